@@ -4,6 +4,7 @@
 #include <png.h>
 #include <tiffio.h>
 #include <turbojpeg.h>
+#include <zlib.h>
 
 #include <array>
 #include <vector>
@@ -32,6 +33,19 @@ Pixel png_first_pixel(const base::ByteVec& file) {
   std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
   EXPECT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
   return {pixels[0], pixels[1], pixels[2], pixels[3]};
+}
+
+// Every pixel of a PNG file, decoded by libpng as RGBA.
+base::ByteVec png_pixels(const base::ByteVec& file, std::uint32_t& width, std::uint32_t& height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  EXPECT_TRUE(png_image_begin_read_from_memory(&image, file.data(), file.size())) << image.message;
+  image.format = PNG_FORMAT_RGBA;
+  width = image.width;
+  height = image.height;
+  base::ByteVec pixels(PNG_IMAGE_SIZE(image));
+  EXPECT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
+  return pixels;
 }
 
 // The first pixel of a JPEG file, decoded by TurboJPEG as RGB.
@@ -104,6 +118,43 @@ TEST(EncodeImage, StraightPngKeepsItsBytes) {
   const auto short_buffer = encode_png_straight(4, 4, filled(4, 3, {0, 0, 0, 255}));
   ASSERT_FALSE(short_buffer.ok());
   EXPECT_EQ(short_buffer.error(), "the picture has 48 bytes of pixels where 4 × 4 needs 64");
+}
+
+// Pictures of several rows' parts, deflated apart and joined into one
+// stream, come back whole, and within a hundredth of the size one stream
+// would make them (each joint ends a block, whose codes the next part
+// builds anew).
+TEST(EncodeImage, LargePngsComeBackWholeAndHardlyLarger) {
+  const struct { std::uint32_t width, height; } sizes[] = {{1, 1}, {700, 500}, {1, 70000}, {70000, 2}, {1275, 1650}};
+  for (const auto& size : sizes) {
+    // Six rows of noise over and over: a part that did not start with the
+    // rows before it in its window would write its first six as they are.
+    base::ByteVec pixels(std::size_t{size.width} * size.height * 4);
+    const std::size_t row_bytes = std::size_t{size.width} * 4;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      std::uint32_t noise = static_cast<std::uint32_t>((i / row_bytes % 6) * 2654435761u + i % row_bytes * 40503u);
+      noise ^= noise >> 13;
+      pixels[i] = static_cast<std::uint8_t>(noise * 1103515245u >> 24);
+    }
+    const auto png = encode_png_straight(size.width, size.height, pixels);
+    ASSERT_TRUE(png.ok()) << png.error();
+    std::uint32_t width = 0, height = 0;
+    EXPECT_TRUE(png_pixels(png.value(), width, height) == pixels) << size.width << " × " << size.height;
+    EXPECT_EQ(width, size.width);
+    EXPECT_EQ(height, size.height);
+
+    base::ByteVec rows;
+    for (std::size_t row = 0; row < size.height; ++row) {
+      rows.push_back(0);
+      const auto* from = pixels.data() + row * row_bytes;
+      rows.insert(rows.end(), from, from + row_bytes);
+    }
+    uLongf one_stream = compressBound(rows.size());
+    base::ByteVec deflated(one_stream);
+    ASSERT_EQ(compress2(deflated.data(), &one_stream, rows.data(), rows.size(), 3), Z_OK);
+    // Signature, chunk framing and the header, and a few bytes a joint.
+    EXPECT_LE(png.value().size(), one_stream * 1.01 + 128) << size.width << " × " << size.height;
+  }
 }
 
 TEST(EncodeImage, JpegAndTiffFlattenOntoWhite) {

@@ -1,40 +1,187 @@
-// PNG through libpng's simplified writer, which catches its own errors and
-// reports them as text, into a memory stream. Its fast mode (no row
-// filters, light compression) suits rendered pages: on a text page at
-// 150 dpi it is about four times as fast as the default adaptive filtering
-// and the file comes out smaller, since long runs of one colour compress
-// well unfiltered.
-#include <png.h>
-#include <stdio.h>
-#include <stdlib.h>
+// PNG through zlib, the rows deflated by several threads at once: each
+// takes a run of rows and ends its part on a byte boundary (a sync flush),
+// so that the parts joined make one stream, and their Adler-32 and CRC-32
+// sums are combined. A page at 150 dpi is 8 MB of pixels, which one thread
+// takes some 30 ms to deflate. Each part's window starts with the bytes
+// before it, so the file is the size one stream would make. Rows stay
+// unfiltered at zlib's level 3, as libpng's fast mode wrote them: long runs
+// of one colour compress well unfiltered.
+#define ZLIB_CONST  // zlib then takes const input
+#include <zlib.h>
 
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "base/parallel_chunks.hpp"
 #include "encode/writers.hpp"
 
 namespace vl::imaging::detail {
 
-Encoded write_png(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba) {
-  char* memory = nullptr;
-  size_t size = 0;
-  FILE* stream = open_memstream(&memory, &size);
-  if (stream == nullptr) return base::err(std::string("no memory for the PNG file"));
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = width;
-  image.height = height;
-  image.format = PNG_FORMAT_RGBA;
-  image.flags = PNG_IMAGE_FLAG_FAST;
-  const int written = png_image_write_to_stdio(&image, stream, 0, rgba.data(), 0, nullptr);
-  const bool closed = fclose(stream) == 0;
-  Encoded out = base::ByteVec();
-  if (!written) {
-    out = base::err(std::string(image.message));
-  } else if (!closed) {
-    out = base::err(std::string("no memory for the PNG file"));
-  } else {
-    out = base::ByteVec(memory, memory + size);
+namespace {
+
+constexpr int kLevel = 3;
+// Unfiltered bytes a thread deflates at least: fewer would lose more to
+// the window each part starts without than threads gain.
+constexpr std::size_t kPartBytes = 256 * 1024;
+constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// Deflate with a 32 KiB window, no preset dictionary, level 2..5's flag.
+constexpr std::uint8_t kZlibHeader[] = {0x78, 0x5E};
+constexpr std::uint8_t kColourRgba = 6;  // also for opaque pictures
+
+struct Part {
+  std::size_t first_row = 0;
+  std::size_t rows = 0;
+  base::ByteVec deflated;
+  uLong adler = 0;  // of the part's unfiltered rows
+  uLong crc = 0;    // of deflated
+  bool ok = false;
+};
+
+// Runs deflate with flush until it has taken all input and, for a flush,
+// written all output, growing out as needed.
+bool pump(z_stream& z, base::ByteVec& out, int flush) {
+  for (;;) {
+    if (z.avail_out == 0) {
+      out.resize(out.size() * 2);
+      z.next_out = out.data() + z.total_out;
+      z.avail_out = static_cast<uInt>(out.size() - z.total_out);
+    }
+    const int status = deflate(&z, flush);
+    if (status == Z_STREAM_END) return true;
+    if (status != Z_OK && !(status == Z_BUF_ERROR && z.avail_out == 0)) return false;
+    if (flush != Z_FINISH && z.avail_in == 0 && z.avail_out != 0) return true;
   }
-  free(memory);
-  return out;
+}
+
+constexpr std::uint8_t kFilterNone = 0;
+constexpr std::size_t kWindowBytes = std::size_t{1} << MAX_WBITS;
+
+// The window's worth of unfiltered bytes before row first: what a part
+// starting there primes its window with, so that it compresses as it would
+// have in one stream.
+base::ByteVec preceding_bytes(base::ByteSpan rgba, std::size_t pixel_bytes, std::size_t first) {
+  base::ByteVec bytes;
+  const std::size_t row_bytes = 1 + pixel_bytes;
+  const std::size_t rows = std::min(first, (kWindowBytes + row_bytes - 1) / row_bytes);
+  bytes.reserve(rows * row_bytes);
+  for (std::size_t row = first - rows; row < first; ++row) {
+    bytes.push_back(kFilterNone);
+    const std::uint8_t* pixels = rgba.data() + row * pixel_bytes;
+    bytes.insert(bytes.end(), pixels, pixels + pixel_bytes);
+  }
+  if (bytes.size() > kWindowBytes) bytes.erase(bytes.begin(), bytes.end() - kWindowBytes);
+  return bytes;
+}
+
+// Deflates the part's rows as raw deflate data, the last part ending the
+// stream and the others on a byte boundary.
+void deflate_part(base::ByteSpan rgba, std::size_t width, bool last, Part& part) {
+  z_stream z{};
+  if (deflateInit2(&z, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+  const std::size_t pixel_bytes = width * 4;
+  if (part.first_row > 0) {
+    const base::ByteVec window = preceding_bytes(rgba, pixel_bytes, part.first_row);
+    if (deflateSetDictionary(&z, window.data(), static_cast<uInt>(window.size())) != Z_OK) {
+      deflateEnd(&z);
+      return;
+    }
+  }
+  part.deflated.resize(std::max<std::size_t>((1 + pixel_bytes) * part.rows / 16, 4096));
+  z.next_out = part.deflated.data();
+  z.avail_out = static_cast<uInt>(part.deflated.size());
+  part.adler = adler32(0, nullptr, 0);
+  bool ok = true;
+  // Each row is its filter byte, then its pixels as they are.
+  for (std::size_t r = 0; r < part.rows && ok; ++r) {
+    const std::uint8_t* pixels = rgba.data() + (part.first_row + r) * pixel_bytes;
+    part.adler = adler32_z(part.adler, &kFilterNone, 1);
+    part.adler = adler32_z(part.adler, pixels, pixel_bytes);
+    z.next_in = &kFilterNone;
+    z.avail_in = 1;
+    ok = pump(z, part.deflated, Z_NO_FLUSH);
+    z.next_in = pixels;
+    z.avail_in = static_cast<uInt>(pixel_bytes);
+    const bool end = r + 1 == part.rows;
+    ok = ok && pump(z, part.deflated, !end ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH);
+  }
+  part.deflated.resize(z.total_out);
+  deflateEnd(&z);
+  part.crc = crc32_z(0, part.deflated.data(), part.deflated.size());
+  part.ok = ok;
+}
+
+void put32(base::ByteVec& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+// A chunk whose data is already in out from data_start on, after its
+// length and type: fills in the length and appends the CRC.
+void end_chunk(base::ByteVec& out, std::size_t data_start, uLong crc_of_data) {
+  const std::size_t length = out.size() - data_start;
+  for (int i = 0; i < 4; ++i) out[data_start - 8 + i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+  const uLong type_crc = crc32_z(0, out.data() + data_start - 4, 4);
+  put32(out, static_cast<std::uint32_t>(crc32_combine(type_crc, crc_of_data, static_cast<z_off_t>(length))));
+}
+
+std::size_t begin_chunk(base::ByteVec& out, const char* type) {
+  put32(out, 0);
+  out.insert(out.end(), type, type + 4);
+  return out.size();
+}
+
+}  // namespace
+
+Encoded write_png(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba) {
+  // A row must also fit one of zlib's 32-bit lengths.
+  if (width == 0 || height == 0 || width >= 0x3FFFFFFF || height > 0x7FFFFFFF) {
+    return base::err("a PNG file cannot hold " + std::to_string(width) + " × " + std::to_string(height) + " pixels");
+  }
+  const std::size_t row_bytes = 1 + std::size_t{width} * 4;
+  const std::size_t rows_per_part = std::max<std::size_t>(1, kPartBytes / row_bytes);
+  std::vector<Part> parts((height + rows_per_part - 1) / rows_per_part);
+  try {
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+      parts[p].first_row = p * rows_per_part;
+      parts[p].rows = std::min<std::size_t>(rows_per_part, height - parts[p].first_row);
+    }
+    base::for_each_chunk(parts.size(), 0,
+                         [&](std::size_t p) { deflate_part(rgba, width, p + 1 == parts.size(), parts[p]); });
+    for (const Part& part : parts) {
+      if (!part.ok) return base::err(std::string("zlib could not compress the PNG file's pixels"));
+    }
+
+    std::size_t deflated = 0;
+    for (const Part& part : parts) deflated += part.deflated.size();
+    base::ByteVec out;
+    out.reserve(deflated + 64);
+    out.insert(out.end(), std::begin(kSignature), std::end(kSignature));
+    std::size_t start = begin_chunk(out, "IHDR");
+    put32(out, width);
+    put32(out, height);
+    out.insert(out.end(), {8, kColourRgba, 0, 0, 0});
+    end_chunk(out, start, crc32_z(0, out.data() + start, out.size() - start));
+
+    start = begin_chunk(out, "IDAT");
+    out.insert(out.end(), std::begin(kZlibHeader), std::end(kZlibHeader));
+    uLong crc = crc32_z(0, kZlibHeader, sizeof kZlibHeader);
+    uLong adler = adler32(0, nullptr, 0);
+    for (const Part& part : parts) {
+      out.insert(out.end(), part.deflated.begin(), part.deflated.end());
+      crc = crc32_combine(crc, part.crc, static_cast<z_off_t>(part.deflated.size()));
+      adler = adler32_combine(adler, part.adler, static_cast<z_off_t>(part.rows * row_bytes));
+    }
+    const std::size_t adler_at = out.size();
+    put32(out, static_cast<std::uint32_t>(adler));
+    crc = crc32_combine(crc, crc32_z(0, out.data() + adler_at, 4), 4);
+    end_chunk(out, start, crc);
+
+    start = begin_chunk(out, "IEND");
+    end_chunk(out, start, crc32_z(0, nullptr, 0));
+    return out;
+  } catch (const std::bad_alloc&) {
+    return base::err(std::string("no memory for the PNG file"));
+  }
 }
 
 }  // namespace vl::imaging::detail

@@ -21,11 +21,13 @@ namespace vl::imaging::detail {
 namespace {
 
 constexpr int kLevel = 3;
-// Unfiltered bytes a thread deflates at least: fewer would lose more to
-// the window each part starts without than threads gain.
+// Unfiltered bytes a thread deflates at least: with fewer, priming each
+// part's window and handing parts out would cost more than threads gain.
 constexpr std::size_t kPartBytes = 256 * 1024;
 constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-// Deflate with a 32 KiB window, no preset dictionary, level 2..5's flag.
+// Deflate with a 32 KiB window and level 2 to 5's flag. The bytes a part
+// primes its window with are the stream's own, so the stream declares no
+// preset dictionary.
 constexpr std::uint8_t kZlibHeader[] = {0x78, 0x5E};
 constexpr std::uint8_t kColourRgba = 6;  // also for opaque pictures
 

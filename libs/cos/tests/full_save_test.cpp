@@ -210,6 +210,38 @@ TEST(FullSave, ObjectStreamsHoldAtMostOneHundredObjectsAndAreNumberedLast) {
   EXPECT_EQ(dict_of(back, saved_items->back().as_reference()->number), "<</I 249>>");
 }
 
+// Full streams are compressed a batch at a time; past the first batch they
+// keep their numbers, go into the file in that order, and hold what was put in.
+TEST(FullSave, ManyObjectStreamsKeepTheirNumbersOrderAndMembers) {
+  Document doc = Document::new_document();
+  Object::Array items;
+  constexpr int kItems = 4000;
+  for (int i = 0; i < kItems; ++i) {
+    auto id = doc.add_object(Dictionary::from_iter({{"I", Object(i)}}));
+    ASSERT_TRUE(id.ok());
+    items.emplace_back(*id);
+  }
+  ASSERT_TRUE(doc.update_dictionary(2, 0, [&](Dictionary& d) { d.set("Items", Object(items)); }).ok());
+
+  const Document back = reload(save_ok(doc).bytes);
+  // 4002 objects, then 41 streams from 4003 on.
+  std::uint64_t previous_offset = 0;
+  for (std::uint32_t s = 4003; s < 4003 + 41; ++s) {
+    const auto entry = back.xref_entry(s);
+    ASSERT_TRUE(entry && entry->kind == XrefEntry::kInFile) << s;
+    EXPECT_GT(entry->position, previous_offset) << s;
+    previous_offset = entry->position;
+  }
+  const Object::Array* saved = back.object(1)->as_dict()->get_array("Items");
+  ASSERT_NE(saved, nullptr);
+  ASSERT_EQ(saved->size(), static_cast<std::size_t>(kItems));
+  for (int i = 0; i < kItems; ++i) {
+    const std::uint32_t number = saved->at(i).as_reference()->number;
+    ASSERT_EQ(back.xref_entry(number), XrefEntry::in_object_stream(4003 + (number - 1) / 100, (number - 1) % 100)) << i;
+    ASSERT_EQ(back.object(number)->as_dict()->get_i64("I"), i) << i;
+  }
+}
+
 TEST(FullSave, AnObjectOfNineMegabytesGetsAnObjectStreamOfItsOwn) {
   Document doc = Document::new_document();
   auto big = doc.add_object(PdfString::literal(std::string(9'000'000, 'a')));

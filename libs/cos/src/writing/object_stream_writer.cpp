@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "base/parallel_chunks.hpp"
 #include "cos/limits.hpp"
 #include "cos/names.hpp"
 #include "cos/writer.hpp"
@@ -12,6 +13,11 @@ namespace vl::cos::detail {
 
 namespace {
 
+// Full streams kept to be compressed at once: enough for the threads of a
+// large machine, and no more bytes than a few streams of large objects.
+constexpr std::size_t kStreamsCompressedTogether = 32;
+constexpr std::size_t kBytesCompressedTogether = std::size_t{32} << 20;
+
 void append_decimal(std::uint64_t value, base::ByteVec& out) {
   char digits[24];
   const auto res = std::to_chars(digits, digits + sizeof digits, value);
@@ -21,7 +27,7 @@ void append_decimal(std::uint64_t value, base::ByteVec& out) {
 }  // namespace
 
 base::Status<Error> ObjectStreamWriter::add(std::uint32_t number, base::ByteSpan text) {
-  if (count_ > 0 && body_.size() + text.size() + 1 > kObjectStreamBody) VL_CHECK(flush());
+  if (count_ > 0 && body_.size() + text.size() + 1 > kObjectStreamBody) VL_CHECK(close_stream());
   append_decimal(number, header_);
   header_.push_back(' ');
   append_decimal(body_.size(), header_);
@@ -30,27 +36,48 @@ base::Status<Error> ObjectStreamWriter::add(std::uint32_t number, base::ByteSpan
   body_.push_back('\n');
   entries_.set(number, XrefEntry::in_object_stream(next_free_, count_));
   ++count_;
-  if (count_ >= kObjectStreamMembers || body_.size() >= kObjectStreamBody) VL_CHECK(flush());
+  if (count_ >= kObjectStreamMembers || body_.size() >= kObjectStreamBody) VL_CHECK(close_stream());
   return base::Unit{};
 }
 
 base::Status<Error> ObjectStreamWriter::flush() {
+  VL_CHECK(close_stream());
+  write_full();
+  return base::Unit{};
+}
+
+base::Status<Error> ObjectStreamWriter::close_stream() {
   if (count_ == 0) return base::Unit{};
   const std::uint32_t number = next_free_;
   VL_TRY(next_free_, next_object_number(number));
-
-  Dictionary dict = Dictionary::from_iter({{names::kType, Object::name(names::kObjStm)},
-                                           {names::kN, Object(static_cast<std::int64_t>(count_))},
-                                           {names::kFirst, Object(static_cast<std::int64_t>(header_.size()))}});
-  header_.insert(header_.end(), body_.begin(), body_.end());
-  Object stream(Stream::new_compressed(std::move(dict), header_));
-  entries_.set(number, XrefEntry::in_file(out_.size(), 0));
-  writer::write_indirect(number, 0, encrypt_for_write(security_, std::nullopt, number, 0, std::move(stream)), out_);
-
+  Full full{number, count_, static_cast<std::uint32_t>(header_.size()), std::move(header_)};
+  full.data.insert(full.data.end(), body_.begin(), body_.end());
+  full_bytes_ += full.data.size();
+  full_.push_back(std::move(full));
   header_.clear();
   body_.clear();
   count_ = 0;
+  if (full_.size() >= kStreamsCompressedTogether || full_bytes_ >= kBytesCompressedTogether) write_full();
   return base::Unit{};
+}
+
+void ObjectStreamWriter::write_full() {
+  std::vector<Object> streams(full_.size());
+  base::for_each_chunk(full_.size(), 0, [&](std::size_t i) {
+    const Full& full = full_[i];
+    Dictionary dict = Dictionary::from_iter({{names::kType, Object::name(names::kObjStm)},
+                                             {names::kN, Object(static_cast<std::int64_t>(full.count))},
+                                             {names::kFirst, Object(static_cast<std::int64_t>(full.first))}});
+    streams[i] = Object(Stream::new_compressed(std::move(dict), full.data));
+  });
+  for (std::size_t i = 0; i < full_.size(); ++i) {
+    const std::uint32_t number = full_[i].number;
+    entries_.set(number, XrefEntry::in_file(out_.size(), 0));
+    writer::write_indirect(number, 0, encrypt_for_write(security_, std::nullopt, number, 0, std::move(streams[i])),
+                           out_);
+  }
+  full_.clear();
+  full_bytes_ = 0;
 }
 
 }  // namespace vl::cos::detail

@@ -1,9 +1,11 @@
 // Packs serialised objects into compressed object streams (/Type /ObjStm)
-// of at most kObjectStreamMembers objects and about kObjectStreamBody bytes,
-// and writes each stream into the file as soon as it is full.
+// of at most kObjectStreamMembers objects and about kObjectStreamBody bytes.
+// Full streams wait in a small batch that threads compress at once, then
+// go into the file in their order: the bytes are those of one thread.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/bytes.hpp"
 #include "base/result.hpp"
@@ -21,7 +23,7 @@ class ObjectStreamWriter {
 
   // Adds object number with its text (written by writer::write_object).
   base::Status<Error> add(std::uint32_t number, base::ByteSpan text);
-  // Writes the stream being filled, if any.
+  // Writes the stream being filled, if any, and those waiting.
   base::Status<Error> flush();
   // The number after the last stream written.
   std::uint32_t next_free() const { return next_free_; }
@@ -34,6 +36,18 @@ class ObjectStreamWriter {
   base::ByteVec header_;  // "number offset " per member
   base::ByteVec body_;
   std::uint32_t count_ = 0;
+
+  // A full stream: its number, member count and data (header, then body).
+  struct Full {
+    std::uint32_t number = 0;
+    std::uint32_t count = 0;
+    std::uint32_t first = 0;  // the header's length
+    base::ByteVec data;
+  };
+  base::Status<Error> close_stream();
+  void write_full();
+  std::vector<Full> full_;
+  std::size_t full_bytes_ = 0;
 };
 
 }  // namespace vl::cos::detail

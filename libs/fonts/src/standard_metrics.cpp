@@ -17,6 +17,13 @@ struct MetricsText {
   std::string_view lines;
 };
 
+// The lines' length from their array, not by counting to the terminator: a
+// constant count through a face's 20 KB exceeds clang's evaluation limit.
+template <std::size_t N>
+constexpr MetricsText metrics_text(std::string_view stem, const char (&lines)[N]) {
+  return {stem, std::string_view(lines, N - 1)};
+}
+
 // The last entry, of no face, keeps the table valid in a build without the
 // AFM files.
 constexpr MetricsText kMetrics[] = {

@@ -203,7 +203,7 @@ std::vector<Finding> encoding_findings(const detail::CheckInput& input) {
       const cos::Object reference(id);
       const Dict font = cos::dictionary(input.document, Value(reference));
       if (!font || font_maps_to_unicode(input.document, font)) continue;
-      out.add(page, [&] {
+      out.add(page, [&, &page = page] {
         return "Font " + name_or(*font, "BaseFont", "(unnamed)") + " on page " + page_text(page) +
                " doesn't map its characters to Unicode";
       });
@@ -218,7 +218,7 @@ std::vector<Finding> content_findings(const detail::CheckInput& input) {
   }
   detail::FindingList out;
   for (const auto& [page, count] : input.summary.untagged) {
-    out.add(page, [&] {
+    out.add(page, [&page = page, &count = count] {
       return "Page " + page_text(page) + ": " + std::to_string(count) + " untagged content item" +
              (count == 1 ? "" : "s");
     });

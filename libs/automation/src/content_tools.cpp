@@ -226,7 +226,8 @@ JsonResult page_add_text(Session& session, const Json& args) {
   VL_CHECK(apply_style(args, item));
   VL_TRY(Json summary, session.apply_edit(args, engine::AddText{item, page}));
   VL_TRY(const std::vector<AddedEntry> items, added_items(session, *document));
-  summary["index"] = std::count_if(items.begin(), items.end(), [&](const AddedEntry& e) { return e.page == page; });
+  summary["index"] =
+      std::count_if(items.begin(), items.end(), [&page = page](const AddedEntry& e) { return e.page == page; });
   return summary;
 }
 

@@ -252,8 +252,8 @@ ToolRead<forms::FieldProps> read_field_props(const engine::Document& document, c
         {"radios_in_unison", 0x2000000, false}};
     for (const auto& [key, value] : flags->items()) {
       if (!value.is_boolean()) return base::err(bad("flags." + key + " must be true or false"));
-      const auto* row =
-          std::find_if(std::begin(kFlags), std::end(kFlags), [&](const auto& f) { return std::get<0>(f) == key; });
+      const auto* row = std::find_if(std::begin(kFlags), std::end(kFlags),
+                                     [&key = key](const auto& f) { return std::get<0>(f) == key; });
       if (row == std::end(kFlags)) return base::err(bad("unknown flag " + key));
       const bool on = value.get<bool>() != std::get<2>(*row);
       p.flags.emplace_back(std::get<1>(*row), on);

@@ -66,7 +66,7 @@ JsonResult form_fill(Session& session, const Json& args) {
   std::vector<engine::Edit> edits;
   for (const auto& [name, value] : values->items()) {
     const auto field =
-        std::find_if(fields.begin(), fields.end(), [&](const forms::Field& f) { return f.name == name; });
+        std::find_if(fields.begin(), fields.end(), [&name = name](const forms::Field& f) { return f.name == name; });
     if (field == fields.end())
       return base::err(ToolError::msg("there is no field named " + name + " (see form_fields)"));
     VL_TRY(forms::FieldValue converted, field_value(*field, value));

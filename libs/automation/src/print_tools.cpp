@@ -132,10 +132,10 @@ ToolRead<std::vector<print::EnvironmentPair>> read_driver_options(const Json& ar
       name ? print::spool::printer_options(*name) : std::vector<print::PrinterOption>();
   std::vector<print::EnvironmentPair> out;
   for (const auto& [key, value] : chosen) {
-    const auto option = std::find_if(known.begin(), known.end(), [&](const auto& o) { return o.key == key; });
+    const auto option = std::find_if(known.begin(), known.end(), [&key = key](const auto& o) { return o.key == key; });
     if (option == known.end()) return base::err(ToolError::invalid_argument("unknown printer option " + key));
     const bool listed = std::any_of(option->choices.begin(), option->choices.end(),
-                                    [&](const print::PrinterChoice& c) { return c.value == value; });
+                                    [&value = value](const print::PrinterChoice& c) { return c.value == value; });
     if (!listed) {
       return base::err(
           ToolError::invalid_argument("unknown choice " + automation::quoted(value) + " for printer option " + key));

@@ -216,8 +216,9 @@ base::Status<Error> move_added_items(cos::Document& document, std::size_t page, 
         entries ? (stream < entries->size() ? &(*entries)[stream] : nullptr) : (stream == 0 ? &contents : nullptr);
     const std::optional<cos::ObjectId> id = entry ? entry->as_reference() : std::nullopt;
     if (!id) return base::err(message("the added item stream is missing"));
-    VL_CHECK(document.update_dictionary(id->number, id->generation,
-                                        [&](cos::Dictionary& d) { d.set(en::kVLAdded, std::move(record)); }));
+    VL_CHECK(document.update_dictionary(id->number, id->generation, [&record = record](cos::Dictionary& d) {
+      d.set(en::kVLAdded, std::move(record));
+    }));
   }
   const model::Page& target = pages[page];
   VL_CHECK(document.update_dictionary(target.id.number, target.id.generation,

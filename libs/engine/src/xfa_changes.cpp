@@ -280,7 +280,8 @@ base::Status<std::string> ScriptRunner::reset_data(const std::vector<std::string
   field_map();
   std::vector<std::string> selected;
   for (const auto& [name, som] : *som_of_field_) {
-    if (list.empty() || std::any_of(list.begin(), list.end(), [&](const auto& p) { return som_matches(som, p); })) {
+    if (list.empty() ||
+        std::any_of(list.begin(), list.end(), [&som = som](const auto& p) { return som_matches(som, p); })) {
       selected.push_back(name);
     }
   }

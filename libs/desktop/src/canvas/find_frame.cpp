@@ -66,8 +66,10 @@ struct RowRequests {
 };
 
 void options_menu(FindBar& bar, Widgets& widgets) {
-  const bool changed = widgets.checkbox(i18n::tr("Whole words only"), bar.whole_words) |
-                       widgets.checkbox(i18n::tr("Case-sensitive"), bar.case_sensitive);
+  // Both boxes are drawn whatever the first returns.
+  const bool whole_words = widgets.checkbox(i18n::tr("Whole words only"), bar.whole_words);
+  const bool case_sensitive = widgets.checkbox(i18n::tr("Case-sensitive"), bar.case_sensitive);
+  const bool changed = whole_words || case_sensitive;
   // The searched query no longer matches the query: the search starts again.
   if (changed) bar.searched_query.clear();
 }

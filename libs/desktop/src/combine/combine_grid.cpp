@@ -61,7 +61,7 @@ void CombineGrid::upkeep(const std::map<std::uint64_t, Request>& requests, std::
     if (known != entries_.end() && known->second.request == request) continue;
     const std::uint64_t generation = next_generation_++;
     entries_[id] = Entry{request, generation, std::nullopt};
-    std::erase_if(queue_, [&](const Job& job) { return job.id == id; });
+    std::erase_if(queue_, [&id = id](const Job& job) { return job.id == id; });
     queue_.push_back(Job{id, generation, request});
     queued = true;
   }

@@ -98,7 +98,7 @@ base::Status<RedactError> remove_outline_actions(cos::Document& document, const 
   walk_outline(document, *first, 0, budget, visit);
   for (auto& [id, destination] : changes) {
     const base::Status<cos::Error> updated =
-        document.update_dictionary(id.number, id.generation, [&](cos::Dictionary& d) {
+        document.update_dictionary(id.number, id.generation, [&destination = destination](cos::Dictionary& d) {
           d.remove(cn::kA);
           if (destination) d.set(cn::kDest, std::move(*destination));
         });

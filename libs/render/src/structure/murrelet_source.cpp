@@ -64,7 +64,7 @@ murrelet::Result<FontMap> MurreletSource::get_page_fonts(cos::ObjectId page) con
   VL_TRY(const auto found, document_.get_page_fonts(reader_id(page)));
   FontMap fonts;
   for (const auto& [name, font] : found) {
-    const cos::Object* done = converted(fonts_, font, [font]() -> murrelet::Result<cos::Object> {
+    const cos::Object* done = converted(fonts_, font, [font = font]() -> murrelet::Result<cos::Object> {
       VL_TRY(cos::Dictionary dict, convert_dictionary(*font, 0));
       return cos::Object(std::move(dict));
     });

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <limits>
 
-#include "big_endian.hpp"
+#include "base/big_endian.hpp"
 #include "cos/names.hpp"
 #include "create/jpeg.hpp"
 
@@ -30,9 +30,9 @@ std::optional<std::pair<double, double>> resolution(base::ByteSpan header) {
     if (box.content.size() < 10) return std::nullopt;
     const auto& c = box.content;
     double vertical =
-        jp2_resolution(*detail::read_u16_be(c, 0), *detail::read_u16_be(c, 2), static_cast<std::int8_t>(c[8]));
+        jp2_resolution(*base::read_u16_be(c, 0), *base::read_u16_be(c, 2), static_cast<std::int8_t>(c[8]));
     double horizontal =
-        jp2_resolution(*detail::read_u16_be(c, 4), *detail::read_u16_be(c, 6), static_cast<std::int8_t>(c[9]));
+        jp2_resolution(*base::read_u16_be(c, 4), *base::read_u16_be(c, 6), static_cast<std::int8_t>(c[9]));
     if (horizontal > 1 && vertical > 1) return std::pair{horizontal, vertical};
     return std::nullopt;
   }
@@ -49,12 +49,12 @@ std::vector<Jp2Box> jp2_boxes(base::ByteSpan bytes) {
   std::vector<Jp2Box> boxes;
   std::size_t pos = 0;
   while (bytes.size() - pos >= 8) {
-    std::uint64_t length = *detail::read_u32_be(bytes, pos);
+    std::uint64_t length = *base::read_u32_be(bytes, pos);
     std::size_t header = 8;
     if (length == 0) {
       length = bytes.size() - pos;
     } else if (length == 1) {
-      auto wide = detail::read_u64_be(bytes, pos + 8);
+      auto wide = base::read_u64_be(bytes, pos + 8);
       if (!wide) break;
       length = *wide;
       header = 16;
@@ -91,16 +91,16 @@ base::Result<SourceImage, Error> read_jpeg2000(std::string_view name, base::Byte
       image.dpi_x = dpi->first;
       image.dpi_y = dpi->second;
     }
-    auto width = detail::read_u32_be(ihdr->content, 4);
-    auto height = detail::read_u32_be(ihdr->content, 0);
+    auto width = base::read_u32_be(ihdr->content, 4);
+    auto height = base::read_u32_be(ihdr->content, 0);
     if (!width || !height) return fail("bad image header");
     image.width = *width;
     image.height = *height;
   } else {
-    auto xsiz = detail::read_u32_be(bytes, 8);
-    auto ysiz = detail::read_u32_be(bytes, 12);
-    auto xosiz = detail::read_u32_be(bytes, 16);
-    auto yosiz = detail::read_u32_be(bytes, 20);
+    auto xsiz = base::read_u32_be(bytes, 8);
+    auto ysiz = base::read_u32_be(bytes, 12);
+    auto xosiz = base::read_u32_be(bytes, 16);
+    auto yosiz = base::read_u32_be(bytes, 20);
     if (!xsiz || !ysiz || !xosiz || !yosiz || *xosiz >= *xsiz || *yosiz >= *ysiz)
       return fail("a damaged JPEG 2000 codestream");
     image.width = *xsiz - *xosiz;

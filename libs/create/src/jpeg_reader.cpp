@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "big_endian.hpp"
+#include "base/big_endian.hpp"
 #include "cos/names.hpp"
 #include "create/jpeg.hpp"
 #include "names.hpp"
@@ -52,8 +52,8 @@ struct JpegHeader {
 void read_jfif(base::ByteSpan payload, JpegHeader& header) {
   if (payload.size() < 12 || !starts_with(payload, std::string_view("JFIF\0", 5))) return;
   std::uint8_t units = payload[7];
-  std::uint16_t x = *detail::read_u16_be(payload, 8);
-  std::uint16_t y = *detail::read_u16_be(payload, 10);
+  std::uint16_t x = *base::read_u16_be(payload, 8);
+  std::uint16_t y = *base::read_u16_be(payload, 10);
   if (x == 0 || y == 0) return;
   if (units == 1) {
     header.dpi_x = x;
@@ -104,7 +104,7 @@ base::Result<SourceImage, Error> read_jpeg(std::string_view name, base::ByteSpan
     if (marker == kSos || marker == kEoi) break;
     if (stands_alone(marker)) continue;
 
-    auto length = detail::read_u16_be(bytes, pos);
+    auto length = base::read_u16_be(bytes, pos);
     if (!length) return fail("truncated JPEG segment length");
     if (*length < 2) return fail("invalid JPEG segment length");
     std::size_t end = pos + *length;
@@ -123,7 +123,7 @@ base::Result<SourceImage, Error> read_jpeg(std::string_view name, base::ByteSpan
       // Other kinds and precisions would be labelled 8-bit DCT data that no
       // reader can draw.
       if (!is_supported_frame(marker) || payload[0] != 8) return fail("this JPEG kind isn't supported");
-      header.size = std::pair{*detail::read_u16_be(payload, 3), *detail::read_u16_be(payload, 1)};
+      header.size = std::pair{*base::read_u16_be(payload, 3), *base::read_u16_be(payload, 1)};
       header.components = payload[5];
     }
     pos = end;

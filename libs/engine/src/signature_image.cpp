@@ -11,6 +11,7 @@
 #include "annot/addressing.hpp"
 #include "annot/comment_edits.hpp"
 #include "annot/stored.hpp"
+#include "base/big_endian.hpp"
 #include "base/read_only_bytes.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
@@ -39,11 +40,6 @@ base::Result<SignatureImage, SignatureImageError> refused(Kind kind, std::string
   return base::err(SignatureImageError{kind, std::move(detail)});
 }
 
-std::uint32_t big_endian(base::ByteSpan bytes, std::size_t at) {
-  return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) | (std::uint32_t{bytes[at + 2]} << 8) |
-         std::uint32_t{bytes[at + 3]};
-}
-
 bool is_png(base::ByteSpan bytes) {
   return bytes.size() >= sizeof kPngMagic && std::equal(std::begin(kPngMagic), std::end(kPngMagic), bytes.begin());
 }
@@ -60,7 +56,7 @@ base::Result<std::pair<std::uint32_t, std::uint32_t>, SignatureImageError> heade
     if (bytes.size() < 24 || !std::equal(std::begin(kIhdr), std::end(kIhdr), bytes.begin() + 12)) {
       return base::err(SignatureImageError{Kind::Decode, "the PNG header is missing"});
     }
-    return std::pair{big_endian(bytes, 16), big_endian(bytes, 20)};
+    return std::pair{base::load_u32_be(bytes.data() + 16), base::load_u32_be(bytes.data() + 20)};
   }
   auto header = create::read_jpeg(kPictureName, bytes);
   if (!header.ok()) return base::err(SignatureImageError{Kind::Decode, header.error().fmt()});

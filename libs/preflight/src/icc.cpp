@@ -7,6 +7,8 @@
 #include <limits>
 #include <optional>
 
+#include "base/big_endian.hpp"
+
 namespace vl::preflight::icc {
 namespace {
 
@@ -16,20 +18,11 @@ constexpr std::size_t kHeaderSize = 128;
 constexpr std::size_t kCurveEntries = 1024;
 constexpr std::array<double, 3> kD50 = {0.9642, 1.0, 0.8249};
 
-void put_u32(Bytes& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-void put_u16(Bytes& out, std::uint16_t v) {
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-  out.push_back(static_cast<std::uint8_t>(v));
-}
-
 void put_text(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
 
 void put_zeros(Bytes& out, std::size_t n) { out.insert(out.end(), n, 0); }
 
-void put_s15(Bytes& out, double x) { put_u32(out, static_cast<std::uint32_t>(s15_fixed16(x))); }
+void put_s15(Bytes& out, double x) { base::append_u32_be(out, static_cast<std::uint32_t>(s15_fixed16(x))); }
 
 // The sRGB transfer function from encoded to linear light, as 16 bits.
 std::uint16_t curve_entry(std::size_t i) {
@@ -52,8 +45,8 @@ Bytes curve_tag() {
   Bytes out;
   put_text(out, "curv");
   put_zeros(out, 4);
-  put_u32(out, kCurveEntries);
-  for (std::size_t i = 0; i < kCurveEntries; ++i) put_u16(out, curve_entry(i));
+  base::append_u32_be(out, kCurveEntries);
+  for (std::size_t i = 0; i < kCurveEntries; ++i) base::append_u16_be(out, curve_entry(i));
   return out;
 }
 
@@ -90,7 +83,7 @@ std::vector<std::uint8_t> desc_tag(std::string_view text) {
   Bytes out;
   put_text(out, "desc");
   put_zeros(out, 4);
-  put_u32(out, static_cast<std::uint32_t>(text.size() + 1));
+  base::append_u32_be(out, static_cast<std::uint32_t>(text.size() + 1));
   put_text(out, text);
   out.push_back(0);
   put_zeros(out, 8);   // Unicode language code and count
@@ -111,14 +104,14 @@ std::vector<std::uint8_t> build_srgb_icc() {
   // The green and blue curves share the red one's data.
   constexpr std::size_t kEntries = 7 + 2;
   Bytes table;
-  put_u32(table, kEntries);
+  base::append_u32_be(table, kEntries);
   Bytes data;
   std::size_t offset = kHeaderSize + 4 + 12 * kEntries;
   std::optional<std::pair<std::size_t, std::size_t>> curve;
   for (const Tag& tag : tags) {
     put_text(table, tag.signature);
-    put_u32(table, static_cast<std::uint32_t>(offset));
-    put_u32(table, static_cast<std::uint32_t>(tag.data.size()));
+    base::append_u32_be(table, static_cast<std::uint32_t>(offset));
+    base::append_u32_be(table, static_cast<std::uint32_t>(tag.data.size()));
     if (tag.signature == "rTRC") curve = {offset, tag.data.size()};
     data.insert(data.end(), tag.data.begin(), tag.data.end());
     const std::size_t padded = (tag.data.size() + 3) / 4 * 4;
@@ -127,15 +120,15 @@ std::vector<std::uint8_t> build_srgb_icc() {
   }
   for (std::string_view signature : {"gTRC", "bTRC"}) {
     put_text(table, signature);
-    put_u32(table, static_cast<std::uint32_t>(curve->first));
-    put_u32(table, static_cast<std::uint32_t>(curve->second));
+    base::append_u32_be(table, static_cast<std::uint32_t>(curve->first));
+    base::append_u32_be(table, static_cast<std::uint32_t>(curve->second));
   }
 
   Bytes out;
   out.reserve(kHeaderSize + table.size() + data.size());
-  put_u32(out, static_cast<std::uint32_t>(kHeaderSize + table.size() + data.size()));
-  put_u32(out, 0);           // preferred CMM
-  put_u32(out, 0x02100000);  // version 2.1.0
+  base::append_u32_be(out, static_cast<std::uint32_t>(kHeaderSize + table.size() + data.size()));
+  base::append_u32_be(out, 0);           // preferred CMM
+  base::append_u32_be(out, 0x02100000);  // version 2.1.0
   put_text(out, "mntr");
   put_text(out, "RGB ");
   put_text(out, "XYZ ");

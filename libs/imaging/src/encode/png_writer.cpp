@@ -13,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "base/big_endian.hpp"
 #include "base/parallel_chunks.hpp"
 #include "encode/writers.hpp"
 
@@ -113,21 +114,18 @@ void deflate_part(base::ByteSpan rgba, std::size_t width, bool last, Part& part)
   part.ok = ok;
 }
 
-void put32(base::ByteVec& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
 // A chunk whose data is already in out from data_start on, after its
 // length and type: fills in the length and appends the CRC.
 void end_chunk(base::ByteVec& out, std::size_t data_start, uLong crc_of_data) {
   const std::size_t length = out.size() - data_start;
   for (int i = 0; i < 4; ++i) out[data_start - 8 + i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
   const uLong type_crc = crc32_z(0, out.data() + data_start - 4, 4);
-  put32(out, static_cast<std::uint32_t>(crc32_combine(type_crc, crc_of_data, static_cast<z_off_t>(length))));
+  base::append_u32_be(out,
+                      static_cast<std::uint32_t>(crc32_combine(type_crc, crc_of_data, static_cast<z_off_t>(length))));
 }
 
 std::size_t begin_chunk(base::ByteVec& out, const char* type) {
-  put32(out, 0);
+  base::append_u32_be(out, 0);
   out.insert(out.end(), type, type + 4);
   return out.size();
 }
@@ -159,8 +157,8 @@ Encoded write_png(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba
     out.reserve(deflated + 64);
     out.insert(out.end(), std::begin(kSignature), std::end(kSignature));
     std::size_t start = begin_chunk(out, "IHDR");
-    put32(out, width);
-    put32(out, height);
+    base::append_u32_be(out, width);
+    base::append_u32_be(out, height);
     out.insert(out.end(), {8, kColourRgba, 0, 0, 0});
     end_chunk(out, start, crc32_z(0, out.data() + start, out.size() - start));
 
@@ -174,7 +172,7 @@ Encoded write_png(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba
       adler = adler32_combine(adler, part.adler, static_cast<z_off_t>(part.rows * row_bytes));
     }
     const std::size_t adler_at = out.size();
-    put32(out, static_cast<std::uint32_t>(adler));
+    base::append_u32_be(out, static_cast<std::uint32_t>(adler));
     crc = crc32_combine(crc, crc32_z(0, out.data() + adler_at, 4), 4);
     end_chunk(out, start, crc);
 

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 
+#include "base/big_endian.hpp"
+
 namespace vl::imaging::detail {
 
 namespace {
-
-std::uint32_t read32(base::ByteSpan data, std::size_t at) {
-  return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) | (std::uint32_t{data[at + 2]} << 8) |
-         data[at + 3];
-}
 
 bool is_text_region(std::uint8_t type) { return type == 4 || type == 6 || type == 7; }
 
@@ -19,14 +16,14 @@ bool is_text_region(std::uint8_t type) { return type == 4 || type == 6 || type =
 // with refinement by template 0), then the number of instances.
 void check_text_region(base::ByteSpan region, SegmentWalk& walk) {
   if (region.size() < 19) return;
-  const std::uint64_t area = std::uint64_t{read32(region, 0)} * read32(region, 4);
+  const std::uint64_t area = std::uint64_t{base::load_u32_be(region.data())} * base::load_u32_be(region.data() + 4);
   const unsigned flags = (unsigned{region[17]} << 8) | region[18];
   const bool huffman = (flags & 1) != 0;
   const bool refinement = (flags & 2) != 0;
   const bool template0 = (flags & 0x8000) == 0;
   const std::size_t at = 19 + (huffman ? 2 : 0) + (refinement && template0 ? 4 : 0);
   if (region.size() < at + 4) return;
-  const std::uint64_t instances = read32(region, at);
+  const std::uint64_t instances = base::load_u32_be(region.data() + at);
   walk.most_instances = std::max(walk.most_instances, instances);
   walk.instances_beyond_area = walk.instances_beyond_area || instances > area;
 }
@@ -39,10 +36,10 @@ SegmentWalk walk_segments(base::ByteSpan data) {
   std::size_t at = 0;
   while (at < data.size()) {
     if (data.size() - at < 6) {
-      if (data.size() - at >= 4) walk.cut_off = read32(data, at);
+      if (data.size() - at >= 4) walk.cut_off = base::load_u32_be(data.data() + at);
       return walk;
     }
-    const std::uint32_t number = read32(data, at);
+    const std::uint32_t number = base::load_u32_be(data.data() + at);
     const std::uint8_t type = data[at + 4] & 0x3F;
     const bool long_page = (data[at + 4] & 0x40) != 0;
     std::size_t p = at + 5;
@@ -54,7 +51,7 @@ SegmentWalk walk_segments(base::ByteSpan data) {
         walk.cut_off = number;
         return walk;
       }
-      referred = read32(data, p) & 0x1FFFFFFF;
+      referred = base::load_u32_be(data.data() + p) & 0x1FFFFFFF;
       p += 4 + (referred + 8) / 8;
     } else {
       p += 1;
@@ -66,7 +63,7 @@ SegmentWalk walk_segments(base::ByteSpan data) {
       return walk;
     }
     p += static_cast<std::size_t>(rest);
-    const std::uint32_t length = read32(data, p - 4);
+    const std::uint32_t length = base::load_u32_be(data.data() + p - 4);
     if (length == kUnknownLength) return walk;
     if (is_text_region(type)) check_text_region(data.subspan(p, std::min<std::size_t>(length, data.size() - p)), walk);
     if (data.size() - p < length) {

@@ -2,17 +2,14 @@
 
 #include <cstring>
 
+#include "base/big_endian.hpp"
+
 namespace vl::imaging::detail {
 
 namespace {
 
-std::uint32_t read32(base::ByteSpan data, std::size_t at) {
-  return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) | (std::uint32_t{data[at + 2]} << 8) |
-         data[at + 3];
-}
-
 std::uint64_t read64(base::ByteSpan data, std::size_t at) {
-  return (std::uint64_t{read32(data, at)} << 32) | read32(data, at + 4);
+  return (std::uint64_t{base::load_u32_be(data.data() + at)} << 32) | base::load_u32_be(data.data() + at + 4);
 }
 
 // The contents of the JP2 file's contiguous codestream box, or the data
@@ -21,7 +18,7 @@ std::optional<base::ByteSpan> codestream_of(base::ByteSpan data) {
   if (data.size() >= 2 && data[0] == 0xFF && data[1] == 0x4F) return data;
   std::size_t at = 0;
   while (at + 8 <= data.size()) {
-    std::uint64_t length = read32(data, at);
+    std::uint64_t length = base::load_u32_be(data.data() + at);
     std::size_t header = 8;
     if (length == 1) {  // the length follows as 64 bits
       if (at + 16 > data.size()) return std::nullopt;
@@ -45,9 +42,10 @@ std::optional<ImageSizeMarker> read_image_size_marker(base::ByteSpan data) {
   if (!codestream || codestream->size() < 42) return std::nullopt;
   const base::ByteSpan c = *codestream;
   if (c[0] != 0xFF || c[1] != 0x4F || c[2] != 0xFF || c[3] != 0x51) return std::nullopt;
-  const std::uint32_t x1 = read32(c, 8), y1 = read32(c, 12), x0 = read32(c, 16), y0 = read32(c, 20);
-  const std::uint32_t tile_width = read32(c, 24), tile_height = read32(c, 28);
-  const std::uint32_t tile_x0 = read32(c, 32), tile_y0 = read32(c, 36);
+  const std::uint32_t x1 = base::load_u32_be(c.data() + 8), y1 = base::load_u32_be(c.data() + 12),
+                      x0 = base::load_u32_be(c.data() + 16), y0 = base::load_u32_be(c.data() + 20);
+  const std::uint32_t tile_width = base::load_u32_be(c.data() + 24), tile_height = base::load_u32_be(c.data() + 28);
+  const std::uint32_t tile_x0 = base::load_u32_be(c.data() + 32), tile_y0 = base::load_u32_be(c.data() + 36);
   const std::uint32_t components = (std::uint32_t{c[40]} << 8) | c[41];
   if (x1 <= x0 || y1 <= y0 || tile_width == 0 || tile_height == 0 || tile_x0 > x0 || tile_y0 > y0) return std::nullopt;
   ImageSizeMarker m;

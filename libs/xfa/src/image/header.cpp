@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "base/big_endian.hpp"
 #include "xfa/image.hpp"
 #include "xfa/jpeg_info.hpp"
 
@@ -14,10 +15,6 @@ constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 0x50, 0x4E, 0x47, 0
 
 bool starts_with(base::ByteSpan bytes, std::string_view text) {
   return bytes.size() >= text.size() && std::memcmp(bytes.data(), text.data(), text.size()) == 0;
-}
-
-std::uint32_t be32(base::ByteSpan b, std::size_t at) {
-  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
 }
 
 }  // namespace
@@ -45,7 +42,7 @@ std::optional<Size> header_size(base::ByteSpan bytes) {
     }
     case ImageKind::Png:
       if (bytes.size() < 24 || !starts_with(bytes.subspan(12), "IHDR")) return std::nullopt;
-      size = {be32(bytes, 16), be32(bytes, 20)};
+      size = {base::load_u32_be(bytes.data() + 16), base::load_u32_be(bytes.data() + 20)};
       break;
     case ImageKind::Gif:
       if (bytes.size() < 10) return std::nullopt;

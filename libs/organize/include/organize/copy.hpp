@@ -39,6 +39,8 @@ class NamedDestinationIndex;
 
 namespace vl::organize::import {
 
+class CopyAhead;
+
 using IdMap = std::unordered_map<cos::ObjectId, cos::ObjectId>;
 using IdSet = std::unordered_set<cos::ObjectId>;
 
@@ -77,6 +79,8 @@ struct CopyState {
   };
   std::vector<Pending> pending;
   bool copying = false;
+  // Source objects read before the copy, taken from there first.
+  CopyAhead* ahead = nullptr;
 };
 
 // The copy of a source value (own_id: the target id it is being stored

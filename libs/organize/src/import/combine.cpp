@@ -6,8 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/read_ahead.hpp"
 #include "import/attachments.hpp"
 #include "import/combined_outline.hpp"
+#include "import/copy_ahead.hpp"
 #include "import/source_pages.hpp"
 #include "organize/dedupe.hpp"
 #include "organize/import.hpp"
@@ -16,6 +18,12 @@
 namespace vl::organize::import {
 
 namespace {
+
+// Groups read ahead of the copy, and the threads reading them: enough to
+// keep ahead of one thread copying, not so many that a thousand inputs are
+// held parsed at once.
+constexpr std::size_t kGroupsReadAhead = 96;
+constexpr unsigned kReadingThreads = 8;
 
 // The inputs that take pages from one source, copied together.
 struct Group {
@@ -85,25 +93,47 @@ base::Result<cos::Document, Error> build(std::span<const CombineInput> inputs, b
   };
   std::optional<HeldIdentity> identity;
   bool agreed = true;
+  // What each group's copy reads is read on other threads while the groups
+  // before it are copied here.
+  struct Ahead {
+    std::optional<CopyAhead> copy;
+    std::optional<pdfx::PdfxIdentity> identity;
+  };
+  std::vector<Ahead> ahead(plan.groups.size());
+  const auto prepare = [&](std::size_t g) {
+    const Group& group = plan.groups[g];
+    ahead[g].copy.emplace(group.source, group.indices);
+    ahead[g].identity = pdfx::read_identity(*group.first->source);
+  };
+  // What was read ahead and not taken goes, and each source's parsed
+  // objects once its last group is copied.
+  const auto retire = [&](std::size_t g) {
+    ahead[g] = {};
+    const cos::Document& document = *plan.groups[g].first->source;
+    if (last_group.at(&document) == g) (void)document.drop_cached_objects();
+  };
+  base::ReadAhead reading(plan.groups.size(), kGroupsReadAhead, kReadingThreads, prepare, retire);
 
   for (std::size_t g = 0; g < plan.groups.size(); ++g) {
     const Group& group = plan.groups[g];
     const cos::Document& document = *group.first->source;
     const SourcePages& source = group.source;
-    VL_TRY(CopiedPages copied, copy_unlisted_pages(combined, source, group.indices, root));
+    Ahead* read = reading.wait(g) ? &ahead[g] : nullptr;
+    VL_TRY(CopiedPages copied,
+           copy_unlisted_pages(combined, source, group.indices, root, read ? &*read->copy : nullptr));
     if (!copied.page_ids.empty()) {
       outline.push_back({group.first->title, copied.page_ids.front(), &document, first_bookmark(document),
                          copied.page_map, source.named_destinations});
     }
     collect_attachments(combined, source, attachments);
-    pdfx::PdfxIdentity read = pdfx::read_identity(document);
+    pdfx::PdfxIdentity source_identity = read ? std::move(*read->identity) : pdfx::read_identity(document);
     if (!identity) {
-      identity = HeldIdentity{std::move(read), &document, std::move(copied.object_map)};
-    } else if (agreed && !read.same_as(identity->identity)) {
+      identity = HeldIdentity{std::move(source_identity), &document, std::move(copied.object_map)};
+    } else if (agreed && !source_identity.same_as(identity->identity)) {
       agreed = false;
     }
     group_pages.push_back(std::move(copied.page_ids));
-    if (last_group[&document] == g) VL_CHECK(document.drop_cached_objects());
+    reading.release(g);
   }
 
   std::vector<PageEntry> order;
@@ -118,6 +148,7 @@ base::Result<cos::Document, Error> build(std::span<const CombineInput> inputs, b
   std::vector<cos::ObjectId> live;
   for (const std::uint32_t number : combined.object_numbers()) live.push_back({number, combined.generation(number)});
   dedupe::dedupe_objects(combined, live, false);
+  reading.finish();
   VL_CHECK(write_combined_outline(combined, outline));
   VL_CHECK(write_attachments(combined, std::move(attachments)));
   // Writing the outline read the sources again.

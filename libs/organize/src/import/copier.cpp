@@ -8,7 +8,9 @@
 #include "cos/names.hpp"
 #include "detail/named_destination_index.hpp"
 #include "detail/pdf_names.hpp"
+#include "import/copy_ahead.hpp"
 #include "import/link_remap.hpp"
+#include "import/source_pages.hpp"
 #include "organize/copy.hpp"
 
 namespace vl::organize::import {
@@ -27,13 +29,6 @@ bool is_annotation(const cos::Dictionary& dict) {
 
 bool is_field(const cos::Dictionary& dict) {
   return dict.contains_key(names::kFT) || (dict.contains_key(names::kT) && dict.contains_key(names::kKids));
-}
-
-// A page or a page-tree node, by its /Type.
-bool is_page_node(const cos::Object& object) {
-  const cos::Dictionary* dict = object.as_dict();
-  const cos::Object* type = dict ? dict->get(names::kType) : nullptr;
-  return type && (type->is_name(names::kPage) || type->is_name(names::kPages));
 }
 
 void translate(CopyState& state, cos::Document& target, cos::Object& value, std::optional<cos::ObjectId> own_id,
@@ -123,6 +118,12 @@ void drain(CopyState& state, cos::Document& target) {
 
 }  // namespace
 
+bool is_page_node(const cos::Object& object) {
+  const cos::Dictionary* dict = object.as_dict();
+  const cos::Object* type = dict ? dict->get(names::kType) : nullptr;
+  return type && (type->is_name(names::kPage) || type->is_name(names::kPages));
+}
+
 cos::Object copy_object(CopyState& state, cos::Document& target, const cos::Object& value,
                         std::optional<cos::ObjectId> own_id) {
   cos::Object copy = value;
@@ -142,7 +143,8 @@ std::optional<cos::ObjectId> copy_reference(CopyState& state, cos::Document& tar
   if (const auto known = state.objects.find(id); known != state.objects.end()) return known->second;
   if (state.source_pages && state.source_pages->contains(id)) return std::nullopt;
   // Each source object is read once here: owned, it becomes the copy.
-  cos::Object source = state.source->detached_object(id.number);
+  std::optional<cos::Object> ahead = state.ahead ? state.ahead->take(id.number) : std::nullopt;
+  cos::Object source = ahead ? std::move(*ahead) : state.source->detached_object(id.number);
   if (is_page_node(source)) return std::nullopt;
   auto reserved = target.add_object(cos::Object());
   // A target without free numbers left: the value reads as null.

@@ -7,6 +7,7 @@
 #include "cos/resolve.hpp"
 #include "detail/named_destination_index.hpp"
 #include "detail/pdf_names.hpp"
+#include "import/copy_ahead.hpp"
 #include "import/form_registration.hpp"
 #include "import/link_remap.hpp"
 #include "import/source_pages.hpp"
@@ -24,13 +25,6 @@ namespace {
 // article beads, its structure key, thumbnail and private data.
 constexpr std::string_view kLeftOut[] = {names::kParent, pdf_names::kB, pdf_names::kStructParents, pdf_names::kThumb,
                                          pdf_names::kPieceInfo};
-
-bool left_out(const base::ByteVec& key) {
-  for (const std::string_view k : kLeftOut) {
-    if (base::as_chars(key) == k) return true;
-  }
-  return false;
-}
 
 base::Result<cos::ObjectId, Error> reserve(cos::Document& target) {
   VL_TRY(const cos::ObjectId id, target.add_object(cos::Object()));
@@ -107,8 +101,15 @@ base::Result<cos::Object::Array, Error> copy_annotations(PageCopy& copy, const c
   return copied;
 }
 
-// The widgets of the pages and every field above them: the form fields a
-// copy of these pages may bring.
+}  // namespace
+
+bool left_out_of_page_copy(const base::ByteVec& key) {
+  for (const std::string_view k : kLeftOut) {
+    if (base::as_chars(key) == k) return true;
+  }
+  return false;
+}
+
 std::shared_ptr<const IdSet> form_fields_of(const SourcePages& source, std::span<const std::uint64_t> indices) {
   const cos::Document& document = *source.document;
   auto fields = std::make_shared<IdSet>();
@@ -136,8 +137,6 @@ std::shared_ptr<const IdSet> form_fields_of(const SourcePages& source, std::span
   return fields;
 }
 
-}  // namespace
-
 CopyState SourcePages::state() const {
   CopyState state(*document);
   state.source_pages = ids;
@@ -155,10 +154,12 @@ base::Result<SourcePages, Error> read_source_pages(const cos::Document& source) 
 }
 
 base::Result<CopiedPages, Error> copy_unlisted_pages(cos::Document& target, const SourcePages& source,
-                                                     std::span<const std::uint64_t> indices, cos::ObjectId root) {
+                                                     std::span<const std::uint64_t> indices, cos::ObjectId root,
+                                                     CopyAhead* ahead) {
   VL_CHECK(check_page_indices(indices, source.entries.size()));
   CopyState main = source.state();
-  main.form_fields = form_fields_of(source, indices);
+  main.ahead = ahead;
+  main.form_fields = ahead ? ahead->form_fields() : form_fields_of(source, indices);
   for (const std::uint64_t index : indices) {
     const cos::ObjectId page = source.entries[index].id;
     if (main.pages.contains(page)) continue;
@@ -179,6 +180,7 @@ base::Result<CopiedPages, Error> copy_unlisted_pages(cos::Document& target, cons
       second.emplace(source.state());
       second->pages = main.pages;
       second->form_fields = main.form_fields;
+      second->ahead = ahead;
     }
     const cos::Resolved<cos::Object> object(source.document->object(entry.id.number));
     const cos::Dictionary empty;
@@ -187,7 +189,7 @@ base::Result<CopiedPages, Error> copy_unlisted_pages(cos::Document& target, cons
 
     cos::Dictionary page;
     for (const auto& [key, value] : dict) {
-      if (left_out(key)) continue;
+      if (left_out_of_page_copy(key)) continue;
       if (base::as_chars(key) == names::kAnnots) {
         VL_TRY(cos::Object::Array annots, copy_annotations(copy, value));
         page.set(key, std::move(annots));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "base/result.hpp"
@@ -24,13 +25,23 @@ struct SourcePages {
   CopyState state() const;
 };
 
+// A page or a page-tree node, by its /Type: what a copy never pulls in.
+bool is_page_node(const cos::Object& object);
+// A page entry its copy leaves behind.
+bool left_out_of_page_copy(const base::ByteVec& key);
+// The widgets of the pages and every field above them: the form fields a
+// copy of these pages may bring.
+std::shared_ptr<const IdSet> form_fields_of(const SourcePages& source, std::span<const std::uint64_t> indices);
+
 // NoPageTree when the source has none.
 base::Result<SourcePages, Error> read_source_pages(const cos::Document& source);
 
 // The copy of the pages at the indices (checked here) without touching the
 // target's page tree: each new page names `root` as its /Parent but is not
-// listed under it yet. Fields and layers are registered.
+// listed under it yet. Fields and layers are registered. `ahead`, read for
+// the same source and indices, saves reading them again.
 base::Result<CopiedPages, Error> copy_unlisted_pages(cos::Document& target, const SourcePages& source,
-                                                     std::span<const std::uint64_t> indices, cos::ObjectId root);
+                                                     std::span<const std::uint64_t> indices, cos::ObjectId root,
+                                                     CopyAhead* ahead = nullptr);
 
 }  // namespace vl::organize::import

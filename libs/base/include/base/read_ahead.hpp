@@ -1,0 +1,64 @@
+// Items prepared in order on other threads while the calling thread uses
+// them in order, as when one thread must copy documents one after another
+// and their reading can go ahead of it. At most `window` items are prepared
+// past the first one not yet released, so what is read ahead stays bounded
+// however many items there are. Released items are retired (what they hold
+// let go) on the same threads, off the calling thread's path.
+//
+// Thread-safety: prepare and retire run on several threads at once, each
+// once per item; they must only touch what their item owns or what is safe
+// to share. The members belong to the thread that made the object.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vl::base {
+
+class ReadAhead {
+ public:
+  using Step = std::function<void(std::size_t)>;
+
+  // Starts at most `threads` threads (none for fewer than two items).
+  ReadAhead(std::size_t count, std::size_t window, unsigned threads, Step prepare, Step retire);
+  // Stops the threads once the steps they are running are done; items not
+  // retired yet are left as they are.
+  ~ReadAhead();
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+  // Waits for item i to be prepared: true once it is, false when its
+  // preparation threw or no thread is there to prepare it.
+  bool wait(std::size_t i);
+  // Item i is done with: it is retired, here when no thread is there.
+  // Items are released in order.
+  void release(std::size_t i);
+  // Waits until every released item has been retired.
+  void finish();
+
+ private:
+  enum class State : unsigned char { Waiting, Ready, Failed };
+  void work();
+  bool can_prepare() const { return next_ < count_ && next_ < released_ + window_; }
+
+  const std::size_t count_;
+  const std::size_t window_;
+  const Step prepare_;
+  const Step retire_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<State> states_;
+  std::size_t next_ = 0;      // the first item no thread has claimed
+  std::size_t released_ = 0;  // the items before it are done with
+  std::deque<std::size_t> to_retire_;
+  std::size_t retiring_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace vl::base

@@ -1,0 +1,98 @@
+#include "base/read_ahead.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+namespace vl::base {
+
+ReadAhead::ReadAhead(std::size_t count, std::size_t window, unsigned threads, Step prepare, Step retire)
+    : count_(count),
+      window_(std::max<std::size_t>(window, 1)),
+      prepare_(std::move(prepare)),
+      retire_(std::move(retire)),
+      states_(count) {
+  if (count < 2) return;
+  const std::size_t wanted = std::min<std::size_t>(std::max(threads, 1u), count);
+  threads_.reserve(wanted);
+  for (std::size_t t = 0; t < wanted; ++t) {
+    try {
+      threads_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      break;  // those started do every step
+    }
+  }
+}
+
+ReadAhead::~ReadAhead() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+void ReadAhead::work() {
+  std::unique_lock lock(mutex_);
+  while (true) {
+    changed_.wait(lock, [this] { return stopping_ || !to_retire_.empty() || can_prepare() || released_ >= count_; });
+    if (stopping_) return;
+    if (!to_retire_.empty()) {
+      const std::size_t item = to_retire_.front();
+      to_retire_.pop_front();
+      ++retiring_;
+      lock.unlock();
+      try {
+        retire_(item);
+      } catch (...) {
+        // What the item holds goes with its owner instead.
+      }
+      lock.lock();
+      --retiring_;
+      changed_.notify_all();
+      continue;
+    }
+    if (!can_prepare()) return;  // every item released and retired
+    const std::size_t item = next_++;
+    lock.unlock();
+    State state = State::Ready;
+    try {
+      prepare_(item);
+    } catch (...) {
+      // The item is used as if nothing had been read ahead for it.
+      state = State::Failed;
+    }
+    lock.lock();
+    states_[item] = state;
+    changed_.notify_all();
+  }
+}
+
+bool ReadAhead::wait(std::size_t i) {
+  if (threads_.empty() || i >= count_) return false;
+  std::unique_lock lock(mutex_);
+  // An item past the window is not claimed until earlier ones are released.
+  if (states_[i] == State::Waiting && i >= next_ && i >= released_ + window_) return false;
+  changed_.wait(lock, [&] { return states_[i] != State::Waiting; });
+  return states_[i] == State::Ready;
+}
+
+void ReadAhead::release(std::size_t i) {
+  if (threads_.empty()) {
+    if (retire_) retire_(i);
+    return;
+  }
+  {
+    const std::lock_guard lock(mutex_);
+    released_ = std::max(released_, i + 1);
+    if (retire_) to_retire_.push_back(i);
+  }
+  changed_.notify_all();
+}
+
+void ReadAhead::finish() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return stopping_ || (to_retire_.empty() && retiring_ == 0); });
+}
+
+}  // namespace vl::base

@@ -1,0 +1,85 @@
+#include "base/read_ahead.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace vl::base {
+namespace {
+
+TEST(ReadAhead, ItemsAreReadyInOrderNeverPastTheWindowAndEachIsRetiredOnce) {
+  constexpr std::size_t kCount = 300;
+  constexpr std::size_t kWindow = 5;
+  std::vector<int> prepared(kCount, 0);  // written by prepare, read once wait says so
+  std::vector<std::atomic<int>> retired(kCount);
+  std::atomic<std::size_t> released{0};
+  std::atomic<bool> past_window{false};
+  ReadAhead reading(
+      kCount, kWindow, 4,
+      [&](std::size_t i) {
+        if (i >= released.load() + kWindow) past_window = true;
+        prepared[i] = static_cast<int>(i) + 1;
+      },
+      [&](std::size_t i) { retired[i].fetch_add(1); });
+  for (std::size_t i = 0; i < kCount; ++i) {
+    ASSERT_TRUE(reading.wait(i)) << i;
+    EXPECT_EQ(prepared[i], static_cast<int>(i) + 1) << i;
+    released = i + 1;
+    reading.release(i);
+  }
+  reading.finish();
+  EXPECT_FALSE(past_window.load());
+  for (std::size_t i = 0; i < kCount; ++i) EXPECT_EQ(retired[i].load(), 1) << i;
+}
+
+TEST(ReadAhead, AFailedPreparationFailsThatItemAlone) {
+  std::vector<std::atomic<int>> retired(20);
+  ReadAhead reading(
+      20, 4, 3,
+      [](std::size_t i) {
+        if (i == 7) throw std::runtime_error("item 7");
+      },
+      [&](std::size_t i) {
+        retired[i].fetch_add(1);
+        if (i == 9) throw std::runtime_error("retiring 9");
+      });
+  for (std::size_t i = 0; i < 20; ++i) {
+    EXPECT_EQ(reading.wait(i), i != 7) << i;
+    reading.release(i);
+  }
+  reading.finish();
+  for (std::size_t i = 0; i < 20; ++i) EXPECT_EQ(retired[i].load(), 1) << i;
+}
+
+TEST(ReadAhead, OneItemIsLeftToTheCallerAndRetiredOnRelease) {
+  int prepared = 0;
+  std::thread::id retired_on;
+  ReadAhead reading(
+      1, 4, 4, [&](std::size_t) { ++prepared; }, [&](std::size_t) { retired_on = std::this_thread::get_id(); });
+  EXPECT_FALSE(reading.wait(0));
+  reading.release(0);
+  EXPECT_EQ(prepared, 0);
+  EXPECT_EQ(retired_on, std::this_thread::get_id());
+}
+
+TEST(ReadAhead, AnItemPastTheWindowIsNotWaitedForAndStoppingEarlyEnds) {
+  std::atomic<std::size_t> prepared{0};
+  {
+    ReadAhead reading(
+        1000, 8, 4, [&](std::size_t) { prepared.fetch_add(1); }, [](std::size_t) {});
+    // Nothing released: item 100 can never be claimed, so waiting says no
+    // rather than waiting for ever.
+    EXPECT_FALSE(reading.wait(100));
+    ASSERT_TRUE(reading.wait(0));
+    reading.release(0);
+    ASSERT_TRUE(reading.wait(1));
+    // Destroyed with most items neither prepared nor released.
+  }
+  EXPECT_LE(prepared.load(), 1u + 8u);
+}
+
+}  // namespace
+}  // namespace vl::base

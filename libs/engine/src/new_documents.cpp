@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/overloaded.hpp"
+#include "base/parallel_chunks.hpp"
 #include "base/utf8.hpp"
 #include "engine/engine.hpp"
 #include "engine/source_document.hpp"
@@ -14,6 +15,10 @@
 
 namespace vl::engine {
 namespace {
+
+// Threads reading the files to combine: files are small next to the work
+// of joining them, so a few threads keep the wait short.
+constexpr unsigned kReadingThreads = 8;
 
 const std::optional<std::string>& password_at(std::span<const std::optional<std::string>> passwords, std::size_t i) {
   static const std::optional<std::string> none;
@@ -62,29 +67,44 @@ base::Result<FileBytes, EngineError> join(const Engine& engine, std::span<const 
   joined.reserve(inputs.size());
   std::vector<std::size_t> loaded_of_input;
   loaded_of_input.reserve(inputs.size());
+  // The input each file is read for, first of its bytes and password.
+  std::vector<std::size_t> input_of_loaded;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const DocumentInput& input = inputs[i];
     // Inputs of one key are one group, named by its first input; without
     // keys every input is its own.
-    std::size_t group = i;
     std::optional<std::size_t> index;
     if (keys && i < keys->size()) {
       const auto [known, added] = first_of_key.try_emplace((*keys)[i], i);
-      group = known->second;
-      if (!added) index = loaded_of_input[group];
+      if (!added) index = loaded_of_input[known->second];
     }
     if (!index) {
-      const std::optional<std::string>& password = password_at(passwords, i);
-      const auto [known, added] = loaded_of_bytes.try_emplace({input.bytes.get(), password}, loaded.size());
-      if (added) {
-        VL_TRY(cos::Document document, load_named_source(input.name, input.bytes, view_of(password)));
-        loaded.push_back({std::make_unique<const cos::Document>(std::move(document)), std::nullopt});
-      }
+      const auto [known, added] =
+          loaded_of_bytes.try_emplace({input.bytes.get(), password_at(passwords, i)}, input_of_loaded.size());
+      if (added) input_of_loaded.push_back(i);
       index = known->second;
     }
     loaded_of_input.push_back(*index);
-    VL_TRY(auto pages, chosen_pages(input, loaded[*index]));
-    joined.push_back({input.name, loaded[*index].document.get(), group, std::move(pages)});
+  }
+  // The files are read on several threads (each read is its own), and
+  // their failures reported in input order.
+  std::vector<std::optional<base::Result<cos::Document, EngineError>>> reads(input_of_loaded.size());
+  base::for_each_chunk(reads.size(), kReadingThreads, [&](std::size_t f) {
+    const std::size_t i = input_of_loaded[f];
+    reads[f] = load_named_source(inputs[i].name, inputs[i].bytes, view_of(password_at(passwords, i)));
+  });
+  loaded.resize(reads.size());
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const DocumentInput& input = inputs[i];
+    const std::size_t index = loaded_of_input[i];
+    if (input_of_loaded[index] == i) {
+      base::Result<cos::Document, EngineError>& read = *reads[index];
+      if (!read.ok()) return base::err(std::move(read).error());
+      loaded[index].document = std::make_unique<const cos::Document>(std::move(read).value());
+    }
+    const std::size_t group = keys && i < keys->size() ? first_of_key.find((*keys)[i])->second : i;
+    VL_TRY(auto pages, chosen_pages(input, loaded[index]));
+    joined.push_back({input.name, loaded[index].document.get(), group, std::move(pages)});
   }
   VL_TRY(cos::Document combined, keys ? organize::import::combine(joined) : organize::import::concatenate(joined));
   std::vector<const cos::Document*> sources;

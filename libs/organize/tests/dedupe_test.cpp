@@ -122,5 +122,37 @@ TEST(Dedupe, OthersSurviveButStay) {
   EXPECT_EQ(text_of(document, 11), text_of(document, 10));
 }
 
+// Thousands of objects are scanned in ranges on several threads: a resource
+// dictionary in one range makes objects in others eligible, and duplicates
+// in different ranges merge.
+TEST(Dedupe, ManyObjectsMergeAcrossTheScansRanges) {
+  constexpr int kFonts = 1500;  // fonts i and i + kFonts / 2 are identical
+  std::string fonts;
+  std::string states;
+  std::string objects;
+  for (int i = 0; i < kFonts; ++i) {
+    fonts += "/F" + std::to_string(i) + " " + std::to_string(10 + i) + " 0 R ";
+    objects += obj(10 + i, "<< /Type /Font /Subtype /Type1 /BaseFont /B" + std::to_string(i % (kFonts / 2)) + " >>");
+  }
+  // Plain dictionaries, eligible only because the page's resources name
+  // them, far from the page in the object order.
+  for (int i = 0; i < 4; ++i) {
+    states += "/G" + std::to_string(i) + " " + std::to_string(5000 + i) + " 0 R ";
+    objects += obj(5000 + i, "<< /LW " + std::to_string(i % 2) + " >>");
+  }
+  cos::Document document =
+      load_objects(page_using("/Font << " + fonts + ">> /ExtGState << " + states + ">>") + objects);
+  ASSERT_EQ(dedupe_objects(document, every_object(document), false), static_cast<std::uint64_t>(kFonts / 2 + 2));
+  const cos::Document::ObjectPtr page = document.object(3);
+  const cos::Dictionary& resources = *page->as_dict()->get_dict("Resources");
+  for (int i = 0; i < kFonts; ++i) {
+    const std::optional<cos::ObjectId> font = resources.get_dict("Font")->get_reference("F" + std::to_string(i));
+    ASSERT_TRUE(font) << i;
+    EXPECT_EQ(font->number, static_cast<std::uint32_t>(10 + i % (kFonts / 2))) << i;
+  }
+  EXPECT_NE(test::entry(document, 3, "Resources").find("/G2 5000 0 R/G3 5001 0 R"), std::string::npos);
+  EXPECT_TRUE(document.object(10 + kFonts - 1)->is_null());
+}
+
 }  // namespace
 }  // namespace vl::organize::dedupe

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/parallel_chunks.hpp"
 #include "dedupe/object_identity.hpp"
 #include "organize/dedupe.hpp"
 #include "organize/limits.hpp"
@@ -21,7 +22,8 @@ struct Entry {
   cos::ObjectId id;
   cos::Document::ObjectPtr object;
   bool candidate = false;
-  std::uint64_t data_hash = 0;  // of a stream's raw bytes
+  bool resource = false;        // a resource object by its own kind
+  std::uint64_t data_hash = 0;  // of a resource stream's raw bytes
 };
 
 std::vector<Entry> read_entries(const cos::Document& document, const std::vector<cos::ObjectId>& candidates,
@@ -37,14 +39,25 @@ std::vector<Entry> read_entries(const cos::Document& document, const std::vector
   return entries;
 }
 
+// Calls body(range, from, to) over [0, count) cut into at most kMaxRanges
+// ranges, on as many threads: the scans below read each object on its own,
+// and a large document has tens of thousands of them.
+constexpr std::size_t kMaxRanges = 8;
+
+template <typename Body>
+void in_ranges(std::size_t count, const Body& body) {
+  constexpr std::size_t kObjectsPerRange = 256;
+  const std::size_t ranges = std::clamp<std::size_t>(count / kObjectsPerRange, 1, kMaxRanges);
+  base::for_each_chunk(ranges, static_cast<unsigned>(ranges),
+                       [&](std::size_t r) { body(r, r * count / ranges, (r + 1) * count / ranges); });
+}
+
 // Which eligible objects refer to an id, and which ids were merged into
 // it: what must be hashed again when the id is merged away.
 class Referrers {
  public:
-  explicit Referrers(const std::vector<Entry>& eligible) {
-    for (std::size_t i = 0; i < eligible.size(); ++i) {
-      eligible[i].object->for_each_reference([&](cos::ObjectId id) { pairs_.emplace_back(id, i); });
-    }
+  // pairs: (referenced id, eligible index), in any order.
+  explicit Referrers(std::vector<std::pair<cos::ObjectId, std::size_t>> pairs) : pairs_(std::move(pairs)) {
     std::sort(pairs_.begin(), pairs_.end());
     pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
   }
@@ -66,9 +79,40 @@ class Referrers {
   }
 
  private:
-  std::vector<std::pair<cos::ObjectId, std::size_t>> pairs_;  // (referenced id, eligible index), sorted
+  std::vector<std::pair<cos::ObjectId, std::size_t>> pairs_;  // sorted
   std::unordered_map<cos::ObjectId, std::vector<cos::ObjectId>> merged_into_;
 };
+
+// The objects that can merge: resource objects, and what resource
+// dictionaries name.
+std::vector<Entry> eligible_entries(const cos::Document& document, std::vector<Entry> entries) {
+  std::vector<std::vector<cos::ObjectId>> refs_of_range(kMaxRanges);
+  in_ranges(entries.size(), [&](std::size_t r, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      Entry& entry = entries[i];
+      collect_resource_refs(document, *entry.object, refs_of_range[r]);
+      entry.resource = is_resource_object(*entry.object);
+      if (const cos::Stream* stream = entry.object->as_stream(); stream && entry.resource) {
+        entry.data_hash = ObjectIdentity::data_hash(*stream);
+      }
+    }
+  });
+  std::vector<cos::ObjectId> resource_refs;
+  for (const std::vector<cos::ObjectId>& refs : refs_of_range)
+    resource_refs.insert(resource_refs.end(), refs.begin(), refs.end());
+  std::sort(resource_refs.begin(), resource_refs.end());
+  std::vector<Entry> eligible;
+  for (Entry& entry : entries) {
+    if (entry.resource ||
+        (std::binary_search(resource_refs.begin(), resource_refs.end(), entry.id) && !entry.object->is_null())) {
+      if (const cos::Stream* stream = entry.object->as_stream(); stream && !entry.resource) {
+        entry.data_hash = ObjectIdentity::data_hash(*stream);
+      }
+      eligible.push_back(std::move(entry));
+    }
+  }
+  return eligible;
+}
 
 }  // namespace
 
@@ -77,23 +121,26 @@ std::uint64_t dedupe_objects(cos::Document& document, std::span<const cos::Objec
   std::vector<cos::ObjectId> candidates(candidate_ids.begin(), candidate_ids.end());
   std::sort(candidates.begin(), candidates.end(), [](cos::ObjectId a, cos::ObjectId b) { return a.number < b.number; });
   const std::unordered_set<cos::ObjectId> candidate_set(candidates.begin(), candidates.end());
-  std::vector<Entry> entries = read_entries(document, candidates, candidate_set, include_others);
+  const std::vector<Entry> eligible =
+      eligible_entries(document, read_entries(document, candidates, candidate_set, include_others));
 
-  std::unordered_set<cos::ObjectId> resource_refs;
-  for (const Entry& entry : entries) collect_resource_refs(document, *entry.object, resource_refs);
-  std::vector<Entry> eligible;
-  for (Entry& entry : entries) {
-    if (is_resource_object(*entry.object) || (resource_refs.contains(entry.id) && !entry.object->is_null())) {
-      if (const cos::Stream* stream = entry.object->as_stream()) entry.data_hash = ObjectIdentity::data_hash(*stream);
-      eligible.push_back(std::move(entry));
-    }
-  }
-
+  // The first pass hashes every object with nothing merged yet, each range
+  // with an identity of its own (it keeps what it reads).
   Replacements replacements;
-  const ObjectIdentity identity(document, replacements);
-  Referrers referrers(eligible);
   std::vector<std::uint64_t> hashes(eligible.size());
-  std::vector<bool> stale(eligible.size(), true);
+  std::vector<std::vector<std::pair<cos::ObjectId, std::size_t>>> pairs_of_range(kMaxRanges);
+  in_ranges(eligible.size(), [&](std::size_t r, std::size_t from, std::size_t to) {
+    const ObjectIdentity identity(document, replacements);
+    for (std::size_t i = from; i < to; ++i) {
+      hashes[i] = identity.hash(*eligible[i].object, eligible[i].data_hash);
+      eligible[i].object->for_each_reference([&](cos::ObjectId id) { pairs_of_range[r].emplace_back(id, i); });
+    }
+  });
+  std::vector<std::pair<cos::ObjectId, std::size_t>> pairs;
+  for (const auto& range : pairs_of_range) pairs.insert(pairs.end(), range.begin(), range.end());
+  Referrers referrers(std::move(pairs));
+  const ObjectIdentity identity(document, replacements);
+  std::vector<bool> stale(eligible.size(), false);
   // The entries kept under each hash, in the order kept: a chain through
   // next_kept from the first to the last, so a hash costs no list of its own.
   struct Chain {
@@ -132,12 +179,18 @@ std::uint64_t dedupe_objects(cos::Document& document, std::span<const cos::Objec
   }
   if (replacements.empty()) return 0;
 
-  for (const cos::ObjectId id : candidates) {
-    if (replacements.contains(id)) continue;
-    const cos::Document::ObjectPtr object = document.object(id.number);
-    if (references_any(*object, replacements)) {
-      document.set_object(id.number, id.generation, rewrite_references(*object, replacements));
+  // Every object that names a merged one, rewritten on the ranges' threads
+  // and stored here.
+  std::vector<std::optional<cos::Object>> rewritten(candidates.size());
+  in_ranges(candidates.size(), [&](std::size_t, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      if (replacements.contains(candidates[i])) continue;
+      const cos::Document::ObjectPtr object = document.object(candidates[i].number);
+      if (references_any(*object, replacements)) rewritten[i] = rewrite_references(*object, replacements);
     }
+  });
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (rewritten[i]) document.set_object(candidates[i].number, candidates[i].generation, std::move(*rewritten[i]));
   }
   for (const auto& [id, survivor] : replacements) document.delete_object(id.number, id.generation);
   return replacements.size();

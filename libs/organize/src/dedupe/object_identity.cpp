@@ -71,8 +71,7 @@ bool is_resource_object(const cos::Object& object) {
   }
 }
 
-void collect_resource_refs(const cos::Document& document, const cos::Object& object,
-                           std::unordered_set<cos::ObjectId>& refs) {
+void collect_resource_refs(const cos::Document& document, const cos::Object& object, std::vector<cos::ObjectId>& refs) {
   if (const cos::Object::Array* array = object.as_array()) {
     for (const cos::Object& element : *array) collect_resource_refs(document, element, refs);
     return;
@@ -84,7 +83,7 @@ void collect_resource_refs(const cos::Document& document, const cos::Object& obj
       if (value.as_array() || value.kind() == Kind::Dictionary) collect_resource_refs(document, value, refs);
       continue;
     }
-    if (const std::optional<cos::ObjectId> id = value.as_reference()) refs.insert(*id);
+    if (const std::optional<cos::ObjectId> id = value.as_reference()) refs.push_back(*id);
     const cos::Resolved<cos::Object> resources = cos::resolve(document, value);
     const cos::Dictionary* categories = resources->as_dict();
     if (!categories) continue;
@@ -94,7 +93,7 @@ void collect_resource_refs(const cos::Document& document, const cos::Object& obj
       const cos::Dictionary* named = members->as_dict();
       if (!named) continue;
       for (const auto& [name, member] : *named) {
-        if (const std::optional<cos::ObjectId> id = member.as_reference()) refs.insert(*id);
+        if (const std::optional<cos::ObjectId> id = member.as_reference()) refs.push_back(*id);
       }
     }
   }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "cos/document.hpp"
 #include "cos/object.hpp"
@@ -23,8 +23,7 @@ bool is_resource_object(const cos::Object& object);
 // The objects that resource dictionaries (a /Resources entry, and its
 // /ExtGState, /ColorSpace, /Pattern, /Shading, /XObject and /Font
 // dictionaries) refer to, the resource dictionary itself included.
-void collect_resource_refs(const cos::Document& document, const cos::Object& object,
-                           std::unordered_set<cos::ObjectId>& refs);
+void collect_resource_refs(const cos::Document& document, const cos::Object& object, std::vector<cos::ObjectId>& refs);
 
 // Whether a reference inside (at any depth, stream dictionaries included)
 // names a merged-away object; and a copy with every reference pointed at

@@ -215,7 +215,7 @@ TEST(FullSave, ObjectStreamsHoldAtMostOneHundredObjectsAndAreNumberedLast) {
 TEST(FullSave, ManyObjectStreamsKeepTheirNumbersOrderAndMembers) {
   Document doc = Document::new_document();
   Object::Array items;
-  constexpr int kItems = 4000;
+  constexpr int kItems = 9000;  // past one batch of texts written together
   for (int i = 0; i < kItems; ++i) {
     auto id = doc.add_object(Dictionary::from_iter({{"I", Object(i)}}));
     ASSERT_TRUE(id.ok());
@@ -224,9 +224,10 @@ TEST(FullSave, ManyObjectStreamsKeepTheirNumbersOrderAndMembers) {
   ASSERT_TRUE(doc.update_dictionary(2, 0, [&](Dictionary& d) { d.set("Items", Object(items)); }).ok());
 
   const Document back = reload(save_ok(doc).bytes);
-  // 4002 objects, then 41 streams from 4003 on.
+  // kItems + 2 objects, then a stream per hundred of them.
+  constexpr std::uint32_t kFirstStream = kItems + 3;
   std::uint64_t previous_offset = 0;
-  for (std::uint32_t s = 4003; s < 4003 + 41; ++s) {
+  for (std::uint32_t s = kFirstStream; s < kFirstStream + (kItems + 2 + 99) / 100; ++s) {
     const auto entry = back.xref_entry(s);
     ASSERT_TRUE(entry && entry->kind == XrefEntry::kInFile) << s;
     EXPECT_GT(entry->position, previous_offset) << s;
@@ -237,7 +238,9 @@ TEST(FullSave, ManyObjectStreamsKeepTheirNumbersOrderAndMembers) {
   ASSERT_EQ(saved->size(), static_cast<std::size_t>(kItems));
   for (int i = 0; i < kItems; ++i) {
     const std::uint32_t number = saved->at(i).as_reference()->number;
-    ASSERT_EQ(back.xref_entry(number), XrefEntry::in_object_stream(4003 + (number - 1) / 100, (number - 1) % 100)) << i;
+    ASSERT_EQ(back.xref_entry(number),
+              XrefEntry::in_object_stream(kFirstStream + (number - 1) / 100, (number - 1) % 100))
+        << i;
     ASSERT_EQ(back.object(number)->as_dict()->get_i64("I"), i) << i;
   }
 }

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_set>
 
+#include "base/parallel_chunks.hpp"
 #include "cos/document_snapshot.hpp"
 #include "cos/names.hpp"
 #include "cos/writer.hpp"
@@ -69,6 +72,49 @@ void write_table_and_trailer(base::ByteVec& out, const XrefTable& entries, const
   writer::write_dictionary(trailer, out);
   out.push_back('\n');
   detail::write_startxref(out, start);
+}
+
+using Packed = std::pair<std::uint32_t, const detail::CollectedObject*>;
+
+// Objects bound for object streams are written out a batch at a time on
+// several threads (a combined document has thousands of them), then packed
+// in order.
+constexpr std::size_t kObjectsWrittenTogether = 8192;
+constexpr std::size_t kObjectsPerThread = 256;
+constexpr std::size_t kWritingThreads = 8;
+
+struct PackedTexts {
+  std::vector<base::ByteVec> parts;                     // one per range, its texts end to end
+  std::vector<std::pair<std::size_t, std::size_t>> at;  // (part, end offset) per object
+
+  base::ByteSpan text(std::size_t i) const {
+    const std::size_t begin = i > 0 && at[i - 1].first == at[i].first ? at[i - 1].second : 0;
+    return base::ByteSpan(parts[at[i].first]).subspan(begin, at[i].second - begin);
+  }
+};
+
+// Reading the snapshot's document is a const operation, so the ranges share
+// it; the first failure in object order is the batch's.
+base::Result<PackedTexts, Error> write_texts(DocumentSnapshot& snapshot, const writer::ReferenceMapping& mapping,
+                                             std::span<const Packed> batch) {
+  const std::size_t ranges = std::clamp<std::size_t>(batch.size() / kObjectsPerThread, 1, kWritingThreads);
+  PackedTexts texts{std::vector<base::ByteVec>(ranges), std::vector<std::pair<std::size_t, std::size_t>>(batch.size())};
+  std::vector<std::optional<Error>> failures(ranges);
+  base::for_each_chunk(ranges, static_cast<unsigned>(ranges), [&](std::size_t r) {
+    for (std::size_t i = r * batch.size() / ranges; i < (r + 1) * batch.size() / ranges; ++i) {
+      auto object = detail::reread_object(snapshot, *batch[i].second);
+      if (!object.ok()) {
+        failures[r] = std::move(object).error();
+        return;
+      }
+      writer::write_object(*object.value(), mapping, texts.parts[r]);
+      texts.at[i] = {r, texts.parts[r].size()};
+    }
+  });
+  for (std::optional<Error>& failure : failures) {
+    if (failure) return base::err(std::move(*failure));
+  }
+  return texts;
 }
 
 }  // namespace
@@ -135,12 +181,10 @@ base::Result<SavedFile, Error> Document::save(const SaveOptions& options) const 
   VL_TRY(std::uint32_t next_free, detail::next_object_number(walked.order.size()));
   if (!packed.empty()) {
     detail::ObjectStreamWriter streams(out, entries, security, next_free);
-    base::ByteVec text;
-    for (const auto& [number, collected] : packed) {
-      VL_TRY(const ObjectPtr object, detail::reread_object(snapshot, *collected));
-      text.clear();
-      writer::write_object(*object, mapping, text);
-      VL_CHECK(streams.add(number, text));
+    for (std::size_t from = 0; from < packed.size(); from += kObjectsWrittenTogether) {
+      const std::span batch(packed.data() + from, std::min(kObjectsWrittenTogether, packed.size() - from));
+      VL_TRY(const PackedTexts texts, write_texts(snapshot, mapping, batch));
+      for (std::size_t i = 0; i < batch.size(); ++i) VL_CHECK(streams.add(batch[i].first, texts.text(i)));
     }
     VL_CHECK(streams.flush());
     next_free = streams.next_free();

@@ -45,13 +45,15 @@ drop_tree build/asan
 # listener and page wake-up, under ThreadSanitizer: only those tests, so
 # the build stays short.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVL_SANITIZE_THREAD=ON -DVL_BENCH=OFF >/dev/null
-cmake --build build/tsan -j "$jobs" --target base_tests cos_tests organize_tests render_raster_tests desktop_tests
+cmake --build build/tsan -j "$jobs" --target base_tests cos_tests organize_tests engine_tests render_raster_tests desktop_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/base/base_tests \
   --gtest_filter='ParallelChunks*:HelpedChunks*:ReadAhead*'
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/cos/cos_tests \
   --gtest_filter='FullSave.ManyObjectStreams*'
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/organize/organize_tests \
   --gtest_filter='Combine*:Dedupe*'
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/engine/engine_tests \
+  --gtest_filter='Documents.Combine*'
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/render/render_raster_tests \
   --gtest_filter='RenderService*:RenderWorkers*:RenderTimeLimits*:WorkQueue*:Renderer*:TextReader*'
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/desktop/desktop_tests \

@@ -28,14 +28,15 @@ ReadAhead::~ReadAhead() {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
+  work_.notify_all();
+  done_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
 void ReadAhead::work() {
   std::unique_lock lock(mutex_);
   while (true) {
-    changed_.wait(lock, [this] { return stopping_ || !to_retire_.empty() || can_prepare() || released_ >= count_; });
+    work_.wait(lock, [this] { return stopping_ || !to_retire_.empty() || can_prepare() || released_ >= count_; });
     if (stopping_) return;
     if (!to_retire_.empty()) {
       const std::size_t item = to_retire_.front();
@@ -49,10 +50,13 @@ void ReadAhead::work() {
       }
       lock.lock();
       --retiring_;
-      changed_.notify_all();
+      done_.notify_all();
       continue;
     }
-    if (!can_prepare()) return;  // every item released and retired
+    if (!can_prepare()) {
+      work_.notify_all();  // every item released and retired: the others end too
+      return;
+    }
     const std::size_t item = next_++;
     lock.unlock();
     State state = State::Ready;
@@ -64,7 +68,7 @@ void ReadAhead::work() {
     }
     lock.lock();
     states_[item] = state;
-    changed_.notify_all();
+    done_.notify_all();
   }
 }
 
@@ -73,7 +77,7 @@ bool ReadAhead::wait(std::size_t i) {
   std::unique_lock lock(mutex_);
   // An item past the window is not claimed until earlier ones are released.
   if (states_[i] == State::Waiting && i >= next_ && i >= released_ + window_) return false;
-  changed_.wait(lock, [&] { return states_[i] != State::Waiting; });
+  done_.wait(lock, [&] { return states_[i] != State::Waiting; });
   return states_[i] == State::Ready;
 }
 
@@ -87,12 +91,14 @@ void ReadAhead::release(std::size_t i) {
     released_ = std::max(released_, i + 1);
     if (retire_) to_retire_.push_back(i);
   }
-  changed_.notify_all();
+  // One more item may be prepared, and one is to be retired.
+  work_.notify_one();
+  work_.notify_one();
 }
 
 void ReadAhead::finish() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return stopping_ || (to_retire_.empty() && retiring_ == 0); });
+  done_.wait(lock, [this] { return stopping_ || (to_retire_.empty() && retiring_ == 0); });
 }
 
 }  // namespace vl::base

@@ -51,7 +51,11 @@ class ReadAhead {
   const Step prepare_;
   const Step retire_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  // The threads wait on one for something to do, the caller on the other
+  // for an item to be ready or retired, so that neither wakes the other
+  // for nothing.
+  std::condition_variable work_;
+  std::condition_variable done_;
   std::vector<State> states_;
   std::size_t next_ = 0;      // the first item no thread has claimed
   std::size_t released_ = 0;  // the items before it are done with

@@ -2,7 +2,8 @@
 // the same hash, and hashes each stream's bytes once for the whole run, so
 // it grows with the objects and their stream bytes, not with their pairs.
 // An object is hashed again in a later pass only when a reference inside it
-// now leads elsewhere, so the passes after the first cost what they merge.
+// now leads elsewhere, and then from its references alone (the rest of its
+// hash is kept), so the passes after the first cost what they merge.
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
@@ -121,19 +122,21 @@ std::uint64_t dedupe_objects(cos::Document& document, std::span<const cos::Objec
   std::vector<cos::ObjectId> candidates(candidate_ids.begin(), candidate_ids.end());
   std::sort(candidates.begin(), candidates.end(), [](cos::ObjectId a, cos::ObjectId b) { return a.number < b.number; });
   const std::unordered_set<cos::ObjectId> candidate_set(candidates.begin(), candidates.end());
-  const std::vector<Entry> eligible =
-      eligible_entries(document, read_entries(document, candidates, candidate_set, include_others));
+  auto ents = read_entries(document, candidates, candidate_set, include_others);
+  const std::vector<Entry> eligible = eligible_entries(document, std::move(ents));
 
-  // The first pass hashes every object with nothing merged yet, each range
-  // with an identity of its own (it keeps what it reads).
+  // Every object is read for its hash once, each range with an identity of
+  // its own (it keeps what it reads); nothing is merged yet.
   Replacements replacements;
+  std::vector<HashParts> parts(eligible.size());
   std::vector<std::uint64_t> hashes(eligible.size());
   std::vector<std::vector<std::pair<cos::ObjectId, std::size_t>>> pairs_of_range(kMaxRanges);
   in_ranges(eligible.size(), [&](std::size_t r, std::size_t from, std::size_t to) {
     const ObjectIdentity identity(document, replacements);
     for (std::size_t i = from; i < to; ++i) {
-      hashes[i] = identity.hash(*eligible[i].object, eligible[i].data_hash);
-      eligible[i].object->for_each_reference([&](cos::ObjectId id) { pairs_of_range[r].emplace_back(id, i); });
+      parts[i] = identity.hash_parts(*eligible[i].object, eligible[i].data_hash);
+      hashes[i] = identity.hash(parts[i]);
+      for (const auto& [place, id] : parts[i].references) pairs_of_range[r].emplace_back(id, i);
     }
   });
   std::vector<std::pair<cos::ObjectId, std::size_t>> pairs;
@@ -158,7 +161,7 @@ std::uint64_t dedupe_objects(cos::Document& document, std::span<const cos::Objec
       const Entry& entry = eligible[i];
       if (replacements.contains(entry.id)) continue;
       if (stale[i]) {
-        hashes[i] = identity.hash(*entry.object, entry.data_hash);
+        hashes[i] = identity.hash(parts[i]);
         stale[i] = false;
       }
       next_kept[i] = kChainEnd;

@@ -141,15 +141,27 @@ const cos::Object* ObjectIdentity::scalar_target(const cos::Object& value) const
 
 std::uint64_t ObjectIdentity::data_hash(const cos::Stream& stream) { return bytes_hash(stream.data.bytes()); }
 
-std::uint64_t ObjectIdentity::hash(const cos::Object& object, std::uint64_t data_hash) const {
-  std::uint64_t h = 0;
-  add(h, object, data_hash);
-  return h;
+HashParts ObjectIdentity::hash_parts(const cos::Object& object, std::uint64_t data_hash) const {
+  HashParts parts;
+  add(parts.fixed, object, data_hash, 0, parts);
+  return parts;
 }
 
-void ObjectIdentity::add(std::uint64_t& h, const cos::Object& object, std::optional<std::uint64_t> data_hash) const {
+std::uint64_t ObjectIdentity::hash(const HashParts& parts) const {
+  // Summed, as a dictionary's entries are, so that the order the
+  // references were met in does not count.
+  std::uint64_t sum = 0;
+  for (const auto& [place, reference] : parts.references) {
+    const cos::ObjectId id = canonical_id(replacements_, reference);
+    sum += mix(mix(place, id.number), id.generation);
+  }
+  return mix(parts.fixed, sum);
+}
+
+void ObjectIdentity::add(std::uint64_t& h, const cos::Object& object, std::optional<std::uint64_t> data_hash,
+                         std::uint64_t place, HashParts& parts) const {
   if (const cos::Object* scalar = scalar_target(object)) {
-    add(h, *scalar, std::nullopt);
+    add(h, *scalar, std::nullopt, place, parts);
     return;
   }
   h = mix(h, static_cast<std::uint64_t>(object.kind()));
@@ -160,10 +172,12 @@ void ObjectIdentity::add(std::uint64_t& h, const cos::Object& object, std::optio
     case Kind::Real: h = mix(h, std::bit_cast<std::uint64_t>(*object.as_f64())); break;
     case Kind::String: h = mix(mix(h, object.as_string()->bytes.size()), bytes_hash(object.as_string()->bytes)); break;
     case Kind::Name: h = mix(mix(h, object.as_name()->size()), bytes_hash(*object.as_name())); break;
-    case Kind::Array:
-      h = mix(h, object.as_array()->size());
-      for (const cos::Object& element : *object.as_array()) add(h, element, std::nullopt);
+    case Kind::Array: {
+      const cos::Object::Array& array = *object.as_array();
+      h = mix(h, array.size());
+      for (std::size_t i = 0; i < array.size(); ++i) add(h, array[i], std::nullopt, mix(place, i), parts);
       break;
+    }
     case Kind::Dictionary:
     case Kind::Stream: {
       const cos::Dictionary& dict = *object.as_dict();
@@ -171,8 +185,9 @@ void ObjectIdentity::add(std::uint64_t& h, const cos::Object& object, std::optio
       // Entries are summed so that their order does not count.
       std::uint64_t sum = 0;
       for (const auto& [key, value] : dict) {
-        std::uint64_t entry = bytes_hash(key);
-        add(entry, value, std::nullopt);
+        const std::uint64_t key_hash = bytes_hash(key);
+        std::uint64_t entry = key_hash;
+        add(entry, value, std::nullopt, mix(place, key_hash), parts);
         sum += entry;
       }
       h = mix(mix(h, dict.len()), sum);
@@ -181,15 +196,16 @@ void ObjectIdentity::add(std::uint64_t& h, const cos::Object& object, std::optio
       }
       break;
     }
-    case Kind::Reference: {
-      const cos::ObjectId id = canonical_id(replacements_, *object.as_reference());
-      h = mix(mix(h, id.number), id.generation);
-      break;
-    }
+    // Where a merge can lead it: in the second part.
+    case Kind::Reference: parts.references.emplace_back(place, *object.as_reference()); break;
   }
 }
 
 bool ObjectIdentity::equal(const cos::Object& a, const cos::Object& b) const {
+  // Two references that lead to one object: equal without reading it.
+  const std::optional<cos::ObjectId> ref_a = a.as_reference();
+  const std::optional<cos::ObjectId> ref_b = b.as_reference();
+  if (ref_a && ref_b && canonical_id(replacements_, *ref_a) == canonical_id(replacements_, *ref_b)) return true;
   const cos::Object* scalar_a = scalar_target(a);
   const cos::Object* scalar_b = scalar_target(b);
   const cos::Object& x = scalar_a ? *scalar_a : a;

@@ -34,6 +34,15 @@ cos::Object rewrite_references(const cos::Object& object, const Replacements& re
 // The id an id was merged into, through every merge; itself when none.
 cos::ObjectId canonical_id(const Replacements& replacements, cos::ObjectId id);
 
+// An object's hash in two parts: what no merge can change, and the
+// references a merge can point elsewhere, each with a hash of its place (the
+// keys and indices on the way to it). Hashing again after merges reads only
+// the references, not the object.
+struct HashParts {
+  std::uint64_t fixed = 0;
+  std::vector<std::pair<std::uint64_t, cos::ObjectId>> references;  // (place, as written)
+};
+
 // Hash and equality under the current merges. Keeps what it read of the
 // document (scalar objects references stand for) for the whole run.
 class ObjectIdentity {
@@ -42,14 +51,18 @@ class ObjectIdentity {
       : document_(document), replacements_(replacements) {}
 
   // data_hash: the hash of a stream's raw bytes when already known.
-  std::uint64_t hash(const cos::Object& object, std::uint64_t data_hash) const;
+  HashParts hash_parts(const cos::Object& object, std::uint64_t data_hash) const;
+  // Equal objects hash alike, whatever has been merged since their parts
+  // were taken.
+  std::uint64_t hash(const HashParts& parts) const;
   static std::uint64_t data_hash(const cos::Stream& stream);
   bool equal(const cos::Object& a, const cos::Object& b) const;
 
  private:
   // The boolean, number, string or name a reference stands for.
   const cos::Object* scalar_target(const cos::Object& value) const;
-  void add(std::uint64_t& h, const cos::Object& object, std::optional<std::uint64_t> data_hash) const;
+  void add(std::uint64_t& h, const cos::Object& object, std::optional<std::uint64_t> data_hash, std::uint64_t place,
+           HashParts& parts) const;
 
   const cos::Document& document_;
   const Replacements& replacements_;

@@ -22,13 +22,38 @@ namespace {
 
 bool key_is(const base::ByteVec& key, std::string_view name) { return base::as_chars(key) == name; }
 
-bool is_annotation(const cos::Dictionary& dict) {
-  if (const cos::Object* type = dict.get(names::kType)) return type->is_name(names::kAnnot);
-  return dict.contains_key(names::kSubtype) && dict.contains_key(names::kRect);
-}
+// What a dictionary's keys make it, read in one pass over them (every
+// dictionary copied is asked): an annotation by its /Type, or without one
+// by /Subtype and /Rect; a form field by /FT, or /T with /Kids; a root
+// field has no /Parent.
+struct Kinds {
+  bool annotation = false;
+  bool field = false;
+  bool parent = false;
+};
 
-bool is_field(const cos::Dictionary& dict) {
-  return dict.contains_key(names::kFT) || (dict.contains_key(names::kT) && dict.contains_key(names::kKids));
+Kinds kinds_of(const cos::Dictionary& dict) {
+  const cos::Object* type = nullptr;
+  bool subtype = false, rect = false, ft = false, t = false, kids = false, parent = false;
+  for (const auto& [key, value] : dict) {
+    const std::string_view k = base::as_chars(key);
+    if (k == names::kType) {
+      if (!type) type = &value;
+    } else if (k == names::kSubtype) {
+      subtype = true;
+    } else if (k == names::kRect) {
+      rect = true;
+    } else if (k == names::kFT) {
+      ft = true;
+    } else if (k == names::kT) {
+      t = true;
+    } else if (k == names::kKids) {
+      kids = true;
+    } else if (k == names::kParent) {
+      parent = true;
+    }
+  }
+  return {type ? type->is_name(names::kAnnot) : subtype && rect, ft || (t && kids), parent};
 }
 
 void translate(CopyState& state, cos::Document& target, cos::Object& value, std::optional<cos::ObjectId> own_id,
@@ -50,11 +75,12 @@ void keep_wanted_kids(const CopyState& state, cos::Dictionary& field) {
 // and /StructParent dropped.
 void translate_dictionary(CopyState& state, cos::Document& target, cos::Dictionary& dict,
                           std::optional<cos::ObjectId> own_id, std::optional<cos::ObjectId> source_id) {
-  const bool annotation = is_annotation(dict);
-  const bool field = is_field(dict);
+  const Kinds kinds = kinds_of(dict);
+  const bool annotation = kinds.annotation;
+  const bool field = kinds.field;
   if (field && state.form_fields) keep_wanted_kids(state, dict);
-  const bool root_field = field && !dict.contains_key(names::kParent) &&
-                          (!state.form_fields || !source_id || state.form_fields->contains(*source_id));
+  const bool root_field =
+      field && !kinds.parent && (!state.form_fields || !source_id || state.form_fields->contains(*source_id));
   std::vector<std::string_view> dropped;
   dict.for_each_mut([&](const base::ByteVec& key, cos::Object& value) {
     if (annotation) {
@@ -118,11 +144,20 @@ void drain(CopyState& state, cos::Document& target) {
 
 }  // namespace
 
-bool is_page_node(const cos::Object& object) {
+namespace {
+
+const cos::Object* type_of(const cos::Object& object) {
   const cos::Dictionary* dict = object.as_dict();
-  const cos::Object* type = dict ? dict->get(names::kType) : nullptr;
+  return dict ? dict->get(names::kType) : nullptr;
+}
+
+bool is_page_type(const cos::Object* type) {
   return type && (type->is_name(names::kPage) || type->is_name(names::kPages));
 }
+
+}  // namespace
+
+bool is_page_node(const cos::Object& object) { return is_page_type(type_of(object)); }
 
 cos::Object copy_object(CopyState& state, cos::Document& target, const cos::Object& value,
                         std::optional<cos::ObjectId> own_id) {
@@ -145,15 +180,15 @@ std::optional<cos::ObjectId> copy_reference(CopyState& state, cos::Document& tar
   // Each source object is read once here: owned, it becomes the copy.
   std::optional<cos::Object> ahead = state.ahead ? state.ahead->take(id.number) : std::nullopt;
   cos::Object source = ahead ? std::move(*ahead) : state.source->detached_object(id.number);
-  if (is_page_node(source)) return std::nullopt;
+  const cos::Object* type = type_of(source);
+  if (is_page_type(type)) return std::nullopt;
+  const bool layer = type && type->is_name(pdf_names::kOCG);
   auto reserved = target.add_object(cos::Object());
   // A target without free numbers left: the value reads as null.
   if (!reserved.ok()) return std::nullopt;
   const cos::ObjectId copy = reserved.value();
   state.objects.emplace(id, copy);
-  const cos::Dictionary* dict = source.as_dict();
-  const cos::Object* type = dict ? dict->get(names::kType) : nullptr;
-  if (type && type->is_name(pdf_names::kOCG)) state.layers.emplace_back(id, copy);
+  if (layer) state.layers.emplace_back(id, copy);
   state.pending.push_back({std::move(source), id, copy});
   if (!state.copying) drain(state, target);
   return copy;

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <system_error>
 #include <unordered_set>
 
 #include "base/parallel_chunks.hpp"
@@ -93,8 +95,9 @@ struct PackedTexts {
   }
 };
 
-// Reading the snapshot's document is a const operation, so the ranges share
-// it; the first failure in object order is the batch's.
+// Reading the snapshot's document is a const operation, so the ranges (and
+// the plain objects written meanwhile) share it; the first failure in
+// object order is the batch's.
 base::Result<PackedTexts, Error> write_texts(DocumentSnapshot& snapshot, const writer::ReferenceMapping& mapping,
                                              std::span<const Packed> batch) {
   const std::size_t ranges = std::clamp<std::size_t>(batch.size() / kObjectsPerThread, 1, kWritingThreads);
@@ -115,6 +118,29 @@ base::Result<PackedTexts, Error> write_texts(DocumentSnapshot& snapshot, const w
     if (failure) return base::err(std::move(*failure));
   }
   return texts;
+}
+
+// The object streams of a save, written as if from the start of a file,
+// with their cross-reference entries and the number after the last.
+struct PackedStreams {
+  base::ByteVec bytes;
+  XrefTable entries;
+  std::uint32_t next_free = 0;
+};
+
+base::Result<PackedStreams, Error> pack_streams(DocumentSnapshot& snapshot, const writer::ReferenceMapping& mapping,
+                                                const EffectiveSecurity& security, std::span<const Packed> packed,
+                                                std::uint32_t first_free) {
+  PackedStreams packing;
+  detail::ObjectStreamWriter streams(packing.bytes, packing.entries, security, first_free);
+  for (std::size_t from = 0; from < packed.size(); from += kObjectsWrittenTogether) {
+    const std::span batch = packed.subspan(from, std::min(kObjectsWrittenTogether, packed.size() - from));
+    VL_TRY(const PackedTexts texts, write_texts(snapshot, mapping, batch));
+    for (std::size_t i = 0; i < batch.size(); ++i) VL_CHECK(streams.add(batch[i].first, texts.text(i)));
+  }
+  VL_CHECK(streams.flush());
+  packing.next_free = streams.next_free();
+  return packing;
 }
 
 }  // namespace
@@ -154,17 +180,35 @@ base::Result<SavedFile, Error> Document::save(const SaveOptions& options) const 
 
   // Plain objects are renumbered as they are written, never copied for it.
   const writer::ReferenceMapping mapping = detail::reference_mapping(walked.numbers);
-  XrefTable entries;
-  std::vector<std::pair<std::uint32_t, const detail::CollectedObject*>> packed;
+  std::vector<Packed> packed;
+  std::vector<std::size_t> plain;  // indices into walked.order
   for (std::size_t i = 0; i < walked.order.size(); ++i) {
     const detail::CollectedObject& collected = walked.order[i];
-    const auto number = static_cast<std::uint32_t>(i + 1);
     const bool packable = options.object_streams && !collected.is_stream && !plain_ids.contains(collected.id) &&
                           collected.id != plain_catalog;
     if (packable) {
-      packed.emplace_back(number, &collected);
-      continue;
+      packed.emplace_back(static_cast<std::uint32_t>(i + 1), &collected);
+    } else {
+      plain.push_back(i);
     }
+  }
+  VL_TRY(std::uint32_t next_free, detail::next_object_number(walked.order.size()));
+  // The object streams are packed on another thread while the plain
+  // objects are written here; in the file they follow the plain objects.
+  std::future<base::Result<PackedStreams, Error>> packing;
+  if (!packed.empty()) {
+    const auto pack = [&] { return pack_streams(snapshot, mapping, security, packed, next_free); };
+    try {
+      packing = std::async(std::launch::async, pack);
+    } catch (const std::system_error&) {
+      packing = std::async(std::launch::deferred, pack);  // no thread to be had: packed below
+    }
+  }
+
+  XrefTable entries;
+  for (const std::size_t i : plain) {
+    const detail::CollectedObject& collected = walked.order[i];
+    const auto number = static_cast<std::uint32_t>(i + 1);
     VL_TRY(const ObjectPtr object, detail::reread_object(snapshot, collected));
     entries.set(number, XrefEntry::in_file(out.size(), 0));
     if (security.handler) {
@@ -178,16 +222,16 @@ base::Result<SavedFile, Error> Document::save(const SaveOptions& options) const 
     }
   }
 
-  VL_TRY(std::uint32_t next_free, detail::next_object_number(walked.order.size()));
-  if (!packed.empty()) {
-    detail::ObjectStreamWriter streams(out, entries, security, next_free);
-    for (std::size_t from = 0; from < packed.size(); from += kObjectsWrittenTogether) {
-      const std::span batch(packed.data() + from, std::min(kObjectsWrittenTogether, packed.size() - from));
-      VL_TRY(const PackedTexts texts, write_texts(snapshot, mapping, batch));
-      for (std::size_t i = 0; i < batch.size(); ++i) VL_CHECK(streams.add(batch[i].first, texts.text(i)));
+  if (packing.valid()) {
+    VL_TRY(PackedStreams streams, packing.get());
+    const std::uint64_t start = out.size();
+    for (const auto& [number, entry] : streams.entries) {
+      XrefEntry moved = entry;
+      if (moved.kind == XrefEntry::kInFile) moved.position += start;
+      entries.set(number, moved);
     }
-    VL_CHECK(streams.flush());
-    next_free = streams.next_free();
+    out.insert(out.end(), streams.bytes.begin(), streams.bytes.end());
+    next_free = streams.next_free;
   }
 
   Dictionary trailer = new_trailer(old_trailer, walked.numbers);

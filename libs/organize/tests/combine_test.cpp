@@ -116,6 +116,42 @@ TEST(Combine, EmptyInputsBadIndicesAndFields) {
   }
 }
 
+// Sources are read ahead of the copy; an annotation met there, even inside
+// another object, is still copied as one: its /P dropped and its link
+// pointed at the page's copy.
+TEST(Combine, AnnotationsReadAheadStayAnnotations) {
+  const cos::Document a = named_document("a", 2);
+  cos::Document b =
+      named_document("b", 2, "",
+                     obj(40, "<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] /P 3 0 R /Dest [4 0 R /Fit] >>") +
+                         obj(41, "[<< /Subtype /Link /Rect [0 0 1 1] /P 4 0 R /Dest [3 0 R /Fit] >>]"));
+  ASSERT_TRUE(b.update_dictionary(3, 0, [](cos::Dictionary& d) {
+                 d.set("Annots", cos::Object::Array{cos::ObjectId{40, 0}});
+                 d.set("Extra", cos::ObjectId{41, 0});
+               }).ok());
+  const std::vector<CombineInput> inputs{{"A", &a, 1, std::nullopt}, {"B", &b, 2, std::nullopt}};
+  auto combined = concatenate(inputs);
+  ASSERT_TRUE(combined.ok()) << combined.error().fmt();
+  const std::vector<std::uint32_t> pages = page_numbers(*combined);
+  ASSERT_EQ(pages.size(), 4u);
+  const auto link = [&](const cos::Object* value) -> const cos::Dictionary* {
+    if (const cos::Object::Array* array = value ? value->as_array() : nullptr; array && !array->empty()) {
+      const cos::Object& first = array->front();
+      return first.as_reference() ? combined->object(first.as_reference()->number)->as_dict() : first.as_dict();
+    }
+    return nullptr;
+  };
+  const cos::Dictionary& page = *combined->object(pages[2])->as_dict();
+  const cos::Document::ObjectPtr extra = combined->object(page.get_reference("Extra")->number);
+  const cos::Dictionary* listed = link(page.get("Annots"));
+  const cos::Dictionary* inside = link(extra.get());
+  ASSERT_TRUE(listed && inside);
+  EXPECT_EQ(listed->get_reference("P"), (cos::ObjectId{pages[2], 0}));
+  EXPECT_EQ(listed->get_array("Dest")->front().as_reference(), (cos::ObjectId{pages[3], 0}));
+  EXPECT_FALSE(inside->contains_key("P"));
+  EXPECT_EQ(inside->get_array("Dest")->front().as_reference(), (cos::ObjectId{pages[2], 0}));
+}
+
 TEST(CombinedOutline, SourceBookmarksBeneathOnePerSource) {
   // Bookmarks of a 3-page source: 61 open with three children, 62 jumping to
   // a named destination, 63 to a page not copied, 64 a web link, 65 with a

@@ -76,6 +76,7 @@ struct CopyState {
     cos::Object source_object;
     cos::ObjectId source;
     cos::ObjectId target;
+    bool plain = false;  // known to hold no annotation or form field
   };
   std::vector<Pending> pending;
   bool copying = false;

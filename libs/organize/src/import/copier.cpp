@@ -59,6 +59,29 @@ Kinds kinds_of(const cos::Dictionary& dict) {
 void translate(CopyState& state, cos::Document& target, cos::Object& value, std::optional<cos::ObjectId> own_id,
                std::optional<cos::ObjectId> source_id = std::nullopt);
 
+// The copy of a reference; null for a source page that has no copy.
+void translate_reference(CopyState& state, cos::Document& target, cos::Object& value) {
+  const std::optional<cos::ObjectId> id = copy_reference(state, target, *value.as_reference());
+  value = id ? cos::Object(*id) : cos::Object();
+}
+
+// A value known to hold no annotation or form field: only its references
+// change.
+void translate_references(CopyState& state, cos::Document& target, cos::Object& value) {
+  switch (value.kind()) {
+    case cos::Object::Kind::Reference: translate_reference(state, target, value); break;
+    case cos::Object::Kind::Array:
+      for (cos::Object& element : *value.as_array_mut()) translate_references(state, target, element);
+      break;
+    case cos::Object::Kind::Dictionary:
+    case cos::Object::Kind::Stream:
+      value.as_dict_mut()->for_each_mut(
+          [&](const base::ByteVec&, cos::Object& entry) { translate_references(state, target, entry); });
+      break;
+    default: break;
+  }
+}
+
 // Drops the kids of a field that may not come along.
 void keep_wanted_kids(const CopyState& state, cos::Dictionary& field) {
   cos::Object* kids = field.get_mut(names::kKids);
@@ -111,11 +134,7 @@ void translate_dictionary(CopyState& state, cos::Document& target, cos::Dictiona
 void translate(CopyState& state, cos::Document& target, cos::Object& value, std::optional<cos::ObjectId> own_id,
                std::optional<cos::ObjectId> source_id) {
   switch (value.kind()) {
-    case cos::Object::Kind::Reference: {
-      const std::optional<cos::ObjectId> id = copy_reference(state, target, *value.as_reference());
-      value = id ? cos::Object(*id) : cos::Object();
-      break;
-    }
+    case cos::Object::Kind::Reference: translate_reference(state, target, value); break;
     case cos::Object::Kind::Array:
       for (cos::Object& element : *value.as_array_mut()) translate(state, target, element, std::nullopt);
       break;
@@ -136,7 +155,11 @@ void drain(CopyState& state, cos::Document& target) {
     CopyState::Pending next = std::move(state.pending.back());
     state.pending.pop_back();
     cos::Object copy = std::move(next.source_object);
-    translate(state, target, copy, next.target, next.source);
+    if (next.plain) {
+      translate_references(state, target, copy);
+    } else {
+      translate(state, target, copy, next.target, next.source);
+    }
     target.set_object(next.target.number, next.target.generation, std::move(copy));
   }
   state.copying = false;
@@ -159,6 +182,26 @@ bool is_page_type(const cos::Object* type) {
 
 bool is_page_node(const cos::Object& object) { return is_page_type(type_of(object)); }
 
+bool holds_annotation_or_field(const cos::Object& object) {
+  switch (object.kind()) {
+    case cos::Object::Kind::Array:
+      for (const cos::Object& element : *object.as_array()) {
+        if (holds_annotation_or_field(element)) return true;
+      }
+      return false;
+    case cos::Object::Kind::Dictionary:
+    case cos::Object::Kind::Stream: {
+      const Kinds kinds = kinds_of(*object.as_dict());
+      if (kinds.annotation || kinds.field) return true;
+      for (const auto& [key, value] : *object.as_dict()) {
+        if (holds_annotation_or_field(value)) return true;
+      }
+      return false;
+    }
+    default: return false;
+  }
+}
+
 cos::Object copy_object(CopyState& state, cos::Document& target, const cos::Object& value,
                         std::optional<cos::ObjectId> own_id) {
   cos::Object copy = value;
@@ -178,8 +221,9 @@ std::optional<cos::ObjectId> copy_reference(CopyState& state, cos::Document& tar
   if (const auto known = state.objects.find(id); known != state.objects.end()) return known->second;
   if (state.source_pages && state.source_pages->contains(id)) return std::nullopt;
   // Each source object is read once here: owned, it becomes the copy.
-  std::optional<cos::Object> ahead = state.ahead ? state.ahead->take(id.number) : std::nullopt;
-  cos::Object source = ahead ? std::move(*ahead) : state.source->detached_object(id.number);
+  std::optional<CopyAhead::Taken> ahead = state.ahead ? state.ahead->take(id.number) : std::nullopt;
+  const bool plain = ahead && ahead->plain;
+  cos::Object source = ahead ? std::move(ahead->object) : state.source->detached_object(id.number);
   const cos::Object* type = type_of(source);
   if (is_page_type(type)) return std::nullopt;
   const bool layer = type && type->is_name(pdf_names::kOCG);
@@ -189,7 +233,7 @@ std::optional<cos::ObjectId> copy_reference(CopyState& state, cos::Document& tar
   const cos::ObjectId copy = reserved.value();
   state.objects.emplace(id, copy);
   if (layer) state.layers.emplace_back(id, copy);
-  state.pending.push_back({std::move(source), id, copy});
+  state.pending.push_back({std::move(source), id, copy, plain});
   if (!state.copying) drain(state, target);
   return copy;
 }

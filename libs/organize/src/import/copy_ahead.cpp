@@ -31,16 +31,17 @@ CopyAhead::CopyAhead(const SourcePages& source, std::span<const std::uint64_t> i
     cos::Object object = document.detached_object(id.number);
     if (is_page_node(object)) continue;
     reach(object);
-    objects_.emplace_back(id.number, std::move(object));
+    const bool plain = !holds_annotation_or_field(object);
+    objects_.push_back({id.number, plain, std::move(object)});
   }
-  std::sort(objects_.begin(), objects_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(objects_.begin(), objects_.end(), [](const Parsed& a, const Parsed& b) { return a.number < b.number; });
 }
 
-std::optional<cos::Object> CopyAhead::take(std::uint32_t number) {
+std::optional<CopyAhead::Taken> CopyAhead::take(std::uint32_t number) {
   const auto found = std::lower_bound(objects_.begin(), objects_.end(), number,
-                                      [](const auto& entry, std::uint32_t n) { return entry.first < n; });
-  if (found == objects_.end() || found->first != number) return std::nullopt;
-  return std::exchange(found->second, std::nullopt);
+                                      [](const Parsed& parsed, std::uint32_t n) { return parsed.number < n; });
+  if (found == objects_.end() || found->number != number || !found->object) return std::nullopt;
+  return Taken{*std::exchange(found->object, std::nullopt), found->plain};
 }
 
 }  // namespace vl::organize::import

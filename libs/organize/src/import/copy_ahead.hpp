@@ -23,15 +23,24 @@ class CopyAhead {
   CopyAhead(const SourcePages& source, std::span<const std::uint64_t> indices);
 
   const std::shared_ptr<const IdSet>& form_fields() const { return form_fields_; }
+  struct Taken {
+    cos::Object object;
+    bool plain;  // holds no annotation or form field
+  };
   // The object parsed under the number, moved out; none when it was not
   // read ahead or has been taken.
-  std::optional<cos::Object> take(std::uint32_t number);
+  std::optional<Taken> take(std::uint32_t number);
 
  private:
+  struct Parsed {
+    std::uint32_t number;
+    bool plain;
+    std::optional<cos::Object> object;
+  };
   std::shared_ptr<const IdSet> form_fields_;
   // By number; a taken object leaves its place empty rather than freeing
   // it on the copying thread.
-  std::vector<std::pair<std::uint32_t, std::optional<cos::Object>>> objects_;
+  std::vector<Parsed> objects_;
 };
 
 }  // namespace vl::organize::import

@@ -27,6 +27,10 @@ struct SourcePages {
 
 // A page or a page-tree node, by its /Type: what a copy never pulls in.
 bool is_page_node(const cos::Object& object);
+// Some dictionary in the value, at any depth, is an annotation or a form
+// field, which the copier treats apart; in any other value it only points
+// the references at their copies.
+bool holds_annotation_or_field(const cos::Object& object);
 // A page entry its copy leaves behind.
 bool left_out_of_page_copy(const base::ByteVec& key);
 // The widgets of the pages and every field above them: the form fields a

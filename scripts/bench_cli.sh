@@ -209,7 +209,7 @@ wants combine || exit 0
 
 # Combine: inputs that qpdf checks clean and mutool merges on its own, so
 # that both tools do the same work. Each run is timed with its peak memory
-# (GNU time), the tools alternating, the median of three runs kept.
+# (GNU time), the tools alternating, the median of five runs kept.
 combinable="$work/combinable"
 # The checks run under time limits, so on a loaded machine two runs can pick
 # different inputs: VL_COMBINE_LIST names a file that keeps the list of the
@@ -229,12 +229,16 @@ else
 fi
 echo "combine inputs: $(wc -l <"$combinable") files, list $(md5sum <"$combinable" | cut -c1-12)"
 
-# One combine run: "seconds KiB bytes-out".
+# One combine run: "seconds KiB bytes-out", the seconds from the shell's
+# clock (GNU time's are hundredths, too coarse for 100 inputs).
 combine_run() {
-  local out=$1
+  local out=$1 start end
   shift
-  /usr/bin/time -f "%e %M" -o "$work/time" timeout -k 5 "$cap" "$@" >/dev/null 2>&1 || true
-  printf '%s %s\n' "$(tail -1 "$work/time")" "$(stat -c %s "$out" 2>/dev/null || echo 0)"
+  start=$EPOCHREALTIME
+  /usr/bin/time -f "%M" -o "$work/time" timeout -k 5 "$cap" "$@" >/dev/null 2>&1 || true
+  end=$EPOCHREALTIME
+  printf '%s %s %s\n' "$(awk -v s="$start" -v e="$end" 'BEGIN {printf "%.4f", e - s}')" "$(tail -1 "$work/time")" \
+    "$(stat -c %s "$out" 2>/dev/null || echo 0)"
 }
 
 # The median of the numbers on standard input.
@@ -244,18 +248,18 @@ combine_case() {
   local copies=$1 inputs=() runs="$work/combine_runs"
   for ((c = 0; c < copies; c++)); do mapfile -t -O "${#inputs[@]}" inputs <"$combinable"; done
   : >"$runs"
-  for ((run = 0; run < 3; run++)); do
+  for ((run = 0; run < 5; run++)); do
     echo "vellarin $(combine_run "$work/v.pdf" "$cli" combine "${inputs[@]}" --out "$work/v.pdf")" >>"$runs"
     echo "mutool $(combine_run "$work/m.pdf" mutool merge -o "$work/m.pdf" "${inputs[@]}")" >>"$runs"
   done
-  echo "combine, ${#inputs[@]} inputs (median of 3 runs):"
+  echo "combine, ${#inputs[@]} inputs (median of 5 runs):"
   local tool seconds kib out
   local -A took used
   for tool in vellarin mutool; do
     seconds=$(awk -v t="$tool" '$1 == t {print $2}' "$runs" | median)
     kib=$(awk -v t="$tool" '$1 == t {print $3}' "$runs" | median)
     out=$(awk -v t="$tool" '$1 == t {o = $4} END {print o}' "$runs")
-    printf '  %-10s %8.2f s %10.1f MiB %12d bytes out\n' "$tool" "$seconds" "$(awk -v k="$kib" 'BEGIN {print k / 1024}')" "$out"
+    printf '  %-10s %8.3f s %10.1f MiB %12d bytes out\n' "$tool" "$seconds" "$(awk -v k="$kib" 'BEGIN {print k / 1024}')" "$out"
     took[$tool]=$seconds
     used[$tool]=$kib
   done

@@ -5,9 +5,9 @@
 
 namespace vl::base {
 
-ReadAhead::ReadAhead(std::size_t count, std::size_t window, unsigned threads, Step prepare, Step retire)
+ReadAhead::ReadAhead(std::size_t count, Window window, unsigned threads, Step prepare, Step retire)
     : count_(count),
-      window_(std::max<std::size_t>(window, 1)),
+      window_{std::max<std::size_t>(window.items, 1), window.weight, std::move(window.weights)},
       prepare_(std::move(prepare)),
       retire_(std::move(retire)),
       states_(count) {
@@ -58,6 +58,7 @@ void ReadAhead::work() {
       return;
     }
     const std::size_t item = next_++;
+    held_ += weight(item);
     lock.unlock();
     State state = State::Ready;
     try {
@@ -75,8 +76,9 @@ void ReadAhead::work() {
 bool ReadAhead::wait(std::size_t i) {
   if (threads_.empty() || i >= count_) return false;
   std::unique_lock lock(mutex_);
-  // An item past the window is not claimed until earlier ones are released.
-  if (states_[i] == State::Waiting && i >= next_ && i >= released_ + window_) return false;
+  // An item is claimed in order, and only within the window past the
+  // released ones: waiting for one further on would wait for ever.
+  if (states_[i] == State::Waiting && i >= next_ && (i > next_ || !can_prepare())) return false;
   done_.wait(lock, [&] { return states_[i] != State::Waiting; });
   return states_[i] == State::Ready;
 }
@@ -88,7 +90,10 @@ void ReadAhead::release(std::size_t i) {
   }
   {
     const std::lock_guard lock(mutex_);
-    released_ = std::max(released_, i + 1);
+    for (; released_ <= i && released_ < count_; ++released_) {
+      if (released_ < next_) held_ -= weight(released_);
+    }
+    next_ = std::max(next_, released_);  // what is done with is never prepared
     if (retire_) to_retire_.push_back(i);
   }
   // One more item may be prepared, and one is to be retired.

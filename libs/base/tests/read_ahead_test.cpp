@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -18,7 +19,7 @@ TEST(ReadAhead, ItemsAreReadyInOrderNeverPastTheWindowAndEachIsRetiredOnce) {
   std::atomic<std::size_t> released{0};
   std::atomic<bool> past_window{false};
   ReadAhead reading(
-      kCount, kWindow, 4,
+      kCount, {kWindow}, 4,
       [&](std::size_t i) {
         if (i >= released.load() + kWindow) past_window = true;
         prepared[i] = static_cast<int>(i) + 1;
@@ -35,10 +36,38 @@ TEST(ReadAhead, ItemsAreReadyInOrderNeverPastTheWindowAndEachIsRetiredOnce) {
   for (std::size_t i = 0; i < kCount; ++i) EXPECT_EQ(retired[i].load(), 1) << i;
 }
 
+TEST(ReadAhead, WeightsBoundWhatIsReadAheadButNeverStopIt) {
+  // Budget 10: two items of 4 may be ahead at once, one of 30 alone.
+  const std::vector<std::uint64_t> weights = {4, 4, 4, 30, 4, 4, 4, 4, 30, 30, 4, 4};
+  std::atomic<std::uint64_t> held{0};
+  std::atomic<std::uint64_t> most{0};
+  std::atomic<bool> heavy_with_others{false};
+  ReadAhead reading(
+      weights.size(), {8, 10, weights}, 4,
+      [&](std::size_t i) {
+        const std::uint64_t now = held.fetch_add(weights[i]) + weights[i];
+        if (weights[i] > 10) {
+          if (now != weights[i]) heavy_with_others = true;
+          return;
+        }
+        std::uint64_t seen = most.load();
+        while (now > seen && !most.compare_exchange_weak(seen, now)) {
+        }
+      },
+      [](std::size_t) {});
+  for (std::size_t i = 0; i < weights.size(); ++i) {
+    ASSERT_TRUE(reading.wait(i)) << i;
+    held.fetch_sub(weights[i]);
+    reading.release(i);
+  }
+  EXPECT_LE(most.load(), 10u);
+  EXPECT_FALSE(heavy_with_others.load());
+}
+
 TEST(ReadAhead, AFailedPreparationFailsThatItemAlone) {
   std::vector<std::atomic<int>> retired(20);
   ReadAhead reading(
-      20, 4, 3,
+      20, {4}, 3,
       [](std::size_t i) {
         if (i == 7) throw std::runtime_error("item 7");
       },
@@ -58,7 +87,7 @@ TEST(ReadAhead, OneItemIsLeftToTheCallerAndRetiredOnRelease) {
   int prepared = 0;
   std::thread::id retired_on;
   ReadAhead reading(
-      1, 4, 4, [&](std::size_t) { ++prepared; }, [&](std::size_t) { retired_on = std::this_thread::get_id(); });
+      1, {4}, 4, [&](std::size_t) { ++prepared; }, [&](std::size_t) { retired_on = std::this_thread::get_id(); });
   EXPECT_FALSE(reading.wait(0));
   reading.release(0);
   EXPECT_EQ(prepared, 0);
@@ -69,7 +98,7 @@ TEST(ReadAhead, AnItemPastTheWindowIsNotWaitedForAndStoppingEarlyEnds) {
   std::atomic<std::size_t> prepared{0};
   {
     ReadAhead reading(
-        1000, 8, 4, [&](std::size_t) { prepared.fetch_add(1); }, [](std::size_t) {});
+        1000, {8}, 4, [&](std::size_t) { prepared.fetch_add(1); }, [](std::size_t) {});
     // Nothing released: item 100 can never be claimed, so waiting says no
     // rather than waiting for ever.
     EXPECT_FALSE(reading.wait(100));

@@ -1,9 +1,11 @@
 // Items prepared in order on other threads while the calling thread uses
 // them in order, as when one thread must copy documents one after another
-// and their reading can go ahead of it. At most `window` items are prepared
-// past the first one not yet released, so what is read ahead stays bounded
-// however many items there are. Released items are retired (what they hold
-// let go) on the same threads, off the calling thread's path.
+// and their reading can go ahead of it. Past the first item not yet
+// released, at most `items` are prepared and at most `weight` of their
+// weights summed (the first of them always, however heavy), so what is
+// read ahead stays bounded however many items there are and however large.
+// Released items are retired (what they hold let go) on the same threads,
+// off the calling thread's path.
 //
 // Thread-safety: prepare and retire run on several threads at once, each
 // once per item; they must only touch what their item owns or what is safe
@@ -12,8 +14,10 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,9 +27,14 @@ namespace vl::base {
 class ReadAhead {
  public:
   using Step = std::function<void(std::size_t)>;
+  struct Window {
+    std::size_t items;
+    std::uint64_t weight = std::numeric_limits<std::uint64_t>::max();
+    std::vector<std::uint64_t> weights = {};  // per item; none: every item weighs nothing
+  };
 
   // Starts at most `threads` threads (none for fewer than two items).
-  ReadAhead(std::size_t count, std::size_t window, unsigned threads, Step prepare, Step retire);
+  ReadAhead(std::size_t count, Window window, unsigned threads, Step prepare, Step retire);
   // Stops the threads once the steps they are running are done; items not
   // retired yet are left as they are.
   ~ReadAhead();
@@ -44,10 +53,14 @@ class ReadAhead {
  private:
   enum class State : unsigned char { Waiting, Ready, Failed };
   void work();
-  bool can_prepare() const { return next_ < count_ && next_ < released_ + window_; }
+  std::uint64_t weight(std::size_t i) const { return i < window_.weights.size() ? window_.weights[i] : 0; }
+  bool can_prepare() const {
+    return next_ < count_ && next_ < released_ + window_.items &&
+           (next_ == released_ || held_ + weight(next_) <= window_.weight);
+  }
 
   const std::size_t count_;
-  const std::size_t window_;
+  const Window window_;
   const Step prepare_;
   const Step retire_;
   std::mutex mutex_;
@@ -59,6 +72,7 @@ class ReadAhead {
   std::vector<State> states_;
   std::size_t next_ = 0;      // the first item no thread has claimed
   std::size_t released_ = 0;  // the items before it are done with
+  std::uint64_t held_ = 0;    // the weight of those claimed and not released
   std::deque<std::size_t> to_retire_;
   std::size_t retiring_ = 0;
   bool stopping_ = false;

@@ -20,9 +20,11 @@ namespace vl::organize::import {
 namespace {
 
 // Groups read ahead of the copy, and the threads reading them: enough to
-// keep ahead of one thread copying, not so many that a thousand inputs are
-// held parsed at once.
+// keep ahead of one thread copying, not so many that a thousand inputs, or
+// a few very large ones, are held parsed at once (a group weighs its
+// source file's bytes).
 constexpr std::size_t kGroupsReadAhead = 96;
+constexpr std::uint64_t kBytesReadAhead = std::uint64_t{256} << 20;
 constexpr unsigned kReadingThreads = 8;
 
 // The inputs that take pages from one source, copied together.
@@ -112,7 +114,11 @@ base::Result<cos::Document, Error> build(std::span<const CombineInput> inputs, b
     const cos::Document& document = *plan.groups[g].first->source;
     if (last_group.at(&document) == g) (void)document.drop_cached_objects();
   };
-  base::ReadAhead reading(plan.groups.size(), kGroupsReadAhead, kReadingThreads, prepare, retire);
+  std::vector<std::uint64_t> weights;
+  weights.reserve(plan.groups.size());
+  for (const Group& group : plan.groups) weights.push_back(group.first->source->data()->size());
+  base::ReadAhead reading(plan.groups.size(), {kGroupsReadAhead, kBytesReadAhead, std::move(weights)}, kReadingThreads,
+                          prepare, retire);
 
   for (std::size_t g = 0; g < plan.groups.size(); ++g) {
     const Group& group = plan.groups[g];

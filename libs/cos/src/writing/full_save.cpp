@@ -82,8 +82,11 @@ using Packed = std::pair<std::uint32_t, const detail::CollectedObject*>;
 // several threads (a combined document has thousands of them), then packed
 // in order.
 constexpr std::size_t kObjectsWrittenTogether = 8192;
-constexpr std::size_t kObjectsPerThread = 256;
-constexpr std::size_t kWritingThreads = 8;
+// Ranges are small enough that a few large objects in one do not hold up
+// the rest, which the threads share out as they become free.
+constexpr std::size_t kObjectsPerRange = 64;
+constexpr std::size_t kMaxRanges = 64;
+constexpr unsigned kWritingThreads = 8;
 
 struct PackedTexts {
   std::vector<base::ByteVec> parts;                     // one per range, its texts end to end
@@ -100,10 +103,10 @@ struct PackedTexts {
 // object order is the batch's.
 base::Result<PackedTexts, Error> write_texts(DocumentSnapshot& snapshot, const writer::ReferenceMapping& mapping,
                                              std::span<const Packed> batch) {
-  const std::size_t ranges = std::clamp<std::size_t>(batch.size() / kObjectsPerThread, 1, kWritingThreads);
+  const std::size_t ranges = std::clamp<std::size_t>(batch.size() / kObjectsPerRange, 1, kMaxRanges);
   PackedTexts texts{std::vector<base::ByteVec>(ranges), std::vector<std::pair<std::size_t, std::size_t>>(batch.size())};
   std::vector<std::optional<Error>> failures(ranges);
-  base::for_each_chunk(ranges, static_cast<unsigned>(ranges), [&](std::size_t r) {
+  base::for_each_chunk(ranges, kWritingThreads, [&](std::size_t r) {
     for (std::size_t i = r * batch.size() / ranges; i < (r + 1) * batch.size() / ranges; ++i) {
       auto object = detail::reread_object(snapshot, *batch[i].second);
       if (!object.ok()) {

@@ -1,5 +1,6 @@
 #include "writing/object_stream_writer.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 #include "base/parallel_chunks.hpp"
@@ -62,8 +63,15 @@ base::Status<Error> ObjectStreamWriter::close_stream() {
 }
 
 void ObjectStreamWriter::write_full() {
+  // The largest streams are compressed first, so that none is left to the
+  // end to hold the others up; they are written in their order.
+  std::vector<std::size_t> by_size(full_.size());
+  for (std::size_t i = 0; i < by_size.size(); ++i) by_size[i] = i;
+  std::stable_sort(by_size.begin(), by_size.end(),
+                   [&](std::size_t a, std::size_t b) { return full_[a].data.size() > full_[b].data.size(); });
   std::vector<Object> streams(full_.size());
-  base::for_each_chunk(full_.size(), 0, [&](std::size_t i) {
+  base::for_each_chunk(full_.size(), 0, [&](std::size_t chunk) {
+    const std::size_t i = by_size[chunk];
     const Full& full = full_[i];
     Dictionary dict = Dictionary::from_iter({{names::kType, Object::name(names::kObjStm)},
                                              {names::kN, Object(static_cast<std::int64_t>(full.count))},

@@ -96,6 +96,18 @@ TEST(Combine, EmptyInputsBadIndicesAndFields) {
     EXPECT_EQ(refused.error().fmt(), "page 10 does not exist");
   }
   {
+    // The sources are read together; the first input at fault is named.
+    const cos::Document no_pages = load_objects(obj(1, "<< /Type /Catalog >>"));
+    const std::vector<CombineInput> inputs{{"B", &b, 2, Indices{7}}, {"N", &no_pages, 3, std::nullopt}};
+    auto refused = concatenate(inputs);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().fmt(), "page 8 does not exist");
+    const std::vector<CombineInput> swapped{inputs[1], inputs[0]};
+    auto no_tree = concatenate(swapped);
+    ASSERT_FALSE(no_tree.ok());
+    EXPECT_EQ(no_tree.error().fmt(), "the document has no page tree");
+  }
+  {
     // Fields of two sources with one name sit side by side.
     cos::Document with_widget = a.clone();
     ASSERT_TRUE(with_widget

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/parallel_chunks.hpp"
 #include "base/read_ahead.hpp"
 #include "import/attachments.hpp"
 #include "import/combined_outline.hpp"
@@ -47,16 +48,30 @@ struct Plan {
 };
 
 // Groups the inputs (each its own group unless grouped by key) and checks
-// every index before anything is copied.
+// every index before anything is copied. The groups' page lists are read on
+// several threads, and a failure is reported for the first input it
+// concerns, as if they were read one after another.
 base::Result<Plan, Error> make_plan(std::span<const CombineInput> inputs, bool by_key) {
-  Plan plan;
+  std::vector<std::size_t> group_of(inputs.size());
+  std::vector<const CombineInput*> firsts;
   std::unordered_map<std::uint64_t, std::size_t> group_of_key;
-  for (const CombineInput& input : inputs) {
-    std::size_t g = plan.groups.size();
-    if (by_key) g = group_of_key.try_emplace(input.key, g).first->second;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    std::size_t g = firsts.size();
+    if (by_key) g = group_of_key.try_emplace(inputs[i].key, g).first->second;
+    if (g == firsts.size()) firsts.push_back(&inputs[i]);
+    group_of[i] = g;
+  }
+  std::vector<std::optional<base::Result<SourcePages, Error>>> read(firsts.size());
+  base::for_each_chunk(firsts.size(), kReadingThreads,
+                       [&](std::size_t g) { read[g] = read_source_pages(*firsts[g]->source); });
+
+  Plan plan;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const CombineInput& input = inputs[i];
+    const std::size_t g = group_of[i];
     if (g == plan.groups.size()) {
-      VL_TRY(SourcePages source, read_source_pages(*input.source));
-      plan.groups.push_back({&input, std::move(source), {}});
+      VL_TRY(SourcePages source, std::move(*read[g]));
+      plan.groups.push_back({firsts[g], std::move(source), {}});
     }
     Group& group = plan.groups[g];
     const std::uint64_t count = group.source.entries.size();
@@ -65,7 +80,7 @@ base::Result<Plan, Error> make_plan(std::span<const CombineInput> inputs, bool b
       VL_CHECK(check_page_indices(*input.page_indices, count));
       group.indices.insert(group.indices.end(), input.page_indices->begin(), input.page_indices->end());
     } else {
-      for (std::uint64_t i = 0; i < count; ++i) group.indices.push_back(i);
+      for (std::uint64_t page = 0; page < count; ++page) group.indices.push_back(page);
     }
     plan.entries.push_back({g, offset, group.indices.size() - offset});
   }

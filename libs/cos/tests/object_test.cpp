@@ -99,6 +99,27 @@ TEST(Object, ForEachReferenceWalksDepthFirstInStoredOrder) {
   EXPECT_EQ(seen, (std::vector<ObjectId>{{1, 0}, {2, 0}, {3, 0}, {4, 0}}));
 }
 
+// Nesting deeper than the walk keeps in its own frame: references before
+// and after each nested value still come in stored order.
+TEST(Object, ForEachReferenceKeepsOrderThroughDeepNesting) {
+  constexpr std::uint32_t kLevels = 40;
+  Object value(ObjectId{999, 0});
+  for (std::uint32_t level = 1; level <= kLevels; ++level) {
+    Object::Array array;
+    array.push_back(Object(ObjectId{level, 0}));
+    array.push_back(std::move(value));
+    array.push_back(Object(ObjectId{1000 + level, 0}));
+    value = level % 2 ? Object(std::move(array)) : Object(Dictionary::from_iter({{"A", Object(std::move(array))}}));
+  }
+  std::vector<ObjectId> expected;
+  for (std::uint32_t level = kLevels; level >= 1; --level) expected.push_back({level, 0});
+  expected.push_back({999, 0});
+  for (std::uint32_t level = 1; level <= kLevels; ++level) expected.push_back({1000 + level, 0});
+  std::vector<ObjectId> seen;
+  value.for_each_reference([&](ObjectId id) { seen.push_back(id); });
+  EXPECT_EQ(seen, expected);
+}
+
 // Values built in memory have no parser depth limit: 100,000 levels of
 // arrays, dictionaries and stream dictionaries must be destroyed, compared
 // and walked without running out of stack.

@@ -179,19 +179,36 @@ void Object::for_each_reference(F&& f) const {
     return;
   }
   if (child_count() == 0) return;
-  // Depth-first in stored order with a stack of (container, next child).
-  std::vector<std::pair<const Object*, std::size_t>> stack{{this, 0}};
-  while (!stack.empty()) {
-    auto& [node, next] = stack.back();
+  // Depth-first in stored order with a stack of (container, next child),
+  // held in the call's own frame while the nesting is shallow (it is called
+  // for every object a save or a copy walks).
+  using Frame = std::pair<const Object*, std::size_t>;
+  constexpr std::size_t kShallow = 16;
+  Frame shallow[kShallow];
+  std::vector<Frame> deep;
+  std::size_t depth = 0;
+  const auto push = [&](const Object* node) {
+    if (depth < kShallow) {
+      shallow[depth] = {node, 0};
+    } else {
+      deep.emplace_back(node, 0);
+    }
+    ++depth;
+  };
+  push(this);
+  while (depth > 0) {
+    Frame& top = depth <= kShallow ? shallow[depth - 1] : deep.back();
+    auto& [node, next] = top;
     if (next == node->child_count()) {
-      stack.pop_back();
+      if (depth > kShallow) deep.pop_back();
+      --depth;
       continue;
     }
     const Object& c = node->child(next++);
     if (const ObjectId* id = std::get_if<9>(&c.v_)) {
       f(*id);
     } else if (c.child_count() != 0) {
-      stack.emplace_back(&c, 0);
+      push(&c);
     }
   }
 }

@@ -76,9 +76,17 @@ void ReadAhead::work() {
 bool ReadAhead::wait(std::size_t i) {
   if (threads_.empty() || i >= count_) return false;
   std::unique_lock lock(mutex_);
-  // An item is claimed in order, and only within the window past the
-  // released ones: waiting for one further on would wait for ever.
-  if (states_[i] == State::Waiting && i >= next_ && (i > next_ || !can_prepare())) return false;
+  if (i >= next_) {
+    // No thread has claimed it: the threads are busy or slow to start (a
+    // loaded machine), and waiting for them would be slower than the
+    // caller doing the work itself. It is claimed here so that no thread
+    // prepares it meanwhile.
+    if (i == next_) {
+      ++next_;
+      held_ += weight(i);
+    }
+    return false;
+  }
   done_.wait(lock, [&] { return states_[i] != State::Waiting; });
   return states_[i] == State::Ready;
 }

@@ -3,13 +3,29 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 namespace vl::base {
 namespace {
+
+// An item no thread has claimed yet is the caller's to do. Tests that hold
+// the threads to their rules first wait for a thread to start the item.
+class Started {
+ public:
+  explicit Started(std::size_t count) : flags_(count) {}
+  void mark(std::size_t i) { flags_[i].store(true); }
+  void await(std::size_t i) const {
+    while (!flags_[i].load()) std::this_thread::yield();
+  }
+
+ private:
+  std::vector<std::atomic<bool>> flags_;
+};
 
 TEST(ReadAhead, ItemsAreReadyInOrderNeverPastTheWindowAndEachIsRetiredOnce) {
   constexpr std::size_t kCount = 300;
@@ -18,14 +34,17 @@ TEST(ReadAhead, ItemsAreReadyInOrderNeverPastTheWindowAndEachIsRetiredOnce) {
   std::vector<std::atomic<int>> retired(kCount);
   std::atomic<std::size_t> released{0};
   std::atomic<bool> past_window{false};
+  Started started(kCount);
   ReadAhead reading(
       kCount, {kWindow}, 4,
       [&](std::size_t i) {
+        started.mark(i);
         if (i >= released.load() + kWindow) past_window = true;
         prepared[i] = static_cast<int>(i) + 1;
       },
       [&](std::size_t i) { retired[i].fetch_add(1); });
   for (std::size_t i = 0; i < kCount; ++i) {
+    started.await(i);
     ASSERT_TRUE(reading.wait(i)) << i;
     EXPECT_EQ(prepared[i], static_cast<int>(i) + 1) << i;
     released = i + 1;
@@ -42,9 +61,11 @@ TEST(ReadAhead, WeightsBoundWhatIsReadAheadButNeverStopIt) {
   std::atomic<std::uint64_t> held{0};
   std::atomic<std::uint64_t> most{0};
   std::atomic<bool> heavy_with_others{false};
+  Started started(weights.size());
   ReadAhead reading(
       weights.size(), {8, 10, weights}, 4,
       [&](std::size_t i) {
+        started.mark(i);
         const std::uint64_t now = held.fetch_add(weights[i]) + weights[i];
         if (weights[i] > 10) {
           if (now != weights[i]) heavy_with_others = true;
@@ -56,6 +77,7 @@ TEST(ReadAhead, WeightsBoundWhatIsReadAheadButNeverStopIt) {
       },
       [](std::size_t) {});
   for (std::size_t i = 0; i < weights.size(); ++i) {
+    started.await(i);
     ASSERT_TRUE(reading.wait(i)) << i;
     held.fetch_sub(weights[i]);
     reading.release(i);
@@ -66,9 +88,11 @@ TEST(ReadAhead, WeightsBoundWhatIsReadAheadButNeverStopIt) {
 
 TEST(ReadAhead, AFailedPreparationFailsThatItemAlone) {
   std::vector<std::atomic<int>> retired(20);
+  Started started(20);
   ReadAhead reading(
       20, {4}, 3,
-      [](std::size_t i) {
+      [&](std::size_t i) {
+        started.mark(i);
         if (i == 7) throw std::runtime_error("item 7");
       },
       [&](std::size_t i) {
@@ -76,6 +100,7 @@ TEST(ReadAhead, AFailedPreparationFailsThatItemAlone) {
         if (i == 9) throw std::runtime_error("retiring 9");
       });
   for (std::size_t i = 0; i < 20; ++i) {
+    started.await(i);
     EXPECT_EQ(reading.wait(i), i != 7) << i;
     reading.release(i);
   }
@@ -96,18 +121,63 @@ TEST(ReadAhead, OneItemIsLeftToTheCallerAndRetiredOnRelease) {
 
 TEST(ReadAhead, AnItemPastTheWindowIsNotWaitedForAndStoppingEarlyEnds) {
   std::atomic<std::size_t> prepared{0};
+  Started started(1000);
   {
     ReadAhead reading(
-        1000, {8}, 4, [&](std::size_t) { prepared.fetch_add(1); }, [](std::size_t) {});
+        1000, {8}, 4,
+        [&](std::size_t i) {
+          started.mark(i);
+          prepared.fetch_add(1);
+        },
+        [](std::size_t) {});
     // Nothing released: item 100 can never be claimed, so waiting says no
     // rather than waiting for ever.
     EXPECT_FALSE(reading.wait(100));
+    started.await(0);
     ASSERT_TRUE(reading.wait(0));
     reading.release(0);
+    started.await(1);
     ASSERT_TRUE(reading.wait(1));
     // Destroyed with most items neither prepared nor released.
   }
   EXPECT_LE(prepared.load(), 1u + 8u);
+}
+
+TEST(ReadAhead, AnItemNoThreadHasClaimedIsTheCallersAndNeverPrepared) {
+  // One thread, one item ahead: while the thread retires item 0, item 1
+  // is claimed by no one and the caller must not wait for it. The retire
+  // gives up after a while, so that a caller wrongly waiting fails the
+  // test rather than hanging it.
+  constexpr std::size_t kCount = 4;
+  std::vector<std::atomic<int>> prepared(kCount);
+  std::vector<std::atomic<int>> retired(kCount);
+  Started started(kCount);
+  std::promise<void> gate;
+  const std::shared_future<void> opened = gate.get_future().share();
+  ReadAhead reading(
+      kCount, {1}, 1,
+      [&](std::size_t i) {
+        started.mark(i);
+        prepared[i].fetch_add(1);
+      },
+      [&](std::size_t i) {
+        if (i == 0) opened.wait_for(std::chrono::seconds(5));
+        retired[i].fetch_add(1);
+      });
+  started.await(0);
+  ASSERT_TRUE(reading.wait(0));
+  reading.release(0);
+  EXPECT_FALSE(reading.wait(1));
+  gate.set_value();
+  reading.release(1);
+  started.await(2);
+  EXPECT_TRUE(reading.wait(2));
+  reading.release(2);
+  (void)reading.wait(3);
+  reading.release(3);
+  reading.finish();
+  EXPECT_EQ(prepared[1].load(), 0);
+  for (std::size_t i = 0; i < kCount; ++i) EXPECT_EQ(retired[i].load(), 1) << i;
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ class ReadAhead {
   ReadAhead& operator=(const ReadAhead&) = delete;
 
   // Waits for item i to be prepared: true once it is, false when its
-  // preparation threw or no thread is there to prepare it.
+  // preparation threw or no thread has claimed it yet (it is then the
+  // caller's to do, and never prepared).
   bool wait(std::size_t i);
   // Item i is done with: it is retired, here when no thread is there.
   // Items are released in order.

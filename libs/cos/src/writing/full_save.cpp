@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <future>
 #include <optional>
 #include <span>
@@ -198,13 +199,20 @@ base::Result<SavedFile, Error> Document::save(const SaveOptions& options) const 
   VL_TRY(std::uint32_t next_free, detail::next_object_number(walked.order.size()));
   // The object streams are packed on another thread while the plain
   // objects are written here; in the file they follow the plain objects.
-  std::future<base::Result<PackedStreams, Error>> packing;
+  // When that thread has not started by then (a busy machine, or no
+  // thread to be had), they are packed here instead of waiting for it.
+  using Packing = std::optional<base::Result<PackedStreams, Error>>;
+  std::atomic<bool> pack_taken{packed.empty()};
+  const auto pack_once = [&]() -> Packing {
+    if (pack_taken.exchange(true)) return std::nullopt;
+    return pack_streams(snapshot, mapping, security, packed, next_free);
+  };
+  std::future<Packing> packing;
   if (!packed.empty()) {
-    const auto pack = [&] { return pack_streams(snapshot, mapping, security, packed, next_free); };
     try {
-      packing = std::async(std::launch::async, pack);
+      packing = std::async(std::launch::async, pack_once);
     } catch (const std::system_error&) {
-      packing = std::async(std::launch::deferred, pack);  // no thread to be had: packed below
+      // No thread to be had: packed below.
     }
   }
 
@@ -225,8 +233,10 @@ base::Result<SavedFile, Error> Document::save(const SaveOptions& options) const 
     }
   }
 
-  if (packing.valid()) {
-    VL_TRY(PackedStreams streams, packing.get());
+  Packing packed_streams = pack_once();
+  if (!packed_streams && packing.valid()) packed_streams = packing.get();
+  if (packed_streams) {
+    VL_TRY(PackedStreams streams, std::move(*packed_streams));
     const std::uint64_t start = out.size();
     for (const auto& [number, entry] : streams.entries) {
       XrefEntry moved = entry;

@@ -24,6 +24,26 @@ namespace vl::cos {
 
 namespace {
 
+// A document made of others (a combination) holds their streams as views
+// of their files, and writes them mostly one source after another. When
+// the writing moves on from a source, the pages read from it are let go:
+// otherwise every source counts to the process at once, next to the file
+// being made. A stream read from it again costs a page fault.
+class SourcePages {
+ public:
+  explicit SourcePages(const base::SharedBytes& own) : own_(own.get()) {}
+  void writing(const Object& object) {
+    const Stream* stream = object.as_stream();
+    if (stream == nullptr || !stream->data.buffer() || stream->data.buffer() == current_) return;
+    if (current_ && current_.get() != own_) current_->release_read_pages();
+    current_ = stream->data.buffer();
+  }
+
+ private:
+  const base::ReadOnlyBytes* own_;
+  base::SharedBytes current_;
+};
+
 // The trailer keys whose objects a full save writes, in walking order.
 constexpr std::array<std::string_view, 3> kRootKeys = {names::kRoot, names::kInfo, names::kEncrypt};
 // A comment of high bytes after the header marks the file as binary.
@@ -217,10 +237,12 @@ base::Result<SavedFile, Error> Document::save(const SaveOptions& options) const 
   }
 
   XrefTable entries;
+  SourcePages sources(snapshot.document.data());
   for (const std::size_t i : plain) {
     const detail::CollectedObject& collected = walked.order[i];
     const auto number = static_cast<std::uint32_t>(i + 1);
     VL_TRY(const ObjectPtr object, detail::reread_object(snapshot, collected));
+    sources.writing(*object);
     entries.set(number, XrefEntry::in_file(out.size(), 0));
     if (security.handler) {
       // Encryption works on a renumbered copy.

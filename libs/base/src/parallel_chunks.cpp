@@ -1,6 +1,11 @@
 #include "base/parallel_chunks.hpp"
 
 #include <algorithm>
+#include <deque>
+#include <system_error>
+#include <thread>
+
+#include "base/thread_name.hpp"
 
 namespace vl::base {
 
@@ -8,7 +13,97 @@ namespace {
 
 thread_local ChunkHelpers* thread_helpers = nullptr;
 
+// The threads for_each_chunk shares out, started as calls want them, up to
+// one fewer than the hardware threads (the caller is the other), and kept
+// until the process ends. Calls at once share them: what none is free for,
+// the calling threads do.
+class ChunkPool {
+ public:
+  // Offers the work to at most `seats` threads of the pool.
+  void offer(const std::shared_ptr<ChunkWork>& work, std::size_t seats) {
+    {
+      const std::lock_guard lock(mutex_);
+      offers_.push_back({work, seats});
+      wanted_ += seats;
+      while (threads_ - taken_ < wanted_ && threads_ < most_) {
+        try {
+          std::thread([this] { serve(); }).detach();
+        } catch (const std::system_error&) {
+          break;  // those there share the chunks, and the callers do the rest
+        }
+        ++threads_;
+      }
+    }
+    for (std::size_t seat = 0; seat < seats; ++seat) wake_.notify_one();
+  }
+
+  // No thread takes the work any more; those that took it may still be
+  // leaving it.
+  void withdraw(const ChunkWork& work) {
+    const std::lock_guard lock(mutex_);
+    const auto offered =
+        std::find_if(offers_.begin(), offers_.end(), [&](const Offer& o) { return o.work.get() == &work; });
+    if (offered == offers_.end()) return;
+    wanted_ -= offered->seats;
+    offers_.erase(offered);
+  }
+
+ private:
+  struct Offer {
+    std::shared_ptr<ChunkWork> work;
+    std::size_t seats;
+  };
+
+  void serve() {
+    set_thread_name("vellarin-chunks");
+    std::unique_lock lock(mutex_);
+    while (true) {
+      wake_.wait(lock, [this] { return !offers_.empty(); });
+      Offer& first = offers_.front();
+      const std::shared_ptr<ChunkWork> work = first.work;
+      --wanted_;
+      if (--first.seats == 0) offers_.pop_front();
+      ++taken_;
+      lock.unlock();
+      work->work();
+      lock.lock();
+      --taken_;
+    }
+  }
+
+  const std::size_t most_ = std::max(1u, std::thread::hardware_concurrency()) - 1;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Offer> offers_;  // each with seats left
+  std::size_t wanted_ = 0;    // the seats of every offer
+  std::size_t threads_ = 0;
+  std::size_t taken_ = 0;  // threads in a work
+};
+
+// Never destroyed: its threads may still be waiting when the process ends.
+ChunkPool& chunk_pool() {
+  static ChunkPool* const pool = new ChunkPool;
+  return *pool;
+}
+
 }  // namespace
+
+void for_each_chunk(std::size_t count, unsigned max_threads, const std::function<void(std::size_t)>& body) {
+  const unsigned threads = max_threads != 0 ? max_threads : std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t threads_wanted = std::min<std::size_t>(count, threads);
+  if (threads_wanted <= 1) {
+    for (std::size_t c = 0; c < count; ++c) body(c);
+    return;
+  }
+  // Threads that take the work after this returns find no chunk to claim
+  // and never call body.
+  const auto work = std::make_shared<ChunkWork>(count, body);
+  ChunkPool& pool = chunk_pool();
+  pool.offer(work, threads_wanted - 1);
+  work->work();
+  pool.withdraw(*work);
+  work->finish();
+}
 
 bool ChunkWork::claim(std::size_t& chunk) {
   const std::lock_guard lock(mutex_);

@@ -1,6 +1,8 @@
 #include "base/parallel_chunks.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -58,6 +60,42 @@ TEST(ParallelChunks, AChunksExceptionReachesTheCaller) {
       EXPECT_EQ(ran.load(), 11);
     }
   }
+}
+
+TEST(ParallelChunks, CallsAtOnceAndCallsInsideChunksShareThreadsKeptForTheProcess) {
+  // Four callers at once, each with chunks that make calls of their own.
+  constexpr std::size_t kOuter = 64;
+  constexpr std::size_t kInner = 16;
+  std::mutex mutex;
+  std::set<pid_t> threads;  // the system's ids: never reused while the test runs
+  const auto note = [&] {
+    const std::lock_guard lock(mutex);
+    threads.insert(static_cast<pid_t>(syscall(SYS_gettid)));
+  };
+  const auto call = [&](std::vector<std::atomic<int>>& runs) {
+    for_each_chunk(kOuter, 0, [&](std::size_t chunk) {
+      note();
+      for_each_chunk(kInner, 4, [&](std::size_t inner) {
+        note();
+        runs[chunk * kInner + inner].fetch_add(1);
+      });
+    });
+  };
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::vector<std::atomic<int>>> runs;
+    for (int c = 0; c < 4; ++c) runs.emplace_back(kOuter * kInner);
+    std::vector<std::thread> callers;
+    for (int c = 0; c < 3; ++c) callers.emplace_back([&, c] { call(runs[c]); });
+    call(runs[3]);
+    for (std::thread& caller : callers) caller.join();
+    for (const auto& each : runs) {
+      ASSERT_TRUE(std::all_of(each.begin(), each.end(), [](const std::atomic<int>& r) { return r.load() == 1; }));
+    }
+  }
+  // Every round's callers are new threads; the chunk threads are the same
+  // ones each time, never more than the hardware's less one.
+  const std::size_t callers = 20 * 3 + 1;
+  EXPECT_LE(threads.size(), callers + std::max(1u, std::thread::hardware_concurrency()) - 1);
 }
 
 // Threads that join whatever work is offered, as a render service's idle

@@ -1,23 +1,19 @@
-// Work split into numbered chunks, run on several threads: threads started
-// for the call, or the threads of a pool that are free to join it (a
-// render service's workers, between their own jobs). Threads are started
-// only when there is more than one chunk: a program that reads one small
-// file starts no worker pool and loads no library for one.
+// Work split into numbered chunks, run on several threads: the threads of
+// a pool kept for the process, or the threads of a pool that are free to
+// join it (a render service's workers, between their own jobs). Threads
+// are started only when there is more than one chunk: a program that reads
+// one small file starts no worker pool and loads no library for one.
 //
 // Thread-safety: body runs on several threads at once, each chunk once;
 // it must only touch what its chunk owns or what is safe to share.
 #pragma once
 
-#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 namespace vl::base {
 
@@ -72,32 +68,13 @@ class HelpersScope {
 };
 
 // Calls body(c) for every c in [0, count) on at most max_threads threads
-// (0: one per hardware thread), the calling thread taking part; chunks are
-// handed out in order as threads become free. The first exception a chunk
-// throws stops the hand-out and is rethrown here once every thread has
-// ended.
-template <typename Body>
-void for_each_chunk(std::size_t count, unsigned max_threads, const Body& body) {
-  const unsigned threads = max_threads != 0 ? max_threads : std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t threads_wanted = std::min<std::size_t>(count, threads);
-  if (threads_wanted <= 1) {
-    for (std::size_t c = 0; c < count; ++c) body(c);
-    return;
-  }
-  ChunkWork work(count, std::cref(body));
-  std::vector<std::thread> helpers;
-  helpers.reserve(threads_wanted - 1);
-  for (std::size_t t = 1; t < threads_wanted; ++t) {
-    try {
-      helpers.emplace_back([&work] { work.work(); });
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: those started share the chunks
-    }
-  }
-  work.work();
-  for (std::thread& helper : helpers) helper.join();
-  work.finish();
-}
+// (0: one per hardware thread), the calling thread and the process's chunk
+// threads taking part; chunks are handed out in order as threads become
+// free. The chunk threads are started as calls want them and kept, shared
+// by every caller: starting and ending threads for each call cost more
+// than many calls' chunks. The first exception a chunk throws stops the
+// hand-out and is rethrown here once every thread has left the call.
+void for_each_chunk(std::size_t count, unsigned max_threads, const std::function<void(std::size_t)>& body);
 
 // The calling thread has helpers: work cut into chunks may be shared.
 bool thread_has_helpers();

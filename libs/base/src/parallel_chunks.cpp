@@ -80,6 +80,12 @@ class ChunkPool {
   std::size_t taken_ = 0;  // threads in a work
 };
 
+// How many ranges of at least min_range, at most most of them, count is cut
+// into: one at least.
+std::size_t range_count(std::size_t count, std::size_t min_range, std::size_t most) {
+  return std::clamp<std::size_t>(count / std::max<std::size_t>(min_range, 1), 1, std::max<std::size_t>(most, 1));
+}
+
 // Never destroyed: its threads may still be waiting when the process ends.
 ChunkPool& chunk_pool() {
   static ChunkPool* const pool = new ChunkPool;
@@ -103,6 +109,12 @@ void for_each_chunk(std::size_t count, unsigned max_threads, const std::function
   work->work();
   pool.withdraw(*work);
   work->finish();
+}
+
+void for_each_range(std::size_t count, std::size_t min_range, std::size_t max_ranges, unsigned max_threads,
+                    const std::function<void(std::size_t, std::size_t, std::size_t)>& body) {
+  const std::size_t ranges = range_count(count, min_range, max_ranges);
+  for_each_chunk(ranges, max_threads, [&](std::size_t r) { body(r, r * count / ranges, (r + 1) * count / ranges); });
 }
 
 bool ChunkWork::claim(std::size_t& chunk) {
@@ -167,8 +179,7 @@ void for_each_range_helped(std::size_t count, std::size_t min_range,
                            const std::function<void(std::size_t, std::size_t)>& body) {
   // More ranges than this gain little and each repeats some set-up.
   constexpr std::size_t kMostRanges = 16;
-  const std::size_t ranges =
-      thread_helpers ? std::clamp<std::size_t>(count / std::max<std::size_t>(min_range, 1), 1, kMostRanges) : 1;
+  const std::size_t ranges = thread_helpers ? range_count(count, min_range, kMostRanges) : 1;
   for_each_chunk_helped(ranges, [&](std::size_t r) { body(r * count / ranges, (r + 1) * count / ranges); });
 }
 

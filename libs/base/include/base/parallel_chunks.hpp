@@ -76,6 +76,13 @@ class HelpersScope {
 // hand-out and is rethrown here once every thread has left the call.
 void for_each_chunk(std::size_t count, unsigned max_threads, const std::function<void(std::size_t)>& body);
 
+// Calls body(range, from, to) over [0, count) cut into ranges of at least
+// min_range, at most max_ranges of them (always one, however small
+// count), run as for_each_chunk runs its chunks: for scans of many small
+// items whose per-range results are joined in range order afterwards.
+void for_each_range(std::size_t count, std::size_t min_range, std::size_t max_ranges, unsigned max_threads,
+                    const std::function<void(std::size_t, std::size_t, std::size_t)>& body);
+
 // The calling thread has helpers: work cut into chunks may be shared.
 bool thread_has_helpers();
 

@@ -3,12 +3,9 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <future>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <system_error>
 #include <unordered_set>
 
 #include "base/parallel_chunks.hpp"
@@ -124,20 +121,21 @@ struct PackedTexts {
 // object order is the batch's.
 base::Result<PackedTexts, Error> write_texts(DocumentSnapshot& snapshot, const writer::ReferenceMapping& mapping,
                                              std::span<const Packed> batch) {
-  const std::size_t ranges = std::clamp<std::size_t>(batch.size() / kObjectsPerRange, 1, kMaxRanges);
-  PackedTexts texts{std::vector<base::ByteVec>(ranges), std::vector<std::pair<std::size_t, std::size_t>>(batch.size())};
-  std::vector<std::optional<Error>> failures(ranges);
-  base::for_each_chunk(ranges, kWritingThreads, [&](std::size_t r) {
-    for (std::size_t i = r * batch.size() / ranges; i < (r + 1) * batch.size() / ranges; ++i) {
-      auto object = detail::reread_object(snapshot, *batch[i].second);
-      if (!object.ok()) {
-        failures[r] = std::move(object).error();
-        return;
-      }
-      writer::write_object(*object.value(), mapping, texts.parts[r]);
-      texts.at[i] = {r, texts.parts[r].size()};
-    }
-  });
+  PackedTexts texts{std::vector<base::ByteVec>(kMaxRanges),
+                    std::vector<std::pair<std::size_t, std::size_t>>(batch.size())};
+  std::vector<std::optional<Error>> failures(kMaxRanges);
+  base::for_each_range(batch.size(), kObjectsPerRange, kMaxRanges, kWritingThreads,
+                       [&](std::size_t r, std::size_t from, std::size_t to) {
+                         for (std::size_t i = from; i < to; ++i) {
+                           auto object = detail::reread_object(snapshot, *batch[i].second);
+                           if (!object.ok()) {
+                             failures[r] = std::move(object).error();
+                             return;
+                           }
+                           writer::write_object(*object.value(), mapping, texts.parts[r]);
+                           texts.at[i] = {r, texts.parts[r].size()};
+                         }
+                       });
   for (std::optional<Error>& failure : failures) {
     if (failure) return base::err(std::move(*failure));
   }
@@ -217,46 +215,40 @@ base::Result<SavedFile, Error> Document::save(const SaveOptions& options) const 
     }
   }
   VL_TRY(std::uint32_t next_free, detail::next_object_number(walked.order.size()));
-  // The object streams are packed on another thread while the plain
-  // objects are written here; in the file they follow the plain objects.
-  // When that thread has not started by then (a busy machine, or no
-  // thread to be had), they are packed here instead of waiting for it.
-  using Packing = std::optional<base::Result<PackedStreams, Error>>;
-  std::atomic<bool> pack_taken{packed.empty()};
-  const auto pack_once = [&]() -> Packing {
-    if (pack_taken.exchange(true)) return std::nullopt;
-    return pack_streams(snapshot, mapping, security, packed, next_free);
-  };
-  std::future<Packing> packing;
-  if (!packed.empty()) {
-    try {
-      packing = std::async(std::launch::async, pack_once);
-    } catch (const std::system_error&) {
-      // No thread to be had: packed below.
-    }
-  }
-
   XrefTable entries;
-  SourcePages sources(snapshot.document.data());
-  for (const std::size_t i : plain) {
-    const detail::CollectedObject& collected = walked.order[i];
-    const auto number = static_cast<std::uint32_t>(i + 1);
-    VL_TRY(const ObjectPtr object, detail::reread_object(snapshot, collected));
-    sources.writing(*object);
-    entries.set(number, XrefEntry::in_file(out.size(), 0));
-    if (security.handler) {
-      // Encryption works on a renumbered copy.
-      writer::write_indirect(number, 0,
-                             detail::encrypt_for_write(security, collected.id.number, number, 0,
-                                                       detail::renumber(*object, walked.numbers)),
-                             out);
-    } else {
-      writer::write_indirect(number, 0, *object, mapping, out);
+  const auto write_plain = [&]() -> base::Status<Error> {
+    SourcePages sources(snapshot.document.data());
+    for (const std::size_t i : plain) {
+      const detail::CollectedObject& collected = walked.order[i];
+      const auto number = static_cast<std::uint32_t>(i + 1);
+      VL_TRY(const ObjectPtr object, detail::reread_object(snapshot, collected));
+      sources.writing(*object);
+      entries.set(number, XrefEntry::in_file(out.size(), 0));
+      if (security.handler) {
+        // Encryption works on a renumbered copy.
+        writer::write_indirect(number, 0,
+                               detail::encrypt_for_write(security, collected.id.number, number, 0,
+                                                         detail::renumber(*object, walked.numbers)),
+                               out);
+      } else {
+        writer::write_indirect(number, 0, *object, mapping, out);
+      }
     }
-  }
-
-  Packing packed_streams = pack_once();
-  if (!packed_streams && packing.valid()) packed_streams = packing.get();
+    return base::Unit{};
+  };
+  // The object streams are packed on another thread while the plain
+  // objects are written; in the file they follow the plain objects. With
+  // no thread free, the calling thread does one after the other.
+  std::optional<base::Status<Error>> plain_written;
+  std::optional<base::Result<PackedStreams, Error>> packed_streams;
+  base::for_each_chunk(packed.empty() ? 1 : 2, 2, [&](std::size_t part) {
+    if (part == 0) {
+      plain_written = write_plain();
+    } else {
+      packed_streams = pack_streams(snapshot, mapping, security, packed, next_free);
+    }
+  });
+  VL_CHECK(std::move(*plain_written));
   if (packed_streams) {
     VL_TRY(PackedStreams streams, std::move(*packed_streams));
     const std::uint64_t start = out.size();

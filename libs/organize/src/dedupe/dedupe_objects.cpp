@@ -40,17 +40,14 @@ std::vector<Entry> read_entries(const cos::Document& document, const std::vector
   return entries;
 }
 
-// Calls body(range, from, to) over [0, count) cut into at most kMaxRanges
-// ranges, on as many threads: the scans below read each object on its own,
-// and a large document has tens of thousands of them.
+// The scans below read each object on its own, and a large document has
+// tens of thousands of them: they run in ranges on several threads.
 constexpr std::size_t kMaxRanges = 8;
+constexpr std::size_t kObjectsPerRange = 256;
 
 template <typename Body>
 void in_ranges(std::size_t count, const Body& body) {
-  constexpr std::size_t kObjectsPerRange = 256;
-  const std::size_t ranges = std::clamp<std::size_t>(count / kObjectsPerRange, 1, kMaxRanges);
-  base::for_each_chunk(ranges, static_cast<unsigned>(ranges),
-                       [&](std::size_t r) { body(r, r * count / ranges, (r + 1) * count / ranges); });
+  base::for_each_range(count, kObjectsPerRange, kMaxRanges, kMaxRanges, body);
 }
 
 // Which eligible objects refer to an id, and which ids were merged into
@@ -122,8 +119,8 @@ std::uint64_t dedupe_objects(cos::Document& document, std::span<const cos::Objec
   std::vector<cos::ObjectId> candidates(candidate_ids.begin(), candidate_ids.end());
   std::sort(candidates.begin(), candidates.end(), [](cos::ObjectId a, cos::ObjectId b) { return a.number < b.number; });
   const std::unordered_set<cos::ObjectId> candidate_set(candidates.begin(), candidates.end());
-  auto ents = read_entries(document, candidates, candidate_set, include_others);
-  const std::vector<Entry> eligible = eligible_entries(document, std::move(ents));
+  const std::vector<Entry> eligible =
+      eligible_entries(document, read_entries(document, candidates, candidate_set, include_others));
 
   // Every object is read for its hash once, each range with an identity of
   // its own (it keeps what it reads); nothing is merged yet.

@@ -56,6 +56,16 @@ Kinds kinds_of(const cos::Dictionary& dict) {
   return {type ? type->is_name(names::kAnnot) : subtype && rect, ft || (t && kids), parent};
 }
 
+const cos::Object* type_of(const cos::Object& object) {
+  const cos::Dictionary* dict = object.as_dict();
+  return dict ? dict->get(names::kType) : nullptr;
+}
+
+// A page or a page-tree node.
+bool is_page_type(const cos::Object* type) {
+  return type && (type->is_name(names::kPage) || type->is_name(names::kPages));
+}
+
 void translate(CopyState& state, cos::Document& target, cos::Object& value, std::optional<cos::ObjectId> own_id,
                std::optional<cos::ObjectId> source_id = std::nullopt);
 
@@ -163,19 +173,6 @@ void drain(CopyState& state, cos::Document& target) {
     target.set_object(next.target.number, next.target.generation, std::move(copy));
   }
   state.copying = false;
-}
-
-}  // namespace
-
-namespace {
-
-const cos::Object* type_of(const cos::Object& object) {
-  const cos::Dictionary* dict = object.as_dict();
-  return dict ? dict->get(names::kType) : nullptr;
-}
-
-bool is_page_type(const cos::Object* type) {
-  return type && (type->is_name(names::kPage) || type->is_name(names::kPages));
 }
 
 }  // namespace

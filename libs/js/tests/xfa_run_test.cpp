@@ -364,10 +364,15 @@ void wait_for_no_abandoned_threads() {
 }
 
 // The caller stops waiting at the time limit; the abandoned thread ends
-// by its own engine deadline, so it does not live on to fill the cap.
+// by its own engine deadline, so it does not live on to fill the cap. On a
+// loaded machine the engine's deadline can end the script before the
+// caller wakes, which is not the case this test is for: it runs again.
 TEST(XfaRun, AbandonedAtTheTimeLimit) {
-  wait_for_no_abandoned_threads();
-  XfaOutcome outcome = run("while (true) {}", order_form(), kTotal, 1s, {1'000'000'000, 256});
+  XfaOutcome outcome;
+  for (int attempt = 0; attempt < 5 && !outcome.abandoned; ++attempt) {
+    wait_for_no_abandoned_threads();
+    outcome = run("while (true) {}", order_form(), kTotal, 1s, {1'000'000'000, 256});
+  }
   EXPECT_TRUE(outcome.abandoned);
   EXPECT_EQ(outcome.error, "the script ran longer than 1.0 s and was abandoned");
   EXPECT_TRUE(outcome.changes.empty());

@@ -95,18 +95,21 @@ TEST(DocumentRun, ThrownErrorKeepsWhatRanBefore) {
   EXPECT_EQ(outcome.actions, std::vector<ScriptAction>{Beep{}});
 }
 
-// Every run has a deadline (3 s for console runs) and a heap cap; the stop
-// is uncatchable and the error names the bound.
+// Every run counts loop iterations and call depth, has a heap cap and a
+// deadline (3 s for console runs); the stop is uncatchable and the error
+// names the bound.
 TEST(DocumentRun, HostileScriptsEndByTheirBounds) {
   const struct {
     const char* what;
     const char* script;
     const char* error;
   } table[] = {
-      {"endless loop", "while (true) {}", "the script ran past its limit of 1000000 loop iterations and was stopped"},
+      {"endless loop", "while (true) {}", "the script ran more than 1,000,000 loop iterations"},
       {"caught and looped again", "for (;;) { try { while (true) {} } catch (e) {} }",
-       "the script ran past its limit of 1000000 loop iterations and was stopped"},
-      {"deep recursion", "function f() { return f() } f()", "InternalError: too much recursion"},
+       "the script ran more than 1,000,000 loop iterations"},
+      {"deep recursion", "function f() { return f() } f()", "the script called functions more than 256 deep"},
+      {"one large text", "var s = 'x'.repeat(2**30-1000); s.toUpperCase().length",
+       "the script used more than 256 MB of memory"},
       {"string doubling", "var s = 'x'; for (;;) s += s", "InternalError: allocation size overflow"},
   };
   for (const auto& row : table) {

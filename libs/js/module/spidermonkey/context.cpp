@@ -228,6 +228,11 @@ std::uint64_t Context::call_depth() {
 
 bool Context::keep_running() {
   if (stop_.load() != StopReason::None) return false;
+  // A host function's long work counts one iteration per look.
+  if (++iterations_ > bounds_.loop_iterations) {
+    stop(StopReason::Iterations);
+    return false;
+  }
   if (std::chrono::steady_clock::now() >= deadline_) {
     stop_ = StopReason::Deadline;
     return false;

@@ -61,7 +61,8 @@ class Context {
   void set_host(void* host) { host_ = host; }
   void* host() const { return host_; }
 
-  // For host functions with long loops: false once a bound is passed (the
+  // For host functions with long loops, every few thousand steps: each
+  // look counts as one loop iteration; false once a bound is passed (the
   // caller then returns false with no exception, ending the run).
   bool keep_running();
   StopReason stop_reason() const { return stop_.load(); }

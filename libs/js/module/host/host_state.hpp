@@ -15,6 +15,7 @@
 
 #include "js/document_snapshot.hpp"
 #include "js/field_snapshot.hpp"
+#include "js/form_rules.hpp"
 #include "js/outcome.hpp"
 #include "text_cut.hpp"
 
@@ -30,6 +31,8 @@ struct HostState {
   std::vector<ScriptAction> actions;
   DocumentSnapshot document;
   std::set<std::size_t> changed;
+  // The form library's readings for the AF helpers; null when none.
+  const FormRules* rules = nullptr;
 
   // What the caps dropped or cut, for the outcome's notes.
   std::size_t messages_left_out = 0;

@@ -66,32 +66,46 @@ bool uncounted_call(JSContext* cx, unsigned argc, JS::Value* vp) {
   return ok;
 }
 
-// repeat(count), padStart(length), padEnd(length): `this` and the first
-// argument converted once, here, in the order the built-ins convert them,
-// and handed on converted.
-template <bool Repeat>
+// Whether a text of that many characters, and as many again for the text
+// read whole, built beside what the run holds, stays under the cap;
+// otherwise the run stops for its memory.
+bool fits(JSContext* cx, double length, double read_whole, bool latin1) {
+  if (!std::isfinite(length) || length > kMaxTextLength) return true;  // the built-in refuses it
+  Context& context = Context::of(cx);
+  const double bytes = (length + read_whole) * (latin1 ? 1 : 2);
+  if (static_cast<double>(context.heap_bytes()) + bytes <= kHeapCapBytes) return true;
+  context.stop(StopReason::Heap);
+  return false;
+}
+
+enum class Built { Repeat, Padded, Cased };
+
+// repeat(count), padStart(length), padEnd(length), and the case and
+// normal-form conversions, which read their text whole (a text built by
+// concatenation is joined first) and write one as long. `this`, and the
+// length argument, are converted once, here, in the order the built-ins
+// convert them, and handed on converted.
+template <Built Kind>
 bool sized_text(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   JS::RootedValue function(cx, wrapped_function(args));
-  if (args.thisv().isNullOrUndefined())
+  if (args.thisv().isNullOrUndefined()) {
     return JS::Call(cx, args.thisv(), function, JS::HandleValueArray(args), args.rval());
+  }
   JS::RootedString text(cx, JS::ToString(cx, args.thisv()));
   if (!text) return false;
-  double number = 0;
-  if (!JS::ToNumber(cx, args.get(0), &number)) return false;
   JS::RootedValueVector arguments(cx);
   if (!arguments.append(args.array(), args.length())) return false;
-  if (arguments.empty() && !arguments.append(JS::UndefinedValue())) return false;
-  arguments[0].setNumber(number);
-  const double length = Repeat ? static_cast<double>(JS_GetStringLength(text)) * std::trunc(number) : number;
-  if (std::isfinite(length) && length <= kMaxTextLength) {
-    const double bytes = length * (JS::StringHasLatin1Chars(text) ? 1 : 2);
-    Context& context = Context::of(cx);
-    if (static_cast<double>(context.heap_bytes()) + bytes > kHeapCapBytes) {
-      context.stop(StopReason::Heap);
-      return false;
-    }
+  const double length = static_cast<double>(JS_GetStringLength(text));
+  double built = length;
+  if (Kind != Built::Cased) {
+    double number = 0;
+    if (!JS::ToNumber(cx, args.get(0), &number)) return false;
+    if (arguments.empty() && !arguments.append(JS::UndefinedValue())) return false;
+    arguments[0].setNumber(number);
+    built = Kind == Built::Repeat ? length * std::trunc(number) : number;
   }
+  if (!fits(cx, built, Kind == Built::Cased ? length : 0, JS::StringHasLatin1Chars(text))) return false;
   JS::RootedValue self(cx, JS::StringValue(text));
   return JS::Call(cx, self, function, arguments, args.rval());
 }
@@ -139,9 +153,12 @@ bool install_metered_natives(JSContext* cx, JS::HandleObject) {
   }
   JS::RootedObject string(cx);
   if (!prototype_of(cx, JSProto_String, &string)) return false;
-  return replace_named(cx, string, "repeat", sized_text<true>) &&
-         replace_named(cx, string, "padStart", sized_text<false>) &&
-         replace_named(cx, string, "padEnd", sized_text<false>);
+  for (const char* name : {"toUpperCase", "toLowerCase", "toLocaleUpperCase", "toLocaleLowerCase", "normalize"}) {
+    if (!replace_named(cx, string, name, sized_text<Built::Cased>)) return false;
+  }
+  return replace_named(cx, string, "repeat", sized_text<Built::Repeat>) &&
+         replace_named(cx, string, "padStart", sized_text<Built::Padded>) &&
+         replace_named(cx, string, "padEnd", sized_text<Built::Padded>);
 }
 
 }  // namespace vl::js::detail

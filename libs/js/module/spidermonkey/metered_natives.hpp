@@ -5,9 +5,10 @@
 // restarts, so a kept interrupt would fail every match. A replacer function
 // they call is counted again. The deadline still ends a match.
 //
-// The text builders (repeat, padStart, padEnd) stop the run before they
-// build a text that would take the engine past its heap cap: they ask for
-// the whole text at once, which no later check could refuse.
+// The text builders (repeat, padStart, padEnd) and the case and normal-form
+// conversions stop the run before they build a text that would take the
+// engine past its heap cap: they ask for the whole text at once, which no
+// later check could refuse.
 #pragma once
 
 #include <jsapi.h>

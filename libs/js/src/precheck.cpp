@@ -23,13 +23,21 @@ std::size_t skip_quoted(std::string_view text, std::size_t at) {
   return at;
 }
 
+std::string too_long(std::string_view subject, std::size_t bytes) {
+  return std::string(subject) + " is too long (" + std::to_string(bytes / 1024) + " KiB; the limit is " +
+         std::to_string(kMaxScriptBytes / 1024) + " KiB)";
+}
+
 }  // namespace
 
+base::Status<std::string> check_document_script_length(std::string_view name, std::string_view text) {
+  if (text.size() > kMaxScriptBytes)
+    return base::err(too_long("the document script " + std::string(name), text.size()));
+  return base::ok_status<std::string>();
+}
+
 base::Status<std::string> precheck_script(std::string_view text) {
-  if (text.size() > kMaxScriptBytes) {
-    return base::err("the script is too long (" + std::to_string(text.size() / 1024) + " KiB; the limit is " +
-                     std::to_string(kMaxScriptBytes / 1024) + " KiB)");
-  }
+  if (text.size() > kMaxScriptBytes) return base::err(too_long("the script", text.size()));
   std::uint32_t depth = 0;
   std::uint32_t unary = 0;
   std::uint32_t questions = 0;

@@ -4,11 +4,18 @@
 // scripts fail.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <string>
+
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
 #include "forms/read_fields.hpp"
 #include "testkit/pdf_template.hpp"
+#include "testkit/peer_tool.hpp"
 #include "testkit/scanned_pages.hpp"
+#include "testkit/scratch_dir.hpp"
 
 namespace vl::engine {
 namespace {
@@ -141,9 +148,21 @@ TEST(AfHelpers, CalculationsWrittenWithAfMakeNumberCompute) {
   EXPECT_EQ(value_of(o, "Text6"), std::vector<std::string>{"63.588"});
   EXPECT_EQ(value_of(o, "Text7"), std::vector<std::string>{"366.38800000000003"});
   EXPECT_TRUE(o.session().script_outcome().errors.empty());
-  // The appearances show them as the format does.
+  // qpdf reads the values saved, and the appearances show them as the
+  // format does.
   auto saved = o.engine.save_full_bytes(o.id);
   ASSERT_TRUE(saved.ok());
+  const testkit::ScratchDir dir;
+  testkit::write_file(dir / "calculated.pdf", **saved);
+  const testkit::ProcessResult ran = testkit::run_tool({"qpdf", "--json", (dir / "calculated.pdf").string()});
+  ASSERT_TRUE(ran.exited_with(0)) << ran.err;
+  std::map<std::string, std::string> values;
+  const nlohmann::json json = nlohmann::json::parse(ran.out);
+  for (const auto& field : json["acroform"]["fields"]) {
+    values[field["fullname"].get<std::string>()] = field["value"].is_string() ? field["value"].get<std::string>() : "";
+  }
+  EXPECT_EQ(values["Text6"], "u:63.588");
+  EXPECT_EQ(values["Text7"], "u:366.38800000000003");
   std::string words;
   for (const auto& word : testkit::pdftotext_words(**saved)) words += word.text + " ";
   EXPECT_NE(words.find("63,59"), std::string::npos) << words;

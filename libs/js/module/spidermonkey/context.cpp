@@ -5,7 +5,6 @@
 #include <js/Interrupt.h>
 #include <js/SavedFrameAPI.h>
 #include <js/Stack.h>
-#include <jsfriendapi.h>
 
 #include <malloc.h>
 

@@ -19,7 +19,7 @@ ScriptOutcome run_document_script(std::string_view script, const EventSpec& even
                                   const std::vector<std::string>& document_scripts, const RunLimits& limits) {
   if (auto checked = precheck_script(script); !checked) return detail::error_outcome(event, checked.error());
   for (const std::string& document_script : document_scripts) {
-    if (auto checked = precheck_script(document_script); !checked) {
+    if (auto checked = precheck_document_script(document_script); !checked) {
       return detail::error_outcome(event, checked.error());
     }
   }

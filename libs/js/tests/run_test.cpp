@@ -64,9 +64,11 @@ TEST(DocumentRun, DocumentScriptsRunFirstInTheSameContext) {
   EXPECT_EQ(thrown.error, "Error: doc");
   EXPECT_EQ(thrown.messages, std::vector<std::string>{"before"});
   EXPECT_TRUE(thrown.rc);
-  // A document script too long refuses the run even when the script is fine.
+  // A document script too long or too deep refuses the run even when the
+  // script is fine, and the refusal says whose text it is.
   ScriptOutcome refused = run({std::string(262'145, ' ')}, "1");
-  EXPECT_EQ(refused.error, "the script is too long (256 KiB; the limit is 256 KiB)");
+  EXPECT_EQ(refused.error, "a document script is too long (256 KiB; the limit is 256 KiB)");
+  EXPECT_EQ(run({std::string(65, '[')}, "1").error, "a document script is nested too deeply to run safely");
   // Each text is checked on its own.
   EXPECT_FALSE(run(std::vector<std::string>(10, std::string(200 * 1024, ' ')), "1").error);
 }

@@ -13,6 +13,9 @@ namespace vl::js {
 
 // The refusal message when the text is too long or nested too deeply.
 base::Status<std::string> precheck_script(std::string_view text);
+// The same check of a document-level script a run evaluates first; its
+// messages blame "a document script", not the script the run was for.
+base::Status<std::string> precheck_document_script(std::string_view text);
 
 // The length check, as a document script is stored: "the document script
 // {name} is too long (…)", so that no later run fails on it.

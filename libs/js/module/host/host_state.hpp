@@ -52,7 +52,8 @@ struct HostState {
 };
 
 // The run's host state, or null with the TypeError "the script host is not
-// set up" raised.
+// set up" raised. Each look counts as a call of the run's iteration
+// budget; once it is spent, null with no exception, which ends the run.
 HostState* host_state(JSContext* cx);
 
 // The index of the first field of exactly that name, or false with the

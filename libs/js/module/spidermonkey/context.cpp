@@ -225,13 +225,16 @@ std::uint64_t Context::call_depth() {
   return depth == 0 ? 0 : depth - 1;
 }
 
+bool Context::count_host_call() {
+  if (++iterations_ <= bounds_.loop_iterations) return true;
+  stop(StopReason::Iterations);
+  return false;
+}
+
 bool Context::keep_running() {
   if (stop_.load() != StopReason::None) return false;
   // A host function's long work counts one iteration per look.
-  if (++iterations_ > bounds_.loop_iterations) {
-    stop(StopReason::Iterations);
-    return false;
-  }
+  if (!count_host_call()) return false;
   if (std::chrono::steady_clock::now() >= deadline_) {
     stop_ = StopReason::Deadline;
     return false;

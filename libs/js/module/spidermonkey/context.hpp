@@ -65,6 +65,9 @@ class Context {
   // look counts as one loop iteration; false once a bound is passed (the
   // caller then returns false with no exception, ending the run).
   bool keep_running();
+  // A call into the host counts as one function call: false once the
+  // iterations are spent (the run then ends as keep_running's does).
+  bool count_host_call();
   StopReason stop_reason() const { return stop_.load(); }
   // What stopped the run, as the outcome's error says it.
   std::string stop_text(StopReason reason) const;

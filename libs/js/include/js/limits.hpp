@@ -35,6 +35,10 @@ inline constexpr std::chrono::milliseconds kWatchdogTick{10};
 // Host functions with long loops look at the clock this often.
 inline constexpr std::uint32_t kStepsBetweenChecks = 4'096;
 
+// The texts, in characters, an AF format, keystroke or range call hands on
+// to the form library, which reads them whole: no format argument is longer.
+inline constexpr std::size_t kMaxAfArgumentChars = 4'096;
+
 // Caps on what one run hands back.
 inline constexpr std::size_t kMaxMessages = 100;
 inline constexpr std::size_t kMaxConsoleLines = 1'000;

@@ -19,6 +19,7 @@
 #include "js/limits.hpp"
 #include "spidermonkey/context.hpp"
 #include "spidermonkey/values.hpp"
+#include "text_cut.hpp"
 
 namespace vl::js::detail {
 
@@ -292,6 +293,7 @@ bool write_argument(JSContext* cx, JS::HandleValue value, std::string& out) {
   }
   std::string text;
   if (value.isString() && !string_to_utf8(cx, value.toString(), text)) return false;
+  cut_after(text, kMaxAfArgumentChars);
   out += '"';
   for (const char c : text) {
     if (c == '"' || c == '\\') {

@@ -129,7 +129,7 @@ TEST(DocumentRun, HostileScriptsEndByTheirBounds) {
 
 TEST(DocumentRun, HostNativesAreBoundedToo) {
   // A million alerts of 100 KB: messages capped at 100, each cut to 4,096
-  // characters, the rest counted in the notes; the deadline ends the run.
+  // characters, the rest counted in the notes; the run's limits end it.
   ScriptOutcome outcome = console_run("var big = 'x'.repeat(100000); for (;;) app.alert(big)");
   ASSERT_TRUE(outcome.error);
   EXPECT_EQ(outcome.messages.size(), 100u);

@@ -5,6 +5,7 @@
 #include "automation/tools/catalogue.hpp"
 #include "cli_test_support.hpp"
 #include "sample_pdf.hpp"
+#include "testkit/pdf_template.hpp"
 
 namespace vl::cli {
 namespace {
@@ -64,6 +65,43 @@ TEST(RunCommand, OneToolWithKeyValueArgumentsAndItsErrors) {
       EXPECT_EQ(got.err, "vellarin-cli: --root " + c.args.back() + ": No such file or directory\n");
     }
   }
+}
+
+// The fill succeeds; the calculation that failed on it is on standard
+// error as well as in the result.
+TEST(RunCommand, WarningsOfAResultGoToStandardError) {
+  const testkit::ScratchDir folder;
+  write_in(folder, "form.pdf", *testkit::pdf_bytes(R"(%PDF-1.7
+1 0 obj
+<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 5 0 R] /CO [5 0 R] /DA (/Helv 10 Tf 0 g) >> >>
+endobj
+2 0 obj
+<< /Type /Pages /Kids [3 0 R] /Count 1 >>
+endobj
+3 0 obj
+<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots [4 0 R 5 0 R] >>
+endobj
+4 0 obj
+<< /FT /Tx /T (a) /Subtype /Widget /Rect [10 10 110 30] /P 3 0 R /DA (/Helv 10 Tf 0 g) >>
+endobj
+5 0 obj
+<< /FT /Tx /T (b) /Subtype /Widget /Rect [10 40 110 60] /P 3 0 R /DA (/Helv 10 Tf 0 g)
+   /AA << /C << /S /JavaScript /JS (throw new Error\('no total'\)) >> >> >>
+endobj
+{{xref}}
+trailer
+<< /Size 6 /Root 1 0 R >>
+{{startxref}}
+%%EOF
+)"));
+  const std::string steps = write_in(folder, "steps.json", R"([
+    {"tool": "doc_open", "args": {"path": "form.pdf"}},
+    {"tool": "form_fill", "args": {"doc": 1, "values": {"a": "1"}}}
+  ])");
+  const auto ran = run_cli({"run", "--script", steps, "--root", folder.path().string()});
+  ASSERT_TRUE(ran.ok()) << ran.err;
+  EXPECT_EQ(ran.err, "warning: the calculation of b stopped: Error: no total\n");
+  EXPECT_NE(ran.out.find(R"("the calculation of b stopped: Error: no total")"), std::string::npos) << ran.out;
 }
 
 TEST(RunCommand, StepsFileSharesOneSessionAndSavesPicturesUnderTheRoot) {

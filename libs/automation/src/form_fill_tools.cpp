@@ -77,6 +77,11 @@ JsonResult form_fill(Session& session, const Json& args) {
                                          : session.apply_edit(args, engine::Batch{"Fill in form", std::move(edits)});
   VL_TRY(Json summary, std::move(applied));
   summary["filled"] = filled;
+  // The values stand; the field scripts that failed on them are named.
+  VL_TRY(const engine::Document* changed, session.doc_arg(args));
+  if (!changed->has_form_scripts() && !changed->script_outcome().errors.empty()) {
+    summary["warnings"] = changed->script_outcome().errors;
+  }
   return summary;
 }
 

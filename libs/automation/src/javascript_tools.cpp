@@ -81,6 +81,7 @@ JsonResult js_document_scripts(Session& session, const Json& args) {
 
 JsonResult js_set_document_script(Session& session, const Json& args) {
   VL_TRY(const std::string_view name, args::req_str(args, "name"));
+  if (name.empty()) return base::err(ToolError::invalid_argument("name must not be empty"));
   VL_TRY(const std::optional<std::string_view> script, args::opt_str(args, "script"));
   VL_CHECK(session.apply_edit(
       args, engine::SetDocumentScript{std::string(name), script ? std::optional<std::string>(*script) : std::nullopt}));

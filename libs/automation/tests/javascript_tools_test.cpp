@@ -102,6 +102,56 @@ TEST(JavaScriptTools, DocumentScriptsAreListedEditedAndRunFirst) {
             "script must be a string");
 }
 
+// A document script is refused when it is set, not on every later run,
+// and the message names it; an empty name is refused as its schema says.
+TEST(JavaScriptTools, DocumentScriptLimitsHoldWhenSet) {
+  FormSession f;
+  const struct {
+    const char* name;
+    std::size_t bytes;
+    const char* refusal;  // empty: stored
+  } table[] = {
+      {"big", 300'000, "the document script big is too long (292 KiB; the limit is 256 KiB)"},
+      {"over", 262'145, "the document script over is too long (256 KiB; the limit is 256 KiB)"},
+      {"limit", 262'144, ""},
+      {"", 10, "name must not be empty"},
+  };
+  for (const auto& row : table) {
+    const Json args = f.args({{"name", row.name}, {"script", std::string(row.bytes, ' ')}});
+    if (row.refusal[0] == '\0') {
+      call(f.session, "js_set_document_script", args);
+    } else {
+      EXPECT_EQ(refusal(f.session, "js_set_document_script", args), row.refusal) << row.name;
+    }
+  }
+  const Json scripts = call(f.session, "js_document_scripts", f.args({}))["scripts"];
+  ASSERT_EQ(scripts.size(), 1u);
+  EXPECT_EQ(scripts[0]["name"], "limit");
+  EXPECT_EQ(call(f.session, "js_run", f.args({{"script", "1 + 1"}}))["result"], "2");
+}
+
+TEST(JavaScriptTools, ARunAsAButtonNeedsItsField) {
+  FormSession f;
+  EXPECT_EQ(refusal(f.session, "js_run", f.args({{"script", "1"}, {"field", "Nope"}})), "there is no field named Nope");
+  EXPECT_EQ(call(f.session, "js_run", f.args({{"script", "event.target.name"}, {"field", "a"}}))["result"], "a");
+}
+
+// The fill succeeds for the values given; each field script that failed
+// on them is one warning.
+TEST(JavaScriptTools, AFillReportsTheFieldScriptsThatFailed) {
+  FormSession f;
+  call(f.session, "form_add_field",
+       f.args({{"page", 1}, {"type", "text"}, {"rect", {10, 40, 110, 60}}, {"name", "b"}}));
+  call(f.session, "form_set_script", f.args({{"field", "b"}, {"event", "calculate"}, {"script", "while (true) {}"}}));
+  const Json filled = call(f.session, "form_fill", f.args({{"values", {{"a", "x"}}}}));
+  EXPECT_EQ(filled["filled"], 1);
+  EXPECT_EQ(filled["warnings"],
+            Json::array({"the calculation of b stopped: the script ran more than 1,000,000 loop iterations"}));
+  EXPECT_EQ(call(f.session, "form_fields", f.args({}))["fields"][0]["value"], "x");
+  call(f.session, "form_set_script", f.args({{"field", "b"}, {"event", "calculate"}, {"script", "event.value = 1"}}));
+  EXPECT_FALSE(call(f.session, "form_fill", f.args({{"values", {{"a", "y"}}}})).contains("warnings"));
+}
+
 // What a laid-out XFA form's click script asks of the viewer comes back as
 // a document script's requests do, saving included.
 TEST(JavaScriptTools, AnXfaClickScriptsRequestsAreReported) {

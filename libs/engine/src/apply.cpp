@@ -135,6 +135,9 @@ base::Status<EngineError> Engine::apply(DocumentId id, Edit edit) {
   if (context.xfa_runtime) {
     session->xfa_data_stream_ = xfa_stream;
     session->script_outcome_ = std::move(context.script_outcome);
+  } else if (!session->has_form_scripts()) {
+    // A form's field scripts: what failed in this edit.
+    session->script_outcome_ = std::move(context.script_outcome);
   }
   if (context.scripts_abandoned) {
     session->xfa_scripts_ = nullptr;

@@ -9,6 +9,7 @@
 #include "forms/scripting/script_edits.hpp"
 #include "forms/tab_order.hpp"
 #include "forms/values.hpp"
+#include "js/precheck.hpp"
 #include "script_runner.hpp"
 #include "xfdf/import.hpp"
 
@@ -99,6 +100,12 @@ Handled apply_edit(cos::Document& working, const RunFormScript& edit, EditContex
 }
 
 Handled apply_edit(cos::Document& working, const SetDocumentScript& edit, EditContext&) {
+  // Every later run evaluates it: refused now, not on each run.
+  if (edit.script) {
+    if (auto checked = ::vl::js::check_document_script_length(edit.name, *edit.script); !checked.ok()) {
+      return base::err(EngineError(EngineError::Message{checked.error()}));
+    }
+  }
   return done(forms::scripting::set_document_script(working, edit.name, edit.script));
 }
 

@@ -1,7 +1,10 @@
 // Console and button runs of document JavaScript: the run works on copies;
 // what it changed comes back as edits applied together as one undo step.
+#include <algorithm>
+
 #include "engine/engine.hpp"
 #include "engine/xfa_scripts.hpp"
+#include "form_rules.hpp"
 #include "forms/read_fields.hpp"
 #include "forms/scripting/script_edits.hpp"
 #include "js/run.hpp"
@@ -56,7 +59,11 @@ base::Result<::vl::js::ScriptOutcome, EngineError> Engine::run_javascript(Docume
     VL_CHECK(apply(id, RunFormScript{*field, "click"}));
     return host_outcome(session->script_outcome());
   }
+  detail::install_form_rules();
   const std::vector<forms::Field> fields = forms::read_fields(copy);
+  if (field && std::none_of(fields.begin(), fields.end(), [&](const forms::Field& f) { return f.name == *field; })) {
+    return base::err(EngineError(EngineError::Message{"there is no field named " + *field}));
+  }
   const std::vector<::vl::js::FieldSnapshot> before = detail::script_fields(fields);
   ::vl::js::DocumentSnapshot document;
   document.file_name = session->name();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "form_rules.hpp"
 #include "forms/scripting/script_edits.hpp"
 #include "js/run.hpp"
 #include "organize/info.hpp"
@@ -78,6 +79,17 @@ std::vector<forms::scripting::FieldChange> field_changes(const std::vector<::vl:
   return changes;
 }
 
+std::string script_failure(forms::scripting::FieldEvent event, std::string_view field, std::string_view error) {
+  const char* what = "the calculation of ";
+  switch (event) {
+    case forms::scripting::FieldEvent::Keystroke: what = "the keystroke script of "; break;
+    case forms::scripting::FieldEvent::Validate: what = "the validation of "; break;
+    case forms::scripting::FieldEvent::Format: what = "the format script of "; break;
+    case forms::scripting::FieldEvent::Calculate: break;
+  }
+  return what + std::string(field) + " stopped: " + std::string(error);
+}
+
 forms::scripting::ScriptOutcome JavaScriptRunner::run(forms::scripting::FieldEvent event, std::string_view script,
                                                       const forms::Field& field, std::string_view value,
                                                       const std::vector<forms::Field>& fields) {
@@ -87,6 +99,10 @@ forms::scripting::ScriptOutcome JavaScriptRunner::run(forms::scripting::FieldEve
       ::vl::js::run_document_script(script, spec, document_, before, document_scripts_, ::vl::js::default_run_limits());
   forms::scripting::ScriptOutcome result;
   if (outcome.error) {
+    // A script that runs again in the same edit fails the same way.
+    std::string warning = script_failure(event, field.name, *outcome.error);
+    if (std::find(warnings_.begin(), warnings_.end(), warning) == warnings_.end())
+      warnings_.push_back(std::move(warning));
     result.value = std::string(value);
     return result;
   }
@@ -103,13 +119,15 @@ forms::scripting::ScriptOutcome JavaScriptRunner::run(forms::scripting::FieldEve
 }
 
 std::unique_ptr<forms::scripting::ScriptRunner> field_script_runner(const cos::Document& document,
-                                                                    const EditContext& context) {
+                                                                    EditContext& context) {
   if (!context.javascript) return std::make_unique<forms::scripting::NoScripts>();
+  install_form_rules();
   ::vl::js::DocumentSnapshot snapshot;
   snapshot.file_name = context.document_name;
   snapshot.info = document_info(document);
   snapshot.page_count = context.page_count;
-  return std::make_unique<JavaScriptRunner>(std::move(snapshot), forms::scripting::document_script_texts(document));
+  return std::make_unique<JavaScriptRunner>(std::move(snapshot), forms::scripting::document_script_texts(document),
+                                            context.script_outcome.errors);
 }
 
 }  // namespace vl::engine::detail

@@ -34,11 +34,13 @@ std::vector<forms::scripting::FieldChange> field_changes(const std::vector<::vl:
                                                          const std::vector<::vl::js::FieldSnapshot>& changed);
 
 // Field scripts run in the JavaScript host; a script that fails or is
-// refused leaves the value as proposed, accepted, with no other changes.
+// refused leaves the value as proposed, accepted, with no other changes,
+// and adds one warning ("the calculation of Text6 stopped: …").
 class JavaScriptRunner final : public forms::scripting::ScriptRunner {
  public:
-  JavaScriptRunner(::vl::js::DocumentSnapshot document, std::vector<std::string> document_scripts)
-      : document_(std::move(document)), document_scripts_(std::move(document_scripts)) {}
+  JavaScriptRunner(::vl::js::DocumentSnapshot document, std::vector<std::string> document_scripts,
+                   std::vector<std::string>& warnings)
+      : document_(std::move(document)), document_scripts_(std::move(document_scripts)), warnings_(warnings) {}
   forms::scripting::ScriptOutcome run(forms::scripting::FieldEvent event, std::string_view script,
                                       const forms::Field& field, std::string_view value,
                                       const std::vector<forms::Field>& fields) override;
@@ -47,11 +49,17 @@ class JavaScriptRunner final : public forms::scripting::ScriptRunner {
   ::vl::js::DocumentSnapshot document_;
   // Read once per edit: every field event evaluates them first.
   std::vector<std::string> document_scripts_;
+  std::vector<std::string>& warnings_;
 };
 
+// "the calculation of Text6 stopped: {error}", and the like for the
+// keystroke, validate and format scripts.
+std::string script_failure(forms::scripting::FieldEvent event, std::string_view field, std::string_view error);
+
 // The runner of one edit's field scripts: the JavaScript host when the
-// switch is on, none otherwise.
+// switch is on, none otherwise. Its warnings join the context's script
+// errors.
 std::unique_ptr<forms::scripting::ScriptRunner> field_script_runner(const cos::Document& document,
-                                                                    const EditContext& context);
+                                                                    EditContext& context);
 
 }  // namespace vl::engine::detail

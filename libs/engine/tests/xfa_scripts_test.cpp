@@ -221,7 +221,7 @@ TEST(XfaScripts, HostileOpeningScriptsEndByTheirLimits) {
     // script's changes and messages, and the calculations still run.
     ASSERT_FALSE(o.session().script_outcome().errors.empty()) << c.what;
     EXPECT_EQ(o.session().script_outcome().errors.back(),
-              "form1[0] (initialize): the script ran past its limit of 100000 loop iterations and was stopped")
+              "form1[0] (initialize): the script ran more than 100,000 loop iterations")
         << c.what;
     EXPECT_TRUE(o.session().script_outcome().alerts.empty()) << c.what;
     EXPECT_TRUE(o.session().has_form_scripts()) << c.what;

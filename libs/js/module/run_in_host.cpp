@@ -44,7 +44,8 @@ bool evaluate_with_event(JSContext* cx, std::string_view script, const EventSpec
 
 void run_on_script_thread(std::string_view script, const EventSpec& event, const DocumentSnapshot& document,
                           const std::vector<FieldSnapshot>& fields, const std::vector<std::string>& document_scripts,
-                          const RunLimits& limits, std::chrono::milliseconds time_limit, ScriptOutcome& outcome) {
+                          const RunLimits& limits, std::chrono::milliseconds time_limit, const FormRules* rules,
+                          ScriptOutcome& outcome) {
   auto context = detail::Context::create({time_limit, limits.loop_iterations, limits.recursion_depth});
   if (!context) {
     outcome = detail::error_outcome(event, context.error());
@@ -54,6 +55,7 @@ void run_on_script_thread(std::string_view script, const EventSpec& event, const
   detail::HostState host;
   host.set_fields(fields);
   host.document = document;
+  host.rules = rules;
   (*context)->set_host(&host);
   {
     JS::RootedObject global(cx, (*context)->new_global());
@@ -94,7 +96,7 @@ void vl_js_run_document_script(const vl::js::detail::HostRun* run, vl::js::Scrip
   outcome->rc = true;
   auto end = detail::run_on_thread("vellarin-js", kScriptStackBytes, [&] {
     run_on_script_thread(run->script, event, *run->document, *run->fields, *run->document_scripts, run->limits,
-                         run->time_limit, *outcome);
+                         run->time_limit, run->rules, *outcome);
   });
   if (!end) *outcome = detail::error_outcome(event, "the script engine could not start: " + end.error());
   if (end && *end == detail::ThreadEnd::Threw) {

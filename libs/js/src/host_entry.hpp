@@ -12,6 +12,7 @@
 
 #include "js/document_snapshot.hpp"
 #include "js/field_snapshot.hpp"
+#include "js/form_rules.hpp"
 #include "js/outcome.hpp"
 #include "js/run.hpp"
 
@@ -25,6 +26,7 @@ struct HostRun {
   const std::vector<std::string>* document_scripts;
   RunLimits limits;
   std::chrono::milliseconds time_limit;
+  const FormRules* rules;  // null: none installed
 };
 
 // An outcome that carries only an error, with the event's value and change.

@@ -6,8 +6,6 @@ namespace vl::js {
 
 namespace {
 
-const char kTooDeep[] = "the script is nested too deeply to run safely";
-
 // The position after a quoted text opened at `at`: up to the closing quote
 // or the line's end; a backslash hides the byte after it.
 std::size_t skip_quoted(std::string_view text, std::size_t at) {
@@ -23,13 +21,16 @@ std::size_t skip_quoted(std::string_view text, std::size_t at) {
   return at;
 }
 
-}  // namespace
+std::string too_long(std::string_view subject, std::size_t bytes) {
+  return std::string(subject) + " is too long (" + std::to_string(bytes / 1024) + " KiB; the limit is " +
+         std::to_string(kMaxScriptBytes / 1024) + " KiB)";
+}
 
-base::Status<std::string> precheck_script(std::string_view text) {
-  if (text.size() > kMaxScriptBytes) {
-    return base::err("the script is too long (" + std::to_string(text.size() / 1024) + " KiB; the limit is " +
-                     std::to_string(kMaxScriptBytes / 1024) + " KiB)");
-  }
+base::Status<std::string> precheck(std::string_view text, std::string_view subject) {
+  if (text.size() > kMaxScriptBytes) return base::err(too_long(subject, text.size()));
+  const auto too_deep = [subject] {
+    return base::Status<std::string>(base::err(std::string(subject) + " is nested too deeply to run safely"));
+  };
   std::uint32_t depth = 0;
   std::uint32_t unary = 0;
   std::uint32_t questions = 0;
@@ -59,7 +60,7 @@ base::Status<std::string> precheck_script(std::string_view text) {
       case '(':
       case '[':
       case '{':
-        if (++depth > kMaxBracketDepth) return base::err(std::string(kTooDeep));
+        if (++depth > kMaxBracketDepth) return too_deep();
         unary = 0;
         break;
       case ')':
@@ -72,10 +73,10 @@ base::Status<std::string> precheck_script(std::string_view text) {
       case '+':
       case '-':
       case '~':
-        if (++unary > kMaxUnaryRun) return base::err(std::string(kTooDeep));
+        if (++unary > kMaxUnaryRun) return too_deep();
         break;
       case '?':
-        if (++questions > kMaxQuestionMarks) return base::err(std::string(kTooDeep));
+        if (++questions > kMaxQuestionMarks) return too_deep();
         unary = 0;
         break;
       case '\t':
@@ -88,6 +89,20 @@ base::Status<std::string> precheck_script(std::string_view text) {
     ++at;
   }
   return base::ok_status<std::string>();
+}
+
+}  // namespace
+
+base::Status<std::string> check_document_script_length(std::string_view name, std::string_view text) {
+  if (text.size() > kMaxScriptBytes)
+    return base::err(too_long("the document script " + std::string(name), text.size()));
+  return base::ok_status<std::string>();
+}
+
+base::Status<std::string> precheck_script(std::string_view text) { return precheck(text, "the script"); }
+
+base::Status<std::string> precheck_document_script(std::string_view text) {
+  return precheck(text, "a document script");
 }
 
 }  // namespace vl::js

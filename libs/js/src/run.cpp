@@ -2,6 +2,7 @@
 
 #include "host_entry.hpp"
 #include "host_module.hpp"
+#include "js/form_rules.hpp"
 #include "js/precheck.hpp"
 
 namespace vl::js {
@@ -18,7 +19,7 @@ ScriptOutcome run_document_script(std::string_view script, const EventSpec& even
                                   const std::vector<std::string>& document_scripts, const RunLimits& limits) {
   if (auto checked = precheck_script(script); !checked) return detail::error_outcome(event, checked.error());
   for (const std::string& document_script : document_scripts) {
-    if (auto checked = precheck_script(document_script); !checked) {
+    if (auto checked = precheck_document_script(document_script); !checked) {
       return detail::error_outcome(event, checked.error());
     }
   }
@@ -26,7 +27,7 @@ ScriptOutcome run_document_script(std::string_view script, const EventSpec& even
   if (!entry) return detail::error_outcome(event, "the script engine could not start: " + entry.error());
   using HostEntry = void (*)(const detail::HostRun*, ScriptOutcome*);
   const detail::HostRun run{
-      script, &event, &document, &fields, &document_scripts, limits, time_limit_for_event(event.name)};
+      script, &event, &document, &fields, &document_scripts, limits, time_limit_for_event(event.name), form_rules()};
   ScriptOutcome outcome;
   reinterpret_cast<HostEntry> (*entry)(&run, &outcome);
   return outcome;

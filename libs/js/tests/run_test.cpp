@@ -64,9 +64,11 @@ TEST(DocumentRun, DocumentScriptsRunFirstInTheSameContext) {
   EXPECT_EQ(thrown.error, "Error: doc");
   EXPECT_EQ(thrown.messages, std::vector<std::string>{"before"});
   EXPECT_TRUE(thrown.rc);
-  // A document script too long refuses the run even when the script is fine.
+  // A document script too long or too deep refuses the run even when the
+  // script is fine, and the refusal says whose text it is.
   ScriptOutcome refused = run({std::string(262'145, ' ')}, "1");
-  EXPECT_EQ(refused.error, "the script is too long (256 KiB; the limit is 256 KiB)");
+  EXPECT_EQ(refused.error, "a document script is too long (256 KiB; the limit is 256 KiB)");
+  EXPECT_EQ(run({std::string(65, '[')}, "1").error, "a document script is nested too deeply to run safely");
   // Each text is checked on its own.
   EXPECT_FALSE(run(std::vector<std::string>(10, std::string(200 * 1024, ' ')), "1").error);
 }
@@ -95,18 +97,21 @@ TEST(DocumentRun, ThrownErrorKeepsWhatRanBefore) {
   EXPECT_EQ(outcome.actions, std::vector<ScriptAction>{Beep{}});
 }
 
-// Every run has a deadline (3 s for console runs) and a heap cap; the stop
-// is uncatchable and the error names the bound.
+// Every run counts loop iterations and call depth, has a heap cap and a
+// deadline (3 s for console runs); the stop is uncatchable and the error
+// names the bound.
 TEST(DocumentRun, HostileScriptsEndByTheirBounds) {
   const struct {
     const char* what;
     const char* script;
     const char* error;
   } table[] = {
-      {"endless loop", "while (true) {}", "the script ran past its limit of 1000000 loop iterations and was stopped"},
+      {"endless loop", "while (true) {}", "the script ran more than 1,000,000 loop iterations"},
       {"caught and looped again", "for (;;) { try { while (true) {} } catch (e) {} }",
-       "the script ran past its limit of 1000000 loop iterations and was stopped"},
-      {"deep recursion", "function f() { return f() } f()", "InternalError: too much recursion"},
+       "the script ran more than 1,000,000 loop iterations"},
+      {"deep recursion", "function f() { return f() } f()", "the script called functions more than 256 deep"},
+      {"one large text", "var s = 'x'.repeat(2**30-1000); s.toUpperCase().length",
+       "the script used more than 256 MB of memory"},
       {"string doubling", "var s = 'x'; for (;;) s += s", "InternalError: allocation size overflow"},
   };
   for (const auto& row : table) {
@@ -124,7 +129,7 @@ TEST(DocumentRun, HostileScriptsEndByTheirBounds) {
 
 TEST(DocumentRun, HostNativesAreBoundedToo) {
   // A million alerts of 100 KB: messages capped at 100, each cut to 4,096
-  // characters, the rest counted in the notes; the deadline ends the run.
+  // characters, the rest counted in the notes; the run's limits end it.
   ScriptOutcome outcome = console_run("var big = 'x'.repeat(100000); for (;;) app.alert(big)");
   ASSERT_TRUE(outcome.error);
   EXPECT_EQ(outcome.messages.size(), 100u);

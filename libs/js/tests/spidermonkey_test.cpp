@@ -96,35 +96,74 @@ TEST(SpiderMonkey, RegexAloneIsStoppedMidMatch) {
   EXPECT_LT(ran.took, 8s);
 }
 
-// The loop-iteration limit is a budget of watchdog ticks of running time.
-TEST(SpiderMonkey, LoopBudgetIsTicksOfRunningTime) {
+// Loop iterations and call depth are counted, whatever the machine's load;
+// the heap cap holds for what the engine's objects own; each stop names
+// its limit. Regular expressions keep working under the counting.
+TEST(SpiderMonkey, LimitsAreCountedAndNamed) {
+  const std::string kIterations = "the script ran more than 1,000,000 loop iterations";
+  const std::string kDepth = "the script called functions more than 256 deep";
+  const std::string kMemory = "the script used more than 256 MB of memory";
+  const std::string kRecursive = "function g(n) { return n ? g(n - 1) + 1 : 0 } ";
   const struct {
-    std::uint64_t iterations;
-    std::uint64_t ticks;
+    const char* what;
+    std::string script;
+    StopReason stop;
+    std::string text;  // the result, or the stop's message
   } table[] = {
-      {0, 1},            // never below one tick
-      {9'999, 1},        // less than one tick's worth
-      {100'000, 10},     // the XFA limit for most events: 0.1 s
-      {1'000'000, 100},  // the default: 1 s of running time
-      {10'000'000'000, 1'000'000},
+      {"loop under the limit", "var n = 0; for (var i = 0; i < 900000; i++) n++; n", StopReason::None, "900000"},
+      {"loop over the limit", "for (var i = 0; i < 2000000; i++) {} i", StopReason::Iterations, kIterations},
+      {"catching cannot reset the count", "for (;;) { try { while (true) {} } catch (e) {} }", StopReason::Iterations,
+       kIterations},
+      {"256 nested calls", kRecursive + "g(255)", StopReason::None, "255"},
+      {"257 nested calls", kRecursive + "g(256)", StopReason::Recursion, kDepth},
+      {"deep recursion", kRecursive + "g(5000)", StopReason::Recursion, kDepth},
+      {"runaway recursion", "function f() { return f() + 1 } f()", StopReason::Recursion, kDepth},
+      {"recursion in a replacer", kRecursive + "'a'.replace(/a/, function () { return g(5000) })",
+       StopReason::Recursion, kDepth},
+      {"regex in a loop", "var r = 0; for (var i = 0; i < 1000; i++) r += /a+b/.test('aaaaaaac') ? 0 : 1; r",
+       StopReason::None, "1000"},
+      {"regex methods",
+       "['a-b-c'.replace(/-/g, function (m) { return '+' }), 'a1b22'.split(/\\d+/), "
+       "'x9y'.match(/\\d/)[0], 'aXbX'.search(/b/), [...'a1a2'.matchAll(/a(\\d)/g)].length].join('|')",
+       StopReason::None, "a+b+c|a,b,|9|2|2"},
+      {"endless replacer", "'ab'.replace(/a/, function () { while (true) {} })", StopReason::Iterations, kIterations},
+      {"a one-gigabyte text", "var s = 'x'.repeat(2 ** 30 - 1000); s.toUpperCase().length", StopReason::Heap, kMemory},
+      {"padding", "'x'.padStart(2 ** 29).length", StopReason::Heap, kMemory},
+      {"a text joined in place", "var s = 'x'; for (var i = 0; i < 29; i++) s += s; s.toUpperCase().length",
+       StopReason::Heap, kMemory},
+      {"case conversions", "['Ab'.toUpperCase(), 'Ab'.toLowerCase(), '\\u0041\\u030a'.normalize().length].join('|')",
+       StopReason::None, "AB|ab|1"},
+      {"typed arrays", "var keep = []; for (var i = 0; i < 4; i++) keep.push(new Uint8Array(1e8))", StopReason::Heap,
+       kMemory},
+      {"arrays", "var big = new Array(1e5).fill(1.5), keep = []; for (;;) keep.push(big.slice())", StopReason::Heap,
+       kMemory},
+      {"objects",
+       "var text = '[' + '{\"a\": [1, 2, 3], \"b\": \"x\"},'.repeat(1e5) + '0]', keep = [];"
+       "for (;;) keep.push(JSON.parse(text))",
+       StopReason::Heap, kMemory},
+      {"a text built in place still converts once",
+       "var n = { valueOf() { return ++calls } }, calls = 0; "
+       "'ab'.repeat(n) + calls",
+       StopReason::None, "ab1"},
   };
-  for (const auto& row : table) EXPECT_EQ(tick_budget(row.iterations), row.ticks) << row.iterations;
-
-  Bounds bounds = kGenerous;
-  bounds.loop_iterations = 100'000;
-  Ran ran = run("while (true) {}", bounds);
-  EXPECT_EQ(ran.stop, StopReason::LoopBudget);
-  EXPECT_EQ(ran.text, "the script ran past its limit of 100000 loop iterations and was stopped");
+  for (const auto& row : table) {
+    Bounds bounds = kGenerous;
+    bounds.loop_iterations = 1'000'000;
+    Ran ran = run(row.script, bounds);
+    EXPECT_EQ(ran.stop, row.stop) << row.what;
+    EXPECT_EQ(ran.ok, row.stop == StopReason::None) << row.what;
+    EXPECT_EQ(ran.text, row.text) << row.what;
+  }
 }
 
-TEST(SpiderMonkey, StackQuotaLetsPlainCallsThroughAndStopsRunawayRecursion) {
-  Ran deep = run("function f(n) { return n ? 1 + f(n - 1) : 0 } f(256)", kGenerous);
-  EXPECT_TRUE(deep.ok) << deep.text;
-  EXPECT_EQ(deep.text, "256");
-  Ran runaway = run("function f() { return f() + 1 } f()", kGenerous);
-  EXPECT_FALSE(runaway.ok);
-  EXPECT_EQ(runaway.text, "InternalError: too much recursion");
-  EXPECT_EQ(runaway.stop, StopReason::None);
+TEST(SpiderMonkey, LimitsComeFromTheBounds) {
+  Bounds bounds = kGenerous;
+  bounds.loop_iterations = 100'000;
+  bounds.recursion_depth = 64;
+  EXPECT_EQ(run("while (true) {}", bounds).text, "the script ran more than 100,000 loop iterations");
+  EXPECT_EQ(run("function f(n) { return n ? f(n - 1) : 0 } f(63)", bounds).text, "0");
+  EXPECT_EQ(run("function f(n) { return n ? f(n - 1) : 0 } f(64)", bounds).text,
+            "the script called functions more than 64 deep");
 }
 
 TEST(SpiderMonkey, ErrorDisplayTexts) {
@@ -228,12 +267,6 @@ TEST(SpiderMonkey, ContextPerRunSharesNothing) {
   EXPECT_EQ(run("typeof kept", kGenerous).text, "undefined");
   EXPECT_EQ(run("Array.prototype.join = null; 1", kGenerous).text, "1");
   EXPECT_EQ(run("[1, 2].join('-')", kGenerous).text, "1-2");
-}
-
-TEST(SpiderMonkey, HeapCapStopsARunThatGrowsWithoutEnd) {
-  Ran ran = run("var keep = []; for (;;) keep.push({ a: [1, 2, 3], b: 'x' + keep.length })", kGenerous);
-  EXPECT_FALSE(ran.ok);
-  EXPECT_TRUE(ran.stop == StopReason::Heap || ran.text.find("out of memory") != std::string::npos) << ran.text;
 }
 
 }  // namespace

@@ -20,12 +20,24 @@ using Json = nlohmann::json;
 // image could not be saved (the tool's message).
 using PrintStatus = base::Status<std::variant<Error, std::string>>;
 
+// A result's warnings (a fill's failed field scripts, say) also go to
+// standard error, where a shell user sees them.
+void print_warnings(const Json& value) {
+  if (!value.is_object()) return;
+  const auto warnings = value.find("warnings");
+  if (warnings == value.end() || !warnings->is_array()) return;
+  for (const Json& warning : *warnings) {
+    if (warning.is_string()) print_diagnostic("warning: " + warning.get<std::string>());
+  }
+}
+
 PrintStatus print_tool_result(automation::Session& session, const std::vector<automation::ToolContent>& items,
                               const std::optional<std::string>& out) {
   for (const automation::ToolContent& item : items) {
     Status printed = base::Unit{};
     if (const auto* value = std::get_if<Json>(&item)) {
       printed = print_json(*value);
+      print_warnings(*value);
     } else {
       const auto& image = std::get<automation::ImageContent>(item);
       if (out) {

@@ -23,17 +23,21 @@ inline constexpr std::size_t kMaxPrintfOutputBytes = 1'048'576;
 // A script thread's stack: deep enough for the engine's own recursion on
 // anything the pre-check lets through.
 inline constexpr std::size_t kScriptStackBytes = std::size_t{1} << 30;
-// The engine's heap per run: a hostile script fails alone, the process lives.
+// What the engine may hold per run, collected heap and the memory its
+// objects own together: a hostile script fails alone, the process lives.
 inline constexpr std::uint32_t kHeapCapBytes = 256u << 20;
 // Native stack the engine may use per allowed level of nested calls.
 inline constexpr std::size_t kStackBytesPerCallLevel = 256 * 1024;
 
-// The watchdog interrupts a running script every tick; a run's
-// loop-iteration limit becomes a budget of ticks of script running time.
+// Once the deadline has passed, the watchdog interrupts the script every
+// tick until it is out.
 inline constexpr std::chrono::milliseconds kWatchdogTick{10};
-inline constexpr std::uint64_t kIterationsPerTick = 10'000;
 // Host functions with long loops look at the clock this often.
 inline constexpr std::uint32_t kStepsBetweenChecks = 4'096;
+
+// The texts, in characters, an AF format, keystroke or range call hands on
+// to the form library, which reads them whole: no format argument is longer.
+inline constexpr std::size_t kMaxAfArgumentChars = 4'096;
 
 // Caps on what one run hands back.
 inline constexpr std::size_t kMaxMessages = 100;

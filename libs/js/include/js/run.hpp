@@ -19,9 +19,9 @@
 namespace vl::js {
 
 struct RunLimits {
-  // Stands for a budget of running time: see the watchdog's tick.
+  // Counted: each loop iteration and each function call is one.
   std::uint64_t loop_iterations = 1'000'000;
-  // Stands for a native stack quota under which this many plain calls nest.
+  // Nested function calls; the one past it ends the run.
   std::uint64_t recursion_depth = 256;
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/af_helpers.hpp"
 #include "host/app_console.hpp"
 #include "host/field_object.hpp"
 #include "host/host_state.hpp"
@@ -190,7 +191,7 @@ bool install_globals(JSContext* cx, JS::HandleObject global) {
     object = make(cx);
     if (!object || !JS_DefineProperty(cx, global, name, object, kGlobalObjectAttributes)) return false;
   }
-  return true;
+  return install_af_helpers(cx, global);
 }
 
 }  // namespace vl::js::detail

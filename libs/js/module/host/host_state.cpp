@@ -68,7 +68,10 @@ const std::size_t* HostState::find_field(const std::string& name) const {
 }
 
 HostState* host_state(JSContext* cx) {
-  auto* host = static_cast<HostState*>(Context::of(cx).host());
+  Context& context = Context::of(cx);
+  // A stop, not an error: no exception, so the script cannot catch it.
+  if (!context.count_host_call()) return nullptr;
+  auto* host = static_cast<HostState*>(context.host());
   if (!host) type_error(cx, "the script host is not set up");
   return host;
 }

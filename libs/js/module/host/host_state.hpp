@@ -15,6 +15,7 @@
 
 #include "js/document_snapshot.hpp"
 #include "js/field_snapshot.hpp"
+#include "js/form_rules.hpp"
 #include "js/outcome.hpp"
 #include "text_cut.hpp"
 
@@ -30,6 +31,8 @@ struct HostState {
   std::vector<ScriptAction> actions;
   DocumentSnapshot document;
   std::set<std::size_t> changed;
+  // The form library's readings for the AF helpers; null when none.
+  const FormRules* rules = nullptr;
 
   // What the caps dropped or cut, for the outcome's notes.
   std::size_t messages_left_out = 0;
@@ -49,7 +52,8 @@ struct HostState {
 };
 
 // The run's host state, or null with the TypeError "the script host is not
-// set up" raised.
+// set up" raised. Each look counts as a call of the run's iteration
+// budget; once it is spent, null with no exception, which ends the run.
 HostState* host_state(JSContext* cx);
 
 // The index of the first field of exactly that name, or false with the

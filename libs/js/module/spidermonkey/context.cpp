@@ -3,7 +3,10 @@
 #include <js/BuildId.h>
 #include <js/Initialization.h>
 #include <js/Interrupt.h>
+#include <js/SavedFrameAPI.h>
 #include <js/Stack.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "js/limits.hpp"
+#include "spidermonkey/metered_natives.hpp"
 
 namespace vl::js::detail {
 
@@ -71,6 +75,16 @@ bool init_built_in_code(JSContext* cx) {
   return JS::InitSelfHostedCode(cx, nullptr, &keep_built_in_code);
 }
 
+// Bytes the process's allocator has given out and not taken back.
+std::uint64_t allocated_bytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// Looking at the allocator costs about a microsecond: once every this many
+// call backs, and after every collection.
+constexpr std::uint64_t kCallBacksPerHeapCheck = 64;
+
 const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
 
 std::string seconds_text(std::chrono::steady_clock::duration d) {
@@ -79,11 +93,14 @@ std::string seconds_text(std::chrono::steady_clock::duration d) {
   return text;
 }
 
-}  // namespace
-
-std::uint64_t tick_budget(std::uint64_t loop_iterations) {
-  return std::max<std::uint64_t>(1, loop_iterations / kIterationsPerTick);
+// 1000000 as "1,000,000".
+std::string grouped(std::uint64_t n) {
+  std::string digits = std::to_string(n);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
 }
+
+}  // namespace
 
 std::size_t stack_quota(std::uint64_t recursion_depth) {
   std::uint64_t levels = std::clamp<std::uint64_t>(recursion_depth, 1, kScriptStackBytes / 2 / kStackBytesPerCallLevel);
@@ -94,7 +111,9 @@ base::Result<std::unique_ptr<Context>, std::string> Context::create(const Bounds
   if (const char* failure = initialise_engine()) {
     return base::err("the script engine could not start: " + std::string(failure));
   }
-  JSContext* cx = JS_NewContext(kHeapCapBytes);
+  // The engine's own cap on its collected heap lies above the run's cap on
+  // everything it holds, so that the run's stop comes first.
+  JSContext* cx = JS_NewContext(2 * kHeapCapBytes);
   if (!cx) return base::err(std::string("the script engine could not start: no memory for a context"));
   ++live_contexts;
   std::unique_ptr<Context> context(new Context(cx, bounds));
@@ -113,7 +132,7 @@ Context::Context(JSContext* cx, const Bounds& bounds)
     : cx_(cx),
       bounds_(bounds),
       deadline_(std::chrono::steady_clock::now() + bounds.time_limit),
-      tick_budget_(tick_budget(bounds.loop_iterations)) {}
+      allocated_at_start_(allocated_bytes()) {}
 
 Context::~Context() {
   if (watchdog_.joinable()) {
@@ -132,27 +151,90 @@ Context& Context::of(JSContext* cx) { return *static_cast<Context*>(JS_GetContex
 
 JSObject* Context::new_global() {
   JS::RealmOptions options;
-  return JS_NewGlobalObject(cx_, &kGlobalClass, nullptr, JS::FireOnNewGlobalHook, options);
+  JS::RootedObject global(cx_, JS_NewGlobalObject(cx_, &kGlobalClass, nullptr, JS::FireOnNewGlobalHook, options));
+  if (!global) return nullptr;
+  JSAutoRealm realm(cx_, global);
+  if (!install_metered_natives(cx_, global)) return nullptr;
+  // The first call back of the run arms the counting.
+  JS_RequestInterruptCallback(cx_);
+  return global;
 }
 
 void Context::watch() {
-  // Interrupting a running regular expression makes the engine restart it
-  // with a catchable "too much recursion": the watchdog interrupts only
-  // once a bound is passed, and then every tick until the script is out.
-  const std::chrono::steady_clock::time_point budget_end =
-      std::chrono::steady_clock::now() + kWatchdogTick * static_cast<std::int64_t>(tick_budget_);
-  const bool deadline_first = deadline_ <= budget_end;
   std::unique_lock lock(mutex_);
-  if (wake_.wait_until(lock, deadline_first ? deadline_ : budget_end, [this] { return finished_; })) return;
-  StopReason none = StopReason::None;
-  stop_.compare_exchange_strong(none, deadline_first ? StopReason::Deadline : StopReason::LoopBudget);
+  if (wake_.wait_until(lock, deadline_, [this] { return finished_; })) return;
+  stop(StopReason::Deadline);
+  // Until the script is out: an interrupt that lands in an uncounted
+  // section is taken there without ending it.
   do {
     JS_RequestInterruptCallback(cx_);
   } while (!wake_.wait_for(lock, kWatchdogTick, [this] { return finished_; }));
 }
 
+void Context::stop(StopReason reason) {
+  StopReason none = StopReason::None;
+  stop_.compare_exchange_strong(none, reason);
+}
+
+std::uint64_t Context::heap_bytes() const {
+  const std::uint64_t allocated = allocated_bytes();
+  const std::uint64_t grown = allocated > allocated_at_start_ ? allocated - allocated_at_start_ : 0;
+  return JS_GetGCParameter(cx_, JSGC_BYTES) + grown;
+}
+
+void Context::begin_uncounted() { ++uncounted_sections_; }
+
+void Context::end_uncounted() {
+  if (--uncounted_sections_ > 0) return;
+  // Calls made inside the section went uncounted: measure at once.
+  until_depth_check_ = 1;
+  JS_RequestInterruptCallback(cx_);
+}
+
+int Context::suspend_uncounted() {
+  const int sections = uncounted_sections_;
+  uncounted_sections_ = 0;
+  until_depth_check_ = 1;
+  JS_RequestInterruptCallback(cx_);
+  return sections;
+}
+
+void Context::resume_uncounted(int sections) { uncounted_sections_ = sections; }
+
+std::uint64_t Context::call_depth() {
+  // Built-in (self-hosted) frames are left out of the count, so capture
+  // room for as many of them as script frames.
+  const std::uint64_t limit = bounds_.recursion_depth;
+  const auto room = static_cast<std::uint32_t>(std::min<std::uint64_t>(2 * limit + 4, 1u << 20));
+  JS::RootedObject frame(cx_);
+  if (!JS::CaptureCurrentStack(cx_, &frame, JS::StackCapture(JS::MaxFrames(room)))) {
+    JS_ClearPendingException(cx_);
+    return 0;
+  }
+  std::uint64_t depth = 0;
+  // The outermost frame is the script itself, not a call.
+  JS::RootedObject parent(cx_);
+  while (frame && depth <= limit + 1) {
+    ++depth;
+    if (JS::GetSavedFrameParent(cx_, nullptr, frame, &parent, JS::SavedFrameSelfHosted::Exclude) !=
+        JS::SavedFrameResult::Ok) {
+      break;
+    }
+    frame = parent;
+  }
+  return depth == 0 ? 0 : depth - 1;
+}
+
+bool Context::count_host_call() {
+  if (++iterations_ <= bounds_.loop_iterations) return true;
+  stop(StopReason::Iterations);
+  return false;
+}
+
 bool Context::keep_running() {
   if (stop_.load() != StopReason::None) return false;
+  // A host function's long work counts one iteration per look.
+  if (!count_host_call()) return false;
   if (std::chrono::steady_clock::now() >= deadline_) {
     stop_ = StopReason::Deadline;
     return false;
@@ -160,14 +242,37 @@ bool Context::keep_running() {
   return true;
 }
 
-bool Context::on_interrupt(JSContext* cx) { return of(cx).stop_.load() == StopReason::None; }
+bool Context::on_interrupt(JSContext* cx) {
+  Context& context = of(cx);
+  if (context.stop_.load() != StopReason::None) return false;
+  if (++context.iterations_ % kCallBacksPerHeapCheck == 0 && context.heap_bytes() > kHeapCapBytes) {
+    context.stop(StopReason::Heap);
+    return false;
+  }
+  // Not armed again inside a section: the section's end arms it.
+  if (context.uncounted_sections_ > 0) return true;
+  if (context.iterations_ > context.bounds_.loop_iterations) {
+    context.stop(StopReason::Iterations);
+    return false;
+  }
+  // Each call back enters at most one frame, so the depth cannot pass the
+  // limit before as many call backs as it lay below it.
+  if (--context.until_depth_check_ == 0) {
+    const std::uint64_t depth = context.call_depth();
+    if (depth > context.bounds_.recursion_depth) {
+      context.stop(StopReason::Recursion);
+      return false;
+    }
+    context.until_depth_check_ = context.bounds_.recursion_depth + 1 - depth;
+  }
+  JS_RequestInterruptCallback(cx);
+  return true;
+}
 
 void Context::on_collection(JSContext* cx, JSGCStatus status, JS::GCReason, void* data) {
-  // The engine's own cap refuses allocations at kHeapCapBytes, after ever
-  // more frequent collections: stop the run before it crawls there.
-  if (status != JSGC_END || JS_GetGCParameter(cx, JSGC_BYTES) <= kHeapCapBytes - kHeapCapBytes / 8) return;
-  StopReason none = StopReason::None;
-  static_cast<Context*>(data)->stop_.compare_exchange_strong(none, StopReason::Heap);
+  auto* context = static_cast<Context*>(data);
+  if (status != JSGC_END || context->heap_bytes() <= kHeapCapBytes) return;
+  context->stop(StopReason::Heap);
   JS_RequestInterruptCallback(cx);
 }
 
@@ -175,11 +280,11 @@ std::string Context::stop_text(StopReason reason) const {
   switch (reason) {
     case StopReason::Deadline:
       return "the script ran longer than " + seconds_text(bounds_.time_limit) + " s and was stopped";
-    case StopReason::LoopBudget:
-      return "the script ran past its limit of " + std::to_string(bounds_.loop_iterations) +
-             " loop iterations and was stopped";
-    case StopReason::Heap:
-      return "the script used more than " + std::to_string(kHeapCapBytes >> 20) + " MiB and was stopped";
+    case StopReason::Iterations:
+      return "the script ran more than " + grouped(bounds_.loop_iterations) + " loop iterations";
+    case StopReason::Recursion:
+      return "the script called functions more than " + grouped(bounds_.recursion_depth) + " deep";
+    case StopReason::Heap: return "the script used more than " + std::to_string(kHeapCapBytes >> 20) + " MB of memory";
     case StopReason::None: break;
   }
   return "the script was stopped by the script engine";

@@ -6,7 +6,10 @@
 namespace vl::js::xfa {
 
 XfaHost* xfa_host(JSContext* cx) {
-  auto* host = static_cast<XfaHost*>(js::detail::Context::of(cx).host());
+  js::detail::Context& engine = js::detail::Context::of(cx);
+  // Host calls count as calls; a spent budget ends the run uncaught.
+  if (!engine.count_host_call()) return nullptr;
+  auto* host = static_cast<XfaHost*>(engine.host());
   if (!host || !host->context) js::detail::type_error(cx, "the XFA script host is not set up");
   return host && host->context ? host : nullptr;
 }

@@ -21,7 +21,8 @@ struct XfaHost {
 };
 
 // The run's host, or null with the TypeError "the XFA script host is not
-// set up" raised.
+// set up" raised. Each look counts as a call of the run's iteration
+// budget; once it is spent, null with no exception, which ends the run.
 XfaHost* xfa_host(JSContext* cx);
 XfaContext* xfa_context(JSContext* cx);
 

@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                    "July",    "August",   "September", "October", "November", "December"};
+constexpr const char* kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
@@ -115,6 +116,15 @@ std::string format_date(const CivilDate& date, std::string_view picture_text) {
   const std::u32string picture = base::utf8::decode(picture_text);
   std::string out;
   for (std::size_t p = 0; p < picture.size();) {
+    // The weekday: E its number (Sunday 1), EEE its short name, EEEE its name.
+    if (upper(picture[p]) == 'E') {
+      std::size_t w = 0;
+      while (p < picture.size() && upper(picture[p]) == 'E') ++p, ++w;
+      const auto weekday = static_cast<std::size_t>((date_to_days(date) % 7 + 7) % 7);
+      const std::string name = kWeekdays[weekday];
+      out += w >= 4 ? name : w == 3 ? name.substr(0, 3) : std::to_string(weekday + 1);
+      continue;
+    }
     if (!is_field(picture[p])) {
       base::utf8::append(out, picture[p++]);
       continue;

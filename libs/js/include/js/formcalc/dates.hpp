@@ -22,6 +22,8 @@ CivilDate days_to_date(std::int64_t days);
 
 // Runs of D, M and Y (either case) are fields, everything else literal.
 std::optional<CivilDate> parse_date(std::string_view text, std::string_view picture);
+// As parse_date's fields, and runs of E the weekday: E its number (Sunday
+// 1), EEE its short name, EEEE its name.
 std::string format_date(const CivilDate& date, std::string_view picture);
 
 }  // namespace vl::js::formcalc

@@ -150,6 +150,32 @@ TEST(EditCommand, EditsApplyInOrderAsAnIncrementalUpdateEvenInPlace) {
   EXPECT_EQ(testkit::read_file(in), edited);
 }
 
+// A page tree whose only kid is written with generation 2^64: both kinds
+// of save keep its page, and what was written opens again with it.
+TEST(EditCommand, KidWithAnOutOfRangeGenerationKeepsItsPage) {
+  const ScratchDir folder;
+  const std::string in = write_in(folder, "in.pdf",
+                                  "1 0 obj<</Type/Catalog/Pages 2 0 R>>2 0 obj<</Kids[3 0 R]>>"
+                                  "3 18446744073709551616 obj<<>>");
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "full" : "incremental");
+    const std::string out = test::path_in(folder, full ? "full.pdf" : "update.pdf");
+    std::vector<std::string> args = {"edit", in, "--out", out, "--title", "T"};
+    if (full) args.push_back("--full");
+    const auto edited = run_cli(args);
+    ASSERT_TRUE(edited.ok()) << edited.err;
+    const auto info = run_cli({"info", out});
+    ASSERT_TRUE(info.ok()) << info.err;
+    EXPECT_NE(info.out.find("\"pages\": 1,"), std::string::npos) << info.out;
+    // qpdf finds no error; it still warns of the untyped branch and page
+    // the input had.
+    if (!testkit::tool_available("qpdf")) continue;
+    const auto checked = testkit::run_tool({"qpdf", "--check", out});
+    EXPECT_TRUE(checked.exited_with(0) || checked.exited_with(3)) << checked.out << checked.err;
+    EXPECT_EQ(checked.err.find("ERROR"), std::string::npos) << checked.err;
+  }
+}
+
 TEST(EditCommand, SignedFileIsUpdatedButNeverRewrittenWhole) {
   const fs::path signed_file = testkit::corpus_dir() / "pdfjs__bug854315.pdf";
   if (!fs::exists(signed_file)) GTEST_SKIP() << "no corpus at " << testkit::corpus_dir();

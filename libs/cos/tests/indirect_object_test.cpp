@@ -45,6 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Objects, ParsesIndirect,
                                            IndirectCase{"7 0 obj xyz endobj", "7 0 R",
                                                         "null"},  // unreadable but closed
                                            IndirectCase{"4294967299 70000 obj 1", "4294967295 65535 R", "1"},
+                                           // A generation too long for 64 bits counts as 0.
+                                           IndirectCase{"7 +18446744073709551616 obj 1", "7 0 R", "1"},
                                            IndirectCase{" %c\n+7 +1 obj\n<</A 1>>\nendobj", "7 1 R", "<</A 1>>"},
                                            IndirectCase{"7 0 obj [1 2] stream\nabc\nendstream", "7 0 R", "[1 2]"},
                                            IndirectCase{"7 0 obj 1 0 R endobj", "7 0 R", "1 0 R"}));

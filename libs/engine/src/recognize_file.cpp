@@ -20,7 +20,9 @@ base::Result<FileOcr, std::string> recognize_file(std::string name, FileBytes by
   if (*applied > 0) {
     auto saved = own.save_incremental_bytes(id);
     if (!saved) return base::err(saved.error().message());
-    out.bytes = *saved;
+    auto checked = own.check_saved_bytes(id, std::move(saved).value());
+    if (!checked) return base::err(checked.error().message());
+    out.bytes = checked->bytes();
   }
   return out;
 }

@@ -4,6 +4,7 @@
 #include "detail/failure.hpp"
 #include "detail/revision.hpp"
 #include "engine/engine.hpp"
+#include "model/page_index.hpp"
 #include "preflight/check.hpp"
 
 namespace vl::engine {
@@ -73,6 +74,15 @@ base::Result<SavedBytes, EngineError> Engine::check_saved_bytes(DocumentId id, F
   auto read = detail::capture_failure([&] { return cos::Document::load_with_password(bytes, password); });
   if (!read.ok()) return base::err(EngineError(EngineError::ReopenFailed{read.error()}));
   if (!read->ok()) return base::err(EngineError(EngineError::ReopenFailed{read->error().fmt()}));
+  // A file that opens yet has lost pages would replace the user's document
+  // with less of it.
+  const std::size_t pages = model::PageIndex().count(session->parsed_->document);
+  const std::size_t saved_pages = model::PageIndex().count(read->value());
+  if (saved_pages != pages) {
+    return base::err(
+        EngineError(EngineError::ReopenFailed{"the saved file's page count is " + std::to_string(saved_pages) +
+                                              ", the document's " + std::to_string(pages)}));
+  }
   return SavedBytes(std::move(bytes), std::move(*read).value());
 }
 

@@ -43,19 +43,37 @@ base::ByteVec read_file(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// Bytes that do not open, and bytes that open with other pages than the
+// document has, are refused alike by the read-back check.
 TEST(Save, AdoptingBytesThatDoNotReadBackChangesNothing) {
-  Engine engine;
-  const DocumentId id = engine.open("a.pdf", "/x/a.pdf", test::one_page_pdf(), std::nullopt).value();
-  ASSERT_EQ(text(engine.apply(id, protect("a"))), "ok");
-  const auto junk = std::make_shared<const base::ReadOnlyBytes>(base::to_vec("%PDF-1.7 garbage"));
-  auto adopted = engine.mark_saved(id, junk, fs::path("/y/b.pdf"));
-  ASSERT_FALSE(adopted.ok());
-  EXPECT_TRUE(adopted.error().message().starts_with("the edited document could not be reopened: "));
-  const Document& session = *engine.document(id);
-  EXPECT_EQ(session.name(), "a.pdf");
-  EXPECT_EQ(session.path(), fs::path("/x/a.pdf"));
-  EXPECT_TRUE(session.changed());
-  EXPECT_EQ(session.revision(), 1u);
+  const struct {
+    const char* what;
+    FileBytes bytes;
+    const char* message;
+  } cases[] = {
+      {"not a PDF", std::make_shared<const base::ReadOnlyBytes>(base::to_vec("%PDF-1.7 garbage")), nullptr},
+      {"another page count", test::numbered_pages(2),
+       "the edited document could not be reopened: the saved file's page count is 2, the document's 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine engine;
+    const DocumentId id = engine.open("a.pdf", "/x/a.pdf", test::one_page_pdf(), std::nullopt).value();
+    ASSERT_EQ(text(engine.apply(id, protect("a"))), "ok");
+    const auto checked = engine.check_saved_bytes(id, c.bytes);
+    ASSERT_FALSE(checked.ok());
+    if (c.message) {
+      EXPECT_EQ(checked.error().message(), c.message);
+    }
+    auto adopted = engine.mark_saved(id, c.bytes, fs::path("/y/b.pdf"));
+    ASSERT_FALSE(adopted.ok());
+    EXPECT_TRUE(adopted.error().message().starts_with("the edited document could not be reopened: "));
+    const Document& session = *engine.document(id);
+    EXPECT_EQ(session.name(), "a.pdf");
+    EXPECT_EQ(session.path(), fs::path("/x/a.pdf"));
+    EXPECT_TRUE(session.changed());
+    EXPECT_EQ(session.revision(), 1u);
+  }
 }
 
 TEST(Save, AdoptedBytesBecomeTheNextBase) {

@@ -138,6 +138,30 @@ TEST(Jbig2, HostileOrUnreadableDataFails) {
       [](const base::ByteVec& data, const Limits& limits) { return decode_jbig2(data, {}, limits); });
 }
 
+// A decode asked to stop gives up before the next segment or at jbig2dec's
+// next report, whatever it had decoded; one never asked decodes as usual,
+// asked at least once a segment.
+TEST(Jbig2, StopsWhenAsked) {
+  TIFFSetWarningHandler(nullptr);
+  TIFFSetErrorHandler(nullptr);
+  const Built built = page_with_region(200, 100, 9, true);
+  for (const int go_on : {0, 1, 2}) {
+    SCOPED_TRACE(go_on);
+    int asked = 0;
+    const auto stopped = decode_jbig2(built.stream, {}, {}, [&] { return asked++ >= go_on; });
+    ASSERT_FALSE(stopped.ok());
+    EXPECT_EQ(stopped.error().text(), "JBIG2 image exceeds the limits: decoding was stopped before it ended");
+  }
+  int asked = 0;
+  const auto whole = decode_jbig2(built.stream, {}, {}, [&] {
+    ++asked;
+    return false;
+  });
+  ASSERT_TRUE(whole.ok()) << whole.error().text();
+  EXPECT_TRUE(whole.value().image.rows == inverted(built.picture));
+  EXPECT_GE(asked, 3);
+}
+
 // The segments of an embedded stream whose headers use one-byte page
 // associations and short referred-to lists, as the corpus file does.
 struct Segment {
@@ -236,6 +260,9 @@ TEST(Jbig2, FuzzFindingsAreRefused) {
       // A text region asking for 1.8 billion symbol instances in a region
       // of 404 × 400 pixels: refused before jbig2dec starts.
       "jbig2_billions_of_instances",
+      // The same text region in the globals stream, with no data of the
+      // image's own: the globals are walked as the data are.
+      "jbig2_text_region_in_globals",
   };
   for (const char* name : findings) {
     SCOPED_TRACE(name);

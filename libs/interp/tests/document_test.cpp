@@ -152,6 +152,41 @@ TEST(Document, PagesFoundOnDemandInAnyOrderAndFromManyThreads) {
   EXPECT_EQ(doc.page(4), nullptr);
 }
 
+// A page the count includes is a page that can be read, whatever the
+// object headers look like: generations run 0..65535, and a header with a
+// larger one is still its object.
+TEST(Document, EveryCountedPageCanBeRead) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::size_t pages;
+  };
+  const std::string catalog = "1 0 obj<</Type/Catalog/Pages 2 0 R>>";
+  const Case cases[] = {
+      {"a page written with generation 2^64, found by repair", catalog + "2 18446744073709551616 obj<</Type/Page>>", 1},
+      {"an untyped kid written with generation 2^64, found by repair",
+       catalog + "2 0 obj<</Kids[3 0 R]>>3 18446744073709551616 obj<<>>", 1},
+      {"a page written with generation 70000, found by repair", catalog + "2 70000 obj<</Type/Page>>", 1},
+      {"a page written with a generation past 64 bits, where the table says",
+       testkit::fill_pdf("%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+                         "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+                         "3 99999999999999999999 obj\n<< /Type /Page >>\nendobj\n"
+                         "{{xref}}trailer\n<< /Size 4 /Root 1 0 R >>\n{{startxref}}\n%%EOF\n"),
+       1},
+      {"a page whose header is no header", catalog + "2 -1 obj<</Type/Page>>", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto doc = Document::parse(testkit::raw_bytes(c.file), std::nullopt);
+    ASSERT_TRUE(doc.ok()) << doc.error().message;
+    ASSERT_EQ(doc.value()->page_count(), c.pages);
+    for (std::size_t i = 0; i < c.pages; ++i) {
+      ASSERT_NE(doc.value()->page(i), nullptr) << i;
+      EXPECT_EQ(doc.value()->page_id(i), doc.value()->page(i)->id);
+    }
+  }
+}
+
 TEST(Document, ParseErrors) {
   // Bytes that are not a PDF at all.
   auto junk = Document::parse(std::make_shared<const base::ReadOnlyBytes>(base::to_vec("hello")), std::nullopt);

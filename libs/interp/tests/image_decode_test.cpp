@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
 
 #include "interp/quiet_device.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/fax_samples.hpp"
 #include "testkit/hex.hpp"
 #include "testkit/jpeg_samples.hpp"
@@ -438,6 +440,30 @@ TEST(ImageDecode, UndecodableImagesWarn) {
   std::size_t failed = 0;
   for (const Warning& w : captured->warnings) failed += w.kind == Warning::Kind::DecodeFailed ? 1 : 0;
   EXPECT_EQ(failed, 2u);
+}
+
+// A JBIG2 stencil mask whose globals hold a text region of 1.8 billion
+// symbol instances, which jbig2dec would place for minutes: the page is
+// drawn without it and says why.
+TEST(ImageDecode, Jbig2MaskAskingForEndlessWorkIsLeftOut) {
+  const base::ByteVec file = testkit::read_file(std::filesystem::path(VL_SOURCE_DIR) /
+                                                "libs/interp/fuzz/seeds/document_pages/jbig2_globals_work.pdf");
+  const auto doc = Document::parse(std::make_shared<const base::ReadOnlyBytes>(file), std::nullopt);
+  ASSERT_TRUE(doc.ok()) << doc.error().message;
+  const Page& page = *doc.value()->page(0);
+  Cache cache;
+  Settings settings;
+  std::vector<Warning> warnings;
+  settings.warnings = [&](const Warning& w) { warnings.push_back(w); };
+  Context context(**doc, page.initial_transform(), cos::Rect{0, 0, page.width, page.height}, cache, settings);
+  ImageCapture device;
+  draw_page(page, context, device);
+  ASSERT_EQ(device.stencils.size(), 1u);
+  EXPECT_FALSE(device.stencils[0]);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].kind, Warning::Kind::DecodeFailed);
+  EXPECT_EQ(warnings[0].message,
+            "a stencil mask: JBIG2 image exceeds the limits: text regions ask for 1813512192 symbol instances");
 }
 
 }  // namespace

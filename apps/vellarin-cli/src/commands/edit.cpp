@@ -134,7 +134,10 @@ Status cmd_edit(Args args) {
   }
   auto saved = plan.full ? engine.save_full_bytes(id) : engine.save_incremental_bytes(id);
   if (!saved.ok()) return fail(saved.error().message());
-  if (auto written = write_output(*plan.out, *saved.value()); !written.ok()) return fail(written.error());
+  // Bytes that do not read back never replace a file.
+  auto checked = engine.check_saved_bytes(id, std::move(saved).value());
+  if (!checked.ok()) return fail(checked.error().message());
+  if (auto written = write_output(*plan.out, *checked.value().bytes()); !written.ok()) return fail(written.error());
   return base::ok_status<Error>();
 }
 

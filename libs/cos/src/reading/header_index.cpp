@@ -114,10 +114,6 @@ class Skipper {
   std::vector<std::size_t> checkpoints_;
 };
 
-// The object parser's header field: digits with one optional leading '+',
-// within 64 bits.
-bool is_parser_header_number(base::ByteSpan token) { return parse_unsigned<std::uint64_t>(token, true).has_value(); }
-
 // Digits of a 32-bit number as the search writes it: no leading zero.
 std::optional<std::uint32_t> canonical_number(base::ByteSpan token) {
   if (token.size() > 1 && token[0] == '0') return std::nullopt;
@@ -146,7 +142,7 @@ HeaderScan scan_headers(base::ByteSpan data) {
     const std::size_t t2_pos = skipper.skip(p + t1.size());
     const base::ByteSpan t2 = skipper.landed_token(t2_pos);
     const bool repair_form = all_digits(t2);
-    if (!repair_form && !is_parser_header_number(t2)) continue;
+    if (!repair_form && !header_generation(t2)) continue;
     const std::size_t obj = skipper.skip(t2_pos + t2.size());
     if (!keyword_at(data, obj, "obj")) continue;
     const std::size_t body = obj + 3;

@@ -1,7 +1,6 @@
 #include "cos/indirect_object.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <functional>
 #include <limits>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include "cos/names.hpp"
 #include "cos/object_parser.hpp"
 #include "filters/find_keyword.hpp"
+#include "reading/decimal.hpp"
 
 namespace vl::cos {
 
@@ -17,18 +17,6 @@ namespace {
 
 constexpr std::string_view kEndstream = "endstream";
 constexpr std::string_view kEndobj = "endobj";
-
-// Digits with an optional leading '+', within 64 bits.
-std::optional<std::uint64_t> header_number(base::ByteSpan token) {
-  std::string_view t = base::as_chars(token);
-  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-  if (t.empty() || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return std::nullopt;
-  }
-  std::uint64_t v = 0;
-  if (std::from_chars(t.data(), t.data() + t.size(), v).ec != std::errc()) return std::nullopt;
-  return v;
-}
 
 using MakeData = std::function<std::optional<StreamData>(std::size_t start, std::size_t end)>;
 
@@ -39,12 +27,11 @@ base::Result<IndirectObject, Error> parse_indirect(base::ByteSpan data, std::siz
   const base::ByteSpan first = parser.read_token();
   parser.skip_space_and_comments();
   const base::ByteSpan second = parser.read_token();
-  const auto number = header_number(first);
-  const auto generation = header_number(second);
+  const auto number = detail::header_object_number(first);
+  const auto generation = detail::header_generation(second);
   if (!number || !generation) return base::err(Error::syntax("expected object header", offset));
   if (!parser.eat_keyword("obj")) return base::err(parser.error("expected 'obj'"));
-  const ObjectId id{static_cast<std::uint32_t>(std::min<std::uint64_t>(*number, 0xFFFFFFFFu)),
-                    static_cast<std::uint16_t>(std::min<std::uint64_t>(*generation, 0xFFFFu))};
+  const ObjectId id{*number, *generation};
 
   auto parsed = parser.parse_object();
   if (!parsed) {

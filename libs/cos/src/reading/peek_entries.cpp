@@ -8,6 +8,7 @@
 
 #include "cos/document.hpp"
 #include "cos/object_parser.hpp"
+#include "reading/decimal.hpp"
 
 namespace vl::cos {
 
@@ -157,14 +158,14 @@ std::optional<Dictionary> Document::peek_entries(std::uint32_t number, std::span
   if (!entry || entry->kind != XrefEntry::kInFile) return std::nullopt;
   if (entry->position >= data_->size()) return std::nullopt;
   ObjectParser parser(*data_, static_cast<std::size_t>(entry->position));
-  // "number generation obj" exactly where the table says.
-  const auto header = parser.parse_object();
-  const std::optional<std::int64_t> header_number = header.ok() ? header->as_i64() : std::nullopt;
-  if (!header_number || *header_number != number) return std::nullopt;
+  // "number generation obj" exactly where the table says, read as the
+  // full reading reads it.
   parser.skip_space_and_comments();
-  const auto generation = parser.parse_object();
-  const std::optional<std::int64_t> generation_number = generation.ok() ? generation->as_i64() : std::nullopt;
-  if (!generation_number || *generation_number < 0) return std::nullopt;
+  const std::optional<std::uint32_t> header_number = detail::header_object_number(parser.read_token());
+  if (header_number != number) return std::nullopt;
+  parser.skip_space_and_comments();
+  const std::optional<std::uint16_t> generation = detail::header_generation(parser.read_token());
+  if (!generation) return std::nullopt;
   if (!parser.eat_keyword("obj")) return std::nullopt;
   parser.skip_space_and_comments();
   if (!at(parser, '<') || !at(parser, '<', 1)) return std::nullopt;
@@ -201,9 +202,7 @@ std::optional<Dictionary> Document::peek_entries(std::uint32_t number, std::span
     auto value = parser.parse_object_at_depth(1);
     if (!value.ok()) return std::nullopt;
     // A later entry with the same key wins, as in the full reading.
-    found.set(key,
-              decrypt_object(number, static_cast<std::uint16_t>(std::min<std::int64_t>(*generation_number, 0xFFFF)),
-                             std::move(value).value()));
+    found.set(key, decrypt_object(number, *generation, std::move(value).value()));
   }
   parser.set_pos(parser.pos() + 2);
   // A stream's data must be found for the object to read at all.

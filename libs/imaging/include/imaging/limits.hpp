@@ -26,9 +26,10 @@ inline constexpr std::uint32_t kMaxJpegScans = 1000;
 // on damaged data it can loop for billions of steps reporting each; valid
 // pages send a few per segment.
 inline constexpr std::uint64_t kMaxJbig2Messages = 1000000;
-// Symbol instances of one JBIG2 text region: a dense page of text places
-// tens of thousands; jbig2dec places as many as a region asks for, even
-// billions from a few bytes of data.
+// Symbol instances of all text regions of one JBIG2 image, its globals'
+// included: a dense page of text places tens of thousands; jbig2dec places
+// as many as a region asks for, even billions from a few bytes of data
+// (a million take it a tenth of a second).
 inline constexpr std::uint64_t kMaxJbig2Instances = 1000000;
 // Sources wider or taller than this are never resampled.
 inline constexpr std::uint32_t kMaxResampleSourceSide = 1048576;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "detail/no_throw.hpp"
 #include "detail/warning_list.hpp"
@@ -18,19 +19,28 @@ namespace {
 constexpr const char* kCodec = "JBIG2";
 
 // jbig2dec reports through a callback; warnings and errors are kept, its
-// debugging and information messages only counted. Past the message limit
-// the decode is abandoned by a jump out of the library.
+// debugging and information messages only counted. Past the message limit,
+// or once the caller says stop, the decode is abandoned by a jump out of
+// the library.
 struct MessageSink {
   detail::WarningList warnings;
   std::string first_error;
   std::uint64_t count = 0;
   std::uint64_t limit = 0;
+  const Jbig2Stop* stop = nullptr;
+  bool stopped = false;
   std::jmp_buf* abandon = nullptr;
 };
 
+bool stop_now(MessageSink& sink) {
+  if (sink.stop == nullptr || !*sink.stop || !(*sink.stop)()) return false;
+  sink.stopped = true;
+  return true;
+}
+
 void on_message(void* data, const char* message, Jbig2Severity severity, std::uint32_t /*segment*/) {
   auto* sink = static_cast<MessageSink*>(data);
-  if (++sink->count > sink->limit && sink->abandon != nullptr) std::longjmp(*sink->abandon, 1);
+  if ((++sink->count > sink->limit || stop_now(*sink)) && sink->abandon != nullptr) std::longjmp(*sink->abandon, 1);
   if (severity != JBIG2_SEVERITY_WARNING && severity != JBIG2_SEVERITY_FATAL) return;
   try {  // never let an exception into the C library
     std::string text = std::string("JBIG2: ") + (message != nullptr ? message : "");
@@ -48,26 +58,46 @@ struct Session {
   Jbig2Image* page = nullptr;
 };
 
+// A stream and where its whole segments end.
+struct Segments {
+  base::ByteSpan data;
+  const std::vector<std::size_t>* ends;
+};
+
+// Hands the data over a segment at a time, asking whether to stop before
+// each (jbig2dec decodes a segment as soon as it has all of it); a stop
+// abandons the decode as the message limit does. Called only inside
+// run_library.
+void feed(const detail::Jbig2dec& jb, Jbig2Ctx* ctx, Segments in, MessageSink& sink) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i <= in.ends->size() && at < in.data.size(); ++i) {
+    const std::size_t end = i < in.ends->size() ? (*in.ends)[i] : in.data.size();
+    if (stop_now(sink)) std::longjmp(*sink.abandon, 1);
+    jb.jbig2_data_in(ctx, in.data.data() + at, end - at);
+    at = end;
+  }
+}
+
 // Every call into jbig2dec happens here, right after the setjmp that an
 // abandoned decode jumps back to; nothing here needs a destructor.
-bool run_library(const detail::Jbig2dec& jb, detail::BudgetAllocator& allocator, MessageSink& sink, base::ByteSpan data,
-                 base::ByteSpan globals, Session& s) {
+bool run_library(const detail::Jbig2dec& jb, detail::BudgetAllocator& allocator, MessageSink& sink, Segments data,
+                 Segments globals, Session& s) {
   std::jmp_buf abandon;
   sink.abandon = &abandon;
   if (setjmp(abandon) != 0) {
     sink.abandon = nullptr;
     return false;
   }
-  if (!globals.empty()) {
+  if (!globals.data.empty()) {
     Jbig2Ctx* g = jb.jbig2_ctx_new(&allocator.base, JBIG2_OPTIONS_EMBEDDED, nullptr, on_message, &sink);
     if (g != nullptr) {
-      jb.jbig2_data_in(g, globals.data(), globals.size());
+      feed(jb, g, globals, sink);
       s.global = jb.jbig2_make_global_ctx(g);  // takes over g
     }
   }
   s.ctx = jb.jbig2_ctx_new(&allocator.base, JBIG2_OPTIONS_EMBEDDED, s.global, on_message, &sink);
   if (s.ctx != nullptr) {
-    jb.jbig2_data_in(s.ctx, data.data(), data.size());
+    feed(jb, s.ctx, data, sink);
     s.page = jb.jbig2_page_out(s.ctx);
     if (s.page == nullptr) {
       // Damaged or cut-off data without an end-of-page segment.
@@ -105,22 +135,28 @@ void to_pdf_bits(const Jbig2Image& page, BilevelImage& out) {
   }
 }
 
-base::Result<Jbig2Page, ImageError> decode(base::ByteSpan data, base::ByteSpan globals, const Limits& limits) {
+base::Result<Jbig2Page, ImageError> decode(base::ByteSpan data, base::ByteSpan globals, const Limits& limits,
+                                           const Jbig2Stop& stop) {
   // The page bitmap is the largest block jbig2dec needs.
   detail::BudgetAllocator allocator(limits.max_codec_memory, limits.max_pixels / 8 + 4096);
-  // What jbig2dec would loop over, refused before it starts.
+  // What jbig2dec would loop over, refused before it starts: the globals'
+  // segments are decoded as the page's own are.
   const detail::SegmentWalk walk = detail::walk_segments(data);
-  if (walk.most_instances > limits.max_jbig2_instances || walk.instances_beyond_area) {
-    return base::err(ImageError::over_limit(
-        kCodec, "a text region asks for " + std::to_string(walk.most_instances) + " symbol instances"));
+  const detail::SegmentWalk global_walk = detail::walk_segments(globals);
+  const std::uint64_t instances = walk.instances + global_walk.instances;
+  if (instances > limits.max_jbig2_instances || walk.instances_beyond_area || global_walk.instances_beyond_area) {
+    return base::err(
+        ImageError::over_limit(kCodec, "text regions ask for " + std::to_string(instances) + " symbol instances"));
   }
   const auto& jb = detail::jbig2dec();
   if (!jb) return base::err(ImageError::unsupported(kCodec, "cannot load jbig2dec: " + jb.error()));
   MessageSink sink;
   sink.limit = limits.max_jbig2_messages;
+  sink.stop = &stop;
   Session session;
-  if (!run_library(*jb, allocator, sink, data, globals, session)) {
+  if (!run_library(*jb, allocator, sink, {data, &walk.segment_ends}, {globals, &global_walk.segment_ends}, session)) {
     // The library's state is left as it was; the allocator frees it.
+    if (sink.stopped) return base::err(ImageError::over_limit(kCodec, "decoding was stopped before it ended"));
     return base::err(ImageError::over_limit(kCodec, "decoding went on too long on damaged data and was stopped"));
   }
   Jbig2Page out;
@@ -140,8 +176,9 @@ base::Result<Jbig2Page, ImageError> decode(base::ByteSpan data, base::ByteSpan g
 
 }  // namespace
 
-base::Result<Jbig2Page, ImageError> decode_jbig2(base::ByteSpan data, base::ByteSpan globals, const Limits& limits) {
-  return detail::without_exceptions(kCodec, [&] { return decode(data, globals, limits); });
+base::Result<Jbig2Page, ImageError> decode_jbig2(base::ByteSpan data, base::ByteSpan globals, const Limits& limits,
+                                                 const Jbig2Stop& stop) {
+  return detail::without_exceptions(kCodec, [&] { return decode(data, globals, limits, stop); });
 }
 
 }  // namespace vl::imaging

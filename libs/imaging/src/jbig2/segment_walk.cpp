@@ -24,7 +24,7 @@ void check_text_region(base::ByteSpan region, SegmentWalk& walk) {
   const std::size_t at = 19 + (huffman ? 2 : 0) + (refinement && template0 ? 4 : 0);
   if (region.size() < at + 4) return;
   const std::uint64_t instances = base::load_u32_be(region.data() + at);
-  walk.most_instances = std::max(walk.most_instances, instances);
+  walk.instances += instances;
   walk.instances_beyond_area = walk.instances_beyond_area || instances > area;
 }
 
@@ -71,6 +71,7 @@ SegmentWalk walk_segments(base::ByteSpan data) {
       return walk;
     }
     at = p + length;
+    walk.segment_ends.push_back(at);
   }
   return walk;
 }

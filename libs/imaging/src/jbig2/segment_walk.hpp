@@ -5,8 +5,10 @@
 // its end): the walk finds both.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "base/bytes.hpp"
 
@@ -15,10 +17,13 @@ namespace vl::imaging::detail {
 struct SegmentWalk {
   // The segment whose header or data runs past the end, if any.
   std::optional<std::uint32_t> cut_off;
-  // The most symbol instances any text region asks for, and whether one
-  // asks for more than its region has pixels (no real page does).
-  std::uint64_t most_instances = 0;
+  // The symbol instances all text regions ask for together, and whether
+  // one asks for more than its region has pixels (no real page does).
+  std::uint64_t instances = 0;
   bool instances_beyond_area = false;
+  // Where each whole segment ends, in order: the data can be handed over
+  // a segment at a time.
+  std::vector<std::size_t> segment_ends;
 };
 
 // Stops quietly at a segment of unknown length (which only an immediate

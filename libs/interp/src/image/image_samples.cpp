@@ -158,7 +158,8 @@ std::optional<ImageSamples> run_codec(RunState& state, const cos::Stream& stream
           if (bytes) globals = std::move(bytes).value();
         }
       }
-      auto decoded = imaging::decode_jbig2(data, globals, limits);
+      // jbig2dec runs inside one operator: the page's deadline reaches it.
+      auto decoded = imaging::decode_jbig2(data, globals, limits, [&state] { return state.cancel_requested(); });
       if (!decoded) return failed(decoded.error());
       warn_all(state, what, decoded->warnings);
       return bilevel(std::move(decoded->image), layout.height, 0xff);

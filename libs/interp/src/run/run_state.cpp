@@ -45,13 +45,17 @@ bool RunState::charge_operator() {
   }
   if (until_cancel_check_-- == 0) {
     until_cancel_check_ = kCancelCheckInterval;
-    if ((settings.cancel && settings.cancel->load(std::memory_order_relaxed)) ||
-        (settings.deadline && std::chrono::steady_clock::now() >= *settings.deadline)) {
+    if (cancel_requested()) {
       cancelled = true;
       return false;
     }
   }
   return true;
+}
+
+bool RunState::cancel_requested() const {
+  return (settings.cancel && settings.cancel->load(std::memory_order_relaxed)) ||
+         (settings.deadline && std::chrono::steady_clock::now() >= *settings.deadline);
 }
 
 bool RunState::charge_decoded(std::uint64_t bytes) {

@@ -83,6 +83,9 @@ struct RunState {
   // included): image codecs stop at it.
   std::uint64_t pixels_left() const;
   bool charge_glyph();
+  // The cancel flag is set or the deadline has passed, looked at now: for
+  // long work inside one operator (an image codec).
+  bool cancel_requested() const;
   // Whether drawing should stop now (cancel flag or a spent budget).
   bool stopped() const { return cancelled || operators_spent_; }
 

@@ -128,6 +128,7 @@ base::Status<EngineError> Engine::apply(DocumentId id, Edit edit) {
   }
   session->changed_ = true;
   detail::raise_revision(session->revision_);
+  session->edit_notes_ = result.notes;
   if (xfa_form) {
     session->xfa_data_stream_ = xfa_stream;
     session->form_messages_ = std::move(form_messages);

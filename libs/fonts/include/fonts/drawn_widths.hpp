@@ -42,7 +42,8 @@ double drawn_width(const PdfFont& font, std::uint32_t code, const SubstituteWidt
 class DrawnWidths {
  public:
   // font: the font dictionary, kept as a copy for the program read later;
-  // null for the default font.
+  // null for the default font. The document is kept by reference and must
+  // outlive this.
   DrawnWidths(const cos::Document& document, const cos::Dictionary* font, std::shared_ptr<const PdfFont> pdf_font);
 
   const PdfFont& pdf() const { return *pdf_font_; }

@@ -103,6 +103,9 @@ TEST(RedactionTools, ApplyNotesWhatItCouldNotReach) {
       << applied.dump();
   const Json info_after = call(session, "doc_info", {{"doc", doc}});
   EXPECT_NE(info_after.dump().find("The secret plan"), std::string::npos) << "the title was changed unasked";
+  // The notes belong to the step they came with.
+  call(session, "edit_undo", {{"doc", doc}});
+  EXPECT_TRUE(session.engine().document(doc.get<engine::DocumentId>())->edit_notes().empty());
 }
 
 }  // namespace

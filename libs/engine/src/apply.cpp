@@ -172,6 +172,7 @@ base::Result<std::string, EngineError> Engine::undo(DocumentId id) {
   VL_TRY(Document * session, document_mut(id));
   if (!session->parsed_ || session->parsed_->undo.empty()) return base::err(EngineError(EngineError::NothingToUndo{}));
   ParsedDocument& parsed = *session->parsed_;
+  session->edit_notes_.clear();
   return swap_step(*session, parsed, parsed.undo, parsed.redo, session->revision_, session->changed_);
 }
 
@@ -179,6 +180,7 @@ base::Result<std::string, EngineError> Engine::redo(DocumentId id) {
   VL_TRY(Document * session, document_mut(id));
   if (!session->parsed_ || session->parsed_->redo.empty()) return base::err(EngineError(EngineError::NothingToRedo{}));
   ParsedDocument& parsed = *session->parsed_;
+  session->edit_notes_.clear();
   return swap_step(*session, parsed, parsed.redo, parsed.undo, session->revision_, session->changed_);
 }
 

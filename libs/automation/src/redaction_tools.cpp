@@ -242,6 +242,7 @@ JsonResult redact_apply(Session& session, const Json& args) {
   const std::size_t pending = marks_pending(*after);
   summary["applied"] = before - std::min(before, pending);
   summary["marks_pending"] = pending;
+  if (!after->edit_notes().empty()) summary["notes"] = after->edit_notes();
   return summary;
 }
 

@@ -2,6 +2,8 @@
 // changes, marks by text, pattern and whole pages, one undo step per call.
 #include <gtest/gtest.h>
 
+#include "cos/names.hpp"
+#include "testkit/pdf_builder.hpp"
 #include "text_pdf.hpp"
 
 namespace vl::automation {
@@ -66,6 +68,7 @@ TEST(RedactionTools, MarkApplyAndClear) {
   const Json applied = call(session, "redact_apply", {{"doc", doc}, {"pages", {2}}});
   EXPECT_EQ(applied["applied"], 2);
   EXPECT_EQ(applied["marks_pending"], 2);
+  EXPECT_FALSE(applied.contains("notes")) << applied.dump();
   const Json text = call(session, "text_extract", {{"doc", doc}});
   EXPECT_EQ(text["pages"][1]["text"].get<std::string>().find("again"), std::string::npos) << text.dump();
   EXPECT_NE(text["pages"][0]["text"].get<std::string>().find("030"), std::string::npos) << text.dump();
@@ -73,6 +76,36 @@ TEST(RedactionTools, MarkApplyAndClear) {
   const Json pages = call(session, "redact_mark", {{"doc", doc}, {"whole_pages", true}, {"pages", {1}}});
   EXPECT_EQ(pages["marked"], 1);
   EXPECT_EQ(pages["marks_pending"], 3);
+}
+
+// What applying could not do, or could not reach, comes back as notes: a
+// picture under the mark that can't be read, and the word in the title.
+TEST(RedactionTools, ApplyNotesWhatItCouldNotReach) {
+  testkit::PdfBuilder b;
+  const cos::ObjectId font = b.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const cos::ObjectId image = b.add_stream(
+      "<< /Type /XObject /Subtype /Image /Width 8 /Height 8 /BitsPerComponent 8 /ColorSpace /DeviceRGB "
+      "/Filter /DCTDecode >>",
+      "not a jpeg");
+  b.add_page("BT /F1 12 Tf 50 100 Td (Secret) Tj ET q 100 0 0 100 40 60 cm /Im1 Do Q",
+             "/MediaBox [0 0 200 200] /Resources << /Font << /F1 " + std::to_string(font.number) +
+                 " 0 R >> /XObject << /Im1 " + std::to_string(image.number) + " 0 R >> >>");
+  const cos::ObjectId info = b.add("<< /Title (The secret plan) >>");
+  b.file().trailer_mut().set(cos::names::kInfo, cos::Object(info));
+  const base::SharedBytes bytes = b.bytes();
+  Session session;
+  const Json doc = test::open_pdf(session, base::ByteVec(bytes->begin(), bytes->end()));
+  call(session, "redact_mark", {{"doc", doc}, {"find", "secret"}});
+  const Json applied = call(session, "redact_apply", {{"doc", doc}});
+  EXPECT_EQ(applied["notes"], Json::array({"1 image that could not be read was removed whole",
+                                           "the marked text still appears in: document title (1); "
+                                           "doc_remove_hidden with metadata removes them"}))
+      << applied.dump();
+  const Json info_after = call(session, "doc_info", {{"doc", doc}});
+  EXPECT_NE(info_after.dump().find("The secret plan"), std::string::npos) << "the title was changed unasked";
+  // The notes belong to the step they came with.
+  call(session, "edit_undo", {{"doc", doc}});
+  EXPECT_TRUE(session.engine().document(doc.get<engine::DocumentId>())->edit_notes().empty());
 }
 
 }  // namespace

@@ -128,6 +128,7 @@ base::Status<EngineError> Engine::apply(DocumentId id, Edit edit) {
   }
   session->changed_ = true;
   detail::raise_revision(session->revision_);
+  session->edit_notes_ = result.notes;
   if (xfa_form) {
     session->xfa_data_stream_ = xfa_stream;
     session->form_messages_ = std::move(form_messages);
@@ -174,6 +175,7 @@ base::Result<std::string, EngineError> Engine::undo(DocumentId id) {
   VL_TRY(Document * session, document_mut(id));
   if (!session->parsed_ || session->parsed_->undo.empty()) return base::err(EngineError(EngineError::NothingToUndo{}));
   ParsedDocument& parsed = *session->parsed_;
+  session->edit_notes_.clear();
   return swap_step(*session, parsed, parsed.undo, parsed.redo, session->revision_, session->changed_);
 }
 
@@ -181,6 +183,7 @@ base::Result<std::string, EngineError> Engine::redo(DocumentId id) {
   VL_TRY(Document * session, document_mut(id));
   if (!session->parsed_ || session->parsed_->redo.empty()) return base::err(EngineError(EngineError::NothingToRedo{}));
   ParsedDocument& parsed = *session->parsed_;
+  session->edit_notes_.clear();
   return swap_step(*session, parsed, parsed.redo, parsed.undo, session->revision_, session->changed_);
 }
 

@@ -30,6 +30,7 @@ base::Result<DispatchResult, EngineError> dispatch_edit(cos::Document& working, 
                 return one;
               }
               result.full_rewrite = result.full_rewrite || one->full_rewrite;
+              result.notes.insert(result.notes.end(), one->notes.begin(), one->notes.end());
             }
             if (outer) {
               context.in_batch = false;

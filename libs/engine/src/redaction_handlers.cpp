@@ -11,7 +11,14 @@ Handled apply_edit(cos::Document& working, const ApplyRedactions& edit, EditCont
       edit.pages ? std::optional<std::span<const std::uint64_t>>(*edit.pages) : std::nullopt;
   const base::Result<redact::RedactionStats, redact::RedactError> applied = redact::apply_redactions(working, pages);
   if (!applied.ok()) return base::err(EngineError(applied.error()));
-  return DispatchResult{};
+  DispatchResult result;
+  if (const std::uint64_t n = applied->images_unreadable; n > 0) {
+    result.notes.push_back(std::to_string(n) + (n == 1 ? " image that could not be read was removed whole"
+                                                       : " images that could not be read were removed whole"));
+  }
+  const std::vector<std::string> leftovers = redact::leftover_notes(applied->leftovers);
+  result.notes.insert(result.notes.end(), leftovers.begin(), leftovers.end());
+  return result;
 }
 
 Handled apply_edit(cos::Document& working, const RemoveRedactionMarks&, EditContext&) {

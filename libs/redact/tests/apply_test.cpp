@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "cos/names.hpp"
+#include "cos/resolve.hpp"
 #include "model/page.hpp"
 #include "redact/marks.hpp"
 #include "redaction_fixture.hpp"
@@ -152,6 +153,62 @@ TEST(ApplyRedactions, ErrorsComeBeforeAnyChange) {
     const auto applied = apply_redactions(document, std::nullopt);
     ASSERT_FALSE(applied.ok()) << c.name;
     EXPECT_EQ(applied.error().fmt(), c.message) << c.name;
+  }
+}
+
+// A page's /Contents naming a missing object or something that is no
+// stream: what is written back holds streams only; content that can't be
+// read is refused unless a mark takes the whole page, which then loses it
+// all.
+TEST(ApplyRedactions, DamagedContentArrays) {
+  if (!testing::peers_available()) GTEST_SKIP() << "qpdf or pdftotext missing";
+  struct Case {
+    const char* name;
+    const char* damage;  // the entry after the page's stream
+    cos::Rect mark;
+    const char* refused;  // the message, or null
+  };
+  const Case cases[] = {
+      {"missing object, part of the page", "99 0 R", {95, 95, 150, 115}, nullptr},
+      {"missing object, whole page", "99 0 R", {0, 0, 200, 200}, nullptr},
+      {"null entry, part of the page", "null", {95, 95, 150, 115}, nullptr},
+      {"not a stream, part of the page",
+       "5",
+       {95, 95, 150, 115},
+       "page 1 has content that can't be read, so it can't be redacted safely"},
+      {"not a stream, whole page", "5", {0, 0, 200, 200}, nullptr},
+  };
+  for (const Case& c : cases) {
+    testkit::PdfBuilder b;
+    const cos::ObjectId font = b.add(testing::kHelvetica);
+    const cos::ObjectId page = b.add_page("BT /F1 12 Tf 100 100 Td (SECRET) Tj -90 -80 Td (Kept) Tj ET",
+                                          "/MediaBox [0 0 200 200] /Resources << /Font << /F1 " + ref(font) + " >> >>");
+    cos::Dictionary dict = *b.file().object(page.number)->as_dict();
+    cos::Object::Array contents{*dict.get(cos::names::kContents), testkit::cos_object(c.damage)};
+    dict.set(cos::names::kContents, cos::Object(std::move(contents)));
+    dict.set(cos::names::kAnnots,
+             cos::Object(cos::Object::Array{cos::Object(b.add(mark(c.mark.x0, c.mark.y0, c.mark.x1, c.mark.y1)))}));
+    b.set(page, cos::Object(std::move(dict)));
+    cos::Document document = testkit::load_or_fail<cos::Document>(b.bytes());
+    const auto applied = apply_redactions(document, std::nullopt);
+    if (c.refused != nullptr) {
+      ASSERT_FALSE(applied.ok()) << c.name;
+      EXPECT_EQ(applied.error().fmt(), c.refused) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(applied.ok()) << c.name << ": " << applied.error().fmt();
+    const model::Page written = model::pages(document).at(0);
+    const cos::Object::Array* entries = written.dictionary.get(cos::names::kContents)->as_array();
+    ASSERT_NE(entries, nullptr) << c.name;
+    for (const cos::Object& entry : *entries) {
+      EXPECT_NE(cos::resolve(document, cos::Resolved<cos::Object>(entry))->as_stream(), nullptr) << c.name;
+    }
+    testkit::ScratchDir dir;
+    const testing::Saved saved = testing::save_and_read(document, dir, "out.pdf");
+    EXPECT_TRUE(saved.check) << c.name << ": " << saved.check_output;
+    EXPECT_EQ(saved.text.find("SECRET"), std::string::npos) << c.name;
+    const bool whole = c.mark.x1 == 200;
+    EXPECT_EQ(saved.text.find("Kept") != std::string::npos, !whole) << c.name;
   }
 }
 

@@ -53,6 +53,8 @@ TEST(CorpusSanitize, NothingIsLeftInAnyCategory) {
       {"opf__225188.pdf", SanitizeCategory::HiddenText, 0},
       {"opf__225188.pdf", SanitizeCategory::PrivateData, 0},
       {"pdf20__pdf20-utf8-test.pdf", SanitizeCategory::HiddenLayers, 0},
+      // pdfTeX's records of imported pages on form XObjects.
+      {"pdfjs__tracemonkey.pdf", SanitizeCategory::Metadata, 0},
   };
   for (const auto& s : samples) {
     SCOPED_TRACE(s.file);
@@ -76,6 +78,7 @@ TEST(CorpusSanitize, NothingIsLeftInAnyCategory) {
     EXPECT_NE(testkit::run_tool({"pdfdetach", "-list", saved.path.string()}).out.find("0 embedded files"),
               std::string::npos);
     EXPECT_TRUE(script_lines(saved.path).empty()) << "pdfinfo still lists scripts";
+    EXPECT_EQ(saved.qdf.find("/PTEX."), std::string::npos) << "an imported page's record is left";
     if (s.found == SanitizeCategory::LinksActionsScripts && s.file == std::string("pdfium__email_recommended.pdf")) {
       EXPECT_FALSE(script_lines(path).empty()) << "pdfinfo never listed its scripts";
     }

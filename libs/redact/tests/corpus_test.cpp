@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
-#include <sstream>
 
 #include "base/read_only_bytes.hpp"
 #include "cos/names.hpp"
@@ -18,23 +16,10 @@
 namespace vl::redact {
 namespace {
 
-struct Word {
-  std::string text;
-  cos::Rect box;  // pdftotext's, from the top left of the media box
-};
-
-std::vector<Word> words(const std::filesystem::path& pdf, int page) {
-  const std::string p = std::to_string(page);
-  const std::string out = testkit::run_tool({"pdftotext", "-bbox", "-f", p, "-l", p, pdf.string(), "-"}).out;
-  static const std::regex kWord(
-      R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
-  std::vector<Word> found;
-  for (auto it = std::sregex_iterator(out.begin(), out.end(), kWord); it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
-    found.push_back({m[5], {std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])}});
-  }
-  return found;
-}
+using testing::add_mark;
+using testing::draw;
+using testing::Word;
+using testing::words;
 
 // The longest plain word that stands once on the page.
 std::optional<Word> pick(const std::vector<Word>& all) {
@@ -49,40 +34,6 @@ std::optional<Word> pick(const std::vector<Word>& all) {
     if (same == 1 && (!best || w.text.size() > best->text.size())) best = w;
   }
   return best;
-}
-
-void add_mark(cos::Document& document, const model::Page& page, const cos::Rect& area) {
-  const cos::ObjectId id =
-      document.add_object(testkit::cos_object(testing::mark(area.x0, area.y0, area.x1, area.y1))).value();
-  std::vector<cos::Object> annots = page_annots(document, page.dictionary);
-  annots.emplace_back(id);
-  ASSERT_TRUE(document
-                  .update_dictionary(page.id.number, page.id.generation,
-                                     [&](cos::Dictionary& d) { d.set(cos::names::kAnnots, cos::Object(annots)); })
-                  .ok());
-}
-
-// pdftoppm's drawing of the page at 72 dpi: one pixel per point from the
-// top left, RGB.
-struct Drawn {
-  std::size_t width = 0;
-  std::size_t height = 0;
-  std::string rgb;
-};
-std::optional<Drawn> draw(const std::filesystem::path& pdf, int page, const std::filesystem::path& out) {
-  const std::string p = std::to_string(page);
-  if (!testkit::run_tool({"pdftoppm", "-r", "72", "-f", p, "-l", p, "-singlefile", pdf.string(), out.string()}).ok()) {
-    return std::nullopt;
-  }
-  const base::ByteVec bytes = testkit::read_file(out.string() + ".ppm");
-  std::istringstream in(std::string(bytes.begin(), bytes.end()));
-  std::string magic;
-  int max = 0;
-  Drawn d;
-  in >> magic >> d.width >> d.height >> max;
-  in.get();
-  d.rgb.assign(std::istreambuf_iterator<char>(in), {});
-  return d;
 }
 
 struct Sample {

@@ -33,8 +33,9 @@ Filtered filter(cos::Document& document, std::string_view content, std::vector<c
   return result;
 }
 
-// The default font measures A and B as 0.68 em: at size 10 the glyphs of
-// "(AB) Tj" from x 10 stand at 10..16.8 and 16.8..23.6.
+// The default font is drawn with Helvetica's widths, A and B 0.667 em: at
+// size 10 the glyphs of "(AB) Tj" from x 10 stand at 10..16.67 and
+// 16.67..23.34.
 const cos::Rect kOverA{9, 95, 15, 110};
 
 struct Case {
@@ -50,7 +51,7 @@ TEST(Filter, CutsClipsAndKeeps) {
       {"first glyph",
        "BT /F1 10 Tf 1 0 0 1 10 100 Tm (AB) Tj ET",
        {kOverA},
-       "BT\n/F1 10 Tf\n1 0 0 1 10 100 Tm\n[-680 (B)] TJ\nET\n"},
+       "BT\n/F1 10 Tf\n1 0 0 1 10 100 Tm\n[-667 (B)] TJ\nET\n"},
       // Glyphs only grazed (less than one unit of their boxes) stay.
       {"grazed", "BT /F1 10 Tf 1 0 0 1 10 100 Tm (AB) Tj ET", {{16.5, 95, 17.2, 110}}, std::nullopt},
       // Adjustments next to a cut glyph merge; a partly kept hex string
@@ -58,16 +59,16 @@ TEST(Filter, CutsClipsAndKeeps) {
       {"merged adjustment",
        "BT /F1 10 Tf 1 0 0 1 10 100 Tm [(A) -250 <4243>] TJ ET",
        {kOverA},
-       "BT\n/F1 10 Tf\n1 0 0 1 10 100 Tm\n[-930 (BC)] TJ\nET\n"},
+       "BT\n/F1 10 Tf\n1 0 0 1 10 100 Tm\n[-917 (BC)] TJ\nET\n"},
       // ' and " keep their line step and spacing as operators of their own.
       {"quote",
        "BT /F1 10 Tf 12 TL 1 0 0 1 10 112 Tm (AB) ' ET",
        {kOverA},
-       "BT\n/F1 10 Tf\n12 TL\n1 0 0 1 10 112 Tm\nT*\n[-680 (B)] TJ\nET\n"},
+       "BT\n/F1 10 Tf\n12 TL\n1 0 0 1 10 112 Tm\nT*\n[-667 (B)] TJ\nET\n"},
       {"double quote",
        "BT /F1 10 Tf 12 TL 1 0 0 1 10 112 Tm 2 1 (AB) \" ET",
        {kOverA},
-       "BT\n/F1 10 Tf\n12 TL\n1 0 0 1 10 112 Tm\n2 Tw\n1 Tc\nT*\n[-780 (B)] TJ\nET\n"},
+       "BT\n/F1 10 Tf\n12 TL\n1 0 0 1 10 112 Tm\n2 Tw\n1 Tc\nT*\n[-767 (B)] TJ\nET\n"},
       // A filled rectangle inside an area goes; used as a clip it stays.
       {"rect inside", "0 0 1 rg 10 10 20 20 re f", {{0, 0, 50, 50}}, "0 0 1 rg\n"},
       {"clip inside", "10 10 20 20 re W n", {{0, 0, 50, 50}}, std::nullopt},
@@ -190,7 +191,7 @@ TEST(Filter, OperationSplitAcrossStreamsComesOutWhole) {
                                            base::to_vec("/MCID 1 >> BDC EMC ET")};
   const FilterOutput output = run(document, context, streams, {}, content::Matrix::identity());
   ASSERT_TRUE(output.streams[0] && output.streams[1]);
-  EXPECT_EQ(base::as_chars(*output.streams[0]), "BT\n/F1 10 Tf\n1 0 0 1 10 100 Tm\n[-680 (B)] TJ\n");
+  EXPECT_EQ(base::as_chars(*output.streams[0]), "BT\n/F1 10 Tf\n1 0 0 1 10 100 Tm\n[-667 (B)] TJ\n");
   EXPECT_EQ(base::as_chars(*output.streams[1]), "/Span <</MCID 1>> BDC\nEMC\nET\n");
 }
 

@@ -5,10 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "cos/document.hpp"
+#include "cos/names.hpp"
+#include "cos/rect.hpp"
+#include "model/page.hpp"
 #include "redact/apply.hpp"
+#include "redact/marks.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/load_or_fail.hpp"
 #include "testkit/pdf_builder.hpp"
 #include "testkit/peer_tool.hpp"
@@ -56,6 +65,58 @@ inline Saved save_and_read(const cos::Document& document, const testkit::Scratch
   saved.check = check.ok();
   saved.check_output = check.out + check.err;
   return saved;
+}
+
+// Adds a mark over area to the page.
+inline void add_mark(cos::Document& document, const model::Page& page, const cos::Rect& area) {
+  const cos::ObjectId id = document.add_object(testkit::cos_object(mark(area.x0, area.y0, area.x1, area.y1))).value();
+  std::vector<cos::Object> annots = page_annots(document, page.dictionary);
+  annots.emplace_back(id);
+  ASSERT_TRUE(document
+                  .update_dictionary(page.id.number, page.id.generation,
+                                     [&](cos::Dictionary& d) { d.set(cos::names::kAnnots, cos::Object(annots)); })
+                  .ok());
+}
+
+struct Word {
+  std::string text;
+  cos::Rect box;  // pdftotext's, from the top left of the media box
+};
+
+inline std::vector<Word> words(const std::filesystem::path& pdf, int page) {
+  const std::string p = std::to_string(page);
+  const std::string out = testkit::run_tool({"pdftotext", "-bbox", "-f", p, "-l", p, pdf.string(), "-"}).out;
+  static const std::regex kWord(
+      R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
+  std::vector<Word> found;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), kWord); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    found.push_back({m[5], {std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])}});
+  }
+  return found;
+}
+
+// pdftoppm's drawing of the page at 72 dpi: one pixel per point from the
+// top left, RGB.
+struct Drawn {
+  std::size_t width = 0;
+  std::size_t height = 0;
+  std::string rgb;
+};
+inline std::optional<Drawn> draw(const std::filesystem::path& pdf, int page, const std::filesystem::path& out) {
+  const std::string p = std::to_string(page);
+  if (!testkit::run_tool({"pdftoppm", "-r", "72", "-f", p, "-l", p, "-singlefile", pdf.string(), out.string()}).ok()) {
+    return std::nullopt;
+  }
+  const base::ByteVec bytes = testkit::read_file(out.string() + ".ppm");
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
+  std::string magic;
+  int max = 0;
+  Drawn d;
+  in >> magic >> d.width >> d.height >> max;
+  in.get();
+  d.rgb.assign(std::istreambuf_iterator<char>(in), {});
+  return d;
 }
 
 inline bool peers_available() { return testkit::tool_available("qpdf") && testkit::tool_available("pdftotext"); }

@@ -144,9 +144,14 @@ struct Scattered {
     const cos::ObjectId font = b.add(testing::kHelvetica);
     const cos::ObjectId layer = b.add("<< /Type /OCG /Name (Draft) >>");
     const cos::ObjectId form_xmp = b.add_stream("<< /Type /Metadata /Subtype /XML >>", "FORMXMPSECRET");
-    const cos::ObjectId form = b.add_stream("<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Metadata " +
-                                                ref(form_xmp) + " /PieceInfo << /X << /Private (PIECESECRET) >> >> >>",
-                                            "0 0 10 10 re f");
+    // What pdfTeX records of a page it imported from another file.
+    const cos::ObjectId imported_info = b.add("<< /Title (PTEXINFOSECRET) >>");
+    const cos::ObjectId form =
+        b.add_stream("<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Metadata " + ref(form_xmp) +
+                         " /PieceInfo << /X << /Private (PIECESECRET) >> >>"
+                         " /PTEX.FileName (PTEXSECRET.pdf) /PTEX.PageNumber 1 /PTEX.InfoDict " +
+                         ref(imported_info) + " >>",
+                     "0 0 10 10 re f");
     const cos::ObjectId file = b.add_stream("<< /Type /EmbeddedFile >>", "AFSECRET");
     const cos::ObjectId spec = b.add("<< /Type /Filespec /F (a.txt) /EF << /F " + ref(file) + " >> >>");
     const cos::ObjectId screen =
@@ -187,7 +192,8 @@ TEST(Sanitize, FindsAndRemovesWhatLiesOutsideTheCatalogAndPages) {
   // Attachments: the page's associated file and the portfolio view. Hidden
   // layers: the group and the comment in it. Links: the screen's script,
   // both bookmarks' actions, the field's and the XFA scripts.
-  EXPECT_EQ(just_counts(scan_hidden_information(document)), (std::vector<std::uint64_t>{1, 2, 1, 1, 0, 2, 2, 5, 1}));
+  // Metadata: the form's XMP and the imported page's record.
+  EXPECT_EQ(just_counts(scan_hidden_information(document)), (std::vector<std::uint64_t>{2, 2, 1, 1, 0, 2, 2, 5, 1}));
   const SanitizeCategory chosen[] = {SanitizeCategory::LinksActionsScripts, SanitizeCategory::Metadata,
                                      SanitizeCategory::Attachments, SanitizeCategory::PrivateData,
                                      SanitizeCategory::HiddenLayers};
@@ -210,7 +216,7 @@ TEST(Sanitize, FindsAndRemovesWhatLiesOutsideTheCatalogAndPages) {
   const testing::Saved saved = testing::save_and_read(document, dir, "scattered.pdf");
   EXPECT_TRUE(saved.check) << saved.check_output;
   EXPECT_EQ(saved.qdf.find("SECRET"), std::string::npos) << saved.qdf;
-  for (const char* key : {"/Collection", "/NeedsRendering", "/Popup", "/Square"}) {
+  for (const char* key : {"/Collection", "/NeedsRendering", "/Popup", "/Square", "/PTEX."}) {
     EXPECT_EQ(saved.qdf.find(key), std::string::npos) << key;
   }
   EXPECT_NE(saved.text.find("Public"), std::string::npos);

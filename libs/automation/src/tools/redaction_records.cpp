@@ -48,7 +48,10 @@ Tool redact_apply_record() {
                    "Apply the redaction marks (all, or those on pages): text, images, vectors, comments and form "
                    "fields under them are removed for good and boxes are drawn in their place. A verification pass "
                    "fails the operation if anything readable remains. Undoable until saved; the saved file no "
-                   "longer contains the content.")
+                   "longer contains the content. notes in the result name images that could not be read (removed "
+                   "whole) and the places outside the pages (document information, bookmarks, attachments, "
+                   "scripts, comments) where the marked text still appears, with the doc_remove_hidden categories "
+                   "that remove them; nothing there is changed.")
       .destructive()
       .with_schema(object_schema(
           {{"doc", doc_property()}, {"pages", page_list_property("whose marks to apply (default: all)")}}, {"doc"}));

@@ -3,6 +3,9 @@
 // itself checks no permission and no signature.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "base/result.hpp"
 #include "cos/document.hpp"
 #include "engine/edit.hpp"
@@ -16,6 +19,8 @@ struct DispatchResult {
   // The next save must rewrite the whole file (unless the document is
   // signed, where apply keeps it incremental).
   bool full_rewrite = false;
+  // What the edit has to tell beyond success, one sentence each.
+  std::vector<std::string> notes;
 };
 
 // Runs the edit's handler on working. The first error of a batch ends it;

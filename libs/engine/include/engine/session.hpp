@@ -118,6 +118,9 @@ class Document {
   // opening, the values taken from the data; after an edit, what the last
   // write into the data left out. Empty for other documents.
   const std::vector<std::string>& form_messages() const { return form_messages_; }
+  // What the last edit had to tell beyond success (what applying marks
+  // could not reach, say); empty after one that had nothing to tell.
+  const std::vector<std::string>& edit_notes() const { return edit_notes_; }
   // What laying a dynamic XFA form out on opening produced; none when the
   // document was not laid out as it opened.
   struct XfaLayoutReport {
@@ -287,6 +290,7 @@ class Document {
   // the engine waits for them before it goes.
   std::vector<render::raster::WorkerHandle> retired_workers_;
   std::vector<std::string> form_messages_;
+  std::vector<std::string> edit_notes_;
   std::optional<XfaLayoutReport> xfa_layout_;
   // The stream the session last stored an XFA form's data in: later
   // writes replace it rather than add one each.

@@ -4,6 +4,7 @@
 
 #include "base/read_only_bytes.hpp"
 #include "cos/names.hpp"
+#include "fonts/drawn_widths.hpp"
 #include "run/run_state.hpp"
 
 namespace vl::interp::detail {
@@ -102,12 +103,7 @@ void read_type3(const cos::Document& doc, const cos::Dictionary& dict, Font& fon
 
 }  // namespace
 
-bool Font::states_width(std::uint32_t code) const {
-  const fonts::PdfFont& font = pdf();
-  if (font.composite() || type3) return true;
-  const std::uint64_t index = std::uint64_t{code} - font.first_char();
-  return code >= font.first_char() && index < font.widths().size();
-}
+bool Font::states_width(std::uint32_t code) const { return type3 || fonts::states_width(pdf(), code); }
 
 void Font::load_program(RunState& state) {
   if (program_) return;
@@ -146,16 +142,9 @@ double Font::width(RunState& state, std::uint32_t code) {
   const bool program_decides = !stated && !substitute_;
   if (program_decides && !state.settings.glyph_outlines) return pdf().char_width(code);
   if (const auto found = widths.find(code); found != widths.end()) return found->second;
-  double w = pdf().char_width(code);
-  if (!stated) {
-    std::optional<double> own;
-    if (substitute_) {
-      own = substitute_->advance(code);
-    } else if (fonts::GlyphSource* glyphs = source(state)) {
-      own = glyphs->advance(code);
-    }
-    if (own) w = *own / 1000;
-  }
+  const double w =
+      stated ? pdf().char_width(code)
+             : fonts::drawn_width(pdf(), code, substitute_ ? &*substitute_ : nullptr, [&] { return source(state); });
   widths.emplace(code, w);
   return w;
 }

@@ -23,7 +23,9 @@ inline constexpr std::uint64_t kMaxPixels = 67108864;
 struct CannotEdit {};
 struct Unchanged {};
 // The edited copy, Flate-compressed, with alternates, OPI and metadata
-// dropped (they would show or hold the original). A soft mask gets the same
+// dropped (they would show or hold the original). JPEG and JPEG 2000
+// images are decoded, so their copy holds 8-bit samples; the opacity a
+// JPEG 2000 image carries in its data becomes the copy's soft mask. A soft mask gets the same
 // treatment, covered pixels transparent: the caller stores soft_mask and
 // names it as the copy's /SMask. An image with a stencil /Mask cannot be
 // edited.
@@ -34,7 +36,7 @@ struct Replaced {
 using ImageOutcome = std::variant<CannotEdit, Unchanged, Replaced>;
 
 // Reads the document and the image, changes neither; every problem with
-// the image is CannotEdit.
+// the image (data that cannot be decoded among them) is CannotEdit.
 ImageOutcome redact_image(const cos::Document& document, const cos::Stream& image, const content::Matrix& placement,
                           std::span<const cos::Rect> areas);
 

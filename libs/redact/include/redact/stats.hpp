@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "redact/leftovers.hpp"
+
 namespace vl::redact {
 
 // All zero at the start; the content filter adds to the content counters
@@ -20,6 +22,12 @@ struct RedactionStats {
   std::uint64_t annotations_removed = 0;
   std::uint64_t fields_removed = 0;
   std::uint64_t structure_elements_updated = 0;
+  // Of images_removed: partly covered images that could not be read, so
+  // they went whole instead of losing only the covered pixels.
+  std::uint64_t images_unreadable = 0;
+  // Where the words cut from the pages still stand elsewhere, searched
+  // once the marks are applied.
+  Leftovers leftovers;
 
   bool operator==(const RedactionStats&) const = default;
 };

@@ -8,8 +8,10 @@
 #include "forms/author/structure.hpp"
 #include "forms/read_fields.hpp"
 #include "model/page.hpp"
+#include "model/page_geometry.hpp"
 #include "redact/apply.hpp"
 #include "redact/interp/filter.hpp"
+#include "redact/leftovers.hpp"
 #include "removal.hpp"
 
 namespace vl::redact {
@@ -31,14 +33,32 @@ bool is_overlay_layer(const cos::Document& document, const cos::Object& entry) {
   return edit::content_marker(document, entry) == std::optional<std::string>(std::string(kOverlayLayer));
 }
 
+// Some area holds the whole visible page, so nothing the page draws stays.
+bool covers_page(const cos::Document& document, const MarkedPage& marked) {
+  const cos::Rect box = model::crop_box(marked.page.dictionary, document);
+  return std::any_of(marked.areas.begin(), marked.areas.end(),
+                     [&](const cos::Rect& area) { return area.contains(box, 0.01); });
+}
+
 // Filters the page's content, stores what changed, cleans its structure.
-base::Status<RedactError> filter_page(cos::Document& document, MarkedPage& marked, RedactionStats& stats) {
+// Content that cannot be read is refused, unless a mark takes the whole
+// page: then it goes as a whole.
+base::Status<RedactError> filter_page(cos::Document& document, MarkedPage& marked, RedactionStats& stats,
+                                      std::string& cut_text) {
   marked.page = edit::refreshed_page(document, marked.page);
-  VL_TRY(PageContent before, read_page_content(document, marked.page.dictionary, marked.index));
+  base::Result<PageContent, RedactError> read = read_page_content(document, marked.page.dictionary, marked.index);
+  if (!read && covers_page(document, marked)) {
+    VL_CHECK(detail::clear_page(document, marked.page));
+    marked.page = edit::refreshed_page(document, marked.page);
+    return base::ok_status<RedactError>();
+  }
+  VL_TRY(PageContent before, std::move(read));
   cos::Dictionary resources = detail::page_resources(document, marked.page.dictionary);
   ri::FilterContext context(marked.areas, false, stats);
   ri::FilterOutput output = ri::run(document, context, before.buffers, resources, content::Matrix::identity());
   marked.replaced = context.replaced;
+  cut_text += context.cut_text;
+  cut_text += ' ';
 
   VL_TRY(const bool stored,
          detail::store_filtered_page(document, marked.page, marked.index, before, std::move(resources), output, stats));
@@ -205,8 +225,9 @@ base::Result<RedactionStats, RedactError> apply_redactions(cos::Document& docume
   }
   std::vector<std::string> fields;
   std::vector<cos::ObjectId> erased;
+  std::string cut_text;
   for (MarkedPage& page : marked) {
-    VL_CHECK(filter_page(document, page, stats));
+    VL_CHECK(filter_page(document, page, stats, cut_text));
     VL_CHECK(remove_annotations(document, page, widgets, fields, erased, stats));
   }
   VL_CHECK(delete_fields(document, fields, erased, stats));
@@ -219,6 +240,7 @@ base::Result<RedactionStats, RedactError> apply_redactions(cos::Document& docume
     found += n;
   }
   if (found > 0) return base::err(RedactError(RedactError::Unverified{found}));
+  stats.leftovers = find_leftovers(document, search_words(cut_text));
   document.require_full_save();
   return stats;
 }

@@ -36,20 +36,30 @@ base::Result<bool, RedactError> store_filtered_page(cos::Document& document, con
                                                     std::uint64_t index, const PageContent& before,
                                                     cos::Dictionary resources, interp::FilterOutput& output,
                                                     RedactionStats& stats) {
-  std::vector<cos::Object> contents = before.streams;
-  std::vector<base::ByteVec> after = before.buffers;
+  std::vector<cos::Object> contents;
+  std::vector<base::ByteVec> after;
   bool changed = false;
-  for (std::size_t i = 0; i < output.streams.size() && i < contents.size(); ++i) {
-    if (!output.streams[i]) continue;
+  for (std::size_t i = 0; i < before.streams.size(); ++i) {
+    const cos::Resolved<cos::Object> old = cos::resolve(document, cos::Resolved<cos::Object>(before.streams[i]));
+    // A null entry (a missing object among them) draws nothing and has no
+    // place in the array written back, which holds streams only.
+    if (old->as_stream() == nullptr) {
+      changed = true;
+      continue;
+    }
+    if (i >= output.streams.size() || !output.streams[i]) {
+      contents.push_back(before.streams[i]);
+      after.push_back(before.buffers[i]);
+      continue;
+    }
     changed = true;
-    const cos::Resolved<cos::Object> old = cos::resolve(document, cos::Resolved<cos::Object>(contents[i]));
-    cos::Dictionary dict = old->as_stream() != nullptr ? old->as_stream()->dict : cos::Dictionary();
+    cos::Dictionary dict = old->as_stream()->dict;
     dict.remove(cn::kLength);
     dict.remove("VLAdded");
     VL_TRY(const cos::ObjectId id,
            document.add_object(cos::Object(cos::Stream::new_compressed(std::move(dict), *output.streams[i]))));
-    contents[i] = cos::Object(id);
-    after[i] = std::move(*output.streams[i]);
+    contents.emplace_back(id);
+    after.push_back(std::move(*output.streams[i]));
   }
   if (!changed && output.added_xobjects.empty()) return false;
 
@@ -73,6 +83,17 @@ base::Result<bool, RedactError> store_filtered_page(cos::Document& document, con
   if (!cleaned) return base::err(RedactError(cleaned.error()));
   stats.structure_elements_updated += cleaned.value();
   return true;
+}
+
+base::Status<RedactError> clear_page(cos::Document& document, const model::Page& page) {
+  const base::Status<cos::Error> updated =
+      document.update_dictionary(page.id.number, page.id.generation, [&](cos::Dictionary& d) {
+        d.set(cn::kContents, cos::Object(cos::Object::Array()));
+        d.set(cn::kResources, cos::Object(cos::Dictionary()));
+        for (std::string_view key : kPageTraces) d.remove(key);
+      });
+  if (!updated) return base::err(RedactError(updated.error()));
+  return base::ok_status<RedactError>();
 }
 
 }  // namespace vl::redact::detail

@@ -24,6 +24,10 @@ base::Result<bool, RedactError> store_filtered_page(cos::Document& document, con
                                                     cos::Dictionary resources, interp::FilterOutput& output,
                                                     RedactionStats& stats);
 
+// A page under a mark over all of it whose content cannot be read: its
+// content and resources go as a whole (the overlay is drawn afterwards).
+base::Status<RedactError> clear_page(cos::Document& document, const model::Page& page);
+
 // The page's /Resources as a copy; empty when missing or not a dictionary.
 cos::Dictionary page_resources(const cos::Document& document, const cos::Dictionary& page);
 

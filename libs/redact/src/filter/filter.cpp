@@ -62,6 +62,7 @@ class Run {
         xobjects_(resource_dict(document, resources, cn::kXObject)),
         properties_(resource_dict(document, resources, cn::kProperties)) {
     state_.font.font = std::make_shared<const fonts::PdfFont>(fonts::PdfFont::default_font());
+    state_.font.widths = std::make_shared<fonts::DrawnWidths>(document, nullptr, state_.font.font);
     state_.ctm = ctm;
   }
 

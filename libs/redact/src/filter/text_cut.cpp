@@ -18,11 +18,34 @@ bool covered_outside_keep(const FilterContext& context, const GraphicsState& sta
   return !degenerate && !box.overlaps(*context.keep_inside, 0);
 }
 
+// Notes a glyph's text in the cut text: a space first when the pen moved
+// away from where the last cut glyph ended, or something was kept since.
+void note_cut(FilterContext& context, const fonts::PdfFont& font, std::uint32_t code, double x, double y, double em,
+              std::pair<double, double> end) {
+  if (context.verify || context.keep_inside) return;
+  if (context.cut_end && std::hypot(x - context.cut_end->first, y - context.cut_end->second) > 0.15 * em &&
+      !context.cut_text.empty() && context.cut_text.back() != ' ') {
+    context.cut_text.push_back(' ');
+  }
+  if (const std::optional<std::string> text = font.to_unicode(code)) context.cut_text += *text;
+  context.cut_end = end;
+}
+
+void note_kept(FilterContext& context) {
+  if (!context.cut_text.empty() && context.cut_text.back() != ' ') context.cut_text.push_back(' ');
+  context.cut_end.reset();
+}
+
 struct Glyph {
   std::size_t start = 0;
   std::size_t end = 0;
   double advance = 0;
   bool covered = false;
+  std::uint32_t code = 0;
+  // Page space: where it starts and ends, and its height.
+  std::pair<double, double> origin;
+  std::pair<double, double> finish;
+  double em = 0;
 };
 
 }  // namespace
@@ -53,10 +76,11 @@ void push_adjustment(cos::Object::Array& array, double x) {
   array.push_back(content::number(x));
 }
 
-CutText cut_text_run(const FilterContext& context, const GraphicsState& state, content::Matrix& text_matrix,
+CutText cut_text_run(FilterContext& context, const GraphicsState& state, content::Matrix& text_matrix,
                      const cos::Object::Array& array) {
   CutText result;
   const fonts::PdfFont& font = *state.font.font;
+  fonts::DrawnWidths& widths = *state.font.widths;
   const bool vertical = state.font.vertical;
   const double size = state.font_size;
   const double scaling = state.horizontal_scaling;
@@ -74,7 +98,7 @@ CutText cut_text_run(const FilterContext& context, const GraphicsState& state, c
     std::size_t offset = 0;
     bool any_covered = false;
     for (const fonts::CharCode& code : font.char_codes(string->bytes)) {
-      const double w = font.char_width(code.code);
+      const double w = widths.width(code.code);
       double spacing = state.char_spacing;
       if (fonts::PdfFont::is_word_space(code.code, code.length)) spacing += state.word_spacing;
       const content::Matrix glyph_matrix =
@@ -88,11 +112,15 @@ CutText cut_text_run(const FilterContext& context, const GraphicsState& state, c
       const bool covered =
           context.keep_inside ? covered_outside_keep(context, state, box) : glyph_is_covered(context, box, ox, oy);
       any_covered = any_covered || covered;
-      glyphs.push_back({offset, offset + code.length, advance, covered});
       offset += code.length;
       text_matrix =
           (vertical ? content::Matrix::translate(0, advance) : content::Matrix::translate(advance * scaling, 0))
               .multiply(text_matrix);
+      const std::pair<double, double> finish = content::Matrix{size * scaling, 0, 0, size, 0, state.rise}
+                                                   .multiply(text_matrix)
+                                                   .multiply(state.ctm)
+                                                   .apply(0, 0);
+      glyphs.push_back({offset - code.length, offset, advance, covered, code.code, {ox, oy}, finish, box.y1 - box.y0});
     }
     // The font layer does not read vertical metrics yet: a vertical string
     // touching an area goes whole rather than leave a glyph measured wrong.
@@ -102,11 +130,13 @@ CutText cut_text_run(const FilterContext& context, const GraphicsState& state, c
     base::ByteVec kept;
     for (const Glyph& g : glyphs) {
       if (!g.covered) {
+        note_kept(context);
         kept.insert(kept.end(), string->bytes.begin() + static_cast<std::ptrdiff_t>(g.start),
                     string->bytes.begin() + static_cast<std::ptrdiff_t>(g.end));
         continue;
       }
       result.covered += 1;
+      note_cut(context, font, g.code, g.origin.first, g.origin.second, g.em, g.finish);
       if (!kept.empty()) {
         result.array.push_back(cos::Object(cos::PdfString::literal(std::move(kept))));
         kept.clear();

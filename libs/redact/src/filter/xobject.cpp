@@ -51,6 +51,7 @@ XObjectAnswer image_xobject(cos::Document& document, FilterContext& context, con
   auto* replaced = std::get_if<image::Replaced>(&outcome);
   if (replaced == nullptr) {
     context.stats.images_removed += 1;
+    context.stats.images_unreadable += 1;
     return remove();
   }
   if (replaced->soft_mask) {
@@ -163,6 +164,7 @@ LoadedFont font_for(const cos::Document& document, FilterContext& context, const
   } else {
     loaded.font = std::make_shared<const fonts::PdfFont>(fonts::PdfFont::default_font());
   }
+  loaded.widths = std::make_shared<fonts::DrawnWidths>(document, dict.get(), loaded.font);
   context.font_cache.emplace(key, loaded);
   return loaded;
 }

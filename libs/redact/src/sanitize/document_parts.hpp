@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,13 @@ LiveKeyCounts count_live_keys(const cos::Document& document);
 // The keys of the chosen categories taken out of every object a save
 // would write.
 base::Status<RedactError> strip_live_keys(cos::Document& document, std::span<const SanitizeCategory> categories);
+
+// The titles of the outline items, under the bounds of counting them.
+std::vector<std::string> outline_titles(const cos::Document& document, const cos::Dictionary& catalog);
+// Calls visit(key, value) for every pair of the name tree under node
+// (depth: node's level), levels deeper than kMaxNameTreeDepth left out.
+void for_each_name(const cos::Document& document, const cos::Dictionary& node, std::uint64_t depth,
+                   const std::function<void(const cos::Object&, const cos::Object&)>& visit);
 
 // Outline items that carry an action.
 std::uint64_t count_outline_actions(const cos::Document& document, const cos::Dictionary& catalog);

@@ -1,6 +1,7 @@
 // Bookmarks and name trees counted under bounds, and the actions of
 // bookmarks.
 #include "cos/names.hpp"
+#include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
 #include "sanitize/document_parts.hpp"
 
@@ -65,6 +66,35 @@ std::uint64_t count_name_tree(const cos::Document& document, const cos::Dictiona
 }
 
 namespace detail {
+
+std::vector<std::string> outline_titles(const cos::Document& document, const cos::Dictionary& catalog) {
+  std::vector<std::string> titles;
+  const std::optional<cos::Object> first = first_item(document, catalog);
+  if (!first) return titles;
+  std::uint64_t budget = kMaxOutlineItems;
+  auto visit = [&](std::optional<cos::ObjectId>, const cos::Dictionary& item) {
+    const cos::Resolved<cos::Object> title = cos::resolve(document, cos::Resolved<cos::Dictionary>(item), cn::kTitle);
+    if (const cos::PdfString* text = title->as_string()) titles.push_back(text->to_text());
+  };
+  walk_outline(document, *first, 0, budget, visit);
+  return titles;
+}
+
+void for_each_name(const cos::Document& document, const cos::Dictionary& node, std::uint64_t depth,
+                   const std::function<void(const cos::Object&, const cos::Object&)>& visit) {
+  if (depth > kMaxNameTreeDepth) return;
+  const cos::Resolved<cos::Dictionary> here(node);
+  if (const cos::Resolved<cos::Object::Array> names = cos::array(document, here, cn::kNames)) {
+    for (std::size_t i = 0; i + 1 < names->size(); i += 2) visit((*names)[i], (*names)[i + 1]);
+  }
+  if (const cos::Resolved<cos::Object::Array> kids = cos::array(document, here, cn::kKids)) {
+    for (const cos::Object& kid : *kids) {
+      if (const cos::Resolved<cos::Dictionary> dict = cos::dictionary(document, cos::Resolved<cos::Object>(kid))) {
+        for_each_name(document, *dict, depth + 1, visit);
+      }
+    }
+  }
+}
 
 std::uint64_t count_outline_actions(const cos::Document& document, const cos::Dictionary& catalog) {
   const std::optional<cos::Object> first = first_item(document, catalog);

@@ -25,6 +25,7 @@
 #include "cos/object.hpp"
 #include "cos/object_id.hpp"
 #include "cos/rect.hpp"
+#include "fonts/drawn_widths.hpp"
 #include "fonts/pdf_font.hpp"
 #include "redact/stats.hpp"
 
@@ -35,9 +36,11 @@ namespace vl::redact::interp {
 inline constexpr std::uint64_t kMaxFormDepth = 12;
 
 // A font of the content with what the font layer does not tell: whether
-// it writes vertically (WMode 1 through its CMap).
+// it writes vertically (WMode 1 through its CMap). Glyphs advance by the
+// widths the page is drawn with, so kept glyphs stay where they were.
 struct LoadedFont {
   std::shared_ptr<const fonts::PdfFont> font;
+  std::shared_ptr<fonts::DrawnWidths> widths;
   bool vertical = false;
 };
 
@@ -62,6 +65,10 @@ struct FilterContext {
   // XObjects that the run replaced or removed somewhere: a resource entry
   // still naming one after applying is a trace verification counts.
   std::vector<cos::ObjectId> replaced;
+  // Apply runs: the text of the glyphs cut, a space wherever kept text or
+  // a move of the pen came between; and where the last cut glyph ended.
+  std::string cut_text;
+  std::optional<std::pair<double, double>> cut_end;
 
   // Some area overlaps rect with positive width and height.
   bool overlaps_any(const cos::Rect& rect) const;
@@ -120,12 +127,12 @@ std::optional<std::vector<content::Operation>> exclusion_clip(std::span<const co
 // Text-showing arrays: the array rebuilt without the covered glyphs, each
 // replaced by an adjustment of its advance so the others keep their places,
 // and how many were covered. The text matrix is advanced over the whole
-// array.
+// array. Apply runs note the text cut in the context.
 struct CutText {
   cos::Object::Array array;
   std::uint64_t covered = 0;
 };
-CutText cut_text_run(const FilterContext& context, const GraphicsState& state, content::Matrix& text_matrix,
+CutText cut_text_run(FilterContext& context, const GraphicsState& state, content::Matrix& text_matrix,
                      const cos::Object::Array& array);
 // The area test of one glyph: more than min(0.2 w, 1) and min(0.2 h, 1) of
 // its box under an area; a box thinner than 0.01 by its origin.

@@ -1,0 +1,52 @@
+// After applying marks: where the words cut from under them still stand
+// outside the page content (the document's information and XMP, bookmark
+// titles, attached files, document scripts, comments elsewhere on the
+// pages), each with the hidden-information category that removes it.
+// Nothing is changed: the report says where to look.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cos/document.hpp"
+
+namespace vl::redact {
+
+// Bounds on what the search reads of one item; a larger one is reported
+// as not searched.
+inline constexpr std::uint64_t kMaxMetadataSearched = std::uint64_t{1} << 20;
+inline constexpr std::uint64_t kMaxAttachmentSearched = std::uint64_t{16} << 20;
+inline constexpr std::uint64_t kMaxScriptSearched = std::uint64_t{256} << 10;
+
+struct LeftoverPlace {
+  std::string_view place;     // "document title", "bookmarks", ...
+  std::string_view category;  // the category id that removes it: "metadata", ...
+  std::uint64_t count = 0;    // items holding a word
+  bool operator==(const LeftoverPlace&) const = default;
+};
+
+struct Leftovers {
+  // Places with a count above 0, in a fixed order.
+  std::vector<LeftoverPlace> places;
+  // Items too large to search, each named ("attachment \"big.bin\"").
+  std::vector<std::string> not_searched;
+  bool operator==(const Leftovers&) const = default;
+};
+
+// The words worth looking for in text that was cut: split at white space,
+// stripped of surrounding punctuation, at least three characters, each
+// once (letter case ignored).
+std::vector<std::string> search_words(std::string_view cut_text);
+
+// Where the words appear, letter case ignored.
+Leftovers find_leftovers(const cos::Document& document, std::span<const std::string> words);
+
+// "the marked text still appears in: document title (1), bookmarks (2);
+// doc_remove_hidden with metadata, bookmarks removes them", and a line for
+// what was not searched; none when there is nothing to say.
+std::vector<std::string> leftover_notes(const Leftovers& leftovers);
+
+}  // namespace vl::redact

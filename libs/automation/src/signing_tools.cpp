@@ -49,6 +49,15 @@ bool ends_with_lower(std::string text, std::string_view suffix) {
   return text.ends_with(suffix);
 }
 
+// Why a certificate or key file is no digital ID, naming what it holds.
+std::string parts_only_message(const fs::path& path, sign::pkcs12::IdParts parts) {
+  const char* holds = "a certificate only";
+  if (parts == sign::pkcs12::IdParts::PrivateKey) holds = "a private key only";
+  if (parts == sign::pkcs12::IdParts::CertificateAndKey) holds = "a certificate and a private key as PEM text";
+  return path_text(path) + " holds " + holds +
+         "; a digital ID is a PKCS #12 file (.p12 or .pfx) holding the certificate and its private key";
+}
+
 // A PKCS #12 file opened with the password; a wrong password gives
 // bad_password when set, else the library's own text.
 ToolRead<sign::Identity> open_id_file(const fs::path& path, std::string_view password,
@@ -58,6 +67,9 @@ ToolRead<sign::Identity> open_id_file(const fs::path& path, std::string_view pas
   if (identity.ok()) return std::move(identity).value();
   if (bad_password && identity.error().is<sign::Error::BadPassword>()) {
     return base::err(ToolError::msg(std::string(*bad_password)));
+  }
+  if (const auto parts = sign::pkcs12::id_parts_only(*bytes)) {
+    return base::err(ToolError::msg(parts_only_message(path, *parts)));
   }
   return base::err(ToolError::msg(identity.error().fmt()));
 }

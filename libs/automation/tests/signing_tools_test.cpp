@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "cos/document.hpp"
 #include "platform/whole_file.hpp"
 #include "testkit/peer_tool.hpp"
+#include "testkit/small_pdfs.hpp"
 #include "text_pdf.hpp"
 
 namespace vl::automation {
@@ -199,6 +201,91 @@ TEST(SigningTools, RefusalsGiveTheirMessages) {
   EXPECT_EQ(
       call(f.session, "sign_document", signing({{"rect", {72, 72, 76, 76}}, {"certify", 3}}))["signature"]["certify"],
       3);
+}
+
+// Certificate and key files given as the digital ID: the message names
+// what the file holds and what a digital ID is. openssl makes the files and
+// proves the PEM ones hold a certificate or not.
+TEST(SigningTools, CertificateAndKeyFilesGivenAsIdsSayWhatTheyHold) {
+  Fixture f;
+  if (!testkit::tool_available("openssl")) GTEST_SKIP() << "openssl is not installed";
+  const auto openssl = [](std::vector<std::string> args) {
+    args.insert(args.begin(), "openssl");
+    return testkit::run_tool(args).ok();
+  };
+  ASSERT_TRUE(openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-subj",
+                       "/CN=Pem Signer", "-days", "30", "-keyout", f.path("key.pem"), "-out", f.path("cert.pem")}));
+  ASSERT_TRUE(openssl({"x509", "-in", f.path("cert.pem"), "-outform", "DER", "-out", f.path("cert.der")}));
+  ASSERT_TRUE(
+      openssl({"pkcs8", "-topk8", "-nocrypt", "-in", f.path("key.pem"), "-outform", "DER", "-out", f.path("key.der")}));
+  {
+    std::ofstream both(f.path("both.pem"), std::ios::binary);
+    both << std::ifstream(f.path("cert.pem")).rdbuf() << std::ifstream(f.path("key.pem")).rdbuf();
+  }
+  EXPECT_TRUE(openssl({"x509", "-noout", "-in", f.path("cert.pem")}));
+  EXPECT_TRUE(openssl({"x509", "-noout", "-in", f.path("both.pem")}));
+  EXPECT_FALSE(openssl({"x509", "-noout", "-in", f.path("key.pem")}));
+  const std::pair<const char*, const char*> cases[] = {
+      {"cert.pem", "a certificate only"},
+      {"cert.der", "a certificate only"},
+      {"key.pem", "a private key only"},
+      {"key.der", "a private key only"},
+      {"both.pem", "a certificate and a private key as PEM text"},
+  };
+  for (const auto& [file, holds] : cases) {
+    EXPECT_EQ(refusal(f.session, "sign_document",
+                      f.with({{"id", f.path(file)}, {"password", kPassword}, {"out", f.path("out.pdf")}})),
+              f.path(file) + " holds " + holds +
+                  "; a digital ID is a PKCS #12 file (.p12 or .pfx) holding the certificate and its private key")
+        << file;
+  }
+  EXPECT_FALSE(std::filesystem::exists(f.dir / "out.pdf"));
+}
+
+// A page whose annotation list is an object of its own, in a file with a
+// user password: signed, trusted, a note added and saved as an update, the
+// signature stays valid for sign_list and for pdfsig given the password.
+TEST(SigningTools, NoteAddedAfterSigningKeepsTheSignatureValid) {
+  Fixture f;
+  using testkit::obj;
+  const base::SharedBytes page =
+      testkit::pdf(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") + obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
+                   obj(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots 4 0 R >>") + obj(4, "[]"));
+  for (const bool encrypted : {false, true}) {
+    const std::string what = encrypted ? "encrypted" : "plain";
+    base::ByteVec bytes = page->to_vec();
+    if (encrypted) {
+      cos::Document doc = cos::Document::load(page).value();
+      crypt::SecurityOptions security;
+      security.user_password = "u";
+      security.permissions = 0xFFFFFFFC;
+      ASSERT_TRUE(doc.set_security(security).ok());
+      bytes = doc.save(cos::SaveOptions::defaults()).value().bytes;
+    }
+    ASSERT_TRUE(testkit::write_file(f.dir / "input.pdf", bytes));
+    Json open_args = {{"path", f.path("input.pdf")}};
+    if (encrypted) open_args["password"] = "u";
+    const Json doc = call(f.session, "doc_open", open_args)["doc"];
+    f.make_id();
+    call(f.session, "sign_trust", {{"paths", {f.path("id.p12")}}, {"password", kPassword}});
+    call(f.session, "sign_document",
+         {{"doc", doc}, {"id", f.path("id.p12")}, {"password", kPassword}, {"out", f.path("signed.pdf")}});
+    call(f.session, "comment_add", {{"doc", doc}, {"page", 1}, {"type", "note"}, {"at", {72, 72}}});
+    call(f.session, "doc_save", {{"doc", doc}, {"path", f.path("later.pdf")}, {"full", false}});
+    const Json listed = call(f.session, "sign_list", {{"doc", doc}})["signatures"][0];
+    EXPECT_EQ(listed["status"], "valid") << what << "\n" << listed.dump(2);
+    EXPECT_EQ(listed["revision"], 2) << what;
+    EXPECT_EQ(listed["modification"], "allowed") << what;
+    EXPECT_EQ(listed["changes"], Json::parse(R"(["comments"])")) << what;
+    std::vector<std::string> argv{"pdfsig", "-nocert"};
+    if (encrypted) argv.insert(argv.end(), {"-upw", "u"});
+    argv.push_back(f.path("later.pdf"));
+    EXPECT_NE(testkit::run_tool(argv).out.find("Signature is Valid."), std::string::npos) << what;
+    std::vector<std::string> check{"qpdf", "--check", f.path("later.pdf")};
+    if (encrypted) check.push_back("--password=u");
+    EXPECT_TRUE(testkit::run_tool(check).ok()) << what;
+    call(f.session, "doc_close", {{"doc", doc}});
+  }
 }
 
 // The certificate store where the system has none: a folder of certificates

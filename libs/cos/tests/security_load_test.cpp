@@ -121,6 +121,31 @@ TEST_P(QpdfEncrypted, EmptyUserPasswordOpensWithoutOne) {
   EXPECT_FALSE(owner->security_handler()->opened_as_user());
 }
 
+// The file before an update, read with the key of the updated file opened
+// with either password, gives the plain objects; a file under other
+// passwords still asks for its own.
+TEST_P(QpdfEncrypted, EarlierRevisionsOpenWithTheOpenDocumentsKey) {
+  const auto bytes = encrypt("user", "owner");
+  const auto other = encrypt("other", "owner");
+  for (const char* password : {"user", "owner"}) {
+    SCOPED_TRACE(password);
+    auto doc = Document::load_with_password(bytes, password);
+    ASSERT_TRUE(doc.ok()) << doc.error().fmt();
+    ASSERT_TRUE(doc->add_object(Object(PdfString::literal("later"))).ok());
+    auto updated = doc->save_incremental(SaveOptions::defaults());
+    ASSERT_TRUE(updated.ok()) << updated.error().fmt();
+    auto open = Document::load_with_password(sectest::shared(updated->bytes), password);
+    ASSERT_TRUE(open.ok()) << open.error().fmt();
+
+    auto revision = Document::load_revision(bytes, *open);
+    ASSERT_TRUE(revision.ok()) << revision.error().fmt();
+    EXPECT_EQ(graph_difference(*revision), "");
+    auto refused = Document::load_revision(other, *open);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().is<Error::PasswordRequired>()) << refused.error().fmt();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Security, QpdfEncrypted, ::testing::ValuesIn(kVariants), [](const auto& info) {
   std::string name = info.param.label;
   for (char& c : name) {

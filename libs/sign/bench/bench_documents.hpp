@@ -1,9 +1,13 @@
 // What the signing benchmarks build their files from: a PDF written from
-// its objects, PDF dates and a self-signed ID made in process.
+// its objects, PDF dates, a self-signed ID made in process and the files
+// they are written to.
 #pragma once
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,6 +36,16 @@ inline base::ByteVec pdf_of(const std::vector<std::string>& objects) {
   out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
          std::to_string(xref) + "\n%%EOF\n";
   return base::ByteVec(out.begin(), out.end());
+}
+
+inline base::ByteVec read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return base::ByteVec(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void write_file(const std::filesystem::path& p, base::ByteSpan bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::string stream_object(const std::string& data, const std::string& entries = "") {

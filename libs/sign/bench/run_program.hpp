@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,18 @@ inline bool run(std::vector<std::string> argv) {
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
   return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The program's best of three runs, in seconds; 0 when it fails.
+inline double best_of_three(const std::vector<std::string>& argv) {
+  double best = 0;
+  for (int i = 0; i < 3; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!run(argv)) return 0;
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (best == 0 || t < best) best = t;
+  }
+  return best;
 }
 
 }  // namespace vl::sign::bench

@@ -19,8 +19,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -43,15 +41,9 @@ constexpr std::size_t kImageBytes = 2'500'000;  // 50 MB in all
 constexpr int kSignatures = 20;
 constexpr int kRsaBits = 2048;
 
-base::ByteVec read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return base::ByteVec(std::istreambuf_iterator<char>(in), {});
-}
-
-void write(const fs::path& p, base::ByteSpan bytes) {
-  std::ofstream out(p, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using bench::best_of_three;
+using bench::read_file;
+using bench::write_file;
 
 // Pages that each draw an image of random (incompressible) gray samples.
 base::ByteVec large_document() {
@@ -112,13 +104,13 @@ struct Setup {
       file = std::make_shared<const base::ReadOnlyBytes>(std::move(*signed_bytes));
     }
     signed_file = dir / "signed.pdf";
-    write(signed_file, *file);
+    write_file(signed_file, *file);
 
     nss_dir = dir / "nss";
     fs::create_directories(nss_dir);
     auto p12 = pkcs12::write(identity, "bench");
     if (!p12.ok()) return p12.error().fmt();
-    write(dir / "id.p12", *p12);
+    write_file(dir / "id.p12", *p12);
     if (!bench::run({"certutil", "-N", "--empty-password", "-d", nss_dir.string()}) ||
         !bench::run({"pk12util", "-i", (dir / "id.p12").string(), "-d", nss_dir.string(), "-W", "bench", "-K", ""}))
       nss_dir.clear();
@@ -129,18 +121,6 @@ struct Setup {
 Setup& setup() {
   static Setup s;
   return s;
-}
-
-// pdfsig's best of three runs, in seconds; 0 when it fails.
-double best_of_three(const std::vector<std::string>& argv) {
-  double best = 0;
-  for (int i = 0; i < 3; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    if (!bench::run(argv)) return 0;
-    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (best == 0 || t < best) best = t;
-  }
-  return best;
 }
 
 std::vector<std::string> pdfsig_verify() { return {"pdfsig", "-nocert", setup().signed_file.string()}; }
@@ -183,7 +163,7 @@ void BM_VerifyCold(benchmark::State& state) {
   double total = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const FileBytes file = std::make_shared<const base::ReadOnlyBytes>(read(setup().signed_file));
+    const FileBytes file = std::make_shared<const base::ReadOnlyBytes>(read_file(setup().signed_file));
     pdf::VerifyCache cache;
     const auto records = pdf::verify_signatures(cos::Document::load(file).value(), file, trusted, cache);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -197,7 +177,7 @@ void BM_VerifyWarm(benchmark::State& state) {
   if (!usable(state)) return;
   const double pdfsig = best_of_three(pdfsig_verify());
   const std::vector<x509::Certificate> trusted{setup().identity.certificate};
-  const FileBytes file = std::make_shared<const base::ReadOnlyBytes>(read(setup().signed_file));
+  const FileBytes file = std::make_shared<const base::ReadOnlyBytes>(read_file(setup().signed_file));
   const cos::Document doc = cos::Document::load(file).value();
   pdf::VerifyCache cache;
   check(state, pdf::verify_signatures(doc, file, trusted, cache));
@@ -230,7 +210,7 @@ void BM_Sign(benchmark::State& state) {
   double total = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const FileBytes file = std::make_shared<const base::ReadOnlyBytes>(read(setup().signed_file));
+    const FileBytes file = std::make_shared<const base::ReadOnlyBytes>(read_file(setup().signed_file));
     pdf::SignOptions options;
     options.date = bench::pdf_date(std::time(nullptr) - 30);
     auto signed_bytes = pdf::sign_pdf(cos::Document::load(file).value(), setup().identity, options);
@@ -238,7 +218,7 @@ void BM_Sign(benchmark::State& state) {
       state.SkipWithError(signed_bytes.error().fmt().c_str());
       break;
     }
-    write(out, *signed_bytes);
+    write_file(out, *signed_bytes);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   compare(state, total, pdfsig);

@@ -15,9 +15,9 @@
 #include "sign/pdf_sign.hpp"
 #include "sign/signature_field.hpp"
 #include "test_documents.hpp"
-#include "test_signer.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "verify_fixture.hpp"
 
 namespace vl::sign::pdf {
 namespace {
@@ -26,11 +26,8 @@ namespace names = cos::names;
 using test::all;
 using test::has;
 using test::load;
-using test::make_signer;
 using test::one_page;
-using test::pdf_date;
 using test::share;
-using test::Signer;
 
 constexpr const char kAltered[] = "The document has been altered or corrupted since the signature was applied.";
 
@@ -45,39 +42,7 @@ FileBytes large_page() {
       obj(5, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"));
 }
 
-class Verify : public ::testing::Test {
- protected:
-  void SetUp() override { signer_ = make_signer(dir_, "Ann Lee", test::kP256); }
-
-  Identity identity() const { return Identity{signer_.key, signer_.certificate, {}, std::nullopt}; }
-
-  FileBytes sign(const FileBytes& input, SignOptions options = {}) {
-    if (options.date.empty()) options.date = pdf_date(signatures_++);
-    auto r = sign_pdf(load(input), identity(), options);
-    EXPECT_TRUE(r.ok()) << r.error().fmt();
-    return share(r.ok() ? *r : base::ByteVec{});
-  }
-
-  // An update made with the file layer after signing.
-  FileBytes update(const FileBytes& file, const std::function<void(cos::Document&)>& edit) {
-    cos::Document doc = load(file);
-    edit(doc);
-    auto saved = doc.save_incremental(cos::SaveOptions::defaults());
-    EXPECT_TRUE(saved.ok());
-    return share(saved.ok() ? saved->bytes : base::ByteVec{});
-  }
-
-  std::vector<SignatureInfo> verify(const FileBytes& file, bool trusted = true) {
-    std::vector<x509::Certificate> list;
-    if (trusted) list.push_back(signer_.certificate);
-    return verify_signatures(load(file), file, list, cache_);
-  }
-
-  testkit::ScratchDir dir_;
-  Signer signer_;
-  VerifyCache cache_;
-  int signatures_ = 0;
-};
+using Verify = test::VerifyFixture;
 
 TEST_F(Verify, OurSignatureIsValidForTrustedSignersAndUnknownOtherwise) {
   SignOptions options;

@@ -92,7 +92,9 @@ Tool sign_trust_record() {
   return ToolDraft("sign_trust", "Trust certificates",
                    "Add certificates (.cer/.crt/.pem/.der, or the certificates in a .p12 with `password`) to the "
                    "trusted certificates used to validate signatures, or clear the list (clear: true). Every open "
-                   "document is revalidated. Returns the trusted list.")
+                   "document is revalidated. Returns the trusted list. The list lasts for this session only and is "
+                   "never saved: from the command line, call sign_trust in every `vellarin-cli run` (or first in "
+                   "its --script) before the signatures it should vouch for are listed.")
       .with_schema(object_schema({{"paths", {{"type", "array"}, {"items", {{"type", "string"}}}}},
                                   {"password", text()},
                                   {"clear", {{"type", "boolean"}}}},

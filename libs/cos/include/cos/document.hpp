@@ -136,6 +136,12 @@ class Document {
   // the document is read-only for its whole life.
   static base::Result<Document, Error> load_with_limit(FileBytes bytes, std::optional<std::string_view> password,
                                                        std::uint64_t decode_limit);
+  // An earlier revision of an open document (the document's file cut at a
+  // revision's end), read under open's decode limit. Its own /Encrypt is
+  // opened with open's key: open's handler itself when the values are the
+  // same, else open's user password; a revision whose security neither
+  // opens needs a password like any file.
+  static base::Result<Document, Error> load_revision(FileBytes bytes, const Document& open);
   // A new empty document: object 1 an empty /Pages, object 2 the /Catalog
   // naming it, both in the change table; version 1.7. Never fails.
   static Document new_document();
@@ -316,6 +322,13 @@ class Document {
   Document();
 
   // Loading steps.
+  // What opens an encrypted file: the password the user gave, and the
+  // handler of an open document whose revision this file is.
+  struct Unlock {
+    std::optional<std::string_view> password;
+    std::shared_ptr<const crypt::SecurityHandler> known;
+  };
+  static base::Result<Document, Error> load_unlocked(FileBytes bytes, const Unlock& unlock, std::uint64_t decode_limit);
   // Reads the chain that the file's last startxref names; warnings about
   // tolerated damage are appended to warnings.
   base::Result<XrefChain, Error> read_xref_chain(std::vector<std::string>& warnings) const;
@@ -324,10 +337,9 @@ class Document {
   // Rebuilds map and trailer by scanning the file for object headers. An
   // encrypted file's security is set up (with password) before its object
   // streams are read.
-  base::Status<Error> rebuild_xref(std::optional<std::string_view> password, std::vector<std::string>& warnings);
+  base::Status<Error> rebuild_xref(const Unlock& unlock, std::vector<std::string>& warnings);
   // Reads the trailer's /Encrypt value and opens the file's security.
-  base::Status<Error> load_security(const Object& encrypt, std::optional<std::string_view> password,
-                                    std::vector<std::string>& warnings);
+  base::Status<Error> load_security(const Object& encrypt, const Unlock& unlock, std::vector<std::string>& warnings);
 
   // Object reading.
   // What the change table or the caches hold for number: the object, the

@@ -65,6 +65,15 @@ base::Result<Document, Error> Document::load_with_password(FileBytes bytes, std:
 
 base::Result<Document, Error> Document::load_with_limit(FileBytes bytes, std::optional<std::string_view> password,
                                                         std::uint64_t decode_limit) {
+  return load_unlocked(std::move(bytes), Unlock{password, nullptr}, decode_limit);
+}
+
+base::Result<Document, Error> Document::load_revision(FileBytes bytes, const Document& open) {
+  return load_unlocked(std::move(bytes), Unlock{std::nullopt, open.security_handler_}, open.decode_limit_);
+}
+
+base::Result<Document, Error> Document::load_unlocked(FileBytes bytes, const Unlock& unlock,
+                                                      std::uint64_t decode_limit) {
   if (!bytes) bytes = std::make_shared<const base::ReadOnlyBytes>();
   const base::ByteSpan b(*bytes);
   const auto header = find_in_prefix(b, kHeaderSearchWindow, kHeader);
@@ -96,7 +105,7 @@ base::Result<Document, Error> Document::load_with_limit(FileBytes bytes, std::op
     doc.xref_offsets_ = std::make_shared<const std::vector<XrefOffset>>(std::move(chain->sections));
     doc.offset_base_ = chain->offset_base;
     if (const Object* encrypt = doc.trailer_.get(names::kEncrypt)) {
-      VL_CHECK(doc.load_security(Object(*encrypt), password, warnings));
+      VL_CHECK(doc.load_security(Object(*encrypt), unlock, warnings));
       security_done = true;
     }
     catalog_valid = doc.has_catalog();
@@ -105,7 +114,7 @@ base::Result<Document, Error> Document::load_with_limit(FileBytes bytes, std::op
     }
   }
   if (!catalog_valid) {
-    VL_CHECK(doc.rebuild_xref(password, warnings));
+    VL_CHECK(doc.rebuild_xref(unlock, warnings));
   } else if (!has_page_tree(doc)) {
     // Rows lost with a damaged section can leave a catalog whose page tree
     // is gone. The rebuilt index is taken only when it leads to one; it is
@@ -114,7 +123,7 @@ base::Result<Document, Error> Document::load_with_limit(FileBytes bytes, std::op
     rebuilt.install_fresh_caches();
     std::vector<std::string> rebuilt_warnings = warnings;
     rebuilt_warnings.push_back(std::string(kNoPageTree) + "; rebuilding from object headers");
-    if (rebuilt.rebuild_xref(password, rebuilt_warnings).ok() && rebuilt.has_catalog() && has_page_tree(rebuilt)) {
+    if (rebuilt.rebuild_xref(unlock, rebuilt_warnings).ok() && rebuilt.has_catalog() && has_page_tree(rebuilt)) {
       doc = std::move(rebuilt);
       warnings = std::move(rebuilt_warnings);
       catalog_valid = false;  // the security of the rebuilt trailer is opened below
@@ -125,7 +134,7 @@ base::Result<Document, Error> Document::load_with_limit(FileBytes bytes, std::op
   }
   if (!(security_done && catalog_valid)) {
     if (const Object* encrypt = doc.trailer_.get(names::kEncrypt)) {
-      VL_CHECK(doc.load_security(Object(*encrypt), password, warnings));
+      VL_CHECK(doc.load_security(Object(*encrypt), unlock, warnings));
     }
   }
   doc.warnings_ = std::make_shared<const std::vector<std::string>>(std::move(warnings));
@@ -164,7 +173,7 @@ bool Document::has_catalog() const {
   return (type && type->is_name(names::kCatalog)) || dict.contains_key(names::kPages);
 }
 
-base::Status<Error> Document::load_security(const Object& encrypt, std::optional<std::string_view> password,
+base::Status<Error> Document::load_security(const Object& encrypt, const Unlock& unlock,
                                             std::vector<std::string>& warnings) {
   identity_ = std::make_shared<const IdentityToken>();
   // After a repair this runs a second time: the /Encrypt dictionary must be
@@ -194,13 +203,22 @@ base::Status<Error> Document::load_security(const Object& encrypt, std::optional
   if (const Object::Array* id = trailer_.get_array(names::kID); id && !id->empty()) {
     if (const PdfString* first = id->front().as_string()) file_id = first->bytes;
   }
-  auto handler = crypt::SecurityHandler::open(params, file_id, password);
+  auto handler = crypt::SecurityHandler::open(params, file_id, unlock.password);
+  if (!handler.ok() && unlock.known && handler.error().kind == crypt::Error::Kind::IncorrectPassword) {
+    if (unlock.known->dictionary() == params && params.r >= 5) {
+      // Revisions 5 and 6 keep one file key whatever the /ID says.
+      handler = *unlock.known;
+    } else if (const auto user = unlock.known->user_password()) {
+      // Earlier revisions' keys depend on the /ID, so they are made anew.
+      handler = crypt::SecurityHandler::open(params, file_id, base::as_chars(*user));
+    }
+  }
   if (!handler.ok()) {
     // The handler's messages never carry the password or a key.
     if (handler.error().kind != crypt::Error::Kind::IncorrectPassword) {
       return base::err(Error(Error::UnsupportedSecurity{handler.error().fmt()}));
     }
-    if (password) return base::err(Error(Error::WrongPassword{}));
+    if (unlock.password) return base::err(Error(Error::WrongPassword{}));
     return base::err(Error(Error::PasswordRequired{}));
   }
   security_handler_ = std::make_shared<const crypt::SecurityHandler>(std::move(handler).value());

@@ -111,8 +111,7 @@ class BudgetedReader {
 
 }  // namespace
 
-base::Status<Error> Document::rebuild_xref(std::optional<std::string_view> password,
-                                           std::vector<std::string>& warnings) {
+base::Status<Error> Document::rebuild_xref(const Unlock& unlock, std::vector<std::string>& warnings) {
   const detail::HeaderScan& scan = header_index_->scan(data_);
   XrefTable headers;
   for (const auto& h : scan.repair_headers) {
@@ -204,7 +203,7 @@ base::Status<Error> Document::rebuild_xref(std::optional<std::string_view> passw
       // Keys of revisions 2 to 4 depend on the /ID that goes with /Encrypt,
       // which security reads from the trailer.
       trailer_ = source->dict;
-      auto opened = load_security(*source->dict.get(names::kEncrypt), password, warnings);
+      auto opened = load_security(*source->dict.get(names::kEncrypt), unlock, warnings);
       if (opened.ok()) {
         // An /Encrypt naming no dictionary was dropped (with a warning).
         if (!trailer_.contains_key(names::kEncrypt)) source->dict.remove(names::kEncrypt);

@@ -65,6 +65,13 @@ struct Bag {
 };
 
 Result<Identity> load(base::ByteSpan file, std::string_view password, const Limits& limits = {});
+
+// What a file that is no PKCS #12 file holds instead, when it is one of the
+// forms people take for a digital ID: a certificate (DER or PEM), a private
+// key (PKCS #8 DER, or a PEM key block) or PEM text with both; none for
+// anything else.
+enum class IdParts { Certificate, PrivateKey, CertificateAndKey };
+std::optional<IdParts> id_parts_only(base::ByteSpan file);
 base::Status<Error> read_safe_contents(base::ByteSpan safe_contents, std::string_view password, std::vector<Bag>& bags,
                                        const Limits& limits = {});
 

@@ -61,11 +61,12 @@ class VerifyCache {
   // digest goes on from the nearest one before its own b.
   base::ByteVec signed_range_digest(HashAlgorithm hash, const FileBytes& file, std::uint64_t b, std::uint64_t c,
                                     std::uint64_t end);
-  // The file's bytes [0, end) read as a document of their own; none when
-  // they do not read. The map keeps at most 9 documents, cut at most
+  // The file's bytes [0, end) read as a document of their own, an
+  // encrypted one with the key of open (the document read from file); none
+  // when they do not read. The map keeps at most 9 documents, cut at most
   // max_revision_bytes long in all: it is emptied before an insert past
   // either bound.
-  std::optional<cos::Document> signed_revision(const FileBytes& file, std::uint64_t end);
+  std::optional<cos::Document> signed_revision(const cos::Document& open, const FileBytes& file, std::uint64_t end);
 
   // Candidate document-time-stamp dictionaries, each to be checked again
   // by the caller. While the session's file buffer stays the same, only

@@ -34,7 +34,7 @@ void verify_document_timestamp(const cos::Document& document, const FileBytes& f
   const base::ByteSpan bytes(*file);
   const auto range = detail::read_signed_range(document, dict, bytes, "timestamp", r);
   if (!range) return;
-  const std::optional<cos::Document> signed_version = cache.signed_revision(file, range->end);
+  const std::optional<cos::Document> signed_version = cache.signed_revision(document, file, range->end);
   r.revision = signed_version ? std::max<std::uint64_t>(signed_version->xref_offsets().size(), 1) : 1;
 
   auto token = timestamp::verify_token(range->contents);

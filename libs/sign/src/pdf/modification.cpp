@@ -2,17 +2,20 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
 #include "annot/addressing.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "pdf/dss_growth.hpp"
+#include "pdf/same_value.hpp"
 #include "pdf/sig_names.hpp"
 
 namespace vl::sign::pdf {
 namespace {
 
 namespace names = cos::names;
+using detail::same_entry;
 
 enum class Change {
   Signature,
@@ -53,36 +56,25 @@ bool is_name(const cos::Dictionary& d, std::string_view key, std::string_view va
   return o && o->is_name(value);
 }
 
-bool same_entry(const cos::Dictionary& a, const cos::Dictionary& b, std::string_view key) {
-  const cos::Object* x = a.get(key);
-  const cos::Object* y = b.get(key);
-  return x == nullptr ? y == nullptr : y != nullptr && *x == *y;
-}
-
-// Equal as sets of entries once the given keys are left out of both.
-bool equal_without(const cos::Dictionary& a, const cos::Dictionary& b, std::initializer_list<std::string_view> skip) {
-  const auto skipped = [&](base::ByteSpan key) {
-    return std::any_of(skip.begin(), skip.end(), [&](std::string_view s) { return base::as_chars(key) == s; });
-  };
-  std::size_t count_a = 0;
-  for (const auto& [key, value] : a.iter()) {
-    if (skipped(key)) continue;
-    ++count_a;
-    const cos::Object* other = b.get(base::as_chars(key));
-    if (!other || !(*other == value)) return false;
-  }
-  std::size_t count_b = 0;
-  for (const auto& [key, value] : b.iter())
-    if (!skipped(key)) ++count_b;
-  return count_a == count_b;
+std::vector<cos::ObjectId> referenced_ids(const cos::Object& value) {
+  std::vector<cos::ObjectId> out;
+  if (const auto* list = value.as_array())
+    for (const cos::Object& e : *list)
+      if (const auto id = e.as_reference()) out.push_back(*id);
+  return out;
 }
 
 std::vector<cos::ObjectId> referenced_ids(const cos::Document& doc, const cos::Dictionary& d, std::string_view key) {
+  return referenced_ids(*cos::resolve(doc, d, key));
+}
+
+// The ids of after that before lacks, in after's order.
+std::vector<cos::ObjectId> added_ids(const std::vector<cos::ObjectId>& before,
+                                     const std::vector<cos::ObjectId>& after) {
+  const std::unordered_set<cos::ObjectId> known(before.begin(), before.end());
   std::vector<cos::ObjectId> out;
-  const auto value = cos::resolve(doc, d, key);
-  if (const auto* list = value->as_array())
-    for (const cos::Object& e : *list)
-      if (const auto id = e.as_reference()) out.push_back(*id);
+  for (const cos::ObjectId& id : after)
+    if (!known.count(id)) out.push_back(id);
   return out;
 }
 
@@ -109,7 +101,7 @@ class Analysis {
     if (const auto info = s.trailer().get_reference(names::kInfo)) info_.insert(info->number);
     if (const auto fresh = c.trailer().get_reference(names::kInfo); fresh && !signed_version(fresh->number))
       info_.insert(fresh->number);
-    page_contents();
+    signed_pages();
     dss_ = detail::grown_dss_objects(c, s);
   }
 
@@ -119,7 +111,7 @@ class Analysis {
       if (unchanged_entry(n)) continue;
       const auto current = c_.object(n);
       const auto signed_object = signed_version(n);
-      if (signed_object && **signed_object == *current) continue;
+      if (signed_object && detail::same_value(**signed_object, *current)) continue;
       if (const auto v = classify(n, *current, signed_object ? signed_object->get() : nullptr)) add(*v, docmdp);
     }
     freed_but_referenced(docmdp);
@@ -154,12 +146,15 @@ class Analysis {
     return depth == 0 && unchanged_entry(a->stream_number, 1);
   }
 
-  void page_contents() {
+  // The signed pages' content streams, and the array objects that hold a
+  // page's annotation list.
+  void signed_pages() {
     auto pages = annot::page_ids(s_);
     if (!pages.ok()) return;
     for (const cos::ObjectId& page : *pages) {
       const auto dict = s_.object(page.number);
       if (!dict->as_dict()) continue;
+      if (const auto annots = dict->as_dict()->get_reference(names::kAnnots)) annotation_lists_.insert(annots->number);
       const cos::Object* contents = dict->as_dict()->get(names::kContents);
       if (!contents) continue;
       const auto add_elements = [&](const cos::Object& array) {
@@ -215,11 +210,8 @@ class Analysis {
 
   Verdict acroform(const cos::Dictionary& d, const cos::Dictionary* o) const {
     const cos::Dictionary old = o ? *o : acroform_dictionary(s_);
-    if (!equal_without(d, old, {names::kFields, "SigFlags"})) return {Change::FormFill};
-    const auto before = referenced_ids(s_, old, names::kFields);
-    std::vector<cos::ObjectId> added;
-    for (const cos::ObjectId& id : referenced_ids(c_, d, names::kFields))
-      if (std::find(before.begin(), before.end(), id) == before.end()) added.push_back(id);
+    if (!detail::same_entries_without(d, old, {names::kFields, "SigFlags"})) return {Change::FormFill};
+    const auto added = added_ids(referenced_ids(s_, old, names::kFields), referenced_ids(c_, d, names::kFields));
     if (added.empty()) return {Change::Signature, true};
     const Verdict v = new_annotations(added);
     return v.change == Change::Signature ? v : Verdict{Change::FormFill};
@@ -227,7 +219,8 @@ class Analysis {
 
   Verdict catalog(const cos::Dictionary& d, const cos::Dictionary* o) const {
     if (!o) return {Change::FormFill};
-    if (!equal_without(d, *o, {names::kAcroForm, sig::kDss, names::kPerms, names::kMetadata, names::kNeedsRendering}))
+    if (!detail::same_entries_without(
+            d, *o, {names::kAcroForm, sig::kDss, names::kPerms, names::kMetadata, names::kNeedsRendering}))
       return {Change::Structure};
     if (!same_entry(d, *o, names::kAcroForm)) return acroform(acroform_dictionary(c_), nullptr);
     if (!same_entry(d, *o, names::kPerms)) return {Change::Signature};
@@ -238,12 +231,8 @@ class Analysis {
 
   Verdict page(const cos::Dictionary& d, const cos::Dictionary* o) const {
     if (!o) return {Change::Comments};
-    if (!equal_without(d, *o, {names::kAnnots})) return {Change::PageContent};
-    const auto before = referenced_ids(s_, *o, names::kAnnots);
-    std::vector<cos::ObjectId> added;
-    for (const cos::ObjectId& id : referenced_ids(c_, d, names::kAnnots))
-      if (std::find(before.begin(), before.end(), id) == before.end()) added.push_back(id);
-    return new_annotations(added);
+    if (!detail::same_entries_without(d, *o, {names::kAnnots})) return {Change::PageContent};
+    return new_annotations(added_ids(referenced_ids(s_, *o, names::kAnnots), referenced_ids(c_, d, names::kAnnots)));
   }
 
   // D is the current dictionary, O its signed version. What the object was
@@ -300,6 +289,10 @@ class Analysis {
     }
     if (const cos::Dictionary* d = current.as_dict()) return dictionary(n, *d, o);
     if (!signed_object) return std::nullopt;
+    // A page's annotation list kept as an object of its own is judged as
+    // the page's list, wherever the page stores it.
+    if (annotation_lists_.count(n) && current.as_array() && signed_object->as_array())
+      return new_annotations(added_ids(referenced_ids(*signed_object), referenced_ids(current)));
     return Verdict{Change::Other};
   }
 
@@ -342,6 +335,7 @@ class Analysis {
   std::optional<cos::ObjectId> metadata_;
   std::set<std::uint32_t> info_;
   std::set<std::uint32_t> page_contents_;
+  std::set<std::uint32_t> annotation_lists_;
   std::set<std::uint32_t> dss_;
   std::vector<Change> allowed_;
   std::vector<Change> not_allowed_;

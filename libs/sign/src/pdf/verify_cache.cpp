@@ -78,7 +78,8 @@ base::ByteVec VerifyCache::signed_range_digest(HashAlgorithm hash, const FileByt
   return d;
 }
 
-std::optional<cos::Document> VerifyCache::signed_revision(const FileBytes& file, std::uint64_t end) {
+std::optional<cos::Document> VerifyCache::signed_revision(const cos::Document& open, const FileBytes& file,
+                                                          std::uint64_t end) {
   const base::ByteSpan bytes(*file);
   const RevisionKey key{file.get(), file_fingerprint(bytes.first(end)), end};
   {
@@ -89,10 +90,11 @@ std::optional<cos::Document> VerifyCache::signed_revision(const FileBytes& file,
   ++revisions_read_;
   // A range to the end of the file (the last signature's, as a rule) needs
   // no copy.
-  auto doc =
-      cos::Document::load(end == bytes.size() ? file
+  auto doc = cos::Document::load_revision(end == bytes.size()
+                                              ? file
                                               : std::make_shared<const base::ReadOnlyBytes>(
-                                                    bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end)));
+                                                    bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end)),
+                                          open);
   if (!doc.ok()) return std::nullopt;
   if (end > max_revision_bytes_) return std::move(*doc);
   std::lock_guard lock(revision_lock_);

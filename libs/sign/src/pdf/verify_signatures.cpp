@@ -9,6 +9,7 @@
 #include "pdf/docmdp.hpp"
 #include "pdf/embedded_revocation.hpp"
 #include "pdf/entries.hpp"
+#include "pdf/same_value.hpp"
 #include "pdf/sig_names.hpp"
 #include "pdf/verify_steps.hpp"
 #include "sign/chain.hpp"
@@ -80,7 +81,7 @@ class Verifier {
     if (!range) return;
     const detail::SignedRange& ranges = *range;
     const base::ByteVec& contents = ranges.contents;
-    signed_ = cache_.signed_revision(file_, ranges.end);
+    signed_ = cache_.signed_revision(doc_, file_, ranges.end);
     r.revision = signed_ ? std::max<std::uint64_t>(signed_->xref_offsets().size(), 1) : 1;
 
     // What was signed is the signed revision's dictionary: a later update
@@ -97,11 +98,11 @@ class Verifier {
     if (!signed_) return true;  // the modification analysis reports that no signed version reads
     if (const auto id = value.as_reference()) {
       auto then = signed_->try_object(id->number);
-      return then.ok() && **then == *doc_.object(id->number);
+      return then.ok() && detail::same_value(**then, *doc_.object(id->number));
     }
     const auto then = signed_->object(field_id.number);
     const cos::Object* old_value = then->as_dict() ? then->as_dict()->get(names::kV) : nullptr;
-    return old_value && *old_value == value;
+    return old_value && detail::same_value(*old_value, value);
   }
 
   void cms_path(const detail::SignedRange& ranges, const base::ByteVec& contents, SignatureInfo& r) {

@@ -59,25 +59,30 @@ std::optional<SignedRange> read_signed_range(const cos::Document& document, cons
   return SignedRange{b, c, c + d, std::move(*contents)};
 }
 
+std::string changes_message(const Modification& m, std::string_view noun) {
+  const std::string since = " since this " + std::string(noun) + " was applied";
+  const std::string list = m.changes.empty() ? "" : " (" + joined(m.changes) + ")";
+  switch (m.kind) {
+    case Modification::Kind::Unchanged: return "This document has not been modified" + since + ".";
+    case Modification::Kind::NotPermitted:
+      return "The document has been altered" + since + " in ways it does not permit" + list + ".";
+    case Modification::Kind::Permitted: break;
+  }
+  if (m.changes.empty()) return "The file has grown" + since + ", but the bytes after the signed part change nothing.";
+  return "The document has been modified" + since + ", but the changes are permitted" + list + ".";
+}
+
 bool report_changes(const cos::Document& document, const cos::Document* signed_version, base::ByteSpan file,
                     std::string_view noun, SignatureInfo& r) {
-  const std::string since = " since this " + std::string(noun) + " was applied";
-  if (r.signed_length >= file.size() || only_padding(file.subspan(r.signed_length))) {
-    r.messages.push_back("This document has not been modified" + since + ".");
-    return false;
+  if (r.signed_length < file.size() && !only_padding(file.subspan(r.signed_length))) {
+    std::optional<int> level;
+    if (r.docmdp_permission) level = *r.docmdp_permission;
+    r.modification = analyze_changes(document, signed_version, level);
   }
-  std::optional<int> level;
-  if (r.docmdp_permission) level = *r.docmdp_permission;
-  r.modification = analyze_changes(document, signed_version, level);
-  if (r.modification.kind == Modification::Kind::NotPermitted) {
-    r.status = SignatureStatus::Invalid;
-    r.messages.push_back("The document has been altered" + since + " in ways it does not permit (" +
-                         joined(r.modification.changes) + ").");
-    return true;
-  }
-  r.messages.push_back("The document has been modified" + since + ", but the changes are permitted (" +
-                       joined(r.modification.changes) + ").");
-  return false;
+  r.messages.push_back(changes_message(r.modification, noun));
+  if (r.modification.kind != Modification::Kind::NotPermitted) return false;
+  r.status = SignatureStatus::Invalid;
+  return true;
 }
 
 AuthorityCheck check_authority(const timestamp::TokenInfo& token, const std::vector<x509::Certificate>& trusted) {

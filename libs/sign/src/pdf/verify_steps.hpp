@@ -26,6 +26,11 @@ struct SignedRange {
 std::optional<SignedRange> read_signed_range(const cos::Document& document, const cos::Dictionary& dict,
                                              base::ByteSpan file, std::string_view noun, SignatureInfo& r);
 
+// The verdict on the changes after a signature as its record words it;
+// noun names what was applied ("signature" or "timestamp"). A change list
+// that is empty is not printed.
+std::string changes_message(const Modification& m, std::string_view noun);
+
 // The changes after r.signed_length judged and reported; true when they
 // are not permitted (the record is then Invalid).
 bool report_changes(const cos::Document& document, const cos::Document* signed_version, base::ByteSpan file,

@@ -19,11 +19,6 @@ namespace names = cos::names;
 
 namespace {
 
-bool is_calculated(const Field& field) {
-  return !std::holds_alternative<af::calculations::None>(field.scripts.calculation) ||
-         field.scripts.calculate_script.has_value();
-}
-
 // The /CO entries that name terminal fields, each once and at most
 // kMaxCalculationOrder of them, then every other calculated field in field
 // order. A field listed again is not computed again: a hostile /CO of
@@ -46,7 +41,7 @@ std::vector<std::string> calculation_order(const cos::Document& document, const 
     }
   }
   for (const Field& field : fields) {
-    if (is_calculated(field) && taken.insert(field.name).second) order.push_back(field.name);
+    if (detail::is_calculated(field) && taken.insert(field.name).second) order.push_back(field.name);
   }
   return order;
 }
@@ -107,7 +102,7 @@ af::ValueLookup value_lookup(const std::vector<Field>& fields, const NameIndex& 
 // again only after a script changed other fields.
 base::Result<std::uint64_t, Error> run_calculations(cos::Document& document, scripting::ScriptRunner& runner) {
   std::vector<Field> fields = read_fields(document);
-  if (std::none_of(fields.begin(), fields.end(), is_calculated)) return std::uint64_t{0};
+  if (std::none_of(fields.begin(), fields.end(), detail::is_calculated)) return std::uint64_t{0};
   const std::vector<std::string> order = calculation_order(document, fields);
   NameIndex index(fields);
   std::uint64_t changed = 0;

@@ -212,6 +212,21 @@ TEST(OptimizeTools, FlattenArgumentsAndLabels) {
   }
 }
 
+TEST(OptimizeTools, FlattenRefusesDocumentsThatForbidChanges) {
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "no qpdf";
+  const testkit::ScratchDir dir;
+  ASSERT_TRUE(testkit::write_file(dir / "open.pdf", test::text_pdf({"one"})));
+  const auto locked = testkit::run_tool({"qpdf", "--encrypt", "", "owner", "256", "--modify=none", "--",
+                                         (dir / "open.pdf").string(), (dir / "locked.pdf").string()});
+  ASSERT_EQ(locked.exit_code, 0) << locked.err;
+  Session session;
+  const Json doc = test::open_pdf(session, testkit::read_file(dir / "locked.pdf"));
+  EXPECT_EQ(refusal(session, "doc_flatten", {{"doc", doc}}),
+            "the document's security settings don't allow changes to the document; open it with the owner password "
+            "to make this change");
+  EXPECT_EQ(call(session, "doc_info", {{"doc", doc}})["document"]["undo"], nullptr);
+}
+
 // A filled field and a comment drawn into the page look as before, and
 // neither is left in the file.
 TEST(OptimizeTools, FlattenDrawsCommentsAndFieldsIntoThePage) {

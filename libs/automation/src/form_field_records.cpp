@@ -9,6 +9,7 @@
 #include "automation/json_text.hpp"
 #include "base/ascii.hpp"
 #include "colour_text.hpp"
+#include "forms/af/number_format.hpp"
 #include "forms/author/setup.hpp"
 #include "inspection_records.hpp"
 
@@ -55,6 +56,38 @@ Json value_of(const forms::Field& f) {
       [[fallthrough]];
     default: return f.value.empty() ? Json(nullptr) : Json(f.value[0]);
   }
+}
+
+// The format as a JSON object: its type and the keys that tell it apart.
+Json format_json(const forms::af::Format& format) {
+  namespace f = forms::af::formats;
+  if (const auto* n = std::get_if<f::Number>(&format)) {
+    return Json{{"type", "number"}, {"decimals", n->decimals}, {"currency", n->currency}};
+  }
+  if (const auto* p = std::get_if<f::Percent>(&format)) return Json{{"type", "percent"}, {"decimals", p->decimals}};
+  if (const auto* d = std::get_if<f::Date>(&format)) return Json{{"type", "date"}, {"pattern", d->pattern}};
+  if (const auto* t = std::get_if<f::Time>(&format)) return Json{{"type", "time"}, {"pattern", t->pattern}};
+  if (const auto* s = std::get_if<f::Special>(&format)) {
+    static constexpr const char* kSpecials[] = {"zip", "zip4", "phone", "ssn"};
+    return Json{{"type", kSpecials[std::min<std::size_t>(s->kind, 3)]}};
+  }
+  if (const auto* m = std::get_if<f::Mask>(&format)) return Json{{"type", "mask"}, {"mask", m->mask}};
+  return nullptr;
+}
+
+Json bound_json(const std::optional<double>& bound) { return bound ? Json(*bound) : Json(nullptr); }
+
+// The recognised calculation, or else the calculate script's own text.
+Json calculate_json(const forms::FieldScripts& scripts) {
+  namespace c = forms::af::calculations;
+  if (const auto* simple = std::get_if<c::Simple>(&scripts.calculation)) {
+    return Json{{"op", forms::af::calc_op_code(simple->op)}, {"fields", simple->fields}};
+  }
+  if (const auto* notation = std::get_if<c::Notation>(&scripts.calculation)) {
+    return Json{{"notation", notation->expression}};
+  }
+  if (scripts.calculate_script) return Json{{"script", *scripts.calculate_script}};
+  return nullptr;
 }
 
 ToolError bad(std::string message) { return ToolError::invalid_argument(std::move(message)); }
@@ -125,6 +158,94 @@ ToolRead<forms::author::AppearancePatch> read_appearance(const Json& a) {
   return patch;
 }
 
+// A non-negative integer capped at cap; the default when missing or no
+// such integer.
+std::uint8_t small_count(const Json& object, const char* key, std::uint8_t fallback, std::uint8_t cap) {
+  const auto it = object.find(key);
+  if (it == object.end() || !it->is_number_integer() || it->get<std::int64_t>() < 0) return fallback;
+  return static_cast<std::uint8_t>(std::min<std::int64_t>(it->get<std::int64_t>(), cap));
+}
+
+std::string string_or(const Json& object, const char* key, std::string fallback) {
+  const auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::move(fallback);
+}
+
+ToolRead<forms::af::Format> read_format(const Json& value) {
+  namespace f = forms::af::formats;
+  if (value.is_string() && value.get<std::string>() == "none") return forms::af::Format(f::None{});
+  if (!value.is_object()) {
+    return base::err(bad("format must be an object such as {\"type\": \"number\", \"decimals\": 2}, or \"none\""));
+  }
+  const std::string type = string_or(value, "type", "");
+  if (type == "none") return forms::af::Format(f::None{});
+  if (type == "number") {
+    const auto after = value.find("currency_after");
+    return forms::af::Format(f::Number{string_or(value, "currency", ""),
+                                       !(after != value.end() && after->is_boolean() && after->get<bool>()),
+                                       small_count(value, "decimals", 2, 255), small_count(value, "separator", 0, 4),
+                                       small_count(value, "negative", 0, 3)});
+  }
+  if (type == "percent") {
+    return forms::af::Format(f::Percent{small_count(value, "decimals", 2, 255), small_count(value, "separator", 0, 4)});
+  }
+  if (type == "date") return forms::af::Format(f::Date{string_or(value, "pattern", "mm/dd/yyyy")});
+  if (type == "time") return forms::af::Format(f::Time{string_or(value, "pattern", "HH:MM")});
+  static constexpr std::string_view kSpecials[] = {"zip", "zip4", "phone", "ssn"};
+  for (std::uint8_t kind = 0; kind < std::size(kSpecials); ++kind) {
+    if (type == kSpecials[kind]) return forms::af::Format(f::Special{kind});
+  }
+  if (type == "mask") {
+    const auto mask = value.find("mask");
+    if (mask == value.end() || !mask->is_string()) return base::err(bad("mask needs \"mask\""));
+    return forms::af::Format(f::Mask{mask->get<std::string>()});
+  }
+  return base::err(
+      bad("unknown format type " + type + " (none, number, percent, date, time, zip, zip4, phone, ssn, mask)"));
+}
+
+ToolRead<std::optional<forms::af::Range>> read_validate(const Json& value) {
+  if (value.is_string() && value.get<std::string>() == "none") return std::optional<forms::af::Range>();
+  if (!value.is_object()) return base::err(bad("validate must be {\"min\": …, \"max\": …} or \"none\""));
+  const auto bound = [&](const char* key) {
+    const auto it = value.find(key);
+    return it != value.end() && it->is_number() ? std::optional<double>(it->get<double>()) : std::nullopt;
+  };
+  const forms::af::Range range{bound("min"), bound("max")};
+  if (!range.min && !range.max) return base::err(bad("validate needs min, max or both"));
+  return std::optional<forms::af::Range>(range);
+}
+
+ToolRead<forms::af::Calculation> read_calculate(const Json& value) {
+  namespace c = forms::af::calculations;
+  using forms::af::CalcOp;
+  if (value.is_string() && value.get<std::string>() == "none") return forms::af::Calculation(c::None{});
+  if (!value.is_object()) {
+    return base::err(bad("calculate must be {\"op\": …, \"fields\": […]}, {\"notation\": …} or \"none\""));
+  }
+  if (const auto notation = value.find("notation"); notation != value.end() && notation->is_string()) {
+    return forms::af::Calculation(c::Notation{notation->get<std::string>()});
+  }
+  // The AF codes form_fields lists are taken too, so a listed calculation
+  // can be given back as it is.
+  static constexpr std::pair<std::string_view, CalcOp> kOps[] = {
+      {"sum", CalcOp::Sum},         {"product", CalcOp::Product}, {"average", CalcOp::Average},
+      {"min", CalcOp::Minimum},     {"minimum", CalcOp::Minimum}, {"max", CalcOp::Maximum},
+      {"maximum", CalcOp::Maximum}, {"SUM", CalcOp::Sum},         {"PRD", CalcOp::Product},
+      {"AVG", CalcOp::Average},     {"MIN", CalcOp::Minimum},     {"MAX", CalcOp::Maximum}};
+  const std::string op = string_or(value, "op", "");
+  const auto* row = std::find_if(std::begin(kOps), std::end(kOps), [&](const auto& r) { return r.first == op; });
+  if (row == std::end(kOps)) return base::err(bad("unknown op " + op + " (sum, product, average, min, max)"));
+  c::Simple simple{row->second, {}};
+  if (const auto fields = value.find("fields"); fields != value.end() && fields->is_array()) {
+    for (const Json& name : *fields) {
+      if (name.is_string()) simple.fields.push_back(name.get<std::string>());
+    }
+  }
+  if (simple.fields.empty()) return base::err(bad("calculate needs fields"));
+  return forms::af::Calculation(std::move(simple));
+}
+
 }  // namespace
 
 Json field_record(const engine::Document& document, const forms::Field& f) {
@@ -146,6 +267,14 @@ Json field_record(const engine::Document& document, const forms::Field& f) {
   if ((f.kind == forms::FieldKind::CheckBox || f.kind == forms::FieldKind::Radio) && document.parsed() != nullptr) {
     r["check_style"] = std::string(forms::label(forms::author::field_check_style(document.parsed()->document, f)));
   }
+  if (!std::holds_alternative<forms::af::formats::None>(f.scripts.format)) {
+    r["format"] = format_json(f.scripts.format);
+    r["display"] = f.value.empty() ? Json(nullptr) : Json(forms::af::format_value(f.scripts.format, f.value[0]));
+  }
+  if (f.scripts.validate) {
+    r["validate"] = Json{{"min", bound_json(f.scripts.validate->min)}, {"max", bound_json(f.scripts.validate->max)}};
+  }
+  if (Json calculate = calculate_json(f.scripts); !calculate.is_null()) r["calculate"] = std::move(calculate);
   if (!f.scripts.unsupported.empty()) r["unsupported_scripts"] = f.scripts.unsupported;
   if (f.kind == forms::FieldKind::Text) {
     r["multiline"] = f.has_flag(forms::kFlagMultiline);
@@ -217,6 +346,15 @@ ToolRead<forms::FieldProps> read_field_props(const engine::Document& document, c
   }
   if (const Json* appearance = args::get(args, "appearance")) {
     VL_TRY(p.appearance, read_appearance(*appearance));
+  }
+  if (const Json* format = args::get(args, "format")) {
+    VL_TRY(p.format, read_format(*format));
+  }
+  if (const Json* validate = args::get(args, "validate")) {
+    VL_TRY(p.validate, read_validate(*validate));
+  }
+  if (const Json* calculate = args::get(args, "calculate")) {
+    VL_TRY(p.calculation, read_calculate(*calculate));
   }
   VL_TRY(const auto align, args::opt_str(args, "align"));
   if (align) {

@@ -209,10 +209,11 @@ JsonResult ocr_status(Session& session, const Json& args);
 JsonResult ocr_recognize(Session& session, const Json& args);
 JsonResult ocr_recognize_files(Session& session, const Json& args);
 
-// Smaller copies and the space audit (optimize_tools.cpp).
+// Smaller copies, the space audit and flattening (optimize_tools.cpp).
 JsonResult doc_optimize(Session& session, const Json& args);
 JsonResult doc_reduce(Session& session, const Json& args);
 JsonResult doc_audit_space(Session& session, const Json& args);
+JsonResult doc_flatten(Session& session, const Json& args);
 
 // Page pictures (page_render.cpp): one image item.
 ToolResult page_render(Session& session, const Json& args);

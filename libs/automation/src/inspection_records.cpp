@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "conventions.hpp"
+
 namespace vl::automation {
 namespace {
 
@@ -13,11 +15,9 @@ Json single(float value) { return std::isfinite(value) ? Json(static_cast<double
 
 Json text_or_null(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
-// Hundredths, halves away from zero, in single precision.
-float hundredths(double value) {
-  const float v = static_cast<float>(value);
-  return std::round(v * 100.0f) / 100.0f;
-}
+// Rounded in double precision: a float of hundredths would print as
+// 36.00000762939453.
+Json rounded(double value) { return std::isfinite(value) ? Json(conventions::hundredths(value)) : Json(nullptr); }
 
 const char* kind_name(inspect::FieldKind kind) {
   switch (kind) {
@@ -63,8 +63,8 @@ Json tool_rect(const inspect::OpenedDocument& view, std::size_t page, const rend
   const inspect::PageGeometry& geometry = view.pages[page];
   const auto [ax, ay] = geometry.page_to_pixel(rect.x0, rect.y0);
   const auto [bx, by] = geometry.page_to_pixel(rect.x1, rect.y1);
-  return Json::array({single(hundredths(std::min(ax, bx))), single(hundredths(std::min(ay, by))),
-                      single(hundredths(std::max(ax, bx))), single(hundredths(std::max(ay, by)))});
+  return Json::array(
+      {rounded(std::min(ax, bx)), rounded(std::min(ay, by)), rounded(std::max(ax, bx)), rounded(std::max(ay, by))});
 }
 
 Json page_record(std::size_t index, const inspect::PageGeometry& page) {

@@ -1,5 +1,6 @@
 // doc_optimize, doc_reduce and doc_audit_space: the engine's optimisation
-// job on a copy of an open document, written to a file, and its space audit.
+// job on a copy of an open document, written to a file, and its space audit;
+// doc_flatten: comments and fields drawn into the pages as an edit.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -169,6 +170,15 @@ JsonResult doc_audit_space(Session& session, const Json& args) {
                           {"percent", hundredths(entry.percent)}});
   }
   return Json{{"categories", std::move(categories)}};
+}
+
+// The switches are checked before the document is looked up.
+JsonResult doc_flatten(Session& session, const Json& args) {
+  VL_TRY(const std::optional<bool> comments, args::opt_bool(args, "comments"));
+  VL_TRY(const std::optional<bool> fields, args::opt_bool(args, "fields"));
+  const engine::Flatten edit{comments.value_or(true), fields.value_or(true)};
+  if (!edit.comments && !edit.fields) return base::err(ToolError::invalid_argument("nothing to flatten"));
+  return session.apply_edit(args, edit);
 }
 
 }  // namespace vl::automation

@@ -92,8 +92,8 @@ TEST(Dispatch, ChecksTheFrameBeforeAnyHandlerRuns) {
       {"doc_list", "x", "arguments must be a JSON object", ToolError::Kind::InvalidArgument},
       // Names are exact.
       {"Doc_open", Json::object(), "unknown tool Doc_open", ToolError::Kind::UnknownTool},
-      // A tool of the full catalogue whose handler is not here is unknown too.
-      {"doc_flatten", Json::object(), "unknown tool doc_flatten", ToolError::Kind::UnknownTool},
+      // A name the catalogue does not hold.
+      {"doc_teleport", Json::object(), "unknown tool doc_teleport", ToolError::Kind::UnknownTool},
       // Null arguments are an empty object.
       {"doc_open", nullptr, "doc_open: missing argument path", ToolError::Kind::InvalidArgument},
       // The handler's own checks come after the frame's.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "base/read_only_bytes.hpp"
 #include "text_pdf.hpp"
 
@@ -85,6 +87,42 @@ TEST(FormFillTools, RefusalsChangeNothing) {
     EXPECT_EQ(f.value_of("Name"), nullptr) << row.message;
   }
   EXPECT_EQ(refusal(f.session, "form_reset", f.args({{"fields", "Name"}})), "fields must be an array of strings");
+}
+
+// C = A × B and D = C + A, with D computed before C: each value filled
+// recalculates the form, so one call with several values gives what the
+// same values give one call at a time, in order.
+TEST(FormFillTools, SeveralValuesRecalculateAsOneAtATime) {
+  const auto calculated_form = [](Session& session) {
+    const Json doc = test::open_pdf(session, test::numbered_pdf(1));
+    for (const auto& [name, y] : {std::pair{"A", 10}, {"B", 40}, {"C", 70}, {"D", 100}}) {
+      call(session, "form_add_field",
+           {{"doc", doc}, {"page", 1}, {"type", "text"}, {"name", name}, {"rect", {10, y, 110, y + 20}}});
+    }
+    call(session, "form_set_props",
+         {{"doc", doc}, {"field", "D"}, {"calculate", {{"op", "sum"}, {"fields", {"C", "A"}}}}});
+    call(session, "form_set_props",
+         {{"doc", doc}, {"field", "C"}, {"calculate", {{"op", "product"}, {"fields", {"A", "B"}}}}});
+    call(session, "form_fill", {{"doc", doc}, {"values", {{"A", "1"}}}});
+    call(session, "form_fill", {{"doc", doc}, {"values", {{"B", "5"}}}});
+    return doc;
+  };
+  const auto values = [](Session& session, const Json& doc) {
+    std::map<std::string, Json> out;
+    const Json listed = call(session, "form_fields", {{"doc", doc}});
+    for (const Json& field : listed["fields"]) out[field["name"]] = field["value"];
+    return out;
+  };
+  Session at_once;
+  const Json one = calculated_form(at_once);
+  call(at_once, "form_fill", {{"doc", one}, {"values", {{"A", "2"}, {"B", "3"}}}});
+  Session in_turn;
+  const Json other = calculated_form(in_turn);
+  call(in_turn, "form_fill", {{"doc", other}, {"values", {{"A", "2"}}}});
+  call(in_turn, "form_fill", {{"doc", other}, {"values", {{"B", "3"}}}});
+  const std::map<std::string, Json> expected{{"A", "2"}, {"B", "3"}, {"C", "6"}, {"D", "12"}};
+  EXPECT_EQ(values(in_turn, other), expected);
+  EXPECT_EQ(values(at_once, one), expected);
 }
 
 }  // namespace

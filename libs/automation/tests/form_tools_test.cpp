@@ -183,5 +183,114 @@ TEST(FormTools, TextColourNoneIsBlack) {
   EXPECT_EQ(default_appearance(), "/Helv 12 Tf 0 0 0 rg");
 }
 
+// What form_set_props writes as AF scripts, form_fields reads back; scripts
+// written by other programs are described the same way.
+TEST(FormTools, FormatValidateAndCalculateRoundTrip) {
+  FormSession f;
+  call(f.session, "form_add_field",
+       f.args({{"page", 1}, {"type", "text"}, {"rect", {10, 10, 110, 30}}, {"name", "T"}}));
+  call(f.session, "form_fill", f.args({{"values", {{"T", "1234.5"}}}}));
+  const auto record = [&] { return call(f.session, "form_fields", f.args({}))["fields"][0]; };
+  const struct {
+    const char* key;
+    Json given;
+    Json listed;
+  } rows[] = {
+      {"format",
+       {{"type", "number"}, {"decimals", 2}, {"currency", "$"}},
+       {{"type", "number"}, {"decimals", 2}, {"currency", "$"}}},
+      // Caps and defaults.
+      {"format",
+       {{"type", "number"}, {"decimals", 300}, {"separator", 9}},
+       {{"type", "number"}, {"decimals", 255}, {"currency", ""}}},
+      {"format", {{"type", "percent"}}, {{"type", "percent"}, {"decimals", 2}}},
+      {"format", {{"type", "date"}}, {{"type", "date"}, {"pattern", "mm/dd/yyyy"}}},
+      {"format", {{"type", "time"}, {"pattern", "h:MM tt"}}, {{"type", "time"}, {"pattern", "h:MM tt"}}},
+      {"format", {{"type", "zip4"}}, {{"type", "zip4"}}},
+      {"format", {{"type", "mask"}, {"mask", "AA-9999"}}, {{"type", "mask"}, {"mask", "AA-9999"}}},
+      {"format", "none", nullptr},
+      {"validate", {{"min", 0}, {"max", 100}}, {{"min", 0}, {"max", 100}}},
+      {"validate", {{"max", 2.5}, {"min", "x"}}, {{"min", nullptr}, {"max", 2.5}}},
+      {"validate", "none", nullptr},
+      {"calculate", {{"op", "product"}, {"fields", {"A", 3, "B"}}}, {{"op", "PRD"}, {"fields", {"A", "B"}}}},
+      // A listed calculation can be given back as it is.
+      {"calculate", {{"op", "MAX"}, {"fields", {"A"}}}, {{"op", "MAX"}, {"fields", {"A"}}}},
+      {"calculate", {{"notation", "A * B"}, {"op", "div"}}, {{"notation", "A * B"}}},
+      {"calculate", "none", nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.given.dump());
+    call(f.session, "form_set_props", f.args({{"field", "T"}, {row.key, row.given}}));
+    const Json listed = record();
+    EXPECT_EQ(listed.contains(row.key) ? listed[row.key] : Json(nullptr), row.listed);
+  }
+  // The calculations above changed the value.
+  call(f.session, "form_fill", f.args({{"values", {{"T", "1234.5"}}}}));
+  call(f.session, "form_set_props",
+       f.args({{"field", "T"}, {"format", {{"type", "number"}, {"decimals", 1}, {"separator", 0}}}}));
+  EXPECT_EQ(record()["display"], "1,234.5");
+
+  const struct {
+    const char* event;
+    const char* script;
+    const char* key;
+    Json listed;
+  } scripts[] = {
+      {"format",
+       R"(AFNumber_Format(2, 0, 0, 0, "", true);)",
+       "format",
+       {{"type", "number"}, {"decimals", 2}, {"currency", ""}}},
+      {"format", "AFSpecial_Format(2);", "format", {{"type", "phone"}}},
+      {"validate", "AFRange_Validate(true, -1, false, 0);", "validate", {{"min", -1}, {"max", nullptr}}},
+      {"calculate",
+       R"(AFSimple_Calculate("SUM", new Array("A", "B"));)",
+       "calculate",
+       {{"op", "SUM"}, {"fields", {"A", "B"}}}},
+      {"calculate", "/** BVCALC A + 2 EVCALC **/ event.value = AFMakeNumber(0);", "calculate", {{"notation", "A + 2"}}},
+      // A script of its own is listed as written.
+      {"calculate", "event.value = 7;", "calculate", {{"script", "event.value = 7;"}}},
+  };
+  for (const auto& row : scripts) {
+    SCOPED_TRACE(row.script);
+    call(f.session, "form_set_script", f.args({{"field", "T"}, {"event", row.event}, {"script", row.script}}));
+    EXPECT_EQ(record()[row.key], row.listed);
+  }
+}
+
+TEST(FormTools, FormatValidateAndCalculateMessages) {
+  FormSession f;
+  call(f.session, "form_add_field",
+       f.args({{"page", 1}, {"type", "text"}, {"rect", {10, 10, 110, 30}}, {"name", "T"}}));
+  const struct {
+    const char* key;
+    Json given;
+    const char* message;
+  } rows[] = {
+      {"format", "number", R"(format must be an object such as {"type": "number", "decimals": 2}, or "none")"},
+      {"format",
+       {{"type", "Number"}},
+       "unknown format type Number (none, number, percent, date, time, zip, zip4, phone, ssn, mask)"},
+      {"format", {{"type", "mask"}, {"mask", 9}}, R"(mask needs "mask")"},
+      {"validate", Json::object(), "validate needs min, max or both"},
+      {"validate", {1, 2}, R"(validate must be {"min": …, "max": …} or "none")"},
+      {"calculate", 3, R"(calculate must be {"op": …, "fields": […]}, {"notation": …} or "none")"},
+      {"calculate", {{"op", "div"}, {"fields", {"A"}}}, "unknown op div (sum, product, average, min, max)"},
+      {"calculate", {{"op", "sum"}, {"fields", {1}}}, "calculate needs fields"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(refusal(f.session, "form_set_props", f.args({{"field", "T"}, {row.key, row.given}})), row.message);
+  }
+  EXPECT_FALSE(call(f.session, "form_fields", f.args({}))["fields"][0].contains("format"));
+}
+
+// Rectangles are listed in hundredths, also where single precision gives
+// no round number.
+TEST(FormTools, FieldRectanglesAreRoundedToHundredths) {
+  FormSession f;
+  call(f.session, "form_add_field",
+       f.args({{"page", 1}, {"type", "text"}, {"rect", {10.004, 10.3, 110.7, 30.01}}, {"name", "T"}}));
+  EXPECT_EQ(call(f.session, "form_fields", f.args({}))["fields"][0]["rect"].dump(), "[10.0,10.3,110.7,30.01]");
+}
+
 }  // namespace
 }  // namespace vl::automation

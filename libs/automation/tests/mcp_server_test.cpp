@@ -208,7 +208,7 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
       Json::parse(
           R"j(["accessibility","action","bookmark","command","comment","comments","content","doc","edit","fill","form","image","js","link","links","measure","object","ocr","page","pdfa","printer","printers","redact","render","sign","stamp","text"])j"));
   const Json docs = call({{"category", "DOC__"}})["structuredContent"];
-  EXPECT_EQ(docs["count"], 35);
+  EXPECT_EQ(docs["count"], 36);
   // Every word must occur, in any case, inside name, title and description.
   const Json words = call({{"query", "  PAGE   png "}})["structuredContent"];
   // page_render, then doc_create_multiple, page_add_image, comment_image_preview, doc_export_images,
@@ -239,8 +239,8 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
             "tool_call: arguments must be an object");
   EXPECT_EQ(error_text(run({{"arguments", Json::object()}})),
             "tool_call needs the name of the tool to run; find it with tool_search");
-  EXPECT_EQ(error_text(run({{"name", "doc_flatten"}})),
-            "unknown tool doc_flatten; use tool_search to find the right name");
+  EXPECT_EQ(error_text(run({{"name", "doc_teleport"}})),
+            "unknown tool doc_teleport; use tool_search to find the right name");
   // The target's arguments are checked by the dispatcher.
   EXPECT_EQ(error_text(run({{"name", "doc_info"}, {"arguments", {{"x", 1}}}})),
             "doc_info: unknown argument \"x\" (expected: doc)");

@@ -10,6 +10,7 @@
 #include "cos/stream.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/pdf_builder.hpp"
+#include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "text_pdf.hpp"
 
@@ -151,6 +152,106 @@ TEST(OptimizeTools, AuditListsSixteenRowsThatAddUpToTheFile) {
   }
   EXPECT_EQ(total, bytes.size());
   EXPECT_NEAR(percent, 100.0, 0.1);
+}
+
+namespace flatten_test {
+
+// The pages drawn by pdftoppm at 72 dpi, annotations included; empty
+// without pdftoppm.
+std::string rendered(const fs::path& pdf, const fs::path& dir, const std::string& prefix) {
+  if (!testkit::tool_available("pdftoppm")) return "";
+  const auto run = testkit::run_tool({"pdftoppm", "-r", "72", pdf.string(), (dir / prefix).string()});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::string pages;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().filename().string().starts_with(prefix + "-")) {
+      const base::ByteVec bytes = testkit::read_file(entry.path());
+      pages += std::string(base::as_chars(bytes));
+    }
+  }
+  return pages;
+}
+
+// How many annotation dictionaries qpdf finds in the file.
+int qpdf_annotations(const fs::path& pdf) {
+  const auto run = testkit::run_tool({"qpdf", "--json", "--json-key=qpdf", pdf.string()});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  const Json parsed = Json::parse(run.out, nullptr, false);
+  int count = 0;
+  if (!parsed.is_object()) return -1;
+  for (const auto& [key, object] : parsed["qpdf"][1].items()) {
+    const Json* value = object.contains("value") ? &object["value"] : nullptr;
+    if (value != nullptr && value->is_object() && (value->value("/Type", "") == "/Annot" || value->contains("/FT"))) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+}  // namespace flatten_test
+
+TEST(OptimizeTools, FlattenArgumentsAndLabels) {
+  Session session;
+  // Both switches off is refused before the document is looked up.
+  EXPECT_EQ(refusal(session, "doc_flatten", {{"doc", 7}, {"comments", false}, {"fields", false}}),
+            "nothing to flatten");
+  EXPECT_EQ(refusal(session, "doc_flatten", {{"doc", 7}, {"fields", "no"}}), "fields must be true or false");
+  const struct {
+    Json args;
+    const char* undo;
+  } rows[] = {
+      {Json::object(), "Flatten"},
+      {{{"fields", false}}, "Flatten comments"},
+      {{{"comments", false}}, "Flatten form fields"},
+  };
+  for (const auto& row : rows) {
+    const Json doc = test::open_pdf(session, test::text_pdf({"one"}));
+    Json args = row.args;
+    args["doc"] = doc;
+    EXPECT_EQ(call(session, "doc_flatten", args)["undo"], row.undo) << args.dump();
+  }
+}
+
+TEST(OptimizeTools, FlattenRefusesDocumentsThatForbidChanges) {
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "no qpdf";
+  const testkit::ScratchDir dir;
+  ASSERT_TRUE(testkit::write_file(dir / "open.pdf", test::text_pdf({"one"})));
+  const auto locked = testkit::run_tool({"qpdf", "--encrypt", "", "owner", "256", "--modify=none", "--",
+                                         (dir / "open.pdf").string(), (dir / "locked.pdf").string()});
+  ASSERT_EQ(locked.exit_code, 0) << locked.err;
+  Session session;
+  const Json doc = test::open_pdf(session, testkit::read_file(dir / "locked.pdf"));
+  EXPECT_EQ(refusal(session, "doc_flatten", {{"doc", doc}}),
+            "the document's security settings don't allow changes to the document; open it with the owner password "
+            "to make this change");
+  EXPECT_EQ(call(session, "doc_info", {{"doc", doc}})["document"]["undo"], nullptr);
+}
+
+// A filled field and a comment drawn into the page look as before, and
+// neither is left in the file.
+TEST(OptimizeTools, FlattenDrawsCommentsAndFieldsIntoThePage) {
+  if (!testkit::tool_available("qpdf") || !testkit::tool_available("pdftoppm")) GTEST_SKIP() << "needs qpdf, pdftoppm";
+  const testkit::ScratchDir dir;
+  Session session;
+  ASSERT_TRUE(session.with_root(dir.path()).ok());
+  const Json doc = test::open_pdf(session, test::text_pdf({"Total due"}));
+  call(session, "form_add_field",
+       {{"doc", doc}, {"page", 1}, {"type", "text"}, {"name", "Due"}, {"rect", {72, 200, 272, 230}}});
+  call(session, "form_fill", {{"doc", doc}, {"values", {{"Due", "42.00"}}}});
+  call(session, "comment_add",
+       {{"doc", doc}, {"page", 1}, {"type", "rectangle"}, {"rect", {300, 300, 400, 360}}, {"color", "red"}});
+  call(session, "doc_save", {{"doc", doc}, {"path", "before.pdf"}});
+  ASSERT_EQ(flatten_test::qpdf_annotations(dir / "before.pdf"), 2);
+
+  EXPECT_EQ(call(session, "doc_flatten", {{"doc", doc}})["undo"], "Flatten");
+  EXPECT_EQ(call(session, "form_fields", {{"doc", doc}})["count"], 0);
+  call(session, "doc_save", {{"doc", doc}, {"path", "after.pdf"}, {"full", true}});
+  const auto checked = testkit::run_tool({"qpdf", "--check", (dir / "after.pdf").string()});
+  EXPECT_EQ(checked.exit_code, 0) << checked.out << checked.err;
+  EXPECT_EQ(flatten_test::qpdf_annotations(dir / "after.pdf"), 0);
+  const std::string before = flatten_test::rendered(dir / "before.pdf", dir.path(), "before");
+  EXPECT_FALSE(before.empty());
+  EXPECT_TRUE(before == flatten_test::rendered(dir / "after.pdf", dir.path(), "after"));
 }
 
 }  // namespace

@@ -287,6 +287,48 @@ TEST(Repair, CatalogWithoutItsPageTreeLeadsToARepair) {
   EXPECT_FALSE(kept.xref_offsets().empty());
 }
 
+// A linearised file of four pages that lost its main cross-reference
+// section: the last startxref points past the end, and the first-page
+// trailer left names the linearisation dictionary as its /Root.
+std::string linearised_without_main_section(std::string_view first_page_root) {
+  std::string pdf =
+      "%PDF-1.4\n"
+      "1 0 obj\n<< /Linearized 1 /L 900 /O 3 /E 400 /N 4 /T 800 /H [300 40] >>\nendobj\n"
+      "xref\n1 4\n0000000009 00000 n \n0000000000 00000 n \n0000000000 00000 n \n"
+      "0000000000 00000 n \ntrailer\n<< /Size 10 /Root ";
+  pdf += first_page_root;
+  pdf +=
+      " /Prev 5000 >>\nstartxref\n0\n%%EOF\n"
+      "2 0 obj\n<< /Type /Catalog /Pages 5 0 R >>\nendobj\n"
+      "3 0 obj\n<< /Type /Page /Parent 5 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>\nendobj\n"
+      "4 0 obj\n<< /Length 10 >>\nstream\n0 0 m 9 9 l\nendstream\nendobj\n"
+      "5 0 obj\n<< /Type /Pages /Kids [3 0 R 6 0 R 7 0 R 8 0 R] /Count 4 >>\nendobj\n";
+  for (const char* number : {"6", "7", "8"}) {
+    pdf += std::string(number) + " 0 obj\n<< /Type /Page /Parent 5 0 R /MediaBox [0 0 200 200] >>\nendobj\n";
+  }
+  return pdf + "startxref\n99999\n%%EOF\n";
+}
+
+TEST(Repair, TrailerRootWithoutPagesGivesWayToTheScannedCatalog) {
+  const Document doc = load_ok(linearised_without_main_section("1 0 R"));
+  EXPECT_THAT(doc.warnings(), ::testing::Contains("the rebuilt trailer's /Root leads to no pages; the catalog found at "
+                                                  "object 2 is used instead"));
+  EXPECT_EQ(doc.root_id(), (ObjectId{2, 0}));
+  // The trailer's other keys stay; a /Root that leads to pages is kept
+  // without a word.
+  EXPECT_EQ(doc.trailer().get_i64("Size"), 10);
+  const Document sound = load_ok(linearised_without_main_section("2 0 R"));
+  EXPECT_THAT(sound.warnings(), ::testing::Not(::testing::Contains(HasSubstr("leads to no pages"))));
+  // What is saved reads as four pages elsewhere too.
+  auto saved = doc.save(SaveOptions::defaults());
+  ASSERT_TRUE(saved.ok()) << saved.error().fmt();
+  if (testkit::tool_available("pdfinfo")) {
+    const testkit::ScratchDir dir;
+    ASSERT_TRUE(testkit::write_file(dir / "saved.pdf", saved->bytes));
+    EXPECT_THAT(testkit::run_tool({"pdfinfo", (dir / "saved.pdf").string()}).out, HasSubstr("Pages:           4"));
+  }
+}
+
 TEST(Repair, EncryptTextInAPlainFileIsNotTakenForItsSecurity) {
   // Damaged plain files (no startxref) holding, inside a stream, text that
   // looks like a trailer with /Encrypt: unusable as a revision 0 handler,

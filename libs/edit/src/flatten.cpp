@@ -74,6 +74,19 @@ std::optional<cos::ObjectId> normal_appearance(const cos::Document& document, co
   return std::nullopt;
 }
 
+// Appearance states without the annotation's own (a check box that is off
+// and has only an on appearance): viewers show nothing, so flattening draws
+// nothing and takes the annotation off all the same.
+bool shows_no_state(const cos::Document& document, const cos::Dictionary& annotation) {
+  const cos::Resolved<cos::Dictionary> ap =
+      cos::dictionary(document, cos::Resolved<cos::Dictionary>(annotation), cn::kAP);
+  const cos::Object* n = ap ? ap->get(cn::kN) : nullptr;
+  const base::ByteVec* state = annotation.get_name(cn::kAS);
+  if (n == nullptr || state == nullptr) return false;
+  const cos::Resolved<cos::Dictionary> states = cos::dictionary(document, cos::Resolved<cos::Object>(ap, n));
+  return states && states->get(*state) == nullptr;
+}
+
 template <std::size_t N>
 std::optional<std::array<double, N>> read_numbers(const cos::Document& document, const cos::Dictionary& dict,
                                                   std::string_view key) {
@@ -201,7 +214,7 @@ base::Status<Error> flatten_page(cos::Document& document, const model::Page& pag
       work.drawing += "cm /" + name + " Do Q\n";
       work.xobjects.set(name, cos::Object(*appearance));
       ++outcome.drawn;
-    } else if (!options.remove_undrawable) {
+    } else if (!options.remove_undrawable && !shows_no_state(document, *dict)) {
       ++outcome.kept;
       continue;
     }

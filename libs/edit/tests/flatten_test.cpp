@@ -113,6 +113,20 @@ TEST(Flatten, WidgetsWithoutAppearanceStayUnlessRemovalIsAskedFor) {
   EXPECT_EQ(fields(sanitised), 0u);
 }
 
+// A check box that is off and has only an on appearance shows nothing: it
+// is taken off with nothing drawn, not kept as undrawable.
+TEST(Flatten, StateWithoutAnAppearanceDrawsNothingAndGoes) {
+  const std::string form = "/AcroForm << /Fields [10 0 R 11 0 R] >>";
+  const std::vector<std::string> boxes = {
+      "<< /Type /Annot /Subtype /Widget /FT /Btn /T (off) /Rect [0 0 20 20] /AS /Off /AP << /N << /Yes 9 0 R >> >> >>",
+      "<< /Type /Annot /Subtype /Widget /FT /Btn /T (on) /Rect [0 30 20 50] /AS /Yes /AP << /N << /Yes 9 0 R >> >> >>"};
+  cos::Document doc = page_with(boxes, "", form);
+  const auto outcome = flatten_annotations_flags(doc, std::vector<std::uint64_t>{0}, false, true);
+  ASSERT_TRUE(outcome.ok());
+  EXPECT_EQ(*outcome, (FlattenOutcome{1, 0}));
+  EXPECT_EQ(annots_count(doc), 0u);
+}
+
 TEST(Flatten, CyclicFieldTreeIsDecidedOncePerNode) {
   // Each node lists the next one twice, and the last lists the first:
   // walking every path would take 2^64 steps.

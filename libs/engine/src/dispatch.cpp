@@ -21,20 +21,10 @@ base::Result<DispatchResult, EngineError> dispatch_edit(cos::Document& working, 
           [&](const RemoveSecurity&) { return detail::remove_security(working); },
           [&](const Batch& batch) -> base::Result<DispatchResult, EngineError> {
             DispatchResult result;
-            const bool outer = !context.in_batch;
-            context.in_batch = true;
             for (const Edit& e : batch.edits) {
-              auto one = dispatch_edit(working, e, context);
-              if (!one.ok()) {
-                if (outer) context.in_batch = false;
-                return one;
-              }
-              result.full_rewrite = result.full_rewrite || one->full_rewrite;
-              result.notes.insert(result.notes.end(), one->notes.begin(), one->notes.end());
-            }
-            if (outer) {
-              context.in_batch = false;
-              VL_CHECK(detail::finish_fills(working, context));
+              VL_TRY(const DispatchResult one, dispatch_edit(working, e, context));
+              result.full_rewrite = result.full_rewrite || one.full_rewrite;
+              result.notes.insert(result.notes.end(), one.notes.begin(), one.notes.end());
             }
             return result;
           },

@@ -62,12 +62,10 @@ Handled apply_edit(cos::Document& working, const MoveFieldInTabOrder& edit, Edit
 
 Handled apply_edit(cos::Document& working, const FillField& edit, EditContext& context) {
   // Field scripts run in the JavaScript host when it is on; the recognised
-  // AF formats and calculations run natively either way.
+  // AF formats and calculations run natively either way. Every fill,
+  // one of a batch too, recalculates the form as a viewer does after each
+  // value: a batch gives what its fills give one at a time.
   const std::unique_ptr<forms::scripting::ScriptRunner> runner = field_script_runner(working, context);
-  if (context.in_batch) {
-    context.fields_filled = true;
-    return done(forms::fill_field(working, edit.field, edit.value, *runner));
-  }
   return done(forms::set_field_value_with(working, edit.field, edit.value, *runner));
 }
 
@@ -113,14 +111,6 @@ Handled apply_edit(cos::Document& working, const SetDocumentScript& edit, EditCo
 Handled apply_edit(cos::Document& working, const SetFieldScript& edit, EditContext&) {
   VL_CHECK(done(forms::scripting::set_field_script(working, edit.field, edit.event, edit.script)));
   return done(forms::run_calculations_without_scripts(working));
-}
-
-base::Status<EngineError> finish_fills(cos::Document& working, EditContext& context) {
-  if (!context.fields_filled) return base::ok_status<EngineError>();
-  context.fields_filled = false;
-  auto done = forms::run_calculations_without_scripts(working);
-  if (!done.ok()) return base::err(EngineError(std::move(done).error()));
-  return base::ok_status<EngineError>();
 }
 
 }  // namespace vl::engine::detail

@@ -26,7 +26,5 @@ Handled apply_edit(cos::Document& working, const RunJavaScript& edit, EditContex
 Handled apply_edit(cos::Document& working, const RunFormScript& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const SetDocumentScript& edit, EditContext& context);
 Handled apply_edit(cos::Document& working, const SetFieldScript& edit, EditContext& context);
-// After a batch: one recalculation of the form when the batch filled fields.
-base::Status<EngineError> finish_fills(cos::Document& working, EditContext& context);
 
 }  // namespace vl::engine::detail

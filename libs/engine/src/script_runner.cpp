@@ -33,6 +33,8 @@ std::int32_t field_display(const forms::Field& field) {
   snapshot.readonly = field.has_flag(forms::kFlagReadOnly);
   snapshot.required = field.has_flag(forms::kFlagRequired);
   snapshot.display = field_display(field);
+  snapshot.text_color = forms::scripting::script_text_colour(field);
+  snapshot.fill_color = forms::scripting::script_fill_colour(field);
   if (field.kind == forms::FieldKind::CheckBox || field.kind == forms::FieldKind::Radio) {
     // What each widget stands for, by widget index.
     for (std::size_t i = 0; i < field.widgets.size(); ++i) {
@@ -63,18 +65,32 @@ std::vector<std::pair<std::string, std::string>> document_info(const cos::Docume
   return info;
 }
 
+namespace {
+
+// Whether a change changes nothing but names its field.
+bool is_empty(const forms::scripting::FieldChange& change) {
+  forms::scripting::FieldChange none;
+  none.name = change.name;
+  return change == none;
+}
+
+}  // namespace
+
 std::vector<forms::scripting::FieldChange> field_changes(const std::vector<::vl::js::FieldSnapshot>& before,
                                                          const std::vector<::vl::js::FieldSnapshot>& changed) {
   std::vector<forms::scripting::FieldChange> changes;
   for (const ::vl::js::FieldSnapshot& after : changed) {
     auto old = std::find_if(before.begin(), before.end(), [&](const auto& f) { return f.name == after.name; });
     if (old == before.end()) continue;
-    forms::scripting::FieldChange change{after.name, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    forms::scripting::FieldChange change;
+    change.name = after.name;
     if (after.values != old->values) change.value = after.values;
     if (after.display != old->display) change.display = static_cast<std::uint8_t>(after.display);
     if (after.readonly != old->readonly) change.read_only = after.readonly;
     if (after.required != old->required) change.required = after.required;
-    if (change.value || change.display || change.read_only || change.required) changes.push_back(std::move(change));
+    if (after.text_color != old->text_color) change.text_colour = after.text_color;
+    if (after.fill_color != old->fill_color) change.fill_colour = after.fill_color;
+    if (!is_empty(change)) changes.push_back(std::move(change));
   }
   return changes;
 }
@@ -113,7 +129,7 @@ forms::scripting::ScriptOutcome JavaScriptRunner::run(forms::scripting::FieldEve
   for (auto& change : result.changes) {
     if (change.name == field.name) change.value.reset();
   }
-  std::erase_if(result.changes, [](const auto& c) { return !c.value && !c.display && !c.read_only && !c.required; });
+  std::erase_if(result.changes, is_empty);
   if (!result.accepted && !outcome.messages.empty()) result.message = outcome.messages.front();
   return result;
 }

@@ -119,7 +119,8 @@ TEST(JavaScript, FieldScriptsRunOnFillWhenOn) {
 }
 
 TEST(JavaScript, RunJavaScriptEdit) {
-  const Edit edit(RunJavaScript{{{"a", std::vector<std::string>{"1"}, std::nullopt, std::nullopt, std::nullopt}}});
+  const Edit edit(RunJavaScript{
+      {{"a", std::vector<std::string>{"1"}, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}}});
   EXPECT_EQ(edit.label(), "Run JavaScript");
   EXPECT_EQ(edit.scope(), EditScope::Fields);
   const crypt::Permissions fill_only{0xFFFFF0C0u | (1u << 8), false};

@@ -18,6 +18,11 @@ const Field* find_field(const std::vector<Field>& fields, std::string_view name)
   return it == fields.end() ? nullptr : &*it;
 }
 
+bool is_calculated(const Field& field) {
+  return !std::holds_alternative<af::calculations::None>(field.scripts.calculation) ||
+         field.scripts.calculate_script.has_value();
+}
+
 std::string trim(std::string_view text) {
   const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
   while (!text.empty() && space(text.front())) text.remove_prefix(1);

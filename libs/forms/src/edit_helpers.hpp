@@ -18,6 +18,8 @@ namespace vl::forms::detail {
 base::Status<Error> update(cos::Document& document, cos::ObjectId id, const cos::Document::DictionaryEdit& edit);
 // The first field of that full name; nullptr when there is none.
 const Field* find_field(const std::vector<Field>& fields, std::string_view name);
+// Whether the field has a recognised calculation or a calculate script.
+bool is_calculated(const Field& field);
 std::string trim(std::string_view text);
 // Adds the stream and gives << /N reference >>; an empty dictionary when the
 // document has no object number left.

@@ -182,6 +182,22 @@ class Reader {
     return attrs;
   }
 
+  // The components of /MK /BG: one, three or four finite numbers, else
+  // none.
+  std::vector<double> background(const cos::Resolved<cos::Dictionary>& widget) const {
+    const cos::Resolved<cos::Dictionary> mk = cos::dictionary(document_, widget, names::kMK);
+    const cos::Resolved<cos::Object::Array> bg =
+        mk ? cos::array(document_, mk, names::kBG) : cos::Resolved<cos::Object::Array>();
+    if (!bg || (bg->size() != 1 && bg->size() != 3 && bg->size() != 4)) return {};
+    std::vector<double> components;
+    for (const cos::Object& c : *bg) {
+      const std::optional<double> v = c.as_f64();
+      if (!v || !std::isfinite(*v)) return {};
+      components.push_back(*v);
+    }
+    return components;
+  }
+
   std::optional<Widget> read_widget(cos::ObjectId id, FieldKind kind) const {
     const cos::Resolved<cos::Dictionary> dict = detail::dict_at(document_, id);
     if (!dict) return std::nullopt;
@@ -196,6 +212,7 @@ class Reader {
     if (const base::ByteVec* as = cos::name(document_, dict, names::kAS).get())
       widget.appearance_state = name_text(*as);
     widget.rotation = appearance::widget_rotation(document_, *dict);
+    widget.background = background(dict);
     return widget;
   }
 

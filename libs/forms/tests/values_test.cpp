@@ -254,8 +254,9 @@ class HostileRunner : public scripting::ScriptRunner {
     scripting::ScriptOutcome out{std::string(value), {}, std::nullopt, true};
     if (event == scripting::FieldEvent::Keystroke) {
       out.value = std::string(value) + "!";
-      out.changes.push_back({"c", std::vector<std::string>{"Off"}, 1, true, std::nullopt});
-      out.changes.push_back({"s", std::vector<std::string>{"ignored"}, std::nullopt, std::nullopt, std::nullopt});
+      out.changes.push_back({"c", std::vector<std::string>{"Off"}, 1, true, std::nullopt, std::nullopt, std::nullopt});
+      out.changes.push_back({"s", std::vector<std::string>{"ignored"}, std::nullopt, std::nullopt, std::nullopt,
+                             std::nullopt, std::nullopt});
     }
     if (event == scripting::FieldEvent::Validate && value == "no!") out.accepted = false;
     return out;

@@ -115,7 +115,19 @@ Tool form_set_props_record() {
         described({{"type", "object"}},
                   "Appearance tab: border, fill, text_color (#RRGGBB, a name or \"none\"), width (0–12 points; 1 "
                   "thin, 2 medium, 3 thick), style (solid, dashed, beveled, inset, underline), font (helvetica, "
-                  "times, courier).")}},
+                  "times, courier).")},
+       {"format",
+        {{"description",
+          "Format tab: {\"type\": \"number\", \"decimals\": 2, \"currency\": \"$\", \"separator\": 0-4, "
+          "\"negative\": 0-3}, {\"type\": \"percent\"}, {\"type\": \"date\"|\"time\", \"pattern\": "
+          "\"mm/dd/yyyy\"}, {\"type\": \"zip\"|\"zip4\"|\"phone\"|\"ssn\"}, {\"type\": \"mask\", "
+          "\"mask\": \"AA-9999\"}, or \"none\"."}}},
+       {"validate",
+        {{"description", "Validate tab: {\"min\": 0, \"max\": 100} (either may be left out) or \"none\"."}}},
+       {"calculate",
+        {{"description",
+          "Calculate tab: {\"op\": \"sum\"|\"product\"|\"average\"|\"min\"|\"max\", \"fields\": [\"a\", "
+          "\"b\"]}, {\"notation\": \"Price * Qty\"} (simplified field notation), or \"none\"."}}}},
       {"doc"});
   schema["oneOf"] = Json::array({{{"required", {"field"}}}, {{"required", {"fields"}}}});
   return ToolDraft("form_set_props", "Field properties",
@@ -124,7 +136,9 @@ Tool form_set_props_record() {
                    "unchanged. Only the given properties change, and partial appearance changes preserve each field's "
                    "other colours and font. name (rename), rect (position) and rotation require a single field. "
                    "General and Options: tooltip, read_only, required, multiline, max_length (0 = no limit, at most "
-                   "10000), options (combo/list items), font_size (0 = auto, else 1–400). Options: align (left, "
+                   "10000), options (combo/list items), font_size (0 = auto, else 1–400), format, validate, calculate "
+                   "(Acrobat's "
+                   "native AF rules). Options: align (left, "
                    "center, right), default (Reset form's value; check boxes/radio buttons use their on state, \"\" "
                    "for off), flags { scroll, rich_text, password, file_select, spell_check, comb (needs max_length), "
                    "sort, editable, multi_select, commit_immediately }, check_style (check boxes/radio buttons: check, "

@@ -1,4 +1,5 @@
-// Catalogue entries of the tools that make smaller copies and audit space.
+// Catalogue entries of the tools that make smaller copies, audit space and
+// flatten.
 #include "automation/tools/schema.hpp"
 #include "tools/records.hpp"
 
@@ -53,6 +54,15 @@ Tool doc_optimize_record() {
                                   {"remove_unreferenced_dests", flag},
                                   {"discard", {{"type", "array"}, {"items", {{"type", "string"}}}}}},
                                  {"doc", "path"}));
+}
+
+Tool doc_flatten_record() {
+  const Json flag{{"type", "boolean"}, {"description", "Default true."}};
+  return ToolDraft("doc_flatten", "Flatten",
+                   "Merge comment and/or form field appearances into the page content, so they print and display "
+                   "everywhere but can no longer be edited. Undoable until saved.")
+      .destructive()
+      .with_schema(object_schema({{"doc", doc_property()}, {"comments", flag}, {"fields", flag}}, {"doc"}));
 }
 
 }  // namespace vl::automation::tools

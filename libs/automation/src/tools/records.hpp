@@ -191,9 +191,10 @@ Tool command_run_record();
 Tool command_batch_record();
 Tool render_preview_record();
 
-// Smaller copies and the space audit (optimize_records.cpp).
+// Smaller copies, the space audit and flattening (optimize_records.cpp).
 Tool doc_reduce_record();
 Tool doc_audit_space_record();
 Tool doc_optimize_record();
+Tool doc_flatten_record();
 
 }  // namespace vl::automation::tools

@@ -155,6 +155,7 @@ constexpr ToolRow kRows[] = {
     {134, doc_revisions_record, json_tool<doc_revisions>},
     {135, doc_open_revision_record, json_tool<doc_open_revision>},
     {136, doc_optimize_record, json_tool<doc_optimize>},
+    {137, doc_flatten_record, json_tool<doc_flatten>},
     {138, edit_undo_record, json_tool<edit_undo>},
     {139, edit_redo_record, json_tool<edit_redo>},
     {140, command_list_record, json_tool<command_list>},

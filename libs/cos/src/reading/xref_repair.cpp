@@ -169,15 +169,31 @@ base::Status<Error> Document::rebuild_xref(const Unlock& unlock, std::vector<std
     xref_ = std::make_shared<const XrefTable>(std::move(working));
     return clear_object_caches();
   };
+  // A catalog leads to pages when its /Pages names a dictionary with kids.
+  const auto leads_to_pages = [&](std::uint32_t number) {
+    const auto catalog = reader.read(number);
+    if (!catalog || !catalog->ok() || (**catalog)->as_dict() == nullptr) return false;
+    const auto pages = (**catalog)->as_dict()->get_reference(names::kPages);
+    if (!pages) return false;
+    const auto tree = reader.read(pages->number);
+    if (!tree || !tree->ok() || (**tree)->as_dict() == nullptr) return false;
+    const Object::Array* kids = (**tree)->as_dict()->get_array(names::kKids);
+    return kids != nullptr && !kids->empty();
+  };
+  // The last candidate whose /Root leads to pages, else the last whose
+  // /Root names a dictionary at all.
   const auto chosen_trailer = [&]() -> TrailerCandidate* {
     TrailerCandidate* chosen = nullptr;
+    TrailerCandidate* with_pages = nullptr;
     for (auto& c : candidates) {
       const auto root = c.dict.get_reference(names::kRoot);
       if (!root) continue;
       const auto catalog = reader.read(root->number);
-      if (catalog && catalog->ok() && (**catalog)->kind() == Object::Kind::Dictionary) chosen = &c;
+      if (!catalog || !catalog->ok() || (**catalog)->kind() != Object::Kind::Dictionary) continue;
+      chosen = &c;
+      if (leads_to_pages(root->number)) with_pages = &c;
     }
-    return chosen;
+    return with_pages != nullptr ? with_pages : chosen;
   };
   VL_CHECK(index_with_members());
   TrailerCandidate* chosen = chosen_trailer();
@@ -219,16 +235,34 @@ base::Status<Error> Document::rebuild_xref(const Unlock& unlock, std::vector<std
 
   std::optional<Dictionary> trailer;
   if (chosen) trailer = chosen->dict;
-  if (!trailer) {
+  // Without a /Root that leads to pages (a linearised file that lost its
+  // main section keeps only a first-page trailer, which may name anything),
+  // the catalog is the one the scan finds: the first that leads to pages,
+  // else the first at all when no trailer names one.
+  if (!chosen || !leads_to_pages(chosen->dict.get_reference(names::kRoot)->number)) {
+    std::optional<std::uint32_t> first_catalog;
+    std::optional<std::uint32_t> with_pages;
     for (const auto& [number, entry] : *xref_) {
       const auto read = reader.read(number);
       if (!read) break;
       if (!read->ok() || (**read)->kind() != Object::Kind::Dictionary) continue;
       const Object* type = (**read)->as_dict()->get(names::kType);
-      if (type && type->is_name(names::kCatalog)) {
-        trailer = Dictionary::from_iter({{names::kRoot, Object(ObjectId{number, generation(number)})}});
+      if (!type || !type->is_name(names::kCatalog)) continue;
+      if (!first_catalog) first_catalog = number;
+      if (leads_to_pages(number)) {
+        with_pages = number;
         break;
       }
+    }
+    const std::optional<std::uint32_t> root = with_pages ? with_pages : trailer ? std::nullopt : first_catalog;
+    if (root) {
+      if (trailer) {
+        warnings.push_back("the rebuilt trailer's /Root leads to no pages; the catalog found at object " +
+                           std::to_string(*root) + " is used instead");
+      } else {
+        trailer.emplace();
+      }
+      trailer->set(names::kRoot, Object(ObjectId{*root, generation(*root)}));
     }
   }
   if (!trailer) {

@@ -55,10 +55,6 @@ class EditContext {
   std::optional<std::string> date_text;
   CivilDate today;
   std::uint64_t page_count = 0;
-  // Set while a batch applies its edits: fills leave the recalculation of
-  // the form to the end of the batch.
-  bool in_batch = false;
-  bool fields_filled = false;
   // Whether field scripts run (the engine's JavaScript switch), and the
   // name scripts see as the document's file name.
   bool javascript = false;

@@ -48,6 +48,8 @@ struct Widget {
   std::int64_t rotation = 0;  // 0, 90, 180 or 270
   bool locked = false;
   bool hidden = false;
+  // The background colour's components (/MK /BG); empty when it has none.
+  std::vector<double> background;
 
   bool operator==(const Widget&) const = default;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "forms/actions/field_actions.hpp"
+#include "forms/af/descriptions.hpp"
 #include "forms/author/look.hpp"
 #include "forms/styles.hpp"
 
@@ -47,6 +48,11 @@ struct FieldProps {
   std::optional<bool> locked;
   std::optional<author::FieldLook> look;
   std::optional<author::AppearancePatch> appearance;
+  // Written as AF scripts. A None format or calculation removes it; a
+  // validate of none removes the range check.
+  std::optional<af::Format> format;
+  std::optional<std::optional<af::Range>> validate;
+  std::optional<af::Calculation> calculation;
   // The field's complete new list of widget actions.
   std::optional<std::vector<actions::TriggerAction>> actions;
 

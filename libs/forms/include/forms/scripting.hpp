@@ -28,8 +28,18 @@ struct FieldChange {
   std::optional<std::uint8_t> display;  // 0 visible, 1 hidden, 2 not printed, 3 not viewed
   std::optional<bool> read_only;
   std::optional<bool> required;
+  // Colours as the script gave them: "T" (none), "G" g, "RGB" r g b or
+  // "CMYK" c m y k.
+  std::optional<std::vector<std::string>> text_colour;
+  std::optional<std::vector<std::string>> fill_colour;
   bool operator==(const FieldChange&) const = default;
 };
+
+// A field's colours as scripts see them, in the form a change carries: the
+// colour operator of its /DA and its first widget's /MK /BG; none when it
+// has no such colour.
+std::optional<std::vector<std::string>> script_text_colour(const Field& field);
+std::optional<std::vector<std::string>> script_fill_colour(const Field& field);
 
 struct ScriptOutcome {
   std::string value;
@@ -68,8 +78,10 @@ std::optional<std::string> format_display_text(const cos::Document& document, co
                                                std::string_view value, ScriptRunner& runner);
 
 // Applies a script's changes: values (never of the field named excluded),
-// the read-only and required flags and the widgets' display. Changes of
-// fields that do not exist are ignored.
+// the read-only and required flags, the widgets' display and the colours.
+// Changes of fields that do not exist are ignored; what a field cannot
+// take (a value for a button, a colour that is none) is named in the
+// document's warnings.
 base::Status<Error> apply_field_changes(cos::Document& document, const std::vector<FieldChange>& changes,
                                         std::string_view excluded);
 // The changes of a script run outside any field event, then a

@@ -12,7 +12,9 @@
 #include "forms/appearance.hpp"
 #include "forms/author/setup.hpp"
 #include "forms/read_fields.hpp"
+#include "forms/scripting/script_edits.hpp"
 #include "forms/texts.hpp"
+#include "forms/values.hpp"
 #include "forms/widget_state.hpp"
 
 namespace vl::forms::author {
@@ -179,6 +181,24 @@ cos::Object sorted_options(std::vector<FieldOption> options) {
   return cos::Object(std::move(out));
 }
 
+// The format, validate and calculate changes as the AF scripts that say
+// them; a removed format takes its keystroke script along.
+base::Status<Error> write_af_scripts(cos::Document& document, const std::string& name, const FieldProps& p) {
+  if (p.format) {
+    const auto scripts = af::format_scripts(*p.format);
+    const auto given = [](const std::string& script) {
+      return script.empty() ? std::optional<std::string>() : std::optional<std::string>(script);
+    };
+    VL_CHECK(scripting::set_field_script(document, name, "format", scripts ? given(scripts->first) : std::nullopt));
+    VL_CHECK(scripting::set_field_script(document, name, "keystroke", scripts ? given(scripts->second) : std::nullopt));
+  }
+  if (p.validate) VL_CHECK(scripting::set_field_script(document, name, "validate", af::range_script(*p.validate)));
+  if (p.calculation) {
+    VL_CHECK(scripting::set_field_script(document, name, "calculate", af::calculation_script(*p.calculation)));
+  }
+  return base::ok_status<Error>();
+}
+
 }  // namespace
 
 base::Result<std::string, Error> apply_field_props(cos::Document& document, std::string_view name,
@@ -196,6 +216,7 @@ base::Result<std::string, Error> apply_field_props(cos::Document& document, std:
   if (found == nullptr) return base::err(Error(Error::NoSuchField{std::string(name)}));
   const Field& field = *found;
   VL_TRY(const Plan plan, check(field, fields, p));
+  VL_CHECK(write_af_scripts(document, field.name, p));
   // Before a rename, while the field still has the name it was found by.
   if (p.actions) {
     VL_CHECK(actions::set_field_actions(document, field.name, *p.actions));
@@ -337,6 +358,8 @@ base::Result<std::string, Error> apply_field_props(cos::Document& document, std:
     }
   }
   VL_CHECK(refresh_field_appearance(document, plan.full_name));
+  // A new calculation takes effect at once.
+  if (p.calculation) VL_CHECK(run_calculations_without_scripts(document));
   return plan.full_name;
 }
 

@@ -4,6 +4,7 @@
 #include "forms/read_fields.hpp"
 #include "forms/scripting.hpp"
 #include "forms/values.hpp"
+#include "scripting/colours.hpp"
 
 namespace vl::forms::scripting {
 
@@ -36,9 +37,15 @@ base::Status<Error> apply_one(cos::Document& document, const FieldChange& change
   const std::vector<Field> fields = read_fields(document);
   const Field* found = detail::find_field(fields, change.name);
   if (found == nullptr) return base::ok_status<Error>();
-  if (found->kind == FieldKind::PushButton || found->kind == FieldKind::Signature) return base::ok_status<Error>();
   const Field field = *found;
-  if (change.value && change.name != excluded && *change.value != field.value) {
+  const bool has_value = field.kind != FieldKind::PushButton && field.kind != FieldKind::Signature;
+  if (change.value && change.name != excluded && *change.value != field.value && !has_value) {
+    // Buttons and signatures hold no value a script can set; their flags
+    // and display still change.
+    document.add_warning("a script set a value for " + field.name + ", which is a " +
+                         (field.kind == FieldKind::PushButton ? "button" : "signature field") +
+                         " and holds none; the value was not applied");
+  } else if (change.value && change.name != excluded && *change.value != field.value) {
     // A script's value is stored as given: no format, no scripts, and a
     // radio group may go off.
     Field plain = field;
@@ -67,6 +74,7 @@ base::Status<Error> apply_one(cos::Document& document, const FieldChange& change
                               [&](cos::Dictionary& d) { d.set(names::kF, cos::Object::integer(new_flags)); }));
     }
   }
+  if (change.text_colour || change.fill_colour) VL_CHECK(apply_colours(document, field, change));
   return base::ok_status<Error>();
 }
 

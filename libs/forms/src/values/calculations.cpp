@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -17,11 +18,6 @@ namespace vl::forms {
 namespace names = cos::names;
 
 namespace {
-
-bool is_calculated(const Field& field) {
-  return !std::holds_alternative<af::calculations::None>(field.scripts.calculation) ||
-         field.scripts.calculate_script.has_value();
-}
 
 // The /CO entries that name terminal fields, each once and at most
 // kMaxCalculationOrder of them, then every other calculated field in field
@@ -45,20 +41,56 @@ std::vector<std::string> calculation_order(const cos::Document& document, const 
     }
   }
   for (const Field& field : fields) {
-    if (is_calculated(field) && taken.insert(field.name).second) order.push_back(field.name);
+    if (detail::is_calculated(field) && taken.insert(field.name).second) order.push_back(field.name);
   }
   return order;
 }
 
+// The fields by full name, sorted, for lookups that stay logarithmic on
+// forms of thousands of fields.
+class NameIndex {
+ public:
+  explicit NameIndex(const std::vector<Field>& fields) {
+    entries_.reserve(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) entries_.emplace_back(fields[i].name, i);
+    std::sort(entries_.begin(), entries_.end());
+  }
+
+  // The first field of that full name.
+  std::optional<std::size_t> find(std::string_view name) const {
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), name,
+                                     [](const auto& e, std::string_view n) { return e.first < n; });
+    if (it == entries_.end() || it->first != name) return std::nullopt;
+    return it->second;
+  }
+
+  // Every field named name or name followed by "." and more, in field
+  // order.
+  std::vector<std::size_t> family(std::string_view name) const {
+    std::vector<std::size_t> out;
+    const auto from = [&](std::string_view key) {
+      return std::lower_bound(entries_.begin(), entries_.end(), key,
+                              [](const auto& e, std::string_view n) { return e.first < n; });
+    };
+    for (auto it = from(name); it != entries_.end() && it->first == name; ++it) out.push_back(it->second);
+    const std::string dotted = std::string(name) + ".";
+    for (auto it = from(dotted); it != entries_.end() && it->first.starts_with(dotted); ++it) {
+      out.push_back(it->second);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::size_t>> entries_;
+};
+
 // The values of every field named name or name followed by "." and more.
-af::ValueLookup value_lookup(const std::vector<Field>& fields) {
-  return [&fields](std::string_view name) {
+af::ValueLookup value_lookup(const std::vector<Field>& fields, const NameIndex& index) {
+  return [&fields, &index](std::string_view name) {
     std::vector<std::string> out;
-    for (const Field& field : fields) {
-      const std::string_view full = field.name;
-      if (full == name || (full.size() > name.size() && full.starts_with(name) && full[name.size()] == '.')) {
-        out.insert(out.end(), field.value.begin(), field.value.end());
-      }
+    for (const std::size_t i : index.family(name)) {
+      out.insert(out.end(), fields[i].value.begin(), fields[i].value.end());
     }
     return out;
   };
@@ -66,34 +98,37 @@ af::ValueLookup value_lookup(const std::vector<Field>& fields) {
 
 }  // namespace
 
+// One pass over the calculation order, linear in it: fields are read
+// again only after a script changed other fields.
 base::Result<std::uint64_t, Error> run_calculations(cos::Document& document, scripting::ScriptRunner& runner) {
   std::vector<Field> fields = read_fields(document);
-  if (std::none_of(fields.begin(), fields.end(), is_calculated)) return std::uint64_t{0};
+  if (std::none_of(fields.begin(), fields.end(), detail::is_calculated)) return std::uint64_t{0};
   const std::vector<std::string> order = calculation_order(document, fields);
+  NameIndex index(fields);
   std::uint64_t changed = 0;
-  const auto find = [&](const std::string& name) {
-    const auto it = std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f.name == name; });
-    return it == fields.end() ? nullptr : &*it;
-  };
   for (const std::string& name : order) {
-    Field* field = find(name);
-    if (field == nullptr) continue;
+    std::optional<std::size_t> at = index.find(name);
+    if (!at) continue;
+    const Field* field = &fields[*at];
     const std::string old_value = field->value.empty() ? std::string() : field->value.front();
     std::string new_value;
     if (!field->scripts.calculate_script) {
-      auto computed = af::calculate(field->scripts.calculation, value_lookup(fields));
+      auto computed = af::calculate(field->scripts.calculation, value_lookup(fields, index));
       if (!computed) continue;
       new_value = std::move(*computed);
     } else {
       const scripting::ScriptOutcome outcome = scripting::run_script(
           runner, scripting::FieldEvent::Calculate, *field->scripts.calculate_script, *field, old_value, fields);
-      VL_CHECK(scripting::apply_field_changes(document, outcome.changes, name));
+      if (!outcome.changes.empty()) {
+        VL_CHECK(scripting::apply_field_changes(document, outcome.changes, name));
+        fields = read_fields(document);
+        index = NameIndex(fields);
+        at = index.find(name);
+        if (!at) continue;
+        field = &fields[*at];
+      }
       if (!outcome.accepted) continue;
       new_value = outcome.value;
-      // The script may have changed any field: read them again.
-      fields = read_fields(document);
-      field = find(name);
-      if (field == nullptr) continue;
     }
     if (new_value == old_value || (field->kind != FieldKind::Text && field->kind != FieldKind::Combo)) continue;
     VL_CHECK(detail::update(document, field->id, [&](cos::Dictionary& d) {
@@ -102,7 +137,7 @@ base::Result<std::uint64_t, Error> run_calculations(cos::Document& document, scr
     VL_CHECK(refresh_value_appearances(document, *field, {new_value}, runner));
     // Later calculations see this value; nothing else changed (a format
     // script run for the appearance has its changes ignored).
-    field->value = {new_value};
+    fields[*at].value = {new_value};
     ++changed;
   }
   return changed;

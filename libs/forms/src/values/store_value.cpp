@@ -201,20 +201,34 @@ Status store_field_value(cos::Document& document, const Field& field, const Fiel
   return base::ok_status<Error>();
 }
 
-Status fill_field(cos::Document& document, std::string_view name, const FieldValue& value,
-                  scripting::ScriptRunner& runner) {
+namespace {
+
+// Stores the value; whether the form has calculated fields.
+base::Result<bool, Error> fill_in(cos::Document& document, std::string_view name, const FieldValue& value,
+                                  scripting::ScriptRunner& runner) {
   const std::vector<Field> fields = read_fields(document);
   if (fields.empty()) return base::err(Error(Error::NoFields{}));
   const Field* field = detail::find_field(fields, name);
   if (field == nullptr) return base::err(Error(Error::NoSuchField{std::string(name)}));
   if (field->is_read_only()) return base::err(Error(Error::ReadOnly{std::string(name)}));
-  return store_field_value(document, *field, value, runner);
+  VL_CHECK(store_field_value(document, *field, value, runner));
+  return std::any_of(fields.begin(), fields.end(), detail::is_calculated);
 }
 
+}  // namespace
+
+Status fill_field(cos::Document& document, std::string_view name, const FieldValue& value,
+                  scripting::ScriptRunner& runner) {
+  VL_CHECK(fill_in(document, name, value, runner));
+  return base::ok_status<Error>();
+}
+
+// A form without calculated fields is not read again: storing a value adds
+// no calculation, and a fill of many values costs one read per value.
 Status set_field_value_with(cos::Document& document, std::string_view name, const FieldValue& value,
                             scripting::ScriptRunner& runner) {
-  VL_CHECK(fill_field(document, name, value, runner));
-  VL_CHECK(run_calculations(document, runner));
+  VL_TRY(const bool calculated, fill_in(document, name, value, runner));
+  if (calculated) VL_CHECK(run_calculations(document, runner));
   return base::ok_status<Error>();
 }
 

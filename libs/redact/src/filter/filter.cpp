@@ -218,6 +218,7 @@ class Run {
     } else if (!op.operands.empty()) {
       array.push_back(op.operands.back());
     }
+    if (context_.runs != nullptr) context_.runs->push_back(run_text(state_, array));
     CutText result = cut_text_run(context_, state_, text_matrix_, array);
     if (result.covered == 0) {
       out().push_back(std::move(op));

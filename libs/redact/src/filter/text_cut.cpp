@@ -60,6 +60,7 @@ CutText cut_text_run(const FilterContext& context, const GraphicsState& state, c
   const bool vertical = state.font.vertical;
   const double size = state.font_size;
   const double scaling = state.horizontal_scaling;
+  bool cutting = false;  // the last glyph went: its stretch's text goes on
   for (const cos::Object& element : array) {
     if (const std::optional<double> n = element.as_f64(); n && element.as_string() == nullptr) {
       const double shift = -*n / 1000 * size;
@@ -88,6 +89,11 @@ CutText cut_text_run(const FilterContext& context, const GraphicsState& state, c
       const bool covered =
           context.keep_inside ? covered_outside_keep(context, state, box) : glyph_is_covered(context, box, ox, oy);
       any_covered = any_covered || covered;
+      if (context.cut_text != nullptr && covered) {
+        if (!cutting) context.cut_text->emplace_back();
+        if (const std::optional<std::string> text = font.to_unicode(code.code)) context.cut_text->back() += *text;
+      }
+      cutting = covered;
       glyphs.push_back({offset, offset + code.length, advance, covered});
       offset += code.length;
       text_matrix =

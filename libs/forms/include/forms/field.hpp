@@ -48,6 +48,9 @@ struct Widget {
   std::int64_t rotation = 0;  // 0, 90, 180 or 270
   bool locked = false;
   bool hidden = false;
+  // A viewer draws this widget's value itself: it has no normal appearance
+  // (/AP /N), or the form asks for new ones (/NeedAppearances true).
+  bool appearance_missing = false;
 
   bool operator==(const Widget&) const = default;
 };

@@ -187,6 +187,8 @@ TEST(ApplyRedactions, RefusedWhileARunStillReadsAMarkedWord) {
   const Case cases[] = {
       {"no other copy", "", false},
       {"a visible copy outside the mark", "BT /F1 12 Tf 50 100 Td (SECRET) Tj ET", false},
+      {"a visible copy printed twice over for a bold look",
+       "BT /F1 12 Tf 50 100 Td (SECRET) Tj ET BT /F1 12 Tf 50.3 100 Td (SECRET) Tj ET", false},
       {"a copy that only clips", "BT 7 Tr /F1 12 Tf 50 100 Td (SECRET) Tj ET", true},
       {"a copy inside a longer run that only clips", "BT 7 Tr /F1 12 Tf 50 100 Td (TOPSECRETS) Tj ET", true},
   };

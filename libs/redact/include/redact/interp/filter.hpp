@@ -66,7 +66,8 @@ struct FilterContext {
   // out of one text-showing operation.
   std::vector<std::string>* cut_text = nullptr;
   // Verify runs: when set, receives the text of every text-showing
-  // operation run, forms entered included, read as written (run_text).
+  // operation run, forms entered included, read as written (run_text); an
+  // operation repeating the one before it nearly where it stood is read once.
   std::vector<std::string>* runs = nullptr;
 
   // Some area overlaps rect with positive width and height.

@@ -35,10 +35,11 @@ std::uint64_t occurrences(std::u32string_view text, std::u32string_view term) {
 
 namespace {
 
-// A single character is no word to look for: text printed glyph by glyph,
-// or twice over for a bold look, reads it run by run more often than the
-// extracted text does.
-constexpr std::size_t kMinTerm = 2;
+// Shorter stretches are no word to look for: a letter or two, cut from the
+// edge of a mark, stand in many words, and text printed glyph by glyph or
+// twice over, or read from damaged content, can give them run by run more
+// often than the extracted text does.
+constexpr std::size_t kMinTerm = 4;
 
 }  // namespace
 

@@ -32,7 +32,7 @@ std::u32string reading_key(std::string_view utf8);
 std::uint64_t occurrences(std::u32string_view text, std::u32string_view term);
 
 // Over all pages, how many more times a page's runs read what was cut from
-// it (each stretch of two characters or more) than its extracted text
+// it (each stretch of four characters or more) than its extracted text
 // does. The text is extracted only for pages
 // whose runs still read some of it.
 std::uint64_t excess_readings(const cos::Document& document, std::span<const PageReading> pages);

@@ -11,6 +11,7 @@
 #include "base/utf8.hpp"
 #include "colour_text.hpp"
 #include "conventions.hpp"
+#include "forms/field.hpp"
 #include "handlers.hpp"
 #include "redact/codes.hpp"
 #include "redact/patterns.hpp"
@@ -83,11 +84,79 @@ std::string to_utf8(std::u32string_view text) {
   return out;
 }
 
-// The marks of the text modes, and each phrase's count.
+// The marks of the text modes, each phrase's count, and the matches left
+// unmarked because their glyphs have no area (text drawn at size 0, a
+// degenerate text matrix).
 struct TextMarks {
   std::vector<MarkSpec> marks;
   std::vector<std::pair<std::string, std::size_t>> phrases;
+  std::size_t without_area = 0;
 };
+
+bool has_area(const render::Rect& r) { return r.x1 - r.x0 > 0 && r.y1 - r.y0 > 0; }
+
+std::string without_area_note(std::size_t n) {
+  return std::to_string(n) + (n == 1 ? " match had no area on the page and was not marked"
+                                     : " matches had no area on the page and were not marked");
+}
+
+// A field value as a text of one glyph per character, lines at its line
+// breaks, so that the page search's rules (folding, white space) apply.
+render::text::PageText value_text(std::string_view value) {
+  std::vector<render::text::TextGlyph> glyphs;
+  std::vector<std::uint32_t> lines;
+  std::uint32_t line = 0;
+  std::size_t at = 0;
+  while (at < value.size()) {
+    const char32_t c = base::utf8::next_char(value, at);
+    if (c == U'\n' || c == U'\r') {
+      if (!glyphs.empty() && lines.back() == line) ++line;
+      continue;
+    }
+    render::text::TextGlyph glyph;
+    base::utf8::append(glyph.text, c);
+    glyphs.push_back(std::move(glyph));
+    lines.push_back(line);
+  }
+  std::vector<bool> spaces(glyphs.size(), false);
+  return render::text::PageText(std::move(glyphs), std::move(lines), std::move(spaces));
+}
+
+// Text and choice fields whose value a viewer draws itself (no appearance,
+// or appearances to be made again) are not in the page's text: their values
+// are searched too, and a hit marks the widget.
+void mark_unshown_values(const engine::Document& document, const std::vector<std::size_t>& pages,
+                         const std::optional<redact::PatternKind>& pattern, TextMarks& out) {
+  for (const forms::Field& field : document.fields()) {
+    const bool text_like = field.kind == forms::FieldKind::Text || field.kind == forms::FieldKind::Combo ||
+                           field.kind == forms::FieldKind::List;
+    if (!text_like || field.value.empty()) continue;
+    std::string value;
+    for (const std::string& v : field.value) value += (value.empty() ? "" : "\n") + v;
+    const render::text::PageText text = value_text(value);
+    std::size_t hits = 0;
+    std::vector<std::size_t> phrase_hits(out.phrases.size(), 0);
+    if (pattern) {
+      const auto matcher = [&](std::span<const char32_t> chars) {
+        return redact::find_pattern_matches(*pattern, std::u32string_view(chars.data(), chars.size()));
+      };
+      hits = render::text::find_in_page(text, matcher).size();
+    } else {
+      for (std::size_t p = 0; p < out.phrases.size(); ++p)
+        phrase_hits[p] = text.find_plain(out.phrases[p].first).size();
+      for (const std::size_t n : phrase_hits) hits += n;
+    }
+    if (hits == 0) continue;
+    for (const forms::Widget& widget : field.widgets) {
+      if (!widget.appearance_missing || !widget.page) continue;
+      if (std::find(pages.begin(), pages.end(), *widget.page) == pages.end()) continue;
+      const auto& [x0, y0, x1, y1] = widget.rect;
+      if (!(x1 > x0) || !(y1 > y0)) continue;
+      for (std::size_t n = 0; n < hits; ++n) out.marks.push_back({*widget.page, {{x0, y1, x1, y1, x0, y0, x1, y0}}});
+      for (std::size_t p = 0; p < out.phrases.size(); ++p) out.phrases[p].second += phrase_hits[p];
+    }
+  }
+}
 
 ToolRead<TextMarks> text_marks(Session& session, const engine::Document& document, const Json& args,
                                const std::vector<std::size_t>& pages) {
@@ -125,10 +194,15 @@ ToolRead<TextMarks> text_marks(Session& session, const engine::Document& documen
     const inspect::PageGeometry& geometry = document.view().pages[pages[i]];
     auto add = [&](const render::text::GlyphRange& hit) {
       MarkSpec mark{pages[i], {}};
-      for (const render::Rect& r : text.selection_rects(hit.start, hit.end)) {
-        mark.quads.push_back(conventions::to_pdf_quad(geometry, {r.x0, r.y0, r.x1, r.y1}));
+      const std::vector<render::Rect> rects = text.selection_rects(hit.start, hit.end);
+      if (rects.empty()) return false;
+      for (const render::Rect& r : rects) {
+        if (has_area(r)) mark.quads.push_back(conventions::to_pdf_quad(geometry, {r.x0, r.y0, r.x1, r.y1}));
       }
-      if (mark.quads.empty()) return false;
+      if (mark.quads.empty()) {
+        out.without_area += 1;
+        return false;
+      }
       out.marks.push_back(std::move(mark));
       return true;
     };
@@ -143,6 +217,7 @@ ToolRead<TextMarks> text_marks(Session& session, const engine::Document& documen
       for (const render::text::GlyphRange& hit : text.find_plain(phrase)) count += add(hit) ? 1 : 0;
     }
   }
+  mark_unshown_values(document, pages, pattern, out);
   return out;
 }
 
@@ -200,6 +275,8 @@ JsonResult redact_mark(Session& session, const Json& args) {
     marks = std::move(text.marks);
     found = std::move(text);
   }
+  const std::size_t without_area = found ? found->without_area : 0;
+  if (marks.empty() && without_area > 0) return base::err(ToolError::msg(without_area_note(without_area)));
   if (marks.empty()) return base::err(ToolError::msg("nothing matched, so nothing was marked"));
   // Each tool call is one undo step, however many marks it makes.
   if (marks.size() > kMaxMarksPerCall) {
@@ -220,6 +297,10 @@ JsonResult redact_mark(Session& session, const Json& args) {
   summary["marked"] = marks.size();
   summary["pages_marked"] = marked_pages;
   summary["marks_pending"] = marks_pending(*after);
+  if (without_area > 0) {
+    summary["unmarked"] = without_area;
+    summary["warnings"].push_back(without_area_note(without_area));
+  }
   if (found && args::get(args, "words") != nullptr) {
     Json matched = Json::array();
     for (const auto& [phrase, count] : found->phrases) matched.push_back(Json{{"word", phrase}, {"marked", count}});

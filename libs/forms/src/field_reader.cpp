@@ -95,6 +95,7 @@ class Reader {
     const cos::Resolved<cos::Dictionary> form =
         catalog ? cos::dictionary(document_, catalog, names::kAcroForm) : cos::Resolved<cos::Dictionary>();
     if (form) {
+      need_appearances_ = cos::boolean(document_, form, names::kNeedAppearances).value_or(false);
       root_.default_appearance = object_text(*cos::resolve(document_, form, names::kDA));
       root_.quadding = cos::integer(document_, form, names::kQ);
       if (const cos::Resolved<cos::Object::Array> top = cos::array(document_, form, names::kFields)) {
@@ -213,6 +214,8 @@ class Reader {
       widget.appearance_state = name_text(*as);
     widget.rotation = appearance::widget_rotation(document_, *dict);
     widget.background = background(dict);
+    const cos::Resolved<cos::Dictionary> ap = cos::dictionary(document_, dict, names::kAP);
+    widget.appearance_missing = need_appearances_ || !ap || !ap->contains_key(names::kN);
     return widget;
   }
 
@@ -257,6 +260,7 @@ class Reader {
   detail::Placements placements_;
   InheritedAttrs root_;
   std::unordered_set<cos::ObjectId> visited_;
+  bool need_appearances_ = false;
   std::vector<Field> fields_;
 };
 

@@ -231,5 +231,40 @@ TEST(ApplyRedactions, OnlyTheListedPages) {
   EXPECT_EQ(left[1].page, 2u);
 }
 
+// Verification also reads the content run by run: a marked word that a run
+// still reads where the page's extracted text does not (text that only
+// clips, which text extraction leaves out) stops the apply; a copy the
+// extracted text reads too was left on purpose.
+TEST(ApplyRedactions, RefusedWhileARunStillReadsAMarkedWord) {
+  struct Case {
+    const char* what;
+    const char* other_copy;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"no other copy", "", false},
+      {"a visible copy outside the mark", "BT /F1 12 Tf 50 100 Td (SECRET) Tj ET", false},
+      {"a visible copy printed twice over for a bold look",
+       "BT /F1 12 Tf 50 100 Td (SECRET) Tj ET BT /F1 12 Tf 50.3 100 Td (SECRET) Tj ET", false},
+      {"a copy that only clips", "BT 7 Tr /F1 12 Tf 50 100 Td (SECRET) Tj ET", true},
+      {"a copy inside a longer run that only clips", "BT 7 Tr /F1 12 Tf 50 100 Td (TOPSECRETS) Tj ET", true},
+  };
+  for (const Case& c : cases) {
+    testkit::PdfBuilder b;
+    const cos::ObjectId font = b.add(testing::kHelvetica);
+    const cos::ObjectId m = b.add(mark(45, 695, 110, 715));
+    b.add_page("BT /F1 12 Tf 50 700 Td (SECRET) Tj ET " + std::string(c.other_copy),
+               "/MediaBox [0 0 612 792] /Resources << /Font << /F1 " + ref(font) + " >> >> /Annots [" + ref(m) + "]");
+    cos::Document document = testkit::load_or_fail<cos::Document>(b.bytes());
+    const auto applied = apply_redactions(document, std::nullopt);
+    EXPECT_EQ(!applied.ok(), c.refused) << c.what;
+    if (c.refused && !applied.ok()) {
+      EXPECT_EQ(applied.error().fmt(),
+                "redaction could not be verified: 1 item(s) were still found under the marks, so nothing was changed")
+          << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vl::redact

@@ -14,7 +14,9 @@ Tool redact_mark_record() {
              "(points from the top-left of the displayed page) with page; find (text, every match); words (a list "
              "of words or phrases, every match of each; the result's matched_words says how many marks each made); "
              "pattern (phone, email, credit-card, ssn, date: every match, Acrobat's Search & Redact patterns); "
-             "whole_pages: true. find, words, pattern and whole_pages work on pages (default all). overlay: text "
+             "whole_pages: true. find, words, pattern and whole_pages work on pages (default all); they find a word "
+             "broken by a hyphen at a line end and the values of form fields that a viewer draws itself (the widget "
+             "is marked), and count matches whose text has no area (unmarked, with a warning). overlay: text "
              "shown on the box once applied, or code_set (foia: U.S. FOIA (b)(1)(A)…(b)(9); privacy-act: U.S. "
              "Privacy Act (d)(5), (j)(1)…(k)(7)) with codes, shown as \"(b)(6), (b)(7)(C)\"; fill: box colour "
              "(default black). Undoable.")
@@ -47,7 +49,8 @@ Tool redact_apply_record() {
   return ToolDraft("redact_apply", "Apply redactions",
                    "Apply the redaction marks (all, or those on pages): text, images, vectors, comments and form "
                    "fields under them are removed for good and boxes are drawn in their place. A verification pass "
-                   "fails the operation if anything readable remains. Undoable until saved; the saved file no "
+                   "fails the operation if anything readable remains under the marks, or if the content still reads "
+                   "a marked word that the page's text does not show. Undoable until saved; the saved file no "
                    "longer contains the content. notes in the result name images that could not be read (removed "
                    "whole) and the places outside the pages (document information, bookmarks, attachments, "
                    "scripts, comments) where the marked text still appears, with the doc_remove_hidden categories "

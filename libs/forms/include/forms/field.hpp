@@ -50,6 +50,9 @@ struct Widget {
   bool hidden = false;
   // The background colour's components (/MK /BG); empty when it has none.
   std::vector<double> background;
+  // A viewer draws this widget's value itself: it has no normal appearance
+  // (/AP /N), or the form asks for new ones (/NeedAppearances true).
+  bool appearance_missing = false;
 
   bool operator==(const Widget&) const = default;
 };

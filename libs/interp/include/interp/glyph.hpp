@@ -40,6 +40,9 @@ class Glyph {
   // Glyph-space units in one text-space unit: 1000 for outline glyphs; for
   // Type3 glyphs what the font matrix makes of it (1 / its vertical scale).
   double units_per_em = 1000;
+  // Type3 glyphs: the glyph's box in glyph space (the d1 box of its
+  // program, else the font's /FontBBox), when one has area.
+  std::optional<cos::Rect> box;
 
   // Unicode text of the glyph (UTF-8, possibly several characters); none
   // when the font gives none.

@@ -1,6 +1,9 @@
 #include "text/font.hpp"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
 
 #include "base/read_only_bytes.hpp"
 #include "cos/names.hpp"
@@ -74,12 +77,51 @@ bool writes_vertically(const cos::Document& doc, const cos::Dictionary& type0) {
   return false;
 }
 
+// Four finite numbers spanning some area, as a normalised box.
+std::optional<cos::Rect> box_of(double a, double b, double c, double d) {
+  const cos::Rect r{std::min(a, c), std::min(b, d), std::max(a, c), std::max(b, d)};
+  if (!std::isfinite(r.x0) || !std::isfinite(r.y0) || !std::isfinite(r.x1) || !std::isfinite(r.y1)) {
+    return std::nullopt;
+  }
+  if (!(r.x1 > r.x0) || !(r.y1 > r.y0)) return std::nullopt;
+  return r;
+}
+
+// The box of a "wx wy llx lly urx ury d1" that opens a glyph program: only
+// numbers may come before it, and only its first bytes are looked at.
+std::optional<cos::Rect> declared_box(base::ByteSpan program) {
+  constexpr std::size_t kLookAhead = 256;
+  const std::string_view text = base::as_chars(program.first(std::min(program.size(), kLookAhead)));
+  std::vector<double> operands;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    std::size_t end = at;
+    while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
+    const std::string_view token = text.substr(at, end - at);
+    if (token.empty()) break;
+    if (token == "d1") {
+      if (operands.size() != 6) return std::nullopt;
+      return box_of(operands[2], operands[3], operands[4], operands[5]);
+    }
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (ec != std::errc() || ptr != token.data() + token.size()) return std::nullopt;
+    operands.push_back(value);
+    at = end;
+  }
+  return std::nullopt;
+}
+
 void read_type3(const cos::Document& doc, const cos::Dictionary& dict, Font& font) {
   font.type3 = true;
   if (const auto m = numbers_entry(doc, dict, names::kFontMatrix); m && m->size() == 6) {
     const content::Matrix matrix{(*m)[0], (*m)[1], (*m)[2], (*m)[3], (*m)[4], (*m)[5]};
     // A matrix that cannot be inverted draws nothing useful; keep the default.
     if (matrix.invert()) font.font_matrix = matrix;
+  }
+  if (const auto b = numbers_entry(doc, dict, names::kFontBBox); b && b->size() == 4) {
+    font.font_bbox = box_of((*b)[0], (*b)[1], (*b)[2], (*b)[3]);
   }
   font.char_procs = dict_entry(doc, dict, names::kCharProcs, font.char_procs_holder);
   font.resources = Resources(doc, dict.get(names::kResources), font.dict_holder);
@@ -176,6 +218,16 @@ base::SharedBytes Font::glyph_program(RunState& state, std::uint32_t code) {
   }
   programs.emplace(code, program);
   return program;
+}
+
+std::optional<cos::Rect> Font::glyph_box(RunState& state, std::uint32_t code) {
+  const auto found = glyph_boxes.find(code);
+  if (found != glyph_boxes.end()) return found->second;
+  const base::SharedBytes program = glyph_program(state, code);
+  std::optional<cos::Rect> box = program ? declared_box(program->span()) : std::nullopt;
+  if (!box) box = font_bbox;
+  glyph_boxes.emplace(code, box);
+  return box;
 }
 
 std::shared_ptr<const Path> Font::outline(RunState& state, std::uint32_t code) {

@@ -13,6 +13,7 @@
 #include "base/read_only_bytes.hpp"
 #include "content/matrix.hpp"
 #include "cos/object.hpp"
+#include "cos/rect.hpp"
 #include "detail/resolve.hpp"
 #include "fonts/font_program.hpp"
 #include "fonts/glyph_source.hpp"
@@ -74,6 +75,10 @@ struct Font {
 
   // Decoded Type3 glyph programs, by code (null: none or undecodable).
   std::unordered_map<std::uint32_t, base::SharedBytes> programs;
+  // /FontBBox of a Type3 font, when it has area.
+  std::optional<cos::Rect> font_bbox;
+  // Type3 glyph boxes read so far, by code.
+  std::unordered_map<std::uint32_t, std::optional<cos::Rect>> glyph_boxes;
 
   // Advances looked up so far, by code.
   std::unordered_map<std::uint32_t, double> widths;
@@ -95,6 +100,9 @@ struct Font {
   const cos::Stream* char_proc(const cos::Document& doc, std::uint32_t code, Holder& holder) const;
   // The decoded Type3 program of a code, decoded once; null when none.
   base::SharedBytes glyph_program(RunState& state, std::uint32_t code);
+  // The box of a Type3 glyph in glyph space: the d1 box its program
+  // declares, else the font's /FontBBox; none when neither has area.
+  std::optional<cos::Rect> glyph_box(RunState& state, std::uint32_t code);
   // The outline of a code; an empty path when the font has none for it,
   // and in runs that want no outlines.
   std::shared_ptr<const Path> outline(RunState& state, std::uint32_t code);

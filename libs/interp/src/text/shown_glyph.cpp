@@ -31,6 +31,7 @@ Type3Glyph::Type3Glyph(RunState& state, Font& font, std::uint32_t code, const Re
   if (scale != 0) advance = font.pdf().char_width(code) / scale;
   const double vertical_scale = std::fabs(font.font_matrix.d);
   if (vertical_scale > 0 && std::isfinite(1 / vertical_scale)) units_per_em = 1 / vertical_scale;
+  box = font.glyph_box(state, code);
 }
 
 std::optional<std::string> Type3Glyph::unicode() const { return font_.pdf().to_unicode(glyph_id); }

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "apply/filtered_page.hpp"
+#include "apply/reading_check.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "edit/program_content.hpp"
@@ -27,6 +28,8 @@ struct MarkedPage {
   std::vector<cos::Rect> areas;
   // XObjects the apply pass replaced or removed here.
   std::vector<cos::ObjectId> replaced;
+  // What the apply pass cut out and what the content reads afterwards.
+  detail::PageReading reading;
 };
 
 bool is_overlay_layer(const cos::Document& document, const cos::Object& entry) {
@@ -57,6 +60,7 @@ base::Status<RedactError> filter_page(cos::Document& document, MarkedPage& marke
   ri::FilterContext context(marked.areas, false, stats);
   ri::FilterOutput output = ri::run(document, context, before.buffers, resources, content::Matrix::identity());
   marked.replaced = context.replaced;
+  marked.reading.cut = search_words(context.cut_text);
   cut_text += context.cut_text;
   cut_text += ' ';
 
@@ -176,7 +180,7 @@ base::Status<RedactError> draw_overlay(cos::Document& document, const MarkedPage
 
 // Items still found under the marks, overlays left out; a resource entry
 // still naming an XObject the apply pass replaced counts as one.
-base::Result<std::uint64_t, RedactError> verify_page(cos::Document& document, const MarkedPage& marked) {
+base::Result<std::uint64_t, RedactError> verify_page(cos::Document& document, MarkedPage& marked) {
   const model::Page page = edit::refreshed_page(document, marked.page);
   VL_TRY(PageContent content, read_page_content(document, page.dictionary, marked.index));
   std::vector<base::ByteVec> buffers;
@@ -186,6 +190,7 @@ base::Result<std::uint64_t, RedactError> verify_page(cos::Document& document, co
   const cos::Dictionary resources = detail::page_resources(document, page.dictionary);
   RedactionStats scratch;
   ri::FilterContext context(marked.areas, true, scratch);
+  context.runs = &marked.reading.runs;
   const ri::FilterOutput output = ri::run(document, context, buffers, resources, content::Matrix::identity());
   std::uint64_t found = output.found;
   for (const auto& [name, value] : ri::resource_dict(document, resources, cn::kXObject)) {
@@ -212,7 +217,7 @@ base::Result<RedactionStats, RedactError> apply_redactions(cos::Document& docume
   std::vector<MarkedPage> marked;
   for (const RedactionMark& mark : marks) {
     if (marked.empty() || marked.back().index != mark.page) {
-      marked.push_back({all_pages[mark.page], mark.page, {}, {}, {}});
+      marked.push_back({all_pages[mark.page], mark.page, {}, {}, {}, {mark.page, {}, {}}});
     }
     marked.back().marks.push_back(mark);
     marked.back().areas.insert(marked.back().areas.end(), mark.areas.begin(), mark.areas.end());
@@ -235,9 +240,15 @@ base::Result<RedactionStats, RedactError> apply_redactions(cos::Document& docume
   for (const MarkedPage& page : marked) VL_CHECK(draw_overlay(document, page));
 
   std::uint64_t found = 0;
-  for (const MarkedPage& page : marked) {
+  for (MarkedPage& page : marked) {
     VL_TRY(const std::uint64_t n, verify_page(document, page));
     found += n;
+  }
+  if (found == 0) {
+    std::vector<detail::PageReading> readings;
+    readings.reserve(marked.size());
+    for (MarkedPage& page : marked) readings.push_back(std::move(page.reading));
+    found = detail::excess_readings(document, readings);
   }
   if (found > 0) return base::err(RedactError(RedactError::Unverified{found}));
   stats.leftovers = find_leftovers(document, search_words(cut_text));

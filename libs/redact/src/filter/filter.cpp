@@ -207,6 +207,23 @@ class Run {
     text_matrix_ = line_matrix_;
   }
 
+  // A run that repeats the one before it nearly where it stood (printed
+  // again for a bold look, or filled then stroked) is read once, as text
+  // extraction reads it.
+  void read_run(const cos::Object::Array& array) {
+    std::string text = run_text(state_, array);
+    const content::Matrix m =
+        content::Matrix{state_.font_size * state_.horizontal_scaling, 0, 0, state_.font_size, 0, state_.rise}
+            .multiply(text_matrix_)
+            .multiply(state_.ctm);
+    const auto [x, y] = m.apply(0, 0);
+    const double near = 0.2 * std::hypot(m.c, m.d);
+    const bool repeat = previous_run_ && previous_run_->text == text && std::fabs(previous_run_->x - x) < near &&
+                        std::fabs(previous_run_->y - y) < near;
+    if (!repeat) context_.runs->push_back(text);
+    previous_run_ = ReadRun{std::move(text), x, y};
+  }
+
   void show_text(content::Operation op) {
     if (op.is("\"")) {
       if (op.operands.size() >= 1 && op.number(0)) state_.word_spacing = *op.number(0);
@@ -219,6 +236,7 @@ class Run {
     } else if (!op.operands.empty()) {
       array.push_back(op.operands.back());
     }
+    if (context_.runs != nullptr) read_run(array);
     CutText result = cut_text_run(context_, state_, text_matrix_, array);
     if (result.covered == 0) {
       out().push_back(std::move(op));
@@ -374,6 +392,12 @@ class Run {
   std::vector<std::vector<content::Operation>> outputs_;
   std::size_t stream_ = 0;
   FilterOutput output_;
+  struct ReadRun {
+    std::string text;
+    double x = 0;
+    double y = 0;
+  };
+  std::optional<ReadRun> previous_run_;
 };
 
 }  // namespace

@@ -29,19 +29,23 @@ struct Kept {
   bool blank;  // empty once white space is trimmed
 };
 
-// Step 1: a glyph that repeats one of the four before it at nearly the same
-// spot was printed twice (fake bold, fill then stroke) and is dropped.
+// g repeats earlier at nearly the same spot: printed twice (fake bold,
+// fill then stroke).
+bool repeats(const TextGlyph& earlier, const TextGlyph& g) {
+  const float h = glyph_height(g.bbox);
+  return earlier.text == g.text && std::fabs(earlier.bbox.x0 - g.bbox.x0) < 0.2f * h &&
+         std::fabs(earlier.bbox.y0 - g.bbox.y0) < 0.2f * h;
+}
+
+// Step 1: a glyph that repeats one of the four before it is dropped.
 std::vector<Kept> keep_glyphs(const std::vector<TextGlyph>& glyphs) {
   std::vector<bool> keep(glyphs.size(), true);
   std::vector<Kept> kept;
   kept.reserve(glyphs.size());
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
     const TextGlyph& g = glyphs[i];
-    const float h = glyph_height(g.bbox);
     for (std::size_t j = i >= 4 ? i - 4 : 0; j < i; ++j) {
-      const TextGlyph& earlier = glyphs[j];
-      if (keep[j] && earlier.text == g.text && std::fabs(earlier.bbox.x0 - g.bbox.x0) < 0.2f * h &&
-          std::fabs(earlier.bbox.y0 - g.bbox.y0) < 0.2f * h) {
+      if (keep[j] && repeats(glyphs[j], g)) {
         keep[i] = false;
         break;
       }
@@ -148,6 +152,12 @@ LineLayout layout_lines(const std::vector<TextGlyph>& glyphs) {
   for (TextLine& line : lines) {
     std::stable_sort(line.members.begin(), line.members.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return total_less(kept[a].box.x0, kept[b].box.x0); });
+    // A run printed twice over (a whole word drawn again for a bold look)
+    // merged into one line: each glyph now follows its copy and goes.
+    const auto repeat = std::unique(line.members.begin(), line.members.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return repeats(glyphs[kept[a].input], glyphs[kept[b].input]);
+    });
+    line.members.erase(repeat, line.members.end());
   }
   std::vector<std::size_t> by_top(lines.size());
   std::iota(by_top.begin(), by_top.end(), std::size_t{0});

@@ -21,10 +21,17 @@ namespace {
 
 float centre(const TextLine& line) { return (line.box.y0 + line.box.y1) / 2; }
 
+// Lines that overlap by more than half their height side by side are two
+// runs drawn over each other (a shadow, a title set twice), not pieces of
+// one line: merged, their glyphs would interleave. Only a run printed again
+// nearly where it stands (a bold look) is merged, its glyphs then dropped
+// as repeats.
 bool mergeable(const TextLine& u, const TextLine& v) {
   const float m = u.height < v.height ? u.height : v.height;
   const float gap = std::fmax(v.box.x0 - u.box.x1, u.box.x0 - v.box.x1);
-  return std::fabs(centre(u) - centre(v)) < 0.3f * m && std::fabs(u.height / v.height - 1) < 0.35f && gap < 1.2f * m;
+  const bool reprint = std::fabs(u.box.x0 - v.box.x0) < 0.2f * m && std::fabs(u.box.x1 - v.box.x1) < 0.2f * m;
+  return std::fabs(centre(u) - centre(v)) < 0.3f * m && std::fabs(u.height / v.height - 1) < 0.35f && gap < 1.2f * m &&
+         (gap > -0.5f * m || reprint);
 }
 
 struct ByCentre {

@@ -15,7 +15,8 @@ namespace {
 // A glyph's nominal box in glyph space: [0, w] x [-0.2, 0.8] em, which is
 // [-200, 800] for 1000 units an em. A Type3 font's em is what its font
 // matrix makes it, so that text in a font with the matrix [1 0 0 1] is not
-// a thousand times too tall.
+// a thousand times too tall; a Type3 glyph with a box of its own takes
+// that box's height instead.
 constexpr double kDescent = -0.2;
 constexpr double kAscent = 0.8;
 constexpr double kMaxBoxSide = 10000;
@@ -58,8 +59,11 @@ void TextCollector::do_draw_glyph(const interp::Glyph& glyph, const content::Mat
   const double dy = vertical ? -m.d : m.b;
   // Corners in quad order: the first and fourth where the glyph starts.
   using Corners = std::array<std::pair<double, double>, 4>;
-  const double descent = kDescent * glyph.units_per_em;
-  const double ascent = kAscent * glyph.units_per_em;
+  // A Type3 glyph that declares its box is as tall as that box: its em can
+  // be anything the font matrix makes it, flipped included.
+  const bool boxed = glyph.kind == interp::Glyph::Kind::Type3 && glyph.box;
+  const double descent = boxed ? glyph.box->y0 : kDescent * glyph.units_per_em;
+  const double ascent = boxed ? glyph.box->y1 : kAscent * glyph.units_per_em;
   const Corners corners = vertical ? Corners{{{0, ascent}, {0, descent}, {w, descent}, {w, ascent}}}
                                    : Corners{{{0, descent}, {w, descent}, {w, ascent}, {0, ascent}}};
   std::array<std::pair<double, double>, 4> mapped;

@@ -90,10 +90,34 @@ std::string ascii_lower(std::string s) {
   return s;
 }
 
+// The text with every soft hyphen dropped and every line-end hyphen
+// between a letter and a lower-case letter joined: the most the search can
+// read as whole words (it joins only where the next line lies just below).
+std::string joined_at_hyphens(const std::string& text) {
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "\xC2\xAD") == 0) {
+      ++i;
+      continue;
+    }
+    const std::size_t hyphen = text.compare(i, 1, "-") == 0 ? 1 : text.compare(i, 3, "\xE2\x80\x90") == 0 ? 3 : 0;
+    if (hyphen > 0 && i > 0 && letter(text[i - 1]) && i + hyphen + 1 < text.size() && text[i + hyphen] == '\n' &&
+        text[i + hyphen + 1] >= 'a' && text[i + hyphen + 1] <= 'z') {
+      i += hyphen;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 // For the most frequent ASCII words of a page: how many times the search
-// finds them, against how many times they stand in the extracted text.
+// finds them, against how many times they stand in the extracted text, as
+// it reads and with its hyphen-broken words joined.
 json search_checks(const PageText& page) {
   const std::string lower = ascii_lower(page.text());
+  const std::string joined = ascii_lower(joined_at_hyphens(page.text()));
   std::map<std::string, int> frequency;
   for (const std::string& w : words_of(lower)) {
     if (w.size() >= 3 && std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; })) ++frequency[w];
@@ -104,7 +128,7 @@ json search_checks(const PageText& page) {
   json checks = json::array();
   for (std::size_t i = 0; i < ranked.size() && i < 5; ++i) {
     const std::string& w = ranked[i].second;
-    checks.push_back({w, page.find_plain(w).size(), occurrences(lower, w)});
+    checks.push_back({w, page.find_plain(w).size(), occurrences(lower, w), occurrences(joined, w)});
   }
   return checks;
 }
@@ -258,7 +282,10 @@ TEST_F(CorpusText, SearchCountsEqualCountsInTheExtractedText) {
     if (!text.finished || !text.result.contains("searches")) continue;
     for (const json& page : text.result["searches"]) {
       for (const json& check : page) {
-        EXPECT_EQ(check[1], check[2]) << files_[i].name << ": \"" << check[0].get<std::string>() << "\"";
+        // Every occurrence is found, and beyond them only words a line-end
+        // hyphen broke.
+        EXPECT_GE(check[1], check[2]) << files_[i].name << ": \"" << check[0].get<std::string>() << "\"";
+        EXPECT_LE(check[1], check[3]) << files_[i].name << ": \"" << check[0].get<std::string>() << "\"";
         ++checked;
       }
     }

@@ -173,6 +173,44 @@ TEST(ExtractPageText, Type3GlyphBoxFollowsTheFontMatrix) {
   EXPECT_FLOAT_EQ(box.y1 - box.y0, 14);  // one em
 }
 
+// A Type3 glyph is as tall as the box its program declares (d1), else as
+// the font's /FontBBox, through the font matrix and the text matrix, flips
+// included; not one em of whatever the font matrix makes an em.
+TEST(ExtractPageText, Type3GlyphsAreAsTallAsTheirBoxes) {
+  struct Case {
+    const char* what;
+    const char* matrix;
+    const char* bbox;
+    const char* program;
+    const char* show;
+    float height;
+  };
+  const Case cases[] = {
+      {"flipped font matrix under a flipped text matrix", "1 0 0 -1 0 0", "0 0 0 0", "40 0 0 -10 40 50 d1",
+       "/T3 1 Tf 0.15 0 0 -0.15 20 100 Tm", 9},
+      {"flipped font matrix, upright text", "1 0 0 -1 0 0", "0 0 0 0", "40 0 0 -10 40 50 d1",
+       "/T3 1 Tf 0.15 0 0 0.15 20 100 Tm", 9},
+      {"thousand units an em", "0.001 0 0 0.001 0 0", "0 0 0 0", "500 0 0 -200 500 700 d1", "/T3 10 Tf 20 100 Td", 9},
+      {"no d1 box: the font box", "0.001 0 0 0.001 0 0", "0 -100 500 800", "500 0 d0", "/T3 10 Tf 20 100 Td", 9},
+      {"an empty d1 box: the font box", "0.001 0 0 0.001 0 0", "0 -100 500 1100", "500 0 0 0 0 0 d1",
+       "/T3 10 Tf 20 100 Td", 12},
+      {"neither: one em", "0.001 0 0 0.001 0 0", "0 0 0 0", "500 0 d0", "/T3 10 Tf 20 100 Td", 10},
+  };
+  for (const Case& c : cases) {
+    PdfBuilder builder;
+    const auto glyph = builder.add_stream("<< >>", std::string(c.program) + " 0 0 10 10 re f");
+    const std::string font = "<< /Type /Font /Subtype /Type3 /FontBBox [" + std::string(c.bbox) + "] /FontMatrix [" +
+                             c.matrix + "] /CharProcs << /a " + std::to_string(glyph.number) +
+                             " 0 R >> /Encoding << /Differences [97 /a] >> /FirstChar 97 /LastChar 97 /Widths [40] >>";
+    builder.add_page("BT " + std::string(c.show) + " (a) Tj ET", page_with("/Font << /T3 " + font + " >>"));
+    const auto text = extract(*builder.document());
+    ASSERT_TRUE(text) << c.what;
+    ASSERT_EQ(text->text(), "a") << c.what;
+    const Rect& box = text->glyphs()[0].bbox;
+    EXPECT_NEAR(box.y1 - box.y0, c.height, 0.01) << c.what;
+  }
+}
+
 TEST(ExtractPageText, AnnotationAppearanceTextFollowsThePageContent) {
   PdfBuilder builder;
   const auto appearance = builder.add_stream(

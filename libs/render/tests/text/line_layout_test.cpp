@@ -52,6 +52,36 @@ TEST(LineLayout, GlyphsPrintedTwiceAtOneSpotComeOutOnce) {
   EXPECT_EQ(std::count(layout.order.begin(), layout.order.end(), std::size_t{10}), 1);
 }
 
+// A title set twice, the second copy a little off (a shadow): each run
+// reads as written on a line of its own, never glyph by glyph interleaved;
+// a copy nearly on top of the first (a bold look) reads once.
+TEST(LineLayout, RunsDrawnOverEachOtherStayApart) {
+  struct Case {
+    const char* what;
+    float dx, dy;
+    const char* second;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"same sentence, 2 points right and down", 2, 2, "LAW TO LOCK DOWN CULTURE",
+       "LAW TO LOCK DOWN CULTURE\nLAW TO LOCK DOWN CULTURE"},
+      {"same sentence, 2 points left and up", -2, -2, "LAW TO LOCK DOWN CULTURE",
+       "LAW TO LOCK DOWN CULTURE\nLAW TO LOCK DOWN CULTURE"},
+      {"a longer run starting earlier", -20, 1, "THE LAW TO LOCK DOWN",
+       "LAW TO LOCK DOWN CULTURE\nTHE LAW TO LOCK DOWN"},
+      {"the same run again 0.3 points off, for a bold look: read once", 0.3f, 0.3f, "LAW TO LOCK DOWN CULTURE",
+       "LAW TO LOCK DOWN CULTURE"},
+      {"a run that only continues the line is still merged", 160, 1, "AND CONTROL",
+       "LAW TO LOCK DOWN CULTURE AND CONTROL"},
+  };
+  for (const Case& c : cases) {
+    std::vector<TextGlyph> glyphs;
+    add_line(glyphs, "LAW TO LOCK DOWN CULTURE", 0, 0);
+    add_line(glyphs, c.second, c.dx, c.dy);
+    EXPECT_EQ(layout_text(glyphs), c.expected) << c.what;
+  }
+}
+
 TEST(LineLayout, LineBreaksByGapAndBaseline) {
   struct Case {
     const char* what;

@@ -15,7 +15,9 @@ bool qualifies(const TextLine& u, const TextLine& v) {
   const float gap = std::max(v.box.x0 - u.box.x1, u.box.x0 - v.box.x1);
   const float cu = (u.box.y0 + u.box.y1) / 2;
   const float cv = (v.box.y0 + v.box.y1) / 2;
-  return std::fabs(cu - cv) < 0.3f * m && std::fabs(u.height / v.height - 1) < 0.35f && gap < 1.2f * m;
+  const bool reprint = std::fabs(u.box.x0 - v.box.x0) < 0.2f * m && std::fabs(u.box.x1 - v.box.x1) < 0.2f * m;
+  return std::fabs(cu - cv) < 0.3f * m && std::fabs(u.height / v.height - 1) < 0.35f && gap < 1.2f * m &&
+         (gap > -0.5f * m || reprint);
 }
 
 void merge_by_rescanning(std::vector<TextLine>& lines) {

@@ -61,6 +61,68 @@ TEST(PageTextFind, Cases) {
   EXPECT_EQ(cats.find_plain("CaT"), cats.find("cat", false, false));
 }
 
+// Two lines of one glyph per character, 10 points tall; the second starts
+// at (x, y) from the first line's start.
+PageText two_lines(const std::string& first, const std::string& second, float x = 0, float y = 12) {
+  std::vector<TextGlyph> glyphs;
+  std::vector<std::uint32_t> lines;
+  const auto add = [&](const std::string& text, float x0, float y0, std::uint32_t line) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+      // A soft hyphen is two bytes of UTF-8 but one glyph.
+      const std::size_t n = static_cast<unsigned char>(text[at]) >= 0xC0 ? 2 : 1;
+      glyphs.push_back(glyph(text.substr(at, n), x0, y0, x0 + 6, y0 + 10));
+      lines.push_back(line);
+      x0 += 6;
+      at += n;
+    }
+  };
+  add(first, 10, 10, 0);
+  add(second, 10 + x, 10 + y, 1);
+  return PageText(glyphs, lines, std::vector<bool>(glyphs.size(), false));
+}
+
+// A word broken at a line end by a hyphen is found whole, with its hyphen
+// glyph inside the hit; a hyphen that joins words is still found as written.
+TEST(PageTextFind, WordsBrokenByLineEndHyphens) {
+  const std::string word = "interpreter";
+  for (const std::string hyphen : {"-", "\u00ad"}) {
+    for (std::size_t k = 1; k < word.size(); ++k) {
+      const PageText page = two_lines(word.substr(0, k) + hyphen, word.substr(k));
+      EXPECT_EQ(page.find_plain(word), (std::vector<GlyphRange>{{0, word.size() + 1}})) << k << " " << hyphen;
+      EXPECT_EQ(page.find(word, false, true).size(), 1u) << k << " " << hyphen;
+      std::u32string seen;
+      find_in_page(page, [&](std::span<const char32_t> chars) {
+        seen.assign(chars.begin(), chars.end());
+        return std::vector<std::pair<std::size_t, std::size_t>>{};
+      });
+      EXPECT_EQ(seen, U"interpreter") << k << " " << hyphen;
+    }
+  }
+  struct Case {
+    const char* what;
+    PageText page;
+    std::string query;
+    std::vector<GlyphRange> expected;
+  };
+  const Case cases[] = {
+      {"the next column starts higher up", two_lines("inter-", "preter", 200, -300), "interpreter", {}},
+      {"the next line is far below", two_lines("inter-", "preter", 0, 60), "interpreter", {}},
+      {"the next line starts with a capital", two_lines("inter-", "Preter", 0, 12), "interpreter", {}},
+      {"a digit before the hyphen", two_lines("10-", "fold", 0, 12), "10fold", {}},
+      {"a compound at a line end, as written", two_lines("non-", "linear", 0, 12), "non-linear", {{0, 10}}},
+      {"a compound at a line end, joined", two_lines("non-", "linear", 0, 12), "nonlinear", {{0, 10}}},
+      {"a compound inside a line", two_lines("a non-linear", "b", 0, 12), "non-linear", {{2, 12}}},
+      {"a soft hyphen inside a line reads as nothing",
+       two_lines("inter\u00adpreter", "b", 0, 12),
+       "interpreter",
+       {{0, 12}}},
+      {"a hyphen inside a line stays", two_lines("inter-preter", "b", 0, 12), "interpreter", {}},
+      {"a query with the hyphen finds it", two_lines("inter-", "preter", 0, 12), "-preter", {{5, 12}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.page.find_plain(c.query), c.expected) << c.what;
+}
+
 TEST(FindInPage, MapsMatcherHitsToGlyphsAndDropsBadOnes) {
   const PageText page = page_of({{"ab"}, {"cd"}});  // sequence "ab cd": 5 characters
   std::u32string seen;

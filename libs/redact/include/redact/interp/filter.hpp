@@ -69,6 +69,10 @@ struct FilterContext {
   // a move of the pen came between; and where the last cut glyph ended.
   std::string cut_text;
   std::optional<std::pair<double, double>> cut_end;
+  // Verify runs: when set, receives the text of every text-showing
+  // operation run, forms entered included, read as written (run_text); an
+  // operation repeating the one before it nearly where it stood is read once.
+  std::vector<std::string>* runs = nullptr;
 
   // Some area overlaps rect with positive width and height.
   bool overlaps_any(const cos::Rect& rect) const;
@@ -134,6 +138,10 @@ struct CutText {
 };
 CutText cut_text_run(FilterContext& context, const GraphicsState& state, content::Matrix& text_matrix,
                      const cos::Object::Array& array);
+// The Unicode text (UTF-8) of a text-showing array in the state's font:
+// glyphs without text are left out, and a glyph that repeats the one before
+// it within a fifth of an em is read once.
+std::string run_text(const GraphicsState& state, const cos::Object::Array& array);
 // The area test of one glyph: more than min(0.2 w, 1) and min(0.2 h, 1) of
 // its box under an area; a box thinner than 0.01 by its origin.
 bool glyph_is_covered(const FilterContext& context, const cos::Rect& box, double x, double y);

@@ -134,6 +134,55 @@ TEST(PreflightCheck, NestedActionsAnnotationsAndFontsAreFound) {
   EXPECT_TRUE(square_on_page) << listed(findings);
 }
 
+// Only fonts that something drawn selects need their programs: the page's
+// embedded font is fine, and Helvetica counts only where drawing uses it,
+// not where a form's /DR merely offers it for new appearances.
+TEST(PreflightCheck, OnlyFontsUsedForDrawingMustBeEmbedded) {
+  const struct {
+    const char* what;
+    const char* page_draws;    // content of the page
+    const char* widget_draws;  // content of a widget's appearance, or none
+    bool helvetica_reported;
+  } cases[] = {
+      {"offered by /DR and the page's resources, never selected", "BT /F1 12 Tf (Hi) Tj ET", nullptr, false},
+      {"drawn by the page", "BT /F1 12 Tf (Hi) Tj /Helv 9 Tf (x) Tj ET", nullptr, true},
+      {"drawn by a form the page draws", "BT /F1 12 Tf (Hi) Tj ET /Fm Do", nullptr, true},
+      {"drawn by an appearance", "BT /F1 12 Tf (Hi) Tj ET", "BT /Helv 9 Tf (x) Tj ET", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    const cos::ObjectId program = f.add_stream("<< >>", "glyphs");
+    const cos::ObjectId descriptor =
+        f.add("<< /Type /FontDescriptor /FontName /Embedded /Flags 32 /FontFile2 " + ref(program) + " >>");
+    const cos::ObjectId embedded =
+        f.add("<< /Type /Font /Subtype /TrueType /BaseFont /Embedded /FontDescriptor " + ref(descriptor) + " >>");
+    const cos::ObjectId helvetica = f.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const cos::ObjectId dingbats = f.add("<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>");
+    const std::string helv = "<< /Font << /Helv " + ref(helvetica) + " >> >>";
+    const cos::ObjectId form = f.add_stream(
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources " + helv + " >>", "BT /Helv 9 Tf (x) Tj ET");
+    std::string annots;
+    if (c.widget_draws != nullptr) {
+      const cos::ObjectId appearance =
+          f.add_stream("<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources " + helv + " >>", c.widget_draws);
+      const cos::ObjectId widget = f.add(
+          "<< /Type /Annot /Subtype /Widget /FT /Tx /T (f) /Rect [0 0 10 10] /F 4 "
+          "/AP << /N " +
+          ref(appearance) + " >> >>");
+      annots = "/Annots [" + ref(widget) + "]";
+    }
+    f.add_page(c.page_draws, "/Resources << /Font << /F1 " + ref(embedded) + " /Helv " + ref(helvetica) +
+                                 " >> /XObject << /Fm " + ref(form) + " >> >> " + annots);
+    f.set_catalog("AcroForm", "<< /Fields [] /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv " + ref(helvetica) + " /ZaDb " +
+                                  ref(dingbats) + " >> >> >>");
+    const auto findings = preflight_check(f.doc(), PdfaLevel::Pdfa2b);
+    EXPECT_EQ(has(findings, "The font Helvetica isn't embedded"), c.helvetica_reported) << listed(findings);
+    EXPECT_FALSE(has(findings, "The font ZapfDingbats isn't embedded")) << listed(findings);
+    EXPECT_FALSE(has(findings, "The font Embedded isn't embedded")) << listed(findings);
+  }
+}
+
 TEST(PreflightCheck, FormsOptionalContentAndInformation) {
   Fixture f;
   f.add_page("");

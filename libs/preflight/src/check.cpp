@@ -181,9 +181,14 @@ class Checker {
     }
     for (const detail::InfoMirror& mirror : detail::kInfoMirrors) {
       const std::optional<std::string> info = detail::info_text(document_, mirror.key);
-      const std::optional<std::string> value = properties.get(mirror.property);
-      if (!info || !value) continue;
-      const bool same = mirror.date ? same_date(*info, *value) : *info == *value;
+      if (!info) continue;
+      const std::optional<std::string> value = properties.get(mirror.property());
+      // An entry the packet leaves out disagrees with it too, unless it
+      // has nothing a packet could hold (empty text, a date that does not
+      // read).
+      const bool same = !value        ? (mirror.date ? !xmp::xmp_date(*info) : info->empty())
+                        : mirror.date ? same_date(*info, *value)
+                                      : *info == *value;
       if (!same) {
         add("6.6.3", "The " + std::string(mirror.what) + " in the metadata and the document information differ", true);
       }

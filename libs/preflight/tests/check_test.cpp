@@ -71,6 +71,35 @@ TEST(PreflightCheck, MetadataIdentificationAndTitle) {
   EXPECT_FALSE(has(findings, "The metadata doesn't identify the file as PDF/A-2b"));
 }
 
+// An information entry the packet leaves out disagrees with it as much as
+// one it states differently; an entry with nothing a packet could hold
+// does not.
+TEST(PreflightCheck, InformationMissingFromTheMetadataDisagrees) {
+  const struct {
+    const char* info;
+    const char* reported;  // or none
+  } cases[] = {
+      {"<< /Title (Report) >>", nullptr},  // the packet's title is "Report " (trimmed when read)
+      {"<< /Title (Report) /Author (Ann) >>", "The author in the metadata and the document information differ"},
+      {"<< /Title (Report) /Author () >>", nullptr},
+      {"<< /Title (Report) /CreationDate (D:20240131) >>",
+       "The creation date in the metadata and the document information differ"},
+      {"<< /Title (Report) /CreationDate (yesterday) >>", nullptr},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.add_page("");
+    f.set_info(c.info);
+    f.set_metadata(with_letter("B"));
+    const auto findings = preflight_check(f.doc(), PdfaLevel::Pdfa2b);
+    std::vector<std::string> differ;
+    for (const Finding& finding : findings) {
+      if (finding.clause == "6.6.3") differ.push_back(finding.message);
+    }
+    EXPECT_EQ(differ, c.reported ? std::vector<std::string>{c.reported} : std::vector<std::string>{}) << c.info;
+  }
+}
+
 TEST(PreflightCheck, ColourFromContentAnywhereIsFound) {
   struct Case {
     const char* what;

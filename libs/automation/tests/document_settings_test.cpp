@@ -51,6 +51,11 @@ TEST(DocumentSettingTools, InformationAndPasswordProtection) {
   EXPECT_EQ(call(session, "doc_set_info", {{"doc", doc}, {"key", "Title"}, {"value", "  Annual report "}})["undo"],
             "Change Title");
   EXPECT_EQ(call(session, "doc_info", {{"doc", doc}})["title"], "Annual report");
+  // A standard key in another case names the same entry, and the label says so.
+  EXPECT_EQ(call(session, "doc_set_info", {{"doc", doc}, {"key", "title"}, {"value", "Annual report 2"}})["undo"],
+            "Change Title");
+  EXPECT_EQ(call(session, "doc_info", {{"doc", doc}})["title"], "Annual report 2");
+  call(session, "edit_undo", {{"doc", doc}});
 
   // Restrictions with a permissions password; null counts as absent.
   Json secured = call(session, "doc_protect", {{"doc", doc}, {"permissions_password", "owner"}, {"printing", nullptr}});

@@ -4,6 +4,7 @@
 
 #include "base/overloaded.hpp"
 #include "engine/comment_names.hpp"
+#include "organize/info.hpp"
 
 namespace vl::engine {
 
@@ -77,7 +78,8 @@ std::string Edit::label() const {
           [](const SetPageBoxes& e) {
             return e.crop ? counted("Crop page", e.pages.size()) : std::string("Set page boxes");
           },
-          [](const SetInfo& e) { return "Change " + e.key; },
+          // The entry really written: a standard key in any case is that entry.
+          [](const SetInfo& e) { return "Change " + organize::standard_info_key(e.key); },
           [](const InsertPagesFrom& e) { return "Insert pages from " + e.source_name; },
           [](const AddBookmark&) { return std::string("Add bookmark"); },
           [](const RenameBookmark&) { return std::string("Rename bookmark"); },

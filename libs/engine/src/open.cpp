@@ -6,6 +6,7 @@
 #include "base/read_only_bytes.hpp"
 #include "crypt/security_handler.hpp"
 #include "detail/failure.hpp"
+#include "detail/save_dates.hpp"
 #include "engine/engine.hpp"
 #include "engine/rendering.hpp"
 #include "engine/text.hpp"
@@ -43,7 +44,7 @@ struct XfaReread {
 base::Result<XfaReread, std::string> read_back(const cos::Document& changed, const cos::SaveOptions& options,
                                                const std::optional<std::string>& view_password,
                                                const std::optional<std::string>& password, std::uint64_t decode_limit) {
-  auto saved = changed.save_incremental(options);
+  auto saved = changed.save_incremental(detail::with_metadata_dates(options, changed));
   if (!saved.ok()) return base::err(saved.error().fmt());
   FileBytes bytes = std::make_shared<const base::ReadOnlyBytes>(std::move(saved->bytes));
   FileLayerParse file_layer = parse_for_editing(bytes, password, decode_limit);

@@ -6,6 +6,7 @@
 
 #include "base/read_only_bytes.hpp"
 #include "detail/failure.hpp"
+#include "detail/save_dates.hpp"
 #include "engine/engine.hpp"
 #include "optimize/audit.hpp"
 #include "optimize/optimize.hpp"
@@ -81,7 +82,7 @@ base::Result<Outcome, EngineError> run_job(OptimizeJob job, const StageFn& on_st
   outcome.merged_objects = organize::dedupe::dedupe_objects(job.document, ids, false);
 
   VL_CHECK(report_stage(on_stage, stage::Writing{}));
-  auto saved = job.document.save(job.save_options);
+  auto saved = job.document.save(engine::detail::with_metadata_dates(job.save_options, job.document));
   if (!saved.ok()) return base::err(EngineError(EngineError::WriteFailed{saved.error().fmt()}));
   outcome.bytes = std::make_shared<const base::ReadOnlyBytes>(std::move(saved.value().bytes));
   return outcome;

@@ -6,6 +6,7 @@
 #include "organize/info.hpp"
 #include "organize/limits.hpp"
 #include "organize/page_edits.hpp"
+#include "preflight/xmp.hpp"
 
 namespace vl::engine::detail {
 namespace {
@@ -51,7 +52,11 @@ Handled apply_edit(cos::Document& working, const SetPageBoxes& edit, EditContext
 }
 
 Handled apply_edit(cos::Document& working, const SetInfo& edit, EditContext&) {
-  return done(organize::set_info_text(working, edit.key, edit.value));
+  const std::string key = organize::standard_info_key(edit.key);
+  VL_CHECK(organize::set_info_text(working, key, edit.value));
+  // An XMP packet shows the same entries: it follows, or the two disagree.
+  preflight::xmp::mirror_info(working, key);
+  return DispatchResult{};
 }
 
 Handled apply_edit(cos::Document& working, const InsertPagesFrom& edit, EditContext&) {

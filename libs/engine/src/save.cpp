@@ -3,9 +3,9 @@
 #include "base/read_only_bytes.hpp"
 #include "detail/failure.hpp"
 #include "detail/revision.hpp"
+#include "detail/save_dates.hpp"
 #include "engine/engine.hpp"
 #include "model/page_index.hpp"
-#include "preflight/check.hpp"
 
 namespace vl::engine {
 namespace {
@@ -19,13 +19,6 @@ base::Result<FileBytes, EngineError> written(Save&& save) {
   return std::make_shared<const base::ReadOnlyBytes>(std::move(saved->value().bytes));
 }
 
-// A file that declares PDF/A keeps the dates its XMP metadata mirrors: a
-// new /ModDate would disagree with xmp:ModifyDate.
-cos::SaveOptions keeping_pdfa_dates(cos::SaveOptions options, const cos::Document& document) {
-  if (preflight::pdfa_status(document)) options.modification_date.reset();
-  return options;
-}
-
 }  // namespace
 
 base::Result<FileBytes, EngineError> Engine::save_incremental_bytes(DocumentId id) {
@@ -33,7 +26,7 @@ base::Result<FileBytes, EngineError> Engine::save_incremental_bytes(DocumentId i
   if (!session->parsed_) return session->source_bytes_;
   const cos::Document& doc = session->parsed_->document;
   if (!doc.has_changes()) return doc.data();
-  const cos::SaveOptions options = keeping_pdfa_dates(save_options(), doc);
+  const cos::SaveOptions options = detail::with_metadata_dates(save_options(), doc);
   return written([&] { return doc.save_incremental(options); });
 }
 
@@ -41,7 +34,7 @@ base::Result<FileBytes, EngineError> Engine::save_full_bytes(DocumentId id) {
   VL_TRY(Document * session, document_mut(id));
   if (session->is_signed()) return base::err(EngineError(EngineError::SignedFullSave{}));
   if (!session->parsed_) return base::err(EngineError(EngineError::NotEditable{*session->not_editable_reason_}));
-  const cos::SaveOptions options = keeping_pdfa_dates(save_options(), session->parsed_->document);
+  const cos::SaveOptions options = detail::with_metadata_dates(save_options(), session->parsed_->document);
   return written([&] { return session->parsed_->document.save(options); });
 }
 
@@ -60,7 +53,7 @@ base::Result<FileBytes, EngineError> Engine::new_document_bytes(cos::Document do
     }
     break;
   }
-  const cos::SaveOptions options = save_options();
+  const cos::SaveOptions options = detail::with_metadata_dates(save_options(), document);
   auto bytes = written([&] { return document.save(options); });
   leave_finished(std::make_shared<const cos::Document>(std::move(document)));
   return bytes;

@@ -13,6 +13,7 @@
 #include "engine/save_file.hpp"
 #include "engine_test_support.hpp"
 #include "preflight/check.hpp"
+#include "preflight/xmp.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/self_child.hpp"
 
@@ -135,23 +136,94 @@ TEST(Save, ModificationDateFollowsTheSwitch) {
   EXPECT_EQ(modification_date(engine.save_full_bytes(id).value()), std::nullopt);
 }
 
-// A file that declares PDF/A keeps the date its XMP metadata mirrors: a
-// new /ModDate would break the agreement the conversion made.
-TEST(Save, PdfaFileKeepsItsModificationDate) {
-  Engine engine;
-  engine.set_fixed_clock([] { return std::int64_t{1706659200}; });
-  const DocumentId id = engine.open("a.pdf", std::nullopt, test::one_page_pdf(), std::nullopt).value();
-  ASSERT_EQ(text(engine.apply(id, SetInfo{"ModDate", "D:20200101000000Z"})), "ok");
-  ASSERT_EQ(text(engine.apply(id, SaveAsPdfa{preflight::PdfaLevel::Pdfa2b})), "ok");
-  EXPECT_EQ(engine.document(id)->undo_label(), "Save as PDF/A-2b");
-  ASSERT_TRUE(engine.document(id)->pdfa_status());
-  for (const FileBytes& saved : {engine.save_full_bytes(id).value(), engine.save_incremental_bytes(id).value()}) {
-    EXPECT_EQ(modification_date(saved), "D:20200101000000Z");
-    auto reread = cos::Document::load(saved);
-    ASSERT_TRUE(reread.ok());
-    const auto findings = preflight::preflight_check(*reread, preflight::PdfaLevel::Pdfa2b);
-    for (const preflight::Finding& f : findings) EXPECT_NE(f.clause, "6.6.3") << f.message;
+// The XMP properties of saved bytes.
+preflight::xmp::Properties metadata_of(const FileBytes& bytes) {
+  auto doc = cos::Document::load(bytes);
+  return doc.ok() ? preflight::xmp::document_properties(*doc) : preflight::xmp::Properties{};
+}
+
+// Every save stamps /ModDate and the packet's xmp:ModifyDate and
+// xmp:MetadataDate with the same instant, whether or not the conversion
+// could identify the file as PDF/A: a check after the save finds what it
+// found before, and no disagreement about dates.
+TEST(Save, EverySaveDatesTheInformationAndTheMetadataAlike) {
+  const struct {
+    const char* what;
+    FileBytes bytes;
+    bool identified;
+  } rows[] = {
+      {"identified as PDF/A", test::one_page_pdf(), true},
+      {"short of PDF/A: its font is not embedded",
+       test::helvetica_page(0, "BT /F1 12 Tf 10 10 Td (x) Tj ET",
+                            cos::Dictionary::from_iter({{cos::names::kType, cos::Object::name("Annot")},
+                                                        {cos::names::kSubtype, cos::Object::name("Link")},
+                                                        {cos::names::kRect, cos::Object::Array{0, 0, 1, 1}},
+                                                        {cos::names::kF, cos::Object(4)}}),
+                            [](cos::Document&, cos::ObjectId) {}),
+       false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Engine engine;
+    engine.set_fixed_clock([] { return std::int64_t{1706659200}; });
+    const DocumentId id = engine.open("a.pdf", std::nullopt, row.bytes, std::nullopt).value();
+    ASSERT_EQ(text(engine.apply(id, SetInfo{"ModDate", "D:20200101000000Z"})), "ok");
+    ASSERT_EQ(text(engine.apply(id, SaveAsPdfa{preflight::PdfaLevel::Pdfa2b})), "ok");
+    ASSERT_EQ(engine.document(id)->pdfa_status().has_value(), row.identified);
+    const auto converted =
+        preflight::preflight_check(*engine.parsed_document(id).value(), preflight::PdfaLevel::Pdfa2b);
+    for (const FileBytes& saved : {engine.save_full_bytes(id).value(), engine.save_incremental_bytes(id).value()}) {
+      EXPECT_EQ(modification_date(saved), "D:20240131000000Z");
+      const preflight::xmp::Properties xmp = metadata_of(saved);
+      EXPECT_EQ(xmp.get("xmp:ModifyDate"), "2024-01-31T00:00:00Z");
+      EXPECT_EQ(xmp.get("xmp:MetadataDate"), "2024-01-31T00:00:00Z");
+      EXPECT_EQ(xmp.get("pdfaid:part").has_value(), row.identified);
+      auto reread = cos::Document::load(saved);
+      ASSERT_TRUE(reread.ok());
+      EXPECT_EQ(preflight::preflight_check(*reread, preflight::PdfaLevel::Pdfa2b), converted);
+    }
   }
+}
+
+// Changing an information entry of a document with XMP metadata changes the
+// packet too, so the two never disagree; pdfinfo shows the new title from
+// the saved packet.
+TEST(Save, InformationEditsReachTheMetadata) {
+  Engine engine;
+  const DocumentId id = engine.open("a.pdf", std::nullopt, test::one_page_pdf(), std::nullopt).value();
+  ASSERT_EQ(text(engine.apply(id, SaveAsPdfa{preflight::PdfaLevel::Pdfa2b})), "ok");
+  const struct {
+    const char* key;
+    const char* value;
+    const char* property;
+    std::optional<std::string> written;
+  } rows[] = {
+      {"title", "Annual <report> & more", "dc:title", "Annual <report> & more"},
+      {"Author", "Ann Smith", "dc:creator", "Ann Smith"},
+      {"Subject", "Figures", "dc:description", "Figures"},
+      {"Keywords", "a, b", "pdf:Keywords", "a, b"},
+      {"Producer", "Vellarin", "pdf:Producer", "Vellarin"},
+      {"Creator", "Writer", "xmp:CreatorTool", "Writer"},
+      {"ModDate", "D:20240131120000+01'00'", "xmp:ModifyDate", "2024-01-31T12:00:00+01:00"},
+      {"Subject", "  ", "dc:description", std::nullopt},  // removed on both sides
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.key);
+    ASSERT_EQ(text(engine.apply(id, SetInfo{row.key, row.value})), "ok");
+    const cos::Document& doc = *engine.parsed_document(id).value();
+    EXPECT_EQ(preflight::xmp::document_properties(doc).get(row.property), row.written);
+    for (const preflight::Finding& f : preflight::preflight_check(doc, preflight::PdfaLevel::Pdfa2b)) {
+      EXPECT_NE(f.clause, "6.6.3") << f.message;
+    }
+  }
+  // The rest of the packet stays: still identified as PDF/A.
+  EXPECT_TRUE(engine.document(id)->pdfa_status());
+  if (!testkit::tool_available("pdfinfo")) GTEST_SKIP() << "no pdfinfo";
+  Folder folder;
+  const fs::path path = folder.path() / "titled.pdf";
+  std::ofstream(path, std::ios::binary) << base::as_chars(*engine.save_full_bytes(id).value());
+  const std::string meta = testkit::run_tool({"pdfinfo", "-meta", path.string()}).out;
+  EXPECT_NE(meta.find("Annual &lt;report&gt; &amp; more"), std::string::npos) << meta;
 }
 
 // Saved bytes are read back with the permissions password when one was

@@ -112,13 +112,22 @@ class Auditor {
 
   std::vector<AuditEntry> rows(std::uint64_t file_size) const {
     std::array<std::uint64_t, kCategoryCount> totals{};
+    // The bytes each object really takes in the file; only an object the
+    // file does not hold as read (a change not saved yet) is estimated.
+    const std::unordered_map<std::uint32_t, std::uint64_t> stored = document_.stored_sizes();
     base::ByteVec buffer;
     for (const std::uint32_t number : document_.object_numbers()) {
       const auto it = attributed_.find(number);
       if (it == attributed_.end()) continue;
-      buffer.clear();
-      cos::writer::write_object(*document_.object(number), buffer);
-      totals[static_cast<std::size_t>(it->second)] += buffer.size() + kObjectOverhead;
+      std::uint64_t size = 0;
+      if (const auto found = stored.find(number); found != stored.end()) {
+        size = found->second;
+      } else {
+        buffer.clear();
+        cos::writer::write_object(*document_.object(number), buffer);
+        size = buffer.size() + kObjectOverhead;
+      }
+      totals[static_cast<std::size_t>(it->second)] += size;
     }
     std::uint64_t attributed = 0;
     for (const std::uint64_t total : totals) attributed += total;

@@ -1,7 +1,9 @@
 #include "organize/info.hpp"
 
+#include <array>
 #include <utility>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
@@ -20,11 +22,20 @@ std::optional<std::string> info_text(const cos::Document& document, std::string_
   return value->as_string()->to_text();
 }
 
+std::string standard_info_key(std::string_view key) {
+  static constexpr std::array<std::string_view, 9> kStandard = {
+      "Title", "Author", "Subject", "Keywords", "Creator", "Producer", "CreationDate", "ModDate", "Trapped"};
+  for (const std::string_view standard : kStandard) {
+    if (base::equals_ignoring_ascii_case(key, standard)) return std::string(standard);
+  }
+  return std::string(key);
+}
+
 base::Status<Error> set_info_text(cos::Document& document, std::string_view key, std::string_view text) {
   const std::string_view trimmed = base::utf8::trim(text);
   std::optional<cos::Object> value;
   if (!trimmed.empty()) value = cos::PdfString::from_text(trimmed);
-  return set_info_entry(document, key, std::move(value));
+  return set_info_entry(document, standard_info_key(key), std::move(value));
 }
 
 base::Status<Error> set_info_entry(cos::Document& document, std::string_view key, std::optional<cos::Object> value) {

@@ -66,5 +66,34 @@ TEST(InfoText, SetsTrimmedTextOrRemoves) {
   EXPECT_EQ(test::text_of(direct, id->number), "<</Creator (c)/Title (T)>>");
 }
 
+// A standard entry is written under its own spelling however the key is
+// cased, replacing the entry it names; other keys stay as given.
+TEST(InfoText, StandardKeysAreMatchedWithoutRegardToCase) {
+  const struct {
+    const char* key;
+    const char* written;
+  } cases[] = {
+      {"title", "Title"},
+      {"TITLE", "Title"},
+      {"Title", "Title"},
+      {"moddate", "ModDate"},
+      {"creationDATE", "CreationDate"},
+      {"keywords", "Keywords"},
+      {"Company", "Company"},
+      {"company", "company"},
+      {"Titles", "Titles"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    cos::Document doc = info_document("10 0 R", obj(10, "<< /Title (Old) >>"));
+    ASSERT_TRUE(set_info_text(doc, c.key, "New").ok());
+    const cos::Dictionary& info = *doc.object(10)->as_dict();
+    ASSERT_NE(info.get(c.written), nullptr);
+    EXPECT_EQ(info.get(c.written)->as_string()->to_text(), "New");
+    // Only the one entry: no second, differently cased copy.
+    EXPECT_EQ(info.len(), std::string_view(c.written) == "Title" ? 1u : 2u);
+  }
+}
+
 }  // namespace
 }  // namespace vl::organize

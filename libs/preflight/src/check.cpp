@@ -134,14 +134,16 @@ class Checker {
         }
       }
     }
-    // One pass over the objects for the colour flags and the object
-    // findings, which are reported after the document-level ones.
+    // The content first, for the fonts it draws with; then one pass over
+    // the objects for the colour flags and the object findings, which are
+    // reported after the document-level ones.
     detail::ColourScan colour;
+    detail::scan_content_colour(document_, pages_, colour);
+    drawn_fonts_ = &colour.fonts;
     detail::for_each_object(document_, [&](cos::ObjectId id, const cos::Object& object) {
       if (const cos::Dictionary* dict = object.as_dict()) detail::scan_object_colour(document_, *dict, colour.use);
       check_object(id, object);
     });
-    detail::scan_content_colour(document_, pages_, colour);
     check_colour(colour.use);
     check_catalog();
     for (std::size_t i = 0; i < pages_.size(); ++i) {
@@ -179,9 +181,14 @@ class Checker {
     }
     for (const detail::InfoMirror& mirror : detail::kInfoMirrors) {
       const std::optional<std::string> info = detail::info_text(document_, mirror.key);
-      const std::optional<std::string> value = properties.get(mirror.property);
-      if (!info || !value) continue;
-      const bool same = mirror.date ? same_date(*info, *value) : *info == *value;
+      if (!info) continue;
+      const std::optional<std::string> value = properties.get(mirror.property());
+      // An entry the packet leaves out disagrees with it too, unless it
+      // has nothing a packet could hold (empty text, a date that does not
+      // read).
+      const bool same = !value        ? (mirror.date ? !xmp::xmp_date(*info) : info->empty())
+                        : mirror.date ? same_date(*info, *value)
+                                      : *info == *value;
       if (!same) {
         add("6.6.3", "The " + std::string(mirror.what) + " in the metadata and the document information differ", true);
       }
@@ -244,12 +251,15 @@ class Checker {
         const auto it = annotation_page_.find(id);
         page = it == annotation_page_.end() ? std::nullopt : std::optional<std::size_t>(it->second);
       }
-      return check_dictionary(dict, top ? object.as_stream() : nullptr, page);
+      return check_dictionary(dict, top ? object.as_stream() : nullptr, page, top ? std::optional(id) : std::nullopt);
     });
   }
 
   // False for a forbidden annotation, whose contents the fix drops with it.
-  bool check_dictionary(const cos::Dictionary& dict, const cos::Stream* stream, std::optional<std::size_t> page) {
+  // id is that of the object whose own dictionary dict is; none for one
+  // stored inside another object.
+  bool check_dictionary(const cos::Dictionary& dict, const cos::Stream* stream, std::optional<std::size_t> page,
+                        std::optional<cos::ObjectId> id) {
     const Dict d(dict);
     const std::optional<std::string> type = detail::name_text(dict, names::kType);
     const std::optional<std::string> subtype = detail::name_text(dict, names::kSubtype);
@@ -277,7 +287,12 @@ class Checker {
     if (dict.contains_key(names::kFT) && dict.contains_key(names::kAA) && type != "Annot") {
       add_object("6.5.2", "A form field has additional actions", true);
     }
-    if ((type == "Font" || (dict.contains_key(names::kBaseFont) && subtype)) && subtype != "Type3" &&
+    // Only fonts that something drawn uses need their programs: a font
+    // object that no drawn content selects (one a form's /DR offers for
+    // new appearances, say) is not reported. A font stored inside another
+    // object cannot be told apart that way and counts.
+    const bool drawn = !id || drawn_fonts_->contains(*id);
+    if ((type == "Font" || (dict.contains_key(names::kBaseFont) && subtype)) && subtype != "Type3" && drawn &&
         !is_embedded(document_, d)) {
       add_object("6.2.11.4", "The font " + font_name(dict) + " isn't embedded", false);
     }
@@ -333,6 +348,7 @@ class Checker {
   std::vector<Finding> findings_;
   std::vector<Finding> object_findings_;
   std::optional<std::size_t> identification_;  // index of the identification finding
+  const std::set<cos::ObjectId>* drawn_fonts_ = nullptr;
 };
 
 }  // namespace

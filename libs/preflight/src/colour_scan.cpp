@@ -172,8 +172,30 @@ class ContentWalk {
     }
   }
 
+  // A font object, and the descendants of a Type 0 font, as drawn with.
+  void keep_font(const cos::Object& stored, const Dict& font) {
+    if (const auto id = stored.as_reference()) scan_.fonts.insert(*id);
+    if (!font) return;
+    if (const auto descendants = cos::array(document_, font, names::kDescendantFonts)) {
+      for (const cos::Object& descendant : *descendants) {
+        if (const auto id = descendant.as_reference()) scan_.fonts.insert(*id);
+      }
+    }
+  }
+
+  void keep_all_fonts(const Dict& resources) {
+    const Dict group = resources ? cos::dictionary(document_, resources, names::kFont) : Dict();
+    if (!group) return;
+    for (const auto& [key, entry] : group->iter()) keep_font(entry, cos::dictionary(document_, Value(group, &entry)));
+  }
+
   void use_font(const Job& job, const base::ByteVec& name) {
-    const Dict font = cos::dictionary(document_, resource(job.resources, names::kFont, name));
+    const Dict group =
+        job.resources && !name.empty() ? cos::dictionary(document_, job.resources, names::kFont) : Dict();
+    const cos::Object* stored = group ? group->get(base::as_chars(name)) : nullptr;
+    if (stored == nullptr) return;
+    const Dict font = cos::dictionary(document_, Value(group, stored));
+    keep_font(*stored, font);
     if (!font) return;
     const base::ByteVec* subtype = font->get_name(names::kSubtype);
     if (subtype == nullptr || base::as_chars(*subtype) != "Type3") return;
@@ -216,7 +238,10 @@ class ContentWalk {
   void scan(const Job& job) {
     const cos::Stream* stream = job.stream->as_stream();
     auto data = stream->decoded_content_limited(kMaxDecodedBytes);
-    if (!data) return;
+    if (!data) {
+      keep_all_fonts(job.resources);
+      return;
+    }
     const content::Content parsed = content::parse(*data);
     for (const content::OperationView op : parsed.operations) {
       const std::string_view o = op.keyword();

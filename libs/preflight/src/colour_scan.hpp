@@ -1,7 +1,9 @@
 // The device colour a document uses, read from the colour spaces its
-// objects name and from the content its pages and annotations draw.
+// objects name and from the content its pages and annotations draw, and
+// the fonts that content draws text with.
 #pragma once
 
+#include <set>
 #include <vector>
 
 #include "cos/document.hpp"
@@ -13,6 +15,10 @@ namespace vl::preflight::detail {
 struct ColourScan {
   ColourUse use;
   bool inline_lzw = false;  // an inline image drawn in content is LZW-compressed
+  // Font objects that drawn content selects (Tf), with the descendants of
+  // Type 0 fonts; every font of the resources of a stream that cannot be
+  // read, since what it draws is unknown.
+  std::set<cos::ObjectId> fonts;
 };
 
 // The colour spaces of one object's dictionary (/ColorSpace, a transparency
@@ -22,7 +28,7 @@ void scan_object_colour(const cos::Document& document, const cos::Dictionary& di
 // What the content streams draw: every page's /Contents and appearance
 // streams, and the forms, tiling patterns, soft-mask groups and Type 3
 // glyph procedures they reach through their resources, whatever /Type
-// those streams carry. Operators are read by the content parser, so bytes
+// those streams carry; and the fonts they draw with. Operators are read by the content parser, so bytes
 // of strings, inline image data or font programs never count.
 void scan_content_colour(const cos::Document& document, const std::vector<model::Page>& pages, ColourScan& scan);
 

@@ -115,7 +115,7 @@ std::string packet(const cos::Document& document, PdfaLevel level, const Claims&
     if (!text) continue;
     const std::optional<std::string> value = mirror.date ? xmp_date(*text) : escape(*text);
     if (!value) continue;
-    out.append("   ").append(mirror.open).append(*value).append(mirror.close).append("\n");
+    out.append("   ").append(detail::property_element(mirror.prefix, mirror.local, mirror.form, *value)).append("\n");
   }
   out += "  </rdf:Description>\n";
   out += "</rdf:RDF>\n";

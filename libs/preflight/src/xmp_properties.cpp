@@ -8,26 +8,13 @@
 
 #include "base/libxml2_calls.hpp"
 #include "base/utf8.hpp"
+#include "info_mirrors.hpp"
 #include "reading.hpp"
 
 namespace vl::preflight::xmp {
 namespace {
 
-constexpr std::string_view kRdf = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
-
-struct Schema {
-  std::string_view prefix;
-  std::string_view uri;
-};
-
-constexpr std::array<Schema, 6> kSchemas = {{
-    {"dc", "http://purl.org/dc/elements/1.1/"},
-    {"pdf", "http://ns.adobe.com/pdf/1.3/"},
-    {"xmp", "http://ns.adobe.com/xap/1.0/"},
-    {"xmpMM", "http://ns.adobe.com/xap/1.0/mm/"},
-    {"pdfaid", "http://www.aiim.org/pdfa/ns/id/"},
-    {"pdfuaid", "http://www.aiim.org/pdfua/ns/id/"},
-}};
+using detail::kRdfUri;
 
 std::string_view text_of(const xmlChar* s) {
   return s == nullptr ? std::string_view() : reinterpret_cast<const char*>(s);
@@ -64,7 +51,7 @@ struct Element {
   std::string local;
   std::string text;
   std::optional<std::string> first_item;  // of an rdf:Alt, rdf:Seq or rdf:Bag inside
-  bool is_rdf() const { return uri == kRdf; }
+  bool is_rdf() const { return uri == kRdfUri; }
 };
 
 }  // namespace
@@ -89,7 +76,7 @@ struct PropertyReader {
     PropertyReader& r = of(user);
     for (int i = 0; i < nb_attributes; ++i) {
       const xmlChar** a = attributes + 5 * i;  // local name, prefix, URI, value, value end
-      if (text_of(a[2]) == kRdf) continue;
+      if (text_of(a[2]) == kRdfUri) continue;
       r.keep(text_of(a[2]), text_of(a[1]), text_of(a[0]), attribute_value(a[3], a[4]));
     }
     r.open.push_back({std::string(text_of(uri)), std::string(text_of(prefix)), std::string(text_of(local)), {}, {}});
@@ -180,9 +167,7 @@ std::optional<std::string> Properties::get(std::string_view qualified_name) cons
   std::string key(qualified_name);
   if (colon != std::string_view::npos) {
     const std::string_view prefix = qualified_name.substr(0, colon);
-    for (const Schema& schema : kSchemas) {
-      if (schema.prefix == prefix) key = by_namespace(schema.uri, qualified_name.substr(colon + 1));
-    }
+    if (const auto uri = detail::schema_uri(prefix)) key = by_namespace(*uri, qualified_name.substr(colon + 1));
   }
   const auto it = values_.find(key);
   if (it == values_.end()) return std::nullopt;

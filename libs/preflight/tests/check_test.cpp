@@ -71,6 +71,35 @@ TEST(PreflightCheck, MetadataIdentificationAndTitle) {
   EXPECT_FALSE(has(findings, "The metadata doesn't identify the file as PDF/A-2b"));
 }
 
+// An information entry the packet leaves out disagrees with it as much as
+// one it states differently; an entry with nothing a packet could hold
+// does not.
+TEST(PreflightCheck, InformationMissingFromTheMetadataDisagrees) {
+  const struct {
+    const char* info;
+    const char* reported;  // or none
+  } cases[] = {
+      {"<< /Title (Report) >>", nullptr},  // the packet's title is "Report " (trimmed when read)
+      {"<< /Title (Report) /Author (Ann) >>", "The author in the metadata and the document information differ"},
+      {"<< /Title (Report) /Author () >>", nullptr},
+      {"<< /Title (Report) /CreationDate (D:20240131) >>",
+       "The creation date in the metadata and the document information differ"},
+      {"<< /Title (Report) /CreationDate (yesterday) >>", nullptr},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.add_page("");
+    f.set_info(c.info);
+    f.set_metadata(with_letter("B"));
+    const auto findings = preflight_check(f.doc(), PdfaLevel::Pdfa2b);
+    std::vector<std::string> differ;
+    for (const Finding& finding : findings) {
+      if (finding.clause == "6.6.3") differ.push_back(finding.message);
+    }
+    EXPECT_EQ(differ, c.reported ? std::vector<std::string>{c.reported} : std::vector<std::string>{}) << c.info;
+  }
+}
+
 TEST(PreflightCheck, ColourFromContentAnywhereIsFound) {
   struct Case {
     const char* what;
@@ -132,6 +161,55 @@ TEST(PreflightCheck, NestedActionsAnnotationsAndFontsAreFound) {
     if (finding.message == "A Square annotation isn't set to print, or is hidden") square_on_page = finding.page == 0u;
   }
   EXPECT_TRUE(square_on_page) << listed(findings);
+}
+
+// Only fonts that something drawn selects need their programs: the page's
+// embedded font is fine, and Helvetica counts only where drawing uses it,
+// not where a form's /DR merely offers it for new appearances.
+TEST(PreflightCheck, OnlyFontsUsedForDrawingMustBeEmbedded) {
+  const struct {
+    const char* what;
+    const char* page_draws;    // content of the page
+    const char* widget_draws;  // content of a widget's appearance, or none
+    bool helvetica_reported;
+  } cases[] = {
+      {"offered by /DR and the page's resources, never selected", "BT /F1 12 Tf (Hi) Tj ET", nullptr, false},
+      {"drawn by the page", "BT /F1 12 Tf (Hi) Tj /Helv 9 Tf (x) Tj ET", nullptr, true},
+      {"drawn by a form the page draws", "BT /F1 12 Tf (Hi) Tj ET /Fm Do", nullptr, true},
+      {"drawn by an appearance", "BT /F1 12 Tf (Hi) Tj ET", "BT /Helv 9 Tf (x) Tj ET", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    const cos::ObjectId program = f.add_stream("<< >>", "glyphs");
+    const cos::ObjectId descriptor =
+        f.add("<< /Type /FontDescriptor /FontName /Embedded /Flags 32 /FontFile2 " + ref(program) + " >>");
+    const cos::ObjectId embedded =
+        f.add("<< /Type /Font /Subtype /TrueType /BaseFont /Embedded /FontDescriptor " + ref(descriptor) + " >>");
+    const cos::ObjectId helvetica = f.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const cos::ObjectId dingbats = f.add("<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>");
+    const std::string helv = "<< /Font << /Helv " + ref(helvetica) + " >> >>";
+    const cos::ObjectId form = f.add_stream(
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources " + helv + " >>", "BT /Helv 9 Tf (x) Tj ET");
+    std::string annots;
+    if (c.widget_draws != nullptr) {
+      const cos::ObjectId appearance =
+          f.add_stream("<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources " + helv + " >>", c.widget_draws);
+      const cos::ObjectId widget = f.add(
+          "<< /Type /Annot /Subtype /Widget /FT /Tx /T (f) /Rect [0 0 10 10] /F 4 "
+          "/AP << /N " +
+          ref(appearance) + " >> >>");
+      annots = "/Annots [" + ref(widget) + "]";
+    }
+    f.add_page(c.page_draws, "/Resources << /Font << /F1 " + ref(embedded) + " /Helv " + ref(helvetica) +
+                                 " >> /XObject << /Fm " + ref(form) + " >> >> " + annots);
+    f.set_catalog("AcroForm", "<< /Fields [] /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv " + ref(helvetica) + " /ZaDb " +
+                                  ref(dingbats) + " >> >> >>");
+    const auto findings = preflight_check(f.doc(), PdfaLevel::Pdfa2b);
+    EXPECT_EQ(has(findings, "The font Helvetica isn't embedded"), c.helvetica_reported) << listed(findings);
+    EXPECT_FALSE(has(findings, "The font ZapfDingbats isn't embedded")) << listed(findings);
+    EXPECT_FALSE(has(findings, "The font Embedded isn't embedded")) << listed(findings);
+  }
 }
 
 TEST(PreflightCheck, FormsOptionalContentAndInformation) {

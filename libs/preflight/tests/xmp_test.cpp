@@ -104,6 +104,76 @@ TEST(XmpProperty, ReadsAttributeAndElementForms) {
   for (const Case& c : cases) EXPECT_EQ(property(c.xmp, c.name), c.want) << c.xmp;
 }
 
+// Changing properties of a packet another program wrote: each property
+// ends with the one new value (or none), however it was written before, and
+// everything else keeps its bytes.
+TEST(XmpUpdate, ChangesPropertiesAndKeepsTheRest) {
+  constexpr std::string_view kDc = "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
+  constexpr std::string_view kPdf = "xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\"";
+  const std::string rdf = "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">";
+  const std::string kept = "<!-- kept -->\n    <my:tag xmlns:my=\"urn:x\">a &amp; b</my:tag>";
+  auto packet = [&](const std::string& description) {
+    return "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n<x:xmpmeta "
+           "xmlns:x=\"adobe:ns:meta/\">" +
+           rdf + description + "</rdf:RDF></x:xmpmeta>\n<?xpacket end=\"w\"?>";
+  };
+  const struct {
+    const char* what;
+    std::string before;
+    std::optional<std::string> title;
+  } cases[] = {
+      {"element replaced",
+       packet("<rdf:Description rdf:about=\"\" " + std::string(kDc) + ">\n    " + kept +
+              "\n    <dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Old</rdf:li></rdf:Alt></dc:title>\n  "
+              "</rdf:Description>"),
+       "New & <improved>"},
+      {"attribute form moved into an element",
+       packet("<rdf:Description rdf:about=\"\" " + std::string(kPdf) + " pdf:Keywords=\"old\" " + std::string(kDc) +
+              " dc:title='Old'>" + kept + "</rdf:Description>"),
+       "New"},
+      {"absent, with another prefix for the schema",
+       packet("<rdf:Description rdf:about=\"\" xmlns:d=\"http://purl.org/dc/elements/1.1/\">" + kept +
+              "</rdf:Description>"),
+       "New"},
+      {"absent, schema never declared, empty description",
+       packet(kept + "<rdf:Description rdf:about=\"\" " + std::string(kPdf) + "/>"), "New"},
+      {"in a second description",
+       packet("<rdf:Description rdf:about=\"\">" + kept + "</rdf:Description><rdf:Description rdf:about=\"\" " +
+              std::string(kDc) + "><dc:title><rdf:Alt><rdf:li>Old</rdf:li></rdf:Alt></dc:title></rdf:Description>"),
+       "New"},
+      {"no description at all", packet(kept), "New"},
+      {"removed",
+       packet("<rdf:Description rdf:about=\"\" " + std::string(kDc) + " " + std::string(kPdf) +
+              " pdf:Keywords=\"old\">" + kept +
+              "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Old</rdf:li></rdf:Alt></dc:title>"
+              "</rdf:Description>"),
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Change changes[] = {
+        {"dc", "title", Form::Alt, c.title},
+        {"pdf", "Keywords", Form::Text, c.title ? std::optional<std::string>("k1, k2") : std::nullopt}};
+    const std::optional<std::string> after = updated(c.before, changes);
+    ASSERT_TRUE(after.has_value());
+    const Properties properties = Properties::read(*after);
+    EXPECT_EQ(properties.get("dc:title"), c.title) << *after;
+    EXPECT_EQ(properties.get("pdf:Keywords"), c.title ? std::optional<std::string>("k1, k2") : std::nullopt) << *after;
+    EXPECT_EQ(properties.get("{urn:x}tag"), "a & b") << *after;
+    // Written once, and the untouched parts byte for byte.
+    EXPECT_EQ(after->find("Old"), std::string::npos) << *after;
+    EXPECT_NE(after->find(kept), std::string::npos) << *after;
+    EXPECT_TRUE(after->starts_with(c.before.substr(0, c.before.find(rdf) + rdf.size()))) << *after;
+    EXPECT_TRUE(after->ends_with("</rdf:RDF></x:xmpmeta>\n<?xpacket end=\"w\"?>")) << *after;
+  }
+  // Nothing to work on: not XML, a document type, no rdf:RDF.
+  const Change title[] = {{"dc", "title", Form::Alt, "New"}};
+  for (const std::string_view bad :
+       {"<x:xmpmeta", "<!DOCTYPE x [<!ENTITY e 'v'>]><x>&e;</x>", "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>"}) {
+    EXPECT_EQ(updated(bad, title), std::nullopt) << bad;
+  }
+}
+
 TEST(XmpText, EscapesAndDates) {
   EXPECT_EQ(escape("a&b<c>d\"e'f"), "a&amp;b&lt;c&gt;d&quot;e'f");
   EXPECT_EQ(unescape("&lt;&gt;&quot;&apos;&amp;lt;&#38;"), "<>\"'&lt;&#38;");

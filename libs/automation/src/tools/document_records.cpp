@@ -64,7 +64,8 @@ Tool doc_save_record() {
 
 Tool doc_set_info_record() {
   return ToolDraft("doc_set_info", "Set document metadata",
-                   "Set a document information entry such as Title, Author, Subject or Keywords. Undoable.")
+                   "Set a document information entry such as Title, Author, Subject or Keywords (standard keys "
+                   "in any case); XMP metadata the document has is kept in step. Undoable.")
       .with_schema(
           object_schema({{"doc", doc_property()}, {"key", {{"type", "string"}}}, {"value", {{"type", "string"}}}},
                         {"doc", "key", "value"}));

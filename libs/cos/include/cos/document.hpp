@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -240,6 +241,15 @@ class Document {
   std::vector<std::uint32_t> changed_number_list() const;
   // Ascending byte positions just after each saved revision's %%EOF.
   std::vector<std::uint64_t> revision_ends() const;
+  // What each live object takes of the loaded file, for accounts of its
+  // bytes: a plain object its own "N G obj ... endobj"; a member of an
+  // object stream its share of that stream's bytes, in proportion to its
+  // part of the decoded data (the container then takes nothing itself, and
+  // the shares of members a later revision replaced are nobody's). Changed
+  // objects, and objects not where the cross-reference data says, are left
+  // out. No two sizes cover the same bytes, so they add up to at most the
+  // file's size.
+  std::unordered_map<std::uint32_t, std::uint64_t> stored_sizes() const;
 
   // A copy with caches of its own.
   DocumentSnapshot snapshot() const;

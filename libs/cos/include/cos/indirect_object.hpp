@@ -22,6 +22,9 @@ using LengthResolver = std::function<std::optional<std::int64_t>(ObjectId)>;
 struct IndirectObject {
   ObjectId id;
   Object object;
+  // Just past what was read: the object, or the stream data, followed by
+  // the keywords endstream and endobj where they stand.
+  std::size_t end = 0;
 };
 
 // Reads "N G obj <object>" at offset; a dictionary followed by `stream`

@@ -20,6 +20,10 @@ struct SaveOptions {
   // information dictionary of the saved file; writer::pdf_date (cos/pdf_date.hpp)
   // gives the form.
   std::optional<std::string> modification_date;
+  // When present, the data of the catalog's /Metadata stream in the saved
+  // file, stored uncompressed: the caller's packet with the dates that
+  // modification_date stamps, so that the two agree.
+  std::optional<std::string> metadata;
   // Mixed into the hash that gives a loaded file without one its identifier
   // (a new document draws a fresh one).
   std::uint64_t id_seed = kDefaultIdSeed;

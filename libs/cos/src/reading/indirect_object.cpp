@@ -18,6 +18,15 @@ namespace {
 constexpr std::string_view kEndstream = "endstream";
 constexpr std::string_view kEndobj = "endobj";
 
+// Where parser stands after the keyword, when it comes next (after white
+// space and comments), else where it stood.
+std::size_t past_keyword(ObjectParser& parser, std::string_view keyword) {
+  const std::size_t before = parser.pos();
+  if (parser.eat_keyword(keyword)) return parser.pos();
+  parser.set_pos(before);
+  return before;
+}
+
 using MakeData = std::function<std::optional<StreamData>(std::size_t start, std::size_t end)>;
 
 base::Result<IndirectObject, Error> parse_indirect(base::ByteSpan data, std::size_t offset,
@@ -35,13 +44,13 @@ base::Result<IndirectObject, Error> parse_indirect(base::ByteSpan data, std::siz
 
   auto parsed = parser.parse_object();
   if (!parsed) {
-    if (parser.eat_keyword("endobj")) return IndirectObject{id, Object()};
+    if (parser.eat_keyword("endobj")) return IndirectObject{id, Object(), parser.pos()};
     return base::err(std::move(parsed).error());
   }
   Object object = std::move(parsed).value();
   parser.skip_space_and_comments();
   if (object.kind() != Object::Kind::Dictionary || !parser.eat_keyword("stream")) {
-    return IndirectObject{id, std::move(object)};
+    return IndirectObject{id, std::move(object), past_keyword(parser, kEndobj)};
   }
 
   std::size_t d = parser.pos();
@@ -70,7 +79,10 @@ base::Result<IndirectObject, Error> parse_indirect(base::ByteSpan data, std::siz
   std::optional<StreamData> stream_data = make_data(d, end);
   if (!stream_data) return base::err(Error::syntax("stream data past the end of the file", d));
   dict.set(names::kLength, Object(static_cast<std::int64_t>(stream_data->size())));
-  return IndirectObject{id, Object(Stream(std::move(dict), std::move(*stream_data)))};
+  ObjectParser after(data, end);
+  (void)past_keyword(after, kEndstream);
+  const std::size_t last = past_keyword(after, kEndobj);
+  return IndirectObject{id, Object(Stream(std::move(dict), std::move(*stream_data))), last};
 }
 
 }  // namespace

@@ -173,6 +173,7 @@ base::Result<SavedFile, Error> Document::save(const SaveOptions& options) const 
   // Everything happens on a working copy with caches of its own.
   DocumentSnapshot snapshot = this->snapshot();
   VL_CHECK(detail::set_modification_date(snapshot.document, options));
+  detail::set_metadata(snapshot.document, options);
   const Dictionary old_trailer = snapshot.document.trailer();
 
   std::vector<ObjectId> roots;

@@ -42,6 +42,7 @@ base::Result<SavedFile, Error> Document::save_incremental(const SaveOptions& opt
 
   Document copy = clone();
   VL_CHECK(detail::set_modification_date(copy, options));
+  detail::set_metadata(copy, options);
 
   const base::ReadOnlyBytes& loaded = *data_;
   const bool separate = loaded.empty() || (loaded.back() != '\n' && loaded.back() != '\r');

@@ -41,6 +41,23 @@ base::Status<Error> set_modification_date(Document& copy, const SaveOptions& opt
   return base::Unit{};
 }
 
+void set_metadata(Document& copy, const SaveOptions& options) {
+  if (!options.metadata) return;
+  const std::optional<ObjectId> root = copy.root_id();
+  const Document::ObjectPtr catalog = root ? copy.object(root->number) : Document::ObjectPtr();
+  const Dictionary* dict = catalog ? catalog->as_dict() : nullptr;
+  const std::optional<ObjectId> id = dict ? dict->get_reference(names::kMetadata) : std::nullopt;
+  if (!id) return;
+  const Stream* old = copy.object(id->number)->as_stream();
+  if (old == nullptr) return;
+  Dictionary kept = old->dict;
+  kept.remove(names::kFilter);
+  kept.remove(names::kDecodeParms);
+  kept.remove(names::kLength);
+  copy.set_object(id->number, id->generation,
+                  Object(Stream(std::move(kept), base::ByteVec(options.metadata->begin(), options.metadata->end()))));
+}
+
 void ensure_file_id(Dictionary& trailer, const SaveOptions& options, base::ByteSpan file_bytes,
                     base::ByteSpan written) {
   if (const Object::Array* id = trailer.get_array(names::kID); id != nullptr && id->size() == 2) return;

@@ -1,6 +1,6 @@
-// The steps both saves share: stamping /ModDate, giving the trailer a file
-// identifier, and the hook through which every written object passes for
-// encryption.
+// The steps both saves share: stamping /ModDate and the metadata, giving
+// the trailer a file identifier, and the hook through which every written
+// object passes for encryption.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,11 @@ namespace vl::cos::detail {
 // of it is ignored), else a new one referenced from the trailer. Fails only
 // when no object number is left for a new dictionary.
 base::Status<Error> set_modification_date(Document& copy, const SaveOptions& options);
+
+// Writes options.metadata as the data of the stream the working copy's
+// catalog names under /Metadata, its other entries kept; nothing without
+// such a stream.
+void set_metadata(Document& copy, const SaveOptions& options);
 
 // Leaves a two-element /ID alone; otherwise sets /ID to two equal 16-byte
 // hex strings. A loaded file's are hashed from id_seed and a sample of

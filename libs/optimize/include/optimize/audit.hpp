@@ -1,7 +1,9 @@
 // The space audit: how a document's bytes divide among sixteen kinds of
 // content. Each object goes to the first walk that reaches it; its size is
-// estimated from its serialised form; the rest of the file is overhead.
-// Reads only.
+// what it takes in the file (a member of an object stream its share of the
+// stream's bytes), estimated from its serialised form only when the file
+// does not hold it as it is now; the rest of the file is overhead. Reads
+// only.
 #pragma once
 
 #include <cstdint>
@@ -43,12 +45,14 @@ struct AuditEntry {
   bool operator==(const AuditEntry&) const = default;
 };
 
-// Added to each attributed object's serialised length (its "obj" line and
+// Added to an estimated object's serialised length (its "obj" line and
 // cross-reference entry).
 inline constexpr std::uint64_t kObjectOverhead = 40;
 
 // Sixteen rows in category order, zero rows included; the bytes add up to
-// the larger of file_size and the attributed sum (at least 1). Never fails.
+// the larger of file_size and the attributed sum (at least 1): to the file
+// size exactly for a document as loaded from a file of that size. Never
+// fails.
 std::vector<AuditEntry> audit_space(const cos::Document& document, std::uint64_t file_size);
 
 }  // namespace vl::optimize::audit

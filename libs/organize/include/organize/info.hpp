@@ -17,7 +17,13 @@ namespace vl::organize {
 // /Info, the entry or a string is missing.
 std::optional<std::string> info_text(const cos::Document& document, std::string_view key);
 
-// Sets the entry to the text trimmed of white space, or removes it when
+// The standard spelling of key when it names one of the standard entries
+// (Title, Author, Subject, Keywords, Creator, Producer, CreationDate,
+// ModDate, Trapped) in any case; other keys as given, since an entry whose
+// key differs in case is another entry that no reader shows.
+std::string standard_info_key(std::string_view key);
+
+// Sets the entry (under its standard spelling) to the text trimmed of white space, or removes it when
 // nothing is left.
 base::Status<Error> set_info_text(cos::Document& document, std::string_view key, std::string_view text);
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,40 @@ struct Claims {
 // mirrored in: fourteen lines and one per information entry (two more
 // when a PDF/UA part is claimed).
 std::string packet(const cos::Document& document, PdfaLevel level, const Claims& claims = {});
+
+// How a property's value is written: as the element's text, as the one
+// x-default item of a language alternative, or as the one item of an
+// ordered list.
+enum class Form { Text, Alt, Seq };
+
+// One property to set in a packet, named by a standard prefix (dc, pdf,
+// xmp, ...) and its local name, with its value as text; no value removes
+// it.
+struct Change {
+  std::string_view prefix;
+  std::string_view local;
+  Form form = Form::Text;
+  std::optional<std::string> value;
+};
+
+// The packet with every occurrence of each changed property (an element or
+// an attribute of a top-level rdf:Description) removed and, for a value,
+// written once as an element of the first rdf:Description; every other
+// byte stays as it was. None when the packet does not read (see
+// Properties), has no rdf:RDF to hold the value, or would not read back
+// with the values.
+std::optional<std::string> updated(std::string_view packet, std::span<const Change> changes);
+
+// Writes the document information entry under key (a standard key such as
+// Title) into the document's XMP packet, when the entry is one the packet
+// mirrors and the document has a packet that reads; the packet is stored
+// uncompressed in its stream. A packet that can't be changed safely stays.
+void mirror_info(cos::Document& document, std::string_view key);
+
+// The document's packet with xmp:ModifyDate and xmp:MetadataDate set to the
+// PDF date, for a save that stamps it as /ModDate; none when the document
+// has no packet that reads or the date does not convert.
+std::optional<std::string> dated_packet(const cos::Document& document, std::string_view pdf_date);
 
 // &, <, > and " as entities; control characters XML does not allow (all
 // below U+0020 but tab, line feed and carriage return) as U+FFFD, so that

@@ -32,8 +32,8 @@ run_target() {
   lib=$(basename "$(dirname "$f")")
   seeds=libs/$lib/fuzz/seeds/${name%_fuzz}
   options=libs/$lib/fuzz/$name.options
-  work=build/fuzz/corpus/$name
-  local flags=(-rss_limit_mb=2048 -timeout=10 "-artifact_prefix=build/fuzz/findings/$name-")
+  work=$PWD/build/fuzz/corpus/$name
+  local flags=(-rss_limit_mb=2048 -timeout=10 "-artifact_prefix=$PWD/build/fuzz/findings/$name-")
   # shellcheck disable=SC2207
   [ -f "$options" ] && flags+=($(cat "$options"))
   mkdir -p "$work"

@@ -80,7 +80,6 @@ std::string small_pdf(const std::filesystem::path& folder) {
 struct Window {
   Window() {
     base::log::set_filter(base::log::Filter::parse("off"));
-    std::filesystem::current_path(home.path());
     // Clicks may follow links and print: nothing leaves the process.
     app.set_link_opener([](const std::string&) { return base::ok_status<std::string>(); });
     app.set_print_jobs(std::make_unique<desktop::print_ui::PrintJobs>(
@@ -158,6 +157,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (allowed(line)) out.append(line).push_back('\n');
     input.remove_prefix(std::min(end + 1, input.size()));
   }
+  // Relative paths the app is given name files in its home folder while it
+  // runs; the fuzzer's own files stay where it was started.
+  struct InHome {
+    explicit InHome(const std::filesystem::path& home) : before(std::filesystem::current_path()) {
+      std::filesystem::current_path(home);
+    }
+    ~InHome() { std::filesystem::current_path(before); }
+    std::filesystem::path before;
+  } in_home(window.home.path());
   const int fd = connect_to(window.server.port);
   std::size_t sent = 0;
   std::string replies;

@@ -168,13 +168,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } in_home(window.home.path());
   const int fd = connect_to(window.server.port);
   std::size_t sent = 0;
+  bool all_sent = false;
   std::string replies;
   for (;;) {
-    if (sent < out.size()) {
-      const ssize_t n = ::send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
+    if (!all_sent) {
+      const ssize_t n = sent < out.size() ? ::send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL) : 0;
       if (n > 0) sent += static_cast<std::size_t>(n);
       if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) sent = out.size();
-      if (sent == out.size()) ::shutdown(fd, SHUT_WR);
+      // The end of the lines, told at once: the server would otherwise
+      // wait for a line until its authentication time limit.
+      if (sent == out.size()) {
+        ::shutdown(fd, SHUT_WR);
+        all_sent = true;
+      }
     }
     char chunk[65536];
     const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);

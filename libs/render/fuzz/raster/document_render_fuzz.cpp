@@ -64,6 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(answer->pixels.size() == std::uint64_t{answer->width} * answer->height * 4);
     }
   }
-  (void)service.shutdown();
+  // Workers that end within the limit are waited for, so that none is
+  // still ending (its thread's storage half gone) when the leak check of
+  // this input looks; an abandoned one is left to end on its own, as the
+  // window leaves it.
+  (void)join_within(service.shutdown(), kTimeLimit);
   return 0;
 }

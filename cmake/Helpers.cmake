@@ -131,9 +131,15 @@ function(vl_library name)
     endif()
   endif()
 
+  # Fuzz targets, like the tests, may use what the library uses privately.
   foreach(f ${fuzzers})
     get_filename_component(fname ${f} NAME_WE)
     vl_add_fuzzer(${fname} ${name} ${f})
+    foreach(built ${fname} ${fname}_replay)
+      if(TARGET ${built})
+        target_link_libraries(${built} PRIVATE ${ARG_PRIVATE_DEPS})
+      endif()
+    endforeach()
   endforeach()
 
   foreach(b ${benches})

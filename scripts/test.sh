@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, checks the layer order and formatting, builds
 # everything and runs every test: the normal build, then every library again
-# under ASan + UBSan, then the render service's threads under ThreadSanitizer.
+# under ASan + UBSan, a short pass of every fuzz target, then the render
+# service's threads under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -38,6 +39,12 @@ cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 1800 -LE gui
 drop_tree build/asan
+
+# A short fuzz pass: every fuzz target replays its kept inputs and then
+# runs for a few seconds under the sanitizers, several at once; any finding
+# fails the run (scripts/fuzz.sh shows the target's log).
+JOBS="$jobs" PARALLEL="$jobs" bash scripts/fuzz.sh all 8
+drop_tree build/fuzz
 
 # The chunks threads share out and the items they read ahead, combining
 # and saving on several threads, the render service's workers, queue and

@@ -102,6 +102,20 @@ TEST(Text, Type3GlyphProgramsRun) {
             "  fill nonzero rgb(1 0 0 1) M 20 180 L 27.5 180 L 27.5 172.5 L 20 172.5 Z\n");
 }
 
+// Differences whose count starts at the largest integer name no code and
+// leave the list's later runs in force.
+TEST(Text, Type3DifferencesPastTheLastCodeAreIgnored) {
+  PdfBuilder builder;
+  const auto square = builder.add_stream("<< >>", "1000 0 0 0 750 750 d1 0 0 750 750 re f");
+  builder.add_page("BT /T3 10 Tf 20 20 Td (a) Tj ET",
+                   page_with("/Font << /T3 << /Type /Font /Subtype /Type3 /FontBBox [0 0 750 750] "
+                             "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /sq " +
+                             std::to_string(square.number) +
+                             " 0 R >> /Encoding << /Differences [9223372036854775807 /sq /sq 97 /sq] >> >> >>"));
+  const auto traced = trace_page(*builder.document());
+  EXPECT_NE(traced.text.find("glyph fill type3 code 97 at 20 180"), std::string::npos) << traced.text;
+}
+
 // A Type3 glyph whose program shows the same glyph ends at the nesting
 // limit.
 TEST(Text, Type3GlyphShowingItselfEnds) {

@@ -140,8 +140,8 @@ base::Result<std::shared_ptr<const Engine>, Error> Engine::load_from(std::span<c
 }
 
 base::Result<std::shared_ptr<const Engine>, Error> Engine::from_models(const ModelPaths& models) {
-  VL_CHECK(detail::check_model_file(models.first));
-  VL_CHECK(detail::check_model_file(models.second));
+  VL_CHECK(detail::check_model_file(models.first, detail::kDetectionEntries));
+  VL_CHECK(detail::check_model_file(models.second, detail::kRecognitionEntries));
   // Tesseract reads both from one tessdata folder, the recognition model
   // by its language name.
   const std::filesystem::path folder = models.second.parent_path();

@@ -30,7 +30,7 @@ T read_int(const std::uint8_t* at, bool big_endian) {
 
 }  // namespace
 
-base::Status<Error> check_model_file(const std::filesystem::path& path) {
+base::Status<Error> check_model_file(const std::filesystem::path& path, std::span<const std::int32_t> required) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return refused(path, std::strerror(errno));
   std::error_code ec;
@@ -51,10 +51,12 @@ base::Status<Error> check_model_file(const std::filesystem::path& path) {
   if (count < 1 || count > kMaxModelEntries) return refused(path, "not a Tesseract model file");
   const std::uint64_t table_end = 4 + 8 * static_cast<std::uint64_t>(count);
   if (got < table_end || size < table_end) return refused(path, "the file is truncated");
+  std::array<std::int64_t, kMaxModelEntries> offsets{};
   std::int64_t last = -1;
   bool any = false;
   for (std::int32_t i = 0; i < count; ++i) {
     const auto offset = read_int<std::int64_t>(header.data() + 4 + 8 * i, swapped);
+    offsets[static_cast<std::size_t>(i)] = offset;
     if (offset == -1) continue;
     if (offset < static_cast<std::int64_t>(table_end) || static_cast<std::uintmax_t>(offset) > size) {
       return refused(path, "the file is truncated or damaged");
@@ -64,6 +66,18 @@ base::Status<Error> check_model_file(const std::filesystem::path& path) {
     any = true;
   }
   if (!any) return refused(path, "the file holds no model");
+  for (const std::int32_t entry : required) {
+    const std::int64_t start = entry < count ? offsets[static_cast<std::size_t>(entry)] : -1;
+    // An entry runs to the next one present, the last to the end of the file.
+    std::int64_t end = static_cast<std::int64_t>(size);
+    for (std::int32_t next = entry + 1; next < count; ++next) {
+      if (offsets[static_cast<std::size_t>(next)] != -1) {
+        end = offsets[static_cast<std::size_t>(next)];
+        break;
+      }
+    }
+    if (start == -1 || end <= start) return refused(path, "the file lacks part of the model");
+  }
   return base::Unit{};
 }
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "base/utf8.hpp"
 #include "ocr/alphabet.hpp"
@@ -19,6 +22,19 @@ const fs::path kSystemModels = "/usr/share/tesseract-ocr/5/tessdata";
 
 void write_file(const fs::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A model file of that size whose entry table holds these offsets (little
+// endian, as Tesseract writes them), filler bytes after it.
+std::string model_file(const std::vector<std::int64_t>& offsets, std::size_t size) {
+  std::string bytes;
+  const auto append = [&bytes](std::uint64_t value, int width) {
+    for (int i = 0; i < width; ++i) bytes.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+  };
+  append(offsets.size(), 4);
+  for (const std::int64_t offset : offsets) append(static_cast<std::uint64_t>(offset), 8);
+  bytes.resize(std::max(size, bytes.size()), '\x07');
+  return bytes;
 }
 
 std::string read_prefix(const fs::path& path, std::size_t size) {
@@ -75,10 +91,31 @@ TEST(Models, LoadMessages) {
   const fs::path empty = dir.path() / "empty";
   const fs::path truncated = dir.path() / "truncated";
   const fs::path garbage = dir.path() / "garbage";
-  for (const fs::path& p : {empty, truncated, garbage}) fs::create_directories(p);
-  for (const fs::path& p : {truncated, garbage}) fs::copy_file(kSystemModels / kDetectionModel, p / kDetectionModel);
+  // Tables that hold, without a part Tesseract needs: it would abort the
+  // process rather than fail.
+  const fs::path no_network = dir.path() / "no_network";
+  const fs::path empty_network = dir.path() / "empty_network";
+  const fs::path no_templates = dir.path() / "no_templates";
+  for (const fs::path& p : {empty, truncated, garbage, no_network, empty_network, no_templates}) {
+    fs::create_directories(p);
+  }
+  for (const fs::path& p : {truncated, garbage, no_network, empty_network}) {
+    fs::copy_file(kSystemModels / kDetectionModel, p / kDetectionModel);
+  }
   write_file(truncated / kRecognitionModel, read_prefix(kSystemModels / kRecognitionModel, 4000));
   write_file(garbage / kRecognitionModel, "not a model at all");
+  // A configuration, characters and ambiguities but no network: Tesseract
+  // turns to its older classifier and finds no templates.
+  std::vector<std::int64_t> entries(24, -1);
+  entries[0] = 196;
+  entries[1] = 300;
+  entries[2] = 350;
+  write_file(no_network / kRecognitionModel, model_file(entries, 559));
+  entries[17] = 400;
+  entries[18] = 400;
+  write_file(empty_network / kRecognitionModel, model_file(entries, 559));
+  write_file(no_templates / kDetectionModel, model_file({-1, 92, -1, -1, 100, 110, -1, -1, -1, -1, -1}, 200));
+  fs::copy_file(kSystemModels / kRecognitionModel, no_templates / kRecognitionModel);
   const std::vector<fs::path> no_models = {empty};
   auto missing = Engine::load_from(no_models);
   ASSERT_FALSE(missing.ok());
@@ -91,6 +128,9 @@ TEST(Models, LoadMessages) {
   } cases[] = {
       {truncated, "loading " + (truncated / kRecognitionModel).string() + ": the file is truncated or damaged"},
       {garbage, "loading " + (garbage / kRecognitionModel).string() + ": not a Tesseract model file"},
+      {no_network, "loading " + (no_network / kRecognitionModel).string() + ": the file lacks part of the model"},
+      {empty_network, "loading " + (empty_network / kRecognitionModel).string() + ": the file lacks part of the model"},
+      {no_templates, "loading " + (no_templates / kDetectionModel).string() + ": the file lacks part of the model"},
   };
   for (const Case& c : cases) {
     const std::vector<fs::path> folders = {c.folder};

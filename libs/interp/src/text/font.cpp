@@ -138,7 +138,8 @@ void read_type3(const cos::Document& doc, const cos::Dictionary& dict, Font& fon
     } else if (const base::ByteVec* name = element.as_name()) {
       if (code >= 0 && code < 256)
         font.glyph_names[static_cast<std::uint32_t>(code)] = std::string(base::as_chars(*name));
-      ++code;
+      // Codes past 255 name nothing; counting stops there, short of overflow.
+      if (code < 256) ++code;
     }
   }
 }

@@ -44,8 +44,13 @@ base::Result<std::vector<cos::ObjectId>, Error> page_ids(const cos::Document& do
 }
 
 base::Result<cos::ObjectId, Error> page_id(const cos::Document& document, std::uint64_t page) {
+  model::PageIndex pages;
+  return page_id(document, page, pages);
+}
+
+base::Result<cos::ObjectId, Error> page_id(const cos::Document& document, std::uint64_t page, model::PageIndex& pages) {
   if (!has_page_tree(document)) return base::err(Error(Error::NoPageTree{}));
-  const std::optional<cos::ObjectId> id = model::PageIndex().page_id(document, page);
+  const std::optional<cos::ObjectId> id = pages.page_id(document, page);
   if (!id) return base::err(Error(Error::PageOutOfRange{page}));
   return *id;
 }

@@ -18,7 +18,8 @@ Handled done(base::Result<T, annot::Error> result) {
 
 Handled apply_edit(cos::Document& working, const AddComment& edit, EditContext& context) {
   VL_TRY(const ItemStamp stamp, context.new_item());
-  return done(annot::create_annotation(working, edit.comment, stamp));
+  if (!context.comment_pages) context.comment_pages = std::make_unique<model::PageIndex>();
+  return done(annot::create_annotation(working, edit.comment, stamp, context.comment_pages.get()));
 }
 
 Handled apply_edit(cos::Document& working, const DeleteComment& edit, EditContext&) {

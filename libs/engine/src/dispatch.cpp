@@ -22,6 +22,7 @@ base::Result<DispatchResult, EngineError> dispatch_edit(cos::Document& working, 
           [&](const Batch& batch) -> base::Result<DispatchResult, EngineError> {
             DispatchResult result;
             for (const Edit& e : batch.edits) {
+              if (!std::holds_alternative<AddComment>(e.value())) context.comment_pages.reset();
               VL_TRY(const DispatchResult one, dispatch_edit(working, e, context));
               result.full_rewrite = result.full_rewrite || one.full_rewrite;
               result.notes.insert(result.notes.end(), one.notes.begin(), one.notes.end());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -28,9 +29,9 @@ struct Session {
   Engine engine;
   DocumentId id = 0;
 
-  Session() {
+  explicit Session(FileBytes bytes = test::one_page_pdf()) {
     engine.set_fixed_clock([] { return std::int64_t{1767625620}; });  // 2026-01-05 15:07 UTC
-    id = engine.open("a.pdf", std::nullopt, test::one_page_pdf(), std::nullopt).value();
+    id = engine.open("a.pdf", std::nullopt, std::move(bytes), std::nullopt).value();
   }
   const Document& doc() const { return *engine.document(id); }
   const std::vector<render::inspect::AnnotationInfo>& comments() const { return doc().view().annotations; }
@@ -120,6 +121,22 @@ TEST(CommentEdits, EveryNewCommentOfABatchHasItsOwnName) {
     names.insert(*c.name);
   }
   EXPECT_EQ(names.size(), 20u);
+}
+
+// Comments of one batch find their pages in one walk of the page tree; a
+// page edit between them makes the later ones look their pages up anew.
+TEST(CommentEdits, CommentsOfABatchLandOnTheirPagesAroundPageEdits) {
+  Session s(test::drawn_pdf());
+  AddComment on_third = note(100, 700, "third page");
+  on_third.comment.page = 2;
+  AddComment after_delete = note(120, 700, "third page, second after the delete");
+  after_delete.comment.page = 1;
+  AddComment on_first = note(140, 700, "first page");
+  ASSERT_EQ(s.apply(Batch{"Notes", {on_third, DeletePages{{0}}, after_delete, on_first}}), "ok");
+  std::map<std::string, std::size_t> pages;
+  for (const auto& c : s.comments()) pages[c.contents.value_or("")] = c.page;
+  EXPECT_EQ(pages, (std::map<std::string, std::size_t>{
+                       {"third page", 1}, {"third page, second after the delete", 1}, {"first page", 0}}));
 }
 
 TEST(CommentEdits, CommentsRefreshAgreesWithTheViewReader) {

@@ -22,6 +22,7 @@
 #include "cos/document.hpp"
 #include "cos/object.hpp"
 #include "cos/object_id.hpp"
+#include "model/page_index.hpp"
 
 namespace vl::annot {
 
@@ -32,6 +33,9 @@ namespace vl::annot {
 base::Result<std::vector<cos::ObjectId>, Error> page_ids(const cos::Document& document);
 // PageOutOfRange for an index at or beyond the page count.
 base::Result<cos::ObjectId, Error> page_id(const cos::Document& document, std::uint64_t page);
+// The same through an index the caller keeps while the page tree stays as
+// it is, so the pages of many comments are found in one walk.
+base::Result<cos::ObjectId, Error> page_id(const cos::Document& document, std::uint64_t page, model::PageIndex& pages);
 
 // A copy of the page's Annots array (one reference followed), entries as
 // stored; empty when the page has none.

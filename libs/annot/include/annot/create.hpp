@@ -16,6 +16,7 @@
 #include "base/result.hpp"
 #include "cos/dictionary.hpp"
 #include "cos/document.hpp"
+#include "model/page_index.hpp"
 
 namespace vl::annot {
 
@@ -32,8 +33,10 @@ struct NewAnnotation {
 // The new comment's index in the page's Annots (its pop-up, for a note,
 // comes right after it). Fails before anything is stored on a bad page,
 // style or geometry; a later failure leaves the new objects unlisted.
+// pages, when given, finds the page: an index the caller keeps across
+// comments created while the page tree stays as it is.
 base::Result<std::uint64_t, Error> create_annotation(cos::Document& document, const NewAnnotation& request,
-                                                     const EditStamp& stamp);
+                                                     const EditStamp& stamp, model::PageIndex* pages = nullptr);
 
 // The Rect a new comment of that kind and style gets (normalised), or
 // Invalid "invalid {what}" naming what is wrong with its geometry.

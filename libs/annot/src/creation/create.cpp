@@ -42,8 +42,9 @@ cos::Dictionary popup_of(const Rect& note, cos::ObjectId parent) {
 }  // namespace
 
 base::Result<std::uint64_t, Error> create_annotation(cos::Document& document, const NewAnnotation& request,
-                                                     const EditStamp& stamp) {
-  VL_TRY(const cos::ObjectId page, page_id(document, request.page));
+                                                     const EditStamp& stamp, model::PageIndex* pages) {
+  model::PageIndex own;
+  VL_TRY(const cos::ObjectId page, page_id(document, request.page, pages != nullptr ? *pages : own));
   if (!valid_style(request.style)) return base::err(Error::invalid("invalid style"));
   VL_TRY(const Rect rect, validate_geometry(request.kind, request.style));
 

@@ -16,6 +16,7 @@
 #include "cos/object_id.hpp"
 #include "engine/error.hpp"
 #include "engine/script_outcome.hpp"
+#include "model/page_index.hpp"
 
 namespace vl::engine {
 
@@ -66,6 +67,10 @@ class EditContext {
   std::optional<cos::ObjectId> xfa_data_object;
   ScriptOutcome script_outcome;
   bool scripts_abandoned = false;
+  // The pages of comments a batch adds one after another (a search's
+  // marks): found in one walk of the page tree, which adding comments
+  // leaves as it is. Any other edit of the batch drops it.
+  std::unique_ptr<model::PageIndex> comment_pages;
 
  private:
   std::uint64_t seed_ = 0;

@@ -10,7 +10,8 @@
 # build/fuzz/findings/. JOBS sets the build's parallelism (4 by default:
 # the machine is shared), PARALLEL how many targets run at once (1 by
 # default; with more, each target's output goes to build/fuzz/logs/ and is
-# shown only when the target failed). Exits 1 when any target failed.
+# shown only when the target failed), RUNS a number of inputs from a fixed
+# seed in place of the seconds. Exits 1 when any target failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -46,7 +47,11 @@ run_target() {
       return 1
     fi
   fi
-  "$f" "${flags[@]}" -max_total_time="$seconds" "$work" $([ -d "$seeds" ] && echo "$seeds")
+  # With RUNS, a fixed number of inputs from a fixed seed instead of a
+  # time: the same inputs on every machine, however loaded.
+  local budget=(-max_total_time="$seconds")
+  [ -n "${RUNS:-}" ] && budget=(-runs="$RUNS" -seed=1)
+  "$f" "${flags[@]}" "${budget[@]}" "$work" $([ -d "$seeds" ] && echo "$seeds")
 }
 export -f run_target
 
@@ -78,4 +83,8 @@ if [ "$failed" -ne 0 ]; then
   done
   exit 1
 fi
-echo "${#targets[@]} targets ran ${seconds} s each without a finding"
+if [ -n "${RUNS:-}" ]; then
+  echo "${#targets[@]} targets ran $RUNS inputs each without a finding"
+else
+  echo "${#targets[@]} targets ran $seconds s each without a finding"
+fi

@@ -41,9 +41,10 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 drop_tree build/asan
 
 # A short fuzz pass: every fuzz target replays its kept inputs and then
-# runs for a few seconds under the sanitizers, several at once; any finding
-# fails the run (scripts/fuzz.sh shows the target's log).
-JOBS="$jobs" PARALLEL="$jobs" bash scripts/fuzz.sh all 8
+# runs 3,000 inputs from a fixed seed under the sanitizers, several at once,
+# so every machine runs the same inputs; any finding fails the run
+# (scripts/fuzz.sh shows the target's log).
+JOBS="$jobs" PARALLEL="$jobs" RUNS=3000 bash scripts/fuzz.sh all
 drop_tree build/fuzz
 
 # The chunks threads share out and the items they read ahead, combining

@@ -8,7 +8,14 @@
 namespace vl::sign::der {
 namespace {
 
-void walk(const Element& e, unsigned depth) {
+// An element whose contents are one element has it both as its inner and
+// as its child, so walking both doubles the work at every level of such
+// nesting: the walk stops after this many elements.
+constexpr unsigned kMaxElements = 20000;
+
+void walk(const Element& e, unsigned depth, unsigned& budget) {
+  if (budget == 0) return;
+  --budget;
   (void)e.oid_text();
   (void)e.small_uint();
   (void)e.octet_string("fuzz");
@@ -16,17 +23,23 @@ void walk(const Element& e, unsigned depth) {
   (void)e.text();
   (void)e.time();
   if (depth > 64) return;
-  if (auto inside = inner(e); inside.ok()) walk(*inside, depth + 1);
+  if (auto inside = inner(e); inside.ok()) walk(*inside, depth + 1, budget);
   if (auto children = e.children(); children.ok())
-    for (const Element& c : *children) walk(c, depth + 1);
+    for (const Element& c : *children) walk(c, depth + 1, budget);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const base::ByteSpan bytes(data, size);
-  if (auto e = parse(bytes); e.ok()) walk(*e, 0);
-  if (auto e = parse_lenient(bytes); e.ok()) walk(*e, 0);
+  if (auto e = parse(bytes); e.ok()) {
+    unsigned budget = kMaxElements;
+    walk(*e, 0, budget);
+  }
+  if (auto e = parse_lenient(bytes); e.ok()) {
+    unsigned budget = kMaxElements;
+    walk(*e, 0, budget);
+  }
   return 0;
 }
 

@@ -212,7 +212,7 @@ TEST(XfaScripts, HostileOpeningScriptsEndByTheirLimits) {
       {"endless loop", "while (true) {}"},
       {"resolveNodes loop", "for (;;) form1.resolveNodes('..amount');"},
       {"a million message boxes", "for (var i = 0; i &lt; 1000000; i++) xfa.host.messageBox('m' + i);"},
-      {"setInstances storm", "for (var i = 0; i &lt; 100000; i++) form1._row.setInstances(5000);"},
+      {"setInstances storm", "for (var i = 0; i &lt; 1000000; i++) form1._row.setInstances(i % 2 ? 50 : 1);"},
   };
   for (const auto& c : table) {
     test::Opened o;

@@ -75,10 +75,21 @@ bool init_built_in_code(JSContext* cx) {
   return JS::InitSelfHostedCode(cx, nullptr, &keep_built_in_code);
 }
 
-// Bytes the process's allocator has given out and not taken back.
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count (g++ ships no header declaring it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// Bytes the process's allocator has given out and not taken back. Under
+// AddressSanitizer its own allocator serves malloc, and glibc's figures
+// stay still.
 std::uint64_t allocated_bytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
   const struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;
+#endif
 }
 
 // Looking at the allocator costs about a microsecond: once every this many

@@ -329,6 +329,23 @@ TEST(Repair, TrailerRootWithoutPagesGivesWayToTheScannedCatalog) {
   }
 }
 
+// The repair accepts a /Root that is some other dictionary. Its saved copy
+// has sound cross-reference data but still no catalog, and a header text
+// inside a stream that now comes after the object it names: reading it
+// back keeps that data instead of repairing the copy into nothing.
+TEST(Repair, DocumentWithoutACatalogSavesAFileThatReadsBack) {
+  const Document doc = load_ok(
+      "%PDF-1.4\n2 0 obj\n<< /Length 14 >>\nstream\n1 0 obj\n[0 1]\n\nendstream\nendobj\n"
+      "1 0 obj\n<< /Type /Page /Contents 2 0 R >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n");
+  auto saved = doc.save(SaveOptions::defaults());
+  ASSERT_TRUE(saved.ok()) << saved.error().fmt();
+  auto reread = Document::load(std::make_shared<const base::ReadOnlyBytes>(saved->bytes));
+  ASSERT_TRUE(reread.ok()) << reread.error().fmt();
+  EXPECT_THAT(reread->warnings(),
+              ::testing::Contains("the object headers lead to no catalog either, so the cross-reference data is kept"));
+  EXPECT_TRUE(reread->object(1)->as_dict()->get("Type")->is_name("Page"));
+}
+
 TEST(Repair, EncryptTextInAPlainFileIsNotTakenForItsSecurity) {
   // Damaged plain files (no startxref) holding, inside a stream, text that
   // looks like a trailer with /Encrypt: unusable as a revision 0 handler,

@@ -24,6 +24,8 @@ constexpr std::size_t kVersionBytes = 3;
 constexpr std::string_view kMissingHeaderVersion = "1.4";
 constexpr std::string_view kNewDocumentVersion = "1.7";
 constexpr std::string_view kNoPageTree = "the catalog's /Pages does not lead to a page tree";
+constexpr std::string_view kNoCatalog =
+    "the object headers lead to no catalog either, so the cross-reference data is kept";
 
 std::optional<std::size_t> find_in_prefix(base::ByteSpan bytes, std::size_t window, std::string_view needle) {
   const auto prefix = bytes.first(std::min(window, bytes.size()));
@@ -43,6 +45,14 @@ std::uint32_t highest_claimed(const Dictionary& trailer) {
   const std::int64_t size = std::max<std::int64_t>(trailer.get_i64(names::kSize).value_or(0), 0);
   const auto low = static_cast<std::uint32_t>(size);
   return low == 0 ? 0 : low - 1;
+}
+
+// Whether the trailer's /Root reads as a dictionary of any kind.
+bool root_names_dictionary(const Document& doc) {
+  const std::optional<ObjectId> root = doc.root_id();
+  if (!root) return false;
+  const auto read = doc.try_object(root->number);
+  return read.ok() && (*read)->kind() == Object::Kind::Dictionary;
 }
 
 // Whether the catalog's /Pages reads as a dictionary.
@@ -113,7 +123,22 @@ base::Result<Document, Error> Document::load_unlocked(FileBytes bytes, const Unl
       warnings.push_back("cross-reference data does not lead to a valid catalog; rebuilding from object headers");
     }
   }
-  if (!catalog_valid) {
+  if (!catalog_valid && chain.ok() && root_names_dictionary(doc)) {
+    // A /Root that is some other dictionary is first repaired from the
+    // object headers; when they lead nowhere either, the readable
+    // cross-reference data is kept, so a file saved from such a document
+    // reads back as it was written.
+    Document rebuilt = doc;
+    rebuilt.install_fresh_caches();
+    std::vector<std::string> rebuilt_warnings = warnings;
+    if (rebuilt.rebuild_xref(unlock, rebuilt_warnings).ok()) {
+      doc = std::move(rebuilt);
+      warnings = std::move(rebuilt_warnings);
+    } else {
+      warnings.emplace_back(kNoCatalog);
+      catalog_valid = true;
+    }
+  } else if (!catalog_valid) {
     VL_CHECK(doc.rebuild_xref(unlock, warnings));
   } else if (!has_page_tree(doc)) {
     // Rows lost with a damaged section can leave a catalog whose page tree

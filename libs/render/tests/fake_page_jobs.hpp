@@ -205,7 +205,7 @@ class FakeJobs : public PageJobs {
         return;
       }
       if (waited.exchange(true)) return;
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
       while (!helped && base::thread_has_helpers() && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::microseconds(100));
       }

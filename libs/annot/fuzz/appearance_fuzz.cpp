@@ -14,14 +14,13 @@
 #include "content/operators.hpp"
 #include "cos/names.hpp"
 #include "cos/object_parser.hpp"
+#include "fuzz/checks.hpp"
 
 namespace vl::annot {
 
 namespace {
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using vl::fuzz::check;
 
 void check_form(const cos::Stream& form) {
   const cos::Object::Array* box = form.dict.get_array(cos::names::kBBox);

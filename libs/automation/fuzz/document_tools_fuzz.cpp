@@ -20,6 +20,7 @@
 #include "automation/dispatch.hpp"
 #include "automation/session.hpp"
 #include "base/log.hpp"
+#include "fuzz/checks.hpp"
 #include "fuzz_root.hpp"
 
 namespace {
@@ -27,9 +28,7 @@ namespace {
 using namespace vl;
 using Json = nlohmann::json;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using vl::fuzz::check;
 
 using Call = std::pair<const char*, Json>;
 
@@ -131,11 +130,7 @@ void fill_fields(automation::Session& session, const Json& listed) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    base::log::set_filter(base::log::Filter::parse("off"));
-    return true;
-  }();
-  (void)quiet;
+  vl::fuzz::quiet_log();
   if (size < 1) return 0;
   const std::filesystem::path& root = automation::fuzz::fresh_root();
   std::ofstream(root / "input.pdf", std::ios::binary)

@@ -11,15 +11,14 @@
 #include <string_view>
 
 #include "automation/mcp/server.hpp"
+#include "fuzz/checks.hpp"
 #include "fuzz_root.hpp"
 
 namespace vl::automation::mcp {
 
 namespace {
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using vl::fuzz::check;
 
 }  // namespace
 

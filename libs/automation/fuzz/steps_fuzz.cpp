@@ -11,15 +11,14 @@
 
 #include "automation/steps.hpp"
 #include "base/utf8.hpp"
+#include "fuzz/checks.hpp"
 #include "fuzz_root.hpp"
 
 namespace {
 
 using namespace vl;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using vl::fuzz::check;
 
 }  // namespace
 

@@ -14,14 +14,13 @@
 
 #include "compare/raster.hpp"
 #include "compare/words.hpp"
+#include "fuzz/checks.hpp"
 
 namespace {
 
 using namespace vl;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using vl::fuzz::check;
 
 std::vector<compare::Word> words_of(std::string_view text) {
   std::vector<compare::Word> words;

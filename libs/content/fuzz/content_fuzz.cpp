@@ -12,14 +12,13 @@
 #include "content/source_map.hpp"
 #include "cos/writer.hpp"
 #include "detail/reader.hpp"
+#include "fuzz/checks.hpp"
 
 namespace vl::content {
 
 namespace {
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using vl::fuzz::check;
 
 bool is_unsigned_integer(const cos::Object& o) {
   base::ByteVec text;

@@ -15,14 +15,13 @@
 #include "base/utf8.hpp"
 #include "cos/document.hpp"
 #include "create/text.hpp"
+#include "fuzz/checks.hpp"
 
 namespace {
 
 using namespace vl;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using vl::fuzz::check;
 
 }  // namespace
 

@@ -32,6 +32,7 @@
 #include "desktop/control/pump.hpp"
 #include "desktop/control/server.hpp"
 #include "desktop/print_ui/print_jobs.hpp"
+#include "fuzz/checks.hpp"
 #include "scratch_home.hpp"
 #include "shell/test_shell.hpp"
 
@@ -40,9 +41,7 @@ namespace {
 using namespace vl;
 using desktop::control::Json;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using vl::fuzz::check;
 
 // One page of Helvetica text with a link, written into the home folder.
 std::string small_pdf(const std::filesystem::path& folder) {

@@ -18,6 +18,7 @@
 #include "desktop/saved_signature.hpp"
 #include "desktop/settings.hpp"
 #include "engine/engine.hpp"
+#include "fuzz/checks.hpp"
 #include "settings_members.hpp"
 
 namespace {
@@ -25,9 +26,7 @@ namespace {
 using namespace vl;
 using Json = nlohmann::json;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using vl::fuzz::check;
 
 desktop::Settings fresh() {
   return desktop::initial_settings([](const char*) { return std::optional<std::string>(); });
@@ -64,11 +63,7 @@ void read_member(const Json& value) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    base::log::set_filter(base::log::Filter::parse("off"));
-    return true;
-  }();
-  (void)quiet;
+  vl::fuzz::quiet_log();
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::string saved = saved_after_loading(text);
   const std::string again = saved_after_loading(saved);

@@ -21,6 +21,7 @@
 #include "desktop/recovery.hpp"
 #include "desktop/single_instance.hpp"
 #include "desktop/start_args.hpp"
+#include "fuzz/checks.hpp"
 #include "scratch_home.hpp"
 
 namespace {
@@ -28,15 +29,8 @@ namespace {
 using namespace vl;
 namespace fs = std::filesystem;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-void write_file(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  check(static_cast<bool>(out.flush()));
-}
+using vl::fuzz::check;
+using vl::fuzz::write_file;
 
 // A key usable as a file name in the folder.
 bool plain_name(std::string_view key) {

@@ -21,6 +21,7 @@
 #include "edit/text/edits.hpp"
 #include "edit/text/paragraphs.hpp"
 #include "edit/watermark.hpp"
+#include "fuzz/saves.hpp"
 #include "model/page_index.hpp"
 
 namespace {
@@ -31,16 +32,8 @@ using namespace vl;
 // number of pages.
 constexpr std::size_t kPages = 3;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-void saves(const cos::Document& document) {
-  cos::SaveOptions options;
-  options.object_streams = false;
-  const auto saved = document.save(options);
-  if (saved.ok()) check(cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(saved->bytes)).ok());
-}
+using vl::fuzz::check;
+using vl::fuzz::saves;
 
 void edit_text(const cos::Document& original, std::size_t page) {
   cos::Document doc = original.clone();

@@ -10,14 +10,13 @@
 #include "base/log.hpp"
 #include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
+#include "fuzz/checks.hpp"
 
 namespace {
 
 using namespace vl;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using vl::fuzz::check;
 
 const std::vector<engine::Edit>& edits() {
   static const std::vector<engine::Edit> all = {
@@ -36,11 +35,7 @@ const std::vector<engine::Edit>& edits() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    base::log::set_filter(base::log::Filter::parse("off"));
-    return true;
-  }();
-  (void)quiet;
+  vl::fuzz::quiet_log();
   if (size < 1) return 0;
   engine::Engine engine;
   engine.set_fixed_clock([] { return std::int64_t{1700000000}; });

@@ -11,15 +11,14 @@
 #include <vector>
 
 #include "function/postscript_function.hpp"
+#include "fuzz/checks.hpp"
 
 namespace {
 
 using namespace vl;
 using namespace vl::interp::detail;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using vl::fuzz::check;
 
 constexpr std::array<double, 8> kInputs{0, 1, 0.5, -1, 360, 1e300, -2.5e9, 7};
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "fuzz/checks.hpp"
 #include "fuzz_page.hpp"
 #include "interp/context.hpp"
 #include "interp/draw.hpp"
@@ -15,9 +16,7 @@ namespace {
 
 using namespace vl;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using vl::fuzz::check;
 
 }  // namespace
 

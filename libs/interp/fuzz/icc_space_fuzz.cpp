@@ -12,15 +12,14 @@
 #include <vector>
 
 #include "colour/load_colour_space.hpp"
+#include "fuzz/checks.hpp"
 #include "kept_stream.hpp"
 
 namespace {
 
 using namespace vl;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using vl::fuzz::check;
 
 constexpr std::array<float, 6> kValues{0, 1, 0.5f, 0.25f, -0.5f, 2};
 

@@ -10,15 +10,14 @@
 #include <vector>
 
 #include "function/load_function.hpp"
+#include "fuzz/checks.hpp"
 #include "kept_stream.hpp"
 
 namespace {
 
 using namespace vl;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using vl::fuzz::check;
 
 }  // namespace
 

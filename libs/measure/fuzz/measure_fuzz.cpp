@@ -11,6 +11,7 @@
 
 #include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
+#include "fuzz/checks.hpp"
 #include "measure/annotation.hpp"
 #include "measure/csv.hpp"
 #include "measure/snap.hpp"
@@ -22,9 +23,7 @@ using namespace vl;
 
 constexpr std::uint64_t kPages = 3;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using vl::fuzz::check;
 
 void add_measurements(cos::Document& document, std::uint64_t page, const measure::Scale& scale) {
   const std::vector<measure::Point> shape{{10, 10}, {200, 30}, {120, 180}};

@@ -3,13 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/checks.hpp"
 #include "murrelet/document.hpp"
-#include "quiet_log.hpp"
 
 namespace vl::murrelet {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::quiet_log();
+  vl::fuzz::quiet_log();
   constexpr std::uint64_t kLimit = 1u << 20;
   murrelet::LoadOptions options;
   options.memory_limit = kLimit;

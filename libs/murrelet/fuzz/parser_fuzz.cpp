@@ -3,14 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/checks.hpp"
 #include "parser.hpp"
 #include "parser_aux.hpp"
-#include "quiet_log.hpp"
 
 namespace vl::murrelet {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::quiet_log();
+  vl::fuzz::quiet_log();
   const base::ByteSpan bytes(data, size);
   (void)murrelet::parser::direct_object(bytes);
   murrelet::parser::StreamContext context{nullptr, size / 2, true};

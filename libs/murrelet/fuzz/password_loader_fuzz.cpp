@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz/checks.hpp"
 #include "murrelet/document.hpp"
-#include "quiet_log.hpp"
 
 namespace vl::murrelet {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::quiet_log();
+  vl::fuzz::quiet_log();
   if (size < 2) return 0;
   const std::size_t length = 1 + data[0] % 16;
   if (size < 1 + length) return 0;

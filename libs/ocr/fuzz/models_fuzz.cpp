@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/checks.hpp"
 #include "ocr/engine.hpp"
 #include "ocr/models.hpp"
 
@@ -20,15 +21,8 @@ namespace {
 using namespace vl;
 namespace fs = std::filesystem;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-void write_file(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  check(static_cast<bool>(out.flush()));
-}
+using vl::fuzz::check;
+using vl::fuzz::write_file;
 
 // Three folders under /tmp, made once and removed when the program ends.
 class Folders {

@@ -16,15 +16,14 @@
 #include "base/bytes.hpp"
 #include "content/content.hpp"
 #include "fonts/standard_text.hpp"
+#include "fuzz/checks.hpp"
 #include "ocr/text_layer.hpp"
 
 namespace {
 
 using namespace vl;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using vl::fuzz::check;
 
 double number(std::uint8_t high, std::uint8_t low) {
   const int raw = (high << 8 | low) - 32768;

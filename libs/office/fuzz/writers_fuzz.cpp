@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "fuzz/checks.hpp"
 #include "office/blocks.hpp"
 #include "office/docx.hpp"
 #include "office/page.hpp"
@@ -25,9 +26,7 @@ namespace {
 
 using namespace vl;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using vl::fuzz::check;
 
 class Reader {
  public:

@@ -11,6 +11,7 @@
 
 #include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
+#include "fuzz/saves.hpp"
 #include "model/page_index.hpp"
 #include "optimize/audit.hpp"
 #include "optimize/links.hpp"
@@ -20,16 +21,8 @@ namespace {
 
 using namespace vl;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-void saves(const cos::Document& document) {
-  cos::SaveOptions options;
-  options.object_streams = false;
-  const auto saved = document.save(options);
-  if (saved.ok()) check(cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(saved->bytes)).ok());
-}
+using vl::fuzz::check;
+using vl::fuzz::saves;
 
 void optimise(const cos::Document& original, const optimize::OptimizeOptions& options) {
   cos::Document copy = original.clone();

@@ -11,6 +11,7 @@
 
 #include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
+#include "fuzz/checks.hpp"
 #include "model/page_index.hpp"
 #include "print/layout.hpp"
 #include "print/print_document.hpp"
@@ -21,9 +22,7 @@ using namespace vl;
 
 constexpr std::size_t kPages = 4;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using vl::fuzz::check;
 
 std::vector<print::Settings> settings_for(const std::vector<std::uint64_t>& pages) {
   const std::vector<print::Layout> layouts = {

@@ -7,13 +7,12 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz/checks.hpp"
 #include "print/spool.hpp"
 
 namespace {
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using vl::fuzz::check;
 
 }  // namespace
 

@@ -9,15 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/checks.hpp"
 #include "print/limits.hpp"
 #include "print/range.hpp"
 
 namespace vl::print {
 namespace {
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using vl::fuzz::check;
 
 }  // namespace
 }  // namespace vl::print

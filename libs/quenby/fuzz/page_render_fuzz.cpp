@@ -9,15 +9,14 @@
 #include <vector>
 
 #include "../../interp/fuzz/fuzz_page.hpp"
+#include "fuzz/checks.hpp"
 #include "quenby/render.hpp"
 
 namespace {
 
 using namespace vl;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using vl::fuzz::check;
 
 void draw(const interp::Document& doc, const interp::Page& page, quenby::InterpreterCache& cache,
           const quenby::RenderSettings& settings) {

@@ -17,6 +17,7 @@
 #include "base/read_only_bytes.hpp"
 #include "base/utf8.hpp"
 #include "cos/document.hpp"
+#include "fuzz/saves.hpp"
 #include "redact/apply.hpp"
 #include "redact/marks.hpp"
 #include "redact/patterns.hpp"
@@ -28,16 +29,8 @@ using namespace vl;
 
 constexpr std::uint64_t kMarkedPages = 3;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-void saves(const cos::Document& document) {
-  cos::SaveOptions options;
-  options.object_streams = false;
-  const auto saved = document.save(options);
-  if (saved.ok()) check(cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(saved->bytes)).ok());
-}
+using vl::fuzz::check;
+using vl::fuzz::saves;
 
 // Every match lies in the text, ascending and apart.
 void search_text(std::string_view input) {

@@ -13,6 +13,7 @@
 
 #include "base/log.hpp"
 #include "base/read_only_bytes.hpp"
+#include "fuzz/checks.hpp"
 #include "interp/document.hpp"
 #include "render/raster/render_service.hpp"
 
@@ -24,18 +25,12 @@ using namespace vl::render::raster;
 constexpr std::uint64_t kPages = 8;
 constexpr std::chrono::milliseconds kTimeLimit{1500};
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using vl::fuzz::check;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    base::log::set_filter(base::log::Filter::parse("off"));
-    return true;
-  }();
-  (void)quiet;
+  vl::fuzz::quiet_log();
   const auto bytes = std::make_shared<const base::ReadOnlyBytes>(data, data + size);
   const auto parsed = interp::Document::parse(bytes, std::nullopt);
   if (!parsed.ok()) return 0;

@@ -75,6 +75,7 @@ filters::Chain Stream::filter_chain() const {
 }
 
 base::Result<base::ByteVec, Error> Stream::raw_content_limited(std::uint64_t limit) const {
+  if (sealed) return base::err(Error(Error::PasswordRequired{}));
   const std::uint64_t cap = std::min(limit, kDecodeLimit);
   const base::ByteSpan raw = data.bytes();
   if (raw.size() > cap) return base::err(Error::from_filter_error(filters::FilterError::limit_exceeded(cap)));
@@ -82,6 +83,7 @@ base::Result<base::ByteVec, Error> Stream::raw_content_limited(std::uint64_t lim
 }
 
 base::Result<base::ByteVec, Error> Stream::decoded_content_limited(std::uint64_t limit) const {
+  if (sealed) return base::err(Error(Error::PasswordRequired{}));
   const filters::Chain chain = filter_chain();
   if (chain.empty()) return raw_content_limited(limit);
   auto decoded = filters::decode_tolerant(chain, data.bytes(), std::min(limit, kDecodeLimit));
@@ -92,6 +94,7 @@ base::Result<base::ByteVec, Error> Stream::decoded_content_limited(std::uint64_t
 base::Result<base::ByteVec, Error> Stream::decoded_content() const { return decoded_content_limited(kDecodeLimit); }
 
 base::Result<base::ByteVec, Error> Stream::decoded_content_strict(std::uint64_t limit) const {
+  if (sealed) return base::err(Error(Error::PasswordRequired{}));
   const filters::Chain chain = filter_chain();
   if (chain.empty()) return raw_content_limited(limit);
   auto decoded = filters::decode(chain, data.bytes(), std::min(limit, kDecodeLimit));
@@ -101,7 +104,9 @@ base::Result<base::ByteVec, Error> Stream::decoded_content_strict(std::uint64_t 
 
 base::Result<base::ByteVec, Error> Stream::decode_default() const { return decoded_content_strict(kDecodeLimit); }
 
-bool Stream::operator==(const Stream& other) const { return dict == other.dict && data == other.data; }
+bool Stream::operator==(const Stream& other) const {
+  return dict == other.dict && data == other.data && sealed == other.sealed;
+}
 
 namespace object {
 

@@ -172,7 +172,7 @@ TEST(NewSecurity, ReplacesTheEncryptObjectAndRemovingDropsIt) {
   EXPECT_EQ(doc.changes().find(first.number)->generation, 1);
   EXPECT_EQ(doc.effective_security_handler()->dictionary().r, 3);
 
-  doc.remove_security();
+  ASSERT_TRUE(doc.remove_security().ok());
   EXPECT_EQ(doc.trailer().get("Encrypt"), nullptr);
   ASSERT_TRUE(doc.changes().contains(second.number));
   EXPECT_TRUE(doc.changes().find(second.number)->is_deletion());
@@ -187,7 +187,7 @@ TEST(NewSecurity, ReplacesTheEncryptObjectAndRemovingDropsIt) {
   for (const auto& [number, change] : direct.changes()) EXPECT_FALSE(change.is_deletion()) << number;
 
   Document never = load_plain();
-  never.remove_security();
+  ASSERT_TRUE(never.remove_security().ok());
   EXPECT_TRUE(never.security_changed());
   EXPECT_FALSE(never.has_changes());
 }

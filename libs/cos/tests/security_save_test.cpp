@@ -96,7 +96,7 @@ TEST_P(SaveEncrypted, IncrementalUpdateEncryptsTheChangedObjects) {
 }
 
 TEST_P(SaveEncrypted, RemovingSecurityWritesAPlainFile) {
-  doc_.remove_security();
+  ASSERT_TRUE(doc_.remove_security().ok());
   for (auto saved : {doc_.save(SaveOptions::defaults()), doc_.save_incremental(SaveOptions::defaults())}) {
     ASSERT_TRUE(saved.ok()) << saved.error().fmt();
     auto reloaded = Document::load(sectest::shared(saved->bytes));

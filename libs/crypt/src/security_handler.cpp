@@ -72,7 +72,21 @@ base::Result<SecurityHandler, Error> SecurityHandler::open(const EncryptionDicti
     return base::err(Error::unsupported("/Filter /" + base::utf8::lossy(dict.filter)));
   }
   const std::string_view text = password.value_or(std::string_view());
+  VL_TRY(auto handler, open_with_password(dict, file_id, text));
+  if (handler) return std::move(*handler);
+  // Security that protects only embedded files leaves pages and strings
+  // plain: the document opens without its password, and only those files
+  // stay sealed until it is given.
+  const SecurityHandler sealed(dict, {}, std::nullopt, true);
+  if (text.empty() && dict.v >= 4 && sealed.method_for(std::nullopt) == CryptMethod::None &&
+      sealed.method_for(StreamFilter{}) == CryptMethod::None) {
+    return sealed;
+  }
+  return base::err(Error::incorrect_password());
+}
 
+base::Result<std::optional<SecurityHandler>, Error> SecurityHandler::open_with_password(
+    const EncryptionDictionary& dict, base::ByteSpan file_id, std::string_view text) {
   if (dict.r >= 2 && dict.r <= 4) {
     const auto forms = password_candidates(text);
     // Every form is tried as the owner password before any as the user
@@ -89,7 +103,7 @@ base::Result<SecurityHandler, Error> SecurityHandler::open(const EncryptionDicti
         return SecurityHandler(dict, std::move(*key), base::ByteVec(form.begin(), form.end()), true);
       }
     }
-    return base::err(Error::incorrect_password());
+    return std::optional<SecurityHandler>();
   }
 
   if (dict.r == 5 || dict.r == 6) {
@@ -98,7 +112,7 @@ base::Result<SecurityHandler, Error> SecurityHandler::open(const EncryptionDicti
     if (owner_key) return SecurityHandler(dict, std::move(*owner_key), std::nullopt, false);
     VL_TRY(auto user_key, check_password_r6(prepared, PasswordRole::User, dict));
     if (user_key) return SecurityHandler(dict, std::move(*user_key), std::nullopt, true);
-    return base::err(Error::incorrect_password());
+    return std::optional<SecurityHandler>();
   }
 
   return base::err(Error::unsupported("revision " + std::to_string(dict.r)));
@@ -156,6 +170,7 @@ SecurityHandler SecurityHandler::create(const SecurityOptions& options, base::By
 }
 
 base::Result<SecurityHandler, Error> SecurityHandler::for_file(base::ByteSpan file_id) const {
+  if (!key_known()) return base::err(Error::unsupported("the password that protects the embedded files is not known"));
   if (dictionary_.r > 4) return SecurityHandler(dictionary_, file_key_, std::nullopt, false);
   if (!user_password_) return base::err(Error::unsupported("the user password is not known"));
   EncryptionDictionary dict = dictionary_;
@@ -203,7 +218,7 @@ base::ByteVec SecurityHandler::object_key(CryptMethod method, std::uint32_t numb
 
 base::ByteVec SecurityHandler::crypt_bytes(CryptMethod method, std::uint32_t number, std::uint16_t generation,
                                            base::ByteSpan bytes, Direction direction) const {
-  if (method == CryptMethod::None) return base::ByteVec(bytes.begin(), bytes.end());
+  if (method == CryptMethod::None || !key_known()) return base::ByteVec(bytes.begin(), bytes.end());
   const base::ByteVec key = object_key(method, number, generation);
   if (method == CryptMethod::V2) return rc4::apply(key, bytes);
 

@@ -43,7 +43,9 @@ base::Result<DispatchResult, EngineError> remove_security(cos::Document& working
   if (!working.effective_security_handler()) {
     return base::err(EngineError(EngineError::Message{"the document isn't protected"}));
   }
-  working.remove_security();
+  if (auto removed = working.remove_security(); !removed.ok()) {
+    return base::err(EngineError(EngineError::Message{removed.error().fmt()}));
+  }
   return DispatchResult{};
 }
 

@@ -51,6 +51,28 @@ std::shared_ptr<const CryptFilter> named_filter(const CryptState& state, const s
   return rc4_crypt_filter();
 }
 
+// A /Crypt filter with its /DecodeParms dictionary (direct, or at the
+// filter's place in an array) picks the stream's own filter: the one its
+// /Name names in the table, else Identity.
+std::shared_ptr<const CryptFilter> own_filter(const CryptState& state, const Stream& stream) {
+  const auto names = stream.filters();
+  if (!names.ok()) return nullptr;
+  const auto crypt =
+      std::find_if(names->begin(), names->end(), [](const base::ByteVec& n) { return base::as_chars(n) == "Crypt"; });
+  const Object* parms = stream.dict.find("DecodeParms");
+  const auto* parms_dict = parms ? parms->get_if<Dictionary>() : nullptr;
+  if (const auto* list = parms ? parms->get_if<Object::Array>() : nullptr; list && crypt != names->end()) {
+    const auto position = static_cast<std::size_t>(crypt - names->begin());
+    parms_dict = position < list->size() ? (*list)[position].get_if<Dictionary>() : nullptr;
+  }
+  if (crypt == names->end() || parms_dict == nullptr) return nullptr;
+  if (const Object* name = parms_dict->find("Name"); name && name->get_if<Object::Name>()) {
+    const auto found = state.crypt_filters.find(name_text(*name));
+    if (found != state.crypt_filters.end()) return found->second;
+  }
+  return identity_crypt_filter();
+}
+
 // Decrypts strings and stream data of one indirect object, recursively.
 class ObjectDecryptor {
  public:
@@ -73,8 +95,9 @@ class ObjectDecryptor {
       case Object::Kind::Dictionary: return run_dictionary(*object.get_if<Dictionary>());
       case Object::Kind::Stream: {
         auto& stream = *object.get_if<Stream>();
-        const auto filter = stream_override(stream);
+        const auto filter = own_filter(state_, stream);
         VL_CHECK(run_dictionary(stream.dict));
+        if (state_.seals(stream)) return base::Unit{};
         VL_TRY(auto plain, apply(filter ? *filter : *stream_filter_, stream.content));
         stream.set_content(std::move(plain));
         return base::Unit{};
@@ -97,23 +120,6 @@ class ObjectDecryptor {
   base::Result<base::ByteVec, CryptError> apply(const CryptFilter& filter, base::ByteSpan data) const {
     const auto key = filter.object_key(state_.file_key, id_);
     return filter.decrypt(key, data);
-  }
-
-  // A /Crypt filter with a direct /DecodeParms dictionary picks the stream's
-  // own filter: the one its /Name names in the table, else Identity.
-  std::shared_ptr<const CryptFilter> stream_override(const Stream& stream) const {
-    const auto names = stream.filters();
-    if (!names.ok()) return nullptr;
-    const bool has_crypt =
-        std::any_of(names->begin(), names->end(), [](const base::ByteVec& n) { return base::as_chars(n) == "Crypt"; });
-    const Object* parms = stream.dict.find("DecodeParms");
-    const auto* parms_dict = parms ? parms->get_if<Dictionary>() : nullptr;
-    if (!has_crypt || parms_dict == nullptr) return nullptr;
-    if (const Object* name = parms_dict->find("Name"); name && name->get_if<Object::Name>()) {
-      const auto found = state_.crypt_filters.find(name_text(*name));
-      if (found != state_.crypt_filters.end()) return found->second;
-    }
-    return identity_crypt_filter();
   }
 
   const CryptState& state_;
@@ -184,6 +190,28 @@ Result<CryptState> CryptState::from_document(const Document& doc, std::string_vi
     if (const Object* strf = encrypt->find("StrF")) state.string_filter_name = name_text(*strf);
   }
   return state;
+}
+
+std::optional<CryptState> CryptState::without_password(const Document& doc) {
+  const auto encrypt = doc.encryption_dictionary();
+  if (!encrypt.ok()) return std::nullopt;
+  const Object* v = (*encrypt)->find("V");
+  const std::int64_t* version = v ? v->get_if<std::int64_t>() : nullptr;
+  if (version == nullptr || (*version != 4 && *version != 5)) return std::nullopt;
+  CryptState state;
+  state.version = *version;
+  state.crypt_filters = read_crypt_filters(**encrypt);
+  if (const Object* stmf = (*encrypt)->find("StmF")) state.stream_filter_name = name_text(*stmf);
+  if (const Object* strf = (*encrypt)->find("StrF")) state.string_filter_name = name_text(*strf);
+  const auto identity = identity_crypt_filter();
+  if (state.stream_filter() != identity || state.string_filter() != identity) return std::nullopt;
+  return state;
+}
+
+bool CryptState::seals(const Stream& stream) const {
+  if (key_known()) return false;
+  const auto own = own_filter(*this, stream);
+  return (own ? own : stream_filter()) != identity_crypt_filter();
 }
 
 std::shared_ptr<const CryptFilter> CryptState::stream_filter() const { return named_filter(*this, stream_filter_name); }

@@ -120,6 +120,11 @@ Result<std::optional<std::string>> Reader::open_encryption() {
   std::optional<std::string> accepted;
   if (document_.check_password("").ok()) {
     accepted = std::string();
+  } else if (auto sealed = password_ ? std::nullopt : CryptState::without_password(document_)) {
+    // Only the embedded files need the password: the rest is read as it is.
+    VL_LOG(Warn, kTarget, "embedded files are protected by a password; the rest of the document is read without it");
+    crypt_state_ = std::make_shared<const CryptState>(std::move(*sealed));
+    return std::optional<std::string>(std::string());
   } else if (!password_) {
     VL_LOG(Warn, kTarget, "PDF is encrypted and requires a password");
     return std::optional<std::string>();

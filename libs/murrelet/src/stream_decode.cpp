@@ -41,6 +41,8 @@ Result<base::ByteVec> apply_filter(std::string_view name, base::ByteVec data, co
     VL_LOG(Warn, "murrelet::object", failure.error.fmt());
     return detail::apply_predictor(std::move(failure.partial), params);
   }
+  // Decryption has applied it when the object was read.
+  if (name == "Crypt") return data;
   if (name == "BrotliDecode") return detail::brotli_decode(data, limit);
   if (name == "ASCII85Decode") return detail::ascii85_decode(data, limit);
   if (name == "ASCIIHexDecode") return detail::ascii_hex_decode(data, limit);

@@ -48,7 +48,7 @@ class Fixer {
 
   base::Result<FixReport, cos::Error> run() {
     if (document_.trailer().contains_key(names::kEncrypt)) {
-      document_.remove_security();
+      VL_CHECK(document_.remove_security());
       note("Removed encryption");
     }
     const std::optional<cos::ObjectId> root = document_.root_id();

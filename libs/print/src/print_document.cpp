@@ -115,7 +115,7 @@ base::Result<base::ByteVec, Error> build_print_document(const cos::Document& doc
   VL_TRY(const cos::ObjectId root, out.add_object(cos::Object(std::move(catalog))));
   out.trailer_mut().set(cn::kRoot, cos::Object(root));
   out.trailer_mut().remove(cn::kInfo);
-  if (out.trailer().contains_key(cn::kEncrypt) || out.security_handler()) out.remove_security();
+  if (out.trailer().contains_key(cn::kEncrypt) || out.security_handler()) VL_CHECK(out.remove_security());
   VL_TRY(cos::SavedFile saved, out.save(cos::SaveOptions::defaults()));
   return std::move(saved.bytes);
 }

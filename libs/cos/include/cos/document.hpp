@@ -281,7 +281,10 @@ class Document {
   base::Status<Error> adopt_security(const crypt::SecurityHandler& source);
   // Drops /Encrypt (deleting the object it named) and any pending handler;
   // objects still read from the file are decrypted with the loaded one.
-  void remove_security();
+  // These three refuse a document opened without the password that protects
+  // only its embedded files: those stay sealed, as stored, under the
+  // security they were written with.
+  base::Status<Error> remove_security();
   // A 16-byte file identifier made from options.seed alone.
   static std::array<std::uint8_t, 16> new_file_id(const crypt::SecurityOptions& options);
 
@@ -369,6 +372,8 @@ class Document {
   base::Result<std::shared_ptr<const ObjectStream>, Error> object_stream(std::uint32_t number,
                                                                          detail::LoadContext& ctx) const;
   std::optional<std::int64_t> resolve_length(ObjectId id, detail::LoadContext& ctx) const;
+  // Refused while the loaded security leaves embedded files sealed.
+  base::Status<Error> security_changeable() const;
   // Makes handler pending with a new /Encrypt object; new_id, when given,
   // becomes the trailer's /ID.
   base::Status<Error> install_security(crypt::SecurityHandler handler, std::optional<base::ByteVec> new_id);

@@ -57,6 +57,10 @@ class StreamData {
 struct Stream {
   Dictionary dict;
   StreamData data;
+  // Ciphertext whose key was not given (an embedded file of a document
+  // opened without the password that protects only those): decoding it
+  // fails with PasswordRequired, saving writes it as stored.
+  bool sealed = false;
 
   Stream() = default;
   // dict is used unchanged (no /Length is added).

@@ -24,6 +24,8 @@ constexpr std::size_t kVersionBytes = 3;
 constexpr std::string_view kMissingHeaderVersion = "1.4";
 constexpr std::string_view kNewDocumentVersion = "1.7";
 constexpr std::string_view kNoPageTree = "the catalog's /Pages does not lead to a page tree";
+constexpr std::string_view kSealedEmbeddedFiles =
+    "the embedded files are protected by a password; the rest of the document is read without it";
 constexpr std::string_view kNoCatalog =
     "the object headers lead to no catalog either, so the cross-reference data is kept";
 
@@ -248,6 +250,7 @@ base::Status<Error> Document::load_security(const Object& encrypt, const Unlock&
   }
   security_handler_ = std::make_shared<const crypt::SecurityHandler>(std::move(handler).value());
   encrypt_object_ = number;
+  if (!security_handler_->key_known()) warnings.emplace_back(kSealedEmbeddedFiles);
   // Nothing parsed before the key was known may be handed out.
   install_fresh_caches();
   return base::ok_status<Error>();

@@ -104,7 +104,17 @@ std::array<std::uint8_t, 16> Document::new_file_id(const crypt::SecurityOptions&
   return id;
 }
 
+base::Status<Error> Document::security_changeable() const {
+  if (security_handler_ && !security_handler_->key_known()) {
+    return base::err(Error(Error::UnsupportedSecurity{
+        "the embedded files are protected by a password that was not given; open the document with it to change its "
+        "security"}));
+  }
+  return base::ok_status<Error>();
+}
+
 base::Status<Error> Document::set_security(const crypt::SecurityOptions& options) {
+  VL_CHECK(security_changeable());
   const std::optional<base::ByteVec> kept = kept_file_id(trailer_);
   const auto fresh = new_file_id(options);
   const base::ByteVec file_id = kept ? *kept : base::ByteVec(fresh.begin(), fresh.end());
@@ -113,6 +123,7 @@ base::Status<Error> Document::set_security(const crypt::SecurityOptions& options
 }
 
 base::Status<Error> Document::adopt_security(const crypt::SecurityHandler& source) {
+  VL_CHECK(security_changeable());
   const std::optional<base::ByteVec> kept = kept_file_id(trailer_);
   const auto fresh = detail::fresh_file_id({});
   const base::ByteVec file_id = kept ? *kept : base::ByteVec(fresh.begin(), fresh.end());
@@ -136,12 +147,14 @@ base::Status<Error> Document::install_security(crypt::SecurityHandler handler, s
   return base::Unit{};
 }
 
-void Document::remove_security() {
+base::Status<Error> Document::remove_security() {
+  VL_CHECK(security_changeable());
   if (const auto old = trailer_.get_reference(names::kEncrypt)) delete_object(old->number, old->generation);
   trailer_.remove(names::kEncrypt);
   pending_security_handler_.reset();
   pending_encrypt_object_.reset();
   security_changed_ = true;
+  return base::ok_status<Error>();
 }
 
 }  // namespace vl::cos

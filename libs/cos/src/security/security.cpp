@@ -140,6 +140,13 @@ class Walker {
     } else if (is_type && type->is_name(names::kEmbeddedFile)) {
       filter.kind = crypt::StreamFilter::Kind::EmbeddedFile;
     }
+    // Without the key, data under a real method stays as stored, sealed;
+    // sealed data is written back as it was read.
+    if (in.sealed || (!handler_.key_known() && handler_.method_for(filter) != crypt::CryptMethod::None)) {
+      Stream kept(std::move(dict), in.data);
+      kept.sealed = true;
+      return kept;
+    }
     base::ByteVec bytes = direction_ == crypt::Direction::Encrypt
                               ? handler_.encrypt_stream(number_, generation_, in.data.bytes(), filter)
                               : handler_.decrypt_stream(number_, generation_, in.data.bytes(), filter);

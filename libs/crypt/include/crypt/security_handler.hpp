@@ -47,7 +47,9 @@ class SecurityHandler {
   // the empty password). file_id is the first string of the trailer's /ID,
   // or empty. Fails with Unsupported for a foreign /Filter or a revision
   // outside 2..6, Malformed for revision 5/6 values too short to check, and
-  // IncorrectPassword when no form of the password matches.
+  // IncorrectPassword when no form of the password matches. Without a
+  // password, security whose string and stream filters are both Identity
+  // (it protects only embedded files) opens with no key: see key_known.
   static base::Result<SecurityHandler, Error> open(const EncryptionDictionary& dict, base::ByteSpan file_id,
                                                    std::optional<std::string_view> password);
 
@@ -63,6 +65,10 @@ class SecurityHandler {
   base::Result<SecurityHandler, Error> for_file(base::ByteSpan file_id) const;
 
   const EncryptionDictionary& dictionary() const { return dictionary_; }
+  // False for security opened without the password that protects only
+  // embedded files: data under any other method than None is left as
+  // stored, in both directions.
+  bool key_known() const { return !file_key_.empty(); }
   // The file encryption key (secret: never log it).
   const base::ByteVec& file_key() const { return file_key_; }
   // The revision 2 to 4 file key length in bytes (5 to 16).
@@ -102,6 +108,10 @@ class SecurityHandler {
  private:
   SecurityHandler(EncryptionDictionary dictionary, base::ByteVec file_key, std::optional<base::ByteVec> user_password,
                   bool opened_as_user);
+  // The handler a password opens, none when it matches neither password.
+  static base::Result<std::optional<SecurityHandler>, Error> open_with_password(const EncryptionDictionary& dict,
+                                                                                base::ByteSpan file_id,
+                                                                                std::string_view text);
 
   EncryptionDictionary dictionary_;
   base::ByteVec file_key_;

@@ -39,6 +39,7 @@ namespace vl::murrelet {
 class CryptFilter;
 class Document;
 class Object;
+struct Stream;
 
 // The /P entry kept as a 64-bit set; a negative /P keeps its two's-complement
 // bits.
@@ -88,6 +89,15 @@ class CryptState {
   // for a handler other than Standard; the handler's parameter errors;
   // Decryption when the password cannot be prepared or the key derived.
   static Result<CryptState> from_document(const Document& doc, std::string_view password);
+  // Security whose stream and string filters are both Identity protects only
+  // embedded files: the state without a key, which leaves those sealed.
+  // None for any other security.
+  static std::optional<CryptState> without_password(const Document& doc);
+
+  // False for the state of without_password.
+  bool key_known() const { return !file_key.empty(); }
+  // Whether a stream's data stays as stored for want of the key.
+  bool seals(const Stream& stream) const;
 
   // Default filters for stream data and for strings. A name missing from
   // the table gives Identity when it is "Identity" (or empty with V 4 or 5),

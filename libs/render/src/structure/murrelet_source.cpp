@@ -2,6 +2,7 @@
 
 #include "base/read_only_bytes.hpp"
 #include "cos/names.hpp"
+#include "murrelet/encryption.hpp"
 #include "render/limits.hpp"
 #include "structure/convert.hpp"
 
@@ -78,6 +79,9 @@ base::Result<base::ByteVec, std::string> MurreletSource::stream_content(cos::Obj
   if (!object.ok()) return base::err(object.error().message());
   auto stream = object.value()->as_stream();
   if (!stream.ok()) return base::err(stream.error().message());
+  if (document_.crypt_state && document_.crypt_state->seals(*stream.value())) {
+    return base::err(std::string("the document is protected by a password"));
+  }
   if (!stream.value()->dict.has(cos::names::kFilter)) return stream.value()->content;
   auto decoded = stream.value()->decompressed_content(limit);
   if (!decoded.ok()) return base::err(decoded.error().message());

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include "inspect_test_support.hpp"
+#include "testkit/sealed_attachment.hpp"
 
 namespace vl::render::inspect {
 namespace {
@@ -71,6 +72,22 @@ TEST(Attachments, ExtractionGivesTheDecodedBytesOrSaysWhy) {
   EXPECT_EQ(extract_attachment(bytes, std::nullopt, missing).error(), "annotation not found");
   missing.origin = origin::Annotation{3, 0};
   EXPECT_EQ(extract_attachment(bytes, std::nullopt, missing).error(), "page not found");
+}
+
+// Security over the embedded file alone: the document opens and lists the
+// file without the password; only its bytes need it.
+TEST(Attachments, AFileSealedByItsOwnPasswordIsListedAndAsksForItWhenExtracted) {
+  const inspect::FileBytes bytes = testkit::raw_bytes(testkit::sealed_attachment_pdf());
+  auto opened = open_document(bytes, std::nullopt);
+  ASSERT_TRUE(opened.ok()) << opened.error().message();
+  ASSERT_EQ(opened->attachments.size(), 1u);
+  EXPECT_EQ(opened->attachments[0].file_name, "notes.txt");
+  const auto extracted = [&](std::optional<std::string_view> password) {
+    auto got = extract_attachment(bytes, password, opened->attachments[0]);
+    return got.ok() ? std::string(base::as_chars(got.value())) : "error: " + got.error();
+  };
+  EXPECT_EQ(extracted(std::nullopt), "error: the document is protected by a password");
+  EXPECT_EQ(extracted(testkit::kSealedPassword), testkit::kSealedContents);
 }
 
 }  // namespace

@@ -76,6 +76,11 @@ TEST(Render, WritesEachFormatWithItsSizeAndSaysSoOnStandardError) {
   }
   EXPECT_EQ(test::read_all(path_in(folder, "page.pam")).size(),
             std::string_view(cases[4].magic).size() + std::size_t{816} * 1056 * 4);
+  // The picture files state the resolution they were drawn at.
+  if (testkit::tool_available("tiffinfo")) {
+    const testkit::ProcessResult info = testkit::run_tool({"tiffinfo", path_in(folder, "page.tif")});
+    EXPECT_NE(info.out.find("Resolution: 96, 96 pixels/inch"), std::string::npos) << info.out;
+  }
   // The resolution is echoed in its shortest form.
   const testkit::ProcessResult r =
       run_cli({"render", pdf, "--page", "2", "--dpi", "150.5", "--out", path_in(folder, "p.png")});

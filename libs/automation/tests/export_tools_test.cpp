@@ -126,6 +126,61 @@ TEST(ExportTools, PagesAsPictureFiles) {
   EXPECT_EQ(refusal(session, "doc_export_images", {{"doc", doc}}), "doc_export_images: missing argument folder");
 }
 
+// Page pictures state the resolution they were drawn at, and TIFF files are
+// compressed: Group 4 for a page only of black and white, Deflate
+// otherwise. The peers' readings are the oracles.
+TEST(ExportTools, PagePicturesStateTheirResolution) {
+  Session session;
+  const testkit::ScratchDir temp;
+  ASSERT_TRUE(session.with_root(temp.path()).ok());
+  // A black square on white, edges on whole pixels at 144 and 216 dpi; and
+  // a red one.
+  const Json bilevel = open_named(session, "bilevel.pdf", testkit::sized_page_pdf(200, 100, "0 0 100 100 re f"));
+  const Json red = open_named(session, "red.pdf", testkit::sized_page_pdf(200, 100, "1 0 0 rg 0 0 100 100 re f"));
+  const struct {
+    const char* comment;
+    Json doc;
+    const char* format;
+    int dpi;
+    std::vector<std::pair<std::string, std::string>> peers;  // program, what its output must say
+  } cases[] = {
+      {"bilevel TIFF",
+       bilevel,
+       "tiff",
+       144,
+       {{"tiffinfo", "Resolution: 144, 144 pixels/inch"},
+        {"tiffinfo", "Compression Scheme: CCITT Group 4"},
+        {"tiffinfo", "Bits/Sample: 1"}}},
+      {"colour TIFF",
+       red,
+       "tiff",
+       216,
+       {{"tiffinfo", "Resolution: 216, 216 pixels/inch"}, {"tiffinfo", "Compression Scheme: AdobeDeflate"}}},
+      {"PNG", red, "png", 144, {{"pngcheck", "5669x5669 pixels/meter (144 dpi)"}}},
+      {"JPEG", red, "jpeg", 216, {{"python3", "1 216 216"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.comment);
+    const Json out = call(session, "doc_export_images",
+                          {{"doc", c.doc}, {"folder", c.format}, {"format", c.format}, {"dpi", c.dpi}});
+    const std::string file = out["files"][0].get<std::string>();
+    for (const auto& [program, said] : c.peers) {
+      if (!testkit::tool_available(program)) continue;
+      std::vector<std::string> argv = {program, file};
+      if (program == "pngcheck") argv = {program, "-v", file};
+      // The JFIF density: units, then X and Y density as big-endian shorts.
+      if (program == "python3")
+        argv = {program, "-c",
+                "import struct,sys; b=open(sys.argv[1],'rb').read(); assert b[6:11]==b'JFIF\\0'; "
+                "print(*struct.unpack('>BHH', b[13:18]))",
+                file};
+      const testkit::ProcessResult ran = testkit::run_tool(argv);
+      EXPECT_TRUE(ran.ok()) << ran.describe() << ran.err;
+      EXPECT_NE(ran.out.find(said), std::string::npos) << program << ": " << ran.out;
+    }
+  }
+}
+
 TEST(ExportTools, PagesTooLargeForTheRendererAreListed) {
   Session session;
   const testkit::ScratchDir temp;

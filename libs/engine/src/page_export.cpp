@@ -64,7 +64,10 @@ double effective_dpi(const ExportSource& source, std::uint64_t page, double dpi)
   const double clamped = clamped_dpi(dpi);
   if (page >= source.page_count()) return clamped;
   const auto [width, height] = source.page_sizes[page];
-  return static_cast<double>(render::raster::max_scale(width, height, static_cast<float>(clamped / 72))) * 72;
+  const auto asked = static_cast<float>(clamped / 72);
+  const float allowed = render::raster::max_scale(width, height, asked);
+  // Exactly the clamped dpi when not lowered, not its round trip through a float.
+  return allowed < asked ? static_cast<double>(allowed) * 72 : clamped;
 }
 
 base::Result<base::ByteVec, std::string> page_image(ExportSource& source, std::uint64_t page, double dpi,
@@ -74,7 +77,10 @@ base::Result<base::ByteVec, std::string> page_image(ExportSource& source, std::u
   const render::raster::PageImage image =
       source.renderer.render({.page = page, .tag = 0, .region = std::nullopt, .scale = scale, .text_only = false});
   if (image.error) return base::err(page_error(page, *image.error));
-  return imaging::encode_image(image.width, image.height, image.pixels, format, jpeg_quality);
+  // The file states the resolution the page was drawn at, which is the one
+  // asked unless the renderer's limits lowered it.
+  return imaging::encode_image(image.width, image.height, image.pixels, format, jpeg_quality,
+                               effective_dpi(source, page, dpi));
 }
 
 std::string extracted_image_name(std::string_view base, std::uint64_t page, std::uint64_t number,

@@ -7,6 +7,8 @@
 #include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 #include "engine/exporting.hpp"
+#include "filters/decode.hpp"
+#include "filters/filter.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -46,10 +48,33 @@ DrawPage stub(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_
   };
 }
 
-std::vector<std::uint8_t> repeated(std::array<std::uint8_t, 4> pixel, std::size_t count) {
-  std::vector<std::uint8_t> out;
-  for (std::size_t i = 0; i < count; ++i) out.insert(out.end(), pixel.begin(), pixel.end());
-  return out;
+// The image data between the line ending in "image" and "~>": ASCII85,
+// then Flate with PNG prediction over rows of width RGB pixels, decoded by
+// our filters.
+std::string image_data(const std::vector<std::string>& lines, std::size_t& at, std::uint64_t width) {
+  std::string text;
+  for (; at < lines.size(); ++at) {
+    EXPECT_LE(lines[at].size(), 75u);
+    text += lines[at];
+    if (lines[at].ends_with("~>")) break;
+  }
+  ++at;
+  const filters::DecodeParams predicted{
+      .predictor = 15, .colors = 3, .bits_per_component = 8, .columns = static_cast<std::int64_t>(width)};
+  const filters::Chain chain = {{filters::Filter::from_name("ASCII85Decode"), {}},
+                                {filters::Filter::from_name("FlateDecode"), predicted}};
+  const auto decoded = filters::decode(chain, base::as_bytes(text), std::uint64_t{1} << 30);
+  EXPECT_TRUE(decoded.ok());
+  return decoded.ok() ? std::string(decoded->begin(), decoded->end()) : std::string();
+}
+
+// The renderer's premultiplied pixels put onto white, as RGB.
+std::string on_white(const std::vector<std::uint8_t>& rgba) {
+  std::string rgb;
+  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+    for (int c = 0; c < 3; ++c) rgb += static_cast<char>(std::min(255, rgba[i + c] + 255 - rgba[i + 3]));
+  }
+  return rgb;
 }
 
 TEST(PostScript, FileOfTwoPagesReadsBackAsTheRenderersPixels) {
@@ -67,37 +92,25 @@ TEST(PostScript, FileOfTwoPagesReadsBackAsTheRenderersPixels) {
   ASSERT_GT(lines.size(), 20u);
   EXPECT_EQ(
       (std::vector<std::string>(lines.begin(), lines.begin() + 12)),
-      (std::vector<std::string>{"%!PS-Adobe-3.0", "%%Creator: Vellarin", "%%LanguageLevel: 2", "%%Pages: 2",
-                                "%%EndComments", "%%Page: 1 1", "<< /PageSize [612 792] >> setpagedevice", "gsave",
-                                "612 792 scale", "/picstr 3672 string def", "1224 1584 8 [1224 0 0 -1584 0 1584]",
-                                "{currentfile picstr readhexstring pop} false 3 colorimage"}));
+      (std::vector<std::string>{
+          "%!PS-Adobe-3.0", "%%Creator: Vellarin", "%%LanguageLevel: 3", "%%Pages: 2", "%%EndComments", "%%Page: 1 1",
+          "<< /PageSize [612 792] >> setpagedevice", "gsave", "612 792 scale", "/DeviceRGB setcolorspace",
+          "<< /ImageType 1 /Width 1224 /Height 1584 /BitsPerComponent 8 /Decode [0 1 0 1 0 1] /ImageMatrix "
+          "[1224 0 0 -1584 0 1584]",
+          "/DataSource currentfile /ASCII85Decode filter << /Predictor 15 /Colors 3 /BitsPerComponent 8 "
+          "/Columns 1224 >> /FlateDecode filter >> image"}));
   // The data of page 1 as drawn at 144 dpi, put onto white.
   const PageImage drawn =
       source.renderer.render({.page = 0, .tag = 0, .region = std::nullopt, .scale = 2, .text_only = false});
   ASSERT_EQ(drawn.width, 1224u);
-  std::string expected_hex;
-  std::string hex;
   std::size_t at = 12;
-  for (; lines[at] != ""; ++at) {
-    EXPECT_LE(lines[at].size(), 72u);
-    hex += lines[at];
-  }
-  constexpr char kHex[] = "0123456789ABCDEF";
-  expected_hex.reserve(drawn.pixels.size() / 4 * 6);
-  for (std::size_t i = 0; i < drawn.pixels.size(); i += 4) {
-    for (int c = 0; c < 3; ++c) {
-      const int v = std::min(255, drawn.pixels[i + c] + 255 - drawn.pixels[i + 3]);
-      expected_hex += kHex[v >> 4];
-      expected_hex += kHex[v & 15];
-    }
-  }
-  EXPECT_TRUE(hex == expected_hex) << "the image data differs from the renderer's pixels";
-  // 1224 x 1584 is a multiple of 12 pixels: its data ends with a line feed,
-  // then the empty line.
-  EXPECT_EQ(lines[at + 1], "grestore");
-  EXPECT_EQ(lines[at + 2], "showpage");
-  EXPECT_EQ(lines[at + 3], "%%Page: 2 2");
-  EXPECT_EQ(lines[at + 4], "<< /PageSize [612 792] >> setpagedevice");
+  EXPECT_TRUE(image_data(lines, at, 1224) == on_white(drawn.pixels)) << "the image data differs from the renderer's";
+  // A text page compresses far below its raw 5.8 MB.
+  EXPECT_LT(ps.size(), 2u * 400 * 1024);
+  EXPECT_EQ(lines[at], "grestore");
+  EXPECT_EQ(lines[at + 1], "showpage");
+  EXPECT_EQ(lines[at + 2], "%%Page: 2 2");
+  EXPECT_EQ(lines[at + 3], "<< /PageSize [612 792] >> setpagedevice");
   EXPECT_EQ(lines.back(), "%%EOF");
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "showpage"), 2);
 }
@@ -169,17 +182,28 @@ TEST(PostScript, EpsOfOnePage) {
   const std::vector<std::uint8_t> pixels{0,  0,   0,   0,   255, 0,   0, 255, 64,  64,
                                          64, 128, 255, 255, 255, 255, 0, 0,   255, 255};
   const base::ByteVec eps = postscript(sizes, stub(5, 1, pixels), 1).value();
-  EXPECT_EQ(std::string(eps.begin(), eps.end()),
-            "%!PS-Adobe-3.0 EPSF-3.0\n%%Creator: Vellarin\n%%LanguageLevel: 2\n%%BoundingBox: 0 0 596 842\n"
-            "%%Pages: 1\n%%EndComments\n%%Page: 1 1\ngsave\n595.28 841.89 scale\n/picstr 15 string def\n"
-            "5 1 8 [5 0 0 -1 0 1]\n{currentfile picstr readhexstring pop} false 3 colorimage\n"
-            "FFFFFFFF0000BFBFBFFFFFFF0000FF\ngrestore\n%%EOF\n");
+  const std::vector<std::string> lines = lines_of(eps);
+  ASSERT_EQ(lines.size(), 15u);
+  EXPECT_EQ(
+      (std::vector<std::string>(lines.begin(), lines.begin() + 12)),
+      (std::vector<std::string>{
+          "%!PS-Adobe-3.0 EPSF-3.0", "%%Creator: Vellarin", "%%LanguageLevel: 3", "%%BoundingBox: 0 0 596 842",
+          "%%Pages: 1", "%%EndComments", "%%Page: 1 1", "gsave", "595.28 841.89 scale", "/DeviceRGB setcolorspace",
+          "<< /ImageType 1 /Width 5 /Height 1 /BitsPerComponent 8 /Decode [0 1 0 1 0 1] /ImageMatrix [5 0 0 "
+          "-1 0 1]",
+          "/DataSource currentfile /ASCII85Decode filter << /Predictor 15 /Colors 3 /BitsPerComponent 8 "
+          "/Columns 5 >> /FlateDecode filter >> image"}));
+  std::size_t at = 12;
+  EXPECT_EQ(image_data(lines, at, 5), on_white(pixels));
+  EXPECT_EQ(on_white(pixels), std::string("\xFF\xFF\xFF\xFF\x00\x00\xBF\xBF\xBF\xFF\xFF\xFF\x00\x00\xFF", 15));
+  EXPECT_EQ((std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(at), lines.end())),
+            (std::vector<std::string>{"grestore", "%%EOF"}));
   EXPECT_EQ(postscript(sizes, stub(5, 1, pixels), 2).error(), "page 3 does not exist");
 }
 
 TEST(PostScript, EmptyDocumentAndFailingPages) {
   EXPECT_EQ(lines_of(postscript({}, stub(1, 1, {}), std::nullopt).value()),
-            (std::vector<std::string>{"%!PS-Adobe-3.0", "%%Creator: Vellarin", "%%LanguageLevel: 2", "%%Pages: 0",
+            (std::vector<std::string>{"%!PS-Adobe-3.0", "%%Creator: Vellarin", "%%LanguageLevel: 3", "%%Pages: 0",
                                       "%%EndComments", "%%EOF"}));
   const std::vector<std::pair<float, float>> sizes(6, {612, 792});
   // The message names the document's page, not its place in the output.
@@ -192,20 +216,58 @@ TEST(PostScript, EmptyDocumentAndFailingPages) {
   EXPECT_EQ(postscript(sizes, fails, std::nullopt).error(), "page 1 took too long to draw");
 }
 
-TEST(PostScript, TwentyTwoLetterPagesFitAndTheTwentyThirdDoesNot) {
-  const auto letter = repeated({255, 255, 255, 255}, 1224 * 1584);
-  const std::vector<std::pair<float, float>> sizes(22, {612, 792});
-  const auto fits = postscript(sizes, stub(1224, 1584, letter), std::nullopt);
-  ASSERT_TRUE(fits.ok());
-  EXPECT_GT(fits->size(), 22u * 11794464);
-  EXPECT_LE(fits->size(), kMaxPostScriptBytes);
-  const std::vector<std::pair<float, float>> more(23, {612, 792});
-  EXPECT_EQ(postscript(more, stub(1224, 1584, letter), std::nullopt).error(),
+// Pages of noise, which no compression shrinks: the export stops at the
+// first page that takes it past the limit, without drawing the rest.
+TEST(PostScript, ExportStopsAtThePageThatPassesTheLimit) {
+  std::vector<std::uint8_t> noise(std::size_t{1224} * 1584 * 4);
+  std::uint32_t state = 12345;
+  for (std::size_t i = 0; i < noise.size(); ++i) {
+    state = state * 1103515245u + 12345u;
+    noise[i] = (i % 4 == 3) ? 255 : static_cast<std::uint8_t>(state >> 24);
+  }
+  std::size_t drawn = 0;
+  const DrawPage page = stub(1224, 1584, noise);
+  const DrawPage counted = [&](std::uint64_t index, float scale) {
+    ++drawn;
+    return page(index, scale);
+  };
+  const std::vector<std::pair<float, float>> sizes(60, {612, 792});
+  EXPECT_EQ(postscript(sizes, counted, std::nullopt).error(),
             "PostScript export exceeds the 256 MiB limit; export fewer pages");
-  // A page too large on its own is refused before its data is made (this
-  // stand-in has no pixels to read at all).
-  EXPECT_EQ(postscript(more, stub(8000, 6000, {}), 0).error(),
-            "PostScript export exceeds the 256 MiB limit; export fewer pages");
+  // Each page is some 7.3 MB of text: the 37th passes 256 MiB.
+  EXPECT_EQ(drawn, 37u);
+}
+
+// Four pages of a paper against pdftops at language level 3: at most ten
+// times its size, and Ghostscript accepts the file.
+TEST(PostScript, PaperPagesStayWithinTenTimesPdftops) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (!testkit::tool_available("pdftops") || !testkit::tool_available("gs"))
+    GTEST_SKIP() << "pdftops or Ghostscript is not installed";
+  const std::filesystem::path pdf = testkit::corpus_dir() / "pdfjs__tracemonkey.pdf";
+  Engine engine;
+  const DocumentId id = engine
+                            .open("paper.pdf", std::nullopt,
+                                  std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(pdf)), std::nullopt)
+                            .value();
+  ExportSource source = ExportSource::from_document(*engine.document(id));
+  ASSERT_GE(source.page_count(), 4u);
+  const DrawPage draw = [&](std::uint64_t index, float scale) {
+    return source.renderer.render(
+        {.page = index, .tag = 0, .region = std::nullopt, .scale = scale, .text_only = false});
+  };
+  const auto ps = postscript(std::span(source.page_sizes).first(4), draw, std::nullopt);
+  ASSERT_TRUE(ps.ok()) << ps.error();
+  const testkit::ScratchDir dir;
+  const auto ours = dir.path() / "ours.ps";
+  const auto theirs = dir.path() / "pdftops.ps";
+  ASSERT_TRUE(testkit::write_file(ours, *ps));
+  ASSERT_TRUE(testkit::run_tool({"pdftops", "-level3", "-f", "1", "-l", "4", pdf.string(), theirs.string()}).ok());
+  const auto peer_size = std::filesystem::file_size(theirs);
+  EXPECT_LE(ps->size(), 10 * peer_size) << ps->size() << " bytes against pdftops' " << peer_size;
+  const testkit::ProcessResult gs =
+      testkit::run_tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", ours.string()});
+  EXPECT_TRUE(gs.ok() && gs.err.empty()) << gs.describe() << gs.err;
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <zlib.h>
 
 #include <array>
+#include <cmath>
+#include <map>
+#include <string_view>
 #include <vector>
 
 #include "imaging/straight_png.hpp"
@@ -67,15 +70,19 @@ std::array<int, 3> tiff_first_pixel(const base::ByteVec& file, std::uint32_t& wi
   TIFF* tiff = TIFFOpen(name.c_str(), "r");
   std::array<int, 3> out{-1, -1, -1};
   if (tiff != nullptr) {
-    std::uint16_t bits = 0, samples = 0;
+    std::uint16_t bits = 0, samples = 0, photometric = 0;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    EXPECT_EQ(bits, 8);
-    EXPECT_EQ(samples, 3);
+    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
     std::vector<std::uint8_t> line(TIFFScanlineSize(tiff));
     TIFFReadScanline(tiff, line.data(), 0, 0);
-    out = {line[0], line[1], line[2]};
+    if (bits == 1 && samples == 1 && photometric == PHOTOMETRIC_MINISWHITE) {
+      const int v = line[0] & 0x80 ? 0 : 255;
+      out = {v, v, v};
+    } else if (bits == 8 && samples == 3) {
+      out = {line[0], line[1], line[2]};
+    }
     TIFFClose(tiff);
   }
   return out;
@@ -183,6 +190,117 @@ TEST(EncodeImage, JpegAndTiffFlattenOntoWhite) {
   }
 }
 
+// The tags of a TIFF file's first directory, read by hand: tag → its
+// first value (a rational as its quotient).
+std::map<std::uint16_t, double> tiff_tags(const base::ByteVec& file) {
+  std::map<std::uint16_t, double> tags;
+  if (file.size() < 8) return tags;
+  const bool little = file[0] == 'I';
+  const auto u16 = [&](std::size_t at) {
+    return little ? std::uint16_t(file[at] | file[at + 1] << 8) : std::uint16_t(file[at] << 8 | file[at + 1]);
+  };
+  const auto u32 = [&](std::size_t at) {
+    return little ? std::uint32_t(u16(at)) | std::uint32_t(u16(at + 2)) << 16
+                  : std::uint32_t(u16(at)) << 16 | std::uint32_t(u16(at + 2));
+  };
+  const std::size_t ifd = u32(4);
+  if (ifd + 2 > file.size()) return tags;
+  for (std::size_t i = 0, n = u16(ifd); i < n && ifd + 2 + 12 * i + 12 <= file.size(); ++i) {
+    const std::size_t entry = ifd + 2 + 12 * i;
+    const std::uint16_t type = u16(entry + 2);
+    const std::uint32_t count = u32(entry + 4);
+    const std::size_t size = type == 3 ? 2 : type == 4 ? 4 : type == 5 ? 8 : 0;
+    // Values of more than 4 bytes are at the offset the entry holds.
+    const std::size_t at = size * count > 4 ? u32(entry + 8) : entry + 8;
+    if (size == 0 || at + size > file.size()) continue;
+    tags[u16(entry)] = type == 3 ? u16(at) : type == 4 ? u32(at) : double(u32(at)) / u32(at + 4);
+  }
+  return tags;
+}
+
+// The data of a PNG file's first chunk of that type; empty without one.
+base::ByteVec png_chunk(const base::ByteVec& file, std::string_view type) {
+  for (std::size_t at = 8; at + 12 <= file.size();) {
+    const std::size_t length = std::size_t{file[at]} << 24 | file[at + 1] << 16 | file[at + 2] << 8 | file[at + 3];
+    if (std::string_view(reinterpret_cast<const char*>(file.data() + at + 4), 4) == type)
+      return base::ByteVec(file.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                           file.begin() + static_cast<std::ptrdiff_t>(std::min(file.size(), at + 8 + length)));
+    at += 12 + length;
+  }
+  return {};
+}
+
+// Each format states the resolution asked; TIFF is compressed, in Group 4
+// at one bit a pixel when the picture is only black and white, and comes
+// back pixel for pixel.
+TEST(EncodeImage, FilesStateTheirResolutionAndTiffIsCompressed) {
+  constexpr std::uint32_t kWidth = 400;
+  constexpr std::uint32_t kHeight = 300;
+  // Stripes of black and white, or of black and grey.
+  const auto striped = [](std::uint8_t light) {
+    base::ByteVec rgba;
+    for (std::uint32_t y = 0; y < kHeight; ++y)
+      for (std::uint32_t x = 0; x < kWidth; ++x) {
+        const std::uint8_t v = (x / 5 + y / 4) % 2 ? light : 0;
+        rgba.insert(rgba.end(), {v, v, v, 255});
+      }
+    return rgba;
+  };
+  const struct {
+    const char* comment;
+    std::uint8_t light;
+    double dpi;
+    int compression;  // TIFF: 8 Deflate, 4 Group 4
+    int bits;
+  } cases[] = {
+      {"black and white at 300 dpi", 255, 300, 4, 1},
+      {"black and grey at 150 dpi", 200, 150, 8, 8},
+      {"black and white at 72.5 dpi", 255, 72.5, 4, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.comment);
+    const base::ByteVec pixels = striped(c.light);
+    const auto tiff = encode_image(kWidth, kHeight, pixels, ImageFormat::Tiff, 90, c.dpi);
+    ASSERT_TRUE(tiff.ok()) << tiff.error();
+    auto tags = tiff_tags(tiff.value());
+    EXPECT_EQ(tags[259], c.compression);
+    EXPECT_EQ(tags[258], c.bits);
+    EXPECT_NEAR(tags[282], c.dpi, 0.01);
+    EXPECT_NEAR(tags[283], c.dpi, 0.01);
+    EXPECT_EQ(tags[296], 2);  // inches
+    // Smaller than the raw samples.
+    EXPECT_LT(tiff->size(), std::size_t{kWidth} * kHeight * c.bits / 8);
+    const testkit::ScratchDir folder;
+    testkit::write_file(folder / "page.tif", tiff.value());
+    TIFF* read = TIFFOpen((folder / "page.tif").c_str(), "r");
+    ASSERT_NE(read, nullptr);
+    std::vector<std::uint32_t> raster(kWidth * kHeight);
+    ASSERT_TRUE(TIFFReadRGBAImageOriented(read, kWidth, kHeight, raster.data(), ORIENTATION_TOPLEFT, 0));
+    TIFFClose(read);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < raster.size(); ++i) wrong += TIFFGetR(raster[i]) != pixels[i * 4];
+    EXPECT_EQ(wrong, 0u);
+
+    const auto png = encode_image(kWidth, kHeight, pixels, ImageFormat::Png, 90, c.dpi);
+    ASSERT_TRUE(png.ok()) << png.error();
+    const base::ByteVec phys = png_chunk(png.value(), "pHYs");
+    ASSERT_EQ(phys.size(), 9u);
+    const std::uint32_t per_metre = std::uint32_t{phys[0]} << 24 | phys[1] << 16 | phys[2] << 8 | phys[3];
+    EXPECT_EQ(per_metre, static_cast<std::uint32_t>(std::lround(c.dpi / 0.0254)));
+    EXPECT_TRUE(std::equal(phys.begin(), phys.begin() + 4, phys.begin() + 4));
+    EXPECT_EQ(phys[8], 1);  // metres
+    EXPECT_EQ(png_first_pixel(png.value()), (Pixel{0, 0, 0, 255}));
+
+    const auto jpeg = encode_image(kWidth, kHeight, pixels, ImageFormat::Jpeg, 90, c.dpi);
+    ASSERT_TRUE(jpeg.ok()) << jpeg.error();
+    const auto dots = static_cast<int>(std::lround(c.dpi));
+    EXPECT_EQ((std::vector<int>(jpeg->begin() + 13, jpeg->begin() + 18)),
+              (std::vector<int>{1, dots >> 8, dots & 0xFF, dots >> 8, dots & 0xFF}));
+  }
+  // Without a resolution PNG has no pHYs chunk.
+  EXPECT_TRUE(png_chunk(encode_image(kWidth, kHeight, striped(255), ImageFormat::Png, 90).value(), "pHYs").empty());
+}
+
 TEST(EncodeImage, JpegQualityIsClampedAndWrongSizesAreRefused) {
   const base::ByteVec pixels = filled(32, 32, {90, 140, 30, 255});
   const auto q0 = encode_image(32, 32, pixels, ImageFormat::Jpeg, 0);
@@ -197,6 +315,10 @@ TEST(EncodeImage, JpegQualityIsClampedAndWrongSizesAreRefused) {
   EXPECT_EQ(short_buffer.error(), "the picture has 48 bytes of pixels where 4 × 4 needs 64");
   // An empty picture is refused by the PNG writer itself.
   EXPECT_FALSE(encode_image(0, 0, {}, ImageFormat::Png, 90).ok());
+  // Past the pixel cap, before the pixels are looked at.
+  const auto huge = encode_image(20000, 5001, pixels, ImageFormat::Tiff, 90);
+  ASSERT_FALSE(huge.ok());
+  EXPECT_EQ(huge.error(), "20000 × 5001 pixels are too many for a picture file");
 }
 
 TEST(ImageFormat, NamesAndExtensions) {

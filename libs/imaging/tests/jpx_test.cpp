@@ -77,13 +77,14 @@ TEST(Jpx, ColourSpacesAndComponentLayouts) {
        {128}},
       // 4 bits stretched to 0..255: 5 of 15 is 85.
       {"4-bit", {.components = {{.precision = 4}}, .colour = OPJ_CLRSPC_GRAY}, {}, {5}, {}, JpxColour::Gray, {85}},
-      // 4 bits kept as they are for an Indexed colour space.
+      // 4 bits kept as they are for an Indexed colour space, whose lookup
+      // gives the colours: the JP2 file's colour boxes are not read.
       {"4-bit indexed",
        {.components = {{.precision = 4}}, .colour = OPJ_CLRSPC_GRAY},
        {},
        {5},
        {.indexed = true},
-       JpxColour::Gray,
+       JpxColour::Unspecified,
        {5}},
       // Indices ignore the hint: a lower resolution would average them.
       {"4-bit indexed drawn small",
@@ -91,7 +92,7 @@ TEST(Jpx, ColourSpacesAndComponentLayouts) {
        {},
        {5},
        {.hint = {8, 6}, .indexed = true},
-       JpxColour::Gray,
+       JpxColour::Unspecified,
        {5}},
       // Signed 8-bit values are centred: -28 is 100.
       {"signed",
@@ -121,6 +122,37 @@ TEST(Jpx, ColourSpacesAndComponentLayouts) {
       EXPECT_EQ(d.icc_profile, kProfile);
     }
     EXPECT_TRUE(d.warnings.empty());
+  }
+}
+
+// A JP2 palette (pclr and cmap boxes) gives the colours of a file read on
+// its own; under an /Indexed space the samples stay indices.
+TEST(Jpx, PaletteAppliesUnlessIndexed) {
+  const std::vector<std::array<std::uint8_t, 3>> palette = {{10, 20, 30}, {200, 100, 50}, {0, 255, 0}, {1, 2, 3}};
+  struct Case {
+    const char* what;
+    std::uint32_t bits;
+    bool indexed;
+    JpxColour colour;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {"2-bit through the palette", 2, false, JpxColour::Srgb, {0, 255, 0}},
+      {"8-bit through the palette", 8, false, JpxColour::Srgb, {0, 255, 0}},
+      {"2-bit indexed", 2, true, JpxColour::Unspecified, {2}},
+      {"8-bit indexed", 8, true, JpxColour::Unspecified, {2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const JpxSpec spec{.components = {{.precision = c.bits}}, .colour = OPJ_CLRSPC_GRAY};
+    const auto data = testkit::with_colour_box(
+        testkit::with_palette(testkit::make_jpx(spec, [](int, std::uint32_t, std::uint32_t) { return 2; }), palette),
+        testkit::enumerated_colour(16));
+    const auto decoded = decode_jpx(data, {.indexed = c.indexed});
+    ASSERT_TRUE(decoded.ok()) << decoded.error().text();
+    EXPECT_EQ(decoded->colour, c.colour);
+    EXPECT_EQ(decoded->image.components, c.expected.size());
+    EXPECT_EQ(largest_difference(decoded->image.samples, decoded->image.components, c.expected), 0);
   }
 }
 

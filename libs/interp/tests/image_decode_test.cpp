@@ -327,64 +327,90 @@ TEST(ImageDecode, CodedColourForms) {
   }
 }
 
-// JPEG 2000 samples of fewer than 8 bits under an /Indexed space are palette
-// indices: each pixel takes its own palette entry, not the entry of the
-// sample stretched to 0..255, and an image drawn small still decodes in
-// full, since a reduced resolution would average neighbouring indices into
-// entries the image never holds. The columns take indices 0 and 2 in turn
-// (white and black); their average, 1, is pure red, which no pixel may show.
+// JPEG 2000 samples under an /Indexed space are palette indices: each pixel
+// takes its own entry of the PDF's lookup, not the entry of the sample
+// stretched to 0..255 nor a colour of the JP2 file's own palette box, and an
+// image drawn small still decodes in full, since a reduced resolution would
+// average neighbouring indices into entries the image never holds. Without
+// /ColorSpace the JP2 palette gives the colours. The columns take indices 0
+// and 2 in turn (white and black in the lookup); their average, 1, is pure
+// red, which no pixel may show.
 TEST(ImageDecode, JpxIndexedSamplesPickTheirPaletteEntries) {
   struct Case {
     const char* comment;
     std::uint32_t bits;
     const char* bits_entry;  // /BitsPerComponent as written, if at all
+    bool jp2_palette;        // the JP2 file has pclr and cmap boxes
+    bool colour_space;       // the dictionary has the /Indexed space
     ImageHint hint;
   };
   const Case cases[] = {
-      {"2-bit indices", 2, "/BitsPerComponent 2", {}},
-      {"4-bit indices", 4, "/BitsPerComponent 4", {}},
-      {"4-bit indices without /BitsPerComponent", 4, "", {}},
-      {"4-bit indices drawn at a quarter", 4, "/BitsPerComponent 4", {8, 8}},
+      {"1-bit indices", 1, "/BitsPerComponent 1", false, true, {}},
+      {"2-bit indices", 2, "/BitsPerComponent 2", false, true, {}},
+      {"4-bit indices", 4, "/BitsPerComponent 4", false, true, {}},
+      {"4-bit indices without /BitsPerComponent", 4, "", false, true, {}},
+      {"4-bit indices drawn at a quarter", 4, "/BitsPerComponent 4", false, true, {8, 8}},
+      {"8-bit indices", 8, "/BitsPerComponent 8", false, true, {}},
+      {"1-bit indices, JP2 palette unused", 1, "/BitsPerComponent 1", true, true, {}},
+      {"2-bit indices, JP2 palette unused", 2, "/BitsPerComponent 2", true, true, {}},
+      {"4-bit indices, JP2 palette unused", 4, "/BitsPerComponent 4", true, true, {}},
+      {"4-bit indices under /BitsPerComponent 8, JP2 palette unused", 4, "/BitsPerComponent 8", true, true, {}},
+      {"4-bit indices without /BitsPerComponent, JP2 palette unused", 4, "", true, true, {}},
+      {"8-bit indices, JP2 palette unused", 8, "/BitsPerComponent 8", true, true, {}},
+      {"4-bit indices through the JP2 palette", 4, "", true, false, {}},
+      {"8-bit indices through the JP2 palette", 8, "", true, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.comment);
     const std::uint32_t entries = 1u << c.bits;
+    const std::uint32_t second = std::min<std::uint32_t>(2, entries - 1);  // 1-bit images take 0 and 1
     testkit::JpxSpec spec;
     spec.width = 32;
     spec.height = 32;
     spec.components = {{.precision = c.bits}};
     spec.colour = OPJ_CLRSPC_GRAY;
     spec.resolutions = 3;
-    const base::ByteVec data =
-        testkit::make_jpx(spec, [](int, std::uint32_t x, std::uint32_t) { return static_cast<int>(x % 2 * 2); });
+    base::ByteVec data =
+        testkit::make_jpx(spec, [&](int, std::uint32_t x, std::uint32_t) { return static_cast<int>(x % 2 * second); });
     ASSERT_FALSE(data.empty());
-    // Entry 0 white, 1 pure red, 2 black, the rest (10 i, 255 - 10 i, 100 + i).
+    // The JP2 palette: greens the PDF's lookup never has.
+    std::vector<std::array<std::uint8_t, 3>> jp2_colours;
+    for (std::uint32_t i = 0; i < entries; ++i)
+      jp2_colours.push_back({0, static_cast<std::uint8_t>(100 + i % 128), static_cast<std::uint8_t>(i * 7)});
+    if (c.jp2_palette)
+      data = testkit::with_colour_box(testkit::with_palette(data, jp2_colours), testkit::enumerated_colour(16));
+    // Entry 0 white, 1 pure red (black for 1-bit images), 2 black, the rest
+    // (10 i, 255 - 10 i, 100 + i).
     std::vector<base::ByteVec> colours;
     std::string palette;
     for (std::uint32_t i = 0; i < entries; ++i) {
-      colours.push_back(i == 0   ? base::ByteVec{255, 255, 255}
-                        : i == 1 ? base::ByteVec{255, 0, 0}
-                        : i == 2
-                            ? base::ByteVec{0, 0, 0}
+      colours.push_back(i == 0        ? base::ByteVec{255, 255, 255}
+                        : i == second ? base::ByteVec{0, 0, 0}
+                        : i == 1
+                            ? base::ByteVec{255, 0, 0}
                             : base::ByteVec{static_cast<std::uint8_t>(10 * i), static_cast<std::uint8_t>(255 - 10 * i),
                                             static_cast<std::uint8_t>(100 + i)});
       palette += hex(colours.back());
     }
+    if (!c.colour_space) {
+      for (std::uint32_t i = 0; i < entries; ++i) colours[i].assign(jp2_colours[i].begin(), jp2_colours[i].end());
+    }
+    const std::string space =
+        c.colour_space ? " /ColorSpace [/Indexed /DeviceRGB " + std::to_string(entries - 1) + " <" + palette + ">]"
+                       : "";
     PdfBuilder builder;
-    const auto image = builder.add(image_stream("<< /Width 32 /Height 32 /Filter /JPXDecode " +
-                                                    std::string(c.bits_entry) + " /ColorSpace [/Indexed /DeviceRGB " +
-                                                    std::to_string(entries - 1) + " <" + palette + ">] >>",
-                                                data));
+    const auto image = builder.add(
+        image_stream("<< /Width 32 /Height 32 /Filter /JPXDecode " + std::string(c.bits_entry) + space + " >>", data));
     const auto decoded = decode_image(builder, image, c.hint);
     ASSERT_TRUE(decoded);
-    ASSERT_EQ(decoded->colour.format, ImagePixels::Format::Rgb);
     ASSERT_EQ(decoded->colour.width, spec.width);
     ASSERT_EQ(decoded->colour.height, spec.height);
+    // A palette of greys alone may come out as grey pixels.
+    const std::size_t channels = decoded->colour.channels();
     std::size_t wrong = 0;
     for (std::size_t i = 0; i < std::size_t{spec.width} * spec.height; ++i) {
-      const base::ByteVec& want = colours[i % spec.width % 2 * 2];
-      wrong +=
-          !std::equal(want.begin(), want.end(), decoded->colour.bytes.begin() + static_cast<std::ptrdiff_t>(3 * i));
+      const base::ByteVec& want = colours[i % spec.width % 2 * second];
+      for (std::size_t k = 0; k < 3; ++k) wrong += want[k] != decoded->colour.bytes[i * channels + k % channels];
     }
     EXPECT_EQ(wrong, 0u);
   }

@@ -144,10 +144,31 @@ std::optional<unsigned> image_components(const cos::Document& document, const co
   if (!family.is_name("ICCBased") || array->size() < 2) return std::nullopt;
   const cos::Resolved<cos::Stream> profile = cos::stream(document, cos::Resolved<cos::Object>(space, &(*array)[1]));
   if (!profile) return std::nullopt;
-  const auto n = profile->dict.get("N") ? profile->dict.get("N")->as_i64() : std::nullopt;
+  const auto n = cos::integer(document, cos::Resolved<cos::Dictionary>(profile, &profile->dict), "N");
   if (n == 1) return 1;
   if (n == 3) return 3;
   return std::nullopt;
+}
+
+bool jpeg_holds_grey(const cos::Stream& image) {
+  const base::ByteSpan data = image.data.bytes();
+  if (data.size() < 4 || data[0] != 0xFF || data[1] != 0xD8) return false;
+  // Marker segments up to the first frame header, whose sixth byte is the
+  // number of components.
+  for (std::size_t at = 2; at + 4 <= data.size();) {
+    if (data[at] != 0xFF) return false;
+    const std::uint8_t marker = data[at + 1];
+    if (marker == 0xFF) {
+      ++at;  // fill byte
+      continue;
+    }
+    const std::size_t length = std::size_t{data[at + 2]} << 8 | data[at + 3];
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) return length >= 8 && at + 9 < data.size() && data[at + 9] == 1;
+    if (marker == 0xDA || length < 2) return false;
+    at += 2 + length;
+  }
+  return false;
 }
 
 FilterKind filter_kind(const cos::Dictionary& dict) {

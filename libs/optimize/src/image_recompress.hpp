@@ -29,6 +29,9 @@ struct ImageReplacement {
 // 1 or 3 for the colour spaces the step handles; none for the rest.
 std::optional<unsigned> image_components(const cos::Document& document, const cos::Object* color_space);
 FilterKind filter_kind(const cos::Dictionary& dict);
+// Whether the image's data is a JPEG file whose frame has one component: a
+// grey picture, whatever colour space the dictionary names.
+bool jpeg_holds_grey(const cos::Stream& image);
 bool has_default_decode(const cos::Document& document, const cos::Object& decode, unsigned components);
 
 // None whenever the image is to stay as it is.

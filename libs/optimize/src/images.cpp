@@ -33,11 +33,17 @@ base::Status<OptimizeError> recompress_images(cos::Document& document, std::span
     const cos::Stream* image = object->as_stream();
     if (image == nullptr) continue;
     ++report.images_examined;
-    const auto components = detail::image_components(document, image->dict.get("ColorSpace"));
+    auto components = detail::image_components(document, image->dict.get("ColorSpace"));
     if (!components) continue;
+    // Grey JPEG data under an RGB space is drawn grey: it stays one
+    // component, and the copy says so.
+    const bool grey_data = *components == 3 && detail::filter_kind(image->dict) == detail::FilterKind::Dct &&
+                           detail::jpeg_holds_grey(*image);
+    if (grey_data) components = 1;
     const ImageSettings& settings = *components == 1 ? options.gray_images : options.color_images;
     auto replacement = detail::recompress_image(document, *image, resolution, settings, *components);
     if (!replacement) continue;
+    if (grey_data) replacement->image.dict.set("ColorSpace", cos::Object::name("DeviceGray"));
     const bool resized = replacement->image.dict.get_i64("Width") != image->dict.get_i64("Width") ||
                          replacement->image.dict.get_i64("Height") != image->dict.get_i64("Height");
     ++(resized ? report.images_downsampled : report.images_recompressed);

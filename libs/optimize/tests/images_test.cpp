@@ -192,6 +192,97 @@ TEST(ImageStepTest, ImagesOnlyInAppearancesAreNeverChanged) {
   EXPECT_EQ(run.report.images_downsampled + run.report.images_recompressed, 0u);
 }
 
+// pdfimages' row for the first image of a saved document: width x height,
+// colour, components, encoding.
+std::vector<std::string> pdfimages_row(const cos::Document& document) {
+  const auto saved = document.save(cos::SaveOptions{});
+  EXPECT_TRUE(saved.ok());
+  testkit::ScratchDir dir;
+  EXPECT_TRUE(testkit::write_file(dir / "out.pdf", saved->bytes));
+  const auto list = testkit::run_tool({"pdfimages", "-list", (dir / "out.pdf").string()});
+  EXPECT_TRUE(list.exited_with(0)) << list.err;
+  std::istringstream lines(list.out);
+  std::string line;
+  for (int i = 0; i < 3; ++i) std::getline(lines, line);
+  std::istringstream row(line);
+  std::string page, num, type, width, height, color, comp, bpc, enc;
+  row >> page >> num >> type >> width >> height >> color >> comp >> bpc >> enc;
+  return {width + "x" + height, color, comp, enc};
+}
+
+// A grey 600 dpi scan, reduced with the default settings, stays one
+// component whatever form its grey takes; pdfimages is the oracle.
+TEST(ImageStepTest, GreyScansStayGrey) {
+  if (!testkit::tool_available("pdfimages")) GTEST_SKIP() << "no pdfimages";
+  const testkit::JpegSpec grey_spec{
+      .width = 2400, .height = 1200, .components = 1, .input = JCS_GRAYSCALE, .stored = JCS_GRAYSCALE};
+  const base::ByteVec grey_samples = test::noisy_samples(2400, 1200, 1);
+  const base::ByteVec grey_jpeg = testkit::make_jpeg(grey_spec, [&](std::uint32_t y, std::uint8_t* row) {
+    std::copy_n(grey_samples.begin() + static_cast<std::ptrdiff_t>(y) * 2400, 2400, row);
+  });
+  struct Case {
+    const char* what;
+    std::string space;  // PDF syntax; "PROFILE" is replaced by the profile's object
+    bool jpeg;          // DCT data, else Flate
+    std::string n;      // the profile's /N, when there is one
+    const char* colour;
+  };
+  const Case cases[] = {
+      {"DeviceGray, Flate", "/DeviceGray", false, "", "gray"},
+      {"DeviceGray, JPEG", "/DeviceGray", true, "", "gray"},
+      {"one-component ICC, JPEG", "[/ICCBased PROFILE]", true, "1", "icc"},
+      {"one-component ICC whose /N is a reference", "[/ICCBased PROFILE]", false, "NUMBER", "icc"},
+      {"CalGray, Flate", "[/CalGray << /WhitePoint [0.9505 1 1.089] >>]", false, "", "gray"},
+      {"a grey JPEG under DeviceRGB", "/DeviceRGB", true, "", "gray"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testkit::PdfBuilder builder;
+    std::string space = c.space;
+    if (!c.n.empty()) {
+      std::string n = c.n;
+      if (n == "NUMBER") n = std::to_string(builder.add("1").number) + " 0 R";
+      const auto profile = builder.add(cos::Object(
+          cos::Stream(testkit::cos_dictionary("<< /N " + n + " /Alternate /DeviceGray >>"), base::to_vec("profile"))));
+      space.replace(space.find("PROFILE"), 7, std::to_string(profile.number) + " 0 R");
+    }
+    cos::Dictionary dict = testkit::cos_dictionary(
+        "<< /Type /XObject /Subtype /Image /Width 2400 /Height 1200 /BitsPerComponent 8 /ColorSpace " + space + " >>");
+    cos::ObjectId image;
+    if (c.jpeg) {
+      dict.set("Filter", cos::Object::name("DCTDecode"));
+      image = builder.add(cos::Object(cos::Stream(std::move(dict), grey_jpeg)));
+    } else {
+      image = builder.add(cos::Object(cos::Stream::new_compressed(std::move(dict), grey_samples)));
+    }
+    builder.add_page("q 288 0 0 144 0 0 cm /Im1 Do Q",
+                     "/MediaBox [0 0 288 144] " + xobject_resources({{"Im1", image}}));
+    ImageRun run = run_images(test::reload(builder));
+    ASSERT_TRUE(run.status.ok());
+    EXPECT_EQ(run.report.images_downsampled, 1u);
+    EXPECT_LT(run.report.image_bytes_after, run.report.image_bytes_before);
+    EXPECT_EQ(pdfimages_row(run.document), (std::vector<std::string>{"600x300", c.colour, "1", "jpeg"}));
+  }
+  // A grey JPEG of low quality at 150 dpi: its copy at the default quality
+  // would be larger, so it stays as it is.
+  testkit::JpegSpec small_spec = grey_spec;
+  small_spec.width = 600;
+  small_spec.height = 300;
+  small_spec.quality = 10;
+  const base::ByteVec small = testkit::make_jpeg(small_spec, [&](std::uint32_t y, std::uint8_t* row) {
+    std::copy_n(grey_samples.begin() + static_cast<std::ptrdiff_t>(y) * 2400, 600, row);
+  });
+  testkit::PdfBuilder builder;
+  cos::Dictionary dict = testkit::cos_dictionary(
+      "<< /Type /XObject /Subtype /Image /Width 600 /Height 300 /BitsPerComponent 8 /ColorSpace /DeviceGray "
+      "/Filter /DCTDecode >>");
+  const auto image = builder.add(cos::Object(cos::Stream(std::move(dict), small)));
+  builder.add_page("q 288 0 0 144 0 0 cm /Im1 Do Q", "/MediaBox [0 0 288 144] " + xobject_resources({{"Im1", image}}));
+  ImageRun run = run_images(test::reload(builder));
+  EXPECT_EQ(run.report.images_downsampled + run.report.images_recompressed, 0u);
+  EXPECT_EQ(pdfimages_row(run.document), (std::vector<std::string>{"600x300", "gray", "1", "jpeg"}));
+}
+
 // The check users can make themselves: what pdfimages lists after a save.
 TEST(ImageStepTest, SavedResultListsTheNewSizeInPdfimagesAndPassesQpdf) {
   if (!testkit::tool_available("pdfimages") || !testkit::tool_available("qpdf")) GTEST_SKIP() << "no pdfimages";

@@ -53,14 +53,14 @@ std::string shortest(float value) {
 // A PAM file is its header and the pixels as they are, written from where
 // they lie: a page of many megapixels is not copied once more.
 base::Status<std::string> write_picture(const std::string& out, const render::raster::PageImage& image,
-                                        const OutputFormat& format) {
+                                        const OutputFormat& format, float dpi) {
   if (!format.encoded) {
     const std::string header = pam_header(image.width, image.height);
     const base::ByteSpan parts[] = {base::as_bytes(header), image.pixels};
     return write_output(out, parts);
   }
   VL_TRY(const base::ByteVec file,
-         imaging::encode_image(image.width, image.height, image.pixels, *format.encoded, kJpegQuality));
+         imaging::encode_image(image.width, image.height, image.pixels, *format.encoded, kJpegQuality, dpi));
   return write_output(out, file);
 }
 
@@ -96,7 +96,7 @@ Status cmd_render(Args args) {
   const render::raster::PageImage image =
       renderer.render({.page = *page - 1, .tag = 0, .region = std::nullopt, .scale = *dpi / 72.0f, .text_only = false});
   if (image.error) return fail(*image.error);
-  if (auto written = write_picture(*out, image, *format); !written.ok()) return fail(written.error());
+  if (auto written = write_picture(*out, image, *format, *dpi); !written.ok()) return fail(written.error());
 
   const std::string number = std::to_string(*page);
   print_diagnostic("rendered page " + number + " at " + shortest(*dpi) + " dpi: " + std::to_string(image.width) +

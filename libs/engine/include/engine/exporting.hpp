@@ -94,7 +94,8 @@ std::string extracted_image_name(std::string_view base, std::uint64_t page, std:
                                  std::string_view extension);
 
 // PostScript and EPS output: every page a picture drawn at 144 dpi, as
-// level 2 colorimage data. The output stays within kMaxPostScriptBytes.
+// language level 3 image data (PNG-predicted, Flate, ASCII85). The output
+// stays within kMaxPostScriptBytes.
 inline constexpr std::uint64_t kMaxPostScriptBytes = std::uint64_t{256} << 20;
 // What draws one page for the PostScript writer (the source's renderer, or
 // a stand-in in tests).
@@ -103,7 +104,7 @@ using DrawPage = std::function<render::raster::PageImage(std::uint64_t page, flo
 // Fails with "page {n} does not exist", the renderer's text, "Page {n}
 // could not be exported completely" (n the document's page number) or
 // "PostScript export exceeds the 256 MiB limit; export fewer pages" (tested
-// before a page's data is written).
+// as a page's data is written).
 base::Result<base::ByteVec, std::string> postscript(ExportSource& source, std::optional<std::uint64_t> page);
 base::Result<base::ByteVec, std::string> postscript(std::span<const std::pair<float, float>> page_sizes,
                                                     const DrawPage& draw, std::optional<std::uint64_t> page);

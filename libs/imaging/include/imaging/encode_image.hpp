@@ -13,14 +13,22 @@
 
 namespace vl::imaging {
 
+// Pictures larger than this are refused: the writers hold a flattened copy
+// (TIFF, JPEG) or compressed parts (PNG) beside the pixels.
+inline constexpr std::uint64_t kMaxEncodedPixels = 100'000'000;
+
 // width × height pixels of premultiplied RGBA, rows from the top (what the
 // renderer produces), as a file of the format. PNG keeps the alpha channel
 // (premultiplication undone, rounding to nearest); JPEG and TIFF flatten the
-// picture onto white. jpeg_quality is clamped to 1..100 and used by JPEG
-// only. Fails with the encoder's text, or when the pixels do not fill the
-// size.
+// picture onto white. TIFF is Deflate-compressed, or CCITT Group 4 when every
+// pixel is black or white (then one bit a pixel). jpeg_quality is clamped
+// to 1..100 and used by JPEG only. With a resolution in dots per inch, the
+// file states it (PNG pHYs, JFIF density, TIFF resolution tags). Fails with
+// the encoder's text, when the pixels do not fill the size, or over
+// kMaxEncodedPixels.
 base::Result<base::ByteVec, std::string> encode_image(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba,
-                                                      ImageFormat format, std::uint8_t jpeg_quality);
+                                                      ImageFormat format, std::uint8_t jpeg_quality,
+                                                      std::optional<double> dpi = std::nullopt);
 
 // A JFIF header's pixel density: unit 1 is dots per inch, 2 dots per
 // centimetre.

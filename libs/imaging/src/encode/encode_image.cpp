@@ -1,6 +1,7 @@
 #include "imaging/encode_image.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "encode/writers.hpp"
 
@@ -54,6 +55,11 @@ bool set_jfif_density(base::ByteVec& jpeg, const JfifDensity& density) {
   return true;
 }
 
+// A JFIF density field: whole dots, 1 to 65535.
+std::uint16_t rounded_density(double dpi) {
+  return static_cast<std::uint16_t>(std::clamp(std::lround(dpi), 1L, 65535L));
+}
+
 }  // namespace
 
 namespace detail {
@@ -70,16 +76,25 @@ base::Status<std::string> check_rgba_size(std::uint32_t width, std::uint32_t hei
 }  // namespace detail
 
 base::Result<base::ByteVec, std::string> encode_image(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba,
-                                                      ImageFormat format, std::uint8_t jpeg_quality) {
+                                                      ImageFormat format, std::uint8_t jpeg_quality,
+                                                      std::optional<double> dpi) {
+  if (std::uint64_t{width} * height > kMaxEncodedPixels)
+    return base::err(std::to_string(width) + " × " + std::to_string(height) +
+                     " pixels are too many for a picture file");
   VL_CHECK(detail::check_rgba_size(width, height, rgba));
+  if (dpi && !(std::isfinite(*dpi) && *dpi > 0)) dpi.reset();
   switch (format) {
     case ImageFormat::Png:
       // Opaque and fully transparent pixels are written as they are, without a copy.
-      if (!has_partial_alpha(rgba)) return detail::write_png(width, height, rgba);
-      return detail::write_png(width, height, straight_alpha(rgba));
-    case ImageFormat::Jpeg:
-      return detail::write_jpeg(width, height, 3, on_white(rgba), std::clamp<int>(jpeg_quality, 1, 100));
-    case ImageFormat::Tiff: return detail::write_tiff(width, height, on_white(rgba));
+      if (!has_partial_alpha(rgba)) return detail::write_png(width, height, rgba, dpi);
+      return detail::write_png(width, height, straight_alpha(rgba), dpi);
+    case ImageFormat::Jpeg: {
+      const auto density = dpi ? std::optional(JfifDensity{
+                                     .unit = 1, .horizontal = rounded_density(*dpi), .vertical = rounded_density(*dpi)})
+                               : std::nullopt;
+      return encode_jpeg(width, height, on_white(rgba), 3, jpeg_quality, density);
+    }
+    case ImageFormat::Tiff: return detail::write_tiff(width, height, on_white(rgba), dpi);
   }
   return base::err(std::string("unknown picture format"));
 }

@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <vector>
 
@@ -132,7 +133,7 @@ std::size_t begin_chunk(base::ByteVec& out, const char* type) {
 
 }  // namespace
 
-Encoded write_png(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba) {
+Encoded write_png(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba, std::optional<double> dpi) {
   // A row must also fit one of zlib's 32-bit lengths.
   if (width == 0 || height == 0 || width >= 0x3FFFFFFF || height > 0x7FFFFFFF) {
     return base::err("a PNG file cannot hold " + std::to_string(width) + " × " + std::to_string(height) + " pixels");
@@ -161,6 +162,16 @@ Encoded write_png(std::uint32_t width, std::uint32_t height, base::ByteSpan rgba
     base::append_u32_be(out, height);
     out.insert(out.end(), {8, kColourRgba, 0, 0, 0});
     end_chunk(out, start, crc32_z(0, out.data() + start, out.size() - start));
+
+    if (dpi) {
+      // Pixels per metre on both axes, the unit byte 1 (metres).
+      const auto per_metre = static_cast<std::uint32_t>(std::clamp(std::lround(*dpi / 0.0254), 1L, 0x7FFFFFFFL));
+      start = begin_chunk(out, "pHYs");
+      base::append_u32_be(out, per_metre);
+      base::append_u32_be(out, per_metre);
+      out.push_back(1);
+      end_chunk(out, start, crc32_z(0, out.data() + start, out.size() - start));
+    }
 
     start = begin_chunk(out, "IDAT");
     out.insert(out.end(), std::begin(kZlibHeader), std::end(kZlibHeader));

@@ -99,9 +99,49 @@ std::string failure(const MemoryFile& file) {
   return file.error.empty() ? "the TIFF file could not be written" : file.error;
 }
 
+// Whether every pixel is pure black or pure white: such a page loses
+// nothing at one bit a pixel.
+bool is_bilevel(base::ByteSpan rgb) {
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    const std::uint8_t v = rgb[i];
+    if ((v != 0 && v != 255) || rgb[i + 1] != v || rgb[i + 2] != v) return false;
+  }
+  return true;
+}
+
+// Rows of an RGB picture as the file stores them: bit-packed with 1 for
+// black (min-is-white) when bilevel, else as they are. libtiff's encoders
+// may change the row they are given, so each is copied first.
+class Rows {
+ public:
+  Rows(base::ByteSpan rgb, std::uint32_t width, bool bilevel)
+      : rgb_(rgb), width_(width), bilevel_(bilevel), row_(bilevel ? (width + 7) / 8 : std::size_t{width} * 3) {}
+  std::uint8_t* row(std::uint32_t y) {
+    const std::uint8_t* from = rgb_.data() + std::size_t{y} * width_ * 3;
+    if (!bilevel_) {
+      std::copy_n(from, row_.size(), row_.begin());
+    } else {
+      std::fill(row_.begin(), row_.end(), std::uint8_t{0});
+      for (std::uint32_t x = 0; x < width_; ++x)
+        if (from[std::size_t{x} * 3] == 0) row_[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    }
+    return row_.data();
+  }
+
+ private:
+  base::ByteSpan rgb_;
+  std::uint32_t width_;
+  bool bilevel_;
+  base::ByteVec row_;
+};
+
+// Rows a Deflate strip holds: about 256 KiB, so that each strip compresses
+// with a full window and readers can still take the picture in parts.
+constexpr std::size_t kStripBytes = 256 * 1024;
+
 }  // namespace
 
-Encoded write_tiff(std::uint32_t width, std::uint32_t height, base::ByteSpan rgb) {
+Encoded write_tiff(std::uint32_t width, std::uint32_t height, base::ByteSpan rgb, std::optional<double> dpi) {
   const auto& loaded = libtiff();
   if (!loaded) return base::err("libtiff could not be loaded: " + loaded.error());
   const Libtiff& t = *loaded;
@@ -109,20 +149,35 @@ Encoded write_tiff(std::uint32_t width, std::uint32_t height, base::ByteSpan rgb
   Writer writer(t, file);
   TIFF* tiff = writer.get();
   if (tiff == nullptr) return base::err(failure(file));
-  const bool tagged =
-      t.TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width) && t.TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height) &&
-      t.TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) && t.TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3) &&
-      t.TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
-      t.TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
-      t.TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE) &&
-      t.TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, t.TIFFDefaultStripSize(tiff, 0));
+  const bool bilevel = is_bilevel(rgb);
+  const auto strip_rows = static_cast<std::uint32_t>(
+      std::clamp<std::size_t>(kStripBytes / (std::size_t{width} * 3), 1, std::max<std::uint32_t>(height, 1)));
+  bool tagged = t.TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width) && t.TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height) &&
+                t.TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  if (bilevel) {
+    // Group 4 codes each row against the one above: one strip for all.
+    tagged = tagged && t.TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1) &&
+             t.TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1) &&
+             t.TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE) &&
+             t.TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4) &&
+             t.TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
+  } else {
+    tagged = tagged && t.TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) &&
+             t.TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3) &&
+             t.TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
+             t.TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE) &&
+             t.TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL) &&
+             t.TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, strip_rows);
+  }
+  if (dpi) {
+    tagged = tagged && t.TIFFSetField(tiff, TIFFTAG_XRESOLUTION, *dpi) &&
+             t.TIFFSetField(tiff, TIFFTAG_YRESOLUTION, *dpi) &&
+             t.TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  }
   if (!tagged) return base::err(failure(file));
-  const std::size_t row = std::size_t{width} * 3;
+  Rows rows(rgb, width, bilevel);
   for (std::uint32_t y = 0; y < height; ++y) {
-    // libtiff takes a non-const row but does not change it when nothing is
-    // compressed.
-    auto* line = const_cast<std::uint8_t*>(rgb.data() + row * y);
-    if (t.TIFFWriteScanline(tiff, line, y, 0) < 0) return base::err(failure(file));
+    if (t.TIFFWriteScanline(tiff, rows.row(y), y, 0) < 0) return base::err(failure(file));
   }
   writer.close();
   if (!file.error.empty()) return base::err(file.error);

@@ -12,10 +12,8 @@ std::uint64_t read64(base::ByteSpan data, std::size_t at) {
   return (std::uint64_t{base::load_u32_be(data.data() + at)} << 32) | base::load_u32_be(data.data() + at + 4);
 }
 
-// The contents of the JP2 file's contiguous codestream box, or the data
-// itself when it is a bare codestream.
-std::optional<base::ByteSpan> codestream_of(base::ByteSpan data) {
-  if (data.size() >= 2 && data[0] == 0xFF && data[1] == 0x4F) return data;
+// The contents of the first box of that type among the boxes of `data`.
+std::optional<base::ByteSpan> box_of(base::ByteSpan data, const char* type) {
   std::size_t at = 0;
   while (at + 8 <= data.size()) {
     std::uint64_t length = base::load_u32_be(data.data() + at);
@@ -28,10 +26,17 @@ std::optional<base::ByteSpan> codestream_of(base::ByteSpan data) {
       length = data.size() - at;
     }
     if (length < header || length > data.size() - at) length = data.size() - at;
-    if (std::memcmp(data.data() + at + 4, "jp2c", 4) == 0) return data.subspan(at + header, length - header);
+    if (std::memcmp(data.data() + at + 4, type, 4) == 0) return data.subspan(at + header, length - header);
     at += length;
   }
   return std::nullopt;
+}
+
+// The contents of the JP2 file's contiguous codestream box, or the data
+// itself when it is a bare codestream.
+std::optional<base::ByteSpan> codestream_of(base::ByteSpan data) {
+  if (data.size() >= 2 && data[0] == 0xFF && data[1] == 0x4F) return data;
+  return box_of(data, "jp2c");
 }
 
 }  // namespace
@@ -56,6 +61,14 @@ std::optional<ImageSizeMarker> read_image_size_marker(base::ByteSpan data) {
   const std::uint64_t down = (std::uint64_t{y1} - tile_y0 + tile_height - 1) / tile_height;
   m.tiles = across * down;
   return m;
+}
+
+std::uint32_t jp2_palette_columns(base::ByteSpan data) {
+  const auto header = box_of(data, "jp2h");
+  if (!header) return 0;
+  // The entry count (16 bits), then the number of columns.
+  const auto palette = box_of(*header, "pclr");
+  return palette && palette->size() >= 3 ? (*palette)[2] : 0;
 }
 
 }  // namespace vl::imaging::detail

@@ -1,7 +1,8 @@
 // Reads the image and tile size (SIZ) marker of a JPEG 2000 codestream,
 // bare or inside a JP2 file, before OpenJPEG sees the data: OpenJPEG sets
 // up every tile and component while reading the header, so their counts
-// are checked against the limits first.
+// are checked against the limits first. The palette box of a JP2 file's
+// header is read for the same reason.
 #pragma once
 
 #include <cstdint>
@@ -21,5 +22,9 @@ struct ImageSizeMarker {
 // Nothing when the marker cannot be found or is inconsistent (OpenJPEG
 // then reports the data as it sees it).
 std::optional<ImageSizeMarker> read_image_size_marker(base::ByteSpan data);
+
+// The number of columns of a JP2 file's palette box: the components
+// OpenJPEG makes of one when it applies the palette; 0 without one.
+std::uint32_t jp2_palette_columns(base::ByteSpan data);
 
 }  // namespace vl::imaging::detail

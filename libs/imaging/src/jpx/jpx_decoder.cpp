@@ -108,7 +108,8 @@ struct Opened {
 };
 
 // A decoder set up for `data`, with the header read.
-base::Result<Opened, ImageError> open(OPJ_CODEC_FORMAT format, detail::MemoryStream& stream, Messages& messages) {
+base::Result<Opened, ImageError> open(OPJ_CODEC_FORMAT format, bool apply_palette, detail::MemoryStream& stream,
+                                      Messages& messages) {
   Opened opened;
   opened.codec.reset(detail::openjpeg()->opj_create_decompress(format));
   if (!opened.codec || stream.get() == nullptr) return base::err(ImageError::out_of_memory(kCodec));
@@ -117,6 +118,7 @@ base::Result<Opened, ImageError> open(OPJ_CODEC_FORMAT format, detail::MemoryStr
   detail::openjpeg()->opj_set_error_handler(opened.codec.get(), on_error, &messages);
   opj_dparameters_t parameters;
   detail::openjpeg()->opj_set_default_decoder_parameters(&parameters);
+  if (!apply_palette) parameters.flags |= OPJ_DPARAMETERS_IGNORE_PCLR_CMAP_CDEF_FLAG;
   if (!detail::openjpeg()->opj_setup_decoder(opened.codec.get(), &parameters))
     return base::err(ImageError::corrupt(kCodec, "the decoder could not be set up"));
   // Cut-off codestreams decode as far as they go.
@@ -146,13 +148,19 @@ base::Result<JpxImage, ImageError> decode_at(base::ByteSpan data, OPJ_CODEC_FORM
                                              const Limits& limits, bool allow_reduction) {
   Messages messages;
   detail::MemoryStream stream(data);
-  VL_TRY(Opened opened, open(format, stream, messages));
+  // Under an /Indexed space the codestream's samples are the indices into
+  // the PDF's lookup; the JP2 file's own palette is for readers without one.
+  VL_TRY(Opened opened, open(format, !params.indexed, stream, messages));
   opj_image_t& image = *opened.image;
 
   const std::uint32_t components = image.numcomps;
   if (components == 0) return base::err(ImageError::corrupt(kCodec, "no components"));
   if (components > limits.max_components)
     return base::err(ImageError::over_limit(kCodec, std::to_string(components) + " components"));
+  // Applying a palette makes one component into as many as it has columns.
+  const std::uint32_t palette_columns = params.indexed ? 0 : detail::jp2_palette_columns(data);
+  if (palette_columns > limits.max_components)
+    return base::err(ImageError::over_limit(kCodec, std::to_string(palette_columns) + " palette columns"));
   if (image.x1 <= image.x0 || image.y1 <= image.y0) return base::err(ImageError::corrupt(kCodec, "empty image"));
 
   JpxImage out;
@@ -175,7 +183,7 @@ base::Result<JpxImage, ImageError> decode_at(base::ByteSpan data, OPJ_CODEC_FORM
     if (comp.dx == 0 || comp.dy == 0) return base::err(ImageError::corrupt(kCodec, "zero sub-sampling"));
     const auto size = buffer_size(ceil_shift(comp.w, out.reduction), ceil_shift(comp.h, out.reduction), 4, limits);
     if (!size) return base::err(ImageError::over_limit(kCodec, "a component is over the pixel budget"));
-    library_bytes += *size;
+    library_bytes += *size * (c == 0 ? std::max<std::uint32_t>(palette_columns, 1) : 1);
   }
   if (library_bytes > limits.max_codec_memory)
     return base::err(ImageError::over_limit(kCodec, "the decoder's memory would exceed the limit"));
@@ -188,19 +196,23 @@ base::Result<JpxImage, ImageError> decode_at(base::ByteSpan data, OPJ_CODEC_FORM
   }
   detail::openjpeg()->opj_end_decompress(opened.codec.get(), stream.get());
 
+  // The components as decoded: a palette has expanded them.
+  const std::uint32_t decoded_components = image.numcomps;
+  if (decoded_components == 0 || decoded_components > components + palette_columns)
+    return base::err(ImageError::corrupt(kCodec, "the palette does not fit the components"));
   // The alpha channel is the last component marked as opacity.
   std::vector<std::uint32_t> colour_indices;
   std::optional<std::uint32_t> alpha_index;
-  for (std::uint32_t c = 0; c < components; ++c) {
+  for (std::uint32_t c = 0; c < decoded_components; ++c) {
     if (image.comps[c].alpha != 0) alpha_index = c;
   }
-  for (std::uint32_t c = 0; c < components; ++c)
+  for (std::uint32_t c = 0; c < decoded_components; ++c)
     if (!alpha_index || c != *alpha_index) colour_indices.push_back(c);
   if (colour_indices.empty()) return base::err(ImageError::corrupt(kCodec, "only an alpha channel"));
 
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  for (std::uint32_t c = 0; c < components; ++c) {
+  for (std::uint32_t c = 0; c < decoded_components; ++c) {
     width = std::max(width, image.comps[c].w);
     height = std::max(height, image.comps[c].h);
   }

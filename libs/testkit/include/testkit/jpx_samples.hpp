@@ -5,6 +5,7 @@
 
 #include <openjpeg.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -134,6 +135,39 @@ inline base::ByteVec with_colour_box(const base::ByteVec& jp2, const base::ByteV
     put32(out, static_cast<std::uint32_t>(8 + inner.size()));
     out.insert(out.end(), {'j', 'p', '2', 'h'});
     out.insert(out.end(), inner.begin(), inner.end());
+    at += length;
+  }
+  return out;
+}
+
+// A JP2 file whose one component indexes a palette: a palette box (pclr)
+// of 8-bit RGB entries and a component mapping box (cmap) sending the
+// component through it, added at the end of the header box.
+inline base::ByteVec with_palette(const base::ByteVec& jp2, const std::vector<std::array<std::uint8_t, 3>>& entries) {
+  const auto put32 = [](base::ByteVec& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+  };
+  base::ByteVec boxes;
+  put32(boxes, static_cast<std::uint32_t>(8 + 3 + 3 + 3 * entries.size()));
+  boxes.insert(boxes.end(), {'p', 'c', 'l', 'r', static_cast<std::uint8_t>(entries.size() >> 8),
+                             static_cast<std::uint8_t>(entries.size()), 3, 7, 7, 7});
+  for (const auto& entry : entries) boxes.insert(boxes.end(), entry.begin(), entry.end());
+  put32(boxes, 8 + 3 * 4);
+  boxes.insert(boxes.end(), {'c', 'm', 'a', 'p'});
+  for (std::uint8_t column = 0; column < 3; ++column) boxes.insert(boxes.end(), {0, 0, 1, column});
+
+  base::ByteVec out;
+  for (std::size_t at = 0; at + 8 <= jp2.size();) {
+    const std::uint32_t length = (std::uint32_t{jp2[at]} << 24) | (std::uint32_t{jp2[at + 1]} << 16) |
+                                 (std::uint32_t{jp2[at + 2]} << 8) | jp2[at + 3];
+    const auto box = jp2.begin() + static_cast<std::ptrdiff_t>(at);
+    if (std::memcmp(jp2.data() + at + 4, "jp2h", 4) == 0) {
+      put32(out, static_cast<std::uint32_t>(length + boxes.size()));
+      out.insert(out.end(), box + 4, box + length);
+      out.insert(out.end(), boxes.begin(), boxes.end());
+    } else {
+      out.insert(out.end(), box, box + length);
+    }
     at += length;
   }
   return out;

@@ -47,8 +47,9 @@ std::string rtf_properties(double size, bool bold, bool italic, const Colour& co
 }
 
 std::string rtf_table(const Table& table, const ColourTable& colours) {
-  std::vector<double> edges(table.columns.begin() + 1, table.columns.end());
-  edges.push_back(table.right);
+  std::vector<double> edges;
+  double right = table.left;
+  for (const double w : column_widths(table)) edges.push_back(right += w);
   std::string out;
   for (const std::vector<TableCell>& row : table.rows) {
     out += "\\trowd\\trgaph108";
@@ -59,7 +60,7 @@ std::string rtf_table(const Table& table, const ColourTable& colours) {
       out += "\\cellx" + std::to_string(static_cast<std::int64_t>(std::round(edge * 20)));
     }
     for (const TableCell& cell : row) {
-      out += "{\\intbl" + rtf_properties(cell.size, cell.bold, cell.italic, cell.colour, colours) + " " +
+      out += "{\\intbl" + std::string(cell.rtl ? "\\rtlpar" : "") + rtf_properties(cell.size, cell.bold, cell.italic, cell.colour, colours) + " " +
              rtf_escape(cell.text) + "}\\cell";
     }
     out += "\\row\n";
@@ -67,9 +68,10 @@ std::string rtf_table(const Table& table, const ColourTable& colours) {
   return out;
 }
 
-std::string colour_attribute(const Colour& colour) {
+// The direction, then the colour.
+std::string html_attributes(const Colour& colour, bool rtl) {
   const std::optional<std::string> hex = colour_hex(colour);
-  return hex ? " style=\"color:#" + *hex + "\"" : "";
+  return std::string(rtl ? " dir=\"rtl\"" : "") + (hex ? " style=\"color:#" + *hex + "\"" : "");
 }
 
 std::string html_text(const std::string& text, bool bold, bool italic) {
@@ -131,7 +133,7 @@ std::string to_rtf(std::span<const Page> pages) {
   for (const Block& block : list) {
     if (const auto* p = std::get_if<ParagraphBlock>(&block)) {
       const TextLine& line = *p->line;
-      out += "{\\pard" + rtf_properties(line.size, line.bold, line.italic, line.colour, colours) + " " +
+      out += "{\\pard" + std::string(line.rtl ? "\\rtlpar" : "") + rtf_properties(line.size, line.bold, line.italic, line.colour, colours) + " " +
              rtf_escape(line.text) + "\\par}\n";
     } else if (const auto* t = std::get_if<Table>(&block)) {
       out += rtf_table(*t, colours);
@@ -150,7 +152,7 @@ std::string to_html(std::span<const Page> pages, std::string_view title) {
       const TextLine& line = *p->line;
       const std::string text = html_text(line.text, line.bold && p->level == 0, line.italic);
       const std::string tag = p->level > 0 ? "h" + std::to_string(p->level) : "p";
-      out += "<" + tag + colour_attribute(line.colour) + ">" + text + "</" + tag + ">\n";
+      out += "<" + tag + html_attributes(line.colour, line.rtl) + ">" + text + "</" + tag + ">\n";
     } else if (const auto* t = std::get_if<Table>(&block)) {
       out += "<table>\n";
       for (const auto& row : t->rows) {
@@ -158,7 +160,7 @@ std::string to_html(std::span<const Page> pages, std::string_view title) {
         for (const TableCell& cell : row) {
           out += "<td";
           if (cell.span > 1) out += " colspan=\"" + std::to_string(cell.span) + "\"";
-          out += colour_attribute(cell.colour) + ">" + html_text(cell.text, cell.bold, cell.italic) + "</td>";
+          out += html_attributes(cell.colour, cell.rtl) + ">" + html_text(cell.text, cell.bold, cell.italic) + "</td>";
         }
         out += "</tr>\n";
       }

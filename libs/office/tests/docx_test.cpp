@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "office/pptx.hpp"
+#include "office/text_formats.hpp"
 #include "office_fixture.hpp"
 
 namespace vl::office {
@@ -79,8 +81,9 @@ TEST(Docx, RunsTablesAndPicturesNumberedAcrossPages) {
                   "<w:rPr><w:color w:val=\"FF0000\"/><w:sz w:val=\"2\"/></w:rPr><w:t xml:space=\"preserve\">Red &amp; "
                   "small</w:t>"));
   EXPECT_TRUE(has(doc, "<w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:rPr><w:sz w:val=\"3276\"/>"));
-  EXPECT_TRUE(has(doc, "<w:gridCol w:w=\"2560\"/><w:gridCol w:w=\"2600\"/><w:gridCol w:w=\"2400\"/>"));
-  EXPECT_TRUE(has(doc, "<w:tcW w:w=\"5000\" w:type=\"dxa\"/><w:gridSpan w:val=\"2\"/>"));
+  // The last column holds its 116-point cells and their margins.
+  EXPECT_TRUE(has(doc, "<w:gridCol w:w=\"2560\"/><w:gridCol w:w=\"2600\"/><w:gridCol w:w=\"2536\"/>"));
+  EXPECT_TRUE(has(doc, "<w:tcW w:w=\"5136\" w:type=\"dxa\"/><w:gridSpan w:val=\"2\"/>"));
   // 912 points wide on a 456-point text width: half size; 200 points: full.
   EXPECT_TRUE(has(doc, "<wp:extent cx=\"5791200\" cy=\"635000\"/><wp:docPr id=\"1\" name=\"Picture 1\"/>"));
   EXPECT_TRUE(has(doc, "<wp:extent cx=\"2540000\""));
@@ -92,6 +95,48 @@ TEST(Docx, RunsTablesAndPicturesNumberedAcrossPages) {
                   "Target=\"media/image5.jpg\""));
   EXPECT_EQ(parts.back().first, "word/media/image5.jpg");
   EXPECT_EQ(by_name.at("word/media/image1.png"), "2");
+}
+
+// A right-to-left line, and a table cell, say so in every flowing format
+// and on the slide; a left-to-right one says nothing.
+TEST(Docx, RightToLeftTextCarriesItsDirectionInEveryFormat) {
+  std::vector<Page> pages(1);
+  pages[0].width = 600, pages[0].height = 800;
+  TextLine rtl = line("\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 42", 300, 760, 80);
+  rtl.rtl = rtl.italic = true;
+  pages[0].lines = {rtl, line("plain", 72, 740)};
+  for (int r = 0; r < 3; ++r) {
+    for (const double x : {72.0, 200.0, 330.0}) {
+      pages[0].lines.push_back(line(r == 1 && x == 330 ? "\xD8\xA8" : "c", x, 600 - 20.0 * r));
+      pages[0].lines.back().rtl = r == 1 && x == 330;
+    }
+  }
+  const auto parts = read_package(to_docx(pages, "").value());
+  if (parts.empty()) GTEST_SKIP() << "python3 is not installed";
+  const std::string& doc = parts[3].second;
+  EXPECT_TRUE(has(doc,
+                  "<w:p><w:pPr><w:bidi/></w:pPr><w:r><w:rPr><w:i/><w:iCs/><w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/>"
+                  "<w:rtl/></w:rPr><w:t xml:space=\"preserve\">\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 42</w:t>"))
+      << doc;
+  EXPECT_TRUE(has(doc, "<w:p><w:r><w:rPr><w:sz w:val=\"22\"/></w:rPr><w:t xml:space=\"preserve\">plain</w:t>"));
+  EXPECT_TRUE(has(doc, "<w:p><w:pPr><w:bidi/></w:pPr><w:r><w:rPr><w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/><w:rtl/>"
+                       "</w:rPr><w:t xml:space=\"preserve\">\xD8\xA8</w:t>"));
+  EXPECT_EQ(test::count(doc, "<w:rtl/>"), 2u);
+
+  const std::string html = to_html(pages, "");
+  EXPECT_TRUE(has(html, "<p dir=\"rtl\"><em>\xD9\x85"));
+  EXPECT_TRUE(has(html, "<p>plain</p>"));
+  EXPECT_TRUE(has(html, "<td dir=\"rtl\">\xD8\xA8</td>"));
+  const std::string rtf = to_rtf(pages);
+  EXPECT_TRUE(has(rtf, "{\\pard\\rtlpar\\fs22\\i \\u1605?"));
+  EXPECT_TRUE(has(rtf, "{\\pard\\fs22 plain\\par}"));
+  EXPECT_TRUE(has(rtf, "{\\intbl\\rtlpar\\fs22 \\u1576?}"));
+
+  const auto slides = read_package(to_pptx(pages).value());
+  for (const auto& [name, text] : slides) {
+    if (name != "ppt/slides/slide1.xml") continue;
+    EXPECT_EQ(test::count(text, "<a:p><a:pPr rtl=\"1\"/><a:r>"), 2u) << text;
+  }
 }
 
 TEST(Docx, TablesNeverTouchOrEndTheBody) {

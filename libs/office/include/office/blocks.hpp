@@ -22,6 +22,8 @@ struct TableCell {
   std::size_t span = 1;
   bool bold = false;
   bool italic = false;
+  bool rtl = false;
+  double x0 = 0, x1 = 0;  // where its text stands on the page, left and right
   bool operator==(const TableCell&) const = default;
 };
 
@@ -33,6 +35,15 @@ struct Table {
 
 // Columns a table may have.
 inline constexpr std::size_t kMaxTableColumns = 63;
+// What a word processor leaves free inside a cell on the left and on the
+// right, in points, when the table names no cell margins.
+inline constexpr double kCellMargin = 5.4;
+
+// Each column's width in points: from its start to the next column's (the
+// last to the table's right edge), widened so that the text of every cell
+// fits as wide as it stands on the page, with the cell margins on both
+// sides; a cell over several columns widens the last of them.
+std::vector<double> column_widths(const Table& table);
 
 struct ParagraphBlock {
   const TextLine* line = nullptr;

@@ -24,6 +24,7 @@ struct TextLine {
   Colour colour{};
   bool bold = false;
   bool italic = false;
+  bool rtl = false;  // reads right to left
 };
 
 struct PageImage {

@@ -195,7 +195,7 @@ std::vector<double> column_widths(const Table& table) {
         if ((cell.span > 1) == spanning && !cell.text.empty() && end > at) {
           double covered = 0;
           for (std::size_t k = at; k < end; ++k) covered += widths[k];
-          const double needed = cell.x1 - cell.x0 + 2 * kCellMargin;
+          const double needed = (cell.x1 - cell.x0) * kFaceAllowance + 2 * kCellMargin;
           if (std::isfinite(needed) && needed > covered) widths[end - 1] += needed - covered;
         }
         at += cell.span;

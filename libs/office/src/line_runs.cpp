@@ -82,7 +82,14 @@ void add_reader_line(std::span<const ReaderGlyph> glyphs, std::size_t begin, std
     if (m.empty()) read.push_back(part[k - begin]);
     m.push_back(k);
   }
-  for (const std::size_t p : read) out.push_back(part_line(glyphs, members[p]));
+  // The parts stand on one line: as tall as it, whatever their glyphs.
+  const std::size_t first = out.size();
+  double y0 = HUGE_VAL, y1 = -HUGE_VAL;
+  for (const std::size_t p : read) {
+    out.push_back(part_line(glyphs, members[p]));
+    y0 = std::min(y0, out.back().y0), y1 = std::max(y1, out.back().y1);
+  }
+  for (std::size_t k = first; k < out.size(); ++k) out[k].y0 = y0, out[k].y1 = y1;
 }
 
 bool is_space(char c) { return c == ' ' || c == '\t'; }

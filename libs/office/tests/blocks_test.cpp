@@ -90,7 +90,7 @@ TEST(Blocks, TablesFromLinesInColumns) {
 }
 
 // Column widths from the columns' starts, never narrower than a cell's
-// text on the page and the margins on both sides.
+// text on the page with the face allowance, and the margins on both sides.
 TEST(Blocks, ColumnsHoldTheirWidestCellAndItsMargins) {
   const auto cell = [](double x0, double width, std::size_t span = 1) {
     TableCell c;
@@ -105,11 +105,11 @@ TEST(Blocks, ColumnsHoldTheirWidestCellAndItsMargins) {
       {"narrow cells: the grid", {{cell(72, 40), cell(200, 40), cell(330, 40)}}, {128, 130, 120}},
       {"the last column's text as wide as the table's reach",
        {{cell(72, 40), cell(200, 40), cell(330, 116)}},
-       {128, 130, 126.8}},
-      {"a cell wider than its column", {{cell(72, 140), cell(200, 40), cell(330, 40)}}, {150.8, 130, 120}},
+       {128, 130, 150}},
+      {"a cell wider than its column", {{cell(72, 140), cell(200, 40), cell(330, 40)}}, {178.8, 130, 120}},
       {"a spanning cell widens the last it covers",
        {{cell(72, 40), cell(200, 300, 2)}, {cell(72, 40), cell(200, 40), cell(330, 40)}},
-       {128, 130, 180.8}},
+       {128, 130, 240.8}},
       {"an empty cell asks nothing", {{TableCell{}, cell(200, 40), cell(330, 40)}}, {128, 130, 120}},
   };
   for (const Case& c : cases) {

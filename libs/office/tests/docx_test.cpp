@@ -81,9 +81,10 @@ TEST(Docx, RunsTablesAndPicturesNumberedAcrossPages) {
                   "<w:rPr><w:color w:val=\"FF0000\"/><w:sz w:val=\"2\"/></w:rPr><w:t xml:space=\"preserve\">Red &amp; "
                   "small</w:t>"));
   EXPECT_TRUE(has(doc, "<w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:rPr><w:sz w:val=\"3276\"/>"));
-  // The last column holds its 116-point cells and their margins.
-  EXPECT_TRUE(has(doc, "<w:gridCol w:w=\"2560\"/><w:gridCol w:w=\"2600\"/><w:gridCol w:w=\"2536\"/>"));
-  EXPECT_TRUE(has(doc, "<w:tcW w:w=\"5136\" w:type=\"dxa\"/><w:gridSpan w:val=\"2\"/>"));
+  // The last column holds its 116-point cells, a fifth more for the word
+  // processor's face, and their margins: 150 points.
+  EXPECT_TRUE(has(doc, "<w:gridCol w:w=\"2560\"/><w:gridCol w:w=\"2600\"/><w:gridCol w:w=\"3000\"/>"));
+  EXPECT_TRUE(has(doc, "<w:tcW w:w=\"5600\" w:type=\"dxa\"/><w:gridSpan w:val=\"2\"/>"));
   // 912 points wide on a 456-point text width: half size; 200 points: full.
   EXPECT_TRUE(has(doc, "<wp:extent cx=\"5791200\" cy=\"635000\"/><wp:docPr id=\"1\" name=\"Picture 1\"/>"));
   EXPECT_TRUE(has(doc, "<wp:extent cx=\"2540000\""));

@@ -39,10 +39,17 @@ inline constexpr std::size_t kMaxTableColumns = 63;
 // right, in points, when the table names no cell margins.
 inline constexpr double kCellMargin = 5.4;
 
+// A word processor sets the cells in its own default face, which runs up
+// to about a fifth wider than the page's (Noto Sans or DejaVu Sans for
+// Helvetica): a cell is given that much more room than its text takes on
+// the page.
+inline constexpr double kFaceAllowance = 1.2;
+
 // Each column's width in points: from its start to the next column's (the
 // last to the table's right edge), widened so that the text of every cell
-// fits as wide as it stands on the page, with the cell margins on both
-// sides; a cell over several columns widens the last of them.
+// fits, as wide as it stands on the page with the face allowance, and the
+// cell margins on both sides; a cell over several columns widens the last
+// of them.
 std::vector<double> column_widths(const Table& table);
 
 struct ParagraphBlock {

@@ -44,7 +44,7 @@ struct ReaderGlyph {
 // size, colour, bold and italic are those of its style run (consecutive
 // glyphs of one style) with the most text, the first of equals; it reads
 // right to left when its first glyph of a strong direction does; its box
-// covers its glyphs.
+// covers its glyphs, and the parts of one line are all as tall as it.
 std::vector<TextLine> reader_lines(std::span<const ReaderGlyph> glyphs);
 
 // Lines (from reader_lines) joined, in their order, into the paragraphs

@@ -60,17 +60,26 @@ class DisplayedPage {
 
 // The style of the content's text runs (forms entered) found by where a
 // glyph's centre falls: the smallest run box holding it. Runs are filed in
-// bands of the page's height, so a glyph looks only at the runs of its band.
+// bands of the page's height, so a glyph looks only at the runs of its band;
+// past 4,194,304 filings (runs of huge type by the thousand) the rest are
+// not filed and their glyphs go plain.
 class RunStyles {
  public:
   RunStyles(std::vector<edit::text::TextLine> runs, const DisplayedPage& page) {
     bands_.resize(static_cast<std::size_t>(std::clamp(page.height() / kBand, 0.0, 4096.0)) + 1);
+    std::size_t filed = 0;
     for (edit::text::TextLine& run : runs) {
       const compare::FontStyle style = compare::font_style(run.base_font);
       const Box box = page.from_page(run.box.x0, run.box.y0, run.box.x1, run.box.y1);
       if (!(box.x0 <= box.x1 && box.y0 <= box.y1)) continue;  // not finite
-      for (std::size_t b = band(box.y0); b <= band(box.y1); ++b) bands_[b].push_back(styled_.size());
-      styled_.push_back({box, run.size, {run.colour.red, run.colour.green, run.colour.blue}, style.bold || run.bold,
+      const std::size_t first = band(box.y0), last = band(box.y1);
+      if (filed + (last - first + 1) > kMaxFiled) break;
+      filed += last - first + 1;
+      for (std::size_t b = first; b <= last; ++b) bands_[b].push_back(styled_.size());
+      styled_.push_back({box,
+                         run.size,
+                         {run.colour.red, run.colour.green, run.colour.blue},
+                         style.bold || run.bold,
                          style.italic || run.italic});
     }
   }
@@ -84,7 +93,8 @@ class RunStyles {
     const Styled* best = nullptr;
     for (const std::size_t k : bands_[band(y)]) {
       const Styled& s = styled_[k];
-      if (s.box.x0 <= x && x <= s.box.x1 && s.box.y0 <= y && y <= s.box.y1 && (best == nullptr || area(s) < area(*best))) {
+      if (s.box.x0 <= x && x <= s.box.x1 && s.box.y0 <= y && y <= s.box.y1 &&
+          (best == nullptr || area(s) < area(*best))) {
         best = &s;
       }
     }
@@ -103,6 +113,7 @@ class RunStyles {
 
  private:
   static constexpr double kBand = 12;
+  static constexpr std::size_t kMaxFiled = std::size_t{1} << 22;
   struct Styled {
     Box box;
     double size;
@@ -147,8 +158,8 @@ std::vector<office::ReaderGlyph> reader_glyphs(const Document& session, const in
   for (std::size_t i = 0; i < read.size(); ++i) {
     const render::text::TextGlyph& g = read.glyphs()[i];
     const Box box = page.from_display(g.bbox);
-    office::ReaderGlyph glyph{g.text, box.x0, box.y0, box.x1, box.y1, read.lines()[i], read.space_before()[i],
-                              direction_of(g.text)};
+    office::ReaderGlyph glyph{
+        g.text, box.x0, box.y0, box.x1, box.y1, read.lines()[i], read.space_before()[i], direction_of(g.text)};
     // The glyph box's start edge spans the em.
     styles.style(glyph, std::hypot(g.quad[3].x - g.quad[0].x, g.quad[3].y - g.quad[0].y));
     glyphs.push_back(std::move(glyph));

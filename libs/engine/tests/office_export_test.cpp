@@ -142,35 +142,50 @@ FileBytes glyph_by_glyph_page(const base::ByteVec& program, const fonts::ParsedF
     x += 6;
   }
   content += "ET";
-  const std::string to_unicode = "/CIDInit /ProcSet findresource begin begincmap 1 begincodespacerange <0000> <FFFF> "
-                                 "endcodespacerange " +
-                                 std::to_string(mapped) + " beginbfchar\n" + unicode + "endbfchar endcmap";
+  const std::string to_unicode =
+      "/CIDInit /ProcSet findresource begin begincmap 1 begincodespacerange <0000> <FFFF> "
+      "endcodespacerange " +
+      std::to_string(mapped) + " beginbfchar\n" + unicode + "endbfchar endcmap";
   cos::Document doc = cos::Document::new_document();
   const auto add = [&](cos::Object o) { return doc.add_object(std::move(o)).value(); };
   const cos::ObjectId file = add(cos::Stream::new_compressed(cos::Dictionary(), program));
   const cos::ObjectId cmap = add(cos::Stream(cos::Dictionary(), base::to_vec(to_unicode)));
-  const cos::ObjectId descriptor = add(cos::Dictionary::from_iter(
-      {{names::kType, cos::Object::name("FontDescriptor")}, {"FontName", cos::Object::name("DejaVuSans")},
-       {"Flags", cos::Object(4)}, {"FontBBox", cos::Object::Array{-1021, -463, 1793, 1232}},
-       {"ItalicAngle", cos::Object(0)}, {"Ascent", cos::Object(928)}, {"Descent", cos::Object(-236)},
-       {"CapHeight", cos::Object(729)}, {"StemV", cos::Object(80)}, {"FontFile2", file}}));
+  const cos::ObjectId descriptor =
+      add(cos::Dictionary::from_iter({{names::kType, cos::Object::name("FontDescriptor")},
+                                      {"FontName", cos::Object::name("DejaVuSans")},
+                                      {"Flags", cos::Object(4)},
+                                      {"FontBBox", cos::Object::Array{-1021, -463, 1793, 1232}},
+                                      {"ItalicAngle", cos::Object(0)},
+                                      {"Ascent", cos::Object(928)},
+                                      {"Descent", cos::Object(-236)},
+                                      {"CapHeight", cos::Object(729)},
+                                      {"StemV", cos::Object(80)},
+                                      {"FontFile2", file}}));
   const cos::ObjectId cid_font = add(cos::Object(cos::Dictionary::from_iter(
-      {{names::kType, cos::Object::name("Font")}, {names::kSubtype, cos::Object::name("CIDFontType2")},
+      {{names::kType, cos::Object::name("Font")},
+       {names::kSubtype, cos::Object::name("CIDFontType2")},
        {"BaseFont", cos::Object::name("DejaVuSans")},
-       {"CIDSystemInfo", cos::Dictionary::from_iter({{"Registry", cos::Object::from_string(cos::PdfString::from_text("Adobe"))},
-                                                     {"Ordering", cos::Object::from_string(cos::PdfString::from_text("Identity"))},
-                                                     {"Supplement", cos::Object(0)}})},
-       {"FontDescriptor", descriptor}, {"CIDToGIDMap", cos::Object::name("Identity")},
+       {"CIDSystemInfo",
+        cos::Dictionary::from_iter({{"Registry", cos::Object::from_string(cos::PdfString::from_text("Adobe"))},
+                                    {"Ordering", cos::Object::from_string(cos::PdfString::from_text("Identity"))},
+                                    {"Supplement", cos::Object(0)}})},
+       {"FontDescriptor", descriptor},
+       {"CIDToGIDMap", cos::Object::name("Identity")},
        {"W", testkit::cos_object("[" + widths + "]")}})));
-  const cos::ObjectId type0 = add(cos::Dictionary::from_iter(
-      {{names::kType, cos::Object::name("Font")}, {names::kSubtype, cos::Object::name("Type0")},
-       {"BaseFont", cos::Object::name("DejaVuSans")}, {"Encoding", cos::Object::name("Identity-H")},
-       {"DescendantFonts", cos::Object::Array{cid_font}}, {"ToUnicode", cmap}}));
+  const cos::ObjectId type0 = add(cos::Dictionary::from_iter({{names::kType, cos::Object::name("Font")},
+                                                              {names::kSubtype, cos::Object::name("Type0")},
+                                                              {"BaseFont", cos::Object::name("DejaVuSans")},
+                                                              {"Encoding", cos::Object::name("Identity-H")},
+                                                              {"DescendantFonts", cos::Object::Array{cid_font}},
+                                                              {"ToUnicode", cmap}}));
   const cos::ObjectId stream = add(cos::Stream(cos::Dictionary(), base::to_vec(content)));
   const cos::ObjectId page = add(cos::Dictionary::from_iter(
-      {{names::kType, cos::Object::name(names::kPage)}, {names::kParent, cos::ObjectId{1, 0}},
-       {names::kMediaBox, cos::Object::Array{0, 0, 612, 792}}, {names::kContents, stream},
-       {names::kResources, cos::Dictionary::from_iter({{names::kFont, cos::Dictionary::from_iter({{"F1", type0}})}})}}));
+      {{names::kType, cos::Object::name(names::kPage)},
+       {names::kParent, cos::ObjectId{1, 0}},
+       {names::kMediaBox, cos::Object::Array{0, 0, 612, 792}},
+       {names::kContents, stream},
+       {names::kResources,
+        cos::Dictionary::from_iter({{names::kFont, cos::Dictionary::from_iter({{"F1", type0}})}})}}));
   (void)doc.update_dictionary(1, 0, [&](cos::Dictionary& d) {
     d.set(names::kKids, cos::Object::Array{page});
     d.set(names::kCount, cos::Object(1));
@@ -188,8 +203,8 @@ TEST(OfficeExport, RightToLeftTextReadsAsTextReadsIt) {
   // Logically "مرحبا بكم 1420 PDF": the Arabic words' letters and the words
   // themselves right to left, so leftmost is بكم's last letter.
   const std::u32string first = U"\u0645\u0631\u062D\u0628\u0627", second = U"\u0628\u0643\u0645";
-  const std::vector<std::u32string> visual{{second.rbegin(), second.rend()}, {first.rbegin(), first.rend()}, U"1420",
-                                           U"PDF"};
+  const std::vector<std::u32string> visual{
+      {second.rbegin(), second.rend()}, {first.rbegin(), first.rend()}, U"1420", U"PDF"};
   test::Opened o;
   test::open(o, glyph_by_glyph_page(program, *font, visual));
   const std::string text = page_text_of(o.session());
@@ -212,20 +227,23 @@ TEST(OfficeExport, RightToLeftTextReadsAsTextReadsIt) {
 // value where it stands, after the label on its line and before the line
 // below.
 TEST(OfficeExport, WidgetAppearancesAreExportedInReadingOrder) {
-  const cos::Dictionary widget = cos::Dictionary::from_iter(
-      {{names::kType, cos::Object::name(names::kAnnot)}, {names::kSubtype, cos::Object::name("Widget")},
-       {"FT", cos::Object::name("Tx")}, {"T", cos::Object::from_string(cos::PdfString::from_text("Name"))},
-       {"V", cos::Object::from_string(cos::PdfString::from_text("abc potato"))}, {"F", cos::Object(4)},
-       {names::kRect, cos::Object::Array{200, 695, 400, 715}}});
+  const cos::Dictionary widget =
+      cos::Dictionary::from_iter({{names::kType, cos::Object::name(names::kAnnot)},
+                                  {names::kSubtype, cos::Object::name("Widget")},
+                                  {"FT", cos::Object::name("Tx")},
+                                  {"T", cos::Object::from_string(cos::PdfString::from_text("Name"))},
+                                  {"V", cos::Object::from_string(cos::PdfString::from_text("abc potato"))},
+                                  {"F", cos::Object(4)},
+                                  {names::kRect, cos::Object::Array{200, 695, 400, 715}}});
   const FileBytes bytes = test::helvetica_page(
       0, "BT /F1 12 Tf 72 700 Td (Name:) Tj ET BT /F1 12 Tf 72 650 Td (Signed below) Tj ET", widget,
       [](cos::Document& doc, cos::ObjectId widget_id) {
         const std::string shown = "/Tx BMC BT /F1 12 Tf 2 5 Td (abc potato) Tj ET EMC";
-        const cos::ObjectId font = doc.add_object(cos::Dictionary::from_iter(
-                                                      {{names::kType, cos::Object::name("Font")},
+        const cos::ObjectId font =
+            doc.add_object(cos::Dictionary::from_iter({{names::kType, cos::Object::name("Font")},
                                                        {names::kSubtype, cos::Object::name("Type1")},
                                                        {"BaseFont", cos::Object::name("Helvetica")}}))
-                                       .value();
+                .value();
         cos::Dictionary dict = cos::Dictionary::from_iter(
             {{"BBox", cos::Object::Array{0, 0, 200, 20}},
              {names::kResources,
@@ -250,8 +268,8 @@ TEST(OfficeExport, WidgetAppearancesAreExportedInReadingOrder) {
 // A table whose last column is as wide as its figures: the word
 // processor's cell keeps them on one line, its margins included.
 TEST(OfficeExport, TableColumnsHoldTheirTextAndTheCellMargins) {
-  const char* const rows[][3] = {{"Item", "Qty", "Total"}, {"Apples", "12", "1420"}, {"Pears", "7", "385"},
-                                 {"Plums", "30", "2040"}};
+  const char* const rows[][3] = {
+      {"Item", "Qty", "Total"}, {"Apples", "12", "1420"}, {"Pears", "7", "385"}, {"Plums", "30", "2040"}};
   std::string content;
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 3; ++c) {

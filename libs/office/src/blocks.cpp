@@ -135,6 +135,14 @@ std::optional<Table> build_table(const Detection& d, const std::vector<const Row
       }
       TableCell cell = std::move(*slots[k]);
       cell.span = std::max<std::size_t>(std::min(cell.span, m - k), 1);
+      // A line in a column the cell spans goes on in the cell: dropped, its
+      // text would be lost.
+      for (std::size_t covered = k + 1; covered < k + cell.span; ++covered) {
+        if (!slots[covered]) continue;
+        cell.text += " " + slots[covered]->text;
+        cell.x0 = std::min(cell.x0, slots[covered]->x0);
+        cell.x1 = std::max(cell.x1, slots[covered]->x1);
+      }
       k += cell.span;
       cells.push_back(std::move(cell));
     }

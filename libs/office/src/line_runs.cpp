@@ -69,8 +69,8 @@ void add_reader_line(std::span<const ReaderGlyph> glyphs, std::size_t begin, std
   for (std::size_t i = 0; i < by_x.size(); ++i) {
     const ReaderGlyph& g = glyphs[by_x[i]];
     const ReaderGlyph* before = i > 0 ? &glyphs[by_x[i - 1]] : nullptr;
-    const bool apart = before != nullptr && (g.run == 0 || g.run != before->run) &&
-                       g.x0 - reach > std::max(em(*before), em(g));
+    const bool apart =
+        before != nullptr && (g.run == 0 || g.run != before->run) && g.x0 - reach > std::max(em(*before), em(g));
     if (apart) ++parts;
     reach = i == 0 || apart ? g.x1 : std::max(reach, g.x1);
     part[by_x[i] - begin] = parts;

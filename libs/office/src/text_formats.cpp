@@ -60,8 +60,9 @@ std::string rtf_table(const Table& table, const ColourTable& colours) {
       out += "\\cellx" + std::to_string(static_cast<std::int64_t>(std::round(edge * 20)));
     }
     for (const TableCell& cell : row) {
-      out += "{\\intbl" + std::string(cell.rtl ? "\\rtlpar" : "") + rtf_properties(cell.size, cell.bold, cell.italic, cell.colour, colours) + " " +
-             rtf_escape(cell.text) + "}\\cell";
+      out += "{\\intbl" + std::string(cell.rtl ? "\\rtlpar" : "") +
+             rtf_properties(cell.size, cell.bold, cell.italic, cell.colour, colours) + " " + rtf_escape(cell.text) +
+             "}\\cell";
     }
     out += "\\row\n";
   }
@@ -133,8 +134,9 @@ std::string to_rtf(std::span<const Page> pages) {
   for (const Block& block : list) {
     if (const auto* p = std::get_if<ParagraphBlock>(&block)) {
       const TextLine& line = *p->line;
-      out += "{\\pard" + std::string(line.rtl ? "\\rtlpar" : "") + rtf_properties(line.size, line.bold, line.italic, line.colour, colours) + " " +
-             rtf_escape(line.text) + "\\par}\n";
+      out += "{\\pard" + std::string(line.rtl ? "\\rtlpar" : "") +
+             rtf_properties(line.size, line.bold, line.italic, line.colour, colours) + " " + rtf_escape(line.text) +
+             "\\par}\n";
     } else if (const auto* t = std::get_if<Table>(&block)) {
       out += rtf_table(*t, colours);
     } else if (std::holds_alternative<PageBreak>(block)) {

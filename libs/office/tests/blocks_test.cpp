@@ -77,6 +77,12 @@ TEST(Blocks, TablesFromLinesInColumns) {
   ASSERT_EQ(found.tables.size(), 1u);
   ASSERT_EQ(found.tables[0].rows.size(), 4u);
   EXPECT_EQ(texts(found.tables[0].rows[0]), (std::vector<std::string>{"Spanning heading/2"}));
+  // A line in the same row under the span goes on in the spanning cell.
+  headed.push_back(line("under", 200, 699, 30));
+  found = detect_tables(headed);
+  ASSERT_EQ(found.tables.size(), 1u);
+  EXPECT_EQ(texts(found.tables[0].rows[0]), (std::vector<std::string>{"Spanning heading under/2"}));
+  EXPECT_TRUE(found.used.back());
 
   // Two lines in one row and column share a cell; a line matching no
   // column stays free.

@@ -120,8 +120,9 @@ TEST(Docx, RightToLeftTextCarriesItsDirectionInEveryFormat) {
                   "<w:rtl/></w:rPr><w:t xml:space=\"preserve\">\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 42</w:t>"))
       << doc;
   EXPECT_TRUE(has(doc, "<w:p><w:r><w:rPr><w:sz w:val=\"22\"/></w:rPr><w:t xml:space=\"preserve\">plain</w:t>"));
-  EXPECT_TRUE(has(doc, "<w:p><w:pPr><w:bidi/></w:pPr><w:r><w:rPr><w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/><w:rtl/>"
-                       "</w:rPr><w:t xml:space=\"preserve\">\xD8\xA8</w:t>"));
+  EXPECT_TRUE(has(doc,
+                  "<w:p><w:pPr><w:bidi/></w:pPr><w:r><w:rPr><w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/><w:rtl/>"
+                  "</w:rPr><w:t xml:space=\"preserve\">\xD8\xA8</w:t>"));
   EXPECT_EQ(test::count(doc, "<w:rtl/>"), 2u);
 
   const std::string html = to_html(pages, "");

@@ -265,6 +265,29 @@ TEST(OfficeExport, WidgetAppearancesAreExportedInReadingOrder) {
   for (const auto& [format, lines] : texts) EXPECT_EQ(lines, "Name:\nabc potato\nSigned below\n") << format;
 }
 
+// Filled forms from outside: the values pdftotext prints are in every
+// format (a no-break space read as a space).
+TEST(OfficeExport, CorpusFormValuesInEveryFormat) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const std::pair<const char*, const char*> cases[] = {
+      {"qpdf__form-filled-by-acrobat.pdf", "abc potato"},
+      {"pdfjs__prefilled_f1040.pdf", "Firm\xE2\x80\x99s address \xE2\x96\xB6 foobar"}};
+  for (const auto& [name, value] : cases) {
+    const base::ByteVec bytes = testkit::read_file(testkit::corpus_dir() / name);
+    if (bytes.empty()) GTEST_SKIP() << name << " is missing";
+    test::Opened o;
+    test::open(o, shared(bytes));
+    const auto texts = format_texts(o.session());
+    if (texts.empty()) GTEST_SKIP() << "no python3";
+    for (auto [format, lines] : texts) {
+      for (std::size_t at = lines.find("\xC2\xA0"); at != std::string::npos; at = lines.find("\xC2\xA0", at)) {
+        lines.replace(at, 2, " ");
+      }
+      EXPECT_NE(lines.find(value), std::string::npos) << name << " " << format;
+    }
+  }
+}
+
 // A table whose last column is as wide as its figures: the word
 // processor's cell keeps them on one line, its margins included.
 TEST(OfficeExport, TableColumnsHoldTheirTextAndTheCellMargins) {

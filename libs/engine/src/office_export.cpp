@@ -2,14 +2,11 @@
 // export limits and handing the pages to the writer of the format.
 #include "engine/office_export.hpp"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "base/ascii.hpp"
-#include "base/utf8.hpp"
 #include "detail/failure.hpp"
 #include "detail/text_document.hpp"
 #include "edit/text/paragraphs.hpp"
@@ -129,19 +126,6 @@ class RunStyles {
   std::vector<std::vector<std::size_t>> bands_;
 };
 
-// The direction of the text's first character of a strong direction.
-office::Direction direction_of(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    switch (u_charDirection(static_cast<UChar32>(base::utf8::next_char(text, at)))) {
-      case U_LEFT_TO_RIGHT: return office::Direction::LeftToRight;
-      case U_RIGHT_TO_LEFT:
-      case U_RIGHT_TO_LEFT_ARABIC: return office::Direction::RightToLeft;
-      default: break;
-    }
-  }
-  return office::Direction::Neutral;
-}
-
 // The page's text as `text` reads it (right-to-left runs in logical order,
 // word spaces where it puts them, the appearances of widgets and other
 // annotations included), each glyph styled by the content run it falls in.
@@ -158,8 +142,7 @@ std::vector<office::ReaderGlyph> reader_glyphs(const Document& session, const in
   for (std::size_t i = 0; i < read.size(); ++i) {
     const render::text::TextGlyph& g = read.glyphs()[i];
     const Box box = page.from_display(g.bbox);
-    office::ReaderGlyph glyph{
-        g.text, box.x0, box.y0, box.x1, box.y1, read.lines()[i], read.space_before()[i], direction_of(g.text)};
+    office::ReaderGlyph glyph{g.text, box.x0, box.y0, box.x1, box.y1, read.lines()[i], read.space_before()[i]};
     // The glyph box's start edge spans the em.
     styles.style(glyph, std::hypot(g.quad[3].x - g.quad[0].x, g.quad[3].y - g.quad[0].y));
     glyphs.push_back(std::move(glyph));

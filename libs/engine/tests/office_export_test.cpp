@@ -195,7 +195,7 @@ FileBytes glyph_by_glyph_page(const base::ByteVec& program, const fonts::ParsedF
 
 // Arabic drawn in visual order reads in every format as `text` reads it:
 // its words in logical order, the word spaces `text` infers from the gaps,
-// the line marked right to left where the format can say so.
+// right-to-left stretches marked so where the format can say it.
 TEST(OfficeExport, RightToLeftTextReadsAsTextReadsIt) {
   const base::ByteVec program = testkit::read_file(kDejaVu);
   const std::optional<fonts::ParsedFont> font = fonts::ParsedFont::parse(program);
@@ -220,7 +220,9 @@ TEST(OfficeExport, RightToLeftTextReadsAsTextReadsIt) {
     const std::string xml = testkit::run_tool({"unzip", "-p", (dir / "out.docx").string(), "word/document.xml"}).out;
     EXPECT_NE(xml.find("<w:rtl/>"), std::string::npos) << xml;
   }
-  EXPECT_NE(base::as_chars(*html).find("<p dir=\"rtl\">"), std::string::npos);
+  EXPECT_NE(base::as_chars(*html).find(
+                "<span dir=\"rtl\">\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD9\x83\xD9\x85</span> 1420 PDF"),
+            std::string::npos);
 }
 
 // A filled text field's appearance is page text: every format holds its

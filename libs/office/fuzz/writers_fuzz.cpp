@@ -82,7 +82,6 @@ std::vector<office::Page> pages_from(std::string_view input) {
       const std::uint8_t style = in.byte();
       line.bold = (style & 1) != 0;
       line.italic = (style & 2) != 0;
-      line.rtl = (style & 4) != 0;
       line.text = std::string(in.line());
       pages.back().lines.push_back(std::move(line));
     }

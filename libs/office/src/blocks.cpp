@@ -121,8 +121,7 @@ std::optional<Table> build_table(const Detection& d, const std::vector<const Row
         slots[k]->x1 = std::max(slots[k]->x1, line.x1);
       } else {
         slots[k] = TableCell{text,      line.size,   line.colour, 1 + columns_inside(table.columns, k + 1, line),
-                             line.bold, line.italic, line.rtl,    line.x0,
-                             line.x1};
+                             line.bold, line.italic, line.x0,     line.x1};
       }
       used[l] = true;
     }

@@ -29,7 +29,6 @@ TextLine part_line(std::span<const ReaderGlyph> glyphs, const std::vector<std::s
   const ReaderGlyph* run = nullptr;   // first glyph of the current style run
   const ReaderGlyph* best = nullptr;  // of the style run with the most text
   std::size_t run_bytes = 0, best_bytes = 0;
-  bool directed = false;
   for (const std::size_t k : members) {
     const ReaderGlyph& g = glyphs[k];
     if (g.space_before && !line.text.empty()) line.text += ' ';
@@ -41,10 +40,6 @@ TextLine part_line(std::span<const ReaderGlyph> glyphs, const std::vector<std::s
     if (run == nullptr || !same_style(*run, g)) run = &g, run_bytes = 0;
     run_bytes += g.text.size();
     if (best == nullptr || run_bytes > best_bytes) best = run, best_bytes = run_bytes;
-    if (!directed && g.direction != Direction::Neutral) {
-      directed = true;
-      line.rtl = g.direction == Direction::RightToLeft;
-    }
   }
   if (best != nullptr) {
     line.size = best->size;

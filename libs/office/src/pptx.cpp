@@ -89,9 +89,8 @@ std::string text_box(const TextLine& line, std::size_t k, std::size_t images, do
   const std::vector<std::string> lines = paragraphs(line.text);
   if (lines.empty()) out += "<a:p><a:endParaRPr lang=\"en-US\"/></a:p>";
   for (const std::string& text : lines) {
-    out += std::string(line.rtl ? "<a:p><a:pPr rtl=\"1\"/>" : "<a:p>") + "<a:r><a:rPr lang=\"en-US\"" + attr("sz", sz) +
-           attr("b", line.bold ? "1" : "0") + attr("i", line.italic ? "1" : "0") + "><a:solidFill><a:srgbClr" +
-           attr("val", rgb_hex(line.colour)) +
+    out += "<a:p><a:r><a:rPr lang=\"en-US\"" + attr("sz", sz) + attr("b", line.bold ? "1" : "0") +
+           attr("i", line.italic ? "1" : "0") + "><a:solidFill><a:srgbClr" + attr("val", rgb_hex(line.colour)) +
            "/></a:solidFill><a:latin typeface=\"Arial\"/></a:rPr><a:t xml:space=\"preserve\">" + xml_escape(text) +
            "</a:t></a:r><a:endParaRPr/></a:p>";
   }

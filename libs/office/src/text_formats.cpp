@@ -60,23 +60,25 @@ std::string rtf_table(const Table& table, const ColourTable& colours) {
       out += "\\cellx" + std::to_string(static_cast<std::int64_t>(std::round(edge * 20)));
     }
     for (const TableCell& cell : row) {
-      out += "{\\intbl" + std::string(cell.rtl ? "\\rtlpar" : "") +
-             rtf_properties(cell.size, cell.bold, cell.italic, cell.colour, colours) + " " + rtf_escape(cell.text) +
-             "}\\cell";
+      out += "{\\intbl" + rtf_properties(cell.size, cell.bold, cell.italic, cell.colour, colours) + " " +
+             rtf_escape(cell.text) + "}\\cell";
     }
     out += "\\row\n";
   }
   return out;
 }
 
-// The direction, then the colour.
-std::string html_attributes(const Colour& colour, bool rtl) {
+std::string colour_attribute(const Colour& colour) {
   const std::optional<std::string> hex = colour_hex(colour);
-  return std::string(rtl ? " dir=\"rtl\"" : "") + (hex ? " style=\"color:#" + *hex + "\"" : "");
+  return hex ? " style=\"color:#" + *hex + "\"" : "";
 }
 
+// Escaped, each right-to-left stretch in a span that says so.
 std::string html_text(const std::string& text, bool bold, bool italic) {
-  std::string out = xml_escape(text);
+  std::string out;
+  for (const DirectedText& piece : directed_text(text)) {
+    out += piece.rtl ? "<span dir=\"rtl\">" + xml_escape(piece.text) + "</span>" : xml_escape(piece.text);
+  }
   if (italic) out = "<em>" + out + "</em>";
   if (bold) out = "<strong>" + out + "</strong>";
   return out;
@@ -134,9 +136,8 @@ std::string to_rtf(std::span<const Page> pages) {
   for (const Block& block : list) {
     if (const auto* p = std::get_if<ParagraphBlock>(&block)) {
       const TextLine& line = *p->line;
-      out += "{\\pard" + std::string(line.rtl ? "\\rtlpar" : "") +
-             rtf_properties(line.size, line.bold, line.italic, line.colour, colours) + " " + rtf_escape(line.text) +
-             "\\par}\n";
+      out += "{\\pard" + rtf_properties(line.size, line.bold, line.italic, line.colour, colours) + " " +
+             rtf_escape(line.text) + "\\par}\n";
     } else if (const auto* t = std::get_if<Table>(&block)) {
       out += rtf_table(*t, colours);
     } else if (std::holds_alternative<PageBreak>(block)) {
@@ -154,7 +155,7 @@ std::string to_html(std::span<const Page> pages, std::string_view title) {
       const TextLine& line = *p->line;
       const std::string text = html_text(line.text, line.bold && p->level == 0, line.italic);
       const std::string tag = p->level > 0 ? "h" + std::to_string(p->level) : "p";
-      out += "<" + tag + html_attributes(line.colour, line.rtl) + ">" + text + "</" + tag + ">\n";
+      out += "<" + tag + colour_attribute(line.colour) + ">" + text + "</" + tag + ">\n";
     } else if (const auto* t = std::get_if<Table>(&block)) {
       out += "<table>\n";
       for (const auto& row : t->rows) {
@@ -162,7 +163,7 @@ std::string to_html(std::span<const Page> pages, std::string_view title) {
         for (const TableCell& cell : row) {
           out += "<td";
           if (cell.span > 1) out += " colspan=\"" + std::to_string(cell.span) + "\"";
-          out += html_attributes(cell.colour, cell.rtl) + ">" + html_text(cell.text, cell.bold, cell.italic) + "</td>";
+          out += colour_attribute(cell.colour) + ">" + html_text(cell.text, cell.bold, cell.italic) + "</td>";
         }
         out += "</tr>\n";
       }

@@ -4,7 +4,6 @@
 
 #include <map>
 
-#include "office/pptx.hpp"
 #include "office/text_formats.hpp"
 #include "office_fixture.hpp"
 
@@ -98,47 +97,43 @@ TEST(Docx, RunsTablesAndPicturesNumberedAcrossPages) {
   EXPECT_EQ(by_name.at("word/media/image1.png"), "2");
 }
 
-// A right-to-left line, and a table cell, say so in every flowing format
-// and on the slide; a left-to-right one says nothing.
-TEST(Docx, RightToLeftTextCarriesItsDirectionInEveryFormat) {
+// Right-to-left stretches of a paragraph and of a table cell are runs of
+// their own marked w:rtl (the paragraph's runs all sized for complex
+// script too), and spans marked dir="rtl" in HTML; the paragraph itself
+// stays left to right, as the page reads its stretches.
+TEST(Docx, RightToLeftStretchesCarryTheirDirection) {
+  const std::string arabic = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7";
   std::vector<Page> pages(1);
   pages[0].width = 600, pages[0].height = 800;
-  TextLine rtl = line("\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 42", 300, 760, 80);
-  rtl.rtl = rtl.italic = true;
-  pages[0].lines = {rtl, line("plain", 72, 740)};
+  TextLine mixed = line(arabic + " 42", 300, 760, 80);
+  mixed.italic = true;
+  pages[0].lines = {mixed, line("plain", 72, 740)};
   for (int r = 0; r < 3; ++r) {
-    for (const double x : {72.0, 200.0, 330.0}) {
-      pages[0].lines.push_back(line(r == 1 && x == 330 ? "\xD8\xA8" : "c", x, 600 - 20.0 * r));
-      pages[0].lines.back().rtl = r == 1 && x == 330;
-    }
+    for (const double x : {72.0, 200.0, 330.0})
+      pages[0].lines.push_back(line(r == 1 && x == 330 ? arabic : "c", x, 600 - 20.0 * r));
   }
   const auto parts = read_package(to_docx(pages, "").value());
   if (parts.empty()) GTEST_SKIP() << "python3 is not installed";
   const std::string& doc = parts[3].second;
   EXPECT_TRUE(has(doc,
-                  "<w:p><w:pPr><w:bidi/></w:pPr><w:r><w:rPr><w:i/><w:iCs/><w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/>"
-                  "<w:rtl/></w:rPr><w:t xml:space=\"preserve\">\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 42</w:t>"))
+                  "<w:p><w:r><w:rPr><w:i/><w:iCs/><w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/><w:rtl/></w:rPr><w:t "
+                  "xml:space=\"preserve\">" +
+                      arabic +
+                      "</w:t></w:r><w:r><w:rPr><w:i/><w:iCs/><w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/></w:rPr><w:t "
+                      "xml:space=\"preserve\"> 42</w:t></w:r></w:p>"))
       << doc;
   EXPECT_TRUE(has(doc, "<w:p><w:r><w:rPr><w:sz w:val=\"22\"/></w:rPr><w:t xml:space=\"preserve\">plain</w:t>"));
   EXPECT_TRUE(has(doc,
-                  "<w:p><w:pPr><w:bidi/></w:pPr><w:r><w:rPr><w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/><w:rtl/>"
-                  "</w:rPr><w:t xml:space=\"preserve\">\xD8\xA8</w:t>"));
+                  "<w:p><w:r><w:rPr><w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/><w:rtl/></w:rPr><w:t "
+                  "xml:space=\"preserve\">" +
+                      arabic + "</w:t>"));
   EXPECT_EQ(test::count(doc, "<w:rtl/>"), 2u);
+  EXPECT_FALSE(has(doc, "w:bidi"));
 
   const std::string html = to_html(pages, "");
-  EXPECT_TRUE(has(html, "<p dir=\"rtl\"><em>\xD9\x85"));
+  EXPECT_TRUE(has(html, "<p><em><span dir=\"rtl\">" + arabic + "</span> 42</em></p>"));
   EXPECT_TRUE(has(html, "<p>plain</p>"));
-  EXPECT_TRUE(has(html, "<td dir=\"rtl\">\xD8\xA8</td>"));
-  const std::string rtf = to_rtf(pages);
-  EXPECT_TRUE(has(rtf, "{\\pard\\rtlpar\\fs22\\i \\u1605?"));
-  EXPECT_TRUE(has(rtf, "{\\pard\\fs22 plain\\par}"));
-  EXPECT_TRUE(has(rtf, "{\\intbl\\rtlpar\\fs22 \\u1576?}"));
-
-  const auto slides = read_package(to_pptx(pages).value());
-  for (const auto& [name, text] : slides) {
-    if (name != "ppt/slides/slide1.xml") continue;
-    EXPECT_EQ(test::count(text, "<a:p><a:pPr rtl=\"1\"/><a:r>"), 2u) << text;
-  }
+  EXPECT_TRUE(has(html, "<td><span dir=\"rtl\">" + arabic + "</span></td>"));
 }
 
 TEST(Docx, TablesNeverTouchOrEndTheBody) {

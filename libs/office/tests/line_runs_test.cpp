@@ -68,9 +68,15 @@ TEST(LineRuns, ReaderLinesPartedOnlyAtWideGaps) {
       {"a space starting a part dropped", word("ab", 72) + word("cd", 200, 0, true), {"ab", "cd"}},
   };
   for (const Case& c : cases) EXPECT_EQ(texts(reader_lines(c.glyphs)), c.lines) << c.what;
+  // Cells of one row stand as tall as the row, whatever their glyphs.
+  std::vector<ReaderGlyph> row = word("Qty", 72) + word("1420", 120, 0, true);
+  row[0].y1 = 714, row.back().y0 = 698;
+  const std::vector<TextLine> cells = reader_lines(row);
+  ASSERT_EQ(cells.size(), 2u);
+  for (const TextLine& cell : cells) EXPECT_TRUE(cell.y0 == 698 && cell.y1 == 714) << cell.text;
 }
 
-TEST(LineRuns, ReaderLineTakesTheStyleOfItsLongestRunAndItsDirection) {
+TEST(LineRuns, ReaderLineTakesTheStyleOfItsLongestRun) {
   std::vector<ReaderGlyph> x = word("x", 72, 0, false, 10);
   x[0].italic = true;
   std::vector<ReaderGlyph> body = word("is", 80, 0, true, 11) + word("it", 93, 0, true, 11);
@@ -88,21 +94,6 @@ TEST(LineRuns, ReaderLineTakesTheStyleOfItsLongestRunAndItsDirection) {
   EXPECT_EQ(lines[0].x1, 109);
   EXPECT_EQ(lines[0].y0, 700);
   EXPECT_EQ(lines[0].y1, 712);
-  EXPECT_FALSE(lines[0].rtl);
-
-  struct Direct {
-    std::vector<Direction> glyphs;
-    bool rtl;
-  } const directions[] = {
-      {{Direction::Neutral, Direction::RightToLeft, Direction::LeftToRight}, true},
-      {{Direction::Neutral, Direction::LeftToRight, Direction::RightToLeft}, false},
-      {{Direction::Neutral, Direction::Neutral, Direction::Neutral}, false},
-  };
-  for (const Direct& d : directions) {
-    std::vector<ReaderGlyph> glyphs = word("1ab", 72);
-    for (std::size_t i = 0; i < glyphs.size(); ++i) glyphs[i].direction = d.glyphs[i];
-    EXPECT_EQ(reader_lines(glyphs).at(0).rtl, d.rtl);
-  }
 }
 
 // Lines of 10 pt text 12 pt apart, from the top of a column at x = 72.

@@ -22,7 +22,6 @@ struct TableCell {
   std::size_t span = 1;
   bool bold = false;
   bool italic = false;
-  bool rtl = false;
   double x0 = 0, x1 = 0;  // where its text stands on the page, left and right
   bool operator==(const TableCell&) const = default;
 };

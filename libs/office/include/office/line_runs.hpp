@@ -14,10 +14,6 @@
 
 namespace vl::office {
 
-// Which way a glyph's text runs: that of its first character of a strong
-// direction; none for digits, punctuation and spaces.
-enum class Direction : std::uint8_t { Neutral = 0, LeftToRight = 1, RightToLeft = 2 };
-
 // One glyph as the text reader gives it, in its reading order, with the
 // style of the text run that drew it; its box in points, y up, as
 // TextLine's.
@@ -26,7 +22,6 @@ struct ReaderGlyph {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   std::uint32_t line = 0;     // the reader's line; glyphs of one line are consecutive
   bool space_before = false;  // the reader's word space
-  Direction direction = Direction::Neutral;
   // The text-showing run of the content that drew it, counted from 1; 0
   // for none known.
   std::size_t run = 0;
@@ -42,8 +37,7 @@ struct ReaderGlyph {
 // (where a glyph without text left the gap), its parts in the order the
 // reader meets them; each keeps the reader's order and word spaces. A line's
 // size, colour, bold and italic are those of its style run (consecutive
-// glyphs of one style) with the most text, the first of equals; it reads
-// right to left when its first glyph of a strong direction does; its box
+// glyphs of one style) with the most text, the first of equals; its box
 // covers its glyphs, and the parts of one line are all as tall as it.
 std::vector<TextLine> reader_lines(std::span<const ReaderGlyph> glyphs);
 

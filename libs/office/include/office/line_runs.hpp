@@ -5,6 +5,7 @@
 // the page's hyphenation. Pure functions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>

@@ -3,56 +3,183 @@
 #include "engine/office_export.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 #include "base/ascii.hpp"
+#include "detail/failure.hpp"
+#include "detail/text_document.hpp"
+#include "edit/text/paragraphs.hpp"
 #include "engine/compare_rules.hpp"
+#include "interp/cache.hpp"
+#include "interp/settings.hpp"
 #include "office/docx.hpp"
 #include "office/line_runs.hpp"
 #include "office/page.hpp"
 #include "office/pptx.hpp"
 #include "office/text_formats.hpp"
 #include "office/xlsx.hpp"
+#include "render/text/extract_page_text.hpp"
 
 namespace vl::engine::exporting {
 namespace {
 
-office::Page page_content(const Document& session, std::size_t index) {
-  office::Page page;
-  const render::inspect::PageGeometry& geometry = session.view().pages[index];
-  page.width = geometry.page_box.x1 - geometry.page_box.x0;
-  page.height = geometry.page_box.y1 - geometry.page_box.y0;
-  const double left = geometry.page_box.x0, bottom = geometry.page_box.y0;
-  for (const edit::text::TextLine& run : session.page_text_runs(index)) {
-    const compare::FontStyle style = compare::font_style(run.base_font);
-    page.lines.push_back({run.text,
-                          run.box.x0 - left,
-                          run.box.y0 - bottom,
-                          run.box.x1 - left,
-                          run.box.y1 - bottom,
-                          run.size,
-                          {run.colour.red, run.colour.green, run.colour.blue},
-                          style.bold || run.bold,
-                          style.italic || run.italic});
+// A box of the displayed page (y down from its top) in export points, y up.
+struct Box {
+  double x0, y0, x1, y1;
+};
+
+// The displayed page: what `text` reads and what the export lays out.
+class DisplayedPage {
+ public:
+  explicit DisplayedPage(const render::inspect::PageGeometry& geometry) : geometry_(geometry) {}
+
+  double width() const { return geometry_.width; }
+  double height() const { return geometry_.height; }
+
+  // A page-space rectangle as displayed, y up.
+  Box from_page(double x0, double y0, double x1, double y1) const {
+    Box out{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (const double x : {x0, x1}) {
+      for (const double y : {y0, y1}) {
+        const auto [u, v] = geometry_.page_to_pixel(x, y);
+        out = {std::min(out.x0, u), std::min(out.y0, height() - v), std::max(out.x1, u),
+               std::max(out.y1, height() - v)};
+      }
+    }
+    return out;
   }
-  page.lines = office::join_line_runs(std::move(page.lines));
+  Box from_display(const render::text::Rect& r) const { return {r.x0, height() - r.y1, r.x1, height() - r.y0}; }
+
+ private:
+  const render::inspect::PageGeometry& geometry_;
+};
+
+// The style of the content's text runs (forms entered) found by where a
+// glyph's centre falls: the smallest run box holding it. Runs are filed in
+// bands of the page's height, so a glyph looks only at the runs of its band;
+// past 4,194,304 filings (runs of huge type by the thousand) the rest are
+// not filed and their glyphs go plain.
+class RunStyles {
+ public:
+  RunStyles(std::vector<edit::text::TextLine> runs, const DisplayedPage& page) {
+    bands_.resize(static_cast<std::size_t>(std::clamp(page.height() / kBand, 0.0, 4096.0)) + 1);
+    std::size_t filed = 0;
+    for (edit::text::TextLine& run : runs) {
+      const compare::FontStyle style = compare::font_style(run.base_font);
+      const Box box = page.from_page(run.box.x0, run.box.y0, run.box.x1, run.box.y1);
+      if (!(box.x0 <= box.x1 && box.y0 <= box.y1)) continue;  // not finite
+      const std::size_t first = band(box.y0), last = band(box.y1);
+      if (filed + (last - first + 1) > kMaxFiled) break;
+      filed += last - first + 1;
+      for (std::size_t b = first; b <= last; ++b) bands_[b].push_back(styled_.size());
+      styled_.push_back({box,
+                         run.size,
+                         {run.colour.red, run.colour.green, run.colour.blue},
+                         style.bold || run.bold,
+                         style.italic || run.italic});
+    }
+  }
+
+  // Sets the glyph's style from the run under its centre, and its height to
+  // the run's (its font's ascent to descent, where the text reader takes a
+  // nominal em); a glyph of no run (a widget's or another annotation's
+  // appearance) is plain black type of its own height.
+  void style(office::ReaderGlyph& glyph, double em) const {
+    const double x = (glyph.x0 + glyph.x1) / 2, y = (glyph.y0 + glyph.y1) / 2;
+    const Styled* best = nullptr;
+    for (const std::size_t k : bands_[band(y)]) {
+      const Styled& s = styled_[k];
+      if (s.box.x0 <= x && x <= s.box.x1 && s.box.y0 <= y && y <= s.box.y1 &&
+          (best == nullptr || area(s) < area(*best))) {
+        best = &s;
+      }
+    }
+    if (best == nullptr) {
+      glyph.size = em;
+      return;
+    }
+    glyph.run = static_cast<std::size_t>(best - styled_.data()) + 1;
+    glyph.y0 = best->box.y0;
+    glyph.y1 = best->box.y1;
+    glyph.size = best->size;
+    glyph.colour = best->colour;
+    glyph.bold = best->bold;
+    glyph.italic = best->italic;
+  }
+
+ private:
+  static constexpr double kBand = 12;
+  static constexpr std::size_t kMaxFiled = std::size_t{1} << 22;
+  struct Styled {
+    Box box;
+    double size;
+    office::Colour colour;
+    bool bold, italic;
+  };
+  static double area(const Styled& s) { return (s.box.x1 - s.box.x0) * (s.box.y1 - s.box.y0); }
+  std::size_t band(double y) const {
+    return static_cast<std::size_t>(std::clamp(std::floor(y / kBand), 0.0, static_cast<double>(bands_.size() - 1)));
+  }
+
+  std::vector<Styled> styled_;
+  std::vector<std::vector<std::size_t>> bands_;
+};
+
+// The page's text as `text` reads it (right-to-left runs in logical order,
+// word spaces where it puts them, the appearances of widgets and other
+// annotations included), each glyph styled by the content run it falls in.
+std::vector<office::ReaderGlyph> reader_glyphs(const Document& session, const interp::Document& viewed,
+                                               interp::Cache& cache, std::size_t index, const DisplayedPage& page) {
+  std::vector<office::ReaderGlyph> glyphs;
+  auto text = detail::capture_failure(
+      [&] { return render::text::extract_page_text(viewed, index, interp::Settings{}, cache); });
+  if (!text.ok() || !text.value()) return glyphs;
+  const render::text::PageText& read = **text;
+  auto runs = edit::text::find_lines_with_forms(session.parsed()->document, index);
+  const RunStyles styles(runs.ok() ? std::move(runs).value() : std::vector<edit::text::TextLine>{}, page);
+  glyphs.reserve(read.size());
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    const render::text::TextGlyph& g = read.glyphs()[i];
+    const Box box = page.from_display(g.bbox);
+    office::ReaderGlyph glyph{g.text, box.x0, box.y0, box.x1, box.y1, read.lines()[i], read.space_before()[i]};
+    // The glyph box's start edge spans the em.
+    styles.style(glyph, std::hypot(g.quad[3].x - g.quad[0].x, g.quad[3].y - g.quad[0].y));
+    glyphs.push_back(std::move(glyph));
+  }
+  return glyphs;
+}
+
+office::Page page_content(const Document& session, const interp::Document* viewed, interp::Cache& cache,
+                          std::size_t index) {
+  office::Page page;
+  const DisplayedPage displayed(session.view().pages[index]);
+  page.width = displayed.width();
+  page.height = displayed.height();
+  if (viewed != nullptr) page.lines = office::reader_lines(reader_glyphs(session, *viewed, cache, index, displayed));
   const std::vector<edit::images::ImageObject> images = session.page_images(index);
   for (std::size_t k = 0; k < images.size(); ++k) {
     if (!images[k].id) continue;  // an inline image has no object to export
     auto file = session.export_image(index, k);
     if (!file.ok()) continue;
     const auto& r = images[k].rect;
-    page.images.push_back(
-        {std::move(file->bytes), file->extension, r[0] - left, r[1] - bottom, r[2] - left, r[3] - bottom});
+    const Box box = displayed.from_page(r[0], r[1], r[2], r[3]);
+    page.images.push_back({std::move(file->bytes), file->extension, box.x0, box.y0, box.x1, box.y1});
   }
   return page;
 }
 
-// Every page's text lines (page space) and placed images as files, in page
-// order; none for a session without a parsed document.
+// Every page's text lines and placed images as files, in page order, laid
+// out as the pages are displayed; none for a session without a parsed
+// document.
 std::vector<office::Page> office_pages(const Document& session) {
   std::vector<office::Page> pages;
   if (session.parsed() == nullptr) return pages;
-  for (std::size_t p = 0; p < session.view().pages.size(); ++p) pages.push_back(page_content(session, p));
+  const std::shared_ptr<const interp::Document> viewed = detail::text_document(session);
+  interp::Cache cache;
+  for (std::size_t p = 0; p < session.view().pages.size(); ++p) {
+    pages.push_back(page_content(session, viewed.get(), cache, p));
+  }
   return pages;
 }
 

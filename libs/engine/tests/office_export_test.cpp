@@ -4,10 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <regex>
+
 #include "base/read_only_bytes.hpp"
+#include "base/utf8.hpp"
+#include "cos/names.hpp"
 #include "engine/engine.hpp"
+#include "engine/exporting.hpp"
 #include "engine_test_support.hpp"
+#include "fonts/parsed_font.hpp"
 #include "testkit/corpus.hpp"
+#include "testkit/pdf_builder.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -52,6 +60,276 @@ TEST(OfficeExport, TitleFromInfoElseTheName) {
   EXPECT_EQ(title_of("report.pdf", untitled), "report");
   EXPECT_EQ(title_of("report.PDF", untitled), "report.PDF");
   EXPECT_EQ(title_of("a.pdf.pdf", untitled), "a.pdf");
+}
+
+namespace names = cos::names;
+
+// The text of each format, one paragraph, cell or text box a line, as
+// their readers see it: python3 -c kFormatText file kind.
+constexpr const char* kFormatText = R"(import sys, re, zipfile, html
+path, kind = sys.argv[1], sys.argv[2]
+def parts(pattern):
+    z = zipfile.ZipFile(path)
+    return [z.read(n).decode() for n in sorted(z.namelist()) if re.fullmatch(pattern, n)]
+def lines(texts, block, run):
+    return [''.join(html.unescape(t) for t in re.findall(run, b, re.S)) for x in texts for b in re.findall(block, x, re.S)]
+if kind == 'docx': out = lines(parts(r'word/document\.xml'), r'<w:p[ >].*?</w:p>', r'<w:t[^>]*>(.*?)</w:t>')
+elif kind == 'xlsx': out = lines(parts(r'xl/worksheets/sheet\d+\.xml'), r'<c .*?</c>', r'<t[^>]*>(.*?)</t>')
+elif kind == 'pptx': out = lines(parts(r'ppt/slides/slide\d+\.xml'), r'<a:p>.*?</a:p>', r'<a:t[^>]*>(.*?)</a:t>')
+elif kind == 'html':
+    body = open(path, encoding='utf-8').read().split('<body>')[1]
+    out = [html.unescape(re.sub(r'<[^>]+>', '', m[1])) for m in re.findall(r'<(p|h1|h2|td)\b[^>]*>(.*?)</\1>', body, re.S)]
+else:
+    rtf = open(path, encoding='utf-8').read()
+    def plain(t):
+        t = re.sub(r'\\u(-?\d+)\?', lambda m: chr(int(m[1]) & 0xFFFF), t)
+        return re.sub(r'\\([\\{}])', r'\1', t)
+    out = [plain(m) for m in re.findall(r'\{\\(?:pard|intbl)[^ ]* (.*?)(?:\\par\}|\}\\cell)', rtf)]
+print('\n'.join(out))
+)";
+
+// Every format's lines (kFormatText) of the document; empty without python3.
+std::vector<std::pair<std::string, std::string>> format_texts(const Document& session) {
+  std::vector<std::pair<std::string, std::string>> out;
+  if (!testkit::tool_available("python3")) return out;
+  const testkit::ScratchDir dir;
+  for (const OfficeFormat format : kFormats) {
+    const std::string name(office_format_name(format));
+    const auto made = export_office(session, format);
+    EXPECT_TRUE(made.ok()) << name;
+    if (!made.ok()) continue;
+    EXPECT_TRUE(testkit::write_file(dir / ("out." + name), *made));
+    const auto read = testkit::run_tool({"python3", "-c", kFormatText, (dir / ("out." + name)).string(), name});
+    EXPECT_TRUE(read.ok()) << name << ": " << read.err;
+    out.emplace_back(name, read.out);
+  }
+  return out;
+}
+
+std::string page_text_of(const Document& session) {
+  ExportSource source = ExportSource::from_document(session);
+  auto text = page_text(source, 0);
+  EXPECT_TRUE(text.ok());
+  return text.ok() ? *text : "";
+}
+
+constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// One line of 20-point DejaVu Sans, embedded as a CID TrueType font
+// (Identity-H, a ToUnicode map), drawn glyph by glyph from left to right:
+// the words' characters in visual order, no space glyphs, words 6 points
+// apart.
+FileBytes glyph_by_glyph_page(const base::ByteVec& program, const fonts::ParsedFont& font,
+                              const std::vector<std::u32string>& visual_words) {
+  std::string content = "BT /F1 20 Tf ";
+  std::string widths, unicode;
+  std::size_t mapped = 0;
+  double x = 72;
+  char entry[96];
+  for (const std::u32string& word : visual_words) {
+    for (const char32_t c : word) {
+      const std::uint32_t glyph = font.glyph_index(c).value_or(0);
+      const double advance = font.advance(glyph).value_or(0) * 1000 / font.units_per_em();
+      std::snprintf(entry, sizeof entry, "1 0 0 1 %.2f 700 Tm <%04X> Tj ", x, glyph);
+      content += entry;
+      std::snprintf(entry, sizeof entry, "%u [%.0f] ", glyph, advance);
+      widths += entry;
+      std::snprintf(entry, sizeof entry, "<%04X> <%04X>\n", glyph, static_cast<unsigned>(c));
+      unicode += entry;
+      ++mapped;
+      x += advance * 20 / 1000;
+    }
+    x += 6;
+  }
+  content += "ET";
+  const std::string to_unicode =
+      "/CIDInit /ProcSet findresource begin begincmap 1 begincodespacerange <0000> <FFFF> "
+      "endcodespacerange " +
+      std::to_string(mapped) + " beginbfchar\n" + unicode + "endbfchar endcmap";
+  cos::Document doc = cos::Document::new_document();
+  const auto add = [&](cos::Object o) { return doc.add_object(std::move(o)).value(); };
+  const cos::ObjectId file = add(cos::Stream::new_compressed(cos::Dictionary(), program));
+  const cos::ObjectId cmap = add(cos::Stream(cos::Dictionary(), base::to_vec(to_unicode)));
+  const cos::ObjectId descriptor =
+      add(cos::Dictionary::from_iter({{names::kType, cos::Object::name("FontDescriptor")},
+                                      {"FontName", cos::Object::name("DejaVuSans")},
+                                      {"Flags", cos::Object(4)},
+                                      {"FontBBox", cos::Object::Array{-1021, -463, 1793, 1232}},
+                                      {"ItalicAngle", cos::Object(0)},
+                                      {"Ascent", cos::Object(928)},
+                                      {"Descent", cos::Object(-236)},
+                                      {"CapHeight", cos::Object(729)},
+                                      {"StemV", cos::Object(80)},
+                                      {"FontFile2", file}}));
+  const cos::ObjectId cid_font = add(cos::Object(cos::Dictionary::from_iter(
+      {{names::kType, cos::Object::name("Font")},
+       {names::kSubtype, cos::Object::name("CIDFontType2")},
+       {"BaseFont", cos::Object::name("DejaVuSans")},
+       {"CIDSystemInfo",
+        cos::Dictionary::from_iter({{"Registry", cos::Object::from_string(cos::PdfString::from_text("Adobe"))},
+                                    {"Ordering", cos::Object::from_string(cos::PdfString::from_text("Identity"))},
+                                    {"Supplement", cos::Object(0)}})},
+       {"FontDescriptor", descriptor},
+       {"CIDToGIDMap", cos::Object::name("Identity")},
+       {"W", testkit::cos_object("[" + widths + "]")}})));
+  const cos::ObjectId type0 = add(cos::Dictionary::from_iter({{names::kType, cos::Object::name("Font")},
+                                                              {names::kSubtype, cos::Object::name("Type0")},
+                                                              {"BaseFont", cos::Object::name("DejaVuSans")},
+                                                              {"Encoding", cos::Object::name("Identity-H")},
+                                                              {"DescendantFonts", cos::Object::Array{cid_font}},
+                                                              {"ToUnicode", cmap}}));
+  const cos::ObjectId stream = add(cos::Stream(cos::Dictionary(), base::to_vec(content)));
+  const cos::ObjectId page = add(cos::Dictionary::from_iter(
+      {{names::kType, cos::Object::name(names::kPage)},
+       {names::kParent, cos::ObjectId{1, 0}},
+       {names::kMediaBox, cos::Object::Array{0, 0, 612, 792}},
+       {names::kContents, stream},
+       {names::kResources,
+        cos::Dictionary::from_iter({{names::kFont, cos::Dictionary::from_iter({{"F1", type0}})}})}}));
+  (void)doc.update_dictionary(1, 0, [&](cos::Dictionary& d) {
+    d.set(names::kKids, cos::Object::Array{page});
+    d.set(names::kCount, cos::Object(1));
+  });
+  return std::make_shared<const base::ReadOnlyBytes>(doc.save(cos::SaveOptions::defaults()).value().bytes);
+}
+
+// Arabic drawn in visual order reads in every format as `text` reads it:
+// its words in logical order, the word spaces `text` infers from the gaps,
+// right-to-left stretches marked so where the format can say it.
+TEST(OfficeExport, RightToLeftTextReadsAsTextReadsIt) {
+  const base::ByteVec program = testkit::read_file(kDejaVu);
+  const std::optional<fonts::ParsedFont> font = fonts::ParsedFont::parse(program);
+  if (!font || !font->glyph_index(U'\u0645')) GTEST_SKIP() << "needs " << kDejaVu;
+  // Logically "مرحبا بكم 1420 PDF": the Arabic words' letters and the words
+  // themselves right to left, so leftmost is بكم's last letter.
+  const std::u32string first = U"\u0645\u0631\u062D\u0628\u0627", second = U"\u0628\u0643\u0645";
+  const std::vector<std::u32string> visual{
+      {second.rbegin(), second.rend()}, {first.rbegin(), first.rend()}, U"1420", U"PDF"};
+  test::Opened o;
+  test::open(o, glyph_by_glyph_page(program, *font, visual));
+  const std::string text = page_text_of(o.session());
+  EXPECT_EQ(text, "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD9\x83\xD9\x85 1420 PDF");
+  const auto texts = format_texts(o.session());
+  if (texts.empty()) GTEST_SKIP() << "no python3";
+  for (const auto& [format, lines] : texts) EXPECT_EQ(lines, text + "\n") << format;
+  const auto docx = export_office(o.session(), OfficeFormat::Docx);
+  const auto html = export_office(o.session(), OfficeFormat::Html);
+  const testkit::ScratchDir dir;
+  ASSERT_TRUE(testkit::write_file(dir / "out.docx", *docx));
+  if (testkit::tool_available("unzip")) {
+    const std::string xml = testkit::run_tool({"unzip", "-p", (dir / "out.docx").string(), "word/document.xml"}).out;
+    EXPECT_NE(xml.find("<w:rtl/>"), std::string::npos) << xml;
+  }
+  EXPECT_NE(base::as_chars(*html).find(
+                "<span dir=\"rtl\">\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD9\x83\xD9\x85</span> 1420 PDF"),
+            std::string::npos);
+}
+
+// A filled text field's appearance is page text: every format holds its
+// value where it stands, after the label on its line and before the line
+// below.
+TEST(OfficeExport, WidgetAppearancesAreExportedInReadingOrder) {
+  const cos::Dictionary widget =
+      cos::Dictionary::from_iter({{names::kType, cos::Object::name(names::kAnnot)},
+                                  {names::kSubtype, cos::Object::name("Widget")},
+                                  {"FT", cos::Object::name("Tx")},
+                                  {"T", cos::Object::from_string(cos::PdfString::from_text("Name"))},
+                                  {"V", cos::Object::from_string(cos::PdfString::from_text("abc potato"))},
+                                  {"F", cos::Object(4)},
+                                  {names::kRect, cos::Object::Array{200, 695, 400, 715}}});
+  const FileBytes bytes = test::helvetica_page(
+      0, "BT /F1 12 Tf 72 700 Td (Name:) Tj ET BT /F1 12 Tf 72 650 Td (Signed below) Tj ET", widget,
+      [](cos::Document& doc, cos::ObjectId widget_id) {
+        const std::string shown = "/Tx BMC BT /F1 12 Tf 2 5 Td (abc potato) Tj ET EMC";
+        const cos::ObjectId font =
+            doc.add_object(cos::Dictionary::from_iter({{names::kType, cos::Object::name("Font")},
+                                                       {names::kSubtype, cos::Object::name("Type1")},
+                                                       {"BaseFont", cos::Object::name("Helvetica")}}))
+                .value();
+        cos::Dictionary dict = cos::Dictionary::from_iter(
+            {{"BBox", cos::Object::Array{0, 0, 200, 20}},
+             {names::kResources,
+              cos::Dictionary::from_iter({{names::kFont, cos::Dictionary::from_iter({{"F1", font}})}})}});
+        const cos::ObjectId appearance = doc.add_object(cos::Stream(std::move(dict), base::to_vec(shown))).value();
+        (void)doc.update_dictionary(widget_id.number, widget_id.generation, [&](cos::Dictionary& d) {
+          d.set("AP", cos::Dictionary::from_iter({{"N", appearance}}));
+        });
+        const cos::ObjectId form =
+            doc.add_object(cos::Dictionary::from_iter({{"Fields", cos::Object::Array{widget_id}}})).value();
+        const cos::ObjectId root = *doc.root_id();
+        (void)doc.update_dictionary(root.number, root.generation, [&](cos::Dictionary& d) { d.set("AcroForm", form); });
+      });
+  test::Opened o;
+  test::open(o, bytes);
+  EXPECT_EQ(page_text_of(o.session()), "Name:\nabc potato\nSigned below");
+  const auto texts = format_texts(o.session());
+  if (texts.empty()) GTEST_SKIP() << "no python3";
+  for (const auto& [format, lines] : texts) EXPECT_EQ(lines, "Name:\nabc potato\nSigned below\n") << format;
+}
+
+// Filled forms from outside: the values pdftotext prints are in every
+// format (a no-break space read as a space).
+TEST(OfficeExport, CorpusFormValuesInEveryFormat) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const std::pair<const char*, const char*> cases[] = {
+      {"qpdf__form-filled-by-acrobat.pdf", "abc potato"},
+      {"pdfjs__prefilled_f1040.pdf", "Firm\xE2\x80\x99s address \xE2\x96\xB6 foobar"}};
+  for (const auto& [name, value] : cases) {
+    const base::ByteVec bytes = testkit::read_file(testkit::corpus_dir() / name);
+    if (bytes.empty()) GTEST_SKIP() << name << " is missing";
+    test::Opened o;
+    test::open(o, shared(bytes));
+    const auto texts = format_texts(o.session());
+    if (texts.empty()) GTEST_SKIP() << "no python3";
+    for (auto [format, lines] : texts) {
+      for (std::size_t at = lines.find("\xC2\xA0"); at != std::string::npos; at = lines.find("\xC2\xA0", at)) {
+        lines.replace(at, 2, " ");
+      }
+      EXPECT_NE(lines.find(value), std::string::npos) << name << " " << format;
+    }
+  }
+}
+
+// A table whose last column is as wide as its figures: the word
+// processor's cell keeps them on one line, its margins included.
+TEST(OfficeExport, TableColumnsHoldTheirTextAndTheCellMargins) {
+  const char* const rows[][3] = {
+      {"Item", "Qty", "Total"}, {"Apples", "12", "1420"}, {"Pears", "7", "385"}, {"Plums", "30", "2040"}};
+  std::string content;
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      content += "BT /F1 11 Tf " + std::to_string(72 + 100 * c) + " " + std::to_string(700 - 20 * r) + " Td (" +
+                 rows[r][c] + ") Tj ET ";
+    }
+  }
+  test::Opened o;
+  test::open(o, shared(testkit::content_pdf({content})));
+  const auto docx = export_office(o.session(), OfficeFormat::Docx);
+  ASSERT_TRUE(docx.ok());
+  const testkit::ScratchDir dir;
+  ASSERT_TRUE(testkit::write_file(dir / "table.docx", *docx));
+  if (!testkit::tool_available("unzip")) GTEST_SKIP() << "no unzip";
+  const std::string xml = testkit::run_tool({"unzip", "-p", (dir / "table.docx").string(), "word/document.xml"}).out;
+  std::vector<long> grid;
+  for (std::size_t at = xml.find("<w:gridCol w:w=\""); at != std::string::npos;
+       at = xml.find("<w:gridCol w:w=\"", at + 1)) {
+    grid.push_back(std::stol(xml.substr(at + 16)));
+  }
+  ASSERT_EQ(grid.size(), 3u) << xml;
+  // "Total" and "1420" in 11-point Helvetica: 24.4 and 24.5 points wide.
+  EXPECT_GE(grid[2], std::lround((4 * 0.556 * 11 + 2 * 5.4) * 20)) << xml;
+  if (!testkit::tool_available("soffice") || !testkit::tool_available("pdftotext")) return;
+  const std::string profile = "-env:UserInstallation=file://" + (dir / "profile").string();
+  const auto converted = testkit::run_tool({"soffice", profile, "--headless", "--convert-to", "pdf", "--outdir",
+                                            (dir / "back").string(), (dir / "table.docx").string()},
+                                           {.seconds = 180});
+  ASSERT_TRUE(converted.ok()) << converted.describe() << converted.err;
+  const std::string printed =
+      testkit::run_tool({"pdftotext", "-layout", (dir / "back" / "table.pdf").string(), "-"}).out;
+  for (const auto& row : rows) {
+    const std::string line = std::string(row[0]) + " +" + row[1] + " +" + row[2] + "\n";
+    EXPECT_TRUE(std::regex_search(printed, std::regex(line))) << line << " in\n" << printed;
+  }
 }
 
 // The share of the peer's words (pdftotext of the source) found in what we

@@ -117,9 +117,11 @@ std::optional<Table> build_table(const Detection& d, const std::vector<const Row
       const std::string text(base::utf8::trim(line.text));
       if (slots[k]) {
         slots[k]->text += " " + text;
+        slots[k]->x0 = std::min(slots[k]->x0, line.x0);
+        slots[k]->x1 = std::max(slots[k]->x1, line.x1);
       } else {
-        slots[k] = TableCell{text,      line.size,  line.colour, 1 + columns_inside(table.columns, k + 1, line),
-                             line.bold, line.italic};
+        slots[k] = TableCell{text,      line.size,   line.colour, 1 + columns_inside(table.columns, k + 1, line),
+                             line.bold, line.italic, line.x0,     line.x1};
       }
       used[l] = true;
     }
@@ -132,6 +134,14 @@ std::optional<Table> build_table(const Detection& d, const std::vector<const Row
       }
       TableCell cell = std::move(*slots[k]);
       cell.span = std::max<std::size_t>(std::min(cell.span, m - k), 1);
+      // A line in a column the cell spans goes on in the cell: dropped, its
+      // text would be lost.
+      for (std::size_t covered = k + 1; covered < k + cell.span; ++covered) {
+        if (!slots[covered]) continue;
+        cell.text += " " + slots[covered]->text;
+        cell.x0 = std::min(cell.x0, slots[covered]->x0);
+        cell.x1 = std::max(cell.x1, slots[covered]->x1);
+      }
       k += cell.span;
       cells.push_back(std::move(cell));
     }
@@ -177,6 +187,31 @@ int heading_level(const TextLine& line, double body) {
   if (line.size >= 1.25 * body) return 2;
   if (line.bold && line.size >= body && n < 80 && !line.text.ends_with('.')) return 2;
   return 0;
+}
+
+std::vector<double> column_widths(const Table& table) {
+  std::vector<double> widths;
+  for (std::size_t k = 0; k < table.columns.size(); ++k) {
+    widths.push_back((k + 1 < table.columns.size() ? table.columns[k + 1] : table.right) - table.columns[k]);
+  }
+  const auto fit = [&](bool spanning) {
+    for (const std::vector<TableCell>& row : table.rows) {
+      std::size_t at = 0;
+      for (const TableCell& cell : row) {
+        const std::size_t end = std::min(at + cell.span, widths.size());
+        if ((cell.span > 1) == spanning && !cell.text.empty() && end > at) {
+          double covered = 0;
+          for (std::size_t k = at; k < end; ++k) covered += widths[k];
+          const double needed = (cell.x1 - cell.x0) * kFaceAllowance + 2 * kCellMargin;
+          if (std::isfinite(needed) && needed > covered) widths[end - 1] += needed - covered;
+        }
+        at += cell.span;
+      }
+    }
+  };
+  fit(false);  // single cells first: a spanning one then widens only what they leave short
+  fit(true);
+  return widths;
 }
 
 PageTables detect_tables(std::span<const TextLine> lines) {

@@ -26,22 +26,35 @@ long long clamped_round(double v, long long lo, long long hi, long long fallback
 
 long long twips(double points) { return clamped_round(points * 20, 144, 31680, 12240); }
 
-std::string run(const std::string& text, double size, bool bold, bool italic, const Colour& colour) {
+// A run; with complex, also the complex-script twins of bold, italic and
+// size, which a word processor sets right-to-left text and the digits
+// beside it in.
+std::string run(std::string_view text, double size, bool bold, bool italic, const Colour& colour, bool complex,
+                bool rtl) {
   std::string props;
-  if (bold) props += "<w:b/>";
-  if (italic) props += "<w:i/>";
+  if (bold) props += complex ? "<w:b/><w:bCs/>" : "<w:b/>";
+  if (italic) props += complex ? "<w:i/><w:iCs/>" : "<w:i/>";
   if (const auto hex = colour_hex(colour)) props += "<w:color" + q("w:val", *hex) + "/>";
-  props += "<w:sz" + q("w:val", std::to_string(clamped_round(size * 2, 2, 3276, 24))) + "/>";
+  const std::string half_points = std::to_string(clamped_round(size * 2, 2, 3276, 24));
+  props += "<w:sz" + q("w:val", half_points) + "/>";
+  if (complex) props += "<w:szCs" + q("w:val", half_points) + "/>";
+  if (rtl) props += "<w:rtl/>";
   return "<w:r><w:rPr>" + props + "</w:rPr><w:t xml:space=\"preserve\">" + xml_escape(text) + "</w:t></w:r>";
 }
 
+// One run per stretch of one direction, a right-to-left one marked w:rtl.
+std::string runs(const std::string& text, double size, bool bold, bool italic, const Colour& colour) {
+  const std::vector<DirectedText> pieces = directed_text(text);
+  const bool complex = std::any_of(pieces.begin(), pieces.end(), [](const DirectedText& p) { return p.rtl; });
+  if (!complex) return run(text, size, bold, italic, colour, false, false);
+  std::string out;
+  for (const DirectedText& piece : pieces) out += run(piece.text, size, bold, italic, colour, true, piece.rtl);
+  return out;
+}
+
 std::string docx_table(const Table& table) {
-  std::vector<double> bounds = table.columns;
-  bounds.push_back(table.right);
   std::vector<long long> widths;
-  for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
-    widths.push_back(clamped_round(std::max(bounds[k + 1] - bounds[k], 20.0) * 20, 60, 31680, 60));
-  }
+  for (const double w : column_widths(table)) widths.push_back(clamped_round(std::max(w, 20.0) * 20, 60, 31680, 60));
   std::string out = "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders>";
   for (const char* edge : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
     out += "<w:" + std::string(edge) + " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"999999\"/>";
@@ -57,7 +70,7 @@ std::string docx_table(const Table& table) {
       for (std::size_t k = at; k < std::min(at + cell.span, widths.size()); ++k) width += widths[k];
       out += "<w:tc><w:tcPr><w:tcW" + q("w:w", std::to_string(width)) + " w:type=\"dxa\"/>";
       if (cell.span > 1) out += "<w:gridSpan" + q("w:val", std::to_string(cell.span)) + "/>";
-      out += "</w:tcPr><w:p>" + run(cell.text, cell.size, cell.bold, cell.italic, cell.colour) + "</w:p></w:tc>";
+      out += "</w:tcPr><w:p>" + runs(cell.text, cell.size, cell.bold, cell.italic, cell.colour) + "</w:p></w:tc>";
       at += cell.span;
     }
     for (; at < widths.size(); ++at) out += "<w:tc><w:tcPr><w:tcW w:w=\"0\" w:type=\"auto\"/></w:tcPr><w:p/></w:tc>";
@@ -118,7 +131,7 @@ base::Result<base::ByteVec, std::string> to_docx(std::span<const Page> pages, st
       const TextLine& line = *p->line;
       body += "<w:p>";
       if (p->level > 0) body += "<w:pPr><w:pStyle w:val=\"Heading" + std::to_string(p->level) + "\"/></w:pPr>";
-      body += run(line.text, line.size, line.bold, line.italic, line.colour) + "</w:p>";
+      body += runs(line.text, line.size, line.bold, line.italic, line.colour) + "</w:p>";
     } else if (table) {
       if (after_table) body += "<w:p/>";
       body += docx_table(std::get<Table>(block));

@@ -1,8 +1,11 @@
-// Joining a line's style runs into one line, and lines into paragraphs.
+// The text reader's lines as export lines, and lines into paragraphs.
 #include "office/line_runs.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
+#include <cstddef>
+#include <numeric>
 #include <optional>
 #include <string_view>
 
@@ -12,14 +15,76 @@ namespace {
 // The font size in points; text without one is taken as 10 pt.
 double em(const TextLine& run) { return run.size > 0 ? run.size : 10; }
 
-bool continues(const TextLine& line, const TextLine& run) {
-  if (line.text.find('\n') != std::string::npos || run.text.find('\n') != std::string::npos) return false;
-  const double overlap = std::min(line.y1, run.y1) - std::max(line.y0, run.y0);
-  const double lower = std::min(line.y1 - line.y0, run.y1 - run.y0);
-  if (lower <= 0 || overlap < 0.5 * lower) return false;
-  const double size = std::max(em(line), em(run));
-  const double gap = run.x0 - line.x1;
-  return gap >= -size / 3 && gap <= size;
+double em(const ReaderGlyph& glyph) { return glyph.size > 0 ? glyph.size : 10; }
+
+bool same_style(const ReaderGlyph& a, const ReaderGlyph& b) {
+  return a.size == b.size && a.colour == b.colour && a.bold == b.bold && a.italic == b.italic;
+}
+
+// One part of a reader line from its glyphs, in the reader's order.
+TextLine part_line(std::span<const ReaderGlyph> glyphs, const std::vector<std::size_t>& members) {
+  TextLine line;
+  line.x0 = line.y0 = HUGE_VAL;
+  line.x1 = line.y1 = -HUGE_VAL;
+  const ReaderGlyph* run = nullptr;   // first glyph of the current style run
+  const ReaderGlyph* best = nullptr;  // of the style run with the most text
+  std::size_t run_bytes = 0, best_bytes = 0;
+  for (const std::size_t k : members) {
+    const ReaderGlyph& g = glyphs[k];
+    if (g.space_before && !line.text.empty()) line.text += ' ';
+    line.text += g.text;
+    line.x0 = std::min(line.x0, g.x0);
+    line.y0 = std::min(line.y0, g.y0);
+    line.x1 = std::max(line.x1, g.x1);
+    line.y1 = std::max(line.y1, g.y1);
+    if (run == nullptr || !same_style(*run, g)) run = &g, run_bytes = 0;
+    run_bytes += g.text.size();
+    if (best == nullptr || run_bytes > best_bytes) best = run, best_bytes = run_bytes;
+  }
+  if (best != nullptr) {
+    line.size = best->size;
+    line.colour = best->colour;
+    line.bold = best->bold;
+    line.italic = best->italic;
+  }
+  return line;
+}
+
+// The glyphs [begin, end) of one reader line parted at the gaps wider than
+// an em between neighbours side by side; the parts in the reader's order.
+void add_reader_line(std::span<const ReaderGlyph> glyphs, std::size_t begin, std::size_t end,
+                     std::vector<TextLine>& out) {
+  std::vector<std::size_t> by_x(end - begin);
+  std::iota(by_x.begin(), by_x.end(), begin);
+  std::stable_sort(by_x.begin(), by_x.end(),
+                   [&](std::size_t a, std::size_t b) { return std::strong_order(glyphs[a].x0, glyphs[b].x0) < 0; });
+  std::vector<std::size_t> part(end - begin);
+  std::size_t parts = 0;
+  double reach = 0;  // right end of the current part
+  for (std::size_t i = 0; i < by_x.size(); ++i) {
+    const ReaderGlyph& g = glyphs[by_x[i]];
+    const ReaderGlyph* before = i > 0 ? &glyphs[by_x[i - 1]] : nullptr;
+    const bool apart =
+        before != nullptr && (g.run == 0 || g.run != before->run) && g.x0 - reach > std::max(em(*before), em(g));
+    if (apart) ++parts;
+    reach = i == 0 || apart ? g.x1 : std::max(reach, g.x1);
+    part[by_x[i] - begin] = parts;
+  }
+  std::vector<std::vector<std::size_t>> members(parts + 1);
+  std::vector<std::size_t> read;  // the parts in the order the reader meets them
+  for (std::size_t k = begin; k < end; ++k) {
+    std::vector<std::size_t>& m = members[part[k - begin]];
+    if (m.empty()) read.push_back(part[k - begin]);
+    m.push_back(k);
+  }
+  // The parts stand on one line: as tall as it, whatever their glyphs.
+  const std::size_t first = out.size();
+  double y0 = HUGE_VAL, y1 = -HUGE_VAL;
+  for (const std::size_t p : read) {
+    out.push_back(part_line(glyphs, members[p]));
+    y0 = std::min(y0, out.back().y0), y1 = std::max(y1, out.back().y1);
+  }
+  for (std::size_t k = first; k < out.size(); ++k) out[k].y0 = y0, out[k].y1 = y1;
 }
 
 bool is_space(char c) { return c == ' ' || c == '\t'; }
@@ -65,33 +130,13 @@ void append_line(std::string& text, std::string_view next) {
 
 }  // namespace
 
-std::vector<TextLine> join_line_runs(std::vector<TextLine> runs) {
+std::vector<TextLine> reader_lines(std::span<const ReaderGlyph> glyphs) {
   std::vector<TextLine> lines;
-  std::size_t widest = 0;  // bytes of text of the current line's style run
-  for (TextLine& run : runs) {
-    if (lines.empty() || !continues(lines.back(), run)) {
-      widest = run.text.size();
-      lines.push_back(std::move(run));
-      continue;
-    }
-    TextLine& line = lines.back();
-    const double gap = run.x0 - line.x1;
-    if (gap > std::max(em(line), em(run)) / 5 && !line.text.empty() && !run.text.empty() &&
-        !is_space(line.text.back()) && !is_space(run.text.front())) {
-      line.text += ' ';
-    }
-    line.text += run.text;
-    line.x0 = std::min(line.x0, run.x0);
-    line.y0 = std::min(line.y0, run.y0);
-    line.x1 = std::max(line.x1, run.x1);
-    line.y1 = std::max(line.y1, run.y1);
-    if (run.text.size() > widest) {
-      widest = run.text.size();
-      line.size = run.size;
-      line.colour = run.colour;
-      line.bold = run.bold;
-      line.italic = run.italic;
-    }
+  for (std::size_t begin = 0; begin < glyphs.size();) {
+    std::size_t end = begin + 1;
+    while (end < glyphs.size() && glyphs[end].line == glyphs[begin].line) ++end;
+    add_reader_line(glyphs, begin, end, lines);
+    begin = end;
   }
   return lines;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/utf8.hpp"
+#include "render/text/char_classes.hpp"
 
 namespace vl::office {
 
@@ -51,6 +52,31 @@ std::string rgb_hex(const Colour& colour) {
     out += kDigits[b >> 4];
     out += kDigits[b & 15];
   }
+  return out;
+}
+
+std::vector<DirectedText> directed_text(std::string_view text) {
+  std::vector<DirectedText> out;
+  std::size_t start = 0;    // of the open stretch
+  std::size_t rtl_end = 0;  // just past its last right-to-left character
+  bool rtl = false;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t here = at;
+    const char32_t c = base::utf8::next_char(text, at);
+    if (base::utf8::is_white_space(c)) continue;  // goes with what follows it
+    const bool right = render::text::is_rtl_char(c);
+    if (right != rtl) {
+      // Spaces after a right-to-left stretch go on left to right.
+      const std::size_t cut = rtl ? rtl_end : here;
+      if (cut > start) out.push_back({text.substr(start, cut - start), rtl});
+      start = cut;
+      rtl = right;
+    }
+    if (right) rtl_end = at;
+  }
+  const std::size_t cut = rtl ? rtl_end : text.size();
+  if (cut > start) out.push_back({text.substr(start, cut - start), rtl});
+  if (cut < text.size()) out.push_back({text.substr(cut), false});
   return out;
 }
 

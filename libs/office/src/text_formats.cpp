@@ -47,8 +47,9 @@ std::string rtf_properties(double size, bool bold, bool italic, const Colour& co
 }
 
 std::string rtf_table(const Table& table, const ColourTable& colours) {
-  std::vector<double> edges(table.columns.begin() + 1, table.columns.end());
-  edges.push_back(table.right);
+  std::vector<double> edges;
+  double right = table.left;
+  for (const double w : column_widths(table)) edges.push_back(right += w);
   std::string out;
   for (const std::vector<TableCell>& row : table.rows) {
     out += "\\trowd\\trgaph108";
@@ -72,8 +73,12 @@ std::string colour_attribute(const Colour& colour) {
   return hex ? " style=\"color:#" + *hex + "\"" : "";
 }
 
+// Escaped, each right-to-left stretch in a span that says so.
 std::string html_text(const std::string& text, bool bold, bool italic) {
-  std::string out = xml_escape(text);
+  std::string out;
+  for (const DirectedText& piece : directed_text(text)) {
+    out += piece.rtl ? "<span dir=\"rtl\">" + xml_escape(piece.text) + "</span>" : xml_escape(piece.text);
+  }
   if (italic) out = "<em>" + out + "</em>";
   if (bold) out = "<strong>" + out + "</strong>";
   return out;

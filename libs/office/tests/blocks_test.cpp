@@ -77,6 +77,12 @@ TEST(Blocks, TablesFromLinesInColumns) {
   ASSERT_EQ(found.tables.size(), 1u);
   ASSERT_EQ(found.tables[0].rows.size(), 4u);
   EXPECT_EQ(texts(found.tables[0].rows[0]), (std::vector<std::string>{"Spanning heading/2"}));
+  // A line in the same row under the span goes on in the spanning cell.
+  headed.push_back(line("under", 200, 699, 30));
+  found = detect_tables(headed);
+  ASSERT_EQ(found.tables.size(), 1u);
+  EXPECT_EQ(texts(found.tables[0].rows[0]), (std::vector<std::string>{"Spanning heading under/2"}));
+  EXPECT_TRUE(found.used.back());
 
   // Two lines in one row and column share a cell; a line matching no
   // column stays free.
@@ -87,6 +93,47 @@ TEST(Blocks, TablesFromLinesInColumns) {
   ASSERT_EQ(found.tables.size(), 1u);
   EXPECT_EQ(found.tables[0].rows[0][0].text, "r0c0 more");
   EXPECT_FALSE(found.used.back());
+}
+
+// Column widths from the columns' starts, never narrower than a cell's
+// text on the page with the face allowance, and the margins on both sides.
+TEST(Blocks, ColumnsHoldTheirWidestCellAndItsMargins) {
+  const auto cell = [](double x0, double width, std::size_t span = 1) {
+    TableCell c;
+    c.text = "t", c.x0 = x0, c.x1 = x0 + width, c.span = span;
+    return c;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::vector<TableCell>> rows;
+    std::vector<double> widths;
+  } const cases[] = {
+      {"narrow cells: the grid", {{cell(72, 40), cell(200, 40), cell(330, 40)}}, {128, 130, 120}},
+      {"the last column's text as wide as the table's reach",
+       {{cell(72, 40), cell(200, 40), cell(330, 116)}},
+       {128, 130, 150}},
+      {"a cell wider than its column", {{cell(72, 140), cell(200, 40), cell(330, 40)}}, {178.8, 130, 120}},
+      {"a spanning cell widens the last it covers",
+       {{cell(72, 40), cell(200, 300, 2)}, {cell(72, 40), cell(200, 40), cell(330, 40)}},
+       {128, 130, 240.8}},
+      {"an empty cell asks nothing", {{TableCell{}, cell(200, 40), cell(330, 40)}}, {128, 130, 120}},
+  };
+  for (const Case& c : cases) {
+    Table table;
+    table.columns = {72, 200, 330};
+    table.left = 72, table.right = 450;
+    table.rows = c.rows;
+    const std::vector<double> widths = column_widths(table);
+    ASSERT_EQ(widths.size(), c.widths.size()) << c.what;
+    for (std::size_t k = 0; k < widths.size(); ++k) EXPECT_NEAR(widths[k], c.widths[k], 1e-9) << c.what << " " << k;
+  }
+  // The cell boxes come from the table's lines.
+  std::vector<TextLine> lines = grid(3, {72, 200, 330});
+  lines[4].x1 = 300;
+  const PageTables found = detect_tables(lines);
+  ASSERT_EQ(found.tables.size(), 1u);
+  EXPECT_EQ(found.tables[0].rows[1][1].x0, 200);
+  EXPECT_EQ(found.tables[0].rows[1][1].x1, 300);
 }
 
 // A one-cell row between two runs joins the upper table only: its text

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "office/text_formats.hpp"
 #include "office_fixture.hpp"
 
 namespace vl::office {
@@ -79,8 +80,10 @@ TEST(Docx, RunsTablesAndPicturesNumberedAcrossPages) {
                   "<w:rPr><w:color w:val=\"FF0000\"/><w:sz w:val=\"2\"/></w:rPr><w:t xml:space=\"preserve\">Red &amp; "
                   "small</w:t>"));
   EXPECT_TRUE(has(doc, "<w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:rPr><w:sz w:val=\"3276\"/>"));
-  EXPECT_TRUE(has(doc, "<w:gridCol w:w=\"2560\"/><w:gridCol w:w=\"2600\"/><w:gridCol w:w=\"2400\"/>"));
-  EXPECT_TRUE(has(doc, "<w:tcW w:w=\"5000\" w:type=\"dxa\"/><w:gridSpan w:val=\"2\"/>"));
+  // The last column holds its 116-point cells, a fifth more for the word
+  // processor's face, and their margins: 150 points.
+  EXPECT_TRUE(has(doc, "<w:gridCol w:w=\"2560\"/><w:gridCol w:w=\"2600\"/><w:gridCol w:w=\"3000\"/>"));
+  EXPECT_TRUE(has(doc, "<w:tcW w:w=\"5600\" w:type=\"dxa\"/><w:gridSpan w:val=\"2\"/>"));
   // 912 points wide on a 456-point text width: half size; 200 points: full.
   EXPECT_TRUE(has(doc, "<wp:extent cx=\"5791200\" cy=\"635000\"/><wp:docPr id=\"1\" name=\"Picture 1\"/>"));
   EXPECT_TRUE(has(doc, "<wp:extent cx=\"2540000\""));
@@ -92,6 +95,45 @@ TEST(Docx, RunsTablesAndPicturesNumberedAcrossPages) {
                   "Target=\"media/image5.jpg\""));
   EXPECT_EQ(parts.back().first, "word/media/image5.jpg");
   EXPECT_EQ(by_name.at("word/media/image1.png"), "2");
+}
+
+// Right-to-left stretches of a paragraph and of a table cell are runs of
+// their own marked w:rtl (the paragraph's runs all sized for complex
+// script too), and spans marked dir="rtl" in HTML; the paragraph itself
+// stays left to right, as the page reads its stretches.
+TEST(Docx, RightToLeftStretchesCarryTheirDirection) {
+  const std::string arabic = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7";
+  std::vector<Page> pages(1);
+  pages[0].width = 600, pages[0].height = 800;
+  TextLine mixed = line(arabic + " 42", 300, 760, 80);
+  mixed.italic = true;
+  pages[0].lines = {mixed, line("plain", 72, 740)};
+  for (int r = 0; r < 3; ++r) {
+    for (const double x : {72.0, 200.0, 330.0})
+      pages[0].lines.push_back(line(r == 1 && x == 330 ? arabic : "c", x, 600 - 20.0 * r));
+  }
+  const auto parts = read_package(to_docx(pages, "").value());
+  if (parts.empty()) GTEST_SKIP() << "python3 is not installed";
+  const std::string& doc = parts[3].second;
+  EXPECT_TRUE(has(doc,
+                  "<w:p><w:r><w:rPr><w:i/><w:iCs/><w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/><w:rtl/></w:rPr><w:t "
+                  "xml:space=\"preserve\">" +
+                      arabic +
+                      "</w:t></w:r><w:r><w:rPr><w:i/><w:iCs/><w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/></w:rPr><w:t "
+                      "xml:space=\"preserve\"> 42</w:t></w:r></w:p>"))
+      << doc;
+  EXPECT_TRUE(has(doc, "<w:p><w:r><w:rPr><w:sz w:val=\"22\"/></w:rPr><w:t xml:space=\"preserve\">plain</w:t>"));
+  EXPECT_TRUE(has(doc,
+                  "<w:p><w:r><w:rPr><w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/><w:rtl/></w:rPr><w:t "
+                  "xml:space=\"preserve\">" +
+                      arabic + "</w:t>"));
+  EXPECT_EQ(test::count(doc, "<w:rtl/>"), 2u);
+  EXPECT_FALSE(has(doc, "w:bidi"));
+
+  const std::string html = to_html(pages, "");
+  EXPECT_TRUE(has(html, "<p><em><span dir=\"rtl\">" + arabic + "</span> 42</em></p>"));
+  EXPECT_TRUE(has(html, "<p>plain</p>"));
+  EXPECT_TRUE(has(html, "<td><span dir=\"rtl\">" + arabic + "</span></td>"));
 }
 
 TEST(Docx, TablesNeverTouchOrEndTheBody) {

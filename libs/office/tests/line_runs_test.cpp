@@ -22,42 +22,76 @@ std::vector<std::string> texts(const std::vector<TextLine>& lines) {
   return out;
 }
 
-TEST(LineRuns, JoinOnlyWhatContinuesTheLine) {
-  struct Case {
-    const char* what;
-    std::vector<TextLine> runs;
-    std::vector<std::string> lines;
-  } const cases[] = {
-      {"a word space between faces", {run("The first trace", 72, 140), run("T", 142.5, 147)}, {"The first trace T"}},
-      {"a lowered subscript touching its letter", {run("T", 72, 77), run("45", 77.2, 84, 697, 704, 7)}, {"T45"}},
-      {"a space already in the text", {run("word ", 72, 100), run("next", 103, 120)}, {"word next"}},
-      {"kerning that pulls the next run back", {run("T", 72, 78), run("race", 76, 95)}, {"Trace"}},
-      {"the next column across a gutter",
-       {run("left column", 72, 290), run("right", 310, 340)},
-       {"left column", "right"}},
-      {"the next line below", {run("first line", 72, 290), run("second", 72, 110, 688, 698)}, {"first line", "second"}},
-      {"a run further left", {run("end", 200, 220), run("start", 72, 100)}, {"end", "start"}},
-      {"a run holding a line feed", {run("one", 72, 90), run("two\nthree", 92, 120)}, {"one", "two\nthree"}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(texts(join_line_runs(c.runs)), c.lines) << c.what;
+// Glyphs of one word, 5 points a letter from x0, on the reader's line.
+std::vector<ReaderGlyph> word(std::string_view text, double x0, std::uint32_t line = 0, bool space_before = false,
+                              double size = 10) {
+  std::vector<ReaderGlyph> out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    ReaderGlyph g;
+    g.text = std::string(1, text[i]);
+    g.x0 = x0 + 5.0 * static_cast<double>(i), g.x1 = g.x0 + 5;
+    g.y0 = 700 - 12.0 * line, g.y1 = g.y0 + size;
+    g.line = line, g.size = size;
+    g.space_before = i == 0 && space_before;
+    out.push_back(std::move(g));
+  }
+  return out;
 }
 
-TEST(LineRuns, JoinedLineTakesTheStyleOfItsLongestRun) {
-  TextLine italic = run("x", 72, 77);
-  italic.italic = true;
-  TextLine body = run(" is the value", 77, 140, 700, 711, 11);
-  body.bold = true;
-  body.colour = {0.5, 0, 0};
-  TextLine mark = run("2", 140.5, 144, 705, 712, 6);
-  const std::vector<TextLine> lines = join_line_runs({italic, body, mark});
+std::vector<ReaderGlyph> operator+(std::vector<ReaderGlyph> a, const std::vector<ReaderGlyph>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::vector<ReaderGlyph> drawn(std::vector<ReaderGlyph> glyphs, std::size_t run) {
+  for (ReaderGlyph& g : glyphs) g.run = run;
+  return glyphs;
+}
+
+TEST(LineRuns, ReaderLinesPartedOnlyAtWideGaps) {
+  // Right-to-left glyphs come in logical order: the word standing right
+  // comes first.
+  std::vector<ReaderGlyph> rtl = word("a", 115) + word("b", 110) + word("c", 85, 0, true) + word("d", 80);
+  struct Case {
+    const char* what;
+    std::vector<ReaderGlyph> glyphs;
+    std::vector<std::string> lines;
+  } const cases[] = {
+      {"the reader's word spaces", word("one", 72) + word("two", 92, 0, true), {"one two"}},
+      {"no space where the reader puts none", word("one", 72) + word("two", 92), {"onetwo"}},
+      {"a gap of an em or less keeps the line", word("Qty", 72) + word("4", 97, 0, true), {"Qty 4"}},
+      {"cells more than an em apart", word("Qty", 72) + word("1420", 98, 0, true), {"Qty", "1420"}},
+      {"the reader's lines", word("one", 72) + word("two", 72, 1), {"one", "two"}},
+      {"one run's gap kept", drawn(word("or", 72) + word("-", 98, 0, true), 3), {"or -"}},
+      {"two runs' gap parted", drawn(word("or", 72), 3) + drawn(word("-", 98, 0, true), 4), {"or", "-"}},
+      {"parts in the reader's order, right to left here", rtl, {"ab", "cd"}},
+      {"a space starting a part dropped", word("ab", 72) + word("cd", 200, 0, true), {"ab", "cd"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(texts(reader_lines(c.glyphs)), c.lines) << c.what;
+  // Cells of one row stand as tall as the row, whatever their glyphs.
+  std::vector<ReaderGlyph> row = word("Qty", 72) + word("1420", 120, 0, true);
+  row[0].y1 = 714, row.back().y0 = 698;
+  const std::vector<TextLine> cells = reader_lines(row);
+  ASSERT_EQ(cells.size(), 2u);
+  for (const TextLine& cell : cells) EXPECT_TRUE(cell.y0 == 698 && cell.y1 == 714) << cell.text;
+}
+
+TEST(LineRuns, ReaderLineTakesTheStyleOfItsLongestRun) {
+  std::vector<ReaderGlyph> x = word("x", 72, 0, false, 10);
+  x[0].italic = true;
+  std::vector<ReaderGlyph> body = word("is", 80, 0, true, 11) + word("it", 93, 0, true, 11);
+  for (ReaderGlyph& g : body) g.bold = true, g.colour = {0.5, 0, 0};
+  std::vector<ReaderGlyph> mark = word("2", 104, 0, false, 6);
+  mark[0].y1 = 712;
+  const std::vector<TextLine> lines = reader_lines(x + body + mark);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].text, "x is the value2");
+  EXPECT_EQ(lines[0].text, "x is it2");
   EXPECT_EQ(lines[0].size, 11);
   EXPECT_TRUE(lines[0].bold);
   EXPECT_FALSE(lines[0].italic);
   EXPECT_EQ(lines[0].colour, (Colour{0.5, 0, 0}));
   EXPECT_EQ(lines[0].x0, 72);
-  EXPECT_EQ(lines[0].x1, 144);
+  EXPECT_EQ(lines[0].x1, 109);
   EXPECT_EQ(lines[0].y0, 700);
   EXPECT_EQ(lines[0].y1, 712);
 }

@@ -57,4 +57,10 @@ for n in z.namelist():
 
 inline bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
+inline std::size_t count(const std::string& text, const std::string& piece) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
 }  // namespace vl::office::test

@@ -45,5 +45,29 @@ TEST(OfficeText, ColoursAsBytesAndHex) {
             (std::array<std::uint8_t, 3>{0, 1, 255}));  // halves away from zero
 }
 
+// Stretches of one direction: Arabic words with the spaces between them
+// read right to left; digits, Latin and the spaces around them do not.
+TEST(OfficeText, TextInStretchesOfOneDirection) {
+  const std::string a = "\xD9\x85\xD8\xB1", b = "\xD8\xA8\xD9\x83";  // two Arabic words
+  struct Case {
+    const char* what;
+    std::string in;
+    std::vector<std::pair<std::string, bool>> out;
+  } const cases[] = {
+      {"left to right alone", "PDF 1420", {{"PDF 1420", false}}},
+      {"right to left alone, its inner space kept", a + " " + b, {{a + " " + b, true}}},
+      {"digits and Latin after", a + " " + b + " 1420 PDF", {{a + " " + b, true}, {" 1420 PDF", false}}},
+      {"digits between two words part them", a + " 12 " + b, {{a, true}, {" 12 ", false}, {b, true}}},
+      {"Latin first, spaces kept on its side", "PDF  " + a, {{"PDF  ", false}, {a, true}}},
+      {"a trailing space reads left to right", a + " ", {{a, true}, {" ", false}}},
+      {"nothing", "", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<std::string, bool>> got;
+    for (const DirectedText& piece : directed_text(c.in)) got.emplace_back(std::string(piece.text), piece.rtl);
+    EXPECT_EQ(got, c.out) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace vl::office

@@ -26,12 +26,7 @@ Package read_package(const base::ByteVec& bytes) {
 
 using test::has;
 
-std::size_t count(const std::string& text, const std::string& piece) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-  return n;
-}
-
+using test::count;
 TextLine line(std::string text, double x0, double y0, double x1, double y1, double size) {
   TextLine l;
   l.text = std::move(text);

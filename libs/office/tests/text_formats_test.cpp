@@ -32,8 +32,10 @@ TEST(Rtf, ColourTableParagraphsAndTableEdges) {
   TextLine blue = line("Blue", 72, 720);
   blue.colour = {0, 0, 1};
   pages[0].lines = {bold, red, blue};
-  // A 3-column table at 72, 200, 330 whose right edge is 450 (the widest
-  // line ends at 446); its first row's cell spans two columns.
+  // A 3-column table at 72, 200, 330 whose widest line ends at 446: the
+  // last column is that line's 116 points, a fifth more and the cell
+  // margins wide, its right edge at 480; the first row's cell spans two
+  // columns.
   pages[1].lines = {line("Across two", 72, 700, 200), line("third", 330, 700)};
   for (int r = 0; r < 3; ++r) {
     for (const double x : {72.0, 200.0, 330.0})
@@ -47,10 +49,10 @@ TEST(Rtf, ColourTableParagraphsAndTableEdges) {
   EXPECT_TRUE(has(rtf, "{\\pard\\fs22\\b Bold black\\par}\n"));
   EXPECT_TRUE(has(rtf, "{\\pard\\fs22\\cf2 Blue\\par}\n"));
   EXPECT_TRUE(has(rtf,
-                  "\\page\n\\trowd\\trgaph108\\cellx6600\\cellx9000{\\intbl\\fs22 Across two}\\cell{\\intbl\\fs22 "
+                  "\\page\n\\trowd\\trgaph108\\cellx6600\\cellx9600{\\intbl\\fs22 Across two}\\cell{\\intbl\\fs22 "
                   "third}\\cell\\row\n"))
       << rtf;
-  EXPECT_TRUE(has(rtf, "\\trowd\\trgaph108\\cellx4000\\cellx6600\\cellx9000{"));
+  EXPECT_TRUE(has(rtf, "\\trowd\\trgaph108\\cellx4000\\cellx6600\\cellx9600{"));
   EXPECT_TRUE(rtf.ends_with("}")) << rtf;
 
   std::vector<Page> plain(1);

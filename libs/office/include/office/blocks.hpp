@@ -22,6 +22,7 @@ struct TableCell {
   std::size_t span = 1;
   bool bold = false;
   bool italic = false;
+  double x0 = 0, x1 = 0;  // where its text stands on the page, left and right
   bool operator==(const TableCell&) const = default;
 };
 
@@ -33,6 +34,22 @@ struct Table {
 
 // Columns a table may have.
 inline constexpr std::size_t kMaxTableColumns = 63;
+// What a word processor leaves free inside a cell on the left and on the
+// right, in points, when the table names no cell margins.
+inline constexpr double kCellMargin = 5.4;
+
+// A word processor sets the cells in its own default face, which runs up
+// to about a fifth wider than the page's (Noto Sans or DejaVu Sans for
+// Helvetica): a cell is given that much more room than its text takes on
+// the page.
+inline constexpr double kFaceAllowance = 1.2;
+
+// Each column's width in points: from its start to the next column's (the
+// last to the table's right edge), widened so that the text of every cell
+// fits, as wide as it stands on the page with the face allowance, and the
+// cell margins on both sides; a cell over several columns widens the last
+// of them.
+std::vector<double> column_widths(const Table& table);
 
 struct ParagraphBlock {
   const TextLine* line = nullptr;

@@ -1,26 +1,48 @@
-// Text lines and paragraphs from the style runs a page's text is read in:
-// a line set in several faces or sizes (an italic variable, a subscript, a
-// footnote mark) comes out of the text reader as one run per style, and a
-// flowing document that made each run, or each line, its own paragraph
-// would break lines apart and keep the page's hyphenation. Pure functions.
+// Text lines and paragraphs from the page's extracted text: the text
+// reader's lines (right-to-left runs already in logical order, word spaces
+// already placed) become the export's lines, and a flowing document joins
+// them into paragraphs, or each line would be its own paragraph and keep
+// the page's hyphenation. Pure functions.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "office/page.hpp"
 
 namespace vl::office {
 
-// Runs joined, in their order, while each next run continues the line of
-// the one before: it overlaps it by half the lower height vertically and
-// starts at most one em after its end (and not more than a third of an em
-// before it). A gap wider than a fifth of an em is a word space. The joined
-// line's size, colour, bold and italic are those of its run with the most
-// text (the first of equals); its box covers all of them. Runs holding a
-// line feed are never joined.
-std::vector<TextLine> join_line_runs(std::vector<TextLine> runs);
+// One glyph as the text reader gives it, in its reading order, with the
+// style of the text run that drew it; its box in points, y up, as
+// TextLine's.
+struct ReaderGlyph {
+  std::string text;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  std::uint32_t line = 0;     // the reader's line; glyphs of one line are consecutive
+  bool space_before = false;  // the reader's word space
+  // The text-showing run of the content that drew it, counted from 1; 0
+  // for none known.
+  std::size_t run = 0;
+  double size = 0;
+  Colour colour{};
+  bool bold = false;
+  bool italic = false;
+};
 
-// Lines (from join_line_runs) joined, in their order, into the paragraphs
+// The reader's lines as export lines, in the reader's order. A line whose
+// glyphs, side by side, stand more than an em apart (the cells of a table
+// row, text across a gutter) is parted there, unless one run drew both
+// (where a glyph without text left the gap), its parts in the order the
+// reader meets them; each keeps the reader's order and word spaces. A line's
+// size, colour, bold and italic are those of its style run (consecutive
+// glyphs of one style) with the most text, the first of equals; its box
+// covers its glyphs, and the parts of one line are all as tall as it.
+std::vector<TextLine> reader_lines(std::span<const ReaderGlyph> glyphs);
+
+// Lines (from reader_lines) joined, in their order, into the paragraphs
 // a flowing document writes: the next line continues the paragraph when it
 // is set in the same face and size (within a tenth), lies the next line
 // down (baselines at most 1.6 em apart), starts within 1.5 em of the line

@@ -56,4 +56,17 @@ std::string rgb_hex(const Colour& colour);
 // default, never written out).
 std::optional<std::string> colour_hex(const Colour& colour);
 
+// A stretch of a text and the way it reads.
+struct DirectedText {
+  std::string_view text;
+  bool rtl = false;
+};
+// The text in stretches of one direction, in order: a stretch of the
+// characters of right-to-left scripts, with the spaces between them, reads
+// right to left; digits, punctuation and the rest read left to right. The
+// text reader puts each such stretch in logical order and the stretches in
+// the page's order from left to right, so a left-to-right paragraph of
+// these stretches shows them as the page does.
+std::vector<DirectedText> directed_text(std::string_view text);
+
 }  // namespace vl::office

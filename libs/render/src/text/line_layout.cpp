@@ -132,7 +132,9 @@ void emit_line(const std::vector<Kept>& kept, const TextLine& line, std::uint32_
     } else {
       has_space = g > threshold && !p.blank && !n.blank;
     }
-    if (has_space) space[index_in_c(std::max(x_sorted[i - 1], x_sorted[i]))] = true;
+    // Before whichever of the two reads later: glyphs drawn in visual order
+    // and reversed into logical order get their spaces between the words.
+    if (has_space) space[std::max(index_in_c(x_sorted[i - 1]), index_in_c(x_sorted[i]))] = true;
   }
 
   for (std::size_t i = 0; i < c.size(); ++i) {

@@ -141,6 +141,15 @@ TEST(LineLayout, RightToLeftRunsComeOutInLogicalOrder) {
   const std::vector<TextGlyph> with_gap = {glyph("\u05d0", 40, 0, 46, 10), glyph("\u05d1", 34, 0, 40, 10),
                                            glyph("\u05d2", 20, 0, 26, 10), glyph("\u05d3", 14, 0, 20, 10)};
   EXPECT_EQ(layout_text(with_gap), "\u05d0\u05d1 \u05d2\u05d3");
+
+  // Drawn in visual order, left to right: the space still between the
+  // words, not inside the first.
+  std::vector<TextGlyph> visual(with_gap.rbegin(), with_gap.rend());
+  EXPECT_EQ(layout_text(visual), "\u05d0\u05d1 \u05d2\u05d3");
+  // Latin drawn out of order keeps its space too.
+  EXPECT_EQ(layout_text({glyph("c", 16, 0, 22, 10), glyph("d", 22.5f, 0, 28.5f, 10), glyph("a", 0, 0, 6, 10),
+                         glyph("b", 6.5f, 0, 12.5f, 10)}),
+            "ab cd");
 }
 
 TEST(LineLayout, ColumnsReadOneAfterTheOther) {

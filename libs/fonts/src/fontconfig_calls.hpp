@@ -22,6 +22,7 @@ namespace vl::fonts::detail {
   X(FcCharSetCreate)                      \
   X(FcCharSetDestroy)                     \
   X(FcCharSetHasChar)                     \
+  X(FcConfigDestroy)                      \
   X(FcConfigSubstitute)                   \
   X(FcDefaultSubstitute)                  \
   X(FcFontSetDestroy)                     \

@@ -1,9 +1,7 @@
 #include "fonts/installed_faces.hpp"
 
 #include <algorithm>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string_view>
 
 #include "fontconfig_calls.hpp"
@@ -23,13 +21,9 @@ struct CharSetDeleter {
 struct FontSetDeleter {
   void operator()(FcFontSet* s) const { fc().FcFontSetDestroy(s); }
 };
-
-// The configuration with its font list, read once: scanning the font
-// folders' caches is the slow part of a lookup.
-FcConfig* configuration() {
-  static FcConfig* const kConfig = fc().FcInitLoadConfigAndFonts();
-  return kConfig;
-}
+struct ConfigDeleter {
+  void operator()(FcConfig* c) const { fc().FcConfigDestroy(c); }
+};
 
 std::string text_of(FcPattern* pattern, const char* key) {
   FcChar8* value = nullptr;
@@ -57,9 +51,11 @@ FaceChoice choose_installed_faces(std::span<const char32_t> chars) {
     choice.missing = std::move(wanted);
     return choice;
   }
-  static std::mutex mutex;
-  const std::lock_guard lock(mutex);
-  FcConfig* config = configuration();
+  // A configuration of its own (a few milliseconds to read the font
+  // caches): one kept for the process would hold memory fontconfig reaches
+  // only through its mapped cache files.
+  const std::unique_ptr<FcConfig, ConfigDeleter> owned(fc().FcInitLoadConfigAndFonts());
+  FcConfig* config = owned.get();
   std::unique_ptr<FcPattern, PatternDeleter> pattern(fc().FcPatternCreate());
   std::unique_ptr<FcCharSet, CharSetDeleter> needed(fc().FcCharSetCreate());
   if (config == nullptr || !pattern || !needed) {

@@ -3,7 +3,8 @@
 // lookup answers for every character of a document. Only faces with
 // TrueType or CFF outlines are chosen, as those can be embedded.
 //
-// Thread-safety: any thread may call; lookups are serialised.
+// Thread-safety: any thread may call; each lookup reads fontconfig's
+// configuration and caches afresh.
 #pragma once
 
 #include <span>

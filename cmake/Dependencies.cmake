@@ -12,6 +12,9 @@ if(NOT TARGET harfbuzz::harfbuzz)
   add_library(harfbuzz::harfbuzz ALIAS PkgConfig::HARFBUZZ)
 endif()
 pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
+# Installed fonts for text the standard fonts lack: headers here, the
+# library opened on demand by the fonts library.
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 # Drawing, colour and image codecs.
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)

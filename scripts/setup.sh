@@ -10,7 +10,7 @@ packages=(
   python3 clang-format-14
   # libraries
   zlib1g-dev libdeflate-dev libssl-dev openssl libicu-dev
-  libfreetype-dev libharfbuzz-dev libbrotli-dev
+  libfreetype-dev libharfbuzz-dev libfontconfig-dev libbrotli-dev
   libcairo2-dev liblcms2-dev libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev
   libopenjp2-7-dev libtiff-dev libgif-dev libjbig2dec0-dev libxml2-dev
   nlohmann-json3-dev

@@ -69,9 +69,11 @@ JsonResult doc_compare(Session& session, const Json& args) {
     for (const engine::VisualDifference& region : *regions) visual.push_back(region_json(region));
   }
   using vl::compare::ChangeKind;
+  // Pages that look different are not identical, whatever their words.
+  const bool identical = comparison->is_empty() && visual.empty();
   return Json{{"changes", std::move(changes)},
               {"deleted", comparison->count(ChangeKind::Deleted)},
-              {"identical", comparison->is_empty()},
+              {"identical", identical},
               {"inserted", comparison->count(ChangeKind::Inserted)},
               {"new_words", comparison->new_words},
               {"old_words", comparison->old_words},

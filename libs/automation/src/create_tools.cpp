@@ -77,7 +77,9 @@ JsonResult create_separate(Session& session, const Json& args, const std::vector
     const auto output = unique_pdf_path(folder, stem);
     if (!output) return base::err(path_error(folder / (stem + ".pdf"), "every free name is taken"));
     VL_CHECK(write_output_file(*output, *input.bytes));
-    files.push_back({{"bytes", input.bytes->size()}, {"output", base::utf8::lossy(output->string())}, {"path", path}});
+    Json file = {{"bytes", input.bytes->size()}, {"output", base::utf8::lossy(output->string())}, {"path", path}};
+    if (!input.warnings.empty()) file["warnings"] = input.warnings;
+    files.push_back(std::move(file));
   }
   return Json{{"files", std::move(files)}};
 }
@@ -89,6 +91,7 @@ JsonResult doc_create(Session& session, const Json& args) {
   VL_TRY(const auto name, args::opt_str(args, "name"));
   std::string derived;
   base::Result<engine::FileBytes, engine::EngineError> bytes = engine::FileBytes();
+  std::vector<std::string> warnings;
   if (from == "blank") {
     VL_TRY(const auto pages, args::opt_int(args, "pages"));
     VL_TRY(const auto width, args::opt_f64(args, "width"));
@@ -122,12 +125,20 @@ JsonResult doc_create(Session& session, const Json& args) {
     } else {
       return base::err(ToolError::invalid_argument("text needs `text` or `path`"));
     }
-    bytes = session.engine().create_from_bytes(title, content);
+    auto made = session.engine().create_text(title, content);
+    if (made.ok()) {
+      warnings = std::move(made->warnings);
+      bytes = std::move(made->bytes);
+    } else {
+      bytes = base::err(std::move(made).error());
+    }
     derived = title + ".pdf";
   } else {
     return base::err(ToolError::invalid_argument("unknown source " + std::string(from)));
   }
-  return open_new(session, name ? std::string(*name) : derived, bytes);
+  VL_TRY(Json opened, open_new(session, name ? std::string(*name) : derived, bytes));
+  if (!warnings.empty()) opened["warnings"] = warnings;
+  return opened;
 }
 
 JsonResult doc_create_multiple(Session& session, const Json& args) {
@@ -145,15 +156,19 @@ JsonResult doc_create_multiple(Session& session, const Json& args) {
   if (pages != nullptr && !pages->is_null() && (!pages->is_array() || pages->size() != paths.size()))
     return base::err(ToolError::invalid_argument("pages must list a range (or null) for each path"));
   std::vector<engine::DocumentInput> inputs;
+  std::vector<std::string> warnings;
   for (std::size_t i = 0; i < paths.size(); ++i) {
     VL_TRY(auto converted, convert_file(session, paths[i]));
+    for (std::string& warning : converted.second.warnings) warnings.push_back(paths[i] + ": " + std::move(warning));
     std::optional<std::string> range;
     if (pages != nullptr && pages->is_array() && (*pages)[i].is_string()) range = (*pages)[i].get<std::string>();
     inputs.push_back({std::move(converted.first), std::move(converted.second.bytes), std::move(range)});
   }
   auto combined = session.engine().merge_inputs(inputs, {});
   if (!combined.ok()) return base::err(ToolError::from_error(combined.error()));
-  return session.deliver_document(args, combined.value(), "Combined", {});
+  VL_TRY(Json delivered, session.deliver_document(args, combined.value(), "Combined", {}));
+  if (!warnings.empty() && delivered.is_object()) delivered["warnings"] = std::move(warnings);
+  return delivered;
 }
 
 }  // namespace vl::automation

@@ -81,25 +81,46 @@ TEST(CompareTools, OtherMustBeAnOpenDocument) {
             "no open document " + pair.older.dump());
 }
 
-// A difference only in drawings: the text is identical, the look is not.
+// Differences only in drawings or pictures: the text is the same, the look
+// is not, so a visual comparison must not call the documents identical.
 TEST(CompareTools, VisualRegionsOnlyWhenAsked) {
-  Session session;
-  const Json older = test::open_pdf(session, testkit::content_pdf({"BT /F1 12 Tf 72 700 Td (same) Tj ET"}));
-  const Json newer = test::open_pdf(
-      session, testkit::content_pdf({"BT /F1 12 Tf 72 700 Td (same) Tj ET 1 0 0 rg 200 200 40 40 re f"}));
-  const Json plain = call(session, "doc_compare", {{"doc", newer}, {"other", older}});
-  EXPECT_EQ(plain["identical"], true);
-  EXPECT_EQ(plain["visual"], Json::array());
-  const Json visual = call(session, "doc_compare", {{"doc", newer}, {"other", older}, {"visual", true}});
-  EXPECT_EQ(visual["identical"], true);
-  ASSERT_EQ(visual["visual"].size(), 1u);
-  EXPECT_EQ(visual["visual"][0]["page"], 1);
-  const Json& rect = visual["visual"][0]["rect"];
-  EXPECT_LE(rect[0].get<double>(), 200);
-  EXPECT_LE(rect[1].get<double>(), 200);
-  EXPECT_GE(rect[2].get<double>(), 240);
-  EXPECT_GE(rect[3].get<double>(), 240);
-  EXPECT_LT(rect[2].get<double>() - rect[0].get<double>(), 60);
+  const std::string text = "BT /F1 12 Tf 72 700 Td (same) Tj ET ";
+  const std::string picture = "q 40 0 0 40 200 200 cm BI /W 2 /H 1 /BPC 8 /CS /G /F /AHx ID ";
+  struct Case {
+    const char* name;
+    std::string older;
+    std::string newer;
+    bool differs;
+  };
+  const Case cases[] = {
+      {"drawing", text, text + "1 0 0 rg 200 200 40 40 re f", true},
+      {"image", text + picture + "00FF> EI Q", text + picture + "FF00> EI Q", true},
+      {"same image", text + picture + "00FF> EI Q", text + picture + "00FF> EI Q", false},
+  };
+  for (const Case& c : cases) {
+    Session session;
+    const Json older = test::open_pdf(session, testkit::content_pdf({c.older}));
+    const Json newer = test::open_pdf(session, testkit::content_pdf({c.newer}));
+    const Json plain = call(session, "doc_compare", {{"doc", newer}, {"other", older}});
+    EXPECT_EQ(plain["identical"], true) << c.name;
+    EXPECT_EQ(plain["changes"], Json::array()) << c.name;
+    EXPECT_EQ(plain["visual"], Json::array()) << c.name;
+    const Json visual = call(session, "doc_compare", {{"doc", newer}, {"other", older}, {"visual", true}});
+    EXPECT_EQ(visual["identical"], !c.differs) << c.name;
+    EXPECT_EQ(visual["changes"], Json::array()) << c.name;
+    if (!c.differs) {
+      EXPECT_EQ(visual["visual"], Json::array()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(visual["visual"].size(), 1u) << c.name;
+    EXPECT_EQ(visual["visual"][0]["page"], 1);
+    const Json& rect = visual["visual"][0]["rect"];
+    EXPECT_LE(rect[0].get<double>(), 200) << c.name;
+    EXPECT_LE(rect[1].get<double>(), 200) << c.name;
+    EXPECT_GE(rect[2].get<double>(), 240) << c.name;
+    EXPECT_GE(rect[3].get<double>(), 240) << c.name;
+    EXPECT_LT(rect[2].get<double>() - rect[0].get<double>(), 60) << c.name;
+  }
 }
 
 TEST(CompareTools, ReportIsWrittenAfterTheComparison) {

@@ -60,6 +60,30 @@ TEST(CreateTools, DocCreateNamesAndPages) {
   }
 }
 
+// Text outside WinAnsiEncoding is kept (installed fonts embedded); what no
+// installed font has is named in the result instead of vanishing.
+TEST(CreateTools, DocCreateTextWarnsOfCharactersNoFontHas) {
+  Workspace w;
+  const std::string warning = "1 characters could not be shown (no installed font has them): U+10FFFD";
+  EXPECT_TRUE(testkit::write_file(w.folder / "odd.txt", base::as_bytes("\xCE\xB1 \xF4\x8F\xBF\xBD")));
+  struct Case {
+    Json args;
+    Json warnings;  // null: no warnings key
+  };
+  const Case cases[] = {
+      {{{"from", "text"}, {"text", "\xCE\xB1\xCE\xB2 \xD0\x96 \xE6\x97\xA5"}}, nullptr},
+      {{{"from", "text"}, {"text", "a \xF4\x8F\xBF\xBD"}}, Json::array({warning})},
+      {{{"from", "text"}, {"path", "odd.txt"}}, Json::array({warning})},
+  };
+  for (const Case& c : cases) {
+    const Json summary = call(w.session, "doc_create", c.args);
+    EXPECT_EQ(summary["pages"], 1) << c.args.dump();
+    EXPECT_EQ(summary.contains("warnings") ? summary["warnings"] : Json(nullptr), c.warnings) << c.args.dump();
+  }
+  const Json combined = call(w.session, "doc_create_multiple", {{"paths", {"a.pdf", "odd.txt"}}});
+  EXPECT_EQ(combined["warnings"], Json::array({"odd.txt: " + warning}));
+}
+
 TEST(CreateTools, DocCreateRefusals) {
   Workspace w;
   const std::string sub = (fs::canonical(w.folder.path()) / "sub").string();

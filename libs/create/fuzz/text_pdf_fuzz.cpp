@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(width < 3 || height < 3);
     return 0;
   }
-  const auto saved = made->save({});
+  const auto saved = made->document.save({});
   check(saved.ok());
   check(cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(saved->bytes)).ok());
   return 0;

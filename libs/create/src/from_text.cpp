@@ -1,6 +1,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <variant>
 
@@ -10,6 +11,7 @@
 #include "create/text.hpp"
 #include "fonts/standard_text.hpp"
 #include "names.hpp"
+#include "text_fonts.hpp"
 
 namespace vl::create {
 
@@ -49,13 +51,14 @@ std::string prepare(std::string_view text) {
 struct PageBreak {};
 using Item = std::variant<std::string, PageBreak>;
 
-std::vector<Item> lines_of(std::string_view text, double size, double width) {
+std::vector<Item> lines_of(std::string_view text, double size, double width, const detail::TextFonts& text_fonts) {
+  const std::function<double(char32_t)> char_width = [&](char32_t c) { return text_fonts.width(c); };
   std::vector<Item> items;
   std::size_t start = 0;
   while (true) {
     std::size_t feed = text.find('\f', start);
     std::string_view section = text.substr(start, feed == std::string_view::npos ? feed : feed - start);
-    for (std::string& line : fonts::wrap_text(section, size, width)) items.emplace_back(std::move(line));
+    for (std::string& line : fonts::wrap_text(section, size, width, char_width)) items.emplace_back(std::move(line));
     if (feed == std::string_view::npos) break;
     items.emplace_back(PageBreak{});
     start = feed + 1;
@@ -73,8 +76,8 @@ std::size_t lines_per_page(double page_height, double leading) {
 
 }  // namespace
 
-base::Result<cos::Document, Error> from_text(std::string_view title, std::string_view text, double page_width,
-                                             double page_height, double font_size) {
+base::Result<TextDocument, Error> from_text(std::string_view title, std::string_view text, double page_width,
+                                            double page_height, double font_size) {
   // Without this check a NaN or negative size would be written as a page of
   // no size.
   if (!usable_side(page_width) || !usable_side(page_height))
@@ -83,7 +86,10 @@ base::Result<cos::Document, Error> from_text(std::string_view title, std::string
   const double leading = 1.25 * size;
   const double width = std::max(page_width - 144, 36.0);
 
-  const std::vector<Item> items = lines_of(prepare(text), size, width);
+  cos::Document doc = cos::Document::new_document();
+  const std::string prepared = prepare(text);
+  const detail::TextFonts text_fonts(doc, prepared);
+  const std::vector<Item> items = lines_of(prepared, size, width, text_fonts);
   const std::size_t per_page = lines_per_page(page_height, leading);
   std::vector<std::vector<const std::string*>> pages(1);
   for (const Item& item : items) {
@@ -92,7 +98,6 @@ base::Result<cos::Document, Error> from_text(std::string_view title, std::string
     if (line) pages.back().push_back(line);
   }
 
-  cos::Document doc = cos::Document::new_document();
   cos::Dictionary font;
   font.set(n::kType, cos::Object::name(n::kFont));
   font.set(n::kSubtype, cos::Object::name(n::kType1));
@@ -101,24 +106,29 @@ base::Result<cos::Document, Error> from_text(std::string_view title, std::string
   auto font_id = doc.add_object(cos::Object(std::move(font)));
   if (!font_id.ok()) return base::err(Error::general(font_id.error().fmt()));
 
+  const std::string size_text = shortest(size);
   const std::string start =
-      "BT /F1 " + shortest(size) + " Tf " + fixed3(leading) + " TL 72 " + fixed3(page_height - 72 - size) + " Td\n";
+      "BT /F1 " + size_text + " Tf " + fixed3(leading) + " TL 72 " + fixed3(page_height - 72 - size) + " Td\n";
   for (const auto& page : pages) {
     std::string content = start;
+    std::size_t current = 0;
     for (const std::string* line : page) {
-      base::ByteVec literal = fonts::pdf_string_literal(fonts::encode_winansi(*line));
-      content.append(base::as_chars(literal));
-      content += " Tj T*\n";
+      text_fonts.append_line(content, *line, size_text, current);
+      content += " T*\n";
     }
     content += "ET\n";
     cos::Dictionary fonts;
     fonts.set(detail::names::kF1, cos::Object(font_id.value()));
+    for (std::size_t i = 0; i < text_fonts.embedded().size(); ++i)
+      fonts.set(cos::KeyView("F" + std::to_string(i + 2)), cos::Object(text_fonts.embedded()[i]));
     cos::Dictionary resources;
     resources.set(n::kFont, cos::Object(std::move(fonts)));
     VL_CHECK(add_page(doc, page_width, page_height, std::move(resources), base::as_bytes(content)));
   }
   VL_CHECK(set_info(doc, title));
-  return doc;
+  TextDocument made{std::move(doc), {}};
+  if (auto warning = text_fonts.warning()) made.warnings.push_back(std::move(*warning));
+  return made;
 }
 
 base::Result<cos::Document, Error> blank(double width, double height, std::uint32_t count) {

@@ -211,7 +211,8 @@ TEST_F(PeerCheck, TextComesBack) {
   for (const Case& c : cases) {
     auto doc = from_text("notes", text::decode_bytes(c.bytes), 612, 792, 11);
     ASSERT_TRUE(doc.ok());
-    auto pdf = save(*doc, "text.pdf");
+    EXPECT_TRUE(doc->warnings.empty());
+    auto pdf = save(doc->document, "text.pdf");
     auto out = testkit::run_tool({"pdftotext", "-enc", "UTF-8", "-nopgbrk", pdf.string(), "-"});
     ASSERT_TRUE(out.ok());
     std::string got = out.out;
@@ -222,9 +223,59 @@ TEST_F(PeerCheck, TextComesBack) {
   std::string many;
   for (int i = 0; i < 100; ++i) many += "line " + std::to_string(i) + "\n";
   auto doc = from_text("many", many, 612, 792, 11);
-  auto pdf = save(*doc, "many.pdf");
+  auto pdf = save(doc->document, "many.pdf");
   auto info = testkit::run_tool({"qpdf", "--show-npages", pdf.string()});
   EXPECT_EQ(info.out, "3\n");
+}
+
+// Characters outside WinAnsiEncoding are set in embedded subsets of the
+// installed fonts and read back exactly; those no font has are named.
+TEST_F(PeerCheck, OtherScriptsComeBackFromEmbeddedSubsets) {
+  if (!testkit::tool_available("pdffonts")) GTEST_SKIP() << "pdffonts is not installed";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"greek", "Caf\xC3\xA9 \xCE\xB1\xCE\xB2\xCE\xB3 \xCE\xA9mega", {}},
+      {"cyrillic", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80!", {}},
+      // Japanese and Simplified Chinese.
+      {"cjk", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xA8\xE6\xB1\x89\xE8\xAF\xAD (x)\nnext line", {}},
+      {"missing",
+       "a\xF4\x8F\xBF\xBD"
+       "b \xCE\xB1",
+       {"1 characters could not be shown (no installed font has them): U+10FFFD"}},
+  };
+  for (const Case& c : cases) {
+    auto doc = from_text("notes", c.text, 612, 792, 11);
+    ASSERT_TRUE(doc.ok()) << c.name;
+    EXPECT_EQ(doc->warnings, c.warnings) << c.name;
+    auto pdf = save(doc->document, std::string(c.name) + ".pdf");
+    auto out = testkit::run_tool({"pdftotext", "-enc", "UTF-8", "-nopgbrk", pdf.string(), "-"});
+    ASSERT_TRUE(out.ok()) << c.name;
+    std::string got = out.out;
+    while (!got.empty() && (got.back() == '\n' || got.back() == '\f')) got.pop_back();
+    std::string expected = c.text;
+    if (!c.warnings.empty()) expected.replace(expected.find("\xF4\x8F\xBF\xBD"), 4, "?");
+    EXPECT_EQ(got, expected) << c.name;
+    // pdffonts: Helvetica, then each embedded subset ("yes yes" for
+    // embedded and subset, with a ToUnicode map).
+    auto fonts = testkit::run_tool({"pdffonts", pdf.string()});
+    ASSERT_TRUE(fonts.ok()) << c.name;
+    std::istringstream lines(fonts.out);
+    std::string line;
+    int subsets = 0;
+    for (int i = 0; std::getline(lines, line); ++i) {
+      if (i < 2 || line.find("Helvetica") == 0) continue;
+      EXPECT_EQ(line[6], '+') << line;
+      EXPECT_NE(line.find("CID "), std::string::npos) << line;
+      EXPECT_NE(line.find("Identity-H"), std::string::npos) << line;
+      EXPECT_NE(line.find(" yes yes yes "), std::string::npos) << line;
+      ++subsets;
+    }
+    EXPECT_GE(subsets, 1) << c.name << "\n" << fonts.out;
+  }
 }
 
 TEST_F(PeerCheck, BlankPagesAreValid) {

@@ -12,9 +12,9 @@ namespace {
 
 namespace n = cos::names;
 
-std::vector<std::string> contents(const base::Result<cos::Document, Error>& doc) {
+std::vector<std::string> contents(const base::Result<TextDocument, Error>& doc) {
   std::vector<std::string> out;
-  for (const auto& page : test::pages_of(*doc)) out.push_back(test::content_of(*doc, page));
+  for (const auto& page : test::pages_of(doc->document)) out.push_back(test::content_of(doc->document, page));
   return out;
 }
 
@@ -35,10 +35,10 @@ TEST(FromText, LetterPageAtElevenPoints) {
   EXPECT_EQ(pages[0].rfind("BT /F1 11 Tf 13.750 TL 72 709.000 Td\n", 0), 0u);
   EXPECT_EQ(count_of(pages[0], " Tj T*\n"), 47u);
   EXPECT_EQ(pages[1], "BT /F1 11 Tf 13.750 TL 72 709.000 Td\n(word) Tj T*\nET\n");
-  auto page = test::pages_of(*doc)[0];
+  auto page = test::pages_of(doc->document)[0];
   EXPECT_EQ(test::page_size(page), (std::pair{612.0, 792.0}));
   auto font_ref = page.get_dict(n::kResources)->get_dict(n::kFont)->get("F1");
-  auto font = doc->object(font_ref->as_reference()->number);
+  auto font = doc->document.object(font_ref->as_reference()->number);
   EXPECT_EQ(base::as_chars(*font->as_dict()->get_name(n::kBaseFont)), "Helvetica");
   EXPECT_EQ(base::as_chars(*font->as_dict()->get_name(n::kEncoding)), "WinAnsiEncoding");
 }
@@ -66,9 +66,10 @@ TEST(FromText, PagingAndCharacters) {
       {"a\fb", {"(a) Tj T*\nET\n", "(b) Tj T*\nET\n"}},  // a form feed breaks the page
       {"a\f", {"(a) Tj T*\nET\n", "() Tj T*\nET\n"}},    // the empty section after it
       {"a\f\fb", {"(a) Tj T*\nET\n", "() Tj T*\nET\n", "(b) Tj T*\nET\n"}},
-      {"\tx\ty", {"(x    y) Tj T*\nET\n"}},                               // a leading tab goes with the spaces
-      {"a\r\nb", {"(a) Tj T*\n(b) Tj T*\nET\n"}},                         // CR LF is one break
-      {"caf\xC3\xA9 \xCE\xB1 (x)", {"(caf\xE9 ? \\(x\\)) Tj T*\nET\n"}},  // WinAnsi, ? for Greek
+      {"\tx\ty", {"(x    y) Tj T*\nET\n"}},        // a leading tab goes with the spaces
+      {"a\r\nb", {"(a) Tj T*\n(b) Tj T*\nET\n"}},  // CR LF is one break
+      // WinAnsi, and ? for a character no installed font has (U+10FFFD)
+      {"caf\xC3\xA9 \xF4\x8F\xBF\xBD (x)", {"(caf\xE9 ? \\(x\\)) Tj T*\nET\n"}},
   };
   for (const Case& c : cases) {
     auto doc = from_text("t", c.text, 612, 792, 11);

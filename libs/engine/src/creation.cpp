@@ -59,8 +59,16 @@ base::Result<FileBytes, EngineError> Engine::create_from_image_bytes(std::span<c
   return create_from_images(images, std::nullopt);
 }
 
+base::Result<NewText, EngineError> Engine::create_text(std::string_view name, std::string_view text) const {
+  auto made = create::from_text(name, text, 612, 792, 11);
+  if (!made.ok()) return base::err(EngineError(EngineError::Message{made.error().fmt()}));
+  VL_TRY(FileBytes bytes, new_document_bytes(std::move(made->document), {}));
+  return NewText{std::move(bytes), std::move(made->warnings)};
+}
+
 base::Result<FileBytes, EngineError> Engine::create_from_bytes(std::string_view name, std::string_view text) const {
-  return bytes_of(*this, create::from_text(name, text, 612, 792, 11));
+  VL_TRY(NewText made, create_text(name, text));
+  return std::move(made.bytes);
 }
 
 base::Result<FileBytes, EngineError> Engine::summarize_comments(DocumentId id, SummaryOrder order) const {
@@ -78,17 +86,17 @@ base::Result<ConvertedInput, EngineError> convert_to_pdf(const Engine& engine, s
     switch (*kind) {
       case create::InputKind::Pdf: {
         VL_CHECK(load_named_source(name, bytes, std::nullopt));
-        return ConvertedInput{InputKind::Pdf, bytes};
+        return ConvertedInput{InputKind::Pdf, bytes, {}};
       }
       case create::InputKind::Image: {
         const DocumentInput image[] = {{std::string(name), bytes, std::nullopt}};
         VL_TRY(FileBytes pdf, engine.create_from_image_bytes(image));
-        return ConvertedInput{InputKind::Image, std::move(pdf)};
+        return ConvertedInput{InputKind::Image, std::move(pdf), {}};
       }
       case create::InputKind::Text: {
         const std::string text = create::text::decode_bytes(content);
-        VL_TRY(FileBytes pdf, engine.create_from_bytes(stem_of(name), text));
-        return ConvertedInput{InputKind::Text, std::move(pdf)};
+        VL_TRY(NewText made, engine.create_text(stem_of(name), text));
+        return ConvertedInput{InputKind::Text, std::move(made.bytes), std::move(made.warnings)};
       }
     }
     return base::err(cant_use(name, "the file could not be read"));

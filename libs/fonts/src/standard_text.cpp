@@ -23,13 +23,15 @@ constexpr std::array<char16_t, 32> kWin1252High = {
 
 bool is_one_of(char32_t ch, std::u32string_view set) { return set.find(ch) != std::u32string_view::npos; }
 
-double width_at(std::int64_t thousandths, double size) { return static_cast<double>(thousandths) * size / 1000.0; }
+double width_at(double thousandths, double size) { return thousandths * size / 1000.0; }
 
 std::int64_t width_sum(std::string_view text) {
   std::int64_t sum = 0;
   for (std::size_t pos = 0; pos < text.size();) sum += standard_char_width(base::utf8::next_char(text, pos));
   return sum;
 }
+
+using CharWidth = std::function<double(char32_t)>;
 
 void append_code_unit16(base::ByteVec& out, std::uint32_t unit) {
   out.push_back(static_cast<std::uint8_t>(unit >> 8));
@@ -39,12 +41,13 @@ void append_code_unit16(base::ByteVec& out, std::uint32_t unit) {
 // Greedy wrapping of one paragraph (no line breaks inside) into lines.
 class ParagraphWrapper {
  public:
-  ParagraphWrapper(double size, double max_width, std::vector<std::string>& lines)
-      : size_(size), max_width_(max_width), lines_(lines) {}
+  ParagraphWrapper(double size, double max_width, const CharWidth& char_width, std::vector<std::string>& lines)
+      : size_(size), max_width_(max_width), char_width_(char_width), space_(char_width(U' ')), lines_(lines) {}
 
   void add_word(std::string_view word) {
-    const std::int64_t word_sum = width_sum(word);
-    const std::int64_t candidate = line_.empty() ? word_sum : sum_ + kSpaceWidth + word_sum;
+    double word_sum = 0;
+    for (std::size_t pos = 0; pos < word.size();) word_sum += char_width_(base::utf8::next_char(word, pos));
+    const double candidate = line_.empty() ? word_sum : sum_ + space_ + word_sum;
     if (width_at(candidate, size_) <= max_width_) {
       if (!line_.empty()) line_ += ' ';
       line_ += word;
@@ -55,7 +58,7 @@ class ParagraphWrapper {
     // Too long for a line of its own: break between characters.
     for (std::size_t pos = 0; pos < word.size();) {
       const std::size_t start = pos;
-      const int w = standard_char_width(base::utf8::next_char(word, pos));
+      const double w = char_width_(base::utf8::next_char(word, pos));
       if (!line_.empty() && width_at(sum_ + w, size_) > max_width_) finish();
       line_.append(word.substr(start, pos - start));
       sum_ += w;
@@ -71,9 +74,11 @@ class ParagraphWrapper {
  private:
   double size_;
   double max_width_;
+  const CharWidth& char_width_;
+  double space_;
   std::vector<std::string>& lines_;
   std::string line_;
-  std::int64_t sum_ = 0;
+  double sum_ = 0;
 };
 
 template <typename F>
@@ -107,7 +112,9 @@ int standard_char_width(char32_t ch) {
   return 584;
 }
 
-double standard_text_width(std::string_view text, double size) { return width_at(width_sum(text), size); }
+double standard_text_width(std::string_view text, double size) {
+  return width_at(static_cast<double>(width_sum(text)), size);
+}
 
 bool is_wide(char32_t ch) {
   static constexpr std::array<std::pair<char32_t, char32_t>, 12> kWide = {{
@@ -143,9 +150,14 @@ double cjk_text_width(std::string_view text, double size) {
 }
 
 std::vector<std::string> wrap_text(std::string_view text, double size, double max_width) {
+  static const CharWidth kStandard = [](char32_t ch) { return static_cast<double>(standard_char_width(ch)); };
+  return wrap_text(text, size, max_width, kStandard);
+}
+
+std::vector<std::string> wrap_text(std::string_view text, double size, double max_width, const CharWidth& char_width) {
   std::vector<std::string> lines;
   split(text, "\r\n", [&](std::string_view paragraph) {
-    ParagraphWrapper wrapper(size, max_width, lines);
+    ParagraphWrapper wrapper(size, max_width, char_width, lines);
     split(paragraph, " ", [&](std::string_view word) { wrapper.add_word(word); });
     wrapper.finish();
   });

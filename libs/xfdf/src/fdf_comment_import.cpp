@@ -24,8 +24,8 @@ struct Reply {
 
 }  // namespace
 
-base::Result<std::uint64_t, cos::Error> import_fdf_comments(const cos::Document& fdf, const cos::Dictionary& fdf_dict,
-                                                            cos::Document& document) {
+base::Result<std::uint64_t, Error> import_fdf_comments(const cos::Document& fdf, const cos::Dictionary& fdf_dict,
+                                                       cos::Document& document) {
   const cos::Object* annots_entry = fdf_dict.get(names::kAnnots);
   if (annots_entry == nullptr) return std::uint64_t{0};
   const auto annots = follow(fdf, *annots_entry);
@@ -36,7 +36,6 @@ base::Result<std::uint64_t, cos::Error> import_fdf_comments(const cos::Document&
   std::vector<Reply> replies;
   std::uint64_t added = 0;
   for (const cos::Object& element : *list) {
-    if (added == kMaxComments) break;
     const auto target = follow(fdf, element);
     const cos::Dictionary* source = target->as_dict();
     if (source == nullptr) continue;
@@ -53,6 +52,7 @@ base::Result<std::uint64_t, cos::Error> import_fdf_comments(const cos::Document&
     const auto index = static_cast<std::size_t>(*page);
     annotation.remove(names::kPage);
     annotation.set(names::kP, placement.page_id(index));
+    if (added == kMaxComments) return base::err(Error(Error::TooManyEntries{}));
     VL_TRY(const cos::ObjectId id, placement.add(index, std::move(annotation)));
     if (auto fdf_id = element.as_reference()) copies[*fdf_id] = id;
     if (irt) {

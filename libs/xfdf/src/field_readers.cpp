@@ -33,7 +33,13 @@ std::vector<std::string> fdf_values(const cos::Document& fdf, const cos::Object&
 
 }  // namespace
 
-FieldValues collect_fdf_fields(const cos::Document& fdf, const cos::Object::Array& fields) {
+base::Status<Error> add_entry(FieldValues& values, FieldEntry entry) {
+  if (values.size() == kMaxFieldEntries) return base::err(Error(Error::TooManyEntries{}));
+  values.push_back(std::move(entry));
+  return base::ok_status<Error>();
+}
+
+base::Result<FieldValues, Error> collect_fdf_fields(const cos::Document& fdf, const cos::Object::Array& fields) {
   FieldValues out;
   std::unordered_set<std::uint32_t> seen;
   // (array, next index, prefix, depth); the arrays live in objects held by
@@ -47,7 +53,7 @@ FieldValues collect_fdf_fields(const cos::Document& fdf, const cos::Object::Arra
   };
   std::vector<Level> stack;
   stack.push_back({{}, &fields, 0, "", 0});
-  while (!stack.empty() && out.size() < kMaxFieldEntries) {
+  while (!stack.empty()) {
     Level& level = stack.back();
     if (level.next == level.array->size()) {
       stack.pop_back();
@@ -64,7 +70,7 @@ FieldValues collect_fdf_fields(const cos::Document& fdf, const cos::Object::Arra
     const cos::PdfString* partial = title->as_string();
     if (partial == nullptr) continue;
     const std::string name = joined_name(level.prefix, partial->to_text());
-    if (const cos::Object* v = dict->get(names::kV)) out.push_back({name, fdf_values(fdf, *v)});
+    if (const cos::Object* v = dict->get(names::kV)) VL_CHECK(add_entry(out, {name, fdf_values(fdf, *v)}));
     const cos::Object* kids_entry = dict->get(names::kKids);
     if (kids_entry == nullptr || level.depth + 1 > kMaxFdfFieldDepth) continue;
     auto kids = follow(fdf, *kids_entry);
@@ -77,7 +83,7 @@ FieldValues collect_fdf_fields(const cos::Document& fdf, const cos::Object::Arra
   return out;
 }
 
-FieldValues collect_xfdf_fields(const xmlNode* fields) {
+base::Result<FieldValues, Error> collect_xfdf_fields(const xmlNode* fields) {
   FieldValues out;
   struct Level {
     std::vector<const xmlNode*> children;
@@ -86,7 +92,7 @@ FieldValues collect_xfdf_fields(const xmlNode* fields) {
   };
   std::vector<Level> stack;
   stack.push_back({child_elements(fields), 0, ""});
-  while (!stack.empty() && out.size() < kMaxFieldEntries) {
+  while (!stack.empty()) {
     Level& level = stack.back();
     if (level.next == level.children.size()) {
       stack.pop_back();
@@ -101,7 +107,7 @@ FieldValues collect_xfdf_fields(const xmlNode* fields) {
     for (const xmlNode* child : child_elements(field)) {
       if (local_name(child) == "value") values.push_back(leading_text(child));
     }
-    if (!values.empty()) out.push_back({name, std::move(values)});
+    if (!values.empty()) VL_CHECK(add_entry(out, {name, std::move(values)}));
     stack.push_back({child_elements(field), 0, std::move(name)});
   }
   return out;

@@ -1,5 +1,5 @@
-// Field values read from the kinds of data file, each bounded to
-// kMaxFieldEntries entries (later ones are ignored).
+// Field values read from the kinds of data file; a file with more than
+// kMaxFieldEntries entries is refused (TooManyEntries).
 #pragma once
 
 #include <string_view>
@@ -12,11 +12,14 @@
 
 namespace vl::xfdf::detail {
 
+// Appends the entry, or refuses it as one too many.
+base::Status<Error> add_entry(FieldValues& values, FieldEntry entry);
+
 // The /Fields tree of an FDF: levels 0 to kMaxFdfFieldDepth, each object
 // read once per walk (a /Kids entry listed twice is walked once).
-FieldValues collect_fdf_fields(const cos::Document& fdf, const cos::Object::Array& fields);
+base::Result<FieldValues, Error> collect_fdf_fields(const cos::Document& fdf, const cos::Object::Array& fields);
 // The field elements under an XFDF fields element.
-FieldValues collect_xfdf_fields(const xmlNode* fields);
+base::Result<FieldValues, Error> collect_xfdf_fields(const xmlNode* fields);
 // Form-data XML (text starting with "<"), tab-separated or comma-separated
 // text; NotFormData for a table of fewer than two rows.
 base::Result<FieldValues, Error> read_field_table(std::string_view text);

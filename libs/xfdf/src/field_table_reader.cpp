@@ -76,9 +76,11 @@ std::vector<std::vector<std::string>> csv_records(std::string_view text) {
   return records;
 }
 
-FieldValues paired(const std::vector<std::string>& names, const std::vector<std::string>& values) {
+base::Result<FieldValues, Error> paired(const std::vector<std::string>& names, const std::vector<std::string>& values) {
+  const std::size_t n = std::min(names.size(), values.size());
+  if (n > kMaxFieldEntries) return base::err(Error(Error::TooManyEntries{}));
   FieldValues out;
-  const std::size_t n = std::min({names.size(), values.size(), kMaxFieldEntries});
+  out.reserve(n);
   for (std::size_t i = 0; i < n; ++i) out.push_back({names[i], {values[i]}});
   return out;
 }
@@ -91,9 +93,8 @@ base::Result<FieldValues, Error> read_field_table(std::string_view text) {
     if (!xml.ok()) return base::err(Error::read(std::move(xml).error()));
     FieldValues out;
     for (const xmlNode* element : child_elements(xml->root())) {
-      if (out.size() == kMaxFieldEntries) break;
       std::string name = any_attribute(element, "original").value_or(std::string(local_name(element)));
-      out.push_back({std::move(name), {leading_text(element)}});
+      VL_CHECK(add_entry(out, {std::move(name), {leading_text(element)}}));
     }
     return out;
   }

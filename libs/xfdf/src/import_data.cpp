@@ -60,20 +60,20 @@ base::Result<LoadedFdf, Error> load_fdf(base::ByteSpan bytes) {
   return LoadedFdf{std::move(fdf), std::move(copy)};
 }
 
-FieldValues fdf_field_values(const LoadedFdf& loaded) {
+base::Result<FieldValues, Error> fdf_field_values(const LoadedFdf& loaded) {
   const cos::Object* fields = loaded.fdf.get(names::kFields);
-  if (fields == nullptr) return {};
+  if (fields == nullptr) return FieldValues{};
   const auto array = follow(loaded.document, *fields);
-  if (array->as_array() == nullptr) return {};
+  if (array->as_array() == nullptr) return FieldValues{};
   return detail::collect_fdf_fields(loaded.document, *array->as_array());
 }
 
 base::Result<ImportSummary, Error> import_fdf(cos::Document& document, base::ByteSpan bytes) {
   VL_TRY(const LoadedFdf loaded, load_fdf(bytes));
-  const FieldValues values = fdf_field_values(loaded);
+  VL_TRY(const FieldValues values, fdf_field_values(loaded));
   ImportSummary summary;
   auto comments = detail::import_fdf_comments(loaded.document, loaded.fdf, document);
-  if (!comments.ok()) return base::err(Error(std::move(comments).error()));
+  if (!comments.ok()) return base::err(std::move(comments).error());
   summary.comments_added += comments.value();
   detail::apply_field_values(document, values, summary);
   return summary;
@@ -87,11 +87,12 @@ base::Result<ImportSummary, Error> import_xfdf(cos::Document& document, std::str
   ImportSummary summary;
   if (const xmlNode* annots = detail::first_child(root, "annots")) {
     auto comments = detail::import_xfdf_comments(annots, document);
-    if (!comments.ok()) return base::err(Error(std::move(comments).error()));
+    if (!comments.ok()) return base::err(std::move(comments).error());
     summary.comments_added += comments.value();
   }
   if (const xmlNode* fields = detail::first_child(root, "fields")) {
-    detail::apply_field_values(document, detail::collect_xfdf_fields(fields), summary);
+    VL_TRY(const FieldValues values, detail::collect_xfdf_fields(fields));
+    detail::apply_field_values(document, values, summary);
   }
   return summary;
 }
@@ -104,8 +105,8 @@ base::Result<ImportSummary, Error> import_field_table(cos::Document& document, s
 }
 
 base::Result<ImportSummary, Error> import_into(cos::Document& document, base::ByteSpan bytes) {
-  if (starts_with(bytes, "%FDF")) return import_fdf(document, bytes);
   if (bytes.size() > (kMaxDataMiB << 20)) return base::err(too_large());
+  if (starts_with(bytes, "%FDF")) return import_fdf(document, bytes);
   const std::string text = trimmed_text(bytes);
   if (!text.empty() && text.front() == '<') {
     auto xfdf = import_xfdf(document, text);
@@ -130,6 +131,7 @@ base::Result<ImportSummary, Error> import_data(cos::Document& document, base::By
 
 base::Result<FieldValues, Error> read_field_values(base::ByteSpan bytes) {
   if (starts_with(bytes, "%FDF")) {
+    if (bytes.size() > (kMaxDataMiB << 20)) return base::err(too_large());
     VL_TRY(const LoadedFdf loaded, load_fdf(bytes));
     return fdf_field_values(loaded);
   }
@@ -140,7 +142,8 @@ base::Result<FieldValues, Error> read_field_values(base::ByteSpan bytes) {
     auto xml = detail::parse_xml(trimmed_text(bytes));
     if (!xml.ok() || detail::local_name(xml->root()) != "xfdf") return base::err(Error(Error::NotFormData{}));
     const xmlNode* fields = detail::first_child(xml->root(), "fields");
-    return fields != nullptr ? detail::collect_xfdf_fields(fields) : FieldValues{};
+    if (fields == nullptr) return FieldValues{};
+    return detail::collect_xfdf_fields(fields);
   }
   auto loaded = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(bytes.begin(), bytes.end()));
   if (!loaded.ok()) return base::err(Error::read(loaded.error().fmt()));

@@ -148,19 +148,19 @@ std::optional<cos::Dictionary> annotation_from_element(const xmlNode* element, s
   return d;
 }
 
-base::Result<std::uint64_t, cos::Error> import_xfdf_comments(const xmlNode* annots, cos::Document& document) {
+base::Result<std::uint64_t, Error> import_xfdf_comments(const xmlNode* annots, cos::Document& document) {
   Placement placement(document);
   std::map<std::string, cos::ObjectId> by_name;
   std::vector<std::pair<cos::ObjectId, std::string>> replies;
   std::uint64_t added = 0;
   for (const xmlNode* element : child_elements(annots)) {
-    if (added == kMaxComments) break;
     const auto kind = kind_of_element(local_name(element));
     if (!kind) continue;
     const auto page = page_index(attribute(element, "page"), placement.page_count());
     if (!page) continue;
     auto dict = annotation_from_element(element, kind->subtype, placement.page_id(*page));
     if (!dict) continue;
+    if (added == kMaxComments) return base::err(Error(Error::TooManyEntries{}));
     VL_TRY(const cos::ObjectId id, placement.add(*page, std::move(*dict)));
     if (auto name = attribute(element, "name")) by_name[*name] = id;
     if (auto target = attribute(element, "inreplyto")) replies.emplace_back(id, std::move(*target));

@@ -216,14 +216,33 @@ TEST(CommentImport, XmlWithDoctypeIsRefused) {
   }
 }
 
+// Comments past the cap are refused with the whole file, never dropped.
 TEST(CommentImport, AtMostOneHundredThousandComments) {
-  std::string xfdf = "<xfdf><annots>";
-  for (int i = 0; i < 100'001; ++i) xfdf += "<square page=\"0\" rect=\"0,0,1,1\"/>";
-  xfdf += "</annots></xfdf>";
-  cos::Document document = one_page();
-  auto result = import_data(document, base::as_bytes(xfdf));
-  ASSERT_TRUE(result.ok()) << result.error().fmt();
-  EXPECT_EQ(result->comments_added, 100'000u);
+  const auto xfdf_of = [](int count) {
+    std::string xfdf = "<xfdf><annots>";
+    for (int i = 0; i < count; ++i) xfdf += "<square page=\"0\" rect=\"0,0,1,1\"/>";
+    return xfdf + "</annots></xfdf>";
+  };
+  const auto fdf_of = [](int count) {
+    std::string fdf = "%FDF-1.2\n1 0 obj\n<< /FDF << /Annots [";
+    for (int i = 0; i < count; ++i) fdf += "<< /Type /Annot /Subtype /Square /Page 0 /Rect [0 0 1 1] >>";
+    return fdf + "] >> >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n";
+  };
+  for (const bool fdf : {false, true}) {
+    for (const int count : {100'000, 100'001}) {
+      const std::string file = fdf ? fdf_of(count) : xfdf_of(count);
+      cos::Document document = one_page();
+      auto result = import_data(document, base::as_bytes(file));
+      if (count == 100'000) {
+        ASSERT_TRUE(result.ok()) << result.error().fmt();
+        EXPECT_EQ(result->comments_added, 100'000u);
+        continue;
+      }
+      ASSERT_FALSE(result.ok()) << fdf;
+      EXPECT_EQ(result.error().fmt(), "the file has more than 100,000 entries; nothing was imported");
+      EXPECT_TRUE(test::comment_lines(document).empty());
+    }
+  }
 }
 
 }  // namespace

@@ -175,6 +175,64 @@ TEST(FieldImport, TextTablesAndChecks) {
   EXPECT_EQ(values_of(document).at("colors"), (std::vector<std::string>{"x", "z"}));
 }
 
+// count entries in each kind of data file, the last one naming the only
+// field of the form: a file over the cap is refused as a whole, never
+// partly read and then said to match nothing.
+TEST(FieldImport, EntriesPastTheCapAreNeverDropped) {
+  const auto file_of = [](std::string_view kind, std::size_t count) {
+    const auto name = [&](std::size_t i) { return i + 1 == count ? std::string("only") : "n" + std::to_string(i); };
+    std::string out;
+    if (kind == "xfdf") {
+      out = "<xfdf><fields>";
+      for (std::size_t i = 0; i < count; ++i) out += "<field name=\"" + name(i) + "\"><value>v</value></field>";
+      out += "</fields></xfdf>";
+    } else if (kind == "fdf") {
+      out = "%FDF-1.2\n1 0 obj\n<< /FDF << /Fields [";
+      for (std::size_t i = 0; i < count; ++i) out += "<< /T (" + name(i) + ") /V (v) >>";
+      out += "] >> >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n";
+    } else if (kind == "xml") {
+      out = "<fields>";
+      for (std::size_t i = 0; i < count; ++i) out += "<" + name(i) + ">v</" + name(i) + ">";
+      out += "</fields>";
+    } else {
+      const char separator = kind == "csv" ? ',' : '\t';
+      std::string values;
+      for (std::size_t i = 0; i < count; ++i) {
+        out += (i ? std::string(1, separator) : "") + name(i);
+        values += (i ? std::string(1, separator) : "") + "v";
+      }
+      out += "\n" + values + "\n";
+    }
+    return out;
+  };
+  const std::string form_bytes =
+      testkit::obj(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] >> >>") +
+      testkit::obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
+      testkit::obj(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R] >>") +
+      testkit::obj(4, "<< /FT /Tx /T (only) /Subtype /Widget /Rect [10 10 100 30] /P 3 0 R >>");
+  for (const char* kind : {"xfdf", "fdf", "xml", "csv", "tsv"}) {
+    for (const std::size_t count : {std::size_t{100'000}, std::size_t{100'001}}) {
+      const std::string file = file_of(kind, count);
+      cos::Document document = testkit::load_or_fail<cos::Document>(testkit::pdf(form_bytes));
+      auto result = import_data(document, base::as_bytes(file));
+      if (count == 100'000) {
+        ASSERT_TRUE(result.ok()) << kind << ": " << result.error().fmt();
+        EXPECT_EQ(result->fields_set, 1u) << kind;
+        EXPECT_EQ(values_of(document).at("only"), std::vector<std::string>{"v"}) << kind;
+        continue;
+      }
+      ASSERT_FALSE(result.ok()) << kind;
+      EXPECT_EQ(result.error().fmt(), "the file has more than 100,000 entries; nothing was imported") << kind;
+      EXPECT_TRUE(values_of(document).at("only").empty()) << kind;
+      if (std::string_view(kind) == "xfdf" || std::string_view(kind) == "fdf") {
+        auto values = read_field_values(base::as_bytes(file));
+        ASSERT_FALSE(values.ok()) << kind;
+        EXPECT_EQ(values.error().fmt(), "the file has more than 100,000 entries; nothing was imported") << kind;
+      }
+    }
+  }
+}
+
 TEST(FieldImport, FdfFieldTreesAreWalkedOnce) {
   // 40 levels, each listing the next twice: read once per object, levels
   // past 32 not at all.

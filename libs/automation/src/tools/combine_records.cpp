@@ -51,7 +51,9 @@ Tool doc_create_record() {
   return ToolDraft("doc_create", "Create a PDF",
                    "Create a new, unsaved document and return it like doc_open: `blank` (pages, width, height in "
                    "points; default 1 US Letter page), `images` (paths of PNG, JPEG, TIFF (every page), GIF or BMP "
-                   "files, one page each at the image's resolution) or `text` (a .txt path, or `text` directly). "
+                   "files, one page each at the image's resolution) or `text` (a .txt path, or `text` directly; "
+                   "characters outside WinAnsi are set in embedded subsets of installed fonts, and `warnings` names "
+                   "any that no installed font has). "
                    "Save it with doc_save and a path.")
       .with_schema(object_schema(
           {{"from", {{"type", "string"}, {"enum", {"blank", "images", "text"}}}},

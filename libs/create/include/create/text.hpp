@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/bytes.hpp"
 #include "base/result.hpp"
@@ -14,12 +15,21 @@
 
 namespace vl::create {
 
+// A new text document and what the reader should know about it.
+struct TextDocument {
+  cos::Document document;
+  std::vector<std::string> warnings;
+};
+
 // Text set in the standard Helvetica, 72-point margins, wrapped to the text
-// width and broken into pages by line count and form feeds. The page must
-// be 3 to 14400 points a side; the font size is clamped to 4..72 (11 when
-// not a positive number).
-base::Result<cos::Document, Error> from_text(std::string_view title, std::string_view text, double page_width,
-                                             double page_height, double font_size);
+// width and broken into pages by line count and form feeds. Characters
+// outside WinAnsiEncoding are set in subsets of installed fonts that have
+// them (looked up once for the document, embedded with ToUnicode maps);
+// those no installed font has are shown as "?" and named in a warning.
+// The page must be 3 to 14400 points a side; the font size is clamped to
+// 4..72 (11 when not a positive number).
+base::Result<TextDocument, Error> from_text(std::string_view title, std::string_view text, double page_width,
+                                            double page_height, double font_size);
 
 // count pages of width × height points, 3..14400 a side, 1..10000 pages; no
 // document information.

@@ -323,7 +323,11 @@ class Engine {
   base::Result<FileBytes, EngineError> create_from_images(std::span<const DocumentInput> images,
                                                           std::optional<double> dpi) const;
   base::Result<FileBytes, EngineError> create_from_image_bytes(std::span<const DocumentInput> images) const;
-  // The text on US Letter pages in 11-point Helvetica, titled name.
+  // The text on US Letter pages in 11-point Helvetica (characters it lacks
+  // in installed fonts, embedded), titled name, with the warnings of
+  // characters that could not be shown.
+  base::Result<NewText, EngineError> create_text(std::string_view name, std::string_view text) const;
+  // The same without the warnings, for text the program wrote itself.
   base::Result<FileBytes, EngineError> create_from_bytes(std::string_view name, std::string_view text) const;
   // The document's comment summary (engine/comment_summary.hpp) as a new
   // PDF titled "Summary of Comments on {name}".

@@ -26,11 +26,19 @@ struct DocumentInput {
 // What an input file is, by its content first and then its name.
 enum class InputKind { Pdf = 0, Image = 1, Text = 2 };
 
-// An input made into a PDF: its kind and the PDF's bytes (a PDF input's own
-// bytes, unchanged).
+// A new document of text: its bytes, and what the reader should know, such
+// as characters that could not be shown.
+struct NewText {
+  FileBytes bytes;
+  std::vector<std::string> warnings;
+};
+
+// An input made into a PDF: its kind, the PDF's bytes (a PDF input's own
+// bytes, unchanged) and the warnings of making it.
 struct ConvertedInput {
   InputKind kind = InputKind::Pdf;
   FileBytes bytes;
+  std::vector<std::string> warnings;
 };
 
 // How to cut a document: a new piece every `pages` pages (0 counts as 1),

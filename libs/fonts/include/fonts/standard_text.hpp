@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ double cjk_text_width(std::string_view text, double size);
 // Lines of the text wrapped at max_width (measured with standard_text_width
 // at size), without line-break characters; always at least one line.
 std::vector<std::string> wrap_text(std::string_view text, double size, double max_width);
+// The same with each character's width (thousandths of an em) given.
+std::vector<std::string> wrap_text(std::string_view text, double size, double max_width,
+                                   const std::function<double(char32_t)>& char_width);
 
 // The character's WinAnsiEncoding code.
 std::optional<std::uint8_t> winansi_code(char32_t ch);

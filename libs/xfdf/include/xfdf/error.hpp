@@ -25,8 +25,13 @@ class Error {
   struct NothingMatches {
     bool operator==(const NothingMatches&) const = default;
   };
+  // "the file has more than 100,000 entries; nothing was imported": more
+  // field values or comments than one import takes.
+  struct TooManyEntries {
+    bool operator==(const TooManyEntries&) const = default;
+  };
   // A write into the document failed: the file layer's own text.
-  using Variant = std::variant<NotFormData, Read, NothingMatches, cos::Error>;
+  using Variant = std::variant<NotFormData, Read, NothingMatches, TooManyEntries, cos::Error>;
 
   template <typename V>
   requires std::is_constructible_v<Variant, V&&> &&(!std::same_as<std::remove_cvref_t<V>, Error>)Error(V&& v)

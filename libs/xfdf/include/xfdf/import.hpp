@@ -32,12 +32,14 @@ struct ImportSummary {
 };
 
 // Imports FDF, XFDF, form-data XML, CSV or tab-separated text into the
-// document. On any error the document is left as it was; NothingMatches
-// when nothing was set, added or refused.
+// document, from at most kMaxDataMiB of data. On any error the document is
+// left as it was; NothingMatches when nothing was set, added or refused;
+// TooManyEntries, rather than a part of it, for a file with more field
+// values or comments than one import takes.
 base::Result<ImportSummary, Error> import_data(cos::Document& document, base::ByteSpan bytes);
 
 // The field values of an FDF, an XFDF or a PDF file (a PDF when "%PDF-"
-// starts within the first 1,024 bytes).
+// starts within the first 1,024 bytes); TooManyEntries as above.
 base::Result<FieldValues, Error> read_field_values(base::ByteSpan bytes);
 
 }  // namespace vl::xfdf

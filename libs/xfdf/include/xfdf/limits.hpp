@@ -11,9 +11,10 @@ namespace vl::xfdf {
 inline constexpr std::size_t kMaxCopyNodes = 100'000;
 // Levels of nesting a copied comment keeps; deeper values become null.
 inline constexpr int kMaxCopyDepth = 16;
-// Comments one import adds; later ones are ignored.
+// Comments one import adds; a file with more is refused, so that none are
+// lost without a word.
 inline constexpr std::size_t kMaxComments = 100'000;
-// Field values one file may carry; later ones are ignored.
+// Field values one file may carry; a file with more is refused.
 inline constexpr std::size_t kMaxFieldEntries = 100'000;
 // Levels of an FDF field tree that are read (0 to 32).
 inline constexpr int kMaxFdfFieldDepth = 32;

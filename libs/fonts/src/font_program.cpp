@@ -75,6 +75,9 @@ struct ProgramBuilder {
   ProgramBuilder(const cos::Document& d, const cos::Dictionary& f) : document(d), font(f) {}
 
   FontQuery query() const { return dicts.query(document, *program.pdf_font_); }
+  std::string shown_name() const {
+    return program.pdf_font_->base_font().empty() ? std::string("(unnamed)") : program.pdf_font_->base_font();
+  }
   bool symbolic() const { return dicts.symbolic(); }
 
   // The program's bytes parsed; none when they are no usable font.
@@ -117,8 +120,7 @@ struct ProgramBuilder {
       parsed = parse();
     }
     program.substituted_ = true;
-    const std::string shown =
-        program.pdf_font_->base_font().empty() ? std::string("(unnamed)") : program.pdf_font_->base_font();
+    const std::string shown = shown_name();
     if (!parsed) {
       program.data_ = {};
       program.owner_.reset();
@@ -151,6 +153,14 @@ struct ProgramBuilder {
       const std::string encoding = name_text(document, font, names::kEncoding);
       program.codes_are_unicode_ = encoding.starts_with("Uni") && (encoding.find("UCS2") != std::string::npos ||
                                                                    encoding.find("UTF16") != std::string::npos);
+      if (!program.codes_are_unicode_ && !program.pdf_font_->has_text_map()) {
+        // No code has text to find a glyph by: the stand-in's glyphs are
+        // drawn by CID, as other readers do, so the page shows where text
+        // stands, and the page says it is not the text.
+        program.cid_mapping_ = FontProgram::CidMapping::Identity;
+        program.warning_ = "text in font " + shown_name() +
+                           " could not be drawn: the font is not embedded and has no character map";
+      }
       return;
     }
     if (!dicts.cid_font) return;

@@ -244,5 +244,30 @@ TEST(FontProgram, UnembeddedCidFontsDrawWithCjkFaces) {
   }
 }
 
+// Neither embedded nor mapped to text (Identity ordering, no ToUnicode): a
+// font no reader can draw right. Its glyphs come from the stand-in by CID,
+// as other readers draw them, and the warning says the text is not it.
+TEST(FontProgram, UnembeddedCidFontWithoutTextDrawsByCidAndSaysSo) {
+  const std::string font = "<< /Subtype /Type0 /BaseFont /Unmapped /Encoding /Identity-H /DescendantFonts [12 0 R] >>";
+  const std::string descendant =
+      obj(12,
+          "<< /Subtype /CIDFontType2 /BaseFont /Unmapped /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+          "/Supplement 0 >> /FontDescriptor 10 0 R >>") +
+      obj(10, "<< /Flags 32 >>");
+  const auto program = load_program(font, descendant);
+  EXPECT_TRUE(program->substituted());
+  EXPECT_EQ(program->warning(),
+            "text in font Unmapped could not be drawn: the font is not embedded and has no character map");
+  GlyphSource source(program);
+  for (const std::uint32_t cid : {36u, 37u, 68u}) {
+    const auto path = source.outline(cid);
+    ASSERT_TRUE(path) << cid;
+    EXPECT_FALSE(path->empty()) << cid;
+  }
+  // With a ToUnicode map the codes' text picks the glyphs, as before.
+  const auto [mapped, extra] = cjk_font("Mapped", "Identity", "Identity-H", "32");
+  EXPECT_EQ(load_program(mapped, extra)->warning().find("could not be drawn"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vl::fonts

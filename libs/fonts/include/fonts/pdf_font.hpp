@@ -118,6 +118,11 @@ class PdfFont {
   double descent() const { return descent_; }  // em, negative
   WidthClass width_class() const { return width_class_; }
   const UnicodeMap& unicode() const { return unicode_; }
+  // Whether some code has text at all: a ToUnicode map or encoding entry,
+  // or a CJK collection's table.
+  bool has_text_map() const {
+    return !unicode_.singles().empty() || !unicode_.ranges().empty() || cid_unicode_ != nullptr;
+  }
 
  private:
   PdfFont() = default;

@@ -21,7 +21,10 @@
 # With --pages, opening as the page count grows instead: generated files of
 # each count (default 1000 10000 100000 pages), vellarin-cli render of the
 # first and of the last page against mutool draw, vellarin-cli info against
-# pdfinfo; median time and peak memory of each, ours beside the peer's.
+# pdfinfo (also on a copy with its objects in object streams), text against
+# mutool draw -F txt, and, up to 1000 pages, split into single pages
+# against qpdf --split-pages; median time and peak memory of each, ours
+# beside the peer's.
 #   bash scripts/bench_cli.sh --pages [count...]
 # VL_CLI=path runs another build of vellarin-cli (to compare two builds);
 # VL_CLI_BEFORE=path also times that build's text in the same run,
@@ -68,11 +71,11 @@ if [ "${1:-}" = "--pages" ]; then
     pt=$(cut -d' ' -f1 "$work/peer" | median)
     pm=$(cut -d' ' -f2 "$work/peer" | median)
     awk -v l="$label" -v ot="$ot" -v om="$om" -v pt="$pt" -v pm="$pm" 'BEGIN {
-      printf "  %-26s %8.0f ms %8.1f MiB   %8.0f ms %8.1f MiB   %5.2f %5.2f\n", l, ot, om / 1024, pt, pm / 1024,
+      printf "  %-32s %8.0f ms %8.1f MiB   %8.0f ms %8.1f MiB   %5.2f %5.2f\n", l, ot, om / 1024, pt, pm / 1024,
         (pt > 0 ? ot / pt : 0), (pm > 0 ? om / pm : 0) }'
   }
   echo "opening as the page count grows (medians of $runs runs; ratio = ours / peer)"
-  printf '  %-26s %20s   %20s   %11s\n' case "vellarin time, peak" "peer time, peak" "time mem"
+  printf '  %-32s %20s   %20s   %11s\n' case "vellarin time, peak" "peer time, peak" "time mem"
   for n in "${counts[@]}"; do
     pdf="$work/pages_$n.pdf"
     "$writer" "$pdf" "$n"
@@ -81,6 +84,16 @@ if [ "${1:-}" = "--pages" ]; then
         "mutool draw -q -r $dpi_pages -o $work/m.png $pdf $p"
     done
     compare "$n pages: info" "$cli info $pdf" "pdfinfo $pdf"
+    packed="$work/packed_$n.pdf"
+    qpdf --object-streams=generate "$pdf" "$packed"
+    compare "$n pages: info, obj. streams" "$cli info $packed" "pdfinfo $packed"
+    compare "$n pages: text" "$cli text $pdf" "mutool draw -q -F txt -o /dev/null $pdf"
+    if [ "$n" -le 1000 ]; then
+      mkdir -p "$work/split_v" "$work/split_q"
+      compare "$n pages: split" "$cli split $pdf --every 1 --out-dir $work/split_v" \
+        "qpdf --split-pages $pdf $work/split_q/p-%d.pdf"
+    fi
+    rm -rf "$packed" "$work/split_v" "$work/split_q"
   done
   exit 0
 fi

@@ -4,6 +4,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "cos/document.hpp"
 #include "document_fixtures.hpp"
@@ -19,6 +21,34 @@ constexpr std::string_view kKeys[] = {"Type", "Kids", "T"};
 Document with_object_3(std::string_view body) {
   return load_ok(simple_pdf(std::string(test::kCatalogAndPages) + "3 0 obj\n" + std::string(body) + "\nendobj\n",
                             "/Size 4 /Root 1 0 R"));
+}
+
+// Object 3 as a member of object stream 20, the cross-reference stream
+// listing the members; listing, when given, lists them again (later rows
+// win).
+Document in_object_stream(const std::vector<std::pair<std::uint32_t, std::string>>& members,
+                          std::string_view listing = "") {
+  return load_ok(test::fill_pdf("%PDF-1.5\n" + std::string(test::kCatalogAndPages) + test::object_stream(20, members) +
+                                std::string(listing) + "{{xref_stream 99 /Root 1 0 R}}{{startxref}}\n%%EOF\n"));
+}
+
+// Whether object 3 is answered as expected, and when it is, with what the
+// full reading holds under the keys.
+void expect_as_full_reading(const Document& doc, const char* body, bool answers) {
+  const std::optional<Dictionary> peeked = doc.peek_entries(3, kKeys);
+  EXPECT_EQ(peeked.has_value(), answers) << body;
+  if (!peeked) return;
+  const Dictionary* full = doc.object(3)->as_dict();
+  ASSERT_NE(full, nullptr) << body;
+  for (const std::string_view key : kKeys) {
+    const Object* want = full->get(key);
+    const Object* got = peeked->get(key);
+    ASSERT_EQ(got == nullptr, want == nullptr) << body << " /" << key;
+    if (want) {
+      EXPECT_EQ(*got, *want) << body << " /" << key;
+    }
+  }
+  EXPECT_LE(peeked->len(), std::size(kKeys)) << body;
 }
 
 TEST(PeekEntries, AnswersAsTheFullReadingOrNotAtAll) {
@@ -53,21 +83,12 @@ TEST(PeekEntries, AnswersAsTheFullReadingOrNotAtAll) {
       {"<< /Type /Page", false},                                                 // unterminated
   };
   for (const Case& c : cases) {
-    const Document doc = with_object_3(c.body);
-    const std::optional<Dictionary> peeked = doc.peek_entries(3, kKeys);
-    EXPECT_EQ(peeked.has_value(), c.answers) << c.body;
-    if (!peeked) continue;
-    const Dictionary* full = doc.object(3)->as_dict();
-    ASSERT_NE(full, nullptr) << c.body;
-    for (const std::string_view key : kKeys) {
-      const Object* want = full->get(key);
-      const Object* got = peeked->get(key);
-      ASSERT_EQ(got == nullptr, want == nullptr) << c.body << " /" << key;
-      if (want) {
-        EXPECT_EQ(*got, *want) << c.body << " /" << key;
-      }
-    }
-    EXPECT_LE(peeked->len(), std::size(kKeys)) << c.body;
+    expect_as_full_reading(with_object_3(c.body), c.body, c.answers);
+    // The same body as a member of an object stream (where a stream cannot
+    // stand), listed under a wrong index too: found by its number.
+    if (std::string_view(c.body).find("stream") != std::string_view::npos) continue;
+    expect_as_full_reading(in_object_stream({{3, c.body}}), c.body, c.answers);
+    expect_as_full_reading(in_object_stream({{3, c.body}}, "%objstm 20: 21 3\n"), c.body, c.answers);
   }
 }
 

@@ -140,8 +140,8 @@ base::Result<const cos::Document*, EngineError> Engine::assembled_document(Docum
   return document;
 }
 
-base::Result<std::vector<SplitPiece>, EngineError> Engine::split_ranges(const cos::Document& document,
-                                                                        const SplitPlan& plan) const {
+base::Status<EngineError> Engine::split_ranges(const cos::Document& document, const SplitPlan& plan,
+                                               const SplitSink& take) const {
   VL_TRY(const organize::import::PageExtractor extractor, organize::import::PageExtractor::prepare(document));
   const organize::PageSelection selection = std::visit(
       base::Overloaded{
@@ -150,21 +150,32 @@ base::Result<std::vector<SplitPiece>, EngineError> Engine::split_ranges(const co
       },
       plan);
   const cos::Document* const sources[] = {&document};
-  std::vector<SplitPiece> pieces;
   std::vector<std::uint64_t> indices;
   for (const organize::PageRange& range : selection.resolve(extractor.page_count())) {
     indices.clear();
     for (std::uint64_t page = range.start; page < range.end; ++page) indices.push_back(page);
     VL_TRY(cos::Document piece, extractor.extract(indices));
     VL_TRY(FileBytes bytes, new_document_bytes(std::move(piece), sources));
-    pieces.push_back({range.start + 1, range.end, std::move(bytes)});
+    take({range.start + 1, range.end, std::move(bytes)});
   }
+  return base::ok_status<EngineError>();
+}
+
+base::Result<std::vector<SplitPiece>, EngineError> Engine::split_ranges(const cos::Document& document,
+                                                                        const SplitPlan& plan) const {
+  std::vector<SplitPiece> pieces;
+  VL_CHECK(split_ranges(document, plan, [&](SplitPiece piece) { pieces.push_back(std::move(piece)); }));
   return pieces;
 }
 
 base::Result<std::vector<SplitPiece>, EngineError> Engine::split(DocumentId id, const SplitPlan& plan) const {
   VL_TRY(const cos::Document* document, assembled_document(id, "splitting the document"));
   return split_ranges(*document, plan);
+}
+
+base::Status<EngineError> Engine::split_each(DocumentId id, const SplitPlan& plan, const SplitSink& take) const {
+  VL_TRY(const cos::Document* document, assembled_document(id, "splitting the document"));
+  return split_ranges(*document, plan, take);
 }
 
 base::Result<std::vector<SplitPiece>, EngineError> Engine::split_by_size(DocumentId id, std::uint64_t max_bytes) const {

@@ -98,6 +98,21 @@ TEST(Documents, SplitsByPlan) {
       for (std::uint64_t p = piece.first - 1; p < piece.last; ++p) expected.push_back(p);
       EXPECT_EQ(source_pages(piece.bytes), expected) << "piece " << i;
     }
+    // Handed out one at a time, the same pieces, each held by the taker
+    // alone.
+    std::vector<SplitPiece> taken;
+    ASSERT_TRUE(o.engine
+                    .split_each(o.id, row.plan,
+                                [&](SplitPiece piece) {
+                                  EXPECT_EQ(piece.bytes.use_count(), 1) << "piece " << taken.size();
+                                  taken.push_back(std::move(piece));
+                                })
+                    .ok());
+    ASSERT_EQ(taken.size(), pieces->size());
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+      EXPECT_EQ(std::make_pair(taken[i].first, taken[i].last), row.pieces[i]);
+      EXPECT_EQ(source_pages(taken[i].bytes), source_pages((*pieces)[i].bytes)) << "piece " << i;
+    }
   }
   // The session is as it was.
   EXPECT_FALSE(o.session().changed());
@@ -156,6 +171,9 @@ TEST(Documents, SecurityDecidesWhoMayTakePagesOut) {
   test::open(user, locked, "user");
   EXPECT_EQ(user.engine.split(user.id, SplitEvery{1}).error().message(), refusal("splitting the document"));
   EXPECT_EQ(user.engine.split_by_size(user.id, 1).error().message(), refusal("splitting the document"));
+  EXPECT_EQ(
+      user.engine.split_each(user.id, SplitEvery{1}, [](SplitPiece) { ADD_FAILURE() << "a piece"; }).error().message(),
+      refusal("splitting the document"));
   EXPECT_EQ(user.engine.extract_pages(user.id, Pages{0}).error().message(), refusal("extracting pages"));
   test::Opened owner;
   test::open(owner, locked, "owner");

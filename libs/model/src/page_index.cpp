@@ -88,6 +88,13 @@ std::optional<Page> PageIndex::page(const cos::Document& document, std::size_t i
   return build(document, *found);
 }
 
+std::optional<Page> PageIndex::page_uncached(const cos::Document& document, std::size_t index) {
+  const std::lock_guard lock(mutex_);
+  const std::optional<Found> found = find(document, index);
+  if (!found) return std::nullopt;
+  return build(document, *found, false);
+}
+
 std::optional<Page> PageIndex::page_entries(const cos::Document& document, std::size_t index,
                                             std::span<const std::string_view> keys) {
   Found found;
@@ -194,8 +201,10 @@ std::optional<PageIndex::Found> PageIndex::find_by_count(const cos::Document& do
   }
 }
 
-std::optional<Page> PageIndex::build(const cos::Document& document, const Found& found) const {
-  const cos::Document::ObjectPtr object = document.object(found.id.number);
+std::optional<Page> PageIndex::build(const cos::Document& document, const Found& found, bool cached) const {
+  const cos::Document::ObjectPtr object =
+      cached ? document.object(found.id.number)
+             : std::make_shared<const cos::Object>(document.detached_object(found.id.number));
   const cos::Dictionary* node = object ? object->as_dict() : nullptr;
   if (!node) return std::nullopt;
   return make_page(found.id, *node, *found.inherited);

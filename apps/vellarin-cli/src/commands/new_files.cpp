@@ -108,28 +108,50 @@ Status cmd_split(Args args) {
   engine::Engine engine;
   VL_TRY(const engine::DocumentId id, open_input(engine, files[0], args));
   const std::string stem = file_stem_name(files[0]);
-  auto parts = engine.split(id, plan);
-  if (!parts.ok()) return fail(parts.error().message());
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec || !std::filesystem::is_directory(folder)) {
-    if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
-    return fail("split: --out-dir " + folder + ": " + ec.message());
-  }
-  // Every part is tried: the written ones are printed, and the failures
-  // are all named in the one error, so a partial set never reads as done.
-  std::vector<std::string> failures;
-  for (const engine::SplitPiece& part : parts.value()) {
-    const std::string path = folder + "/" + part_name(stem, part);
-    if (auto written = write_output(path, *part.bytes); !written.ok()) {
-      failures.push_back(written.error());
-      continue;
+  // Each part is written as it is made, so that only one is held at a
+  // time; the folder is made for the first. Every part is tried: the
+  // failures are all named in the one error, so a partial set never reads
+  // as done. A split that fails on the way takes back what it wrote, and
+  // its error comes before the folder's, as when no part was written.
+  std::optional<std::string> folder_error;
+  bool folder_ready = false;
+  bool folder_made = false;
+  const auto make_folder = [&] {
+    folder_ready = true;
+    std::error_code ec;
+    folder_made = !std::filesystem::exists(folder, ec);
+    std::filesystem::create_directories(folder, ec);
+    if (ec || !std::filesystem::is_directory(folder)) {
+      if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+      folder_error = "split: --out-dir " + folder + ": " + ec.message();
     }
-    VL_CHECK(print_line(path));
+  };
+  std::vector<std::string> written;
+  std::vector<std::string> failures;
+  std::size_t parts = 0;
+  const auto split = engine.split_each(id, plan, [&](engine::SplitPiece part) {
+    ++parts;
+    if (!folder_ready) make_folder();
+    if (folder_error) return;
+    const std::string path = folder + "/" + part_name(stem, part);
+    if (auto wrote = write_output(path, *part.bytes); !wrote.ok()) {
+      failures.push_back(wrote.error());
+      return;
+    }
+    written.push_back(path);
+  });
+  if (!split.ok()) {
+    std::error_code ec;
+    for (const std::string& path : written) std::filesystem::remove(path, ec);
+    if (folder_made) std::filesystem::remove(folder, ec);
+    return fail(split.error().message());
   }
+  if (!folder_ready) make_folder();
+  if (folder_error) return fail(*folder_error);
+  for (const std::string& path : written) VL_CHECK(print_line(path));
   if (failures.empty()) return base::ok_status<Error>();
-  std::string message = "split: " + std::to_string(failures.size()) + " of " + std::to_string(parts.value().size()) +
-                        " parts not written: ";
+  std::string message =
+      "split: " + std::to_string(failures.size()) + " of " + std::to_string(parts) + " parts not written: ";
   for (std::size_t i = 0; i < failures.size(); ++i) message += (i == 0 ? "" : "; ") + failures[i];
   return fail(message);
 }

@@ -221,10 +221,12 @@ class Document {
   Object detached_object(std::uint32_t number) const;
   // Only the entries under keys of the dictionary object number, read
   // straight from the file without building or caching the rest. For
-  // walks that look at a key or two of very many objects. None whenever
-  // the quick reading cannot vouch that object() reads the same: the
-  // object is changed, in an object stream, not where the table says, not
-  // a plain dictionary, nested deeply or oddly written; object() then.
+  // walks that look at a key or two of very many objects; a member of an
+  // object stream is read from its decoded container, which stays cached
+  // for the other members. None whenever the quick reading cannot vouch
+  // that object() reads the same: the object is changed, not where the
+  // table says, not a plain dictionary, nested deeply or oddly written;
+  // object() then.
   std::optional<Dictionary> peek_entries(std::uint32_t number, std::span<const std::string_view> keys) const;
   // Values that may be references are read with the getters of
   // cos/resolve.hpp.

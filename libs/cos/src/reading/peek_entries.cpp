@@ -9,6 +9,7 @@
 #include "cos/document.hpp"
 #include "cos/object_parser.hpp"
 #include "reading/decimal.hpp"
+#include "reading/load_context.hpp"
 
 namespace vl::cos {
 
@@ -150,23 +151,12 @@ bool skip_value(ObjectParser& parser, std::uint32_t depth) {
          kind == Object::Kind::Real || kind == Object::Kind::Reference;
 }
 
-}  // namespace
-
-std::optional<Dictionary> Document::peek_entries(std::uint32_t number, std::span<const std::string_view> keys) const {
-  if (changes_.contains(number)) return std::nullopt;
-  const XrefEntry* entry = xref_->find(number);
-  if (!entry || entry->kind != XrefEntry::kInFile) return std::nullopt;
-  if (entry->position >= data_->size()) return std::nullopt;
-  ObjectParser parser(*data_, static_cast<std::size_t>(entry->position));
-  // "number generation obj" exactly where the table says, read as the
-  // full reading reads it.
-  parser.skip_space_and_comments();
-  const std::optional<std::uint32_t> header_number = detail::header_object_number(parser.read_token());
-  if (header_number != number) return std::nullopt;
-  parser.skip_space_and_comments();
-  const std::optional<std::uint16_t> generation = detail::header_generation(parser.read_token());
-  if (!generation) return std::nullopt;
-  if (!parser.eat_keyword("obj")) return std::nullopt;
+// The entries under keys of the dictionary opening at the parser ("<<"
+// next), each value through decrypt; none when the quick reading cannot
+// vouch for it. Leaves the parser after the closing ">>".
+template <typename Decrypt>
+std::optional<Dictionary> peek_dictionary(ObjectParser& parser, std::span<const std::string_view> keys,
+                                          const Decrypt& decrypt) {
   parser.skip_space_and_comments();
   if (!at(parser, '<') || !at(parser, '<', 1)) return std::nullopt;
   parser.set_pos(parser.pos() + 2);
@@ -202,11 +192,48 @@ std::optional<Dictionary> Document::peek_entries(std::uint32_t number, std::span
     auto value = parser.parse_object_at_depth(1);
     if (!value.ok()) return std::nullopt;
     // A later entry with the same key wins, as in the full reading.
-    found.set(key, decrypt_object(number, *generation, std::move(value).value()));
+    found.set(key, decrypt(std::move(value).value()));
   }
   parser.set_pos(parser.pos() + 2);
+  return found;
+}
+
+}  // namespace
+
+std::optional<Dictionary> Document::peek_entries(std::uint32_t number, std::span<const std::string_view> keys) const {
+  if (changes_.contains(number)) return std::nullopt;
+  const XrefEntry* entry = xref_->find(number);
+  if (!entry) return std::nullopt;
+  if (entry->kind == XrefEntry::kInObjectStream) {
+    // A member is read from its decoded container, kept for the other
+    // members, as the full reading reads it: in the clear, the container
+    // having been decrypted.
+    detail::LoadContext ctx;
+    const auto container = object_stream(entry->stream_number, ctx);
+    if (!container.ok()) return std::nullopt;
+    const std::optional<std::uint64_t> position =
+        (*container)->position_of(number, static_cast<std::uint32_t>(entry->position));
+    const base::ByteSpan decoded(*(*container)->decoded);
+    if (!position || *position >= decoded.size()) return std::nullopt;
+    ObjectParser parser(decoded, static_cast<std::size_t>(*position));
+    return peek_dictionary(parser, keys, [](Object value) { return value; });
+  }
+  if (entry->kind != XrefEntry::kInFile) return std::nullopt;
+  if (entry->position >= data_->size()) return std::nullopt;
+  ObjectParser parser(*data_, static_cast<std::size_t>(entry->position));
+  // "number generation obj" exactly where the table says, read as the
+  // full reading reads it.
+  parser.skip_space_and_comments();
+  const std::optional<std::uint32_t> header_number = detail::header_object_number(parser.read_token());
+  if (header_number != number) return std::nullopt;
+  parser.skip_space_and_comments();
+  const std::optional<std::uint16_t> generation = detail::header_generation(parser.read_token());
+  if (!generation) return std::nullopt;
+  if (!parser.eat_keyword("obj")) return std::nullopt;
+  std::optional<Dictionary> found = peek_dictionary(
+      parser, keys, [&](Object value) { return decrypt_object(number, *generation, std::move(value)); });
   // A stream's data must be found for the object to read at all.
-  if (parser.eat_keyword("stream")) return std::nullopt;
+  if (!found || parser.eat_keyword("stream")) return std::nullopt;
   return found;
 }
 

@@ -306,6 +306,11 @@ class Engine {
   // security allows neither assembling nor changing it; the first failure
   // stops the split, and no partial list is returned.
   base::Result<std::vector<SplitPiece>, EngineError> split(DocumentId id, const SplitPlan& plan) const;
+  // As split, but each piece goes to take as soon as it is made and is not
+  // kept, so that a long document's pieces are never all held at once. The
+  // first failure stops the split; the pieces taken before it stay taken.
+  using SplitSink = std::function<void(SplitPiece)>;
+  base::Status<EngineError> split_each(DocumentId id, const SplitPlan& plan, const SplitSink& take) const;
   // Pieces of consecutive pages, each no larger than max_bytes where the
   // pages allow it: each page is measured as a document of its own, and a
   // page larger than the limit makes a piece alone.
@@ -341,6 +346,8 @@ class Engine {
   // The session's document when its security lets pages be copied out;
   // action names the refused operation.
   base::Result<const cos::Document*, EngineError> assembled_document(DocumentId id, const char* action) const;
+  base::Status<EngineError> split_ranges(const cos::Document& document, const SplitPlan& plan,
+                                         const SplitSink& take) const;
   base::Result<std::vector<SplitPiece>, EngineError> split_ranges(const cos::Document& document,
                                                                   const SplitPlan& plan) const;
 

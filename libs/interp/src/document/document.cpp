@@ -121,7 +121,8 @@ std::optional<PageFrame> Document::page_frame(std::size_t index) const {
 const Page* Document::page(std::size_t index) const {
   const std::lock_guard lock(mutex_);
   if (const auto it = pages_.find(index); it != pages_.end()) return it->second.get();
-  std::optional<model::Page> found = index_.page(file_, index);
+  // The page is kept here: the file's cache need not hold its object too.
+  std::optional<model::Page> found = index_.page_uncached(file_, index);
   if (!found) return nullptr;
   auto page = std::make_unique<const Page>(make_page(index, std::move(*found), file_));
   const Page* address = page.get();

@@ -63,6 +63,10 @@ class PageIndex {
   // the last page, or when its object can no longer be read as a
   // dictionary.
   std::optional<Page> page(const cos::Document& document, std::size_t index);
+  // As page(), with the page object read past the document's cache: for a
+  // caller that keeps the page it builds, so that a long document's page
+  // dictionaries are not held twice.
+  std::optional<Page> page_uncached(const cos::Document& document, std::size_t index);
   // Page index with only the entries under keys: its own, else the
   // inherited ones, read without building the rest of its dictionary (for
   // reading an attribute or two of every page). When the quick reading
@@ -112,7 +116,9 @@ class PageIndex {
   // Takes the next pending node. Called with the lock held.
   void step(const cos::Document& document, std::vector<Page>* built);
   void reached_again(cos::ObjectId id);
-  std::optional<Page> build(const cos::Document& document, const Found& found) const;
+  // The page found, its object read through the cache or, when not cached,
+  // past it.
+  std::optional<Page> build(const cos::Document& document, const Found& found, bool cached = true) const;
   // The pages found: how many, the one at index (< found_count()), one more.
   std::size_t found_count() const { return found_ids_.size(); }
   Found found_at(std::size_t index) const;

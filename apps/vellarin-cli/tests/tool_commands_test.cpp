@@ -6,6 +6,7 @@
 #include "cli_test_support.hpp"
 #include "sample_pdf.hpp"
 #include "testkit/pdf_template.hpp"
+#include "testkit/small_pdfs.hpp"
 
 namespace vl::cli {
 namespace {
@@ -154,6 +155,21 @@ TEST(RunCommand, StepsFileSharesOneSessionAndSavesPicturesUnderTheRoot) {
                 "a literal\n");
 }
 
+// Pages that already have text are done at once: text PDFs serve.
+TEST(RunCommand, RecognitionTellsEachPageOnStandardError) {
+  const testkit::ScratchDir folder;
+  const std::string two = write_in(folder, "two.pdf", testkit::numbered_pdf(2));
+  const std::string three = write_in(folder, "three.pdf", testkit::numbered_pdf(3));
+  const std::string gone = test::path_in(folder, "gone.pdf");
+  const auto ran = run_cli({"run", "ocr_recognize_files", "folder=" + test::path_in(folder, "out"),
+                            "paths=" + Json::array({two, gone, three}).dump()});
+  ASSERT_TRUE(ran.ok()) << ran.err;
+  EXPECT_EQ(ran.err,
+            "file 1 of 3, page 1 of 2\nfile 1 of 3, page 2 of 2\n"
+            "file 3 of 3, page 1 of 3\nfile 3 of 3, page 2 of 3\nfile 3 of 3, page 3 of 3\n");
+  EXPECT_NE(ran.out.find(gone + ": no such file"), std::string::npos) << ran.out;
+}
+
 // The server's answers to a conversation fed as its standard input.
 std::vector<Json> converse(const testkit::ScratchDir& folder, const std::string& input,
                            std::vector<std::string> options = {}) {
@@ -212,6 +228,30 @@ TEST(McpCommand, MalformedLinesAreAnsweredAndTheSessionLivesOn) {
       << answers[6];
   // Nothing at all for an empty input.
   EXPECT_TRUE(converse(folder, "").empty());
+}
+
+TEST(McpCommand, ProgressNotificationsComeAheadOfTheAnswer) {
+  const testkit::ScratchDir folder;
+  const std::string two = write_in(folder, "two.pdf", testkit::numbered_pdf(2));
+  const Json call{{"jsonrpc", "2.0"},
+                  {"id", 2},
+                  {"method", "tools/call"},
+                  {"params",
+                   {{"name", "ocr_recognize_files"},
+                    {"arguments", {{"folder", test::path_in(folder, "out")}, {"paths", {two}}}},
+                    {"_meta", {{"progressToken", "p"}}}}}};
+  const std::vector<Json> answers = converse(folder, R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})"
+                                                     "\n" +
+                                                         call.dump() + "\n");
+  ASSERT_EQ(answers.size(), 4u);
+  for (int page = 1; page <= 2; ++page) {
+    EXPECT_EQ(answers[page], Json::parse(R"({"jsonrpc":"2.0","method":"notifications/progress","params":{"message":)"
+                                         R"("file 1 of 1, page )" +
+                                         std::to_string(page) + R"( of 2","progress":)" + std::to_string(page) +
+                                         R"(,"progressToken":"p","total":2}})"));
+  }
+  EXPECT_EQ(answers[3]["id"], 2);
+  EXPECT_EQ(answers[3]["result"]["isError"], false);
 }
 
 TEST(McpCommand, RootAndCompactAreReadBeforeServing) {

@@ -1,6 +1,7 @@
 // ocr_status, ocr_recognize and ocr_recognize_files: the words of scanned
 // pages added as an invisible text layer, in an open document (one undo
-// step) or in searchable copies of files on disk.
+// step) or in searchable copies of files on disk, with a progress report
+// after each page.
 #include <algorithm>
 #include <system_error>
 
@@ -13,6 +14,7 @@
 #include "ocr/models.hpp"
 #include "output_files.hpp"
 #include "page_selection.hpp"
+#include "render/inspect/summary.hpp"
 
 namespace vl::automation {
 namespace {
@@ -57,18 +59,62 @@ ToolRead<engine::ocr::OcrOptions> ocr_options(const Json& args) {
   return options;
 }
 
+// A listed file read whole; every path was checked against the root
+// before, so a missing one is told as "{path}: no such file".
+ToolRead<engine::FileBytes> read_listed(const Session& session, const std::string& text) {
+  VL_TRY(const fs::path path, session.resolve_path(text, true));
+  return read_bounded_file(path, kMaxOcrInputMiB);
+}
+
+// Progress over the files of one call: pages done in all of them, out of
+// the pages they hold, counted before the first is read (a file that
+// cannot be read or opened counts none).
+class FilesProgress {
+ public:
+  FilesProgress(const Session& session, const std::vector<std::string>& paths)
+      : session_(session), pages_(paths.size(), 0) {
+    if (!session.reports_progress()) return;
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+      auto bytes = read_listed(session, paths[k]);
+      if (!bytes) continue;
+      auto opened = render::inspect::open_summary(*bytes, std::nullopt);
+      if (opened) pages_[k] = opened->parse->page_count();
+      total_ += pages_[k];
+    }
+  }
+
+  // The page callback of file k (0-based).
+  engine::ocr::PageDone file(std::size_t k) {
+    if (!session_.reports_progress()) return nullptr;
+    return [this, k, before = done_](std::size_t page, std::size_t pages) {
+      // The file may have changed since it was counted.
+      total_ = total_ - pages_[k] + pages;
+      pages_[k] = pages;
+      done_ = before + page;
+      session_.report_progress({static_cast<double>(done_), static_cast<double>(total_),
+                                "file " + std::to_string(k + 1) + " of " + std::to_string(pages_.size()) + ", page " +
+                                    std::to_string(page) + " of " + std::to_string(pages)});
+    };
+  }
+
+ private:
+  const Session& session_;
+  std::vector<std::uint64_t> pages_;
+  std::uint64_t total_ = 0;
+  std::uint64_t done_ = 0;
+};
+
 // One listed file: its result entry, or a whole-call error when no output
 // name is free or the output cannot be written.
 ToolRead<Json> recognize_listed(const Session& session, const std::string& text, const fs::path& folder,
-                                const engine::ocr::OcrOptions& options, const engine::ocr::SharedEngine& engine) {
+                                const engine::ocr::OcrOptions& options, const engine::ocr::SharedEngine& engine,
+                                const engine::ocr::PageDone& page_done) {
   const auto entry_error = [&](const ToolError& error) { return Json{{"error", error.message()}, {"path", text}}; };
   std::string name = base::utf8::lossy(fs::path(text).filename().string());
   if (name.empty()) name = "document.pdf";
-  auto path = session.resolve_path(text, false);
-  if (!path) return entry_error(path.error());
-  auto bytes = read_bounded_file(*path, kMaxOcrInputMiB);
+  auto bytes = read_listed(session, text);
   if (!bytes) return entry_error(bytes.error());
-  auto file = engine::ocr::recognize_file(name, *bytes, options, engine);
+  auto file = engine::ocr::recognize_file(name, *bytes, options, engine, page_done);
   if (!file) return entry_error(ToolError::msg(file.error()));
   // A free name: two inputs of one name, or the input folder as output,
   // never write over a file.
@@ -102,7 +148,14 @@ JsonResult ocr_recognize(Session& session, const Json& args) {
   VL_TRY(const engine::ocr::OcrOptions options, ocr_options(args));
   VL_TRY(const std::vector<std::uint64_t> pages, listed_pages(session, args));
   VL_TRY(const engine::Document* document, session.doc_arg(args));
-  auto results = session.engine().recognize_and_apply(document->id(), pages, options);
+  engine::ocr::PageDone page_done;
+  if (session.reports_progress()) {
+    page_done = [&session](std::size_t page, std::size_t total) {
+      session.report_progress({static_cast<double>(page), static_cast<double>(total),
+                               "page " + std::to_string(page) + " of " + std::to_string(total)});
+    };
+  }
+  auto results = session.engine().recognize_and_apply(document->id(), pages, options, page_done);
   if (!results) return base::err(ToolError::from_error(results.error()));
   Json records = Json::array();
   std::uint64_t words = 0;
@@ -125,9 +178,10 @@ JsonResult ocr_recognize_files(Session& session, const Json& args) {
   if (ec) return base::err(ToolError::msg(ec.message()));
   auto engine = engine::ocr::shared_engine();
   if (!engine) return base::err(ToolError::msg(engine.error()));
+  FilesProgress progress(session, paths);
   Json files = Json::array();
-  for (const std::string& text : paths) {
-    VL_TRY(Json entry, recognize_listed(session, text, folder, options, *engine));
+  for (std::size_t k = 0; k < paths.size(); ++k) {
+    VL_TRY(Json entry, recognize_listed(session, paths[k], folder, options, *engine, progress.file(k)));
     files.push_back(std::move(entry));
   }
   return Json{{"files", std::move(files)}};

@@ -68,7 +68,9 @@ ToolRead<engine::FileBytes> read_bounded_file(const fs::path& path, std::uintmax
   const std::uintmax_t max_bytes = max_mib << 20;
   const std::string too_large = "larger than " + std::to_string(max_mib) + " MiB";
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return base::err(path_error(path, "not a regular file"));
+  const fs::file_status status = fs::status(path, ec);
+  if (status.type() == fs::file_type::not_found) return base::err(path_error(path, "no such file"));
+  if (!fs::is_regular_file(status)) return base::err(path_error(path, "not a regular file"));
   const std::uintmax_t size = fs::file_size(path, ec);
   if (!ec && size > max_bytes) return base::err(path_error(path, too_large));
   VL_TRY(engine::FileBytes bytes, read_input_file(path));

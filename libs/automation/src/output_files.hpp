@@ -37,7 +37,8 @@ ToolRead<std::filesystem::path> output_folder(const Session& session, std::strin
 ToolRead<engine::FileBytes> read_input_file(const std::filesystem::path& path);
 
 // A file read whole that must be a regular file of at most max_mib MiB:
-// "{path}: not a regular file", "{path}: larger than {max_mib} MiB".
+// "{path}: no such file", "{path}: not a regular file", "{path}: larger
+// than {max_mib} MiB".
 ToolRead<engine::FileBytes> read_bounded_file(const std::filesystem::path& path, std::uintmax_t max_mib);
 
 // Picture files: at most 64 MiB.

@@ -173,6 +173,59 @@ std::vector<std::string> tool_names_in(std::string_view text) {
 
 // The instructions never send a client to a tool it cannot see: in each mode
 // every tool they name is in that mode's tools/list.
+// A request that gives a progress token gets a notifications/progress line
+// for each page the tool reports, ahead of its answer; other requests get
+// none. Pages that already have text are done at once, so text PDFs serve.
+TEST(McpServer, ProgressTokenGetsANotificationAfterEachPage) {
+  const testkit::ScratchDir dir;
+  ASSERT_TRUE(testkit::write_file(dir / "two.pdf", test::numbered_pdf(2)));
+  ASSERT_TRUE(testkit::write_file(dir / "three.pdf", test::numbered_pdf(3)));
+  const std::string out = (dir / "out").string();
+  Server server;
+  std::vector<std::string> sent;
+  server.notify = [&](const std::string& line) { sent.push_back(line); };
+  const Json doc = test::open_pdf(server.session, test::numbered_pdf(2));
+  const Json files{{"folder", out}, {"paths", {(dir / "two.pdf").string(), "gone.pdf", (dir / "three.pdf").string()}}};
+  const auto note = [](const Json& token, int progress, int total, const std::string& message) {
+    return Json{{"jsonrpc", "2.0"},
+                {"method", "notifications/progress"},
+                {"params", {{"message", message}, {"progress", progress}, {"progressToken", token}, {"total", total}}}}
+        .dump();
+  };
+  const struct {
+    Json params;
+    std::vector<std::string> notes;
+  } cases[] = {
+      // Pages of all the files, counted first; the missing file has none.
+      {{{"name", "ocr_recognize_files"}, {"arguments", files}, {"_meta", {{"progressToken", "files"}}}},
+       {note("files", 1, 5, "file 1 of 3, page 1 of 2"), note("files", 2, 5, "file 1 of 3, page 2 of 2"),
+        note("files", 3, 5, "file 3 of 3, page 1 of 3"), note("files", 4, 5, "file 3 of 3, page 2 of 3"),
+        note("files", 5, 5, "file 3 of 3, page 3 of 3")}},
+      // An open document's pages; an integer token comes back as one.
+      {{{"name", "ocr_recognize"}, {"arguments", {{"doc", doc}}}, {"_meta", {{"progressToken", 7}}}},
+       {note(7, 1, 2, "page 1 of 2"), note(7, 2, 2, "page 2 of 2")}},
+      // Through compact mode's tool_call as well.
+      {{{"name", "tool_call"},
+        {"arguments", {{"name", "ocr_recognize"}, {"arguments", {{"doc", doc}, {"pages", {2}}}}}},
+        {"_meta", {{"progressToken", "t"}}}},
+       {note("t", 1, 1, "page 1 of 1")}},
+      // No token, or one that is neither a string nor an integer: silence.
+      {{{"name", "ocr_recognize"}, {"arguments", {{"doc", doc}}}}, {}},
+      {{{"name", "ocr_recognize"}, {"arguments", {{"doc", doc}}}, {"_meta", {{"progressToken", {{"a", 1}}}}}}, {}},
+      {{{"name", "ocr_recognize"}, {"arguments", {{"doc", doc}}}, {"_meta", {{"progressToken", 1.5}}}}, {}},
+  };
+  for (const auto& c : cases) {
+    server.compact = c.params["name"] == "tool_call";
+    sent.clear();
+    const Json answered =
+        result(server, {{"jsonrpc", "2.0"}, {"id", 1}, {"method", "tools/call"}, {"params", c.params}});
+    EXPECT_EQ(answered["isError"], false) << answered;
+    EXPECT_EQ(sent, c.notes) << c.params;
+  }
+  // The sink was the call's only: a tool run afterwards reports to nobody.
+  EXPECT_FALSE(server.session.reports_progress());
+}
+
 TEST(McpServer, InstructionsNameOnlyListedTools) {
   for (const bool compact : {false, true}) {
     SCOPED_TRACE(compact ? "compact" : "full");

@@ -121,8 +121,8 @@ TEST(OcrTools, FilesGetSearchableCopiesUnderFreeNames) {
                             {"skipped_pages", Json::array()},
                             {"words", 3}}));
   EXPECT_EQ(files[1]["output"], (out / "scan (3).pdf").string());
-  EXPECT_EQ(files[2]["path"], (dir.path() / "gone.pdf").string());
-  EXPECT_TRUE(files[2].contains("error"));
+  EXPECT_EQ(files[2], (Json{{"error", (dir.path() / "gone.pdf").string() + ": no such file"},
+                            {"path", (dir.path() / "gone.pdf").string()}}));
   EXPECT_EQ(files[3], (Json{{"output", (out / "typed (2).pdf").string()},
                             {"path", typed.string()},
                             {"skipped_pages", {1}},
@@ -151,6 +151,11 @@ TEST(OcrTools, FilesCheckEveryPathFirst) {
   EXPECT_EQ(call(session, "ocr_recognize_files", {{"folder", "out"}, {"paths", Json::array()}}),
             Json::parse(R"({"files":[]})"));
   EXPECT_TRUE(fs::is_directory(out));
+  // A missing file under the root, in a folder that is missing too.
+  EXPECT_EQ(call(session, "ocr_recognize_files", {{"folder", "out"}, {"paths", {"gone/scan.pdf"}}}),
+            (Json{{"files",
+                   {{{"error", (root.path() / "gone" / "scan.pdf").string() + ": no such file"},
+                     {"path", "gone/scan.pdf"}}}}}));
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST(PictureTools, PicturesInButtons) {
     Json args;
     std::string message;
   } refusals[] = {
-      {{{"field", "Button1"}, {"path", f.path("missing.png")}}, f.path("missing.png") + ": not a regular file"},
+      {{{"field", "Button1"}, {"path", f.path("missing.png")}}, f.path("missing.png") + ": no such file"},
       {{{"field", "Nobody"}, {"path", f.path("small.png")}}, "there is no field named Nobody"},
       {{{"field", "Text1"}, {"path", f.path("small.png")}}, "Text1 is not a button or image field"},
       {{{"path", f.path("small.png")}}, "form_set_image: missing argument field"},

@@ -1,32 +1,19 @@
-// A recognition run over a job: the page's own text checked, the page
-// drawn, read and its words placed.
+// A recognition run over a job: for each page, its own text checked, the
+// page drawn, read and its words placed, several pages at once.
 #include "engine/text_recognition.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 
+#include "base/parallel_chunks.hpp"
 #include "base/utf8.hpp"
 #include "engine/session.hpp"
 #include "render/raster/renderer.hpp"
 
 namespace vl::engine::ocr {
-
-namespace {
-
-bool has_text(render::raster::Renderer& renderer, std::uint64_t page) {
-  const render::raster::PageImage answer =
-      renderer.render({.page = page, .tag = 0, .region = std::nullopt, .scale = 1, .text_only = true});
-  if (!answer.text) return false;
-  const std::string& text = answer.text->text();
-  for (std::size_t at = 0; at < text.size();) {
-    if (!base::utf8::is_white_space(base::utf8::next_char(text, at))) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 std::uint64_t OcrResult::word_count() const {
   std::uint64_t count = 0;
@@ -108,45 +95,126 @@ vl::ocr::PlacedWord place_word(const vl::ocr::Word& word, const render::inspect:
   return {word.text, a, {b.first - a.first, b.second - a.second}, {c.first - a.first, c.second - a.second}};
 }
 
-OcrResult recognize_job(const OcrJob& job, const SharedEngine& engine, const KeepGoing& keep_going) {
-  render::raster::Renderer renderer(job.bytes, job.render_options);
-  OcrResult result;
+namespace {
+
+// What the workers of one run share: the hand-out of pages and the
+// callbacks, behind one lock.
+class RunState {
+ public:
+  RunState(std::size_t total, const KeepGoing& keep_going, const PageDone& page_done)
+      : total_(total), keep_going_(keep_going), page_done_(page_done) {}
+
+  // The next position to read, once keep_going allowed it; none when every
+  // page is handed out or the run stopped.
+  std::optional<std::size_t> claim() {
+    const std::lock_guard lock(mutex_);
+    if (stopped_ || next_ == total_) return std::nullopt;
+    if (!keep_going_(next_, total_)) {
+      stopped_ = true;
+      return std::nullopt;
+    }
+    return next_++;
+  }
+
+  // Asked while position i is read: false once any worker was told to stop.
+  bool going(std::size_t i) {
+    const std::lock_guard lock(mutex_);
+    if (!stopped_ && !keep_going_(i, total_)) stopped_ = true;
+    return !stopped_;
+  }
+
+  void page_done() {
+    const std::lock_guard lock(mutex_);
+    ++done_;
+    if (page_done_) page_done_(done_, total_);
+  }
+
+ private:
+  const std::size_t total_;
+  const KeepGoing& keep_going_;
+  const PageDone& page_done_;
+  std::mutex mutex_;
+  std::size_t next_ = 0;
+  std::size_t done_ = 0;
+  bool stopped_ = false;
+};
+
+bool has_text(render::raster::Renderer& renderer, std::uint64_t page) {
+  const render::raster::PageImage answer =
+      renderer.render({.page = page, .tag = 0, .region = std::nullopt, .scale = 1, .text_only = true});
+  if (!answer.text) return false;
+  const std::string& text = answer.text->text();
+  for (std::size_t at = 0; at < text.size();) {
+    if (!base::utf8::is_white_space(base::utf8::next_char(text, at))) return true;
+  }
+  return false;
+}
+
+// The result of position i of the job; none when its page is not in the
+// document or it was given up because the run stopped.
+std::optional<PageResult> read_page(const OcrJob& job, std::size_t i, render::raster::Renderer& renderer,
+                                    const vl::ocr::Engine& engine, RunState& run) {
+  const std::uint64_t p = job.pages[i];
+  if (p >= job.geometry.size()) return std::nullopt;
+  PageResult page{{}, std::nullopt, p, p < job.page_ids.size() ? job.page_ids[p] : cos::ObjectId{}};
+  if (job.options.skip_pages_with_text && has_text(renderer, p)) {
+    page.error = "the page already contains text";
+    return page;
+  }
+  const std::optional<float> scan = p < job.scan_resolutions.size() ? job.scan_resolutions[p] : std::nullopt;
+  const render::raster::PageImage image = renderer.render(
+      {.page = p, .tag = 0, .region = std::nullopt, .scale = page_scale(job.options.dpi, scan), .text_only = false});
+  if (image.error) {
+    page.error = *image.error;
+    return page;
+  }
+  const render::inspect::PageGeometry& geometry = job.geometry[p];
+  const double k = image.width / std::max(static_cast<double>(geometry.width), 0.001);
+  bool stopped = false;
+  const vl::ocr::RecognizeOptions options{.resolution = static_cast<int>(std::lround(k * 72)), .keep_going = [&] {
+                                            stopped = !run.going(i);
+                                            return !stopped;
+                                          }};
+  auto lines = engine.recognize(image.pixels, image.width, image.height, options);
+  if (stopped) return std::nullopt;
+  if (!lines) {
+    page.error = lines.error().display();
+    return page;
+  }
+  for (const vl::ocr::Line& line : *lines) {
+    for (const vl::ocr::Word& word : line) page.words.push_back(place_word(word, geometry, k));
+  }
+  return page;
+}
+
+}  // namespace
+
+OcrResult recognize_job(const OcrJob& job, const SharedEngine& engine, const KeepGoing& keep_going,
+                        const PageDone& page_done) {
   const std::size_t n = job.pages.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!keep_going(i, n)) break;
-    const std::uint64_t p = job.pages[i];
-    if (p >= job.geometry.size()) continue;
-    PageResult page{{}, std::nullopt, p, p < job.page_ids.size() ? job.page_ids[p] : cos::ObjectId{}};
-    if (job.options.skip_pages_with_text && has_text(renderer, p)) {
-      page.error = "the page already contains text";
-      result.pages.push_back(std::move(page));
-      continue;
+  RunState run(n, keep_going, page_done);
+  // One slot per position, so the results keep the job's order however
+  // the pages finish.
+  std::vector<std::optional<PageResult>> slots(n);
+  const std::size_t workers = std::min<std::size_t>(engine->workers(), n);
+  // The document is parsed once; a renderer draws on one thread at a
+  // time, so each worker draws with a sibling of its own, made when its
+  // first page comes.
+  const render::raster::Renderer parsed(job.bytes, job.render_options);
+  base::for_each_chunk(workers, static_cast<unsigned>(workers), [&](std::size_t) {
+    std::optional<render::raster::Renderer> renderer;
+    while (const std::optional<std::size_t> i = run.claim()) {
+      if (!renderer) renderer.emplace(parsed.sibling());
+      std::optional<PageResult> page = read_page(job, *i, *renderer, *engine, run);
+      // A page given up is not done; one outside the document is.
+      const bool given_up = !page && job.pages[*i] < job.geometry.size();
+      slots[*i] = std::move(page);
+      if (!given_up) run.page_done();
     }
-    const std::optional<float> scan = p < job.scan_resolutions.size() ? job.scan_resolutions[p] : std::nullopt;
-    const render::raster::PageImage image = renderer.render(
-        {.page = p, .tag = 0, .region = std::nullopt, .scale = page_scale(job.options.dpi, scan), .text_only = false});
-    if (image.error) {
-      page.error = *image.error;
-      result.pages.push_back(std::move(page));
-      continue;
-    }
-    const render::inspect::PageGeometry& geometry = job.geometry[p];
-    const double k = image.width / std::max(static_cast<double>(geometry.width), 0.001);
-    bool stopped = false;
-    const vl::ocr::RecognizeOptions options{.resolution = static_cast<int>(std::lround(k * 72)), .keep_going = [&] {
-                                              stopped = !keep_going(i, n);
-                                              return !stopped;
-                                            }};
-    auto lines = engine->recognize(image.pixels, image.width, image.height, options);
-    if (stopped) break;
-    if (!lines) {
-      page.error = lines.error().display();
-    } else {
-      for (const vl::ocr::Line& line : *lines) {
-        for (const vl::ocr::Word& word : line) page.words.push_back(place_word(word, geometry, k));
-      }
-    }
-    result.pages.push_back(std::move(page));
+  });
+  OcrResult result;
+  for (std::optional<PageResult>& slot : slots) {
+    if (slot) result.pages.push_back(std::move(*slot));
   }
   keep_going(n, n);
   return result;

@@ -6,10 +6,16 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <set>
+#include <span>
+#include <thread>
 
 #include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
+#include "ocr/limits.hpp"
+#include "ocr/models.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/scanned_pages.hpp"
 
@@ -319,6 +325,94 @@ TEST(TextRecognition, KeepGoingIsAskedInOrderAndStops) {
   ASSERT_EQ(result.pages.size(), 2u);
   EXPECT_EQ(result.pages[1].page, 1u);
   EXPECT_EQ(asked, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 5}, {1, 5}, {2, 5}, {5, 5}}));
+}
+
+// An engine over the installed models with this worker setting.
+ocr::SharedEngine engine_with_workers(unsigned workers) {
+  const std::optional<vl::ocr::ModelPaths> models = vl::ocr::find_models();
+  EXPECT_TRUE(models);
+  auto engine = vl::ocr::Engine::from_models(*models, workers);
+  EXPECT_TRUE(engine.ok());
+  return *engine;
+}
+
+// A scan of one short line of words a page.
+FileBytes scan_of_lines(std::span<const std::string_view> lines) {
+  std::vector<FileBytes> pages;
+  for (const std::string_view line : lines) pages.push_back(text_page(line));
+  return scan_of(pages);
+}
+
+std::string page_text(const ocr::PageResult& page) {
+  std::string text;
+  for (const vl::ocr::PlacedWord& word : page.words) text += (text.empty() ? "" : " ") + word.text;
+  return text;
+}
+
+TEST(TextRecognition, PagesReadAtOnceGiveTheOneThreadResult) {
+  constexpr std::string_view kLines[] = {"Vellarin recognises 12345", "scanned pages at once",
+                                         "each with a recogniser",    "of its own and a renderer",
+                                         "written in page order",     "as one thread writes them"};
+  const FileBytes scan = scan_of_lines(kLines);
+  const ocr::SharedEngine serial = engine_with_workers(1);
+  const ocr::SharedEngine parallel = engine_with_workers(vl::ocr::kMaxWorkers);
+  ASSERT_EQ(serial->workers(), 1u);
+  auto one = ocr::recognize_file("scan.pdf", scan, {}, serial);
+  ASSERT_TRUE(one.ok()) << one.error();
+  std::vector<std::size_t> done;
+  std::set<std::thread::id> threads;
+  auto many = ocr::recognize_file("scan.pdf", scan, {}, parallel, [&](std::size_t k, std::size_t n) {
+    done.push_back(k);
+    threads.insert(std::this_thread::get_id());
+    EXPECT_EQ(n, std::size(kLines));
+  });
+  ASSERT_TRUE(many.ok()) << many.error();
+  ASSERT_EQ(many->result.pages.size(), std::size(kLines));
+  for (std::size_t i = 0; i < std::size(kLines); ++i) {
+    EXPECT_EQ(many->result.pages[i].page, i);
+    EXPECT_EQ(page_text(many->result.pages[i]), kLines[i]) << i;
+  }
+  EXPECT_EQ(many->result.pages, one->result.pages);
+  // The same file but for the time of the change.
+  const auto undated = [](const FileBytes& bytes) {
+    static const std::regex kModDate(R"(/ModDate \(D:[0-9Z+'-]*\))");
+    return std::regex_replace(std::string(bytes->begin(), bytes->end()), kModDate, "");
+  };
+  EXPECT_TRUE(undated(many->bytes) == undated(one->bytes));
+  EXPECT_EQ(done, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6}));
+  if (parallel->workers() > 1) {
+    EXPECT_GT(threads.size(), 1u) << "every page was read on one thread";
+  }
+}
+
+TEST(TextRecognition, StopGivesUpEveryPageBeingRead) {
+  constexpr std::string_view kLines[] = {"one page",   "two pages", "three pages", "four pages",
+                                         "five pages", "six pages", "seven pages", "eight pages"};
+  Opened o;
+  test::open(o, scan_of_lines(kLines));
+  const std::optional<ocr::OcrJob> job = o.engine.recognize_pages(o.id, {}, {});
+  ASSERT_TRUE(job);
+  const ocr::SharedEngine engine = engine_with_workers(vl::ocr::kMaxWorkers);
+  std::vector<std::pair<std::size_t, std::size_t>> asked;
+  std::set<std::size_t> started;
+  std::size_t reported = 0;
+  // Each page may start; the first question asked while a page is read
+  // stops the run.
+  const ocr::OcrResult result = ocr::recognize_job(
+      *job, engine,
+      [&](std::size_t i, std::size_t n) {
+        asked.emplace_back(i, n);
+        return i == n || started.insert(i).second;
+      },
+      [&](std::size_t, std::size_t) { ++reported; });
+  // The pages being read when it stopped were given up, and no page was
+  // started after it.
+  EXPECT_TRUE(result.pages.empty());
+  EXPECT_EQ(reported, 0u);
+  ASSERT_GE(asked.size(), 3u);
+  EXPECT_EQ(asked.back(), (std::pair<std::size_t, std::size_t>(8, 8)));
+  EXPECT_LE(started.size(), engine->workers());
+  for (const std::size_t i : started) EXPECT_LT(i, engine->workers());
 }
 
 TEST(TextRecognition, SharedSlotRetriesAfterAFailedLoad) {

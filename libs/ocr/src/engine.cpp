@@ -1,8 +1,10 @@
 #include "ocr/engine.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <string_view>
+#include <thread>
 
 #include "base/utf8.hpp"
 #include "model_file.hpp"
@@ -127,7 +129,8 @@ struct Engine::Pool {
   }
 };
 
-Engine::Engine(ModelPaths models, std::unique_ptr<Pool> pool) : models_(std::move(models)), pool_(std::move(pool)) {}
+Engine::Engine(ModelPaths models, unsigned workers, std::unique_ptr<Pool> pool)
+    : models_(std::move(models)), workers_(workers), pool_(std::move(pool)) {}
 
 Engine::~Engine() = default;
 
@@ -139,7 +142,12 @@ base::Result<std::shared_ptr<const Engine>, Error> Engine::load_from(std::span<c
   return from_models(*found);
 }
 
-base::Result<std::shared_ptr<const Engine>, Error> Engine::from_models(const ModelPaths& models) {
+unsigned Engine::workers() const {
+  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  return std::clamp(std::min(workers_, processors), 1u, kMaxWorkers);
+}
+
+base::Result<std::shared_ptr<const Engine>, Error> Engine::from_models(const ModelPaths& models, unsigned workers) {
   VL_CHECK(detail::check_model_file(models.first, detail::kDetectionEntries));
   VL_CHECK(detail::check_model_file(models.second, detail::kRecognitionEntries));
   // Tesseract reads both from one tessdata folder, the recognition model
@@ -160,7 +168,7 @@ base::Result<std::shared_ptr<const Engine>, Error> Engine::from_models(const Mod
         Error{Error::Load{"ocr engine", "Tesseract could not start with the models in " + pool->datapath}});
   }
   pool->idle.push_back(first);
-  return std::shared_ptr<const Engine>(new Engine(models, std::move(pool)));
+  return std::shared_ptr<const Engine>(new Engine(models, workers, std::move(pool)));
 }
 
 base::Result<std::vector<Line>, Error> Engine::recognize(base::ByteSpan image, std::uint32_t width,

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "ocr/alphabet.hpp"
+#include "ocr/models.hpp"
 #include "rendered_text.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
@@ -122,6 +123,26 @@ TEST(Engine, ThreadsShareOneEngine) {
 // A page of a book scanned at 300 dpi: our recogniser reads the words the
 // tesseract program reads with the same whitelist, segmentation and
 // recogniser, nearly all of them.
+TEST(Engine, WorkersAreTheSettingWithinFourAndTheProcessors) {
+  const std::optional<ModelPaths> models = find_models();
+  ASSERT_TRUE(models);
+  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  const struct {
+    unsigned setting;
+    unsigned workers;
+  } cases[] = {
+      {0, 1},                            // at least one
+      {1, 1},                            // one page at a time
+      {2, std::min(2u, processors)},     // the setting, within the processors
+      {1000, std::min(4u, processors)},  // never more than four
+  };
+  for (const auto& c : cases) {
+    auto made = Engine::from_models(*models, c.setting);
+    ASSERT_TRUE(made.ok()) << made.error().display();
+    EXPECT_EQ((*made)->workers(), c.workers) << c.setting;
+  }
+}
+
 TEST(Engine, WordsOfAScanAgreeWithTheTesseractProgram) {
   VL_SKIP_WITHOUT_CORPUS();
   if (!testkit::tool_available("tesseract") || !testkit::tool_available("pdftoppm")) {

@@ -1,6 +1,6 @@
 // run: automation tools from the command line, one with key=value
 // arguments or a steps file of several against the same session, each
-// result printed as it comes.
+// result printed as it comes, the progress of long ones on standard error.
 #include "automation/dispatch.hpp"
 #include "automation/json_text.hpp"
 #include "automation/steps.hpp"
@@ -117,6 +117,11 @@ Status cmd_run(Args args) {
   leave_to_process_end(session);
   session->engine().set_leave_finished(leave_to_process_end);
   VL_CHECK(confine_to_root(*session, args));
+  // A long tool's progress goes where a shell user sees it, beside the
+  // results on standard output.
+  session->set_progress_sink([](const automation::ToolProgress& report) {
+    if (!report.message.empty()) print_diagnostic(report.message);
+  });
   if (const auto script = option_value(args, "--script")) return run_script(*session, *script);
   return run_one(*session, args);
 }

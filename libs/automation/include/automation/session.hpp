@@ -6,7 +6,7 @@
 // page lists, insertion positions and paths.
 //
 // Thread-safety: used by one thread at a time; every tool call takes it
-// exclusively.
+// exclusively (its progress sink excepted, see below).
 #pragma once
 
 #include <cstddef>
@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "automation/progress.hpp"
 #include "automation/tool_error.hpp"
 #include "base/bytes.hpp"
 #include "base/result.hpp"
@@ -114,6 +115,17 @@ class Session {
   // Drops what the caches hold for a document (after it was closed).
   void forget(engine::DocumentId id);
 
+  // ---- Progress ----
+  // Where the tool running now reports how far it is: set by whoever runs
+  // tools (for one call or for the whole run), none by default. The sink
+  // may be called from any thread the tool works on, one call at a time.
+  void set_progress_sink(ProgressSink sink) { progress_ = std::move(sink); }
+  const ProgressSink& progress_sink() const { return progress_; }
+  bool reports_progress() const { return static_cast<bool>(progress_); }
+  void report_progress(const ToolProgress& progress) const {
+    if (progress_) progress_(progress);
+  }
+
  private:
   struct RenderEntry {
     engine::FileBytes stamp;  // the bytes the renderer was made from
@@ -128,6 +140,7 @@ class Session {
   std::optional<std::filesystem::path> root_;
   std::unordered_map<engine::DocumentId, RenderEntry> render_cache_;
   std::unordered_map<engine::DocumentId, TextIndexEntry> text_index_;
+  ProgressSink progress_;
 };
 
 // The record every changing tool answers with: "dirty", "doc", "editable",

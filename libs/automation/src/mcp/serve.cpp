@@ -1,6 +1,7 @@
 // The MCP server's read-and-answer loop over standard input and output.
 // Lines are read into a bounded buffer: a line past the limit is consumed
-// to its end and answered as a parse error without being kept.
+// to its end and answered as a parse error without being kept. A request's
+// notifications are written as they come, before its answer.
 #include <unistd.h>
 
 #include <cerrno>
@@ -68,10 +69,48 @@ class LineReader {
 
 bool blank(std::string_view line) { return line.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
+// Writes whole lines to the output, flushed one by one; after the first
+// failure it writes nothing more and keeps the system's text.
+class LineWriter {
+ public:
+  explicit LineWriter(std::FILE* out) : out_(out) {}
+
+  void write(std::string line) {
+    if (failure_) return;
+    line.push_back('\n');
+    errno = 0;
+    if (std::fwrite(line.data(), 1, line.size(), out_) != line.size() || std::fflush(out_) != 0) {
+      failure_ = std::strerror(errno != 0 ? errno : EIO);
+    }
+  }
+
+  const std::optional<std::string>& failure() const { return failure_; }
+
+ private:
+  std::FILE* out_;
+  std::optional<std::string> failure_;
+};
+
+// The server's notifications go to the writer while serve runs.
+class NotifyScope {
+ public:
+  NotifyScope(Server& server, LineWriter& writer) : server_(server) {
+    server_.notify = [&writer](const std::string& line) { writer.write(line); };
+  }
+  ~NotifyScope() { server_.notify = nullptr; }
+  NotifyScope(const NotifyScope&) = delete;
+  NotifyScope& operator=(const NotifyScope&) = delete;
+
+ private:
+  Server& server_;
+};
+
 }  // namespace
 
 base::Status<std::string> serve(Server& server, int in, std::FILE* out) {
   auto reader = std::make_unique<LineReader>(in);
+  LineWriter writer(out);
+  const NotifyScope notifying(server, writer);
   for (;;) {
     VL_TRY(auto line, reader->next());
     if (!line) return base::Unit{};
@@ -81,12 +120,8 @@ base::Status<std::string> serve(Server& server, int in, std::FILE* out) {
     } else if (!blank(line->text)) {
       answer = handle_line(server, line->text);
     }
-    if (!answer) continue;
-    answer->push_back('\n');
-    errno = 0;
-    if (std::fwrite(answer->data(), 1, answer->size(), out) != answer->size() || std::fflush(out) != 0) {
-      return base::err(std::string(std::strerror(errno != 0 ? errno : EIO)));
-    }
+    if (answer) writer.write(std::move(*answer));
+    if (writer.failure()) return base::err(*writer.failure());
   }
 }
 

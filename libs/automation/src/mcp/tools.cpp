@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "automation/dispatch.hpp"
@@ -256,6 +257,51 @@ base::Result<std::pair<std::string, Json>, std::string> tool_call_target(const J
   return std::pair(target, *arguments);
 }
 
+// A number as JSON: a whole one as an integer.
+Json number_json(double value) {
+  if (value >= 0 && value < 9e15 && value == std::floor(value)) return static_cast<std::uint64_t>(value);
+  return value;
+}
+
+// The token a request asks progress under (params._meta.progressToken, a
+// string or an integer); null when it asks for none.
+Json progress_token(const Json& params) {
+  const auto meta = params.find("_meta");
+  if (meta == params.end() || !meta->is_object()) return nullptr;
+  const auto token = meta->find("progressToken");
+  if (token == meta->end() || !(token->is_string() || token->is_number_integer())) return nullptr;
+  return *token;
+}
+
+// The session reports to `sink` while the call runs, and to what it
+// reported to before once the call ends, however it ends.
+class ProgressScope {
+ public:
+  ProgressScope(Session& session, ProgressSink sink) : session_(session), before_(session.progress_sink()) {
+    session_.set_progress_sink(std::move(sink));
+  }
+  ~ProgressScope() { session_.set_progress_sink(std::move(before_)); }
+  ProgressScope(const ProgressScope&) = delete;
+  ProgressScope& operator=(const ProgressScope&) = delete;
+
+ private:
+  Session& session_;
+  ProgressSink before_;
+};
+
+// Each report of the tool as a notifications/progress line under the
+// request's token; nothing without a token or a way to send.
+ProgressSink progress_notifier(const Server& server, const Json& params) {
+  Json token = progress_token(params);
+  if (token.is_null() || !server.notify) return nullptr;
+  return [token = std::move(token), &notify = server.notify](const ToolProgress& report) {
+    Json fields{{"progress", number_json(report.progress)}, {"progressToken", token}};
+    if (report.total) fields["total"] = number_json(*report.total);
+    if (!report.message.empty()) fields["message"] = report.message;
+    notify(compact_json(Json{{"jsonrpc", "2.0"}, {"method", "notifications/progress"}, {"params", std::move(fields)}}));
+  };
+}
+
 }  // namespace
 
 Json error_result(const std::string& text) {
@@ -286,6 +332,7 @@ MethodResult call_tool(Server& server, const Json& params) {
   const std::string name = name_it->get<std::string>();
   const auto args_it = params.find("arguments");
   const Json args = args_it == params.end() ? Json() : *args_it;
+  const ProgressScope progress(server.session, progress_notifier(server, params));
 
   if (server.compact && name == "tool_search") {
     if (auto refused = refused_argument(name, args, kSearchArguments)) return invalid_params(std::move(*refused));

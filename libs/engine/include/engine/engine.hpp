@@ -202,11 +202,13 @@ class Engine {
   // whose page object is no longer at its index gets the error "the page
   // changed while its text was recognised" and loses its words.
   base::Result<std::uint64_t, EngineError> recognize_text(DocumentId id, std::span<ocr::PageResult> results);
-  // The two above around a run on this thread against the shared engine,
-  // whose load failure is the error.
+  // The two above around a run from this thread against the shared
+  // engine, whose load failure is the error; page_done as recognize_job
+  // calls it.
   base::Result<std::vector<ocr::PageResult>, EngineError> recognize_and_apply(DocumentId id,
                                                                               std::span<const std::uint64_t> pages,
-                                                                              const ocr::OcrOptions& options);
+                                                                              const ocr::OcrOptions& options,
+                                                                              const ocr::PageDone& page_done = {});
 
   // The date-and-time line of review stamps at the engine's local time:
   // "By {name} at 3:07 pm, Jan 05, 2026", without "By {name} " when the

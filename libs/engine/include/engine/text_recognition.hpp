@@ -112,11 +112,21 @@ std::optional<float> scan_resolution(std::span<const std::uint64_t> chosen, cons
 // resolution but never below 1.
 float page_scale(float dpi, std::optional<float> scan_resolution);
 
-// Asked with (i, n) before page i and while it is read, then (n, n) once
-// at the end; false stops the run, and the page being read gets no result.
+// Asked with (i, n) before page i is started and while it is read, then
+// (n, n) once at the end; false stops the run: no page is started after
+// it, and the pages being read are given up within their page and get no
+// result.
 using KeepGoing = std::function<bool(std::size_t done, std::size_t total)>;
+// Told (k, n) when the k-th page of n has its result, whichever page that
+// is: for progress shown as pages done.
+using PageDone = std::function<void(std::size_t done, std::size_t total)>;
 
-OcrResult recognize_job(const OcrJob& job, const SharedEngine& engine, const KeepGoing& keep_going);
+// The pages are read on engine->workers() threads at once, each with a
+// renderer and a recogniser of its own; the results come in job order,
+// the same as one thread gives. keep_going and page_done are called on
+// those threads, never two calls at once.
+OcrResult recognize_job(const OcrJob& job, const SharedEngine& engine, const KeepGoing& keep_going,
+                        const PageDone& page_done = {});
 
 // The word's box in page space: (left, bottom), (right, bottom) and
 // (left, top) over pixels_per_point through the page's display rotation.
@@ -134,6 +144,6 @@ struct FileOcr {
 // with the open error, the read-only reason, "the document could not be
 // read", or the apply or save error.
 base::Result<FileOcr, std::string> recognize_file(std::string name, FileBytes bytes, const OcrOptions& options,
-                                                  const SharedEngine& engine);
+                                                  const SharedEngine& engine, const PageDone& page_done = {});
 
 }  // namespace vl::engine::ocr

@@ -6,7 +6,9 @@
 // the image's resolution, Tesseract's own messages silenced.
 //
 // Thread-safety: recognize may run on several threads at once on one
-// engine; the engine is shared by reference counting and never changes.
+// engine, each call with a recogniser of its own (Tesseract's are not
+// shared between threads); the engine is shared by reference counting and
+// never changes.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include "base/bytes.hpp"
 #include "base/result.hpp"
 #include "ocr/error.hpp"
+#include "ocr/limits.hpp"
 #include "ocr/models.hpp"
 
 namespace vl::ocr {
@@ -61,8 +64,10 @@ class Engine {
   // The same over these folders, in order.
   static base::Result<std::shared_ptr<const Engine>, Error> load_from(std::span<const std::filesystem::path> folders);
   // Both files checked, then one recogniser made (so a model Tesseract
-  // refuses fails here, not on the first page).
-  static base::Result<std::shared_ptr<const Engine>, Error> from_models(const ModelPaths& models);
+  // refuses fails here, not on the first page). workers: the pages its
+  // callers may read at once (see workers()).
+  static base::Result<std::shared_ptr<const Engine>, Error> from_models(const ModelPaths& models,
+                                                                        unsigned workers = kMaxWorkers);
 
   // The lines of an image of width × height pixels: RGBA (alpha dropped),
   // RGB or gray, told apart by the buffer's size; any other size, or more
@@ -73,12 +78,16 @@ class Engine {
                                                    const RecognizeOptions& options = {}) const;
 
   const ModelPaths& models() const { return models_; }
+  // How many pages callers should read at once: the worker setting it was
+  // made with, at most kMaxWorkers and the processors, at least 1.
+  unsigned workers() const;
 
  private:
   struct Pool;
-  Engine(ModelPaths models, std::unique_ptr<Pool> pool);
+  Engine(ModelPaths models, unsigned workers, std::unique_ptr<Pool> pool);
 
   ModelPaths models_;
+  unsigned workers_;
   std::unique_ptr<Pool> pool_;
 };
 

@@ -15,5 +15,9 @@ inline constexpr std::chrono::seconds kPageDeadline{120};
 // The header a model file must hold at least: its entry count and the
 // offset table Tesseract reads first.
 inline constexpr int kMaxModelEntries = 64;
+// Pages one engine reads at once, each with a recogniser of its own: every
+// recogniser holds the models and a page's working images (some hundred MB
+// at 300 dpi), and past four pages at once they gain little more.
+inline constexpr unsigned kMaxWorkers = 4;
 
 }  // namespace vl::ocr

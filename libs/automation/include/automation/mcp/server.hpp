@@ -1,7 +1,9 @@
 // The Model Context Protocol server: newline-delimited JSON-RPC 2.0 on
 // standard input and output for one client, over one automation session for
 // the whole run. Tools are listed and called, open documents are offered as
-// resources; nothing else (no prompts, logging, subscriptions, progress).
+// resources, and a tool call whose request carries a progress token gets a
+// progress notification for each report of the tool; nothing else (no
+// prompts, logging, subscriptions).
 //
 // Every input line gets at most one answer line; no line ends the run or
 // loses the session's documents, whatever it holds: text that is not UTF-8,
@@ -13,6 +15,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +47,11 @@ struct Server {
   Session session;
   // The compact tool list with tool_search and tool_call.
   bool compact = false;
+  // Where a line the server sends while a request runs (a notification)
+  // goes, without its line feed: serve writes it out ahead of the answer.
+  // Unset, such lines are dropped. May be called from the threads a tool
+  // works on, one call at a time.
+  std::function<void(const std::string&)> notify;
 };
 
 // A protocol error of one request.

@@ -158,8 +158,8 @@ struct ProgramBuilder {
         // drawn by CID, as other readers do, so the page shows where text
         // stands, and the page says it is not the text.
         program.cid_mapping_ = FontProgram::CidMapping::Identity;
-        program.warning_ = "text in font " + shown_name() +
-                           " could not be drawn: the font is not embedded and has no character map";
+        program.warning_ =
+            "text in font " + shown_name() + " could not be drawn: the font is not embedded and has no character map";
       }
       return;
     }

@@ -111,7 +111,7 @@ Status cmd_split(Args args) {
   // Each part is written as it is made, so that only one is held at a
   // time; the folder is made for the first. Every part is tried: the
   // failures are all named in the one error, so a partial set never reads
-  // as done. A split that fails on the way takes back what it wrote, and
+  // as done. A split that fails on the way takes back the files it made, and
   // its error comes before the folder's, as when no part was written.
   std::optional<std::string> folder_error;
   bool folder_ready = false;
@@ -127,6 +127,7 @@ Status cmd_split(Args args) {
     }
   };
   std::vector<std::string> written;
+  std::vector<std::string> made;
   std::vector<std::string> failures;
   std::size_t parts = 0;
   const auto split = engine.split_each(id, plan, [&](engine::SplitPiece part) {
@@ -134,15 +135,20 @@ Status cmd_split(Args args) {
     if (!folder_ready) make_folder();
     if (folder_error) return;
     const std::string path = folder + "/" + part_name(stem, part);
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(path, ec);
     if (auto wrote = write_output(path, *part.bytes); !wrote.ok()) {
       failures.push_back(wrote.error());
       return;
     }
     written.push_back(path);
+    if (!existed) made.push_back(path);
   });
   if (!split.ok()) {
+    // Only what this split made is taken back: a file it replaced holds
+    // its new part, not nothing.
     std::error_code ec;
-    for (const std::string& path : written) std::filesystem::remove(path, ec);
+    for (const std::string& path : made) std::filesystem::remove(path, ec);
     if (folder_made) std::filesystem::remove(folder, ec);
     return fail(split.error().message());
   }

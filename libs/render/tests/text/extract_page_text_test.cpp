@@ -82,6 +82,50 @@ TEST(ExtractPageText, TwoColumnsReadColumnByColumn) {
             "left 0\nleft 1\nleft 2\nleft 3\nleft 4\nleft 5\nright 0\nright 1\nright 2\nright 3\nright 4\nright 5");
 }
 
+// Columns of prose, each line "<side> <n> and some words to fill it" (about
+// 150 points of 10-point type): read column by column however the page
+// draws them and wherever their paragraphs break.
+TEST(ExtractPageText, ProseColumnsReadColumnByColumn) {
+  const auto show = [](const std::string& side, int n, int x, int y) {
+    return "1 0 0 1 " + std::to_string(x) + " " + std::to_string(y) + " Tm (" + side + " " + std::to_string(n) +
+           " and some words to fill it) Tj ";
+  };
+  const auto lines = [](const std::string& side, int from, int to) {
+    std::string out;
+    for (int n = from; n < to; ++n)
+      out += (out.empty() ? "" : "\n") + side + " " + std::to_string(n) + " and some words to fill it";
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string content;
+    std::string expected;
+  };
+  std::vector<Case> cases;
+  {
+    // Row by row across a gutter of two ems, so that a line could run on
+    // into the other column.
+    std::string content;
+    for (int n = 0; n < 4; ++n) content += show("left", n, 20, 380 - 12 * n) + show("right", n, 190, 380 - 12 * n);
+    cases.push_back({"drawn across the gutter", content, lines("left", 0, 4) + "\n" + lines("right", 0, 4)});
+  }
+  {
+    // The left column's second paragraph runs far below the right column,
+    // which is drawn first and bottom up.
+    std::string content;
+    for (int n = 4; n >= 0; --n) content += show("right", n, 190, 380 - 12 * n);
+    for (int n = 0; n < 3; ++n) content += show("left", n, 20, 380 - 12 * n);
+    for (int n = 3; n < 14; ++n) content += show("left", n, 20, 330 - 12 * (n - 3));
+    cases.push_back({"paragraphs of their own heights", content, lines("left", 0, 14) + "\n" + lines("right", 0, 5)});
+  }
+  for (const Case& c : cases) {
+    EXPECT_EQ(page_text("BT /F1 10 Tf " + c.content + "ET",
+                        "/MediaBox [0 0 400 400] /Resources << " + std::string(kFonts) + " >>"),
+              c.expected)
+        << c.what;
+  }
+}
+
 TEST(ExtractPageText, BoxesAreInPageSpaceFromTheTopLeft) {
   PdfBuilder builder;
   builder.add_page("BT /F1 10 Tf 20 150 Td (A) Tj ET", page_with());
@@ -228,10 +272,14 @@ TEST(ExtractPageText, AnnotationAppearanceTextFollowsThePageContent) {
 
 TEST(ExtractPageText, MissingPageGivesNoneAndDebugDumpListsGlyphs) {
   PdfBuilder builder;
-  // The glyph name g7 says nothing of its Unicode text.
-  builder.add_page("BT /F1 10 Tf 20 150 Td (Hi) Tj /T3 10 Tf (a) Tj ET",
-                   page_with("/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> /T3 " +
-                             type3_font(builder, "g7", "0.001 0 0 0.001 0 0") + " >>"));
+  // The glyph name g7 says nothing of its Unicode text, and its code is
+  // no printable character to stand for it.
+  const auto square = builder.add_stream("<< >>", "0 0 d0 0 0 0.5 0.5 re f");
+  builder.add_page(
+      "BT /F1 10 Tf 20 150 Td (Hi) Tj /T3 10 Tf <01> Tj ET",
+      page_with("/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> /T3 << /Type /Font "
+                "/Subtype /Type3 /FontBBox [0 0 1 1] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /g7 " +
+                std::to_string(square.number) + " 0 R >> /Encoding << /Differences [1 /g7] >> >> >>"));
   const auto document = builder.document();
   EXPECT_FALSE(extract(*document, 1));
 

@@ -34,7 +34,7 @@ office::Page page_content(const Document& session, std::size_t index) {
                           style.bold || run.bold,
                           style.italic || run.italic});
   }
-  page.lines = office::join_line_runs(std::move(page.lines));
+  page.lines = office::in_reading_order(office::join_line_runs(std::move(page.lines)));
   const std::vector<edit::images::ImageObject> images = session.page_images(index);
   for (std::size_t k = 0; k < images.size(); ++k) {
     if (!images[k].id) continue;  // an inline image has no object to export

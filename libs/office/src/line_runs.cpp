@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "reading_box.hpp"
+
 namespace vl::office {
 namespace {
 
@@ -94,6 +96,17 @@ std::vector<TextLine> join_line_runs(std::vector<TextLine> runs) {
     }
   }
   return lines;
+}
+
+std::vector<TextLine> in_reading_order(std::vector<TextLine> lines) {
+  std::vector<render::order::Item> items;
+  items.reserve(lines.size());
+  for (const TextLine& line : lines)
+    items.push_back(detail::reading_item(line.x0, line.y0, line.x1, line.y1, line.size));
+  std::vector<TextLine> out;
+  out.reserve(lines.size());
+  for (const std::size_t i : render::order::reading_order(items)) out.push_back(std::move(lines[i]));
+  return out;
 }
 
 std::vector<TextLine> join_paragraph_lines(std::vector<TextLine> lines) {

@@ -104,5 +104,26 @@ TEST(LineRuns, ParagraphsFromTheLinesOfAColumn) {
   EXPECT_EQ(joined[0].y1, 710);
 }
 
+// Lines drawn row by row across two columns, or bottom up, come in reading
+// order, so that each column's lines join into its paragraphs.
+TEST(LineRuns, LinesInReadingOrderJoinByColumn) {
+  struct Case {
+    const char* what;
+    std::vector<TextLine> lines;
+  } const cases[] = {
+      {"row by row",
+       {line_at("left one", 0), line_at("right one", 0, 310, 528), line_at("left two", 1),
+        line_at("right two", 1, 310, 528), line_at("left three", 2), line_at("right three", 2, 310, 528)}},
+      {"bottom up, right column first",
+       {line_at("right three", 2, 310, 528), line_at("right two", 1, 310, 528), line_at("right one", 0, 310, 528),
+        line_at("left three", 2), line_at("left two", 1), line_at("left one", 0)}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(texts(join_paragraph_lines(in_reading_order(c.lines))),
+              (std::vector<std::string>{"left one left two left three", "right one right two right three"}))
+        << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace vl::office

@@ -20,6 +20,11 @@ namespace vl::office {
 // line feed are never joined.
 std::vector<TextLine> join_line_runs(std::vector<TextLine> runs);
 
+// The lines in the page text's reading order (column by column, each
+// column's lines top to bottom), so that the paragraphs of a page drawn
+// out of order, or row by row across its columns, still join.
+std::vector<TextLine> in_reading_order(std::vector<TextLine> lines);
+
 // Lines (from join_line_runs) joined, in their order, into the paragraphs
 // a flowing document writes: the next line continues the paragraph when it
 // is set in the same face and size (within a tenth), lies the next line

@@ -239,6 +239,8 @@ TEST(ExtractPageText, Type3GlyphsAreAsTallAsTheirBoxes) {
       {"an empty d1 box: the font box", "0.001 0 0 0.001 0 0", "0 -100 500 1100", "500 0 0 0 0 0 d1",
        "/T3 10 Tf 20 100 Td", 12},
       {"neither: one em", "0.001 0 0 0.001 0 0", "0 0 0 0", "500 0 d0", "/T3 10 Tf 20 100 Td", 10},
+      {"a d1 box inside the font box: as high and low as the font box", "0.001 0 0 0.001 0 0", "0 -200 500 800",
+       "500 0 0 -150 100 100 d1", "/T3 10 Tf 20 100 Td", 10},
   };
   for (const Case& c : cases) {
     PdfBuilder builder;
@@ -253,6 +255,25 @@ TEST(ExtractPageText, Type3GlyphsAreAsTallAsTheirBoxes) {
     const Rect& box = text->glyphs()[0].bbox;
     EXPECT_NEAR(box.y1 - box.y0, c.height, 0.01) << c.what;
   }
+}
+
+// A Type3 font's punctuation, boxed low and small by its d1 boxes, stays on
+// the line of its letters.
+TEST(ExtractPageText, Type3PunctuationStaysOnItsLine) {
+  PdfBuilder builder;
+  const auto letter = builder.add_stream("<< >>", "500 0 0 0 450 500 d1 0 0 450 500 re f");
+  const auto comma = builder.add_stream("<< >>", "250 0 50 -150 150 100 d1 50 -150 100 250 re f");
+  std::string widths = "250";
+  for (int code = 45; code < 97; ++code) widths += " 0";
+  const std::string font =
+      "<< /Type /Font /Subtype /Type3 /FontBBox [0 -200 500 800] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /a " +
+      std::to_string(letter.number) + " 0 R /comma " + std::to_string(comma.number) +
+      " 0 R >> /Encoding << /Differences [44 /comma 97 /a] >> /FirstChar 44 /LastChar 97 /Widths [" + widths +
+      " 500] >>";
+  builder.add_page("BT /T3 10 Tf 20 100 Td (aa,) Tj 20 0 Td (aa,) Tj ET", page_with("/Font << /T3 " + font + " >>"));
+  const auto text = extract(*builder.document());
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->text(), "aa, aa,");
 }
 
 TEST(ExtractPageText, AnnotationAppearanceTextFollowsThePageContent) {

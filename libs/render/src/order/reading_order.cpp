@@ -111,16 +111,19 @@ class Cutter {
   }
 
   // Runs of items, by top, that overlap the run above by less than a tenth
-  // of a line height are new bands.
+  // of a line height are new bands, when they start below its top (items
+  // without height at one level are one band).
   std::vector<Indices> split_bands(Indices region, float unit) const {
     std::stable_sort(region.begin(), region.end(),
                      [&](std::size_t a, std::size_t b) { return items_[a].box.y0 < items_[b].box.y0; });
     std::vector<Indices> bands;
+    float top = 0;
     float bottom = 0;
     for (const std::size_t i : region) {
       const Rect& box = items_[i].box;
-      if (bands.empty() || box.y0 >= bottom - kBandOverlap * unit) {
+      if (bands.empty() || (box.y0 >= bottom - kBandOverlap * unit && box.y0 > top)) {
         bands.emplace_back();
+        top = box.y0;
         bottom = box.y1;
       }
       bands.back().push_back(i);

@@ -95,6 +95,10 @@ TEST(ReadingOrder, Layouts) {
   for (const Case& c : cases) {
     EXPECT_EQ(reading_order(c.items, c.columns), c.expected) << c.name;
   }
+  // Text at size 0: boxes without area at one spot are one region.
+  std::vector<Item> flat;
+  for (int k = 0; k < 5; ++k) flat.push_back(Item{Rect{72, 700, 72, 700}, 0.1f});
+  EXPECT_EQ(reading_regions(flat), (std::vector<std::vector<std::size_t>>{identity(5)}));
 }
 
 TEST(ReadingOrder, RegionsKeepInputOrder) {

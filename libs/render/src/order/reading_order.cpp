@@ -133,19 +133,26 @@ class Cutter {
   }
 
   // The stretches of [x0, x1] that no item of the band covers, at least
-  // min_gap wide, left to right; those at the ends included, so that a band
-  // holding one column only still shares the gutter with its neighbours.
+  // min_gap wide and at least kMinGutter line heights of the items on
+  // either side (the word spaces of a large title are no gutters), left to
+  // right; those at the ends included, so that a band holding one column
+  // only still shares the gutter with its neighbours.
   std::vector<Gap> free_stretches(Indices band, float x0, float x1, float min_gap) const {
     std::sort(band.begin(), band.end(),
               [&](std::size_t a, std::size_t b) { return items_[a].box.x0 < items_[b].box.x0; });
     std::vector<Gap> out;
     float covered = x0;
+    float covered_height = 0;  // of the item that reaches furthest right
     for (const std::size_t i : band) {
-      const Rect& box = items_[i].box;
-      if (box.x0 - covered >= min_gap) out.push_back({covered, box.x0});
-      covered = std::max(covered, box.x1);
+      const Item& item = items_[i];
+      const float wide = std::max(min_gap, kMinGutter * std::max(covered_height, item.line_height));
+      if (item.box.x0 - covered >= wide) out.push_back({covered, item.box.x0});
+      if (item.box.x1 > covered) {
+        covered = item.box.x1;
+        covered_height = item.line_height;
+      }
     }
-    if (x1 - covered >= min_gap) out.push_back({covered, x1});
+    if (x1 - covered >= std::max(min_gap, kMinGutter * covered_height)) out.push_back({covered, x1});
     return out;
   }
 

@@ -95,6 +95,11 @@ TEST(ReadingOrder, Layouts) {
   for (const Case& c : cases) {
     EXPECT_EQ(reading_order(c.items, c.columns), c.expected) << c.name;
   }
+  // The word space of a heading four times the size of the notes beside it
+  // is no gutter, though it is wider than a note's line height.
+  const std::vector<Item> heading{Item{Rect{72, 40, 250, 80}, 40}, Item{Rect{270, 40, 450, 80}, 40}, line(470, 42, 540),
+                                  line(470, 55, 540), line(470, 68, 540)};
+  EXPECT_EQ(reading_regions(heading), (std::vector<std::vector<std::size_t>>{identity(5)}));
   // Text at size 0: boxes without area at one spot are one region.
   std::vector<Item> flat;
   for (int k = 0; k < 5; ++k) flat.push_back(Item{Rect{72, 700, 72, 700}, 0.1f});

@@ -8,7 +8,7 @@ namespace vl::cli {
 const std::string_view kUsage =
     "vellarin-cli info   <file.pdf> [--password PW]            document summary as JSON\n"
     "vellarin-cli render <file.pdf> --page N [--dpi 96] --out x.png   (.png, .jpg, .tif or .pam)\n"
-    "vellarin-cli text   <file.pdf> [--page N]                  extracted text (pages separated by form feeds)\n"
+    "vellarin-cli text   <file.pdf> [--page N] [--raw]          extracted text (pages separated by form feeds; --raw: in content order)\n"
     "vellarin-cli edit   <in.pdf> --out out.pdf [--rotate 1,3:90] [--delete 2,4] [--move 5:1]\n"
     "                      [--insert-blank 1] [--title T] [--author A] [--full]\n"
     "vellarin-cli combine <a.pdf> <b.pdf> … --out combined.pdf\n"

@@ -51,7 +51,7 @@ TEST(Usage, SixteenLinesWithTheirColumns) {
   EXPECT_FALSE(kUsageText.ends_with('\n'));
   // Runs of spaces per line keep the columns aligned.
   const std::vector<std::vector<std::size_t>> runs = {
-      {3, 12}, {3}, {3, 18}, {3}, {22}, {}, {}, {3}, {2}, {39}, {4}, {4, 6}, {4, 14}, {59}, {5, 3}, {},
+      {3, 12}, {3}, {3, 10}, {3}, {22}, {}, {}, {3}, {2}, {39}, {4}, {4, 6}, {4, 14}, {59}, {5, 3}, {},
   };
   const std::string ellipsis = "\xE2\x80\xA6";
   for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -68,6 +68,35 @@ TEST(Text, PagesAreSeparatedByFormFeedLines) {
   }
 }
 
+// A page that draws its second line first: read top to bottom, or with
+// --raw as drawn; --raw takes no value, so the file may follow it.
+TEST(Text, RawKeepsTheContentOrder) {
+  ScratchDir folder;
+  const std::string body = "BT /F1 18 Tf 40 600 Td (Second line) Tj ET BT /F1 18 Tf 40 700 Td (First line) Tj ET";
+  const std::string pdf =
+      write_in(folder, "drawn.pdf",
+               *testkit::pdf(testkit::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                             testkit::obj(2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>") +
+                             testkit::obj(3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>") +
+                             testkit::obj(4,
+                                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R "
+                                          "/Resources << /Font << /F1 3 0 R >> >> >>") +
+                             testkit::obj(5, "<< /Length {{len}} >>\nstream\n" + body + "\nendstream")));
+  const struct {
+    std::vector<std::string> args;
+    const char* out;
+  } cases[] = {
+      {{"text", pdf}, "First line\nSecond line\n"},
+      {{"text", pdf, "--raw"}, "Second line\nFirst line\n"},
+      {{"text", "--raw", pdf, "--page", "1"}, "Second line\nFirst line\n"},
+  };
+  for (const auto& c : cases) {
+    const testkit::ProcessResult r = run_cli(c.args);
+    ASSERT_TRUE(r.ok()) << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args.back();
+  }
+}
+
 TEST(Text, FailuresAreNamedAndTheRestIsPrinted) {
   ScratchDir folder;
   const std::string pdf = write_in(folder, "three.pdf", *testkit::pdf(pages_showing({"Alpha", "Beta", "Gamma"})));

@@ -1,7 +1,8 @@
 // The redaction search finds a word however the page draws it (broken by a
 // line-end hyphen, printed twice for a bold look, set twice as a shadow, a
-// form field's value a viewer draws itself), marks it where the peers read
-// it, and applying leaves no reader that still finds it.
+// form field's value a viewer draws itself, columns drawn row by row), marks
+// it where the peers read it, and applying leaves no reader that still
+// finds it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,6 +121,12 @@ TEST(RedactionSearch, FindsTheWordHoweverThePageDrawsIt) {
                              "BT /F1 12 Tf 74 702 Td (THE LAW TO LOCK DOWN CULTURE) Tj ET"}),
        "culture", 1},
       {"a field value a viewer draws itself", unshown_field_pdf("Jane Secret"), "secret", 1},
+      {"a name across a column's lines, the page drawn row by row across a narrow gutter",
+       testkit::content_pdf({"BT /F1 12 Tf 1 0 0 1 72 700 Tm (Our guest of honour tonight is John) Tj "
+                             "1 0 0 1 290 700 Tm (Meanwhile the right column says) Tj "
+                             "1 0 0 1 72 686 Tm (Smith, who came from far away today.) Tj "
+                             "1 0 0 1 290 686 Tm (more about other matters here.) Tj ET"}),
+       "john smith", 1},
   };
   for (const Case& c : cases) {
     Fixture f(c.pdf);

@@ -367,9 +367,8 @@ print('%.3f' % (kept / max(len(theirs), 1)))
 // Each format made from a corpus paper: a sound package or page whose text
 // holds nearly all of pdftotext's words, counted with repeats (0.94 to 0.95
 // measured: the text reader's lines glue some words set apart by position
-// alone, and pdftotext prints a chart font's codes as words). Order is not
-// compared: the flowing formats put a page's paragraphs top to bottom, and
-// two columns interleave.
+// alone, and pdftotext prints a chart font's codes as words). Order is
+// compared by the next test.
 TEST(OfficeExport, CorpusPaperKeepsItsWordsInEveryFormat) {
   VL_SKIP_WITHOUT_CORPUS();
   if (!testkit::tool_available("python3") || !testkit::tool_available("pdftotext")) GTEST_SKIP() << "no peers";
@@ -397,6 +396,55 @@ TEST(OfficeExport, CorpusPaperKeepsItsWordsInEveryFormat) {
     ASSERT_TRUE(kept.ok()) << name << ": " << kept.err;
     EXPECT_GE(std::stod(kept.out), 0.93) << name << " kept " << kept.out;
   }
+}
+
+// Of the word pairs that stand next to each other on page 1 of pdftotext
+// -raw (content order, line-end hyphens joined, ligatures unfolded), the
+// share that stand next to each other before the first page break of the
+// DOCX; then whether the left column's heading comes before the right
+// column's first paragraph: python3 -c kPairsKept out.docx raw.txt.
+constexpr const char* kPairsKept = R"(import sys, re, zipfile, collections, unicodedata
+import xml.etree.ElementTree as ET
+body = zipfile.ZipFile(sys.argv[1]).read('word/document.xml').decode('utf-8').split('w:type="page"')[0]
+words = []
+for p in re.findall(r'<w:p[ >].*?</w:p>', body):
+    words += unicodedata.normalize('NFKC', ''.join(ET.fromstring('<t>%s</t>' % t).text or '' for t in re.findall(r'<w:t[^>]*>(.*?)</w:t>', p))).split()
+text = ''
+for line in open(sys.argv[2], encoding='utf-8').read().split('\f')[0].split('\n'):
+    line = line.strip()
+    if len(text) > 1 and text[-1] == '-' and text[-2].isalpha() and line[:1].islower(): text = text[:-1] + line
+    else: text += ' ' + line
+raw = unicodedata.normalize('NFKC', text).split()
+pairs = lambda w: collections.Counter(zip(w, w[1:]))
+theirs = pairs(raw)
+joined = ' '.join(words)
+print('%.3f %d' % (sum((theirs & pairs(words)).values()) / sum(theirs.values()),
+                   -1 < joined.find('1. Introduction') < joined.find('Compilers for statically typed')))
+)";
+
+// Page 1 of a two-column paper: the DOCX reads it column by column, so
+// that nearly every pair of neighbouring words of the page stays together
+// (0.977 measured; the pairs lost are a line whose word spaces the text
+// runs do not carry) and "1. Introduction" comes before the right column.
+TEST(OfficeExport, TwoColumnPaperReadsColumnByColumn) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (!testkit::tool_available("python3") || !testkit::tool_available("pdftotext")) GTEST_SKIP() << "no peers";
+  const std::filesystem::path pdf = testkit::corpus_dir() / "pdfjs__tracemonkey.pdf";
+  const base::ByteVec bytes = testkit::read_file(pdf);
+  if (bytes.empty()) GTEST_SKIP() << "pdfjs__tracemonkey.pdf is missing";
+  Engine engine;
+  const DocumentId id = engine.open("tracemonkey.pdf", std::nullopt, shared(bytes), std::nullopt).value();
+  const testkit::ScratchDir dir;
+  ASSERT_TRUE(
+      testkit::run_tool({"pdftotext", "-raw", "-f", "1", "-l", "1", pdf.string(), (dir / "raw.txt").string()}).ok());
+  const auto made = export_office(*engine.document(id), OfficeFormat::Docx);
+  ASSERT_TRUE(made.ok()) << made.error();
+  ASSERT_TRUE(testkit::write_file(dir / "out.docx", *made));
+  const auto kept =
+      testkit::run_tool({"python3", "-c", kPairsKept, (dir / "out.docx").string(), (dir / "raw.txt").string()});
+  ASSERT_TRUE(kept.ok()) << kept.err;
+  EXPECT_GE(std::stod(kept.out), 0.975) << kept.out;
+  EXPECT_EQ(kept.out.substr(kept.out.find(' ') + 1, 1), "1") << kept.out;
 }
 
 // LibreOffice's filter options for CSV: comma, double quote, UTF-8, from

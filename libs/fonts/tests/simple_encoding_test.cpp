@@ -86,6 +86,33 @@ TEST(SimpleEncoding, Differences) {
   }
 }
 
+// Differences read glyph names through the whole Adobe Glyph List; a Type3
+// font's names that no list knows stand for their own codes, since such
+// fonts name their glyph procedures freely.
+TEST(SimpleEncoding, GlyphNamesOfDifferences) {
+  struct Case {
+    const char* font;
+    std::vector<Expect> expected;
+  };
+  const Case cases[] = {
+      {"<< /Subtype /Type1 /Encoding << /Differences [3 /asteriskmath /Omega /afii10017 /a73] >> >>",
+       {{3, "\u2217"}, {4, "\u2126"}, {5, "\u0410"}, {6, std::nullopt}}},
+      {"<< /Subtype /Type3 /Encoding << /Differences [97 /a /b] >> >>", {{97, "a"}, {98, "b"}, {99, "c"}}},
+      {"<< /Subtype /Type3 /Encoding << /Differences [97 /square /triangle 73 /a73 /.notdef] >> >>",
+       {{97, "a"}, {98, "b"}, {73, "I"}, {74, std::nullopt}}},
+      // Only printable Latin-1 codes stand for themselves.
+      {"<< /Subtype /Type3 /Encoding << /Differences [1 /g1 127 /g127 /g128 160 /g160 255 /g255 /g256] >> >>",
+       {{1, std::nullopt},
+        {127, std::nullopt},
+        {128, std::nullopt},
+        {160, "\u00A0"},
+        {255, "\u00FF"},
+        {256, std::nullopt}}},
+      {"<< /Subtype /Type3 /Encoding << /Differences [65 /uni0416] >> >>", {{65, "\u0416"}}},
+  };
+  for (const Case& c : cases) check(c.font, "", false, c.expected);
+}
+
 TEST(SimpleEncoding, ToUnicodeWinsOverTheEncoding) {
   const std::string cmap = "begincmap\n2 beginbfchar\n<41> <0078>\n<42> <00410042>\nendbfchar\nendcmap\n";
   check("<< /Subtype /Type1 /Encoding /WinAnsiEncoding /ToUnicode 10 0 R >>", stream_obj(10, cmap), false,

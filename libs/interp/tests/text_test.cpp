@@ -86,7 +86,8 @@ TEST(Text, VerticalWritingMovesDown) {
 }
 
 // A Type3 glyph runs its program; a d1 glyph paints in the colour it is
-// shown with, whatever the program sets.
+// shown with, whatever the program sets. Its name known to no list, the
+// glyph's text is its code's character.
 TEST(Text, Type3GlyphProgramsRun) {
   PdfBuilder builder;
   const auto square = builder.add_stream("<< >>", "1000 0 0 0 750 750 d1 0 1 0 rg 0 0 750 750 re f");
@@ -98,7 +99,7 @@ TEST(Text, Type3GlyphProgramsRun) {
                              "/Widths [1000] >> >>"));
   const auto traced = trace_page(*builder.document());
   EXPECT_EQ(traced.text,
-            "glyph fill type3 code 97 at 20 180 size 0.01 rgb(1 0 0 1)\n"
+            "glyph fill type3 code 97 at 20 180 size 0.01 text \"a\" rgb(1 0 0 1)\n"
             "  fill nonzero rgb(1 0 0 1) M 20 180 L 27.5 180 L 27.5 172.5 L 20 172.5 Z\n");
 }
 

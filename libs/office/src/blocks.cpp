@@ -1,6 +1,7 @@
 // Reading order and table detection: column clusters of lines' left edges,
 // rows of lines that overlap in height, runs of rows that name two columns
-// or more, and a spanning heading or note above or below a run.
+// or more, and a spanning heading or note above or below a run; then the
+// page's paragraphs, tables and images in the page text's reading order.
 #include "office/blocks.hpp"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "base/utf8.hpp"
+#include "reading_box.hpp"
 
 namespace vl::office {
 namespace {
@@ -59,6 +61,14 @@ struct Detection {
     return kept;
   }
 };
+
+// The line overlaps the row's lines sideways.
+bool spans_row(std::span<const TextLine> lines, const Row& row, const TextLine& line) {
+  return std::any_of(row.begin(), row.end(), [&](const auto& cell) {
+    const TextLine& other = lines[cell.second];
+    return line.x0 < other.x1 && other.x0 < line.x1;
+  });
+}
 
 std::vector<std::size_t> lines_of(const std::vector<const Row*>& rows) {
   std::vector<std::size_t> out;
@@ -155,6 +165,10 @@ std::optional<Table> build_table(const Detection& d, const std::vector<const Row
 }
 
 std::size_t text_bytes(const TextLine& line) { return line.text.size(); }
+
+bool overlaps(const render::Rect& a, const render::Rect& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
 
 }  // namespace
 
@@ -253,10 +267,19 @@ PageTables detect_tables(std::span<const TextLine> lines) {
   });
   std::vector<Row> rows;
   for (const std::size_t l : order) {
-    if (!is_cell_line(lines[l])) continue;
+    if (!is_cell_line(lines[l])) {
+      // A paragraph under the last row ends the run: the rows around it
+      // are no one table, and one table across it would take lines from
+      // before and after it out of their reading order.
+      if (!rows.empty() && !rows.back().empty() && !base::utf8::trim(lines[l].text).empty() &&
+          spans_row(lines, rows.back(), lines[l])) {
+        rows.emplace_back();
+      }
+      continue;
+    }
     const std::optional<std::size_t> column = d.column_at(lines[l].x0);
     if (!column) continue;
-    if (!rows.empty() && same_row(lines[l], lines[rows.back().front().second])) {
+    if (!rows.empty() && !rows.back().empty() && same_row(lines[l], lines[rows.back().front().second])) {
       rows.back().emplace_back(*column, l);
     } else {
       rows.push_back({{*column, l}});
@@ -298,21 +321,47 @@ std::vector<Block> blocks(std::span<const Page> pages) {
     const Page& page = pages[p];
     PageTables found = detect_tables(page.lines);
     struct Keyed {
-      double top, left;
+      render::order::Item item;
       Block block;
     };
     std::vector<Keyed> keyed;
     for (std::size_t l = 0; l < page.lines.size(); ++l) {
       const TextLine& line = page.lines[l];
-      if (!found.used[l]) keyed.push_back({line.y1, line.x0, ParagraphBlock{&line, heading_level(line, body)}});
+      if (!found.used[l]) {
+        keyed.push_back({detail::reading_item(line.x0, line.y0, line.x1, line.y1, line.size),
+                         ParagraphBlock{&line, heading_level(line, body)}});
+      }
     }
-    for (Table& table : found.tables) keyed.push_back({table.top, table.left, std::move(table)});
-    for (const PageImage& image : page.images) keyed.push_back({image.y1, image.x0, ImageBlock{&image}});
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-      if (const auto o = std::strong_order(b.top, a.top); o != 0) return o < 0;
-      return std::strong_order(a.left, b.left) < 0;
-    });
-    for (Keyed& k : keyed) out.push_back(std::move(k.block));
+    const std::size_t text_items = keyed.size() + found.tables.size();
+    for (Table& table : found.tables) {
+      keyed.push_back({detail::reading_item(table.left, table.bottom, table.right, table.top, 0), std::move(table)});
+    }
+    // An image under text (a scan beneath its recognised words, a
+    // background) would hide every gap of the page: it takes no part in
+    // the order and goes before the first thing that starts below its top.
+    std::vector<std::size_t> under;
+    std::vector<render::order::Item> items;
+    std::vector<std::size_t> placed;
+    for (std::size_t k = 0; k < text_items; ++k) {
+      items.push_back(keyed[k].item);
+      placed.push_back(k);
+    }
+    for (const PageImage& image : page.images) {
+      const render::order::Item item = detail::reading_item(image.x0, image.y0, image.x1, image.y1, 0);
+      const bool covers_text = std::any_of(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(text_items),
+                                           [&](const render::order::Item& t) { return overlaps(t.box, item.box); });
+      (covers_text ? under : placed).push_back(keyed.size());
+      if (!covers_text) items.push_back(item);
+      keyed.push_back({item, ImageBlock{&image}});
+    }
+    std::vector<std::size_t> order;
+    for (const std::size_t i : render::order::reading_order(items)) order.push_back(placed[i]);
+    for (const std::size_t u : under) {
+      const auto at = std::find_if(order.begin(), order.end(),
+                                   [&](std::size_t k) { return keyed[k].item.box.y0 > keyed[u].item.box.y0; });
+      order.insert(at, u);
+    }
+    for (const std::size_t k : order) out.push_back(std::move(keyed[k].block));
   }
   return out;
 }

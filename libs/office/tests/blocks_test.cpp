@@ -150,6 +150,51 @@ TEST(Blocks, ARowBetweenTwoRunsBelongsToTheUpperOnly) {
   EXPECT_EQ(found.tables[1].rows[0][0].text, "r0c0");
 }
 
+// A paragraph between rows ends the run of rows: the heading above it and
+// the notes below it, at matching left edges, are no table around it.
+TEST(Blocks, AParagraphBetweenRowsEndsTheTable) {
+  TextLine paragraph = line(std::string(300, 'p'), 54, 207, 240, 9);
+  paragraph.y0 = 159;
+  std::vector<TextLine> lines{
+      line("1.", 54, 222, 8),       line("Introduction", 66, 222, 60), paragraph,
+      line("PLDI", 54, 100, 30, 7), line("June", 90, 100, 100, 7),     line("Copyright", 54, 90, 200, 7),
+      line("Note", 90, 80, 40, 7),  line("More", 66, 70, 40, 7)};
+  const PageTables found = detect_tables(lines);
+  for (const Table& table : found.tables) {
+    for (const auto& row : table.rows) {
+      for (const TableCell& cell : row) EXPECT_NE(cell.text, "Introduction");
+    }
+  }
+  EXPECT_FALSE(found.used[1]);
+}
+
+// Paragraphs of two columns, the right column's first a little higher than
+// the left column's second: column by column, not by their tops; a scan
+// under the text goes first and keeps no gap from being seen.
+TEST(Blocks, TwoColumnsReadColumnByColumn) {
+  const auto paragraph = [](std::string text, double x0, double y1, double height) {
+    TextLine l = line(std::move(text), x0, y1, 220, 9);
+    l.y0 = y1 - height;
+    return l;
+  };
+  std::vector<Page> pages(1);
+  pages[0].lines = {paragraph("Title across both", 72, 760, 20), paragraph("left one", 72, 700, 100),
+                    paragraph("right one", 320, 700, 60),        paragraph("right two", 320, 630, 200),
+                    paragraph("left two", 72, 590, 240),         paragraph("Footnote across both", 72, 300, 20)};
+  pages[0].lines[0].x1 = pages[0].lines[5].x1 = 540;
+  PageImage scan;
+  scan.x1 = 612;
+  scan.y1 = 792;
+  pages[0].images.push_back(scan);
+  std::vector<std::string> order;
+  for (const Block& block : blocks(pages)) {
+    order.push_back(std::holds_alternative<ParagraphBlock>(block) ? std::get<ParagraphBlock>(block).line->text
+                                                                  : "image");
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"image", "Title across both", "left one", "left two", "right one",
+                                             "right two", "Footnote across both"}));
+}
+
 TEST(Blocks, ReadingOrderAndPageBreaks) {
   std::vector<Page> empty(2);
   const std::vector<Block> breaks = blocks(empty);

@@ -138,5 +138,7 @@ TEST(LineRuns, ParagraphsFromTheLinesOfAColumn) {
   EXPECT_EQ(joined[0].y1, 710);
 }
 
+// Lines drawn row by row across two columns, or bottom up, come in reading
+// order, so that each column's lines join into its paragraphs.
 }  // namespace
 }  // namespace vl::office

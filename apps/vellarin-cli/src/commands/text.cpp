@@ -1,6 +1,7 @@
 // text: the extracted text of one page or of every page on standard output,
-// pages separated by a line holding a form feed. Pages that fail are
-// reported and listed at the end; the others are still printed.
+// pages separated by a line holding a form feed, in reading order or, with
+// --raw, in the order the content draws it. Pages that fail are reported
+// and listed at the end; the others are still printed.
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -19,8 +20,11 @@
 namespace vl::cli {
 namespace {
 
+constexpr OptionSpec kOptions[] = {{"--page"}, {"--password"}, {"--raw", false}};
+
 // The page "--page" selects (0-based; the last one given wins), none for
-// every page. Every other option consumes the argument after it.
+// every page. Every other option but the flag --raw consumes the argument
+// after it.
 base::Result<std::optional<std::uint64_t>, std::string> selected_page(Args args) {
   std::optional<std::uint64_t> page;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -29,7 +33,7 @@ base::Result<std::optional<std::uint64_t>, std::string> selected_page(Args args)
       if (!number || *number == 0) return base::err(std::string("bad --page: expected a positive page number"));
       page = *number - 1;
       ++i;
-    } else if (args[i].starts_with("--")) {
+    } else if (args[i].starts_with("--") && args[i] != "--raw") {
       ++i;
     }
   }
@@ -39,9 +43,8 @@ base::Result<std::optional<std::uint64_t>, std::string> selected_page(Args args)
 }  // namespace
 
 Status cmd_text(Args args) {
-  constexpr OptionSpec kOptions[] = {{"--page"}, {"--password"}};
   VL_CHECK(check_options("text", args, kOptions));
-  const std::vector<std::string> files = positionals(args);
+  const std::vector<std::string> files = positionals(args, kOptions);
   if (files.empty()) return fail("text: missing file");
   VL_TRY(const std::optional<std::uint64_t> selected, selected_page(args));
   const std::optional<std::string> password = option_value(args, "--password");
@@ -67,7 +70,9 @@ Status cmd_text(Args args) {
   // Read a batch at a time on several threads and printed in page order,
   // so that what is held stays small however long the document is.
   constexpr std::size_t kBatch = 64;
-  render::raster::TextReader reader(renderer);
+  const bool raw = std::find(args.begin(), args.end(), "--raw") != args.end();
+  render::raster::TextReader reader(renderer, 0,
+                                    raw ? render::text::TextOrder::Content : render::text::TextOrder::Reading);
   std::string failed;
   for (std::size_t start = 0; start < pages.size(); start += kBatch) {
     const std::span<const std::uint64_t> batch =

@@ -41,7 +41,9 @@ class Glyph {
   // Type3 glyphs what the font matrix makes of it (1 / its vertical scale).
   double units_per_em = 1000;
   // Type3 glyphs: the glyph's box in glyph space (the d1 box of its
-  // program, else the font's /FontBBox), when one has area.
+  // program, as high and low as the font's /FontBBox when that has area, so
+  // that the font's glyphs share one line height; else the /FontBBox), when
+  // one has area.
   std::optional<cos::Rect> box;
 
   // Unicode text of the glyph (UTF-8, possibly several characters); none

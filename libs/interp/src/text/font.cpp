@@ -226,6 +226,11 @@ std::optional<cos::Rect> Font::glyph_box(RunState& state, std::uint32_t code) {
   if (found != glyph_boxes.end()) return found->second;
   const base::SharedBytes program = glyph_program(state, code);
   std::optional<cos::Rect> box = program ? declared_box(program->span()) : std::nullopt;
+  if (box && font_bbox) {
+    // A comma's box alone sits below the line its letters stand on.
+    box->y0 = std::min(box->y0, font_bbox->y0);
+    box->y1 = std::max(box->y1, font_bbox->y1);
+  }
   if (!box) box = font_bbox;
   glyph_boxes.emplace(code, box);
   return box;

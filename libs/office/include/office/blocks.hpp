@@ -1,8 +1,8 @@
 // The flowing form of the export pages that the word-processing, RTF and
 // HTML writers take: paragraphs with heading levels, tables found from
-// lines that line up in columns, images and page breaks, each page in
-// reading order (top to bottom, then left to right). Pure functions; the
-// blocks borrow the pages' lines and images.
+// lines that line up in columns, images and page breaks, each page in the
+// page text's reading order (column by column, each top to bottom). Pure
+// functions; the blocks borrow the pages' lines and images.
 #pragma once
 
 #include <cstddef>

@@ -133,7 +133,7 @@ JobOutcome run_page_job(const interp::Document& document, quenby::InterpreterCac
   if (request.text_only) {
     try {
       std::optional<text::PageText> page_text =
-          text::extract_page_text(document, request.page, settings, cache.interpreter());
+          text::extract_page_text(document, request.page, settings, cache.interpreter(), request.text_order);
       if (!page_text) return JobOutcome::failure(message::page_missing(request.page));
       JobOutcome::Success success;
       success.text = std::make_shared<const text::PageText>(std::move(*page_text));

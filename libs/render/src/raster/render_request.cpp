@@ -9,6 +9,7 @@ std::size_t RenderRequestHash::operator()(const RenderRequest& r) const {
     h ^= std::hash<std::uint64_t>{}(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
   };
   mix(r.text_only);
+  mix(static_cast<std::uint64_t>(r.text_order));
   mix(r.region.has_value());
   if (r.region) {
     mix((std::uint64_t{r.region->x} << 32) | r.region->y);

@@ -14,22 +14,24 @@ namespace {
 // thread's start and its own font loading would cost more than it saves.
 constexpr std::size_t kPagesPerWorker = 4;
 
-PageImage read_text(Renderer& renderer, std::uint64_t page) {
-  return renderer.render({.page = page, .tag = 0, .region = std::nullopt, .scale = 1.0f, .text_only = true});
+PageImage read_text(Renderer& renderer, std::uint64_t page, text::TextOrder order) {
+  return renderer.render(
+      {.page = page, .tag = 0, .region = std::nullopt, .scale = 1.0f, .text_only = true, .text_order = order});
 }
 
 }  // namespace
 
-TextReader::TextReader(Renderer& first, unsigned max_workers)
+TextReader::TextReader(Renderer& first, unsigned max_workers, text::TextOrder order)
     : first_(first),
       max_workers_(max_workers != 0 ? max_workers
-                                    : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxTextWorkers)) {}
+                                    : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxTextWorkers)),
+      order_(order) {}
 
 std::vector<PageImage> TextReader::read(std::span<const std::uint64_t> pages) {
   const std::size_t workers = std::clamp<std::size_t>(pages.size() / kPagesPerWorker, 1, max_workers_);
   std::vector<PageImage> out(pages.size());
   if (workers == 1) {
-    for (std::size_t i = 0; i < pages.size(); ++i) out[i] = read_text(first_, pages[i]);
+    for (std::size_t i = 0; i < pages.size(); ++i) out[i] = read_text(first_, pages[i], order_);
     return out;
   }
   while (siblings_.size() + 1 < workers) siblings_.push_back(std::make_unique<Renderer>(first_.sibling()));
@@ -41,7 +43,7 @@ std::vector<PageImage> TextReader::read(std::span<const std::uint64_t> pages) {
     for (;;) {
       const std::size_t at = next.fetch_add(1, std::memory_order_relaxed);
       if (at >= pages.size()) break;
-      out[at] = read_text(renderer, pages[at]);
+      out[at] = read_text(renderer, pages[at], order_);
     }
   });
   return out;

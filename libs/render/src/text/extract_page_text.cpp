@@ -8,7 +8,7 @@
 namespace vl::render::text {
 
 std::optional<PageText> extract_page_text(const interp::Document& document, std::size_t page_index,
-                                          const interp::Settings& settings, interp::Cache& cache) {
+                                          const interp::Settings& settings, interp::Cache& cache, TextOrder order) {
   const interp::Page* page = document.page(page_index);
   if (!page) return std::nullopt;
   const auto width = static_cast<float>(page->width);
@@ -24,6 +24,7 @@ std::optional<PageText> extract_page_text(const interp::Document& document, std:
                             std::move(text_settings));
     interp::draw_page_annotations(*page, context, collector);
   }
+  if (order == TextOrder::Content) return assemble_content_order(collector.captured());
   return assemble_page_text(collector.captured(), width, height);
 }
 

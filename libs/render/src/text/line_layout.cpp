@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "render/order/reading_order.hpp"
 #include "render/text/char_classes.hpp"
 #include "text/float_order.hpp"
 #include "text/text_block.hpp"
@@ -59,11 +60,13 @@ std::vector<Kept> keep_glyphs(const std::vector<TextGlyph>& glyphs) {
 
 float centre_y(const Rect& box) { return (box.y0 + box.y1) / 2; }
 
-// Step 2: each glyph joins the last line when it sits on the last glyph's
-// line, not too far right of it and not far left of it.
-std::vector<TextLine> build_lines(const std::vector<Kept>& kept) {
+// Step 2: each glyph of a region, in input order, joins the last line when
+// it sits on the last glyph's line, not too far right of it and not far
+// left of it.
+std::vector<TextLine> build_lines(const std::vector<Kept>& kept, const std::vector<std::size_t>& region) {
   std::vector<TextLine> lines;
-  for (std::uint32_t k = 0; k < kept.size(); ++k) {
+  for (const std::size_t at : region) {
+    const auto k = static_cast<std::uint32_t>(at);
     const Rect& box = kept[k].box;
     const float hk = glyph_height(box);
     if (!lines.empty()) {
@@ -144,12 +147,10 @@ void emit_line(const std::vector<Kept>& kept, const TextLine& line, std::uint32_
   }
 }
 
-}  // namespace
-
-LineLayout layout_lines(const std::vector<TextGlyph>& glyphs) {
-  LineLayout out;
-  const std::vector<Kept> kept = keep_glyphs(glyphs);
-  std::vector<TextLine> lines = build_lines(kept);
+// Lines, blocks and words of one region of the page's reading order.
+void layout_region(const std::vector<TextGlyph>& glyphs, const std::vector<Kept>& kept,
+                   const std::vector<std::size_t>& region, std::uint32_t& line_number, LineLayout& out) {
+  std::vector<TextLine> lines = build_lines(kept, region);
   detail::merge_broken_lines(lines);
   for (TextLine& line : lines) {
     std::stable_sort(line.members.begin(), line.members.end(),
@@ -166,13 +167,35 @@ LineLayout layout_lines(const std::vector<TextGlyph>& glyphs) {
   std::stable_sort(by_top.begin(), by_top.end(),
                    [&](std::size_t a, std::size_t b) { return total_less(lines[a].box.y0, lines[b].box.y0); });
   const std::vector<detail::TextBlock> blocks = detail::build_blocks(lines, by_top);
+  for (const std::size_t b : detail::order_blocks(blocks)) {
+    for (const std::size_t l : blocks[b].lines) emit_line(kept, lines[l], line_number++, out);
+  }
+}
+
+}  // namespace
+
+LineLayout layout_lines(const std::vector<TextGlyph>& glyphs) {
+  LineLayout out;
+  const std::vector<Kept> kept = keep_glyphs(glyphs);
+  // The page's columns first, read right to left when most of its glyphs
+  // are right-to-left script.
+  std::vector<order::Item> items;
+  items.reserve(kept.size());
+  std::size_t rtl = 0;
+  std::size_t written = 0;
+  for (const Kept& k : kept) {
+    items.push_back(order::Item{k.box, glyph_height(k.box)});
+    rtl += k.rtl;
+    written += !k.blank;
+  }
+  const order::Columns columns = 2 * rtl > written ? order::Columns::RightToLeft : order::Columns::LeftToRight;
 
   out.order.reserve(kept.size());
   out.lines.reserve(kept.size());
   out.space_before.reserve(kept.size());
   std::uint32_t line_number = 0;
-  for (const std::size_t b : detail::order_blocks(blocks)) {
-    for (const std::size_t l : blocks[b].lines) emit_line(kept, lines[l], line_number++, out);
+  for (const std::vector<std::size_t>& region : order::reading_regions(items, columns)) {
+    layout_region(glyphs, kept, region, line_number, out);
   }
   return out;
 }

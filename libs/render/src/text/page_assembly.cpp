@@ -112,7 +112,32 @@ class Builder {
   std::vector<bool> spaces_;
 };
 
+// The end of the run of glyphs from start on that carry on one another.
+std::size_t run_end(const std::vector<CapturedGlyph>& captured, std::size_t start) {
+  std::size_t end = start + 1;
+  while (end < captured.size() && continues(captured[end - 1], captured[end])) ++end;
+  return end;
+}
+
 }  // namespace
+
+PageText assemble_content_order(const std::vector<CapturedGlyph>& captured) {
+  Builder builder(captured.size());
+  for (std::size_t start = 0; start < captured.size();) {
+    const std::size_t end = run_end(captured, start);
+    const UnitVector d = captured[start].unit_direction;
+    std::vector<std::size_t> run;
+    std::vector<Rect> boxes;
+    for (std::size_t i = start; i < end; ++i) {
+      run.push_back(i);
+      boxes.push_back(to_rect(extent_along(captured[i].glyph, d)));
+    }
+    const GroupLayout layout = layout_group(captured, run, boxes);
+    builder.emit(captured, layout, 0, layout.order.size(), false);
+    start = end;
+  }
+  return builder.build();
+}
 
 PageText assemble_page_text(const std::vector<CapturedGlyph>& captured, float width, float height) {
   // Runs of glyphs that carry on one another; a run turning through oblique
@@ -120,8 +145,7 @@ PageText assemble_page_text(const std::vector<CapturedGlyph>& captured, float wi
   std::vector<std::vector<std::size_t>> curved;
   std::vector<bool> in_curve(captured.size(), false);
   for (std::size_t start = 0; start < captured.size();) {
-    std::size_t end = start + 1;
-    while (end < captured.size() && continues(captured[end - 1], captured[end])) ++end;
+    const std::size_t end = run_end(captured, start);
     bool oblique = false;
     bool turning = false;
     for (std::size_t i = start; i < end; ++i) {

@@ -82,6 +82,50 @@ TEST(ExtractPageText, TwoColumnsReadColumnByColumn) {
             "left 0\nleft 1\nleft 2\nleft 3\nleft 4\nleft 5\nright 0\nright 1\nright 2\nright 3\nright 4\nright 5");
 }
 
+// Columns of prose, each line "<side> <n> and some words to fill it" (about
+// 150 points of 10-point type): read column by column however the page
+// draws them and wherever their paragraphs break.
+TEST(ExtractPageText, ProseColumnsReadColumnByColumn) {
+  const auto show = [](const std::string& side, int n, int x, int y) {
+    return "1 0 0 1 " + std::to_string(x) + " " + std::to_string(y) + " Tm (" + side + " " + std::to_string(n) +
+           " and some words to fill it) Tj ";
+  };
+  const auto lines = [](const std::string& side, int from, int to) {
+    std::string out;
+    for (int n = from; n < to; ++n)
+      out += (out.empty() ? "" : "\n") + side + " " + std::to_string(n) + " and some words to fill it";
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string content;
+    std::string expected;
+  };
+  std::vector<Case> cases;
+  {
+    // Row by row across a gutter of two ems, so that a line could run on
+    // into the other column.
+    std::string content;
+    for (int n = 0; n < 4; ++n) content += show("left", n, 20, 380 - 12 * n) + show("right", n, 190, 380 - 12 * n);
+    cases.push_back({"drawn across the gutter", content, lines("left", 0, 4) + "\n" + lines("right", 0, 4)});
+  }
+  {
+    // The left column's second paragraph runs far below the right column,
+    // which is drawn first and bottom up.
+    std::string content;
+    for (int n = 4; n >= 0; --n) content += show("right", n, 190, 380 - 12 * n);
+    for (int n = 0; n < 3; ++n) content += show("left", n, 20, 380 - 12 * n);
+    for (int n = 3; n < 14; ++n) content += show("left", n, 20, 330 - 12 * (n - 3));
+    cases.push_back({"paragraphs of their own heights", content, lines("left", 0, 14) + "\n" + lines("right", 0, 5)});
+  }
+  for (const Case& c : cases) {
+    EXPECT_EQ(page_text("BT /F1 10 Tf " + c.content + "ET",
+                        "/MediaBox [0 0 400 400] /Resources << " + std::string(kFonts) + " >>"),
+              c.expected)
+        << c.what;
+  }
+}
+
 TEST(ExtractPageText, BoxesAreInPageSpaceFromTheTopLeft) {
   PdfBuilder builder;
   builder.add_page("BT /F1 10 Tf 20 150 Td (A) Tj ET", page_with());
@@ -195,6 +239,8 @@ TEST(ExtractPageText, Type3GlyphsAreAsTallAsTheirBoxes) {
       {"an empty d1 box: the font box", "0.001 0 0 0.001 0 0", "0 -100 500 1100", "500 0 0 0 0 0 d1",
        "/T3 10 Tf 20 100 Td", 12},
       {"neither: one em", "0.001 0 0 0.001 0 0", "0 0 0 0", "500 0 d0", "/T3 10 Tf 20 100 Td", 10},
+      {"a d1 box inside the font box: as high and low as the font box", "0.001 0 0 0.001 0 0", "0 -200 500 800",
+       "500 0 0 -150 100 100 d1", "/T3 10 Tf 20 100 Td", 10},
   };
   for (const Case& c : cases) {
     PdfBuilder builder;
@@ -209,6 +255,25 @@ TEST(ExtractPageText, Type3GlyphsAreAsTallAsTheirBoxes) {
     const Rect& box = text->glyphs()[0].bbox;
     EXPECT_NEAR(box.y1 - box.y0, c.height, 0.01) << c.what;
   }
+}
+
+// A Type3 font's punctuation, boxed low and small by its d1 boxes, stays on
+// the line of its letters.
+TEST(ExtractPageText, Type3PunctuationStaysOnItsLine) {
+  PdfBuilder builder;
+  const auto letter = builder.add_stream("<< >>", "500 0 0 0 450 500 d1 0 0 450 500 re f");
+  const auto comma = builder.add_stream("<< >>", "250 0 50 -150 150 100 d1 50 -150 100 250 re f");
+  std::string widths = "250";
+  for (int code = 45; code < 97; ++code) widths += " 0";
+  const std::string font =
+      "<< /Type /Font /Subtype /Type3 /FontBBox [0 -200 500 800] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /a " +
+      std::to_string(letter.number) + " 0 R /comma " + std::to_string(comma.number) +
+      " 0 R >> /Encoding << /Differences [44 /comma 97 /a] >> /FirstChar 44 /LastChar 97 /Widths [" + widths +
+      " 500] >>";
+  builder.add_page("BT /T3 10 Tf 20 100 Td (aa,) Tj 20 0 Td (aa,) Tj ET", page_with("/Font << /T3 " + font + " >>"));
+  const auto text = extract(*builder.document());
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->text(), "aa, aa,");
 }
 
 TEST(ExtractPageText, AnnotationAppearanceTextFollowsThePageContent) {
@@ -228,10 +293,14 @@ TEST(ExtractPageText, AnnotationAppearanceTextFollowsThePageContent) {
 
 TEST(ExtractPageText, MissingPageGivesNoneAndDebugDumpListsGlyphs) {
   PdfBuilder builder;
-  // The glyph name g7 says nothing of its Unicode text.
-  builder.add_page("BT /F1 10 Tf 20 150 Td (Hi) Tj /T3 10 Tf (a) Tj ET",
-                   page_with("/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> /T3 " +
-                             type3_font(builder, "g7", "0.001 0 0 0.001 0 0") + " >>"));
+  // The glyph name g7 says nothing of its Unicode text, and its code is
+  // no printable character to stand for it.
+  const auto square = builder.add_stream("<< >>", "0 0 d0 0 0 0.5 0.5 re f");
+  builder.add_page(
+      "BT /F1 10 Tf 20 150 Td (Hi) Tj /T3 10 Tf <01> Tj ET",
+      page_with("/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> /T3 << /Type /Font "
+                "/Subtype /Type3 /FontBBox [0 0 1 1] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /g7 " +
+                std::to_string(square.number) + " 0 R >> /Encoding << /Differences [1 /g7] >> >> >>"));
   const auto document = builder.document();
   EXPECT_FALSE(extract(*document, 1));
 

@@ -1,7 +1,8 @@
 // One page request: which page, at what scale, whole or one tile, image or
-// text. Two requests are the same request when page, text_only, region,
-// the bits of scale and tag are equal: a NaN scale equals itself and 0.0
-// and -0.0 differ, so a request is a usable key.
+// text, and in which order text is read. Two requests are the same request
+// when page, text_only, text_order, region, the bits of scale and tag are
+// equal: a NaN scale equals itself and 0.0 and -0.0 differ, so a request is
+// a usable key.
 #pragma once
 
 #include <bit>
@@ -9,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+
+#include "render/text/text_order.hpp"
 
 namespace vl::render::raster {
 
@@ -30,10 +33,13 @@ struct RenderRequest {
   std::optional<PixelRect> region;
   float scale = 1;  // output pixels per point (1 is 72 dpi)
   bool text_only = false;
+  // With text_only: reading order, or the order the content draws in.
+  text::TextOrder text_order = text::TextOrder::Reading;
 
   bool operator==(const RenderRequest& other) const {
-    return page == other.page && text_only == other.text_only && region == other.region &&
-           std::bit_cast<std::uint32_t>(scale) == std::bit_cast<std::uint32_t>(other.scale) && tag == other.tag;
+    return page == other.page && text_only == other.text_only && text_order == other.text_order &&
+           region == other.region && std::bit_cast<std::uint32_t>(scale) == std::bit_cast<std::uint32_t>(other.scale) &&
+           tag == other.tag;
   }
 };
 

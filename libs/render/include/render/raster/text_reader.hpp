@@ -26,7 +26,7 @@ inline constexpr unsigned kMaxTextWorkers = 8;
 class TextReader {
  public:
   // max_workers 0: one per hardware thread, at most kMaxTextWorkers.
-  explicit TextReader(Renderer& first, unsigned max_workers = 0);
+  explicit TextReader(Renderer& first, unsigned max_workers = 0, text::TextOrder order = text::TextOrder::Reading);
 
   // The text answers of pages, in their order.
   std::vector<PageImage> read(std::span<const std::uint64_t> pages);
@@ -34,6 +34,7 @@ class TextReader {
  private:
   Renderer& first_;
   unsigned max_workers_;
+  text::TextOrder order_;
   std::vector<std::unique_ptr<Renderer>> siblings_;
 };
 

@@ -19,12 +19,14 @@
 #include "interp/document.hpp"
 #include "interp/settings.hpp"
 #include "render/text/page_text.hpp"
+#include "render/text/text_order.hpp"
 
 namespace vl::render::text {
 
 // None when the index names no page; a page without text gives an empty
 // page text.
 std::optional<PageText> extract_page_text(const interp::Document& document, std::size_t page_index,
-                                          const interp::Settings& settings, interp::Cache& cache);
+                                          const interp::Settings& settings, interp::Cache& cache,
+                                          TextOrder order = TextOrder::Reading);
 
 }  // namespace vl::render::text

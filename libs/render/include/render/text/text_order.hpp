@@ -1,0 +1,16 @@
+// Which order a page's text is read in.
+#pragma once
+
+#include <cstdint>
+
+namespace vl::render::text {
+
+enum class TextOrder : std::uint8_t {
+  // Column by column, as a reader scans the page.
+  Reading,
+  // As the page's content draws it, a line ending where a glyph does not
+  // carry on the one before.
+  Content,
+};
+
+}  // namespace vl::render::text

@@ -241,8 +241,8 @@ void Renderer::stroke(const interp::Path& path, const content::Matrix& transform
   }
   composite(paint, area, [&] {
     detail::cairo().cairo_new_path(cr);
-    // A zero-width line off the grid is the one pixel a step its centre
-    // line passes, as an aliased line is drawn.
+    // A zero-width line off the grid is drawn aliased, one pixel a step,
+    // as the peers draw it.
     if (applied.zero_width && !snapped) detail::cairo().cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     const cairo_matrix_t m = to_cairo(placed);
     detail::cairo().cairo_set_matrix(cr, &m);
@@ -283,7 +283,8 @@ void Renderer::do_push_clip_path(const interp::Path& path, interp::FillRule rule
   // a page filling it shows whole on its edge pixels instead of blended by
   // coverage.
   interp::Path snapped;
-  if (box) {
+  const bool rectangular = box.has_value();
+  if (rectangular) {
     box = whole_pixels_touched(cos::Rect{std::min(box->x0, box->x1), std::min(box->y0, box->y1),
                                          std::max(box->x0, box->x1), std::max(box->y0, box->y1)});
     snapped.rect(box->x0, box->y0, box->x1 - box->x0, box->y1 - box->y0);
@@ -298,7 +299,7 @@ void Renderer::do_push_clip_path(const interp::Path& path, interp::FillRule rule
   detail::cairo().cairo_save(cr);
   detail::cairo().cairo_identity_matrix(cr);
   detail::cairo().cairo_new_path(cr);
-  append_fill_path(cr, box ? snapped : path, content::Matrix::identity(), width_, height_);
+  append_fill_path(cr, rectangular ? snapped : path, content::Matrix::identity(), width_, height_);
   detail::cairo().cairo_set_fill_rule(
       cr, rule == interp::FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
   detail::cairo().cairo_clip(cr);

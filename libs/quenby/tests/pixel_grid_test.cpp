@@ -112,11 +112,16 @@ INSTANTIATE_TEST_SUITE_P(Pages, PixelGrid,
                                                     -1},
                                            GridCase{"diagonal hatching of 0.06 pt lines", 100, 20, hatching(), -1}));
 
-// Without the peer: images cover their pages' edge pixels whole, each
+// Without the peer: images cover their pages' edge pixels whole (under a
+// box clip too, whatever clip is around it), each
 // rule is solid on the rows it covers, and the hatching is far from solid.
 TEST(PixelGrid, EdgePixelsRulesAndHatching) {
   for (const GridCase& c : {GridCase{"grey", 3.84, 3.84, "3.84 0 0 3.84 0 0 cm /Im Do", 128},
-                            GridCase{"black", 243, 337.5, "243 0 0 337.5 0 0 cm /Im Do", 0}}) {
+                            GridCase{"black", 243, 337.5, "243 0 0 337.5 0 0 cm /Im Do", 0},
+                            GridCase{"grey in a box clip inside a triangle clip", 3.84, 3.84,
+                                     "-10 -10 m 50 -10 l 20 50 l h W n 0 0 3.84 3.84 re W n "
+                                     "3.84 0 0 3.84 0 0 cm /Im Do",
+                                     128}}) {
     SCOPED_TRACE(c.comment);
     PdfBuilder builder;
     const test::Pixmap page = draw(c, builder);

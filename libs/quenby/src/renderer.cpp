@@ -241,9 +241,9 @@ void Renderer::stroke(const interp::Path& path, const content::Matrix& transform
   }
   composite(paint, area, [&] {
     detail::cairo().cairo_new_path(cr);
-    // A zero-width line off the grid is drawn aliased, one pixel a step,
-    // as the peers draw it.
-    if (applied.zero_width && !snapped) detail::cairo().cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    // A zero-width line is drawn aliased, one pixel a step and its ends
+    // (a dash's too) on whole pixels, as the peers draw it.
+    if (applied.zero_width) detail::cairo().cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     const cairo_matrix_t m = to_cairo(placed);
     detail::cairo().cairo_set_matrix(cr, &m);
     if (!append_user_path(cr, drawn, placed, width_, height_)) {

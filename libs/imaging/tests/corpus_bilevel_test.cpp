@@ -53,30 +53,6 @@ std::string compare(const BilevelImage& ours, const fixtures::Picture& peer, boo
   return differ == 0 ? std::string() : std::to_string(differ) + " pixels differ";
 }
 
-// jbig2dec 0.19 does not decode intermediate generic regions (segment type
-// 36), which poppler does: there the page comes back as far as jbig2dec got,
-// with its warning, and differs from pdfimages' picture.
-struct KnownGap {
-  const char* file;
-  const char* warning;
-};
-constexpr KnownGap kJbig2decGaps[] = {
-    {"pdfjs__bitmap-refine-refine.pdf", "intermediate generic region"},
-    {"pdfjs__bitmap-trailing-7fff-stripped-harder-refine.pdf", "intermediate generic region"},
-};
-
-const KnownGap* known_gap(const std::string& name) {
-  for (const KnownGap& gap : kJbig2decGaps)
-    if (name == gap.file) return &gap;
-  return nullptr;
-}
-
-bool mentions(const std::vector<std::string>& warnings, const char* text) {
-  for (const auto& w : warnings)
-    if (w.find(text) != std::string::npos) return true;
-  return false;
-}
-
 // "compared N" and one line per image that does not match.
 std::string check_file(const testkit::CorpusFile& file) {
   const auto images = fixtures::list_images(file);
@@ -104,13 +80,9 @@ std::string check_file(const testkit::CorpusFile& file) {
         problems << where << d << "\n";
     } else {
       const auto decoded = decode_jbig2(image.data, image.globals);
-      const KnownGap* gap = known_gap(file.name);
       if (!decoded)
         problems << where << decoded.error().text() << "\n";
-      else if (gap != nullptr) {
-        if (!mentions(decoded.value().warnings, gap->warning))
-          problems << where << "no warning on " << gap->warning << "\n";
-      } else if (const auto d = compare(decoded.value().image, *peer, image.type == "stencil"); !d.empty())
+      else if (const auto d = compare(decoded.value().image, *peer, image.type == "stencil"); !d.empty())
         problems << where << d << "\n";
     }
   }
@@ -131,7 +103,7 @@ TEST(CorpusBilevel, CcittAndJbig2MatchPdfimagesBitForBit) {
     compared += count;
   }
   // 9 CCITT images in three files, 5 JBIG2 images in five (one encrypted;
-  // two are jbig2dec's known gaps). A JBIG2 bomb used as page content is
+  // two refine intermediate generic regions). A JBIG2 bomb used as page content is
   // no image and is read by the hostile-input tests.
   EXPECT_GE(compared, 14);
 }

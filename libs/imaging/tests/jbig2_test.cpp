@@ -222,6 +222,61 @@ TEST(Jbig2, SymbolDictionaryInTheGlobalsStream) {
   EXPECT_TRUE(!alone.ok() || alone.value().image.rows != expected.value().image.rows);
 }
 
+base::ByteVec corpus_jbig2(const char* name) {
+  const auto file = fixtures::corpus_file(name);
+  if (!file) return {};
+  for (const auto& image : fixtures::list_images(*file))
+    if (fixtures::single_filter(image.dict) == "JBIG2Decode") return image.data;
+  return {};
+}
+
+// Refinements of intermediate generic regions, which jbig2dec skips: a
+// refinement of a refinement of one, and one whose generic region's data
+// is only its end marker, both draw the test suite's figure (the corpus
+// test compares it with pdfimages bit for bit), within the decode's limits.
+TEST(Jbig2, RefinedIntermediateRegions) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const base::ByteVec chain = corpus_jbig2("pdfjs__bitmap-refine-refine.pdf");
+  const base::ByteVec stripped = corpus_jbig2("pdfjs__bitmap-trailing-7fff-stripped-harder-refine.pdf");
+  ASSERT_FALSE(chain.empty());
+  ASSERT_FALSE(stripped.empty());
+  const auto a = decode_jbig2(chain, {});
+  const auto b = decode_jbig2(stripped, {});
+  ASSERT_TRUE(a.ok()) << a.error().text();
+  ASSERT_TRUE(b.ok()) << b.error().text();
+  EXPECT_EQ(a.value().image.width, 399u);
+  EXPECT_EQ(a.value().image.height, 400u);
+  EXPECT_TRUE(a.value().warnings.empty());
+  EXPECT_TRUE(a.value().image.rows == b.value().image.rows);
+  std::size_t black = 0;
+  for (const std::uint8_t byte : a.value().image.rows) black += 8 - static_cast<std::size_t>(__builtin_popcount(byte));
+  EXPECT_GT(black, 5000u);   // strokes, not an empty page
+  EXPECT_LT(black, 40000u);  // nor noise
+
+  Limits small_memory;
+  small_memory.max_codec_memory = 100000;  // under the page's 159,600 pixels
+  Limits few_pixels;
+  few_pixels.max_pixels = 100000;
+  for (const Limits& limits : {small_memory, few_pixels}) {
+    const auto refused = decode_jbig2(chain, {}, limits);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, ImageError::Kind::OverLimit) << refused.error().text();
+  }
+  for (const int go_on : {0, 3, 300}) {
+    SCOPED_TRACE(go_on);
+    int asked = 0;
+    const auto stopped = decode_jbig2(chain, {}, {}, [&] { return asked++ >= go_on; });
+    ASSERT_FALSE(stopped.ok());
+    EXPECT_EQ(stopped.error().text(), "JBIG2 image exceeds the limits: decoding was stopped before it ended");
+  }
+  // Cut inside the last refinement: the page as far as it got, said so.
+  const base::ByteVec cut(chain.begin(), chain.end() - 30);
+  const auto partial = decode_jbig2(cut, {});
+  ASSERT_TRUE(partial.ok()) << partial.error().text();
+  ASSERT_FALSE(partial.value().warnings.empty());
+  EXPECT_NE(partial.value().warnings.front().find("cut off"), std::string::npos);
+}
+
 TEST(Jbig2, CorpusBombIsRefusedWithoutAllocating) {
   VL_SKIP_WITHOUT_CORPUS();
   // Page content streams that are JBIG2 pages of 100,000 × 100,000 pixels.

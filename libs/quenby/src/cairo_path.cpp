@@ -207,6 +207,12 @@ void append_fill_path(cairo_t* cr, const interp::Path& path, const content::Matr
   }
 }
 
+cos::Rect whole_pixels_touched(const cos::Rect& box) {
+  constexpr double kSlack = 1e-3;
+  return cos::Rect{std::floor(box.x0 + kSlack), std::floor(box.y0 + kSlack), std::ceil(box.x1 - kSlack),
+                   std::ceil(box.y1 - kSlack)};
+}
+
 bool append_user_path(cairo_t* cr, const interp::Path& path, const content::Matrix& transform, double width,
                       double height) {
   const std::optional<cos::Rect> box = path.bounds();

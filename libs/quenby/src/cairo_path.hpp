@@ -27,6 +27,10 @@ bool append_user_path(cairo_t* cr, const interp::Path& path, const content::Matr
 void append_cut_segments(cairo_t* cr, const interp::Path& path, const content::Matrix& transform, double width,
                          double height);
 
+// The box (x0 ≤ x1, y0 ≤ y1) moved out to the whole pixels it touches; an
+// edge a rounding error past a pixel boundary stays on it.
+cos::Rect whole_pixels_touched(const cos::Rect& box);
+
 // The band: the canvas grown by kGuardBand on every side.
 cos::Rect guard_band(double width, double height);
 

@@ -30,6 +30,19 @@ cairo_line_cap_t cap_of(interp::LineCap cap) {
   }
 }
 
+// The style's dash, lengths multiplied by scale (a stroke drawn in device
+// space takes them in pixels).
+void set_dash(cairo_t* cr, const interp::Path& path, const interp::StrokeStyle& style, double scale) {
+  if (const auto dash = dash_pattern_for(path, style.dash)) {
+    std::vector<double> values(dash->begin(), dash->end());
+    for (double& v : values) v *= scale;
+    const double phase = std::isfinite(style.dash_phase) ? style.dash_phase : 0.0;
+    detail::cairo().cairo_set_dash(cr, values.data(), static_cast<int>(values.size()), phase * scale);
+  } else {
+    detail::cairo().cairo_set_dash(cr, nullptr, 0, 0);
+  }
+}
+
 cairo_line_join_t join_of(interp::LineJoin join) {
   switch (join) {
     case interp::LineJoin::Round: return CAIRO_LINE_JOIN_ROUND;
@@ -159,13 +172,17 @@ void Renderer::composite_with(const interp::Path* clip, void (*run)(void*), void
   detail::cairo().cairo_mask_surface(cr, current_mask_.get(), 0, 0);
 }
 
-double Renderer::apply_stroke(const interp::StrokeStyle& style, bool thin, const interp::Path& path,
-                              const content::Matrix& transform) {
+Renderer::AppliedStroke Renderer::apply_stroke(const interp::StrokeStyle& style, bool thin, const interp::Path& path,
+                                               const content::Matrix& transform) {
   cairo_t* cr = cr_.get();
-  const double minimum = thin ? kMinGlyphStrokePixels : kMinStrokePixels;
   const double s = axis_scale(transform);
-  double w = std::max<double>(std::isfinite(style.width) ? style.width : 1.0, 0.01);
-  if (minimum > s * w && !inside_pattern_ && !inside_type3_ && s > 0) w = minimum / s;
+  const double asked = std::isfinite(style.width) ? style.width : 1.0;
+  const bool widened = !inside_pattern_ && !inside_type3_ && s > 0;
+  // Glyph outlines keep their quarter-pixel floor even at zero width.
+  const bool zero_width = widened && !thin && !(asked > 0);
+  const double minimum = zero_width ? kZeroWidthStrokePixels : kMinStrokePixels;
+  double w = std::max(asked, 0.01);
+  if (widened && minimum > s * w) w = minimum / s;
   if (std::isfinite(s) && s > 0) {
     const double cap = 4.0 * (width_ + height_);
     if (s * w > cap) w = cap / s;
@@ -175,16 +192,10 @@ double Renderer::apply_stroke(const interp::StrokeStyle& style, bool thin, const
   const double miter = std::isfinite(style.miter_limit) ? std::max<double>(style.miter_limit, 1.0) : 10.0;
   detail::cairo().cairo_set_miter_limit(cr, miter);
   detail::cairo().cairo_set_line_cap(cr, cap_of(style.cap));
-  if (const auto dash = dash_pattern_for(path, style.dash)) {
-    std::vector<double> values(dash->begin(), dash->end());
-    const double phase = std::isfinite(style.dash_phase) ? style.dash_phase : 0.0;
-    detail::cairo().cairo_set_dash(cr, values.data(), static_cast<int>(values.size()), phase);
-  } else {
-    detail::cairo().cairo_set_dash(cr, nullptr, 0, 0);
-  }
+  set_dash(cr, path, style, 1);
   const double f =
       std::isfinite(style.miter_limit) ? std::max<double>(std::abs(style.miter_limit), std::sqrt(2.0)) : INFINITY;
-  return w * 0.5 * f;
+  return {w * 0.5 * f, s * std::max(asked, 0.0), zero_width};
 }
 
 void Renderer::fill(const interp::Path& path, const content::Matrix& transform, const interp::Paint& paint,
@@ -206,27 +217,44 @@ void Renderer::stroke(const interp::Path& path, const content::Matrix& transform
                       const interp::StrokeStyle& style, bool thin) {
   if (!usable(transform)) return;
   cairo_t* cr = cr_.get();
-  const double reach = apply_stroke(style, thin, path, transform);
-  if (!visible_on_canvas(path, transform, reach, width_, height_)) return;
+  const AppliedStroke applied = apply_stroke(style, thin, path, transform);
+  if (!visible_on_canvas(path, transform, applied.reach, width_, height_)) return;
+  // Thin rules along the pixel grid are drawn in device space on whole
+  // rows or columns; dashes then need one scale along both axes.
+  const double s = axis_scale(transform);
+  std::optional<SnappedStroke> snapped;
+  const bool even_scale =
+      std::abs(std::hypot(transform.a, transform.b) - std::hypot(transform.c, transform.d)) <= 1e-9 * s;
+  if (!thin && applied.device_width <= kMaxSnappedStrokePixels && (style.dash.empty() || even_scale)) {
+    snapped = snap_stroke(path, transform, applied.device_width);
+  }
   // A shading is evaluated over the path's box grown by the stroke's width.
   const std::optional<cos::Rect> box = path.bounds();
   cos::Rect area = box ? transform.transform_rect(*box) : cos::Rect{0, 0, double(width_), double(height_)};
-  const double grow = detail::cairo().cairo_get_line_width(cr) * axis_scale(transform);
+  const double grow = std::max(detail::cairo().cairo_get_line_width(cr) * s, snapped ? snapped->width : 0.0);
   area = cos::Rect{area.x0 - grow, area.y0 - grow, area.x1 + grow, area.y1 + grow};
+  const interp::Path& drawn = snapped ? snapped->path : path;
+  const content::Matrix placed = snapped ? content::Matrix::identity() : transform;
+  if (snapped) {
+    detail::cairo().cairo_set_line_width(cr, snapped->width);
+    set_dash(cr, path, style, s);
+  }
   composite(paint, area, [&] {
     detail::cairo().cairo_new_path(cr);
-    const cairo_matrix_t m = to_cairo(transform);
+    // A zero-width line is drawn aliased, one pixel a step and its ends
+    // (a dash's too) on whole pixels, as the peers draw it.
+    if (applied.zero_width) detail::cairo().cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    const cairo_matrix_t m = to_cairo(placed);
     detail::cairo().cairo_set_matrix(cr, &m);
-    if (!append_user_path(cr, path, transform, width_, height_)) {
+    if (!append_user_path(cr, drawn, placed, width_, height_)) {
       // Too far out for cairo: the segments cut to the band, in device space.
       detail::cairo().cairo_identity_matrix(cr);
-      detail::cairo().cairo_set_line_width(cr, detail::cairo().cairo_get_line_width(cr) * axis_scale(transform));
-      append_cut_segments(cr, path, transform, width_, height_);
-      detail::cairo().cairo_stroke(cr);
-      return;
+      detail::cairo().cairo_set_line_width(cr, detail::cairo().cairo_get_line_width(cr) * axis_scale(placed));
+      append_cut_segments(cr, drawn, placed, width_, height_);
     }
     detail::cairo().cairo_stroke(cr);
     detail::cairo().cairo_identity_matrix(cr);
+    detail::cairo().cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
   });
 }
 
@@ -251,9 +279,16 @@ void Renderer::do_draw_rect(const cos::Rect& rect, const content::Matrix& transf
 void Renderer::do_push_clip_path(const interp::Path& path, interp::FillRule rule) {
   cairo_t* cr = cr_.get();
   std::optional<cos::Rect> box = path.as_rect();
-  if (box)
-    box = cos::Rect{std::min(box->x0, box->x1), std::min(box->y0, box->y1), std::max(box->x0, box->x1),
-                    std::max(box->y0, box->y1)};
+  // A box clips to every pixel it touches, as the peers clip: an image or
+  // a page filling it shows whole on its edge pixels instead of blended by
+  // coverage.
+  interp::Path snapped;
+  const bool rectangular = box.has_value();
+  if (rectangular) {
+    box = whole_pixels_touched(cos::Rect{std::min(box->x0, box->x1), std::min(box->y0, box->y1),
+                                         std::max(box->x0, box->x1), std::max(box->y0, box->y1)});
+    snapped.rect(box->x0, box->y0, box->x1 - box->x0, box->y1 - box->y0);
+  }
   if (box && !clip_boxes_.empty()) {
     const std::optional<cos::Rect>& outer = clip_boxes_.back();
     box = outer ? std::optional(cos::Rect{std::max(box->x0, outer->x0), std::max(box->y0, outer->y0),
@@ -264,7 +299,7 @@ void Renderer::do_push_clip_path(const interp::Path& path, interp::FillRule rule
   detail::cairo().cairo_save(cr);
   detail::cairo().cairo_identity_matrix(cr);
   detail::cairo().cairo_new_path(cr);
-  append_fill_path(cr, path, content::Matrix::identity(), width_, height_);
+  append_fill_path(cr, rectangular ? snapped : path, content::Matrix::identity(), width_, height_);
   detail::cairo().cairo_set_fill_rule(
       cr, rule == interp::FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
   detail::cairo().cairo_clip(cr);

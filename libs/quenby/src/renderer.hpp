@@ -49,10 +49,16 @@ class Renderer final : public interp::Device {
   // Whatever is drawn may be translucent (a soft mask, a translucent group
   // or a blend mode is in force).
   bool needs_translucency() const;
-  // Sets cairo's stroke from the style for a stroke under transform and
-  // answers its reach in user space; thin: glyph outlines.
-  double apply_stroke(const interp::StrokeStyle& style, bool thin, const interp::Path& path,
-                      const content::Matrix& transform);
+  // What apply_stroke chose.
+  struct AppliedStroke {
+    double reach = 0;         // in user space
+    double device_width = 0;  // the width asked for, in pixels; 0 for a zero-width stroke
+    bool zero_width = false;  // drawn as the device's thinnest line
+  };
+  // Sets cairo's stroke from the style for a stroke under transform;
+  // thin: glyph outlines.
+  AppliedStroke apply_stroke(const interp::StrokeStyle& style, bool thin, const interp::Path& path,
+                             const content::Matrix& transform);
   // The outline of a glyph, through the shared cache.
   std::shared_ptr<const interp::Path> glyph_outline(const interp::Glyph& glyph);
   // Drawing one band of a larger canvas, which must come out as those rows

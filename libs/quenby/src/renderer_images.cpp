@@ -54,18 +54,20 @@ Pattern image_pattern(cairo_surface_t* surface, const content::Matrix& placement
   return pattern;
 }
 
-// An image whose axes stay axes on the device is stretched to whole device
-// pixels (its edges rounded to the nearest pixel boundary): it is then
-// downsampled straight to the pixels it covers and drawn without a second
-// filtering, and images that meet edge to edge still meet.
+// An image whose axes stay axes on the device is stretched over every
+// pixel it touches (its edges moved out to whole pixels): each of them then
+// shows one sample, none is blended with what lies beneath, the sampling
+// grid is that of the pixels filled, and images that meet edge to edge
+// still meet.
 content::Matrix grid_fit(const content::Matrix& m, std::uint32_t width, std::uint32_t height) {
   const bool straight = (m.b == 0 && m.c == 0) || (m.a == 0 && m.d == 0);
   if (!straight) return m;
   const cos::Rect box = m.transform_rect(cos::Rect{0, 0, double(width), double(height)});
-  const double x0 = std::round(box.x0);
-  const double y0 = std::round(box.y0);
-  const double x1 = std::max(std::round(box.x1), x0 + 1);
-  const double y1 = std::max(std::round(box.y1), y0 + 1);
+  const cos::Rect fitted = whole_pixels_touched(box);
+  const double x0 = fitted.x0;
+  const double y0 = fitted.y0;
+  const double x1 = std::max(fitted.x1, x0 + 1);
+  const double y1 = std::max(fitted.y1, y0 + 1);
   const double w = box.x1 - box.x0;
   const double h = box.y1 - box.y0;
   if (!(w > 0) || !(h > 0) || std::abs(x0) > 1e9 || std::abs(y0) > 1e9) return m;

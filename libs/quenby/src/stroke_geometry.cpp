@@ -86,4 +86,91 @@ std::optional<std::vector<float>> dash_pattern_for(const interp::Path& path, std
   return std::vector<float>(dash.begin(), dash.end());
 }
 
+std::optional<SnappedStroke> snap_stroke(const interp::Path& path, const content::Matrix& transform,
+                                         double device_width) {
+  std::vector<interp::Point> points(path.points().begin(), path.points().end());
+  for (interp::Point& p : points) {
+    const auto [x, y] = transform.apply(p.x, p.y);
+    if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+    p = interp::Point{x, y};
+  }
+  // Whether each point's x (across a vertical segment) or y (across a
+  // horizontal one) is moved.
+  std::vector<std::uint8_t> across(points.size(), 0);
+  constexpr std::uint8_t kX = 1;
+  constexpr std::uint8_t kY = 2;
+  std::optional<double> width;
+  // The edges of a run at coordinate c, and whether its width agrees.
+  const auto edges = [&](double c) -> std::optional<std::pair<double, double>> {
+    double e0 = std::floor(c);
+    double e1 = e0 + 1;
+    if (device_width > 0) {
+      e0 = std::round(c - device_width / 2);
+      e1 = std::max(std::round(c + device_width / 2), e0 + 1);
+    }
+    if (width && *width != e1 - e0) return std::nullopt;
+    width = e1 - e0;
+    return std::make_pair(e0, e1);
+  };
+  // A segment from point a to point b.
+  const auto segment = [&](std::size_t a, std::size_t b) {
+    const double dx = points[b].x - points[a].x;
+    const double dy = points[b].y - points[a].y;
+    constexpr double kSlant = 1e-6;  // of a pixel
+    if (std::abs(dy) <= kSlant && edges(points[a].y)) {
+      across[a] |= kY;
+      across[b] |= kY;
+      return true;
+    }
+    if (std::abs(dx) <= kSlant && edges(points[a].x)) {
+      across[a] |= kX;
+      across[b] |= kX;
+      return true;
+    }
+    return false;
+  };
+  std::size_t p = 0;
+  std::size_t start = 0;
+  for (const interp::Path::Verb verb : path.verbs()) {
+    switch (verb) {
+      case interp::Path::Verb::Move: start = p++; break;
+      case interp::Path::Verb::Line:
+        if (p == 0 || !segment(p - 1, p)) return std::nullopt;
+        ++p;
+        break;
+      case interp::Path::Verb::Close:
+        if (p > 0 && !segment(p - 1, start)) return std::nullopt;
+        break;
+      default: return std::nullopt;
+    }
+  }
+  // Each moved coordinate goes to the middle of its run.
+  const auto centre = [&](double c) {
+    const auto e = edges(c);
+    return (e->first + e->second) / 2;
+  };
+  SnappedStroke out;
+  out.width = width.value_or(1);
+  p = 0;
+  const auto at = [&](std::size_t i) {
+    interp::Point q = points[i];
+    if (across[i] & kX) q.x = centre(q.x);
+    if (across[i] & kY) q.y = centre(q.y);
+    return q;
+  };
+  for (const interp::Path::Verb verb : path.verbs()) {
+    if (verb == interp::Path::Verb::Close) {
+      out.path.close();
+      continue;
+    }
+    const interp::Point q = at(p++);
+    if (verb == interp::Path::Verb::Move) {
+      out.path.move_to(q.x, q.y);
+    } else {
+      out.path.line_to(q.x, q.y);
+    }
+  }
+  return out;
+}
+
 }  // namespace vl::quenby

@@ -199,6 +199,65 @@ TEST(StrokeGeometry, DashLimit) {
   EXPECT_TRUE(dash_pattern_for(long_line, hundred));    // 10001 × 2 dashes
 }
 
+// Strokes along the pixel grid land on whole rows or columns: zero width
+// on the row its centre line is in, others between their edges rounded to
+// pixel boundaries, at least one; slanted, curved or mixed-width strokes
+// are left alone.
+TEST(StrokeGeometry, SnappedToRowsAndColumns) {
+  const auto line = [](double x0, double y0, double x1, double y1) {
+    interp::Path p;
+    p.move_to(x0, y0);
+    p.line_to(x1, y1);
+    return p;
+  };
+  interp::Path box;
+  box.rect(2.3, 4.6, 10, 5);
+  interp::Path mixed;  // 1.5 pixels wide: one column at x 2.3, two rows at y 5
+  mixed.rect(2.3, 5, 10, 5);
+  interp::Path curve;
+  curve.move_to(0, 0);
+  curve.cubic_to(1, 0, 2, 0, 3, 0);
+  struct Case {
+    const char* comment;
+    interp::Path path;
+    content::Matrix transform;
+    double width;                         // device pixels
+    std::optional<double> width_out;      // none: not snapped
+    std::vector<interp::Point> points{};  // snapped, device space
+  };
+  const content::Matrix id = content::Matrix::identity();
+  const Case cases[] = {
+      {"zero width: the row it is in", line(0, 10.7, 50, 10.7), id, 0, 1, {{0, 10.5}, {50, 10.5}}},
+      {"a 0.08 pixel rule: the row its edges round to", line(0, 10.7, 50, 10.7), id, 0.08, 1, {{0, 11.5}, {50, 11.5}}},
+      {"1.39 pixels over one boundary: one row", line(0, 10.3, 50, 10.3), id, 1.39, 1, {{0, 10.5}, {50, 10.5}}},
+      {"1.39 pixels over two boundaries: two rows", line(0, 10.9, 50, 10.9), id, 1.39, 2, {{0, 11}, {50, 11}}},
+      {"a column, scaled into device space",
+       line(3.3, 0, 3.3, 9),
+       content::Matrix{2, 0, 0, 2, 0, 0},
+       0.5,
+       1,
+       {{6.5, 0}, {6.5, 18}}},
+      {"a box: each side on its row or column", box, id, 0.5, 1, {{2.5, 4.5}, {12.5, 4.5}, {12.5, 9.5}, {2.5, 9.5}}},
+      {"sides of different widths", mixed, id, 1.5, std::nullopt},
+      {"slanted", line(0, 0, 50, 1), id, 0, std::nullopt},
+      {"curved", curve, id, 0, std::nullopt},
+      {"rotated a little", line(0, 0, 50, 0), content::Matrix{0.9998, 0.02, -0.02, 0.9998, 0, 0}, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comment);
+    const std::optional<SnappedStroke> snapped = snap_stroke(c.path, c.transform, c.width);
+    ASSERT_EQ(snapped.has_value(), c.width_out.has_value());
+    if (!snapped) continue;
+    EXPECT_EQ(snapped->width, *c.width_out);
+    const auto points = snapped->path.points();
+    ASSERT_EQ(points.size(), c.points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      EXPECT_DOUBLE_EQ(points[i].x, c.points[i].x) << i;
+      EXPECT_DOUBLE_EQ(points[i].y, c.points[i].y) << i;
+    }
+  }
+}
+
 TEST(StrokeGeometry, CullingMargins) {
   interp::Path path;
   path.rect(-10, 0, 8, 10);  // rightmost point 2 pixels left of the canvas

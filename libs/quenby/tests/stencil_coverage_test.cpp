@@ -94,8 +94,8 @@ std::vector<int> expected_grays(const Paint& paint, std::uint32_t tw, std::uint3
 }
 
 // The mask drawn in black with its image space at (x, y) and size w × h in
-// points; the page's pixels each against expected_grays over the mask's
-// box rounded to whole pixels. Returns how many are off by more than 1.
+// points; the page's pixels each against expected_grays over every pixel
+// the mask's box touches. Returns how many are off by more than 1.
 std::size_t wrong_pixels(const std::string& mask_dict, const base::ByteVec& data, const Paint& paint, double x,
                          double y, double w, double h) {
   PdfBuilder builder;
@@ -108,10 +108,10 @@ std::size_t wrong_pixels(const std::string& mask_dict, const base::ByteVec& data
                    "/MediaBox [0 0 200 200] /Resources << /XObject << /Im " + std::to_string(im.number) + " 0 R >> >>");
   const test::Rendered d = test::render_with_warnings(*builder.document(), 0, 72);
   EXPECT_EQ(d.pixmap.width, kPage);
-  const int x0 = static_cast<int>(std::round(x));
-  const int x1 = static_cast<int>(std::round(x + w));
-  const int y0 = static_cast<int>(std::round(kPage - y - h));
-  const int y1 = static_cast<int>(std::round(kPage - y));
+  const int x0 = static_cast<int>(std::floor(x));
+  const int x1 = static_cast<int>(std::ceil(x + w));
+  const int y0 = static_cast<int>(std::floor(kPage - y - h));
+  const int y1 = static_cast<int>(std::ceil(kPage - y));
   const std::vector<int> grays =
       expected_grays(paint, static_cast<std::uint32_t>(x1 - x0), static_cast<std::uint32_t>(y1 - y0));
   std::size_t wrong = 0;

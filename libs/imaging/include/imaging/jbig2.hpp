@@ -1,5 +1,7 @@
 // JBIG2 decoding of /JBIG2Decode data (embedded streams, no file header)
-// through jbig2dec, with the /JBIG2Globals stream's segments.
+// through jbig2dec, with the /JBIG2Globals stream's segments; pages of
+// generic and refinement regions that keep an intermediate generic region,
+// which jbig2dec cannot, are decoded by the library's own region decoder.
 //
 // Each call has its own decoder contexts and allocator: safe to call from
 // many threads at once.

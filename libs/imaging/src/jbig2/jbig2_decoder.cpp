@@ -10,6 +10,7 @@
 #include "detail/warning_list.hpp"
 #include "jbig2/budget_allocator.hpp"
 #include "jbig2/jbig2dec_calls.hpp"
+#include "jbig2/region_page.hpp"
 #include "jbig2/segment_walk.hpp"
 
 namespace vl::imaging {
@@ -148,6 +149,7 @@ base::Result<Jbig2Page, ImageError> decode(base::ByteSpan data, base::ByteSpan g
     return base::err(
         ImageError::over_limit(kCodec, "text regions ask for " + std::to_string(instances) + " symbol instances"));
   }
+  if (detail::wants_region_page(data, walk, global_walk)) return detail::decode_region_page(data, walk, limits, stop);
   const auto& jb = detail::jbig2dec();
   if (!jb) return base::err(ImageError::unsupported(kCodec, "cannot load jbig2dec: " + jb.error()));
   MessageSink sink;

@@ -62,7 +62,15 @@ SegmentWalk walk_segments(base::ByteSpan data) {
       walk.cut_off = number;
       return walk;
     }
-    p += static_cast<std::size_t>(rest);
+    Segment segment{number, type, {}, 0, 0};
+    segment.referred.reserve(static_cast<std::size_t>(referred));
+    for (std::uint64_t i = 0; i < referred; ++i, p += reference_size) {
+      const std::uint8_t* r = data.data() + p;
+      segment.referred.push_back(reference_size == 1   ? r[0]
+                                 : reference_size == 2 ? std::uint32_t{base::load_u16_be(r)}
+                                                       : base::load_u32_be(r));
+    }
+    p += static_cast<std::size_t>(rest - referred * reference_size);
     const std::uint32_t length = base::load_u32_be(data.data() + p - 4);
     if (length == kUnknownLength) return walk;
     if (is_text_region(type)) check_text_region(data.subspan(p, std::min<std::size_t>(length, data.size() - p)), walk);
@@ -72,6 +80,9 @@ SegmentWalk walk_segments(base::ByteSpan data) {
     }
     at = p + length;
     walk.segment_ends.push_back(at);
+    segment.data_at = p;
+    segment.data_length = length;
+    walk.segments.push_back(std::move(segment));
   }
   return walk;
 }

@@ -14,6 +14,15 @@
 
 namespace vl::imaging::detail {
 
+// One whole segment: its header's fields and where its data lies.
+struct Segment {
+  std::uint32_t number = 0;
+  std::uint8_t type = 0;
+  std::vector<std::uint32_t> referred;  // the segments it refers to
+  std::size_t data_at = 0;
+  std::size_t data_length = 0;
+};
+
 struct SegmentWalk {
   // The segment whose header or data runs past the end, if any.
   std::optional<std::uint32_t> cut_off;
@@ -24,6 +33,8 @@ struct SegmentWalk {
   // Where each whole segment ends, in order: the data can be handed over
   // a segment at a time.
   std::vector<std::size_t> segment_ends;
+  // The whole segments, in order.
+  std::vector<Segment> segments;
 };
 
 // Stops quietly at a segment of unknown length (which only an immediate

@@ -14,9 +14,15 @@ inline constexpr std::uint32_t kMaxSurfaceSide = 32767;
 // Device coordinates kept within this distance of the canvas: cairo holds
 // coordinates in 24.8 fixed point, which overflows near 8 million.
 inline constexpr double kGuardBand = 1 << 20;
-// Minimum stroke width in device pixels, and for stroked glyph outlines.
-inline constexpr double kMinStrokePixels = 1.0;
-inline constexpr double kMinGlyphStrokePixels = 0.25;
+// A zero-width stroke is the thinnest line the device draws: one pixel,
+// without anti-aliasing. Any other stroke is at least a quarter pixel wide,
+// so thin lines keep ink in proportion to their width and stay visible.
+inline constexpr double kZeroWidthStrokePixels = 1.0;
+inline constexpr double kMinStrokePixels = 0.25;
+// Strokes along the pixel rows or columns up to this width are moved onto
+// whole rows or columns, so rules stay crisp instead of smearing into grey
+// over two.
+inline constexpr double kMaxSnappedStrokePixels = 2.0;
 // Pixels of any image buffer the renderer makes or accepts (2^28, a 16384 ×
 // 16384 image): what one image may cost is bounded, whatever it declares.
 inline constexpr std::uint64_t kImagePixelBudget = std::uint64_t{1} << 28;

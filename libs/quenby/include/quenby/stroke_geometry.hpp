@@ -1,5 +1,5 @@
 // The geometry checks the renderer makes before drawing: culling, the dash
-// limit and stroke reach.
+// limit and stroke reach, and thin strokes moved onto the pixel grid.
 #pragma once
 
 #include <cstdint>
@@ -27,5 +27,21 @@ std::pair<std::uint64_t, double> path_hull_length(const interp::Path& path);
 // entry is negative or not finite, when the entries sum to 0, or when the
 // path would take more than kMaxDashes dashes.
 std::optional<std::vector<float>> dash_pattern_for(const interp::Path& path, std::span<const float> dash);
+
+// A stroke along the pixel rows and columns, in device space.
+struct SnappedStroke {
+  interp::Path path;
+  double width = 0;  // whole pixels
+};
+
+// A stroke of device_width pixels (0: a zero-width stroke) whose straight
+// segments all run along the device's rows or columns, moved so that each
+// segment covers whole rows or columns: a zero-width one the row or column
+// its centre line is in, a wider one the pixels between its edges rounded
+// to the nearest pixel boundary, at least one. Lengthwise the ends stay
+// where they are. None when a segment is curved or slanted, or when the
+// segments would come out of different widths.
+std::optional<SnappedStroke> snap_stroke(const interp::Path& path, const content::Matrix& transform,
+                                         double device_width);
 
 }  // namespace vl::quenby

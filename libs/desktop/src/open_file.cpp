@@ -12,6 +12,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/initial_view.hpp"
 #include "desktop/limits.hpp"
+#include "desktop/open_file.hpp"
 #include "engine/new_documents.hpp"
 
 namespace vl::desktop {

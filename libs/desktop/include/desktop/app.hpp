@@ -29,6 +29,7 @@
 #include "desktop/fill_sign/signature_mark.hpp"
 #include "desktop/fill_sign/signature_texture.hpp"
 #include "desktop/link_ui/link_dialog.hpp"
+#include "desktop/open_file.hpp"
 #include "desktop/page_boxes/page_boxes.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "desktop/prepare/field_props.hpp"
@@ -724,9 +725,6 @@ class App : public shell::Application {
   // Last, so its worker ends before anything it could wake.
   combine_grid::CombineGrid combine_grid_{[wake = wake_] { wake->wake(); }};
 };
-
-// Reads a document file: regular files only, within the size limit.
-base::Result<engine::FileBytes, std::string> read_document_file(const std::string& path);
 
 // "{title} — Vellarin", or "Vellarin" without a title.
 std::string window_title(const std::string& document_title);

@@ -85,8 +85,7 @@ void App::draw_image_request() {
   platform::file_dialog::Filter images{std::string(i18n::tr("Images")), {}};
   for (const std::string_view extension : kImageExtensions) images.patterns.push_back("*." + std::string(extension));
   const picker::Turn turn =
-      picker_->turn(&image_request_, {platform::file_dialog::Kind::OpenOne, image_request_->title, {images}, {}},
-                    [wake = wake_] { wake->wake(); });
+      pickers_.turn(&image_request_, {platform::file_dialog::Kind::OpenOne, image_request_->title, {images}, {}});
   if (turn.answer) {
     const std::optional<std::filesystem::path> chosen = picker::first(*turn.answer);
     // Only what the filter lists may be chosen, whatever was typed into the dialog.

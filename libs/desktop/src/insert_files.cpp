@@ -140,7 +140,7 @@ void App::draw_file_request() {
   const auto kind =
       file_request_->several ? platform::file_dialog::Kind::OpenSeveral : platform::file_dialog::Kind::OpenOne;
   const std::vector<platform::file_dialog::Filter> filters = file_filters(file_request_->purpose);
-  const picker::Turn turn = picker_->turn(&file_request_, {kind, title, filters, {}}, [wake = wake_] { wake->wake(); });
+  const picker::Turn turn = pickers_.turn(&file_request_, {kind, title, filters, {}});
   if (turn.answer) return answer_file_request(*turn.answer);
   if (!turn.typed) return;
   // The typed path's hint names the first file type offered.
@@ -151,8 +151,8 @@ void App::draw_file_request() {
 }
 
 std::optional<engine::DocumentId> App::organize_drop_target() const {
-  if (!active_ || *active_ >= documents_.size() || dialog_) return std::nullopt;
-  const DocView& view = documents_[*active_];
+  if (!tabs_.active() || *tabs_.active() >= tabs_.views().size() || dialogs_.current()) return std::nullopt;
+  const DocView& view = tabs_.views()[*tabs_.active()];
   const engine::Document* document = engine_.document(view.id);
   if (!view.organise.shown || !document || !document->can_change_pages()) return std::nullopt;
   return view.id;

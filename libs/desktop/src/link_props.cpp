@@ -21,13 +21,13 @@ void App::open_link_dialog(std::uint64_t page, const std::optional<cos::Rect>& a
       parsed ? annot::links::list_links(parsed->document) : std::vector<annot::links::LinkInfo>();
   link_dialog_ = link_ui::opened_record(links, page, area, existing);
   link_dialog_->document = view->id;
-  dialog_ = Dialog{DialogKind::LinkProps};
+  dialogs_.open(Dialog{DialogKind::LinkProps});
 }
 
 void App::draw_link_dialog() {
-  if (dialog_ != Dialog{DialogKind::LinkProps}) return;
+  if (!dialogs_.is_open(DialogKind::LinkProps)) return;
   if (!link_dialog_) {
-    dialog_.reset();
+    dialogs_.close();
     return;
   }
   const engine::Document* document = engine_.document(link_dialog_->document);
@@ -41,7 +41,7 @@ void App::draw_link_dialog() {
       link_ui::link_dialog(widgets_, *link_dialog_, page_count, theme::palette(dark_in_effect()));
   if (buttons.primary || buttons.cancel) {
     ImGui::CloseCurrentPopup();
-    dialog_.reset();
+    dialogs_.close();
   }
   ImGui::EndPopup();
   if (!buttons.primary) return;

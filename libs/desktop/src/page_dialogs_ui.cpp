@@ -118,15 +118,15 @@ DialogAnswer duplicate_field_rows(Widgets& widgets, dialogs::DuplicateFieldState
 }  // namespace
 
 void App::draw_page_dialogs() {
-  if (!dialog_) return;
-  const DialogKind kind = dialog_->kind;
+  if (!dialogs_.current()) return;
+  const DialogKind kind = dialogs_.current()->kind;
   if (kind != DialogKind::Split && kind != DialogKind::Extract && kind != DialogKind::RotatePages &&
       kind != DialogKind::ReplacePages && kind != DialogKind::DuplicateField) {
     return;
   }
   if ((kind == DialogKind::ReplacePages && !replace_pages_) ||
       (kind == DialogKind::DuplicateField && !duplicate_field_)) {
-    dialog_.reset();
+    dialogs_.close();
     return;
   }
   const DocView* view = active_view();
@@ -248,7 +248,7 @@ void App::draw_page_dialogs() {
   }
   if (answer != DialogAnswer::None) {
     ImGui::CloseCurrentPopup();
-    dialog_.reset();
+    dialogs_.close();
   }
   ImGui::EndPopup();
   if (answer != DialogAnswer::Confirm) return;
@@ -262,8 +262,7 @@ void App::draw_page_dialogs() {
 void App::draw_folder_request() {
   if (!folder_request_) return;
   const picker::Turn turn =
-      picker_->turn(&folder_request_, {platform::file_dialog::Kind::Folder, folder_request_->title, {}, typed_folder_},
-                    [wake = wake_] { wake->wake(); });
+      pickers_.turn(&folder_request_, {platform::file_dialog::Kind::Folder, folder_request_->title, {}, typed_folder_});
   if (turn.answer) return answer_folder_request(picker::first(*turn.answer));
   if (!turn.typed) return;
   const std::vector<files::ResultFile>& made = folder_request_->files;
@@ -284,10 +283,9 @@ void App::draw_save_request() {
   if (!save_request_) return;
   const std::string title(i18n::tr("Save as"));
   const bool csv = save_request_->measurements_csv.has_value();
-  const picker::Turn turn = picker_->turn(
+  const picker::Turn turn = pickers_.turn(
       &save_request_,
-      {platform::file_dialog::Kind::Save, title, {csv ? picker::kCsvFilter : picker::kPdfFilter}, typed_save_path_},
-      [wake = wake_] { wake->wake(); });
+      {platform::file_dialog::Kind::Save, title, {csv ? picker::kCsvFilter : picker::kPdfFilter}, typed_save_path_});
   if (turn.answer) return answer_save_request(picker::first(*turn.answer));
   if (!turn.typed) return;
   const DialogAnswer answer =

@@ -36,7 +36,7 @@ void App::open_print_dialog() {
   print_settings_ = print_ui::reopened(print_settings_, print_settings_.printers, {}, view->canvas.current_page);
   print_settings_.printers_loading = true;
   print_jobs_->list_printers(wake_);
-  dialog_ = Dialog{DialogKind::Print};
+  dialogs_.open(Dialog{DialogKind::Print});
 }
 
 void App::poll_printing() {
@@ -90,13 +90,13 @@ void App::save_print_pdf(base::ByteSpan bytes, const std::filesystem::path& path
 }
 
 void App::draw_print_dialog() {
-  const bool open = dialog_ == Dialog{DialogKind::Print};
-  for (DocView& view : documents_) view.preview_wanted.clear();
+  const bool open = dialogs_.is_open(DialogKind::Print);
+  for (DocView& view : tabs_.views()) view.preview_wanted.clear();
   if (!open) return;
   DocView* view = active_view();
   const engine::Document* document = view ? engine_.document(view->id) : nullptr;
   if (!document) {
-    dialog_.reset();
+    dialogs_.close();
     return;
   }
   const std::vector<print::Size> sizes = page_sizes(*document);
@@ -115,7 +115,7 @@ void App::draw_print_dialog() {
       print_ui::show_dialog(widgets_, print_settings_, plan, theme::palette(dark_in_effect()), sizes, view->preview);
   if (answer.print || answer.cancel) {
     ImGui::CloseCurrentPopup();
-    dialog_.reset();
+    dialogs_.close();
   }
   ImGui::EndPopup();
   if (answer.print) print_active_document();

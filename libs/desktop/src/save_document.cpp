@@ -23,9 +23,9 @@ std::filesystem::path home_folder() {
 bool App::save_document(std::size_t index, bool save_as) { return save_document_then(index, save_as, std::nullopt); }
 
 bool App::save_document_then(std::size_t index, bool save_as, std::optional<ClosePrompt> then) {
-  if (index >= documents_.size()) return false;
-  active_ = index;
-  const engine::DocumentId id = documents_[index].id;
+  if (index >= tabs_.views().size()) return false;
+  tabs_.activate(index);
+  const engine::DocumentId id = tabs_.views()[index].id;
   const engine::Document* document = engine_.document(id);
   if (!document) return false;
   if (save_as || !document->path()) {
@@ -67,8 +67,8 @@ void App::answer_save_request(std::optional<std::filesystem::path> path) {
     return;
   }
   if (!path || !save_doc(request.doc, *path) || !request.then) return;
-  for (std::size_t tab = 0; tab < documents_.size(); ++tab) {
-    if (documents_[tab].id == request.doc) return continue_close(tab, *request.then);
+  for (std::size_t tab = 0; tab < tabs_.views().size(); ++tab) {
+    if (tabs_.views()[tab].id == request.doc) return continue_close(tab, *request.then);
   }
 }
 

@@ -21,9 +21,21 @@
 #include "desktop/close_prompt.hpp"
 #include "desktop/combine/combine_grid.hpp"
 #include "desktop/combine/combine_list.hpp"
+#include "desktop/core/commands.hpp"
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/dialog_host.hpp"
+#include "desktop/core/edits.hpp"
+#include "desktop/core/inbox.hpp"
+#include "desktop/core/jobs.hpp"
+#include "desktop/core/notices.hpp"
+#include "desktop/core/panel_host.hpp"
+#include "desktop/core/pickers.hpp"
+#include "desktop/core/registry.hpp"
+#include "desktop/core/requests.hpp"
+#include "desktop/core/tabs.hpp"
+#include "desktop/core/tool_host.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/docking/dock_control.hpp"
-#include "desktop/docking/dock_view.hpp"
 #include "desktop/enumerations.hpp"
 #include "desktop/file_choice.hpp"
 #include "desktop/fill_sign/signature_mark.hpp"
@@ -35,7 +47,6 @@
 #include "desktop/prepare/field_props.hpp"
 #include "desktop/print_ui/print_jobs.hpp"
 #include "desktop/print_ui/print_settings.hpp"
-#include "desktop/queued_commands.hpp"
 #include "desktop/recovery.hpp"
 #include "desktop/result_files.hpp"
 #include "desktop/settings.hpp"
@@ -48,17 +59,7 @@ struct ImGuiIO;
 namespace vl::platform::desktop_theme {
 class Watcher;
 }
-namespace vl::desktop::picker {
-class FilePicker;
-}
-
 namespace vl::desktop {
-
-// The one message toast. shown_at is 0 until it is first drawn.
-struct Notice {
-  std::string text;
-  double shown_at = 0;
-};
 
 // A protected file waiting for its password.
 struct PasswordPrompt {
@@ -132,10 +133,14 @@ class App : public shell::Application {
 
   engine::Engine& engine() { return engine_; }
   const engine::Engine& engine() const { return engine_; }
-  const std::vector<DocView>& documents() const { return documents_; }
-  std::optional<std::size_t> active() const { return active_; }
-  DocView* active_view();
-  const std::optional<Notice>& notice() const { return notice_; }
+  // The services the frame and the units share; control calls and tests
+  // reach them here.
+  Ctx& ctx() { return ctx_; }
+  const Ctx& ctx() const { return ctx_; }
+  const std::vector<DocView>& documents() const { return tabs_.views(); }
+  std::optional<std::size_t> active() const { return tabs_.active(); }
+  DocView* active_view() { return tabs_.active_view(); }
+  const std::optional<Notice>& notice() const { return notices_.current(); }
   // The workspace layout with the panel flags it follows.
   docking::DockState& dock_state() { return settings_.docking; }
   const docking::DockState& dock_state() const { return settings_.docking; }
@@ -161,9 +166,7 @@ class App : public shell::Application {
   // The prompt's answer: the password, or none for Cancel.
   void answer_password_prompt(std::optional<std::string> password);
   void close_document_at(std::size_t index);
-  void activate_tab(std::size_t index) {
-    if (index < documents_.size()) active_ = index;
-  }
+  void activate_tab(std::size_t index) { tabs_.activate(index); }
   // Writes the tab's document over its own file and removes its recovery
   // copy; "Saved {name}" or "Couldn't save {name}: {e}". Save as, and a
   // document without a file, ask for the file first (save_request).
@@ -184,7 +187,7 @@ class App : public shell::Application {
   void prefetch(shell::Size window, float pixels_per_point);
 
   // ---- Notices ----------------------------------------------------------------
-  void set_notice(std::string text);
+  void set_notice(std::string text) { notices_.show(std::move(text)); }
 
   // ---- Page navigation of the active tab ----------------------------------------
   void go_to_page(std::uint64_t page);
@@ -199,7 +202,7 @@ class App : public shell::Application {
   // current afresh. False for any other id.
   bool run_measure_command(std::string_view id);
   // The tool panel asked for ("measure"), none before any.
-  const std::optional<std::string>& tool_panel() const { return tool_panel_; }
+  const std::optional<std::string>& tool_panel() const { return panels_.tool_panel(); }
   // The active document's measurements as CSV: asks where to save
   // "measurements.csv", then "Saved measurements." or the write's error.
   // Measurements in a format the list can't read are left out, with a
@@ -274,7 +277,7 @@ class App : public shell::Application {
   bool dark_in_effect() const;
   // The stored record read back (before any document opens).
   void load_settings(std::string_view text);
-  const std::optional<Dialog>& dialog() const { return dialog_; }
+  const std::optional<Dialog>& dialog() const { return dialogs_.current(); }
   // With reopen_last_session on: reopens the documents of the last run,
   // each at its page, except the files given to this start, those a
   // recovery copy holds and those gone or open already.
@@ -290,7 +293,7 @@ class App : public shell::Application {
   LastSession session_to_store() const;
   Mode mode() const { return mode_; }
   // The canvas's on-page tool.
-  const QuickTool& quick_tool() const { return quick_tool_; }
+  const QuickTool& quick_tool() const { return tools_.current(); }
   // ---- Zoom and snapshot tools (zoom_snap_flow.cpp) ----------------------------
   // Zooms the tab's view to the inked part of its current page, or to the
   // page's width when the page is blank; the render's failure, or "no
@@ -375,7 +378,7 @@ class App : public shell::Application {
   // ---- Combine view (combine_flow.cpp, combine_view.cpp) ----------------------------------
   // Shows the view in the centre: no tab active.
   void open_combine();
-  bool showing_combine() const { return !active_ && combine_.open && combine_.visible; }
+  bool showing_combine() const { return !tabs_.active() && combine_.open && combine_.visible; }
   combine_ui::CombineState& combine() { return combine_; }
   const combine_ui::CombineState& combine() const { return combine_; }
   // Reads the files and adds them in order; one that can't be read adds
@@ -455,18 +458,19 @@ class App : public shell::Application {
   void save(shell::Storage& storage) override;
 
  private:
+  // The actions behind the command ids (app_commands.cpp).
+  void register_commands();
   void frame_logic(shell::Context& context);
   void frame_ui(shell::Context& context);
   void update_title(shell::Context& context);
   void draw_toolbar(shell::Context& context);
   void draw_document(shell::Context& context, Rect area);
   static Rect central_area(shell::Size window);
-  // The docked panels over the central area (workspace_view.cpp).
+  // The docked panels over the central area.
   void draw_workspace(shell::Context& context, shell::Size window);
   // Where the page canvas goes in a window of that size.
   Rect canvas_area(shell::Size window) const;
   void draw_password_prompt();
-  void draw_notice(shell::Context& context);
   void handle_keys();
   void release_held_hand_tool();
   void quick_tool_keys(const ImGuiIO& io, bool typing);
@@ -488,7 +492,6 @@ class App : public shell::Application {
   void continue_close(std::size_t index, ClosePrompt prompt);
   void confirm_quit();
   bool unsaved(std::size_t index) const;
-  void run_queued_commands();
   void draw_save_prompt();
   bool answer_prompt_keys();
   // The page dialogs and the folder choice (page_dialogs_ui.cpp).
@@ -510,7 +513,7 @@ class App : public shell::Application {
   // The active tab's waiting organise edit and page action (page_requests.cpp).
   void run_page_request();
   // Applies and records the edit; "{label} failed: {e}" otherwise.
-  void apply_edit(engine::DocumentId id, engine::Edit edit);
+  void apply_edit(engine::DocumentId id, engine::Edit edit) { edits_.apply(id, std::move(edit)); }
 
   // Chosen and dropped files (insert_files.cpp).
   void draw_file_request();
@@ -587,16 +590,17 @@ class App : public shell::Application {
   void draw_measure_panel();
 
   engine::Engine engine_;
-  std::vector<DocView> documents_;
-  std::optional<std::size_t> active_;
-  std::optional<Notice> notice_;
+  Tabs tabs_{engine_};
+  Notices notices_;
+  Edits edits_{engine_, notices_};
+  CommandTable commands_;
+  Requests requests_;
+  DialogHost dialogs_;
+  PanelHost panels_;
+  ToolHost tools_;
   std::optional<PasswordPrompt> prompt_;
   Settings settings_ = initial_settings();
-  std::optional<Dialog> dialog_;
   Mode mode_ = Mode::AllTools;
-  QuickTool quick_tool_;
-  // The tool the held Space bar stands in for, until it is released.
-  std::optional<QuickTool> remembered_tool_;
   // The comment tool each group's strip button shows: the last one chosen.
   std::array<CommentTool, 3> group_tools_{CommentTool::Note, CommentTool::Highlight, CommentTool::Ink};
   // The comment tool stays after it placed a comment ("Keep tool selected").
@@ -619,7 +623,6 @@ class App : public shell::Application {
   std::optional<zoom_snap::Snapshot> last_snapshot_;
   // The window's pixels per point as of the last frame.
   float ui_pixels_per_point_ = 2;
-  std::optional<std::string> tool_panel_;
   std::optional<bulk_fields::BulkFieldState> bulk_fields_;  // while its dialog is open
   std::optional<prepare::FieldPropsState> field_props_;     // while its dialog is open
   std::optional<bool> dark_shown_;                          // the colours applied, once applied
@@ -648,7 +651,6 @@ class App : public shell::Application {
   std::string typed_password_;
   std::optional<ClosePrompt> close_prompt_;
   bool quit_confirmed_ = false;
-  std::vector<QueuedCommand> pending_commands_;
   dialogs::SplitSettings split_settings_;
   dialogs::ExtractState extract_pages_;
   dialogs::RotatePagesState rotate_pages_;
@@ -671,7 +673,6 @@ class App : public shell::Application {
   std::string typed_save_path_;
   std::string title_;
   Widgets widgets_;
-  docking::DockView dock_view_;
   std::vector<FrameHook> hooks_;
   std::shared_ptr<FramePlugin> plugin_;
   shell::Context* context_ = nullptr;  // the frame's, for textures while it runs
@@ -721,7 +722,13 @@ class App : public shell::Application {
   };
   std::optional<PendingInsert> pending_insert_;
   // The system's file dialog, one at a time for this window.
-  std::unique_ptr<picker::FilePicker> picker_;
+  Pickers pickers_{[wake = wake_] { wake->wake(); }};
+  // After the waker, which their workers wake, and before the units that
+  // use what they deliver.
+  Inbox inbox_{[wake = wake_] { wake->wake(); }};
+  Jobs jobs_{inbox_};
+  Ctx ctx_{{engine_, tabs_, edits_, notices_, commands_, requests_, dialogs_, pickers_, jobs_, settings_, widgets_}};
+  Registry registry_{commands_, requests_};
   // Last, so its worker ends before anything it could wake.
   combine_grid::CombineGrid combine_grid_{[wake = wake_] { wake->wake(); }};
 };

@@ -15,7 +15,7 @@ using combine_ui::LockState;
 
 void App::open_combine() {
   combine_.open = combine_.visible = true;
-  active_.reset();
+  tabs_.deactivate();
 }
 
 void App::add_paths_to_combine(const std::vector<std::string>& paths) {

@@ -96,8 +96,7 @@ void App::draw_combine_choice() {
   if (!combine_choice_) return;
   const std::string title(i18n::tr("Add files"));
   const picker::Turn turn =
-      picker_->turn(&combine_choice_, {platform::file_dialog::Kind::OpenSeveral, title, {picker::kPdfFilter}, {}},
-                    [wake = wake_] { wake->wake(); });
+      pickers_.turn(&combine_choice_, {platform::file_dialog::Kind::OpenSeveral, title, {picker::kPdfFilter}, {}});
   if (turn.answer) {
     combine_choice_.reset();
     if (!turn.answer->empty()) add_paths_to_combine({turn.answer->begin(), turn.answer->end()});

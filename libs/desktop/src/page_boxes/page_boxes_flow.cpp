@@ -11,7 +11,7 @@ namespace vl::desktop {
 
 void App::open_page_boxes() {
   page_boxes_.loaded_for.reset();
-  dialog_ = Dialog{DialogKind::PageBoxes};
+  dialogs_.open(Dialog{DialogKind::PageBoxes});
 }
 
 void App::apply_page_boxes() {
@@ -24,11 +24,11 @@ void App::apply_page_boxes() {
 }
 
 void App::draw_page_boxes_dialog() {
-  if (dialog_ != Dialog{DialogKind::PageBoxes}) return;
+  if (!dialogs_.is_open(DialogKind::PageBoxes)) return;
   const DocView* view = active_view();
   const engine::Document* document = view ? engine_.document(view->id) : nullptr;
   if (!document || !document->can_change_pages()) {
-    dialog_.reset();
+    dialogs_.close();
     return;
   }
   const std::uint64_t current = view->canvas.current_page;
@@ -44,7 +44,7 @@ void App::draw_page_boxes_dialog() {
                               current, document->view().pages.size());
   if (pressed.primary || pressed.cancel) {
     ImGui::CloseCurrentPopup();
-    dialog_.reset();
+    dialogs_.close();
   }
   ImGui::EndPopup();
   if (pressed.primary) apply_page_boxes();

@@ -106,7 +106,6 @@ void App::frame_logic(shell::Context& context) {
   run_recovery_timer(context.now());
   poll_printing();
   run_page_request();
-  run_image_continuations();
   continue_pending_insert(context);
   // Back on the Home view after a tab, the Home page shows, not an old combine view.
   if (tabs_.active()) combine_.visible = false;
@@ -169,12 +168,8 @@ void App::frame_ui(shell::Context& context) {
   draw_field_props_dialog();
   draw_page_dialogs();
   draw_page_boxes_dialog();
-  draw_folder_request();
   draw_save_prompt();
-  draw_save_request();
-  draw_combine_choice();
-  draw_image_request();
-  draw_file_request();
+  pickers_.draw(ctx_);
   draw_link_prompt();
   notices_.draw(context, widgets_);
   ImGui::End();

@@ -51,7 +51,7 @@ void App::close_all() {
 bool App::request_quit() {
   // A quit that ended unconfirmed (a failed save) left its snapshot; a new
   // one records the documents open now.
-  if (!quit_confirmed_ && !close_prompt_ && !save_request_) forget_session_snapshot();
+  if (!quit_confirmed_ && !close_prompt_ && !save_request()) forget_session_snapshot();
   if (!quit_confirmed_ && first_unsaved_doc()) {
     close_prompt_ = Quit{};
     wake_->wake();

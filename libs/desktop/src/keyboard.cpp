@@ -62,7 +62,7 @@ void App::handle_keys() {
     answer_prompt_keys();
     return;
   }
-  if (prompt_ || dialogs_.current() || folder_request_ || save_request_ || pending_link_) return;
+  if (prompt_ || dialogs_.current() || folder_request() || save_request() || pending_link_) return;
   const ImGuiIO& io = ImGui::GetIO();
   const bool typing = io.WantTextInput;
   // Command + Tab and Command + Shift + Tab go round the tabs.

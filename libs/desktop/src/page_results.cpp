@@ -147,8 +147,7 @@ void App::split_active(const dialogs::SplitChoice& choice) {
   for (std::size_t part = 0; part < names.size(); ++part) {
     request.files.push_back({names[part], pieces.value()[part].bytes});
   }
-  folder_request_ = std::move(request);
-  typed_folder_ = document && document->path() ? document->path()->parent_path().string() : std::string();
+  ask_folder(std::move(request), document);
 }
 
 void App::extract_active() {
@@ -170,8 +169,7 @@ void App::extract_active() {
     if (extract_pages_.delete_after && document) {
       request.deletion = FolderRequest::Deletion{id, document->revision(), pages};
     }
-    folder_request_ = std::move(request);
-    typed_folder_ = document && document->path() ? document->path()->parent_path().string() : std::string();
+    ask_folder(std::move(request), document);
     return;
   }
   auto bytes = engine_.extract_pages(id, pages);
@@ -200,12 +198,8 @@ void App::rotate_chosen_pages() {
   apply_page_edit(view->id, engine::RotatePages{{pages.begin(), pages.end()}, rotate_pages_.angle});
 }
 
-void App::answer_folder_request(std::optional<std::filesystem::path> folder) {
-  if (!folder_request_) return;
-  const FolderRequest request = std::move(*folder_request_);
-  folder_request_.reset();
-  if (!folder) return;
-  const files::WriteOutcome outcome = files::write_results(*folder, request.files);
+void App::write_to_folder(const FolderRequest& request, const std::filesystem::path& folder) {
+  const files::WriteOutcome outcome = files::write_results(folder, request.files);
   set_notice(outcome.notice);
   if (!request.deletion || outcome.written != request.files.size()) return;
   const engine::Document* document = engine_.document(request.deletion->doc);

@@ -78,9 +78,8 @@ void App::print_active_document() {
     return set_notice(i18n::fill(i18n::tr("Sending to {printer}\u2026"), {{"printer", *printer}}));
   }
   if (refuse_second_file_choice()) return;
-  typed_save_path_ = (proposed_folder(*document) / print_ui::print_file_name(document->name())).string();
-  save_request_ = SaveRequest{view->id, std::nullopt, std::move(pdf).value(), std::nullopt};
-  wake_->wake();
+  ask_save_path(SaveRequest{view->id, std::nullopt, std::move(pdf).value(), std::nullopt},
+                proposed_folder(*document) / print_ui::print_file_name(document->name()));
 }
 
 void App::save_print_pdf(base::ByteSpan bytes, const std::filesystem::path& path) {

@@ -115,6 +115,48 @@ TEST(CoreInbox, ADeliveryForAChangedDocumentIsDroppedAndAFailingOneIsANotice) {
   EXPECT_EQ(app.notice()->text, "That didn't work: an internal error stopped it (no pages).");
 }
 
+Choice choice_for(int tag, bool waits, std::optional<DocStamp> stamp = std::nullopt) {
+  return {{platform::file_dialog::Kind::OpenOne, "Choose", {}, {}}, {}, stamp, nullptr, tag, waits};
+}
+
+TEST(CorePickers, OneChoiceAtATimeWaitingOnesInTurnAndCancelRunsNothing) {
+  App app;
+  Ctx& ctx = app.ctx();
+  Pickers pickers(ctx.notices(), nullptr);
+  std::vector<std::string> heard;
+  const auto note = [&heard](std::string who) {
+    return [&heard, who](Ctx&, std::vector<std::filesystem::path> paths) { heard.push_back(who + paths[0].string()); };
+  };
+  ASSERT_TRUE(pickers.choose(choice_for(1, false), note("one:")));
+  EXPECT_FALSE(pickers.choose(choice_for(2, false), note("two:")));
+  ASSERT_TRUE(app.notice());
+  EXPECT_EQ(app.notice()->text, "Another file dialog is still open. Finish with it first.");
+  ASSERT_TRUE(pickers.choose(choice_for(3, true), note("three:")));
+  EXPECT_NE(pickers.asking<int>(), nullptr);
+  pickers.answer<int>(ctx, {});  // Cancel of the first: nothing runs, the waiting one is next
+  EXPECT_TRUE(heard.empty());
+  ASSERT_TRUE(pickers.asking<int>());
+  EXPECT_EQ(*pickers.asking<int>(), 3);
+  pickers.answer<int>(ctx, {"/tmp/a.pdf"});
+  EXPECT_EQ(heard, std::vector<std::string>{"three:/tmp/a.pdf"});
+  EXPECT_FALSE(pickers.open());
+}
+
+TEST(CorePickers, AnAnswerForADocumentThatChangedMeanwhileIsDropped) {
+  App app;
+  Ctx& ctx = app.ctx();
+  ASSERT_TRUE(app.open_pdf_bytes("two.pdf", std::nullopt, two_pages(), std::nullopt).ok());
+  const engine::DocumentId id = app.documents()[0].id;
+  Pickers pickers(ctx.notices(), nullptr);
+  bool ran = false;
+  ASSERT_TRUE(pickers.choose(choice_for(1, false, ctx.tabs().stamp_if(true, id)), [&](Ctx&, auto) { ran = true; }));
+  ASSERT_TRUE(ctx.edits().apply(id, engine::DeletePages{{1}}));
+  pickers.answer<int>(ctx, {"/tmp/a.pdf"});
+  EXPECT_FALSE(ran);
+  ASSERT_TRUE(app.notice());
+  EXPECT_EQ(app.notice()->text, "The document changed while you were choosing a file, so nothing was changed.");
+}
+
 JobSpec spec(std::function<std::string(std::uint64_t, std::uint64_t)> progress = nullptr) {
   return {"combine", "vellarin-test", "combine", "Combining is already running", std::move(progress), {}, {}};
 }

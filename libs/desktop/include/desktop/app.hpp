@@ -174,12 +174,13 @@ class App : public shell::Application {
   bool save_document(std::size_t index, bool save_as = false);
   // The document waiting for the file it is saved to.
   std::optional<engine::DocumentId> save_request() const {
-    return save_request_ ? std::optional(save_request_->doc) : std::nullopt;
+    const SaveAsk* asked = pickers_.asking<SaveAsk>();
+    return asked ? std::optional(asked->doc) : std::nullopt;
   }
-  const std::string& save_request_path() const { return typed_save_path_; }
+  const std::string& save_request_path() const { return pickers_.typed<SaveAsk>(); }
   // The file chosen, or none (Cancel); a close that waited goes on once
   // the document is written.
-  void answer_save_request(std::optional<std::filesystem::path> path);
+  void answer_save_request(std::optional<std::filesystem::path> path) { answer_choice<SaveAsk>(path); }
 
   // Asks for the active page's picture at the size a window of that size
   // will show it, before the window exists, so drawing it overlaps the
@@ -258,9 +259,14 @@ class App : public shell::Application {
   void apply_page_boxes();
   // A made document as a new active tab, unsaved; then the message.
   void open_result(std::string name, engine::FileBytes bytes, std::string_view message);
-  const std::optional<FolderRequest>& folder_request() const { return folder_request_; }
+  const FolderRequest* folder_request() const {
+    const auto* asked = pickers_.asking<std::shared_ptr<const FolderRequest>>();
+    return asked ? asked->get() : nullptr;
+  }
   // The folder chosen for the waiting files, or none (Cancel).
-  void answer_folder_request(std::optional<std::filesystem::path> folder);
+  void answer_folder_request(std::optional<std::filesystem::path> folder) {
+    answer_choice<std::shared_ptr<const FolderRequest>>(folder);
+  }
 
   // ---- Settings ----------------------------------------------------------------
   // A setting changed from outside the window (--name value at start-up,
@@ -403,9 +409,11 @@ class App : public shell::Application {
   std::optional<CombinePreview> combine_preview_state() const;
   // Waits for the grid's reading of every entry (tests).
   std::size_t combine_pending() const { return combine_grid_.pending(); }
-  bool adding_to_combine() const { return combine_choice_.has_value(); }
+  bool adding_to_combine() const { return pickers_.asking<CombineAsk>() != nullptr; }
   // The file chosen to add, or none (Cancel).
-  void answer_combine_choice(std::optional<std::string> path);
+  void answer_combine_choice(std::optional<std::string> path) {
+    answer_choice<CombineAsk>(path ? std::optional<std::filesystem::path>(*path) : std::nullopt);
+  }
 
   // ---- Image files and prepared bytes (image_request.cpp) ---------------------------------
   // Asks for an image file for the purpose, in a dialog titled for it
@@ -414,8 +422,8 @@ class App : public shell::Application {
   void request_image(ImagePurpose purpose, ImageRequestData data = {});
   void set_image_continuation(ImagePurpose purpose, ImageContinuation continuation);
   // The file chosen, or none (Cancel).
-  void answer_image_request(std::optional<std::filesystem::path> file);
-  bool image_request_open() const { return image_request_.has_value(); }
+  void answer_image_request(std::optional<std::filesystem::path> file) { answer_choice<ImagePurpose>(file); }
+  bool image_request_open() const { return pickers_.asking<ImagePurpose>() != nullptr; }
   // Writes bytes a tool prepared to the chosen file: "Saved {name}" or
   // "Couldn't save: {e}".
   void save_bytes_to(base::ByteSpan bytes, const std::filesystem::path& path);
@@ -431,10 +439,13 @@ class App : public shell::Application {
   // position (none: after the acted-on pages).
   void pick_files_to_insert(std::optional<std::uint64_t> position);
   std::optional<FilePurpose> file_request() const {
-    return file_request_ ? std::optional(file_request_->purpose) : std::nullopt;
+    const FilePurpose* asked = pickers_.asking<FilePurpose>();
+    return asked ? std::optional(*asked) : std::nullopt;
   }
   // The dialog's answer: the chosen paths, empty for Cancel.
-  void answer_file_request(const std::vector<std::filesystem::path>& paths);
+  void answer_file_request(const std::vector<std::filesystem::path>& paths) {
+    pickers_.answer<FilePurpose>(ctx_, paths);
+  }
   // Reads every file ("Couldn't read {name}: {e}" drops the whole choice)
   // and hands them on by purpose.
   void use_chosen_paths(FilePurpose purpose, const std::vector<std::filesystem::path>& paths);
@@ -498,7 +509,6 @@ class App : public shell::Application {
   void draw_page_dialogs();
   void draw_page_boxes_dialog();
   bool apply_page_edit(engine::DocumentId id, engine::Edit edit);
-  void draw_folder_request();
   // Saving (save_document.cpp).
   bool save_document_then(std::size_t index, bool save_as, std::optional<ClosePrompt> then);
   bool save_doc(engine::DocumentId id, const std::filesystem::path& path);
@@ -508,7 +518,6 @@ class App : public shell::Application {
   void save_print_pdf(base::ByteSpan bytes, const std::filesystem::path& path);
   // "Saved measurements." or the write's own error text.
   void save_measurements_csv(std::string_view text, const std::filesystem::path& path);
-  void draw_save_request();
   void draw_link_prompt();
   // The active tab's waiting organise edit and page action (page_requests.cpp).
   void run_page_request();
@@ -516,7 +525,6 @@ class App : public shell::Application {
   void apply_edit(engine::DocumentId id, engine::Edit edit) { edits_.apply(id, std::move(edit)); }
 
   // Chosen and dropped files (insert_files.cpp).
-  void draw_file_request();
   // The active document when it shows its organise grid, no dialog is open
   // and its pages may change: where dropped files are inserted.
   std::optional<engine::DocumentId> organize_drop_target() const;
@@ -527,14 +535,40 @@ class App : public shell::Application {
   void continue_pending_insert(shell::Context& context);
 
   // Whether a file choice is open already (one at a time).
-  bool file_choice_open() const;
   // With a file choice open already: "Another file dialog is still open.
   // Finish with it first." and true.
-  bool refuse_second_file_choice();
+  bool refuse_second_file_choice() { return pickers_.refuse_if_open(); }
+  // What the open file choices are for (Pickers::asking), beside a
+  // FilePurpose, an ImagePurpose and the folder request.
+  struct SaveAsk {
+    engine::DocumentId doc = 0;
+  };
+  struct CombineAsk {};
+  // The answer to the open choice when it is for a T (tests, automation).
+  template <class T>
+  void answer_choice(const std::optional<std::filesystem::path>& path) {
+    std::vector<std::filesystem::path> paths;
+    if (path) paths.push_back(*path);
+    pickers_.answer<T>(ctx_, std::move(paths));
+  }
+  // The file dialog for the purpose with its file types, and what follows
+  // the files chosen.
+  void choose_files(FilePurpose purpose, bool several, Chosen then);
+  // The made files written to the folder chosen, and the pages deleted
+  // after an extraction that asked for it.
+  void ask_folder(FolderRequest request, const engine::Document* document);
+  void write_to_folder(const FolderRequest& request, const std::filesystem::path& folder);
+  // A document to save, the print-ready PDF of one, or its measurements
+  // as CSV text, to the file chosen.
+  struct SaveRequest {
+    engine::DocumentId doc = 0;
+    std::optional<ClosePrompt> then;
+    std::optional<base::ByteVec> print_pdf;
+    std::optional<std::string> measurements_csv;
+  };
+  void ask_save_path(SaveRequest request, std::filesystem::path proposed);
+  void save_to(const SaveRequest& request, const std::filesystem::path& path);
   void draw_combine_view(Rect area);
-  void draw_combine_choice();
-  void draw_image_request();
-  void run_image_continuations();
   // The comment tools (comment_tools.cpp): the tool a command picks, the
   // markup a finished selection makes, and the quick tool strip over the
   // canvas.
@@ -579,7 +613,6 @@ class App : public shell::Application {
   // becomes current.
   void apply_signature_mark();
   // The picture picker's answer for the signature dialog (none: Cancel).
-  void signature_image_chosen(std::optional<std::filesystem::path> path);
   void draw_link_dialog();
   // The field properties dialog (field_props_flow.cpp).
   void draw_field_props_dialog();
@@ -611,12 +644,6 @@ class App : public shell::Application {
   // The signature dialog's mark, made anew each time it opens.
   fill_sign::SignatureMark signature_mark_;
   std::uint64_t signature_openings_ = 0;
-  // The opening and kind a picture is being chosen for.
-  struct SignaturePick {
-    std::uint64_t revision = 0;
-    bool initials = false;
-  };
-  std::optional<SignaturePick> signature_pick_;
   bool form_authoring_ = false;
   bool full_screen_ = false;
   bool window_full_screen_ = false;  // as last asked of the window
@@ -659,18 +686,6 @@ class App : public shell::Application {
   pageboxes::PageBoxesState page_boxes_;
   // Kept after a Cancel until the next opening replaces it.
   std::optional<link_ui::LinkDialogState> link_dialog_;
-  std::optional<FolderRequest> folder_request_;
-  std::string typed_folder_;
-  // A document to save, the print-ready PDF of one, or its measurements
-  // as CSV text.
-  struct SaveRequest {
-    engine::DocumentId doc = 0;
-    std::optional<ClosePrompt> then;
-    std::optional<base::ByteVec> print_pdf;
-    std::optional<std::string> measurements_csv;
-  };
-  std::optional<SaveRequest> save_request_;
-  std::string typed_save_path_;
   std::string title_;
   Widgets widgets_;
   std::vector<FrameHook> hooks_;
@@ -696,25 +711,8 @@ class App : public shell::Application {
   };
   std::shared_ptr<LateWaker> wake_ = std::make_shared<LateWaker>();
   combine_ui::CombineState combine_;
-  std::optional<std::string> combine_choice_;  // the path being typed
-  struct ImageRequest {
-    ImagePurpose purpose = ImagePurpose::Place;
-    std::string title;
-    ImageRequestData data;
-    std::optional<engine::DocumentId> doc;
-  };
-  std::optional<ImageRequest> image_request_;
-  std::string typed_image_path_;
+  // Each image purpose's follow-up, as the tools set them.
   std::map<ImagePurpose, ImageContinuation> image_continuations_;
-  // Chosen files whose follow-up runs on the next frame.
-  std::vector<std::pair<ImageRequest, std::filesystem::path>> images_chosen_;
-  struct FileRequest {
-    FilePurpose purpose = FilePurpose::Insert;
-    bool several = false;
-    std::optional<DocStamp> stamp;
-  };
-  std::optional<FileRequest> file_request_;
-  std::string typed_file_path_;
   struct PendingInsert {
     std::vector<PreparedFile> files;
     engine::DocumentId document = 0;
@@ -722,7 +720,7 @@ class App : public shell::Application {
   };
   std::optional<PendingInsert> pending_insert_;
   // The system's file dialog, one at a time for this window.
-  Pickers pickers_{[wake = wake_] { wake->wake(); }};
+  Pickers pickers_{notices_, [wake = wake_] { wake->wake(); }};
   // After the waker, which their workers wake, and before the units that
   // use what they deliver.
   Inbox inbox_{[wake = wake_] { wake->wake(); }};

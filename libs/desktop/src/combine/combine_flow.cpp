@@ -115,9 +115,4 @@ std::optional<CombinePreview> App::combine_preview_state() const {
   return std::nullopt;
 }
 
-void App::answer_combine_choice(std::optional<std::string> path) {
-  combine_choice_.reset();
-  if (path) add_paths_to_combine({*path});
-}
-
 }  // namespace vl::desktop

@@ -31,7 +31,7 @@ void App::open_signature_dialog(bool initials, bool from_saved) {
 void App::draw_signature_dialog() {
   if (!dialogs_.is_open(DialogKind::Signature) || !context_) return;
   // The typed-path window of the picture picker takes the screen meanwhile.
-  if (file_request_ && file_request_->purpose == FilePurpose::SignatureImage) return;
+  if (file_request() == FilePurpose::SignatureImage) return;
   ImGui::OpenPopup(kPopup);
   if (!ImGui::BeginPopupModal(kPopup, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
     return;
@@ -45,10 +45,11 @@ void App::draw_signature_dialog() {
   }
   ImGui::EndPopup();
   if (flags.browse && !flags.apply && !flags.cancel) {
-    pick_files_for(FilePurpose::SignatureImage, false);
-    if (file_request() == FilePurpose::SignatureImage) {
-      signature_pick_ = SignaturePick{signature_openings_, signature_mark_.initials};
-    }
+    choose_files(FilePurpose::SignatureImage, false,
+                 [this, revision = signature_openings_, initials = signature_mark_.initials](
+                     Ctx&, std::vector<std::filesystem::path> paths) {
+                   on_signature_image_picked(revision, initials, paths.front());
+                 });
   }
 }
 
@@ -60,11 +61,6 @@ void App::apply_signature_mark() {
   tools_.current() =
       fill_sign::quick_tool(initials ? fill_sign::FillSignTool::Initials : fill_sign::FillSignTool::Sign);
   tools_.held().reset();
-}
-
-void App::signature_image_chosen(std::optional<std::filesystem::path> path) {
-  const std::optional<SignaturePick> pick = std::exchange(signature_pick_, std::nullopt);
-  if (path && pick) on_signature_image_picked(pick->revision, pick->initials, *path);
 }
 
 void App::on_signature_image_picked(std::uint64_t revision, bool initials, const std::filesystem::path& path) {

@@ -15,8 +15,10 @@
 #include "desktop/organise/organise_view.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
+#include "dialogs/link_props/link_props_dialog.hpp"
 #include "platform/desktop_theme.hpp"
 #include "render/raster/render_service.hpp"
+#include "units.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -31,7 +33,16 @@ std::string window_title(const std::string& document_title) {
   return document_title + " \u2014 Vellarin";
 }
 
-App::App() { register_commands(); }
+App::App() {
+  register_commands();
+  // The link tool asks for the link dialog.
+  requests_.expect<OpenLinkDialog>();
+  register_units(registry_);
+}
+
+std::optional<link_ui::LinkDialogState>& App::link_dialog() {
+  return static_cast<LinkPropsDialog*>(registry_.find("dialog.link_props"))->state();
+}
 
 App::~App() {
   forget_all_recovery_copies_if_saved();
@@ -148,6 +159,7 @@ void App::update_title(shell::Context& context) {
 void App::frame_ui(shell::Context& context) {
   i18n::set_current(i18n::catalog_for_setting(settings_.language));
   update_title(context);
+  ctx_.set_palette(theme::palette(dark_in_effect()));
   const shell::Size size = context.window_size();
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(ImVec2(size.width, size.height));
@@ -164,7 +176,7 @@ void App::frame_ui(shell::Context& context) {
   draw_print_dialog();
   draw_bulk_fields_dialog();
   draw_signature_dialog();
-  draw_link_dialog();
+  dialogs_.draw(ctx_);
   draw_field_props_dialog();
   draw_page_dialogs();
   draw_page_boxes_dialog();

@@ -20,9 +20,12 @@ using test::ControlFixture;
 
 engine::FileBytes two_pages() { return testkit::pdf(testkit::document("", 2)); }
 
-TEST(CoreCommands, TheProgramRegistersEveryActionOnceAndOnlyForListedIds) {
+TEST(CoreCommands, TheProgramRegistersEveryActionAndAnswererOnceAndOnlyForListedIds) {
   App app;
   EXPECT_EQ(app.ctx().commands().refused(), std::vector<std::string>());
+  // Every request something asks has its one answerer.
+  EXPECT_EQ(app.ctx().requests().unanswered(), std::vector<std::string>());
+  EXPECT_EQ(app.ctx().requests().refused(), std::vector<std::string>());
   CommandTable& commands = app.ctx().commands();
   const auto run = [](Ctx&) {};
   EXPECT_FALSE(commands.add("file.open", {run, nullptr}));

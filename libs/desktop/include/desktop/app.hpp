@@ -339,8 +339,11 @@ class App : public shell::Application {
   // The link dialog (link_props.cpp) for a new link over area of the
   // active document's page, or for its link at that place in Annots.
   void open_link_dialog(std::uint64_t page, const std::optional<cos::Rect>& area,
-                        std::optional<std::uint64_t> existing);
-  std::optional<link_ui::LinkDialogState>& link_dialog() { return link_dialog_; }
+                        std::optional<std::uint64_t> existing) {
+    requests_.ask(ctx_, OpenLinkDialog{page, area, existing});
+  }
+  // forward: tests
+  std::optional<link_ui::LinkDialogState>& link_dialog();
   // Opens the properties dialog of that field of the active document for
   // one of its widgets, or shows why it cannot.
   void open_field_properties(const std::string& name, std::uint64_t widget);
@@ -613,7 +616,6 @@ class App : public shell::Application {
   // becomes current.
   void apply_signature_mark();
   // The picture picker's answer for the signature dialog (none: Cancel).
-  void draw_link_dialog();
   // The field properties dialog (field_props_flow.cpp).
   void draw_field_props_dialog();
   void apply_field_properties();
@@ -684,8 +686,6 @@ class App : public shell::Application {
   std::optional<dialogs::ReplaceState> replace_pages_;
   std::optional<dialogs::DuplicateFieldState> duplicate_field_;
   pageboxes::PageBoxesState page_boxes_;
-  // Kept after a Cancel until the next opening replaces it.
-  std::optional<link_ui::LinkDialogState> link_dialog_;
   std::string title_;
   Widgets widgets_;
   std::vector<FrameHook> hooks_;
@@ -726,7 +726,7 @@ class App : public shell::Application {
   Inbox inbox_{[wake = wake_] { wake->wake(); }};
   Jobs jobs_{inbox_};
   Ctx ctx_{{engine_, tabs_, edits_, notices_, commands_, requests_, dialogs_, pickers_, jobs_, settings_, widgets_}};
-  Registry registry_{commands_, requests_};
+  Registry registry_{commands_, requests_, dialogs_};
   // Last, so its worker ends before anything it could wake.
   combine_grid::CombineGrid combine_grid_{[wake = wake_] { wake->wake(); }};
 };

@@ -3,6 +3,7 @@
 // Requests.
 #pragma once
 
+#include "desktop/palette.hpp"
 #include "engine/engine.hpp"
 #include "shell/context.hpp"
 
@@ -50,10 +51,14 @@ class Ctx {
   // The frame's window; null outside a frame (control calls, logic tests).
   shell::Context* window() const { return window_; }
   void set_window(shell::Context* window) { window_ = window; }
+  // The colours in effect (the light ones until the first frame says).
+  const theme::Palette& palette() const { return *palette_; }
+  void set_palette(const theme::Palette& palette) { palette_ = &palette; }
 
  private:
   Services s_;
   shell::Context* window_ = nullptr;
+  const theme::Palette* palette_ = &theme::palette(false);
 };
 
 }  // namespace vl::desktop

@@ -4,19 +4,22 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "desktop/core/dialog_host.hpp"
 #include "desktop/core/unit.hpp"
 
 namespace vl::desktop {
 
 class Registry {
  public:
-  Registry(CommandTable& commands, Requests& requests) : commands_(commands), requests_(requests) {}
+  Registry(CommandTable& commands, Requests& requests, DialogHost& dialogs)
+      : commands_(commands), requests_(requests), dialogs_(dialogs) {}
 
-  // Makes the unit and attaches it; none (noted in refused()) when its id
-  // is taken.
+  // Makes the unit, attaches it and gives a dialog to the dialog host;
+  // none (noted in refused()) when its id, or its dialog kind, is taken.
   template <class T, class... Args>
   T* add(Args&&... args) {
     auto unit = std::make_unique<T>(std::forward<Args>(args)...);
@@ -25,6 +28,12 @@ class Registry {
       return nullptr;
     }
     T* added = unit.get();
+    if constexpr (std::is_base_of_v<DialogUnit, T>) {
+      if (!dialogs_.add(*added)) {
+        refused_.push_back(std::string(unit->id()) + ": its dialog has a unit already");
+        return nullptr;
+      }
+    }
     unit->attach(commands_, requests_);
     units_.push_back(std::move(unit));
     return added;
@@ -41,6 +50,7 @@ class Registry {
  private:
   CommandTable& commands_;
   Requests& requests_;
+  DialogHost& dialogs_;
   std::vector<std::unique_ptr<Unit>> units_;
   std::vector<std::string> refused_;
 };

@@ -5,17 +5,30 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <vector>
 
+#include "cos/rect.hpp"
+
 namespace vl::desktop {
 
 class Ctx;
+
+// The link dialog for a new link over `area` of the active document's
+// page, or for its link `existing` (the index in the page's Annots).
+struct OpenLinkDialog {
+  static constexpr std::string_view kName = "OpenLinkDialog";
+  std::uint64_t page = 0;
+  std::optional<cos::Rect> area;
+  std::optional<std::uint64_t> existing;
+};
 
 class Requests {
  public:

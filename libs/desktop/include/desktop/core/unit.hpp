@@ -4,8 +4,10 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string_view>
 
+#include "desktop/enumerations.hpp"
 #include "engine/session.hpp"
 
 namespace vl::desktop {
@@ -27,6 +29,28 @@ class Unit {
   virtual void document_closed(engine::DocumentId) {}
   // Once a frame after drawing.
   virtual void upkeep(Ctx&) {}
+};
+
+// The modal window a dialog is drawn in.
+struct DialogFrame {
+  const char* popup_id = "dialog";
+};
+
+enum class Answer : std::uint8_t { Open, Cancelled, Confirmed };
+
+// A dialog: at most one is open (DialogHost), the one whose kind() it is.
+class DialogUnit : public Unit {
+ public:
+  // The value ui.state reports as "dialog".
+  virtual DialogKind kind() const = 0;
+  virtual DialogFrame frame() const = 0;
+  // False: the dialog closes without showing (what it was opened over went).
+  virtual bool ready() const { return true; }
+  // Inside the modal window, once a frame: widgets only, no edits.
+  virtual Answer body(Ctx&) = 0;
+  // After the window, in the same frame, once body() answered.
+  virtual void confirmed(Ctx&) {}
+  virtual void cancelled(Ctx&) {}
 };
 
 }  // namespace vl::desktop

@@ -16,6 +16,7 @@
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
+#include "dialogs/page_boxes/page_boxes_dialog.hpp"
 #include "platform/desktop_theme.hpp"
 #include "render/raster/render_service.hpp"
 #include "units.hpp"
@@ -35,14 +36,21 @@ std::string window_title(const std::string& document_title) {
 
 App::App() {
   register_commands();
-  // The link tool asks for the link dialog.
+  // The link and crop tools ask for their dialogs.
   requests_.expect<OpenLinkDialog>();
+  requests_.expect<OpenPageBoxes>();
   register_units(registry_);
 }
 
 std::optional<link_ui::LinkDialogState>& App::link_dialog() {
   return static_cast<LinkPropsDialog*>(registry_.find("dialog.link_props"))->state();
 }
+
+pageboxes::PageBoxesState& App::page_boxes() {
+  return static_cast<PageBoxesDialog*>(registry_.find("dialog.page_boxes"))->state();
+}
+
+void App::apply_page_boxes() { static_cast<PageBoxesDialog*>(registry_.find("dialog.page_boxes"))->confirmed(ctx_); }
 
 App::~App() {
   forget_all_recovery_copies_if_saved();
@@ -179,7 +187,6 @@ void App::frame_ui(shell::Context& context) {
   dialogs_.draw(ctx_);
   draw_field_props_dialog();
   draw_page_dialogs();
-  draw_page_boxes_dialog();
   draw_save_prompt();
   pickers_.draw(ctx_);
   draw_link_prompt();

@@ -250,12 +250,9 @@ class App : public shell::Application {
   std::optional<dialogs::DuplicateFieldState>& duplicate_field() { return duplicate_field_; }
   // The dialog's OK: copies of the field onto the chosen pages, one undo step.
   void duplicate_chosen_field();
-  // ---- Set Page Boxes (page_boxes/page_boxes_flow.cpp)
-  pageboxes::PageBoxesState& page_boxes() { return page_boxes_; }
-  // The dialog over the active document, its margins loaded afresh from
-  // the current page.
-  void open_page_boxes();
-  // OK: the chosen box set on the chosen pages, one undo step.
+  // ---- Set Page Boxes (forward: tests)
+  pageboxes::PageBoxesState& page_boxes();
+  void open_page_boxes() { requests_.ask(ctx_, OpenPageBoxes{}); }
   void apply_page_boxes();
   // A made document as a new active tab, unsaved; then the message.
   void open_result(std::string name, engine::FileBytes bytes, std::string_view message);
@@ -510,7 +507,6 @@ class App : public shell::Application {
   bool answer_prompt_keys();
   // The page dialogs and the folder choice (page_dialogs_ui.cpp).
   void draw_page_dialogs();
-  void draw_page_boxes_dialog();
   bool apply_page_edit(engine::DocumentId id, engine::Edit edit);
   // Saving (save_document.cpp).
   bool save_document_then(std::size_t index, bool save_as, std::optional<ClosePrompt> then);
@@ -685,7 +681,6 @@ class App : public shell::Application {
   dialogs::RotatePagesState rotate_pages_;
   std::optional<dialogs::ReplaceState> replace_pages_;
   std::optional<dialogs::DuplicateFieldState> duplicate_field_;
-  pageboxes::PageBoxesState page_boxes_;
   std::string title_;
   Widgets widgets_;
   std::vector<FrameHook> hooks_;

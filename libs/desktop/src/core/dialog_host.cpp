@@ -13,7 +13,7 @@ void DialogHost::draw(Ctx& ctx) {
   const auto found = units_.find(current_->kind);
   if (found == units_.end()) return;
   DialogUnit& unit = *found->second;
-  if (!unit.ready()) return close();
+  if (!unit.ready(ctx)) return close();
   const DialogFrame frame = unit.frame();
   ImGui::OpenPopup(frame.popup_id);
   if (!ImGui::BeginPopupModal(frame.popup_id, nullptr,

@@ -30,6 +30,11 @@ struct OpenLinkDialog {
   std::optional<std::uint64_t> existing;
 };
 
+// Set Page Boxes over the active document (the crop tool's double-click).
+struct OpenPageBoxes {
+  static constexpr std::string_view kName = "OpenPageBoxes";
+};
+
 class Requests {
  public:
   // R names itself with `static constexpr std::string_view kName`.

@@ -45,7 +45,7 @@ class DialogUnit : public Unit {
   virtual DialogKind kind() const = 0;
   virtual DialogFrame frame() const = 0;
   // False: the dialog closes without showing (what it was opened over went).
-  virtual bool ready() const { return true; }
+  virtual bool ready(const Ctx&) const { return true; }
   // Inside the modal window, once a frame: widgets only, no edits.
   virtual Answer body(Ctx&) = 0;
   // After the window, in the same frame, once body() answered.

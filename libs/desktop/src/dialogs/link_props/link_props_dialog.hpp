@@ -16,7 +16,7 @@ class LinkPropsDialog final : public DialogUnit {
   void attach(CommandTable& commands, Requests& requests) override;
   DialogKind kind() const override { return DialogKind::LinkProps; }
   DialogFrame frame() const override { return {"link_dialog"}; }
-  bool ready() const override { return state_.has_value(); }
+  bool ready(const Ctx&) const override { return state_.has_value(); }
   Answer body(Ctx& ctx) override;
   void confirmed(Ctx& ctx) override;
   // Kept after a Cancel until the next opening replaces it.

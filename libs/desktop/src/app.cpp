@@ -15,18 +15,17 @@
 #include "desktop/organise/organise_view.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
-#include "file_picker.hpp"
+#include "dialogs/link_props/link_props_dialog.hpp"
+#include "dialogs/page_boxes/page_boxes_dialog.hpp"
 #include "platform/desktop_theme.hpp"
 #include "render/raster/render_service.hpp"
+#include "units.hpp"
 
 namespace vl::desktop {
 namespace {
 
-// A notice lives this long from its first display.
-constexpr double kNoticeSeconds = 3.5;
 constexpr float kToolbarHeight = 40;
 constexpr float kMargin = 8;
-constexpr float kNoticeBottom = 28;  // from the window's bottom edge
 
 }  // namespace
 
@@ -35,22 +34,31 @@ std::string window_title(const std::string& document_title) {
   return document_title + " \u2014 Vellarin";
 }
 
-App::App() : picker_(std::make_unique<picker::FilePicker>()) {}
+App::App() {
+  register_commands();
+  // The link and crop tools ask for their dialogs.
+  requests_.expect<OpenLinkDialog>();
+  requests_.expect<OpenPageBoxes>();
+  register_units(registry_);
+}
+
+std::optional<link_ui::LinkDialogState>& App::link_dialog() {
+  return static_cast<LinkPropsDialog*>(registry_.find("dialog.link_props"))->state();
+}
+
+pageboxes::PageBoxesState& App::page_boxes() {
+  return static_cast<PageBoxesDialog*>(registry_.find("dialog.page_boxes"))->state();
+}
+
+void App::apply_page_boxes() { static_cast<PageBoxesDialog*>(registry_.find("dialog.page_boxes"))->confirmed(ctx_); }
 
 App::~App() {
   forget_all_recovery_copies_if_saved();
   // The page renderers' workers must not wake a window that is gone.
-  for (DocView& view : documents_) {
+  for (DocView& view : tabs_.views()) {
     if (view.service) view.service->set_ready_hook(nullptr);
   }
 }
-
-DocView* App::active_view() {
-  if (!active_ || *active_ >= documents_.size()) return nullptr;
-  return &documents_[*active_];
-}
-
-void App::set_notice(std::string text) { notice_ = Notice{std::move(text), 0}; }
 
 void App::go_to_page(std::uint64_t page) {
   DocView* view = active_view();
@@ -60,81 +68,13 @@ void App::go_to_page(std::uint64_t page) {
   canvas::go_to_page(*view, page, document->view().pages.size());
 }
 
-bool App::command_enabled(std::string_view id) const {
-  const command_table::Command* command = command_table::find(id);
-  if (!command) return false;
-  std::optional<engine::DocumentId> document;
-  if (active_ && *active_ < documents_.size()) document = documents_[*active_].id;
-  // Only the commands that have an action in this program can run.
-  const engine::Document* shown = document ? engine_.document(*document) : nullptr;
-  const bool has_action =
-      id == "file.open" || id == "file.close" || id == "file.save" || id == "file.save_as" || id == "file.close_all" ||
-      id == "file.open_recent" || id == "file.clear_recent" || id == "ui.dock.reset" || id == "print.dialog" ||
-      id == "edit.column_select" || id == "edit.find" || is_zoom_snap_command(id) || id == "page.split" ||
-      id == "page.extract" || id == "page.replace" || id == "page.rotate_dialog" || id == "page.combine" ||
-      id == "page.boxes" || canvas::is_view_command(id) || is_comment_tool_command(id) || is_fill_sign_command(id) ||
-      id == "page.crop" || id == "edit.link" || id.starts_with("measure.") || (id == "form.prepare" && shown) ||
-      (id == "edit.undo" && shown && shown->undo_label()) || (id == "edit.redo" && shown && shown->redo_label()) ||
-      (shown && canvas::is_organise_command(id) &&
-       canvas::organise_command_enabled(documents_[*active_], *shown, id)) ||
-      id == "view.full_screen";
-  return has_action && command_table::is_available(*command, engine_, document);
-}
+bool App::command_enabled(std::string_view id) const { return commands_.enabled(ctx_, id); }
 
-base::Status<std::string> App::run_command(std::string_view id) {
-  if (!command_table::find(id)) {
-    return base::err("unknown command \"" + std::string(id) + "\" (see ui.commands)");
-  }
-  if (!command_enabled(id)) return base::err(std::string(id) + " is disabled right now");
-  if (id == "file.open") pick_files_to_open();
-  if (id == "file.close" && active_) close_document(*active_);
-  if (id == "file.close_all") close_all();
-  if (id == "page.split") dialog_ = Dialog{DialogKind::Split};
-  if (id == "page.extract") open_extract_dialog();
-  if (id == "page.replace") pick_file_to_replace_pages();
-  if (id == "page.rotate_dialog") open_rotate_dialog();
-  if (id == "page.boxes") open_page_boxes();
-  if (id == "print.dialog") open_print_dialog();
-  if (id == "page.combine") open_combine();
-  if (id == "view.full_screen") full_screen_ = !full_screen_;
-  pick_comment_tool(id);
-  pick_page_tool(id);
-  run_fill_sign_command(id);
-  run_measure_command(id);
-  if (id == "form.prepare") {
-    form_authoring_ = !form_authoring_;
-    for (DocView& view : documents_) view.selected_fields.clear();
-  }
-  if (id == "edit.column_select") {
-    quick_tool_ = quick_tool_.tag == QuickToolTag::ColumnSelect ? QuickTool{} : QuickTool{QuickToolTag::ColumnSelect};
-  }
-  run_zoom_snap_command(id);
-  if ((id == "file.save" || id == "file.save_as") && active_) save_document(*active_, id == "file.save_as");
-  if (DocView* view = active_view(); view && id == "edit.find") canvas::open_find_bar(*view);
-  if (id == "ui.dock.reset")
-    if (auto reset = docking::apply_dock_layout(settings_.docking, true, nullptr); !reset.ok())
-      set_notice(reset.error());
-  if (DocView* view = active_view()) canvas::run_view_command(*view, id);
-  if (id == "edit.undo" || id == "edit.redo") {
-    const engine::DocumentId document = documents_[*active_].id;
-    if (auto done = id == "edit.undo" ? engine_.undo(document) : engine_.redo(document); !done.ok())
-      set_notice(done.error().message());
-  }
-  if (canvas::is_organise_command(id)) {
-    DocView& view = documents_[*active_];
-    if (const engine::Document* shown = engine_.document(view.id)) canvas::run_organise_command(view, *shown, id);
-    run_page_request();
-  }
-  if (id == "file.open_recent" || id == "file.clear_recent") {
-    if (settings_.recent.empty()) {
-      set_notice(std::string(i18n::tr("No recent files")));
-    } else if (id == "file.open_recent") {
-      open_path(settings_.recent.front().path);
-    } else {
-      settings_.recent.clear();
-    }
-  }
-  return base::ok_status<std::string>();
+base::Status<std::string> App::run_command(std::string_view id) { return commands_.run(ctx_, id); }
+
+void App::queue_command(std::string id) {
+  commands_.queue(ctx_, std::move(id));
+  wake_->wake();
 }
 
 void App::raw_input(shell::Context& context, std::vector<shell::Event>& events) {
@@ -158,6 +98,7 @@ void App::load_settings(std::string_view text) { desktop::load_settings(settings
 
 void App::frame(shell::Context& context) {
   context_ = &context;
+  ctx_.set_window(&context);
   ui_pixels_per_point_ = context.pixels_per_point();
   if (!waker_) {
     waker_ = context.waker();
@@ -168,6 +109,7 @@ void App::frame(shell::Context& context) {
   frame_logic(context);
   frame_ui(context);
   if (full_screen_ != window_full_screen_) context.set_full_screen(window_full_screen_ = full_screen_);
+  ctx_.set_window(nullptr);
   context_ = nullptr;
 }
 
@@ -177,14 +119,15 @@ void App::frame_logic(shell::Context& context) {
   if (ui_scale::effective(settings_.ui_scale) != applied_ui_scale_) wake_->wake();
   follow_theme();
   theme::set_page_shadow(settings_.page_shadows_enabled, dark_in_effect());
+  inbox_.drain(ctx_);
+  jobs_.frame(ctx_);
   for (const FrameHook& hook : hooks_) hook(*this, context);
   run_recovery_timer(context.now());
   poll_printing();
   run_page_request();
-  run_image_continuations();
   continue_pending_insert(context);
   // Back on the Home view after a tab, the Home page shows, not an old combine view.
-  if (active_) combine_.visible = false;
+  if (tabs_.active()) combine_.visible = false;
   for (const shell::Event& event : context.input().events) {
     if (std::holds_alternative<shell::CloseRequested>(event)) request_quit();
     // Dropped files go into the organise grid that shows, else each joins
@@ -203,7 +146,7 @@ void App::frame_logic(shell::Context& context) {
       }
     }
   }
-  run_queued_commands();
+  commands_.run_queued(ctx_, !close_prompt_);
   if (quit_confirmed_) context.close();
 }
 
@@ -224,6 +167,7 @@ void App::update_title(shell::Context& context) {
 void App::frame_ui(shell::Context& context) {
   i18n::set_current(i18n::catalog_for_setting(settings_.language));
   update_title(context);
+  ctx_.set_palette(theme::palette(dark_in_effect()));
   const shell::Size size = context.window_size();
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(ImVec2(size.width, size.height));
@@ -240,21 +184,17 @@ void App::frame_ui(shell::Context& context) {
   draw_print_dialog();
   draw_bulk_fields_dialog();
   draw_signature_dialog();
-  draw_link_dialog();
+  dialogs_.draw(ctx_);
   draw_field_props_dialog();
   draw_page_dialogs();
-  draw_page_boxes_dialog();
-  draw_folder_request();
   draw_save_prompt();
-  draw_save_request();
-  draw_combine_choice();
-  draw_image_request();
-  draw_file_request();
+  pickers_.draw(ctx_);
   draw_link_prompt();
-  draw_notice(context);
+  notices_.draw(context, widgets_);
   ImGui::End();
   ImGui::PopStyleVar();
   combine_upkeep();
+  registry_.upkeep(ctx_);
 }
 
 void App::draw_toolbar(shell::Context&) {
@@ -283,6 +223,25 @@ void App::forget_view(DocView& view) {
   view.organise.thumbnails.clear();
   for (const std::uint64_t texture : view.organise.thumbnails.take_retired()) retired_textures_.push_back(texture);
   if (view.service) view.service->set_ready_hook(nullptr);
+}
+
+void App::draw_workspace(shell::Context& context, shell::Size window) {
+  if (mode_ == Mode::Read) return draw_document(context, central_area(window));
+  const std::optional<RightPanel> shown = settings_.docking.right_panel;
+  const PanelHost::Bodies bodies{[&](Rect area) { draw_document(context, area); },
+                                 [&](std::string_view key, Rect area) {
+                                   if (key == "measure") show_measure_panel(area);
+                                 }};
+  panels_.draw(context, settings_.docking, active_view() != nullptr, central_area(window),
+               theme::palette(dark_in_effect()), widgets_, notices_, bodies);
+  // The user closing the side panel on the comments is remembered until
+  // they ask for the comments again.
+  if (shown == RightPanel::Comments && !settings_.docking.right_panel) settings_.comments_panel_closed = true;
+}
+
+Rect App::canvas_area(shell::Size window) const {
+  if (mode_ == Mode::Read) return central_area(window);
+  return PanelHost::centre_area(settings_.docking, central_area(window), window);
 }
 
 Rect App::central_area(shell::Size window) {
@@ -317,12 +276,12 @@ void App::draw_document(shell::Context& context, Rect area) {
       settings_.highlight_fields);
   if (bar.command) queue_command(std::string(*bar.command));
   area = bar.rest;
-  if (view->zoom_request) on_page_drag(*active_, *std::exchange(view->zoom_request, std::nullopt));
+  if (view->zoom_request) on_page_drag(*tabs_.active(), *std::exchange(view->zoom_request, std::nullopt));
   if (view->organise.shown) {
     canvas::show_organise(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, palette);
   } else {
     prepare_comment_preview(*view);
-    canvas::show(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, quick_tool_,
+    canvas::show(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, tools_.current(),
                  form_authoring_, settings_.author);
     if (view->selection_finished) mark_up_selection(*view, *document.value());
     take_page_tool_requests(*view);
@@ -354,31 +313,6 @@ void App::draw_password_prompt() {
   // OK was pressed without the field losing the keyboard.
   ImGui::ClearActiveID();
   answer_password_prompt(*answer);
-}
-
-void App::draw_notice(shell::Context& context) {
-  if (!notice_) return;
-  const double now = context.now();
-  if (notice_->shown_at == 0) notice_->shown_at = now;
-  if (now - notice_->shown_at > kNoticeSeconds) {
-    notice_.reset();
-    return;
-  }
-  const shell::Size size = context.window_size();
-  ImGui::SetNextWindowPos(ImVec2(size.width / 2, size.height - ui_scale::px(kNoticeBottom)), ImGuiCond_Always,
-                          ImVec2(0.5f, 1.0f));
-  ImGui::Begin("##toast", nullptr,
-               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
-                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
-  // A long text at a large scale wraps inside the window's margins rather
-  // than running off both sides.
-  const float room = size.width - 2 * ui_scale::px(kMargin) - 2 * ImGui::GetStyle().WindowPadding.x;
-  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(room, 1.0f));
-  widgets_.label(notice_->text);
-  ImGui::PopTextWrapPos();
-  ImGui::End();
-  // Wakes the idle window when the notice is due to go.
-  context.request_repaint_after(std::max(notice_->shown_at + kNoticeSeconds - now, 0.0) + 0.01);
 }
 
 }  // namespace vl::desktop

@@ -16,22 +16,22 @@ bool pressed(shell::Key key) { return ImGui::IsKeyPressed(static_cast<int>(key))
 }  // namespace
 
 bool App::unsaved(std::size_t index) const {
-  if (index >= documents_.size()) return false;
-  const engine::Document* document = engine_.document(documents_[index].id);
+  if (index >= tabs_.views().size()) return false;
+  const engine::Document* document = engine_.document(tabs_.views()[index].id);
   return document && document->changed();
 }
 
 std::optional<std::size_t> App::first_unsaved_doc() const {
-  for (std::size_t tab = 0; tab < documents_.size(); ++tab) {
+  for (std::size_t tab = 0; tab < tabs_.views().size(); ++tab) {
     if (unsaved(tab)) return tab;
   }
   return std::nullopt;
 }
 
 void App::close_document(std::size_t index) {
-  if (index >= documents_.size()) return;
+  if (index >= tabs_.views().size()) return;
   if (unsaved(index)) {
-    close_prompt_ = CloseDocument{documents_[index].id};
+    close_prompt_ = CloseDocument{tabs_.views()[index].id};
     wake_->wake();
     return;
   }
@@ -39,7 +39,7 @@ void App::close_document(std::size_t index) {
 }
 
 void App::close_all() {
-  for (std::size_t tab = documents_.size(); tab-- > 0;) {
+  for (std::size_t tab = tabs_.views().size(); tab-- > 0;) {
     if (!unsaved(tab)) close_document_at(tab);
   }
   if (first_unsaved_doc()) {
@@ -51,7 +51,7 @@ void App::close_all() {
 bool App::request_quit() {
   // A quit that ended unconfirmed (a failed save) left its snapshot; a new
   // one records the documents open now.
-  if (!quit_confirmed_ && !close_prompt_ && !save_request_) forget_session_snapshot();
+  if (!quit_confirmed_ && !close_prompt_ && !save_request()) forget_session_snapshot();
   if (!quit_confirmed_ && first_unsaved_doc()) {
     close_prompt_ = Quit{};
     wake_->wake();
@@ -80,8 +80,8 @@ void App::handle_close_request(CloseChoice choice) {
   }
   std::optional<std::size_t> index;
   if (const auto* one = std::get_if<CloseDocument>(&prompt)) {
-    for (std::size_t tab = 0; tab < documents_.size(); ++tab) {
-      if (documents_[tab].id == one->doc) index = tab;
+    for (std::size_t tab = 0; tab < tabs_.views().size(); ++tab) {
+      if (tabs_.views()[tab].id == one->doc) index = tab;
     }
   } else {
     index = first_unsaved_doc();
@@ -106,22 +106,6 @@ void App::continue_close(std::size_t index, ClosePrompt prompt) {
   }
 }
 
-void App::queue_command(std::string id) {
-  std::optional<engine::DocumentId> document;
-  if (const DocView* view = active_view()) document = view->id;
-  pending_commands_.push_back({std::move(id), document});
-  wake_->wake();
-}
-
-void App::run_queued_commands() {
-  const std::vector<QueuedCommand> queue = std::exchange(pending_commands_, {});
-  std::optional<engine::DocumentId> active;
-  if (const DocView* view = active_view()) active = view->id;
-  for (const std::string& id : commands_to_run(queue, active, !close_prompt_)) {
-    if (auto ran = run_command(id); !ran.ok()) set_notice(ran.error());
-  }
-}
-
 bool App::answer_prompt_keys() {
   const ImGuiIO& io = ImGui::GetIO();
   PromptKeys keys;
@@ -140,13 +124,13 @@ void App::draw_save_prompt() {
   if (!close_prompt_) return;
   std::optional<std::size_t> index;
   if (const auto* one = std::get_if<CloseDocument>(&*close_prompt_)) {
-    for (std::size_t tab = 0; tab < documents_.size(); ++tab) {
-      if (documents_[tab].id == one->doc) index = tab;
+    for (std::size_t tab = 0; tab < tabs_.views().size(); ++tab) {
+      if (tabs_.views()[tab].id == one->doc) index = tab;
     }
   } else {
     index = first_unsaved_doc();
   }
-  const engine::Document* document = index ? engine_.document(documents_[*index].id) : nullptr;
+  const engine::Document* document = index ? engine_.document(tabs_.views()[*index].id) : nullptr;
   if (!document) {
     // The document went while the prompt was up: nothing is left to save.
     handle_close_request(CloseChoice::DontSave);

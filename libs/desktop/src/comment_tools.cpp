@@ -85,13 +85,13 @@ bool App::is_comment_tool_command(std::string_view id) {
 void App::pick_comment_tool(std::string_view id) {
   const std::optional<CommentTool> tool = comments::tool_from_id(id);
   if (!tool || !placed_here(*tool)) return;
-  quick_tool_ = QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(*tool)};
-  remembered_tool_.reset();
+  tools_.current() = QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(*tool)};
+  tools_.held().reset();
   group_tools_[comments::group(*tool)] = *tool;
 }
 
 void App::mark_up_selection(DocView& view, const engine::Document& document) {
-  const std::optional<CommentTool> tool = current_comment_tool(quick_tool_);
+  const std::optional<CommentTool> tool = current_comment_tool(tools_.current());
   const bool replace = tool == CommentTool::Replace;
   const std::optional<annot::TextMarkupKind> kind = tool ? comments::markup_kind(*tool) : std::nullopt;
   if ((!kind && !replace) || !view.text_selection || !document.can_comment()) return;
@@ -121,7 +121,7 @@ void App::mark_up_selection(DocView& view, const engine::Document& document) {
 }
 
 void App::prepare_comment_preview(DocView& view) const {
-  const std::optional<CommentTool> tool = current_comment_tool(quick_tool_);
+  const std::optional<CommentTool> tool = current_comment_tool(tools_.current());
   view.comments.preview_look = tool ? std::optional(settings_.comment_styles.get(*tool)) : std::nullopt;
 }
 
@@ -130,7 +130,7 @@ void App::add_placed_comment(DocView& view) {
   if (!placed) return;
   view.organise.queue(comments::add_comment_edit(placed->page, placed->tool, std::move(placed->kind), {},
                                                  settings_.comment_styles, settings_.author));
-  if (!keep_comment_tool_) quick_tool_ = QuickTool{};
+  if (!keep_comment_tool_) tools_.current() = QuickTool{};
 }
 
 void App::use_comment_composer(DocView& view, const engine::Document& document) {
@@ -139,7 +139,7 @@ void App::use_comment_composer(DocView& view, const engine::Document& document) 
           widgets_, view, document.view(), settings_.comment_styles, settings_.author, palette)) {
     view.organise.queue(std::move(*edit));
   }
-  if (std::exchange(view.comments.composer_committed, false) && !keep_comment_tool_) quick_tool_ = QuickTool{};
+  if (std::exchange(view.comments.composer_committed, false) && !keep_comment_tool_) tools_.current() = QuickTool{};
 
   constexpr const char* kMenu = "comment-menu";
   if (std::exchange(view.comments.menu_requested, false)) ImGui::OpenPopup(kMenu);
@@ -173,18 +173,20 @@ void App::draw_quick_strip(Rect canvas) {
   ImGui::PopStyleVar(3);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, ui_scale::px(2)));
   const float size = ui_scale::px(kButton);
-  if (widgets_.tool_button("Sel", i18n::tr("Select (V)"), quick_tool_.tag == QuickToolTag::None, false, size, palette)
+  if (widgets_
+          .tool_button("Sel", i18n::tr("Select (V)"), tools_.current().tag == QuickToolTag::None, false, size, palette)
           .primary) {
-    quick_tool_ = QuickTool{};
-    remembered_tool_.reset();
+    tools_.current() = QuickTool{};
+    tools_.held().reset();
   }
-  if (widgets_.tool_button("Hand", i18n::tr("Hand (H)"), quick_tool_.tag == QuickToolTag::Hand, false, size, palette)
+  if (widgets_
+          .tool_button("Hand", i18n::tr("Hand (H)"), tools_.current().tag == QuickToolTag::Hand, false, size, palette)
           .primary) {
-    quick_tool_ = QuickTool{QuickToolTag::Hand};
-    remembered_tool_.reset();
+    tools_.current() = QuickTool{QuickToolTag::Hand};
+    tools_.held().reset();
   }
   std::optional<std::string> command;
-  const std::optional<CommentTool> current = current_comment_tool(quick_tool_);
+  const std::optional<CommentTool> current = current_comment_tool(tools_.current());
   for (std::uint8_t group = 0; group < group_tools_.size(); ++group) {
     const CommentTool shown = group_tools_[group];
     if (!placed_here(shown) || !command_enabled(comments::command_id(shown))) continue;

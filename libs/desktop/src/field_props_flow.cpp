@@ -19,13 +19,13 @@ void App::open_field_properties(const std::string& name, std::uint64_t widget) {
     return;
   }
   field_props_ = std::move(state.value());
-  dialog_ = Dialog{DialogKind::FieldProps};
+  dialogs_.open(Dialog{DialogKind::FieldProps});
 }
 
 void App::apply_field_properties() {
   prepare::FieldPropsState& state = *field_props_;
   const auto fail = [&state](std::string_view message) { state.error = std::string(i18n::tr(message)); };
-  if (!active_ || *active_ >= documents_.size() || documents_[*active_].id != state.doc_id) {
+  if (!tabs_.active() || *tabs_.active() >= tabs_.views().size() || tabs_.views()[*tabs_.active()].id != state.doc_id) {
     return fail("The document changed while you were editing field properties.");
   }
   if (const std::optional<prepare::FieldChanges> changes = state.changes()) {
@@ -36,12 +36,12 @@ void App::apply_field_properties() {
     }
   }
   field_props_.reset();
-  dialog_.reset();
+  dialogs_.close();
 }
 
 void App::draw_field_props_dialog() {
   draw_state_dialog(
-      dialog_, DialogKind::FieldProps, "Field Properties##dialog", field_props_,
+      dialogs_, DialogKind::FieldProps, "Field Properties##dialog", field_props_,
       [&](prepare::FieldPropsState& state) {
         return prepare::field_properties_dialog(widgets_, state, theme::palette(dark_in_effect()));
       },

@@ -108,13 +108,13 @@ void App::open_bulk_field_properties(const std::vector<std::string>& names) {
     return;
   }
   bulk_fields_ = std::move(state.value());
-  dialog_ = Dialog{DialogKind::BulkFieldProps};
+  dialogs_.open(Dialog{DialogKind::BulkFieldProps});
 }
 
 void App::apply_bulk_field_properties() {
   bulk_fields::BulkFieldState& state = *bulk_fields_;
   const auto fail = [&state](std::string_view message) { state.error = std::string(i18n::tr(message)); };
-  if (!active_ || *active_ >= documents_.size() || documents_[*active_].id != state.doc_id) {
+  if (!tabs_.active() || *tabs_.active() >= tabs_.views().size() || tabs_.views()[*tabs_.active()].id != state.doc_id) {
     return fail("The document changed while you were editing field properties.");
   }
   const engine::Document* document = engine_.document(state.doc_id);
@@ -133,12 +133,12 @@ void App::apply_bulk_field_properties() {
     }
   }
   bulk_fields_.reset();
-  dialog_.reset();
+  dialogs_.close();
 }
 
 void App::draw_bulk_fields_dialog() {
   draw_state_dialog(
-      dialog_, DialogKind::BulkFieldProps, "Shared Field Properties##dialog", bulk_fields_,
+      dialogs_, DialogKind::BulkFieldProps, "Shared Field Properties##dialog", bulk_fields_,
       [&](bulk_fields::BulkFieldState& state) {
         return bulk_fields::show(widgets_, state, theme::palette(dark_in_effect()));
       },

@@ -54,8 +54,8 @@ void App::run_fill_sign_command(std::string_view id) {
   if (id == kChangeSignature || id == kChangeInitials) open_signature_dialog(id == kChangeInitials, true);
   const std::optional<FillSignTool> tool = fill_sign::tool_from_command(id);
   if (!tool) return;
-  quick_tool_ = fill_sign::quick_tool(*tool);
-  remembered_tool_.reset();
+  tools_.current() = fill_sign::quick_tool(*tool);
+  tools_.held().reset();
   if (*tool == FillSignTool::Sign && !settings_.signature) open_signature_dialog(false, false);
   if (*tool == FillSignTool::Initials && !settings_.initials) open_signature_dialog(true, false);
 }
@@ -63,7 +63,7 @@ void App::run_fill_sign_command(std::string_view id) {
 void App::use_fill_sign(DocView& view, const engine::Document& document) {
   const fill_sign::PagePointer pointer = std::exchange(view.fill_sign_pointer, {});
   const std::optional<fill_sign::PageClick>& click = pointer.click;
-  const std::optional<FillSignTool> tool = fill_sign::current_tool(quick_tool_);
+  const std::optional<FillSignTool> tool = fill_sign::current_tool(tools_.current());
   if (pointer.hover && tool) preview_picture(view, document, *pointer.hover, *tool);
   if (click && tool && click->page < document.view().pages.size()) {
     // Without a date language of its own the date speaks the interface's.
@@ -117,7 +117,7 @@ void App::preview_picture(const DocView& view, const engine::Document& document,
 
 void App::draw_fill_sign_button(float size, const theme::Palette& palette, std::optional<std::string>& command) {
   if (!command_enabled("sign.fill.text")) return;
-  const std::optional<FillSignTool> current = fill_sign::current_tool(quick_tool_);
+  const std::optional<FillSignTool> current = fill_sign::current_tool(tools_.current());
   const Widgets::ToolPress press =
       widgets_.tool_button(glyph(current), i18n::tr("Fill & Sign"), current.has_value(), true, size, palette);
   const ImVec2 beside(ImGui::GetItemRectMax().x + ui_scale::px(kMenuGap), ImGui::GetItemRectMin().y);

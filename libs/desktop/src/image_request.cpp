@@ -7,8 +7,6 @@
 
 #include "desktop/app.hpp"
 #include "desktop/i18n.hpp"
-#include "file_picker.hpp"
-#include "path_choice.hpp"
 #include "platform/staging.hpp"
 
 namespace vl::desktop {
@@ -49,57 +47,39 @@ std::string_view title_of(ImagePurpose purpose) {
 }  // namespace
 
 void App::request_image(ImagePurpose purpose, ImageRequestData data) {
-  if (refuse_second_file_choice()) return;
   std::optional<engine::DocumentId> doc;
   if (const DocView* view = active_view()) doc = view->id;
-  image_request_ = ImageRequest{purpose, std::string(i18n::tr(title_of(purpose))), std::move(data), doc};
-  typed_image_path_.clear();
-  wake_->wake();
+  platform::file_dialog::Filter images{std::string(i18n::tr("Images")), {}};
+  for (const std::string_view extension : kImageExtensions) images.patterns.push_back("*." + std::string(extension));
+  // Only what the filter would list can be chosen, also when typed.
+  TypedPath typed{"image_request", "File", filter_hint(),
+                  "Choose",        420,    [](const std::string& path) { return is_image_name(path); },
+                  nullptr};
+  pickers_.choose(
+      {{platform::file_dialog::Kind::OpenOne, std::string(i18n::tr(title_of(purpose))), {std::move(images)}, {}},
+       std::move(typed),
+       std::nullopt,
+       [](const std::filesystem::path& file) { return is_image_name(file); },
+       purpose,
+       false},
+      [this, purpose, data = std::move(data), doc](Ctx&, std::vector<std::filesystem::path> paths) {
+        // The follow-up runs on the next frame, and not for a document
+        // closed meanwhile.
+        inbox_.post({std::nullopt,
+                     {},
+                     [this, purpose, data, doc, file = paths.front()](Ctx&) {
+                       const auto continuation = image_continuations_.find(purpose);
+                       if ((doc && !engine_.document(*doc)) || continuation == image_continuations_.end() ||
+                           !continuation->second)
+                         return;
+                       continuation->second(*this, file, data);
+                     },
+                     nullptr});
+      });
 }
 
 void App::set_image_continuation(ImagePurpose purpose, ImageContinuation continuation) {
   image_continuations_[purpose] = std::move(continuation);
-}
-
-void App::answer_image_request(std::optional<std::filesystem::path> file) {
-  if (!image_request_) return;
-  ImageRequest request = std::move(*image_request_);
-  image_request_.reset();
-  if (!file) return;
-  images_chosen_.emplace_back(std::move(request), std::move(*file));
-  wake_->wake();
-}
-
-void App::run_image_continuations() {
-  for (auto& [request, file] : std::exchange(images_chosen_, {})) {
-    // A follow-up for a document closed meanwhile has nothing to act on.
-    const bool closed = request.doc && !engine_.document(*request.doc);
-    const auto continuation = image_continuations_.find(request.purpose);
-    if (closed || continuation == image_continuations_.end() || !continuation->second) continue;
-    continuation->second(*this, file, request.data);
-  }
-}
-
-void App::draw_image_request() {
-  if (!image_request_) return;
-  platform::file_dialog::Filter images{std::string(i18n::tr("Images")), {}};
-  for (const std::string_view extension : kImageExtensions) images.patterns.push_back("*." + std::string(extension));
-  const picker::Turn turn =
-      picker_->turn(&image_request_, {platform::file_dialog::Kind::OpenOne, image_request_->title, {images}, {}},
-                    [wake = wake_] { wake->wake(); });
-  if (turn.answer) {
-    const std::optional<std::filesystem::path> chosen = picker::first(*turn.answer);
-    // Only what the filter lists may be chosen, whatever was typed into the dialog.
-    return answer_image_request(chosen && is_image_name(*chosen) ? chosen : std::nullopt);
-  }
-  if (!turn.typed) return;
-  const std::string hint = filter_hint();
-  // Only what the filter would list can be chosen.
-  const DialogAnswer answer = choose_path(
-      widgets_, {"image_request", image_request_->title, "File", hint, "Choose", 420, is_image_name(typed_image_path_)},
-      typed_image_path_);
-  if (answer == DialogAnswer::Cancel) answer_image_request(std::nullopt);
-  if (answer == DialogAnswer::Confirm) answer_image_request(std::filesystem::path(typed_image_path_));
 }
 
 void App::save_bytes_to(base::ByteSpan bytes, const std::filesystem::path& path) {

@@ -9,8 +9,6 @@
 #include "desktop/result_files.hpp"
 #include "engine/new_documents.hpp"
 #include "file_filters.hpp"
-#include "file_picker.hpp"
-#include "path_choice.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -49,26 +47,34 @@ std::optional<std::vector<PreparedFile>> read_all(const std::vector<std::filesys
 }  // namespace
 
 std::optional<DocStamp> App::doc_stamp_if(bool wanted, engine::DocumentId document) const {
-  if (!wanted) return std::nullopt;
-  const engine::Document* session = engine_.document(document);
-  return DocStamp{document, session ? std::optional(session->revision()) : std::nullopt};
+  return tabs_.stamp_if(wanted, document);
 }
 
 bool App::still_same_document(const std::optional<DocStamp>& stamp) {
-  std::optional<DocStamp> active;
-  if (const DocView* view = active_view()) active = doc_stamp_if(true, view->id);
-  if (same_document(stamp, active)) return true;
+  if (tabs_.still_same(stamp)) return true;
   set_notice(std::string(i18n::tr("The document changed while you were choosing a file, so nothing was changed.")));
   return false;
 }
 
-void App::pick_files_for(FilePurpose purpose, bool several) {
-  if (refuse_second_file_choice()) return;
+void App::choose_files(FilePurpose purpose, bool several, Chosen then) {
   const DocView* view = active_view();
   const bool stamped = purpose == FilePurpose::Insert || purpose == FilePurpose::ReplacePages;
-  file_request_ = FileRequest{purpose, several, view ? doc_stamp_if(stamped, view->id) : std::nullopt};
-  typed_file_path_.clear();
-  wake_->wake();
+  std::vector<platform::file_dialog::Filter> filters = file_filters(purpose);
+  // The typed path's hint names the first file type offered.
+  TypedPath typed{"file_request", "File", filters.front().name, "Choose", 420, nullptr, nullptr};
+  const auto kind = several ? platform::file_dialog::Kind::OpenSeveral : platform::file_dialog::Kind::OpenOne;
+  pickers_.choose({{kind, std::string(i18n::tr(title_of(purpose))), std::move(filters), {}},
+                   std::move(typed),
+                   view ? tabs_.stamp_if(stamped, view->id) : std::nullopt,
+                   nullptr,
+                   purpose,
+                   false},
+                  std::move(then));
+}
+
+void App::pick_files_for(FilePurpose purpose, bool several) {
+  choose_files(purpose, several,
+               [this, purpose](Ctx&, std::vector<std::filesystem::path> paths) { use_chosen_paths(purpose, paths); });
 }
 
 void App::pick_files_to_insert(std::optional<std::uint64_t> position) {
@@ -77,14 +83,6 @@ void App::pick_files_to_insert(std::optional<std::uint64_t> position) {
   if (refuse_second_file_choice()) return;
   view->organise.insert_position = position;
   pick_files_for(FilePurpose::Insert, true);
-}
-
-void App::answer_file_request(const std::vector<std::filesystem::path>& paths) {
-  if (!file_request_) return;
-  const FileRequest request = *std::exchange(file_request_, std::nullopt);
-  if (request.purpose == FilePurpose::SignatureImage) return signature_image_chosen(picker::first(paths));
-  if (paths.empty() || !still_same_document(request.stamp)) return;
-  use_chosen_paths(request.purpose, paths);
 }
 
 void App::pick_files_to_open() { pick_files_for(FilePurpose::Open, true); }
@@ -134,25 +132,9 @@ void App::insert_files(std::vector<PreparedFile> files) {
   view->organise.select_pages(inserted, engine_.document(id)->view().pages.size(), view->canvas.current_page);
 }
 
-void App::draw_file_request() {
-  if (!file_request_) return;
-  const std::string title(i18n::tr(title_of(file_request_->purpose)));
-  const auto kind =
-      file_request_->several ? platform::file_dialog::Kind::OpenSeveral : platform::file_dialog::Kind::OpenOne;
-  const std::vector<platform::file_dialog::Filter> filters = file_filters(file_request_->purpose);
-  const picker::Turn turn = picker_->turn(&file_request_, {kind, title, filters, {}}, [wake = wake_] { wake->wake(); });
-  if (turn.answer) return answer_file_request(*turn.answer);
-  if (!turn.typed) return;
-  // The typed path's hint names the first file type offered.
-  const DialogAnswer answer =
-      choose_path(widgets_, {"file_request", title, "File", filters.front().name, "Choose", 420}, typed_file_path_);
-  if (answer == DialogAnswer::Confirm) answer_file_request({std::filesystem::path(typed_file_path_)});
-  if (answer == DialogAnswer::Cancel) answer_file_request({});
-}
-
 std::optional<engine::DocumentId> App::organize_drop_target() const {
-  if (!active_ || *active_ >= documents_.size() || dialog_) return std::nullopt;
-  const DocView& view = documents_[*active_];
+  if (!tabs_.active() || *tabs_.active() >= tabs_.views().size() || dialogs_.current()) return std::nullopt;
+  const DocView& view = tabs_.views()[*tabs_.active()];
   const engine::Document* document = engine_.document(view.id);
   if (!view.organise.shown || !document || !document->can_change_pages()) return std::nullopt;
   return view.id;

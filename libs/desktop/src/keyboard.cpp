@@ -33,25 +33,25 @@ bool shortcut_pressed(const command_table::Shortcut& shortcut) {
 // the hand tool until it is released, then the tool before it comes back.
 // The release is seen even while a dialog keeps every other key.
 void App::release_held_hand_tool() {
-  if (!remembered_tool_ || ImGui::IsKeyDown(static_cast<int>(shell::Key::Space))) return;
-  if (quick_tool_.tag == QuickToolTag::Hand) quick_tool_ = *remembered_tool_;
-  remembered_tool_.reset();
+  if (!tools_.held() || ImGui::IsKeyDown(static_cast<int>(shell::Key::Space))) return;
+  if (tools_.current().tag == QuickToolTag::Hand) tools_.current() = *tools_.held();
+  tools_.held().reset();
 }
 
 void App::quick_tool_keys(const ImGuiIO& io, bool typing) {
   const bool space = ImGui::IsKeyDown(static_cast<int>(shell::Key::Space));
   if (typing || io.KeyCtrl || io.KeyAlt || io.KeyShift || io.KeySuper) return;
   if (pressed(shell::Key::V)) {
-    quick_tool_ = QuickTool{};
-    remembered_tool_.reset();
+    tools_.current() = QuickTool{};
+    tools_.held().reset();
   }
   if (pressed(shell::Key::H)) {
-    quick_tool_ = QuickTool{QuickToolTag::Hand};
-    remembered_tool_.reset();
+    tools_.current() = QuickTool{QuickToolTag::Hand};
+    tools_.held().reset();
   }
-  if (space && !remembered_tool_ && quick_tool_.tag != QuickToolTag::Hand) {
-    remembered_tool_ = quick_tool_;
-    quick_tool_ = QuickTool{QuickToolTag::Hand};
+  if (space && !tools_.held() && tools_.current().tag != QuickToolTag::Hand) {
+    tools_.held() = tools_.current();
+    tools_.current() = QuickTool{QuickToolTag::Hand};
   }
 }
 
@@ -62,28 +62,28 @@ void App::handle_keys() {
     answer_prompt_keys();
     return;
   }
-  if (prompt_ || dialog_ || folder_request_ || save_request_ || pending_link_) return;
+  if (prompt_ || dialogs_.current() || folder_request() || save_request() || pending_link_) return;
   const ImGuiIO& io = ImGui::GetIO();
   const bool typing = io.WantTextInput;
   // Command + Tab and Command + Shift + Tab go round the tabs.
-  if (!typing && !documents_.empty() && io.KeyCtrl && !io.KeyAlt && pressed(shell::Key::Tab)) {
-    const std::size_t count = documents_.size();
+  if (!typing && !tabs_.views().empty() && io.KeyCtrl && !io.KeyAlt && pressed(shell::Key::Tab)) {
+    const std::size_t count = tabs_.views().size();
     if (count > 1) {
-      const std::size_t current = std::min(active_.value_or(0), count - 1);
-      active_ = io.KeyShift ? (current == 0 ? count - 1 : current - 1) : (current + 1) % count;
+      const std::size_t current = std::min(tabs_.active().value_or(0), count - 1);
+      tabs_.activate(io.KeyShift ? (current == 0 ? count - 1 : current - 1) : (current + 1) % count);
     }
     return;
   }
   // Command + 1 ... 8 make that tab active, Command + 9 the last one. With a
   // single tab they are left to the canvas, whose Command + 1 (100 %) and
   // Command + 2 (fit width) would otherwise never be reachable.
-  if (!typing && documents_.size() > 1 && io.KeyCtrl && !io.KeyAlt && !io.KeyShift) {
+  if (!typing && tabs_.views().size() > 1 && io.KeyCtrl && !io.KeyAlt && !io.KeyShift) {
     for (int digit = 1; digit <= 9; ++digit) {
       if (!pressed(static_cast<shell::Key>(static_cast<int>(shell::Key::Num1) + digit - 1))) continue;
       if (digit == 9) {
-        active_ = documents_.size() - 1;
-      } else if (static_cast<std::size_t>(digit) <= documents_.size()) {
-        active_ = static_cast<std::size_t>(digit - 1);
+        tabs_.activate(tabs_.views().size() - 1);
+      } else if (static_cast<std::size_t>(digit) <= tabs_.views().size()) {
+        tabs_.activate(static_cast<std::size_t>(digit - 1));
       }
       return;
     }
@@ -124,7 +124,7 @@ void App::handle_keys() {
       .escape = plain && pressed(shell::Key::Escape) && !view->text_selection,
       .delete_pressed = plain && (pressed(shell::Key::Delete) || pressed(shell::Key::Backspace)),
       .can_delete = document && document->can_comment()};
-  if (comments::handle_keys(view->comments, quick_tool_, comment_keys, view->organise.pending_edit)) return;
+  if (comments::handle_keys(view->comments, tools_.current(), comment_keys, view->organise.pending_edit)) return;
   if (plain && pressed(shell::Key::Escape)) {
     if (view->text_selection) {
       view->text_selection.reset();

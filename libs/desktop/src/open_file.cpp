@@ -12,6 +12,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/initial_view.hpp"
 #include "desktop/limits.hpp"
+#include "desktop/open_file.hpp"
 #include "engine/new_documents.hpp"
 
 namespace vl::desktop {
@@ -72,10 +73,10 @@ void App::open_file(const std::string& path) {
 }
 
 void App::open_path(const std::string& path) {
-  for (std::size_t tab = 0; tab < documents_.size(); ++tab) {
-    const engine::Document* document = engine_.document(documents_[tab].id);
+  for (std::size_t tab = 0; tab < tabs_.views().size(); ++tab) {
+    const engine::Document* document = engine_.document(tabs_.views()[tab].id);
     if (document && document->path() && document->path()->string() == path) {
-      active_ = tab;
+      tabs_.activate(tab);
       return;
     }
   }
@@ -139,14 +140,13 @@ void App::add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery) {
   view.id = id;
   view.canvas = default_view_state(settings_);
   view.highlight_fields = settings_.highlight_fields;
-  documents_.push_back(std::move(view));
-  active_ = documents_.size() - 1;
+  tabs_.add(std::move(view));
   if (const auto record = document->initial_view()) {
     // The file's own view: its side panel, layout, zoom or fit and opening
     // page.
     const OpeningView opening = opening_view(*record, document->view().pages.size());
     if (opening.panel) settings_.docking.right_panel = opening.panel;
-    apply_opening_view(documents_.back().canvas, opening);
+    apply_opening_view(tabs_.views().back().canvas, opening);
     if (opening.page) go_to_page(*opening.page);
   }
   mode_ = pinned_mode_.value_or(settings_.default_mode);
@@ -175,19 +175,13 @@ void App::answer_password_prompt(std::optional<std::string> password) {
 }
 
 void App::close_document_at(std::size_t index) {
-  if (index >= documents_.size()) return;
-  const engine::DocumentId id = documents_[index].id;
-  forget_view(documents_[index]);
-  documents_.erase(documents_.begin() + static_cast<std::ptrdiff_t>(index));
+  if (index >= tabs_.views().size()) return;
+  const engine::DocumentId id = tabs_.views()[index].id;
+  forget_view(tabs_.views()[index]);
+  tabs_.remove(index);
+  registry_.document_closed(id);
   forget_recovery_copy(id);
   engine_.close(id);
-  if (documents_.empty()) {
-    active_.reset();
-  } else if (active_ && *active_ > index) {
-    --*active_;
-  } else if (active_ && *active_ >= documents_.size()) {
-    active_ = documents_.size() - 1;
-  }
 }
 
 }  // namespace vl::desktop

@@ -118,15 +118,15 @@ DialogAnswer duplicate_field_rows(Widgets& widgets, dialogs::DuplicateFieldState
 }  // namespace
 
 void App::draw_page_dialogs() {
-  if (!dialog_) return;
-  const DialogKind kind = dialog_->kind;
+  if (!dialogs_.current()) return;
+  const DialogKind kind = dialogs_.current()->kind;
   if (kind != DialogKind::Split && kind != DialogKind::Extract && kind != DialogKind::RotatePages &&
       kind != DialogKind::ReplacePages && kind != DialogKind::DuplicateField) {
     return;
   }
   if ((kind == DialogKind::ReplacePages && !replace_pages_) ||
       (kind == DialogKind::DuplicateField && !duplicate_field_)) {
-    dialog_.reset();
+    dialogs_.close();
     return;
   }
   const DocView* view = active_view();
@@ -248,7 +248,7 @@ void App::draw_page_dialogs() {
   }
   if (answer != DialogAnswer::None) {
     ImGui::CloseCurrentPopup();
-    dialog_.reset();
+    dialogs_.close();
   }
   ImGui::EndPopup();
   if (answer != DialogAnswer::Confirm) return;
@@ -259,41 +259,28 @@ void App::draw_page_dialogs() {
   if (kind == DialogKind::DuplicateField) duplicate_chosen_field();
 }
 
-void App::draw_folder_request() {
-  if (!folder_request_) return;
-  const picker::Turn turn =
-      picker_->turn(&folder_request_, {platform::file_dialog::Kind::Folder, folder_request_->title, {}, typed_folder_},
-                    [wake = wake_] { wake->wake(); });
-  if (turn.answer) return answer_folder_request(picker::first(*turn.answer));
-  if (!turn.typed) return;
-  const std::vector<files::ResultFile>& made = folder_request_->files;
-  const DialogAnswer answer =
-      choose_path(widgets_, {"folder_request", folder_request_->title, "Folder", {}, "Choose"}, typed_folder_, [&] {
+void App::ask_folder(FolderRequest request, const engine::Document* document) {
+  auto asked = std::make_shared<const FolderRequest>(std::move(request));
+  TypedPath typed{
+      "folder_request", "Folder", {}, "Choose", 360, nullptr, [this, asked] {
+        const std::vector<files::ResultFile>& made = asked->files;
         for (std::size_t file = 0; file < std::min(made.size(), kListedFiles); ++file) {
           widgets_.label(made[file].name);
         }
         if (made.size() > kListedFiles) {
           widgets_.label(i18n::fill(i18n::tr("and {n} more"), {{"n", std::to_string(made.size() - kListedFiles)}}));
         }
-      });
-  if (answer == DialogAnswer::Confirm) answer_folder_request(std::filesystem::path(typed_folder_));
-  if (answer == DialogAnswer::Cancel) answer_folder_request(std::nullopt);
-}
-
-void App::draw_save_request() {
-  if (!save_request_) return;
-  const std::string title(i18n::tr("Save as"));
-  const bool csv = save_request_->measurements_csv.has_value();
-  const picker::Turn turn = picker_->turn(
-      &save_request_,
-      {platform::file_dialog::Kind::Save, title, {csv ? picker::kCsvFilter : picker::kPdfFilter}, typed_save_path_},
-      [wake = wake_] { wake->wake(); });
-  if (turn.answer) return answer_save_request(picker::first(*turn.answer));
-  if (!turn.typed) return;
-  const DialogAnswer answer =
-      choose_path(widgets_, {"save_request", title, "File", csv ? "CSV" : "PDF", "Save", 420}, typed_save_path_);
-  if (answer == DialogAnswer::Confirm) answer_save_request(std::filesystem::path(typed_save_path_));
-  if (answer == DialogAnswer::Cancel) answer_save_request(std::nullopt);
+      }};
+  std::filesystem::path proposed;
+  if (document && document->path()) proposed = document->path()->parent_path();
+  pickers_.choose(
+      {{platform::file_dialog::Kind::Folder, asked->title, {}, std::move(proposed)},
+       std::move(typed),
+       std::nullopt,
+       nullptr,
+       asked,
+       true},
+      [this, asked](Ctx&, std::vector<std::filesystem::path> paths) { write_to_folder(*asked, paths.front()); });
 }
 
 }  // namespace vl::desktop

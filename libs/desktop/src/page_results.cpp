@@ -50,7 +50,7 @@ void App::open_extract_dialog() {
   const DocView* view = active_view();
   const engine::Document* document = view ? engine_.document(view->id) : nullptr;
   extract_pages_.file_name = document ? files::base_name(document->name()) : std::string();
-  dialog_ = Dialog{DialogKind::Extract};
+  dialogs_.open(Dialog{DialogKind::Extract});
 }
 
 void App::open_rotate_dialog() {
@@ -58,7 +58,7 @@ void App::open_rotate_dialog() {
   const engine::Document* document = view ? engine_.document(view->id) : nullptr;
   rotate_pages_.to = document ? static_cast<std::uint32_t>(document->view().pages.size()) : 1;
   rotate_pages_.pages = dialogs::RotateWhich::All;
-  dialog_ = Dialog{DialogKind::RotatePages};
+  dialogs_.open(Dialog{DialogKind::RotatePages});
 }
 
 void App::pick_file_to_replace_pages() {
@@ -85,7 +85,7 @@ void App::prepare_replace_pages(PreparedFile file) {
     state.to = *std::max_element(acted.begin(), acted.end()) + 1;
   }
   replace_pages_ = std::move(state);
-  dialog_ = Dialog{DialogKind::ReplacePages};
+  dialogs_.open(Dialog{DialogKind::ReplacePages});
 }
 
 void App::replace_chosen_pages() {
@@ -111,7 +111,7 @@ void App::open_duplicate_field(std::string field_name) {
   state.field_name = std::move(field_name);
   state.to = std::max<std::uint64_t>(document->view().pages.size(), 1);
   duplicate_field_ = std::move(state);
-  dialog_ = Dialog{DialogKind::DuplicateField};
+  dialogs_.open(Dialog{DialogKind::DuplicateField});
 }
 
 void App::duplicate_chosen_field() {
@@ -147,8 +147,7 @@ void App::split_active(const dialogs::SplitChoice& choice) {
   for (std::size_t part = 0; part < names.size(); ++part) {
     request.files.push_back({names[part], pieces.value()[part].bytes});
   }
-  folder_request_ = std::move(request);
-  typed_folder_ = document && document->path() ? document->path()->parent_path().string() : std::string();
+  ask_folder(std::move(request), document);
 }
 
 void App::extract_active() {
@@ -170,8 +169,7 @@ void App::extract_active() {
     if (extract_pages_.delete_after && document) {
       request.deletion = FolderRequest::Deletion{id, document->revision(), pages};
     }
-    folder_request_ = std::move(request);
-    typed_folder_ = document && document->path() ? document->path()->parent_path().string() : std::string();
+    ask_folder(std::move(request), document);
     return;
   }
   auto bytes = engine_.extract_pages(id, pages);
@@ -181,9 +179,9 @@ void App::extract_active() {
                                   : i18n::fill(i18n::tr("Extracted {n} pages"), {{"n", std::to_string(pages.size())}});
   open_result(files::extract_document_name(naming, document_base), std::move(bytes).value(), message);
   if (!extract_pages_.delete_after) return;
-  for (std::size_t tab = 0; tab < documents_.size(); ++tab) {
-    if (documents_[tab].id != id) continue;
-    active_ = tab;
+  for (std::size_t tab = 0; tab < tabs_.views().size(); ++tab) {
+    if (tabs_.views()[tab].id != id) continue;
+    tabs_.activate(tab);
     apply_page_edit(id, engine::DeletePages{pages});
   }
 }
@@ -200,12 +198,8 @@ void App::rotate_chosen_pages() {
   apply_page_edit(view->id, engine::RotatePages{{pages.begin(), pages.end()}, rotate_pages_.angle});
 }
 
-void App::answer_folder_request(std::optional<std::filesystem::path> folder) {
-  if (!folder_request_) return;
-  const FolderRequest request = std::move(*folder_request_);
-  folder_request_.reset();
-  if (!folder) return;
-  const files::WriteOutcome outcome = files::write_results(*folder, request.files);
+void App::write_to_folder(const FolderRequest& request, const std::filesystem::path& folder) {
+  const files::WriteOutcome outcome = files::write_results(folder, request.files);
   set_notice(outcome.notice);
   if (!request.deletion || outcome.written != request.files.size()) return;
   const engine::Document* document = engine_.document(request.deletion->doc);

@@ -16,20 +16,20 @@ namespace vl::desktop {
 
 void App::pick_page_tool(std::string_view id) {
   if (id == "page.crop") {
-    quick_tool_ = QuickTool{QuickToolTag::Crop};
+    tools_.current() = QuickTool{QuickToolTag::Crop};
     set_notice(std::string(i18n::tr("Drag a rectangle on a page to crop it; double-click a page for Set Page Boxes")));
   } else if (id == "edit.link") {
-    quick_tool_ = QuickTool{QuickToolTag::Link};
+    tools_.current() = QuickTool{QuickToolTag::Link};
     set_notice(std::string(i18n::tr("Drag a rectangle to create a link; double-click a link to edit it")));
   } else {
     return;
   }
-  remembered_tool_.reset();
+  tools_.held().reset();
 }
 
 void App::take_page_tool_requests(DocView& view) {
   link_ui::LinkToolState& links = view.link_tool;
-  if (quick_tool_.tag != QuickToolTag::Link) links.selected.reset();
+  if (tools_.current().tag != QuickToolTag::Link) links.selected.reset();
   if (std::exchange(view.page_boxes_requested, false)) open_page_boxes();
   if (const std::optional<link_ui::NewLink> made = std::exchange(links.pending_new, std::nullopt)) {
     open_link_dialog(made->page, made->area, std::nullopt);
@@ -40,7 +40,7 @@ void App::take_page_tool_requests(DocView& view) {
 }
 
 bool App::link_tool_keys(DocView& view, bool typing) {
-  if (quick_tool_.tag != QuickToolTag::Link) return false;
+  if (tools_.current().tag != QuickToolTag::Link) return false;
   const auto pressed = [](shell::Key key) { return ImGui::IsKeyPressed(static_cast<int>(key)); };
   return link_ui::link_keys(view.link_tool, typing, pressed(shell::Key::Delete) || pressed(shell::Key::Backspace),
                             pressed(shell::Key::Escape), view.organise.pending_edit);

@@ -36,7 +36,7 @@ void App::open_print_dialog() {
   print_settings_ = print_ui::reopened(print_settings_, print_settings_.printers, {}, view->canvas.current_page);
   print_settings_.printers_loading = true;
   print_jobs_->list_printers(wake_);
-  dialog_ = Dialog{DialogKind::Print};
+  dialogs_.open(Dialog{DialogKind::Print});
 }
 
 void App::poll_printing() {
@@ -78,9 +78,8 @@ void App::print_active_document() {
     return set_notice(i18n::fill(i18n::tr("Sending to {printer}\u2026"), {{"printer", *printer}}));
   }
   if (refuse_second_file_choice()) return;
-  typed_save_path_ = (proposed_folder(*document) / print_ui::print_file_name(document->name())).string();
-  save_request_ = SaveRequest{view->id, std::nullopt, std::move(pdf).value(), std::nullopt};
-  wake_->wake();
+  ask_save_path(SaveRequest{view->id, std::nullopt, std::move(pdf).value(), std::nullopt},
+                proposed_folder(*document) / print_ui::print_file_name(document->name()));
 }
 
 void App::save_print_pdf(base::ByteSpan bytes, const std::filesystem::path& path) {
@@ -90,13 +89,13 @@ void App::save_print_pdf(base::ByteSpan bytes, const std::filesystem::path& path
 }
 
 void App::draw_print_dialog() {
-  const bool open = dialog_ == Dialog{DialogKind::Print};
-  for (DocView& view : documents_) view.preview_wanted.clear();
+  const bool open = dialogs_.is_open(DialogKind::Print);
+  for (DocView& view : tabs_.views()) view.preview_wanted.clear();
   if (!open) return;
   DocView* view = active_view();
   const engine::Document* document = view ? engine_.document(view->id) : nullptr;
   if (!document) {
-    dialog_.reset();
+    dialogs_.close();
     return;
   }
   const std::vector<print::Size> sizes = page_sizes(*document);
@@ -115,7 +114,7 @@ void App::draw_print_dialog() {
       print_ui::show_dialog(widgets_, print_settings_, plan, theme::palette(dark_in_effect()), sizes, view->preview);
   if (answer.print || answer.cancel) {
     ImGui::CloseCurrentPopup();
-    dialog_.reset();
+    dialogs_.close();
   }
   ImGui::EndPopup();
   if (answer.print) print_active_document();

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "desktop/app.hpp"
+#include "desktop/open_file.hpp"
 #include "desktop/portable.hpp"
 #include "desktop/private_folder.hpp"
 #include "platform/staging.hpp"

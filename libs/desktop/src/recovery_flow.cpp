@@ -19,7 +19,7 @@ constexpr const char* kLogTarget = "vellarin";
 void App::start_recovery(std::shared_ptr<RecoveryFolder> folder) {
   recovery_ = std::move(folder);
   offered_ = recovery_ ? recovery_->scan() : std::vector<RecoveryMeta>();
-  if (!offered_.empty()) dialog_ = Dialog{DialogKind::Recovery};
+  if (!offered_.empty()) dialogs_.open(Dialog{DialogKind::Recovery});
 }
 
 void App::run_recovery_timer(double now) {
@@ -76,7 +76,7 @@ void App::restore_recoveries(const std::vector<std::string>& keys) {
       set_notice(i18n::fill(i18n::tr("Couldn't recover {name}: {e}"), {{"name", name}, {"e", opened.error()}}));
     }
   }
-  if (offered_.empty() && dialog_ == Dialog{DialogKind::Recovery}) dialog_.reset();
+  if (offered_.empty() && dialogs_.is_open(DialogKind::Recovery)) dialogs_.close();
 }
 
 void App::discard_recoveries(const std::vector<std::string>& keys) {
@@ -88,7 +88,7 @@ void App::discard_recoveries(const std::vector<std::string>& keys) {
     recovery_->remove_copy(key);
     offered_.erase(found);
   }
-  if (offered_.empty() && dialog_ == Dialog{DialogKind::Recovery}) dialog_.reset();
+  if (offered_.empty() && dialogs_.is_open(DialogKind::Recovery)) dialogs_.close();
 }
 
 void App::forget_recovery_copy(engine::DocumentId id) {
@@ -105,7 +105,7 @@ void App::forget_all_recovery_copies_if_saved() {
 }
 
 void App::draw_recovery_dialog() {
-  if (!(dialog_ == Dialog{DialogKind::Recovery})) return;
+  if (!dialogs_.is_open(DialogKind::Recovery)) return;
   ImGui::OpenPopup("Recover documents");
   if (!ImGui::BeginPopupModal("Recover documents", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
   widgets_.label(i18n::tr("Vellarin closed without saving these documents:"));
@@ -120,7 +120,7 @@ void App::draw_recovery_dialog() {
   ImGui::EndPopup();
   if (restore) restore_recoveries(keys);
   if (discard) discard_recoveries(keys);
-  if (later) dialog_.reset();
+  if (later) dialogs_.close();
 }
 
 }  // namespace vl::desktop

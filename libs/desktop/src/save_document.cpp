@@ -6,6 +6,7 @@
 #include "desktop/app.hpp"
 #include "desktop/i18n.hpp"
 #include "engine/save_file.hpp"
+#include "file_picker.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -23,15 +24,14 @@ std::filesystem::path home_folder() {
 bool App::save_document(std::size_t index, bool save_as) { return save_document_then(index, save_as, std::nullopt); }
 
 bool App::save_document_then(std::size_t index, bool save_as, std::optional<ClosePrompt> then) {
-  if (index >= documents_.size()) return false;
-  active_ = index;
-  const engine::DocumentId id = documents_[index].id;
+  if (index >= tabs_.views().size()) return false;
+  tabs_.activate(index);
+  const engine::DocumentId id = tabs_.views()[index].id;
   const engine::Document* document = engine_.document(id);
   if (!document) return false;
   if (save_as || !document->path()) {
-    typed_save_path_ = (proposed_folder(*document) / files::save_as_name(document->name())).string();
-    save_request_ = SaveRequest{id, std::move(then), std::nullopt, std::nullopt};
-    wake_->wake();
+    ask_save_path(SaveRequest{id, std::move(then), std::nullopt, std::nullopt},
+                  proposed_folder(*document) / files::save_as_name(document->name()));
     return false;
   }
   return save_doc(id, *document->path());
@@ -57,18 +57,29 @@ bool App::save_doc(engine::DocumentId id, const std::filesystem::path& path) {
   return true;
 }
 
-void App::answer_save_request(std::optional<std::filesystem::path> path) {
-  if (!save_request_) return;
-  const SaveRequest request = std::move(*save_request_);
-  save_request_.reset();
-  if (path && request.print_pdf) return save_print_pdf(*request.print_pdf, *path);
-  if (request.measurements_csv) {
-    if (path) save_measurements_csv(*request.measurements_csv, *path);
-    return;
-  }
-  if (!path || !save_doc(request.doc, *path) || !request.then) return;
-  for (std::size_t tab = 0; tab < documents_.size(); ++tab) {
-    if (documents_[tab].id == request.doc) return continue_close(tab, *request.then);
+void App::ask_save_path(SaveRequest request, std::filesystem::path proposed) {
+  const bool csv = request.measurements_csv.has_value();
+  const SaveAsk asked{request.doc};
+  pickers_.choose({{platform::file_dialog::Kind::Save,
+                    std::string(i18n::tr("Save as")),
+                    {csv ? picker::kCsvFilter : picker::kPdfFilter},
+                    std::move(proposed)},
+                   {"save_request", "File", csv ? "CSV" : "PDF", "Save", 420, nullptr, nullptr},
+                   std::nullopt,
+                   nullptr,
+                   asked,
+                   true},
+                  [this, request = std::move(request)](Ctx&, std::vector<std::filesystem::path> paths) {
+                    save_to(request, paths.front());
+                  });
+}
+
+void App::save_to(const SaveRequest& request, const std::filesystem::path& path) {
+  if (request.print_pdf) return save_print_pdf(*request.print_pdf, path);
+  if (request.measurements_csv) return save_measurements_csv(*request.measurements_csv, path);
+  if (!save_doc(request.doc, path) || !request.then) return;
+  for (std::size_t tab = 0; tab < tabs_.views().size(); ++tab) {
+    if (tabs_.views()[tab].id == request.doc) return continue_close(tab, *request.then);
   }
 }
 

@@ -157,23 +157,23 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
     return ok();
   }
   if (key == "home") {
-    active_.reset();
+    tabs_.deactivate();
     return ok();
   }
   if (key == "dialog") {
     if (value == "none") {
-      dialog_.reset();
+      dialogs_.close();
       return ok();
     }
     if (value == "about") {
-      dialog_ = Dialog{DialogKind::About};
+      dialogs_.open(Dialog{DialogKind::About});
       return ok();
     }
     const auto found = std::find_if(kDialogNames.begin(), kDialogNames.end(),
                                     [&](const DialogName& entry) { return entry.name == value; });
     // An unknown name would otherwise open About and report success.
     if (found == kDialogNames.end()) return refuse(dialog_choices());
-    dialog_ = found->dialog;
+    dialogs_.open(found->dialog);
     return ok();
   }
   if (key == "page") {
@@ -334,8 +334,8 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
       group_tools_[comments::group(comment)] = comment;
     }
     if (tool->tag == QuickToolTag::Measure && view) view->measure.reset();
-    quick_tool_ = *tool;
-    remembered_tool_.reset();
+    tools_.current() = *tool;
+    tools_.held().reset();
     return ok();
   }
   if (key == "layer") {

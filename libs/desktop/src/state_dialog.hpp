@@ -6,22 +6,22 @@
 
 #include <optional>
 
-#include "desktop/enumerations.hpp"
+#include "desktop/core/dialog_host.hpp"
 #include "desktop/widgets.hpp"
 
 namespace vl::desktop {
 
-// Shown while `dialog` is `kind` and `state` holds something; without
+// Shown while the open dialog is `kind` and `state` holds something; without
 // either, both are let go. Each frame `body` draws the dialog and answers
 // its closing buttons. OK calls `apply`, which lets the state go when the
 // change is made and leaves it (with its message) when it is refused;
 // Cancel lets both go. The popup closes with its state.
 template <class State, class Body, class Apply>
-void draw_state_dialog(std::optional<Dialog>& dialog, DialogKind kind, const char* popup, std::optional<State>& state,
+void draw_state_dialog(DialogHost& dialogs, DialogKind kind, const char* popup, std::optional<State>& state,
                        Body&& body, Apply&& apply) {
-  const bool open = dialog == Dialog{kind};
+  const bool open = dialogs.is_open(kind);
   if (!open || !state) {
-    if (open) dialog.reset();
+    if (open) dialogs.close();
     state.reset();
     return;
   }
@@ -33,7 +33,7 @@ void draw_state_dialog(std::optional<Dialog>& dialog, DialogKind kind, const cha
   if (pressed.primary) apply();
   if (pressed.cancel) {
     state.reset();
-    dialog.reset();
+    dialogs.close();
   }
   if (!state) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();

@@ -76,23 +76,25 @@ bool App::is_zoom_snap_command(std::string_view id) {
 }
 
 void App::run_zoom_snap_command(std::string_view id) {
-  const auto pick = [this](QuickToolTag tag) { quick_tool_ = quick_tool_.tag == tag ? QuickTool{} : QuickTool{tag}; };
+  const auto pick = [this](QuickToolTag tag) {
+    tools_.current() = tools_.current().tag == tag ? QuickTool{} : QuickTool{tag};
+  };
   if (id == "view.marquee_zoom") pick(QuickToolTag::MarqueeZoom);
   if (id == "edit.snapshot") {
     pick(QuickToolTag::Snapshot);
-    if (quick_tool_.tag == QuickToolTag::Snapshot)
+    if (tools_.current().tag == QuickToolTag::Snapshot)
       set_notice(std::string(i18n::tr("Drag a rectangle around the area to copy")));
   }
-  if (id == "view.fit_visible" && active_) {
-    if (auto fitted = fit_visible(*active_); !fitted.ok()) {
+  if (id == "view.fit_visible" && tabs_.active()) {
+    if (auto fitted = fit_visible(*tabs_.active()); !fitted.ok()) {
       set_notice(i18n::fill(i18n::tr("Couldn't fit the visible content: {e}"), {{"e", fitted.error()}}));
     }
   }
 }
 
 base::Status<std::string> App::fit_visible(std::size_t doc_index) {
-  if (doc_index >= documents_.size()) return base::err(std::string("no document"));
-  DocView& view = documents_[doc_index];
+  if (doc_index >= tabs_.views().size()) return base::err(std::string("no document"));
+  DocView& view = tabs_.views()[doc_index];
   const engine::Document* document = engine_.document(view.id);
   if (!document) return base::err(std::string("no document"));
   const std::uint64_t page = view.canvas.current_page;
@@ -123,10 +125,10 @@ base::Status<std::string> App::fit_visible(std::size_t doc_index) {
 }
 
 void App::on_page_drag(std::size_t doc_index, const zoom_snap::PageDrag& drag) {
-  if (doc_index >= documents_.size()) return;
-  DocView& view = documents_[doc_index];
+  if (doc_index >= tabs_.views().size()) return;
+  DocView& view = tabs_.views()[doc_index];
   const float width = drag.screen[2] - drag.screen[0], height = drag.screen[3] - drag.screen[1];
-  if (quick_tool_.tag == QuickToolTag::MarqueeZoom) {
+  if (tools_.current().tag == QuickToolTag::MarqueeZoom) {
     if (width >= kLeastMarquee && height >= kLeastMarquee) {
       zoom_snap::zoom_to_marquee(view.canvas, drag.screen, view.pages_on_screen, view.viewport);
     } else {
@@ -134,7 +136,7 @@ void App::on_page_drag(std::size_t doc_index, const zoom_snap::PageDrag& drag) {
       canvas::zoom_about(view.canvas, std::min(view.canvas.zoom * kClickZoom, canvas::kMaxZoom), at,
                          view.pages_on_screen, view.viewport);
     }
-  } else if (quick_tool_.tag == QuickToolTag::Snapshot) {
+  } else if (tools_.current().tag == QuickToolTag::Snapshot) {
     if (drag.area[2] - drag.area[0] < kLeastSnapshot || drag.area[3] - drag.area[1] < kLeastSnapshot) return;
     const auto taken = take_snapshot(doc_index, drag.page, drag.area);
     if (taken.ok()) {
@@ -149,10 +151,10 @@ void App::on_page_drag(std::size_t doc_index, const zoom_snap::PageDrag& drag) {
 base::Result<std::array<std::uint32_t, 2>, std::string> App::take_snapshot(std::size_t doc_index, std::uint64_t page,
                                                                            const Rect& area) {
   const engine::Document* document =
-      doc_index < documents_.size() ? engine_.document(documents_[doc_index].id) : nullptr;
+      doc_index < tabs_.views().size() ? engine_.document(tabs_.views()[doc_index].id) : nullptr;
   if (!document) return base::err(std::string("no document"));
   const float scale =
-      std::clamp(ui_pixels_per_point_ * documents_[doc_index].canvas.zoom, kMinSnapshotScale, kMaxSnapshotScale);
+      std::clamp(ui_pixels_per_point_ * tabs_.views()[doc_index].canvas.zoom, kMinSnapshotScale, kMaxSnapshotScale);
   const std::uint32_t x = saturated(std::floor(double{scale} * area[0]));
   const std::uint32_t y = saturated(std::floor(double{scale} * area[1]));
   const std::uint32_t width = std::max<std::uint32_t>(saturated(std::ceil((double{area[2]} - area[0]) * scale)), 1);

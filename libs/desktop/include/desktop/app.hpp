@@ -21,20 +21,32 @@
 #include "desktop/close_prompt.hpp"
 #include "desktop/combine/combine_grid.hpp"
 #include "desktop/combine/combine_list.hpp"
+#include "desktop/core/commands.hpp"
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/dialog_host.hpp"
+#include "desktop/core/edits.hpp"
+#include "desktop/core/inbox.hpp"
+#include "desktop/core/jobs.hpp"
+#include "desktop/core/notices.hpp"
+#include "desktop/core/panel_host.hpp"
+#include "desktop/core/pickers.hpp"
+#include "desktop/core/registry.hpp"
+#include "desktop/core/requests.hpp"
+#include "desktop/core/tabs.hpp"
+#include "desktop/core/tool_host.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/docking/dock_control.hpp"
-#include "desktop/docking/dock_view.hpp"
 #include "desktop/enumerations.hpp"
 #include "desktop/file_choice.hpp"
 #include "desktop/fill_sign/signature_mark.hpp"
 #include "desktop/fill_sign/signature_texture.hpp"
 #include "desktop/link_ui/link_dialog.hpp"
+#include "desktop/open_file.hpp"
 #include "desktop/page_boxes/page_boxes.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "desktop/prepare/field_props.hpp"
 #include "desktop/print_ui/print_jobs.hpp"
 #include "desktop/print_ui/print_settings.hpp"
-#include "desktop/queued_commands.hpp"
 #include "desktop/recovery.hpp"
 #include "desktop/result_files.hpp"
 #include "desktop/settings.hpp"
@@ -47,17 +59,7 @@ struct ImGuiIO;
 namespace vl::platform::desktop_theme {
 class Watcher;
 }
-namespace vl::desktop::picker {
-class FilePicker;
-}
-
 namespace vl::desktop {
-
-// The one message toast. shown_at is 0 until it is first drawn.
-struct Notice {
-  std::string text;
-  double shown_at = 0;
-};
 
 // A protected file waiting for its password.
 struct PasswordPrompt {
@@ -131,10 +133,14 @@ class App : public shell::Application {
 
   engine::Engine& engine() { return engine_; }
   const engine::Engine& engine() const { return engine_; }
-  const std::vector<DocView>& documents() const { return documents_; }
-  std::optional<std::size_t> active() const { return active_; }
-  DocView* active_view();
-  const std::optional<Notice>& notice() const { return notice_; }
+  // The services the frame and the units share; control calls and tests
+  // reach them here.
+  Ctx& ctx() { return ctx_; }
+  const Ctx& ctx() const { return ctx_; }
+  const std::vector<DocView>& documents() const { return tabs_.views(); }
+  std::optional<std::size_t> active() const { return tabs_.active(); }
+  DocView* active_view() { return tabs_.active_view(); }
+  const std::optional<Notice>& notice() const { return notices_.current(); }
   // The workspace layout with the panel flags it follows.
   docking::DockState& dock_state() { return settings_.docking; }
   const docking::DockState& dock_state() const { return settings_.docking; }
@@ -160,9 +166,7 @@ class App : public shell::Application {
   // The prompt's answer: the password, or none for Cancel.
   void answer_password_prompt(std::optional<std::string> password);
   void close_document_at(std::size_t index);
-  void activate_tab(std::size_t index) {
-    if (index < documents_.size()) active_ = index;
-  }
+  void activate_tab(std::size_t index) { tabs_.activate(index); }
   // Writes the tab's document over its own file and removes its recovery
   // copy; "Saved {name}" or "Couldn't save {name}: {e}". Save as, and a
   // document without a file, ask for the file first (save_request).
@@ -170,12 +174,13 @@ class App : public shell::Application {
   bool save_document(std::size_t index, bool save_as = false);
   // The document waiting for the file it is saved to.
   std::optional<engine::DocumentId> save_request() const {
-    return save_request_ ? std::optional(save_request_->doc) : std::nullopt;
+    const SaveAsk* asked = pickers_.asking<SaveAsk>();
+    return asked ? std::optional(asked->doc) : std::nullopt;
   }
-  const std::string& save_request_path() const { return typed_save_path_; }
+  const std::string& save_request_path() const { return pickers_.typed<SaveAsk>(); }
   // The file chosen, or none (Cancel); a close that waited goes on once
   // the document is written.
-  void answer_save_request(std::optional<std::filesystem::path> path);
+  void answer_save_request(std::optional<std::filesystem::path> path) { answer_choice<SaveAsk>(path); }
 
   // Asks for the active page's picture at the size a window of that size
   // will show it, before the window exists, so drawing it overlaps the
@@ -183,7 +188,7 @@ class App : public shell::Application {
   void prefetch(shell::Size window, float pixels_per_point);
 
   // ---- Notices ----------------------------------------------------------------
-  void set_notice(std::string text);
+  void set_notice(std::string text) { notices_.show(std::move(text)); }
 
   // ---- Page navigation of the active tab ----------------------------------------
   void go_to_page(std::uint64_t page);
@@ -198,7 +203,7 @@ class App : public shell::Application {
   // current afresh. False for any other id.
   bool run_measure_command(std::string_view id);
   // The tool panel asked for ("measure"), none before any.
-  const std::optional<std::string>& tool_panel() const { return tool_panel_; }
+  const std::optional<std::string>& tool_panel() const { return panels_.tool_panel(); }
   // The active document's measurements as CSV: asks where to save
   // "measurements.csv", then "Saved measurements." or the write's error.
   // Measurements in a format the list can't read are left out, with a
@@ -245,18 +250,20 @@ class App : public shell::Application {
   std::optional<dialogs::DuplicateFieldState>& duplicate_field() { return duplicate_field_; }
   // The dialog's OK: copies of the field onto the chosen pages, one undo step.
   void duplicate_chosen_field();
-  // ---- Set Page Boxes (page_boxes/page_boxes_flow.cpp)
-  pageboxes::PageBoxesState& page_boxes() { return page_boxes_; }
-  // The dialog over the active document, its margins loaded afresh from
-  // the current page.
-  void open_page_boxes();
-  // OK: the chosen box set on the chosen pages, one undo step.
+  // ---- Set Page Boxes (forward: tests)
+  pageboxes::PageBoxesState& page_boxes();
+  void open_page_boxes() { requests_.ask(ctx_, OpenPageBoxes{}); }
   void apply_page_boxes();
   // A made document as a new active tab, unsaved; then the message.
   void open_result(std::string name, engine::FileBytes bytes, std::string_view message);
-  const std::optional<FolderRequest>& folder_request() const { return folder_request_; }
+  const FolderRequest* folder_request() const {
+    const auto* asked = pickers_.asking<std::shared_ptr<const FolderRequest>>();
+    return asked ? asked->get() : nullptr;
+  }
   // The folder chosen for the waiting files, or none (Cancel).
-  void answer_folder_request(std::optional<std::filesystem::path> folder);
+  void answer_folder_request(std::optional<std::filesystem::path> folder) {
+    answer_choice<std::shared_ptr<const FolderRequest>>(folder);
+  }
 
   // ---- Settings ----------------------------------------------------------------
   // A setting changed from outside the window (--name value at start-up,
@@ -273,7 +280,7 @@ class App : public shell::Application {
   bool dark_in_effect() const;
   // The stored record read back (before any document opens).
   void load_settings(std::string_view text);
-  const std::optional<Dialog>& dialog() const { return dialog_; }
+  const std::optional<Dialog>& dialog() const { return dialogs_.current(); }
   // With reopen_last_session on: reopens the documents of the last run,
   // each at its page, except the files given to this start, those a
   // recovery copy holds and those gone or open already.
@@ -289,7 +296,7 @@ class App : public shell::Application {
   LastSession session_to_store() const;
   Mode mode() const { return mode_; }
   // The canvas's on-page tool.
-  const QuickTool& quick_tool() const { return quick_tool_; }
+  const QuickTool& quick_tool() const { return tools_.current(); }
   // ---- Zoom and snapshot tools (zoom_snap_flow.cpp) ----------------------------
   // Zooms the tab's view to the inked part of its current page, or to the
   // page's width when the page is blank; the render's failure, or "no
@@ -329,8 +336,11 @@ class App : public shell::Application {
   // The link dialog (link_props.cpp) for a new link over area of the
   // active document's page, or for its link at that place in Annots.
   void open_link_dialog(std::uint64_t page, const std::optional<cos::Rect>& area,
-                        std::optional<std::uint64_t> existing);
-  std::optional<link_ui::LinkDialogState>& link_dialog() { return link_dialog_; }
+                        std::optional<std::uint64_t> existing) {
+    requests_.ask(ctx_, OpenLinkDialog{page, area, existing});
+  }
+  // forward: tests
+  std::optional<link_ui::LinkDialogState>& link_dialog();
   // Opens the properties dialog of that field of the active document for
   // one of its widgets, or shows why it cannot.
   void open_field_properties(const std::string& name, std::uint64_t widget);
@@ -374,7 +384,7 @@ class App : public shell::Application {
   // ---- Combine view (combine_flow.cpp, combine_view.cpp) ----------------------------------
   // Shows the view in the centre: no tab active.
   void open_combine();
-  bool showing_combine() const { return !active_ && combine_.open && combine_.visible; }
+  bool showing_combine() const { return !tabs_.active() && combine_.open && combine_.visible; }
   combine_ui::CombineState& combine() { return combine_; }
   const combine_ui::CombineState& combine() const { return combine_; }
   // Reads the files and adds them in order; one that can't be read adds
@@ -399,9 +409,11 @@ class App : public shell::Application {
   std::optional<CombinePreview> combine_preview_state() const;
   // Waits for the grid's reading of every entry (tests).
   std::size_t combine_pending() const { return combine_grid_.pending(); }
-  bool adding_to_combine() const { return combine_choice_.has_value(); }
+  bool adding_to_combine() const { return pickers_.asking<CombineAsk>() != nullptr; }
   // The file chosen to add, or none (Cancel).
-  void answer_combine_choice(std::optional<std::string> path);
+  void answer_combine_choice(std::optional<std::string> path) {
+    answer_choice<CombineAsk>(path ? std::optional<std::filesystem::path>(*path) : std::nullopt);
+  }
 
   // ---- Image files and prepared bytes (image_request.cpp) ---------------------------------
   // Asks for an image file for the purpose, in a dialog titled for it
@@ -410,8 +422,8 @@ class App : public shell::Application {
   void request_image(ImagePurpose purpose, ImageRequestData data = {});
   void set_image_continuation(ImagePurpose purpose, ImageContinuation continuation);
   // The file chosen, or none (Cancel).
-  void answer_image_request(std::optional<std::filesystem::path> file);
-  bool image_request_open() const { return image_request_.has_value(); }
+  void answer_image_request(std::optional<std::filesystem::path> file) { answer_choice<ImagePurpose>(file); }
+  bool image_request_open() const { return pickers_.asking<ImagePurpose>() != nullptr; }
   // Writes bytes a tool prepared to the chosen file: "Saved {name}" or
   // "Couldn't save: {e}".
   void save_bytes_to(base::ByteSpan bytes, const std::filesystem::path& path);
@@ -427,10 +439,13 @@ class App : public shell::Application {
   // position (none: after the acted-on pages).
   void pick_files_to_insert(std::optional<std::uint64_t> position);
   std::optional<FilePurpose> file_request() const {
-    return file_request_ ? std::optional(file_request_->purpose) : std::nullopt;
+    const FilePurpose* asked = pickers_.asking<FilePurpose>();
+    return asked ? std::optional(*asked) : std::nullopt;
   }
   // The dialog's answer: the chosen paths, empty for Cancel.
-  void answer_file_request(const std::vector<std::filesystem::path>& paths);
+  void answer_file_request(const std::vector<std::filesystem::path>& paths) {
+    pickers_.answer<FilePurpose>(ctx_, paths);
+  }
   // Reads every file ("Couldn't read {name}: {e}" drops the whole choice)
   // and hands them on by purpose.
   void use_chosen_paths(FilePurpose purpose, const std::vector<std::filesystem::path>& paths);
@@ -454,18 +469,19 @@ class App : public shell::Application {
   void save(shell::Storage& storage) override;
 
  private:
+  // The actions behind the command ids (app_commands.cpp).
+  void register_commands();
   void frame_logic(shell::Context& context);
   void frame_ui(shell::Context& context);
   void update_title(shell::Context& context);
   void draw_toolbar(shell::Context& context);
   void draw_document(shell::Context& context, Rect area);
   static Rect central_area(shell::Size window);
-  // The docked panels over the central area (workspace_view.cpp).
+  // The docked panels over the central area.
   void draw_workspace(shell::Context& context, shell::Size window);
   // Where the page canvas goes in a window of that size.
   Rect canvas_area(shell::Size window) const;
   void draw_password_prompt();
-  void draw_notice(shell::Context& context);
   void handle_keys();
   void release_held_hand_tool();
   void quick_tool_keys(const ImGuiIO& io, bool typing);
@@ -487,14 +503,11 @@ class App : public shell::Application {
   void continue_close(std::size_t index, ClosePrompt prompt);
   void confirm_quit();
   bool unsaved(std::size_t index) const;
-  void run_queued_commands();
   void draw_save_prompt();
   bool answer_prompt_keys();
   // The page dialogs and the folder choice (page_dialogs_ui.cpp).
   void draw_page_dialogs();
-  void draw_page_boxes_dialog();
   bool apply_page_edit(engine::DocumentId id, engine::Edit edit);
-  void draw_folder_request();
   // Saving (save_document.cpp).
   bool save_document_then(std::size_t index, bool save_as, std::optional<ClosePrompt> then);
   bool save_doc(engine::DocumentId id, const std::filesystem::path& path);
@@ -504,15 +517,13 @@ class App : public shell::Application {
   void save_print_pdf(base::ByteSpan bytes, const std::filesystem::path& path);
   // "Saved measurements." or the write's own error text.
   void save_measurements_csv(std::string_view text, const std::filesystem::path& path);
-  void draw_save_request();
   void draw_link_prompt();
   // The active tab's waiting organise edit and page action (page_requests.cpp).
   void run_page_request();
   // Applies and records the edit; "{label} failed: {e}" otherwise.
-  void apply_edit(engine::DocumentId id, engine::Edit edit);
+  void apply_edit(engine::DocumentId id, engine::Edit edit) { edits_.apply(id, std::move(edit)); }
 
   // Chosen and dropped files (insert_files.cpp).
-  void draw_file_request();
   // The active document when it shows its organise grid, no dialog is open
   // and its pages may change: where dropped files are inserted.
   std::optional<engine::DocumentId> organize_drop_target() const;
@@ -523,14 +534,40 @@ class App : public shell::Application {
   void continue_pending_insert(shell::Context& context);
 
   // Whether a file choice is open already (one at a time).
-  bool file_choice_open() const;
   // With a file choice open already: "Another file dialog is still open.
   // Finish with it first." and true.
-  bool refuse_second_file_choice();
+  bool refuse_second_file_choice() { return pickers_.refuse_if_open(); }
+  // What the open file choices are for (Pickers::asking), beside a
+  // FilePurpose, an ImagePurpose and the folder request.
+  struct SaveAsk {
+    engine::DocumentId doc = 0;
+  };
+  struct CombineAsk {};
+  // The answer to the open choice when it is for a T (tests, automation).
+  template <class T>
+  void answer_choice(const std::optional<std::filesystem::path>& path) {
+    std::vector<std::filesystem::path> paths;
+    if (path) paths.push_back(*path);
+    pickers_.answer<T>(ctx_, std::move(paths));
+  }
+  // The file dialog for the purpose with its file types, and what follows
+  // the files chosen.
+  void choose_files(FilePurpose purpose, bool several, Chosen then);
+  // The made files written to the folder chosen, and the pages deleted
+  // after an extraction that asked for it.
+  void ask_folder(FolderRequest request, const engine::Document* document);
+  void write_to_folder(const FolderRequest& request, const std::filesystem::path& folder);
+  // A document to save, the print-ready PDF of one, or its measurements
+  // as CSV text, to the file chosen.
+  struct SaveRequest {
+    engine::DocumentId doc = 0;
+    std::optional<ClosePrompt> then;
+    std::optional<base::ByteVec> print_pdf;
+    std::optional<std::string> measurements_csv;
+  };
+  void ask_save_path(SaveRequest request, std::filesystem::path proposed);
+  void save_to(const SaveRequest& request, const std::filesystem::path& path);
   void draw_combine_view(Rect area);
-  void draw_combine_choice();
-  void draw_image_request();
-  void run_image_continuations();
   // The comment tools (comment_tools.cpp): the tool a command picks, the
   // markup a finished selection makes, and the quick tool strip over the
   // canvas.
@@ -575,8 +612,6 @@ class App : public shell::Application {
   // becomes current.
   void apply_signature_mark();
   // The picture picker's answer for the signature dialog (none: Cancel).
-  void signature_image_chosen(std::optional<std::filesystem::path> path);
-  void draw_link_dialog();
   // The field properties dialog (field_props_flow.cpp).
   void draw_field_props_dialog();
   void apply_field_properties();
@@ -586,16 +621,17 @@ class App : public shell::Application {
   void draw_measure_panel();
 
   engine::Engine engine_;
-  std::vector<DocView> documents_;
-  std::optional<std::size_t> active_;
-  std::optional<Notice> notice_;
+  Tabs tabs_{engine_};
+  Notices notices_;
+  Edits edits_{engine_, notices_};
+  CommandTable commands_;
+  Requests requests_;
+  DialogHost dialogs_;
+  PanelHost panels_;
+  ToolHost tools_;
   std::optional<PasswordPrompt> prompt_;
   Settings settings_ = initial_settings();
-  std::optional<Dialog> dialog_;
   Mode mode_ = Mode::AllTools;
-  QuickTool quick_tool_;
-  // The tool the held Space bar stands in for, until it is released.
-  std::optional<QuickTool> remembered_tool_;
   // The comment tool each group's strip button shows: the last one chosen.
   std::array<CommentTool, 3> group_tools_{CommentTool::Note, CommentTool::Highlight, CommentTool::Ink};
   // The comment tool stays after it placed a comment ("Keep tool selected").
@@ -606,19 +642,12 @@ class App : public shell::Application {
   // The signature dialog's mark, made anew each time it opens.
   fill_sign::SignatureMark signature_mark_;
   std::uint64_t signature_openings_ = 0;
-  // The opening and kind a picture is being chosen for.
-  struct SignaturePick {
-    std::uint64_t revision = 0;
-    bool initials = false;
-  };
-  std::optional<SignaturePick> signature_pick_;
   bool form_authoring_ = false;
   bool full_screen_ = false;
   bool window_full_screen_ = false;  // as last asked of the window
   std::optional<zoom_snap::Snapshot> last_snapshot_;
   // The window's pixels per point as of the last frame.
   float ui_pixels_per_point_ = 2;
-  std::optional<std::string> tool_panel_;
   std::optional<bulk_fields::BulkFieldState> bulk_fields_;  // while its dialog is open
   std::optional<prepare::FieldPropsState> field_props_;     // while its dialog is open
   std::optional<bool> dark_shown_;                          // the colours applied, once applied
@@ -647,30 +676,13 @@ class App : public shell::Application {
   std::string typed_password_;
   std::optional<ClosePrompt> close_prompt_;
   bool quit_confirmed_ = false;
-  std::vector<QueuedCommand> pending_commands_;
   dialogs::SplitSettings split_settings_;
   dialogs::ExtractState extract_pages_;
   dialogs::RotatePagesState rotate_pages_;
   std::optional<dialogs::ReplaceState> replace_pages_;
   std::optional<dialogs::DuplicateFieldState> duplicate_field_;
-  pageboxes::PageBoxesState page_boxes_;
-  // Kept after a Cancel until the next opening replaces it.
-  std::optional<link_ui::LinkDialogState> link_dialog_;
-  std::optional<FolderRequest> folder_request_;
-  std::string typed_folder_;
-  // A document to save, the print-ready PDF of one, or its measurements
-  // as CSV text.
-  struct SaveRequest {
-    engine::DocumentId doc = 0;
-    std::optional<ClosePrompt> then;
-    std::optional<base::ByteVec> print_pdf;
-    std::optional<std::string> measurements_csv;
-  };
-  std::optional<SaveRequest> save_request_;
-  std::string typed_save_path_;
   std::string title_;
   Widgets widgets_;
-  docking::DockView dock_view_;
   std::vector<FrameHook> hooks_;
   std::shared_ptr<FramePlugin> plugin_;
   shell::Context* context_ = nullptr;  // the frame's, for textures while it runs
@@ -694,25 +706,8 @@ class App : public shell::Application {
   };
   std::shared_ptr<LateWaker> wake_ = std::make_shared<LateWaker>();
   combine_ui::CombineState combine_;
-  std::optional<std::string> combine_choice_;  // the path being typed
-  struct ImageRequest {
-    ImagePurpose purpose = ImagePurpose::Place;
-    std::string title;
-    ImageRequestData data;
-    std::optional<engine::DocumentId> doc;
-  };
-  std::optional<ImageRequest> image_request_;
-  std::string typed_image_path_;
+  // Each image purpose's follow-up, as the tools set them.
   std::map<ImagePurpose, ImageContinuation> image_continuations_;
-  // Chosen files whose follow-up runs on the next frame.
-  std::vector<std::pair<ImageRequest, std::filesystem::path>> images_chosen_;
-  struct FileRequest {
-    FilePurpose purpose = FilePurpose::Insert;
-    bool several = false;
-    std::optional<DocStamp> stamp;
-  };
-  std::optional<FileRequest> file_request_;
-  std::string typed_file_path_;
   struct PendingInsert {
     std::vector<PreparedFile> files;
     engine::DocumentId document = 0;
@@ -720,13 +715,16 @@ class App : public shell::Application {
   };
   std::optional<PendingInsert> pending_insert_;
   // The system's file dialog, one at a time for this window.
-  std::unique_ptr<picker::FilePicker> picker_;
+  Pickers pickers_{notices_, [wake = wake_] { wake->wake(); }};
+  // After the waker, which their workers wake, and before the units that
+  // use what they deliver.
+  Inbox inbox_{[wake = wake_] { wake->wake(); }};
+  Jobs jobs_{inbox_};
+  Ctx ctx_{{engine_, tabs_, edits_, notices_, commands_, requests_, dialogs_, pickers_, jobs_, settings_, widgets_}};
+  Registry registry_{commands_, requests_, dialogs_};
   // Last, so its worker ends before anything it could wake.
   combine_grid::CombineGrid combine_grid_{[wake = wake_] { wake->wake(); }};
 };
-
-// Reads a document file: regular files only, within the size limit.
-base::Result<engine::FileBytes, std::string> read_document_file(const std::string& path);
 
 // "{title} — Vellarin", or "Vellarin" without a title.
 std::string window_title(const std::string& document_title);

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "desktop/settings.hpp"
+#include "desktop/environment.hpp"
 
 namespace vl::desktop::i18n {
 

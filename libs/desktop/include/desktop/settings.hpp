@@ -20,6 +20,7 @@
 #include "desktop/digital_ids.hpp"
 #include "desktop/docking/dock_control.hpp"
 #include "desktop/enumerations.hpp"
+#include "desktop/environment.hpp"
 #include "desktop/recent.hpp"
 #include "desktop/saved_signature.hpp"
 #include "engine/actions.hpp"
@@ -91,10 +92,6 @@ struct Settings {
   std::vector<engine::actions::Action> actions;
   combine_ui::CombineColumns combine_columns;
 };
-
-using Environment = std::function<std::optional<std::string>(const char*)>;
-// The process environment.
-std::optional<std::string> process_environment(const char* name);
 
 // The first of USER, USERNAME and LOGNAME that is valid UTF-8 and not
 // blank, untrimmed; "Guest" when none is.

@@ -1,5 +1,7 @@
 #include "desktop/canvas/raster_memory.hpp"
 
+#include "desktop/organise/grid_thumbnails.hpp"
+
 namespace vl::desktop::canvas {
 
 RasterMemory raster_memory(const PageImages& images, const GridThumbnails& thumbnails) {

@@ -15,7 +15,7 @@ using combine_ui::LockState;
 
 void App::open_combine() {
   combine_.open = combine_.visible = true;
-  active_.reset();
+  tabs_.deactivate();
 }
 
 void App::add_paths_to_combine(const std::vector<std::string>& paths) {
@@ -113,11 +113,6 @@ std::optional<CombinePreview> App::combine_preview_state() const {
     if (item.key == *combine_.preview) return CombinePreview{item.name, combine_grid_.entry_status(item.key)};
   }
   return std::nullopt;
-}
-
-void App::answer_combine_choice(std::optional<std::string> path) {
-  combine_choice_.reset();
-  if (path) add_paths_to_combine({*path});
 }
 
 }  // namespace vl::desktop

@@ -29,16 +29,6 @@ std::string status_text(const combine_ui::CombineItem& item, const std::optional
 
 }  // namespace
 
-bool App::file_choice_open() const {
-  return save_request_ || folder_request_ || combine_choice_ || image_request_ || file_request_;
-}
-
-bool App::refuse_second_file_choice() {
-  if (!file_choice_open()) return false;
-  set_notice(std::string(i18n::tr("Another file dialog is still open. Finish with it first.")));
-  return true;
-}
-
 void App::draw_combine_view(Rect area) {
   ImGui::SetCursorScreenPos(ImVec2(area[0], area[1]));
   widgets_.label(i18n::tr("Combine files"));
@@ -82,7 +72,16 @@ void App::draw_combine_view(Rect area) {
   if (clicked) combine_ui::click(combine_, *clicked);
   switch (action) {
     case Action::Add:
-      if (!refuse_second_file_choice()) combine_choice_ = std::string();
+      pickers_.choose(
+          {{platform::file_dialog::Kind::OpenSeveral, std::string(i18n::tr("Add files")), {picker::kPdfFilter}, {}},
+           {"combine_choice", "File", "PDF", "Add", 420, nullptr, nullptr},
+           std::nullopt,
+           nullptr,
+           CombineAsk{},
+           false},
+          [this](Ctx&, std::vector<std::filesystem::path> paths) {
+            add_paths_to_combine({paths.begin(), paths.end()});
+          });
       break;
     case Action::Up:
     case Action::Down: combine_ui::move_selected(combine_, action == Action::Up); break;
@@ -90,24 +89,6 @@ void App::draw_combine_view(Rect area) {
     case Action::Combine: run_combine(); break;
     case Action::None: break;
   }
-}
-
-void App::draw_combine_choice() {
-  if (!combine_choice_) return;
-  const std::string title(i18n::tr("Add files"));
-  const picker::Turn turn =
-      picker_->turn(&combine_choice_, {platform::file_dialog::Kind::OpenSeveral, title, {picker::kPdfFilter}, {}},
-                    [wake = wake_] { wake->wake(); });
-  if (turn.answer) {
-    combine_choice_.reset();
-    if (!turn.answer->empty()) add_paths_to_combine({turn.answer->begin(), turn.answer->end()});
-    return;
-  }
-  if (!turn.typed) return;
-  const DialogAnswer answer =
-      choose_path(widgets_, {"combine_choice", title, "File", "PDF", "Add", 420}, *combine_choice_);
-  if (answer == DialogAnswer::Confirm) answer_combine_choice(*combine_choice_);
-  if (answer == DialogAnswer::Cancel) answer_combine_choice(std::nullopt);
 }
 
 }  // namespace vl::desktop

@@ -1,6 +1,6 @@
 // ui.state: what the program shows right now, from the live state. Members
 // whose source this program does not have yet are null or their start
-// values.
+// values; "progress" is the running background job, null when none runs.
 #include <cmath>
 
 #include "desktop/canvas/canvas.hpp"
@@ -196,7 +196,8 @@ Json state_json(const App& app) {
   state["theme_preference"] = theme_name(settings.theme);
   state["language"] = i18n::catalog_for_setting(settings.language).code();
   state["notice"] = app.notice() ? Json(app.notice()->text) : Json(nullptr);
-  state["progress"] = nullptr;
+  const std::optional<JobState> job = app.ctx().jobs().running();
+  state["progress"] = job ? Json{{"name", job->name}, {"done", job->done}, {"total", job->total}} : Json(nullptr);
   state["password_prompt"] = app.password_prompt();
   state["close_prompt"] = app.close_prompt().has_value();
   return state;

@@ -25,13 +25,13 @@ void App::open_signature_dialog(bool initials, bool from_saved) {
   signature_mark_ = from_saved && saved ? fill_sign::mark_from_saved(*saved, initials)
                                         : fill_sign::new_mark(settings_.author, initials);
   ++signature_openings_;
-  dialog_ = Dialog{DialogKind::Signature};
+  dialogs_.open(Dialog{DialogKind::Signature});
 }
 
 void App::draw_signature_dialog() {
-  if (dialog_ != Dialog{DialogKind::Signature} || !context_) return;
+  if (!dialogs_.is_open(DialogKind::Signature) || !context_) return;
   // The typed-path window of the picture picker takes the screen meanwhile.
-  if (file_request_ && file_request_->purpose == FilePurpose::SignatureImage) return;
+  if (file_request() == FilePurpose::SignatureImage) return;
   ImGui::OpenPopup(kPopup);
   if (!ImGui::BeginPopupModal(kPopup, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
     return;
@@ -40,15 +40,16 @@ void App::draw_signature_dialog() {
       widgets_, theme::palette(dark_in_effect()), signature_mark_, signature_texture_, {*context_, retired_textures_});
   if (flags.apply) apply_signature_mark();
   if (flags.apply || flags.cancel) {
-    dialog_.reset();
+    dialogs_.close();
     ImGui::CloseCurrentPopup();
   }
   ImGui::EndPopup();
   if (flags.browse && !flags.apply && !flags.cancel) {
-    pick_files_for(FilePurpose::SignatureImage, false);
-    if (file_request() == FilePurpose::SignatureImage) {
-      signature_pick_ = SignaturePick{signature_openings_, signature_mark_.initials};
-    }
+    choose_files(FilePurpose::SignatureImage, false,
+                 [this, revision = signature_openings_, initials = signature_mark_.initials](
+                     Ctx&, std::vector<std::filesystem::path> paths) {
+                   on_signature_image_picked(revision, initials, paths.front());
+                 });
   }
 }
 
@@ -57,19 +58,15 @@ void App::apply_signature_mark() {
   if (!saved || !fill_sign::ready(signature_mark_)) return;
   const bool initials = signature_mark_.initials;
   (initials ? settings_.initials : settings_.signature) = std::move(saved);
-  quick_tool_ = fill_sign::quick_tool(initials ? fill_sign::FillSignTool::Initials : fill_sign::FillSignTool::Sign);
-  remembered_tool_.reset();
-}
-
-void App::signature_image_chosen(std::optional<std::filesystem::path> path) {
-  const std::optional<SignaturePick> pick = std::exchange(signature_pick_, std::nullopt);
-  if (path && pick) on_signature_image_picked(pick->revision, pick->initials, *path);
+  tools_.current() =
+      fill_sign::quick_tool(initials ? fill_sign::FillSignTool::Initials : fill_sign::FillSignTool::Sign);
+  tools_.held().reset();
 }
 
 void App::on_signature_image_picked(std::uint64_t revision, bool initials, const std::filesystem::path& path) {
   // A picture for a dialog closed, replaced or opened again meanwhile is
   // not the one the user now looks at.
-  if (revision != signature_openings_ || dialog_ != Dialog{DialogKind::Signature} ||
+  if (revision != signature_openings_ || !dialogs_.is_open(DialogKind::Signature) ||
       signature_mark_.initials != initials) {
     return;
   }

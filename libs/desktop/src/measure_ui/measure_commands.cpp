@@ -11,12 +11,12 @@ namespace vl::desktop {
 bool App::run_measure_command(std::string_view id) {
   constexpr std::string_view kPrefix = "measure.";
   if (!id.starts_with(kPrefix)) return false;
-  tool_panel_ = "measure";
+  panels_.show_tool_panel("measure");
   if (DocView* view = active_view()) {
     if (const std::optional<measure_ui::MeasureTool> tool = measure_ui::parse(id.substr(kPrefix.size()))) {
       view->measure.reset();
-      quick_tool_ = QuickTool{QuickToolTag::Measure, static_cast<std::uint64_t>(*tool)};
-      remembered_tool_.reset();
+      tools_.current() = QuickTool{QuickToolTag::Measure, static_cast<std::uint64_t>(*tool)};
+      tools_.held().reset();
     }
   }
   if (id == "measure.export") export_measurements();

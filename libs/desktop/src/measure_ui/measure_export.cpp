@@ -23,9 +23,8 @@ void App::export_measurements() {
                           {{"n", std::to_string(left_out)}}));
   }
   if (refuse_second_file_choice()) return;
-  typed_save_path_ = (proposed_folder(*document) / "measurements.csv").string();
-  save_request_ = SaveRequest{view->id, std::nullopt, std::nullopt, std::move(csv)};
-  wake_->wake();
+  ask_save_path(SaveRequest{view->id, std::nullopt, std::nullopt, std::move(csv)},
+                proposed_folder(*document) / "measurements.csv");
 }
 
 void App::save_measurements_csv(std::string_view text, const std::filesystem::path& path) {

@@ -66,7 +66,7 @@ void App::draw_measure_panel() {
   }
   measure_ui::MeasureState& m = view->measure;
   const std::optional<measure_ui::MeasureTool> current =
-      quick_tool_.tag == QuickToolTag::Measure ? measure_ui::from_payload(quick_tool_.payload) : std::nullopt;
+      tools_.current().tag == QuickToolTag::Measure ? measure_ui::from_payload(tools_.current().payload) : std::nullopt;
   std::optional<measure_ui::MeasureTool> chosen;
   for (const auto& [tool, caption] :
        {std::pair{measure_ui::MeasureTool::Distance, "Distance"},
@@ -181,13 +181,13 @@ void App::draw_measure_panel() {
     canvas::go_to_page(*view, picked->page, document->view().pages.size());
     m.live_reading = picked->reading;
     m.scale = picked->scale;
-    quick_tool_ = QuickTool{};
-    remembered_tool_.reset();
+    tools_.current() = QuickTool{};
+    tools_.held().reset();
   }
   if (chosen) {
     m.reset();
-    quick_tool_ = QuickTool{QuickToolTag::Measure, static_cast<std::uint64_t>(*chosen)};
-    remembered_tool_.reset();
+    tools_.current() = QuickTool{QuickToolTag::Measure, static_cast<std::uint64_t>(*chosen)};
+    tools_.held().reset();
   }
   if (export_now) export_measurements();
 }

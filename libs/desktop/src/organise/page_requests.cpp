@@ -10,13 +10,6 @@
 
 namespace vl::desktop {
 
-void App::apply_edit(engine::DocumentId id, engine::Edit edit) {
-  const std::string label = edit.label();
-  if (auto applied = engine_.apply(id, std::move(edit)); !applied.ok()) {
-    set_notice(i18n::fill(i18n::tr("{label} failed: {e}"), {{"label", label}, {"e", applied.error().message()}}));
-  }
-}
-
 void App::run_page_request() {
   DocView* view = active_view();
   if (!view) return;
@@ -51,9 +44,9 @@ void App::run_page_request() {
       // The Extract and Split dialogs act on the grid's picked pages.
       open_extract_dialog();
       return;
-    case canvas::PageActionKind::SplitFiles: dialog_ = Dialog{DialogKind::Split}; return;
+    case canvas::PageActionKind::SplitFiles: dialogs_.open(Dialog{DialogKind::Split}); return;
     case canvas::PageActionKind::SavePages:
-      if (active_) save_document(*active_);
+      if (tabs_.active()) save_document(*tabs_.active());
       return;
     case canvas::PageActionKind::InsertFile: pick_files_to_insert(std::nullopt); return;
     case canvas::PageActionKind::InsertFileAt: pick_files_to_insert(action->index); return;

@@ -4,9 +4,10 @@
 #pragma once
 
 #include "desktop/canvas/page_images.hpp"
-#include "desktop/organise/grid_thumbnails.hpp"
 
 namespace vl::desktop::canvas {
+
+class GridThumbnails;
 
 // The thumbnail demand is the grid's requests not answered yet.
 RasterMemory raster_memory(const PageImages& images, const GridThumbnails& thumbnails);

@@ -1,0 +1,42 @@
+// The docked panels around the page canvas: the tool panel on the left, the
+// inspector on the right and the centre, each drawn by whoever serves it,
+// and the layout's own interaction (drags, tabs, floating windows).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "desktop/doc_view.hpp"
+#include "desktop/docking/dock_view.hpp"
+#include "shell/context.hpp"
+
+namespace vl::desktop {
+
+class Notices;
+
+class PanelHost {
+ public:
+  using Body = std::function<void(Rect area)>;
+  struct Bodies {
+    Body centre;
+    // The tool panel whose key is shown ("measure").
+    std::function<void(std::string_view key, Rect area)> tools;
+  };
+
+  // One frame of the layout over `area` of the window.
+  void draw(shell::Context& context, docking::DockState& state, bool document_open, Rect area,
+            const theme::Palette& palette, Widgets& widgets, Notices& notices, const Bodies& bodies);
+  // Where the centre goes in that layout.
+  static Rect centre_area(const docking::DockState& state, Rect area, shell::Size window);
+
+  // The tool panel asked for, none before any.
+  const std::optional<std::string>& tool_panel() const { return tool_panel_; }
+  void show_tool_panel(std::string key) { tool_panel_ = std::move(key); }
+
+ private:
+  docking::DockView dock_view_;
+  std::optional<std::string> tool_panel_;
+};
+
+}  // namespace vl::desktop

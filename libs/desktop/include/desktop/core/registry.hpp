@@ -1,0 +1,58 @@
+// The program's units, each registered once, in the order they were added.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "desktop/core/dialog_host.hpp"
+#include "desktop/core/unit.hpp"
+
+namespace vl::desktop {
+
+class Registry {
+ public:
+  Registry(CommandTable& commands, Requests& requests, DialogHost& dialogs)
+      : commands_(commands), requests_(requests), dialogs_(dialogs) {}
+
+  // Makes the unit, attaches it and gives a dialog to the dialog host;
+  // none (noted in refused()) when its id, or its dialog kind, is taken.
+  template <class T, class... Args>
+  T* add(Args&&... args) {
+    auto unit = std::make_unique<T>(std::forward<Args>(args)...);
+    if (find(unit->id())) {
+      refused_.push_back(std::string(unit->id()) + ": registered twice");
+      return nullptr;
+    }
+    T* added = unit.get();
+    if constexpr (std::is_base_of_v<DialogUnit, T>) {
+      if (!dialogs_.add(*added)) {
+        refused_.push_back(std::string(unit->id()) + ": its dialog has a unit already");
+        return nullptr;
+      }
+    }
+    unit->attach(commands_, requests_);
+    units_.push_back(std::move(unit));
+    return added;
+  }
+  Unit* find(std::string_view id) const;
+  const std::vector<std::unique_ptr<Unit>>& units() const { return units_; }
+  const std::vector<std::string>& refused() const { return refused_; }
+
+  // Every unit's members of ui.state, in registration order.
+  void state(nlohmann::json& out, const Ctx& ctx) const;
+  void document_closed(engine::DocumentId document);
+  void upkeep(Ctx& ctx);
+
+ private:
+  CommandTable& commands_;
+  Requests& requests_;
+  DialogHost& dialogs_;
+  std::vector<std::unique_ptr<Unit>> units_;
+  std::vector<std::string> refused_;
+};
+
+}  // namespace vl::desktop

@@ -1,0 +1,48 @@
+// The open documents' views in tab order and which one is active, with the
+// stamps that tell whether a document changed while something waited.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "desktop/doc_view.hpp"
+#include "desktop/file_choice.hpp"
+
+namespace vl::engine {
+class Engine;
+}
+
+namespace vl::desktop {
+
+class Tabs {
+ public:
+  explicit Tabs(const engine::Engine& engine) : engine_(engine) {}
+
+  std::vector<DocView>& views() { return views_; }
+  const std::vector<DocView>& views() const { return views_; }
+  std::optional<std::size_t> active() const { return active_; }
+  DocView* active_view();
+  const DocView* active_view() const;
+  // Out of range: nothing changes.
+  void activate(std::size_t index);
+  // The Home view (or the combine view) shows in the centre.
+  void deactivate() { active_.reset(); }
+  // Appended as the active tab.
+  DocView& add(DocView view);
+  // The one to its left stays active when the active tab goes, the last one
+  // when it was the last.
+  void remove(std::size_t index);
+
+  // The document as it is now; none when not wanted.
+  std::optional<DocStamp> stamp_if(bool wanted, engine::DocumentId document) const;
+  // Whether the active document is still the stamped one, unchanged.
+  bool still_same(const std::optional<DocStamp>& stamp) const;
+
+ private:
+  const engine::Engine& engine_;
+  std::vector<DocView> views_;
+  std::optional<std::size_t> active_;
+};
+
+}  // namespace vl::desktop

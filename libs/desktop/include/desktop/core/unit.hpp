@@ -1,0 +1,56 @@
+// What every panel, dialog, on-page tool and workflow is to the registry:
+// a piece with an id that owns its state, registers its commands and the
+// requests it answers, and adds its members to ui.state.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
+
+#include "desktop/enumerations.hpp"
+#include "engine/session.hpp"
+
+namespace vl::desktop {
+
+class Ctx;
+class CommandTable;
+class Requests;
+
+class Unit {
+ public:
+  virtual ~Unit() = default;
+  // "<kind>.<name>": "dialog.link_props", "panel.comments", "workflow.ocr".
+  virtual std::string_view id() const = 0;
+  // Once, as it is registered: its commands and the requests it answers.
+  virtual void attach(CommandTable&, Requests&) {}
+  // Its members of ui.state; only members the protocol has.
+  virtual void state(nlohmann::json&, const Ctx&) const {}
+  // A tab closed: what was kept for that document goes.
+  virtual void document_closed(engine::DocumentId) {}
+  // Once a frame after drawing.
+  virtual void upkeep(Ctx&) {}
+};
+
+// The modal window a dialog is drawn in.
+struct DialogFrame {
+  const char* popup_id = "dialog";
+};
+
+enum class Answer : std::uint8_t { Open, Cancelled, Confirmed };
+
+// A dialog: at most one is open (DialogHost), the one whose kind() it is.
+class DialogUnit : public Unit {
+ public:
+  // The value ui.state reports as "dialog".
+  virtual DialogKind kind() const = 0;
+  virtual DialogFrame frame() const = 0;
+  // False: the dialog closes without showing (what it was opened over went).
+  virtual bool ready(const Ctx&) const { return true; }
+  // Inside the modal window, once a frame: widgets only, no edits.
+  virtual Answer body(Ctx&) = 0;
+  // After the window, in the same frame, once body() answered.
+  virtual void confirmed(Ctx&) {}
+  virtual void cancelled(Ctx&) {}
+};
+
+}  // namespace vl::desktop

@@ -1,0 +1,113 @@
+// The actions of the commands this program runs, one registration per id,
+// with the rule that enables it where the command table's availability is
+// not enough.
+#include "command_table/commands.hpp"
+#include "desktop/app.hpp"
+#include "desktop/canvas/canvas.hpp"
+#include "desktop/canvas/find_overlay.hpp"
+#include "desktop/i18n.hpp"
+#include "desktop/organise/organise_view.hpp"
+
+namespace vl::desktop {
+
+void App::register_commands() {
+  const auto add = [this](std::string_view id, std::function<void()> run, std::function<bool()> enabled = nullptr) {
+    CommandAction action{[run = std::move(run)](Ctx&) { run(); }, nullptr};
+    if (enabled) action.enabled = [enabled = std::move(enabled)](const Ctx&) { return enabled(); };
+    commands_.add(id, std::move(action));
+  };
+  const auto shown = [this]() -> const engine::Document* {
+    const DocView* view = active_view();
+    return view ? engine_.document(view->id) : nullptr;
+  };
+
+  add("file.open", [this] { pick_files_to_open(); });
+  add("file.open_recent", [this] {
+    if (settings_.recent.empty()) return set_notice(std::string(i18n::tr("No recent files")));
+    open_path(settings_.recent.front().path);
+  });
+  add("file.clear_recent", [this] {
+    if (settings_.recent.empty()) return set_notice(std::string(i18n::tr("No recent files")));
+    settings_.recent.clear();
+  });
+  add("file.close", [this] {
+    if (tabs_.active()) close_document(*tabs_.active());
+  });
+  add("file.close_all", [this] { close_all(); });
+  add("file.save", [this] {
+    if (tabs_.active()) save_document(*tabs_.active());
+  });
+  add("file.save_as", [this] {
+    if (tabs_.active()) save_document(*tabs_.active(), true);
+  });
+  add("page.split", [this] { dialogs_.open(Dialog{DialogKind::Split}); });
+  add("page.extract", [this] { open_extract_dialog(); });
+  add("page.replace", [this] { pick_file_to_replace_pages(); });
+  add("page.rotate_dialog", [this] { open_rotate_dialog(); });
+  add("print.dialog", [this] { open_print_dialog(); });
+  add("page.combine", [this] { open_combine(); });
+  add("view.full_screen", [this] { full_screen_ = !full_screen_; });
+  add("page.crop", [this] { pick_page_tool("page.crop"); });
+  add("edit.link", [this] { pick_page_tool("edit.link"); });
+  add(
+      "form.prepare",
+      [this] {
+        form_authoring_ = !form_authoring_;
+        for (DocView& view : tabs_.views()) view.selected_fields.clear();
+      },
+      [shown] { return shown() != nullptr; });
+  add("edit.column_select", [this] {
+    const bool on = tools_.current().tag == QuickToolTag::ColumnSelect;
+    tools_.current() = on ? QuickTool{} : QuickTool{QuickToolTag::ColumnSelect};
+  });
+  add("edit.find", [this] {
+    if (DocView* view = active_view()) canvas::open_find_bar(*view);
+  });
+  add("ui.dock.reset", [this] {
+    if (auto reset = docking::apply_dock_layout(settings_.docking, true, nullptr); !reset.ok())
+      set_notice(reset.error());
+  });
+  for (const bool undo : {true, false}) {
+    add(
+        undo ? "edit.undo" : "edit.redo",
+        [this, undo] {
+          const engine::DocumentId document = active_view()->id;
+          if (auto done = undo ? engine_.undo(document) : engine_.redo(document); !done.ok())
+            set_notice(done.error().message());
+        },
+        [shown, undo] {
+          const engine::Document* document = shown();
+          return document && (undo ? document->undo_label() : document->redo_label()).has_value();
+        });
+  }
+
+  // The families of ids that one tool or view runs.
+  for (const command_table::Command& command : command_table::all()) {
+    const std::string_view id = command.id;
+    if (is_comment_tool_command(id)) add(id, [this, id] { pick_comment_tool(id); });
+    if (is_fill_sign_command(id)) add(id, [this, id] { run_fill_sign_command(id); });
+    if (id.starts_with("measure.")) add(id, [this, id] { run_measure_command(id); });
+    if (is_zoom_snap_command(id)) add(id, [this, id] { run_zoom_snap_command(id); });
+    if (canvas::is_view_command(id)) {
+      add(id, [this, id] {
+        if (DocView* view = active_view()) canvas::run_view_command(*view, id);
+      });
+    }
+    if (canvas::is_organise_command(id)) {
+      add(
+          id,
+          [this, id] {
+            DocView& view = *active_view();
+            if (const engine::Document* document = engine_.document(view.id))
+              canvas::run_organise_command(view, *document, id);
+            run_page_request();
+          },
+          [this, shown, id] {
+            const engine::Document* document = shown();
+            return document && canvas::organise_command_enabled(*active_view(), *document, id);
+          });
+    }
+  }
+}
+
+}  // namespace vl::desktop

@@ -1,0 +1,33 @@
+#include "desktop/core/dialog_host.hpp"
+
+#include <imgui.h>
+
+#include "desktop/core/unit.hpp"
+
+namespace vl::desktop {
+
+bool DialogHost::add(DialogUnit& unit) { return units_.try_emplace(unit.kind(), &unit).second; }
+
+void DialogHost::draw(Ctx& ctx) {
+  if (!current_) return;
+  const auto found = units_.find(current_->kind);
+  if (found == units_.end()) return;
+  DialogUnit& unit = *found->second;
+  if (!unit.ready(ctx)) return close();
+  const DialogFrame frame = unit.frame();
+  ImGui::OpenPopup(frame.popup_id);
+  if (!ImGui::BeginPopupModal(frame.popup_id, nullptr,
+                              ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
+    return;
+  }
+  const Answer answer = unit.body(ctx);
+  if (answer != Answer::Open) {
+    ImGui::CloseCurrentPopup();
+    close();
+  }
+  ImGui::EndPopup();
+  if (answer == Answer::Confirmed) unit.confirmed(ctx);
+  if (answer == Answer::Cancelled) unit.cancelled(ctx);
+}
+
+}  // namespace vl::desktop

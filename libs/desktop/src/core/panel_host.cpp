@@ -1,0 +1,37 @@
+#include "desktop/core/panel_host.hpp"
+
+#include <imgui.h>
+
+#include "desktop/core/notices.hpp"
+
+namespace vl::desktop {
+namespace {
+
+ui::Rect dock_rect(const Rect& r) { return {r[0], r[1], r[2], r[3]}; }
+ui::Rect window_rect(shell::Size window) { return {0, 0, window.width, window.height}; }
+Rect rect_of(const ui::Rect& r) { return {r.min_x, r.min_y, r.max_x, r.max_y}; }
+
+}  // namespace
+
+void PanelHost::draw(shell::Context& context, docking::DockState& state, bool document_open, Rect area,
+                     const theme::Palette& palette, Widgets& widgets, Notices& notices, const Bodies& bodies) {
+  const auto body = [&](docking::Panel panel, const ui::Rect& r) {
+    if (panel == docking::Panel::Tools && tool_panel_) return bodies.tools(*tool_panel_, rect_of(r));
+    if (panel != docking::Panel::Canvas) return;  // the other side panels have nothing to show yet
+    const theme::Colour& c = palette.canvas_background;
+    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y),
+                                              IM_COL32(c[0], c[1], c[2], c[3]));
+    bodies.centre(rect_of(r));
+  };
+  dock_view_.set_focus_lost(context.input().focus_lost);
+  dock_view_.show(state, document_open, dock_rect(area), window_rect(context.window_size()), palette, widgets, body,
+                  [&](std::string text) { notices.show(std::move(text)); });
+  if (dock_view_.wants_frame()) context.request_repaint();
+}
+
+Rect PanelHost::centre_area(const docking::DockState& state, Rect area, shell::Size window) {
+  const auto body = docking::canvas_body(state, true, dock_rect(area), window_rect(window));
+  return body ? rect_of(*body) : area;
+}
+
+}  // namespace vl::desktop

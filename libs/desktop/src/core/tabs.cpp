@@ -1,0 +1,51 @@
+#include "desktop/core/tabs.hpp"
+
+#include "engine/engine.hpp"
+
+namespace vl::desktop {
+
+DocView* Tabs::active_view() {
+  if (!active_ || *active_ >= views_.size()) return nullptr;
+  return &views_[*active_];
+}
+
+const DocView* Tabs::active_view() const {
+  if (!active_ || *active_ >= views_.size()) return nullptr;
+  return &views_[*active_];
+}
+
+void Tabs::activate(std::size_t index) {
+  if (index < views_.size()) active_ = index;
+}
+
+DocView& Tabs::add(DocView view) {
+  views_.push_back(std::move(view));
+  active_ = views_.size() - 1;
+  return views_.back();
+}
+
+void Tabs::remove(std::size_t index) {
+  if (index >= views_.size()) return;
+  views_.erase(views_.begin() + static_cast<std::ptrdiff_t>(index));
+  if (views_.empty()) {
+    active_.reset();
+  } else if (active_ && *active_ > index) {
+    --*active_;
+  } else if (active_ && *active_ >= views_.size()) {
+    active_ = views_.size() - 1;
+  }
+}
+
+std::optional<DocStamp> Tabs::stamp_if(bool wanted, engine::DocumentId document) const {
+  if (!wanted) return std::nullopt;
+  const engine::Document* session = engine_.document(document);
+  return DocStamp{document, session ? std::optional(session->revision()) : std::nullopt};
+}
+
+bool Tabs::still_same(const std::optional<DocStamp>& stamp) const {
+  std::optional<DocStamp> now;
+  if (const DocView* view = active_view()) now = stamp_if(true, view->id);
+  return same_document(stamp, now);
+}
+
+}  // namespace vl::desktop

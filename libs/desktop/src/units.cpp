@@ -1,0 +1,15 @@
+#include "units.hpp"
+
+#include "desktop/core/registry.hpp"
+#include "dialogs/link_props/link_props_dialog.hpp"
+#include "dialogs/page_boxes/page_boxes_dialog.hpp"
+
+namespace vl::desktop {
+
+void register_units(Registry& registry) {
+  // dialogs
+  registry.add<LinkPropsDialog>();
+  registry.add<PageBoxesDialog>();
+}
+
+}  // namespace vl::desktop

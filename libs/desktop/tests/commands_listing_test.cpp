@@ -1,0 +1,134 @@
+// What ui.commands lists and which commands may run: pinned at home and
+// with a two-page document, so moving a command's action keeps both.
+#include <gtest/gtest.h>
+
+#include "command_table/commands.hpp"
+#include "control_test_support.hpp"
+#include "testkit/small_pdfs.hpp"
+
+namespace vl::desktop {
+namespace {
+
+using control::Json;
+using test::ControlFixture;
+
+const std::vector<std::string> kEnabledAtHome = {"file.open",
+                                                 "file.open_recent",
+                                                 "file.clear_recent",
+                                                 "page.combine",
+                                                 "ui.dock.reset",
+                                                 "sign.fill.signature.change",
+                                                 "sign.fill.signature.remove",
+                                                 "sign.fill.initials.remove",
+                                                 "sign.fill.initials.change",
+                                                 "ui.dock"};
+
+const std::vector<std::string> kEnabledWithADocument = {"file.open",
+                                                        "file.open_recent",
+                                                        "file.clear_recent",
+                                                        "measure.distance",
+                                                        "measure.perimeter",
+                                                        "measure.area",
+                                                        "measure.scale",
+                                                        "measure.info",
+                                                        "measure.snap",
+                                                        "measure.export",
+                                                        "page.copy",
+                                                        "page.cut",
+                                                        "page.paste",
+                                                        "page.combine",
+                                                        "file.save",
+                                                        "file.save_as",
+                                                        "file.close",
+                                                        "file.close_all",
+                                                        "print.dialog",
+                                                        "edit.find",
+                                                        "view.layout.continuous",
+                                                        "view.layout.single",
+                                                        "view.layout.two_up",
+                                                        "view.layout.cover",
+                                                        "view.fit_width_scrolling",
+                                                        "view.fit_one_page",
+                                                        "view.fit_visible",
+                                                        "view.marquee_zoom",
+                                                        "edit.column_select",
+                                                        "edit.snapshot",
+                                                        "view.full_screen",
+                                                        "ui.dock.reset",
+                                                        "comment.note",
+                                                        "comment.freetext",
+                                                        "comment.highlight",
+                                                        "comment.underline",
+                                                        "comment.strikeout",
+                                                        "comment.squiggly",
+                                                        "comment.ink",
+                                                        "comment.line",
+                                                        "comment.arrow",
+                                                        "comment.square",
+                                                        "comment.circle",
+                                                        "comment.polygon",
+                                                        "comment.polyline",
+                                                        "comment.cloud",
+                                                        "comment.callout",
+                                                        "comment.caret",
+                                                        "comment.replace",
+                                                        "comment.eraser",
+                                                        "form.prepare",
+                                                        "edit.link",
+                                                        "sign.fill.text",
+                                                        "sign.fill.check",
+                                                        "sign.fill.cross",
+                                                        "sign.fill.dot",
+                                                        "sign.fill.line",
+                                                        "sign.fill.date",
+                                                        "sign.fill.signature",
+                                                        "sign.fill.initials",
+                                                        "sign.fill.signature.change",
+                                                        "sign.fill.signature.remove",
+                                                        "sign.fill.initials.remove",
+                                                        "sign.fill.initials.change",
+                                                        "page.organize",
+                                                        "page.rotate",
+                                                        "page.rotate_ccw",
+                                                        "page.delete",
+                                                        "page.insert_blank",
+                                                        "page.rotate_dialog",
+                                                        "page.crop",
+                                                        "page.boxes",
+                                                        "page.replace",
+                                                        "page.extract",
+                                                        "page.split",
+                                                        "ui.dock"};
+
+std::vector<std::string> enabled_ids(const Json& listing) {
+  std::vector<std::string> ids;
+  for (const Json& entry : listing["commands"]) {
+    if (entry["enabled"] == true) ids.push_back(entry["id"].get<std::string>());
+  }
+  return ids;
+}
+
+TEST_F(ControlFixture, CommandsListEveryCommandInTableOrderThenArrangePanel) {
+  const Json listing = ok("ui.commands");
+  std::vector<std::string> ids;
+  for (const Json& entry : listing["commands"]) ids.push_back(entry["id"].get<std::string>());
+  std::vector<std::string> expected;
+  for (const command_table::Command& command : command_table::all()) expected.emplace_back(command.id);
+  expected.emplace_back("ui.dock");
+  EXPECT_EQ(ids, expected);
+}
+
+TEST_F(ControlFixture, CommandsEnabledAtHomeAndWithADocument) {
+  EXPECT_EQ(enabled_ids(ok("ui.commands")), kEnabledAtHome);
+  ASSERT_TRUE(app_.open_pdf_bytes("two.pdf", std::nullopt, testkit::pdf(testkit::document("", 2)), std::nullopt).ok());
+  EXPECT_EQ(enabled_ids(ok("ui.commands")), kEnabledWithADocument);
+}
+
+TEST_F(ControlFixture, CommandsRefuseUnknownAndDisabledIdsWithTheirTexts) {
+  EXPECT_EQ(error("ui.command", {{"id", "no.such"}}), "unknown command \"no.such\" (see ui.commands)");
+  EXPECT_EQ(error("ui.command", {{"id", "file.save"}}), "file.save is disabled right now");
+  EXPECT_EQ(ok("ui.command", {{"id", "page.combine"}}), (Json{{"ran", "page.combine"}}));
+}
+
+}  // namespace
+}  // namespace vl::desktop

@@ -1,0 +1,246 @@
+// The services the frame and the units share: the command table's
+// registration rules and texts, typed requests with one answerer, the inbox
+// and its stamp check, and jobs with their slots, progress and failures.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <stdexcept>
+#include <thread>
+
+#include "control_test_support.hpp"
+#include "desktop/app.hpp"
+#include "testkit/small_pdfs.hpp"
+
+namespace vl::desktop {
+namespace {
+
+using control::Json;
+using test::ControlFixture;
+
+engine::FileBytes two_pages() { return testkit::pdf(testkit::document("", 2)); }
+
+TEST(CoreCommands, TheProgramRegistersEveryActionAndAnswererOnceAndOnlyForListedIds) {
+  App app;
+  EXPECT_EQ(app.ctx().commands().refused(), std::vector<std::string>());
+  // Every request something asks has its one answerer.
+  EXPECT_EQ(app.ctx().requests().unanswered(), std::vector<std::string>());
+  EXPECT_EQ(app.ctx().requests().refused(), std::vector<std::string>());
+  CommandTable& commands = app.ctx().commands();
+  const auto run = [](Ctx&) {};
+  EXPECT_FALSE(commands.add("file.open", {run, nullptr}));
+  EXPECT_FALSE(commands.add("no.such", {run, nullptr}));
+  EXPECT_FALSE(commands.add("comment.attach", {nullptr, nullptr}));
+  EXPECT_EQ(commands.refused(), (std::vector<std::string>{"file.open: added twice", "no.such: not in the command table",
+                                                          "comment.attach: no action"}));
+  EXPECT_FALSE(commands.has("no.such"));
+}
+
+TEST(CoreCommands, AnOwnRuleAndTheTablesAvailabilityBothDecide) {
+  App app;
+  Ctx& ctx = app.ctx();
+  CommandTable commands;
+  int ran = 0;
+  bool allowed = false;
+  // comment.attach needs a document by the command table's rule.
+  ASSERT_TRUE(commands.add("comment.attach", {[&](Ctx&) { ++ran; }, [&](const Ctx&) { return allowed; }}));
+  EXPECT_EQ(commands.run(ctx, "comment.attach").error(), "comment.attach is disabled right now");
+  ASSERT_TRUE(app.open_pdf_bytes("two.pdf", std::nullopt, two_pages(), std::nullopt).ok());
+  EXPECT_FALSE(commands.enabled(ctx, "comment.attach"));
+  allowed = true;
+  EXPECT_TRUE(commands.run(ctx, "comment.attach").ok());
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(commands.handled(), std::vector<std::string_view>{"comment.attach"});
+  EXPECT_EQ(commands.run(ctx, "page.split").error(), "page.split is disabled right now");
+}
+
+TEST(CoreCommands, QueuedCommandsRunOnlyForTheDocumentTheyWereAskedFor) {
+  App app;
+  Ctx& ctx = app.ctx();
+  CommandTable commands;
+  std::vector<engine::DocumentId> ran_for;
+  ASSERT_TRUE(commands.add("comment.attach", {[&](Ctx& c) { ran_for.push_back(c.tabs().active_view()->id); }, {}}));
+  ASSERT_TRUE(app.open_pdf_bytes("a.pdf", std::nullopt, two_pages(), std::nullopt).ok());
+  ASSERT_TRUE(app.open_pdf_bytes("b.pdf", std::nullopt, two_pages(), std::nullopt).ok());
+  commands.queue(ctx, "comment.attach");
+  app.activate_tab(0);
+  commands.queue(ctx, "comment.attach");
+  commands.run_queued(ctx, true);
+  EXPECT_EQ(ran_for, std::vector<engine::DocumentId>{app.documents()[0].id});
+  commands.queue(ctx, "comment.attach");
+  commands.run_queued(ctx, false);
+  commands.run_queued(ctx, true);
+  EXPECT_EQ(ran_for.size(), 1u);
+}
+
+struct AskName {
+  static constexpr std::string_view kName = "AskName";
+  std::string name;
+};
+struct AskPage {
+  static constexpr std::string_view kName = "AskPage";
+};
+
+TEST(CoreRequests, OneAnswererEachAndTheUnansweredListed) {
+  App app;
+  Requests requests;
+  requests.expect<AskName>();
+  requests.expect<AskPage>();
+  std::string heard;
+  EXPECT_FALSE(requests.ask(app.ctx(), AskName{"early"}));
+  EXPECT_TRUE(requests.answer<AskName>([&](Ctx&, AskName r) { heard = r.name; }));
+  EXPECT_FALSE(requests.answer<AskName>([&](Ctx&, AskName) { heard = "second"; }));
+  EXPECT_TRUE(requests.ask(app.ctx(), AskName{"two.pdf"}));
+  EXPECT_EQ(heard, "two.pdf");
+  EXPECT_EQ(requests.unanswered(), std::vector<std::string>{"AskPage"});
+  EXPECT_EQ(requests.refused(), std::vector<std::string>{"AskName: answered twice"});
+}
+
+TEST(CoreInbox, ADeliveryForAChangedDocumentIsDroppedAndAFailingOneIsANotice) {
+  App app;
+  Ctx& ctx = app.ctx();
+  ASSERT_TRUE(app.open_pdf_bytes("two.pdf", std::nullopt, two_pages(), std::nullopt).ok());
+  const engine::DocumentId id = app.documents()[0].id;
+  Inbox inbox;
+  int used = 0;
+  int taken = 0;
+  inbox.post({ctx.tabs().stamp_if(true, id), {}, [&](Ctx&) { ++used; }, [&] { ++taken; }});
+  ASSERT_TRUE(app.ctx().edits().apply(id, engine::DeletePages{{1}}));
+  inbox.post({std::nullopt, {}, [](Ctx&) { throw std::runtime_error("no pages"); }, [&] { ++taken; }});
+  inbox.post({ctx.tabs().stamp_if(true, id), {}, [&](Ctx&) { ++used; }, [&] { ++taken; }});
+  EXPECT_EQ(inbox.waiting(), 3u);
+  inbox.drain(ctx);
+  EXPECT_EQ(used, 1);  // the last one, stamped after the change
+  EXPECT_EQ(taken, 3);
+  EXPECT_EQ(inbox.waiting(), 0u);
+  ASSERT_TRUE(app.notice());
+  // Both notices were shown in turn; the failure's was the later one.
+  EXPECT_EQ(app.notice()->text, "That didn't work: an internal error stopped it (no pages).");
+}
+
+Choice choice_for(int tag, bool waits, std::optional<DocStamp> stamp = std::nullopt) {
+  return {{platform::file_dialog::Kind::OpenOne, "Choose", {}, {}}, {}, stamp, nullptr, tag, waits};
+}
+
+TEST(CorePickers, OneChoiceAtATimeWaitingOnesInTurnAndCancelRunsNothing) {
+  App app;
+  Ctx& ctx = app.ctx();
+  Pickers pickers(ctx.notices(), nullptr);
+  std::vector<std::string> heard;
+  const auto note = [&heard](std::string who) {
+    return [&heard, who](Ctx&, std::vector<std::filesystem::path> paths) { heard.push_back(who + paths[0].string()); };
+  };
+  ASSERT_TRUE(pickers.choose(choice_for(1, false), note("one:")));
+  EXPECT_FALSE(pickers.choose(choice_for(2, false), note("two:")));
+  ASSERT_TRUE(app.notice());
+  EXPECT_EQ(app.notice()->text, "Another file dialog is still open. Finish with it first.");
+  ASSERT_TRUE(pickers.choose(choice_for(3, true), note("three:")));
+  EXPECT_NE(pickers.asking<int>(), nullptr);
+  pickers.answer<int>(ctx, {});  // Cancel of the first: nothing runs, the waiting one is next
+  EXPECT_TRUE(heard.empty());
+  ASSERT_TRUE(pickers.asking<int>());
+  EXPECT_EQ(*pickers.asking<int>(), 3);
+  pickers.answer<int>(ctx, {"/tmp/a.pdf"});
+  EXPECT_EQ(heard, std::vector<std::string>{"three:/tmp/a.pdf"});
+  EXPECT_FALSE(pickers.open());
+}
+
+TEST(CorePickers, AnAnswerForADocumentThatChangedMeanwhileIsDropped) {
+  App app;
+  Ctx& ctx = app.ctx();
+  ASSERT_TRUE(app.open_pdf_bytes("two.pdf", std::nullopt, two_pages(), std::nullopt).ok());
+  const engine::DocumentId id = app.documents()[0].id;
+  Pickers pickers(ctx.notices(), nullptr);
+  bool ran = false;
+  ASSERT_TRUE(pickers.choose(choice_for(1, false, ctx.tabs().stamp_if(true, id)), [&](Ctx&, auto) { ran = true; }));
+  ASSERT_TRUE(ctx.edits().apply(id, engine::DeletePages{{1}}));
+  pickers.answer<int>(ctx, {"/tmp/a.pdf"});
+  EXPECT_FALSE(ran);
+  ASSERT_TRUE(app.notice());
+  EXPECT_EQ(app.notice()->text, "The document changed while you were choosing a file, so nothing was changed.");
+}
+
+JobSpec spec(std::function<std::string(std::uint64_t, std::uint64_t)> progress = nullptr) {
+  return {"combine", "vellarin-test", "combine", "Combining is already running", std::move(progress), {}, {}};
+}
+
+TEST(CoreJobs, ASlotHoldsOneJobAndAWorkerThatThrowsStillDeliversAndFreesIt) {
+  App app;
+  Inbox inbox;
+  Jobs jobs(inbox);
+  std::latch release(1);
+  std::optional<std::string> outcome;
+  ASSERT_TRUE(jobs.start<int>(
+                      spec(),
+                      [&](JobProgress&) -> base::Result<int, std::string> {
+                        release.wait();
+                        throw std::runtime_error("out of paper");
+                      },
+                      [&](Ctx&, base::Result<int, std::string> r) { outcome = r.ok() ? "ok" : r.error(); })
+                  .ok());
+  EXPECT_TRUE(jobs.busy("combine"));
+  const auto second = jobs.start<int>(
+      spec(), [](JobProgress&) -> base::Result<int, std::string> { return 1; },
+      [](Ctx&, base::Result<int, std::string>) {});
+  EXPECT_EQ(second.error(), "Combining is already running");
+  release.count_down();
+  ASSERT_TRUE(jobs.settle(10));
+  EXPECT_TRUE(jobs.busy("combine"));  // until its result is taken on the UI thread
+  inbox.drain(app.ctx());
+  EXPECT_EQ(outcome, "an internal error stopped it (out of paper)");
+  EXPECT_FALSE(jobs.busy("combine"));
+  EXPECT_FALSE(jobs.running());
+}
+
+TEST(CoreJobs, StoppingTheServiceStopsAWorkerThatChecksItsToken) {
+  Inbox inbox;
+  std::atomic<bool> saw_stop = false;
+  {
+    Jobs jobs(inbox);
+    ASSERT_TRUE(jobs.start<int>(
+                        spec(),
+                        [&](JobProgress& progress) -> base::Result<int, std::string> {
+                          while (!progress.stop.stop_requested()) std::this_thread::yield();
+                          saw_stop = true;
+                          return base::err(std::string("stopped"));
+                        },
+                        [](Ctx&, base::Result<int, std::string>) {})
+                    .ok());
+  }
+  EXPECT_TRUE(saw_stop);
+}
+
+TEST_F(ControlFixture, StateReportsTheRunningJobsProgressAndItsNotice) {
+  std::latch release(1);
+  std::atomic<bool> counted = false;
+  const auto progress = [](std::uint64_t done, std::uint64_t total) {
+    return "Combining " + std::to_string(done) + " of " + std::to_string(total);
+  };
+  ASSERT_TRUE(app_.ctx()
+                  .jobs()
+                  .start<int>(
+                      spec(progress),
+                      [&](JobProgress& p) -> base::Result<int, std::string> {
+                        p.total = 20;
+                        p.done = 7;
+                        counted = true;
+                        release.wait();
+                        return 20;
+                      },
+                      [](Ctx& ctx, base::Result<int, std::string> r) {
+                        ctx.notices().show("Combined " + std::to_string(r.value()));
+                      })
+                  .ok());
+  while (!counted) std::this_thread::yield();
+  Json state = ok("ui.state");
+  EXPECT_EQ(state["progress"], (Json{{"name", "combine"}, {"done", 7}, {"total", 20}}));
+  EXPECT_EQ(state["notice"], "Combining 7 of 20");
+  release.count_down();
+  ASSERT_TRUE(app_.ctx().jobs().settle(10));
+  state = ok("ui.state");
+  EXPECT_TRUE(state["progress"].is_null());
+  EXPECT_EQ(state["notice"], "Combined 20");
+}
+
+}  // namespace
+}  // namespace vl::desktop

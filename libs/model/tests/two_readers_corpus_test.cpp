@@ -194,6 +194,9 @@ const std::map<std::string, std::string> kDifferentByDesign = {
     {"pdfjs__GHOSTSCRIPT-698804-1-fuzzed.pdf",
      "fuzzed: the file layer reads its page (as qpdf does), the tolerant reader keeps one object (mutool finds no "
      "page either)"},
+    {"pdfjs__encrypted-attachment.pdf",
+     "only its embedded file is encrypted, under a password not known: the file layer keeps that stream sealed and "
+     "refuses to decode it, the tolerant reader hands back the stored bytes"},
     {"pdfjs__PDFBOX-4352-0.pdf",
      "encrypted with an unknown password and damaged: the tolerant reader loads no object, the file layer lists "
      "them, still encrypted"},

@@ -272,11 +272,12 @@ TEST(CryptStateDecrypt, StreamsChooseTheirOwnCryptFilter) {
     EXPECT_EQ(unknown.get_if<Stream>()->content, aes_data);
   }
 
-  // /DecodeParms as an array (even naming a filter) leaves the stream filter.
+  // /DecodeParms as an array: the entry at /Crypt's place, as the file
+  // layer reads it (an embedded file names its filter so).
   auto as_array = stream_with(Object::array({Object::name("Crypt"), Object::name("FlateDecode")}),
-                              Object::array({parms_named("Rc4CF"), Object::null()}), aes_data);
+                              Object::array({parms_named("Rc4CF"), Object::null()}), rc4_data);
   ASSERT_TRUE(s.decrypt(id, as_array).ok());
-  EXPECT_EQ(base::as_chars(as_array.get_if<Stream>()->content), "aes data");
+  EXPECT_EQ(base::as_chars(as_array.get_if<Stream>()->content), "rc4 data");
 
   // Without /Crypt in /Filter, /DecodeParms /Name is ignored.
   auto no_crypt = stream_with(Object::name("FlateDecode"), parms_named("Rc4CF"), aes_data);

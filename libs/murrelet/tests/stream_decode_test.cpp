@@ -88,12 +88,19 @@ TEST(StreamDecoding, PlainContentAndLimit) {
 }
 
 TEST(StreamDecoding, UnknownFiltersAreUnimplemented) {
-  for (const char* name : {"Foo", "DCTDecode", "JPXDecode", "CCITTFaxDecode", "JBIG2Decode", "Crypt"}) {
+  for (const char* name : {"Foo", "DCTDecode", "JPXDecode", "CCITTFaxDecode", "JBIG2Decode"}) {
     auto r = stream_with(Object::name(name), vec("x")).decompressed_content();
     ASSERT_FALSE(r.ok()) << name;
     EXPECT_EQ(r.error().kind(), Error::Kind::Unimplemented);
     EXPECT_TRUE(r.error().message().starts_with("missing feature of murrelet: decompression algorithms"));
   }
+}
+
+// Decryption applied /Crypt when the object was read: decoding passes it.
+TEST(StreamDecoding, CryptIsAlreadyApplied) {
+  Dictionary d;
+  d.set("Filter", Object::array({Object::name("Crypt"), Object::name("ASCIIHexDecode")}));
+  EXPECT_EQ(Stream(d, vec("68656c6c6f>")).decompressed_content().value(), vec("hello"));
 }
 
 TEST(StreamDecoding, TextFilters) {

@@ -280,6 +280,10 @@ TEST_F(CorpusPeers, AttachmentsAreTheBytesPdfdetachSaves) {
         if (ours[k][1].get<bool>() == name_tree) order.push_back(k);
       }
     }
+    // Only its embedded file is encrypted, under a password not known:
+    // pdfdetach saves the stored ciphertext, extraction here asks for the
+    // password instead (checked with a known one in the attachment tests).
+    if (i->file.name == "pdfjs__encrypted-attachment.pdf") continue;
     for (std::size_t n = 0; n < order.size(); ++n) {
       const fs::path saved = i->attachments / ("peer" + std::to_string(n));
       const testkit::ProcessResult save = testkit::run_tool(

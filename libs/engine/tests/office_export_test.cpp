@@ -424,8 +424,7 @@ print('%.3f %d' % (sum((theirs & pairs(words)).values()) / sum(theirs.values()),
 
 // Page 1 of a two-column paper: the DOCX reads it column by column, so
 // that nearly every pair of neighbouring words of the page stays together
-// (0.977 measured; the pairs lost are a line whose word spaces the text
-// runs do not carry) and "1. Introduction" comes before the right column.
+// (0.994 measured) and "1. Introduction" comes before the right column.
 TEST(OfficeExport, TwoColumnPaperReadsColumnByColumn) {
   VL_SKIP_WITHOUT_CORPUS();
   if (!testkit::tool_available("python3") || !testkit::tool_available("pdftotext")) GTEST_SKIP() << "no peers";
@@ -443,7 +442,7 @@ TEST(OfficeExport, TwoColumnPaperReadsColumnByColumn) {
   const auto kept =
       testkit::run_tool({"python3", "-c", kPairsKept, (dir / "out.docx").string(), (dir / "raw.txt").string()});
   ASSERT_TRUE(kept.ok()) << kept.err;
-  EXPECT_GE(std::stod(kept.out), 0.975) << kept.out;
+  EXPECT_GE(std::stod(kept.out), 0.99) << kept.out;
   EXPECT_EQ(kept.out.substr(kept.out.find(' ') + 1, 1), "1") << kept.out;
 }
 

@@ -12,6 +12,7 @@ namespace vl::desktop {
 
 class LinkPropsDialog final : public DialogUnit {
  public:
+  using DialogUnit::state;  // the ui.state writer stays visible beside the accessor
   std::string_view id() const override { return "dialog.link_props"; }
   void attach(CommandTable& commands, Requests& requests) override;
   DialogKind kind() const override { return DialogKind::LinkProps; }

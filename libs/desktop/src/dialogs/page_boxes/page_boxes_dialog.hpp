@@ -11,6 +11,7 @@ namespace vl::desktop {
 
 class PageBoxesDialog final : public DialogUnit {
  public:
+  using DialogUnit::state;  // the ui.state writer stays visible beside the accessor
   std::string_view id() const override { return "dialog.page_boxes"; }
   void attach(CommandTable& commands, Requests& requests) override;
   DialogKind kind() const override { return DialogKind::PageBoxes; }

@@ -65,5 +65,5 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/engine/en
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/render/render_raster_tests \
   --gtest_filter='RenderService*:RenderWorkers*:RenderTimeLimits*:WorkQueue*:Renderer*:TextReader*'
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/desktop/desktop_tests \
-  --gtest_filter='ControlServer*:ControlExpiry*:SingleInstance*:App.ReadyPage*'
+  --gtest_filter='ControlServer*:ControlExpiry*:SingleInstance*:App.ReadyPage*:CoreJobs*:CoreInbox*'
 drop_tree build/tsan

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "desktop/app.hpp"
+#include "memory_storage.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -20,18 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-class MemoryStorage : public shell::Storage {
- public:
-  std::optional<std::string> get_string(std::string_view key) const override {
-    const auto found = values_.find(std::string(key));
-    return found == values_.end() ? std::nullopt : std::optional(found->second);
-  }
-  void set_string(std::string_view key, std::string value) override { values_[std::string(key)] = std::move(value); }
-  void flush() override {}
-
- private:
-  std::map<std::string, std::string> values_;
-};
+using test::MemoryStorage;
 
 // Files a.pdf, b.pdf, ... of five pages in a scratch folder.
 struct Files {

@@ -3,22 +3,12 @@
 #include <map>
 
 #include "desktop/app.hpp"
+#include "memory_storage.hpp"
 
 namespace vl::desktop {
 namespace {
 
-class MemoryStorage : public shell::Storage {
- public:
-  std::optional<std::string> get_string(std::string_view key) const override {
-    const auto found = values_.find(std::string(key));
-    return found == values_.end() ? std::nullopt : std::optional(found->second);
-  }
-  void set_string(std::string_view key, std::string value) override { values_[std::string(key)] = std::move(value); }
-  void flush() override {}
-
- private:
-  std::map<std::string, std::string> values_;
-};
+using test::MemoryStorage;
 
 // A record with members away from their defaults, in the stored form: the
 // members' names, order and text are what older and newer versions read.

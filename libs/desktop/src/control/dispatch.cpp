@@ -1,4 +1,7 @@
 // The method table and the methods that act on the application as a whole.
+#include <algorithm>
+#include <array>
+
 #include "command_table/commands.hpp"
 #include "desktop/control/methods.hpp"
 #include "desktop/control/screenshot.hpp"
@@ -134,24 +137,41 @@ base::Status<std::string> check_params(const Json& params, std::string_view meth
   return base::ok_status<std::string>();
 }
 
+namespace {
+
+// A method's name and what runs it.
+struct Method {
+  std::string_view name;
+  Outcome (*run)(const Json& params, MethodContext& context);
+};
+
+// In the protocol's order.
+constexpr std::array<Method, 17> kMethods = {{
+    {"ui.state", [](const Json&, MethodContext& c) { return state(c); }},
+    {"ui.commands", [](const Json&, MethodContext& c) { return commands(c); }},
+    {"ui.command", command},
+    {"ui.set", set},
+    {"ui.open", open},
+    {"ui.inspect", inspect},
+    {"ui.click", click},
+    {"ui.focus", focus},
+    {"ui.resize", resize},
+    {"ui.quit", quit},
+    {"ui.drag", drag},
+    {"ui.move", move},
+    {"ui.type", type},
+    {"ui.key", key},
+    {"ui.screenshot", screenshot},
+    {"ui.dock", [](const Json& p, MethodContext& c) { return dock(p, c, false); }},
+    {"ui.dock.reset", [](const Json& p, MethodContext& c) { return dock(p, c, true); }},
+}};
+
+}  // namespace
+
 Outcome dispatch(const std::string& method, const Json& params, MethodContext& context) {
-  if (method == "ui.state") return state(context);
-  if (method == "ui.commands") return commands(context);
-  if (method == "ui.command") return command(params, context);
-  if (method == "ui.set") return set(params, context);
-  if (method == "ui.open") return open(params, context);
-  if (method == "ui.inspect") return inspect(params, context);
-  if (method == "ui.click") return click(params, context);
-  if (method == "ui.focus") return focus(params, context);
-  if (method == "ui.resize") return resize(params, context);
-  if (method == "ui.quit") return quit(params, context);
-  if (method == "ui.drag") return drag(params, context);
-  if (method == "ui.move") return move(params, context);
-  if (method == "ui.type") return type(params, context);
-  if (method == "ui.key") return key(params, context);
-  if (method == "ui.screenshot") return screenshot(params, context);
-  if (method == "ui.dock") return dock(params, context, false);
-  if (method == "ui.dock.reset") return dock(params, context, true);
+  const auto found =
+      std::find_if(kMethods.begin(), kMethods.end(), [&method](const Method& m) { return m.name == method; });
+  if (found != kMethods.end()) return found->run(params, context);
   return fail("unknown method " + json_quoted(method) +
               " (ui.state, ui.inspect, ui.click, ui.focus, ui.resize, ui.quit, ui.move, ui.drag, ui.type, ui.key, "
               "ui.command, ui.commands, ui.set, ui.open, ui.screenshot)");

@@ -1,6 +1,7 @@
-// ui.state: what the program shows right now, from the live state. Members
-// whose source this program does not have yet are null or their start
-// values; "progress" is the running background job, null when none runs.
+// ui.state: what the program shows right now, from the live state: the
+// program's own members, then each registered unit's. Members whose source
+// this program does not have yet are null or their start values;
+// "progress" is the running background job, null when none runs.
 #include <cmath>
 
 #include "desktop/canvas/canvas.hpp"
@@ -200,6 +201,8 @@ Json state_json(const App& app) {
   state["progress"] = job ? Json{{"name", job->name}, {"done", job->done}, {"total", job->total}} : Json(nullptr);
   state["password_prompt"] = app.password_prompt();
   state["close_prompt"] = app.close_prompt().has_value();
+  // Then what each unit adds.
+  app.registry().state(state, app.ctx());
   return state;
 }
 

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "desktop/core/unit.hpp"
+#include "shell/key.hpp"
 
 namespace vl::desktop {
 
@@ -20,7 +21,10 @@ void DialogHost::draw(Ctx& ctx) {
                               ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
     return;
   }
-  const Answer answer = unit.body(ctx);
+  Answer answer = unit.body(ctx);
+  // Escape dismisses the dialog without applying anything, whatever its
+  // body does with the key.
+  if (answer == Answer::Open && ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape))) answer = Answer::Cancelled;
   if (answer != Answer::Open) {
     ImGui::CloseCurrentPopup();
     close();

@@ -22,7 +22,7 @@ class DialogHost {
   void open(Dialog dialog) { current_ = dialog; }
   void close() { current_.reset(); }
   // The open dialog's window when a unit draws it, then what its answer
-  // asks for, after the window.
+  // asks for, after the window. Escape answers Cancel.
   void draw(Ctx& ctx);
 
  private:

@@ -52,7 +52,7 @@ struct Creation {
 void apply_overrides(desktop::App& app, const std::vector<std::pair<std::string, std::string>>& overrides,
                      bool before_files) {
   for (const auto& [name, value] : overrides) {
-    if (before_files && !desktop::override_changes_stored_setting(name)) continue;
+    if (before_files && !app.override_changes_stored_setting(name)) continue;
     auto applied = app.apply_setting_override(name, value);
     if (!applied.ok() && !before_files) {
       VL_LOG(Warn, kLogTarget, "--" << name << " " << value << ": " << applied.error());

@@ -19,6 +19,8 @@
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
 #include "platform/desktop_theme.hpp"
 #include "render/raster/render_service.hpp"
+#include "settings_members.hpp"
+#include "settings_record.hpp"
 #include "units.hpp"
 
 namespace vl::desktop {
@@ -39,6 +41,8 @@ App::App() {
   // The link and crop tools ask for their dialogs.
   requests_.expect<OpenLinkDialog>();
   requests_.expect<OpenPageBoxes>();
+  // The units' stored members still kept in the settings record.
+  stored::add_members(setting_table_, settings_);
   register_units(registry_);
 }
 
@@ -91,10 +95,17 @@ void App::save(shell::Storage& storage) {
   // The session read at start-up is written back as it was until it has
   // been reopened.
   if (settings_.reopen_last_session && !session_pending_) settings_.last_session = session_to_store();
-  storage.set_string(kSettingsKey, save_settings(settings_, engine_));
+  nlohmann::json record = save_core_settings(settings_, engine_);
+  setting_table_.save(record);
+  storage.set_string(kSettingsKey, record.dump());
 }
 
-void App::load_settings(std::string_view text) { desktop::load_settings(settings_, engine_, text); }
+void App::load_settings(std::string_view text) {
+  const std::optional<nlohmann::json> record = read_settings_record(text);
+  if (!record) return;
+  load_core_settings(settings_, engine_, *record);
+  setting_table_.load(*record);
+}
 
 void App::frame(shell::Context& context) {
   context_ = &context;

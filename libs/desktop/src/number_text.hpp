@@ -1,10 +1,12 @@
-// Numbers as the setting overrides write them: no white space, an
-// optional "+", decimal digits (and for floats what from_chars reads).
+// Numbers and switches as the setting overrides write them: no white
+// space, an optional "+", decimal digits (and for floats what from_chars
+// reads).
 #pragma once
 
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +45,19 @@ base::Result<T, std::string> read_number(std::string_view text) {
     return base::err(std::string("invalid float literal"));
   }
   return value;
+}
+
+// Every trailing "%" removed, the rest read as a 32-bit number.
+inline base::Result<float, std::string> read_percentage(std::string_view text) {
+  while (text.ends_with('%')) text.remove_suffix(1);
+  return read_number<float>(text);
+}
+
+// True for the word `on`, false for `off`, none for any other.
+inline std::optional<bool> read_switch(std::string_view value, std::string_view on, std::string_view off) {
+  if (value == on) return true;
+  if (value == off) return false;
+  return std::nullopt;
 }
 
 }  // namespace vl::desktop

@@ -66,41 +66,21 @@ std::string dialog_choices() {
   return text + "about, none";
 }
 
-// Every trailing "%" removed, the rest read as a 32-bit number.
-base::Result<float, std::string> read_percentage(std::string_view text) {
-  while (text.ends_with('%')) text.remove_suffix(1);
-  return read_number<float>(text);
-}
-
-std::optional<bool> read_switch(std::string_view value, std::string_view on, std::string_view off) {
-  if (value == on) return true;
-  if (value == off) return false;
-  return std::nullopt;
-}
-
 }  // namespace
 
 bool override_changes_stored_setting(std::string_view key) {
-  static constexpr std::array<std::string_view, 16> kStored = {"language",
-                                                               "theme",
-                                                               "default-mode",
-                                                               "date-format",
-                                                               "date-language",
-                                                               "left",
-                                                               "panel",
-                                                               "default-layout",
-                                                               "default-zoom",
-                                                               "autosave",
-                                                               "autosave-minutes",
-                                                               "author",
-                                                               "ui-scale",
-                                                               "flatten-fill-sign",
-                                                               "combine-view",
-                                                               "combine-zoom"};
+  static constexpr std::array<std::string_view, 13> kStored = {
+      "language",       "theme",        "default-mode", "date-format",      "date-language", "left",    "panel",
+      "default-layout", "default-zoom", "autosave",     "autosave-minutes", "author",        "ui-scale"};
   return std::find(kStored.begin(), kStored.end(), key) != kStored.end();
 }
 
+bool App::override_changes_stored_setting(std::string_view key) const {
+  return desktop::override_changes_stored_setting(key) || setting_table_.changes_stored_setting(key);
+}
+
 base::Status<std::string> App::apply_setting_override(std::string_view key, std::string_view value) {
+  if (auto answered = setting_table_.set(ctx_, key, value)) return std::move(*answered);
   DocView* view = active_view();
   const std::string text(value);
   if (key == "language") {
@@ -237,30 +217,6 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
     auto scale = ui_scale::parse_setting(value);
     if (!scale.ok()) return refuse(scale.error());
     settings_.ui_scale = scale.value();
-    return ok();
-  }
-  if (key == "flatten-fill-sign") {
-    const std::optional<bool> on = read_switch(value, "true", "false");
-    if (!on) return refuse("flatten-fill-sign must be true or false");
-    settings_.flatten_fill_sign = *on;
-    return ok();
-  }
-  if (key == "combine-view") {
-    if (value == "grid") {
-      settings_.combine_view = CombineView::Grid;
-    } else if (value == "list") {
-      settings_.combine_view = CombineView::List;
-    } else {
-      return refuse("combine-view must be grid or list");
-    }
-    return ok();
-  }
-  if (key == "combine-zoom") {
-    const auto percent = read_percentage(value);
-    if (!percent.ok()) return refuse(percent.error());
-    const float scale = percent.value() / 100;
-    if (!std::isfinite(scale) || scale < 0.6f || scale > 2.0f) return refuse("combine-zoom must be between 60 and 200");
-    settings_.combine_zoom = scale;
     return ok();
   }
   if (key == "find") {

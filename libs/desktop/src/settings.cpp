@@ -8,12 +8,13 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
-#include "base/overloaded.hpp"
 #include "base/utf8.hpp"
+#include "desktop/core/settings_table.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/ui_scale.hpp"
 #include "engine/engine.hpp"
 #include "settings_members.hpp"
+#include "settings_record.hpp"
 #include "sign/certificate_file.hpp"
 
 namespace vl::desktop {
@@ -139,40 +140,6 @@ void read_docking(docking::DockState& state, const Json& record) {
   });
 }
 
-// The one saved signature spread over its three members: the one of its
-// kind holds it, the others null.
-void write_signature(Json& record, const std::optional<SavedSig>& signature) {
-  record["signature"] = nullptr;
-  record["signature_text"] = nullptr;
-  record["signature_image"] = nullptr;
-  if (!signature) return;
-  std::visit(base::Overloaded{
-                 [&record](const SavedSig::Drawn& drawn) { record["signature"] = stored::strokes_json(drawn.strokes); },
-                 [&record](const SavedSig::Typed& typed) { record["signature_text"] = typed.text; },
-                 [&record, &signature](const SavedSig::Image&) {
-                   record["signature_image"] = stored::saved_sig_json(*signature);
-                 },
-             },
-             signature->value);
-}
-
-// Read in the order signature, signature_text, signature_image: the last
-// valid one wins.
-void read_signature(std::optional<SavedSig>& signature, const Json& record) {
-  with_member(record, "signature", [&signature](const Json& value) {
-    if (auto strokes = stored::read_strokes(value)) signature = SavedSig{SavedSig::Drawn{std::move(*strokes)}};
-  });
-  with_member(record, "signature_text", [&signature](const Json& value) {
-    if (value.is_string() && !base::utf8::trim(value.get<std::string>()).empty()) {
-      signature = SavedSig{SavedSig::Typed{value.get<std::string>()}};
-    }
-  });
-  with_member(record, "signature_image", [&signature](const Json& value) {
-    std::optional<SavedSig> image = stored::read_saved_sig(value);
-    if (image && std::holds_alternative<SavedSig::Image>(image->value)) signature = std::move(image);
-  });
-}
-
 }  // namespace
 
 std::optional<std::string> process_environment(const char* name) {
@@ -236,21 +203,11 @@ std::optional<std::string> normalize_pinned_folder(std::string_view text) {
   return std::string(kept);
 }
 
-std::string save_settings(const Settings& settings, const engine::Engine& engine) {
+Json save_core_settings(const Settings& settings, const engine::Engine& engine) {
   Json record = Json::object();
-  record["actions"] = stored::actions_json(settings.actions);
-  record["combine_columns"] = stored::combine_columns_json(settings.combine_columns);
-  record["comment_styles"] = stored::comment_styles_json(settings.comment_styles);
-  record["custom_stamps"] = stored::custom_stamps_json(settings.custom_stamps);
-  record["digital_ids"] = stored::digital_ids_json(settings.digital_ids);
-  record["initials"] = settings.initials ? stored::saved_sig_json(*settings.initials) : Json(nullptr);
-  write_signature(record, settings.signature);
   record["author"] = settings.author;
   record["autosave_enabled"] = settings.autosave_enabled;
   record["autosave_minutes"] = settings.autosave_minutes;
-  record["combine_view"] = settings.combine_view == CombineView::List ? "list" : "grid";
-  record["combine_zoom"] = float_json(settings.combine_zoom);
-  record["comments_panel_closed"] = settings.comments_panel_closed;
   record["date_format"] = engine.date_format();
   record["date_language"] = engine.date_language() ? Json(*engine.date_language()) : Json(nullptr);
   record["default_layout"] = settings.default_layout;
@@ -260,7 +217,6 @@ std::string save_settings(const Settings& settings, const engine::Engine& engine
   record["docking_left_open"] = settings.docking.tools_open;
   record["docking_right"] =
       settings.docking.right_panel ? Json(panel_name(*settings.docking.right_panel)) : Json(nullptr);
-  record["flatten_fill_sign"] = settings.flatten_fill_sign;
   record["highlight_fields"] = settings.highlight_fields;
   record["javascript"] = engine.javascript_enabled();
   record["language"] = settings.language;
@@ -280,25 +236,17 @@ std::string save_settings(const Settings& settings, const engine::Engine& engine
   }
   record["trusted"] = std::move(trusted);
   record["update_pdf_modification_date"] = engine.update_mod_date();
-  return record.dump();
+  return record;
 }
 
-void load_settings(Settings& settings, engine::Engine& engine, std::string_view text) {
+std::optional<Json> read_settings_record(std::string_view text) {
   Json parsed = Json::parse(text, nullptr, false);
-  if (parsed.is_discarded()) return;
-  const Json record = parsed.is_object() ? std::move(parsed) : Json::object();
+  if (parsed.is_discarded()) return std::nullopt;
+  return parsed.is_object() ? std::move(parsed) : Json::object();
+}
 
+void load_core_settings(Settings& settings, engine::Engine& engine, const Json& record) {
   read_docking(settings.docking, record);
-  settings.combine_columns = stored::read_combine_columns(record.value("combine_columns", Json()));
-  with_member(record, "combine_view", [&settings](const Json& value) {
-    if (value == "grid") settings.combine_view = CombineView::Grid;
-    if (value == "list") settings.combine_view = CombineView::List;
-  });
-  with_member(record, "combine_zoom", [&settings](const Json& value) {
-    if (!value.is_number()) return;
-    const float zoom = static_cast<float>(value.get<double>());
-    if (std::isfinite(zoom)) settings.combine_zoom = std::clamp(zoom, 0.6f, 2.0f);
-  });
   with_member(record, "recent", [&settings](const Json& value) { read_recent_list(settings, value); });
   with_member(record, "recent_limit", [&settings](const Json& value) {
     if (const auto limit = unsigned_member(value)) {
@@ -344,7 +292,6 @@ void load_settings(Settings& settings, engine::Engine& engine, std::string_view 
     if (auto layout = read_layout_key(value.get<std::string>())) settings.default_layout = std::move(*layout);
   });
   read_bool(record, "highlight_fields", settings.highlight_fields);
-  read_bool(record, "comments_panel_closed", settings.comments_panel_closed);
   with_member(record, "default_zoom", [&settings](const Json& value) {
     if (!value.is_string()) return;
     if (const auto zoom = read_default_zoom(value.get<std::string>(), settings.default_zoom)) {
@@ -355,7 +302,6 @@ void load_settings(Settings& settings, engine::Engine& engine, std::string_view 
     if (!value.is_string()) return;
     if (auto language = i18n::normalize_language(value.get<std::string>())) settings.language = std::move(*language);
   });
-  read_bool(record, "flatten_fill_sign", settings.flatten_fill_sign);
   settings.ui_scale.reset();
   with_member(record, "ui_scale", [&settings](const Json& value) {
     if (value.is_number()) settings.ui_scale = ui_scale::checked(value.get<double>());
@@ -377,17 +323,6 @@ void load_settings(Settings& settings, engine::Engine& engine, std::string_view 
     }
     settings.author = std::string(trimmed.substr(0, end));
   });
-  with_member(record, "comment_styles",
-              [&settings](const Json& value) { stored::read_comment_styles(settings.comment_styles, value); });
-  read_signature(settings.signature, record);
-  with_member(record, "initials", [&settings](const Json& value) {
-    if (auto initials = stored::read_saved_sig(value)) settings.initials = std::move(initials);
-  });
-  with_member(record, "digital_ids", [&settings](const Json& value) {
-    if (auto ids = stored::read_digital_ids(value)) settings.digital_ids = std::move(*ids);
-  });
-  settings.custom_stamps = stored::read_custom_stamps(record.value("custom_stamps", Json()));
-  settings.actions = stored::read_actions(record.value("actions", Json()));
   with_member(record, "javascript", [&engine](const Json& value) {
     if (value.is_boolean()) engine.set_javascript_enabled(value.get<bool>());
   });
@@ -405,6 +340,25 @@ void load_settings(Settings& settings, engine::Engine& engine, std::string_view 
     }
     engine.set_trusted_certificates(std::move(certificates));
   });
+}
+
+std::string save_settings(const Settings& settings, const engine::Engine& engine) {
+  Json record = save_core_settings(settings, engine);
+  // The units' members, from a copy they are bound to.
+  Settings members = settings;
+  SettingTable table;
+  stored::add_members(table, members);
+  table.save(record);
+  return record.dump();
+}
+
+void load_settings(Settings& settings, engine::Engine& engine, std::string_view text) {
+  const std::optional<Json> record = read_settings_record(text);
+  if (!record) return;
+  load_core_settings(settings, engine, *record);
+  SettingTable table;
+  stored::add_members(table, settings);
+  table.load(*record);
 }
 
 }  // namespace vl::desktop

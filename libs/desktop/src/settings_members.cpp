@@ -7,6 +7,8 @@
 #include "base/base64.hpp"
 #include "base/overloaded.hpp"
 #include "base/utf8.hpp"
+#include "desktop/core/settings_table.hpp"
+#include "number_text.hpp"
 
 namespace vl::desktop::stored {
 namespace {
@@ -305,6 +307,135 @@ combine_ui::CombineColumns read_combine_columns(const Json& value) {
     columns.widths = read;
   }
   return columns;
+}
+
+namespace {
+
+using Outcome = base::Status<std::string>;
+
+// The saved signature when it is of that kind.
+template <class Kind>
+const Kind* held(const std::optional<SavedSig>& signature) {
+  return signature ? std::get_if<Kind>(&signature->value) : nullptr;
+}
+
+// The one saved signature spread over its three members: the one of its
+// kind holds it, the others null. Read in the order signature,
+// signature_text, signature_image: the last valid one wins.
+void add_signature(SettingTable& table, std::optional<SavedSig>& signature) {
+  table.store("dialog.signature", "signature",
+              {[&signature] {
+                 const auto* drawn = held<SavedSig::Drawn>(signature);
+                 return drawn ? strokes_json(drawn->strokes) : Json(nullptr);
+               },
+               [&signature](const Json& value) {
+                 if (auto strokes = read_strokes(value)) signature = SavedSig{SavedSig::Drawn{std::move(*strokes)}};
+               }});
+  table.store("dialog.signature", "signature_text",
+              {[&signature] {
+                 const auto* typed = held<SavedSig::Typed>(signature);
+                 return typed ? Json(typed->text) : Json(nullptr);
+               },
+               [&signature](const Json& value) {
+                 if (value.is_string() && !base::utf8::trim(value.get<std::string>()).empty()) {
+                   signature = SavedSig{SavedSig::Typed{value.get<std::string>()}};
+                 }
+               }});
+  table.store("dialog.signature", "signature_image",
+              {[&signature] { return held<SavedSig::Image>(signature) ? saved_sig_json(*signature) : Json(nullptr); },
+               [&signature](const Json& value) {
+                 std::optional<SavedSig> image = read_saved_sig(value);
+                 if (image && std::holds_alternative<SavedSig::Image>(image->value)) signature = std::move(image);
+               }});
+}
+
+void add_combine(SettingTable& table, Settings& settings) {
+  table.store("view.combine", "combine_columns",
+              {[&settings] { return combine_columns_json(settings.combine_columns); },
+               [&settings](const Json& value) { settings.combine_columns = read_combine_columns(value); }});
+  table.store("view.combine", "combine_view",
+              {[&settings] { return Json(settings.combine_view == CombineView::List ? "list" : "grid"); },
+               [&settings](const Json& value) {
+                 if (value == "grid") settings.combine_view = CombineView::Grid;
+                 if (value == "list") settings.combine_view = CombineView::List;
+               }});
+  table.store("view.combine", "combine_zoom",
+              {[&settings] { return float_json(settings.combine_zoom); },
+               [&settings](const Json& value) {
+                 if (!value.is_number()) return;
+                 const float zoom = static_cast<float>(value.get<double>());
+                 if (std::isfinite(zoom)) settings.combine_zoom = std::clamp(zoom, 0.6f, 2.0f);
+               }});
+  table.option("view.combine", "combine-view",
+               {[&settings](Ctx&, std::string_view value) -> Outcome {
+                  if (value == "grid") {
+                    settings.combine_view = CombineView::Grid;
+                  } else if (value == "list") {
+                    settings.combine_view = CombineView::List;
+                  } else {
+                    return base::err(std::string("combine-view must be grid or list"));
+                  }
+                  return base::ok_status<std::string>();
+                },
+                true});
+  table.option("view.combine", "combine-zoom",
+               {[&settings](Ctx&, std::string_view value) -> Outcome {
+                  const auto percent = read_percentage(value);
+                  if (!percent.ok()) return base::err(percent.error());
+                  const float scale = percent.value() / 100;
+                  if (!std::isfinite(scale) || scale < 0.6f || scale > 2.0f) {
+                    return base::err(std::string("combine-zoom must be between 60 and 200"));
+                  }
+                  settings.combine_zoom = scale;
+                  return base::ok_status<std::string>();
+                },
+                true});
+}
+
+// A switch stored as true or false; the record's other values change nothing.
+StoredMember stored_switch(bool& target) {
+  return {[&target] { return Json(target); },
+          [&target](const Json& value) {
+            if (value.is_boolean()) target = value.get<bool>();
+          }};
+}
+
+}  // namespace
+
+void add_members(SettingTable& table, Settings& settings) {
+  table.store("dialog.action_wizard", "actions",
+              {[&settings] { return actions_json(settings.actions); },
+               [&settings](const Json& value) { settings.actions = read_actions(value); }});
+  add_combine(table, settings);
+  table.store("tool.comments", "comment_styles",
+              {[&settings] { return comment_styles_json(settings.comment_styles); },
+               [&settings](const Json& value) { read_comment_styles(settings.comment_styles, value); }});
+  table.store("tool.comments", "custom_stamps",
+              {[&settings] { return custom_stamps_json(settings.custom_stamps); },
+               [&settings](const Json& value) { settings.custom_stamps = read_custom_stamps(value); }});
+  table.store("panel.comments", "comments_panel_closed", stored_switch(settings.comments_panel_closed));
+  table.store("workflow.sign", "digital_ids",
+              {[&settings] { return digital_ids_json(settings.digital_ids); },
+               [&settings](const Json& value) {
+                 if (auto ids = read_digital_ids(value)) settings.digital_ids = std::move(*ids);
+               }});
+  table.store("tool.fill_sign", "flatten_fill_sign", stored_switch(settings.flatten_fill_sign));
+  table.option("tool.fill_sign", "flatten-fill-sign",
+               {[&settings](Ctx&, std::string_view value) -> Outcome {
+                  const std::optional<bool> on = read_switch(value, "true", "false");
+                  if (!on) {
+                    return base::err(std::string("flatten-fill-sign must be true or false"));
+                  }
+                  settings.flatten_fill_sign = *on;
+                  return base::ok_status<std::string>();
+                },
+                true});
+  table.store("dialog.signature", "initials",
+              {[&settings] { return settings.initials ? saved_sig_json(*settings.initials) : Json(nullptr); },
+               [&settings](const Json& value) {
+                 if (auto initials = read_saved_sig(value)) settings.initials = std::move(initials);
+               }});
+  add_signature(table, settings.signature);
 }
 
 }  // namespace vl::desktop::stored

@@ -1,7 +1,9 @@
-// The stored forms of the settings record's signature, comment-style,
-// identity, stamp, batch-action and combine-column members. Each reader
-// follows its member's tolerance: none, or what the member keeps, when the
-// stored value does not convert.
+// The members of the settings record that belong to units but are still
+// kept in the record (signatures, comment styles, identities, stamps, batch
+// actions, the combine view's choices, two panel and tool switches): their
+// stored forms, and their entries in the setting table under their JSON
+// names. Each reader follows its member's tolerance: none, or what the
+// member keeps, when the stored value does not convert.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -13,7 +15,12 @@
 #include "desktop/custom_stamps.hpp"
 #include "desktop/digital_ids.hpp"
 #include "desktop/saved_signature.hpp"
+#include "desktop/settings.hpp"
 #include "engine/actions.hpp"
+
+namespace vl::desktop {
+class SettingTable;
+}
 
 namespace vl::desktop::stored {
 
@@ -48,5 +55,9 @@ std::vector<engine::actions::Action> read_actions(const Json& value);
 Json combine_columns_json(const combine_ui::CombineColumns& columns);
 // The default order for a malformed order, no widths for malformed widths.
 combine_ui::CombineColumns read_combine_columns(const Json& value);
+
+// The table entries of these members of `settings`, and the ui.set names
+// that change them, each under the unit that owns it.
+void add_members(SettingTable& table, Settings& settings);
 
 }  // namespace vl::desktop::stored

@@ -167,7 +167,8 @@ TEST(SettingOverride, StoredSettingsAreTheOnesTheRecordKeeps) {
     ASSERT_TRUE(app.open_pdf_bytes("a.pdf", std::nullopt, testkit::pdf(testkit::document("", 3)), std::nullopt).ok());
     const std::string before = save_settings(app.settings(), app.engine());
     ASSERT_TRUE(app.apply_setting_override(c.key, c.value).ok()) << c.key;
-    EXPECT_EQ(save_settings(app.settings(), app.engine()) != before, override_changes_stored_setting(c.key)) << c.key;
+    EXPECT_EQ(save_settings(app.settings(), app.engine()) != before, app.override_changes_stored_setting(c.key))
+        << c.key;
   }
 }
 

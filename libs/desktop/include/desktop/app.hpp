@@ -32,6 +32,7 @@
 #include "desktop/core/pickers.hpp"
 #include "desktop/core/registry.hpp"
 #include "desktop/core/requests.hpp"
+#include "desktop/core/settings_table.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/core/tool_host.hpp"
 #include "desktop/doc_view.hpp"
@@ -272,6 +273,11 @@ class App : public shell::Application {
   // ui.set); the message when it is refused, which leaves everything as
   // it was.
   base::Status<std::string> apply_setting_override(std::string_view name, std::string_view value);
+  // Whether that override changes a stored setting (start-up applies those
+  // before the files it opens), the units' names included.
+  bool override_changes_stored_setting(std::string_view name) const;
+  // The units' members of the stored record and their ui.set names.
+  const SettingTable& setting_table() const { return setting_table_; }
   Settings& settings() { return settings_; }
   const Settings& settings() const { return settings_; }
   // Asks the desktop for its light or dark look from now on, for the
@@ -723,7 +729,8 @@ class App : public shell::Application {
   Inbox inbox_{[wake = wake_] { wake->wake(); }};
   Jobs jobs_{inbox_};
   Ctx ctx_{{engine_, tabs_, edits_, notices_, commands_, requests_, dialogs_, pickers_, jobs_, settings_, widgets_}};
-  Registry registry_{commands_, requests_, dialogs_};
+  SettingTable setting_table_;
+  Registry registry_{commands_, requests_, setting_table_, dialogs_};
   // Last, so its worker ends before anything it could wake.
   combine_grid::CombineGrid combine_grid_{[wake = wake_] { wake->wake(); }};
 };

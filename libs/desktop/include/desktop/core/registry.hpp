@@ -15,8 +15,8 @@ namespace vl::desktop {
 
 class Registry {
  public:
-  Registry(CommandTable& commands, Requests& requests, DialogHost& dialogs)
-      : commands_(commands), requests_(requests), dialogs_(dialogs) {}
+  Registry(CommandTable& commands, Requests& requests, SettingTable& settings, DialogHost& dialogs)
+      : commands_(commands), requests_(requests), settings_(settings), dialogs_(dialogs) {}
 
   // Makes the unit, attaches it and gives a dialog to the dialog host;
   // none (noted in refused()) when its id, or its dialog kind, is taken.
@@ -35,6 +35,7 @@ class Registry {
       }
     }
     unit->attach(commands_, requests_);
+    unit->attach_settings(settings_);
     units_.push_back(std::move(unit));
     return added;
   }
@@ -50,6 +51,7 @@ class Registry {
  private:
   CommandTable& commands_;
   Requests& requests_;
+  SettingTable& settings_;
   DialogHost& dialogs_;
   std::vector<std::unique_ptr<Unit>> units_;
   std::vector<std::string> refused_;

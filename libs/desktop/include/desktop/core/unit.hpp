@@ -1,6 +1,7 @@
 // What every panel, dialog, on-page tool and workflow is to the registry:
-// a piece with an id that owns its state, registers its commands and the
-// requests it answers, and adds its members to ui.state.
+// a piece with an id that owns its state, registers its commands, the
+// requests it answers and its stored settings, and adds its members to
+// ui.state.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@ namespace vl::desktop {
 class Ctx;
 class CommandTable;
 class Requests;
+class SettingTable;
 
 class Unit {
  public:
@@ -23,6 +25,8 @@ class Unit {
   virtual std::string_view id() const = 0;
   // Once, as it is registered: its commands and the requests it answers.
   virtual void attach(CommandTable&, Requests&) {}
+  // Then its members of the stored settings record and its ui.set names.
+  virtual void attach_settings(SettingTable&) {}
   // Its members of ui.state; only members the protocol has.
   virtual void state(nlohmann::json&, const Ctx&) const {}
   // A tab closed: what was kept for that document goes.

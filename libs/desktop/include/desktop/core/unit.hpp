@@ -31,6 +31,8 @@ class Unit {
   virtual void state(nlohmann::json&, const Ctx&) const {}
   // A tab closed: what was kept for that document goes.
   virtual void document_closed(engine::DocumentId) {}
+  // How many documents it keeps something for; none once every tab closed.
+  virtual std::size_t documents_kept() const { return 0; }
   // Once a frame after drawing.
   virtual void upkeep(Ctx&) {}
 };

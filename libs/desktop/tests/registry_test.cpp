@@ -1,0 +1,148 @@
+// The program's units as register_units lists them: each id once, each
+// dialog kind with one unit, every command they run listed in the command
+// table, every request the program asks answered, their stored members
+// under names of their own; and each unit opening headless on a two-page
+// document, closing with Escape and keeping nothing once the tab closed.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+
+#include "command_table/commands.hpp"
+#include "desktop/app.hpp"
+#include "settings_record.hpp"
+#include "support/unit_harness.hpp"
+#include "testkit/small_pdfs.hpp"
+#include "units.hpp"
+
+namespace vl::desktop {
+namespace {
+
+using test::UnitHarness;
+
+// The dialogs the program still draws itself. A kind here has no unit yet;
+// when one moves into a unit, it leaves this list.
+constexpr DialogKind kStillDrawnByApp[] = {
+    DialogKind::Split,          DialogKind::Extract,    DialogKind::RotatePages,    DialogKind::ReplacePages,
+    DialogKind::DuplicateField, DialogKind::FieldProps, DialogKind::BulkFieldProps, DialogKind::Signature,
+    DialogKind::Print,          DialogKind::Recovery,
+};
+
+// Dialogs that no command of theirs opens: the request that does.
+const std::map<std::string_view, std::function<void(UnitHarness&)>> kOpenedByRequest = {
+    {"dialog.link_props",
+     [](UnitHarness& h) {
+       h.ask(OpenLinkDialog{0, cos::Rect{72, 72, 144, 96}, std::nullopt});
+     }},
+};
+
+const std::set<std::string_view> kUnitKinds = {"dialog", "prompt", "panel", "view", "tool", "workflow"};
+
+TEST(Registry, EachUnitOnceUnderAnIdOfItsKind) {
+  App app;
+  EXPECT_EQ(app.registry().refused(), std::vector<std::string>());
+  ASSERT_FALSE(app.registry().units().empty());
+  std::set<std::string_view> ids;
+  for (const auto& unit : app.registry().units()) {
+    const std::string_view id = unit->id();
+    EXPECT_TRUE(ids.insert(id).second) << id;
+    const std::size_t dot = id.find('.');
+    EXPECT_TRUE(dot != std::string_view::npos && dot + 1 < id.size() && kUnitKinds.contains(id.substr(0, dot))) << id;
+    EXPECT_EQ(app.registry().find(id), unit.get()) << id;
+  }
+}
+
+TEST(Registry, EveryDialogKindHasOneUnitOrIsStillDrawnByTheProgram) {
+  App app;
+  std::map<DialogKind, std::vector<std::string_view>> units_of;
+  for (const auto& unit : app.registry().units()) {
+    if (const auto* dialog = dynamic_cast<const DialogUnit*>(unit.get())) {
+      units_of[dialog->kind()].push_back(dialog->id());
+    }
+  }
+  for (const auto& [kind, ids] : units_of) EXPECT_EQ(ids.size(), 1u) << Dialog{kind}.name();
+  for (const DialogKind kind : kStillDrawnByApp) {
+    EXPECT_FALSE(units_of.contains(kind)) << Dialog{kind}.name() << " has a unit now: take it off the list";
+  }
+}
+
+TEST(Registry, EveryCommandIsListedEveryRequestAnsweredAndNothingRefused) {
+  App app;
+  const CommandTable& commands = app.ctx().commands();
+  ASSERT_FALSE(commands.handled().empty());
+  for (const std::string_view id : commands.handled()) EXPECT_NE(command_table::find(id), nullptr) << id;
+  EXPECT_EQ(commands.refused(), std::vector<std::string>());
+  EXPECT_EQ(app.ctx().requests().unanswered(), std::vector<std::string>());
+  EXPECT_EQ(app.ctx().requests().refused(), std::vector<std::string>());
+  EXPECT_EQ(app.setting_table().refused(), std::vector<std::string>());
+}
+
+TEST(Registry, TheUnitsStoredMembersHaveNamesTheProgramDoesNotWrite) {
+  App app;
+  const nlohmann::json core = save_core_settings(app.settings(), app.engine());
+  ASSERT_FALSE(app.setting_table().keys().empty());
+  for (const std::string_view key : app.setting_table().keys()) EXPECT_FALSE(core.contains(key)) << key;
+}
+
+// Through its request, else through whichever of the units' commands opens
+// it (another dialog one opens is closed again); whether it is open.
+bool open_dialog(UnitHarness& h, const DialogUnit& dialog) {
+  if (const auto by = kOpenedByRequest.find(dialog.id()); by != kOpenedByRequest.end()) {
+    by->second(h);
+    return h.dialog() == dialog.kind();
+  }
+  for (const std::string_view command : h.commands().handled()) {
+    if (!h.commands().enabled(h.ctx(), command)) continue;
+    (void)h.run(command);
+    h.frame();
+    if (h.dialog() == dialog.kind()) return true;
+    if (h.dialog()) h.press(shell::Key::Escape);
+  }
+  return false;
+}
+
+// The open dialog's name, "none" without one.
+std::string shown(const UnitHarness& h) { return h.dialog() ? Dialog{*h.dialog()}.name() : "none"; }
+
+bool internal_error(const std::optional<Notice>& notice) {
+  return notice && notice->text.find("an internal error stopped it") != std::string::npos;
+}
+
+TEST(Registry, EachUnitOpensHeadlessAndKeepsNothingOnceItsTabClosed) {
+  std::vector<std::string> ids;
+  {
+    UnitHarness listing;
+    register_units(listing.registry());
+    for (const auto& unit : listing.registry().units()) ids.emplace_back(unit->id());
+  }
+  ASSERT_FALSE(ids.empty());
+  for (const std::string& id : ids) {
+    SCOPED_TRACE(id);
+    UnitHarness h;
+    register_units(h.registry());
+    Unit* unit = h.registry().find(id);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(h.open("two.pdf", testkit::pdf(testkit::document("", 2))));
+    h.frame();
+    if (const auto* dialog = dynamic_cast<const DialogUnit*>(unit)) {
+      ASSERT_TRUE(open_dialog(h, *dialog)) << "nothing opens it: add the request it answers to kOpenedByRequest";
+      h.frame();
+      h.frame();
+      EXPECT_EQ(shown(h), Dialog{dialog->kind()}.name());
+      h.press(shell::Key::Escape);
+      EXPECT_EQ(shown(h), "none") << "Escape left it open";
+    } else {
+      h.frame();
+      h.frame();
+    }
+    EXPECT_FALSE(internal_error(h.notice())) << h.notice()->text;
+    h.close_tab(0);
+    h.frame();
+    EXPECT_FALSE(internal_error(h.notice())) << h.notice()->text;
+    for (const auto& each : h.registry().units()) EXPECT_EQ(each->documents_kept(), 0u) << each->id();
+  }
+}
+
+}  // namespace
+}  // namespace vl::desktop

@@ -1,0 +1,135 @@
+// Units in headless frames: the program's services around a real engine,
+// drawn in a test window (shell::TestShell, which owns the toolkit's
+// context), with only the units a test adds, and no application around
+// them.
+#pragma once
+
+#include <imgui.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "desktop/core/commands.hpp"
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/dialog_host.hpp"
+#include "desktop/core/edits.hpp"
+#include "desktop/core/inbox.hpp"
+#include "desktop/core/jobs.hpp"
+#include "desktop/core/notices.hpp"
+#include "desktop/core/pickers.hpp"
+#include "desktop/core/registry.hpp"
+#include "desktop/core/requests.hpp"
+#include "desktop/core/settings_table.hpp"
+#include "desktop/core/tabs.hpp"
+#include "desktop/i18n.hpp"
+#include "desktop/settings.hpp"
+#include "desktop/widgets.hpp"
+#include "engine/engine.hpp"
+#include "shell/test_shell.hpp"
+
+namespace vl::desktop::test {
+
+class UnitHarness : public shell::Application {
+ public:
+  UnitHarness() = default;
+  UnitHarness(const UnitHarness&) = delete;
+  UnitHarness& operator=(const UnitHarness&) = delete;
+
+  template <class T, class... Args>
+  T* add(Args&&... args) {
+    return registry_.add<T>(std::forward<Args>(args)...);
+  }
+  Registry& registry() { return registry_; }
+  Ctx& ctx() { return ctx_; }
+  engine::Engine& engine() { return engine_; }
+  CommandTable& commands() { return commands_; }
+  SettingTable& setting_table() { return setting_table_; }
+
+  // A new tab, active; none when the engine refuses the bytes.
+  std::optional<engine::DocumentId> open(std::string name, engine::FileBytes bytes) {
+    auto opened = engine_.open(std::move(name), std::nullopt, std::move(bytes), std::nullopt);
+    if (!opened.ok()) return std::nullopt;
+    DocView view;
+    view.id = opened.value();
+    tabs_.add(std::move(view));
+    return opened.value();
+  }
+  // The tab goes, and the units forget its document.
+  void close_tab(std::size_t index) {
+    const engine::DocumentId id = tabs_.views().at(index).id;
+    tabs_.remove(index);
+    registry_.document_closed(id);
+    engine_.close(id);
+  }
+  std::optional<engine::DocumentId> active() const {
+    const DocView* view = tabs_.active_view();
+    return view ? std::optional(view->id) : std::nullopt;
+  }
+
+  template <class R>
+  bool ask(R request) {
+    return requests_.ask(ctx_, std::move(request));
+  }
+  base::Status<std::string> run(std::string_view command) { return commands_.run(ctx_, command); }
+
+  // One frame drawn.
+  void frame() {
+    shell_.request_repaint();
+    shell_.pump(*this);
+  }
+  // The key pressed in one frame and let go in the next.
+  void press(shell::Key key) {
+    shell_.send({shell::KeyEvent{key, true, false, {}}});
+    frame();
+    shell_.send({shell::KeyEvent{key, false, false, {}}});
+    frame();
+  }
+
+  std::optional<DialogKind> dialog() const {
+    const std::optional<Dialog>& open = dialogs_.current();
+    return open ? std::optional(open->kind) : std::nullopt;
+  }
+  const std::optional<Notice>& notice() const { return notices_.current(); }
+  const a11y::Tree& tree() const { return widgets_.tree(); }
+
+  void frame(shell::Context& context) override {
+    ctx_.set_window(&context);
+    i18n::set_current(i18n::catalog_for_setting(settings_.language));
+    inbox_.drain(ctx_);
+    jobs_.frame(ctx_);
+    commands_.run_queued(ctx_, true);
+    const shell::Size size = context.window_size();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(size.width, size.height));
+    ImGui::Begin("##workspace", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    widgets_.begin_frame(context.input(), size);
+    dialogs_.draw(ctx_);
+    pickers_.draw(ctx_);
+    notices_.draw(context, widgets_);
+    ImGui::End();
+    registry_.upkeep(ctx_);
+    ctx_.set_window(nullptr);
+  }
+
+ private:
+  // First, so the toolkit's context outlives what draws with it.
+  shell::TestShell shell_{{1440, 920}, 1};
+  engine::Engine engine_;
+  Tabs tabs_{engine_};
+  Notices notices_;
+  Edits edits_{engine_, notices_};
+  CommandTable commands_;
+  Requests requests_;
+  DialogHost dialogs_;
+  Pickers pickers_{notices_, nullptr};
+  Inbox inbox_;
+  Jobs jobs_{inbox_};
+  Settings settings_ = initial_settings();
+  Widgets widgets_;
+  Ctx ctx_{{engine_, tabs_, edits_, notices_, commands_, requests_, dialogs_, pickers_, jobs_, settings_, widgets_}};
+  SettingTable setting_table_;
+  Registry registry_{commands_, requests_, setting_table_, dialogs_};
+};
+
+}  // namespace vl::desktop::test

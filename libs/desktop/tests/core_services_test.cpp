@@ -242,5 +242,35 @@ TEST_F(ControlFixture, StateReportsTheRunningJobsProgressAndItsNotice) {
   EXPECT_EQ(state["notice"], "Combined 20");
 }
 
+TEST(CoreSettingTable, EachNameHasOneOwnerAndAMemberTheRecordLacksReadsNull) {
+  App app;
+  SettingTable table;
+  std::vector<Json> read;
+  const auto member = [&read](Json saved) {
+    return StoredMember{[saved] { return saved; }, [&read](const Json& value) { read.push_back(value); }};
+  };
+  EXPECT_TRUE(table.store("panel.a", "a_member", member(1)));
+  EXPECT_TRUE(table.store("panel.b", "b_member", member("b")));
+  EXPECT_FALSE(table.store("panel.b", "a_member", member(2)));
+  const auto refusing = [](Ctx&, std::string_view value) -> base::Status<std::string> {
+    return base::err("a-name must be on, not " + std::string(value));
+  };
+  EXPECT_TRUE(table.option("panel.a", "a-name", {refusing, true}));
+  EXPECT_FALSE(table.option("panel.b", "a-name", {refusing, false}));
+  EXPECT_EQ(table.refused(), (std::vector<std::string>{"a_member: stored twice", "--a-name: answered twice"}));
+
+  Json record = {{"program", true}};
+  table.save(record);
+  EXPECT_EQ(record, (Json{{"program", true}, {"a_member", 1}, {"b_member", "b"}}));
+  table.load(Json{{"b_member", "x"}});
+  EXPECT_EQ(read, (std::vector<Json>{nullptr, "x"}));
+  EXPECT_EQ(table.keys(), (std::vector<std::string_view>{"a_member", "b_member"}));
+
+  EXPECT_EQ(table.set(app.ctx(), "a-name", "off")->error(), "a-name must be on, not off");
+  EXPECT_FALSE(table.set(app.ctx(), "other", "on"));
+  EXPECT_TRUE(table.changes_stored_setting("a-name"));
+  EXPECT_FALSE(table.changes_stored_setting("other"));
+}
+
 }  // namespace
 }  // namespace vl::desktop

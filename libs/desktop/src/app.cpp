@@ -16,7 +16,6 @@
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
-#include "dialogs/page_boxes/page_boxes_dialog.hpp"
 #include "platform/desktop_theme.hpp"
 #include "render/raster/render_service.hpp"
 #include "settings_members.hpp"
@@ -49,12 +48,6 @@ App::App() {
 std::optional<link_ui::LinkDialogState>& App::link_dialog() {
   return static_cast<LinkPropsDialog*>(registry_.find("dialog.link_props"))->state();
 }
-
-pageboxes::PageBoxesState& App::page_boxes() {
-  return static_cast<PageBoxesDialog*>(registry_.find("dialog.page_boxes"))->state();
-}
-
-void App::apply_page_boxes() { static_cast<PageBoxesDialog*>(registry_.find("dialog.page_boxes"))->confirmed(ctx_); }
 
 App::~App() {
   forget_all_recovery_copies_if_saved();

@@ -11,6 +11,7 @@
 
 #include "desktop/app.hpp"
 #include "shell/test_shell.hpp"
+#include "support/pointer_drag.hpp"
 
 namespace vl::desktop::test {
 
@@ -44,13 +45,7 @@ class AppWindowFixture : public ::testing::Test {
   }
   // The primary button pressed, moved in four steps and let go, a frame each.
   void drag(std::array<float, 2> from, std::array<float, 2> to) {
-    send({shell::PointerMoved{from[0], from[1]}});
-    send({shell::PointerButtonEvent{from[0], from[1], shell::PointerButton::Primary, true, {}}});
-    for (int step = 1; step <= 4; ++step) {
-      const float t = static_cast<float>(step) / 4;
-      send({shell::PointerMoved{from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t}});
-    }
-    send({shell::PointerButtonEvent{to[0], to[1], shell::PointerButton::Primary, false, {}}});
+    drag_pointer([this](const shell::Batch& events) { send(events); }, from, to);
   }
 
   shell::TestShell shell_;

@@ -1,10 +1,11 @@
 // The Set Page Boxes dialog: its pure rules in tables (units and what the
 // fields show, margins loaded from a page's boxes, the pages chosen, the
-// preview), and in the application on pages of different sizes built
-// here, one of them turned: OK sets the box on the chosen pages in one
-// undo step, read back through the engine; a range past the last page is
-// refused by the engine and changes nothing; Cancel changes nothing; the
-// crop tool's double-click opens it on that page.
+// preview), and the dialog unit over the program's services on pages of
+// different sizes built here, one of them turned: OK sets the box on the
+// chosen pages in one undo step, read back through the engine; a range
+// past the last page is refused by the engine and changes nothing; Cancel
+// changes nothing. In the whole application, the crop tool's double-click
+// opens it on that page.
 #include "desktop/page_boxes/page_boxes.hpp"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,11 @@
 #include <limits>
 
 #include "app_window_fixture.hpp"
+#include "desktop/canvas/canvas.hpp"
 #include "desktop/widgets.hpp"
+#include "dialogs/page_boxes/page_boxes_dialog.hpp"
 #include "locked_pdf.hpp"
+#include "support/unit_harness.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "widget_lookup.hpp"
 
@@ -181,31 +185,36 @@ base::ByteVec four_pages() {
   return testkit::pdf(objects)->to_vec();
 }
 
-class PageBoxesFlow : public test::AppWindowFixture {
+// The dialog on its own, around the program's services.
+class PageBoxesDialogFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(app_.open_pdf_bytes("four.pdf", std::nullopt, std::make_shared<const base::ReadOnlyBytes>(four_pages()),
-                                    std::nullopt)
-                    .ok());
+    ASSERT_TRUE(h_.open("four.pdf", std::make_shared<const base::ReadOnlyBytes>(four_pages())));
     settle();
   }
-  const engine::Document& document() { return *app_.engine().document(app_.active_view()->id); }
+  void settle() { h_.settle(); }
+  void send(const shell::Batch& events) { h_.send(events); }
+  const engine::Document& document() { return *h_.engine().document(*h_.active()); }
   std::vector<PageBoxes> boxes() { return document().page_boxes().value(); }
-  pageboxes::PageBoxesState& state() { return app_.page_boxes(); }
-  bool dialog_open() { return app_.dialog() == Dialog{DialogKind::PageBoxes}; }
+  pageboxes::PageBoxesState& state() { return dialog_->state(); }
+  bool dialog_open() { return h_.dialog() == DialogKind::PageBoxes; }
   void click(const std::string& role, const std::string& label) {
-    const std::optional<a11y::NodeId> id = enabled_widget(app_, role, label);
+    const std::optional<a11y::NodeId> id = enabled_widget(h_.tree(), role, label);
     ASSERT_TRUE(id) << label;
     send({shell::WidgetAction{shell::WidgetActionKind::Click, *id}});
   }
   void open_dialog() {
-    ASSERT_TRUE(app_.run_command("page.boxes").ok());
+    ASSERT_TRUE(h_.run("page.boxes").ok());
     settle();
     ASSERT_TRUE(dialog_open());
   }
+  void go_to_page(std::uint64_t page) { canvas::go_to_page(*h_.active_view(), page, document().view().pages.size()); }
+
+  test::UnitHarness h_;
+  PageBoxesDialog* dialog_ = h_.add<PageBoxesDialog>();
 };
 
-TEST_F(PageBoxesFlow, OkSetsTheCropBoxOfARangeInOneUndoStep) {
+TEST_F(PageBoxesDialogFlow, OkSetsTheCropBoxOfARangeInOneUndoStep) {
   const std::vector<PageBoxes> before = boxes();
   open_dialog();
   state().unit = Unit::Pt;
@@ -223,12 +232,12 @@ TEST_F(PageBoxesFlow, OkSetsTheCropBoxOfARangeInOneUndoStep) {
   EXPECT_EQ(after[3], before[3]);
   EXPECT_EQ(after[1].media, before[1].media);
   EXPECT_EQ(document().undo_label(), "Set page boxes");
-  ASSERT_TRUE(app_.run_command("edit.undo").ok());
+  ASSERT_TRUE(h_.engine().undo(*h_.active()).ok());
   EXPECT_EQ(boxes(), before);
   EXPECT_FALSE(document().undo_label());
 }
 
-TEST_F(PageBoxesFlow, TheMediaBoxShrinksOnEveryPage) {
+TEST_F(PageBoxesDialogFlow, TheMediaBoxShrinksOnEveryPage) {
   const std::vector<PageBoxes> before = boxes();
   open_dialog();
   state().kind = BoxKind::MediaBox;
@@ -245,18 +254,18 @@ TEST_F(PageBoxesFlow, TheMediaBoxShrinksOnEveryPage) {
   EXPECT_EQ(document().undo_label(), "Set page boxes");
 }
 
-TEST_F(PageBoxesFlow, OpeningLoadsTheCurrentPagesMarginsAndShowsItsPreview) {
+TEST_F(PageBoxesDialogFlow, OpeningLoadsTheCurrentPagesMarginsAndShowsItsPreview) {
   open_dialog();
   const std::array<double, 4> loaded = state().margins;
   EXPECT_NEAR(loaded[pageboxes::kLeft], 10.13, 1e-9);
   EXPECT_NEAR(loaded[pageboxes::kBottom], 20.45, 1e-9);
   EXPECT_NEAR(loaded[pageboxes::kRight], 12, 1e-9);
   EXPECT_NEAR(loaded[pageboxes::kTop], 12, 1e-9);
-  EXPECT_TRUE(enabled_widget(app_, "RadioButton", "Current page (1)"));
+  EXPECT_TRUE(enabled_widget(h_.tree(), "RadioButton", "Current page (1)"));
   // The preview names the page and draws it 180 points high (the canvas
   // shows the page under the same name, much larger).
   std::optional<std::array<float, 4>> picture;
-  for (const auto& [id, node] : app_.tree().nodes) {
+  for (const auto& [id, node] : h_.tree().nodes) {
     if (node.role == "Image" && node.label == "Page 1" && node.rect && (*node.rect)[3] - (*node.rect)[1] < 200) {
       picture = node.rect;
     }
@@ -269,26 +278,26 @@ TEST_F(PageBoxesFlow, OpeningLoadsTheCurrentPagesMarginsAndShowsItsPreview) {
   state().unit = Unit::In;
   settle();
   bool top = false;
-  for (const auto& [id, node] : app_.tree().nodes) {
+  for (const auto& [id, node] : h_.tree().nodes) {
     if (node.role == "NumberInput" && node.label == "Top") top = node.value == "0.167 in";
   }
   EXPECT_TRUE(top);
 
   // Closed and opened again on the next page, whose crop box is its media box.
   click("Button", "Cancel");
-  app_.go_to_page(1);
+  go_to_page(1);
   open_dialog();
   EXPECT_EQ(state().margins, (std::array<double, 4>{}));
-  EXPECT_TRUE(enabled_widget(app_, "RadioButton", "Current page (2)"));
+  EXPECT_TRUE(enabled_widget(h_.tree(), "RadioButton", "Current page (2)"));
 }
 
-TEST_F(PageBoxesFlow, AMarginFieldDragsInTheUnitsStepsStopsAtZeroAndTakesWhatIsTyped) {
+TEST_F(PageBoxesDialogFlow, AMarginFieldDragsInTheUnitsStepsStopsAtZeroAndTakesWhatIsTyped) {
   open_dialog();
   state().unit = Unit::In;
   settle();
   const auto field = [&](const std::string& label) {
     std::optional<std::array<float, 2>> centre;
-    for (const auto& [id, node] : app_.tree().nodes) {
+    for (const auto& [id, node] : h_.tree().nodes) {
       if (node.role == "NumberInput" && node.label == label && node.rect) {
         centre = std::array<float, 2>{((*node.rect)[0] + (*node.rect)[2]) / 2, ((*node.rect)[1] + (*node.rect)[3]) / 2};
       }
@@ -299,14 +308,14 @@ TEST_F(PageBoxesFlow, AMarginFieldDragsInTheUnitsStepsStopsAtZeroAndTakesWhatIsT
   ASSERT_TRUE(top);
   // 60 points to the right at 0.01 inch a point, less the few points
   // before a drag begins.
-  drag(*top, {(*top)[0] + 60, (*top)[1]});
+  h_.drag(*top, {(*top)[0] + 60, (*top)[1]});
   const double dragged = state().margins[pageboxes::kTop] - 12;
   EXPECT_GT(dragged, 0.5 * 72 * 0.01 * 50);
   EXPECT_LE(dragged, 72 * 0.01 * 60 + 1e-6);
   // Far to the left it stops at nothing. (Later than a double click, which
   // would start typing instead.)
-  shell_.advance(1);
-  drag(*top, {(*top)[0] - 400, (*top)[1]});
+  h_.advance(1);
+  h_.drag(*top, {(*top)[0] - 400, (*top)[1]});
   EXPECT_EQ(state().margins[pageboxes::kTop], 0);
 
   // In points a drag moves half a point a point.
@@ -315,15 +324,15 @@ TEST_F(PageBoxesFlow, AMarginFieldDragsInTheUnitsStepsStopsAtZeroAndTakesWhatIsT
   const std::optional<std::array<float, 2>> left = field("Left");
   ASSERT_TRUE(left);
   const double before = state().margins[pageboxes::kLeft];
-  shell_.advance(1);
-  drag(*left, {(*left)[0] + 40, (*left)[1]});
+  h_.advance(1);
+  h_.drag(*left, {(*left)[0] + 40, (*left)[1]});
   EXPECT_GT(state().margins[pageboxes::kLeft] - before, 0.5 * 30);
   EXPECT_LE(state().margins[pageboxes::kLeft] - before, 0.5 * 40 + 1e-6);
 
   // Typed after a double click: 20000 points stop at 10000.
   const std::optional<std::array<float, 2>> bottom = field("Bottom");
   ASSERT_TRUE(bottom);
-  shell_.advance(1);
+  h_.advance(1);
   send({shell::PointerMoved{(*bottom)[0], (*bottom)[1]}});
   for (int click = 0; click < 2; ++click) {
     send({shell::PointerButtonEvent{(*bottom)[0], (*bottom)[1], shell::PointerButton::Primary, true, {}}});
@@ -337,7 +346,7 @@ TEST_F(PageBoxesFlow, AMarginFieldDragsInTheUnitsStepsStopsAtZeroAndTakesWhatIsT
   EXPECT_EQ(state().margins[pageboxes::kBottom], 10000);
 }
 
-TEST_F(PageBoxesFlow, CancelAndARangePastTheLastPageChangeNothing) {
+TEST_F(PageBoxesDialogFlow, CancelAndARangePastTheLastPageChangeNothing) {
   const std::vector<PageBoxes> before = boxes();
   const std::uint64_t revision = document().revision();
   open_dialog();
@@ -357,12 +366,51 @@ TEST_F(PageBoxesFlow, CancelAndARangePastTheLastPageChangeNothing) {
   settle();
   click("Button", "OK");
   EXPECT_FALSE(dialog_open());
-  ASSERT_TRUE(app_.notice());
-  EXPECT_EQ(app_.notice()->text, "Set page boxes failed: page 5 does not exist");
+  ASSERT_TRUE(h_.notice());
+  EXPECT_EQ(h_.notice()->text, "Set page boxes failed: page 5 does not exist");
   EXPECT_EQ(boxes(), before);
   EXPECT_EQ(document().revision(), revision);
   EXPECT_FALSE(document().undo_label());
 }
+
+TEST_F(PageBoxesDialogFlow, ADocumentWhosePagesMayNotChangeNeverOpensIt) {
+  const engine::FileBytes locked = test::locked_pdf();
+  ASSERT_TRUE(locked);
+  ASSERT_TRUE(h_.open("locked.pdf", locked));
+  settle();
+  ASSERT_FALSE(document().can_change_pages());
+  EXPECT_FALSE(h_.commands().enabled(h_.ctx(), "page.boxes"));
+  EXPECT_FALSE(h_.run("page.boxes").ok());
+  // Asked for another way, it closes on its first frame and nothing changes.
+  const std::uint64_t revision = document().revision();
+  h_.ask(OpenPageBoxes{});
+  settle();
+  EXPECT_FALSE(dialog_open());
+  dialog_->confirmed(h_.ctx());
+  EXPECT_EQ(document().revision(), revision);
+}
+
+// The dialog in the whole program, opened by the crop tool.
+class PageBoxesFlow : public test::AppWindowFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(app_.open_pdf_bytes("four.pdf", std::nullopt, std::make_shared<const base::ReadOnlyBytes>(four_pages()),
+                                    std::nullopt)
+                    .ok());
+    settle();
+  }
+  const engine::Document& document() { return *app_.engine().document(app_.active_view()->id); }
+  std::vector<PageBoxes> boxes() { return document().page_boxes().value(); }
+  pageboxes::PageBoxesState& state() {
+    return static_cast<PageBoxesDialog*>(app_.registry().find("dialog.page_boxes"))->state();
+  }
+  bool dialog_open() { return app_.dialog() == Dialog{DialogKind::PageBoxes}; }
+  void click(const std::string& role, const std::string& label) {
+    const std::optional<a11y::NodeId> id = enabled_widget(app_, role, label);
+    ASSERT_TRUE(id) << label;
+    send({shell::WidgetAction{shell::WidgetActionKind::Click, *id}});
+  }
+};
 
 TEST_F(PageBoxesFlow, TheCropToolsDoubleClickOpensItOnThatPage) {
   ASSERT_TRUE(app_.run_command("view.fit_one_page").ok());
@@ -393,23 +441,6 @@ TEST_F(PageBoxesFlow, TheCropToolsDoubleClickOpensItOnThatPage) {
   EXPECT_EQ(boxes()[2].crop, (cos::Rect{0, 0, 421, 595}));
   EXPECT_EQ(boxes()[1].crop, (cos::Rect{0, 0, 400, 600}));
   EXPECT_EQ(document().undo_label(), "Set page boxes");
-}
-
-TEST_F(PageBoxesFlow, ADocumentWhosePagesMayNotChangeNeverOpensIt) {
-  const engine::FileBytes locked = test::locked_pdf();
-  ASSERT_TRUE(locked);
-  ASSERT_TRUE(app_.open_pdf_bytes("locked.pdf", std::nullopt, locked, std::nullopt).ok());
-  settle();
-  ASSERT_FALSE(document().can_change_pages());
-  EXPECT_FALSE(app_.command_enabled("page.boxes"));
-  EXPECT_FALSE(app_.run_command("page.boxes").ok());
-  // Asked for another way, it closes on its first frame and nothing changes.
-  const std::uint64_t revision = document().revision();
-  app_.open_page_boxes();
-  settle();
-  EXPECT_FALSE(dialog_open());
-  app_.apply_page_boxes();
-  EXPECT_EQ(document().revision(), revision);
 }
 
 }  // namespace

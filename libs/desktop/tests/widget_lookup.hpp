@@ -10,11 +10,15 @@
 namespace vl::desktop {
 
 // The enabled widget of that role with exactly that label.
-inline std::optional<a11y::NodeId> enabled_widget(const App& app, const std::string& role, const std::string& label) {
-  for (const auto& [id, node] : app.tree().nodes) {
+inline std::optional<a11y::NodeId> enabled_widget(const a11y::Tree& tree, const std::string& role,
+                                                  const std::string& label) {
+  for (const auto& [id, node] : tree.nodes) {
     if (node.role == role && node.label == label && !node.disabled) return id;
   }
   return std::nullopt;
+}
+inline std::optional<a11y::NodeId> enabled_widget(const App& app, const std::string& role, const std::string& label) {
+  return enabled_widget(app.tree(), role, label);
 }
 
 inline std::optional<a11y::NodeId> button(const App& app, const std::string& label) {

@@ -43,7 +43,6 @@
 #include "desktop/fill_sign/signature_texture.hpp"
 #include "desktop/link_ui/link_dialog.hpp"
 #include "desktop/open_file.hpp"
-#include "desktop/page_boxes/page_boxes.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "desktop/prepare/field_props.hpp"
 #include "desktop/print_ui/print_jobs.hpp"
@@ -253,10 +252,8 @@ class App : public shell::Application {
   std::optional<dialogs::DuplicateFieldState>& duplicate_field() { return duplicate_field_; }
   // The dialog's OK: copies of the field onto the chosen pages, one undo step.
   void duplicate_chosen_field();
-  // ---- Set Page Boxes (forward: tests)
-  pageboxes::PageBoxesState& page_boxes();
+  // ---- Set Page Boxes, asked for by the crop tool
   void open_page_boxes() { requests_.ask(ctx_, OpenPageBoxes{}); }
-  void apply_page_boxes();
   // A made document as a new active tab, unsaved; then the message.
   void open_result(std::string name, engine::FileBytes bytes, std::string_view message);
   const FolderRequest* folder_request() const {

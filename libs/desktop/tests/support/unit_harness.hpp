@@ -27,6 +27,7 @@
 #include "desktop/widgets.hpp"
 #include "engine/engine.hpp"
 #include "shell/test_shell.hpp"
+#include "support/pointer_drag.hpp"
 
 namespace vl::desktop::test {
 
@@ -62,6 +63,7 @@ class UnitHarness : public shell::Application {
     registry_.document_closed(id);
     engine_.close(id);
   }
+  DocView* active_view() { return tabs_.active_view(); }
   std::optional<engine::DocumentId> active() const {
     const DocView* view = tabs_.active_view();
     return view ? std::optional(view->id) : std::nullopt;
@@ -78,6 +80,21 @@ class UnitHarness : public shell::Application {
     shell_.request_repaint();
     shell_.pump(*this);
   }
+  // Frames until none is due.
+  void settle() {
+    shell_.request_repaint();
+    shell_.pump_until_idle(*this, 20);
+  }
+  void send(const shell::Batch& events) {
+    shell_.send(events);
+    settle();
+  }
+  // The primary button pressed, moved in four steps and let go, a frame each.
+  void drag(std::array<float, 2> from, std::array<float, 2> to) {
+    drag_pointer([this](const shell::Batch& events) { send(events); }, from, to);
+  }
+  // Moves the clock on.
+  void advance(double seconds) { shell_.advance(seconds); }
   // The key pressed in one frame and let go in the next.
   void press(shell::Key key) {
     shell_.send({shell::KeyEvent{key, true, false, {}}});

@@ -43,6 +43,11 @@ packages=(
   python3-jsonschema
   # certutil: the NSS database through which pdfsig trusts a test signer
   libnss3-tools
+  # installing: cpack's Debian package with its dependencies from
+  # dpkg-shlibdeps (dpkg-dev, file), the icons drawn from their SVG, and the
+  # package's checks of its desktop entry, AppStream data, man pages and zsh
+  # completions
+  dpkg-dev file librsvg2-bin desktop-file-utils appstream man-db zsh
   # printing end to end: the print tests run a private cupsd whose cups-pdf
   # queue turns what lp hands over into a PDF file they count
   cups cups-client printer-driver-cups-pdf

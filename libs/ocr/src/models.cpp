@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "base/program_folder.hpp"
+
 namespace vl::ocr {
 
 namespace {
@@ -17,13 +19,10 @@ bool regular_file(const std::filesystem::path& path) {
 std::vector<std::filesystem::path> model_folders() {
   std::vector<std::filesystem::path> folders;
   if (const char* named = std::getenv(kModelsVariable)) folders.emplace_back(named);
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec && exe.has_parent_path()) {
-    const std::filesystem::path dir = exe.parent_path();
-    folders.push_back(dir / "models");
-    folders.push_back(dir / "../Resources/models");
-    folders.push_back(dir / "../share/vellarin/models");
+  if (const std::optional<std::filesystem::path> dir = base::program_folder()) {
+    folders.push_back(*dir / "models");
+    folders.push_back(*dir / "../Resources/models");
+    folders.push_back(*dir / "../share/vellarin/models");
   }
   folders.emplace_back(VL_OCR_BUILD_MODELS);
   return folders;

@@ -227,7 +227,8 @@ std::string cli_zsh_completion(const std::vector<CommandEntry>& entries, const s
       "  fi\n"
       "  case $words[3] in\n";
   for (const ToolArguments& tool : tools) {
-    if (!tool.arguments.empty()) out += "    " + tool.name + ") argument_names=(" + joined(tool.arguments, " ") + ") ;;\n";
+    if (!tool.arguments.empty())
+      out += "    " + tool.name + ") argument_names=(" + joined(tool.arguments, " ") + ") ;;\n";
   }
   out +=
       "  esac\n"

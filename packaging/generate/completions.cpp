@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace vl::packaging {
 
@@ -105,6 +106,32 @@ std::string case_arm(const std::vector<std::string>& names, std::string_view bod
   return std::string(indent) + joined(names, "|") + ")" + (body.empty() ? "" : " ") + std::string(body) + " ;;\n";
 }
 
+// A word and the words offered after it: a command's options, a tool's
+// arguments.
+using NamedLists = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+NamedLists command_options(const std::vector<Command>& commands) {
+  NamedLists lists;
+  for (const Command& command : commands) lists.emplace_back(command.word, command.options);
+  return lists;
+}
+
+NamedLists tool_arguments(const std::vector<ToolArguments>& tools) {
+  NamedLists lists;
+  for (const ToolArguments& tool : tools) lists.emplace_back(tool.name, tool.arguments);
+  return lists;
+}
+
+// One case arm "word) OPEN a b c CLOSE ;;" a word whose list has words.
+std::string list_arms(const NamedLists& lists, std::string_view open, std::string_view close) {
+  std::string out;
+  for (const auto& [word, list] : lists) {
+    if (!list.empty())
+      out += "    " + word + ") " + std::string(open) + joined(list, " ") + std::string(close) + " ;;\n";
+  }
+  return out;
+}
+
 // The first lines of every script.
 std::string header(std::string_view shell, std::string_view program, bool commands) {
   std::string out = "# " + std::string(shell) + " completion for " + std::string(program) + ": its " +
@@ -119,16 +146,10 @@ std::string cli_bash_completion(const std::vector<CommandEntry>& entries, const 
   const std::vector<Command> commands = commands_of(entries);
   const ValueOptions values = value_options_of(entries);
   std::string out = header("bash", "vellarin-cli", true);
-  out += "_vellarin_cli_tool_arguments() {\n  case $1 in\n";
-  for (const ToolArguments& tool : tools)
-    out += "    " + tool.name + ") echo " + quoted(joined(tool.arguments, " ")) + " ;;\n";
-  out += "  esac\n}\n\n";
-  out += "_vellarin_cli_options() {\n  case $1 in\n";
-  for (const Command& command : commands) {
-    if (!command.options.empty())
-      out += "    " + command.word + ") echo " + quoted(joined(command.options, " ")) + " ;;\n";
-  }
-  out += "  esac\n}\n\n";
+  out += "_vellarin_cli_tool_arguments() {\n  case $1 in\n" + list_arms(tool_arguments(tools), "echo '", "'") +
+         "  esac\n}\n\n";
+  out += "_vellarin_cli_options() {\n  case $1 in\n" + list_arms(command_options(commands), "echo '", "'") +
+         "  esac\n}\n\n";
   out +=
       "_vellarin_cli() {\n"
       "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
@@ -186,7 +207,10 @@ std::string cli_zsh_completion(const std::vector<CommandEntry>& entries, const s
   const ValueOptions values = value_options_of(entries);
   std::string out = "#compdef vellarin-cli\n" + header("zsh", "vellarin-cli", true);
   out += "local -a subcommands tool_names option_names argument_names\nsubcommands=(\n";
-  for (const Command& command : commands) out += "  " + quoted(command.word + ":" + command.description) + "\n";
+  for (const Command& command : commands) {
+    const std::string item = command.description.empty() ? command.word : command.word + ":" + command.description;
+    out += "  " + quoted(item) + "\n";
+  }
   out += ")\ntool_names=(\n";
   for (const ToolArguments& tool : tools) out += "  " + tool.name + "\n";
   out +=
@@ -205,12 +229,8 @@ std::string cli_zsh_completion(const std::vector<CommandEntry>& entries, const s
       case_arm(values.typed, "return 1", "  ") +
       "esac\n"
       "if [[ $PREFIX == -* ]]; then\n"
-      "  case $command in\n";
-  for (const Command& command : commands) {
-    if (!command.options.empty())
-      out += "    " + command.word + ") option_names=(" + joined(command.options, " ") + ") ;;\n";
-  }
-  out +=
+      "  case $command in\n" +
+      list_arms(command_options(commands), "option_names=(", ")") +
       "  esac\n"
       "  compadd -a option_names\n"
       "  return\n"
@@ -225,12 +245,8 @@ std::string cli_zsh_completion(const std::vector<CommandEntry>& entries, const s
       "    _files\n"
       "    return\n"
       "  fi\n"
-      "  case $words[3] in\n";
-  for (const ToolArguments& tool : tools) {
-    if (!tool.arguments.empty())
-      out += "    " + tool.name + ") argument_names=(" + joined(tool.arguments, " ") + ") ;;\n";
-  }
-  out +=
+      "  case $words[3] in\n" +
+      list_arms(tool_arguments(tools), "argument_names=(", ")") +
       "  esac\n"
       "  compadd -S = -a argument_names\n"
       "  return\n"

@@ -8,10 +8,13 @@
 # validate, its man pages render without warnings and list every command
 # --help lists, and its vellarin-cli draws a corpus page as the build
 # tree's does and finds the script host beside it. Last, the build
-# installs into a prefix with spaces and runs from there.
+# installs into a prefix with spaces and runs from there. Nothing is
+# installed on the machine itself.
 #   package_test.sh BUILD_DIR BUILT_CLI CORPUS_PDF
 set -euo pipefail
+# The build folder as named and as it is on disk, either may be compiled in.
 build=$(cd "$1" && pwd -P)
+build_named=$(cd "$1" && pwd)
 built_cli=$2
 corpus_pdf=$3
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/vellarin-package.XXXXXX")
@@ -60,15 +63,23 @@ for package in libc6 libglfw3 libcairo2 libtesseract5 fonts-urw-base35 tesseract
   [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
 
+# Every package named exists and can be had (apt resolves them from what is
+# installed and from its lists, and changes nothing).
+apt-get install --simulate --no-install-recommends "$deb" >"$scratch/apt.log" 2>&1 ||
+  { cat "$scratch/apt.log" >&2; fail "apt cannot install the package's dependencies"; }
+
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
-if leaks=$(grep -rlF "$build" "$root"); then
+if leaks=$(grep -rlF -e "$build" -e "$build_named" "$root"); then
   fail "installed files name the build folder $build: $leaks"
 fi
 
 desktop-file-validate "$root/usr/share/applications/vellarin.desktop" || fail "desktop-file-validate failed"
 appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.vellarin.Vellarin.metainfo.xml" >"$scratch/as.log" 2>&1 ||
   { cat "$scratch/as.log" >&2; fail "appstreamcli validate failed"; }
+# The metadata with the desktop entry and icons it names, as installed.
+appstreamcli validate-tree --no-net "$root" >"$scratch/as.log" 2>&1 ||
+  { cat "$scratch/as.log" >&2; fail "appstreamcli validate-tree failed"; }
 
 commands=$("$built_cli" --help | awk '$1 == "vellarin-cli" {print $2}' | sort -u)
 for page in vellarin vellarin-cli; do

@@ -105,7 +105,7 @@ endfunction()
 function(vl_fast_startup target)
   cmake_parse_arguments(ARG "CXX_RUNTIME" "" "LOADS;ON_DEMAND" ${ARGN})
   # The package names these as dependencies: no link step shows them.
-  set_property(GLOBAL APPEND PROPERTY vl_on_demand_libraries ${ARG_ON_DEMAND})
+  set_property(TARGET ${target} PROPERTY VL_ON_DEMAND ${ARG_ON_DEMAND})
   if(NOT VL_STATIC_DEPS)
     # Shared: the program loads the system's copies, so their updates reach
     # it; an archive linked in by mistake shows as one missing here.

@@ -265,10 +265,11 @@ std::string program_bash_completion(const ProgramUsage& usage) {
   }
   return header("bash", "vellarin", false) +
          "_vellarin() {\n"
-         "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
+         "  local cur=${COMP_WORDS[COMP_CWORD]}\n"
          "  COMPREPLY=()\n" +
-         (values.typed.empty() ? std::string()
-                               : "  case $prev in\n" + case_arm(values.typed, "return 0") + "  esac\n") +
+         (values.typed.empty()
+              ? std::string()
+              : "  case ${COMP_WORDS[COMP_CWORD-1]} in\n" + case_arm(values.typed, "return 0") + "  esac\n") +
          "  if [[ $cur == -* ]]; then\n"
          "    mapfile -t COMPREPLY < <(compgen -W " +
          quoted(joined(options, " ")) +

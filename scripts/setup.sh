@@ -51,6 +51,8 @@ packages=(
   # printing end to end: the print tests run a private cupsd whose cups-pdf
   # queue turns what lp hands over into a PDF file they count
   cups cups-client printer-driver-cups-pdf
+  # the documentation's screenshots, made small by scripts/screenshots.sh
+  pngquant
 )
 
 missing=()

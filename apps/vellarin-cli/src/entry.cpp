@@ -18,16 +18,31 @@ using Command = Status (*)(Args);
 struct CommandRow {
   std::string_view word;
   Command run;
+  // Shown in the usage text; the help spellings and the internal check-one
+  // are not.
+  bool listed = true;
 };
 
 Status print_usage(Args) { return print_line(kUsage); }
 Status print_version(Args) { return print_line(kVersionBanner); }
 
 constexpr CommandRow kCommands[] = {
-    {"help", print_usage},        {"--help", print_usage}, {"-h", print_usage},  {"info", cmd_info},
-    {"render", cmd_render},       {"text", cmd_text},      {"edit", cmd_edit},   {"combine", cmd_combine},
-    {"extract", cmd_extract},     {"split", cmd_split},    {"check", cmd_check}, {"check-one", cmd_check_one},
-    {"tools", cmd_tools},         {"run", cmd_run},        {"mcp", cmd_mcp},     {"ui", cmd_ui},
+    {"help", print_usage, false},
+    {"--help", print_usage, false},
+    {"-h", print_usage, false},
+    {"info", cmd_info},
+    {"render", cmd_render},
+    {"text", cmd_text},
+    {"edit", cmd_edit},
+    {"combine", cmd_combine},
+    {"extract", cmd_extract},
+    {"split", cmd_split},
+    {"check", cmd_check},
+    {"check-one", cmd_check_one, false},
+    {"tools", cmd_tools},
+    {"run", cmd_run},
+    {"mcp", cmd_mcp},
+    {"ui", cmd_ui},
     {"--version", print_version},
 };
 
@@ -59,6 +74,14 @@ int run(const std::vector<std::string>& args) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> listed_commands() {
+  std::vector<std::string_view> words;
+  for (const CommandRow& row : kCommands) {
+    if (row.listed) words.push_back(row.word);
+  }
+  return words;
+}
 
 int main(const std::vector<std::string>& args, Ending ending) {
   const int status = run(args);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vl::cli {
@@ -16,6 +17,9 @@ enum class Ending {
   // left is not torn down object by object.
   ProcessExit,
 };
+
+// The command words the usage text shows, in the dispatcher's order.
+std::vector<std::string_view> listed_commands();
 
 // The arguments after the program name; returns the exit status, 0 or 1.
 int main(const std::vector<std::string>& args, Ending ending = Ending::Return);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,18 +76,20 @@ TEST(Usage, SixteenLinesWithTheirColumns) {
   EXPECT_EQ(kUsageText.find("check-one"), std::string::npos);
 }
 
-// Every command word the usage shows is one the program knows: run with
-// no further arguments, none is answered as an unknown command.
-TEST(Usage, EveryCommandItNamesDispatches) {
-  std::vector<std::string> words;
+// The usage names exactly the commands the dispatcher lists, each run with
+// no further arguments answered by its command, not as an unknown one.
+TEST(Usage, NamesExactlyTheListedCommands) {
+  std::set<std::string> shown;
   for (const std::string& line : lines_of(kUsageText)) {
     constexpr std::string_view kProgram = "vellarin-cli ";
     if (!line.starts_with(kProgram)) continue;
     const std::string rest = line.substr(kProgram.size());
-    words.push_back(rest.substr(0, rest.find(' ')));
+    shown.insert(rest.substr(0, rest.find(' ')));
   }
-  ASSERT_EQ(words.size(), 14u);
-  for (const std::string& word : words) {
+  const std::vector<std::string_view> listed = listed_commands();
+  EXPECT_EQ(shown, std::set<std::string>(listed.begin(), listed.end()));
+  EXPECT_EQ(listed.size(), 13u);
+  for (const std::string& word : shown) {
     const testkit::ProcessResult r = run_cli({word});
     EXPECT_EQ(r.err.find("unknown command"), std::string::npos) << word << ": " << r.err;
     EXPECT_TRUE(r.exited_with(0) || r.exited_with(1)) << word << ": " << r.describe();

@@ -51,6 +51,11 @@ shot() {
 shot home-light
 ui open path="$document"
 shot document-light
+ui key key=F 'modifiers=["ctrl"]'
+ui type text=trace
+ui key key=Enter
+shot find-light
+ui key key=Escape
 ui set key=theme value=dark
 ui command id=page.organize
 shot organise-dark

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,16 @@ TEST(Usage, NamesExactlyTheListedCommands) {
     EXPECT_EQ(r.err.find("unknown command"), std::string::npos) << word << ": " << r.err;
     EXPECT_TRUE(r.exited_with(0) || r.exited_with(1)) << word << ": " << r.describe();
   }
+}
+
+// The command reference shows the usage text as the program prints it.
+TEST(Usage, TheCommandReferenceShowsIt) {
+  std::ifstream in(VL_SOURCE_DIR "/docs/cli.md");
+  ASSERT_TRUE(in) << "docs/cli.md";
+  std::stringstream page;
+  page << in.rdbuf();
+  EXPECT_NE(page.str().find("```text\n" + kUsageText + "\n```"), std::string::npos)
+      << "docs/cli.md shows another usage text than vellarin-cli --help";
 }
 
 TEST(Entry, MessagesAndExitStatusesAreExact) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <string_view>
@@ -155,6 +156,7 @@ TEST(McpServer, ListsToolsWithHintsAndCompactModeAddsTheMetaTools) {
 
 // The tool names a text mentions: words of lower-case letters joined by
 // underscores ("doc_open"); a family such as "page_*" is no name.
+// The tool names a text holds, and its families as "page_*".
 std::vector<std::string> tool_names_in(std::string_view text) {
   std::vector<std::string> names;
   std::size_t i = 0;
@@ -162,8 +164,10 @@ std::vector<std::string> tool_names_in(std::string_view text) {
     std::size_t end = i;
     while (end < text.size() && ((text[end] >= 'a' && text[end] <= 'z') || text[end] == '_')) ++end;
     const std::string_view word = text.substr(i, end - i);
-    const bool family = end < text.size() && text[end] == '*';
-    if (word.find('_') != std::string_view::npos && !word.starts_with('_') && !word.ends_with('_') && !family) {
+    const bool family = end < text.size() && text[end] == '*' && word.ends_with('_');
+    if (family) {
+      names.push_back(std::string(word) + "*");
+    } else if (word.find('_') != std::string_view::npos && !word.starts_with('_') && !word.ends_with('_')) {
       names.emplace_back(word);
     }
     i = end == i ? i + 1 : end;
@@ -171,8 +175,6 @@ std::vector<std::string> tool_names_in(std::string_view text) {
   return names;
 }
 
-// The instructions never send a client to a tool it cannot see: in each mode
-// every tool they name is in that mode's tools/list.
 // A request that gives a progress token gets a notifications/progress line
 // for each page the tool reports, ahead of its answer; other requests get
 // none. Pages that already have text are done at once, so text PDFs serve.
@@ -226,6 +228,9 @@ TEST(McpServer, ProgressTokenGetsANotificationAfterEachPage) {
   EXPECT_FALSE(server.session.reports_progress());
 }
 
+// The instructions never send a client to a tool it cannot see: in each mode
+// every tool they name is in that mode's tools/list, and every family they
+// name ("page_*") has a tool there.
 TEST(McpServer, InstructionsNameOnlyListedTools) {
   for (const bool compact : {false, true}) {
     SCOPED_TRACE(compact ? "compact" : "full");
@@ -243,7 +248,15 @@ TEST(McpServer, InstructionsNameOnlyListedTools) {
     const std::string_view named = compact ? kCompactInstructions : kInstructions;
     const std::vector<std::string> names = tool_names_in(named);
     EXPECT_FALSE(names.empty());
-    for (const std::string& name : names) EXPECT_TRUE(listed.contains(name)) << name;
+    for (const std::string& name : names) {
+      if (!name.ends_with('*')) {
+        EXPECT_TRUE(listed.contains(name)) << name;
+        continue;
+      }
+      const std::string prefix = name.substr(0, name.size() - 1);
+      EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](const std::string& n) { return n.starts_with(prefix); }))
+          << name;
+    }
   }
 }
 

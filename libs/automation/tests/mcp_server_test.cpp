@@ -254,8 +254,9 @@ TEST(McpServer, InstructionsNameOnlyListedTools) {
         continue;
       }
       const std::string prefix = name.substr(0, name.size() - 1);
-      EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](const std::string& n) { return n.starts_with(prefix); }))
-          << name;
+      EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](const std::string& n) {
+        return n.starts_with(prefix);
+      })) << name;
     }
   }
 }

@@ -16,11 +16,13 @@
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
+#include "dialogs/print/print_dialog.hpp"
 #include "platform/desktop_theme.hpp"
 #include "render/raster/render_service.hpp"
 #include "settings_members.hpp"
 #include "settings_record.hpp"
 #include "units.hpp"
+#include "workflows/print/print_workflow.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -42,11 +44,25 @@ App::App() {
   requests_.expect<OpenPageBoxes>();
   // The units' stored members still kept in the settings record.
   stored::add_members(setting_table_, settings_);
+  requests_.answer<SavePrintPdf>([this](Ctx&, SavePrintPdf asked) {
+    const engine::Document* document = engine_.document(asked.document);
+    if (!document) return;
+    ask_save_path(SaveRequest{asked.document, std::nullopt, std::move(asked.pdf), std::nullopt},
+                  proposed_folder(*document) / asked.proposed);
+  });
   register_units(registry_);
 }
 
 std::optional<link_ui::LinkDialogState>& App::link_dialog() {
   return static_cast<LinkPropsDialog*>(registry_.find("dialog.link_props"))->state();
+}
+
+print_ui::PrintSettings& App::print_settings() {
+  return static_cast<PrintDialog*>(registry_.find("dialog.print"))->state();
+}
+
+void App::set_print_jobs(std::unique_ptr<print_ui::PrintJobs> jobs) {
+  static_cast<PrintWorkflow*>(registry_.find("workflow.print"))->set_jobs(std::move(jobs));
 }
 
 App::~App() {
@@ -127,7 +143,6 @@ void App::frame_logic(shell::Context& context) {
   jobs_.frame(ctx_);
   for (const FrameHook& hook : hooks_) hook(*this, context);
   run_recovery_timer(context.now());
-  poll_printing();
   run_page_request();
   continue_pending_insert(context);
   // Back on the Home view after a tab, the Home page shows, not an old combine view.
@@ -185,7 +200,6 @@ void App::frame_ui(shell::Context& context) {
   handle_keys();
   draw_password_prompt();
   draw_recovery_dialog();
-  draw_print_dialog();
   draw_bulk_fields_dialog();
   draw_signature_dialog();
   dialogs_.draw(ctx_);

@@ -44,7 +44,6 @@ void App::register_commands() {
   add("page.extract", [this] { open_extract_dialog(); });
   add("page.replace", [this] { pick_file_to_replace_pages(); });
   add("page.rotate_dialog", [this] { open_rotate_dialog(); });
-  add("print.dialog", [this] { open_print_dialog(); });
   add("page.combine", [this] { open_combine(); });
   add("view.full_screen", [this] { full_screen_ = !full_screen_; });
   add("page.crop", [this] { pick_page_tool("page.crop"); });

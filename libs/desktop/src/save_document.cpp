@@ -7,6 +7,7 @@
 #include "desktop/i18n.hpp"
 #include "engine/save_file.hpp"
 #include "file_picker.hpp"
+#include "platform/staging.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -72,6 +73,12 @@ void App::ask_save_path(SaveRequest request, std::filesystem::path proposed) {
                   [this, request = std::move(request)](Ctx&, std::vector<std::filesystem::path> paths) {
                     save_to(request, paths.front());
                   });
+}
+
+void App::save_print_pdf(base::ByteSpan bytes, const std::filesystem::path& path) {
+  const auto written = platform::staging::replace_file(path, bytes, platform::staging::NameForm::Desktop);
+  if (!written.ok()) return set_notice(i18n::fill(i18n::tr("Could not save: {e}"), {{"e", written.error().message}}));
+  set_notice(i18n::fill(i18n::tr("Saved the print-ready PDF to {path}"), {{"path", path.string()}}));
 }
 
 void App::save_to(const SaveRequest& request, const std::filesystem::path& path) {

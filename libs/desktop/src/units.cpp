@@ -3,6 +3,8 @@
 #include "desktop/core/registry.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
+#include "dialogs/print/print_dialog.hpp"
+#include "workflows/print/print_workflow.hpp"
 
 namespace vl::desktop {
 
@@ -10,6 +12,9 @@ void register_units(Registry& registry) {
   // dialogs
   registry.add<LinkPropsDialog>();
   registry.add<PageBoxesDialog>();
+  registry.add<PrintDialog>();
+  // workflows
+  registry.add<PrintWorkflow>(print_ui::system_printers(), print_ui::system_spooler());
 }
 
 }  // namespace vl::desktop

@@ -161,7 +161,7 @@ TEST(CorePickers, AnAnswerForADocumentThatChangedMeanwhileIsDropped) {
 }
 
 JobSpec spec(std::function<std::string(std::uint64_t, std::uint64_t)> progress = nullptr) {
-  return {"combine", "vellarin-test", "combine", "Combining is already running", std::move(progress), {}, {}};
+  return {"combine", "vellarin-test", "combine", "Combining is already running", std::move(progress), {}, {}, {}};
 }
 
 TEST(CoreJobs, ASlotHoldsOneJobAndAWorkerThatThrowsStillDeliversAndFreesIt) {

@@ -24,9 +24,9 @@ using test::UnitHarness;
 // The dialogs the program still draws itself. A kind here has no unit yet;
 // when one moves into a unit, it leaves this list.
 constexpr DialogKind kStillDrawnByApp[] = {
-    DialogKind::Split,          DialogKind::Extract,    DialogKind::RotatePages,    DialogKind::ReplacePages,
-    DialogKind::DuplicateField, DialogKind::FieldProps, DialogKind::BulkFieldProps, DialogKind::Signature,
-    DialogKind::Print,          DialogKind::Recovery,
+    DialogKind::Split,          DialogKind::Extract,        DialogKind::RotatePages,
+    DialogKind::ReplacePages,   DialogKind::DuplicateField, DialogKind::FieldProps,
+    DialogKind::BulkFieldProps, DialogKind::Signature,      DialogKind::Recovery,
 };
 
 // Dialogs that no command of theirs opens: the request that does.

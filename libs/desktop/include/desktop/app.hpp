@@ -362,18 +362,11 @@ class App : public shell::Application {
   void restore_recoveries(const std::vector<std::string>& keys);
   void discard_recoveries(const std::vector<std::string>& keys);
 
-  // ---- Printing (print_flow.cpp) ----------------------------------------------------
-  // Refreshes the print settings for the active document, starts listing
-  // the printers and opens the Print dialog.
-  void open_print_dialog();
-  // Prints the active document with the settings, or with no printer
-  // chosen asks where to save the print-ready PDF, proposing
-  // "{name} (print).pdf" beside it.
-  void print_active_document();
-  print_ui::PrintSettings& print_settings() { return print_settings_; }
+  // ---- Printing (forward: tests) ------------------------------------------------------
+  print_ui::PrintSettings& print_settings();
   // Where printing goes: the system's printers and spooler unless a test
   // gives its own.
-  void set_print_jobs(std::unique_ptr<print_ui::PrintJobs> jobs) { print_jobs_ = std::move(jobs); }
+  void set_print_jobs(std::unique_ptr<print_ui::PrintJobs> jobs);
 
   // ---- Addresses from documents (link_prompt.cpp) ---------------------------------------
   // Only web (http, https) and e-mail (mailto) addresses are kept, to be
@@ -501,9 +494,6 @@ class App : public shell::Application {
   // Removes every copy once no document has unsaved changes (a clean end).
   void forget_all_recovery_copies_if_saved();
   void draw_recovery_dialog();
-  // Takes arrived printer lists and finished jobs into notices.
-  void poll_printing();
-  void draw_print_dialog();
   // Closing (closing.cpp).
   void continue_close(std::size_t index, ClosePrompt prompt);
   void confirm_quit();
@@ -667,9 +657,6 @@ class App : public shell::Application {
   // The session read at start-up, saved again as it was until it is reopened.
   bool session_pending_ = true;
   std::optional<LastSession> session_snapshot_;
-  print_ui::PrintSettings print_settings_;
-  std::unique_ptr<print_ui::PrintJobs> print_jobs_ =
-      std::make_unique<print_ui::PrintJobs>(print_ui::system_printers(), print_ui::system_spooler());
   std::optional<PendingLink> pending_link_;
   LinkOpener link_opener_;  // null: the desktop's opener
   // Pages copied or cut in an organise grid, waiting to be pasted.

@@ -50,9 +50,9 @@ base::Status<std::string> Jobs::start_erased(JobSpec spec, std::function<Use(Job
       try {
         delivery.use = work(*raw->progress);
       } catch (const std::exception& e) {
-        delivery.use = failed(internal_error(e.what()));
+        delivery.use = failed(raw->spec.failed.empty() ? internal_error(e.what()) : raw->spec.failed);
       } catch (...) {
-        delivery.use = failed(internal_error("unknown"));
+        delivery.use = failed(raw->spec.failed.empty() ? internal_error("unknown") : raw->spec.failed);
       }
       inbox_.post(std::move(delivery));
       raw->delivered = true;

@@ -1,23 +1,14 @@
 #include "desktop/print_ui/print_jobs.hpp"
 
+#include <memory>
 #include <utility>
+
+#include "desktop/core/jobs.hpp"
 
 namespace vl::desktop::print_ui {
 namespace {
 
-// Runs a thread's work and marks its slot ended; work that throws leaves
-// no value, which the UI thread reports instead of the process ending.
-template <typename T, typename Work>
-void finish(T& slot, Work work) {
-  std::optional<decltype(work())> value;
-  try {
-    value = work();
-  } catch (...) {
-  }
-  std::lock_guard lock(slot.mutex);
-  slot.value = std::move(value);
-  slot.ended = true;
-}
+constexpr const char* kListingSlot = "print.printers";
 
 }  // namespace
 
@@ -36,54 +27,38 @@ Spooler system_spooler() {
 PrintJobs::PrintJobs(PrinterSource printers, Spooler spooler)
     : printers_(std::move(printers)), spooler_(std::move(spooler)) {}
 
-PrintJobs::~PrintJobs() {
-  for (std::thread& thread : threads_) thread.join();
-}
-
-void PrintJobs::list_printers(std::shared_ptr<shell::Waker> wake) {
-  if (listing_) return;
-  listing_ = std::make_shared<Slot<std::vector<print::Printer>>>();
-  threads_.emplace_back([slot = listing_, source = printers_, wake = std::move(wake)] {
-    finish(*slot, [&] { return source(); });
-    if (wake) wake->wake();
-  });
-}
-
-std::optional<PrintJobs::ListingEnd> PrintJobs::take_listing() {
-  if (!listing_) return std::nullopt;
-  ListingEnd end;
-  {
-    std::lock_guard lock(listing_->mutex);
-    if (!listing_->ended) return std::nullopt;
-    end.printers = std::move(listing_->value);
-  }
-  listing_.reset();
-  return end;
-}
-
-void PrintJobs::start(std::string printer, base::ByteVec pdf, print::PrintJob job, std::shared_ptr<shell::Waker> wake) {
-  auto slot = std::make_shared<Slot<base::Result<std::string, std::string>>>();
-  jobs_.push_back({std::move(printer), slot});
-  threads_.emplace_back(
-      [slot, spooler = spooler_, pdf = std::move(pdf), job = std::move(job), wake = std::move(wake)]() mutable {
-        finish(*slot, [&] { return spooler(std::move(pdf), std::move(job)); });
-        if (wake) wake->wake();
+base::Status<std::string> PrintJobs::list_printers(Jobs& jobs, Listed listed) const {
+  if (listing(jobs)) return base::ok_status<std::string>();
+  JobSpec spec;
+  spec.name = "printers";
+  spec.thread = "vellarin-printers";
+  spec.slot = kListingSlot;
+  using Found = std::vector<print::Printer>;
+  return jobs.start<Found>(
+      std::move(spec), [source = printers_](JobProgress&) -> base::Result<Found, std::string> { return source(); },
+      [listed = std::move(listed)](Ctx& ctx, base::Result<Found, std::string> found) {
+        listed(ctx, found.ok() ? std::optional<Found>(std::move(found).value()) : std::nullopt);
       });
 }
 
-std::vector<FinishedJob> PrintJobs::take_finished() {
-  std::vector<FinishedJob> finished;
-  std::erase_if(jobs_, [&](Job& job) {
-    std::lock_guard lock(job.slot->mutex);
-    if (!job.slot->ended) return false;
-    if (job.slot->value) {
-      finished.push_back({job.printer, std::move(*job.slot->value)});
-    } else {
-      finished.push_back({job.printer, base::err(std::string(kJobStopped))});
-    }
-    return true;
-  });
-  return finished;
+bool PrintJobs::listing(const Jobs& jobs) { return jobs.busy(kListingSlot); }
+
+base::Status<std::string> PrintJobs::start(Jobs& jobs, std::string printer, base::ByteVec pdf, print::PrintJob job,
+                                           std::function<void(Ctx&, FinishedJob)> finished) {
+  JobSpec spec;
+  spec.name = "print";
+  spec.thread = "vellarin-print";
+  spec.slot = "print.spool." + std::to_string(++started_);
+  spec.failed = kJobStopped;
+  auto pdf_held = std::make_shared<base::ByteVec>(std::move(pdf));
+  auto job_held = std::make_shared<print::PrintJob>(std::move(job));
+  return jobs.start<std::string>(
+      std::move(spec),
+      [spooler = spooler_, pdf_held, job_held](JobProgress&) { return spooler(std::move(*pdf_held), *job_held); },
+      [printer = std::move(printer), finished = std::move(finished)](Ctx& ctx,
+                                                                     base::Result<std::string, std::string> result) {
+        finished(ctx, FinishedJob{printer, std::move(result)});
+      });
 }
 
 }  // namespace vl::desktop::print_ui

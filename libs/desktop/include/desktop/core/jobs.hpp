@@ -41,6 +41,9 @@ struct JobSpec {
   // Set: the result is dropped when that document changed meanwhile.
   std::optional<DocStamp> stamp;
   std::string changed;  // English; the inbox's text when empty
+  // The error a worker that threw delivers; empty: "an internal error
+  // stopped it ({m})".
+  std::string failed;
 };
 
 // The running job ui.state reports.

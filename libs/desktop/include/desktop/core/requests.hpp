@@ -6,6 +6,7 @@
 
 #include <any>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -15,7 +16,10 @@
 #include <typeindex>
 #include <vector>
 
+#include "base/bytes.hpp"
 #include "cos/rect.hpp"
+#include "engine/session.hpp"
+#include "print/spool.hpp"
 
 namespace vl::desktop {
 
@@ -33,6 +37,31 @@ struct OpenLinkDialog {
 // Set Page Boxes over the active document (the crop tool's double-click).
 struct OpenPageBoxes {
   static constexpr std::string_view kName = "OpenPageBoxes";
+};
+
+// The system's printers listed in the background for the Print dialog;
+// `listed` gets them, none when the listing failed.
+struct ListPrinters {
+  static constexpr std::string_view kName = "ListPrinters";
+  std::function<void(Ctx&, std::optional<std::vector<print::Printer>>)> listed;
+};
+
+// A print-ready PDF to the printer, spooled in the background; the notice
+// says how it went.
+struct SpoolPrint {
+  static constexpr std::string_view kName = "SpoolPrint";
+  std::string printer;
+  base::ByteVec pdf;
+  print::PrintJob job;
+};
+
+// A document's print-ready PDF written where the user chooses, the save
+// dialog proposing that file name beside the document's file.
+struct SavePrintPdf {
+  static constexpr std::string_view kName = "SavePrintPdf";
+  engine::DocumentId document = 0;
+  base::ByteVec pdf;
+  std::filesystem::path proposed;
 };
 
 class Requests {

@@ -1,28 +1,30 @@
-// The threads of printing: one printer listing at a time and one thread
-// per spool job, each handing its result back through a locked slot that
-// the UI thread polls once a frame without waiting. A thread that ends
-// without a result (its lister or spooler threw) is reported as ended all
-// the same, so nothing waits for it forever.
+// The jobs of printing on the job service: one printer listing at a time
+// and a job of its own for each spooling, each handing its result to the
+// UI thread through the inbox. A lister or spooler that throws still ends
+// its job (the job guard): the listing as ended without printers, the
+// spooling as kJobStopped, so nothing waits for it forever.
 #pragma once
 
+#include <cstdint>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/bytes.hpp"
 #include "base/result.hpp"
 #include "print/spool.hpp"
-#include "shell/context.hpp"
+
+namespace vl::desktop {
+class Ctx;
+class Jobs;
+}  // namespace vl::desktop
 
 namespace vl::desktop::print_ui {
 
-// Lists the system's printers; called on a listing thread.
+// Lists the system's printers; called on a listing job's thread.
 using PrinterSource = std::function<std::vector<print::Printer>()>;
-// The spooler; called on a job's thread.
+// The spooler; called on a spooling job's thread.
 using Spooler = std::function<base::Result<std::string, std::string>(base::ByteVec pdf, print::PrintJob job)>;
 
 // print::spool::list_printers and print::spool::print_job.
@@ -40,44 +42,24 @@ struct FinishedJob {
 class PrintJobs {
  public:
   PrintJobs(PrinterSource printers, Spooler spooler);
-  // Waits for the threads still running (a spooler ends on its own).
-  ~PrintJobs();
-  PrintJobs(const PrintJobs&) = delete;
-  PrintJobs& operator=(const PrintJobs&) = delete;
 
-  // Starts a listing unless one runs; the waker is woken when it is done.
-  void list_printers(std::shared_ptr<shell::Waker> wake);
-  bool listing() const { return listing_ != nullptr; }
-  // A listing that has ended, with its printers, or without any when the
-  // listing failed (the list shown then stays).
-  struct ListingEnd {
-    std::optional<std::vector<print::Printer>> printers;
-  };
-  // None while the listing runs or when none was started.
-  std::optional<ListingEnd> take_listing();
+  // The printers, or none when the listing failed (the list shown then
+  // stays).
+  using Listed = std::function<void(Ctx&, std::optional<std::vector<print::Printer>>)>;
+  // Starts a listing unless one runs (then `listed` is not called: the
+  // running one answers); the job's refusal to start, when it could not.
+  base::Status<std::string> list_printers(Jobs& jobs, Listed listed) const;
+  static bool listing(const Jobs& jobs);
 
-  void start(std::string printer, base::ByteVec pdf, print::PrintJob job, std::shared_ptr<shell::Waker> wake);
-  std::size_t running() const { return jobs_.size(); }
-  // The jobs ended since the last call.
-  std::vector<FinishedJob> take_finished();
+  // Spools the PDF; `finished` hears how it ended. The job's refusal to
+  // start, when it could not.
+  base::Status<std::string> start(Jobs& jobs, std::string printer, base::ByteVec pdf, print::PrintJob job,
+                                  std::function<void(Ctx&, FinishedJob)> finished);
 
  private:
-  template <typename T>
-  struct Slot {
-    std::mutex mutex;
-    std::optional<T> value;  // set once, when the thread is done
-    bool ended = false;      // the thread is done, with or without a value
-  };
-  struct Job {
-    std::string printer;
-    std::shared_ptr<Slot<base::Result<std::string, std::string>>> slot;
-  };
-
   PrinterSource printers_;
   Spooler spooler_;
-  std::shared_ptr<Slot<std::vector<print::Printer>>> listing_;
-  std::vector<Job> jobs_;
-  std::vector<std::thread> threads_;
+  std::uint64_t started_ = 0;  // each spooling has a slot of its own
 };
 
 }  // namespace vl::desktop::print_ui

@@ -1,0 +1,38 @@
+#include "print_workflow.hpp"
+
+#include <utility>
+
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/notices.hpp"
+#include "desktop/core/requests.hpp"
+
+namespace vl::desktop {
+namespace {
+
+void report(Ctx& ctx, const print_ui::FinishedJob& job) {
+  if (!job.result.ok()) return ctx.notices().show(job.result.error());
+  if (job.result.value().empty()) return ctx.notices().notify("Sent to {printer}", {{"printer", job.printer}});
+  ctx.notices().notify("Sent to {printer}: {msg}", {{"printer", job.printer}, {"msg", job.result.value()}});
+}
+
+}  // namespace
+
+void PrintWorkflow::attach(CommandTable&, Requests& requests) {
+  requests.answer<ListPrinters>([this](Ctx& ctx, ListPrinters asked) {
+    const auto listed = std::make_shared<ListPrinters>(std::move(asked));
+    const auto started =
+        jobs_->list_printers(ctx.jobs(), [listed](Ctx& done, std::optional<std::vector<print::Printer>> printers) {
+          listed->listed(done, std::move(printers));
+        });
+    if (!started.ok()) listed->listed(ctx, std::nullopt);
+  });
+  requests.answer<SpoolPrint>([this](Ctx& ctx, SpoolPrint asked) {
+    const std::string printer = asked.printer;
+    const auto started = jobs_->start(ctx.jobs(), std::move(asked.printer), std::move(asked.pdf), std::move(asked.job),
+                                      [](Ctx& done, print_ui::FinishedJob job) { report(done, job); });
+    if (!started.ok()) return ctx.notices().show(started.error());
+    ctx.notices().notify("Sending to {printer}\u2026", {{"printer", printer}});
+  });
+}
+
+}  // namespace vl::desktop

@@ -144,5 +144,94 @@ TEST(CombineWindow, TwoFilesAddedReorderedAndCombinedAreSavedWithTheChosenPages)
   EXPECT_NE(page_text(boxes, 2), page_text(boxes, 1));
 }
 
+// Twenty well-formed corpus files, the first the largest: combining them
+// takes long enough to watch.
+const char* const kTwenty[] = {
+    "pdfjs__tracemonkey.pdf",
+    "pdfjs__personwithdog.pdf",
+    "pdfjs__S2.pdf",
+    "pdfjs__issue6068.pdf",
+    "pdfjs__transparency_group.pdf",
+    "pdfjs__calrgb.pdf",
+    "pdfjs__prefilled_f1040.pdf",
+    "pdfjs__issue13931.pdf",
+    "pdfium__resolve_nodes_0.pdf",
+    "pdfjs__issue15096.pdf",
+    "pdfjs__issue19182.pdf",
+    "pdfjs__issue15629.pdf",
+    "pdfjs__file_pdfjs_test.pdf",
+    "pdfjs__issue14438.pdf",
+    "pdfjs__issue15012.pdf",
+    "pdfjs__bug854315.pdf",
+    "pdfjs__annotation-squiggly.pdf",
+    "pdfjs__annotation-strikeout.pdf",
+    "pdfjs__annotation-freetext.pdf",
+    "pypdf__mistitled_outlines_example.pdf",
+};
+
+// Combining runs beside the window: while ui.state reports the job's
+// progress, the window goes on drawing frames (a pointer move is answered
+// only once two more frames were drawn), and the file it makes is sound.
+TEST(CombineWindow, TwentyFilesCombineWhileTheWindowKeepsDrawing) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  std::vector<fs::path> files;
+  std::uint64_t total = 0;
+  for (const char* name : kTwenty) {
+    files.push_back(corpus_file(name));
+    if (!fs::exists(files.back())) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+    const std::uint64_t pages = page_count(files.back());
+    ASSERT_GT(pages, 0u) << name;
+    total += pages;
+  }
+  testkit::ScratchDir folder;
+  Window window({}, {.path = "", .wait_for_page = false});
+  std::optional<Client>& client = window.client;
+  ASSERT_TRUE(client);
+  ASSERT_TRUE(client->call("ui.command", {{"id", "page.combine"}}).contains("result"));
+  for (const fs::path& file : files) {
+    ASSERT_TRUE(client->call("ui.click", {{"label", "Add files…"}}).contains("result"));
+    choose(*client, file, "Add");
+  }
+  Json state = wait_for_state(*client, [](const Json& s) { return s["combine"]["files"].size() == 20; });
+  ASSERT_EQ(state["combine"]["files"].size(), 20u) << state["combine"].dump();
+  ASSERT_TRUE(state["progress"].is_null()) << state["progress"].dump();
+
+  const Json combined = wait_for_click(*client, "Combine");
+  ASSERT_TRUE(combined.contains("result")) << combined.dump();
+  bool progress_seen = false;
+  int frames_while_running = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (std::chrono::steady_clock::now() < deadline) {
+    state = client->call("ui.state")["result"];
+    if (state["documents"].size() == 1) break;
+    const Json& progress = state["progress"];
+    if (progress.is_null()) continue;
+    progress_seen = true;
+    EXPECT_EQ(progress["name"], "combine");
+    EXPECT_EQ(progress["total"], 21) << "each file read, then the writing";
+    EXPECT_LE(progress["done"].get<int>(), 21);
+    if (!client->call("ui.move", {{"x", 400}, {"y", 300}}).contains("result")) continue;
+    if (!client->call("ui.state")["result"]["progress"].is_null()) ++frames_while_running;
+  }
+  EXPECT_TRUE(progress_seen) << "ui.state never reported the running combine";
+  EXPECT_GE(frames_while_running, 1) << "no frame was drawn while the files were combined";
+  ASSERT_EQ(state["documents"].size(), 1u) << state.dump();
+  EXPECT_EQ(state["documents"][0]["name"], "Combined.pdf");
+  EXPECT_EQ(state["documents"][0]["pages"], total);
+  EXPECT_EQ(state["notice"], "Combined 20 files");
+  EXPECT_TRUE(state["progress"].is_null()) << state["progress"].dump();
+
+  const fs::path out = folder / "Combined.pdf";
+  ASSERT_TRUE(client->call("ui.command", {{"id", "file.save_as"}}).contains("result"));
+  choose(*client, out, "Save");
+  state = wait_for_state(*client, [](const Json& s) { return s["documents"][0]["dirty"] == false; });
+  EXPECT_EQ(state["documents"][0]["dirty"], false) << state.dump();
+  client->call("ui.quit", Json::object());
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
+  EXPECT_EQ(page_count(out), total);
+  const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", out.string()}, {.seconds = 60});
+  EXPECT_TRUE(check.exited_with(0)) << check.describe() << check.out;
+}
+
 }  // namespace
 }  // namespace vl::gui_test

@@ -44,12 +44,15 @@ App::App() {
   requests_.expect<OpenPageBoxes>();
   // The units' stored members still kept in the settings record.
   stored::add_members(setting_table_, settings_);
+  requests_.expect<CombineFiles>();
   requests_.answer<SavePrintPdf>([this](Ctx&, SavePrintPdf asked) {
     const engine::Document* document = engine_.document(asked.document);
     if (!document) return;
     ask_save_path(SaveRequest{asked.document, std::nullopt, std::move(asked.pdf), std::nullopt},
                   proposed_folder(*document) / asked.proposed);
   });
+  requests_.answer<OpenResult>(
+      [this](Ctx&, OpenResult made) { open_result(std::move(made.name), std::move(made.bytes), made.message); });
   register_units(registry_);
 }
 

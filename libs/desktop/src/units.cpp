@@ -4,6 +4,7 @@
 #include "dialogs/link_props/link_props_dialog.hpp"
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
 #include "dialogs/print/print_dialog.hpp"
+#include "workflows/combine/combine_workflow.hpp"
 #include "workflows/print/print_workflow.hpp"
 
 namespace vl::desktop {
@@ -14,6 +15,7 @@ void register_units(Registry& registry) {
   registry.add<PageBoxesDialog>();
   registry.add<PrintDialog>();
   // workflows
+  registry.add<CombineWorkflow>();
   registry.add<PrintWorkflow>(print_ui::system_printers(), print_ui::system_spooler());
 }
 

@@ -297,7 +297,13 @@ TEST(CombineRun, ChosenPagesInListOrderBecomeANewTab) {
   app.add_to_combine({{"three.pdf", pages_pdf(3)}, {"five.pdf", pages_pdf(5)}});
   app.combine().items[1].pages = "2, 4-5";
   app.add_to_combine({{"three again.pdf", app.combine().items[0].data}});
+  shell::TestShell shell;
   app.run_combine();
+  EXPECT_TRUE(app.documents().empty()) << "the files are combined in the background";
+  // The job's result is taken as a frame starts.
+  ASSERT_TRUE(app.ctx().jobs().settle(60));
+  shell.request_repaint();
+  shell.pump_until_idle(app);
   ASSERT_EQ(app.documents().size(), 1u);
   ASSERT_TRUE(app.notice());
   EXPECT_EQ(app.notice()->text, "Combined 3 files");
@@ -333,6 +339,24 @@ TEST(CombineRun, AFaultKeepsTheListAndSaysWhy) {
   EXPECT_TRUE(app.documents().empty());
   EXPECT_EQ(app.combine().items.size(), 2u);
   EXPECT_TRUE(app.showing_combine());
+
+  // A file the engine can't read, found only while combining: the job's
+  // error is the notice and the list stays as it was.
+  app.combine().items[1].pages = "";
+  CombineItem junk = item("junk.pdf", 1);
+  junk.data = std::make_shared<const base::ReadOnlyBytes>(base::ByteVec{'n', 'o', 'p', 'e'});
+  combine_ui::append(app.combine(), std::move(junk));
+  shell::TestShell shell;
+  app.run_combine();
+  ASSERT_TRUE(app.ctx().jobs().settle(60));
+  shell.request_repaint();
+  shell.pump_until_idle(app);
+  ASSERT_TRUE(app.notice());
+  EXPECT_TRUE(app.notice()->text.starts_with("Couldn't combine files: couldn't use junk.pdf: ")) << app.notice()->text;
+  EXPECT_TRUE(app.documents().empty());
+  EXPECT_EQ(app.combine().items.size(), 3u);
+  EXPECT_TRUE(app.showing_combine());
+  EXPECT_FALSE(app.ctx().jobs().busy("combine")) << "the slot is free again";
 }
 
 }  // namespace

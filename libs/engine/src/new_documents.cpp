@@ -3,10 +3,12 @@
 // bytes; no session changes.
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "base/overloaded.hpp"
 #include "base/parallel_chunks.hpp"
 #include "base/utf8.hpp"
+#include "engine/combine_progress.hpp"
 #include "engine/engine.hpp"
 #include "engine/source_document.hpp"
 #include "organize/import.hpp"
@@ -55,7 +57,8 @@ base::Result<std::optional<std::vector<std::uint64_t>>, EngineError> chosen_page
 // when a file is named twice.
 base::Result<FileBytes, EngineError> join(const Engine& engine, std::span<const DocumentInput> inputs,
                                           std::optional<std::span<const std::string>> keys,
-                                          std::span<const std::optional<std::string>> passwords) {
+                                          std::span<const std::optional<std::string>> passwords,
+                                          const CombineProgress& progress = nullptr) {
   // Shared, so that it can be handed on once the bytes are made.
   const auto loaded_files = std::make_shared<std::vector<LoadedFile>>();
   std::vector<LoadedFile>& loaded = *loaded_files;
@@ -89,9 +92,20 @@ base::Result<FileBytes, EngineError> join(const Engine& engine, std::span<const 
   // The files are read on several threads (each read is its own), and
   // their failures reported in input order.
   std::vector<std::optional<base::Result<cos::Document, EngineError>>> reads(input_of_loaded.size());
+  // Each file read is a step, and writing the new file the last one.
+  const std::uint64_t steps = reads.size() + 1;
+  std::uint64_t done = 0;
+  std::mutex telling;
+  const auto step = [&] {
+    if (!progress) return;
+    std::lock_guard lock(telling);
+    progress(++done, steps);
+  };
+  if (progress) progress(0, steps);
   base::for_each_chunk(reads.size(), kReadingThreads, [&](std::size_t f) {
     const std::size_t i = input_of_loaded[f];
     reads[f] = load_named_source(inputs[i].name, inputs[i].bytes, view_of(password_at(passwords, i)));
+    step();
   });
   loaded.resize(reads.size());
   for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -112,6 +126,7 @@ base::Result<FileBytes, EngineError> join(const Engine& engine, std::span<const 
   for (const LoadedFile& file : loaded) sources.push_back(file.document.get());
   auto bytes = engine.new_document_bytes(std::move(combined), sources);
   engine.leave_finished(loaded_files);
+  step();
   return bytes;
 }
 
@@ -121,6 +136,13 @@ base::Result<FileBytes, EngineError> Engine::combine(std::span<const DocumentInp
                                                      std::span<const std::string> keys,
                                                      std::span<const std::optional<std::string>> passwords) const {
   return join(*this, inputs, keys, passwords);
+}
+
+base::Result<FileBytes, EngineError> combine_with_progress(const Engine& engine, std::span<const DocumentInput> inputs,
+                                                           std::span<const std::string> keys,
+                                                           std::span<const std::optional<std::string>> passwords,
+                                                           const CombineProgress& progress) {
+  return join(engine, inputs, keys, passwords, progress);
 }
 
 base::Result<FileBytes, EngineError> Engine::merge_inputs(std::span<const DocumentInput> inputs,

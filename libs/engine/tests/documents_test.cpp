@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "base/read_only_bytes.hpp"
+#include "engine/combine_progress.hpp"
 #include "engine/engine.hpp"
 #include "engine/source_document.hpp"
 #include "engine_test_support.hpp"
@@ -254,6 +255,22 @@ TEST(Documents, CombinesFilesWithPageRanges) {
       EXPECT_TRUE(combined.error().message().starts_with(row.error)) << combined.error().message();
     }
   }
+}
+
+// Progress counts each file read once (a shared key reads once) and the
+// writing last, rising one step at a time to its total.
+TEST(Documents, CombiningTellsEachFileReadAndTheWriting) {
+  const FileBytes three = numbered_pages(3);
+  const FileBytes two = numbered_pages(2);
+  const std::vector<DocumentInput> inputs = {{"a.pdf", three, "1"}, {"b.pdf", two, ""}, {"a.pdf", three, "3"}};
+  const std::vector<std::string> keys = {"a", "b", "a"};
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> heard;
+  Engine engine;
+  auto combined = combine_with_progress(
+      engine, inputs, keys, {}, [&](std::uint64_t done, std::uint64_t total) { heard.emplace_back(done, total); });
+  ASSERT_TRUE(combined.ok()) << combined.error().message();
+  using Heard = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+  EXPECT_EQ(heard, (Heard{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
 }
 
 // Equal keys share one bookmark; merging gives every input its own.

@@ -1,6 +1,6 @@
 // Files brought into the combine view, the combination itself, and the
-// view's per-frame upkeep and state readers. The combination runs on the
-// UI thread: the engine reads each file once and copies the chosen pages.
+// view's per-frame upkeep and state readers. The combination itself is the
+// combine workflow's job.
 #include <filesystem>
 #include <set>
 
@@ -60,25 +60,24 @@ void App::add_to_combine(std::vector<std::pair<std::string, engine::FileBytes>> 
 void App::run_combine() {
   if (combine_.items.empty()) return;
   if (const auto problem = combine_ui::combine_problem(combine_.items)) return set_notice(*problem);
-  std::vector<engine::DocumentInput> inputs;
-  std::vector<std::string> keys;
-  std::vector<std::optional<std::string>> passwords;
+  CombineFiles asked;
   std::set<std::uint64_t> files;
   for (const CombineItem& item : combine_.items) {
     // Blank text gives every page.
-    inputs.push_back({item.name, item.data, item.pages});
-    keys.push_back(std::to_string(item.file_id));
-    passwords.push_back(item.password);
+    asked.inputs.push_back({item.name, item.data, item.pages});
+    asked.keys.push_back(std::to_string(item.file_id));
+    asked.passwords.push_back(item.password);
     files.insert(item.file_id);
   }
-  auto combined = engine_.combine(inputs, keys, passwords);
-  if (!combined.ok()) {
-    return set_notice(i18n::fill(i18n::tr("Couldn't combine files: {e}"), {{"e", combined.error().message()}}));
-  }
-  combine_ui::reset(combine_);
-  combine_grid_.clear();
-  open_result("Combined.pdf", std::move(combined).value(),
-              i18n::fill(i18n::tr("Combined {n} files"), {{"n", std::to_string(files.size())}}));
+  asked.files = files.size();
+  // The list goes with the view once combined, unless it was changed while
+  // the files were being combined.
+  asked.combined = [this, revision = combine_.revision](Ctx&) {
+    if (combine_.revision != revision) return;
+    combine_ui::reset(combine_);
+    combine_grid_.clear();
+  };
+  requests_.ask(ctx_, std::move(asked));
 }
 
 void App::combine_upkeep() {

@@ -44,7 +44,7 @@ void App::draw_combine_view(Rect area) {
   ImGui::SameLine();
   if (widgets_.button(i18n::tr("Remove"), picked)) action = Action::Remove;
   ImGui::SameLine();
-  if (widgets_.button(i18n::tr("Combine"), !problem)) action = Action::Combine;
+  if (widgets_.button(i18n::tr("Combine"), !problem && !jobs_.busy("combine"))) action = Action::Combine;
   ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
   if (combine_.items.empty()) {
     widgets_.label(i18n::tr("Add PDF files or drop them here; they are combined in the order listed."));

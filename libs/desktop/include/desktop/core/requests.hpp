@@ -18,6 +18,8 @@
 
 #include "base/bytes.hpp"
 #include "cos/rect.hpp"
+#include "engine/file_bytes.hpp"
+#include "engine/new_documents.hpp"
 #include "engine/session.hpp"
 #include "print/spool.hpp"
 
@@ -37,6 +39,27 @@ struct OpenLinkDialog {
 // Set Page Boxes over the active document (the crop tool's double-click).
 struct OpenPageBoxes {
   static constexpr std::string_view kName = "OpenPageBoxes";
+};
+
+// A made document as a new active tab, unsaved, then the message as the
+// notice (English, filled in already).
+struct OpenResult {
+  static constexpr std::string_view kName = "OpenResult";
+  std::string name;
+  engine::FileBytes bytes;
+  std::string message;
+};
+
+// The combine list's chosen pages joined into "Combined.pdf" in the
+// background; `combined` runs on the UI thread once it is made, before its
+// tab opens (the list is emptied then). A failure keeps the list.
+struct CombineFiles {
+  static constexpr std::string_view kName = "CombineFiles";
+  std::vector<engine::DocumentInput> inputs;
+  std::vector<std::string> keys;
+  std::vector<std::optional<std::string>> passwords;
+  std::size_t files = 0;  // different files among the inputs
+  std::function<void(Ctx&)> combined;
 };
 
 // The system's printers listed in the background for the Print dialog;

@@ -119,105 +119,6 @@ void App::load_settings(std::string_view text) {
   setting_table_.load(*record);
 }
 
-void App::frame(shell::Context& context) {
-  context_ = &context;
-  ctx_.set_window(&context);
-  ui_pixels_per_point_ = context.pixels_per_point();
-  if (!waker_) {
-    waker_ = context.waker();
-    wake_->attach(waker_);
-  }
-  for (const shell::TextureId texture : retired_textures_) context.destroy_texture(texture);
-  retired_textures_.clear();
-  frame_logic(context);
-  frame_ui(context);
-  if (full_screen_ != window_full_screen_) context.set_full_screen(window_full_screen_ = full_screen_);
-  ctx_.set_window(nullptr);
-  context_ = nullptr;
-}
-
-void App::frame_logic(shell::Context& context) {
-  i18n::set_current(i18n::catalog_for_setting(settings_.language));
-  // A changed scale is applied before the next frame begins.
-  if (ui_scale::effective(settings_.ui_scale) != applied_ui_scale_) wake_->wake();
-  follow_theme();
-  theme::set_page_shadow(settings_.page_shadows_enabled, dark_in_effect());
-  inbox_.drain(ctx_);
-  jobs_.frame(ctx_);
-  for (const FrameHook& hook : hooks_) hook(*this, context);
-  run_recovery_timer(context.now());
-  run_page_request();
-  continue_pending_insert(context);
-  // Back on the Home view after a tab, the Home page shows, not an old combine view.
-  if (tabs_.active()) combine_.visible = false;
-  for (const shell::Event& event : context.input().events) {
-    if (std::holds_alternative<shell::CloseRequested>(event)) request_quit();
-    // Dropped files go into the organise grid that shows, else each joins
-    // the combine view when it shows (a folder with the PDFs in it and
-    // below it), or opens as a tab of its own.
-    if (const auto* dropped = std::get_if<shell::FilesDropped>(&event)) {
-      for (const std::string& path : take_dropped_for_insert(dropped->paths, context.now())) {
-        if (!std::filesystem::path(path).is_absolute()) continue;
-        std::error_code error;
-        if (!showing_combine())
-          open_file(path);
-        else if (std::filesystem::is_directory(path, error))
-          open_folder_pdfs(path, true);
-        else
-          add_paths_to_combine({path});
-      }
-    }
-  }
-  commands_.run_queued(ctx_, !close_prompt_);
-  if (quit_confirmed_) context.close();
-}
-
-void App::update_title(shell::Context& context) {
-  std::string document_title;
-  if (const DocView* view = active_view()) {
-    if (const engine::Document* document = engine_.document(view->id)) document_title = document->display_title();
-  } else if (showing_combine()) {
-    document_title = i18n::tr("Combine files");
-  }
-  const std::string title = window_title(document_title);
-  if (title != title_) {
-    context.set_title(title);
-    title_ = title;
-  }
-}
-
-void App::frame_ui(shell::Context& context) {
-  i18n::set_current(i18n::catalog_for_setting(settings_.language));
-  update_title(context);
-  ctx_.set_palette(theme::palette(dark_in_effect()));
-  const shell::Size size = context.window_size();
-  ImGui::SetNextWindowPos(ImVec2(0, 0));
-  ImGui::SetNextWindowSize(ImVec2(size.width, size.height));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(ui_scale::px(kMargin), ui_scale::px(kMargin)));
-  ImGui::Begin("##workspace", nullptr,
-               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                   ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
-  widgets_.begin_frame(context.input(), size);
-  draw_toolbar(context);
-  draw_workspace(context, size);
-  handle_keys();
-  draw_password_prompt();
-  draw_recovery_dialog();
-  draw_bulk_fields_dialog();
-  draw_signature_dialog();
-  dialogs_.draw(ctx_);
-  draw_field_props_dialog();
-  draw_page_dialogs();
-  draw_save_prompt();
-  pickers_.draw(ctx_);
-  draw_link_prompt();
-  notices_.draw(context, widgets_);
-  ImGui::End();
-  ImGui::PopStyleVar();
-  combine_upkeep();
-  registry_.upkeep(ctx_);
-}
-
 void App::draw_toolbar(shell::Context&) {
   if (widgets_.button(i18n::tr("Open"))) {
     queue_command("file.open");
@@ -265,9 +166,11 @@ Rect App::canvas_area(shell::Size window) const {
   return PanelHost::centre_area(settings_.docking, central_area(window), window);
 }
 
+float App::margin() { return ui_scale::px(kMargin); }
+
 Rect App::central_area(shell::Size window) {
-  const float margin = ui_scale::px(kMargin);
-  return {margin, ui_scale::px(kToolbarHeight) + margin, window.width - margin, window.height - margin};
+  const float edge = margin();
+  return {edge, ui_scale::px(kToolbarHeight) + edge, window.width - edge, window.height - edge};
 }
 
 void App::prefetch(shell::Size window, float pixels_per_point) {
@@ -311,6 +214,12 @@ void App::draw_document(shell::Context& context, Rect area) {
     use_fill_sign(*view, *document.value());
     if (form_authoring_) draw_field_menu(*view, *document.value());
     draw_quick_strip(area);
+  }
+  // The edit or page action the grid, a page tool or a key left is done
+  // after the pages are drawn, and shows in the next frame.
+  if (view->organise.pending_edit || view->organise.page_action) {
+    run_page_request();
+    context.request_repaint();
   }
   if (view->address_to_open) open_link(*std::exchange(view->address_to_open, std::nullopt), LinkSource::Link);
   canvas::apply_clicked_layer_states(engine_, *view);

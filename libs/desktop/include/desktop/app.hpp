@@ -469,9 +469,15 @@ class App : public shell::Application {
  private:
   // The actions behind the command ids (app_commands.cpp).
   void register_commands();
-  void frame_logic(shell::Context& context);
-  void frame_ui(shell::Context& context);
+  // The steps of a frame (core/frame.cpp).
+  void begin_frame(shell::Context& context);
+  void follow_preferences();
+  void take_window_events(shell::Context& context);
+  void draw_frame(shell::Context& context);
+  void end_frame(shell::Context& context);
   void update_title(shell::Context& context);
+  // The space around the workspace's edges.
+  static float margin();
   void draw_toolbar(shell::Context& context);
   void draw_document(shell::Context& context, Rect area);
   static Rect central_area(shell::Size window);

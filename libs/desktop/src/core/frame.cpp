@@ -1,0 +1,128 @@
+// One frame of the window, top to bottom: the preferences applied, what
+// other threads delivered taken, the hooks (automation, a second start's
+// files), the window's own events and the queued commands, then the drawing
+// (toolbar, workspace, keys, prompts and the open dialog, file choices,
+// notices) and the units' upkeep.
+#include <imgui.h>
+
+#include <filesystem>
+
+#include "desktop/app.hpp"
+#include "desktop/i18n.hpp"
+#include "desktop/theme_fonts.hpp"
+#include "desktop/ui_scale.hpp"
+
+namespace vl::desktop {
+
+void App::frame(shell::Context& context) {
+  begin_frame(context);
+  follow_preferences();
+  inbox_.drain(ctx_);
+  jobs_.frame(ctx_);
+  for (const FrameHook& hook : hooks_) hook(*this, context);
+  run_recovery_timer(context.now());
+  continue_pending_insert(context);
+  take_window_events(context);
+  commands_.run_queued(ctx_, !close_prompt_);
+  if (quit_confirmed_) context.close();
+  draw_frame(context);
+  combine_upkeep();
+  registry_.upkeep(ctx_);
+  end_frame(context);
+}
+
+void App::begin_frame(shell::Context& context) {
+  context_ = &context;
+  ctx_.set_window(&context);
+  ui_pixels_per_point_ = context.pixels_per_point();
+  if (!waker_) {
+    waker_ = context.waker();
+    wake_->attach(waker_);
+  }
+  for (const shell::TextureId texture : retired_textures_) context.destroy_texture(texture);
+  retired_textures_.clear();
+}
+
+void App::follow_preferences() {
+  i18n::set_current(i18n::catalog_for_setting(settings_.language));
+  // A changed scale is applied before the next frame begins.
+  if (ui_scale::effective(settings_.ui_scale) != applied_ui_scale_) wake_->wake();
+  follow_theme();
+  theme::set_page_shadow(settings_.page_shadows_enabled, dark_in_effect());
+}
+
+void App::take_window_events(shell::Context& context) {
+  // Back on the Home view after a tab, the Home page shows, not an old combine view.
+  if (tabs_.active()) combine_.visible = false;
+  for (const shell::Event& event : context.input().events) {
+    if (std::holds_alternative<shell::CloseRequested>(event)) request_quit();
+    // Dropped files go into the organise grid that shows, else each joins
+    // the combine view when it shows (a folder with the PDFs in it and
+    // below it), or opens as a tab of its own.
+    if (const auto* dropped = std::get_if<shell::FilesDropped>(&event)) {
+      for (const std::string& path : take_dropped_for_insert(dropped->paths, context.now())) {
+        if (!std::filesystem::path(path).is_absolute()) continue;
+        std::error_code error;
+        if (!showing_combine())
+          open_file(path);
+        else if (std::filesystem::is_directory(path, error))
+          open_folder_pdfs(path, true);
+        else
+          add_paths_to_combine({path});
+      }
+    }
+  }
+}
+
+void App::update_title(shell::Context& context) {
+  std::string document_title;
+  if (const DocView* view = active_view()) {
+    if (const engine::Document* document = engine_.document(view->id)) document_title = document->display_title();
+  } else if (showing_combine()) {
+    document_title = i18n::tr("Combine files");
+  }
+  const std::string title = window_title(document_title);
+  if (title != title_) {
+    context.set_title(title);
+    title_ = title;
+  }
+}
+
+void App::draw_frame(shell::Context& context) {
+  i18n::set_current(i18n::catalog_for_setting(settings_.language));
+  update_title(context);
+  ctx_.set_palette(theme::palette(dark_in_effect()));
+  const shell::Size size = context.window_size();
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(ImVec2(size.width, size.height));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(margin(), margin()));
+  ImGui::Begin("##workspace", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                   ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
+  widgets_.begin_frame(context.input(), size);
+  draw_toolbar(context);
+  draw_workspace(context, size);
+  handle_keys();
+  // Prompts and the open dialog, in this order.
+  draw_password_prompt();
+  draw_recovery_dialog();
+  draw_bulk_fields_dialog();
+  draw_signature_dialog();
+  dialogs_.draw(ctx_);
+  draw_field_props_dialog();
+  draw_page_dialogs();
+  draw_save_prompt();
+  pickers_.draw(ctx_);
+  draw_link_prompt();
+  notices_.draw(context, widgets_);
+  ImGui::End();
+  ImGui::PopStyleVar();
+}
+
+void App::end_frame(shell::Context& context) {
+  if (full_screen_ != window_full_screen_) context.set_full_screen(window_full_screen_ = full_screen_);
+  ctx_.set_window(nullptr);
+  context_ = nullptr;
+}
+
+}  // namespace vl::desktop

@@ -144,8 +144,7 @@ TEST(CombineWindow, TwoFilesAddedReorderedAndCombinedAreSavedWithTheChosenPages)
   EXPECT_NE(page_text(boxes, 2), page_text(boxes, 1));
 }
 
-// Twenty well-formed corpus files, the first the largest: combining them
-// takes long enough to watch.
+// Twenty well-formed corpus files, the first the largest.
 const char* const kTwenty[] = {
     "pdfjs__tracemonkey.pdf",
     "pdfjs__personwithdog.pdf",
@@ -169,19 +168,37 @@ const char* const kTwenty[] = {
     "pypdf__mistitled_outlines_example.pdf",
 };
 
+// Each file's pages again and again, about this many pages an entry, so
+// that the combining lasts long enough to be watched.
+constexpr std::uint64_t kPagesPerEntry = 60;
+
+// "1-n, 1-n, …": the file's pages repeated to about kPagesPerEntry; how
+// many pages that gives.
+std::pair<std::string, std::uint64_t> repeated_pages(std::uint64_t pages) {
+  const std::string run = pages == 1 ? "1" : "1-" + std::to_string(pages);
+  std::string text = run;
+  std::uint64_t chosen = pages;
+  for (; chosen + pages <= kPagesPerEntry; chosen += pages) text += ", " + run;
+  return {text, chosen};
+}
+
 // Combining runs beside the window: while ui.state reports the job's
-// progress, the window goes on drawing frames (a pointer move is answered
-// only once two more frames were drawn), and the file it makes is sound.
+// progress the window goes on answering over the control channel, once
+// each frame (a pointer move only once two more frames were drawn), and
+// the file it makes is sound.
 TEST(CombineWindow, TwentyFilesCombineWhileTheWindowKeepsDrawing) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   std::vector<fs::path> files;
+  std::vector<std::string> ranges;
   std::uint64_t total = 0;
   for (const char* name : kTwenty) {
     files.push_back(corpus_file(name));
     if (!fs::exists(files.back())) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
     const std::uint64_t pages = page_count(files.back());
     ASSERT_GT(pages, 0u) << name;
-    total += pages;
+    const auto [text, chosen] = repeated_pages(pages);
+    ranges.push_back(text);
+    total += chosen;
   }
   testkit::ScratchDir folder;
   Window window({}, {.path = "", .wait_for_page = false});
@@ -195,26 +212,56 @@ TEST(CombineWindow, TwentyFilesCombineWhileTheWindowKeepsDrawing) {
   Json state = wait_for_state(*client, [](const Json& s) { return s["combine"]["files"].size() == 20; });
   ASSERT_EQ(state["combine"]["files"].size(), 20u) << state["combine"].dump();
   ASSERT_TRUE(state["progress"].is_null()) << state["progress"].dump();
+  // Each entry's pages field, in list order.
+  std::vector<Json> fields;
+  const Json inputs = client->call("ui.inspect", {{"role", "TextInput"}});
+  for (const Json& widget : inputs["result"]["widgets"]) {
+    if (widget["role"] == "TextInput" && widget.value("label", "") == "Pages") fields.push_back(widget["id"]);
+  }
+  ASSERT_EQ(fields.size(), 20u) << inputs.dump();
+  for (std::size_t entry = 0; entry < fields.size(); ++entry) {
+    ASSERT_TRUE(client->call("ui.focus", {{"id", fields[entry]}}).contains("result")) << entry;
+    ASSERT_TRUE(client->call("ui.type", {{"text", ranges[entry]}}).contains("result")) << entry;
+  }
+  state = wait_for_state(*client, [&](const Json& s) { return s["combine"]["files"][19]["pages"] == ranges[19]; });
+  for (std::size_t entry = 0; entry < fields.size(); ++entry) {
+    ASSERT_EQ(state["combine"]["files"][entry]["pages"], ranges[entry]) << entry;
+  }
 
   const Json combined = wait_for_click(*client, "Combine");
   ASSERT_TRUE(combined.contains("result")) << combined.dump();
-  bool progress_seen = false;
-  int frames_while_running = 0;
+  // Answers while the job runs: each ui.state is answered in a frame of
+  // its own, as the next is asked only once the last was answered.
+  int answered_while_running = 0;
+  int moves_while_running = 0;
+  std::uint64_t last_done = 0;
+  bool counted = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   while (std::chrono::steady_clock::now() < deadline) {
     state = client->call("ui.state")["result"];
     if (state["documents"].size() == 1) break;
     const Json& progress = state["progress"];
     if (progress.is_null()) continue;
-    progress_seen = true;
+    ++answered_while_running;
     EXPECT_EQ(progress["name"], "combine");
-    EXPECT_EQ(progress["total"], 21) << "each file read, then the writing";
-    EXPECT_LE(progress["done"].get<int>(), 21);
+    // No total until the engine counted the files to read.
+    const std::uint64_t steps = progress["total"].get<std::uint64_t>();
+    if (steps != 0) {
+      EXPECT_EQ(steps, 21u) << "each file read, then the writing";
+    }
+    counted = counted || steps != 0;
+    const std::uint64_t done = progress["done"].get<std::uint64_t>();
+    EXPECT_GE(done, last_done) << "progress never goes back";
+    EXPECT_LE(done, 21u);
+    last_done = done;
     if (!client->call("ui.move", {{"x", 400}, {"y", 300}}).contains("result")) continue;
-    if (!client->call("ui.state")["result"]["progress"].is_null()) ++frames_while_running;
+    if (!client->call("ui.state")["result"]["progress"].is_null()) ++moves_while_running;
   }
-  EXPECT_TRUE(progress_seen) << "ui.state never reported the running combine";
-  EXPECT_GE(frames_while_running, 1) << "no frame was drawn while the files were combined";
+  RecordProperty("answered_while_running", answered_while_running);
+  RecordProperty("moves_while_running", moves_while_running);
+  EXPECT_GE(answered_while_running, 3) << "ui.state was not answered while the files were combined";
+  EXPECT_GE(moves_while_running, 1) << "no frame was drawn while the files were combined";
+  EXPECT_TRUE(counted) << "the progress never had its total";
   ASSERT_EQ(state["documents"].size(), 1u) << state.dump();
   EXPECT_EQ(state["documents"][0]["name"], "Combined.pdf");
   EXPECT_EQ(state["documents"][0]["pages"], total);

@@ -45,6 +45,8 @@ App::App() {
   // The units' stored members still kept in the settings record.
   stored::add_members(setting_table_, settings_);
   requests_.expect<CombineFiles>();
+  requests_.expect<InsertFiles>();
+  requests_.expect<DropFiles>();
   requests_.answer<SavePrintPdf>([this](Ctx&, SavePrintPdf asked) {
     const engine::Document* document = engine_.document(asked.document);
     if (!document) return;

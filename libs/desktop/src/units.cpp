@@ -5,6 +5,7 @@
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
 #include "dialogs/print/print_dialog.hpp"
 #include "workflows/combine/combine_workflow.hpp"
+#include "workflows/insert_files/insert_files_workflow.hpp"
 #include "workflows/print/print_workflow.hpp"
 
 namespace vl::desktop {
@@ -16,6 +17,7 @@ void register_units(Registry& registry) {
   registry.add<PrintDialog>();
   // workflows
   registry.add<CombineWorkflow>();
+  registry.add<InsertFilesWorkflow>();
   registry.add<PrintWorkflow>(print_ui::system_printers(), print_ui::system_spooler());
 }
 

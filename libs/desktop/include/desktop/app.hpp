@@ -426,7 +426,7 @@ class App : public shell::Application {
   // "Couldn't save: {e}".
   void save_bytes_to(base::ByteSpan bytes, const std::filesystem::path& path);
 
-  // ---- Chosen and dropped files (insert_files.cpp) -----------------------------------------
+  // ---- Chosen and dropped files (chosen_files.cpp) -----------------------------------------
   // Opens the file dialog for the purpose with its file types; Insert and
   // ReplacePages stamp the active document, so an answer for a document
   // closed or changed meanwhile is dropped with a notice.
@@ -447,9 +447,6 @@ class App : public shell::Application {
   // Reads every file ("Couldn't read {name}: {e}" drops the whole choice)
   // and hands them on by purpose.
   void use_chosen_paths(FilePurpose purpose, const std::vector<std::filesystem::path>& paths);
-  // Inserts the files' pages into the active document, one undo step each,
-  // and selects them.
-  void insert_files(std::vector<PreparedFile> files);
   std::optional<DocStamp> doc_stamp_if(bool wanted, engine::DocumentId document) const;
   // False, with the notice, when the stamped document is no longer the
   // active one as it was.
@@ -473,6 +470,8 @@ class App : public shell::Application {
   void begin_frame(shell::Context& context);
   void follow_preferences();
   void take_window_events(shell::Context& context);
+  // A dropped file the organise grid did not take.
+  void open_dropped(const std::string& path);
   void draw_frame(shell::Context& context);
   void end_frame(shell::Context& context);
   void update_title(shell::Context& context);
@@ -523,16 +522,6 @@ class App : public shell::Application {
   void run_page_request();
   // Applies and records the edit; "{label} failed: {e}" otherwise.
   void apply_edit(engine::DocumentId id, engine::Edit edit) { edits_.apply(id, std::move(edit)); }
-
-  // Chosen and dropped files (insert_files.cpp).
-  // The active document when it shows its organise grid, no dialog is open
-  // and its pages may change: where dropped files are inserted.
-  std::optional<engine::DocumentId> organize_drop_target() const;
-  // Dropped files the organise grid takes (all of them, then); the rest.
-  std::vector<std::string> take_dropped_for_insert(const std::vector<std::string>& paths, double now);
-  // Inserts the dropped files once the grid tells where, or at the end
-  // after a second; drops them when their document stops being the target.
-  void continue_pending_insert(shell::Context& context);
 
   // Whether a file choice is open already (one at a time).
   // With a file choice open already: "Another file dialog is still open.
@@ -706,12 +695,6 @@ class App : public shell::Application {
   combine_ui::CombineState combine_;
   // Each image purpose's follow-up, as the tools set them.
   std::map<ImagePurpose, ImageContinuation> image_continuations_;
-  struct PendingInsert {
-    std::vector<PreparedFile> files;
-    engine::DocumentId document = 0;
-    double deadline = 0;  // frame time
-  };
-  std::optional<PendingInsert> pending_insert_;
   // The system's file dialog, one at a time for this window.
   Pickers pickers_{notices_, [wake = wake_] { wake->wake(); }};
   // After the waker, which their workers wake, and before the units that

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/session.hpp"
 
@@ -41,6 +44,11 @@ struct PreparedFile {
   std::string name;
   engine::FileBytes bytes;
 };
+
+// Every file read, named by its file name ("fallback" without one), or
+// none when one fails, with "Couldn't read {name}: {e}" as the failure.
+std::optional<std::vector<PreparedFile>> read_prepared_files(const std::vector<std::filesystem::path>& paths,
+                                                             std::string_view fallback, std::string& failure);
 
 // The page index inserted files start at: the one-shot insert position, or
 // one after the last acted-on page, or 0 without one; never past the end.

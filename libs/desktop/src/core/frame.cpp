@@ -21,7 +21,6 @@ void App::frame(shell::Context& context) {
   jobs_.frame(ctx_);
   for (const FrameHook& hook : hooks_) hook(*this, context);
   run_recovery_timer(context.now());
-  continue_pending_insert(context);
   take_window_events(context);
   commands_.run_queued(ctx_, !close_prompt_);
   if (quit_confirmed_) context.close();
@@ -60,18 +59,22 @@ void App::take_window_events(shell::Context& context) {
     // the combine view when it shows (a folder with the PDFs in it and
     // below it), or opens as a tab of its own.
     if (const auto* dropped = std::get_if<shell::FilesDropped>(&event)) {
-      for (const std::string& path : take_dropped_for_insert(dropped->paths, context.now())) {
-        if (!std::filesystem::path(path).is_absolute()) continue;
-        std::error_code error;
-        if (!showing_combine())
-          open_file(path);
-        else if (std::filesystem::is_directory(path, error))
-          open_folder_pdfs(path, true);
-        else
-          add_paths_to_combine({path});
-      }
+      requests_.ask(ctx_, DropFiles{dropped->paths, context.now(), [this](Ctx&, std::vector<std::string> rest) {
+                                      for (const std::string& path : rest) open_dropped(path);
+                                    }});
     }
   }
+}
+
+void App::open_dropped(const std::string& path) {
+  if (!std::filesystem::path(path).is_absolute()) return;
+  std::error_code error;
+  if (!showing_combine())
+    open_file(path);
+  else if (std::filesystem::is_directory(path, error))
+    open_folder_pdfs(path, true);
+  else
+    add_paths_to_combine({path});
 }
 
 void App::update_title(shell::Context& context) {

@@ -18,6 +18,7 @@
 
 #include "base/bytes.hpp"
 #include "cos/rect.hpp"
+#include "desktop/file_choice.hpp"
 #include "engine/file_bytes.hpp"
 #include "engine/new_documents.hpp"
 #include "engine/session.hpp"
@@ -85,6 +86,23 @@ struct SavePrintPdf {
   engine::DocumentId document = 0;
   base::ByteVec pdf;
   std::filesystem::path proposed;
+};
+
+// Files' pages inserted into the active document where its organise state
+// says (the insert position, else after the acted-on pages), one undo step
+// each, and then selected.
+struct InsertFiles {
+  static constexpr std::string_view kName = "InsertFiles";
+  std::vector<PreparedFile> files;
+};
+
+// Files dropped on the window at frame time `now`: the organise grid that
+// shows takes all of them; `rest` gets them when none takes them.
+struct DropFiles {
+  static constexpr std::string_view kName = "DropFiles";
+  std::vector<std::string> paths;
+  double now = 0;
+  std::function<void(Ctx&, std::vector<std::string>)> rest;
 };
 
 class Requests {

@@ -23,6 +23,7 @@
 #include "settings_record.hpp"
 #include "units.hpp"
 #include "workflows/print/print_workflow.hpp"
+#include "workflows/session/session_workflow.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -47,6 +48,10 @@ App::App() {
   requests_.expect<CombineFiles>();
   requests_.expect<InsertFiles>();
   requests_.expect<DropFiles>();
+  requests_.expect<RememberSession>();
+  requests_.expect<ForgetSession>();
+  requests_.expect<StoreSession>();
+  requests_.expect<ReopenSession>();
   requests_.answer<SavePrintPdf>([this](Ctx&, SavePrintPdf asked) {
     const engine::Document* document = engine_.document(asked.document);
     if (!document) return;
@@ -68,6 +73,21 @@ print_ui::PrintSettings& App::print_settings() {
 
 void App::set_print_jobs(std::unique_ptr<print_ui::PrintJobs> jobs) {
   static_cast<PrintWorkflow*>(registry_.find("workflow.print"))->set_jobs(std::move(jobs));
+}
+
+LastSession App::capture_session() const { return SessionWorkflow::capture(ctx_); }
+
+LastSession App::session_to_store() const {
+  return static_cast<const SessionWorkflow*>(registry_.find("workflow.session"))->to_store(ctx_, quit_confirmed_);
+}
+
+void App::reopen_last_session(const std::vector<std::string>& given) {
+  // Those a recovery copy holds are offered instead.
+  std::vector<std::string> skip = given;
+  for (const RecoveryMeta& meta : offered_) {
+    if (meta.path) skip.push_back(*meta.path);
+  }
+  requests_.ask(ctx_, ReopenSession{std::move(skip), [this](Ctx&, const std::string& path) { open_file(path); }});
 }
 
 App::~App() {
@@ -106,9 +126,7 @@ void App::after_frame(shell::Context& context) {
 }
 
 void App::save(shell::Storage& storage) {
-  // The session read at start-up is written back as it was until it has
-  // been reopened.
-  if (settings_.reopen_last_session && !session_pending_) settings_.last_session = session_to_store();
+  requests_.ask(ctx_, StoreSession{quit_confirmed_});
   nlohmann::json record = save_core_settings(settings_, engine_);
   setting_table_.save(record);
   storage.set_string(kSettingsKey, record.dump());

@@ -51,7 +51,7 @@ void App::close_all() {
 bool App::request_quit() {
   // A quit that ended unconfirmed (a failed save) left its snapshot; a new
   // one records the documents open now.
-  if (!quit_confirmed_ && !close_prompt_ && !save_request()) forget_session_snapshot();
+  if (!quit_confirmed_ && !close_prompt_ && !save_request()) requests_.ask(ctx_, ForgetSession{});
   if (!quit_confirmed_ && first_unsaved_doc()) {
     close_prompt_ = Quit{};
     wake_->wake();
@@ -73,9 +73,9 @@ void App::handle_close_request(CloseChoice choice) {
   close_prompt_.reset();
   if (std::holds_alternative<Quit>(prompt)) {
     if (choice == CloseChoice::Cancel) {
-      forget_session_snapshot();
+      requests_.ask(ctx_, ForgetSession{});
     } else {
-      remember_session();
+      requests_.ask(ctx_, RememberSession{});
     }
   }
   std::optional<std::size_t> index;

@@ -7,6 +7,7 @@
 #include "workflows/combine/combine_workflow.hpp"
 #include "workflows/insert_files/insert_files_workflow.hpp"
 #include "workflows/print/print_workflow.hpp"
+#include "workflows/session/session_workflow.hpp"
 
 namespace vl::desktop {
 
@@ -18,6 +19,7 @@ void register_units(Registry& registry) {
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<InsertFilesWorkflow>();
+  registry.add<SessionWorkflow>();
   registry.add<PrintWorkflow>(print_ui::system_printers(), print_ui::system_spooler());
 }
 

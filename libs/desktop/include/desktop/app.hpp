@@ -290,14 +290,9 @@ class App : public shell::Application {
   // each at its page, except the files given to this start, those a
   // recovery copy holds and those gone or open already.
   void reopen_last_session(const std::vector<std::string>& given);
-  // The open documents that have a file, with their pages.
+  // The open documents that have a file, with their pages (forward: tests).
   LastSession capture_session() const;
-  // Quitting closes unsaved documents one by one after their prompts, so
-  // the session is taken before the first of them closes and kept until
-  // the quit is confirmed or cancelled.
-  void remember_session();
-  void forget_session_snapshot() { session_snapshot_.reset(); }
-  // What the next save records as the last session.
+  // What the next save records as the last session (forward: tests).
   LastSession session_to_store() const;
   Mode mode() const { return mode_; }
   // The canvas's on-page tool.
@@ -649,9 +644,6 @@ class App : public shell::Application {
   std::map<engine::DocumentId, std::string> recovery_keys_;
   std::vector<RecoveryMeta> offered_;
   std::optional<double> next_recovery_at_;
-  // The session read at start-up, saved again as it was until it is reopened.
-  bool session_pending_ = true;
-  std::optional<LastSession> session_snapshot_;
   std::optional<PendingLink> pending_link_;
   LinkOpener link_opener_;  // null: the desktop's opener
   // Pages copied or cut in an organise grid, waiting to be pasted.

@@ -19,6 +19,7 @@
 #include "base/bytes.hpp"
 #include "cos/rect.hpp"
 #include "desktop/file_choice.hpp"
+#include "desktop/settings.hpp"
 #include "engine/file_bytes.hpp"
 #include "engine/new_documents.hpp"
 #include "engine/session.hpp"
@@ -103,6 +104,31 @@ struct DropFiles {
   std::vector<std::string> paths;
   double now = 0;
   std::function<void(Ctx&, std::vector<std::string>)> rest;
+};
+
+// Quitting: the documents open now are the session the next start
+// reopens, kept until the quit is confirmed or cancelled (ForgetSession).
+struct RememberSession {
+  static constexpr std::string_view kName = "RememberSession";
+};
+struct ForgetSession {
+  static constexpr std::string_view kName = "ForgetSession";
+};
+
+// The settings about to be stored take the last session (while reopening
+// it is on and the one read at start-up was reopened).
+struct StoreSession {
+  static constexpr std::string_view kName = "StoreSession";
+  bool quit_confirmed = false;
+};
+
+// With reopen_last_session on: the documents of the last run opened with
+// `open`, each at its page, except those in `skip` and those gone or open
+// already.
+struct ReopenSession {
+  static constexpr std::string_view kName = "ReopenSession";
+  std::vector<std::string> skip;
+  std::function<void(Ctx&, const std::string& path)> open;
 };
 
 class Requests {

@@ -1,52 +1,65 @@
-// Reopening the documents of the last run, and capturing them for the next.
+#include "session_workflow.hpp"
+
 #include <algorithm>
 #include <filesystem>
 
-#include "desktop/app.hpp"
+#include "desktop/canvas/canvas.hpp"
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/requests.hpp"
+#include "desktop/core/tabs.hpp"
 
 namespace vl::desktop {
 
-LastSession App::capture_session() const {
+LastSession SessionWorkflow::capture(const Ctx& ctx) {
   LastSession session;
-  for (std::size_t tab = 0; tab < tabs_.views().size(); ++tab) {
-    const engine::Document* document = engine_.document(tabs_.views()[tab].id);
+  const std::vector<DocView>& views = ctx.tabs().views();
+  for (std::size_t tab = 0; tab < views.size(); ++tab) {
+    const engine::Document* document = ctx.engine().document(views[tab].id);
     if (!document || !document->path()) continue;
-    session.files.push_back({document->path()->string(), tabs_.views()[tab].canvas.current_page});
-    if (tabs_.active() == tab) session.active = document->path()->string();
+    session.files.push_back({document->path()->string(), views[tab].canvas.current_page});
+    if (ctx.tabs().active() == tab) session.active = document->path()->string();
   }
   return session;
 }
 
-void App::remember_session() {
-  if (!session_snapshot_) session_snapshot_ = capture_session();
+LastSession SessionWorkflow::to_store(const Ctx& ctx, bool quit_confirmed) const {
+  return snapshot_ && quit_confirmed ? *snapshot_ : capture(ctx);
 }
 
-LastSession App::session_to_store() const {
-  return session_snapshot_ && quit_confirmed_ ? *session_snapshot_ : capture_session();
-}
-
-void App::reopen_last_session(const std::vector<std::string>& given) {
-  session_pending_ = false;
-  if (!settings_.reopen_last_session) return;
-  const LastSession session = settings_.last_session;
-  std::optional<std::size_t> active_tab;
-  for (const SessionFile& file : session.files) {
-    const bool is_given = std::find(given.begin(), given.end(), file.path) != given.end();
-    const bool recovered = std::any_of(offered_.begin(), offered_.end(),
-                                       [&file](const RecoveryMeta& meta) { return meta.path == file.path; });
-    const bool open_already = std::any_of(tabs_.views().begin(), tabs_.views().end(), [&](const DocView& view) {
-      const engine::Document* document = engine_.document(view.id);
-      return document && document->path() && document->path()->string() == file.path;
-    });
-    std::error_code error;
-    if (is_given || recovered || open_already || !std::filesystem::exists(file.path, error)) continue;
-    const std::size_t before = tabs_.views().size();
-    open_file(file.path);
-    if (tabs_.views().size() == before) continue;
-    go_to_page(file.page);
-    if (session.active == file.path) active_tab = tabs_.views().size() - 1;
-  }
-  if (active_tab) tabs_.activate(*active_tab);
+void SessionWorkflow::attach(CommandTable&, Requests& requests) {
+  requests.answer<RememberSession>([this](Ctx& ctx, RememberSession) {
+    if (!snapshot_) snapshot_ = capture(ctx);
+  });
+  requests.answer<ForgetSession>([this](Ctx&, ForgetSession) { snapshot_.reset(); });
+  requests.answer<StoreSession>([this](Ctx& ctx, StoreSession asked) {
+    Settings& settings = ctx.settings();
+    if (settings.reopen_last_session && !pending_) settings.last_session = to_store(ctx, asked.quit_confirmed);
+  });
+  requests.answer<ReopenSession>([this](Ctx& ctx, ReopenSession asked) {
+    pending_ = false;
+    if (!ctx.settings().reopen_last_session) return;
+    const LastSession session = ctx.settings().last_session;
+    std::vector<DocView>& views = ctx.tabs().views();
+    std::optional<std::size_t> active_tab;
+    for (const SessionFile& file : session.files) {
+      const bool skipped = std::find(asked.skip.begin(), asked.skip.end(), file.path) != asked.skip.end();
+      const bool open_already = std::any_of(views.begin(), views.end(), [&](const DocView& view) {
+        const engine::Document* document = ctx.engine().document(view.id);
+        return document && document->path() && document->path()->string() == file.path;
+      });
+      std::error_code error;
+      if (skipped || open_already || !std::filesystem::exists(file.path, error)) continue;
+      const std::size_t before = views.size();
+      asked.open(ctx, file.path);
+      if (views.size() == before) continue;
+      DocView& opened = views.back();
+      if (const engine::Document* document = ctx.engine().document(opened.id)) {
+        canvas::go_to_page(opened, file.page, document->view().pages.size());
+      }
+      if (session.active == file.path) active_tab = views.size() - 1;
+    }
+    if (active_tab) ctx.tabs().activate(*active_tab);
+  });
 }
 
 }  // namespace vl::desktop

@@ -1,0 +1,32 @@
+// The last session: the documents of the last run reopened at start-up,
+// and the documents open now recorded for the next run. Quitting closes
+// unsaved documents one by one after their prompts, so the session is
+// taken before the first of them closes and kept until the quit is
+// confirmed or cancelled.
+#pragma once
+
+#include <optional>
+
+#include "desktop/core/unit.hpp"
+#include "desktop/settings.hpp"
+
+namespace vl::desktop {
+
+class SessionWorkflow final : public Unit {
+ public:
+  std::string_view id() const override { return "workflow.session"; }
+  void attach(CommandTable& commands, Requests& requests) override;
+  // The open documents that have a file, with their pages.
+  static LastSession capture(const Ctx& ctx);
+  // What the next save records: the session taken for a confirmed quit,
+  // else the documents open now.
+  LastSession to_store(const Ctx& ctx, bool quit_confirmed) const;
+
+ private:
+  // The session read at start-up is saved again as it was until it has
+  // been reopened.
+  bool pending_ = true;
+  std::optional<LastSession> snapshot_;
+};
+
+}  // namespace vl::desktop

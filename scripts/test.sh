@@ -49,9 +49,9 @@ drop_tree build/fuzz
 
 # The chunks threads share out and the items they read ahead, combining
 # and saving on several threads, the render service's workers, queue and
-# time limits, and the desktop program's channel threads, hand-off
-# listener and page wake-up, under ThreadSanitizer: only those tests, so
-# the build stays short.
+# time limits, and the desktop program's channel threads, jobs (combining
+# and printing among them), hand-off listener and page wake-up, under
+# ThreadSanitizer: only those tests, so the build stays short.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVL_SANITIZE_THREAD=ON -DVL_BENCH=OFF >/dev/null
 cmake --build build/tsan -j "$jobs" --target base_tests cos_tests organize_tests engine_tests render_raster_tests desktop_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/base/base_tests \
@@ -65,5 +65,5 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/engine/en
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/render/render_raster_tests \
   --gtest_filter='RenderService*:RenderWorkers*:RenderTimeLimits*:WorkQueue*:Renderer*:TextReader*'
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/desktop/desktop_tests \
-  --gtest_filter='ControlServer*:ControlExpiry*:SingleInstance*:App.ReadyPage*:CoreJobs*:CoreInbox*'
+  --gtest_filter='ControlServer*:ControlExpiry*:SingleInstance*:App.ReadyPage*:CoreJobs*:CoreInbox*:PrintJobs*:CombineRun*'
 drop_tree build/tsan

@@ -44,6 +44,21 @@ Json wait_for_click(Client& client, const std::string& label) {
   return answer;
 }
 
+// Saves the active tab as `out` through the typed file choice and quits;
+// qpdf counts the file's pages and checks it.
+void save_quit_and_check(Window& window, const fs::path& out, std::uint64_t pages) {
+  Client& client = *window.client;
+  ASSERT_TRUE(client.call("ui.command", {{"id", "file.save_as"}}).contains("result"));
+  choose(client, out, "Save");
+  const Json state = wait_for_state(client, [](const Json& s) { return s["documents"][0]["dirty"] == false; });
+  EXPECT_EQ(state["documents"][0]["dirty"], false) << state.dump();
+  client.call("ui.quit", Json::object());
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
+  EXPECT_EQ(page_count(out), pages);
+  const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", out.string()}, {.seconds = 60});
+  EXPECT_TRUE(check.exited_with(0)) << check.describe() << check.out;
+}
+
 TEST(CombineWindow, TwoFilesAddedReorderedAndCombinedAreSavedWithTheChosenPages) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   const fs::path book = corpus_file("pdfjs__tracemonkey.pdf");
@@ -128,16 +143,7 @@ TEST(CombineWindow, TwoFilesAddedReorderedAndCombinedAreSavedWithTheChosenPages)
   EXPECT_EQ(state["combine"]["files"], Json::array());
 
   const fs::path out = folder / "combined.pdf";
-  ASSERT_TRUE(client->call("ui.command", {{"id", "file.save_as"}}).contains("result"));
-  choose(*client, out, "Save");
-  state = wait_for_state(*client, [](const Json& s) { return s["documents"][0]["dirty"] == false; });
-  EXPECT_EQ(state["documents"][0]["dirty"], false) << state.dump();
-  client->call("ui.quit", Json::object());
-  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
-
-  EXPECT_EQ(page_count(out), total);
-  const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", out.string()}, {.seconds = 60});
-  EXPECT_TRUE(check.exited_with(0)) << check.describe() << check.out;
+  save_quit_and_check(window, out, total);
   // The boxes' chosen pages first, then the book's.
   for (int page = 1; page <= 3; ++page) EXPECT_EQ(page_text(out, page), page_text(boxes, page + 1)) << page;
   EXPECT_EQ(page_text(out, 4), page_text(book, 1));
@@ -268,16 +274,7 @@ TEST(CombineWindow, TwentyFilesCombineWhileTheWindowKeepsDrawing) {
   EXPECT_EQ(state["notice"], "Combined 20 files");
   EXPECT_TRUE(state["progress"].is_null()) << state["progress"].dump();
 
-  const fs::path out = folder / "Combined.pdf";
-  ASSERT_TRUE(client->call("ui.command", {{"id", "file.save_as"}}).contains("result"));
-  choose(*client, out, "Save");
-  state = wait_for_state(*client, [](const Json& s) { return s["documents"][0]["dirty"] == false; });
-  EXPECT_EQ(state["documents"][0]["dirty"], false) << state.dump();
-  client->call("ui.quit", Json::object());
-  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
-  EXPECT_EQ(page_count(out), total);
-  const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", out.string()}, {.seconds = 60});
-  EXPECT_TRUE(check.exited_with(0)) << check.describe() << check.out;
+  save_quit_and_check(window, folder / "Combined.pdf", total);
 }
 
 }  // namespace

@@ -285,9 +285,15 @@ void App::draw_document(shell::Context& context, Rect area) {
     canvas::show_organise(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, palette);
   } else {
     prepare_comment_preview(*view);
-    canvas::show(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, tools_.current(),
-                 form_authoring_, settings_.author);
+    canvas::show(*view, *document.value(),
+                 {.ctx = ctx_,
+                  .wake = wake_,
+                  .retired = retired_textures_,
+                  .form_authoring = form_authoring_,
+                  .author = settings_.author},
+                 area);
     if (view->selection_finished) mark_up_selection(*view, *document.value());
+    tools_.after_canvas(ctx_, *view);
     take_page_tool_requests(*view);
     add_placed_comment(*view);
     use_comment_composer(*view, *document.value());

@@ -725,9 +725,10 @@ class App : public shell::Application {
   // use what they deliver.
   Inbox inbox_{[wake = wake_] { wake->wake(); }};
   Jobs jobs_{inbox_};
-  Ctx ctx_{{engine_, tabs_, edits_, notices_, commands_, requests_, dialogs_, pickers_, jobs_, settings_, widgets_}};
+  Ctx ctx_{
+      {engine_, tabs_, edits_, notices_, commands_, requests_, dialogs_, pickers_, jobs_, tools_, settings_, widgets_}};
   SettingTable setting_table_;
-  Registry registry_{commands_, requests_, setting_table_, dialogs_};
+  Registry registry_{commands_, requests_, setting_table_, dialogs_, tools_};
   // Last, so its worker ends before anything it could wake.
   combine_grid::CombineGrid combine_grid_{[wake = wake_] { wake->wake(); }};
 };

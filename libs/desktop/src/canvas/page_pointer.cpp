@@ -10,6 +10,7 @@
 #include "desktop/canvas/link_tool.hpp"
 #include "desktop/canvas/page_input.hpp"
 #include "desktop/canvas/zoom_snap.hpp"
+#include "desktop/core/tool_host.hpp"
 #include "desktop/fill_sign/placement.hpp"
 #include "desktop/measure_ui/page_input.hpp"
 #include "desktop/ui_scale.hpp"
@@ -149,7 +150,12 @@ void follow_named(DocView& view, std::string_view name, std::uint64_t count) {
 }  // namespace
 
 void page_pointer(ImDrawList& list, DocView& view, const engine::Document& document, const FramePlan& plan, Rect area,
-                  Widgets& widgets, const QuickTool& tool, bool form_authoring, std::string_view author) {
+                  const Frame& frame) {
+  Widgets& widgets = frame.ctx.widgets();
+  ToolHost& tools = frame.ctx.tools();
+  const QuickTool& tool = tools.current();
+  const bool form_authoring = frame.form_authoring;
+  const std::string_view author = frame.author;
   view.placements.clear();
   for (const PageDraw& draw : plan.pages) view.placements.emplace_back(draw.page, draw.placement);
   refresh_field_marks(view, document, form_authoring);
@@ -195,9 +201,23 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
   HoverOutcome hovered;
   SelectionCursor cursor = SelectionCursor::Default;
   std::optional<comments::Cursor> comment_cursor;
+  PageCursors cursors;
   for (const PageDraw& draw : plan.pages) {
     const PagePlacement& placement = draw.placement;
     const bool pointer_here = hover && holds(placement.rect, *hover);
+    paint_find_matches(list, view, draw.page, placement);
+    PageCtx page{.ctx = frame.ctx,
+                 .view = view,
+                 .document = document,
+                 .placement = placement,
+                 .page = draw.page,
+                 .geometry = draw.page < document.view().pages.size() ? &document.view().pages[draw.page] : nullptr,
+                 .input = page_input,
+                 .sense = sense,
+                 .here = pointer_here ? hover : std::nullopt,
+                 .list = list,
+                 .cursors = cursors};
+    tools.page(page);
     if (const auto measuring =
             tool.tag == QuickToolTag::Measure ? measure_ui::from_payload(tool.payload) : std::nullopt) {
       measure_ui::page_input(list, view, document, draw, sense, pointer_here ? hover : std::nullopt, clicked,
@@ -214,7 +234,6 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
     }
     const bool link_used = geometry && link_tool && document.can_edit_content() &&
                            link_ui::link_tool(view.link_tool, page_input, placement, draw.page, *geometry, view.links);
-    paint_find_matches(list, view, draw.page, placement);
     // A fill-and-sign tool places nothing on a comment: the click is the comment's.
     const std::optional<fill_sign::FillSignTool> fill_tool = fill_sign::current_tool(tool);
     if (fill_tool && pointer_here && document.can_comment() && draw.page < document.view().pages.size() &&
@@ -268,7 +287,7 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
     input.clicked = clicked;
     input.consumed = comment_used;
     input.quick_tool_active = tool.active();
-    input.consumed = link_used;
+    input.consumed = link_used || page.holds_links;
     input.fill_sign_tool = tool.tag == QuickToolTag::FillSign;
     input.comments_blocked = tool.hides_comment_tips();
     hover_feedback(hovered, document.view(), placement, input);
@@ -278,8 +297,12 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
 
   if (comment_cursor) {
     set_comment_cursor(*comment_cursor);
+  } else if (cursors.over) {
+    ImGui::SetMouseCursor(*cursors.over);
   } else if (hovered.pointing_hand) {
     ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  } else if (cursors.under) {
+    ImGui::SetMouseCursor(*cursors.under);
   } else if (cursor == SelectionCursor::Text) {
     ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput);
   } else if (cursor == SelectionCursor::Crosshair) {

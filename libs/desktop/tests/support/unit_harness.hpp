@@ -22,6 +22,7 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/settings_table.hpp"
 #include "desktop/core/tabs.hpp"
+#include "desktop/core/tool_host.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/widgets.hpp"
@@ -142,11 +143,13 @@ class UnitHarness : public shell::Application {
   Pickers pickers_{notices_, nullptr};
   Inbox inbox_;
   Jobs jobs_{inbox_};
+  ToolHost tools_;
   Settings settings_ = initial_settings();
   Widgets widgets_;
-  Ctx ctx_{{engine_, tabs_, edits_, notices_, commands_, requests_, dialogs_, pickers_, jobs_, settings_, widgets_}};
+  Ctx ctx_{
+      {engine_, tabs_, edits_, notices_, commands_, requests_, dialogs_, pickers_, jobs_, tools_, settings_, widgets_}};
   SettingTable setting_table_;
-  Registry registry_{commands_, requests_, setting_table_, dialogs_};
+  Registry registry_{commands_, requests_, setting_table_, dialogs_, tools_};
 };
 
 }  // namespace vl::desktop::test

@@ -9,17 +9,19 @@
 #include <vector>
 
 #include "desktop/core/dialog_host.hpp"
+#include "desktop/core/tool_host.hpp"
 #include "desktop/core/unit.hpp"
 
 namespace vl::desktop {
 
 class Registry {
  public:
-  Registry(CommandTable& commands, Requests& requests, SettingTable& settings, DialogHost& dialogs)
-      : commands_(commands), requests_(requests), settings_(settings), dialogs_(dialogs) {}
+  Registry(CommandTable& commands, Requests& requests, SettingTable& settings, DialogHost& dialogs, ToolHost& tools)
+      : commands_(commands), requests_(requests), settings_(settings), dialogs_(dialogs), tools_(tools) {}
 
-  // Makes the unit, attaches it and gives a dialog to the dialog host;
-  // none (noted in refused()) when its id, or its dialog kind, is taken.
+  // Makes the unit, attaches it and gives a dialog to the dialog host, an
+  // on-page tool to the tool host; none (noted in refused()) when its id,
+  // its dialog kind or its tool priority is taken.
   template <class T, class... Args>
   T* add(Args&&... args) {
     auto unit = std::make_unique<T>(std::forward<Args>(args)...);
@@ -31,6 +33,12 @@ class Registry {
     if constexpr (std::is_base_of_v<DialogUnit, T>) {
       if (!dialogs_.add(*added)) {
         refused_.push_back(std::string(unit->id()) + ": its dialog has a unit already");
+        return nullptr;
+      }
+    }
+    if constexpr (std::is_base_of_v<PageToolUnit, T>) {
+      if (!tools_.add(*added)) {
+        refused_.push_back(std::string(unit->id()) + ": another tool has its priority");
         return nullptr;
       }
     }
@@ -53,6 +61,7 @@ class Registry {
   Requests& requests_;
   SettingTable& settings_;
   DialogHost& dialogs_;
+  ToolHost& tools_;
   std::vector<std::unique_ptr<Unit>> units_;
   std::vector<std::string> refused_;
 };

@@ -20,6 +20,7 @@
 #include "render/raster/render_service.hpp"
 #include "settings_members.hpp"
 #include "settings_record.hpp"
+#include "tools/zoom_snap/zoom_snap_tool.hpp"
 #include "units.hpp"
 
 namespace vl::desktop {
@@ -48,6 +49,25 @@ App::App() {
 std::optional<link_ui::LinkDialogState>& App::link_dialog() {
   return static_cast<LinkPropsDialog*>(registry_.find("dialog.link_props"))->state();
 }
+
+ZoomSnapTool& App::zoom_snap_tool() { return *static_cast<ZoomSnapTool*>(registry_.find("tool.zoom_snap")); }
+
+base::Status<std::string> App::fit_visible(std::size_t doc_index) {
+  if (doc_index >= tabs_.views().size()) return base::err(std::string("no document"));
+  return zoom_snap_tool().fit_visible(ctx_, tabs_.views()[doc_index]);
+}
+
+void App::on_page_drag(std::size_t doc_index, const zoom_snap::PageDrag& drag) {
+  if (doc_index < tabs_.views().size()) zoom_snap_tool().on_page_drag(ctx_, tabs_.views()[doc_index], drag);
+}
+
+base::Result<std::array<std::uint32_t, 2>, std::string> App::take_snapshot(std::size_t doc_index, std::uint64_t page,
+                                                                           const Rect& area) {
+  if (doc_index >= tabs_.views().size()) return base::err(std::string("no document"));
+  return zoom_snap_tool().take_snapshot(ctx_, tabs_.views()[doc_index], page, area);
+}
+
+const std::optional<zoom_snap::Snapshot>& App::last_snapshot() { return zoom_snap_tool().last_snapshot(); }
 
 App::~App() {
   forget_all_recovery_copies_if_saved();
@@ -103,7 +123,6 @@ void App::load_settings(std::string_view text) {
 void App::frame(shell::Context& context) {
   context_ = &context;
   ctx_.set_window(&context);
-  ui_pixels_per_point_ = context.pixels_per_point();
   if (!waker_) {
     waker_ = context.waker();
     wake_->attach(waker_);
@@ -280,7 +299,6 @@ void App::draw_document(shell::Context& context, Rect area) {
       settings_.highlight_fields);
   if (bar.command) queue_command(std::string(*bar.command));
   area = bar.rest;
-  if (view->zoom_request) on_page_drag(*tabs_.active(), *std::exchange(view->zoom_request, std::nullopt));
   if (view->organise.shown) {
     canvas::show_organise(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, palette);
   } else {

@@ -18,6 +18,7 @@
 #include "base/result.hpp"
 #include "desktop/bulk_fields/bulk_fields.hpp"
 #include "desktop/canvas/quick_tool.hpp"
+#include "desktop/canvas/zoom_snap.hpp"
 #include "desktop/close_prompt.hpp"
 #include "desktop/combine/combine_grid.hpp"
 #include "desktop/combine/combine_list.hpp"
@@ -60,6 +61,8 @@ namespace vl::platform::desktop_theme {
 class Watcher;
 }
 namespace vl::desktop {
+
+class ZoomSnapTool;
 
 // A protected file waiting for its password.
 struct PasswordPrompt {
@@ -302,20 +305,12 @@ class App : public shell::Application {
   Mode mode() const { return mode_; }
   // The canvas's on-page tool.
   const QuickTool& quick_tool() const { return tools_.current(); }
-  // ---- Zoom and snapshot tools (zoom_snap_flow.cpp) ----------------------------
-  // Zooms the tab's view to the inked part of its current page, or to the
-  // page's width when the page is blank; the render's failure, or "no
-  // document".
+  // ---- Zoom and snapshot tools (forward: tests) --------------------------------
   base::Status<std::string> fit_visible(std::size_t doc_index);
-  // A drag or click of the zoom or snapshot tool that ended on a page of
-  // the tab, taken as the current quick tool asks.
   void on_page_drag(std::size_t doc_index, const zoom_snap::PageDrag& drag);
-  // Renders the area (page units) at the view's zoom on screen, puts it on
-  // the clipboard and keeps it as the last snapshot, also when the
-  // clipboard refuses it; its width and height, or why not.
   base::Result<std::array<std::uint32_t, 2>, std::string> take_snapshot(std::size_t doc_index, std::uint64_t page,
                                                                         const Rect& area);
-  const std::optional<zoom_snap::Snapshot>& last_snapshot() const { return last_snapshot_; }
+  const std::optional<zoom_snap::Snapshot>& last_snapshot();
   // Whether the form tool picks fields on the pages ("form.prepare").
   bool form_authoring() const { return form_authoring_; }
   // Full screen, turned on and off by "view.full_screen" and off by
@@ -587,9 +582,7 @@ class App : public shell::Application {
   // they commit.
   void use_comment_composer(DocView& view, const engine::Document& document);
   void draw_quick_strip(Rect canvas);
-  // The commands of the zoom and snapshot tools (zoom_snap_flow.cpp).
-  static bool is_zoom_snap_command(std::string_view id);
-  void run_zoom_snap_command(std::string_view id);
+  ZoomSnapTool& zoom_snap_tool();
   // The crop and link tools (page_tools.cpp): the tool a command picks,
   // what the canvas left for the frame step, and the link tool's keys.
   void pick_page_tool(std::string_view id);
@@ -649,10 +642,7 @@ class App : public shell::Application {
   std::uint64_t signature_openings_ = 0;
   bool form_authoring_ = false;
   bool full_screen_ = false;
-  bool window_full_screen_ = false;  // as last asked of the window
-  std::optional<zoom_snap::Snapshot> last_snapshot_;
-  // The window's pixels per point as of the last frame.
-  float ui_pixels_per_point_ = 2;
+  bool window_full_screen_ = false;                         // as last asked of the window
   std::optional<bulk_fields::BulkFieldState> bulk_fields_;  // while its dialog is open
   std::optional<prepare::FieldPropsState> field_props_;     // while its dialog is open
   std::optional<bool> dark_shown_;                          // the colours applied, once applied

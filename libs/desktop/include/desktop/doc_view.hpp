@@ -23,7 +23,6 @@
 #include "desktop/canvas/page_overlays.hpp"
 #include "desktop/canvas/page_texts.hpp"
 #include "desktop/canvas/text_selection.hpp"
-#include "desktop/canvas/zoom_snap.hpp"
 #include "desktop/fill_sign/placement.hpp"
 #include "desktop/fill_sign/text_box.hpp"
 #include "desktop/measure_ui/measure_state.hpp"
@@ -67,10 +66,6 @@ struct DocView {
   // A primary-button drag over the pages, from its press point (screen).
   bool dragging = false;
   std::array<float, 2> press_origin{};
-  // The zoom or snapshot tool's marquee while dragged, and the drag or
-  // click it ended with, for the next frame to carry out.
-  std::optional<zoom_snap::Marquee> marquee;
-  std::optional<zoom_snap::PageDrag> zoom_request;
   // The comments on the pages: the selected one, the drag in progress and
   // a comment placed by a tool.
   comments::CommentState comments;

@@ -9,7 +9,6 @@
 #include "desktop/canvas/crop_tool.hpp"
 #include "desktop/canvas/link_tool.hpp"
 #include "desktop/canvas/page_input.hpp"
-#include "desktop/canvas/zoom_snap.hpp"
 #include "desktop/core/tool_host.hpp"
 #include "desktop/fill_sign/placement.hpp"
 #include "desktop/measure_ui/page_input.hpp"
@@ -195,9 +194,6 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
   const bool link_tool = tool.tag == QuickToolTag::Link;
   if (link_tool) refresh_links(view, document);
 
-  const bool zoom_tool = tool.tag == QuickToolTag::MarqueeZoom || tool.tag == QuickToolTag::Snapshot;
-  if (!zoom_tool) view.marquee.reset();
-
   HoverOutcome hovered;
   SelectionCursor cursor = SelectionCursor::Default;
   std::optional<comments::Cursor> comment_cursor;
@@ -223,7 +219,6 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
       measure_ui::page_input(list, view, document, draw, sense, pointer_here ? hover : std::nullopt, clicked,
                              *measuring, author);
     }
-    if (zoom_tool) zoom_snap::page_input(list, page_input, placement, draw.page, view);
     const render::inspect::PageGeometry* geometry =
         draw.page < document.view().pages.size() ? &document.view().pages[draw.page] : nullptr;
     if (geometry && tool.tag == QuickToolTag::Crop &&

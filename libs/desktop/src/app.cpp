@@ -20,6 +20,7 @@
 #include "render/raster/render_service.hpp"
 #include "settings_members.hpp"
 #include "settings_record.hpp"
+#include "tools/crop/crop_tool.hpp"
 #include "tools/zoom_snap/zoom_snap_tool.hpp"
 #include "units.hpp"
 
@@ -40,7 +41,6 @@ App::App() {
   register_commands();
   // The link and crop tools ask for their dialogs.
   requests_.expect<OpenLinkDialog>();
-  requests_.expect<OpenPageBoxes>();
   // The units' stored members still kept in the settings record.
   stored::add_members(setting_table_, settings_);
   register_units(registry_);
@@ -48,6 +48,11 @@ App::App() {
 
 std::optional<link_ui::LinkDialogState>& App::link_dialog() {
   return static_cast<LinkPropsDialog*>(registry_.find("dialog.link_props"))->state();
+}
+
+std::optional<crop::CropDrag> App::crop_drag() const {
+  const DocView* view = tabs_.active_view();
+  return view ? static_cast<const CropTool*>(registry_.find("tool.crop"))->drag(view->id) : std::nullopt;
 }
 
 ZoomSnapTool& App::zoom_snap_tool() { return *static_cast<ZoomSnapTool*>(registry_.find("tool.zoom_snap")); }

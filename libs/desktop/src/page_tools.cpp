@@ -1,8 +1,7 @@
-// The crop and link tools as the application runs them: picked by their
-// commands with a notice saying how they work, the link tool's selection
-// let go once another tool is current, and the requests the canvas left:
-// the Set Page Boxes dialog for a double-clicked page, and the link dialog
-// for a new link's rectangle or a link's properties.
+// The link tool as the application runs it: picked by its command with a
+// notice saying how it works, its selection let go once another tool is
+// current, and the link dialog asked for a new link's rectangle or a
+// link's properties.
 #include <imgui.h>
 
 #include <string>
@@ -15,10 +14,7 @@
 namespace vl::desktop {
 
 void App::pick_page_tool(std::string_view id) {
-  if (id == "page.crop") {
-    tools_.current() = QuickTool{QuickToolTag::Crop};
-    set_notice(std::string(i18n::tr("Drag a rectangle on a page to crop it; double-click a page for Set Page Boxes")));
-  } else if (id == "edit.link") {
+  if (id == "edit.link") {
     tools_.current() = QuickTool{QuickToolTag::Link};
     set_notice(std::string(i18n::tr("Drag a rectangle to create a link; double-click a link to edit it")));
   } else {
@@ -30,7 +26,6 @@ void App::pick_page_tool(std::string_view id) {
 void App::take_page_tool_requests(DocView& view) {
   link_ui::LinkToolState& links = view.link_tool;
   if (tools_.current().tag != QuickToolTag::Link) links.selected.reset();
-  if (std::exchange(view.page_boxes_requested, false)) open_page_boxes();
   if (const std::optional<link_ui::NewLink> made = std::exchange(links.pending_new, std::nullopt)) {
     open_link_dialog(made->page, made->area, std::nullopt);
   }

@@ -3,6 +3,7 @@
 #include "desktop/core/registry.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
+#include "tools/crop/crop_tool.hpp"
 #include "tools/zoom_snap/zoom_snap_tool.hpp"
 
 namespace vl::desktop {
@@ -13,6 +14,7 @@ void register_units(Registry& registry) {
   registry.add<PageBoxesDialog>();
   // on-page tools
   registry.add<ZoomSnapTool>();
+  registry.add<CropTool>();
 }
 
 }  // namespace vl::desktop

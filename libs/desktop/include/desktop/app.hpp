@@ -17,6 +17,7 @@
 
 #include "base/result.hpp"
 #include "desktop/bulk_fields/bulk_fields.hpp"
+#include "desktop/canvas/crop_tool.hpp"
 #include "desktop/canvas/quick_tool.hpp"
 #include "desktop/canvas/zoom_snap.hpp"
 #include "desktop/close_prompt.hpp"
@@ -257,6 +258,8 @@ class App : public shell::Application {
   void duplicate_chosen_field();
   // ---- Set Page Boxes, asked for by the crop tool
   void open_page_boxes() { requests_.ask(ctx_, OpenPageBoxes{}); }
+  // The crop tool's drag over the active document (forward: tests).
+  std::optional<crop::CropDrag> crop_drag() const;
   // A made document as a new active tab, unsaved; then the message.
   void open_result(std::string name, engine::FileBytes bytes, std::string_view message);
   const FolderRequest* folder_request() const {

@@ -13,7 +13,6 @@
 #include "annot/links.hpp"
 #include "desktop/canvas/canvas_frame.hpp"
 #include "desktop/canvas/comment_state.hpp"
-#include "desktop/canvas/crop_tool.hpp"
 #include "desktop/canvas/document_notice.hpp"
 #include "desktop/canvas/field_marks.hpp"
 #include "desktop/canvas/find_bar.hpp"
@@ -101,10 +100,6 @@ struct DocView {
   std::optional<std::pair<std::string, std::uint64_t>> field_props_requested;
   std::optional<std::uint64_t> field_marks_version;
 
-  // The crop tool's drag, and its double-click asking for the current
-  // page's boxes by numbers.
-  std::optional<crop::CropDrag> crop_drag;
-  bool page_boxes_requested = false;
   // The link tool's state, and the document's links with their places in
   // the pages' Annots as of the revision that was read.
   link_ui::LinkToolState link_tool;

@@ -6,7 +6,6 @@
 #include "comment_paint.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/comment_input.hpp"
-#include "desktop/canvas/crop_tool.hpp"
 #include "desktop/canvas/link_tool.hpp"
 #include "desktop/canvas/page_input.hpp"
 #include "desktop/core/tool_host.hpp"
@@ -221,12 +220,6 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
     }
     const render::inspect::PageGeometry* geometry =
         draw.page < document.view().pages.size() ? &document.view().pages[draw.page] : nullptr;
-    if (geometry && tool.tag == QuickToolTag::Crop &&
-        crop::crop_tool(list, view.crop_drag, page_input, placement, draw.page, *geometry, document.can_change_pages(),
-                        view.organise.pending_edit)) {
-      view.canvas.current_page = draw.page;
-      view.page_boxes_requested = true;
-    }
     const bool link_used = geometry && link_tool && document.can_edit_content() &&
                            link_ui::link_tool(view.link_tool, page_input, placement, draw.page, *geometry, view.links);
     // A fill-and-sign tool places nothing on a comment: the click is the comment's.

@@ -21,6 +21,7 @@
 #include "settings_members.hpp"
 #include "settings_record.hpp"
 #include "tools/crop/crop_tool.hpp"
+#include "tools/link/link_tool.hpp"
 #include "tools/zoom_snap/zoom_snap_tool.hpp"
 #include "units.hpp"
 
@@ -39,8 +40,6 @@ std::string window_title(const std::string& document_title) {
 
 App::App() {
   register_commands();
-  // The link and crop tools ask for their dialogs.
-  requests_.expect<OpenLinkDialog>();
   // The units' stored members still kept in the settings record.
   stored::add_members(setting_table_, settings_);
   register_units(registry_);
@@ -53,6 +52,10 @@ std::optional<link_ui::LinkDialogState>& App::link_dialog() {
 std::optional<crop::CropDrag> App::crop_drag() const {
   const DocView* view = tabs_.active_view();
   return view ? static_cast<const CropTool*>(registry_.find("tool.crop"))->drag(view->id) : std::nullopt;
+}
+
+link_ui::LinkToolState& App::link_tool_state() {
+  return static_cast<LinkTool*>(registry_.find("tool.link"))->state(tabs_.active_view()->id);
 }
 
 ZoomSnapTool& App::zoom_snap_tool() { return *static_cast<ZoomSnapTool*>(registry_.find("tool.zoom_snap")); }
@@ -317,7 +320,6 @@ void App::draw_document(shell::Context& context, Rect area) {
                  area);
     if (view->selection_finished) mark_up_selection(*view, *document.value());
     tools_.after_canvas(ctx_, *view);
-    take_page_tool_requests(*view);
     add_placed_comment(*view);
     use_comment_composer(*view, *document.value());
     use_fill_sign(*view, *document.value());

@@ -47,7 +47,6 @@ void App::register_commands() {
   add("print.dialog", [this] { open_print_dialog(); });
   add("page.combine", [this] { open_combine(); });
   add("view.full_screen", [this] { full_screen_ = !full_screen_; });
-  add("edit.link", [this] { pick_page_tool("edit.link"); });
   add(
       "form.prepare",
       [this] {

@@ -4,6 +4,7 @@
 #include "dialogs/link_props/link_props_dialog.hpp"
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
 #include "tools/crop/crop_tool.hpp"
+#include "tools/link/link_tool.hpp"
 #include "tools/zoom_snap/zoom_snap_tool.hpp"
 
 namespace vl::desktop {
@@ -15,6 +16,7 @@ void register_units(Registry& registry) {
   // on-page tools
   registry.add<ZoomSnapTool>();
   registry.add<CropTool>();
+  registry.add<LinkTool>();
 }
 
 }  // namespace vl::desktop

@@ -18,6 +18,7 @@
 #include "base/result.hpp"
 #include "desktop/bulk_fields/bulk_fields.hpp"
 #include "desktop/canvas/crop_tool.hpp"
+#include "desktop/canvas/link_tool.hpp"
 #include "desktop/canvas/quick_tool.hpp"
 #include "desktop/canvas/zoom_snap.hpp"
 #include "desktop/close_prompt.hpp"
@@ -344,6 +345,8 @@ class App : public shell::Application {
   }
   // forward: tests
   std::optional<link_ui::LinkDialogState>& link_dialog();
+  // The link tool's state over the active document (forward: tests).
+  link_ui::LinkToolState& link_tool_state();
   // Opens the properties dialog of that field of the active document for
   // one of its widgets, or shows why it cannot.
   void open_field_properties(const std::string& name, std::uint64_t widget);
@@ -586,11 +589,6 @@ class App : public shell::Application {
   void use_comment_composer(DocView& view, const engine::Document& document);
   void draw_quick_strip(Rect canvas);
   ZoomSnapTool& zoom_snap_tool();
-  // The crop and link tools (page_tools.cpp): the tool a command picks,
-  // what the canvas left for the frame step, and the link tool's keys.
-  void pick_page_tool(std::string_view id);
-  void take_page_tool_requests(DocView& view);
-  bool link_tool_keys(DocView& view, bool typing);
   // The fill-and-sign tools (fill_sign_tools.cpp): the commands that pick
   // them and forget saved signatures, a click's result and the text typed
   // in place on the document shown, and the strip's Fill & Sign button,

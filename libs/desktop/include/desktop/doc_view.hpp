@@ -17,7 +17,6 @@
 #include "desktop/canvas/field_marks.hpp"
 #include "desktop/canvas/find_bar.hpp"
 #include "desktop/canvas/find_search.hpp"
-#include "desktop/canvas/link_tool.hpp"
 #include "desktop/canvas/page_images.hpp"
 #include "desktop/canvas/page_overlays.hpp"
 #include "desktop/canvas/page_texts.hpp"
@@ -99,12 +98,6 @@ struct DocView {
   // A double click on a widget asking for its field's properties dialog.
   std::optional<std::pair<std::string, std::uint64_t>> field_props_requested;
   std::optional<std::uint64_t> field_marks_version;
-
-  // The link tool's state, and the document's links with their places in
-  // the pages' Annots as of the revision that was read.
-  link_ui::LinkToolState link_tool;
-  std::vector<annot::links::LinkInfo> links;
-  std::optional<std::uint64_t> links_version;
 
   // The notice above the pages: closed by the user for this view, what it
   // is chosen from (with the document revision that was read) and what

@@ -6,7 +6,6 @@
 #include "comment_paint.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/comment_input.hpp"
-#include "desktop/canvas/link_tool.hpp"
 #include "desktop/canvas/page_input.hpp"
 #include "desktop/core/tool_host.hpp"
 #include "desktop/fill_sign/placement.hpp"
@@ -73,18 +72,6 @@ void paint_field_marks(ImDrawList& list, const DocView& view, const engine::Docu
       list.AddRect(ImVec2(o.stroke[0], o.stroke[1]), ImVec2(o.stroke[2], o.stroke[3]), line, 1, 0, o.line);
     }
   }
-}
-
-// The links with their places in Annots, read again after every change.
-// A change may move other annotations into the selected link's place in
-// Annots: the selection goes, so that Delete never removes another link.
-void refresh_links(DocView& view, const engine::Document& document) {
-  if (view.links_version == document.version_key()) return;
-  view.links_version = document.version_key();
-  view.link_tool.selected.reset();
-  view.link_tool.last_click.reset();
-  const engine::ParsedDocument* parsed = document.parsed();
-  view.links = parsed ? annot::links::list_links(parsed->document) : std::vector<annot::links::LinkInfo>();
 }
 
 void paint_tip(const HoverTip& tip, Widgets& widgets) {
@@ -190,8 +177,6 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
                              .escape = keys && ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape)),
                              .enter = keys && ImGui::IsKeyPressed(static_cast<int>(shell::Key::Enter)),
                              .now = ImGui::GetTime()};
-  const bool link_tool = tool.tag == QuickToolTag::Link;
-  if (link_tool) refresh_links(view, document);
 
   HoverOutcome hovered;
   SelectionCursor cursor = SelectionCursor::Default;
@@ -218,10 +203,6 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
       measure_ui::page_input(list, view, document, draw, sense, pointer_here ? hover : std::nullopt, clicked,
                              *measuring, author);
     }
-    const render::inspect::PageGeometry* geometry =
-        draw.page < document.view().pages.size() ? &document.view().pages[draw.page] : nullptr;
-    const bool link_used = geometry && link_tool && document.can_edit_content() &&
-                           link_ui::link_tool(view.link_tool, page_input, placement, draw.page, *geometry, view.links);
     // A fill-and-sign tool places nothing on a comment: the click is the comment's.
     const std::optional<fill_sign::FillSignTool> fill_tool = fill_sign::current_tool(tool);
     if (fill_tool && pointer_here && document.can_comment() && draw.page < document.view().pages.size() &&
@@ -265,8 +246,6 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
         cursor = select_text(view.text_selection, view.click_count, *text, input);
       }
     }
-    if (geometry && link_tool)
-      link_ui::paint_links(list, view.link_tool, hover, placement, draw.page, *geometry, view.links);
     paint_field_marks(list, view, document, draw, form_authoring);
     paint_comment_overlay(list, view.comments, comment_page, hover, view.organise.pending_edit);
     HoverInput input;
@@ -275,7 +254,7 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
     input.clicked = clicked;
     input.consumed = comment_used;
     input.quick_tool_active = tool.active();
-    input.consumed = link_used || page.holds_links;
+    input.consumed = page.holds_links;
     input.fill_sign_tool = tool.tag == QuickToolTag::FillSign;
     input.comments_blocked = tool.hides_comment_tips();
     hover_feedback(hovered, document.view(), placement, input);

@@ -22,6 +22,7 @@
 #include "settings_record.hpp"
 #include "tools/crop/crop_tool.hpp"
 #include "tools/link/link_tool.hpp"
+#include "tools/measure/measure_tool.hpp"
 #include "tools/zoom_snap/zoom_snap_tool.hpp"
 #include "units.hpp"
 
@@ -42,6 +43,9 @@ App::App() {
   register_commands();
   // The units' stored members still kept in the settings record.
   stored::add_members(setting_table_, settings_);
+  // The measuring tool and panel ask for the export; the save goes with
+  // the other saves.
+  requests_.answer<ExportMeasurements>([this](Ctx&, ExportMeasurements) { export_measurements(); });
   register_units(registry_);
 }
 
@@ -57,6 +61,8 @@ std::optional<crop::CropDrag> App::crop_drag() const {
 link_ui::LinkToolState& App::link_tool_state() {
   return static_cast<LinkTool*>(registry_.find("tool.link"))->state(tabs_.active_view()->id);
 }
+
+bool App::run_measure_command(std::string_view id) { return MeasureTool::run(ctx_, id); }
 
 ZoomSnapTool& App::zoom_snap_tool() { return *static_cast<ZoomSnapTool*>(registry_.find("tool.zoom_snap")); }
 
@@ -312,12 +318,7 @@ void App::draw_document(shell::Context& context, Rect area) {
   } else {
     prepare_comment_preview(*view);
     canvas::show(*view, *document.value(),
-                 {.ctx = ctx_,
-                  .wake = wake_,
-                  .retired = retired_textures_,
-                  .form_authoring = form_authoring_,
-                  .author = settings_.author},
-                 area);
+                 {.ctx = ctx_, .wake = wake_, .retired = retired_textures_, .form_authoring = form_authoring_}, area);
     if (view->selection_finished) mark_up_selection(*view, *document.value());
     tools_.after_canvas(ctx_, *view);
     add_placed_comment(*view);

@@ -5,6 +5,7 @@
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
 #include "tools/crop/crop_tool.hpp"
 #include "tools/link/link_tool.hpp"
+#include "tools/measure/measure_tool.hpp"
 #include "tools/zoom_snap/zoom_snap_tool.hpp"
 
 namespace vl::desktop {
@@ -14,6 +15,7 @@ void register_units(Registry& registry) {
   registry.add<LinkPropsDialog>();
   registry.add<PageBoxesDialog>();
   // on-page tools
+  registry.add<MeasureTool>();
   registry.add<ZoomSnapTool>();
   registry.add<CropTool>();
   registry.add<LinkTool>();

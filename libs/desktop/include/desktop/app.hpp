@@ -205,9 +205,7 @@ class App : public shell::Application {
   bool command_enabled(std::string_view id) const;
   // Runs it; "unknown command ..." or "{id} is disabled right now".
   base::Status<std::string> run_command(std::string_view id);
-  // A "measure." id (measure_commands.cpp): opens the measuring panel, and
-  // a tool's key ("measure.area", "measure.calibrate") makes that tool
-  // current afresh. False for any other id.
+  // A "measure." id (forward: tests).
   bool run_measure_command(std::string_view id);
   // The tool panel asked for ("measure"), none before any.
   const std::optional<std::string>& tool_panel() const { return panels_.tool_panel(); }
@@ -716,8 +714,8 @@ class App : public shell::Application {
   // use what they deliver.
   Inbox inbox_{[wake = wake_] { wake->wake(); }};
   Jobs jobs_{inbox_};
-  Ctx ctx_{
-      {engine_, tabs_, edits_, notices_, commands_, requests_, dialogs_, pickers_, jobs_, tools_, settings_, widgets_}};
+  Ctx ctx_{{engine_, tabs_, edits_, notices_, commands_, requests_, dialogs_, pickers_, jobs_, tools_, panels_,
+            settings_, widgets_}};
   SettingTable setting_table_;
   Registry registry_{commands_, requests_, setting_table_, dialogs_, tools_};
   // Last, so its worker ends before anything it could wake.

@@ -23,7 +23,7 @@
 #include "desktop/canvas/text_selection.hpp"
 #include "desktop/fill_sign/placement.hpp"
 #include "desktop/fill_sign/text_box.hpp"
-#include "desktop/measure_ui/measure_state.hpp"
+#include "desktop/models/measure_state.hpp"
 #include "desktop/organise/organise_state.hpp"
 #include "desktop/print_ui/preview_images.hpp"
 #include "engine/session.hpp"

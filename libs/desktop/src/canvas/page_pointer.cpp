@@ -9,7 +9,6 @@
 #include "desktop/canvas/page_input.hpp"
 #include "desktop/core/tool_host.hpp"
 #include "desktop/fill_sign/placement.hpp"
-#include "desktop/measure_ui/page_input.hpp"
 #include "desktop/ui_scale.hpp"
 #include "find_frame.hpp"
 #include "shell/key.hpp"
@@ -140,7 +139,6 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
   ToolHost& tools = frame.ctx.tools();
   const QuickTool& tool = tools.current();
   const bool form_authoring = frame.form_authoring;
-  const std::string_view author = frame.author;
   view.placements.clear();
   for (const PageDraw& draw : plan.pages) view.placements.emplace_back(draw.page, draw.placement);
   refresh_field_marks(view, document, form_authoring);
@@ -198,11 +196,6 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
                  .list = list,
                  .cursors = cursors};
     tools.page(page);
-    if (const auto measuring =
-            tool.tag == QuickToolTag::Measure ? measure_ui::from_payload(tool.payload) : std::nullopt) {
-      measure_ui::page_input(list, view, document, draw, sense, pointer_here ? hover : std::nullopt, clicked,
-                             *measuring, author);
-    }
     // A fill-and-sign tool places nothing on a comment: the click is the comment's.
     const std::optional<fill_sign::FillSignTool> fill_tool = fill_sign::current_tool(tool);
     if (fill_tool && pointer_here && document.can_comment() && draw.page < document.view().pages.size() &&

@@ -17,6 +17,7 @@
 #include "desktop/core/inbox.hpp"
 #include "desktop/core/jobs.hpp"
 #include "desktop/core/notices.hpp"
+#include "desktop/core/panel_host.hpp"
 #include "desktop/core/pickers.hpp"
 #include "desktop/core/registry.hpp"
 #include "desktop/core/requests.hpp"
@@ -144,10 +145,11 @@ class UnitHarness : public shell::Application {
   Inbox inbox_;
   Jobs jobs_{inbox_};
   ToolHost tools_;
+  PanelHost panels_;
   Settings settings_ = initial_settings();
   Widgets widgets_;
-  Ctx ctx_{
-      {engine_, tabs_, edits_, notices_, commands_, requests_, dialogs_, pickers_, jobs_, tools_, settings_, widgets_}};
+  Ctx ctx_{{engine_, tabs_, edits_, notices_, commands_, requests_, dialogs_, pickers_, jobs_, tools_, panels_,
+            settings_, widgets_}};
   SettingTable setting_table_;
   Registry registry_{commands_, requests_, setting_table_, dialogs_, tools_};
 };

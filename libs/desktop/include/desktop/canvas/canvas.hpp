@@ -27,10 +27,8 @@ struct Frame {
   Ctx& ctx;
   const std::shared_ptr<shell::Waker>& wake;
   std::vector<shell::TextureId>& retired;
-  // Clicks pick form fields (the form tool); author: the name new
-  // comments and measurements get.
+  // Clicks pick form fields (the form tool).
   bool form_authoring = false;
-  std::string_view author;
 };
 
 // One frame of the view's canvas over area, during a frame of the window

@@ -35,6 +35,12 @@ struct OpenPageBoxes {
   static constexpr std::string_view kName = "OpenPageBoxes";
 };
 
+// The active document's measurements saved as CSV (the measuring panel's
+// button and "measure.export").
+struct ExportMeasurements {
+  static constexpr std::string_view kName = "ExportMeasurements";
+};
+
 class Requests {
  public:
   // R names itself with `static constexpr std::string_view kName`.

@@ -265,11 +265,8 @@ void App::forget_view(DocView& view) {
 void App::draw_workspace(shell::Context& context, shell::Size window) {
   if (mode_ == Mode::Read) return draw_document(context, central_area(window));
   const std::optional<RightPanel> shown = settings_.docking.right_panel;
-  const PanelHost::Bodies bodies{[&](Rect area) { draw_document(context, area); },
-                                 [&](std::string_view key, Rect area) {
-                                   if (key == "measure") show_measure_panel(area);
-                                 }};
-  panels_.draw(context, settings_.docking, active_view() != nullptr, central_area(window),
+  const PanelHost::Bodies bodies{[&](Rect area) { draw_document(context, area); }};
+  panels_.draw(ctx_, context, settings_.docking, active_view() != nullptr, central_area(window),
                theme::palette(dark_in_effect()), widgets_, notices_, bodies);
   // The user closing the side panel on the comments is remembered until
   // they ask for the comments again.

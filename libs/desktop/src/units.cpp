@@ -3,6 +3,7 @@
 #include "desktop/core/registry.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
+#include "panels/measure/measure_panel.hpp"
 #include "tools/crop/crop_tool.hpp"
 #include "tools/link/link_tool.hpp"
 #include "tools/measure/measure_tool.hpp"
@@ -19,6 +20,8 @@ void register_units(Registry& registry) {
   registry.add<ZoomSnapTool>();
   registry.add<CropTool>();
   registry.add<LinkTool>();
+  // panels
+  registry.add<MeasurePanel>();
 }
 
 }  // namespace vl::desktop

@@ -612,10 +612,6 @@ class App : public shell::Application {
   // The field properties dialog (field_props_flow.cpp).
   void draw_field_props_dialog();
   void apply_field_properties();
-  // The measuring panel (measure_panel.cpp) in a scroll area over area,
-  // and its body.
-  void show_measure_panel(Rect area);
-  void draw_measure_panel();
 
   engine::Engine engine_;
   Tabs tabs_{engine_};
@@ -717,7 +713,7 @@ class App : public shell::Application {
   Ctx ctx_{{engine_, tabs_, edits_, notices_, commands_, requests_, dialogs_, pickers_, jobs_, tools_, panels_,
             settings_, widgets_}};
   SettingTable setting_table_;
-  Registry registry_{commands_, requests_, setting_table_, dialogs_, tools_};
+  Registry registry_{commands_, requests_, setting_table_, dialogs_, panels_, tools_};
   // Last, so its worker ends before anything it could wake.
   combine_grid::CombineGrid combine_grid_{[wake = wake_] { wake->wake(); }};
 };

@@ -151,7 +151,7 @@ class UnitHarness : public shell::Application {
   Ctx ctx_{{engine_, tabs_, edits_, notices_, commands_, requests_, dialogs_, pickers_, jobs_, tools_, panels_,
             settings_, widgets_}};
   SettingTable setting_table_;
-  Registry registry_{commands_, requests_, setting_table_, dialogs_, tools_};
+  Registry registry_{commands_, requests_, setting_table_, dialogs_, panels_, tools_};
 };
 
 }  // namespace vl::desktop::test

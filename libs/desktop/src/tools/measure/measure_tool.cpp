@@ -15,9 +15,9 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/core/tool_host.hpp"
 #include "desktop/doc_view.hpp"
-#include "desktop/measure_ui/measure_paint.hpp"
-#include "desktop/measure_ui/page_interaction.hpp"
+#include "desktop/models/page_interaction.hpp"
 #include "desktop/settings.hpp"
+#include "measure_paint.hpp"
 #include "shell/key.hpp"
 
 namespace vl::desktop {

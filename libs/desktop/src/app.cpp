@@ -21,6 +21,7 @@
 #include "settings_members.hpp"
 #include "settings_record.hpp"
 #include "tools/crop/crop_tool.hpp"
+#include "tools/form_fields/form_fields_tool.hpp"
 #include "tools/link/link_tool.hpp"
 #include "tools/measure/measure_tool.hpp"
 #include "tools/zoom_snap/zoom_snap_tool.hpp"
@@ -46,6 +47,11 @@ App::App() {
   // The measuring tool and panel ask for the export; the save goes with
   // the other saves.
   requests_.answer<ExportMeasurements>([this](Ctx&, ExportMeasurements) { export_measurements(); });
+  requests_.answer<OpenFieldProperties>(
+      [this](Ctx&, OpenFieldProperties r) { open_field_properties(r.name, r.widget); });
+  requests_.answer<OpenSharedFieldProperties>(
+      [this](Ctx&, OpenSharedFieldProperties r) { open_bulk_field_properties(r.names); });
+  requests_.answer<OpenDuplicateField>([this](Ctx&, OpenDuplicateField r) { open_duplicate_field(r.name); });
   register_units(registry_);
 }
 
@@ -63,6 +69,16 @@ link_ui::LinkToolState& App::link_tool_state() {
 }
 
 bool App::run_measure_command(std::string_view id) { return MeasureTool::run(ctx_, id); }
+
+bool App::form_authoring() const {
+  return static_cast<const FormFieldsTool*>(registry_.find("tool.form_fields"))->authoring();
+}
+
+std::optional<std::string> App::context_field() const {
+  const DocView* view = tabs_.active_view();
+  return view ? static_cast<const FormFieldsTool*>(registry_.find("tool.form_fields"))->context_field(view->id)
+              : std::nullopt;
+}
 
 ZoomSnapTool& App::zoom_snap_tool() { return *static_cast<ZoomSnapTool*>(registry_.find("tool.zoom_snap")); }
 
@@ -314,14 +330,12 @@ void App::draw_document(shell::Context& context, Rect area) {
     canvas::show_organise(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, palette);
   } else {
     prepare_comment_preview(*view);
-    canvas::show(*view, *document.value(),
-                 {.ctx = ctx_, .wake = wake_, .retired = retired_textures_, .form_authoring = form_authoring_}, area);
+    canvas::show(*view, *document.value(), {.ctx = ctx_, .wake = wake_, .retired = retired_textures_}, area);
     if (view->selection_finished) mark_up_selection(*view, *document.value());
     tools_.after_canvas(ctx_, *view);
     add_placed_comment(*view);
     use_comment_composer(*view, *document.value());
     use_fill_sign(*view, *document.value());
-    if (form_authoring_) draw_field_menu(*view, *document.value());
     draw_quick_strip(area);
   }
   if (view->address_to_open) open_link(*std::exchange(view->address_to_open, std::nullopt), LinkSource::Link);

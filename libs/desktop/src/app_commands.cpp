@@ -47,13 +47,6 @@ void App::register_commands() {
   add("print.dialog", [this] { open_print_dialog(); });
   add("page.combine", [this] { open_combine(); });
   add("view.full_screen", [this] { full_screen_ = !full_screen_; });
-  add(
-      "form.prepare",
-      [this] {
-        form_authoring_ = !form_authoring_;
-        for (DocView& view : tabs_.views()) view.selected_fields.clear();
-      },
-      [shown] { return shown() != nullptr; });
   add("edit.column_select", [this] {
     const bool on = tools_.current().tag == QuickToolTag::ColumnSelect;
     tools_.current() = on ? QuickTool{} : QuickTool{QuickToolTag::ColumnSelect};

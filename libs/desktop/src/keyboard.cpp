@@ -100,7 +100,7 @@ void App::handle_keys() {
   if (!view) return;
   const engine::Document* document = engine_.document(view->id);
   if (!typing && document && io.KeyCtrl && !io.KeyAlt && !io.KeyShift && pressed(shell::Key::A)) {
-    canvas::select_all(*view, *document, form_authoring_);
+    canvas::select_all(*view, *document, form_authoring());
     return;
   }
   quick_tool_keys(io, typing);

@@ -5,6 +5,7 @@
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
 #include "panels/measure/measure_panel.hpp"
 #include "tools/crop/crop_tool.hpp"
+#include "tools/form_fields/form_fields_tool.hpp"
 #include "tools/link/link_tool.hpp"
 #include "tools/measure/measure_tool.hpp"
 #include "tools/zoom_snap/zoom_snap_tool.hpp"
@@ -20,6 +21,7 @@ void register_units(Registry& registry) {
   registry.add<ZoomSnapTool>();
   registry.add<CropTool>();
   registry.add<LinkTool>();
+  registry.add<FormFieldsTool>();
   // panels
   registry.add<MeasurePanel>();
 }

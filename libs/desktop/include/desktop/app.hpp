@@ -314,7 +314,11 @@ class App : public shell::Application {
                                                                         const Rect& area);
   const std::optional<zoom_snap::Snapshot>& last_snapshot();
   // Whether the form tool picks fields on the pages ("form.prepare").
-  bool form_authoring() const { return form_authoring_; }
+  // (forward: tests)
+  bool form_authoring() const;
+  // The field of the last secondary click on the active document's pages
+  // (forward: tests).
+  std::optional<std::string> context_field() const;
   // Full screen, turned on and off by "view.full_screen" and off by
   // Escape; the window follows as the frame ends.
   void set_full_screen(bool on) { full_screen_ = on; }
@@ -599,9 +603,7 @@ class App : public shell::Application {
   // would put it, in place of the pointer.
   void preview_picture(const DocView& view, const engine::Document& document, const fill_sign::PageClick& hover,
                        fill_sign::FillSignTool tool);
-  // The form tool (field_tools.cpp): its field menu and the Shared Field
-  // Properties dialog.
-  void draw_field_menu(DocView& view, const engine::Document& document);
+  // The Shared Field Properties dialog (bulk_fields_flow.cpp).
   void draw_bulk_fields_dialog();
   void apply_bulk_field_properties();
   void draw_signature_dialog();
@@ -635,7 +637,6 @@ class App : public shell::Application {
   // The signature dialog's mark, made anew each time it opens.
   fill_sign::SignatureMark signature_mark_;
   std::uint64_t signature_openings_ = 0;
-  bool form_authoring_ = false;
   bool full_screen_ = false;
   bool window_full_screen_ = false;                         // as last asked of the window
   std::optional<bulk_fields::BulkFieldState> bulk_fields_;  // while its dialog is open

@@ -89,14 +89,9 @@ struct DocView {
   // revision they were read from.
   bool highlight_fields = false;
   std::vector<canvas::FieldMark> field_marks;
-  // The form tool's picked fields in the order picked, the field a
-  // secondary click was on, and that click asking for the field menu.
+  // The form tool's picked fields in the order picked (select-all picks
+  // them all).
   std::vector<std::string> selected_fields;
-  std::optional<std::string> context_field;
-  std::uint64_t context_widget = 0;
-  bool field_menu_requested = false;
-  // A double click on a widget asking for its field's properties dialog.
-  std::optional<std::pair<std::string, std::uint64_t>> field_props_requested;
   std::optional<std::uint64_t> field_marks_version;
 
   // The notice above the pages: closed by the user for this view, what it

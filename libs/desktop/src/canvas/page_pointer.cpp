@@ -39,40 +39,6 @@ void paint_selection(ImDrawList& list, const DocView& view, const PageDraw& draw
   }
 }
 
-constexpr ImU32 kFieldFill = IM_COL32(110, 142, 245, 48);
-constexpr ImU32 kFieldLine = IM_COL32(110, 142, 245, 255);
-constexpr ImU32 kRequiredLine = IM_COL32(227, 34, 34, 255);
-
-// The widgets of the document's revision, read again after every change.
-void refresh_field_marks(DocView& view, const engine::Document& document, bool form_authoring) {
-  if ((!view.highlight_fields && !form_authoring) || view.field_marks_version == document.version_key()) return;
-  view.field_marks_version = document.version_key();
-  view.field_marks = field_marks(document.fields());
-}
-
-void paint_field_marks(ImDrawList& list, const DocView& view, const engine::Document& document, const PageDraw& draw,
-                       bool form_authoring) {
-  if ((!view.highlight_fields && !form_authoring) || draw.page >= document.view().pages.size()) return;
-  const auto& geometry = document.view().pages[draw.page];
-  for (const FieldMark& mark : view.field_marks) {
-    if (mark.page != draw.page) continue;
-    const Rect screen = pdf_rect_to_screen(draw.placement, geometry, mark.rect);
-    if (form_authoring &&
-        std::find(view.selected_fields.begin(), view.selected_fields.end(), mark.field) != view.selected_fields.end()) {
-      list.AddRect(ImVec2(screen[0] - 1, screen[1] - 1), ImVec2(screen[2] + 1, screen[3] + 1), kSelectionLine, 0, 0, 2);
-    }
-    const FieldOutline o = field_outline(mark, screen);
-    const ImU32 line = mark.required ? kRequiredLine : kFieldLine;
-    if (o.circle) {
-      list.AddCircleFilled(ImVec2(o.centre[0], o.centre[1]), o.fill_radius, kFieldFill);
-      list.AddCircle(ImVec2(o.centre[0], o.centre[1]), o.stroke_radius, line, 0, o.line);
-    } else {
-      list.AddRectFilled(ImVec2(o.fill[0], o.fill[1]), ImVec2(o.fill[2], o.fill[3]), kFieldFill, 1);
-      list.AddRect(ImVec2(o.stroke[0], o.stroke[1]), ImVec2(o.stroke[2], o.stroke[3]), line, 1, 0, o.line);
-    }
-  }
-}
-
 void paint_tip(const HoverTip& tip, Widgets& widgets) {
   ImGui::SetNextWindowPos(ImVec2(tip.point[0] + ui_scale::px(kTipDx), tip.point[1] + ui_scale::px(kTipDy)));
   ImGui::Begin("canvas-hover", nullptr,
@@ -82,28 +48,6 @@ void paint_tip(const HoverTip& tip, Widgets& widgets) {
   widgets.label(tip.text);
   ImGui::PopTextWrapPos();
   ImGui::End();
-}
-
-// The form tool's clicks on a page: picking fields, and a secondary click
-// on one asking for the field menu; whether the pointer was used.
-bool pick_fields(DocView& view, const engine::Document& document, const PageDraw& draw, const Widgets::Sense& sense,
-                 bool clicked) {
-  if (draw.page >= document.view().pages.size() || (!clicked && !sense.secondary_clicked)) return false;
-  const std::array<float, 2> unit = draw.placement.screen_to_page(sense.pointer[0], sense.pointer[1]);
-  const auto [x, y] = document.view().pages[draw.page].pixel_to_page(unit[0], unit[1]);
-  const FieldMark* mark = mark_at(view.field_marks, draw.page, x, y);
-  const std::optional<std::string> hit = mark ? std::optional(mark->field) : std::nullopt;
-  if (clicked) click_field(view.selected_fields, hit, sense.shift);
-  if (clicked && sense.clicks >= 2 && mark) view.field_props_requested = {{mark->field, mark->widget}};
-  if (sense.secondary_clicked && hit) {
-    view.context_field = hit;
-    view.context_widget = mark->widget;
-    if (std::find(view.selected_fields.begin(), view.selected_fields.end(), *hit) == view.selected_fields.end()) {
-      view.selected_fields = {*hit};
-    }
-    view.field_menu_requested = true;
-  }
-  return hit.has_value();
 }
 
 void set_comment_cursor(comments::Cursor cursor) {
@@ -138,10 +82,8 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
   Widgets& widgets = frame.ctx.widgets();
   ToolHost& tools = frame.ctx.tools();
   const QuickTool& tool = tools.current();
-  const bool form_authoring = frame.form_authoring;
   view.placements.clear();
   for (const PageDraw& draw : plan.pages) view.placements.emplace_back(draw.page, draw.placement);
-  refresh_field_marks(view, document, form_authoring);
 
   const Widgets::Sense sense = widgets.sensing_area("Pages##canvas", area);
   const bool drag_started = sense.held && sense.moved && !view.dragging;
@@ -203,7 +145,7 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
       fill_sign::page_input(view.fill_sign_pointer, document.view().pages[draw.page], draw.page, placement, *hover,
                             clicked, *fill_tool);
     }
-    const bool form_used = form_authoring && pointer_here && pick_fields(view, document, draw, sense, clicked);
+    const bool form_used = page.taken;
     const comments::PageContext comment_page{
         tool,
         draw.page,
@@ -239,7 +181,6 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
         cursor = select_text(view.text_selection, view.click_count, *text, input);
       }
     }
-    paint_field_marks(list, view, document, draw, form_authoring);
     paint_comment_overlay(list, view.comments, comment_page, hover, view.organise.pending_edit);
     HoverInput input;
     input.page = draw.page;

@@ -27,8 +27,6 @@ struct Frame {
   Ctx& ctx;
   const std::shared_ptr<shell::Waker>& wake;
   std::vector<shell::TextureId>& retired;
-  // Clicks pick form fields (the form tool).
-  bool form_authoring = false;
 };
 
 // One frame of the view's canvas over area, during a frame of the window

@@ -19,7 +19,12 @@ class Registry {
  public:
   Registry(CommandTable& commands, Requests& requests, SettingTable& settings, DialogHost& dialogs, PanelHost& panels,
            ToolHost& tools)
-      : commands_(commands), requests_(requests), settings_(settings), dialogs_(dialogs), panels_(panels), tools_(tools) {}
+      : commands_(commands),
+        requests_(requests),
+        settings_(settings),
+        dialogs_(dialogs),
+        panels_(panels),
+        tools_(tools) {}
 
   // Makes the unit, attaches it and gives a dialog to the dialog host, a
   // panel to the panel host, an on-page tool to the tool host; none (noted

@@ -20,6 +20,7 @@ class CropTool final : public PageToolUnit {
   bool pointer(PageCtx& page) override;
   void after_canvas(Ctx& ctx, DocView& view) override;
   void document_closed(engine::DocumentId document) override { drags_.forget(document); }
+  std::size_t documents_kept() const override { return drags_.size(); }
   // The drag in progress over the document's pages (tests).
   std::optional<crop::CropDrag> drag(engine::DocumentId document) const;
 

@@ -27,6 +27,7 @@ class FormFieldsTool final : public PageToolUnit {
   // The properties a double-click asked for, and the field menu.
   void after_canvas(Ctx& ctx, DocView& view) override;
   void document_closed(engine::DocumentId document) override { menus_.forget(document); }
+  std::size_t documents_kept() const override { return menus_.size(); }
 
   bool authoring() const { return authoring_; }
   // The field the last secondary click on the document's pages was on (tests).

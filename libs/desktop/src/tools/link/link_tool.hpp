@@ -29,6 +29,7 @@ class LinkTool final : public PageToolUnit {
   // selection let go once another tool is current.
   void after_canvas(Ctx& ctx, DocView& view) override;
   void document_closed(engine::DocumentId document) override { links_.forget(document); }
+  std::size_t documents_kept() const override { return links_.size(); }
   // The tool's state over the document's pages (tests).
   link_ui::LinkToolState& state(engine::DocumentId document) { return links_.of(document).state; }
 

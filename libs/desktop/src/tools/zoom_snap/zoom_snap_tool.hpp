@@ -27,6 +27,7 @@ class ZoomSnapTool final : public PageToolUnit {
   // asks; the marquee let go once neither tool is current.
   void after_canvas(Ctx& ctx, DocView& view) override;
   void document_closed(engine::DocumentId document) override { marquees_.forget(document); }
+  std::size_t documents_kept() const override { return marquees_.size(); }
   void upkeep(Ctx& ctx) override;
 
   // Zooms the view to the inked part of its current page, or to the

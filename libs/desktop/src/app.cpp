@@ -21,6 +21,11 @@
 #include "render/raster/render_service.hpp"
 #include "settings_members.hpp"
 #include "settings_record.hpp"
+#include "tools/crop/crop_tool.hpp"
+#include "tools/form_fields/form_fields_tool.hpp"
+#include "tools/link/link_tool.hpp"
+#include "tools/measure/measure_tool.hpp"
+#include "tools/zoom_snap/zoom_snap_tool.hpp"
 #include "units.hpp"
 #include "workflows/print/print_workflow.hpp"
 #include "workflows/session/session_workflow.hpp"
@@ -40,9 +45,6 @@ std::string window_title(const std::string& document_title) {
 
 App::App() {
   register_commands();
-  // The link and crop tools ask for their dialogs.
-  requests_.expect<OpenLinkDialog>();
-  requests_.expect<OpenPageBoxes>();
   // The units' stored members still kept in the settings record.
   stored::add_members(setting_table_, settings_);
   requests_.expect<CombineFiles>();
@@ -60,6 +62,14 @@ App::App() {
   });
   requests_.answer<OpenResult>(
       [this](Ctx&, OpenResult made) { open_result(std::move(made.name), std::move(made.bytes), made.message); });
+  // The measuring tool and panel ask for the export; the save goes with
+  // the other saves.
+  requests_.answer<ExportMeasurements>([this](Ctx&, ExportMeasurements) { export_measurements(); });
+  requests_.answer<OpenFieldProperties>(
+      [this](Ctx&, OpenFieldProperties r) { open_field_properties(r.name, r.widget); });
+  requests_.answer<OpenSharedFieldProperties>(
+      [this](Ctx&, OpenSharedFieldProperties r) { open_bulk_field_properties(r.names); });
+  requests_.answer<OpenDuplicateField>([this](Ctx&, OpenDuplicateField r) { open_duplicate_field(r.name); });
   register_units(registry_);
 }
 
@@ -89,6 +99,46 @@ void App::reopen_last_session(const std::vector<std::string>& given) {
   }
   requests_.ask(ctx_, ReopenSession{std::move(skip), [this](Ctx&, const std::string& path) { open_file(path); }});
 }
+
+std::optional<crop::CropDrag> App::crop_drag() const {
+  const DocView* view = tabs_.active_view();
+  return view ? static_cast<const CropTool*>(registry_.find("tool.crop"))->drag(view->id) : std::nullopt;
+}
+
+link_ui::LinkToolState& App::link_tool_state() {
+  return static_cast<LinkTool*>(registry_.find("tool.link"))->state(tabs_.active_view()->id);
+}
+
+bool App::run_measure_command(std::string_view id) { return MeasureTool::run(ctx_, id); }
+
+bool App::form_authoring() const {
+  return static_cast<const FormFieldsTool*>(registry_.find("tool.form_fields"))->authoring();
+}
+
+std::optional<std::string> App::context_field() const {
+  const DocView* view = tabs_.active_view();
+  return view ? static_cast<const FormFieldsTool*>(registry_.find("tool.form_fields"))->context_field(view->id)
+              : std::nullopt;
+}
+
+ZoomSnapTool& App::zoom_snap_tool() { return *static_cast<ZoomSnapTool*>(registry_.find("tool.zoom_snap")); }
+
+base::Status<std::string> App::fit_visible(std::size_t doc_index) {
+  if (doc_index >= tabs_.views().size()) return base::err(std::string("no document"));
+  return zoom_snap_tool().fit_visible(ctx_, tabs_.views()[doc_index]);
+}
+
+void App::on_page_drag(std::size_t doc_index, const zoom_snap::PageDrag& drag) {
+  if (doc_index < tabs_.views().size()) zoom_snap_tool().on_page_drag(ctx_, tabs_.views()[doc_index], drag);
+}
+
+base::Result<std::array<std::uint32_t, 2>, std::string> App::take_snapshot(std::size_t doc_index, std::uint64_t page,
+                                                                           const Rect& area) {
+  if (doc_index >= tabs_.views().size()) return base::err(std::string("no document"));
+  return zoom_snap_tool().take_snapshot(ctx_, tabs_.views()[doc_index], page, area);
+}
+
+const std::optional<zoom_snap::Snapshot>& App::last_snapshot() { return zoom_snap_tool().last_snapshot(); }
 
 App::~App() {
   forget_all_recovery_copies_if_saved();
@@ -170,11 +220,8 @@ void App::forget_view(DocView& view) {
 void App::draw_workspace(shell::Context& context, shell::Size window) {
   if (mode_ == Mode::Read) return draw_document(context, central_area(window));
   const std::optional<RightPanel> shown = settings_.docking.right_panel;
-  const PanelHost::Bodies bodies{[&](Rect area) { draw_document(context, area); },
-                                 [&](std::string_view key, Rect area) {
-                                   if (key == "measure") show_measure_panel(area);
-                                 }};
-  panels_.draw(context, settings_.docking, active_view() != nullptr, central_area(window),
+  const PanelHost::Bodies bodies{[&](Rect area) { draw_document(context, area); }};
+  panels_.draw(ctx_, context, settings_.docking, active_view() != nullptr, central_area(window),
                theme::palette(dark_in_effect()), widgets_, notices_, bodies);
   // The user closing the side panel on the comments is remembered until
   // they ask for the comments again.
@@ -220,19 +267,16 @@ void App::draw_document(shell::Context& context, Rect area) {
       settings_.highlight_fields);
   if (bar.command) queue_command(std::string(*bar.command));
   area = bar.rest;
-  if (view->zoom_request) on_page_drag(*tabs_.active(), *std::exchange(view->zoom_request, std::nullopt));
   if (view->organise.shown) {
     canvas::show_organise(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, palette);
   } else {
     prepare_comment_preview(*view);
-    canvas::show(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, tools_.current(),
-                 form_authoring_, settings_.author);
+    canvas::show(*view, *document.value(), {.ctx = ctx_, .wake = wake_, .retired = retired_textures_}, area);
     if (view->selection_finished) mark_up_selection(*view, *document.value());
-    take_page_tool_requests(*view);
+    tools_.after_canvas(ctx_, *view);
     add_placed_comment(*view);
     use_comment_composer(*view, *document.value());
     use_fill_sign(*view, *document.value());
-    if (form_authoring_) draw_field_menu(*view, *document.value());
     draw_quick_strip(area);
   }
   // The edit or page action the grid, a page tool or a key left is done

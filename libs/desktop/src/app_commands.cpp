@@ -46,15 +46,6 @@ void App::register_commands() {
   add("page.rotate_dialog", [this] { open_rotate_dialog(); });
   add("page.combine", [this] { open_combine(); });
   add("view.full_screen", [this] { full_screen_ = !full_screen_; });
-  add("page.crop", [this] { pick_page_tool("page.crop"); });
-  add("edit.link", [this] { pick_page_tool("edit.link"); });
-  add(
-      "form.prepare",
-      [this] {
-        form_authoring_ = !form_authoring_;
-        for (DocView& view : tabs_.views()) view.selected_fields.clear();
-      },
-      [shown] { return shown() != nullptr; });
   add("edit.column_select", [this] {
     const bool on = tools_.current().tag == QuickToolTag::ColumnSelect;
     tools_.current() = on ? QuickTool{} : QuickTool{QuickToolTag::ColumnSelect};
@@ -85,8 +76,6 @@ void App::register_commands() {
     const std::string_view id = command.id;
     if (is_comment_tool_command(id)) add(id, [this, id] { pick_comment_tool(id); });
     if (is_fill_sign_command(id)) add(id, [this, id] { run_fill_sign_command(id); });
-    if (id.starts_with("measure.")) add(id, [this, id] { run_measure_command(id); });
-    if (is_zoom_snap_command(id)) add(id, [this, id] { run_zoom_snap_command(id); });
     if (canvas::is_view_command(id)) {
       add(id, [this, id] {
         if (DocView* view = active_view()) canvas::run_view_command(*view, id);

@@ -100,7 +100,7 @@ void App::handle_keys() {
   if (!view) return;
   const engine::Document* document = engine_.document(view->id);
   if (!typing && document && io.KeyCtrl && !io.KeyAlt && !io.KeyShift && pressed(shell::Key::A)) {
-    canvas::select_all(*view, *document, form_authoring_);
+    canvas::select_all(*view, *document, form_authoring());
     return;
   }
   quick_tool_keys(io, typing);
@@ -109,7 +109,7 @@ void App::handle_keys() {
     canvas::organise_keys(*view, *document);
     return;
   }
-  if (link_tool_keys(*view, typing)) return;
+  if (tools_.keys(ctx_, *view, typing)) return;
   // Command + G and Command + Shift + G step through the find matches.
   if (document && io.KeyCtrl && !io.KeyAlt && pressed(shell::Key::G)) {
     canvas::find_step(*view, *document, io.KeyShift ? canvas::FindStep::Previous : canvas::FindStep::Next);

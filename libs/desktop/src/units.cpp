@@ -8,6 +8,12 @@
 #include "workflows/insert_files/insert_files_workflow.hpp"
 #include "workflows/print/print_workflow.hpp"
 #include "workflows/session/session_workflow.hpp"
+#include "panels/measure/measure_panel.hpp"
+#include "tools/crop/crop_tool.hpp"
+#include "tools/form_fields/form_fields_tool.hpp"
+#include "tools/link/link_tool.hpp"
+#include "tools/measure/measure_tool.hpp"
+#include "tools/zoom_snap/zoom_snap_tool.hpp"
 
 namespace vl::desktop {
 
@@ -21,6 +27,14 @@ void register_units(Registry& registry) {
   registry.add<InsertFilesWorkflow>();
   registry.add<SessionWorkflow>();
   registry.add<PrintWorkflow>(print_ui::system_printers(), print_ui::system_spooler());
+  // on-page tools
+  registry.add<MeasureTool>();
+  registry.add<ZoomSnapTool>();
+  registry.add<CropTool>();
+  registry.add<LinkTool>();
+  registry.add<FormFieldsTool>();
+  // panels
+  registry.add<MeasurePanel>();
 }
 
 }  // namespace vl::desktop

@@ -263,7 +263,7 @@ TEST_F(BulkFields, TheFormToolPicksFieldsAndItsMenuOpensTheDialog) {
   EXPECT_EQ(app_.active_view()->selected_fields, (std::vector<std::string>{"a", "b"}));
   EXPECT_FALSE(app_.active_view()->text_selection);
   press(on_screen(570), shell::PointerButton::Secondary, {});
-  EXPECT_EQ(app_.active_view()->context_field, "b");
+  EXPECT_EQ(app_.context_field(), "b");
   click("Properties…");
   ASSERT_TRUE(app_.bulk_field_state());
   EXPECT_EQ(app_.bulk_field_state()->names, (std::vector<std::string>{"a", "b"}));

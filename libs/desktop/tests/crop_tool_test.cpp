@@ -227,7 +227,7 @@ TEST_F(CropFlow, ADocumentThatForbidsPageChangesRefusesTheCrop) {
   EXPECT_EQ(crop_box(), (cos::Rect{0, 0, 400, 600}));
   EXPECT_FALSE(document().undo_label());
   EXPECT_FALSE(app_.active_view()->organise.pending_edit);
-  EXPECT_FALSE(app_.active_view()->crop_drag);
+  EXPECT_FALSE(app_.crop_drag());
 }
 
 }  // namespace

@@ -280,7 +280,7 @@ TEST_F(LinkDialogFlow, ADoubleClickShowsTheLinkAndOkChangesItToAPageView) {
 
 TEST_F(LinkDialogFlow, AClickedSwatchIsTheOnlyChangeOfAWebLink) {
   const std::uint64_t index = add_web_link();
-  view().link_tool.pending_open = link_ui::LinkRef{0, index};
+  app_.link_tool_state().pending_open = link_ui::LinkRef{0, index};
   settle();
   ASSERT_TRUE(open());
   EXPECT_FALSE(shows_label(app_, "Color:"));
@@ -324,7 +324,7 @@ TEST_F(LinkDialogFlow, AClickedSwatchIsTheOnlyChangeOfAWebLink) {
 TEST_F(LinkDialogFlow, CancelChangesNothingAndKeepsTheRecordUntilTheNextOpening) {
   const std::uint64_t index = add_web_link();
   const std::vector<LinkInfo> before = links();
-  view().link_tool.pending_open = link_ui::LinkRef{0, index};
+  app_.link_tool_state().pending_open = link_ui::LinkRef{0, index};
   settle();
   ASSERT_TRUE(open());
   click("RadioButton", "Go to a page view");
@@ -339,7 +339,7 @@ TEST_F(LinkDialogFlow, CancelChangesNothingAndKeepsTheRecordUntilTheNextOpening)
   EXPECT_EQ(links()[0].style, before[0].style);
   EXPECT_EQ(document().undo_label(), "Add link");
   // The next opening starts again from the link.
-  view().link_tool.pending_open = link_ui::LinkRef{0, index};
+  app_.link_tool_state().pending_open = link_ui::LinkRef{0, index};
   settle();
   ASSERT_TRUE(record());
   EXPECT_TRUE(record()->goes_to_web);
@@ -347,7 +347,7 @@ TEST_F(LinkDialogFlow, CancelChangesNothingAndKeepsTheRecordUntilTheNextOpening)
 }
 
 TEST_F(LinkDialogFlow, TheLineStyleRowKeepsOneFlagOnlyWhileItIsShown) {
-  view().link_tool.pending_new = link_ui::NewLink{0, {100, 100, 200, 200}};
+  app_.link_tool_state().pending_new = link_ui::NewLink{0, {100, 100, 200, 200}};
   settle();
   ASSERT_TRUE(open());
   record()->appearance.dashed = record()->appearance.underline = true;
@@ -370,7 +370,7 @@ TEST_F(LinkDialogFlow, TheLineStyleRowKeepsOneFlagOnlyWhileItIsShown) {
 }
 
 TEST_F(LinkDialogFlow, ThePageFieldStaysWithinTheDocumentAndTheEngineRefusesAVanishedLink) {
-  view().link_tool.pending_new = link_ui::NewLink{0, {100, 100, 200, 200}};
+  app_.link_tool_state().pending_new = link_ui::NewLink{0, {100, 100, 200, 200}};
   settle();
   click("RadioButton", "Go to a page view");
   record()->target_page = 9;
@@ -382,7 +382,7 @@ TEST_F(LinkDialogFlow, ThePageFieldStaysWithinTheDocumentAndTheEngineRefusesAVan
 
   // A double-clicked link no longer listed opens as a new link of no area,
   // which the engine refuses; nothing is added.
-  view().link_tool.pending_open = link_ui::LinkRef{0, 7};
+  app_.link_tool_state().pending_open = link_ui::LinkRef{0, 7};
   settle();
   ASSERT_TRUE(open());
   EXPECT_TRUE(shows_label(app_, "Create Link"));

@@ -245,12 +245,12 @@ TEST_F(LinkFlow, ADragMakesOneLinkAClickSelectsItDeleteRemovesIt) {
   send({shell::PointerMoved{middle[0], middle[1]}});
   press(middle, true);
   press(middle, false);
-  ASSERT_EQ(view().link_tool.selected, (LinkRef{0, made[0].index}));
+  ASSERT_EQ(app_.link_tool_state().selected, (LinkRef{0, made[0].index}));
   send({shell::KeyEvent{shell::Key::Delete, true, false, {}}, shell::KeyEvent{shell::Key::Delete, false, false, {}}});
   settle();
   EXPECT_TRUE(links().empty());
   EXPECT_EQ(document().undo_label(), "Delete link");
-  EXPECT_FALSE(view().link_tool.selected);
+  EXPECT_FALSE(app_.link_tool_state().selected);
 
   // Undone, the link is back; another tool lets go of a selection.
   ASSERT_TRUE(app_.run_command("edit.undo").ok());
@@ -258,10 +258,10 @@ TEST_F(LinkFlow, ADragMakesOneLinkAClickSelectsItDeleteRemovesIt) {
   ASSERT_EQ(links().size(), 1u);
   press(middle, true);
   press(middle, false);
-  ASSERT_TRUE(view().link_tool.selected);
+  ASSERT_TRUE(app_.link_tool_state().selected);
   ASSERT_TRUE(app_.run_command("page.crop").ok());
   settle();
-  EXPECT_FALSE(view().link_tool.selected);
+  EXPECT_FALSE(app_.link_tool_state().selected);
 }
 
 TEST_F(LinkFlow, AChangeOfTheDocumentLetsGoOfTheSelectedLink) {
@@ -275,10 +275,10 @@ TEST_F(LinkFlow, AChangeOfTheDocumentLetsGoOfTheSelectedLink) {
   send({shell::PointerMoved{middle[0], middle[1]}});
   press(middle, true);
   press(middle, false);
-  ASSERT_TRUE(view().link_tool.selected);
+  ASSERT_TRUE(app_.link_tool_state().selected);
   ASSERT_TRUE(app_.run_command("edit.undo").ok());
   settle();
-  EXPECT_FALSE(view().link_tool.selected);
+  EXPECT_FALSE(app_.link_tool_state().selected);
   ASSERT_TRUE(app_.run_command("edit.redo").ok());
   settle();
   send({shell::KeyEvent{shell::Key::Delete, true, false, {}}, shell::KeyEvent{shell::Key::Delete, false, false, {}}});
@@ -302,8 +302,8 @@ TEST_F(LinkFlow, ADocumentThatForbidsEditingIgnoresDragsAndClicks) {
   // Nothing was tried: no link added, no refusal from the engine.
   EXPECT_EQ(app_.notice() ? std::optional(app_.notice()->text) : std::nullopt, said);
   EXPECT_TRUE(links().empty());
-  EXPECT_FALSE(view().link_tool.drag);
-  EXPECT_FALSE(view().link_tool.pending_new);
+  EXPECT_FALSE(app_.link_tool_state().drag);
+  EXPECT_FALSE(app_.link_tool_state().pending_new);
   EXPECT_FALSE(document().undo_label());
 }
 

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <memory>
 
-#include "desktop/measure_ui/page_interaction.hpp"
-#include "desktop/measure_ui/scale_inputs.hpp"
+#include "desktop/models/page_interaction.hpp"
+#include "desktop/models/scale_inputs.hpp"
 #include "engine/engine.hpp"
 #include "measure/annotation.hpp"
 #include "testkit/small_pdfs.hpp"

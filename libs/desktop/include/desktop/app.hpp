@@ -17,7 +17,10 @@
 
 #include "base/result.hpp"
 #include "desktop/bulk_fields/bulk_fields.hpp"
+#include "desktop/canvas/crop_tool.hpp"
+#include "desktop/canvas/link_tool.hpp"
 #include "desktop/canvas/quick_tool.hpp"
+#include "desktop/canvas/zoom_snap.hpp"
 #include "desktop/close_prompt.hpp"
 #include "desktop/combine/combine_grid.hpp"
 #include "desktop/combine/combine_list.hpp"
@@ -60,6 +63,8 @@ namespace vl::platform::desktop_theme {
 class Watcher;
 }
 namespace vl::desktop {
+
+class ZoomSnapTool;
 
 // A protected file waiting for its password.
 struct PasswordPrompt {
@@ -200,9 +205,7 @@ class App : public shell::Application {
   bool command_enabled(std::string_view id) const;
   // Runs it; "unknown command ..." or "{id} is disabled right now".
   base::Status<std::string> run_command(std::string_view id);
-  // A "measure." id (measure_commands.cpp): opens the measuring panel, and
-  // a tool's key ("measure.area", "measure.calibrate") makes that tool
-  // current afresh. False for any other id.
+  // A "measure." id (forward: tests).
   bool run_measure_command(std::string_view id);
   // The tool panel asked for ("measure"), none before any.
   const std::optional<std::string>& tool_panel() const { return panels_.tool_panel(); }
@@ -254,6 +257,8 @@ class App : public shell::Application {
   void duplicate_chosen_field();
   // ---- Set Page Boxes, asked for by the crop tool
   void open_page_boxes() { requests_.ask(ctx_, OpenPageBoxes{}); }
+  // The crop tool's drag over the active document (forward: tests).
+  std::optional<crop::CropDrag> crop_drag() const;
   // A made document as a new active tab, unsaved; then the message.
   void open_result(std::string name, engine::FileBytes bytes, std::string_view message);
   const FolderRequest* folder_request() const {
@@ -297,22 +302,18 @@ class App : public shell::Application {
   Mode mode() const { return mode_; }
   // The canvas's on-page tool.
   const QuickTool& quick_tool() const { return tools_.current(); }
-  // ---- Zoom and snapshot tools (zoom_snap_flow.cpp) ----------------------------
-  // Zooms the tab's view to the inked part of its current page, or to the
-  // page's width when the page is blank; the render's failure, or "no
-  // document".
+  // ---- Zoom and snapshot tools (forward: tests) --------------------------------
   base::Status<std::string> fit_visible(std::size_t doc_index);
-  // A drag or click of the zoom or snapshot tool that ended on a page of
-  // the tab, taken as the current quick tool asks.
   void on_page_drag(std::size_t doc_index, const zoom_snap::PageDrag& drag);
-  // Renders the area (page units) at the view's zoom on screen, puts it on
-  // the clipboard and keeps it as the last snapshot, also when the
-  // clipboard refuses it; its width and height, or why not.
   base::Result<std::array<std::uint32_t, 2>, std::string> take_snapshot(std::size_t doc_index, std::uint64_t page,
                                                                         const Rect& area);
-  const std::optional<zoom_snap::Snapshot>& last_snapshot() const { return last_snapshot_; }
+  const std::optional<zoom_snap::Snapshot>& last_snapshot();
   // Whether the form tool picks fields on the pages ("form.prepare").
-  bool form_authoring() const { return form_authoring_; }
+  // (forward: tests)
+  bool form_authoring() const;
+  // The field of the last secondary click on the active document's pages
+  // (forward: tests).
+  std::optional<std::string> context_field() const;
   // Full screen, turned on and off by "view.full_screen" and off by
   // Escape; the window follows as the frame ends.
   void set_full_screen(bool on) { full_screen_ = on; }
@@ -341,6 +342,8 @@ class App : public shell::Application {
   }
   // forward: tests
   std::optional<link_ui::LinkDialogState>& link_dialog();
+  // The link tool's state over the active document (forward: tests).
+  link_ui::LinkToolState& link_tool_state();
   // Opens the properties dialog of that field of the active document for
   // one of its widgets, or shows why it cannot.
   void open_field_properties(const std::string& name, std::uint64_t widget);
@@ -567,14 +570,7 @@ class App : public shell::Application {
   // they commit.
   void use_comment_composer(DocView& view, const engine::Document& document);
   void draw_quick_strip(Rect canvas);
-  // The commands of the zoom and snapshot tools (zoom_snap_flow.cpp).
-  static bool is_zoom_snap_command(std::string_view id);
-  void run_zoom_snap_command(std::string_view id);
-  // The crop and link tools (page_tools.cpp): the tool a command picks,
-  // what the canvas left for the frame step, and the link tool's keys.
-  void pick_page_tool(std::string_view id);
-  void take_page_tool_requests(DocView& view);
-  bool link_tool_keys(DocView& view, bool typing);
+  ZoomSnapTool& zoom_snap_tool();
   // The fill-and-sign tools (fill_sign_tools.cpp): the commands that pick
   // them and forget saved signatures, a click's result and the text typed
   // in place on the document shown, and the strip's Fill & Sign button,
@@ -587,9 +583,7 @@ class App : public shell::Application {
   // would put it, in place of the pointer.
   void preview_picture(const DocView& view, const engine::Document& document, const fill_sign::PageClick& hover,
                        fill_sign::FillSignTool tool);
-  // The form tool (field_tools.cpp): its field menu and the Shared Field
-  // Properties dialog.
-  void draw_field_menu(DocView& view, const engine::Document& document);
+  // The Shared Field Properties dialog (bulk_fields_flow.cpp).
   void draw_bulk_fields_dialog();
   void apply_bulk_field_properties();
   void draw_signature_dialog();
@@ -600,10 +594,6 @@ class App : public shell::Application {
   // The field properties dialog (field_props_flow.cpp).
   void draw_field_props_dialog();
   void apply_field_properties();
-  // The measuring panel (measure_panel.cpp) in a scroll area over area,
-  // and its body.
-  void show_measure_panel(Rect area);
-  void draw_measure_panel();
 
   engine::Engine engine_;
   Tabs tabs_{engine_};
@@ -627,12 +617,8 @@ class App : public shell::Application {
   // The signature dialog's mark, made anew each time it opens.
   fill_sign::SignatureMark signature_mark_;
   std::uint64_t signature_openings_ = 0;
-  bool form_authoring_ = false;
   bool full_screen_ = false;
-  bool window_full_screen_ = false;  // as last asked of the window
-  std::optional<zoom_snap::Snapshot> last_snapshot_;
-  // The window's pixels per point as of the last frame.
-  float ui_pixels_per_point_ = 2;
+  bool window_full_screen_ = false;                         // as last asked of the window
   std::optional<bulk_fields::BulkFieldState> bulk_fields_;  // while its dialog is open
   std::optional<prepare::FieldPropsState> field_props_;     // while its dialog is open
   std::optional<bool> dark_shown_;                          // the colours applied, once applied
@@ -693,9 +679,10 @@ class App : public shell::Application {
   // use what they deliver.
   Inbox inbox_{[wake = wake_] { wake->wake(); }};
   Jobs jobs_{inbox_};
-  Ctx ctx_{{engine_, tabs_, edits_, notices_, commands_, requests_, dialogs_, pickers_, jobs_, settings_, widgets_}};
+  Ctx ctx_{{engine_, tabs_, edits_, notices_, commands_, requests_, dialogs_, pickers_, jobs_, tools_, panels_,
+            settings_, widgets_}};
   SettingTable setting_table_;
-  Registry registry_{commands_, requests_, setting_table_, dialogs_};
+  Registry registry_{commands_, requests_, setting_table_, dialogs_, panels_, tools_};
   // Last, so its worker ends before anything it could wake.
   combine_grid::CombineGrid combine_grid_{[wake = wake_] { wake->wake(); }};
 };

@@ -13,20 +13,17 @@
 #include "annot/links.hpp"
 #include "desktop/canvas/canvas_frame.hpp"
 #include "desktop/canvas/comment_state.hpp"
-#include "desktop/canvas/crop_tool.hpp"
 #include "desktop/canvas/document_notice.hpp"
 #include "desktop/canvas/field_marks.hpp"
 #include "desktop/canvas/find_bar.hpp"
 #include "desktop/canvas/find_search.hpp"
-#include "desktop/canvas/link_tool.hpp"
 #include "desktop/canvas/page_images.hpp"
 #include "desktop/canvas/page_overlays.hpp"
 #include "desktop/canvas/page_texts.hpp"
 #include "desktop/canvas/text_selection.hpp"
-#include "desktop/canvas/zoom_snap.hpp"
 #include "desktop/fill_sign/placement.hpp"
 #include "desktop/fill_sign/text_box.hpp"
-#include "desktop/measure_ui/measure_state.hpp"
+#include "desktop/models/measure_state.hpp"
 #include "desktop/organise/organise_state.hpp"
 #include "desktop/print_ui/preview_images.hpp"
 #include "engine/session.hpp"
@@ -67,10 +64,6 @@ struct DocView {
   // A primary-button drag over the pages, from its press point (screen).
   bool dragging = false;
   std::array<float, 2> press_origin{};
-  // The zoom or snapshot tool's marquee while dragged, and the drag or
-  // click it ended with, for the next frame to carry out.
-  std::optional<zoom_snap::Marquee> marquee;
-  std::optional<zoom_snap::PageDrag> zoom_request;
   // The comments on the pages: the selected one, the drag in progress and
   // a comment placed by a tool.
   comments::CommentState comments;
@@ -96,25 +89,10 @@ struct DocView {
   // revision they were read from.
   bool highlight_fields = false;
   std::vector<canvas::FieldMark> field_marks;
-  // The form tool's picked fields in the order picked, the field a
-  // secondary click was on, and that click asking for the field menu.
+  // The form tool's picked fields in the order picked (select-all picks
+  // them all).
   std::vector<std::string> selected_fields;
-  std::optional<std::string> context_field;
-  std::uint64_t context_widget = 0;
-  bool field_menu_requested = false;
-  // A double click on a widget asking for its field's properties dialog.
-  std::optional<std::pair<std::string, std::uint64_t>> field_props_requested;
   std::optional<std::uint64_t> field_marks_version;
-
-  // The crop tool's drag, and its double-click asking for the current
-  // page's boxes by numbers.
-  std::optional<crop::CropDrag> crop_drag;
-  bool page_boxes_requested = false;
-  // The link tool's state, and the document's links with their places in
-  // the pages' Annots as of the revision that was read.
-  link_ui::LinkToolState link_tool;
-  std::vector<annot::links::LinkInfo> links;
-  std::optional<std::uint64_t> links_version;
 
   // The notice above the pages: closed by the user for this view, what it
   // is chosen from (with the document revision that was read) and what

@@ -305,11 +305,12 @@ void go_to_page(DocView& view, std::uint64_t page, std::uint64_t page_count) {
   view.canvas.scroll_request = ScrollRequest{view.canvas.current_page, 0};
 }
 
-void show(DocView& view, engine::Document& document, shell::Context& context, Rect area,
-          const std::shared_ptr<shell::Waker>& wake, std::vector<shell::TextureId>& retired, Widgets& widgets,
-          const QuickTool& tool, bool form_authoring, std::string_view author) {
-  render::raster::RenderService* service = sync_service(view, document, wake, retired);
-  detail::sync_search(view, document, wake);
+void show(DocView& view, engine::Document& document, const Frame& frame, Rect area) {
+  shell::Context& context = *frame.ctx.window();
+  Widgets& widgets = frame.ctx.widgets();
+  std::vector<shell::TextureId>& retired = frame.retired;
+  render::raster::RenderService* service = sync_service(view, document, frame.wake, retired);
+  detail::sync_search(view, document, frame.wake);
   if (service) receive(view, *service, context);
   detail::take_matches(view, document);
   const std::vector<PageExtent> pages = page_extents(document);
@@ -326,7 +327,7 @@ void show(DocView& view, engine::Document& document, shell::Context& context, Re
     paint_centred_text(list, area, "This document has no pages.", kPlaceholderText, 0);
   }
   for (const PageDraw& draw : plan.pages) paint_page(list, view, draw, plan, context);
-  detail::page_pointer(list, view, document, plan, area, widgets, tool, form_authoring, author);
+  detail::page_pointer(list, view, document, plan, area, frame);
   detail::paint_jump_flash(list, view, document, context);
   list.PopClipRect();
   detail::find_bar_frame(view, document, area, widgets);

@@ -6,12 +6,9 @@
 #include "comment_paint.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/comment_input.hpp"
-#include "desktop/canvas/crop_tool.hpp"
-#include "desktop/canvas/link_tool.hpp"
 #include "desktop/canvas/page_input.hpp"
-#include "desktop/canvas/zoom_snap.hpp"
+#include "desktop/core/tool_host.hpp"
 #include "desktop/fill_sign/placement.hpp"
-#include "desktop/measure_ui/page_input.hpp"
 #include "desktop/ui_scale.hpp"
 #include "find_frame.hpp"
 #include "shell/key.hpp"
@@ -42,52 +39,6 @@ void paint_selection(ImDrawList& list, const DocView& view, const PageDraw& draw
   }
 }
 
-constexpr ImU32 kFieldFill = IM_COL32(110, 142, 245, 48);
-constexpr ImU32 kFieldLine = IM_COL32(110, 142, 245, 255);
-constexpr ImU32 kRequiredLine = IM_COL32(227, 34, 34, 255);
-
-// The widgets of the document's revision, read again after every change.
-void refresh_field_marks(DocView& view, const engine::Document& document, bool form_authoring) {
-  if ((!view.highlight_fields && !form_authoring) || view.field_marks_version == document.version_key()) return;
-  view.field_marks_version = document.version_key();
-  view.field_marks = field_marks(document.fields());
-}
-
-void paint_field_marks(ImDrawList& list, const DocView& view, const engine::Document& document, const PageDraw& draw,
-                       bool form_authoring) {
-  if ((!view.highlight_fields && !form_authoring) || draw.page >= document.view().pages.size()) return;
-  const auto& geometry = document.view().pages[draw.page];
-  for (const FieldMark& mark : view.field_marks) {
-    if (mark.page != draw.page) continue;
-    const Rect screen = pdf_rect_to_screen(draw.placement, geometry, mark.rect);
-    if (form_authoring &&
-        std::find(view.selected_fields.begin(), view.selected_fields.end(), mark.field) != view.selected_fields.end()) {
-      list.AddRect(ImVec2(screen[0] - 1, screen[1] - 1), ImVec2(screen[2] + 1, screen[3] + 1), kSelectionLine, 0, 0, 2);
-    }
-    const FieldOutline o = field_outline(mark, screen);
-    const ImU32 line = mark.required ? kRequiredLine : kFieldLine;
-    if (o.circle) {
-      list.AddCircleFilled(ImVec2(o.centre[0], o.centre[1]), o.fill_radius, kFieldFill);
-      list.AddCircle(ImVec2(o.centre[0], o.centre[1]), o.stroke_radius, line, 0, o.line);
-    } else {
-      list.AddRectFilled(ImVec2(o.fill[0], o.fill[1]), ImVec2(o.fill[2], o.fill[3]), kFieldFill, 1);
-      list.AddRect(ImVec2(o.stroke[0], o.stroke[1]), ImVec2(o.stroke[2], o.stroke[3]), line, 1, 0, o.line);
-    }
-  }
-}
-
-// The links with their places in Annots, read again after every change.
-// A change may move other annotations into the selected link's place in
-// Annots: the selection goes, so that Delete never removes another link.
-void refresh_links(DocView& view, const engine::Document& document) {
-  if (view.links_version == document.version_key()) return;
-  view.links_version = document.version_key();
-  view.link_tool.selected.reset();
-  view.link_tool.last_click.reset();
-  const engine::ParsedDocument* parsed = document.parsed();
-  view.links = parsed ? annot::links::list_links(parsed->document) : std::vector<annot::links::LinkInfo>();
-}
-
 void paint_tip(const HoverTip& tip, Widgets& widgets) {
   ImGui::SetNextWindowPos(ImVec2(tip.point[0] + ui_scale::px(kTipDx), tip.point[1] + ui_scale::px(kTipDy)));
   ImGui::Begin("canvas-hover", nullptr,
@@ -97,28 +48,6 @@ void paint_tip(const HoverTip& tip, Widgets& widgets) {
   widgets.label(tip.text);
   ImGui::PopTextWrapPos();
   ImGui::End();
-}
-
-// The form tool's clicks on a page: picking fields, and a secondary click
-// on one asking for the field menu; whether the pointer was used.
-bool pick_fields(DocView& view, const engine::Document& document, const PageDraw& draw, const Widgets::Sense& sense,
-                 bool clicked) {
-  if (draw.page >= document.view().pages.size() || (!clicked && !sense.secondary_clicked)) return false;
-  const std::array<float, 2> unit = draw.placement.screen_to_page(sense.pointer[0], sense.pointer[1]);
-  const auto [x, y] = document.view().pages[draw.page].pixel_to_page(unit[0], unit[1]);
-  const FieldMark* mark = mark_at(view.field_marks, draw.page, x, y);
-  const std::optional<std::string> hit = mark ? std::optional(mark->field) : std::nullopt;
-  if (clicked) click_field(view.selected_fields, hit, sense.shift);
-  if (clicked && sense.clicks >= 2 && mark) view.field_props_requested = {{mark->field, mark->widget}};
-  if (sense.secondary_clicked && hit) {
-    view.context_field = hit;
-    view.context_widget = mark->widget;
-    if (std::find(view.selected_fields.begin(), view.selected_fields.end(), *hit) == view.selected_fields.end()) {
-      view.selected_fields = {*hit};
-    }
-    view.field_menu_requested = true;
-  }
-  return hit.has_value();
 }
 
 void set_comment_cursor(comments::Cursor cursor) {
@@ -149,10 +78,12 @@ void follow_named(DocView& view, std::string_view name, std::uint64_t count) {
 }  // namespace
 
 void page_pointer(ImDrawList& list, DocView& view, const engine::Document& document, const FramePlan& plan, Rect area,
-                  Widgets& widgets, const QuickTool& tool, bool form_authoring, std::string_view author) {
+                  const Frame& frame) {
+  Widgets& widgets = frame.ctx.widgets();
+  ToolHost& tools = frame.ctx.tools();
+  const QuickTool& tool = tools.current();
   view.placements.clear();
   for (const PageDraw& draw : plan.pages) view.placements.emplace_back(draw.page, draw.placement);
-  refresh_field_marks(view, document, form_authoring);
 
   const Widgets::Sense sense = widgets.sensing_area("Pages##canvas", area);
   const bool drag_started = sense.held && sense.moved && !view.dragging;
@@ -186,35 +117,27 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
                              .escape = keys && ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape)),
                              .enter = keys && ImGui::IsKeyPressed(static_cast<int>(shell::Key::Enter)),
                              .now = ImGui::GetTime()};
-  const bool link_tool = tool.tag == QuickToolTag::Link;
-  if (link_tool) refresh_links(view, document);
-
-  const bool zoom_tool = tool.tag == QuickToolTag::MarqueeZoom || tool.tag == QuickToolTag::Snapshot;
-  if (!zoom_tool) view.marquee.reset();
 
   HoverOutcome hovered;
   SelectionCursor cursor = SelectionCursor::Default;
   std::optional<comments::Cursor> comment_cursor;
+  PageCursors cursors;
   for (const PageDraw& draw : plan.pages) {
     const PagePlacement& placement = draw.placement;
     const bool pointer_here = hover && holds(placement.rect, *hover);
-    if (const auto measuring =
-            tool.tag == QuickToolTag::Measure ? measure_ui::from_payload(tool.payload) : std::nullopt) {
-      measure_ui::page_input(list, view, document, draw, sense, pointer_here ? hover : std::nullopt, clicked,
-                             *measuring, author);
-    }
-    if (zoom_tool) zoom_snap::page_input(list, page_input, placement, draw.page, view);
-    const render::inspect::PageGeometry* geometry =
-        draw.page < document.view().pages.size() ? &document.view().pages[draw.page] : nullptr;
-    if (geometry && tool.tag == QuickToolTag::Crop &&
-        crop::crop_tool(list, view.crop_drag, page_input, placement, draw.page, *geometry, document.can_change_pages(),
-                        view.organise.pending_edit)) {
-      view.canvas.current_page = draw.page;
-      view.page_boxes_requested = true;
-    }
-    const bool link_used = geometry && link_tool && document.can_edit_content() &&
-                           link_ui::link_tool(view.link_tool, page_input, placement, draw.page, *geometry, view.links);
     paint_find_matches(list, view, draw.page, placement);
+    PageCtx page{.ctx = frame.ctx,
+                 .view = view,
+                 .document = document,
+                 .placement = placement,
+                 .page = draw.page,
+                 .geometry = draw.page < document.view().pages.size() ? &document.view().pages[draw.page] : nullptr,
+                 .input = page_input,
+                 .sense = sense,
+                 .here = pointer_here ? hover : std::nullopt,
+                 .list = list,
+                 .cursors = cursors};
+    tools.page(page);
     // A fill-and-sign tool places nothing on a comment: the click is the comment's.
     const std::optional<fill_sign::FillSignTool> fill_tool = fill_sign::current_tool(tool);
     if (fill_tool && pointer_here && document.can_comment() && draw.page < document.view().pages.size() &&
@@ -222,7 +145,7 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
       fill_sign::page_input(view.fill_sign_pointer, document.view().pages[draw.page], draw.page, placement, *hover,
                             clicked, *fill_tool);
     }
-    const bool form_used = form_authoring && pointer_here && pick_fields(view, document, draw, sense, clicked);
+    const bool form_used = page.taken;
     const comments::PageContext comment_page{
         tool,
         draw.page,
@@ -258,9 +181,6 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
         cursor = select_text(view.text_selection, view.click_count, *text, input);
       }
     }
-    if (geometry && link_tool)
-      link_ui::paint_links(list, view.link_tool, hover, placement, draw.page, *geometry, view.links);
-    paint_field_marks(list, view, document, draw, form_authoring);
     paint_comment_overlay(list, view.comments, comment_page, hover, view.organise.pending_edit);
     HoverInput input;
     input.page = draw.page;
@@ -268,7 +188,7 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
     input.clicked = clicked;
     input.consumed = comment_used;
     input.quick_tool_active = tool.active();
-    input.consumed = link_used;
+    input.consumed = page.holds_links;
     input.fill_sign_tool = tool.tag == QuickToolTag::FillSign;
     input.comments_blocked = tool.hides_comment_tips();
     hover_feedback(hovered, document.view(), placement, input);
@@ -278,8 +198,12 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
 
   if (comment_cursor) {
     set_comment_cursor(*comment_cursor);
+  } else if (cursors.over) {
+    ImGui::SetMouseCursor(*cursors.over);
   } else if (hovered.pointing_hand) {
     ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  } else if (cursors.under) {
+    ImGui::SetMouseCursor(*cursors.under);
   } else if (cursor == SelectionCursor::Text) {
     ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput);
   } else if (cursor == SelectionCursor::Crosshair) {

@@ -4,7 +4,7 @@
 
 #include "desktop/comment_styles.hpp"
 #include "desktop/fill_sign/fill_sign_tool.hpp"
-#include "desktop/measure_ui/measure_state.hpp"
+#include "desktop/models/measure_state.hpp"
 
 namespace vl::desktop {
 

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "desktop/doc_view.hpp"
-
 namespace vl::desktop::zoom_snap {
 namespace {
 
@@ -99,8 +97,8 @@ MarqueePaint marquee(std::optional<Marquee>& state, std::optional<PageDrag>& pen
 }
 
 void page_input(ImDrawList& list, const canvas::PageInput& input, const canvas::PagePlacement& placement,
-                std::uint64_t page, DocView& view) {
-  const MarqueePaint paint = marquee(view.marquee, view.zoom_request, input, placement, page);
+                std::uint64_t page, std::optional<Marquee>& state, std::optional<PageDrag>& pending) {
+  const MarqueePaint paint = marquee(state, pending, input, placement, page);
   // The toolkit has no crosshair; the canvas's other crosshairs look like this.
   if (paint.crosshair) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
   if (!paint.outline) return;

@@ -33,7 +33,6 @@ void App::frame(shell::Context& context) {
 void App::begin_frame(shell::Context& context) {
   context_ = &context;
   ctx_.set_window(&context);
-  ui_pixels_per_point_ = context.pixels_per_point();
   if (!waker_) {
     waker_ = context.waker();
     wake_->attach(waker_);

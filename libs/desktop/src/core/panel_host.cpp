@@ -13,10 +13,26 @@ Rect rect_of(const ui::Rect& r) { return {r.min_x, r.min_y, r.max_x, r.max_y}; }
 
 }  // namespace
 
-void PanelHost::draw(shell::Context& context, docking::DockState& state, bool document_open, Rect area,
+bool PanelHost::add(PanelUnit& panel) {
+  if (find(panel.slot(), panel.key())) return false;
+  panels_.push_back(&panel);
+  return true;
+}
+
+PanelUnit* PanelHost::find(Slot slot, std::string_view key) const {
+  for (PanelUnit* panel : panels_) {
+    if (panel->slot() == slot && panel->key() == key) return panel;
+  }
+  return nullptr;
+}
+
+void PanelHost::draw(Ctx& ctx, shell::Context& context, docking::DockState& state, bool document_open, Rect area,
                      const theme::Palette& palette, Widgets& widgets, Notices& notices, const Bodies& bodies) {
   const auto body = [&](docking::Panel panel, const ui::Rect& r) {
-    if (panel == docking::Panel::Tools && tool_panel_) return bodies.tools(*tool_panel_, rect_of(r));
+    if (panel == docking::Panel::Tools) {
+      if (PanelUnit* shown = tool_panel_ ? find(Slot::Tools, *tool_panel_) : nullptr) shown->draw(ctx, rect_of(r));
+      return;
+    }
     if (panel != docking::Panel::Canvas) return;  // the other side panels have nothing to show yet
     const theme::Colour& c = palette.canvas_background;
     ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y),

@@ -17,11 +17,13 @@
 #include "desktop/core/inbox.hpp"
 #include "desktop/core/jobs.hpp"
 #include "desktop/core/notices.hpp"
+#include "desktop/core/panel_host.hpp"
 #include "desktop/core/pickers.hpp"
 #include "desktop/core/registry.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/settings_table.hpp"
 #include "desktop/core/tabs.hpp"
+#include "desktop/core/tool_host.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/widgets.hpp"
@@ -142,11 +144,14 @@ class UnitHarness : public shell::Application {
   Pickers pickers_{notices_, nullptr};
   Inbox inbox_;
   Jobs jobs_{inbox_};
+  ToolHost tools_;
+  PanelHost panels_;
   Settings settings_ = initial_settings();
   Widgets widgets_;
-  Ctx ctx_{{engine_, tabs_, edits_, notices_, commands_, requests_, dialogs_, pickers_, jobs_, settings_, widgets_}};
+  Ctx ctx_{{engine_, tabs_, edits_, notices_, commands_, requests_, dialogs_, pickers_, jobs_, tools_, panels_,
+            settings_, widgets_}};
   SettingTable setting_table_;
-  Registry registry_{commands_, requests_, setting_table_, dialogs_};
+  Registry registry_{commands_, requests_, setting_table_, dialogs_, panels_, tools_};
 };
 
 }  // namespace vl::desktop::test

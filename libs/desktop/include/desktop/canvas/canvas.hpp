@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "desktop/canvas/quick_tool.hpp"
+#include "desktop/core/ctx.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/widgets.hpp"
 #include "engine/session.hpp"
@@ -19,14 +19,19 @@ namespace vl::desktop::canvas {
 // Background of the canvas around the pages.
 inline constexpr std::uint8_t kBackground[3] = {241, 241, 243};
 
-// One frame of the view's canvas over area, the pointer working with
-// tool (and picking form fields while form_authoring), author naming what
-// its tools add; each page on screen
-// is recorded as a picture. Textures it drops go to retired, destroyed
+// What a frame of the canvas works with beside its view and document: the
+// services (the window, the widgets, the on-page tools in ctx.tools()), the
+// waker its renderer wakes, and where the textures it drops go, destroyed
 // once the frame that may still draw them is over.
-void show(DocView& view, engine::Document& document, shell::Context& context, Rect area,
-          const std::shared_ptr<shell::Waker>& wake, std::vector<shell::TextureId>& retired, Widgets& widgets,
-          const QuickTool& tool, bool form_authoring, std::string_view author);
+struct Frame {
+  Ctx& ctx;
+  const std::shared_ptr<shell::Waker>& wake;
+  std::vector<shell::TextureId>& retired;
+};
+
+// One frame of the view's canvas over area, during a frame of the window
+// (frame.ctx.window() set); each page on screen is recorded as a picture.
+void show(DocView& view, engine::Document& document, const Frame& frame, Rect area);
 
 // The text selection's rectangles on the screen as the last frame placed
 // its page; empty while the page is not placed or its text not loaded.

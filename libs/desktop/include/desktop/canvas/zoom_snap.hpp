@@ -15,10 +15,6 @@
 
 struct ImDrawList;
 
-namespace vl::desktop {
-struct DocView;
-}
-
 namespace vl::desktop::zoom_snap {
 
 // x0, y0, x1, y1 as fractions of an image's (or a page's) width and height.
@@ -76,9 +72,9 @@ struct MarqueePaint {
 // page's rectangle.
 MarqueePaint marquee(std::optional<Marquee>& state, std::optional<PageDrag>& pending, const canvas::PageInput& input,
                      const canvas::PagePlacement& placement, std::uint64_t page);
-// marquee over the view's state, with the crosshair and the outline painted.
+// marquee with the crosshair and the outline painted.
 void page_input(ImDrawList& list, const canvas::PageInput& input, const canvas::PagePlacement& placement,
-                std::uint64_t page, DocView& view);
+                std::uint64_t page, std::optional<Marquee>& state, std::optional<PageDrag>& pending);
 
 // Zooms so that the box (fractions of the page as shown, turned by the view
 // rotation) fills the viewport, centred; false, changing nothing, when the

@@ -17,6 +17,8 @@ class Requests;
 class DialogHost;
 class Pickers;
 class Jobs;
+class PanelHost;
+class ToolHost;
 class Widgets;
 struct Settings;
 
@@ -32,6 +34,8 @@ class Ctx {
     DialogHost& dialogs;
     Pickers& pickers;
     Jobs& jobs;
+    ToolHost& tools;
+    PanelHost& panels;
     Settings& settings;
     Widgets& widgets;
   };
@@ -46,6 +50,10 @@ class Ctx {
   DialogHost& dialogs() const { return s_.dialogs; }
   Pickers& pickers() const { return s_.pickers; }
   Jobs& jobs() const { return s_.jobs; }
+  // The current quick tool and the on-page tools.
+  ToolHost& tools() const { return s_.tools; }
+  // The docked panels and the tool panel shown.
+  PanelHost& panels() const { return s_.panels; }
   Settings& settings() const { return s_.settings; }
   Widgets& widgets() const { return s_.widgets; }
   // The frame's window; null outside a frame (control calls, logic tests).

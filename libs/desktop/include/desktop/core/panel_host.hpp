@@ -6,13 +6,16 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "desktop/core/panel_unit.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/docking/dock_view.hpp"
 #include "shell/context.hpp"
 
 namespace vl::desktop {
 
+class Ctx;
 class Notices;
 
 class PanelHost {
@@ -20,12 +23,16 @@ class PanelHost {
   using Body = std::function<void(Rect area)>;
   struct Bodies {
     Body centre;
-    // The tool panel whose key is shown ("measure").
-    std::function<void(std::string_view key, Rect area)> tools;
   };
 
-  // One frame of the layout over `area` of the window.
-  void draw(shell::Context& context, docking::DockState& state, bool document_open, Rect area,
+  // Files the panel by its slot and key; false when another has them.
+  bool add(PanelUnit& panel);
+  // The panel of that slot and key; null without one.
+  PanelUnit* find(Slot slot, std::string_view key) const;
+
+  // One frame of the layout over `area` of the window; the tool panel
+  // shown is the registered panel of its key.
+  void draw(Ctx& ctx, shell::Context& context, docking::DockState& state, bool document_open, Rect area,
             const theme::Palette& palette, Widgets& widgets, Notices& notices, const Bodies& bodies);
   // Where the centre goes in that layout.
   static Rect centre_area(const docking::DockState& state, Rect area, shell::Size window);
@@ -37,6 +44,7 @@ class PanelHost {
  private:
   docking::DockView dock_view_;
   std::optional<std::string> tool_panel_;
+  std::vector<PanelUnit*> panels_;
 };
 
 }  // namespace vl::desktop

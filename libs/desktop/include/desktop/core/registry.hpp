@@ -9,17 +9,27 @@
 #include <vector>
 
 #include "desktop/core/dialog_host.hpp"
+#include "desktop/core/panel_host.hpp"
+#include "desktop/core/tool_host.hpp"
 #include "desktop/core/unit.hpp"
 
 namespace vl::desktop {
 
 class Registry {
  public:
-  Registry(CommandTable& commands, Requests& requests, SettingTable& settings, DialogHost& dialogs)
-      : commands_(commands), requests_(requests), settings_(settings), dialogs_(dialogs) {}
+  Registry(CommandTable& commands, Requests& requests, SettingTable& settings, DialogHost& dialogs, PanelHost& panels,
+           ToolHost& tools)
+      : commands_(commands),
+        requests_(requests),
+        settings_(settings),
+        dialogs_(dialogs),
+        panels_(panels),
+        tools_(tools) {}
 
-  // Makes the unit, attaches it and gives a dialog to the dialog host;
-  // none (noted in refused()) when its id, or its dialog kind, is taken.
+  // Makes the unit, attaches it and gives a dialog to the dialog host, a
+  // panel to the panel host, an on-page tool to the tool host; none (noted
+  // in refused()) when its id, its dialog kind, its panel's slot and key or
+  // its tool priority is taken.
   template <class T, class... Args>
   T* add(Args&&... args) {
     auto unit = std::make_unique<T>(std::forward<Args>(args)...);
@@ -31,6 +41,18 @@ class Registry {
     if constexpr (std::is_base_of_v<DialogUnit, T>) {
       if (!dialogs_.add(*added)) {
         refused_.push_back(std::string(unit->id()) + ": its dialog has a unit already");
+        return nullptr;
+      }
+    }
+    if constexpr (std::is_base_of_v<PanelUnit, T>) {
+      if (!panels_.add(*added)) {
+        refused_.push_back(std::string(unit->id()) + ": another panel has its slot and key");
+        return nullptr;
+      }
+    }
+    if constexpr (std::is_base_of_v<PageToolUnit, T>) {
+      if (!tools_.add(*added)) {
+        refused_.push_back(std::string(unit->id()) + ": another tool has its priority");
         return nullptr;
       }
     }
@@ -53,6 +75,8 @@ class Registry {
   Requests& requests_;
   SettingTable& settings_;
   DialogHost& dialogs_;
+  PanelHost& panels_;
+  ToolHost& tools_;
   std::vector<std::unique_ptr<Unit>> units_;
   std::vector<std::string> refused_;
 };

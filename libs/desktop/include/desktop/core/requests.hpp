@@ -131,6 +131,32 @@ struct ReopenSession {
   std::function<void(Ctx&, const std::string& path)> open;
 };
 
+// The active document's measurements saved as CSV (the measuring panel's
+// button and "measure.export").
+struct ExportMeasurements {
+  static constexpr std::string_view kName = "ExportMeasurements";
+};
+
+// The properties dialog of a field of the active document, for one of its
+// widgets (0: its first).
+struct OpenFieldProperties {
+  static constexpr std::string_view kName = "OpenFieldProperties";
+  std::string name;
+  std::uint64_t widget = 0;
+};
+
+// Shared Field Properties for these fields of the active document.
+struct OpenSharedFieldProperties {
+  static constexpr std::string_view kName = "OpenSharedFieldProperties";
+  std::vector<std::string> names;
+};
+
+// The Duplicate field dialog for a field of the active document.
+struct OpenDuplicateField {
+  static constexpr std::string_view kName = "OpenDuplicateField";
+  std::string name;
+};
+
 class Requests {
  public:
   // R names itself with `static constexpr std::string_view kName`.

@@ -1,10 +1,14 @@
-// The canvas's current on-page tool, and the one the held Space bar stands
-// in for while the hand tool borrows the pointer.
+// The canvas's on-page tools: the current quick tool, the one the held
+// Space bar stands in for while the hand tool borrows the pointer, and
+// the registered tools, asked page by page in their priority's order.
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "desktop/canvas/quick_tool.hpp"
+#include "desktop/core/page_tool.hpp"
 
 namespace vl::desktop {
 
@@ -15,9 +19,20 @@ class ToolHost {
   // The tool to go back to when Space is released; none when not held.
   std::optional<QuickTool>& held() { return held_; }
 
+  // Files the tool by priority; false when another has that priority.
+  bool add(PageToolUnit& tool);
+  // Whether the tool is asked now: it is current, or always asked.
+  bool asks(const PageToolUnit& tool) const;
+  // Every asked tool's pointer() for the page, then their paint().
+  void page(PageCtx& page);
+  // The asked tools' keys until one uses them.
+  bool keys(Ctx& ctx, DocView& view, bool typing);
+  void after_canvas(Ctx& ctx, DocView& view);
+
  private:
   QuickTool current_;
   std::optional<QuickTool> held_;
+  std::vector<PageToolUnit*> tools_;
 };
 
 }  // namespace vl::desktop

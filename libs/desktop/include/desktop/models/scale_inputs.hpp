@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/result.hpp"
-#include "desktop/measure_ui/measure_state.hpp"
+#include "desktop/models/measure_state.hpp"
 #include "engine/measure_edits.hpp"
 #include "engine/session.hpp"
 

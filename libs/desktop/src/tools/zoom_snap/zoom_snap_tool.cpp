@@ -1,11 +1,15 @@
-// The zoom and snapshot tools of the application: fitting the view to the
-// inked part of the page, zooming to a dragged rectangle or one step at a
-// click, and copying a dragged area as an image.
+#include "zoom_snap_tool.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "desktop/app.hpp"
+#include "desktop/core/commands.hpp"
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/notices.hpp"
+#include "desktop/core/tabs.hpp"
+#include "desktop/core/tool_host.hpp"
+#include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
 #include "render/raster/renderer.hpp"
 
@@ -69,33 +73,59 @@ base::Result<zoom_snap::Snapshot, std::string> render_area(render::raster::Rende
   return image;
 }
 
+constexpr QuickToolTag kTags[] = {QuickToolTag::MarqueeZoom, QuickToolTag::Snapshot};
+
 }  // namespace
 
-bool App::is_zoom_snap_command(std::string_view id) {
-  return id == "view.fit_visible" || id == "view.marquee_zoom" || id == "edit.snapshot";
-}
-
-void App::run_zoom_snap_command(std::string_view id) {
-  const auto pick = [this](QuickToolTag tag) {
-    tools_.current() = tools_.current().tag == tag ? QuickTool{} : QuickTool{tag};
+void ZoomSnapTool::attach(CommandTable& commands, Requests&) {
+  const auto pick = [](Ctx& ctx, QuickToolTag tag) {
+    QuickTool& current = ctx.tools().current();
+    current = current.tag == tag ? QuickTool{} : QuickTool{tag};
   };
-  if (id == "view.marquee_zoom") pick(QuickToolTag::MarqueeZoom);
-  if (id == "edit.snapshot") {
-    pick(QuickToolTag::Snapshot);
-    if (tools_.current().tag == QuickToolTag::Snapshot)
-      set_notice(std::string(i18n::tr("Drag a rectangle around the area to copy")));
-  }
-  if (id == "view.fit_visible" && tabs_.active()) {
-    if (auto fitted = fit_visible(*tabs_.active()); !fitted.ok()) {
-      set_notice(i18n::fill(i18n::tr("Couldn't fit the visible content: {e}"), {{"e", fitted.error()}}));
-    }
+  commands.add("view.marquee_zoom", {[pick](Ctx& ctx) { pick(ctx, QuickToolTag::MarqueeZoom); }, nullptr});
+  commands.add("edit.snapshot",
+               {[pick](Ctx& ctx) {
+                  pick(ctx, QuickToolTag::Snapshot);
+                  if (ctx.tools().current().tag == QuickToolTag::Snapshot)
+                    ctx.notices().show(std::string(i18n::tr("Drag a rectangle around the area to copy")));
+                },
+                nullptr});
+  commands.add(
+      "view.fit_visible",
+      {[this](Ctx& ctx) {
+         DocView* view = ctx.tabs().active_view();
+         if (!view) return;
+         if (auto fitted = fit_visible(ctx, *view); !fitted.ok()) {
+           ctx.notices().show(i18n::fill(i18n::tr("Couldn't fit the visible content: {e}"), {{"e", fitted.error()}}));
+         }
+       },
+       nullptr});
+}
+
+std::span<const QuickToolTag> ZoomSnapTool::tags() const { return kTags; }
+
+bool ZoomSnapTool::pointer(PageCtx& page) {
+  Marquee& marquee = marquees_.of(page.view.id);
+  zoom_snap::page_input(page.list, page.input, page.placement, page.page, marquee.shape, marquee.ended);
+  return false;
+}
+
+void ZoomSnapTool::after_canvas(Ctx& ctx, DocView& view) {
+  Marquee* marquee = marquees_.find(view.id);
+  if (!marquee) return;
+  const QuickToolTag current = ctx.tools().current().tag;
+  if (current != QuickToolTag::MarqueeZoom && current != QuickToolTag::Snapshot) marquee->shape.reset();
+  if (const std::optional<zoom_snap::PageDrag> ended = std::exchange(marquee->ended, std::nullopt)) {
+    on_page_drag(ctx, view, *ended);
   }
 }
 
-base::Status<std::string> App::fit_visible(std::size_t doc_index) {
-  if (doc_index >= tabs_.views().size()) return base::err(std::string("no document"));
-  DocView& view = tabs_.views()[doc_index];
-  const engine::Document* document = engine_.document(view.id);
+void ZoomSnapTool::upkeep(Ctx& ctx) {
+  if (ctx.window()) pixels_per_point_ = ctx.window()->pixels_per_point();
+}
+
+base::Status<std::string> ZoomSnapTool::fit_visible(Ctx& ctx, DocView& view) {
+  const engine::Document* document = ctx.engine().document(view.id);
   if (!document) return base::err(std::string("no document"));
   const std::uint64_t page = view.canvas.current_page;
   const auto& pages = document->view().pages;
@@ -124,11 +154,10 @@ base::Status<std::string> App::fit_visible(std::size_t doc_index) {
   return base::ok_status<std::string>();
 }
 
-void App::on_page_drag(std::size_t doc_index, const zoom_snap::PageDrag& drag) {
-  if (doc_index >= tabs_.views().size()) return;
-  DocView& view = tabs_.views()[doc_index];
+void ZoomSnapTool::on_page_drag(Ctx& ctx, DocView& view, const zoom_snap::PageDrag& drag) {
+  const QuickToolTag current = ctx.tools().current().tag;
   const float width = drag.screen[2] - drag.screen[0], height = drag.screen[3] - drag.screen[1];
-  if (tools_.current().tag == QuickToolTag::MarqueeZoom) {
+  if (current == QuickToolTag::MarqueeZoom) {
     if (width >= kLeastMarquee && height >= kLeastMarquee) {
       zoom_snap::zoom_to_marquee(view.canvas, drag.screen, view.pages_on_screen, view.viewport);
     } else {
@@ -136,25 +165,25 @@ void App::on_page_drag(std::size_t doc_index, const zoom_snap::PageDrag& drag) {
       canvas::zoom_about(view.canvas, std::min(view.canvas.zoom * kClickZoom, canvas::kMaxZoom), at,
                          view.pages_on_screen, view.viewport);
     }
-  } else if (tools_.current().tag == QuickToolTag::Snapshot) {
+  } else if (current == QuickToolTag::Snapshot) {
     if (drag.area[2] - drag.area[0] < kLeastSnapshot || drag.area[3] - drag.area[1] < kLeastSnapshot) return;
-    const auto taken = take_snapshot(doc_index, drag.page, drag.area);
+    const auto taken = take_snapshot(ctx, view, drag.page, drag.area);
     if (taken.ok()) {
-      set_notice(i18n::fill(i18n::tr("The selected area has been copied ({w} \u00d7 {h} pixels)"),
-                            {{"w", std::to_string(taken.value()[0])}, {"h", std::to_string(taken.value()[1])}}));
+      ctx.notices().show(
+          i18n::fill(i18n::tr("The selected area has been copied ({w} \u00d7 {h} pixels)"),
+                     {{"w", std::to_string(taken.value()[0])}, {"h", std::to_string(taken.value()[1])}}));
     } else {
-      set_notice(i18n::fill(i18n::tr("Couldn't take the snapshot: {e}"), {{"e", taken.error()}}));
+      ctx.notices().show(i18n::fill(i18n::tr("Couldn't take the snapshot: {e}"), {{"e", taken.error()}}));
     }
   }
 }
 
-base::Result<std::array<std::uint32_t, 2>, std::string> App::take_snapshot(std::size_t doc_index, std::uint64_t page,
-                                                                           const Rect& area) {
-  const engine::Document* document =
-      doc_index < tabs_.views().size() ? engine_.document(tabs_.views()[doc_index].id) : nullptr;
+base::Result<std::array<std::uint32_t, 2>, std::string> ZoomSnapTool::take_snapshot(Ctx& ctx, const DocView& view,
+                                                                                    std::uint64_t page,
+                                                                                    const canvas::Rect& area) {
+  const engine::Document* document = ctx.engine().document(view.id);
   if (!document) return base::err(std::string("no document"));
-  const float scale =
-      std::clamp(ui_pixels_per_point_ * tabs_.views()[doc_index].canvas.zoom, kMinSnapshotScale, kMaxSnapshotScale);
+  const float scale = std::clamp(pixels_per_point_ * view.canvas.zoom, kMinSnapshotScale, kMaxSnapshotScale);
   const std::uint32_t x = saturated(std::floor(double{scale} * area[0]));
   const std::uint32_t y = saturated(std::floor(double{scale} * area[1]));
   const std::uint32_t width = std::max<std::uint32_t>(saturated(std::ceil((double{area[2]} - area[0]) * scale)), 1);
@@ -167,8 +196,8 @@ base::Result<std::array<std::uint32_t, 2>, std::string> App::take_snapshot(std::
   if (!image.ok()) return base::err(std::move(image).error());
   last_snapshot_ = std::move(image).value();
   // Kept even when the clipboard refuses it.
-  if (!context_) return base::err(std::string("the clipboard is not available"));
-  if (auto copied = context_->copy_image(width, height, last_snapshot_->rgba); !copied.ok()) {
+  if (!ctx.window()) return base::err(std::string("the clipboard is not available"));
+  if (auto copied = ctx.window()->copy_image(width, height, last_snapshot_->rgba); !copied.ok()) {
     return base::err(std::move(copied).error());
   }
   return std::array<std::uint32_t, 2>{width, height};

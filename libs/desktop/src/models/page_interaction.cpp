@@ -1,4 +1,4 @@
-#include "desktop/measure_ui/page_interaction.hpp"
+#include "desktop/models/page_interaction.hpp"
 
 #include <algorithm>
 #include <cmath>

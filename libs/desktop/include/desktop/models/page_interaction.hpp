@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "desktop/canvas/canvas_frame.hpp"
-#include "desktop/measure_ui/measure_state.hpp"
+#include "desktop/models/measure_state.hpp"
 #include "engine/edit.hpp"
 #include "engine/session.hpp"
 

@@ -1,4 +1,4 @@
-#include "desktop/measure_ui/measure_paint.hpp"
+#include "measure_paint.hpp"
 
 #include <string_view>
 

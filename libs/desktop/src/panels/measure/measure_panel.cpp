@@ -2,16 +2,22 @@
 // reading of the measurement in progress, the label, snapping, the drawing
 // scale with its calibration and viewport, the saved measurements and
 // their export. Its actions run after it is drawn.
+#include "measure_panel.hpp"
+
 #include <imgui.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "desktop/app.hpp"
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/requests.hpp"
+#include "desktop/core/tabs.hpp"
+#include "desktop/core/tool_host.hpp"
+#include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
-#include "desktop/measure_ui/scale_inputs.hpp"
+#include "desktop/models/scale_inputs.hpp"
 #include "desktop/ui_scale.hpp"
 #include "measure/limits.hpp"
 
@@ -55,87 +61,87 @@ void text_row(Widgets& widgets, std::string_view caption, const char* id, std::s
   keep_chars(text, limit);
 }
 
-}  // namespace
-
-void App::draw_measure_panel() {
-  DocView* view = active_view();
-  const engine::Document* document = view ? engine_.document(view->id) : nullptr;
+void draw_body(Ctx& ctx) {
+  Widgets& widgets = ctx.widgets();
+  ToolHost& tools = ctx.tools();
+  DocView* view = ctx.tabs().active_view();
+  const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
   if (!document) {
-    widgets_.label(i18n::tr("Open a PDF to measure it."));
+    widgets.label(i18n::tr("Open a PDF to measure it."));
     return;
   }
   measure_ui::MeasureState& m = view->measure;
   const std::optional<measure_ui::MeasureTool> current =
-      tools_.current().tag == QuickToolTag::Measure ? measure_ui::from_payload(tools_.current().payload) : std::nullopt;
+      tools.current().tag == QuickToolTag::Measure ? measure_ui::from_payload(tools.current().payload) : std::nullopt;
   std::optional<measure_ui::MeasureTool> chosen;
   for (const auto& [tool, caption] :
        {std::pair{measure_ui::MeasureTool::Distance, "Distance"},
         std::pair{measure_ui::MeasureTool::Perimeter, "Perimeter"}, std::pair{measure_ui::MeasureTool::Area, "Area"}}) {
     if (tool != measure_ui::MeasureTool::Distance) ImGui::SameLine();
-    if (widgets_.radio(i18n::tr(caption), current == tool)) chosen = tool;
+    if (widgets.radio(i18n::tr(caption), current == tool)) chosen = tool;
   }
   const std::uint64_t page = view->canvas.current_page;
   if (m.scale_input_page != page) {
     m.scale_input_page = page;
     measure_ui::fill_scale_inputs(m, *document, page);
   }
-  widgets_.label(
+  widgets.label(
       i18n::tr("Click vertices. Enter or double-click finishes a perimeter or area. Click the first point "
                "to close an area."));
-  widgets_.label(i18n::tr("Shift constrains to 45 degrees. Backspace removes a vertex. Escape cancels."));
+  widgets.label(i18n::tr("Shift constrains to 45 degrees. Backspace removes a vertex. Escape cancels."));
   ImGui::Separator();
 
-  widgets_.label(i18n::tr("Measurement information"));
+  widgets.label(i18n::tr("Measurement information"));
   if (!m.live_reading) {
-    widgets_.label(i18n::tr("Click the first point to begin."));
+    widgets.label(i18n::tr("Click the first point to begin."));
   } else {
     const measure::Reading& r = *m.live_reading;
-    widgets_.label(r.label);
-    widgets_.label("X: " + fixed(r.delta_x, 3) + "   Y: " + fixed(r.delta_y, 3));
-    widgets_.label(std::string(i18n::tr("Angle")) + ": " + fixed(r.angle, 2) + "\u00b0");
-    if (m.scale) widgets_.label(m.scale->ratio);
+    widgets.label(r.label);
+    widgets.label("X: " + fixed(r.delta_x, 3) + "   Y: " + fixed(r.delta_y, 3));
+    widgets.label(std::string(i18n::tr("Angle")) + ": " + fixed(r.angle, 2) + "\u00b0");
+    if (m.scale) widgets.label(m.scale->ratio);
   }
-  text_row(widgets_, "Label", "measure-label", m.label, kFieldWidth, kMaxLabelChars);
+  text_row(widgets, "Label", "measure-label", m.label, kFieldWidth, kMaxLabelChars);
 
   ImGui::Separator();
-  widgets_.checkbox(i18n::tr("Snap to drawing"), m.snapping);
+  widgets.checkbox(i18n::tr("Snap to drawing"), m.snapping);
   if (m.snapping) {
-    widgets_.checkbox(i18n::tr("Endpoints"), m.snap_kinds.endpoints);
+    widgets.checkbox(i18n::tr("Endpoints"), m.snap_kinds.endpoints);
     ImGui::SameLine();
-    widgets_.checkbox(i18n::tr("Midpoints"), m.snap_kinds.midpoints);
-    widgets_.checkbox(i18n::tr("Intersections"), m.snap_kinds.intersections);
+    widgets.checkbox(i18n::tr("Midpoints"), m.snap_kinds.midpoints);
+    widgets.checkbox(i18n::tr("Intersections"), m.snap_kinds.intersections);
     ImGui::SameLine();
-    widgets_.checkbox(i18n::tr("Paths"), m.snap_kinds.paths);
-    widgets_.number(i18n::tr("Sensitivity"), m.sensitivity, 1, 20, ui_scale::px(kNumberWidth));
+    widgets.checkbox(i18n::tr("Paths"), m.snap_kinds.paths);
+    widgets.number(i18n::tr("Sensitivity"), m.sensitivity, 1, 20, ui_scale::px(kNumberWidth));
   }
 
   ImGui::Separator();
-  widgets_.label(i18n::tr("Drawing scale"));
-  widgets_.number(" pt##page-length", m.page_length, 1e-6, 1e9, ui_scale::px(kNumberWidth));
+  widgets.label(i18n::tr("Drawing scale"));
+  widgets.number(" pt##page-length", m.page_length, 1e-6, 1e9, ui_scale::px(kNumberWidth));
   ImGui::SameLine();
-  widgets_.label("=");
+  widgets.label("=");
   ImGui::SameLine();
-  widgets_.number("##real-distance", m.real_distance, 1e-6, 1e12, ui_scale::px(kNumberWidth));
-  text_row(widgets_, "Unit", "measure-unit", m.unit, kUnitWidth, kMaxUnitChars);
+  widgets.number("##real-distance", m.real_distance, 1e-6, 1e12, ui_scale::px(kNumberWidth));
+  text_row(widgets, "Unit", "measure-unit", m.unit, kUnitWidth, kMaxUnitChars);
   ImGui::SameLine();
   double decimals = m.precision;
-  if (widgets_.number(std::string(i18n::tr("Decimals")) + " ##decimals", decimals, 0, measure::kMaxPrecision,
-                      ui_scale::px(kNumberWidth))) {
+  if (widgets.number(std::string(i18n::tr("Decimals")) + " ##decimals", decimals, 0, measure::kMaxPrecision,
+                     ui_scale::px(kNumberWidth))) {
     m.precision = static_cast<std::uint8_t>(decimals);
   }
-  if (widgets_.button(i18n::tr("Calibrate from two points"))) chosen = measure_ui::MeasureTool::Calibrate;
-  widgets_.checkbox(i18n::tr("Entire page"), m.entire_page);
+  if (widgets.button(i18n::tr("Calibrate from two points"))) chosen = measure_ui::MeasureTool::Calibrate;
+  widgets.checkbox(i18n::tr("Entire page"), m.entire_page);
   if (!m.entire_page) {
-    widgets_.label(i18n::tr("Viewport rectangle in page points (x, y, width, height)"));
+    widgets.label(i18n::tr("Viewport rectangle in page points (x, y, width, height)"));
     const char* names[] = {"X", "Y", "Width", "Height"};
     for (std::size_t i = 0; i < 4; ++i) {
-      widgets_.number(std::string(i18n::tr(names[i])) + ": ##viewport" + std::to_string(i), m.viewport_rect[i], 0, 1e9,
-                      ui_scale::px(kNumberWidth));
+      widgets.number(std::string(i18n::tr(names[i])) + ": ##viewport" + std::to_string(i), m.viewport_rect[i], 0, 1e9,
+                     ui_scale::px(kNumberWidth));
     }
   }
-  text_row(widgets_, "Viewport", "measure-viewport", m.viewport_name, kFieldWidth, kMaxLabelChars);
-  const bool apply = widgets_.button(i18n::tr("Apply scale"), document->can_comment());
-  if (m.notice) coloured_label(widgets_, kErrorText, *m.notice);
+  text_row(widgets, "Viewport", "measure-viewport", m.viewport_name, kFieldWidth, kMaxLabelChars);
+  const bool apply = widgets.button(i18n::tr("Apply scale"), document->can_comment());
+  if (m.notice) coloured_label(widgets, kErrorText, *m.notice);
 
   ImGui::Separator();
   if (!m.listing || m.listing->revision != document->revision()) {
@@ -143,13 +149,13 @@ void App::draw_measure_panel() {
   }
   std::optional<measure::Measurement> picked;
   if (!m.listing->listing.ok()) {
-    coloured_label(widgets_, kErrorText, m.listing->listing.error());
+    coloured_label(widgets, kErrorText, m.listing->listing.error());
   } else {
     const measure::MeasurementList& list = m.listing->listing.value();
-    widgets_.label(std::string(i18n::tr("Saved measurements")) + ": " + std::to_string(list.measurements.size()));
+    widgets.label(std::string(i18n::tr("Saved measurements")) + ": " + std::to_string(list.measurements.size()));
     if (!list.unsupported.empty()) {
       coloured_label(
-          widgets_, kWarningText,
+          widgets, kWarningText,
           std::string(i18n::tr("Unsupported measurements")) + ": " + std::to_string(list.unsupported.size()));
       if (ImGui::IsItemHovered()) {
         std::string reasons;
@@ -163,11 +169,11 @@ void App::draw_measure_panel() {
       const measure::Measurement& item = list.measurements[i];
       const std::string row = std::string(i18n::tr("Page")) + " " + std::to_string(item.page + 1) + ": " +
                               item.reading.label + " " + item.label + "##measurement" + std::to_string(i);
-      if (widgets_.button(row)) picked = item;
+      if (widgets.button(row)) picked = item;
     }
     ImGui::EndChild();
   }
-  const bool export_now = widgets_.button(i18n::tr("Export measurements as CSV"));
+  const bool export_now = widgets.button(i18n::tr("Export measurements as CSV"));
 
   if (apply && page < document->view().pages.size()) {
     auto edit = measure_ui::scale_edit(m, *document, page);
@@ -181,21 +187,25 @@ void App::draw_measure_panel() {
     canvas::go_to_page(*view, picked->page, document->view().pages.size());
     m.live_reading = picked->reading;
     m.scale = picked->scale;
-    tools_.current() = QuickTool{};
-    tools_.held().reset();
+    tools.current() = QuickTool{};
+    tools.held().reset();
   }
   if (chosen) {
     m.reset();
-    tools_.current() = QuickTool{QuickToolTag::Measure, static_cast<std::uint64_t>(*chosen)};
-    tools_.held().reset();
+    tools.current() = QuickTool{QuickToolTag::Measure, static_cast<std::uint64_t>(*chosen)};
+    tools.held().reset();
   }
-  if (export_now) export_measurements();
+  if (export_now) ctx.requests().ask(ctx, ExportMeasurements{});
 }
 
-void App::show_measure_panel(Rect area) {
+}  // namespace
+
+void MeasurePanel::attach(CommandTable&, Requests& requests) { requests.expect<ExportMeasurements>(); }
+
+void MeasurePanel::draw(Ctx& ctx, canvas::Rect area) {
   ImGui::SetCursorScreenPos(ImVec2(area[0], area[1]));
   ImGui::BeginChild("measure-panel", ImVec2(std::max(area[2] - area[0], 1.0f), std::max(area[3] - area[1], 1.0f)));
-  draw_measure_panel();
+  draw_body(ctx);
   ImGui::EndChild();
 }
 

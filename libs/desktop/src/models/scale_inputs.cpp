@@ -1,4 +1,4 @@
-#include "desktop/measure_ui/scale_inputs.hpp"
+#include "desktop/models/scale_inputs.hpp"
 
 #include <algorithm>
 

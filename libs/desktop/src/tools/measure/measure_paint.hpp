@@ -5,7 +5,7 @@
 
 #include <imgui.h>
 
-#include "desktop/measure_ui/page_interaction.hpp"
+#include "desktop/models/page_interaction.hpp"
 
 namespace vl::desktop::measure_ui {
 

@@ -1,4 +1,4 @@
-#include "desktop/measure_ui/measure_state.hpp"
+#include "desktop/models/measure_state.hpp"
 
 #include <array>
 

@@ -1,0 +1,25 @@
+// A panel: the body of a dock slot, or of the centre, chosen within its
+// slot by its key and drawn by the panel host.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "desktop/canvas/canvas_frame.hpp"
+#include "desktop/core/unit.hpp"
+
+namespace vl::desktop {
+
+enum class Slot : std::uint8_t { Centre, Tools, Inspector, Overlay };
+
+class PanelUnit : public Unit {
+ public:
+  virtual Slot slot() const = 0;
+  // What selects it within its slot: the tool panel's key ("measure").
+  virtual std::string_view key() const = 0;
+  // English source text; the host translates.
+  virtual std::string_view title() const = 0;
+  virtual void draw(Ctx& ctx, canvas::Rect area) = 0;
+};
+
+}  // namespace vl::desktop

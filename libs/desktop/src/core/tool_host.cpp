@@ -1,0 +1,40 @@
+#include "desktop/core/tool_host.hpp"
+
+#include <algorithm>
+
+namespace vl::desktop {
+
+bool ToolHost::add(PageToolUnit& tool) {
+  const auto at = std::lower_bound(tools_.begin(), tools_.end(), tool.priority(),
+                                   [](const PageToolUnit* t, int priority) { return t->priority() < priority; });
+  if (at != tools_.end() && (*at)->priority() == tool.priority()) return false;
+  tools_.insert(at, &tool);
+  return true;
+}
+
+bool ToolHost::asks(const PageToolUnit& tool) const {
+  const auto tags = tool.tags();
+  return tags.empty() || std::find(tags.begin(), tags.end(), current_.tag) != tags.end();
+}
+
+void ToolHost::page(PageCtx& page) {
+  for (PageToolUnit* tool : tools_) {
+    if (asks(*tool) && tool->pointer(page)) page.taken = true;
+  }
+  for (PageToolUnit* tool : tools_) {
+    if (asks(*tool)) tool->paint(page);
+  }
+}
+
+bool ToolHost::keys(Ctx& ctx, DocView& view, bool typing) {
+  for (PageToolUnit* tool : tools_) {
+    if (asks(*tool) && tool->keys(ctx, view, typing)) return true;
+  }
+  return false;
+}
+
+void ToolHost::after_canvas(Ctx& ctx, DocView& view) {
+  for (PageToolUnit* tool : tools_) tool->after_canvas(ctx, view);
+}
+
+}  // namespace vl::desktop

@@ -15,7 +15,6 @@
 #include "desktop/organise/organise_view.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
-#include "dialogs/link_props/link_props_dialog.hpp"
 #include "platform/desktop_theme.hpp"
 #include "render/raster/render_service.hpp"
 #include "settings_members.hpp"
@@ -37,16 +36,13 @@ std::string window_title(const std::string& document_title) {
 
 App::App() {
   register_commands();
-  // The link and crop tools ask for their dialogs.
+  // The link, crop and form tools ask for their dialogs.
   requests_.expect<OpenLinkDialog>();
   requests_.expect<OpenPageBoxes>();
+  requests_.expect<OpenDuplicateField>();
   // The units' stored members still kept in the settings record.
   stored::add_members(setting_table_, settings_);
   register_units(registry_);
-}
-
-std::optional<link_ui::LinkDialogState>& App::link_dialog() {
-  return static_cast<LinkPropsDialog*>(registry_.find("dialog.link_props"))->state();
 }
 
 App::~App() {

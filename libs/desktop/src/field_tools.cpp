@@ -74,7 +74,7 @@ void App::draw_field_menu(DocView& view, const engine::Document& document) {
     ImGui::CloseCurrentPopup();
   }
   if (widgets_.button(i18n::tr("Duplicate…"), editable && view.context_field.has_value())) {
-    open_duplicate_field(*view.context_field);
+    requests_.ask(ctx_, OpenDuplicateField{*view.context_field});
     ImGui::CloseCurrentPopup();
   }
   const bool several = !view.selected_fields.empty();

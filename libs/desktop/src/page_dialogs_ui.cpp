@@ -1,4 +1,4 @@
-// The Split, Extract, Rotate and Replace pages and Duplicate field dialogs and the choices of the file a
+// The Split, Extract, Rotate and Replace pages dialogs and the choices of the file a
 // document is saved to and of the folder made files go to, drawn with the
 // wrapper widgets so automation can drive them.
 // Each dialog only edits its kept state; its button hands the choice to
@@ -20,31 +20,14 @@
 namespace vl::desktop {
 namespace {
 
-constexpr float kNumberWidth = 80;
 constexpr float kComboWidth = 240;
-// The Replace pages and Duplicate field dialogs' content width.
-constexpr float kRangeDialogWidth = 520;
 // The names listed in the folder choice; the rest are counted.
 constexpr std::size_t kListedFiles = 8;
-
-void heading(Widgets& widgets, std::string_view english) {
-  {
-    const theme::FontScope title(theme::semibold(18));
-    widgets.label(i18n::tr(english));
-  }
-  ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
-}
-
-std::vector<std::string> translated(std::initializer_list<std::string_view> english) {
-  std::vector<std::string> items;
-  for (const std::string_view text : english) items.emplace_back(i18n::tr(text));
-  return items;
-}
 
 // The Replace pages dialog's rows over the state; the footer's answer.
 DialogAnswer replace_pages_rows(Widgets& widgets, const theme::Palette& palette, dialogs::ReplaceState& state,
                                 std::uint64_t page_count) {
-  heading(widgets, "Replace Pages");
+  dialog_heading(widgets, "Replace Pages");
   ImGui::Dummy(ImVec2(ui_scale::px(kRangeDialogWidth), 0));
   dialogs::hold_replace_runs(state, page_count);
   const double last = static_cast<double>(std::max<std::uint64_t>(page_count, 1));
@@ -56,14 +39,14 @@ DialogAnswer replace_pages_rows(Widgets& widgets, const theme::Palette& palette,
   widgets.label(i18n::tr("Original: replace pages"));
   ImGui::SameLine();
   double from = static_cast<double>(state.from);
-  if (widgets.number("##replace_from", from, 1, last, ui_scale::px(kNumberWidth))) {
+  if (widgets.number("##replace_from", from, 1, last, ui_scale::px(kNumberFieldWidth))) {
     state.from = static_cast<std::uint64_t>(from);
   }
   ImGui::SameLine();
   widgets.label(i18n::tr("to"));
   ImGui::SameLine();
   double to = static_cast<double>(state.to);
-  if (widgets.number("##replace_to", to, 1, last, ui_scale::px(kNumberWidth)))
+  if (widgets.number("##replace_to", to, 1, last, ui_scale::px(kNumberFieldWidth)))
     state.to = static_cast<std::uint64_t>(to);
   ImGui::SameLine();
   secondary(i18n::fill(i18n::tr("of {name}"), {{"name", std::to_string(static_cast<std::uint64_t>(last))}}));
@@ -73,7 +56,8 @@ DialogAnswer replace_pages_rows(Widgets& widgets, const theme::Palette& palette,
   widgets.label(i18n::fill(i18n::tr("Replacement: pages of {name}"), {{"name", state.name}}));
   ImGui::SameLine();
   double start = static_cast<double>(state.source_start);
-  if (widgets.number("##replace_start", start, 1, static_cast<double>(runs.last_start), ui_scale::px(kNumberWidth))) {
+  if (widgets.number("##replace_start", start, 1, static_cast<double>(runs.last_start),
+                     ui_scale::px(kNumberFieldWidth))) {
     state.source_start = static_cast<std::uint64_t>(start);
   }
   ImGui::SameLine();
@@ -89,43 +73,16 @@ DialogAnswer replace_pages_rows(Widgets& widgets, const theme::Palette& palette,
   return dialog_footer(widgets, "OK", runs.valid);
 }
 
-// The Duplicate field dialog's rows over the state; the footer's answer.
-DialogAnswer duplicate_field_rows(Widgets& widgets, dialogs::DuplicateFieldState& state, std::uint64_t page_count) {
-  heading(widgets, "Duplicate Field");
-  ImGui::Dummy(ImVec2(ui_scale::px(kRangeDialogWidth), 0));
-  const double last = static_cast<double>(std::max<std::uint64_t>(page_count, 1));
-  widgets.label(i18n::fill(i18n::tr("Duplicate \"{name}\" onto:"), {{"name", state.field_name}}));
-  if (widgets.radio(i18n::tr("All pages"), state.all_pages)) state.all_pages = true;
-  if (widgets.radio(i18n::tr("From"), !state.all_pages)) state.all_pages = false;
-  ImGui::SameLine();
-  double from = static_cast<double>(state.from);
-  if (widgets.number("##duplicate_from", from, 1, last, ui_scale::px(kNumberWidth), !state.all_pages)) {
-    state.from = static_cast<std::uint64_t>(from);
-  }
-  ImGui::SameLine();
-  widgets.label(i18n::tr("to"));
-  ImGui::SameLine();
-  double to = static_cast<double>(state.to);
-  if (widgets.number("##duplicate_to", to, 1, last, ui_scale::px(kNumberWidth), !state.all_pages)) {
-    state.to = static_cast<std::uint64_t>(to);
-  }
-  ImGui::SameLine();
-  widgets.label(i18n::fill(i18n::tr("of {name}"), {{"name", std::to_string(static_cast<std::uint64_t>(last))}}));
-  state.to = std::max(state.to, state.from);
-  return dialog_footer(widgets, "OK", true);
-}
-
 }  // namespace
 
 void App::draw_page_dialogs() {
   if (!dialogs_.current()) return;
   const DialogKind kind = dialogs_.current()->kind;
   if (kind != DialogKind::Split && kind != DialogKind::Extract && kind != DialogKind::RotatePages &&
-      kind != DialogKind::ReplacePages && kind != DialogKind::DuplicateField) {
+      kind != DialogKind::ReplacePages) {
     return;
   }
-  if ((kind == DialogKind::ReplacePages && !replace_pages_) ||
-      (kind == DialogKind::DuplicateField && !duplicate_field_)) {
+  if (kind == DialogKind::ReplacePages && !replace_pages_) {
     dialogs_.close();
     return;
   }
@@ -140,7 +97,7 @@ void App::draw_page_dialogs() {
   DialogAnswer answer = DialogAnswer::None;
   std::optional<dialogs::SplitChoice> split;
   if (kind == DialogKind::Split) {
-    heading(widgets_, "Split document");
+    dialog_heading(widgets_, "Split document");
     if (document) {
       // The view keeps no page selection yet: the selected-pages mode waits for one.
       const std::vector<std::uint64_t> selected;
@@ -157,7 +114,7 @@ void App::draw_page_dialogs() {
       ImGui::Indent(ui_scale::px(24));
       double per_file = static_cast<double>(settings.pages_per_file);
       if (widgets_.number(i18n::tr("Pages per file"), per_file, 1,
-                          static_cast<double>(std::max<std::uint64_t>(page_count, 1)), ui_scale::px(kNumberWidth),
+                          static_cast<double>(std::max<std::uint64_t>(page_count, 1)), ui_scale::px(kNumberFieldWidth),
                           settings.mode == SplitMode::PageCount)) {
         settings.pages_per_file = static_cast<std::uint64_t>(per_file);
       }
@@ -165,7 +122,7 @@ void App::draw_page_dialogs() {
       if (widgets_.radio(i18n::tr("File size"), settings.mode == SplitMode::FileSize))
         settings.mode = SplitMode::FileSize;
       ImGui::Indent(ui_scale::px(24));
-      widgets_.number(i18n::tr("At most (MB)"), settings.size_mb, 0.05, 2000, ui_scale::px(kNumberWidth),
+      widgets_.number(i18n::tr("At most (MB)"), settings.size_mb, 0.05, 2000, ui_scale::px(kNumberFieldWidth),
                       settings.mode == SplitMode::FileSize);
       ImGui::Unindent(ui_scale::px(24));
       const std::string bookmarks =
@@ -187,7 +144,7 @@ void App::draw_page_dialogs() {
       answer = DialogAnswer::Cancel;
     }
   } else if (kind == DialogKind::Extract) {
-    heading(widgets_, "Extract pages");
+    dialog_heading(widgets_, "Extract pages");
     const std::size_t n = view && document ? 1 : 0;
     widgets_.label(n == 1 ? std::string(i18n::tr("1 page selected."))
                           : i18n::fill(i18n::tr("{n} pages selected."), {{"n", std::to_string(n)}}));
@@ -199,10 +156,8 @@ void App::draw_page_dialogs() {
     answer = dialog_footer(widgets_, "Extract", document != nullptr);
   } else if (kind == DialogKind::ReplacePages) {
     answer = replace_pages_rows(widgets_, theme::palette(dark_in_effect()), *replace_pages_, page_count);
-  } else if (kind == DialogKind::DuplicateField) {
-    answer = duplicate_field_rows(widgets_, *duplicate_field_, page_count);
   } else {
-    heading(widgets_, "Rotate Pages");
+    dialog_heading(widgets_, "Rotate Pages");
     dialogs::RotatePagesState& state = rotate_pages_;
     const double last = static_cast<double>(std::max<std::uint64_t>(page_count, 1));
     const std::vector<std::string> directions =
@@ -221,13 +176,13 @@ void App::draw_page_dialogs() {
     ImGui::SameLine();
     double from = state.from;
     double to = state.to;
-    if (widgets_.number("##from", from, 1, last, ui_scale::px(kNumberWidth), state.pages == RotateWhich::Range)) {
+    if (widgets_.number("##from", from, 1, last, ui_scale::px(kNumberFieldWidth), state.pages == RotateWhich::Range)) {
       state.from = static_cast<std::uint32_t>(from);
     }
     ImGui::SameLine();
     widgets_.label(i18n::tr("to"));
     ImGui::SameLine();
-    if (widgets_.number("##to", to, 1, last, ui_scale::px(kNumberWidth), state.pages == RotateWhich::Range)) {
+    if (widgets_.number("##to", to, 1, last, ui_scale::px(kNumberFieldWidth), state.pages == RotateWhich::Range)) {
       state.to = static_cast<std::uint32_t>(to);
     }
     ImGui::SameLine();
@@ -256,7 +211,6 @@ void App::draw_page_dialogs() {
   if (kind == DialogKind::Extract) extract_active();
   if (kind == DialogKind::RotatePages) rotate_chosen_pages();
   if (kind == DialogKind::ReplacePages) replace_chosen_pages();
-  if (kind == DialogKind::DuplicateField) duplicate_chosen_field();
 }
 
 void App::ask_folder(FolderRequest request, const engine::Document* document) {

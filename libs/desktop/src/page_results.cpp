@@ -1,4 +1,4 @@
-// The Split, Extract, Rotate and Replace pages and Duplicate field dialogs' actions: their choices
+// The Split, Extract, Rotate and Replace pages dialogs' actions: their choices
 // become engine operations, one new document opens as an unsaved tab, and
 // several files wait for the folder they are written to.
 #include <algorithm>
@@ -101,26 +101,6 @@ void App::replace_chosen_pages() {
     edit.source_pages.push_back(state->source_start - 1 + i);
   }
   apply_edit(id, std::move(edit));
-}
-
-void App::open_duplicate_field(std::string field_name) {
-  const DocView* view = active_view();
-  const engine::Document* document = view ? engine_.document(view->id) : nullptr;
-  if (!document) return;
-  dialogs::DuplicateFieldState state;
-  state.field_name = std::move(field_name);
-  state.to = std::max<std::uint64_t>(document->view().pages.size(), 1);
-  duplicate_field_ = std::move(state);
-  dialogs_.open(Dialog{DialogKind::DuplicateField});
-}
-
-void App::duplicate_chosen_field() {
-  std::optional<dialogs::DuplicateFieldState> state = std::exchange(duplicate_field_, std::nullopt);
-  const DocView* view = active_view();
-  const engine::Document* document = view ? engine_.document(view->id) : nullptr;
-  if (!state || !document) return;
-  std::vector<std::uint64_t> pages = dialogs::duplicate_field_pages(*state, document->view().pages.size());
-  apply_edit(view->id, engine::DuplicateField{std::move(state->field_name), std::move(pages)});
 }
 
 void App::split_active(const dialogs::SplitChoice& choice) {

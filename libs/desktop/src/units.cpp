@@ -1,6 +1,7 @@
 #include "units.hpp"
 
 #include "desktop/core/registry.hpp"
+#include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
 
@@ -10,6 +11,7 @@ void register_units(Registry& registry) {
   // dialogs
   registry.add<LinkPropsDialog>();
   registry.add<PageBoxesDialog>();
+  registry.add<DuplicateFieldDialog>();
 }
 
 }  // namespace vl::desktop

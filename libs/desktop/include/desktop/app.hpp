@@ -247,11 +247,8 @@ class App : public shell::Application {
   // The dialog's OK: the runs replaced, one undo step, when the document is
   // still the one the file was chosen for.
   void replace_chosen_pages();
-  // The Duplicate field dialog for the field, onto every page at first.
-  void open_duplicate_field(std::string field_name);
-  std::optional<dialogs::DuplicateFieldState>& duplicate_field() { return duplicate_field_; }
-  // The dialog's OK: copies of the field onto the chosen pages, one undo step.
-  void duplicate_chosen_field();
+  // forward: tests
+  std::optional<dialogs::DuplicateFieldState>& duplicate_field();
   // ---- Set Page Boxes, asked for by the crop tool
   void open_page_boxes() { requests_.ask(ctx_, OpenPageBoxes{}); }
   // A made document as a new active tab, unsaved; then the message.
@@ -685,7 +682,6 @@ class App : public shell::Application {
   dialogs::ExtractState extract_pages_;
   dialogs::RotatePagesState rotate_pages_;
   std::optional<dialogs::ReplaceState> replace_pages_;
-  std::optional<dialogs::DuplicateFieldState> duplicate_field_;
   std::string title_;
   Widgets widgets_;
   std::vector<FrameHook> hooks_;

@@ -35,6 +35,13 @@ struct OpenPageBoxes {
   static constexpr std::string_view kName = "OpenPageBoxes";
 };
 
+// The Duplicate field dialog for that field of the active document (the
+// form tool's field menu).
+struct OpenDuplicateField {
+  static constexpr std::string_view kName = "OpenDuplicateField";
+  std::string field;
+};
+
 class Requests {
  public:
   // R names itself with `static constexpr std::string_view kName`.

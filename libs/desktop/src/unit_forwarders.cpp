@@ -1,0 +1,25 @@
+// What tests still reach through App of the units that now own it: each
+// goes once its tests drive the unit itself.
+#include "desktop/app.hpp"
+#include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
+#include "dialogs/link_props/link_props_dialog.hpp"
+
+namespace vl::desktop {
+namespace {
+
+template <class T>
+T& unit(const Registry& registry, std::string_view id) {
+  return *static_cast<T*>(registry.find(id));
+}
+
+}  // namespace
+
+std::optional<link_ui::LinkDialogState>& App::link_dialog() {
+  return unit<LinkPropsDialog>(registry_, "dialog.link_props").state();
+}
+
+std::optional<dialogs::DuplicateFieldState>& App::duplicate_field() {
+  return unit<DuplicateFieldDialog>(registry_, "dialog.duplicate_field").state();
+}
+
+}  // namespace vl::desktop

@@ -1,4 +1,4 @@
-// The Split, Extract, Rotate and Replace pages dialogs and the choices of the file a
+// The Split, Extract and Replace pages dialogs and the choices of the file a
 // document is saved to and of the folder made files go to, drawn with the
 // wrapper widgets so automation can drive them.
 // Each dialog only edits its kept state; its button hands the choice to
@@ -20,7 +20,6 @@
 namespace vl::desktop {
 namespace {
 
-constexpr float kComboWidth = 240;
 // The names listed in the folder choice; the rest are counted.
 constexpr std::size_t kListedFiles = 8;
 
@@ -78,8 +77,7 @@ DialogAnswer replace_pages_rows(Widgets& widgets, const theme::Palette& palette,
 void App::draw_page_dialogs() {
   if (!dialogs_.current()) return;
   const DialogKind kind = dialogs_.current()->kind;
-  if (kind != DialogKind::Split && kind != DialogKind::Extract && kind != DialogKind::RotatePages &&
-      kind != DialogKind::ReplacePages) {
+  if (kind != DialogKind::Split && kind != DialogKind::Extract && kind != DialogKind::ReplacePages) {
     return;
   }
   if (kind == DialogKind::ReplacePages && !replace_pages_) {
@@ -156,50 +154,6 @@ void App::draw_page_dialogs() {
     answer = dialog_footer(widgets_, "Extract", document != nullptr);
   } else if (kind == DialogKind::ReplacePages) {
     answer = replace_pages_rows(widgets_, theme::palette(dark_in_effect()), *replace_pages_, page_count);
-  } else {
-    dialog_heading(widgets_, "Rotate Pages");
-    dialogs::RotatePagesState& state = rotate_pages_;
-    const double last = static_cast<double>(std::max<std::uint64_t>(page_count, 1));
-    const std::vector<std::string> directions =
-        translated({"Clockwise 90 degrees", "Counterclockwise 90 degrees", "180 degrees"});
-    std::size_t direction = dialogs::rotate_direction_index(state.angle);
-    if (widgets_.combo(i18n::tr("Direction:"), directions, direction, ui_scale::px(kComboWidth))) {
-      state.angle = dialogs::rotate_direction_angle(direction);
-    }
-    using dialogs::RotateWhich;
-    if (widgets_.radio(i18n::tr("All"), state.pages == RotateWhich::All)) state.pages = RotateWhich::All;
-    ImGui::SameLine();
-    if (widgets_.radio(i18n::tr("Selection"), state.pages == RotateWhich::Selection)) {
-      state.pages = RotateWhich::Selection;
-    }
-    if (widgets_.radio(i18n::tr("From"), state.pages == RotateWhich::Range)) state.pages = RotateWhich::Range;
-    ImGui::SameLine();
-    double from = state.from;
-    double to = state.to;
-    if (widgets_.number("##from", from, 1, last, ui_scale::px(kNumberFieldWidth), state.pages == RotateWhich::Range)) {
-      state.from = static_cast<std::uint32_t>(from);
-    }
-    ImGui::SameLine();
-    widgets_.label(i18n::tr("to"));
-    ImGui::SameLine();
-    if (widgets_.number("##to", to, 1, last, ui_scale::px(kNumberFieldWidth), state.pages == RotateWhich::Range)) {
-      state.to = static_cast<std::uint32_t>(to);
-    }
-    ImGui::SameLine();
-    widgets_.label(i18n::fill(i18n::tr("of {name}"), {{"name", std::to_string(static_cast<std::uint64_t>(last))}}));
-    std::size_t parity = state.parity;
-    if (widgets_.combo(i18n::tr("Rotate:"), translated({"Even and Odd Pages", "Even Pages Only", "Odd Pages Only"}),
-                       parity, ui_scale::px(kComboWidth))) {
-      state.parity = static_cast<std::uint8_t>(parity);
-    }
-    std::size_t orientation = state.orientation;
-    if (widgets_.combo("##orientation",
-                       translated({"Landscape and Portrait Pages", "Landscape Pages", "Portrait Pages"}), orientation,
-                       ui_scale::px(kComboWidth))) {
-      state.orientation = static_cast<std::uint8_t>(orientation);
-    }
-    state.to = std::max(state.to, state.from);
-    answer = dialog_footer(widgets_, "OK", document != nullptr);
   }
   if (answer != DialogAnswer::None) {
     ImGui::CloseCurrentPopup();
@@ -209,7 +163,6 @@ void App::draw_page_dialogs() {
   if (answer != DialogAnswer::Confirm) return;
   if (split) split_active(*split);
   if (kind == DialogKind::Extract) extract_active();
-  if (kind == DialogKind::RotatePages) rotate_chosen_pages();
   if (kind == DialogKind::ReplacePages) replace_chosen_pages();
 }
 

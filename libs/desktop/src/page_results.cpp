@@ -1,4 +1,4 @@
-// The Split, Extract, Rotate and Replace pages dialogs' actions: their choices
+// The Split, Extract and Replace pages dialogs' actions: their choices
 // become engine operations, one new document opens as an unsaved tab, and
 // several files wait for the folder they are written to.
 #include <algorithm>
@@ -51,14 +51,6 @@ void App::open_extract_dialog() {
   const engine::Document* document = view ? engine_.document(view->id) : nullptr;
   extract_pages_.file_name = document ? files::base_name(document->name()) : std::string();
   dialogs_.open(Dialog{DialogKind::Extract});
-}
-
-void App::open_rotate_dialog() {
-  const DocView* view = active_view();
-  const engine::Document* document = view ? engine_.document(view->id) : nullptr;
-  rotate_pages_.to = document ? static_cast<std::uint32_t>(document->view().pages.size()) : 1;
-  rotate_pages_.pages = dialogs::RotateWhich::All;
-  dialogs_.open(Dialog{DialogKind::RotatePages});
 }
 
 void App::pick_file_to_replace_pages() {
@@ -164,18 +156,6 @@ void App::extract_active() {
     tabs_.activate(tab);
     apply_page_edit(id, engine::DeletePages{pages});
   }
-}
-
-void App::rotate_chosen_pages() {
-  const DocView* view = active_view();
-  const engine::Document* document = view ? engine_.document(view->id) : nullptr;
-  if (!document) return;
-  const std::vector<std::size_t> candidates =
-      dialogs::rotate_candidates(rotate_pages_, selected_or_current_pages(*view), document->view().pages.size());
-  const std::vector<std::size_t> pages =
-      engine::filter_page_indices(*document, candidates, rotate_pages_.parity, rotate_pages_.orientation);
-  if (pages.empty()) return set_notice(std::string(i18n::tr("No pages match those choices")));
-  apply_page_edit(view->id, engine::RotatePages{{pages.begin(), pages.end()}, rotate_pages_.angle});
 }
 
 void App::write_to_folder(const FolderRequest& request, const std::filesystem::path& folder) {

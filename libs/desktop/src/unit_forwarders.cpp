@@ -3,6 +3,7 @@
 #include "desktop/app.hpp"
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
+#include "dialogs/rotate/rotate_dialog.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -21,5 +22,9 @@ std::optional<link_ui::LinkDialogState>& App::link_dialog() {
 std::optional<dialogs::DuplicateFieldState>& App::duplicate_field() {
   return unit<DuplicateFieldDialog>(registry_, "dialog.duplicate_field").state();
 }
+
+dialogs::RotatePagesState& App::rotate_pages() { return unit<RotateDialog>(registry_, "dialog.rotate").state(); }
+
+void App::rotate_chosen_pages() { unit<RotateDialog>(registry_, "dialog.rotate").confirmed(ctx_); }
 
 }  // namespace vl::desktop

@@ -4,6 +4,7 @@
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
+#include "dialogs/rotate/rotate_dialog.hpp"
 
 namespace vl::desktop {
 
@@ -12,6 +13,7 @@ void register_units(Registry& registry) {
   registry.add<LinkPropsDialog>();
   registry.add<PageBoxesDialog>();
   registry.add<DuplicateFieldDialog>();
+  registry.add<RotateDialog>();
 }
 
 }  // namespace vl::desktop

@@ -231,11 +231,11 @@ class App : public shell::Application {
   // --------------------------------------
   dialogs::SplitSettings& split_settings() { return split_settings_; }
   dialogs::ExtractState& extract_pages() { return extract_pages_; }
-  dialogs::RotatePagesState& rotate_pages() { return rotate_pages_; }
   void open_extract_dialog();
-  void open_rotate_dialog();
   void split_active(const dialogs::SplitChoice& choice);
   void extract_active();
+  // forward: tests
+  dialogs::RotatePagesState& rotate_pages();
   void rotate_chosen_pages();
   // "Open a document first" without one; else one PDF is asked for whose
   // pages replace a run of the document's (the Replace pages dialog).
@@ -680,7 +680,6 @@ class App : public shell::Application {
   bool quit_confirmed_ = false;
   dialogs::SplitSettings split_settings_;
   dialogs::ExtractState extract_pages_;
-  dialogs::RotatePagesState rotate_pages_;
   std::optional<dialogs::ReplaceState> replace_pages_;
   std::string title_;
   Widgets widgets_;

@@ -36,6 +36,8 @@ std::string window_title(const std::string& document_title) {
 
 App::App() {
   register_commands();
+  requests_.answer<OpenResult>(
+      [this](Ctx&, OpenResult made) { open_result(std::move(made.name), std::move(made.bytes), made.message); });
   // The link, crop and form tools ask for their dialogs.
   requests_.expect<OpenLinkDialog>();
   requests_.expect<OpenPageBoxes>();

@@ -41,7 +41,6 @@ void App::register_commands() {
     if (tabs_.active()) save_document(*tabs_.active(), true);
   });
   add("page.split", [this] { dialogs_.open(Dialog{DialogKind::Split}); });
-  add("page.extract", [this] { open_extract_dialog(); });
   add("page.replace", [this] { pick_file_to_replace_pages(); });
   add("print.dialog", [this] { open_print_dialog(); });
   add("page.combine", [this] { open_combine(); });

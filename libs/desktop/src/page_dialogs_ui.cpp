@@ -1,6 +1,5 @@
-// The Split, Extract and Replace pages dialogs and the choices of the file a
-// document is saved to and of the folder made files go to, drawn with the
-// wrapper widgets so automation can drive them.
+// The Split and Replace pages dialogs, drawn with the wrapper widgets so
+// automation can drive them.
 // Each dialog only edits its kept state; its button hands the choice to
 // the actions in page_results.cpp after the dialog is drawn.
 #include <imgui.h>
@@ -19,9 +18,6 @@
 
 namespace vl::desktop {
 namespace {
-
-// The names listed in the folder choice; the rest are counted.
-constexpr std::size_t kListedFiles = 8;
 
 // The Replace pages dialog's rows over the state; the footer's answer.
 DialogAnswer replace_pages_rows(Widgets& widgets, const theme::Palette& palette, dialogs::ReplaceState& state,
@@ -77,7 +73,7 @@ DialogAnswer replace_pages_rows(Widgets& widgets, const theme::Palette& palette,
 void App::draw_page_dialogs() {
   if (!dialogs_.current()) return;
   const DialogKind kind = dialogs_.current()->kind;
-  if (kind != DialogKind::Split && kind != DialogKind::Extract && kind != DialogKind::ReplacePages) {
+  if (kind != DialogKind::Split && kind != DialogKind::ReplacePages) {
     return;
   }
   if (kind == DialogKind::ReplacePages && !replace_pages_) {
@@ -141,17 +137,6 @@ void App::draw_page_dialogs() {
     } else if (ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape))) {
       answer = DialogAnswer::Cancel;
     }
-  } else if (kind == DialogKind::Extract) {
-    dialog_heading(widgets_, "Extract pages");
-    const std::size_t n = view && document ? 1 : 0;
-    widgets_.label(n == 1 ? std::string(i18n::tr("1 page selected."))
-                          : i18n::fill(i18n::tr("{n} pages selected."), {{"n", std::to_string(n)}}));
-    ImGui::Dummy(ImVec2(0, ui_scale::px(4)));
-    ImGui::SetNextItemWidth(ui_scale::px(240));
-    widgets_.text_input(i18n::tr("File name"), extract_pages_.file_name, false);
-    widgets_.checkbox(i18n::tr("Delete pages after extracting"), extract_pages_.delete_after);
-    widgets_.checkbox(i18n::tr("Extract pages as separate files"), extract_pages_.separate_files);
-    answer = dialog_footer(widgets_, "Extract", document != nullptr);
   } else if (kind == DialogKind::ReplacePages) {
     answer = replace_pages_rows(widgets_, theme::palette(dark_in_effect()), *replace_pages_, page_count);
   }
@@ -162,32 +147,7 @@ void App::draw_page_dialogs() {
   ImGui::EndPopup();
   if (answer != DialogAnswer::Confirm) return;
   if (split) split_active(*split);
-  if (kind == DialogKind::Extract) extract_active();
   if (kind == DialogKind::ReplacePages) replace_chosen_pages();
-}
-
-void App::ask_folder(FolderRequest request, const engine::Document* document) {
-  auto asked = std::make_shared<const FolderRequest>(std::move(request));
-  TypedPath typed{
-      "folder_request", "Folder", {}, "Choose", 360, nullptr, [this, asked] {
-        const std::vector<files::ResultFile>& made = asked->files;
-        for (std::size_t file = 0; file < std::min(made.size(), kListedFiles); ++file) {
-          widgets_.label(made[file].name);
-        }
-        if (made.size() > kListedFiles) {
-          widgets_.label(i18n::fill(i18n::tr("and {n} more"), {{"n", std::to_string(made.size() - kListedFiles)}}));
-        }
-      }};
-  std::filesystem::path proposed;
-  if (document && document->path()) proposed = document->path()->parent_path();
-  pickers_.choose(
-      {{platform::file_dialog::Kind::Folder, asked->title, {}, std::move(proposed)},
-       std::move(typed),
-       std::nullopt,
-       nullptr,
-       asked,
-       true},
-      [this, asked](Ctx&, std::vector<std::filesystem::path> paths) { write_to_folder(*asked, paths.front()); });
 }
 
 }  // namespace vl::desktop

@@ -1,4 +1,4 @@
-// The Split, Extract and Replace pages dialogs' actions: their choices
+// The Split and Replace pages dialogs' actions: their choices
 // become engine operations, one new document opens as an unsaved tab, and
 // several files wait for the folder they are written to.
 #include <algorithm>
@@ -8,32 +8,16 @@
 #include "desktop/i18n.hpp"
 #include "desktop/organise/organise_state.hpp"
 #include "engine/source_document.hpp"
+#include "page_actions.hpp"
 
 namespace vl::desktop {
 namespace {
-
-// The pages an action on "the selection" works on. The view has no page
-// selection of its own yet, so it is the current page.
-std::vector<std::uint64_t> selected_or_current_pages(const DocView& view) {
-  return canvas::acted_on_pages(view.organise, view.canvas.current_page);
-}
 
 std::string error_notice(std::string_view english, const engine::EngineError& error) {
   return i18n::fill(i18n::tr(english), {{"e", error.message()}});
 }
 
 }  // namespace
-
-bool App::apply_page_edit(engine::DocumentId id, engine::Edit edit) {
-  if (auto applied = engine_.apply(id, std::move(edit)); !applied.ok()) {
-    set_notice(applied.error().message());
-    return false;
-  }
-  // Deleted pages may leave the view past the last page.
-  if (const DocView* view = active_view(); view && view->id == id) go_to_page(view->canvas.current_page);
-  wake_->wake();
-  return true;
-}
 
 void App::open_result(std::string name, engine::FileBytes bytes, std::string_view message) {
   auto opened = engine_.open_bytes(std::move(name), std::move(bytes));
@@ -44,13 +28,6 @@ void App::open_result(std::string name, engine::FileBytes bytes, std::string_vie
   if (!engine_.document(opened.value())) return;
   add_tab(opened.value(), std::nullopt);
   set_notice(std::string(message));
-}
-
-void App::open_extract_dialog() {
-  const DocView* view = active_view();
-  const engine::Document* document = view ? engine_.document(view->id) : nullptr;
-  extract_pages_.file_name = document ? files::base_name(document->name()) : std::string();
-  dialogs_.open(Dialog{DialogKind::Extract});
 }
 
 void App::pick_file_to_replace_pages() {
@@ -119,55 +96,7 @@ void App::split_active(const dialogs::SplitChoice& choice) {
   for (std::size_t part = 0; part < names.size(); ++part) {
     request.files.push_back({names[part], pieces.value()[part].bytes});
   }
-  ask_folder(std::move(request), document);
-}
-
-void App::extract_active() {
-  const DocView* view = active_view();
-  if (!view) return;
-  const engine::DocumentId id = view->id;
-  const engine::Document* document = engine_.document(id);
-  const std::vector<std::uint64_t> pages = selected_or_current_pages(*view);
-  const std::string document_base = document ? files::base_name(document->name()) : std::string();
-  const files::ExtractNaming naming = files::extract_naming(extract_pages_.file_name, document_base);
-  if (extract_pages_.separate_files) {
-    FolderRequest request{std::string(i18n::tr("Choose a folder for the extracted pages")), {}, std::nullopt};
-    for (const std::uint64_t page : pages) {
-      const std::uint64_t one[] = {page};
-      auto bytes = engine_.extract_pages(id, one);
-      if (!bytes.ok()) return set_notice(error_notice("Couldn't extract pages: {e}", bytes.error()));
-      request.files.push_back({files::extract_page_name(naming, pages.size(), page), std::move(bytes).value()});
-    }
-    if (extract_pages_.delete_after && document) {
-      request.deletion = FolderRequest::Deletion{id, document->revision(), pages};
-    }
-    ask_folder(std::move(request), document);
-    return;
-  }
-  auto bytes = engine_.extract_pages(id, pages);
-  if (!bytes.ok()) return set_notice(error_notice("Couldn't extract pages: {e}", bytes.error()));
-  const std::string message = pages.size() == 1
-                                  ? std::string(i18n::tr("Extracted 1 page"))
-                                  : i18n::fill(i18n::tr("Extracted {n} pages"), {{"n", std::to_string(pages.size())}});
-  open_result(files::extract_document_name(naming, document_base), std::move(bytes).value(), message);
-  if (!extract_pages_.delete_after) return;
-  for (std::size_t tab = 0; tab < tabs_.views().size(); ++tab) {
-    if (tabs_.views()[tab].id != id) continue;
-    tabs_.activate(tab);
-    apply_page_edit(id, engine::DeletePages{pages});
-  }
-}
-
-void App::write_to_folder(const FolderRequest& request, const std::filesystem::path& folder) {
-  const files::WriteOutcome outcome = files::write_results(folder, request.files);
-  set_notice(outcome.notice);
-  if (!request.deletion || outcome.written != request.files.size()) return;
-  const engine::Document* document = engine_.document(request.deletion->doc);
-  if (!document || document->revision() != request.deletion->revision) {
-    return set_notice(std::string(i18n::tr(
-        "The pages were extracted but not deleted, because the document changed while you were choosing a folder.")));
-  }
-  apply_page_edit(request.deletion->doc, engine::DeletePages{request.deletion->pages});
+  ask_folder(ctx_, std::move(request), document);
 }
 
 }  // namespace vl::desktop

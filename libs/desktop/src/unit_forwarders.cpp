@@ -2,6 +2,7 @@
 // goes once its tests drive the unit itself.
 #include "desktop/app.hpp"
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
+#include "dialogs/extract/extract_dialog.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
 #include "dialogs/rotate/rotate_dialog.hpp"
 
@@ -26,5 +27,11 @@ std::optional<dialogs::DuplicateFieldState>& App::duplicate_field() {
 dialogs::RotatePagesState& App::rotate_pages() { return unit<RotateDialog>(registry_, "dialog.rotate").state(); }
 
 void App::rotate_chosen_pages() { unit<RotateDialog>(registry_, "dialog.rotate").confirmed(ctx_); }
+
+dialogs::ExtractState& App::extract_pages() { return unit<ExtractDialog>(registry_, "dialog.extract").state(); }
+
+void App::open_extract_dialog() { unit<ExtractDialog>(registry_, "dialog.extract").open(ctx_); }
+
+void App::extract_active() { unit<ExtractDialog>(registry_, "dialog.extract").confirmed(ctx_); }
 
 }  // namespace vl::desktop

@@ -2,6 +2,7 @@
 
 #include "desktop/core/registry.hpp"
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
+#include "dialogs/extract/extract_dialog.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
 #include "dialogs/rotate/rotate_dialog.hpp"
@@ -14,6 +15,7 @@ void register_units(Registry& registry) {
   registry.add<PageBoxesDialog>();
   registry.add<DuplicateFieldDialog>();
   registry.add<RotateDialog>();
+  registry.add<ExtractDialog>();
 }
 
 }  // namespace vl::desktop

@@ -71,19 +71,6 @@ struct PasswordPrompt {
   std::optional<RecoveryMeta> recovery;
 };
 
-// Made files waiting for the folder they go to. An extraction that
-// deletes its pages afterwards names them and the document as it was.
-struct FolderRequest {
-  std::string title;
-  std::vector<files::ResultFile> files;
-  struct Deletion {
-    engine::DocumentId doc = 0;
-    std::uint64_t revision = 0;
-    engine::PageList pages;
-  };
-  std::optional<Deletion> deletion;
-};
-
 // Who in a document asks for an address to be opened.
 enum class LinkSource : std::uint8_t { Link, Button, Script };
 
@@ -230,11 +217,11 @@ class App : public shell::Application {
   // ---- Split, extract, rotate, replace pages, duplicate a field (page_results.cpp)
   // --------------------------------------
   dialogs::SplitSettings& split_settings() { return split_settings_; }
-  dialogs::ExtractState& extract_pages() { return extract_pages_; }
-  void open_extract_dialog();
   void split_active(const dialogs::SplitChoice& choice);
-  void extract_active();
   // forward: tests
+  dialogs::ExtractState& extract_pages();
+  void open_extract_dialog();
+  void extract_active();
   dialogs::RotatePagesState& rotate_pages();
   void rotate_chosen_pages();
   // "Open a document first" without one; else one PDF is asked for whose
@@ -509,7 +496,6 @@ class App : public shell::Application {
   bool answer_prompt_keys();
   // The page dialogs and the folder choice (page_dialogs_ui.cpp).
   void draw_page_dialogs();
-  bool apply_page_edit(engine::DocumentId id, engine::Edit edit);
   // Saving (save_document.cpp).
   bool save_document_then(std::size_t index, bool save_as, std::optional<ClosePrompt> then);
   bool save_doc(engine::DocumentId id, const std::filesystem::path& path);
@@ -555,10 +541,6 @@ class App : public shell::Application {
   // The file dialog for the purpose with its file types, and what follows
   // the files chosen.
   void choose_files(FilePurpose purpose, bool several, Chosen then);
-  // The made files written to the folder chosen, and the pages deleted
-  // after an extraction that asked for it.
-  void ask_folder(FolderRequest request, const engine::Document* document);
-  void write_to_folder(const FolderRequest& request, const std::filesystem::path& folder);
   // A document to save, the print-ready PDF of one, or its measurements
   // as CSV text, to the file chosen.
   struct SaveRequest {
@@ -679,7 +661,6 @@ class App : public shell::Application {
   std::optional<ClosePrompt> close_prompt_;
   bool quit_confirmed_ = false;
   dialogs::SplitSettings split_settings_;
-  dialogs::ExtractState extract_pages_;
   std::optional<dialogs::ReplaceState> replace_pages_;
   std::string title_;
   Widgets widgets_;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cos/rect.hpp"
+#include "engine/session.hpp"
 
 namespace vl::desktop {
 
@@ -40,6 +41,14 @@ struct OpenPageBoxes {
 struct OpenDuplicateField {
   static constexpr std::string_view kName = "OpenDuplicateField";
   std::string field;
+};
+
+// A made document as a new active tab, unsaved; then the message.
+struct OpenResult {
+  static constexpr std::string_view kName = "OpenResult";
+  std::string name;
+  engine::FileBytes bytes;
+  std::string message;
 };
 
 class Requests {

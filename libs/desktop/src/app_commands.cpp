@@ -40,7 +40,6 @@ void App::register_commands() {
   add("file.save_as", [this] {
     if (tabs_.active()) save_document(*tabs_.active(), true);
   });
-  add("page.split", [this] { dialogs_.open(Dialog{DialogKind::Split}); });
   add("page.replace", [this] { pick_file_to_replace_pages(); });
   add("print.dialog", [this] { open_print_dialog(); });
   add("page.combine", [this] { open_combine(); });

@@ -1,4 +1,4 @@
-// The Split and Replace pages dialogs, drawn with the wrapper widgets so
+// The Replace pages dialog, drawn with the wrapper widgets so
 // automation can drive them.
 // Each dialog only edits its kept state; its button hands the choice to
 // the actions in page_results.cpp after the dialog is drawn.
@@ -73,10 +73,8 @@ DialogAnswer replace_pages_rows(Widgets& widgets, const theme::Palette& palette,
 void App::draw_page_dialogs() {
   if (!dialogs_.current()) return;
   const DialogKind kind = dialogs_.current()->kind;
-  if (kind != DialogKind::Split && kind != DialogKind::ReplacePages) {
-    return;
-  }
-  if (kind == DialogKind::ReplacePages && !replace_pages_) {
+  if (kind != DialogKind::ReplacePages) return;
+  if (!replace_pages_) {
     dialogs_.close();
     return;
   }
@@ -89,55 +87,7 @@ void App::draw_page_dialogs() {
     return;
   }
   DialogAnswer answer = DialogAnswer::None;
-  std::optional<dialogs::SplitChoice> split;
-  if (kind == DialogKind::Split) {
-    dialog_heading(widgets_, "Split document");
-    if (document) {
-      // The view keeps no page selection yet: the selected-pages mode waits for one.
-      const std::vector<std::uint64_t> selected;
-      std::vector<std::uint64_t> bookmark_pages;
-      for (const engine::BookmarkTarget& target : engine_.outline(view->id)) bookmark_pages.push_back(target.page);
-      dialogs::SplitSettings& settings = split_settings_;
-      if (selected.empty() && settings.mode == dialogs::SplitMode::SelectedPages) {
-        settings.mode = dialogs::SplitMode::PageCount;
-      }
-      using dialogs::SplitMode;
-      if (widgets_.radio(i18n::tr("Number of pages"), settings.mode == SplitMode::PageCount)) {
-        settings.mode = SplitMode::PageCount;
-      }
-      ImGui::Indent(ui_scale::px(24));
-      double per_file = static_cast<double>(settings.pages_per_file);
-      if (widgets_.number(i18n::tr("Pages per file"), per_file, 1,
-                          static_cast<double>(std::max<std::uint64_t>(page_count, 1)), ui_scale::px(kNumberFieldWidth),
-                          settings.mode == SplitMode::PageCount)) {
-        settings.pages_per_file = static_cast<std::uint64_t>(per_file);
-      }
-      ImGui::Unindent(ui_scale::px(24));
-      if (widgets_.radio(i18n::tr("File size"), settings.mode == SplitMode::FileSize))
-        settings.mode = SplitMode::FileSize;
-      ImGui::Indent(ui_scale::px(24));
-      widgets_.number(i18n::tr("At most (MB)"), settings.size_mb, 0.05, 2000, ui_scale::px(kNumberFieldWidth),
-                      settings.mode == SplitMode::FileSize);
-      ImGui::Unindent(ui_scale::px(24));
-      const std::string bookmarks =
-          i18n::fill(i18n::tr("Top-level bookmarks ({n})"), {{"n", std::to_string(bookmark_pages.size())}});
-      if (widgets_.radio(bookmarks, settings.mode == SplitMode::Bookmarks, !bookmark_pages.empty())) {
-        settings.mode = SplitMode::Bookmarks;
-      }
-      if (widgets_.radio(i18n::tr("Before each selected page (select pages in Organize)"),
-                         settings.mode == SplitMode::SelectedPages, !selected.empty())) {
-        settings.mode = SplitMode::SelectedPages;
-      }
-      const dialogs::SplitChoice choice = dialogs::split_choice(settings, selected);
-      const std::optional<std::uint64_t> files = dialogs::split_file_count(choice, page_count, bookmark_pages);
-      ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
-      widgets_.label(dialogs::split_summary(files, page_count));
-      answer = dialog_footer(widgets_, "Split", !files || *files > 1);
-      if (answer == DialogAnswer::Confirm) split = choice;
-    } else if (ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape))) {
-      answer = DialogAnswer::Cancel;
-    }
-  } else if (kind == DialogKind::ReplacePages) {
+  if (kind == DialogKind::ReplacePages) {
     answer = replace_pages_rows(widgets_, theme::palette(dark_in_effect()), *replace_pages_, page_count);
   }
   if (answer != DialogAnswer::None) {
@@ -146,7 +96,6 @@ void App::draw_page_dialogs() {
   }
   ImGui::EndPopup();
   if (answer != DialogAnswer::Confirm) return;
-  if (split) split_active(*split);
   if (kind == DialogKind::ReplacePages) replace_chosen_pages();
 }
 

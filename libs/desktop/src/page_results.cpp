@@ -1,9 +1,8 @@
-// The Split and Replace pages dialogs' actions: their choices
+// The Replace pages dialog's actions: their choices
 // become engine operations, one new document opens as an unsaved tab, and
 // several files wait for the folder they are written to.
 #include <algorithm>
 
-#include "base/overloaded.hpp"
 #include "desktop/app.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/organise/organise_state.hpp"
@@ -11,13 +10,6 @@
 #include "page_actions.hpp"
 
 namespace vl::desktop {
-namespace {
-
-std::string error_notice(std::string_view english, const engine::EngineError& error) {
-  return i18n::fill(i18n::tr(english), {{"e", error.message()}});
-}
-
-}  // namespace
 
 void App::open_result(std::string name, engine::FileBytes bytes, std::string_view message) {
   auto opened = engine_.open_bytes(std::move(name), std::move(bytes));
@@ -70,33 +62,6 @@ void App::replace_chosen_pages() {
     edit.source_pages.push_back(state->source_start - 1 + i);
   }
   apply_edit(id, std::move(edit));
-}
-
-void App::split_active(const dialogs::SplitChoice& choice) {
-  const DocView* view = active_view();
-  if (!view) return;
-  const engine::DocumentId id = view->id;
-  const engine::Document* document = engine_.document(id);
-  const std::string base = document ? files::base_name(document->name()) : std::string("document");
-  const std::vector<engine::BookmarkTarget> outline = engine_.outline(id);
-  auto pieces =
-      std::visit(base::Overloaded{
-                     [&](const engine::SplitPlan& plan) { return engine_.split(id, plan); },
-                     [&](const dialogs::SplitBySize& size) { return engine_.split_by_size(id, size.max_bytes); },
-                     [&](const dialogs::SplitAtBookmarks&) {
-                       engine::SplitBefore before;
-                       for (const engine::BookmarkTarget& target : outline) before.pages.push_back(target.page);
-                       return engine_.split(id, before);
-                     },
-                 },
-                 choice);
-  if (!pieces.ok()) return set_notice(error_notice("Couldn't split: {e}", pieces.error()));
-  const std::vector<std::string> names = files::split_part_names(base, pieces.value(), outline);
-  FolderRequest request{std::string(i18n::tr("Choose a folder for the split files")), {}, std::nullopt};
-  for (std::size_t part = 0; part < names.size(); ++part) {
-    request.files.push_back({names[part], pieces.value()[part].bytes});
-  }
-  ask_folder(ctx_, std::move(request), document);
 }
 
 }  // namespace vl::desktop

@@ -5,6 +5,7 @@
 #include "dialogs/extract/extract_dialog.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
 #include "dialogs/rotate/rotate_dialog.hpp"
+#include "dialogs/split/split_dialog.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -33,5 +34,9 @@ dialogs::ExtractState& App::extract_pages() { return unit<ExtractDialog>(registr
 void App::open_extract_dialog() { unit<ExtractDialog>(registry_, "dialog.extract").open(ctx_); }
 
 void App::extract_active() { unit<ExtractDialog>(registry_, "dialog.extract").confirmed(ctx_); }
+
+void App::split_active(const dialogs::SplitChoice& choice) {
+  unit<SplitDialog>(registry_, "dialog.split").split(ctx_, choice);
+}
 
 }  // namespace vl::desktop

@@ -6,6 +6,7 @@
 #include "dialogs/link_props/link_props_dialog.hpp"
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
 #include "dialogs/rotate/rotate_dialog.hpp"
+#include "dialogs/split/split_dialog.hpp"
 
 namespace vl::desktop {
 
@@ -16,6 +17,7 @@ void register_units(Registry& registry) {
   registry.add<DuplicateFieldDialog>();
   registry.add<RotateDialog>();
   registry.add<ExtractDialog>();
+  registry.add<SplitDialog>();
 }
 
 }  // namespace vl::desktop

@@ -216,9 +216,8 @@ class App : public shell::Application {
 
   // ---- Split, extract, rotate, replace pages, duplicate a field (page_results.cpp)
   // --------------------------------------
-  dialogs::SplitSettings& split_settings() { return split_settings_; }
-  void split_active(const dialogs::SplitChoice& choice);
   // forward: tests
+  void split_active(const dialogs::SplitChoice& choice);
   dialogs::ExtractState& extract_pages();
   void open_extract_dialog();
   void extract_active();
@@ -660,7 +659,6 @@ class App : public shell::Application {
   std::string typed_password_;
   std::optional<ClosePrompt> close_prompt_;
   bool quit_confirmed_ = false;
-  dialogs::SplitSettings split_settings_;
   std::optional<dialogs::ReplaceState> replace_pages_;
   std::string title_;
   Widgets widgets_;

@@ -4,6 +4,7 @@
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
 #include "dialogs/extract/extract_dialog.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
+#include "dialogs/replace_pages/replace_pages_dialog.hpp"
 #include "dialogs/rotate/rotate_dialog.hpp"
 #include "dialogs/split/split_dialog.hpp"
 
@@ -38,5 +39,11 @@ void App::extract_active() { unit<ExtractDialog>(registry_, "dialog.extract").co
 void App::split_active(const dialogs::SplitChoice& choice) {
   unit<SplitDialog>(registry_, "dialog.split").split(ctx_, choice);
 }
+
+std::optional<dialogs::ReplaceState>& App::replace_pages() {
+  return unit<ReplacePagesDialog>(registry_, "dialog.replace_pages").state();
+}
+
+void App::replace_chosen_pages() { unit<ReplacePagesDialog>(registry_, "dialog.replace_pages").confirmed(ctx_); }
 
 }  // namespace vl::desktop

@@ -5,6 +5,7 @@
 #include "dialogs/extract/extract_dialog.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
+#include "dialogs/replace_pages/replace_pages_dialog.hpp"
 #include "dialogs/rotate/rotate_dialog.hpp"
 #include "dialogs/split/split_dialog.hpp"
 
@@ -18,6 +19,7 @@ void register_units(Registry& registry) {
   registry.add<RotateDialog>();
   registry.add<ExtractDialog>();
   registry.add<SplitDialog>();
+  registry.add<ReplacePagesDialog>();
 }
 
 }  // namespace vl::desktop

@@ -217,6 +217,8 @@ class App : public shell::Application {
   // ---- Split, extract, rotate, replace pages, duplicate a field (page_results.cpp)
   // --------------------------------------
   // forward: tests
+  std::optional<dialogs::ReplaceState>& replace_pages();
+  void replace_chosen_pages();
   void split_active(const dialogs::SplitChoice& choice);
   dialogs::ExtractState& extract_pages();
   void open_extract_dialog();
@@ -226,13 +228,6 @@ class App : public shell::Application {
   // "Open a document first" without one; else one PDF is asked for whose
   // pages replace a run of the document's (the Replace pages dialog).
   void pick_file_to_replace_pages();
-  // The chosen file's pages read ("Couldn't use {name}: {e}"), then the
-  // Replace pages dialog over the acted-on pages.
-  void prepare_replace_pages(PreparedFile file);
-  std::optional<dialogs::ReplaceState>& replace_pages() { return replace_pages_; }
-  // The dialog's OK: the runs replaced, one undo step, when the document is
-  // still the one the file was chosen for.
-  void replace_chosen_pages();
   // forward: tests
   std::optional<dialogs::DuplicateFieldState>& duplicate_field();
   // ---- Set Page Boxes, asked for by the crop tool
@@ -493,8 +488,6 @@ class App : public shell::Application {
   bool unsaved(std::size_t index) const;
   void draw_save_prompt();
   bool answer_prompt_keys();
-  // The page dialogs and the folder choice (page_dialogs_ui.cpp).
-  void draw_page_dialogs();
   // Saving (save_document.cpp).
   bool save_document_then(std::size_t index, bool save_as, std::optional<ClosePrompt> then);
   bool save_doc(engine::DocumentId id, const std::filesystem::path& path);
@@ -659,7 +652,6 @@ class App : public shell::Application {
   std::string typed_password_;
   std::optional<ClosePrompt> close_prompt_;
   bool quit_confirmed_ = false;
-  std::optional<dialogs::ReplaceState> replace_pages_;
   std::string title_;
   Widgets widgets_;
   std::vector<FrameHook> hooks_;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cos/rect.hpp"
+#include "desktop/file_choice.hpp"
 #include "engine/session.hpp"
 
 namespace vl::desktop {
@@ -49,6 +50,13 @@ struct OpenResult {
   std::string name;
   engine::FileBytes bytes;
   std::string message;
+};
+
+// The Replace pages dialog over the active document's acted-on pages, with
+// the chosen file's pages ("Couldn't use {name}: {e}" when it has none).
+struct OpenReplacePages {
+  static constexpr std::string_view kName = "OpenReplacePages";
+  PreparedFile file;
 };
 
 class Requests {

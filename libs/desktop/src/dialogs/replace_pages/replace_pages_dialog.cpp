@@ -1,25 +1,27 @@
-// The Replace pages dialog, drawn with the wrapper widgets so
-// automation can drive them.
-// Each dialog only edits its kept state; its button hands the choice to
-// the actions in page_results.cpp after the dialog is drawn.
+#include "replace_pages_dialog.hpp"
+
 #include <imgui.h>
 
 #include <algorithm>
-#include <array>
+#include <utility>
 
-#include "desktop/app.hpp"
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/dialog_host.hpp"
+#include "desktop/core/edits.hpp"
+#include "desktop/core/notices.hpp"
+#include "desktop/core/requests.hpp"
+#include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/palette.hpp"
-#include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
-#include "file_picker.hpp"
+#include "engine/source_document.hpp"
+#include "page_actions.hpp"
 #include "path_choice.hpp"
-#include "shell/key.hpp"
 
 namespace vl::desktop {
 namespace {
 
-// The Replace pages dialog's rows over the state; the footer's answer.
+// The dialog's rows over the state; the footer's answer.
 DialogAnswer replace_pages_rows(Widgets& widgets, const theme::Palette& palette, dialogs::ReplaceState& state,
                                 std::uint64_t page_count) {
   dialog_heading(widgets, "Replace Pages");
@@ -70,33 +72,53 @@ DialogAnswer replace_pages_rows(Widgets& widgets, const theme::Palette& palette,
 
 }  // namespace
 
-void App::draw_page_dialogs() {
-  if (!dialogs_.current()) return;
-  const DialogKind kind = dialogs_.current()->kind;
-  if (kind != DialogKind::ReplacePages) return;
-  if (!replace_pages_) {
-    dialogs_.close();
-    return;
+void ReplacePagesDialog::attach(CommandTable&, Requests& requests) {
+  requests.answer<OpenReplacePages>([this](Ctx& ctx, OpenReplacePages asked) {
+    const DocView* view = ctx.tabs().active_view();
+    if (!view) return;
+    auto pages = engine::probe_file_pages(asked.file.name, asked.file.bytes);
+    if (!pages.ok()) {
+      return ctx.notices().notify("Couldn't use {name}: {e}",
+                                  {{"name", asked.file.name}, {"e", pages.error().message()}});
+    }
+    const std::vector<std::uint64_t> acted = selected_or_current_pages(*view);
+    dialogs::ReplaceState state;
+    state.stamp = ctx.tabs().stamp_if(true, view->id);
+    state.name = std::move(asked.file.name);
+    state.bytes = std::move(asked.file.bytes);
+    state.source_pages = pages.value().size();
+    if (!acted.empty()) {
+      state.from = *std::min_element(acted.begin(), acted.end()) + 1;
+      state.to = *std::max_element(acted.begin(), acted.end()) + 1;
+    }
+    state_ = std::move(state);
+    ctx.dialogs().open(Dialog{DialogKind::ReplacePages});
+  });
+}
+
+Answer ReplacePagesDialog::body(Ctx& ctx) {
+  const DocView* view = ctx.tabs().active_view();
+  const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
+  return unit_answer(
+      replace_pages_rows(ctx.widgets(), ctx.palette(), *state_, document ? document->view().pages.size() : 0));
+}
+
+void ReplacePagesDialog::confirmed(Ctx& ctx) {
+  std::optional<dialogs::ReplaceState> state = std::exchange(state_, std::nullopt);
+  if (!state) return;
+  if (!ctx.tabs().still_same(state->stamp)) {
+    return ctx.notices().notify("The document changed while you were choosing a file, so nothing was changed.", {});
   }
-  const DocView* view = active_view();
-  const engine::Document* document = view ? engine_.document(view->id) : nullptr;
-  const std::uint64_t page_count = document ? document->view().pages.size() : 0;
-  ImGui::OpenPopup("page_dialog");
-  if (!ImGui::BeginPopupModal("page_dialog", nullptr,
-                              ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
-    return;
+  const engine::DocumentId id = state->stamp->document;
+  const std::uint64_t count = state->to - state->from + 1;
+  engine::ReplacePages edit;
+  edit.source_name = state->name;
+  edit.source = state->bytes;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    edit.pages.push_back(state->from - 1 + i);
+    edit.source_pages.push_back(state->source_start - 1 + i);
   }
-  DialogAnswer answer = DialogAnswer::None;
-  if (kind == DialogKind::ReplacePages) {
-    answer = replace_pages_rows(widgets_, theme::palette(dark_in_effect()), *replace_pages_, page_count);
-  }
-  if (answer != DialogAnswer::None) {
-    ImGui::CloseCurrentPopup();
-    dialogs_.close();
-  }
-  ImGui::EndPopup();
-  if (answer != DialogAnswer::Confirm) return;
-  if (kind == DialogKind::ReplacePages) replace_chosen_pages();
+  ctx.edits().apply(id, std::move(edit));
 }
 
 }  // namespace vl::desktop

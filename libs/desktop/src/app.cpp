@@ -42,6 +42,7 @@ App::App() {
   requests_.expect<OpenLinkDialog>();
   requests_.expect<OpenPageBoxes>();
   requests_.expect<OpenDuplicateField>();
+  requests_.expect<OpenFieldProperties>();
   requests_.expect<OpenReplacePages>();
   // The units' stored members still kept in the settings record.
   stored::add_members(setting_table_, settings_);
@@ -188,7 +189,6 @@ void App::frame_ui(shell::Context& context) {
   draw_bulk_fields_dialog();
   draw_signature_dialog();
   dialogs_.draw(ctx_);
-  draw_field_props_dialog();
   draw_save_prompt();
   pickers_.draw(ctx_);
   draw_link_prompt();

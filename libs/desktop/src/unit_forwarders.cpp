@@ -3,6 +3,7 @@
 #include "desktop/app.hpp"
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
 #include "dialogs/extract/extract_dialog.hpp"
+#include "dialogs/field_props/field_props_dialog.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
 #include "dialogs/replace_pages/replace_pages_dialog.hpp"
 #include "dialogs/rotate/rotate_dialog.hpp"
@@ -45,5 +46,9 @@ std::optional<dialogs::ReplaceState>& App::replace_pages() {
 }
 
 void App::replace_chosen_pages() { unit<ReplacePagesDialog>(registry_, "dialog.replace_pages").confirmed(ctx_); }
+
+std::optional<prepare::FieldPropsState>& App::field_props_state() {
+  return unit<FieldPropsDialog>(registry_, "dialog.field_props").state();
+}
 
 }  // namespace vl::desktop

@@ -3,6 +3,7 @@
 #include "desktop/core/registry.hpp"
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
 #include "dialogs/extract/extract_dialog.hpp"
+#include "dialogs/field_props/field_props_dialog.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
 #include "dialogs/replace_pages/replace_pages_dialog.hpp"
@@ -20,6 +21,7 @@ void register_units(Registry& registry) {
   registry.add<ExtractDialog>();
   registry.add<SplitDialog>();
   registry.add<ReplacePagesDialog>();
+  registry.add<FieldPropsDialog>();
 }
 
 }  // namespace vl::desktop

@@ -35,6 +35,7 @@
 #include "desktop/core/settings_table.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/core/tool_host.hpp"
+#include "desktop/dialogs/field_props/field_props.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/docking/dock_control.hpp"
 #include "desktop/enumerations.hpp"
@@ -44,7 +45,6 @@
 #include "desktop/link_ui/link_dialog.hpp"
 #include "desktop/open_file.hpp"
 #include "desktop/page_dialogs.hpp"
-#include "desktop/prepare/field_props.hpp"
 #include "desktop/print_ui/print_jobs.hpp"
 #include "desktop/print_ui/print_settings.hpp"
 #include "desktop/recovery.hpp"
@@ -326,8 +326,11 @@ class App : public shell::Application {
   std::optional<link_ui::LinkDialogState>& link_dialog();
   // Opens the properties dialog of that field of the active document for
   // one of its widgets, or shows why it cannot.
-  void open_field_properties(const std::string& name, std::uint64_t widget);
-  std::optional<prepare::FieldPropsState>& field_props_state() { return field_props_; }
+  void open_field_properties(const std::string& name, std::uint64_t widget) {
+    requests_.ask(ctx_, OpenFieldProperties{name, widget});
+  }
+  // forward: tests
+  std::optional<prepare::FieldPropsState>& field_props_state();
 
   // ---- Crash recovery ------------------------------------------------------------
   // Takes the folder (held for this process) and offers its copies; the
@@ -588,9 +591,6 @@ class App : public shell::Application {
   // becomes current.
   void apply_signature_mark();
   // The picture picker's answer for the signature dialog (none: Cancel).
-  // The field properties dialog (field_props_flow.cpp).
-  void draw_field_props_dialog();
-  void apply_field_properties();
   // The measuring panel (measure_panel.cpp) in a scroll area over area,
   // and its body.
   void show_measure_panel(Rect area);
@@ -625,7 +625,6 @@ class App : public shell::Application {
   // The window's pixels per point as of the last frame.
   float ui_pixels_per_point_ = 2;
   std::optional<bulk_fields::BulkFieldState> bulk_fields_;  // while its dialog is open
-  std::optional<prepare::FieldPropsState> field_props_;     // while its dialog is open
   std::optional<bool> dark_shown_;                          // the colours applied, once applied
   std::optional<float> applied_ui_scale_;
   std::unique_ptr<platform::desktop_theme::Watcher> theme_watch_;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "desktop/i18n.hpp"
+#include "desktop/models/form_fields.hpp"
 #include "forms/appearance.hpp"
 #include "forms/author/look.hpp"
 #include "forms/field_props.hpp"
@@ -86,10 +87,6 @@ const forms::Field* find_field(const std::vector<forms::Field>& fields, std::str
 std::uint64_t limit_of(const forms::Field& field) { return field.max_length.value_or(0); }
 
 }  // namespace
-
-std::string missing_field_message(std::string_view name) {
-  return i18n::fill(i18n::tr("The field {name} no longer exists."), {{"name", std::string(name)}});
-}
 
 base::Result<BulkFieldState, std::string> from_selection(const engine::Document& document,
                                                          const std::vector<std::string>& names) {

@@ -83,13 +83,13 @@ void tab_rows(Widgets& widgets, BulkFieldState& s, const theme::Palette& palette
           choice(widgets, "bulk-font", v, names, on, !on);
         });
         property_row(widgets, "Text Color:", s.text_color, [&](Rgb& v, bool on) {
-          if (const std::optional<Rgb> picked = color_swatches(widgets, v, on, palette)) v = *picked;
+          if (const std::optional<Rgb> picked = field_color_swatches(widgets, v, on, palette)) v = *picked;
         });
       }
       property_row(widgets, "Border Color:", s.border_color,
-                   [&](std::optional<Rgb>& v, bool on) { optional_color(widgets, v, on, palette); });
+                   [&](std::optional<Rgb>& v, bool on) { optional_field_color(widgets, v, on, palette); });
       property_row(widgets, "Fill Color:", s.fill_color,
-                   [&](std::optional<Rgb>& v, bool on) { optional_color(widgets, v, on, palette); });
+                   [&](std::optional<Rgb>& v, bool on) { optional_field_color(widgets, v, on, palette); });
       property_row(widgets, "Line Thickness:", s.border_width,
                    [&](double& v, bool on) { number_editor(widgets, "Line thickness", v, 12, on); });
       property_row(widgets, "Line Style:", s.border_style, [&](BorderStyle& v, bool on) {
@@ -135,24 +135,6 @@ std::string_view hint(const BulkFieldState& s) {
 }
 
 }  // namespace
-
-std::optional<Rgb> color_swatches(Widgets& widgets, const std::optional<Rgb>& current, bool enabled,
-                                  const theme::Palette& palette) {
-  const std::optional<content::Rgb> shown =
-      current ? std::optional(content::Rgb{current->r, current->g, current->b}) : std::nullopt;
-  const std::optional<content::Rgb> clicked = comments::color_swatches(widgets, shown, enabled, palette);
-  if (!clicked) return std::nullopt;
-  return Rgb{clicked->red, clicked->green, clicked->blue};
-}
-
-void optional_color(Widgets& widgets, std::optional<Rgb>& value, bool enabled, const theme::Palette& palette) {
-  bool none = !value.has_value();
-  if (widgets.checkbox(std::string(i18n::tr("No color")) + "##none", none, enabled)) {
-    value = none ? std::nullopt : std::optional(Rgb{});
-  }
-  ImGui::SameLine();
-  if (const std::optional<Rgb> picked = color_swatches(widgets, value, enabled, palette)) value = picked;
-}
 
 Widgets::ClosingButtons show(Widgets& widgets, BulkFieldState& state, const theme::Palette& palette) {
   const float width = ui_scale::px(kContentWidth);

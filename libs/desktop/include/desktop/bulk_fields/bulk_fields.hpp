@@ -87,6 +87,4 @@ std::optional<T> change_of(const MixedValue<T>& property, const T& current) {
   return property.value;
 }
 
-std::string missing_field_message(std::string_view name);
-
 }  // namespace vl::desktop::bulk_fields

@@ -59,6 +59,14 @@ struct OpenReplacePages {
   PreparedFile file;
 };
 
+// The properties dialog of that field of the active document, for one of
+// its widgets (the form tool's double click or field menu).
+struct OpenFieldProperties {
+  static constexpr std::string_view kName = "OpenFieldProperties";
+  std::string name;
+  std::uint64_t widget = 0;
+};
+
 class Requests {
  public:
   // R names itself with `static constexpr std::string_view kName`.

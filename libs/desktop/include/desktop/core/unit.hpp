@@ -54,7 +54,9 @@ class DialogUnit : public Unit {
   virtual bool ready(const Ctx&) const { return true; }
   // Inside the modal window, once a frame: widgets only, no edits.
   virtual Answer body(Ctx&) = 0;
-  // After the window, in the same frame, once body() answered.
+  // After the window, in the same frame, once body() answered. The dialog
+  // has closed by then; opening it again keeps its window as it was (a
+  // refused change showing its message).
   virtual void confirmed(Ctx&) {}
   virtual void cancelled(Ctx&) {}
 };

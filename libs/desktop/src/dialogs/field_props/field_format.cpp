@@ -1,4 +1,4 @@
-#include "desktop/prepare/field_format.hpp"
+#include "desktop/dialogs/field_props/field_format.hpp"
 
 #include <algorithm>
 

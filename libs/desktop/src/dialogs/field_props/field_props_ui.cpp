@@ -1,4 +1,4 @@
-#include "desktop/prepare/field_props_ui.hpp"
+#include "field_props_ui.hpp"
 
 #include <imgui.h>
 

@@ -1,12 +1,12 @@
-#include "desktop/prepare/field_props.hpp"
+#include "desktop/dialogs/field_props/field_props.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "base/utf8.hpp"
-#include "desktop/bulk_fields/bulk_fields.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/form_fields.hpp"
 
 namespace vl::desktop::prepare {
 namespace {
@@ -248,7 +248,7 @@ base::Result<FieldPropsState, std::string> open_field(const engine::Document& do
   const std::vector<forms::Field> fields = document.fields();
   const auto found = std::find_if(fields.begin(), fields.end(), [&](const forms::Field& f) { return f.name == name; });
   if (!parsed || found == fields.end() || widget >= found->widgets.size()) {
-    return base::err(bulk_fields::missing_field_message(name));
+    return base::err(missing_field_message(name));
   }
   FieldPropsState state = FieldPropsState::from_field(*found, widget);
   state.doc_id = document.id();

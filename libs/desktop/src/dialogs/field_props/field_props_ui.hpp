@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "desktop/dialogs/field_props/field_props.hpp"
 #include "desktop/palette.hpp"
-#include "desktop/prepare/field_props.hpp"
 #include "desktop/widgets.hpp"
 
 namespace vl::desktop::prepare {

@@ -8,8 +8,8 @@
 
 #include "base/utf8.hpp"
 
-#include "desktop/bulk_fields/bulk_fields_ui.hpp"
-#include "desktop/prepare/field_props_ui.hpp"
+#include "desktop/color_swatches.hpp"
+#include "field_props_ui.hpp"
 #include "props_rows.hpp"
 
 namespace vl::desktop::prepare {
@@ -128,8 +128,8 @@ void general_tab(Widgets& widgets, FieldPropsState& s, const theme::Palette&, bo
 
 void appearance_tab(Widgets& widgets, FieldPropsState& s, const theme::Palette& palette, bool enabled) {
   if (!rows::begin("field-appearance")) return;
-  rows::row(widgets, "Border Color:", [&] { bulk_fields::optional_color(widgets, s.border_colour, enabled, palette); });
-  rows::row(widgets, "Fill Color:", [&] { bulk_fields::optional_color(widgets, s.fill_colour, enabled, palette); });
+  rows::row(widgets, "Border Color:", [&] { optional_field_color(widgets, s.border_colour, enabled, palette); });
+  rows::row(widgets, "Fill Color:", [&] { optional_field_color(widgets, s.fill_colour, enabled, palette); });
   rows::row(widgets, "Line Thickness:", [&] {
     widgets.number("##thickness", s.thickness, 0, 12, ui_scale::px(rows::kEditorWidth), enabled);
   });
@@ -152,7 +152,7 @@ void appearance_tab(Widgets& widgets, FieldPropsState& s, const theme::Palette& 
       widgets.label(i18n::tr("0 is automatic"));
     });
     rows::row(widgets, "Text Color:", [&] {
-      if (const std::optional<Rgb> picked = bulk_fields::color_swatches(widgets, s.text_colour, enabled, palette)) {
+      if (const std::optional<Rgb> picked = field_color_swatches(widgets, s.text_colour, enabled, palette)) {
         s.text_colour = *picked;
       }
     });

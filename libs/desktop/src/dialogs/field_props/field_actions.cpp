@@ -1,4 +1,4 @@
-#include "desktop/prepare/field_actions.hpp"
+#include "desktop/dialogs/field_props/field_actions.hpp"
 
 #include <algorithm>
 

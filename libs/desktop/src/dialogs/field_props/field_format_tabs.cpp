@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "desktop/prepare/field_format.hpp"
-#include "desktop/prepare/field_props_ui.hpp"
+#include "desktop/dialogs/field_props/field_format.hpp"
+#include "field_props_ui.hpp"
 #include "props_rows.hpp"
 
 namespace vl::desktop::prepare {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "desktop/prepare/field_actions.hpp"
-#include "desktop/prepare/field_props_ui.hpp"
+#include "desktop/dialogs/field_props/field_actions.hpp"
+#include "field_props_ui.hpp"
 #include "props_rows.hpp"
 
 namespace vl::desktop::prepare {

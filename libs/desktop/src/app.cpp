@@ -43,6 +43,7 @@ App::App() {
   requests_.expect<OpenPageBoxes>();
   requests_.expect<OpenDuplicateField>();
   requests_.expect<OpenFieldProperties>();
+  requests_.expect<OpenSharedFieldProperties>();
   requests_.expect<OpenReplacePages>();
   // The units' stored members still kept in the settings record.
   stored::add_members(setting_table_, settings_);
@@ -186,7 +187,6 @@ void App::frame_ui(shell::Context& context) {
   draw_password_prompt();
   draw_recovery_dialog();
   draw_print_dialog();
-  draw_bulk_fields_dialog();
   draw_signature_dialog();
   dialogs_.draw(ctx_);
   draw_save_prompt();

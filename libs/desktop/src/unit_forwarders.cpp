@@ -1,6 +1,7 @@
 // What tests still reach through App of the units that now own it: each
 // goes once its tests drive the unit itself.
 #include "desktop/app.hpp"
+#include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
 #include "dialogs/extract/extract_dialog.hpp"
 #include "dialogs/field_props/field_props_dialog.hpp"
@@ -49,6 +50,10 @@ void App::replace_chosen_pages() { unit<ReplacePagesDialog>(registry_, "dialog.r
 
 std::optional<prepare::FieldPropsState>& App::field_props_state() {
   return unit<FieldPropsDialog>(registry_, "dialog.field_props").state();
+}
+
+std::optional<bulk_fields::BulkFieldState>& App::bulk_field_state() {
+  return unit<BulkFieldsDialog>(registry_, "dialog.bulk_fields").state();
 }
 
 }  // namespace vl::desktop

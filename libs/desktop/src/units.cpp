@@ -1,6 +1,7 @@
 #include "units.hpp"
 
 #include "desktop/core/registry.hpp"
+#include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
 #include "dialogs/extract/extract_dialog.hpp"
 #include "dialogs/field_props/field_props_dialog.hpp"
@@ -22,6 +23,7 @@ void register_units(Registry& registry) {
   registry.add<SplitDialog>();
   registry.add<ReplacePagesDialog>();
   registry.add<FieldPropsDialog>();
+  registry.add<BulkFieldsDialog>();
 }
 
 }  // namespace vl::desktop

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "desktop/bulk_fields/bulk_fields.hpp"
 #include "desktop/canvas/quick_tool.hpp"
 #include "desktop/close_prompt.hpp"
 #include "desktop/combine/combine_grid.hpp"
@@ -35,6 +34,7 @@
 #include "desktop/core/settings_table.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/core/tool_host.hpp"
+#include "desktop/dialogs/bulk_fields/bulk_fields.hpp"
 #include "desktop/dialogs/field_props/field_props.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/docking/dock_control.hpp"
@@ -302,8 +302,11 @@ class App : public shell::Application {
   bool full_screen() const { return full_screen_; }
   // Opens Shared Field Properties for these fields of the active document,
   // or shows why it cannot.
-  void open_bulk_field_properties(const std::vector<std::string>& names);
-  std::optional<bulk_fields::BulkFieldState>& bulk_field_state() { return bulk_fields_; }
+  void open_bulk_field_properties(const std::vector<std::string>& names) {
+    requests_.ask(ctx_, OpenSharedFieldProperties{names});
+  }
+  // forward: tests
+  std::optional<bulk_fields::BulkFieldState>& bulk_field_state();
   // ---- The signature dialog (signature_dialog_flow.cpp) ---------------------------
   // Opens it for the signature or the initials with a new mark from the
   // author name, or with the saved value when asked and there is one.
@@ -581,11 +584,8 @@ class App : public shell::Application {
   // would put it, in place of the pointer.
   void preview_picture(const DocView& view, const engine::Document& document, const fill_sign::PageClick& hover,
                        fill_sign::FillSignTool tool);
-  // The form tool (field_tools.cpp): its field menu and the Shared Field
-  // Properties dialog.
+  // The form tool's field menu (field_tools.cpp).
   void draw_field_menu(DocView& view, const engine::Document& document);
-  void draw_bulk_fields_dialog();
-  void apply_bulk_field_properties();
   void draw_signature_dialog();
   // The mark saved as the signature or initials, whose placing tool then
   // becomes current.
@@ -624,8 +624,7 @@ class App : public shell::Application {
   std::optional<zoom_snap::Snapshot> last_snapshot_;
   // The window's pixels per point as of the last frame.
   float ui_pixels_per_point_ = 2;
-  std::optional<bulk_fields::BulkFieldState> bulk_fields_;  // while its dialog is open
-  std::optional<bool> dark_shown_;                          // the colours applied, once applied
+  std::optional<bool> dark_shown_;  // the colours applied, once applied
   std::optional<float> applied_ui_scale_;
   std::unique_ptr<platform::desktop_theme::Watcher> theme_watch_;
   std::optional<bool> desktop_dark_;  // the desktop's look, once known

@@ -67,6 +67,13 @@ struct OpenFieldProperties {
   std::uint64_t widget = 0;
 };
 
+// Shared Field Properties for these fields of the active document (the
+// form tool's field menu with several picked).
+struct OpenSharedFieldProperties {
+  static constexpr std::string_view kName = "OpenSharedFieldProperties";
+  std::vector<std::string> names;
+};
+
 class Requests {
  public:
   // R names itself with `static constexpr std::string_view kName`.

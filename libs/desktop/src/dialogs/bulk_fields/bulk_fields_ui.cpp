@@ -1,4 +1,4 @@
-#include "desktop/bulk_fields/bulk_fields_ui.hpp"
+#include "bulk_fields_ui.hpp"
 
 #include <imgui.h>
 

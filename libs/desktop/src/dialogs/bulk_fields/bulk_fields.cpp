@@ -1,4 +1,4 @@
-#include "desktop/bulk_fields/bulk_fields.hpp"
+#include "desktop/dialogs/bulk_fields/bulk_fields.hpp"
 
 #include <algorithm>
 #include <functional>

@@ -3,7 +3,7 @@
 // line, the last error, and OK and Cancel. It edits the state in place.
 #pragma once
 
-#include "desktop/bulk_fields/bulk_fields.hpp"
+#include "desktop/dialogs/bulk_fields/bulk_fields.hpp"
 #include "desktop/palette.hpp"
 #include "desktop/widgets.hpp"
 

@@ -11,6 +11,7 @@
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/canvas/layer_links.hpp"
 #include "desktop/canvas/notice_bar.hpp"
+#include "desktop/fill_sign/fill_sign_tool.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/organise/organise_view.hpp"
 #include "desktop/theme_fonts.hpp"
@@ -44,6 +45,15 @@ App::App() {
   requests_.expect<OpenDuplicateField>();
   requests_.expect<OpenFieldProperties>();
   requests_.expect<OpenSharedFieldProperties>();
+  requests_.expect<OpenSignatureDialog>();
+  // What the signature dialog asks of the tools and the file choices.
+  requests_.answer<UseSignatureTool>([this](Ctx&, UseSignatureTool asked) {
+    tools_.current() =
+        fill_sign::quick_tool(asked.initials ? fill_sign::FillSignTool::Initials : fill_sign::FillSignTool::Sign);
+    tools_.held().reset();
+  });
+  requests_.answer<ChooseFiles>(
+      [this](Ctx&, ChooseFiles asked) { choose_files(asked.purpose, asked.several, std::move(asked.then)); });
   requests_.expect<OpenReplacePages>();
   // The units' stored members still kept in the settings record.
   stored::add_members(setting_table_, settings_);
@@ -187,7 +197,6 @@ void App::frame_ui(shell::Context& context) {
   draw_password_prompt();
   draw_recovery_dialog();
   draw_print_dialog();
-  draw_signature_dialog();
   dialogs_.draw(ctx_);
   draw_save_prompt();
   pickers_.draw(ctx_);

@@ -8,6 +8,7 @@
 #include "dialogs/link_props/link_props_dialog.hpp"
 #include "dialogs/replace_pages/replace_pages_dialog.hpp"
 #include "dialogs/rotate/rotate_dialog.hpp"
+#include "dialogs/signature/signature_unit.hpp"
 #include "dialogs/split/split_dialog.hpp"
 
 namespace vl::desktop {
@@ -54,6 +55,16 @@ std::optional<prepare::FieldPropsState>& App::field_props_state() {
 
 std::optional<bulk_fields::BulkFieldState>& App::bulk_field_state() {
   return unit<BulkFieldsDialog>(registry_, "dialog.bulk_fields").state();
+}
+
+fill_sign::SignatureMark& App::signature_mark() { return unit<SignatureDialog>(registry_, "dialog.signature").mark(); }
+
+std::uint64_t App::signature_dialog_revision() {
+  return unit<SignatureDialog>(registry_, "dialog.signature").openings();
+}
+
+void App::on_signature_image_picked(std::uint64_t revision, bool initials, const std::filesystem::path& path) {
+  unit<SignatureDialog>(registry_, "dialog.signature").picture_chosen(ctx_, revision, initials, path);
 }
 
 }  // namespace vl::desktop

@@ -9,6 +9,7 @@
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
 #include "dialogs/replace_pages/replace_pages_dialog.hpp"
 #include "dialogs/rotate/rotate_dialog.hpp"
+#include "dialogs/signature/signature_unit.hpp"
 #include "dialogs/split/split_dialog.hpp"
 
 namespace vl::desktop {
@@ -24,6 +25,7 @@ void register_units(Registry& registry) {
   registry.add<ReplacePagesDialog>();
   registry.add<FieldPropsDialog>();
   registry.add<BulkFieldsDialog>();
+  registry.add<SignatureDialog>();
 }
 
 }  // namespace vl::desktop

@@ -25,7 +25,6 @@ using test::UnitHarness;
 // The dialogs the program still draws itself. A kind here has no unit yet;
 // when one moves into a unit, it leaves this list.
 constexpr DialogKind kStillDrawnByApp[] = {
-    DialogKind::Signature,
     DialogKind::Print,
     DialogKind::Recovery,
 };
@@ -45,6 +44,10 @@ const std::map<std::string_view, std::function<void(UnitHarness&)>> kOpenedByReq
     {"dialog.link_props",
      [](UnitHarness& h) {
        h.ask(OpenLinkDialog{0, cos::Rect{72, 72, 144, 96}, std::nullopt});
+     }},
+    {"dialog.signature",
+     [](UnitHarness& h) {
+       h.ask(OpenSignatureDialog{false, false});
      }},
     {"dialog.duplicate_field", [](UnitHarness& h) { h.ask(OpenDuplicateField{"a"}); }},
     {"dialog.replace_pages",

@@ -36,13 +36,13 @@
 #include "desktop/core/tool_host.hpp"
 #include "desktop/dialogs/bulk_fields/bulk_fields.hpp"
 #include "desktop/dialogs/field_props/field_props.hpp"
+#include "desktop/dialogs/signature/signature_mark.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/docking/dock_control.hpp"
 #include "desktop/enumerations.hpp"
 #include "desktop/file_choice.hpp"
-#include "desktop/fill_sign/signature_mark.hpp"
-#include "desktop/fill_sign/signature_texture.hpp"
 #include "desktop/link_ui/link_dialog.hpp"
+#include "desktop/models/signature_texture.hpp"
 #include "desktop/open_file.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "desktop/print_ui/print_jobs.hpp"
@@ -310,14 +310,12 @@ class App : public shell::Application {
   // ---- The signature dialog (signature_dialog_flow.cpp) ---------------------------
   // Opens it for the signature or the initials with a new mark from the
   // author name, or with the saved value when asked and there is one.
-  void open_signature_dialog(bool initials, bool from_saved);
-  fill_sign::SignatureMark& signature_mark() { return signature_mark_; }
-  // How many times the dialog has opened: a picture chosen for an earlier
-  // opening is not used.
-  std::uint64_t signature_dialog_revision() const { return signature_openings_; }
-  // A chosen picture file for the dialog as it was opened revision-th, for
-  // that kind: read, its paper background made transparent and put in the
-  // mark; "Couldn't import the signature image: {e}" when it fails.
+  void open_signature_dialog(bool initials, bool from_saved) {
+    requests_.ask(ctx_, OpenSignatureDialog{initials, from_saved});
+  }
+  // forward: tests
+  fill_sign::SignatureMark& signature_mark();
+  std::uint64_t signature_dialog_revision();
   void on_signature_image_picked(std::uint64_t revision, bool initials, const std::filesystem::path& path);
   // The link dialog (link_props.cpp) for a new link over area of the
   // active document's page, or for its link at that place in Annots.
@@ -586,11 +584,6 @@ class App : public shell::Application {
                        fill_sign::FillSignTool tool);
   // The form tool's field menu (field_tools.cpp).
   void draw_field_menu(DocView& view, const engine::Document& document);
-  void draw_signature_dialog();
-  // The mark saved as the signature or initials, whose placing tool then
-  // becomes current.
-  void apply_signature_mark();
-  // The picture picker's answer for the signature dialog (none: Cancel).
   // The measuring panel (measure_panel.cpp) in a scroll area over area,
   // and its body.
   void show_measure_panel(Rect area);
@@ -612,12 +605,8 @@ class App : public shell::Application {
   std::array<CommentTool, 3> group_tools_{CommentTool::Note, CommentTool::Highlight, CommentTool::Ink};
   // The comment tool stays after it placed a comment ("Keep tool selected").
   bool keep_comment_tool_ = false;
-  // The signature dialog's previews and the canvas's picture signature
-  // under the pointer, kept as a texture.
+  // The canvas's picture signature under the pointer, kept as a texture.
   fill_sign::SignatureTexture signature_texture_;
-  // The signature dialog's mark, made anew each time it opens.
-  fill_sign::SignatureMark signature_mark_;
-  std::uint64_t signature_openings_ = 0;
   bool form_authoring_ = false;
   bool full_screen_ = false;
   bool window_full_screen_ = false;  // as last asked of the window

@@ -16,6 +16,7 @@ void DialogHost::draw(Ctx& ctx) {
   if (found == units_.end()) return;
   DialogUnit& unit = *found->second;
   if (!unit.ready(ctx)) return close();
+  if (!unit.shown(ctx)) return;
   const DialogFrame frame = unit.frame();
   ImGui::OpenPopup(frame.popup_id);
   // The window's place among the open popups, to close it after it ended.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cos/rect.hpp"
+#include "desktop/core/pickers.hpp"
 #include "desktop/file_choice.hpp"
 #include "engine/session.hpp"
 
@@ -72,6 +73,29 @@ struct OpenFieldProperties {
 struct OpenSharedFieldProperties {
   static constexpr std::string_view kName = "OpenSharedFieldProperties";
   std::vector<std::string> names;
+};
+
+// The signature dialog for the signature or the initials, with a new mark
+// from the author name, or with the saved value when asked and there is one.
+struct OpenSignatureDialog {
+  static constexpr std::string_view kName = "OpenSignatureDialog";
+  bool initials = false;
+  bool from_saved = false;
+};
+
+// The placing tool of the saved signature or initials as the current tool.
+struct UseSignatureTool {
+  static constexpr std::string_view kName = "UseSignatureTool";
+  bool initials = false;
+};
+
+// The file dialog for the purpose, with its title and file types; what
+// follows the files chosen.
+struct ChooseFiles {
+  static constexpr std::string_view kName = "ChooseFiles";
+  FilePurpose purpose = FilePurpose::Open;
+  bool several = false;
+  Chosen then;
 };
 
 class Requests {

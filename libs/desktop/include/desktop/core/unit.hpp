@@ -52,6 +52,8 @@ class DialogUnit : public Unit {
   virtual DialogFrame frame() const = 0;
   // False: the dialog closes without showing (what it was opened over went).
   virtual bool ready(const Ctx&) const { return true; }
+  // False: open but not drawn this frame (a window it asked for shows).
+  virtual bool shown(const Ctx&) const { return true; }
   // Inside the modal window, once a frame: widgets only, no edits.
   virtual Answer body(Ctx&) = 0;
   // After the window, in the same frame, once body() answered. The dialog

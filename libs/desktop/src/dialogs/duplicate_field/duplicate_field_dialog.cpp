@@ -17,7 +17,7 @@
 namespace vl::desktop {
 namespace {
 
-const engine::Document* shown(const Ctx& ctx) {
+const engine::Document* active_document(const Ctx& ctx) {
   const DocView* view = ctx.tabs().active_view();
   return view ? ctx.engine().document(view->id) : nullptr;
 }
@@ -52,7 +52,7 @@ DialogAnswer duplicate_field_rows(Widgets& widgets, dialogs::DuplicateFieldState
 
 void DuplicateFieldDialog::attach(CommandTable&, Requests& requests) {
   requests.answer<OpenDuplicateField>([this](Ctx& ctx, OpenDuplicateField asked) {
-    const engine::Document* document = shown(ctx);
+    const engine::Document* document = active_document(ctx);
     if (!document) return;
     dialogs::DuplicateFieldState state;
     state.field_name = std::move(asked.field);
@@ -63,14 +63,14 @@ void DuplicateFieldDialog::attach(CommandTable&, Requests& requests) {
 }
 
 Answer DuplicateFieldDialog::body(Ctx& ctx) {
-  const engine::Document* document = shown(ctx);
+  const engine::Document* document = active_document(ctx);
   return unit_answer(duplicate_field_rows(ctx.widgets(), *state_, document ? document->view().pages.size() : 0));
 }
 
 void DuplicateFieldDialog::confirmed(Ctx& ctx) {
   std::optional<dialogs::DuplicateFieldState> state = std::exchange(state_, std::nullopt);
   const DocView* view = ctx.tabs().active_view();
-  const engine::Document* document = shown(ctx);
+  const engine::Document* document = active_document(ctx);
   if (!state || !document) return;
   std::vector<std::uint64_t> pages = dialogs::duplicate_field_pages(*state, document->view().pages.size());
   ctx.edits().apply(view->id, engine::DuplicateField{std::move(state->field_name), std::move(pages)});

@@ -20,7 +20,7 @@ namespace {
 
 constexpr float kComboWidth = 240;
 
-const engine::Document* shown(const Ctx& ctx) {
+const engine::Document* active_document(const Ctx& ctx) {
   const DocView* view = ctx.tabs().active_view();
   return view ? ctx.engine().document(view->id) : nullptr;
 }
@@ -75,7 +75,7 @@ DialogAnswer rotate_rows(Widgets& widgets, dialogs::RotatePagesState& state, std
 
 void RotateDialog::attach(CommandTable& commands, Requests&) {
   commands.add("page.rotate_dialog", {[this](Ctx& ctx) {
-                                        const engine::Document* document = shown(ctx);
+                                        const engine::Document* document = active_document(ctx);
                                         state_.to =
                                             document ? static_cast<std::uint32_t>(document->view().pages.size()) : 1;
                                         state_.pages = dialogs::RotateWhich::All;
@@ -85,14 +85,14 @@ void RotateDialog::attach(CommandTable& commands, Requests&) {
 }
 
 Answer RotateDialog::body(Ctx& ctx) {
-  const engine::Document* document = shown(ctx);
+  const engine::Document* document = active_document(ctx);
   return unit_answer(
       rotate_rows(ctx.widgets(), state_, document ? document->view().pages.size() : 0, document != nullptr));
 }
 
 void RotateDialog::confirmed(Ctx& ctx) {
   const DocView* view = ctx.tabs().active_view();
-  const engine::Document* document = shown(ctx);
+  const engine::Document* document = active_document(ctx);
   if (!document) return;
   const std::vector<std::size_t> candidates =
       dialogs::rotate_candidates(state_, selected_or_current_pages(*view), document->view().pages.size());

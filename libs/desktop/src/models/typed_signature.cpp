@@ -1,4 +1,4 @@
-#include "desktop/fill_sign/typed_signature.hpp"
+#include "desktop/models/typed_signature.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "desktop/fill_sign/signature_texture.hpp"
+#include "desktop/models/signature_texture.hpp"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "desktop/fill_sign/signature_mark.hpp"
+#include "desktop/dialogs/signature/signature_mark.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "desktop/fill_sign/signature_dialog.hpp"
+#include "desktop/dialogs/signature/signature_dialog.hpp"
 
 #include <imgui.h>
 

@@ -24,7 +24,7 @@ const std::set<std::string> kLeftOut = {"file.close", "file.close_all", "ui.dock
 // Dialogs the program still draws itself that Escape leaves open, a fault
 // each until the dialog host draws them. One that closes on Escape now
 // leaves this list.
-const std::set<std::string> kEscapeLeavesOpen = {"Signature"};
+const std::set<std::string> kEscapeLeavesOpen = {};
 
 // The window on the document, its page drawn.
 struct Session {

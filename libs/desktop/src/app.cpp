@@ -11,11 +11,11 @@
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/canvas/layer_links.hpp"
 #include "desktop/canvas/notice_bar.hpp"
+#include "desktop/fill_sign/fill_sign_tool.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/organise/organise_view.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
-#include "dialogs/link_props/link_props_dialog.hpp"
 #include "dialogs/print/print_dialog.hpp"
 #include "platform/desktop_theme.hpp"
 #include "render/raster/render_service.hpp"
@@ -45,6 +45,22 @@ std::string window_title(const std::string& document_title) {
 
 App::App() {
   register_commands();
+  // The link, crop and form tools ask for their dialogs.
+  requests_.expect<OpenLinkDialog>();
+  requests_.expect<OpenPageBoxes>();
+  requests_.expect<OpenDuplicateField>();
+  requests_.expect<OpenFieldProperties>();
+  requests_.expect<OpenSharedFieldProperties>();
+  requests_.expect<OpenSignatureDialog>();
+  // What the signature dialog asks of the tools and the file choices.
+  requests_.answer<UseSignatureTool>([this](Ctx&, UseSignatureTool asked) {
+    tools_.current() =
+        fill_sign::quick_tool(asked.initials ? fill_sign::FillSignTool::Initials : fill_sign::FillSignTool::Sign);
+    tools_.held().reset();
+  });
+  requests_.answer<ChooseFiles>(
+      [this](Ctx&, ChooseFiles asked) { choose_files(asked.purpose, asked.several, std::move(asked.then)); });
+  requests_.expect<OpenReplacePages>();
   // The units' stored members still kept in the settings record.
   stored::add_members(setting_table_, settings_);
   requests_.expect<CombineFiles>();
@@ -65,16 +81,7 @@ App::App() {
   // The measuring tool and panel ask for the export; the save goes with
   // the other saves.
   requests_.answer<ExportMeasurements>([this](Ctx&, ExportMeasurements) { export_measurements(); });
-  requests_.answer<OpenFieldProperties>(
-      [this](Ctx&, OpenFieldProperties r) { open_field_properties(r.name, r.widget); });
-  requests_.answer<OpenSharedFieldProperties>(
-      [this](Ctx&, OpenSharedFieldProperties r) { open_bulk_field_properties(r.names); });
-  requests_.answer<OpenDuplicateField>([this](Ctx&, OpenDuplicateField r) { open_duplicate_field(r.name); });
   register_units(registry_);
-}
-
-std::optional<link_ui::LinkDialogState>& App::link_dialog() {
-  return static_cast<LinkPropsDialog*>(registry_.find("dialog.link_props"))->state();
 }
 
 print_ui::PrintSettings& App::print_settings() {

@@ -40,10 +40,7 @@ void App::register_commands() {
   add("file.save_as", [this] {
     if (tabs_.active()) save_document(*tabs_.active(), true);
   });
-  add("page.split", [this] { dialogs_.open(Dialog{DialogKind::Split}); });
-  add("page.extract", [this] { open_extract_dialog(); });
   add("page.replace", [this] { pick_file_to_replace_pages(); });
-  add("page.rotate_dialog", [this] { open_rotate_dialog(); });
   add("page.combine", [this] { open_combine(); });
   add("view.full_screen", [this] { full_screen_ = !full_screen_; });
   add("edit.column_select", [this] {

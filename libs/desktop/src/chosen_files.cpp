@@ -73,7 +73,10 @@ void App::use_chosen_paths(FilePurpose purpose, const std::vector<std::filesyste
     return;
   }
   // One file replaces pages; any further ones are not used.
-  if (purpose == FilePurpose::ReplacePages) return prepare_replace_pages(std::move(files->front()));
+  if (purpose == FilePurpose::ReplacePages) {
+    requests_.ask(ctx_, OpenReplacePages{std::move(files->front())});
+    return;
+  }
   std::vector<std::pair<std::string, engine::FileBytes>> listed;
   for (PreparedFile& file : *files) listed.emplace_back(std::move(file.name), std::move(file.bytes));
   add_to_combine(std::move(listed));

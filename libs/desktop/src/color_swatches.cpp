@@ -59,3 +59,28 @@ std::optional<content::Rgb> color_swatches(Widgets& widgets, const std::optional
 }
 
 }  // namespace vl::desktop::comments
+
+namespace vl::desktop {
+
+std::optional<forms::author::Rgb> field_color_swatches(Widgets& widgets,
+                                                       const std::optional<forms::author::Rgb>& current, bool enabled,
+                                                       const theme::Palette& palette) {
+  const std::optional<content::Rgb> shown =
+      current ? std::optional(content::Rgb{current->r, current->g, current->b}) : std::nullopt;
+  const std::optional<content::Rgb> clicked = comments::color_swatches(widgets, shown, enabled, palette);
+  if (!clicked) return std::nullopt;
+  return forms::author::Rgb{clicked->red, clicked->green, clicked->blue};
+}
+
+void optional_field_color(Widgets& widgets, std::optional<forms::author::Rgb>& value, bool enabled,
+                          const theme::Palette& palette) {
+  bool none = !value.has_value();
+  if (widgets.checkbox(std::string(i18n::tr("No color")) + "##none", none, enabled)) {
+    value = none ? std::nullopt : std::optional(forms::author::Rgb{});
+  }
+  ImGui::SameLine();
+  if (const std::optional<forms::author::Rgb> picked = field_color_swatches(widgets, value, enabled, palette))
+    value = picked;
+}
+
+}  // namespace vl::desktop

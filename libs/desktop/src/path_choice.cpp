@@ -9,6 +9,20 @@
 
 namespace vl::desktop {
 
+void dialog_heading(Widgets& widgets, std::string_view english) {
+  {
+    const theme::FontScope title(theme::semibold(18));
+    widgets.label(i18n::tr(english));
+  }
+  ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
+}
+
+std::vector<std::string> translated(std::initializer_list<std::string_view> english) {
+  std::vector<std::string> items;
+  for (const std::string_view text : english) items.emplace_back(i18n::tr(text));
+  return items;
+}
+
 DialogAnswer dialog_footer(Widgets& widgets, std::string_view confirm, bool confirm_enabled) {
   ImGui::Dummy(ImVec2(0, ui_scale::px(12)));
   DialogAnswer answer = DialogAnswer::None;

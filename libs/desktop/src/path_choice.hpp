@@ -1,18 +1,39 @@
-// The buttons that end the program's small dialogs, and what stands in for
+// The heading and the buttons of the program's small dialogs, and what stands in for
 // the system's file dialog where none can be shown: a small window in which
 // the path is typed.
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "desktop/core/unit.hpp"
 #include "desktop/widgets.hpp"
 
 namespace vl::desktop {
 
+// A number field's width in the small dialogs, and the Replace pages and Duplicate field
+// dialogs' content width (before the interface scale).
+inline constexpr float kNumberFieldWidth = 80;
+inline constexpr float kRangeDialogWidth = 520;
+
+// The dialog's title (its English text) in the heading font, with the
+// space below it.
+void dialog_heading(Widgets& widgets, std::string_view english);
+// The English texts translated, in order (a combo's items).
+std::vector<std::string> translated(std::initializer_list<std::string_view> english);
+
 // What a dialog's buttons asked for in this frame.
 enum class DialogAnswer { None, Confirm, Cancel };
+
+// The same answer as a dialog unit's body gives it.
+inline Answer unit_answer(DialogAnswer answer) {
+  return answer == DialogAnswer::Confirm  ? Answer::Confirmed
+         : answer == DialogAnswer::Cancel ? Answer::Cancelled
+                                          : Answer::Open;
+}
 
 // Cancel, then the confirm button (its English text); Escape cancels.
 DialogAnswer dialog_footer(Widgets& widgets, std::string_view confirm, bool confirm_enabled);

@@ -1,19 +1,27 @@
 #include "units.hpp"
 
 #include "desktop/core/registry.hpp"
+#include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
+#include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
+#include "dialogs/extract/extract_dialog.hpp"
+#include "dialogs/field_props/field_props_dialog.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
 #include "dialogs/print/print_dialog.hpp"
-#include "workflows/combine/combine_workflow.hpp"
-#include "workflows/insert_files/insert_files_workflow.hpp"
-#include "workflows/print/print_workflow.hpp"
-#include "workflows/session/session_workflow.hpp"
+#include "dialogs/replace_pages/replace_pages_dialog.hpp"
+#include "dialogs/rotate/rotate_dialog.hpp"
+#include "dialogs/signature/signature_unit.hpp"
+#include "dialogs/split/split_dialog.hpp"
 #include "panels/measure/measure_panel.hpp"
 #include "tools/crop/crop_tool.hpp"
 #include "tools/form_fields/form_fields_tool.hpp"
 #include "tools/link/link_tool.hpp"
 #include "tools/measure/measure_tool.hpp"
 #include "tools/zoom_snap/zoom_snap_tool.hpp"
+#include "workflows/combine/combine_workflow.hpp"
+#include "workflows/insert_files/insert_files_workflow.hpp"
+#include "workflows/print/print_workflow.hpp"
+#include "workflows/session/session_workflow.hpp"
 
 namespace vl::desktop {
 
@@ -21,6 +29,14 @@ void register_units(Registry& registry) {
   // dialogs
   registry.add<LinkPropsDialog>();
   registry.add<PageBoxesDialog>();
+  registry.add<DuplicateFieldDialog>();
+  registry.add<RotateDialog>();
+  registry.add<ExtractDialog>();
+  registry.add<SplitDialog>();
+  registry.add<ReplacePagesDialog>();
+  registry.add<FieldPropsDialog>();
+  registry.add<BulkFieldsDialog>();
+  registry.add<SignatureDialog>();
   registry.add<PrintDialog>();
   // workflows
   registry.add<CombineWorkflow>();

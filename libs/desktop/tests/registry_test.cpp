@@ -11,6 +11,7 @@
 
 #include "command_table/commands.hpp"
 #include "desktop/app.hpp"
+#include "forms/author/create.hpp"
 #include "settings_record.hpp"
 #include "support/unit_harness.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -24,16 +25,43 @@ using test::UnitHarness;
 // The dialogs the program still draws itself. A kind here has no unit yet;
 // when one moves into a unit, it leaves this list.
 constexpr DialogKind kStillDrawnByApp[] = {
-    DialogKind::Split,          DialogKind::Extract,        DialogKind::RotatePages,
-    DialogKind::ReplacePages,   DialogKind::DuplicateField, DialogKind::FieldProps,
-    DialogKind::BulkFieldProps, DialogKind::Signature,      DialogKind::Recovery,
+    DialogKind::Recovery,
 };
+
+// Two text fields, "a" and "b", on the active document's first page.
+void add_fields(UnitHarness& h) {
+  for (const auto& [name, y] : {std::pair{"a", 100.0}, std::pair{"b", 140.0}}) {
+    ASSERT_TRUE(
+        h.engine()
+            .apply(*h.active(), engine::AddField{name, forms::author::new_kinds::Text{}, 0, {50, y, 250, y + 20}})
+            .ok());
+  }
+}
 
 // Dialogs that no command of theirs opens: the request that does.
 const std::map<std::string_view, std::function<void(UnitHarness&)>> kOpenedByRequest = {
     {"dialog.link_props",
      [](UnitHarness& h) {
        h.ask(OpenLinkDialog{0, cos::Rect{72, 72, 144, 96}, std::nullopt});
+     }},
+    {"dialog.signature",
+     [](UnitHarness& h) {
+       h.ask(OpenSignatureDialog{false, false});
+     }},
+    {"dialog.duplicate_field", [](UnitHarness& h) { h.ask(OpenDuplicateField{"a"}); }},
+    {"dialog.replace_pages",
+     [](UnitHarness& h) {
+       h.ask(OpenReplacePages{PreparedFile{"other.pdf", testkit::pdf(testkit::document("", 2))}});
+     }},
+    {"dialog.field_props",
+     [](UnitHarness& h) {
+       add_fields(h);
+       h.ask(OpenFieldProperties{"a", 0});
+     }},
+    {"dialog.bulk_fields",
+     [](UnitHarness& h) {
+       add_fields(h);
+       h.ask(OpenSharedFieldProperties{{"a", "b"}});
      }},
 };
 

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "desktop/bulk_fields/bulk_fields.hpp"
 #include "desktop/canvas/crop_tool.hpp"
 #include "desktop/canvas/link_tool.hpp"
 #include "desktop/canvas/quick_tool.hpp"
@@ -38,16 +37,17 @@
 #include "desktop/core/settings_table.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/core/tool_host.hpp"
+#include "desktop/dialogs/bulk_fields/bulk_fields.hpp"
+#include "desktop/dialogs/field_props/field_props.hpp"
+#include "desktop/dialogs/signature/signature_mark.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/docking/dock_control.hpp"
 #include "desktop/enumerations.hpp"
 #include "desktop/file_choice.hpp"
-#include "desktop/fill_sign/signature_mark.hpp"
-#include "desktop/fill_sign/signature_texture.hpp"
 #include "desktop/link_ui/link_dialog.hpp"
+#include "desktop/models/signature_texture.hpp"
 #include "desktop/open_file.hpp"
 #include "desktop/page_dialogs.hpp"
-#include "desktop/prepare/field_props.hpp"
 #include "desktop/print_ui/print_jobs.hpp"
 #include "desktop/print_ui/print_settings.hpp"
 #include "desktop/recovery.hpp"
@@ -74,19 +74,6 @@ struct PasswordPrompt {
   std::optional<std::string> error;
   // Set when the file is a recovery copy being restored.
   std::optional<RecoveryMeta> recovery;
-};
-
-// Made files waiting for the folder they go to. An extraction that
-// deletes its pages afterwards names them and the document as it was.
-struct FolderRequest {
-  std::string title;
-  std::vector<files::ResultFile> files;
-  struct Deletion {
-    engine::DocumentId doc = 0;
-    std::uint64_t revision = 0;
-    engine::PageList pages;
-  };
-  std::optional<Deletion> deletion;
 };
 
 // Who in a document asks for an address to be opened.
@@ -232,29 +219,20 @@ class App : public shell::Application {
 
   // ---- Split, extract, rotate, replace pages, duplicate a field (page_results.cpp)
   // --------------------------------------
-  dialogs::SplitSettings& split_settings() { return split_settings_; }
-  dialogs::ExtractState& extract_pages() { return extract_pages_; }
-  dialogs::RotatePagesState& rotate_pages() { return rotate_pages_; }
-  void open_extract_dialog();
-  void open_rotate_dialog();
+  // forward: tests
+  std::optional<dialogs::ReplaceState>& replace_pages();
+  void replace_chosen_pages();
   void split_active(const dialogs::SplitChoice& choice);
+  dialogs::ExtractState& extract_pages();
+  void open_extract_dialog();
   void extract_active();
+  dialogs::RotatePagesState& rotate_pages();
   void rotate_chosen_pages();
   // "Open a document first" without one; else one PDF is asked for whose
   // pages replace a run of the document's (the Replace pages dialog).
   void pick_file_to_replace_pages();
-  // The chosen file's pages read ("Couldn't use {name}: {e}"), then the
-  // Replace pages dialog over the acted-on pages.
-  void prepare_replace_pages(PreparedFile file);
-  std::optional<dialogs::ReplaceState>& replace_pages() { return replace_pages_; }
-  // The dialog's OK: the runs replaced, one undo step, when the document is
-  // still the one the file was chosen for.
-  void replace_chosen_pages();
-  // The Duplicate field dialog for the field, onto every page at first.
-  void open_duplicate_field(std::string field_name);
-  std::optional<dialogs::DuplicateFieldState>& duplicate_field() { return duplicate_field_; }
-  // The dialog's OK: copies of the field onto the chosen pages, one undo step.
-  void duplicate_chosen_field();
+  // forward: tests
+  std::optional<dialogs::DuplicateFieldState>& duplicate_field();
   // ---- Set Page Boxes, asked for by the crop tool
   void open_page_boxes() { requests_.ask(ctx_, OpenPageBoxes{}); }
   // The crop tool's drag over the active document (forward: tests).
@@ -320,19 +298,20 @@ class App : public shell::Application {
   bool full_screen() const { return full_screen_; }
   // Opens Shared Field Properties for these fields of the active document,
   // or shows why it cannot.
-  void open_bulk_field_properties(const std::vector<std::string>& names);
-  std::optional<bulk_fields::BulkFieldState>& bulk_field_state() { return bulk_fields_; }
+  void open_bulk_field_properties(const std::vector<std::string>& names) {
+    requests_.ask(ctx_, OpenSharedFieldProperties{names});
+  }
+  // forward: tests
+  std::optional<bulk_fields::BulkFieldState>& bulk_field_state();
   // ---- The signature dialog (signature_dialog_flow.cpp) ---------------------------
   // Opens it for the signature or the initials with a new mark from the
   // author name, or with the saved value when asked and there is one.
-  void open_signature_dialog(bool initials, bool from_saved);
-  fill_sign::SignatureMark& signature_mark() { return signature_mark_; }
-  // How many times the dialog has opened: a picture chosen for an earlier
-  // opening is not used.
-  std::uint64_t signature_dialog_revision() const { return signature_openings_; }
-  // A chosen picture file for the dialog as it was opened revision-th, for
-  // that kind: read, its paper background made transparent and put in the
-  // mark; "Couldn't import the signature image: {e}" when it fails.
+  void open_signature_dialog(bool initials, bool from_saved) {
+    requests_.ask(ctx_, OpenSignatureDialog{initials, from_saved});
+  }
+  // forward: tests
+  fill_sign::SignatureMark& signature_mark();
+  std::uint64_t signature_dialog_revision();
   void on_signature_image_picked(std::uint64_t revision, bool initials, const std::filesystem::path& path);
   // The link dialog (link_props.cpp) for a new link over area of the
   // active document's page, or for its link at that place in Annots.
@@ -346,8 +325,11 @@ class App : public shell::Application {
   link_ui::LinkToolState& link_tool_state();
   // Opens the properties dialog of that field of the active document for
   // one of its widgets, or shows why it cannot.
-  void open_field_properties(const std::string& name, std::uint64_t widget);
-  std::optional<prepare::FieldPropsState>& field_props_state() { return field_props_; }
+  void open_field_properties(const std::string& name, std::uint64_t widget) {
+    requests_.ask(ctx_, OpenFieldProperties{name, widget});
+  }
+  // forward: tests
+  std::optional<prepare::FieldPropsState>& field_props_state();
 
   // ---- Crash recovery ------------------------------------------------------------
   // Takes the folder (held for this process) and offers its copies; the
@@ -503,9 +485,6 @@ class App : public shell::Application {
   bool unsaved(std::size_t index) const;
   void draw_save_prompt();
   bool answer_prompt_keys();
-  // The page dialogs and the folder choice (page_dialogs_ui.cpp).
-  void draw_page_dialogs();
-  bool apply_page_edit(engine::DocumentId id, engine::Edit edit);
   // Saving (save_document.cpp).
   bool save_document_then(std::size_t index, bool save_as, std::optional<ClosePrompt> then);
   bool save_doc(engine::DocumentId id, const std::filesystem::path& path);
@@ -541,10 +520,6 @@ class App : public shell::Application {
   // The file dialog for the purpose with its file types, and what follows
   // the files chosen.
   void choose_files(FilePurpose purpose, bool several, Chosen then);
-  // The made files written to the folder chosen, and the pages deleted
-  // after an extraction that asked for it.
-  void ask_folder(FolderRequest request, const engine::Document* document);
-  void write_to_folder(const FolderRequest& request, const std::filesystem::path& folder);
   // A document to save, the print-ready PDF of one, or its measurements
   // as CSV text, to the file chosen.
   struct SaveRequest {
@@ -583,17 +558,6 @@ class App : public shell::Application {
   // would put it, in place of the pointer.
   void preview_picture(const DocView& view, const engine::Document& document, const fill_sign::PageClick& hover,
                        fill_sign::FillSignTool tool);
-  // The Shared Field Properties dialog (bulk_fields_flow.cpp).
-  void draw_bulk_fields_dialog();
-  void apply_bulk_field_properties();
-  void draw_signature_dialog();
-  // The mark saved as the signature or initials, whose placing tool then
-  // becomes current.
-  void apply_signature_mark();
-  // The picture picker's answer for the signature dialog (none: Cancel).
-  // The field properties dialog (field_props_flow.cpp).
-  void draw_field_props_dialog();
-  void apply_field_properties();
 
   engine::Engine engine_;
   Tabs tabs_{engine_};
@@ -611,17 +575,11 @@ class App : public shell::Application {
   std::array<CommentTool, 3> group_tools_{CommentTool::Note, CommentTool::Highlight, CommentTool::Ink};
   // The comment tool stays after it placed a comment ("Keep tool selected").
   bool keep_comment_tool_ = false;
-  // The signature dialog's previews and the canvas's picture signature
-  // under the pointer, kept as a texture.
+  // The canvas's picture signature under the pointer, kept as a texture.
   fill_sign::SignatureTexture signature_texture_;
-  // The signature dialog's mark, made anew each time it opens.
-  fill_sign::SignatureMark signature_mark_;
-  std::uint64_t signature_openings_ = 0;
   bool full_screen_ = false;
-  bool window_full_screen_ = false;                         // as last asked of the window
-  std::optional<bulk_fields::BulkFieldState> bulk_fields_;  // while its dialog is open
-  std::optional<prepare::FieldPropsState> field_props_;     // while its dialog is open
-  std::optional<bool> dark_shown_;                          // the colours applied, once applied
+  bool window_full_screen_ = false;  // as last asked of the window
+  std::optional<bool> dark_shown_;   // the colours applied, once applied
   std::optional<float> applied_ui_scale_;
   std::unique_ptr<platform::desktop_theme::Watcher> theme_watch_;
   std::optional<bool> desktop_dark_;  // the desktop's look, once known
@@ -641,11 +599,6 @@ class App : public shell::Application {
   std::string typed_password_;
   std::optional<ClosePrompt> close_prompt_;
   bool quit_confirmed_ = false;
-  dialogs::SplitSettings split_settings_;
-  dialogs::ExtractState extract_pages_;
-  dialogs::RotatePagesState rotate_pages_;
-  std::optional<dialogs::ReplaceState> replace_pages_;
-  std::optional<dialogs::DuplicateFieldState> duplicate_field_;
   std::string title_;
   Widgets widgets_;
   std::vector<FrameHook> hooks_;

@@ -9,6 +9,7 @@
 #include "content/rgb.hpp"
 #include "desktop/palette.hpp"
 #include "desktop/widgets.hpp"
+#include "forms/author/setup.hpp"
 
 namespace vl::desktop::comments {
 
@@ -22,3 +23,15 @@ std::optional<content::Rgb> color_swatches(Widgets& widgets, const std::optional
                                            const theme::Palette& palette);
 
 }  // namespace vl::desktop::comments
+
+namespace vl::desktop {
+
+// The swatches over a form field's colour; the colour clicked this frame.
+std::optional<forms::author::Rgb> field_color_swatches(Widgets& widgets,
+                                                       const std::optional<forms::author::Rgb>& current, bool enabled,
+                                                       const theme::Palette& palette);
+// "No color" and the swatches, editing a field colour that may be none.
+void optional_field_color(Widgets& widgets, std::optional<forms::author::Rgb>& value, bool enabled,
+                          const theme::Palette& palette);
+
+}  // namespace vl::desktop

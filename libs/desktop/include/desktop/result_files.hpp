@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,3 +65,20 @@ struct WriteOutcome {
 WriteOutcome write_results(const std::filesystem::path& folder, std::span<const ResultFile> files);
 
 }  // namespace vl::desktop::files
+
+namespace vl::desktop {
+
+// Made files waiting for the folder they go to. An extraction that
+// deletes its pages afterwards names them and the document as it was.
+struct FolderRequest {
+  std::string title;
+  std::vector<files::ResultFile> files;
+  struct Deletion {
+    engine::DocumentId doc = 0;
+    std::uint64_t revision = 0;
+    engine::PageList pages;
+  };
+  std::optional<Deletion> deletion;
+};
+
+}  // namespace vl::desktop

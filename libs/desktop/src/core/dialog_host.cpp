@@ -1,6 +1,7 @@
 #include "desktop/core/dialog_host.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "desktop/core/unit.hpp"
 #include "shell/key.hpp"
@@ -15,8 +16,11 @@ void DialogHost::draw(Ctx& ctx) {
   if (found == units_.end()) return;
   DialogUnit& unit = *found->second;
   if (!unit.ready(ctx)) return close();
+  if (!unit.shown(ctx)) return;
   const DialogFrame frame = unit.frame();
   ImGui::OpenPopup(frame.popup_id);
+  // The window's place among the open popups, to close it after it ended.
+  const int level = ImGui::GetCurrentContext()->BeginPopupStack.Size;
   if (!ImGui::BeginPopupModal(frame.popup_id, nullptr,
                               ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
     return;
@@ -25,13 +29,15 @@ void DialogHost::draw(Ctx& ctx) {
   // Escape dismisses the dialog without applying anything, whatever its
   // body does with the key.
   if (answer == Answer::Open && ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape))) answer = Answer::Cancelled;
-  if (answer != Answer::Open) {
-    ImGui::CloseCurrentPopup();
-    close();
-  }
   ImGui::EndPopup();
+  if (answer == Answer::Open) return;
+  const DialogKind kind = current_->kind;
+  close();
   if (answer == Answer::Confirmed) unit.confirmed(ctx);
   if (answer == Answer::Cancelled) unit.cancelled(ctx);
+  // A refused change opens its dialog again, which then stays as it was.
+  if (current_ && current_->kind == kind) return;
+  if (level < ImGui::GetCurrentContext()->OpenPopupStack.Size) ImGui::ClosePopupToLevel(level, true);
 }
 
 }  // namespace vl::desktop

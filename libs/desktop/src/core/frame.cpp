@@ -108,11 +108,7 @@ void App::draw_frame(shell::Context& context) {
   // Prompts and the open dialog, in this order.
   draw_password_prompt();
   draw_recovery_dialog();
-  draw_bulk_fields_dialog();
-  draw_signature_dialog();
   dialogs_.draw(ctx_);
-  draw_field_props_dialog();
-  draw_page_dialogs();
   draw_save_prompt();
   pickers_.draw(ctx_);
   draw_link_prompt();

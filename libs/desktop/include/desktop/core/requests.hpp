@@ -18,6 +18,7 @@
 
 #include "base/bytes.hpp"
 #include "cos/rect.hpp"
+#include "desktop/core/pickers.hpp"
 #include "desktop/file_choice.hpp"
 #include "desktop/settings.hpp"
 #include "engine/file_bytes.hpp"
@@ -43,8 +44,14 @@ struct OpenPageBoxes {
   static constexpr std::string_view kName = "OpenPageBoxes";
 };
 
-// A made document as a new active tab, unsaved, then the message as the
-// notice (English, filled in already).
+// The Duplicate field dialog for that field of the active document (the
+// form tool's field menu).
+struct OpenDuplicateField {
+  static constexpr std::string_view kName = "OpenDuplicateField";
+  std::string field;
+};
+
+// A made document as a new active tab, unsaved; then the message.
 struct OpenResult {
   static constexpr std::string_view kName = "OpenResult";
   std::string name;
@@ -137,24 +144,49 @@ struct ExportMeasurements {
   static constexpr std::string_view kName = "ExportMeasurements";
 };
 
-// The properties dialog of a field of the active document, for one of its
-// widgets (0: its first).
+// The Replace pages dialog over the active document's acted-on pages, with
+// the chosen file's pages ("Couldn't use {name}: {e}" when it has none).
+struct OpenReplacePages {
+  static constexpr std::string_view kName = "OpenReplacePages";
+  PreparedFile file;
+};
+
+// The properties dialog of that field of the active document, for one of
+// its widgets (the form tool's double click or field menu).
 struct OpenFieldProperties {
   static constexpr std::string_view kName = "OpenFieldProperties";
   std::string name;
   std::uint64_t widget = 0;
 };
 
-// Shared Field Properties for these fields of the active document.
+// Shared Field Properties for these fields of the active document (the
+// form tool's field menu with several picked).
 struct OpenSharedFieldProperties {
   static constexpr std::string_view kName = "OpenSharedFieldProperties";
   std::vector<std::string> names;
 };
 
-// The Duplicate field dialog for a field of the active document.
-struct OpenDuplicateField {
-  static constexpr std::string_view kName = "OpenDuplicateField";
-  std::string name;
+// The signature dialog for the signature or the initials, with a new mark
+// from the author name, or with the saved value when asked and there is one.
+struct OpenSignatureDialog {
+  static constexpr std::string_view kName = "OpenSignatureDialog";
+  bool initials = false;
+  bool from_saved = false;
+};
+
+// The placing tool of the saved signature or initials as the current tool.
+struct UseSignatureTool {
+  static constexpr std::string_view kName = "UseSignatureTool";
+  bool initials = false;
+};
+
+// The file dialog for the purpose, with its title and file types; what
+// follows the files chosen.
+struct ChooseFiles {
+  static constexpr std::string_view kName = "ChooseFiles";
+  FilePurpose purpose = FilePurpose::Open;
+  bool several = false;
+  Chosen then;
 };
 
 class Requests {

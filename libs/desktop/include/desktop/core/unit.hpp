@@ -52,9 +52,13 @@ class DialogUnit : public Unit {
   virtual DialogFrame frame() const = 0;
   // False: the dialog closes without showing (what it was opened over went).
   virtual bool ready(const Ctx&) const { return true; }
+  // False: open but not drawn this frame (a window it asked for shows).
+  virtual bool shown(const Ctx&) const { return true; }
   // Inside the modal window, once a frame: widgets only, no edits.
   virtual Answer body(Ctx&) = 0;
-  // After the window, in the same frame, once body() answered.
+  // After the window, in the same frame, once body() answered. The dialog
+  // has closed by then; opening it again keeps its window as it was (a
+  // refused change showing its message).
   virtual void confirmed(Ctx&) {}
   virtual void cancelled(Ctx&) {}
 };

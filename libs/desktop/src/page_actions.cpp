@@ -1,0 +1,79 @@
+#include "page_actions.hpp"
+
+#include <algorithm>
+#include <memory>
+
+#include "desktop/canvas/canvas.hpp"
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/notices.hpp"
+#include "desktop/core/pickers.hpp"
+#include "desktop/core/tabs.hpp"
+#include "desktop/i18n.hpp"
+#include "desktop/organise/organise_state.hpp"
+#include "desktop/widgets.hpp"
+
+namespace vl::desktop {
+namespace {
+
+// The names listed in the folder choice; the rest are counted.
+constexpr std::size_t kListedFiles = 8;
+
+void write_to_folder(Ctx& ctx, const FolderRequest& request, const std::filesystem::path& folder) {
+  const files::WriteOutcome outcome = files::write_results(folder, request.files);
+  ctx.notices().show(outcome.notice);
+  if (!request.deletion || outcome.written != request.files.size()) return;
+  const engine::Document* document = ctx.engine().document(request.deletion->doc);
+  if (!document || document->revision() != request.deletion->revision) {
+    return ctx.notices().show(std::string(i18n::tr(
+        "The pages were extracted but not deleted, because the document changed while you were choosing a folder.")));
+  }
+  apply_page_edit(ctx, request.deletion->doc, engine::DeletePages{request.deletion->pages});
+}
+
+}  // namespace
+
+std::vector<std::uint64_t> selected_or_current_pages(const DocView& view) {
+  return canvas::acted_on_pages(view.organise, view.canvas.current_page);
+}
+
+bool apply_page_edit(Ctx& ctx, engine::DocumentId id, engine::Edit edit) {
+  if (auto applied = ctx.engine().apply(id, std::move(edit)); !applied.ok()) {
+    ctx.notices().show(applied.error().message());
+    return false;
+  }
+  // Deleted pages may leave the view past the last page.
+  if (DocView* view = ctx.tabs().active_view(); view && view->id == id) {
+    if (const engine::Document* document = ctx.engine().document(id)) {
+      canvas::go_to_page(*view, view->canvas.current_page, document->view().pages.size());
+    }
+  }
+  if (ctx.window()) ctx.window()->request_repaint();
+  return true;
+}
+
+void ask_folder(Ctx& ctx, FolderRequest request, const engine::Document* document) {
+  auto asked = std::make_shared<const FolderRequest>(std::move(request));
+  Widgets& widgets = ctx.widgets();
+  TypedPath typed{
+      "folder_request", "Folder", {}, "Choose", 360, nullptr, [&widgets, asked] {
+        const std::vector<files::ResultFile>& made = asked->files;
+        for (std::size_t file = 0; file < std::min(made.size(), kListedFiles); ++file) {
+          widgets.label(made[file].name);
+        }
+        if (made.size() > kListedFiles) {
+          widgets.label(i18n::fill(i18n::tr("and {n} more"), {{"n", std::to_string(made.size() - kListedFiles)}}));
+        }
+      }};
+  std::filesystem::path proposed;
+  if (document && document->path()) proposed = document->path()->parent_path();
+  ctx.pickers().choose(
+      {{platform::file_dialog::Kind::Folder, asked->title, {}, std::move(proposed)},
+       std::move(typed),
+       std::nullopt,
+       nullptr,
+       asked,
+       true},
+      [asked](Ctx& ctx, std::vector<std::filesystem::path> paths) { write_to_folder(ctx, *asked, paths.front()); });
+}
+
+}  // namespace vl::desktop

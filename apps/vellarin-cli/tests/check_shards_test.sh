@@ -13,9 +13,9 @@ if [ ! -f "$corpus/MANIFEST.tsv" ]; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# A fixed subset keeps the test short: the 40 smallest files, linked in.
+# A fixed subset keeps the test short: the 40 smallest PDF files, linked in.
 mkdir "$work/batch"
-tail -n +2 "$corpus/MANIFEST.tsv" | sort -t$'\t' -k5,5n -k1,1 | head -40 | cut -f1 | while read -r name; do
+tail -n +2 "$corpus/MANIFEST.tsv" | sort -t$'\t' -k5,5n -k1,1 | cut -f1 | grep -i '\.pdf$' | sed -n '1,40p' | while read -r name; do
   ln -s "$corpus/$name" "$work/batch/$name"
 done
 

@@ -92,7 +92,6 @@ JsonResult action_list(Session&, const Json&) {
 JsonResult action_run(Session& session, const Json& args) {
   VL_TRY(const actions::Action action, chosen_action(args));
   VL_TRY(const std::string_view folder_text, args::req_str(args, "folder"));
-  VL_TRY(const fs::path folder, output_folder(session, folder_text));
   VL_TRY(std::vector<std::string> paths, args::req_str_list(args, "paths"));
   if (paths.size() > kMaxActionPaths) {
     return base::err(ToolError::invalid_argument("paths holds at most " + std::to_string(kMaxActionPaths) + " files"));
@@ -103,6 +102,7 @@ JsonResult action_run(Session& session, const Json& args) {
     if (!shard) return base::err(ToolError::invalid_argument(shard.error()));
     std::erase_if(paths, [&](const std::string& path) { return !shard->holds(path); });
   }
+  VL_TRY(const fs::path folder, output_folder(session, folder_text));
 
   const base::Progress& progress = session.progress();
   Json files = Json::array();

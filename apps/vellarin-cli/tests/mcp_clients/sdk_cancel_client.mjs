@@ -25,12 +25,11 @@ async function tool(name, args) {
   return result.structuredContent;
 }
 
-// The scan: a page of words each, drawn at 100 dpi, one picture a page.
-const lines = [];
-for (let page = 1; page <= pages; ++page) {
-  for (let line = 0; line < 60; ++line) lines.push(line === 0 ? `Scanned page number ${page}` : "");
-}
-const typed = await tool("doc_create", { from: "text", text: lines.join("\n") });
+// The scan: a line of words a page (form feeds part the pages), drawn at
+// 100 dpi, one picture a page.
+const texts = [];
+for (let page = 1; page <= pages; ++page) texts.push(`Scanned page number ${page}`);
+const typed = await tool("doc_create", { from: "text", text: texts.join("\f") });
 assert.equal(typed.pages, pages);
 await tool("doc_export_images", { doc: typed.doc, folder: "pictures", format: "png", dpi: 100 });
 const pictures = fs.readdirSync(path.join(work, "pictures")).sort((a, b) => a.localeCompare(b, "en", { numeric: true }));

@@ -148,8 +148,9 @@ TEST(ActionTools, ShardsSplitTheListedFilesBetweenThem) {
   for (const char* shard : {"1/3", "2/3", "3/3"}) {
     std::vector<base::ProgressStep> steps;
     w.session.set_progress(base::Progress([&](const base::ProgressStep& step) { steps.push_back(step); }));
-    const Json ran = call(w.session, "action_run",
-                          {{"action", "Rotate Scans Clockwise"}, {"paths", paths}, {"folder", "out"}, {"shard", shard}});
+    const Json ran =
+        call(w.session, "action_run",
+             {{"action", "Rotate Scans Clockwise"}, {"paths", paths}, {"folder", "out"}, {"shard", shard}});
     const std::size_t count = ran["files"].size();
     for (const Json& file : ran["files"]) ran_paths.insert(file["path"].get<std::string>());
     ASSERT_EQ(steps.size(), count) << shard;

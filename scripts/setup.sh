@@ -53,6 +53,8 @@ packages=(
   cups cups-client printer-driver-cups-pdf
   # the documentation's screenshots, made small by scripts/screenshots.sh
   pngquant
+  # batches split over a machine's cores (docs/batch.md, the check shards test)
+  parallel
 )
 
 missing=()

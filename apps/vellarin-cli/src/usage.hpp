@@ -5,7 +5,7 @@
 
 namespace vl::cli {
 
-// Sixteen lines joined by line feeds, with no line feed after the last.
+// Twenty-three lines joined by line feeds, with no line feed after the last.
 extern const std::string_view kUsage;
 extern const std::string_view kVersionBanner;
 

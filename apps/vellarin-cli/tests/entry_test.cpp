@@ -48,19 +48,20 @@ std::vector<std::size_t> space_runs(std::string_view line) {
   return out;
 }
 
-TEST(Usage, SixteenLinesWithTheirColumns) {
+TEST(Usage, TwentyThreeLinesWithTheirColumns) {
   const std::vector<std::string> lines = lines_of(kUsageText);
-  ASSERT_EQ(lines.size(), 16u);
+  ASSERT_EQ(lines.size(), 23u);
   EXPECT_FALSE(kUsageText.ends_with('\n'));
   // Runs of spaces per line keep the columns aligned.
   const std::vector<std::vector<std::size_t>> runs = {
-      {3, 12}, {3}, {3, 10}, {3}, {22}, {}, {}, {3}, {2}, {39}, {4}, {4, 6}, {4, 14}, {59}, {5, 3}, {},
+      {3, 12}, {3},  {3, 10}, {3},  {22}, {},   {59},   {59},    {},   {3},    {2}, {22},
+      {59},    {59}, {2, 3},  {39}, {4},  {22}, {4, 6}, {4, 14}, {59}, {5, 3}, {},
   };
   const std::string ellipsis = "\xE2\x80\xA6";
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(space_runs(lines[i]), runs[i]) << "line " << i + 1;
-    // Only lines 6, 9, 11, 12 and 15 leave ASCII, and only for an ellipsis.
-    const bool has_ellipsis = i == 5 || i == 8 || i == 10 || i == 11 || i == 14;
+    // Only lines 6, 11, 15, 17, 19 and 22 leave ASCII, and only for an ellipsis.
+    const bool has_ellipsis = i == 5 || i == 10 || i == 14 || i == 16 || i == 18 || i == 21;
     EXPECT_EQ(lines[i].find(ellipsis) != std::string::npos, has_ellipsis) << "line " << i + 1;
     std::string ascii = lines[i];
     for (std::size_t at; (at = ascii.find(ellipsis)) != std::string::npos;) ascii.erase(at, ellipsis.size());
@@ -68,13 +69,13 @@ TEST(Usage, SixteenLinesWithTheirColumns) {
   }
   EXPECT_EQ(lines[0], "vellarin-cli info   <file.pdf> [--password PW]            document summary as JSON");
   EXPECT_EQ(
-      lines[11],
+      lines[18],
       "vellarin-cli run    --script steps.json [--root DIR]      [{\"tool\": \"doc_open\", \"args\": {\xE2\x80\xA6}}, "
       "\xE2\x80\xA6]");
-  EXPECT_EQ(lines[14],
+  EXPECT_EQ(lines[21],
             "vellarin-cli ui     --control FILE <method> [key=value \xE2\x80\xA6] [--out shot.png]   drive a running "
             "vellarin");
-  EXPECT_EQ(lines[15], "vellarin-cli --version");
+  EXPECT_EQ(lines[22], "vellarin-cli --version");
   EXPECT_EQ(kUsageText.find("check-one"), std::string::npos);
 }
 

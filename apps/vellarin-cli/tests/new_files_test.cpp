@@ -232,5 +232,31 @@ TEST(NewFileCommands, SplitWritesNamedPartsLikeQpdfAndReportsPartsItCannotWrite)
                        ": Is a directory\n");
 }
 
+TEST(NewFileCommands, CombineTellsEachFileAsAJsonLine) {
+  const testkit::ScratchDir folder;
+  std::vector<std::string> args = {"combine"};
+  for (int i = 1; i <= 20; ++i) {
+    args.push_back(test::write_in(folder, "f" + std::to_string(i) + ".pdf", testkit::numbered_pdf(2)));
+  }
+  const std::string out = test::path_in(folder, "all.pdf");
+  args.insert(args.end(), {"--out", out, "--progress=json"});
+  const auto ran = test::run_cli(args);
+  ASSERT_TRUE(ran.ok()) << ran.err;
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < ran.err.size(); ++lines) {
+    const std::size_t end = ran.err.find('\n', at);
+    const nlohmann::json line = nlohmann::json::parse(ran.err.substr(at, end - at));
+    // Each file read is a step, the writing the last one.
+    EXPECT_EQ(line["done"], lines) << line;
+    EXPECT_EQ(line["total"], 21) << line;
+    at = end + 1;
+  }
+  EXPECT_EQ(lines, 22u);
+  EXPECT_EQ(testkit::run_tool({"qpdf", "--show-npages", out}).out, "40\n");
+  // Not a terminal, nothing asked: silence.
+  args.pop_back();
+  EXPECT_EQ(test::run_cli(args).err, "");
+}
+
 }  // namespace
 }  // namespace vl::cli

@@ -156,18 +156,76 @@ TEST(RunCommand, StepsFileSharesOneSessionAndSavesPicturesUnderTheRoot) {
 }
 
 // Pages that already have text are done at once: text PDFs serve.
-TEST(RunCommand, RecognitionTellsEachPageOnStandardError) {
+TEST(RunCommand, RecognitionShowsProgressOnATerminalOrAsJsonLines) {
   const testkit::ScratchDir folder;
   const std::string two = write_in(folder, "two.pdf", testkit::numbered_pdf(2));
   const std::string three = write_in(folder, "three.pdf", testkit::numbered_pdf(3));
   const std::string gone = test::path_in(folder, "gone.pdf");
-  const auto ran = run_cli({"run", "ocr_recognize_files", "folder=" + test::path_in(folder, "out"),
-                            "paths=" + Json::array({two, gone, three}).dump()});
+  const std::vector<std::string> call = {"run", "ocr_recognize_files", "folder=" + test::path_in(folder, "out"),
+                                         "paths=" + Json::array({two, gone, three}).dump()};
+  // Standard error is no terminal here: nothing but the results.
+  const auto ran = run_cli(call);
   ASSERT_TRUE(ran.ok()) << ran.err;
-  EXPECT_EQ(ran.err,
-            "file 1 of 3, page 1 of 2\nfile 1 of 3, page 2 of 2\n"
-            "file 3 of 3, page 1 of 3\nfile 3 of 3, page 2 of 3\nfile 3 of 3, page 3 of 3\n");
+  EXPECT_EQ(ran.err, "");
   EXPECT_NE(ran.out.find(gone + ": no such file"), std::string::npos) << ran.out;
+  // One JSON line per page for scripts, pages of all the files counted.
+  std::vector<std::string> as_json = call;
+  as_json.push_back("--progress=json");
+  const auto scripted = run_cli(as_json);
+  ASSERT_TRUE(scripted.ok()) << scripted.err;
+  const std::vector<std::string> messages = {"file 1 of 3, page 1 of 2", "file 1 of 3, page 2 of 2",
+                                             "file 3 of 3, page 1 of 3", "file 3 of 3, page 2 of 3",
+                                             "file 3 of 3, page 3 of 3"};
+  std::vector<std::string> told;
+  std::uint64_t done = 0;
+  for (std::size_t at = 0; at < scripted.err.size();) {
+    const std::size_t end = scripted.err.find('\n', at);
+    const Json line = Json::parse(scripted.err.substr(at, end - at));
+    EXPECT_EQ(line["done"], ++done) << line;
+    EXPECT_EQ(line["total"], 5) << line;
+    told.push_back(line["message"]);
+    at = end + 1;
+  }
+  EXPECT_EQ(told, messages);
+  // --quiet wins over the JSON lines.
+  as_json.push_back("--quiet");
+  EXPECT_EQ(run_cli(as_json).err, "");
+  // On a terminal (script gives a pseudo-terminal) a line redrawn in place.
+  std::string command = "'" + std::string(VL_CLI_PROGRAM) + "'";
+  for (const std::string& word : call) command += " '" + word + "'";
+  const auto shown = testkit::run_tool({"script", "-qec", command + " >/dev/null", "/dev/null"});
+  ASSERT_TRUE(shown.ok()) << shown.err;
+  EXPECT_NE(shown.out.find("\r5/5  "), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("left  file 3 of 3, page 3 of 3\x1b[K"), std::string::npos) << shown.out;
+}
+
+TEST(RunCommand, ShardsReachOnlyTheBatchToolsAndAreChecked) {
+  const testkit::ScratchDir folder;
+  const std::string list = "paths=" + Json::array({"a.pdf"}).dump();
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> environment;
+    std::string err;
+  } cases[] = {
+      {{"--shard", "0/4"}, {}, "vellarin-cli: run: bad shard 0/4 (expected I/N, 1 <= I <= N)\n"},
+      {{"--shard", "1/2", "--shards", "2"}, {}, "vellarin-cli: run: give either --shard I/N or --shards N\n"},
+      {{"--shards", "2"}, {}, "vellarin-cli: run: --shards needs JOB_COMPLETION_INDEX (0 to N-1)\n"},
+      {{"--shards", "2"},
+       {"JOB_COMPLETION_INDEX=2"},
+       "vellarin-cli: run: --shards needs JOB_COMPLETION_INDEX (0 to N-1)\n"},
+      {{"--shards", "x"}, {}, "vellarin-cli: run: bad --shards\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"run", "action_run", "action=x", list, "folder=out"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto ran = run_cli(args, 120, c.environment);
+    EXPECT_TRUE(ran.exited_with(1)) << ran.describe();
+    EXPECT_EQ(ran.err, c.err);
+  }
+  // A tool that takes no shard refuses one by its argument check.
+  const auto refused = run_cli({"run", "doc_list", "--shard", "1/2"});
+  EXPECT_TRUE(refused.exited_with(1));
+  EXPECT_NE(refused.err.find("shard"), std::string::npos) << refused.err;
 }
 
 // The server's answers to a conversation fed as its standard input.

@@ -1,7 +1,10 @@
 // The batch action tools: listing the built-in actions and the steps, and
 // running an action over files into a folder. Each file runs in an engine of
 // its own; the session's documents are never touched, and an output never
-// takes the place of an existing file.
+// takes the place of an existing file. A step follows each file; a stop
+// asked between files ends the run, keeping what it wrote (each output is
+// whole). "shard" ("I/N") keeps the listed files of one part of the batch
+// (base/shard.hpp), so that several runs share a folder.
 #include <algorithm>
 
 #include "action_json.hpp"
@@ -9,6 +12,7 @@
 #include "automation/json_text.hpp"
 #include "automation/limits.hpp"
 #include "automation/paths.hpp"
+#include "base/shard.hpp"
 #include "base/utf8.hpp"
 #include "handlers.hpp"
 #include "output_files.hpp"
@@ -49,6 +53,28 @@ ToolRead<actions::Action> chosen_action(const Json& args) {
 
 Json failed(const std::string& path, std::string error) { return Json{{"error", std::move(error)}, {"path", path}}; }
 
+// One listed file: its entry (the output and log, or why it failed), or a
+// whole-run error when no output name is free or it cannot be written.
+ToolRead<Json> run_listed(const Session& session, const actions::Action& action, const fs::path& folder,
+                          const std::string& path_text) {
+  std::string name = base::utf8::lossy(fs::path(path_text).filename().string());
+  if (name.empty()) name = "document.pdf";
+  const auto input = session.resolve_path(path_text, false);
+  if (!input.ok()) return failed(path_text, input.error().message());
+  auto bytes = read_bounded_file(input.value(), kMaxActionInputMiB);
+  if (!bytes.ok()) return failed(path_text, bytes.error().message());
+  actions::FileOutcome outcome = actions::run_on_file(action, name, std::move(bytes).value());
+  if (const auto* refused = std::get_if<actions::FileFailed>(&outcome)) return failed(path_text, refused->error);
+  const auto& done = std::get<actions::FileDone>(outcome);
+  // Never an existing file, so never an input.
+  const auto output = free_pdf_path(folder, name);
+  if (!output.ok()) {
+    return base::err(ToolError::msg(base::utf8::lossy(output.error().string()) + ": no unused output name available"));
+  }
+  VL_CHECK(write_output_file(output.value(), *done.bytes));
+  return Json{{"log", done.report}, {"output", base::utf8::lossy(output.value().string())}, {"path", path_text}};
+}
+
 }  // namespace
 
 JsonResult action_list(Session&, const Json&) {
@@ -66,41 +92,25 @@ JsonResult action_list(Session&, const Json&) {
 JsonResult action_run(Session& session, const Json& args) {
   VL_TRY(const actions::Action action, chosen_action(args));
   VL_TRY(const std::string_view folder_text, args::req_str(args, "folder"));
-  VL_TRY(const fs::path folder, output_folder(session, folder_text));
-  VL_TRY(const std::vector<std::string> paths, args::req_str_list(args, "paths"));
+  VL_TRY(std::vector<std::string> paths, args::req_str_list(args, "paths"));
   if (paths.size() > kMaxActionPaths) {
     return base::err(ToolError::invalid_argument("paths holds at most " + std::to_string(kMaxActionPaths) + " files"));
   }
+  VL_TRY(const std::optional<std::string_view> shard_text, args::opt_str(args, "shard"));
+  if (shard_text) {
+    auto shard = base::Shard::parse(*shard_text);
+    if (!shard) return base::err(ToolError::invalid_argument(shard.error()));
+    std::erase_if(paths, [&](const std::string& path) { return !shard->holds(path); });
+  }
+  VL_TRY(const fs::path folder, output_folder(session, folder_text));
 
+  const base::Progress& progress = session.progress();
   Json files = Json::array();
-  for (const std::string& path_text : paths) {
-    std::string name = base::utf8::lossy(fs::path(path_text).filename().string());
-    if (name.empty()) name = "document.pdf";
-    const auto input = session.resolve_path(path_text, false);
-    if (!input.ok()) {
-      files.push_back(failed(path_text, input.error().message()));
-      continue;
-    }
-    auto bytes = read_bounded_file(input.value(), kMaxActionInputMiB);
-    if (!bytes.ok()) {
-      files.push_back(failed(path_text, bytes.error().message()));
-      continue;
-    }
-    actions::FileOutcome outcome = actions::run_on_file(action, name, std::move(bytes).value());
-    if (const auto* refused = std::get_if<actions::FileFailed>(&outcome)) {
-      files.push_back(failed(path_text, refused->error));
-      continue;
-    }
-    const auto& done = std::get<actions::FileDone>(outcome);
-    // Never an existing file, so never an input.
-    const auto output = free_pdf_path(folder, name);
-    if (!output.ok()) {
-      return base::err(
-          ToolError::msg(base::utf8::lossy(output.error().string()) + ": no unused output name available"));
-    }
-    VL_CHECK(write_output_file(output.value(), *done.bytes));
-    files.push_back(
-        Json{{"log", done.report}, {"output", base::utf8::lossy(output.value().string())}, {"path", path_text}});
+  for (std::size_t k = 0; k < paths.size(); ++k) {
+    if (progress.stop_requested()) return base::err(ToolError::msg("cancelled"));
+    VL_TRY(Json entry, run_listed(session, action, folder, paths[k]));
+    files.push_back(std::move(entry));
+    progress.step(k + 1, paths.size(), "file " + std::to_string(k + 1) + " of " + std::to_string(paths.size()));
   }
   return Json{{"action", action.name}, {"files", std::move(files)}};
 }

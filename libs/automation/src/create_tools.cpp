@@ -164,7 +164,7 @@ JsonResult doc_create_multiple(Session& session, const Json& args) {
     if (pages != nullptr && pages->is_array() && (*pages)[i].is_string()) range = (*pages)[i].get<std::string>();
     inputs.push_back({std::move(converted.first), std::move(converted.second.bytes), std::move(range)});
   }
-  auto combined = session.engine().merge_inputs(inputs, {});
+  auto combined = session.engine().merge_inputs(inputs, {}, session.progress());
   if (!combined.ok()) return base::err(ToolError::from_error(combined.error()));
   VL_TRY(Json delivered, session.deliver_document(args, combined.value(), "Combined", {}));
   if (!warnings.empty() && delivered.is_object()) delivered["warnings"] = std::move(warnings);

@@ -214,10 +214,10 @@ JsonResult doc_combine(Session& session, const Json& args) {
     }
   }
   if (groups == nullptr) {
-    return finish_combine(session, args, session.engine().merge_inputs(inputs, secrets), secrets);
+    return finish_combine(session, args, session.engine().merge_inputs(inputs, secrets, session.progress()), secrets);
   }
   VL_TRY(const std::vector<std::string> keys, group_keys(*groups));
-  return finish_combine(session, args, session.engine().combine(inputs, keys, secrets), secrets);
+  return finish_combine(session, args, session.engine().combine(inputs, keys, secrets, session.progress()), secrets);
 }
 
 JsonResult doc_split(Session& session, const Json& args) {

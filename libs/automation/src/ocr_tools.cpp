@@ -1,7 +1,8 @@
 // ocr_status, ocr_recognize and ocr_recognize_files: the words of scanned
 // pages added as an invisible text layer, in an open document (one undo
-// step) or in searchable copies of files on disk, with a progress report
-// after each page.
+// step) or in searchable copies of files on disk, with a progress step
+// after each page; a call asked to stop ends at the next page and leaves
+// no copy behind.
 #include <algorithm>
 #include <system_error>
 
@@ -73,7 +74,7 @@ class FilesProgress {
  public:
   FilesProgress(const Session& session, const std::vector<std::string>& paths)
       : session_(session), pages_(paths.size(), 0) {
-    if (!session.reports_progress()) return;
+    if (!session.progress().listened()) return;
     for (std::size_t k = 0; k < paths.size(); ++k) {
       auto bytes = read_listed(session, paths[k]);
       if (!bytes) continue;
@@ -83,18 +84,20 @@ class FilesProgress {
     }
   }
 
-  // The page callback of file k (0-based).
-  engine::ocr::PageDone file(std::size_t k) {
-    if (!session_.reports_progress()) return nullptr;
-    return [this, k, before = done_](std::size_t page, std::size_t pages) {
+  // The progress of file k (0-based): its pages told as pages of all the
+  // files, under the call's stop.
+  base::Progress file(std::size_t k) {
+    const base::Progress& call = session_.progress();
+    if (!call.listened()) return call;
+    return call.with_sink([this, &call, k, before = done_](const base::ProgressStep& step) {
       // The file may have changed since it was counted.
-      total_ = total_ - pages_[k] + pages;
-      pages_[k] = pages;
-      done_ = before + page;
-      session_.report_progress({static_cast<double>(done_), static_cast<double>(total_),
-                                "file " + std::to_string(k + 1) + " of " + std::to_string(pages_.size()) + ", page " +
-                                    std::to_string(page) + " of " + std::to_string(pages)});
-    };
+      total_ = total_ - pages_[k] + step.total;
+      pages_[k] = step.total;
+      done_ = before + step.done;
+      call.step(done_, total_,
+                "file " + std::to_string(k + 1) + " of " + std::to_string(pages_.size()) + ", page " +
+                    std::to_string(step.done) + " of " + std::to_string(step.total));
+    });
   }
 
  private:
@@ -104,17 +107,19 @@ class FilesProgress {
   std::uint64_t done_ = 0;
 };
 
-// One listed file: its result entry, or a whole-call error when no output
-// name is free or the output cannot be written.
+// One listed file: its result entry (the copy written is added to made),
+// or a whole-call error when no output name is free, the output cannot be
+// written or the call was asked to stop.
 ToolRead<Json> recognize_listed(const Session& session, const std::string& text, const fs::path& folder,
                                 const engine::ocr::OcrOptions& options, const engine::ocr::SharedEngine& engine,
-                                const engine::ocr::PageDone& page_done) {
+                                const base::Progress& progress, std::vector<fs::path>& made) {
   const auto entry_error = [&](const ToolError& error) { return Json{{"error", error.message()}, {"path", text}}; };
   std::string name = base::utf8::lossy(fs::path(text).filename().string());
   if (name.empty()) name = "document.pdf";
   auto bytes = read_listed(session, text);
   if (!bytes) return entry_error(bytes.error());
-  auto file = engine::ocr::recognize_file(name, *bytes, options, engine, page_done);
+  auto file = engine::ocr::recognize_file(name, *bytes, options, engine, progress);
+  if (progress.stop_requested()) return base::err(ToolError::msg(std::string(engine::ocr::kCancelled)));
   if (!file) return entry_error(ToolError::msg(file.error()));
   // A free name: two inputs of one name, or the input folder as output,
   // never write over a file.
@@ -122,6 +127,7 @@ ToolRead<Json> recognize_listed(const Session& session, const std::string& text,
   const std::optional<fs::path> output = unique_pdf_path(folder, stem);
   if (!output) return base::err(path_error(folder / (stem + ".pdf"), "every free name is taken"));
   VL_CHECK(write_output_file(*output, *file->bytes));
+  made.push_back(*output);
   Json skipped = Json::array();
   for (const engine::ocr::PageResult& page : file->result.pages) {
     if (page.error) skipped.push_back(page.page + 1);
@@ -148,14 +154,7 @@ JsonResult ocr_recognize(Session& session, const Json& args) {
   VL_TRY(const engine::ocr::OcrOptions options, ocr_options(args));
   VL_TRY(const std::vector<std::uint64_t> pages, listed_pages(session, args));
   VL_TRY(const engine::Document* document, session.doc_arg(args));
-  engine::ocr::PageDone page_done;
-  if (session.reports_progress()) {
-    page_done = [&session](std::size_t page, std::size_t total) {
-      session.report_progress({static_cast<double>(page), static_cast<double>(total),
-                               "page " + std::to_string(page) + " of " + std::to_string(total)});
-    };
-  }
-  auto results = session.engine().recognize_and_apply(document->id(), pages, options, page_done);
+  auto results = session.engine().recognize_and_apply(document->id(), pages, options, session.progress());
   if (!results) return base::err(ToolError::from_error(results.error()));
   Json records = Json::array();
   std::uint64_t words = 0;
@@ -174,15 +173,26 @@ JsonResult ocr_recognize_files(Session& session, const Json& args) {
   // Every path is checked before anything is made or loaded.
   for (const std::string& text : paths) VL_CHECK(session.resolve_path(text, true));
   std::error_code ec;
+  const bool folder_made = !fs::exists(folder, ec);
   fs::create_directories(folder, ec);
   if (ec) return base::err(ToolError::msg(ec.message()));
   auto engine = engine::ocr::shared_engine();
   if (!engine) return base::err(ToolError::msg(engine.error()));
   FilesProgress progress(session, paths);
   Json files = Json::array();
+  std::vector<fs::path> made;
   for (std::size_t k = 0; k < paths.size(); ++k) {
-    VL_TRY(Json entry, recognize_listed(session, paths[k], folder, options, *engine, progress.file(k)));
-    files.push_back(std::move(entry));
+    auto entry = recognize_listed(session, paths[k], folder, options, *engine, progress.file(k), made);
+    if (!entry) {
+      // A call that stops part way leaves nothing of itself: its caller
+      // never learns the names of the copies made so far.
+      if (session.progress().stop_requested()) {
+        for (const fs::path& path : made) fs::remove(path, ec);
+        if (folder_made) fs::remove(folder, ec);
+      }
+      return base::err(std::move(entry).error());
+    }
+    files.push_back(std::move(*entry));
   }
   return Json{{"files", std::move(files)}};
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "automation/mcp/server.hpp"
@@ -126,6 +127,7 @@ TEST(ActionTools, RefusesBadActionsBeforeWritingAnything) {
       {with({{"steps", many}}), "an action has at most 100 steps"},
       {with({{"steps", Json::array({{{"step", "set_title"}, {"arg", std::string(65537, 'x')}}})}}),
        "the arg of step \"set_title\" is longer than 65536 bytes"},
+      {with({{"action", "Rotate Scans Clockwise"}, {"shard", "3/2"}}), "bad shard 3/2 (expected I/N, 1 <= I <= N)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(refusal(w.session, "action_run", c.args), c.message) << c.args.dump().substr(0, 200);
@@ -135,6 +137,29 @@ TEST(ActionTools, RefusesBadActionsBeforeWritingAnything) {
   const Json ran = call(w.session, "action_run",
                         with({{"action", "Rotate Scans Clockwise"}, {"steps", Json::array({{{"step", "nope"}}})}}));
   EXPECT_EQ(ran["action"], "Rotate Scans Clockwise");
+}
+
+// Parts of one batch: every listed file is run by exactly one part, and
+// each part tells its own files as steps.
+TEST(ActionTools, ShardsSplitTheListedFilesBetweenThem) {
+  Workspace w;
+  const Json paths = {"a.pdf", "b.pdf", "sub/a.pdf", "junk.pdf", "missing.pdf", "c.pdf", "d.pdf"};
+  std::multiset<std::string> ran_paths;
+  for (const char* shard : {"1/3", "2/3", "3/3"}) {
+    std::vector<base::ProgressStep> steps;
+    w.session.set_progress(base::Progress([&](const base::ProgressStep& step) { steps.push_back(step); }));
+    const Json ran =
+        call(w.session, "action_run",
+             {{"action", "Rotate Scans Clockwise"}, {"paths", paths}, {"folder", "out"}, {"shard", shard}});
+    const std::size_t count = ran["files"].size();
+    for (const Json& file : ran["files"]) ran_paths.insert(file["path"].get<std::string>());
+    ASSERT_EQ(steps.size(), count) << shard;
+    for (std::size_t k = 0; k < count; ++k) EXPECT_EQ(steps[k].done, k + 1) << shard;
+  }
+  w.session.set_progress({});
+  std::multiset<std::string> listed;
+  for (const Json& path : paths) listed.insert(path.get<std::string>());
+  EXPECT_EQ(ran_paths, listed);
 }
 
 TEST(ActionTools, RotateScansClockwiseOverAFolder) {

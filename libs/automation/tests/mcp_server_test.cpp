@@ -225,7 +225,7 @@ TEST(McpServer, ProgressTokenGetsANotificationAfterEachPage) {
     EXPECT_EQ(sent, c.notes) << c.params;
   }
   // The sink was the call's only: a tool run afterwards reports to nobody.
-  EXPECT_FALSE(server.session.reports_progress());
+  EXPECT_FALSE(server.session.progress().listened());
 }
 
 // The instructions never send a client to a tool it cannot see: in each mode

@@ -138,6 +138,32 @@ TEST(OcrTools, FilesGetSearchableCopiesUnderFreeNames) {
   EXPECT_EQ(read_file(out / "typed (2).pdf"), text);
 }
 
+// Stopped after the first file's copy is written: the copy and the folder
+// made for it go, and nothing else (no staged file) is left in the folder.
+TEST(OcrTools, FilesStoppedPartWayLeaveNothingBehind) {
+  testkit::ScratchDir dir;
+  const engine::FileBytes scan = testkit::scan_of({testkit::text_page(testkit::kScannedWords)});
+  for (const char* name : {"one.pdf", "two.pdf"}) write_file(dir.path() / "in" / name, scan->to_vec());
+  Session session;
+  ASSERT_TRUE(session.with_root(dir.path()).ok());
+  std::vector<base::ProgressStep> steps;
+  fs::path first_copy = dir.path() / "out" / "one.pdf";
+  session.set_progress(base::Progress([&](const base::ProgressStep& step) { steps.push_back(step); },
+                                      [&] { return fs::exists(first_copy); }));
+  const std::string message =
+      refusal(session, "ocr_recognize_files", {{"folder", "out"}, {"paths", {"in/one.pdf", "in/two.pdf"}}});
+  EXPECT_EQ(message, "cancelled");
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0], (base::ProgressStep{1, 2, "file 1 of 2, page 1 of 1"}));
+  EXPECT_FALSE(fs::exists(dir.path() / "out"));
+  // A folder that was there stays, empty.
+  fs::create_directories(dir.path() / "kept");
+  first_copy = dir.path() / "kept" / "one.pdf";
+  EXPECT_EQ(refusal(session, "ocr_recognize_files", {{"folder", "kept"}, {"paths", {"in/one.pdf", "in/two.pdf"}}}),
+            "cancelled");
+  EXPECT_TRUE(fs::is_empty(dir.path() / "kept"));
+}
+
 TEST(OcrTools, FilesCheckEveryPathFirst) {
   testkit::ScratchDir root;
   testkit::ScratchDir elsewhere;

@@ -200,7 +200,9 @@ TEST(CoreJobs, StoppingTheServiceStopsAWorkerThatChecksItsToken) {
     ASSERT_TRUE(jobs.start<int>(
                         spec(),
                         [&](JobProgress& progress) -> base::Result<int, std::string> {
-                          while (!progress.stop.stop_requested()) std::this_thread::yield();
+                          // As a library doing the work sees it.
+                          const base::Progress asked = progress.progress();
+                          while (!asked.stop_requested()) std::this_thread::yield();
                           saw_stop = true;
                           return base::err(std::string("stopped"));
                         },
@@ -221,8 +223,8 @@ TEST_F(ControlFixture, StateReportsTheRunningJobsProgressAndItsNotice) {
                   .start<int>(
                       spec(progress),
                       [&](JobProgress& p) -> base::Result<int, std::string> {
-                        p.total = 20;
-                        p.done = 7;
+                        // A step of the library doing the work.
+                        p.progress().step(7, 20);
                         counted = true;
                         release.wait();
                         return 20;

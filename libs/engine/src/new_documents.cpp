@@ -8,7 +8,6 @@
 #include "base/overloaded.hpp"
 #include "base/parallel_chunks.hpp"
 #include "base/utf8.hpp"
-#include "engine/combine_progress.hpp"
 #include "engine/engine.hpp"
 #include "engine/source_document.hpp"
 #include "organize/import.hpp"
@@ -58,7 +57,7 @@ base::Result<std::optional<std::vector<std::uint64_t>>, EngineError> chosen_page
 base::Result<FileBytes, EngineError> join(const Engine& engine, std::span<const DocumentInput> inputs,
                                           std::optional<std::span<const std::string>> keys,
                                           std::span<const std::optional<std::string>> passwords,
-                                          const CombineProgress& progress = nullptr) {
+                                          const base::Progress& progress) {
   // Shared, so that it can be handed on once the bytes are made.
   const auto loaded_files = std::make_shared<std::vector<LoadedFile>>();
   std::vector<LoadedFile>& loaded = *loaded_files;
@@ -92,20 +91,25 @@ base::Result<FileBytes, EngineError> join(const Engine& engine, std::span<const 
   // The files are read on several threads (each read is its own), and
   // their failures reported in input order.
   std::vector<std::optional<base::Result<cos::Document, EngineError>>> reads(input_of_loaded.size());
-  // Each file read is a step, and writing the new file the last one.
+  // Each file read is a step, and writing the new file the last one; a
+  // stop asked meanwhile leaves the files not yet read unread.
   const std::uint64_t steps = reads.size() + 1;
   std::uint64_t done = 0;
   std::mutex telling;
-  const auto step = [&] {
-    if (!progress) return;
+  const auto step = [&](std::string message) {
     std::lock_guard lock(telling);
-    progress(++done, steps);
+    progress.step(++done, steps, std::move(message));
   };
-  if (progress) progress(0, steps);
+  const auto cancelled = [] { return EngineError(organize::Error(organize::Error::Cancelled{})); };
+  progress.step(0, steps);
   base::for_each_chunk(reads.size(), kReadingThreads, [&](std::size_t f) {
+    if (progress.stop_requested()) {
+      reads[f] = base::err(cancelled());
+      return;
+    }
     const std::size_t i = input_of_loaded[f];
     reads[f] = load_named_source(inputs[i].name, inputs[i].bytes, view_of(password_at(passwords, i)));
-    step();
+    step("read " + inputs[i].name);
   });
   loaded.resize(reads.size());
   for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -120,13 +124,18 @@ base::Result<FileBytes, EngineError> join(const Engine& engine, std::span<const 
     VL_TRY(auto pages, chosen_pages(input, loaded[index]));
     joined.push_back({input.name, loaded[index].document.get(), group, std::move(pages)});
   }
-  VL_TRY(cos::Document combined, keys ? organize::import::combine(joined) : organize::import::concatenate(joined));
+  // Copying stops between files as well; its own steps are not told, the
+  // reads and the writing count the job.
+  const base::Progress stop_only = progress.with_sink({});
+  VL_TRY(cos::Document combined,
+         keys ? organize::import::combine(joined, stop_only) : organize::import::concatenate(joined, stop_only));
   std::vector<const cos::Document*> sources;
   sources.reserve(loaded.size());
   for (const LoadedFile& file : loaded) sources.push_back(file.document.get());
+  if (progress.stop_requested()) return base::err(cancelled());
   auto bytes = engine.new_document_bytes(std::move(combined), sources);
   engine.leave_finished(loaded_files);
-  step();
+  step("written");
   return bytes;
 }
 
@@ -134,20 +143,15 @@ base::Result<FileBytes, EngineError> join(const Engine& engine, std::span<const 
 
 base::Result<FileBytes, EngineError> Engine::combine(std::span<const DocumentInput> inputs,
                                                      std::span<const std::string> keys,
-                                                     std::span<const std::optional<std::string>> passwords) const {
-  return join(*this, inputs, keys, passwords);
-}
-
-base::Result<FileBytes, EngineError> combine_with_progress(const Engine& engine, std::span<const DocumentInput> inputs,
-                                                           std::span<const std::string> keys,
-                                                           std::span<const std::optional<std::string>> passwords,
-                                                           const CombineProgress& progress) {
-  return join(engine, inputs, keys, passwords, progress);
+                                                     std::span<const std::optional<std::string>> passwords,
+                                                     const base::Progress& progress) const {
+  return join(*this, inputs, keys, passwords, progress);
 }
 
 base::Result<FileBytes, EngineError> Engine::merge_inputs(std::span<const DocumentInput> inputs,
-                                                          std::span<const std::optional<std::string>> passwords) const {
-  return join(*this, inputs, std::nullopt, passwords);
+                                                          std::span<const std::optional<std::string>> passwords,
+                                                          const base::Progress& progress) const {
+  return join(*this, inputs, std::nullopt, passwords, progress);
 }
 
 void Engine::leave_finished(std::shared_ptr<const void> object) const {
@@ -163,7 +167,7 @@ base::Result<const cos::Document*, EngineError> Engine::assembled_document(Docum
 }
 
 base::Status<EngineError> Engine::split_ranges(const cos::Document& document, const SplitPlan& plan,
-                                               const SplitSink& take) const {
+                                               const SplitSink& take, const base::Progress& progress) const {
   VL_TRY(const organize::import::PageExtractor extractor, organize::import::PageExtractor::prepare(document));
   const organize::PageSelection selection = std::visit(
       base::Overloaded{
@@ -173,12 +177,16 @@ base::Status<EngineError> Engine::split_ranges(const cos::Document& document, co
       plan);
   const cos::Document* const sources[] = {&document};
   std::vector<std::uint64_t> indices;
-  for (const organize::PageRange& range : selection.resolve(extractor.page_count())) {
+  const std::vector<organize::PageRange> ranges = selection.resolve(extractor.page_count());
+  for (std::size_t k = 0; k < ranges.size(); ++k) {
+    if (progress.stop_requested()) return base::err(EngineError(organize::Error(organize::Error::Cancelled{})));
+    const organize::PageRange& range = ranges[k];
     indices.clear();
     for (std::uint64_t page = range.start; page < range.end; ++page) indices.push_back(page);
     VL_TRY(cos::Document piece, extractor.extract(indices));
     VL_TRY(FileBytes bytes, new_document_bytes(std::move(piece), sources));
     take({range.start + 1, range.end, std::move(bytes)});
+    progress.step(k + 1, ranges.size(), "part " + std::to_string(k + 1) + " of " + std::to_string(ranges.size()));
   }
   return base::ok_status<EngineError>();
 }
@@ -195,9 +203,10 @@ base::Result<std::vector<SplitPiece>, EngineError> Engine::split(DocumentId id, 
   return split_ranges(*document, plan);
 }
 
-base::Status<EngineError> Engine::split_each(DocumentId id, const SplitPlan& plan, const SplitSink& take) const {
+base::Status<EngineError> Engine::split_each(DocumentId id, const SplitPlan& plan, const SplitSink& take,
+                                             const base::Progress& progress) const {
   VL_TRY(const cos::Document* document, assembled_document(id, "splitting the document"));
-  return split_ranges(*document, plan, take);
+  return split_ranges(*document, plan, take, progress);
 }
 
 base::Result<std::vector<SplitPiece>, EngineError> Engine::split_by_size(DocumentId id, std::uint64_t max_bytes) const {

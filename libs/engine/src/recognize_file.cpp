@@ -5,7 +5,7 @@
 namespace vl::engine::ocr {
 
 base::Result<FileOcr, std::string> recognize_file(std::string name, FileBytes bytes, const OcrOptions& options,
-                                                  const SharedEngine& engine, const PageDone& page_done) {
+                                                  const SharedEngine& engine, const base::Progress& progress) {
   Engine own;
   auto opened = own.open(std::move(name), std::nullopt, bytes, std::nullopt);
   if (!opened) return base::err(opened.error().message());
@@ -14,9 +14,8 @@ base::Result<FileOcr, std::string> recognize_file(std::string name, FileBytes by
   if (const auto& reason = session->not_editable_reason()) return base::err(*reason);
   const std::optional<OcrJob> job = own.recognize_pages(id, {}, options);
   if (!job) return base::err(std::string("the document could not be read"));
-  FileOcr out{recognize_job(
-                  *job, engine, [](std::size_t, std::size_t) { return true; }, page_done),
-              bytes};
+  FileOcr out{recognize_job(*job, engine, progress), bytes};
+  if (progress.stop_requested()) return base::err(std::string(kCancelled));
   auto applied = own.recognize_text(id, out.result.pages);
   if (!applied) return base::err(applied.error().message());
   if (*applied > 0) {

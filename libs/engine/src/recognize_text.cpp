@@ -50,15 +50,15 @@ base::Result<std::uint64_t, EngineError> Engine::recognize_text(DocumentId id, s
 
 base::Result<std::vector<ocr::PageResult>, EngineError> Engine::recognize_and_apply(
     DocumentId id, std::span<const std::uint64_t> pages, const ocr::OcrOptions& options,
-    const ocr::PageDone& page_done) {
+    const base::Progress& progress) {
   const Document* session = document(id);
   if (session == nullptr) return base::err(EngineError(EngineError::NoSuchDocument{}));
   if (!session->parsed()) return base::err(EngineError(EngineError::NotEditable{*session->not_editable_reason()}));
   auto engine = ocr::shared_engine();
   if (!engine) return base::err(EngineError(EngineError::Other{engine.error()}));
   const std::optional<ocr::OcrJob> job = recognize_pages(id, pages, options);
-  ocr::OcrResult result = ocr::recognize_job(
-      *job, *engine, [](std::size_t, std::size_t) { return true; }, page_done);
+  ocr::OcrResult result = ocr::recognize_job(*job, *engine, progress);
+  if (progress.stop_requested()) return base::err(EngineError(EngineError::Other{std::string(ocr::kCancelled)}));
   VL_CHECK(recognize_text(id, result.pages));
   return std::move(result.pages);
 }

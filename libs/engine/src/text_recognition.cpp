@@ -101,38 +101,36 @@ namespace {
 // callbacks, behind one lock.
 class RunState {
  public:
-  RunState(std::size_t total, const KeepGoing& keep_going, const PageDone& page_done)
-      : total_(total), keep_going_(keep_going), page_done_(page_done) {}
+  RunState(std::size_t total, const base::Progress& progress) : total_(total), progress_(progress) {}
 
-  // The next position to read, once keep_going allowed it; none when every
-  // page is handed out or the run stopped.
+  // The next position to read; none when every page is handed out or the
+  // run stopped.
   std::optional<std::size_t> claim() {
     const std::lock_guard lock(mutex_);
-    if (stopped_ || next_ == total_) return std::nullopt;
-    if (!keep_going_(next_, total_)) {
-      stopped_ = true;
-      return std::nullopt;
-    }
+    if (next_ == total_ || !going_locked()) return std::nullopt;
     return next_++;
   }
 
-  // Asked while position i is read: false once any worker was told to stop.
-  bool going(std::size_t i) {
+  // Asked while a page is read: false once a stop was asked.
+  bool going() {
     const std::lock_guard lock(mutex_);
-    if (!stopped_ && !keep_going_(i, total_)) stopped_ = true;
-    return !stopped_;
+    return going_locked();
   }
 
   void page_done() {
     const std::lock_guard lock(mutex_);
     ++done_;
-    if (page_done_) page_done_(done_, total_);
+    progress_.step(done_, total_, "page " + std::to_string(done_) + " of " + std::to_string(total_));
   }
 
  private:
+  bool going_locked() {
+    if (!stopped_ && progress_.stop_requested()) stopped_ = true;
+    return !stopped_;
+  }
+
   const std::size_t total_;
-  const KeepGoing& keep_going_;
-  const PageDone& page_done_;
+  const base::Progress& progress_;
   std::mutex mutex_;
   std::size_t next_ = 0;
   std::size_t done_ = 0;
@@ -172,7 +170,7 @@ std::optional<PageResult> read_page(const OcrJob& job, std::size_t i, render::ra
   const double k = image.width / std::max(static_cast<double>(geometry.width), 0.001);
   bool stopped = false;
   const vl::ocr::RecognizeOptions options{.resolution = static_cast<int>(std::lround(k * 72)), .keep_going = [&] {
-                                            stopped = !run.going(i);
+                                            stopped = !run.going();
                                             return !stopped;
                                           }};
   auto lines = engine.recognize(image.pixels, image.width, image.height, options);
@@ -189,10 +187,9 @@ std::optional<PageResult> read_page(const OcrJob& job, std::size_t i, render::ra
 
 }  // namespace
 
-OcrResult recognize_job(const OcrJob& job, const SharedEngine& engine, const KeepGoing& keep_going,
-                        const PageDone& page_done) {
+OcrResult recognize_job(const OcrJob& job, const SharedEngine& engine, const base::Progress& progress) {
   const std::size_t n = job.pages.size();
-  RunState run(n, keep_going, page_done);
+  RunState run(n, progress);
   // One slot per position, so the results keep the job's order however
   // the pages finish.
   std::vector<std::optional<PageResult>> slots(n);
@@ -216,7 +213,6 @@ OcrResult recognize_job(const OcrJob& job, const SharedEngine& engine, const Kee
   for (std::optional<PageResult>& slot : slots) {
     if (slot) result.pages.push_back(std::move(*slot));
   }
-  keep_going(n, n);
   return result;
 }
 

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "base/read_only_bytes.hpp"
-#include "engine/combine_progress.hpp"
 #include "engine/engine.hpp"
 #include "engine/source_document.hpp"
 #include "engine_test_support.hpp"
@@ -266,8 +265,9 @@ TEST(Documents, CombiningTellsEachFileReadAndTheWriting) {
   const std::vector<std::string> keys = {"a", "b", "a"};
   std::vector<std::pair<std::uint64_t, std::uint64_t>> heard;
   Engine engine;
-  auto combined = combine_with_progress(
-      engine, inputs, keys, {}, [&](std::uint64_t done, std::uint64_t total) { heard.emplace_back(done, total); });
+  auto combined = engine.combine(inputs, keys, {}, base::Progress([&](const base::ProgressStep& step) {
+                                   heard.emplace_back(step.done, step.total);
+                                 }));
   ASSERT_TRUE(combined.ok()) << combined.error().message();
   using Heard = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
   EXPECT_EQ(heard, (Heard{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));

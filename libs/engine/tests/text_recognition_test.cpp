@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -238,7 +239,7 @@ TEST(TextRecognition, MovedPageKeepsItsWordsOffOtherPages) {
   ASSERT_TRUE(job);
   auto engine = ocr::shared_engine();
   ASSERT_TRUE(engine.ok());
-  ocr::OcrResult result = ocr::recognize_job(*job, *engine, [](std::size_t, std::size_t) { return true; });
+  ocr::OcrResult result = ocr::recognize_job(*job, *engine);
   ASSERT_EQ(result.word_count(), 3u);
   // The user moved the first page behind the second meanwhile.
   ASSERT_EQ(o.apply(MovePages{{0}, 2}), "ok");
@@ -309,22 +310,25 @@ TEST(TextRecognition, PlacedWordsTurnWithThePage) {
   }
 }
 
-TEST(TextRecognition, KeepGoingIsAskedInOrderAndStops) {
+TEST(TextRecognition, StepsCountPagesAndAStopAskedFirstReadsNone) {
   Opened o;
   test::open(o, std::make_shared<const base::ReadOnlyBytes>(testkit::numbered_pdf(5)));
   const std::optional<ocr::OcrJob> job = o.engine.recognize_pages(o.id, {}, {});
   auto engine = ocr::shared_engine();
   ASSERT_TRUE(engine.ok());
-  std::vector<std::pair<std::size_t, std::size_t>> asked;
-  const ocr::OcrResult result = ocr::recognize_job(*job, *engine, [&](std::size_t done, std::size_t total) {
-    asked.emplace_back(done, total);
-    return done < 2;
-  });
-  // Two pages read (each skipped for its text), the third refused, then the
-  // end reported as five of five.
-  ASSERT_EQ(result.pages.size(), 2u);
-  EXPECT_EQ(result.pages[1].page, 1u);
-  EXPECT_EQ(asked, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 5}, {1, 5}, {2, 5}, {5, 5}}));
+  std::vector<base::ProgressStep> steps;
+  const base::Progress listening([&](const base::ProgressStep& step) { steps.push_back(step); });
+  // Every page read (each skipped for its text) and counted once, in
+  // order, whichever worker finished it.
+  EXPECT_EQ(ocr::recognize_job(*job, *engine, listening).pages.size(), 5u);
+  ASSERT_EQ(steps.size(), 5u);
+  for (std::uint64_t k = 1; k <= 5; ++k) {
+    EXPECT_EQ(steps[k - 1], (base::ProgressStep{k, 5, "page " + std::to_string(k) + " of 5"}));
+  }
+  steps.clear();
+  const base::Progress stopped([&](const base::ProgressStep& step) { steps.push_back(step); }, [] { return true; });
+  EXPECT_TRUE(ocr::recognize_job(*job, *engine, stopped).pages.empty());
+  EXPECT_TRUE(steps.empty());
 }
 
 // An engine over the installed models with this worker setting.
@@ -361,11 +365,12 @@ TEST(TextRecognition, PagesReadAtOnceGiveTheOneThreadResult) {
   ASSERT_TRUE(one.ok()) << one.error();
   std::vector<std::size_t> done;
   std::set<std::thread::id> threads;
-  auto many = ocr::recognize_file("scan.pdf", scan, {}, parallel, [&](std::size_t k, std::size_t n) {
-    done.push_back(k);
+  const base::Progress progress([&](const base::ProgressStep& step) {
+    done.push_back(step.done);
     threads.insert(std::this_thread::get_id());
-    EXPECT_EQ(n, std::size(kLines));
+    EXPECT_EQ(step.total, std::size(kLines));
   });
+  auto many = ocr::recognize_file("scan.pdf", scan, {}, parallel, progress);
   ASSERT_TRUE(many.ok()) << many.error();
   ASSERT_EQ(many->result.pages.size(), std::size(kLines));
   for (std::size_t i = 0; i < std::size(kLines); ++i) {
@@ -393,26 +398,21 @@ TEST(TextRecognition, StopGivesUpEveryPageBeingRead) {
   const std::optional<ocr::OcrJob> job = o.engine.recognize_pages(o.id, {}, {});
   ASSERT_TRUE(job);
   const ocr::SharedEngine engine = engine_with_workers(vl::ocr::kMaxWorkers);
-  std::vector<std::pair<std::size_t, std::size_t>> asked;
-  std::set<std::size_t> started;
+  std::atomic<std::size_t> asked = 0;
   std::size_t reported = 0;
-  // Each page may start; the first question asked while a page is read
-  // stops the run.
-  const ocr::OcrResult result = ocr::recognize_job(
-      *job, engine,
-      [&](std::size_t i, std::size_t n) {
-        asked.emplace_back(i, n);
-        return i == n || started.insert(i).second;
-      },
-      [&](std::size_t, std::size_t) { ++reported; });
-  // The pages being read when it stopped were given up, and no page was
+  // The first page may start; the next question, whether another page's
+  // start or one asked while the first is read, stops the run.
+  const base::Progress progress([&](const base::ProgressStep&) { ++reported; }, [&] { return ++asked > 1; });
+  const ocr::OcrResult result = ocr::recognize_job(*job, engine, progress);
+  // The page being read when it stopped was given up, and no page was
   // started after it.
   EXPECT_TRUE(result.pages.empty());
   EXPECT_EQ(reported, 0u);
-  ASSERT_GE(asked.size(), 3u);
-  EXPECT_EQ(asked.back(), (std::pair<std::size_t, std::size_t>(8, 8)));
-  EXPECT_LE(started.size(), engine->workers());
-  for (const std::size_t i : started) EXPECT_LT(i, engine->workers());
+  EXPECT_GE(asked, 2u);
+  // A file asked to stop gives no bytes at all.
+  auto file = ocr::recognize_file("scan.pdf", scan_of_lines(kLines), {}, engine, progress);
+  ASSERT_FALSE(file.ok());
+  EXPECT_EQ(file.error(), ocr::kCancelled);
 }
 
 TEST(TextRecognition, SharedSlotRetriesAfterAFailedLoad) {

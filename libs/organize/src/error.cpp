@@ -18,6 +18,8 @@ std::string Error::fmt() const {
           return "a document must keep at least one page";
         } else if constexpr (std::is_same_v<T, InvalidBox> || std::is_same_v<T, Invalid>) {
           return e.message;
+        } else if constexpr (std::is_same_v<T, Cancelled>) {
+          return "cancelled";
         } else {
           static_assert(std::is_same_v<T, cos::Error>);
           return e.fmt();

@@ -1,7 +1,9 @@
 // check: tests many PDF files for robustness, each in a child process of
 // this program under a time limit, one after another, and reports every
 // file that is not "ok" and a summary on standard error. --edit hands the
-// children check-one's write-and-reread step too.
+// children check-one's write-and-reread step too. --shard takes the files
+// of one part of the batch only (shard_option.hpp), whose report --merge
+// later joins with the other parts' into the report of one whole run.
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -18,6 +20,8 @@
 #include "commands/commands.hpp"
 #include "files.hpp"
 #include "output.hpp"
+#include "progress_display.hpp"
+#include "shard_option.hpp"
 #include "strings.hpp"
 
 namespace vl::cli {
@@ -45,14 +49,55 @@ std::string counts_text(const std::map<std::string, std::size_t>& counts) {
   return out + "}";
 }
 
+std::string file_of(const nlohmann::json& result) { return string_member(result, "file").value_or(""); }
+
+// The summary on standard error, and the report written when --json asks.
+Status finish(const nlohmann::json& report, Args args) {
+  std::map<std::string, std::size_t> counts;
+  for (const nlohmann::json& result : report) ++counts[status_key(string_member(result, "status").value_or("?"))];
+  print_diagnostic("");
+  print_diagnostic("checked " + std::to_string(report.size()) + " files: " + counts_text(counts));
+  if (const auto json_path = option_value(args, "--json")) {
+    const auto written = write_output(*json_path, base::as_bytes(automation::pretty_json(report)));
+    if (!written.ok()) return fail(written.error());
+  }
+  return base::Unit{};
+}
+
+// The reports of the parts as the report of one run over all their files:
+// every result once, in the order one run lists the files.
+Status merge_reports(const std::vector<std::string>& reports, Args args) {
+  if (reports.empty()) return fail("check: --merge needs the reports to join");
+  nlohmann::json merged = nlohmann::json::array();
+  for (const std::string& path : reports) {
+    VL_TRY(const FileBytes bytes, read_input(path));
+    nlohmann::json report = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+    if (!report.is_array()) return fail("check: " + path + " is not a check report");
+    for (nlohmann::json& result : report) merged.push_back(std::move(result));
+  }
+  std::stable_sort(merged.begin(), merged.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
+    return std::filesystem::path(file_of(a)) < std::filesystem::path(file_of(b));
+  });
+  return finish(merged, args);
+}
+
 }  // namespace
 
 Status cmd_check(Args args) {
-  constexpr OptionSpec kOptions[] = {{"--timeout"}, {"--dpi"}, {"--json"}, {"--edit", false}};
+  constexpr OptionSpec kOptions[] = {{"--timeout"},     {"--dpi"},          {"--json"},
+                                     {"--edit", false}, {"--merge", false}, {"--shard"},
+                                     {"--shards"},      {"--quiet", false}, {"--progress=json", false}};
   VL_CHECK(check_options("check", args, kOptions));
   const std::vector<std::string> paths = positionals(args, kOptions);
-  const std::vector<std::filesystem::path> files = check::find_pdf_files(paths);
-  if (files.empty()) return fail("check: no PDF files found");
+  if (std::find(args.begin(), args.end(), "--merge") != args.end()) return merge_reports(paths, args);
+  auto shard = shard_option(args);
+  if (!shard.ok()) return fail("check: " + shard.error());
+  std::vector<std::filesystem::path> files = check::find_pdf_files(paths);
+  if (*shard) {
+    std::erase_if(files, [&](const std::filesystem::path& file) { return !shard.value()->holds(file.string()); });
+  }
+  // A part may hold no file of a small batch: its report is then empty.
+  if (files.empty() && !*shard) return fail("check: no PDF files found");
   const auto timeout = parse_unsigned(option_value(args, "--timeout").value_or("20"));
   if (!timeout) return fail("bad --timeout");
   // Handed to every child as it is: the child parses it.
@@ -64,26 +109,24 @@ Status cmd_check(Args args) {
   if (ec) return fail(ec.message());
 
   nlohmann::json report = nlohmann::json::array();
-  std::map<std::string, std::size_t> counts;
   const std::string total = std::to_string(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    nlohmann::json result = check::run_check_child(exe, files[i], dpi, edit, *timeout);
-    const std::string status = string_member(result, "status").value_or("?");
-    ++counts[status_key(status)];
-    if (status != "ok") {
-      const std::string detail = first_chars(string_member(result, "detail").value_or(""), kDetailChars);
-      print_diagnostic("[" + std::to_string(i + 1) + "/" + total + "] " + pad_right(status, kStatusWidth) + " " +
-                       base::utf8::lossy(files[i].string()) + "  " + detail);
+  {
+    // Ended before the summary, which takes the lines after it.
+    ProgressDisplay display(progress_form(args), "files");
+    const base::Progress progress = display.progress();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      nlohmann::json result = check::run_check_child(exe, files[i], dpi, edit, *timeout);
+      progress.step(i + 1, files.size());
+      const std::string status = string_member(result, "status").value_or("?");
+      if (status != "ok") {
+        const std::string detail = first_chars(string_member(result, "detail").value_or(""), kDetailChars);
+        display.note("[" + std::to_string(i + 1) + "/" + total + "] " + pad_right(status, kStatusWidth) + " " +
+                     base::utf8::lossy(files[i].string()) + "  " + detail);
+      }
+      report.push_back(std::move(result));
     }
-    report.push_back(std::move(result));
   }
-  print_diagnostic("");
-  print_diagnostic("checked " + total + " files: " + counts_text(counts));
-  if (const auto json_path = option_value(args, "--json")) {
-    const auto written = write_output(*json_path, base::as_bytes(automation::pretty_json(report)));
-    if (!written.ok()) return fail(written.error());
-  }
-  return base::Unit{};
+  return finish(report, args);
 }
 
 }  // namespace vl::cli

@@ -1,7 +1,8 @@
 // combine, extract and split: new PDF files made from whole files, each by a
 // fresh engine for one operation. Every output goes through a temporary file
 // (an output may name an input); combine and extract print nothing, split
-// prints each file it wrote and fails unless it wrote them all.
+// prints each file it wrote and fails unless it wrote them all. Combine and
+// split show their progress (progress_display.hpp).
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 #include "files.hpp"
 #include "output.hpp"
 #include "process_end.hpp"
+#include "progress_display.hpp"
 
 namespace vl::cli {
 namespace {
@@ -42,11 +44,11 @@ std::string part_name(const std::string& stem, const engine::SplitPiece& part) {
 }  // namespace
 
 Status cmd_combine(Args args) {
-  constexpr OptionSpec kOptions[] = {{"--out"}};
+  constexpr OptionSpec kOptions[] = {{"--out"}, {"--quiet", false}, {"--progress=json", false}};
   VL_CHECK(check_options("combine", args, kOptions));
   const std::optional<std::string> out = option_value(args, "--out");
   if (!out) return fail("combine: missing --out");
-  const std::vector<std::string> files = positionals(args);
+  const std::vector<std::string> files = positionals(args, kOptions);
   if (files.size() < 2) return fail("combine: give at least two input files");
   std::vector<engine::DocumentInput> inputs;
   // A file named more than once is read once: its inputs share the bytes.
@@ -62,7 +64,8 @@ Status cmd_combine(Args args) {
   engine::Engine engine;
   // What combining read and built goes with the process (process_end.hpp).
   engine.set_leave_finished(leave_to_process_end);
-  auto combined = engine.merge_inputs(inputs, {});
+  ProgressDisplay display(progress_form(args), "files");
+  auto combined = engine.merge_inputs(inputs, {}, display.progress());
   if (!combined.ok()) return fail(combined.error().message());
   return write_file(*out, *combined.value());
 }
@@ -87,9 +90,10 @@ Status cmd_extract(Args args) {
 }
 
 Status cmd_split(Args args) {
-  constexpr OptionSpec kOptions[] = {{"--every"}, {"--before"}, {"--out-dir"}, {"--password"}};
+  constexpr OptionSpec kOptions[] = {{"--every"},    {"--before"},       {"--out-dir"},
+                                     {"--password"}, {"--quiet", false}, {"--progress=json", false}};
   VL_CHECK(check_options("split", args, kOptions));
-  const std::vector<std::string> files = positionals(args);
+  const std::vector<std::string> files = positionals(args, kOptions);
   if (files.empty()) return fail("split: missing file");
   const std::optional<std::string> every = option_value(args, "--every");
   const std::optional<std::string> before = option_value(args, "--before");
@@ -130,20 +134,26 @@ Status cmd_split(Args args) {
   std::vector<std::string> made;
   std::vector<std::string> failures;
   std::size_t parts = 0;
-  const auto split = engine.split_each(id, plan, [&](engine::SplitPiece part) {
-    ++parts;
-    if (!folder_ready) make_folder();
-    if (folder_error) return;
-    const std::string path = folder + "/" + part_name(stem, part);
-    std::error_code ec;
-    const bool existed = std::filesystem::exists(path, ec);
-    if (auto wrote = write_output(path, *part.bytes); !wrote.ok()) {
-      failures.push_back(wrote.error());
-      return;
-    }
-    written.push_back(path);
-    if (!existed) made.push_back(path);
-  });
+  // Ended before the parts are listed on standard output.
+  std::optional<ProgressDisplay> display(std::in_place, progress_form(args), "parts");
+  const auto split = engine.split_each(
+      id, plan,
+      [&](engine::SplitPiece part) {
+        ++parts;
+        if (!folder_ready) make_folder();
+        if (folder_error) return;
+        const std::string path = folder + "/" + part_name(stem, part);
+        std::error_code ec;
+        const bool existed = std::filesystem::exists(path, ec);
+        if (auto wrote = write_output(path, *part.bytes); !wrote.ok()) {
+          failures.push_back(wrote.error());
+          return;
+        }
+        written.push_back(path);
+        if (!existed) made.push_back(path);
+      },
+      display->progress());
+  display.reset();
   if (!split.ok()) {
     // Only what this split made is taken back: a file it replaced holds
     // its new part, not nothing.

@@ -1,6 +1,8 @@
 // run: automation tools from the command line, one with key=value
 // arguments or a steps file of several against the same session, each
-// result printed as it comes, the progress of long ones on standard error.
+// result printed as it comes, the progress of long ones on standard error
+// (progress_display.hpp). --shard or --shards hands a batch tool the part
+// of its files to work on, as its "shard" argument.
 #include "automation/dispatch.hpp"
 #include "automation/json_text.hpp"
 #include "automation/steps.hpp"
@@ -9,7 +11,9 @@
 #include "files.hpp"
 #include "output.hpp"
 #include "process_end.hpp"
+#include "progress_display.hpp"
 #include "session_with_root.hpp"
+#include "shard_option.hpp"
 
 namespace vl::cli {
 namespace {
@@ -65,7 +69,7 @@ Json value_of(const std::string& text) {
   return value;
 }
 
-Status run_script(automation::Session& session, const std::string& path) {
+Status run_script(automation::Session& session, const std::string& path, ProgressDisplay& display) {
   VL_TRY(const FileBytes bytes, read_input(path));
   auto steps = automation::parse_steps(base::utf8::lossy(*bytes));
   if (!steps.ok()) return fail(path + ": " + steps.error());
@@ -76,6 +80,7 @@ Status run_script(automation::Session& session, const std::string& path) {
       automation::run_steps(session, steps.value(),
                             [&](const automation::Step& step,
                                 const std::vector<automation::ToolContent>& items) -> std::optional<std::string> {
+                              display.end();
                               auto printed = print_tool_result(session, items, step.out);
                               if (printed.ok()) return std::nullopt;
                               if (auto* error = std::get_if<Error>(&printed.error())) {
@@ -89,8 +94,8 @@ Status run_script(automation::Session& session, const std::string& path) {
   return base::Unit{};
 }
 
-Status run_one(automation::Session& session, Args args) {
-  const std::vector<std::string> words = positionals(args);
+Status run_one(automation::Session& session, Args args, std::span<const OptionSpec> options, ProgressDisplay& display) {
+  const std::vector<std::string> words = positionals(args, options);
   if (words.empty()) return fail("run: missing tool name (see `vellarin-cli tools`)");
   Json arguments = Json::object();
   for (std::size_t i = 1; i < words.size(); ++i) {
@@ -98,7 +103,11 @@ Status run_one(automation::Session& session, Args args) {
     if (equals == std::string::npos) return fail("run: expected key=value, got " + automation::quoted(words[i]));
     arguments[words[i].substr(0, equals)] = value_of(words[i].substr(equals + 1));
   }
+  auto shard = shard_option(args);
+  if (!shard.ok()) return fail("run: " + shard.error());
+  if (*shard) arguments["shard"] = shard.value()->text();
   auto items = automation::dispatch(session, words[0], std::move(arguments));
+  display.end();
   if (!items.ok()) return fail(items.error().message());
   auto printed = print_tool_result(session, items.value(), option_value(args, "--out"));
   if (printed.ok()) return base::Unit{};
@@ -109,7 +118,8 @@ Status run_one(automation::Session& session, Args args) {
 }  // namespace
 
 Status cmd_run(Args args) {
-  constexpr OptionSpec kOptions[] = {{"--root"}, {"--script"}, {"--out"}};
+  constexpr OptionSpec kOptions[] = {
+      {"--root"}, {"--script"}, {"--out"}, {"--shard"}, {"--shards"}, {"--quiet", false}, {"--progress=json", false}};
   VL_CHECK(check_options("run", args, kOptions));
   // The session, its documents and what the engine finishes with go with
   // the process (process_end.hpp).
@@ -119,11 +129,10 @@ Status cmd_run(Args args) {
   VL_CHECK(confine_to_root(*session, args));
   // A long tool's progress goes where a shell user sees it, beside the
   // results on standard output.
-  session->set_progress_sink([](const automation::ToolProgress& report) {
-    if (!report.message.empty()) print_diagnostic(report.message);
-  });
-  if (const auto script = option_value(args, "--script")) return run_script(*session, *script);
-  return run_one(*session, args);
+  ProgressDisplay display(progress_form(args), "");
+  session->set_progress(display.progress());
+  if (const auto script = option_value(args, "--script")) return run_script(*session, *script, display);
+  return run_one(*session, args, kOptions, display);
 }
 
 }  // namespace vl::cli

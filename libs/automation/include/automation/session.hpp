@@ -6,7 +6,7 @@
 // page lists, insertion positions and paths.
 //
 // Thread-safety: used by one thread at a time; every tool call takes it
-// exclusively (its progress sink excepted, see below).
+// exclusively (its progress excepted, see below).
 #pragma once
 
 #include <cstddef>
@@ -22,9 +22,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "automation/progress.hpp"
 #include "automation/tool_error.hpp"
 #include "base/bytes.hpp"
+#include "base/progress.hpp"
 #include "base/result.hpp"
 #include "engine/engine.hpp"
 #include "render/raster/renderer.hpp"
@@ -116,15 +116,12 @@ class Session {
   void forget(engine::DocumentId id);
 
   // ---- Progress ----
-  // Where the tool running now reports how far it is: set by whoever runs
-  // tools (for one call or for the whole run), none by default. The sink
-  // may be called from any thread the tool works on, one call at a time.
-  void set_progress_sink(ProgressSink sink) { progress_ = std::move(sink); }
-  const ProgressSink& progress_sink() const { return progress_; }
-  bool reports_progress() const { return static_cast<bool>(progress_); }
-  void report_progress(const ToolProgress& progress) const {
-    if (progress_) progress_(progress);
-  }
+  // Where the tool running now reports how far it is, and asks whether to
+  // stop: set by whoever runs tools (for one call or for the whole run);
+  // by default nobody listens and nothing stops. A long tool passes it to
+  // the library doing the work.
+  void set_progress(base::Progress progress) { progress_ = std::move(progress); }
+  const base::Progress& progress() const { return progress_; }
 
  private:
   struct RenderEntry {
@@ -140,7 +137,7 @@ class Session {
   std::optional<std::filesystem::path> root_;
   std::unordered_map<engine::DocumentId, RenderEntry> render_cache_;
   std::unordered_map<engine::DocumentId, TextIndexEntry> text_index_;
-  ProgressSink progress_;
+  base::Progress progress_;
 };
 
 // The record every changing tool answers with: "dirty", "doc", "editable",

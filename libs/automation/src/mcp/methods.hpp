@@ -9,6 +9,7 @@
 
 #include "automation/mcp/server.hpp"
 #include "automation/tool_content.hpp"
+#include "base/progress.hpp"
 #include "base/result.hpp"
 
 namespace vl::automation::mcp {
@@ -29,9 +30,10 @@ inline base::Err<RpcError> invalid_params(std::string message) {
 // "parse error: {cause}".
 std::string parse_error_line(std::string cause);
 
-// tools/list and tools/call (tools.cpp).
+// tools/list and tools/call (tools.cpp); the call's tool stops once stop
+// answers true.
 Json list_tools(const Server& server);
-MethodResult call_tool(Server& server, const Json& params);
+MethodResult call_tool(Server& server, const Json& params, base::Progress::StopCheck stop);
 // A tool result marked as an error, holding one text item.
 Json error_result(const std::string& text);
 

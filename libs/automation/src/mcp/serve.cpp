@@ -1,11 +1,18 @@
 // The MCP server's read-and-answer loop over standard input and output.
 // Lines are read into a bounded buffer: a line past the limit is consumed
 // to its end and answered as a parse error without being kept. A request's
-// notifications are written as they come, before its answer.
+// notifications are written as they come, before its answer. Input is read
+// on a thread of its own, so that a cancel that comes while a tool runs
+// stops it at once rather than waiting in line behind it.
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "automation/limits.hpp"
 #include "automation/mcp/server.hpp"
@@ -24,11 +31,13 @@ class LineReader {
     std::string text;
     bool too_long = false;
   };
-  base::Result<std::optional<Line>, std::string> next() {
+  // A stop asked while it waits for input ends the input.
+  base::Result<std::optional<Line>, std::string> next(const std::stop_token& stop) {
     Line line;
     bool any = false;
     for (;;) {
       if (at_ == end_) {
+        if (!readable(stop)) break;
         const ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return base::err(std::string(std::strerror(errno)));
@@ -61,6 +70,18 @@ class LineReader {
   }
 
  private:
+  // Waits for input (or its end) in short slices, looking at the stop
+  // between them; false once stopped.
+  bool readable(const std::stop_token& stop) const {
+    pollfd wait{fd_, POLLIN, 0};
+    while (!stop.stop_requested()) {
+      const int ready = ::poll(&wait, 1, kStopCheckMs);
+      if (ready != 0 && !(ready < 0 && errno == EINTR)) return true;
+    }
+    return false;
+  }
+  static constexpr int kStopCheckMs = 100;
+
   int fd_;
   char buffer_[1 << 16];
   std::size_t at_ = 0;
@@ -76,6 +97,7 @@ class LineWriter {
   explicit LineWriter(std::FILE* out) : out_(out) {}
 
   void write(std::string line) {
+    const std::lock_guard lock(mutex_);
     if (failure_) return;
     line.push_back('\n');
     errno = 0;
@@ -84,12 +106,57 @@ class LineWriter {
     }
   }
 
-  const std::optional<std::string>& failure() const { return failure_; }
+  std::optional<std::string> failure() const {
+    const std::lock_guard lock(mutex_);
+    return failure_;
+  }
 
  private:
+  mutable std::mutex mutex_;
   std::FILE* out_;
   std::optional<std::string> failure_;
 };
+
+// The lines read ahead of the loop that answers them, cancels taken out;
+// then the end of input or the read error.
+class LineQueue {
+ public:
+  struct Item {
+    std::optional<LineReader::Line> line;  // none: the input is over
+    std::optional<std::string> error;
+  };
+
+  void push(Item item) {
+    {
+      const std::lock_guard lock(mutex_);
+      items_.push_back(std::move(item));
+    }
+    ready_.notify_one();
+  }
+  Item pop() {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [&] { return !items_.empty(); });
+    Item item = std::move(items_.front());
+    items_.pop_front();
+    return item;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<Item> items_;
+};
+
+void read_lines(Server& server, int in, LineQueue& queue, const std::stop_token& stop) {
+  auto reader = std::make_unique<LineReader>(in);
+  for (;;) {
+    auto line = reader->next(stop);
+    if (!line.ok()) return queue.push({std::nullopt, std::move(line).error()});
+    if (!*line) return queue.push({});
+    if (!line.value()->too_long && take_cancel(server, line.value()->text)) continue;
+    queue.push({std::move(*line), std::nullopt});
+  }
+}
 
 // The server's notifications go to the writer while serve runs.
 class NotifyScope {
@@ -108,11 +175,15 @@ class NotifyScope {
 }  // namespace
 
 base::Status<std::string> serve(Server& server, int in, std::FILE* out) {
-  auto reader = std::make_unique<LineReader>(in);
   LineWriter writer(out);
   const NotifyScope notifying(server, writer);
+  LineQueue queue;
+  // Declared last: stopped and joined before the queue and writer go.
+  const std::jthread reading([&](const std::stop_token& stop) { read_lines(server, in, queue, stop); });
   for (;;) {
-    VL_TRY(auto line, reader->next());
+    LineQueue::Item item = queue.pop();
+    if (item.error) return base::err(std::move(*item.error));
+    std::optional<LineReader::Line>& line = item.line;
     if (!line) return base::Unit{};
     std::optional<std::string> answer;
     if (line->too_long) {
@@ -121,7 +192,7 @@ base::Status<std::string> serve(Server& server, int in, std::FILE* out) {
       answer = handle_line(server, line->text);
     }
     if (answer) writer.write(std::move(*answer));
-    if (writer.failure()) return base::err(*writer.failure());
+    if (auto failure = writer.failure()) return base::err(std::move(*failure));
   }
 }
 

@@ -71,14 +71,21 @@ MethodResult guarded(Run run, OnFailure on_failure) {
   }
 }
 
+// A tool call, registered as running under its id while it runs. None
+// when it was cancelled meanwhile: such a call is not answered.
+std::optional<MethodResult> run_call(Server& server, const Json& id, const Json& params) {
+  const RunningCalls::Flag cancelled = server.calls.begin(id);
+  MethodResult result = guarded([&] { return call_tool(server, params, [cancelled] { return cancelled->load(); }); },
+                                [](std::string text) -> MethodResult { return error_result(text); });
+  server.calls.end(id);
+  if (cancelled->load()) return std::nullopt;
+  return result;
+}
+
 MethodResult handle_method(Server& server, const std::string& method, const Json& params) {
   if (method == "initialize") return initialize(server, params);
   if (method == "ping") return Json::object();
   if (method == "tools/list") return Json{{"tools", list_tools(server)}};
-  if (method == "tools/call") {
-    return guarded([&] { return call_tool(server, params); },
-                   [](std::string text) -> MethodResult { return error_result(text); });
-  }
   if (method == "resources/list") {
     return guarded(
         [&]() -> MethodResult {
@@ -103,10 +110,19 @@ std::optional<Json> handle_request(Server& server, const Json& message) {
     if (!has_id) return std::nullopt;
     return error_response(*id, kInvalidRequest, "missing method");
   }
-  // Notifications are dropped whatever they ask for.
+  // Notifications are dropped whatever they ask for (a cancel that comes
+  // here found its call over).
   if (!has_id) return std::nullopt;
-  const auto params = message.find("params");
-  auto result = handle_method(server, method->get<std::string>(), params == message.end() ? Json() : *params);
+  const auto params_at = message.find("params");
+  const Json params = params_at == message.end() ? Json() : *params_at;
+  std::optional<MethodResult> ran;
+  if (*method == "tools/call") {
+    ran = run_call(server, *id, params);
+    if (!ran) return std::nullopt;
+  } else {
+    ran = handle_method(server, method->get<std::string>(), params);
+  }
+  MethodResult& result = *ran;
   if (!result.ok()) return error_response(*id, result.error().code, std::move(result.error().message));
   return Json{{"id", *id}, {"jsonrpc", "2.0"}, {"result", std::move(result).value()}};
 }
@@ -117,16 +133,41 @@ std::string parse_error_line(std::string cause) {
   return compact_json(error_response(nullptr, kParseError, "parse error: " + std::move(cause)));
 }
 
-std::optional<std::string> handle_line(Server& server, std::string_view line) {
-  const auto parse_error = parse_error_line;
-  if (!base::utf8::is_valid(line)) return parse_error("the line is not valid UTF-8");
-  if (nested_too_deep(line)) return parse_error("values are nested deeper than " + std::to_string(kMaxJsonDepth));
-  Json message;
-  try {
-    message = Json::parse(line);
-  } catch (const Json::exception& e) {
-    return parse_error(json_parse_fault(e.what()));
+namespace {
+
+// The message of a line, or the parse error's answer line.
+base::Result<Json, std::string> parse_line(std::string_view line) {
+  if (!base::utf8::is_valid(line)) return base::err(parse_error_line("the line is not valid UTF-8"));
+  if (nested_too_deep(line)) {
+    return base::err(parse_error_line("values are nested deeper than " + std::to_string(kMaxJsonDepth)));
   }
+  try {
+    return Json::parse(line);
+  } catch (const Json::exception& e) {
+    return base::err(parse_error_line(json_parse_fault(e.what())));
+  }
+}
+
+}  // namespace
+
+bool take_cancel(Server& server, std::string_view line) {
+  // Most lines are not cancels: they are not parsed twice.
+  if (line.find("notifications/cancelled") == std::string_view::npos) return false;
+  auto message = parse_line(line);
+  if (!message.ok() || !message->is_object() || message->contains("id")) return false;
+  const auto method = message->find("method");
+  if (method == message->end() || *method != "notifications/cancelled") return false;
+  const auto params = message->find("params");
+  if (params != message->end() && params->is_object()) {
+    if (const auto id = params->find("requestId"); id != params->end()) server.calls.cancel(*id);
+  }
+  return true;
+}
+
+std::optional<std::string> handle_line(Server& server, std::string_view line) {
+  auto parsed = parse_line(line);
+  if (!parsed.ok()) return std::move(parsed).error();
+  const Json& message = parsed.value();
   auto answer = handle_request(server, message);
   if (!answer) return std::nullopt;
   return compact_json(*answer);

@@ -257,12 +257,6 @@ base::Result<std::pair<std::string, Json>, std::string> tool_call_target(const J
   return std::pair(target, *arguments);
 }
 
-// A number as JSON: a whole one as an integer.
-Json number_json(double value) {
-  if (value >= 0 && value < 9e15 && value == std::floor(value)) return static_cast<std::uint64_t>(value);
-  return value;
-}
-
 // The token a request asks progress under (params._meta.progressToken, a
 // string or an integer); null when it asks for none.
 Json progress_token(const Json& params) {
@@ -273,31 +267,32 @@ Json progress_token(const Json& params) {
   return *token;
 }
 
-// The session reports to `sink` while the call runs, and to what it
-// reported to before once the call ends, however it ends.
+// The session's progress is the call's while it runs, and what it was
+// before once the call ends, however it ends.
 class ProgressScope {
  public:
-  ProgressScope(Session& session, ProgressSink sink) : session_(session), before_(session.progress_sink()) {
-    session_.set_progress_sink(std::move(sink));
+  ProgressScope(Session& session, base::Progress progress) : session_(session), before_(session.progress()) {
+    session_.set_progress(std::move(progress));
   }
-  ~ProgressScope() { session_.set_progress_sink(std::move(before_)); }
+  ~ProgressScope() { session_.set_progress(std::move(before_)); }
   ProgressScope(const ProgressScope&) = delete;
   ProgressScope& operator=(const ProgressScope&) = delete;
 
  private:
   Session& session_;
-  ProgressSink before_;
+  base::Progress before_;
 };
 
-// Each report of the tool as a notifications/progress line under the
-// request's token; nothing without a token or a way to send.
-ProgressSink progress_notifier(const Server& server, const Json& params) {
+// Each step of the tool as a notifications/progress line under the
+// request's token; nothing without a token or a way to send. A total not
+// known yet is left out.
+base::Progress::Sink progress_notifier(const Server& server, const Json& params) {
   Json token = progress_token(params);
   if (token.is_null() || !server.notify) return nullptr;
-  return [token = std::move(token), &notify = server.notify](const ToolProgress& report) {
-    Json fields{{"progress", number_json(report.progress)}, {"progressToken", token}};
-    if (report.total) fields["total"] = number_json(*report.total);
-    if (!report.message.empty()) fields["message"] = report.message;
+  return [token = std::move(token), &notify = server.notify](const base::ProgressStep& step) {
+    Json fields{{"progress", step.done}, {"progressToken", token}};
+    if (step.total > 0) fields["total"] = step.total;
+    if (!step.message.empty()) fields["message"] = step.message;
     notify(compact_json(Json{{"jsonrpc", "2.0"}, {"method", "notifications/progress"}, {"params", std::move(fields)}}));
   };
 }
@@ -324,7 +319,7 @@ Json list_tools(const Server& server) {
   return out;
 }
 
-MethodResult call_tool(Server& server, const Json& params) {
+MethodResult call_tool(Server& server, const Json& params, base::Progress::StopCheck stop) {
   const auto name_it = params.is_object() ? params.find("name") : params.end();
   if (!params.is_object() || name_it == params.end() || !name_it->is_string()) {
     return invalid_params("tools/call needs a tool name");
@@ -332,7 +327,7 @@ MethodResult call_tool(Server& server, const Json& params) {
   const std::string name = name_it->get<std::string>();
   const auto args_it = params.find("arguments");
   const Json args = args_it == params.end() ? Json() : *args_it;
-  const ProgressScope progress(server.session, progress_notifier(server, params));
+  const ProgressScope progress(server.session, base::Progress(progress_notifier(server, params), std::move(stop)));
 
   if (server.compact && name == "tool_search") {
     if (auto refused = refused_argument(name, args, kSearchArguments)) return invalid_params(std::move(*refused));
@@ -345,7 +340,7 @@ MethodResult call_tool(Server& server, const Json& params) {
     auto target = tool_call_target(args);
     if (!target.ok()) return error_result(target.error());
     auto& [target_name, target_args] = target.value();
-    auto items = dispatch(server.session, target_name, std::move(target_args));
+    auto items = server.run_tool(server.session, target_name, std::move(target_args));
     if (items.ok()) return output_result(target_name, items.value());
     if (items.error().kind() == ToolError::Kind::UnknownTool) {
       return error_result("unknown tool " + target_name + "; use tool_search to find the right name");
@@ -360,7 +355,7 @@ MethodResult call_tool(Server& server, const Json& params) {
     }
     if (auto refused = refused_argument(name, args, allowed)) return invalid_params(std::move(*refused));
   }
-  auto items = dispatch(server.session, name, args);
+  auto items = server.run_tool(server.session, name, args);
   if (items.ok()) return output_result(name, items.value());
   if (items.error().kind() == ToolError::Kind::UnknownTool) return invalid_params(items.error().message());
   return error_result(items.error().message());

@@ -23,12 +23,14 @@ Tool action_run_record() {
   return ToolDraft("action_run", "Run an action",
                    "Action Wizard: run a built-in action (action: its name) or a list of steps ([{step, arg}], ids "
                    "from action_list) on each PDF in paths, writing the results into folder under the same names. "
-                   "Returns each file's step log or error.")
+                   "shard \"I/N\" keeps only the paths of part I of N (by a stable hash of each path), so that N "
+                   "runs share one batch. Returns each file's step log or error.")
       .command("actions.wizard")
       .with_schema(object_schema({{"action", {{"type", "string"}}},
                                   {"steps", {{"type", "array"}, {"items", step}}},
                                   {"paths", {{"type", "array"}, {"items", {{"type", "string"}}}, {"minItems", 1}}},
-                                  {"folder", {{"type", "string"}}}},
+                                  {"folder", {{"type", "string"}}},
+                                  {"shard", {{"type", "string"}, {"pattern", "^[0-9]+/[0-9]+$"}}}},
                                  {"paths", "folder"}));
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "annot/links.hpp"
+#include "base/progress.hpp"
 #include "base/result.hpp"
 #include "cos/document.hpp"
 #include "cos/limits.hpp"
@@ -203,12 +204,13 @@ class Engine {
   // changed while its text was recognised" and loses its words.
   base::Result<std::uint64_t, EngineError> recognize_text(DocumentId id, std::span<ocr::PageResult> results);
   // The two above around a run from this thread against the shared
-  // engine, whose load failure is the error; page_done as recognize_job
-  // calls it.
+  // engine, whose load failure is the error; progress as recognize_job
+  // reports it, and a run asked to stop applies nothing and fails with
+  // "cancelled".
   base::Result<std::vector<ocr::PageResult>, EngineError> recognize_and_apply(DocumentId id,
                                                                               std::span<const std::uint64_t> pages,
                                                                               const ocr::OcrOptions& options,
-                                                                              const ocr::PageDone& page_done = {});
+                                                                              const base::Progress& progress = {});
 
   // The date-and-time line of review stamps at the engine's local time:
   // "By {name} at 3:07 pm, Jan 05, 2026", without "By {name} " when the
@@ -287,13 +289,17 @@ class Engine {
   // password of the first of them) and copied together; keys and passwords
   // line up with the inputs (a missing key: a file of its own; a missing
   // password: none). CantUse for a file that can't be read or whose pages
-  // may not be copied; Input "{name}: {reason}" for a bad page range.
+  // may not be copied; Input "{name}: {reason}" for a bad page range. A
+  // step follows each file copied; a stop asked between files fails with
+  // "cancelled" and makes no bytes.
   base::Result<FileBytes, EngineError> combine(std::span<const DocumentInput> inputs, std::span<const std::string> keys,
-                                               std::span<const std::optional<std::string>> passwords) const;
+                                               std::span<const std::optional<std::string>> passwords,
+                                               const base::Progress& progress = {}) const;
   // The same with every input copied on its own (inputs with the same
   // bytes and password are still read once).
   base::Result<FileBytes, EngineError> merge_inputs(std::span<const DocumentInput> inputs,
-                                                    std::span<const std::optional<std::string>> passwords) const;
+                                                    std::span<const std::optional<std::string>> passwords,
+                                                    const base::Progress& progress = {}) const;
   // The documents combining and new_document_bytes read and built go to
   // leave once their bytes are made, instead of being freed one object at a
   // time: a program about to end lets the system take them back in one go.
@@ -306,13 +312,16 @@ class Engine {
   // The session's pages cut by the plan into new documents, in page order.
   // Refused (NotPermitted "splitting the document") when the file's
   // security allows neither assembling nor changing it; the first failure
-  // stops the split, and no partial list is returned.
+  // stops the split, and no partial list is returned. split_each steps
+  // after each piece (pieces done of all), and a stop asked between pieces
+  // fails with "cancelled".
   base::Result<std::vector<SplitPiece>, EngineError> split(DocumentId id, const SplitPlan& plan) const;
   // As split, but each piece goes to take as soon as it is made and is not
   // kept, so that a long document's pieces are never all held at once. The
   // first failure stops the split; the pieces taken before it stay taken.
   using SplitSink = std::function<void(SplitPiece)>;
-  base::Status<EngineError> split_each(DocumentId id, const SplitPlan& plan, const SplitSink& take) const;
+  base::Status<EngineError> split_each(DocumentId id, const SplitPlan& plan, const SplitSink& take,
+                                       const base::Progress& progress = {}) const;
   // Pieces of consecutive pages, each no larger than max_bytes where the
   // pages allow it: each page is measured as a document of its own, and a
   // page larger than the limit makes a piece alone.
@@ -348,8 +357,8 @@ class Engine {
   // The session's document when its security lets pages be copied out;
   // action names the refused operation.
   base::Result<const cos::Document*, EngineError> assembled_document(DocumentId id, const char* action) const;
-  base::Status<EngineError> split_ranges(const cos::Document& document, const SplitPlan& plan,
-                                         const SplitSink& take) const;
+  base::Status<EngineError> split_ranges(const cos::Document& document, const SplitPlan& plan, const SplitSink& take,
+                                         const base::Progress& progress = {}) const;
   base::Result<std::vector<SplitPiece>, EngineError> split_ranges(const cos::Document& document,
                                                                   const SplitPlan& plan) const;
 

@@ -17,9 +17,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "base/progress.hpp"
 #include "base/result.hpp"
 #include "cos/object_id.hpp"
 #include "engine/file_bytes.hpp"
@@ -112,21 +114,14 @@ std::optional<float> scan_resolution(std::span<const std::uint64_t> chosen, cons
 // resolution but never below 1.
 float page_scale(float dpi, std::optional<float> scan_resolution);
 
-// Asked with (i, n) before page i is started and while it is read, then
-// (n, n) once at the end; false stops the run: no page is started after
-// it, and the pages being read are given up within their page and get no
-// result.
-using KeepGoing = std::function<bool(std::size_t done, std::size_t total)>;
-// Told (k, n) when the k-th page of n has its result, whichever page that
-// is: for progress shown as pages done.
-using PageDone = std::function<void(std::size_t done, std::size_t total)>;
-
 // The pages are read on engine->workers() threads at once, each with a
 // renderer and a recogniser of its own; the results come in job order,
-// the same as one thread gives. keep_going and page_done are called on
-// those threads, never two calls at once.
-OcrResult recognize_job(const OcrJob& job, const SharedEngine& engine, const KeepGoing& keep_going,
-                        const PageDone& page_done = {});
+// the same as one thread gives. A step (k, n, "page k of n") follows the
+// k-th page of n to get its result, whichever page that is, on those
+// threads, never two at once. Once a stop is asked no page is started and
+// the pages being read are given up within their page and get no result
+// (the caller's stop_requested() tells).
+OcrResult recognize_job(const OcrJob& job, const SharedEngine& engine, const base::Progress& progress = {});
 
 // The word's box in page space: (left, bottom), (right, bottom) and
 // (left, top) over pixels_per_point through the page's display rotation.
@@ -140,10 +135,13 @@ struct FileOcr {
   FileBytes bytes;
 };
 
+// The text of a run asked to stop; nothing of it is kept.
+inline constexpr std::string_view kCancelled = "cancelled";
+
 // Every page of a file that is not open, in an engine of its own; fails
 // with the open error, the read-only reason, "the document could not be
-// read", or the apply or save error.
+// read", kCancelled, or the apply or save error.
 base::Result<FileOcr, std::string> recognize_file(std::string name, FileBytes bytes, const OcrOptions& options,
-                                                  const SharedEngine& engine, const PageDone& page_done = {});
+                                                  const SharedEngine& engine, const base::Progress& progress = {});
 
 }  // namespace vl::engine::ocr

@@ -37,17 +37,23 @@ struct Invalid {
   bool operator==(const Invalid&) const = default;
 };
 
+// A long job (combining files) asked to stop: "cancelled".
+struct Cancelled {
+  bool operator==(const Cancelled&) const = default;
+};
+
 }  // namespace error_kinds
 
 // The file layer's error is carried unchanged.
 class Error : public base::ErrorOf<error_kinds::NoPageTree, error_kinds::PageOutOfRange, error_kinds::LastPage,
-                                   error_kinds::InvalidBox, error_kinds::Invalid, cos::Error> {
+                                   error_kinds::InvalidBox, error_kinds::Invalid, error_kinds::Cancelled, cos::Error> {
  public:
   using NoPageTree = error_kinds::NoPageTree;
   using PageOutOfRange = error_kinds::PageOutOfRange;
   using LastPage = error_kinds::LastPage;
   using InvalidBox = error_kinds::InvalidBox;
   using Invalid = error_kinds::Invalid;
+  using Cancelled = error_kinds::Cancelled;
 
   using ErrorOf::ErrorOf;
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/progress.hpp"
 #include "base/result.hpp"
 #include "cos/document.hpp"
 #include "cos/object_id.hpp"
@@ -76,9 +77,12 @@ struct CombineInput {
 // copied. The new document's streams view the sources' bytes, which it
 // holds alive; each source's cached objects are dropped once its pages are
 // copied.
-base::Result<cos::Document, Error> combine(std::span<const CombineInput> inputs);
+// A step follows each file's pages copied (done of the files); a stop
+// asked before a file is copied ends the join with Cancelled.
+base::Result<cos::Document, Error> combine(std::span<const CombineInput> inputs, const base::Progress& progress = {});
 // The same, but every input is copied on its own and gets its own bookmark.
-base::Result<cos::Document, Error> concatenate(std::span<const CombineInput> inputs);
+base::Result<cos::Document, Error> concatenate(std::span<const CombineInput> inputs,
+                                               const base::Progress& progress = {});
 
 // A page of the source as a form XObject of the target: the page's content
 // (decoded strictly; damaged data fails with Invalid "page {n} content:

@@ -87,7 +87,8 @@ base::Result<Plan, Error> make_plan(std::span<const CombineInput> inputs, bool b
   return plan;
 }
 
-base::Result<cos::Document, Error> build(std::span<const CombineInput> inputs, bool by_key) {
+base::Result<cos::Document, Error> build(std::span<const CombineInput> inputs, bool by_key,
+                                         const base::Progress& progress) {
   VL_TRY(Plan plan, make_plan(inputs, by_key));
   cos::Document combined = cos::Document::new_document();
   // The sources outlive the combined document, which is made to be
@@ -135,7 +136,9 @@ base::Result<cos::Document, Error> build(std::span<const CombineInput> inputs, b
   base::ReadAhead reading(plan.groups.size(), {kGroupsReadAhead, kBytesReadAhead, std::move(weights)}, kReadingThreads,
                           prepare, retire);
 
-  for (std::size_t g = 0; g < plan.groups.size(); ++g) {
+  const std::size_t files = plan.groups.size();
+  for (std::size_t g = 0; g < files; ++g) {
+    if (progress.stop_requested()) return base::err(Error(Error::Cancelled{}));
     const Group& group = plan.groups[g];
     const cos::Document& document = *group.first->source;
     const SourcePages& source = group.source;
@@ -155,6 +158,7 @@ base::Result<cos::Document, Error> build(std::span<const CombineInput> inputs, b
     }
     group_pages.push_back(std::move(copied.page_ids));
     reading.release(g);
+    progress.step(g + 1, files, "file " + std::to_string(g + 1) + " of " + std::to_string(files));
   }
 
   std::vector<PageEntry> order;
@@ -179,8 +183,12 @@ base::Result<cos::Document, Error> build(std::span<const CombineInput> inputs, b
 
 }  // namespace
 
-base::Result<cos::Document, Error> combine(std::span<const CombineInput> inputs) { return build(inputs, true); }
+base::Result<cos::Document, Error> combine(std::span<const CombineInput> inputs, const base::Progress& progress) {
+  return build(inputs, true, progress);
+}
 
-base::Result<cos::Document, Error> concatenate(std::span<const CombineInput> inputs) { return build(inputs, false); }
+base::Result<cos::Document, Error> concatenate(std::span<const CombineInput> inputs, const base::Progress& progress) {
+  return build(inputs, false, progress);
+}
 
 }  // namespace vl::organize::import

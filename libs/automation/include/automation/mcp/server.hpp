@@ -2,8 +2,10 @@
 // standard input and output for one client, over one automation session for
 // the whole run. Tools are listed and called, open documents are offered as
 // resources, and a tool call whose request carries a progress token gets a
-// progress notification for each report of the tool; nothing else (no
-// prompts, logging, subscriptions).
+// progress notification for each step of the tool; a notifications/cancelled
+// naming a running call stops it at its next page or file, and the call is
+// then not answered (as the protocol asks); nothing else (no prompts,
+// logging, subscriptions).
 //
 // Every input line gets at most one answer line; no line ends the run or
 // loses the session's documents, whatever it holds: text that is not UTF-8,
@@ -11,17 +13,24 @@
 // answered as parse errors, and a failure inside a method that runs tools
 // is caught and answered.
 //
-// Thread-safety: one thread; one message at a time, answered in order.
+// Thread-safety: messages are handled one at a time, answered in order;
+// serve reads the next lines on a thread of its own while a tool runs, so
+// that a cancel reaches it (Server::calls is the one part shared).
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "automation/dispatch.hpp"
 #include "automation/session.hpp"
 #include "base/result.hpp"
 
@@ -43,8 +52,29 @@ inline constexpr std::string_view kCompactInstructions =
     " Only a core set of tools is listed. Every other tool is still available: find it with tool_search (optional "
     "query and category, or name for its full input schema) and run it with tool_call.";
 
+// The tool calls running now by request id, so that a cancel read while
+// one runs can stop it. Any thread.
+class RunningCalls {
+ public:
+  using Flag = std::shared_ptr<const std::atomic<bool>>;
+  // The call of this id runs until end(id); the flag is set once it is
+  // cancelled.
+  Flag begin(const nlohmann::json& id);
+  void end(const nlohmann::json& id);
+  // An id that no running call has is ignored: the call is over, or never
+  // was.
+  void cancel(const nlohmann::json& id);
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<std::atomic<bool>>> calls_;
+};
+
 struct Server {
   Session session;
+  RunningCalls calls;
+  // Runs the tool a call names: the catalogue's, or a test's stand-in.
+  std::function<ToolResult(Session&, std::string_view, nlohmann::json)> run_tool = dispatch;
   // The compact tool list with tool_search and tool_call.
   bool compact = false;
   // Where a line the server sends while a request runs (a notification)
@@ -61,8 +91,12 @@ struct RpcError {
 };
 
 // The answer to one input line, without its line feed; none for a
-// notification or a message without an id.
+// notification, a message without an id or a cancelled call.
 std::optional<std::string> handle_line(Server& server, std::string_view line);
+
+// Whether the line is a notifications/cancelled; its call (when running)
+// is then told to stop. Safe while another thread handles a line.
+bool take_cancel(Server& server, std::string_view line);
 
 // Reads lines from `in` (LF or CR LF) and writes one answer line per
 // request to `out`, flushing after each, until the end of input. Fails with

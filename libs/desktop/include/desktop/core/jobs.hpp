@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "base/progress.hpp"
 #include "base/result.hpp"
 #include "desktop/core/inbox.hpp"
 
@@ -28,6 +29,17 @@ struct JobProgress {
   std::atomic<std::uint64_t> done{0};
   std::atomic<std::uint64_t> total{0};
   std::stop_token stop;
+
+  // What the work hands the library doing it: steps fill the counters, and
+  // the stop token stops it. Lives no longer than this record.
+  base::Progress progress() {
+    return base::Progress(
+        [this](const base::ProgressStep& step) {
+          total.store(step.total);
+          done.store(step.done);
+        },
+        stop);
+  }
 };
 
 struct JobSpec {

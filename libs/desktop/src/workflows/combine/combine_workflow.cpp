@@ -8,7 +8,6 @@
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/i18n.hpp"
-#include "engine/combine_progress.hpp"
 #include "engine/engine.hpp"
 
 namespace vl::desktop {
@@ -29,11 +28,7 @@ void CombineWorkflow::attach(CommandTable&, Requests& requests) {
     // The worker gets only the engine, whose combining reads nothing of the
     // open sessions, and the inputs it shares with no one.
     auto work = [&engine, files](JobProgress& progress) -> base::Result<engine::FileBytes, std::string> {
-      auto combined = engine::combine_with_progress(engine, files->inputs, files->keys, files->passwords,
-                                                    [&progress](std::uint64_t done, std::uint64_t total) {
-                                                      progress.total = total;
-                                                      progress.done = done;
-                                                    });
+      auto combined = engine.combine(files->inputs, files->keys, files->passwords, progress.progress());
       if (!combined.ok()) return base::err(combined.error().message());
       return std::move(combined).value();
     };

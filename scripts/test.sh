@@ -52,18 +52,21 @@ drop_tree build/fuzz
 # time limits, and the desktop program's channel threads, jobs (combining
 # and printing among them), hand-off listener and page wake-up, under
 # ThreadSanitizer: only those tests, so the build stays short.
+# System libraries are not instrumented; scripts/tsan.supp names what of
+# theirs the checker misreads.
+tsan_options="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVL_SANITIZE_THREAD=ON -DVL_BENCH=OFF >/dev/null
 cmake --build build/tsan -j "$jobs" --target base_tests cos_tests organize_tests engine_tests render_raster_tests desktop_tests
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/base/base_tests \
+TSAN_OPTIONS="$tsan_options" build/tsan/libs/base/base_tests \
   --gtest_filter='ParallelChunks*:HelpedChunks*:ReadAhead*'
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/cos/cos_tests \
+TSAN_OPTIONS="$tsan_options" build/tsan/libs/cos/cos_tests \
   --gtest_filter='FullSave.ManyObjectStreams*'
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/organize/organize_tests \
+TSAN_OPTIONS="$tsan_options" build/tsan/libs/organize/organize_tests \
   --gtest_filter='Combine*:Dedupe*'
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/engine/engine_tests \
+TSAN_OPTIONS="$tsan_options" build/tsan/libs/engine/engine_tests \
   --gtest_filter='Documents.Combine*'
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/render/render_raster_tests \
+TSAN_OPTIONS="$tsan_options" build/tsan/libs/render/render_raster_tests \
   --gtest_filter='RenderService*:RenderWorkers*:RenderTimeLimits*:WorkQueue*:Renderer*:TextReader*'
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/libs/desktop/desktop_tests \
+TSAN_OPTIONS="$tsan_options" build/tsan/libs/desktop/desktop_tests \
   --gtest_filter='ControlServer*:ControlExpiry*:SingleInstance*:App.ReadyPage*:CoreJobs*:CoreInbox*:PrintJobs*:CombineRun*'
 drop_tree build/tsan

@@ -114,7 +114,7 @@ function(vl_library name)
     file(GLOB found CONFIGURE_DEPENDS ${dir}/*_bench.cpp)
     list(APPEND benches ${found})
   endforeach()
-  add_library(${name} STATIC ${srcs})
+  add_library(${name} ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                       PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   vl_link_items(public_deps ${ARG_PUBLIC_DEPS})

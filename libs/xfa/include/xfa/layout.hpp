@@ -18,6 +18,7 @@
 #include "xfa/error.hpp"
 #include "xfa/geometry.hpp"
 #include "xfa/model.hpp"
+#include "xfa/occurrences.hpp"
 #include "xfa/text.hpp"
 
 namespace vl::xfa::layout {
@@ -176,9 +177,6 @@ struct Layout {
 // The form laid out with its data (or none). Errors end the whole layout.
 base::Result<Layout, Error> lay_out(model::Template form, const data::DataNode* data);
 
-// Occurrences of a subform for a data count: the initial count for none,
-// at most the maximum, always 1..50.
-std::uint32_t occurrences(const model::Occur& occur, std::uint64_t count);
 // At least the minimum, at most a maximum above 0, never below 0.
 double clamp_extent(double value, std::optional<double> minimum, std::optional<double> maximum);
 

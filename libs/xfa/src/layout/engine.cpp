@@ -200,12 +200,6 @@ bool is_row(const model::Node& child) {
   return s != nullptr && s->layout == model::Layout::Row;
 }
 
-std::uint32_t occurrences(const model::Occur& occur, std::uint64_t count) {
-  if (count == 0) count = occur.initial;
-  if (occur.max) count = std::min<std::uint64_t>(count, *occur.max);
-  return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(count, 1, kMaxInstances));
-}
-
 std::uint32_t instance_count(const LayoutContext& c, const model::Node& child, std::string_view parent_path) {
   const auto* s = std::get_if<model::Subform>(&child.record);
   if (s == nullptr) return 1;

@@ -14,8 +14,8 @@ bash scripts/check_format
 
 jobs=$(nproc)
 # With VL_DROP_TREES=1 (as CI sets it) each build tree is removed once its
-# tests have passed: the three trees together take over 25 GB, and a CI
-# machine's disk may hold less.
+# tests have passed: a tree takes up to 8 GB, and a CI machine's disk may
+# hold little more than one.
 drop_tree() {
   if [[ "${VL_DROP_TREES:-0}" == 1 ]]; then rm -rf "$1"; fi
 }

@@ -30,7 +30,9 @@ class LinkTool final : public PageToolUnit {
   void after_canvas(Ctx& ctx, DocView& view) override;
   void document_closed(engine::DocumentId document) override { links_.forget(document); }
   std::size_t documents_kept() const override { return links_.size(); }
-  // The tool's state over the document's pages (tests).
+  // The tool's state over the document's pages (tests), beside the
+  // ui.state writer it would otherwise hide.
+  using PageToolUnit::state;
   link_ui::LinkToolState& state(engine::DocumentId document) { return links_.of(document).state; }
 
  private:

@@ -36,7 +36,9 @@ drop_tree build/release
 # the sanitizers.
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVL_SANITIZE=ON -DVL_BENCH=OFF >/dev/null
 cmake --build build/asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+# The sanitizer's dlopen interceptor hides the caller's run path, so there
+# the script host module is found through the library path.
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LD_LIBRARY_PATH="$PWD/build/asan/lib/vellarin" \
   ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 1800 -LE gui
 drop_tree build/asan
 
@@ -44,7 +46,7 @@ drop_tree build/asan
 # runs 3,000 inputs from a fixed seed under the sanitizers, several at once,
 # so every machine runs the same inputs; any finding fails the run
 # (scripts/fuzz.sh shows the target's log).
-JOBS="$jobs" PARALLEL="$jobs" RUNS=3000 bash scripts/fuzz.sh all
+JOBS="$jobs" PARALLEL="$jobs" RUNS=3000 LD_LIBRARY_PATH="$PWD/build/fuzz/lib/vellarin" bash scripts/fuzz.sh all
 drop_tree build/fuzz
 
 # The chunks threads share out and the items they read ahead, combining

@@ -41,6 +41,8 @@ packages=(
   # Schemas checked by python3-jsonschema
   libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui python3-docx python3-openpyxl
   python3-jsonschema
+  # the text recognition benchmark's peer, on the same recognition engine
+  ocrmypdf
   # certutil: the NSS database through which pdfsig trusts a test signer
   libnss3-tools
   # installing: cpack's Debian package with its dependencies from

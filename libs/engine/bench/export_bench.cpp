@@ -2,7 +2,8 @@
 // on the file: pages 1-50 of pdfjs__freeculture.pdf drawn at 150 dpi to PNG
 // (against mutool draw and pdftoppm) and to JPEG (against pdftoppm -jpeg),
 // the text of its 352 pages (against pdftotext), the book as DOCX (against
-// LibreOffice's PDF import writing DOCX) and the blank-page scan of its
+// LibreOffice's PDF import writing DOCX), page 1 of 20 corpus files as DOCX
+// (against the same) and the blank-page scan of its
 // first 128 pages (against pdftoppm -r 72 drawing them).
 #include <benchmark/benchmark.h>
 
@@ -168,6 +169,74 @@ void BM_DocxVersusLibreOffice(benchmark::State& state) {
   state.counters["ratio"] = ours / peer;
 }
 BENCHMARK(BM_DocxVersusLibreOffice)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Page 1 of 20 corpus files with text, cut out by qpdf before the clock
+// starts, to DOCX one file at a time; LibreOffice gets them all in one
+// call, which spares it 19 start-ups.
+std::vector<std::filesystem::path> first_pages(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> pages;
+  for (const auto& file : testkit::corpus_manifest()) {
+    if (pages.size() == 20) break;
+    const bool text = file.has_kind("text-extraction") || file.has_kind("truetype") || file.has_kind("type1");
+    const bool readable = !file.has_kind("encrypted") && !file.has_kind("damaged") && file.qpdf_check == 0;
+    if (!text || !readable) continue;
+    const auto page = dir / (std::to_string(pages.size()) + ".pdf");
+    if (testkit::run_tool({"qpdf", "--empty", "--pages", file.path.string(), "1", "--", page.string()}).ok())
+      pages.push_back(page);
+  }
+  return pages;
+}
+
+void BM_FirstPagesDocxVersusLibreOffice(benchmark::State& state) {
+  if (!testkit::corpus_available() || !testkit::tool_available("soffice") || !testkit::tool_available("qpdf")) {
+    state.SkipWithError("needs the corpus, soffice and qpdf");
+    return;
+  }
+  const testkit::ScratchDir dir;
+  std::filesystem::create_directories(dir.path() / "in");
+  const auto pages = first_pages(dir.path() / "in");
+  if (pages.size() < 20) {
+    state.SkipWithError("fewer than 20 pages could be cut out");
+    return;
+  }
+  const std::string profile = "-env:UserInstallation=file://" + (dir.path() / "profile").string();
+  std::vector<std::string> peer_argv = {"soffice",      profile, "--headless", "--infilter=writer_pdf_import",
+                                        "--convert-to", "docx",  "--outdir",   (dir.path() / "peer").string()};
+  for (const auto& page : pages) peer_argv.push_back(page.string());
+  // LibreOffice's first start writes its profile: not counted.
+  testkit::run_tool(peer_argv, {.seconds = 600});
+  double ours = 0;
+  double peer = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (const auto& page : pages) {
+      Engine engine;
+      const auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(page));
+      const auto id = engine.open(page.filename().string(), std::nullopt, bytes, std::nullopt);
+      const bool made = id.ok() && [&] {
+        const auto docx = export_office(*engine.document(id.value()), OfficeFormat::Docx);
+        return docx.ok() && testkit::write_file(dir.path() / (page.stem().string() + ".docx"), *docx);
+      }();
+      if (!made) {
+        state.SkipWithError(("the export of " + page.filename().string() + " failed").c_str());
+        return;
+      }
+    }
+    ours += seconds_since(t0);
+    const auto t1 = Clock::now();
+    const auto ran = testkit::run_tool(peer_argv, {.seconds = 600});
+    peer += seconds_since(t1);
+    state.counters["soffice_finished"] = ran.ok() ? 1 : 0;
+  }
+  // A file LibreOffice could not convert would flatter its time.
+  const auto converted = std::distance(std::filesystem::directory_iterator(dir.path() / "peer"), {});
+  state.counters["soffice_docx_files"] = static_cast<double>(converted);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_s"] = ours / n;
+  state.counters["soffice_s"] = peer / n;
+  state.counters["ratio"] = ours / peer;
+}
+BENCHMARK(BM_FirstPagesDocxVersusLibreOffice)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BlankScanVersusPdftoppm(benchmark::State& state) {
   if (!testkit::corpus_available() || !testkit::tool_available("pdftoppm")) {

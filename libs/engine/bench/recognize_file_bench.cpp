@@ -93,10 +93,15 @@ void BM_RecognizeScanVersusOcrmypdf(benchmark::State& state) {
     words = read->result.word_count();
     if (peer) {
       start = Clock::now();
-      testkit::run_tool(
+      const auto ran = testkit::run_tool(
           {"ocrmypdf", "-q", "-j", "4", "-l", "eng", scan_file.string(), (dir.path() / "peer.pdf").string()},
           {.seconds = 1200});
       theirs += seconds_since(start);
+      // A run that stopped early would flatter the peer.
+      if (!ran.ok()) {
+        state.SkipWithError("ocrmypdf failed");
+        return;
+      }
     }
   }
   const auto n = static_cast<double>(state.iterations());

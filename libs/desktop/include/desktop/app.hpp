@@ -20,7 +20,7 @@
 #include "desktop/canvas/link_tool.hpp"
 #include "desktop/canvas/quick_tool.hpp"
 #include "desktop/canvas/zoom_snap.hpp"
-#include "desktop/close_prompt.hpp"
+#include "desktop/models/close_prompt.hpp"
 #include "desktop/combine/combine_grid.hpp"
 #include "desktop/combine/combine_list.hpp"
 #include "desktop/core/commands.hpp"

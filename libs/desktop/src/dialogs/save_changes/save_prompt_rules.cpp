@@ -1,4 +1,4 @@
-#include "desktop/close_prompt.hpp"
+#include "desktop/models/close_prompt.hpp"
 
 #include <vector>
 

@@ -70,6 +70,13 @@ App::App() {
   requests_.expect<ForgetSession>();
   requests_.expect<StoreSession>();
   requests_.expect<ReopenSession>();
+  requests_.expect<RequestQuit>();
+  requests_.expect<ContinueClose>();
+  requests_.expect<StartRecovery>();
+  requests_.expect<KeepRecoveryCopy>();
+  requests_.expect<OfferRecoveryAgain>();
+  requests_.expect<ForgetRecoveryCopy>();
+  requests_.expect<RestartAutosaveTimer>();
   requests_.answer<SavePrintPdf>([this](Ctx&, SavePrintPdf asked) {
     const engine::Document* document = engine_.document(asked.document);
     if (!document) return;
@@ -81,6 +88,17 @@ App::App() {
   // The measuring tool and panel ask for the export; the save goes with
   // the other saves.
   requests_.answer<ExportMeasurements>([this](Ctx&, ExportMeasurements) { export_measurements(); });
+  requests_.answer<CloseTab>([this](Ctx&, CloseTab asked) { close_document_at(asked.index); });
+  // A document saved to its file closes at once; one that needs its file
+  // chosen first goes on closing from the save (continue_close).
+  requests_.answer<SaveThenClose>([this](Ctx&, SaveThenClose asked) {
+    if (save_document_then(asked.index, false, asked.then)) continue_close(asked.index, asked.then);
+  });
+  requests_.answer<OpenRecoveryCopy>([this](Ctx& ctx, OpenRecoveryCopy asked) {
+    const std::string name = asked.meta.name;
+    auto opened = open_pdf_bytes(name, std::nullopt, std::move(asked.bytes), std::nullopt, std::move(asked.meta));
+    if (!opened.ok()) asked.failed(ctx, opened.error());
+  });
   register_units(registry_);
 }
 
@@ -95,13 +113,13 @@ void App::set_print_jobs(std::unique_ptr<print_ui::PrintJobs> jobs) {
 LastSession App::capture_session() const { return SessionWorkflow::capture(ctx_); }
 
 LastSession App::session_to_store() const {
-  return static_cast<const SessionWorkflow*>(registry_.find("workflow.session"))->to_store(ctx_, quit_confirmed_);
+  return static_cast<const SessionWorkflow*>(registry_.find("workflow.session"))->to_store(ctx_, quit_confirmed());
 }
 
 void App::reopen_last_session(const std::vector<std::string>& given) {
   // Those a recovery copy holds are offered instead.
   std::vector<std::string> skip = given;
-  for (const RecoveryMeta& meta : offered_) {
+  for (const RecoveryMeta& meta : offered_recoveries()) {
     if (meta.path) skip.push_back(*meta.path);
   }
   requests_.ask(ctx_, ReopenSession{std::move(skip), [this](Ctx&, const std::string& path) { open_file(path); }});
@@ -148,7 +166,7 @@ base::Result<std::array<std::uint32_t, 2>, std::string> App::take_snapshot(std::
 const std::optional<zoom_snap::Snapshot>& App::last_snapshot() { return zoom_snap_tool().last_snapshot(); }
 
 App::~App() {
-  forget_all_recovery_copies_if_saved();
+  requests_.ask(ctx_, ForgetRecoveryCopiesIfSaved{});
   // The page renderers' workers must not wake a window that is gone.
   for (DocView& view : tabs_.views()) {
     if (view.service) view.service->set_ready_hook(nullptr);
@@ -183,7 +201,7 @@ void App::after_frame(shell::Context& context) {
 }
 
 void App::save(shell::Storage& storage) {
-  requests_.ask(ctx_, StoreSession{quit_confirmed_});
+  requests_.ask(ctx_, StoreSession{quit_confirmed()});
   nlohmann::json record = save_core_settings(settings_, engine_);
   setting_table_.save(record);
   storage.set_string(kSettingsKey, record.dump());

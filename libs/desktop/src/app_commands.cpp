@@ -30,10 +30,6 @@ void App::register_commands() {
     if (settings_.recent.empty()) return set_notice(std::string(i18n::tr("No recent files")));
     settings_.recent.clear();
   });
-  add("file.close", [this] {
-    if (tabs_.active()) close_document(*tabs_.active());
-  });
-  add("file.close_all", [this] { close_all(); });
   add("file.save", [this] {
     if (tabs_.active()) save_document(*tabs_.active());
   });

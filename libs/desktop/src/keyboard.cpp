@@ -57,11 +57,8 @@ void App::quick_tool_keys(const ImGuiIO& io, bool typing) {
 
 void App::handle_keys() {
   release_held_hand_tool();
-  // The save prompt takes its own keys and nothing else gets any.
-  if (close_prompt_) {
-    answer_prompt_keys();
-    return;
-  }
+  // A waiting prompt takes its own keys and nothing else gets any.
+  if (dialogs_.prompt_waiting(ctx_)) return;
   if (prompt_ || dialogs_.current() || folder_request() || save_request() || pending_link_) return;
   const ImGuiIO& io = ImGui::GetIO();
   const bool typing = io.WantTextInput;

@@ -156,7 +156,7 @@ void App::add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery) {
     std::optional<std::filesystem::path> file;
     if (recovery->path) file = *recovery->path;
     engine_.restore_from_recovery(id, std::move(file));
-    recovery_keys_[id] = recovery->key;
+    requests_.ask(ctx_, KeepRecoveryCopy{id, recovery->key});
   }
   wake_->wake();
 }
@@ -166,7 +166,7 @@ void App::answer_password_prompt(std::optional<std::string> password) {
   PasswordPrompt prompt = std::move(*prompt_);
   prompt_.reset();
   if (!password) {
-    if (prompt.recovery) offered_.push_back(std::move(*prompt.recovery));
+    if (prompt.recovery) requests_.ask(ctx_, OfferRecoveryAgain{std::move(*prompt.recovery)});
     return;
   }
   const auto opened =
@@ -180,7 +180,6 @@ void App::close_document_at(std::size_t index) {
   forget_view(tabs_.views()[index]);
   tabs_.remove(index);
   registry_.document_closed(id);
-  forget_recovery_copy(id);
   engine_.close(id);
 }
 

@@ -206,7 +206,7 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
     if (!minutes.ok()) return refuse("autosave-minutes must be an integer from 1 to 99");
     if (minutes.value() < 1 || minutes.value() > 99) return refuse("autosave-minutes must be from 1 to 99");
     settings_.autosave_minutes = minutes.value();
-    next_recovery_at_.reset();
+    requests_.ask(ctx_, RestartAutosaveTimer{});
     return ok();
   }
   if (key == "author") {

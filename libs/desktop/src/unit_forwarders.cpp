@@ -10,6 +10,8 @@
 #include "dialogs/rotate/rotate_dialog.hpp"
 #include "dialogs/signature/signature_unit.hpp"
 #include "dialogs/split/split_dialog.hpp"
+#include "workflows/closing/closing_workflow.hpp"
+#include "workflows/recovery/recovery_workflow.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -66,5 +68,33 @@ std::uint64_t App::signature_dialog_revision() {
 void App::on_signature_image_picked(std::uint64_t revision, bool initials, const std::filesystem::path& path) {
   unit<SignatureDialog>(registry_, "dialog.signature").picture_chosen(ctx_, revision, initials, path);
 }
+
+void App::close_document(std::size_t index) {
+  unit<ClosingWorkflow>(registry_, "workflow.closing").close_document(ctx_, index);
+}
+
+void App::close_all() { unit<ClosingWorkflow>(registry_, "workflow.closing").close_all(ctx_); }
+
+bool App::request_quit() { return unit<ClosingWorkflow>(registry_, "workflow.closing").request_quit(ctx_); }
+
+void App::handle_close_request(CloseChoice choice) {
+  unit<ClosingWorkflow>(registry_, "workflow.closing").answer(ctx_, choice);
+}
+
+const std::optional<ClosePrompt>& App::close_prompt() const {
+  return unit<ClosingWorkflow>(registry_, "workflow.closing").prompt();
+}
+
+bool App::quit_confirmed() const { return unit<ClosingWorkflow>(registry_, "workflow.closing").quit_confirmed(); }
+
+const std::vector<RecoveryMeta>& App::offered_recoveries() const {
+  return unit<RecoveryWorkflow>(registry_, "workflow.recovery").offered();
+}
+
+void App::write_recovery_copies() { unit<RecoveryWorkflow>(registry_, "workflow.recovery").write_copies(ctx_); }
+
+void App::restore_recoveries(const std::vector<std::string>& keys) { requests_.ask(ctx_, RestoreRecoveries{keys}); }
+
+void App::discard_recoveries(const std::vector<std::string>& keys) { requests_.ask(ctx_, DiscardRecoveries{keys}); }
 
 }  // namespace vl::desktop

@@ -1,5 +1,7 @@
 #include "units.hpp"
 
+#include <memory>
+
 #include "desktop/core/registry.hpp"
 #include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
@@ -8,8 +10,10 @@
 #include "dialogs/link_props/link_props_dialog.hpp"
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
 #include "dialogs/print/print_dialog.hpp"
+#include "dialogs/recovery/recovery_dialog.hpp"
 #include "dialogs/replace_pages/replace_pages_dialog.hpp"
 #include "dialogs/rotate/rotate_dialog.hpp"
+#include "dialogs/save_changes/save_changes_prompt.hpp"
 #include "dialogs/signature/signature_unit.hpp"
 #include "dialogs/split/split_dialog.hpp"
 #include "panels/measure/measure_panel.hpp"
@@ -18,15 +22,22 @@
 #include "tools/link/link_tool.hpp"
 #include "tools/measure/measure_tool.hpp"
 #include "tools/zoom_snap/zoom_snap_tool.hpp"
+#include "workflows/closing/closing_workflow.hpp"
 #include "workflows/combine/combine_workflow.hpp"
 #include "workflows/insert_files/insert_files_workflow.hpp"
 #include "workflows/print/print_workflow.hpp"
+#include "workflows/recovery/recovery_workflow.hpp"
 #include "workflows/session/session_workflow.hpp"
 
 namespace vl::desktop {
 
 void register_units(Registry& registry) {
+  // prompts
+  const auto question = std::make_shared<CloseQuestion>();
+  registry.add<SaveChangesPrompt>(question);
   // dialogs
+  const auto offers = std::make_shared<RecoveryOffers>();
+  registry.add<RecoveryDialog>(offers);
   registry.add<LinkPropsDialog>();
   registry.add<PageBoxesDialog>();
   registry.add<DuplicateFieldDialog>();
@@ -43,6 +54,8 @@ void register_units(Registry& registry) {
   registry.add<InsertFilesWorkflow>();
   registry.add<SessionWorkflow>();
   registry.add<PrintWorkflow>(print_ui::system_printers(), print_ui::system_spooler());
+  registry.add<ClosingWorkflow>(question);
+  registry.add<RecoveryWorkflow>(offers);
   // on-page tools
   registry.add<MeasureTool>();
   registry.add<ZoomSnapTool>();

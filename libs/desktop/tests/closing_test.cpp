@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "desktop/app.hpp"
+#include "dialogs/save_changes/save_prompt_rules.hpp"
 #include "platform/whole_file.hpp"
 #include "shell/test_shell.hpp"
 #include "testkit/peer_tool.hpp"

@@ -5,8 +5,11 @@
 // document, closing with Escape and keeping nothing once the tab closed.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "command_table/commands.hpp"
@@ -14,6 +17,7 @@
 #include "forms/author/create.hpp"
 #include "settings_record.hpp"
 #include "support/unit_harness.hpp"
+#include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "units.hpp"
 
@@ -24,9 +28,7 @@ using test::UnitHarness;
 
 // The dialogs the program still draws itself. A kind here has no unit yet;
 // when one moves into a unit, it leaves this list.
-constexpr DialogKind kStillDrawnByApp[] = {
-    DialogKind::Recovery,
-};
+const std::vector<DialogKind> kStillDrawnByApp = {};
 
 // Two text fields, "a" and "b", on the active document's first page.
 void add_fields(UnitHarness& h) {
@@ -57,6 +59,21 @@ const std::map<std::string_view, std::function<void(UnitHarness&)>> kOpenedByReq
      [](UnitHarness& h) {
        add_fields(h);
        h.ask(OpenFieldProperties{"a", 0});
+     }},
+    {"dialog.recovery",
+     [](UnitHarness& h) {
+       // A copy that a run which ended left in a folder of its own.
+       static const testkit::ScratchDir scratch;
+       const std::filesystem::path folder = scratch / "Recovery";
+       {
+         constexpr pid_t kEnded = 424242;
+         RecoveryFolder ended(folder, kEnded);
+         RecoveryMeta meta;
+         meta.key = new_recovery_key(unix_now(), kEnded, 1);
+         meta.name = "left.pdf";
+         ASSERT_TRUE(ended.write_copy(meta, testkit::pdf(testkit::document("", 1))->span()).ok());
+       }
+       h.ask(StartRecovery{std::make_shared<RecoveryFolder>(folder, ::getpid())});
      }},
     {"dialog.bulk_fields",
      [](UnitHarness& h) {

@@ -20,7 +20,6 @@
 #include "desktop/canvas/link_tool.hpp"
 #include "desktop/canvas/quick_tool.hpp"
 #include "desktop/canvas/zoom_snap.hpp"
-#include "desktop/models/close_prompt.hpp"
 #include "desktop/combine/combine_grid.hpp"
 #include "desktop/combine/combine_list.hpp"
 #include "desktop/core/commands.hpp"
@@ -45,6 +44,7 @@
 #include "desktop/enumerations.hpp"
 #include "desktop/file_choice.hpp"
 #include "desktop/link_ui/link_dialog.hpp"
+#include "desktop/models/close_prompt.hpp"
 #include "desktop/models/signature_texture.hpp"
 #include "desktop/open_file.hpp"
 #include "desktop/page_dialogs.hpp"
@@ -202,7 +202,7 @@ class App : public shell::Application {
   // notice of their count.
   void export_measurements();
 
-  // ---- Closing (closing.cpp) ---------------------------------------------------------
+  // ---- Closing (forward: tests) --------------------------------------------------------
   // A tab, every tab, or the window (ui.quit): with unsaved changes the
   // save prompt asks first. request_quit answers whether the window closes.
   void close_document(std::size_t index);
@@ -210,9 +210,8 @@ class App : public shell::Application {
   bool request_quit();
   // The prompt's answer.
   void handle_close_request(CloseChoice choice);
-  const std::optional<ClosePrompt>& close_prompt() const { return close_prompt_; }
-  bool quit_confirmed() const { return quit_confirmed_; }
-  std::optional<std::size_t> first_unsaved_doc() const;
+  const std::optional<ClosePrompt>& close_prompt() const;
+  bool quit_confirmed() const;
   // Runs the command at the start of the next frame, while the document
   // active now still is.
   void queue_command(std::string id);
@@ -334,8 +333,9 @@ class App : public shell::Application {
   // ---- Crash recovery ------------------------------------------------------------
   // Takes the folder (held for this process) and offers its copies; the
   // Recovery dialog opens when there are any.
-  void start_recovery(std::shared_ptr<RecoveryFolder> folder);
-  const std::vector<RecoveryMeta>& offered_recoveries() const { return offered_; }
+  void start_recovery(std::shared_ptr<RecoveryFolder> folder) { requests_.ask(ctx_, StartRecovery{std::move(folder)}); }
+  // forward: tests
+  const std::vector<RecoveryMeta>& offered_recoveries() const;
   // Writes copies of the documents changed since their last copy.
   void write_recovery_copies();
   // Opens the offered copies of these keys as tabs; the others stay offered.
@@ -474,17 +474,9 @@ class App : public shell::Application {
   void forget_view(DocView& view);
   // The new session as the active tab, in the view its file asks for.
   void add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery);
-  void forget_recovery_copy(engine::DocumentId id);
-  void run_recovery_timer(double now);
-  // Removes every copy once no document has unsaved changes (a clean end).
-  void forget_all_recovery_copies_if_saved();
-  void draw_recovery_dialog();
-  // Closing (closing.cpp).
-  void continue_close(std::size_t index, ClosePrompt prompt);
-  void confirm_quit();
-  bool unsaved(std::size_t index) const;
-  void draw_save_prompt();
-  bool answer_prompt_keys();
+  void forget_recovery_copy(engine::DocumentId id) { requests_.ask(ctx_, ForgetRecoveryCopy{id}); }
+  // A close that waited for its document's file goes on.
+  void continue_close(std::size_t index, ClosePrompt prompt) { requests_.ask(ctx_, ContinueClose{index, prompt}); }
   // Saving (save_document.cpp).
   bool save_document_then(std::size_t index, bool save_as, std::optional<ClosePrompt> then);
   bool save_doc(engine::DocumentId id, const std::filesystem::path& path);
@@ -584,10 +576,6 @@ class App : public shell::Application {
   std::unique_ptr<platform::desktop_theme::Watcher> theme_watch_;
   std::optional<bool> desktop_dark_;  // the desktop's look, once known
   std::optional<Mode> pinned_mode_;
-  std::shared_ptr<RecoveryFolder> recovery_;
-  std::map<engine::DocumentId, std::string> recovery_keys_;
-  std::vector<RecoveryMeta> offered_;
-  std::optional<double> next_recovery_at_;
   std::optional<PendingLink> pending_link_;
   LinkOpener link_opener_;  // null: the desktop's opener
   // Pages copied or cut in an organise grid, waiting to be pasted.
@@ -597,8 +585,6 @@ class App : public shell::Application {
   };
   std::optional<PageClipboard> page_clipboard_;
   std::string typed_password_;
-  std::optional<ClosePrompt> close_prompt_;
-  bool quit_confirmed_ = false;
   std::string title_;
   Widgets widgets_;
   std::vector<FrameHook> hooks_;

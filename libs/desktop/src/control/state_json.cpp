@@ -200,7 +200,6 @@ Json state_json(const App& app) {
   const std::optional<JobState> job = app.ctx().jobs().running();
   state["progress"] = job ? Json{{"name", job->name}, {"done", job->done}, {"total", job->total}} : Json(nullptr);
   state["password_prompt"] = app.password_prompt();
-  state["close_prompt"] = app.close_prompt().has_value();
   // Then what each unit adds.
   app.registry().state(state, app.ctx());
   return state;

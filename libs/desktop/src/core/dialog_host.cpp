@@ -10,7 +10,21 @@ namespace vl::desktop {
 
 bool DialogHost::add(DialogUnit& unit) { return units_.try_emplace(unit.kind(), &unit).second; }
 
+bool DialogHost::prompt_waiting(const Ctx& ctx) const {
+  for (const PromptUnit* prompt : prompts_) {
+    if (prompt->waiting(ctx)) return true;
+  }
+  return false;
+}
+
 void DialogHost::draw(Ctx& ctx) {
+  draw_dialog(ctx);
+  for (PromptUnit* prompt : prompts_) {
+    if (prompt->waiting(ctx)) prompt->draw(ctx);
+  }
+}
+
+void DialogHost::draw_dialog(Ctx& ctx) {
   if (!current_) return;
   const auto found = units_.find(current_->kind);
   if (found == units_.end()) return;

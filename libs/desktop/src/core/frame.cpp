@@ -20,10 +20,8 @@ void App::frame(shell::Context& context) {
   inbox_.drain(ctx_);
   jobs_.frame(ctx_);
   for (const FrameHook& hook : hooks_) hook(*this, context);
-  run_recovery_timer(context.now());
   take_window_events(context);
-  commands_.run_queued(ctx_, !close_prompt_);
-  if (quit_confirmed_) context.close();
+  commands_.run_queued(ctx_, !dialogs_.prompt_waiting(ctx_));
   draw_frame(context);
   combine_upkeep();
   registry_.upkeep(ctx_);
@@ -53,7 +51,7 @@ void App::take_window_events(shell::Context& context) {
   // Back on the Home view after a tab, the Home page shows, not an old combine view.
   if (tabs_.active()) combine_.visible = false;
   for (const shell::Event& event : context.input().events) {
-    if (std::holds_alternative<shell::CloseRequested>(event)) request_quit();
+    if (std::holds_alternative<shell::CloseRequested>(event)) requests_.ask(ctx_, RequestQuit{});
     // Dropped files go into the organise grid that shows, else each joins
     // the combine view when it shows (a folder with the PDFs in it and
     // below it), or opens as a tab of its own.
@@ -107,9 +105,7 @@ void App::draw_frame(shell::Context& context) {
   handle_keys();
   // Prompts and the open dialog, in this order.
   draw_password_prompt();
-  draw_recovery_dialog();
   dialogs_.draw(ctx_);
-  draw_save_prompt();
   pickers_.draw(ctx_);
   draw_link_prompt();
   notices_.draw(context, widgets_);

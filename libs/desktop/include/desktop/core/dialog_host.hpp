@@ -1,9 +1,10 @@
-// The one open dialog. Prompts (password, unsaved changes, an address to
-// open) are not dialogs: they report their own ui.state members.
+// The one open dialog, and the prompts that wait for an answer. Prompts
+// are not dialogs: they report their own ui.state members.
 #pragma once
 
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "desktop/enumerations.hpp"
 
@@ -11,23 +12,30 @@ namespace vl::desktop {
 
 class Ctx;
 class DialogUnit;
+class PromptUnit;
 
 class DialogHost {
  public:
   // The unit that draws dialogs of its kind; false when one does already.
   bool add(DialogUnit& unit);
+  void add(PromptUnit& prompt) { prompts_.push_back(&prompt); }
+  bool prompt_waiting(const Ctx& ctx) const;
   const std::optional<Dialog>& current() const { return current_; }
   bool is_open(DialogKind kind) const { return current_ == Dialog{kind}; }
   // Replaces the dialog open before.
   void open(Dialog dialog) { current_ = dialog; }
   void close() { current_.reset(); }
   // The open dialog's window when a unit draws it, then what its answer
-  // asks for, after the window. Escape answers Cancel.
+  // asks for, after the window. Escape answers Cancel. Then the waiting
+  // prompts, in the order they were added.
   void draw(Ctx& ctx);
 
  private:
+  void draw_dialog(Ctx& ctx);
+
   std::optional<Dialog> current_;
   std::map<DialogKind, DialogUnit*> units_;
+  std::vector<PromptUnit*> prompts_;
 };
 
 }  // namespace vl::desktop

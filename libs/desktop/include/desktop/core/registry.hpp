@@ -44,6 +44,7 @@ class Registry {
         return nullptr;
       }
     }
+    if constexpr (std::is_base_of_v<PromptUnit, T>) dialogs_.add(*added);
     if constexpr (std::is_base_of_v<PanelUnit, T>) {
       if (!panels_.add(*added)) {
         refused_.push_back(std::string(unit->id()) + ": another panel has its slot and key");

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,6 +21,8 @@
 #include "cos/rect.hpp"
 #include "desktop/core/pickers.hpp"
 #include "desktop/file_choice.hpp"
+#include "desktop/models/close_prompt.hpp"
+#include "desktop/recovery.hpp"
 #include "desktop/settings.hpp"
 #include "engine/file_bytes.hpp"
 #include "engine/new_documents.hpp"
@@ -187,6 +190,88 @@ struct ChooseFiles {
   FilePurpose purpose = FilePurpose::Open;
   bool several = false;
   Chosen then;
+};
+
+// The window's close button or ui.quit: with unsaved documents the
+// save-changes prompt asks about each first.
+struct RequestQuit {
+  static constexpr std::string_view kName = "RequestQuit";
+};
+
+// The save-changes prompt's answer for the close it asked about.
+struct AnswerClose {
+  static constexpr std::string_view kName = "AnswerClose";
+  CloseChoice choice = CloseChoice::Cancel;
+};
+
+// The tab goes, whatever its changes (the closing workflow asked first).
+struct CloseTab {
+  static constexpr std::string_view kName = "CloseTab";
+  std::size_t index = 0;
+};
+
+// The tab's document saved before the close goes on: at once to its file,
+// or once a file is chosen for it (ContinueClose then); a failed save ends
+// the closing.
+struct SaveThenClose {
+  static constexpr std::string_view kName = "SaveThenClose";
+  std::size_t index = 0;
+  ClosePrompt then;
+};
+struct ContinueClose {
+  static constexpr std::string_view kName = "ContinueClose";
+  std::size_t index = 0;
+  ClosePrompt prompt;
+};
+
+// Crash-recovery copies: the folder taken at start-up and its copies
+// offered; the copy a restored document goes on being kept under; an
+// offered copy whose password was not given offered again; a document's
+// copy removed once it is saved; every copy removed once nothing is left
+// unsaved; the timer started over after the interval changed.
+struct StartRecovery {
+  static constexpr std::string_view kName = "StartRecovery";
+  std::shared_ptr<RecoveryFolder> folder;
+};
+struct KeepRecoveryCopy {
+  static constexpr std::string_view kName = "KeepRecoveryCopy";
+  engine::DocumentId doc = 0;
+  std::string key;
+};
+struct OfferRecoveryAgain {
+  static constexpr std::string_view kName = "OfferRecoveryAgain";
+  RecoveryMeta meta;
+};
+struct ForgetRecoveryCopy {
+  static constexpr std::string_view kName = "ForgetRecoveryCopy";
+  engine::DocumentId doc = 0;
+};
+struct ForgetRecoveryCopiesIfSaved {
+  static constexpr std::string_view kName = "ForgetRecoveryCopiesIfSaved";
+};
+struct RestartAutosaveTimer {
+  static constexpr std::string_view kName = "RestartAutosaveTimer";
+};
+
+// The Recovery dialog's answer: the offered copies of these keys opened as
+// tabs, or removed.
+struct RestoreRecoveries {
+  static constexpr std::string_view kName = "RestoreRecoveries";
+  std::vector<std::string> keys;
+};
+struct DiscardRecoveries {
+  static constexpr std::string_view kName = "DiscardRecoveries";
+  std::vector<std::string> keys;
+};
+
+// A recovery copy's bytes opened as a new active tab without a path, kept
+// under its description (a protected one through the password prompt);
+// `failed` gets the reason it could not be opened.
+struct OpenRecoveryCopy {
+  static constexpr std::string_view kName = "OpenRecoveryCopy";
+  RecoveryMeta meta;
+  engine::FileBytes bytes;
+  std::function<void(Ctx&, const std::string& error)> failed;
 };
 
 class Requests {

@@ -63,4 +63,14 @@ class DialogUnit : public Unit {
   virtual void cancelled(Ctx&) {}
 };
 
+// A question waiting for its answer (unsaved changes before a close). The
+// dialog host draws the waiting ones after the open dialog; while one
+// waits, the window's other keys and queued commands wait too.
+class PromptUnit : public Unit {
+ public:
+  virtual bool waiting(const Ctx&) const = 0;
+  // Once a frame while waiting: its keys, then its modal window.
+  virtual void draw(Ctx&) = 0;
+};
+
 }  // namespace vl::desktop

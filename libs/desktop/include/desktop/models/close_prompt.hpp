@@ -1,12 +1,10 @@
 // The question asked before a document with unsaved changes is closed:
-// what the close waits on while it is asked, the answers, and the pure
-// rules of how the question is shown and answered from the keyboard.
+// what the close waits on while it is asked and the answers. The closing
+// workflow sets it and the save-changes prompt shows it.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <string>
-#include <string_view>
 #include <variant>
 
 #include "engine/session.hpp"
@@ -29,21 +27,9 @@ using ClosePrompt = std::variant<CloseDocument, Quit, CloseAll>;
 // The answer's number is the one the prompt hands on.
 enum class CloseChoice : std::uint8_t { DontSave = 0, Save = 1, Cancel = 2 };
 
-// The name as the prompt's title shows it: whole up to 80 characters, else
-// its first 59, "…" and its last 20 (characters, not bytes).
-std::string prompt_short_name(std::string_view name);
-
-// The keys of one frame that can answer the prompt.
-struct PromptKeys {
-  bool enter = false;
-  bool escape = false;
-  bool command = false;  // the command modifier is held
-  bool alt = false;
-  bool d = false;
-  bool n = false;
+// The close waiting for the prompt's answer, none while nothing is asked.
+struct CloseQuestion {
+  std::optional<ClosePrompt> asking;
 };
-// Enter saves, Escape cancels, Command+D, Alt+D and Alt+N don't save; any
-// other input answers nothing.
-std::optional<CloseChoice> prompt_key_choice(const PromptKeys& keys);
 
 }  // namespace vl::desktop

@@ -1,4 +1,4 @@
-#include "desktop/models/close_prompt.hpp"
+#include "save_prompt_rules.hpp"
 
 #include <vector>
 

@@ -1,0 +1,99 @@
+// The Recovery dialog and the recovery workflow on their own: what each of
+// the dialog's answers does to the copies an ended run left.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "dialogs/recovery/recovery_dialog.hpp"
+#include "support/unit_harness.hpp"
+#include "testkit/scratch_dir.hpp"
+#include "testkit/small_pdfs.hpp"
+#include "widget_lookup.hpp"
+#include "workflows/recovery/recovery_workflow.hpp"
+
+namespace vl::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A run that ended: nothing holds its lock in the folder.
+constexpr pid_t kEnded = 424242;
+
+// Two copies an ended run left, offered to this one.
+struct Offer {
+  Offer() {
+    h.ctx().requests().answer<OpenRecoveryCopy>(
+        [this](Ctx&, OpenRecoveryCopy asked) { opened.push_back(asked.meta.name); });
+    // Two copies of the ended run, then the folder as this run holds it.
+    RecoveryFolder ended(folder, kEnded);
+    for (const std::uint64_t doc : {1, 2}) {
+      RecoveryMeta meta;
+      meta.key = new_recovery_key(unix_now(), kEnded, doc);
+      meta.name = "doc" + std::to_string(doc) + ".pdf";
+      const base::SharedBytes bytes = testkit::pdf(testkit::document("", 1));
+      EXPECT_TRUE(ended.write_copy(meta, bytes->span()).ok());
+    }
+  }
+  void start() {
+    ASSERT_TRUE(h.ask(StartRecovery{std::make_shared<RecoveryFolder>(folder, ::getpid())}));
+    h.settle();
+  }
+  std::size_t copies() const {
+    std::size_t count = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) count += entry.path().extension() == ".pdf";
+    return count;
+  }
+  bool lists(const std::string& name) const {
+    for (const auto& [id, node] : h.tree().nodes) {
+      if (node.role == "Label" && node.label == name) return true;
+    }
+    return false;
+  }
+
+  testkit::ScratchDir scratch;
+  fs::path folder = scratch / "Recovery";
+  test::UnitHarness h;
+  std::shared_ptr<RecoveryOffers> offers = std::make_shared<RecoveryOffers>();
+  RecoveryDialog* dialog = h.add<RecoveryDialog>(offers);
+  RecoveryWorkflow* workflow = h.add<RecoveryWorkflow>(offers);
+  std::vector<std::string> opened;
+};
+
+TEST(RecoveryDialog, TheOfferListsTheCopiesAndEachAnswerDoesItsPart) {
+  const struct {
+    const char* answer;  // a button, or "Escape"
+    std::size_t copies_left;
+    std::size_t still_offered;
+    std::size_t opened;
+  } cases[] = {
+      {"Restore", 2, 0, 2},  // the copies go on being kept for the tabs
+      {"Discard", 0, 0, 0},
+      {"Later", 2, 2, 0},
+      {"Escape", 2, 2, 0},  // nothing decided: nothing done to the copies
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Offer offer;
+    ASSERT_TRUE(offer.dialog && offer.workflow);
+    offer.start();
+    ASSERT_EQ(offer.h.dialog(), DialogKind::Recovery);
+    EXPECT_TRUE(offer.lists("doc1.pdf"));
+    EXPECT_TRUE(offer.lists("doc2.pdf"));
+    if (c.answer == std::string("Escape")) {
+      offer.h.press(shell::Key::Escape);
+    } else {
+      const std::optional<a11y::NodeId> id = enabled_widget(offer.h.tree(), "Button", c.answer);
+      ASSERT_TRUE(id);
+      offer.h.send({shell::WidgetAction{shell::WidgetActionKind::Click, *id}});
+    }
+    EXPECT_FALSE(offer.h.dialog());
+    EXPECT_EQ(offer.copies(), c.copies_left);
+    EXPECT_EQ(offer.workflow->offered().size(), c.still_offered);
+    EXPECT_EQ(offer.opened.size(), c.opened);
+  }
+}
+
+}  // namespace
+}  // namespace vl::desktop

@@ -1,0 +1,120 @@
+// The save-changes prompt and the closing workflow on their own: what each
+// answer closes, saves or keeps, with the tabs closed for real.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "dialogs/save_changes/save_changes_prompt.hpp"
+#include "support/unit_harness.hpp"
+#include "testkit/small_pdfs.hpp"
+#include "widget_lookup.hpp"
+#include "workflows/closing/closing_workflow.hpp"
+
+namespace vl::desktop {
+namespace {
+
+struct ClosingFlow : ::testing::Test {
+  ClosingFlow() {
+    h.ctx().requests().answer<CloseTab>([this](Ctx&, CloseTab asked) { h.close_tab(asked.index); });
+    h.ctx().requests().answer<SaveThenClose>([this](Ctx&, SaveThenClose asked) { saves.push_back(asked.index); });
+  }
+  // A tab with one unsaved change.
+  engine::DocumentId open_changed(std::string name) {
+    const auto id = h.open(std::move(name), testkit::pdf(testkit::document("", 2)));
+    EXPECT_TRUE(id);
+    EXPECT_TRUE(h.engine().apply(*id, engine::RotatePages{{0}, 90}).ok());
+    return *id;
+  }
+  bool asks_about(const std::string& name) {
+    const std::string title = "Save changes to \u201c" + name + "\u201d before closing?";
+    for (const auto& [id, node] : h.tree().nodes) {
+      if (node.role == "Label" && node.label == title) return true;
+    }
+    return false;
+  }
+  std::size_t tabs() { return h.engine().documents().size(); }
+  void click(const std::string& label) {
+    const std::optional<a11y::NodeId> id = enabled_widget(h.tree(), "Button", label);
+    ASSERT_TRUE(id) << label;
+    h.send({shell::WidgetAction{shell::WidgetActionKind::Click, *id}});
+  }
+
+  test::UnitHarness h;
+  std::shared_ptr<CloseQuestion> question = std::make_shared<CloseQuestion>();
+  SaveChangesPrompt* prompt = h.add<SaveChangesPrompt>(question);
+  ClosingWorkflow* closing = h.add<ClosingWorkflow>(question);
+  std::vector<std::size_t> saves;
+};
+
+TEST_F(ClosingFlow, EscapeCancelsTheCloseAndLosesNothing) {
+  const engine::DocumentId id = open_changed("two.pdf");
+  ASSERT_TRUE(h.run("file.close").ok());
+  h.frame();
+  ASSERT_TRUE(prompt->waiting(h.ctx()));
+  EXPECT_TRUE(asks_about("two.pdf"));
+  h.press(shell::Key::Escape);
+  EXPECT_FALSE(prompt->waiting(h.ctx()));
+  EXPECT_FALSE(asks_about("two.pdf"));
+  ASSERT_EQ(tabs(), 1u);
+  EXPECT_TRUE(h.engine().document(id)->changed());
+  EXPECT_TRUE(saves.empty());
+}
+
+TEST_F(ClosingFlow, EachButtonDoesItsPart) {
+  const struct {
+    const char* button;
+    std::size_t tabs_left;
+    std::vector<std::size_t> saves;
+  } cases[] = {
+      {"Don't save", 0, {}}, {"Cancel", 1, {}}, {"Save", 1, {0}},  // the save closes the tab once it is written
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    while (tabs() > 0) h.close_tab(0);
+    saves.clear();
+    open_changed("two.pdf");
+    ASSERT_TRUE(h.run("file.close").ok());
+    h.frame();
+    click(c.button);
+    EXPECT_FALSE(prompt->waiting(h.ctx()));
+    EXPECT_EQ(tabs(), c.tabs_left);
+    EXPECT_EQ(saves, c.saves);
+  }
+}
+
+TEST_F(ClosingFlow, QuitAsksAboutEachUnsavedDocumentInTurnAndEscapeStopsIt) {
+  open_changed("a.pdf");
+  ASSERT_TRUE(h.open("clean.pdf", testkit::pdf(testkit::document("", 1))));
+  const engine::DocumentId b = open_changed("b.pdf");
+  ASSERT_TRUE(h.ask(RequestQuit{}));
+  h.frame();
+  EXPECT_TRUE(asks_about("a.pdf"));
+  click("Don't save");
+  EXPECT_EQ(tabs(), 2u);
+  EXPECT_TRUE(asks_about("b.pdf"));
+  h.press(shell::Key::Escape);
+  EXPECT_FALSE(prompt->waiting(h.ctx()));
+  EXPECT_FALSE(closing->quit_confirmed());
+  ASSERT_EQ(tabs(), 2u);
+  EXPECT_TRUE(h.engine().document(b)->changed());
+  // Asked again, the last unsaved one closes and the quit is confirmed.
+  ASSERT_TRUE(h.ask(RequestQuit{}));
+  h.frame();
+  EXPECT_TRUE(asks_about("b.pdf"));
+  click("Don't save");
+  EXPECT_TRUE(closing->quit_confirmed());
+  EXPECT_EQ(tabs(), 1u);  // an unchanged tab needs no question
+}
+
+TEST_F(ClosingFlow, ADocumentGoneWhileAskedAboutCountsAsNotSaved) {
+  open_changed("two.pdf");
+  ASSERT_TRUE(h.run("file.close").ok());
+  h.close_tab(0);
+  h.frame();
+  EXPECT_FALSE(prompt->waiting(h.ctx()));
+  EXPECT_TRUE(saves.empty());
+  EXPECT_FALSE(h.notice());
+}
+
+}  // namespace
+}  // namespace vl::desktop

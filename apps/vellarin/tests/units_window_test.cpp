@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 #include <thread>
 
@@ -104,6 +105,57 @@ TEST(UnitsWindow, EveryDialogAnEnabledCommandOpensClosesOnEscape) {
   EXPECT_GE(opened.size(), 5u) << "the dialogs opened:" << lines(opened);
   EXPECT_TRUE(not_closed.empty()) << "Escape left these dialogs open:" << lines(not_closed);
   session->client().call("ui.quit");
+}
+
+// A crash-recovery copy that an ended run left in the home's recovery
+// folder; its two files.
+std::vector<fs::path> leave_recovery_copy(const Home& home) {
+  const fs::path folder = home.path() / ".local" / "state" / "Vellarin" / "Recovery";
+  fs::create_directories(folder);
+  const std::string key = "1000-424242-1";
+  const base::SharedBytes bytes = testkit::pdf(testkit::document("", 1));
+  EXPECT_TRUE(testkit::write_file(folder / (key + ".pdf"), bytes->span()));
+  const Json meta = {{"key", key}, {"name", "left.pdf"}, {"path", nullptr}, {"saved_at", 1000}, {"encrypted", false}};
+  std::ofstream(folder / (key + ".json")) << meta.dump(2);
+  return {folder / (key + ".pdf"), folder / (key + ".json")};
+}
+
+// Escape on the offer and on the question before a close decides nothing:
+// the copies stay, the tab stays with its change.
+TEST(UnitsWindow, EscapeOnTheRecoveryOfferAndTheSavePromptLosesNothing) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Home home;
+  const std::vector<fs::path> copy = leave_recovery_copy(home);
+  const fs::path document = home.path() / "two.pdf";
+  ASSERT_TRUE(testkit::write_file(document, testkit::pdf(testkit::document("", 2))->span()));
+  AppProcess app(home, {"--control", home.control_file().string(), document.string()});
+  std::optional<Client> client = connect(home);
+  ASSERT_TRUE(client);
+  Json state = wait_for_state(*client, [](const Json& s) { return s["documents"].size() == 1; });
+  ASSERT_EQ(state["dialog"], "Recovery");
+  ASSERT_TRUE(client->call("ui.key", {{"key", "Escape"}}).contains("result"));
+  EXPECT_TRUE(wait_for_state(*client, [](const Json& s) { return s["dialog"].is_null(); })["dialog"].is_null());
+  for (const fs::path& file : copy) EXPECT_TRUE(fs::exists(file)) << file;
+
+  ASSERT_TRUE(client->call("ui.command", {{"id", "page.delete"}}).contains("result"));
+  ASSERT_EQ(client->call("ui.state")["result"]["documents"][0]["dirty"], true);
+  const std::vector<std::pair<std::string, Json>> closes = {
+      {"ui.command", {{"id", "file.close"}}}, {"ui.command", {{"id", "file.close_all"}}}, {"ui.quit", Json::object()}};
+  for (const auto& [method, params] : closes) {
+    SCOPED_TRACE(params.dump());
+    ASSERT_TRUE(client->call(method, params).contains("result"));
+    ASSERT_EQ(client->call("ui.state")["result"]["close_prompt"], true);
+    ASSERT_TRUE(client->call("ui.key", {{"key", "Escape"}}).contains("result"));
+    state = client->call("ui.state")["result"];
+    EXPECT_EQ(state["close_prompt"], false);
+    ASSERT_EQ(state["documents"].size(), 1u);
+    EXPECT_EQ(state["documents"][0]["dirty"], true);
+    EXPECT_EQ(state["documents"][0]["pages"], 1);
+    EXPECT_TRUE(app.running());
+  }
+  client->call("ui.quit", Json::object());
+  client->call("ui.click", {{"label", "Don't save"}});  // the window closes before it can answer
+  EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
 }
 
 }  // namespace

@@ -45,13 +45,6 @@ struct Offer {
     for (const auto& entry : fs::directory_iterator(folder, error)) count += entry.path().extension() == ".pdf";
     return count;
   }
-  bool lists(const std::string& name) const {
-    for (const auto& [id, node] : h.tree().nodes) {
-      if (node.role == "Label" && node.label == name) return true;
-    }
-    return false;
-  }
-
   testkit::ScratchDir scratch;
   fs::path folder = scratch / "Recovery";
   test::UnitHarness h;
@@ -79,8 +72,8 @@ TEST(RecoveryDialog, TheOfferListsTheCopiesAndEachAnswerDoesItsPart) {
     ASSERT_TRUE(offer.dialog && offer.workflow);
     offer.start();
     ASSERT_EQ(offer.h.dialog(), DialogKind::Recovery);
-    EXPECT_TRUE(offer.lists("doc1.pdf"));
-    EXPECT_TRUE(offer.lists("doc2.pdf"));
+    EXPECT_TRUE(shows_label(offer.h.tree(), "doc1.pdf"));
+    EXPECT_TRUE(shows_label(offer.h.tree(), "doc2.pdf"));
     if (c.answer == std::string("Escape")) {
       offer.h.press(shell::Key::Escape);
     } else {

@@ -26,11 +26,7 @@ struct ClosingFlow : ::testing::Test {
     return *id;
   }
   bool asks_about(const std::string& name) {
-    const std::string title = "Save changes to \u201c" + name + "\u201d before closing?";
-    for (const auto& [id, node] : h.tree().nodes) {
-      if (node.role == "Label" && node.label == title) return true;
-    }
-    return false;
+    return shows_label(h.tree(), "Save changes to \u201c" + name + "\u201d before closing?");
   }
   std::size_t tabs() { return h.engine().documents().size(); }
   void click(const std::string& label) {

@@ -26,11 +26,12 @@ inline std::optional<a11y::NodeId> button(const App& app, const std::string& lab
 }
 
 // Whether some label reads exactly that text.
-inline bool shows_label(const App& app, const std::string& text) {
-  for (const auto& [id, node] : app.tree().nodes) {
+inline bool shows_label(const a11y::Tree& tree, const std::string& text) {
+  for (const auto& [id, node] : tree.nodes) {
     if (node.role == "Label" && node.label == text) return true;
   }
   return false;
 }
+inline bool shows_label(const App& app, const std::string& text) { return shows_label(app.tree(), text); }
 
 }  // namespace vl::desktop

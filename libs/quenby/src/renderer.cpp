@@ -208,8 +208,14 @@ void Renderer::fill(const interp::Path& path, const content::Matrix& transform, 
   // table or a chart meet without a pale seam between them.
   interp::Path snapped;
   const std::optional<cos::Rect> rect = path.as_rect();
-  const std::optional<cos::Rect> grid = rect ? snap_filled_box(*rect, transform) : std::nullopt;
-  if (grid) snapped.rect(grid->x0, grid->y0, grid->x1 - grid->x0, grid->y1 - grid->y0);
+  std::optional<cos::Rect> grid = rect ? snap_filled_box(*rect, transform) : std::nullopt;
+  if (grid) {
+    // Kept to the band, a box wider than a double holds keeps finite sides.
+    const cos::Rect band = guard_band(width_, height_);
+    grid = cos::Rect{std::max(grid->x0, band.x0), std::max(grid->y0, band.y0), std::min(grid->x1, band.x1),
+                     std::min(grid->y1, band.y1)};
+    snapped.rect(grid->x0, grid->y0, grid->x1 - grid->x0, grid->y1 - grid->y0);
+  }
   composite(paint, grid ? *grid : area, [&] {
     detail::cairo().cairo_new_path(cr);
     append_fill_path(cr, grid ? snapped : path, grid ? content::Matrix::identity() : transform, width_, height_);

@@ -51,6 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         // y is flipped: a box at the bottom of the page shows at the bottom.
         PixelCase{"1 0 0 rg 0 0 100 10 re f", "", 50, 95, {255, 0, 0}},
         PixelCase{"1 0 0 rg 0 0 100 10 re f", "", 50, 5, {255, 255, 255}},
+        // Boxes reaching far past the page, one wider than a double holds
+        // on the device, still fill it.
+        PixelCase{"0 0 1 rg -1e300 -1e300 2e300 2e300 re f", "", 50, 50, {0, 0, 255}},
+        PixelCase{"3 0 0 1 0 0 cm 0 0 1 rg -0.5e308 0 1e308 100 re f", "", 50, 50, {0, 0, 255}},
         // A clip keeps the fill inside it.
         PixelCase{"0 0 50 100 re W n 0 g 0 0 100 100 re f", "", 75, 50, {255, 255, 255}},
         PixelCase{"0 0 50 100 re W n 0 g 0 0 100 100 re f", "", 25, 50, {0, 0, 0}},

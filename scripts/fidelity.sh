@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Renders the first pages of every corpus file at 150 dpi and compares each
-# with pdftoppm and mutool; prints the share of pages within tolerance and
-# the worst pages. Options go to the harness, for example:
+# with pdftoppm and mutool; prints the share of pages within tolerance, the
+# worst pages, and every page outside tolerance with how far the two peers
+# are from each other. Options go to the harness, for example:
+#   scripts/fidelity.sh --dpi 100 --pages 1   (first pages at 100 dpi)
 #   scripts/fidelity.sh --diff /tmp/diff --filter tracemonkey --worst 40
 # (--diff writes ours, pdftoppm's or mutool's and the difference side by side.)
 set -euo pipefail

@@ -208,9 +208,8 @@ void append_fill_path(cairo_t* cr, const interp::Path& path, const content::Matr
 }
 
 cos::Rect whole_pixels_touched(const cos::Rect& box) {
-  constexpr double kSlack = 1e-3;
-  return cos::Rect{std::floor(box.x0 + kSlack), std::floor(box.y0 + kSlack), std::ceil(box.x1 - kSlack),
-                   std::ceil(box.y1 - kSlack)};
+  return cos::Rect{std::floor(box.x0 + kPixelEdgeSlack), std::floor(box.y0 + kPixelEdgeSlack),
+                   std::ceil(box.x1 - kPixelEdgeSlack), std::ceil(box.y1 - kPixelEdgeSlack)};
 }
 
 bool append_user_path(cairo_t* cr, const interp::Path& path, const content::Matrix& transform, double width,

@@ -204,9 +204,21 @@ void Renderer::fill(const interp::Path& path, const content::Matrix& transform, 
   cairo_t* cr = cr_.get();
   const std::optional<cos::Rect> box = path.bounds();
   const cos::Rect area = box ? transform.transform_rect(*box) : cos::Rect{0, 0, double(width_), double(height_)};
-  composite(paint, area, [&] {
+  // A box along the pixel grid fills whole pixels, so that cells of a
+  // table or a chart meet without a pale seam between them.
+  interp::Path snapped;
+  const std::optional<cos::Rect> rect = path.as_rect();
+  std::optional<cos::Rect> grid = rect ? snap_filled_box(*rect, transform) : std::nullopt;
+  if (grid) {
+    // Kept to the band, a box wider than a double holds keeps finite sides.
+    const cos::Rect band = guard_band(width_, height_);
+    grid = cos::Rect{std::max(grid->x0, band.x0), std::max(grid->y0, band.y0), std::min(grid->x1, band.x1),
+                     std::min(grid->y1, band.y1)};
+    snapped.rect(grid->x0, grid->y0, grid->x1 - grid->x0, grid->y1 - grid->y0);
+  }
+  composite(paint, grid ? *grid : area, [&] {
     detail::cairo().cairo_new_path(cr);
-    append_fill_path(cr, path, transform, width_, height_);
+    append_fill_path(cr, grid ? snapped : path, grid ? content::Matrix::identity() : transform, width_, height_);
     detail::cairo().cairo_set_fill_rule(
         cr, rule == interp::FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     detail::cairo().cairo_fill(cr);

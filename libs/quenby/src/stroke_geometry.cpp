@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "quenby/limits.hpp"
 
@@ -86,6 +87,31 @@ std::optional<std::vector<float>> dash_pattern_for(const interp::Path& path, std
   return std::vector<float>(dash.begin(), dash.end());
 }
 
+std::pair<double, double> nearest_pixel_edges(double lo, double hi) {
+  // Halves round up, edges a rounding error short of a half too.
+  const auto nearest = [](double c) { return std::floor(c + 0.5 + kPixelEdgeSlack); };
+  const double e0 = nearest(lo);
+  return {e0, std::max(nearest(hi), e0 + 1)};
+}
+
+std::optional<cos::Rect> snap_filled_box(const cos::Rect& box, const content::Matrix& transform) {
+  const content::Matrix& m = transform;
+  const double scale = std::abs(m.a) + std::abs(m.b) + std::abs(m.c) + std::abs(m.d);
+  const double turn = 1e-9 * scale;
+  const bool upright = std::abs(m.b) <= turn && std::abs(m.c) <= turn;
+  const bool sideways = std::abs(m.a) <= turn && std::abs(m.d) <= turn;
+  if (!(upright || sideways) || !(box.x1 > box.x0) || !(box.y1 > box.y0)) return std::nullopt;
+  const auto [x0, y0] = m.apply(box.x0, box.y0);
+  const auto [x1, y1] = m.apply(box.x1, box.y1);
+  for (const double v : {x0, y0, x1, y1}) {
+    if (!std::isfinite(v)) return std::nullopt;
+  }
+  if (std::min(x0, x1) == std::max(x0, x1) || std::min(y0, y1) == std::max(y0, y1)) return std::nullopt;
+  const auto [left, right] = nearest_pixel_edges(std::min(x0, x1), std::max(x0, x1));
+  const auto [top, bottom] = nearest_pixel_edges(std::min(y0, y1), std::max(y0, y1));
+  return cos::Rect{left, top, right, bottom};
+}
+
 std::optional<SnappedStroke> snap_stroke(const interp::Path& path, const content::Matrix& transform,
                                          double device_width) {
   std::vector<interp::Point> points(path.points().begin(), path.points().end());
@@ -104,10 +130,7 @@ std::optional<SnappedStroke> snap_stroke(const interp::Path& path, const content
   const auto edges = [&](double c) -> std::optional<std::pair<double, double>> {
     double e0 = std::floor(c);
     double e1 = e0 + 1;
-    if (device_width > 0) {
-      e0 = std::round(c - device_width / 2);
-      e1 = std::max(std::round(c + device_width / 2), e0 + 1);
-    }
+    if (device_width > 0) std::tie(e0, e1) = nearest_pixel_edges(c - device_width / 2, c + device_width / 2);
     if (width && *width != e1 - e0) return std::nullopt;
     width = e1 - e0;
     return std::make_pair(e0, e1);

@@ -1,7 +1,8 @@
 // The fidelity harness: every corpus page (the first pages of each file)
 // rendered by us and by two peers, pdftoppm and mutool, and compared. A
 // page is within tolerance when at most a share of its pixels differs by
-// more than a tolerance in some channel from either peer. Every page runs
+// more than a tolerance in some channel from either peer; the peers agree
+// on a page when they are that close to each other. Every page runs
 // in a child process under time and memory limits; peers' renders are
 // kept in a cache folder between runs.
 #pragma once
@@ -31,6 +32,7 @@ struct FidelityOptions {
   std::size_t max_pages = 20;  // per file
   int tolerance = 48;          // per channel
   double share = 0.01;         // of a page's pixels
+  double agree = 0.005;        // the peers' share apart at most, to agree
   std::filesystem::path cache_dir = std::filesystem::temp_directory_path() / "vellarin-fidelity";
   std::filesystem::path diff_dir;  // empty: no difference images
   std::string filter;              // only files whose name contains it
@@ -47,6 +49,7 @@ struct PageResult {
   bool features = false;           // images, patterns or shadings
   double pdftoppm = 1;             // differing share against each peer
   double mutool = 1;
+  double peers = -1;  // the peers' share apart; < 0 without both
   bool compared = false;
 
   double best() const { return std::min(pdftoppm, mutool); }
@@ -168,20 +171,23 @@ inline std::string compare_page(const FidelityOptions& o, const testkit::CorpusF
   const std::optional<Pixmap> ours = render_page(**doc, page - 1, o.dpi);
   if (!ours) return "skip no render";
   double shares[2] = {1, 1};
-  bool any = false;
+  std::optional<Pixmap> theirs[2];
   const char* peers[2] = {"pdftoppm", "mutool"};
   for (int i = 0; i < 2; ++i) {
-    const std::optional<Pixmap> theirs = read_ppm(peer_stem(o, file, page, peers[i]) + ".ppm");
-    if (!theirs) continue;
-    any = true;
-    shares[i] = differing_share(*ours, *theirs, o.tolerance);
+    theirs[i] = read_ppm(peer_stem(o, file, page, peers[i]) + ".ppm");
+    // A 1 × 1 picture of a larger page is what a peer writes for a page it
+    // could not read.
+    if (theirs[i] && theirs[i]->width * theirs[i]->height == 1 && ours->width * ours->height > 1) theirs[i].reset();
+    if (!theirs[i]) continue;
+    shares[i] = differing_share(*ours, *theirs[i], o.tolerance);
     if (!o.diff_dir.empty() && shares[i] > o.share) {
-      write_difference(o, file.name + ".p" + std::to_string(page) + "." + peers[i], *ours, *theirs);
+      write_difference(o, file.name + ".p" + std::to_string(page) + "." + peers[i], *ours, *theirs[i]);
     }
   }
-  if (!any) return "skip no peer render";
+  if (!theirs[0] && !theirs[1]) return "skip no peer render";
+  const double apart = theirs[0] && theirs[1] ? differing_share(*theirs[0], *theirs[1], o.tolerance) : -1;
   std::ostringstream out;
-  out << (features.found ? 1 : 0) << " " << shares[0] << " " << shares[1];
+  out << (features.found ? 1 : 0) << " " << shares[0] << " " << shares[1] << " " << apart;
   return out.str();
 }
 
@@ -241,7 +247,7 @@ inline std::vector<PageResult> run_fidelity(const FidelityOptions& o) {
       r.problem = result.out.substr(5);
     } else {
       int features = 0;
-      std::istringstream(result.out) >> features >> r.pdftoppm >> r.mutool;
+      std::istringstream(result.out) >> features >> r.pdftoppm >> r.mutool >> r.peers;
       r.features = features != 0;
       r.compared = true;
     }
@@ -271,6 +277,7 @@ struct FidelitySummary {
   std::size_t plain_within = 0;
   std::size_t crashed = 0;
   std::size_t skipped = 0;  // not compared: unreadable, or no peer could render it
+  std::size_t missed_where_peers_agree = 0;
 };
 
 inline FidelitySummary summarise(const FidelityOptions& o, const std::vector<PageResult>& pages, std::ostream& out,
@@ -278,6 +285,7 @@ inline FidelitySummary summarise(const FidelityOptions& o, const std::vector<Pag
   FidelitySummary s;
   std::vector<const PageResult*> ranked;
   std::vector<const PageResult*> ranked_features;
+  std::vector<const PageResult*> missed;
   for (const PageResult& p : pages) {
     if (p.crashed) {
       ++s.crashed;
@@ -290,6 +298,8 @@ inline FidelitySummary summarise(const FidelityOptions& o, const std::vector<Pag
     const bool ok = p.best() <= o.share;
     ++s.compared;
     s.within += ok ? 1 : 0;
+    if (!ok) missed.push_back(&p);
+    if (!ok && p.peers >= 0 && p.peers <= o.agree) ++s.missed_where_peers_agree;
     for (const std::string& kind : p.kinds) {
       if (std::find(reported_kinds().begin(), reported_kinds().end(), kind) == reported_kinds().end()) continue;
       ++s.kinds[kind].compared;
@@ -314,6 +324,16 @@ inline FidelitySummary summarise(const FidelityOptions& o, const std::vector<Pag
   };
   list(ranked, "without images, patterns or shadings");
   list(ranked_features, "with images, patterns or shadings");
+  std::sort(missed.begin(), missed.end(), by_share);
+  out << "pages outside tolerance (differing share vs the better peer; the peers' share apart):\n";
+  for (const PageResult* p : missed) {
+    out << "  " << p->file << " page " << p->page << ": " << p->best() << "; ";
+    if (p->peers < 0) {
+      out << "one peer only\n";
+    } else {
+      out << p->peers << (p->peers <= o.agree ? " (the peers agree)\n" : "\n");
+    }
+  }
   const auto percent = [](std::size_t a, std::size_t b) {
     return b ? 100.0 * static_cast<double>(a) / static_cast<double>(b) : 0.0;
   };
@@ -326,6 +346,7 @@ inline FidelitySummary summarise(const FidelityOptions& o, const std::vector<Pag
       << " %)\n";
   out << "pages without images, patterns or shadings within tolerance: " << s.plain_within << " of " << s.plain_compared
       << " (" << percent(s.plain_within, s.plain_compared) << " %)\n";
+  out << "pages outside tolerance where the peers agree: " << s.missed_where_peers_agree << "\n";
   out << "not compared (unreadable, or no peer rendered them): " << s.skipped << "\n";
   out << "crashed, hung or out of memory: " << s.crashed << "\n";
   return s;

@@ -1,6 +1,7 @@
-// Images and thin strokes on the pixel grid at 100 dpi: an unrotated image
-// fills every pixel it touches with one sample, rules thinner than a pixel
-// land on one row, and fine slanted hatching stays grey instead of solid.
+// Images, thin strokes and filled boxes on the pixel grid at 100 dpi: an
+// unrotated image fills every pixel it touches with one sample, rules
+// thinner than a pixel land on one row, fine slanted hatching stays grey
+// instead of solid, and boxes meeting edge to edge leave no pale seam.
 // Each page is also compared with pdftoppm's picture when it is installed.
 #include <gtest/gtest.h>
 
@@ -58,6 +59,19 @@ std::string hatching() {
   return out;
 }
 
+// Eight by six red and blue cells meeting edge to edge, their edges at
+// every fraction of a pixel.
+std::string cells() {
+  std::string out;
+  for (int row = 0; row < 6; ++row) {
+    for (int column = 0; column < 8; ++column) {
+      out += (row + column) % 2 ? "1 0 0 rg " : "0 0 1 rg ";
+      out += format("%.2f %.2f ", 3.3 + column * 10.62, 2.7 + row * 8.55) + "10.62 8.55 re f\n";
+    }
+  }
+  return out;
+}
+
 test::Pixmap draw(const GridCase& c, PdfBuilder& builder) {
   std::string resources;
   if (c.gray >= 0) {
@@ -110,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, PixelGrid,
                                                     "243 0 0 337.5 0 0 cm /Im Do", 0},
                                            GridCase{"rules 0, 0.06, 0.24, 0.5 and 1 pt wide", 100, 60, rule_bands(),
                                                     -1},
-                                           GridCase{"diagonal hatching of 0.06 pt lines", 100, 20, hatching(), -1}));
+                                           GridCase{"diagonal hatching of 0.06 pt lines", 100, 20, hatching(), -1},
+                                           GridCase{"red and blue cells meeting edge to edge", 100, 60, cells(), -1}));
 
 // Without the peer: images cover their pages' edge pixels whole (under a
 // box clip too, whatever clip is around it), each
@@ -150,6 +165,23 @@ TEST(PixelGrid, EdgePixelsRulesAndHatching) {
   const double mean = static_cast<double>(ink) / ((hatch.width - 4) * (hatch.height - 4)) / 255;
   EXPECT_GT(mean, 0.2);
   EXPECT_LT(mean, 0.7);
+}
+
+// Without the peer: inside the grid of cells every pixel is one cell's red
+// or blue, none a blend with the white page between them.
+TEST(PixelGrid, CellsMeetWithoutSeams) {
+  PdfBuilder cells_builder;
+  const test::Pixmap grid = draw(GridCase{"cells", 100, 60, cells(), -1}, cells_builder);
+  for (int y = 0; y < grid.height; ++y) {
+    for (int x = 0; x < grid.width; ++x) {
+      const double px = (x + 0.5) * 72 / kDpi;
+      const double py = 60 - (y + 0.5) * 72 / kDpi;
+      if (px < 4.5 || px > 3.3 + 8 * 10.62 - 1.2 || py < 3.9 || py > 2.7 + 6 * 8.55 - 1.2) continue;
+      const test::Rgb p = grid.pixel(x, y);
+      ASSERT_TRUE(p == test::Rgb({255, 0, 0}) || p == test::Rgb({0, 0, 255}))
+          << x << "," << y << ": " << p[0] << " " << p[1] << " " << p[2];
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 
 #include "pixmap.hpp"
 #include "quenby/stroke_geometry.hpp"
@@ -50,6 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         // y is flipped: a box at the bottom of the page shows at the bottom.
         PixelCase{"1 0 0 rg 0 0 100 10 re f", "", 50, 95, {255, 0, 0}},
         PixelCase{"1 0 0 rg 0 0 100 10 re f", "", 50, 5, {255, 255, 255}},
+        // Boxes reaching far past the page, one wider than a double holds
+        // on the device, still fill it.
+        PixelCase{"0 0 1 rg -1e300 -1e300 2e300 2e300 re f", "", 50, 50, {0, 0, 255}},
+        PixelCase{"3 0 0 1 0 0 cm 0 0 1 rg -0.5e308 0 1e308 100 re f", "", 50, 50, {0, 0, 255}},
         // A clip keeps the fill inside it.
         PixelCase{"0 0 50 100 re W n 0 g 0 0 100 100 re f", "", 75, 50, {255, 255, 255}},
         PixelCase{"0 0 50 100 re W n 0 g 0 0 100 100 re f", "", 25, 50, {0, 0, 0}},
@@ -255,6 +260,44 @@ TEST(StrokeGeometry, SnappedToRowsAndColumns) {
       EXPECT_DOUBLE_EQ(points[i].x, c.points[i].x) << i;
       EXPECT_DOUBLE_EQ(points[i].y, c.points[i].y) << i;
     }
+  }
+}
+
+// Filled boxes along the pixel grid get edges on the nearest pixel
+// boundaries, at least one pixel each way; boxes turned off the axes, with
+// no area or reaching past finite numbers are left alone.
+TEST(StrokeGeometry, FilledBoxesOnWholePixels) {
+  struct Case {
+    const char* comment;
+    cos::Rect box;
+    content::Matrix transform;
+    std::optional<cos::Rect> device;  // none: not snapped
+  };
+  const content::Matrix id = content::Matrix::identity();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"edges round to the nearer boundary", {2.3, 4.6, 10.5, 9.49}, id, cos::Rect{2, 5, 11, 9}},
+      {"halves round up, a single-precision scale's rounding error short of one too",
+       {6, 0, 282, 1},
+       content::Matrix{float(150.0 / 72), 0, 0, float(150.0 / 72), 0, 0},
+       cos::Rect{13, 0, 588, 2}},
+      {"a page's flip", {1.2, 1.2, 3.7, 2.2}, content::Matrix{2, 0, 0, -2, 0, 20}, cos::Rect{2, 16, 7, 18}},
+      {"turned a quarter", {0, 0, 3.3, 1.6}, content::Matrix{0, 1, -1, 0, 10, 0}, cos::Rect{8, 0, 10, 3}},
+      {"thinner than a pixel: one column", {4.6, 0, 4.7, 8}, id, cos::Rect{5, 0, 6, 8}},
+      {"no width", {4.6, 0, 4.6, 8}, id, std::nullopt},
+      {"skewed", {0, 0, 4, 4}, content::Matrix{1, 0, 0.3, 1, 0, 0}, std::nullopt},
+      {"turned a little", {0, 0, 4, 4}, content::Matrix{0.9998, 0.02, -0.02, 0.9998, 0, 0}, std::nullopt},
+      {"not finite", {0, 0, inf, 4}, id, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comment);
+    const std::optional<cos::Rect> snapped = snap_filled_box(c.box, c.transform);
+    ASSERT_EQ(snapped.has_value(), c.device.has_value());
+    if (!snapped) continue;
+    EXPECT_EQ(snapped->x0, c.device->x0);
+    EXPECT_EQ(snapped->y0, c.device->y0);
+    EXPECT_EQ(snapped->x1, c.device->x1);
+    EXPECT_EQ(snapped->y1, c.device->y1);
   }
 }
 

@@ -23,6 +23,10 @@ inline constexpr double kMinStrokePixels = 0.25;
 // whole rows or columns, so rules stay crisp instead of smearing into grey
 // over two.
 inline constexpr double kMaxSnappedStrokePixels = 2.0;
+// An edge this close to a pixel boundary (or half a pixel, where edges
+// round) counts as on it: a page scale kept in single precision puts edges
+// meant to fall on one a rounding error off it.
+inline constexpr double kPixelEdgeSlack = 1e-3;
 // Pixels of any image buffer the renderer makes or accepts (2^28, a 16384 ×
 // 16384 image): what one image may cost is bounded, whatever it declares.
 inline constexpr std::uint64_t kImagePixelBudget = std::uint64_t{1} << 28;

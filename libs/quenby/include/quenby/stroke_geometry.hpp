@@ -1,5 +1,6 @@
 // The geometry checks the renderer makes before drawing: culling, the dash
-// limit and stroke reach, and thin strokes moved onto the pixel grid.
+// limit and stroke reach, and thin strokes and filled boxes moved onto the
+// pixel grid.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "content/matrix.hpp"
+#include "cos/rect.hpp"
 #include "interp/path.hpp"
 
 namespace vl::quenby {
@@ -43,5 +45,16 @@ struct SnappedStroke {
 // segments would come out of different widths.
 std::optional<SnappedStroke> snap_stroke(const interp::Path& path, const content::Matrix& transform,
                                          double device_width);
+
+// The run from lo to hi (device pixels, lo ≤ hi) with both ends rounded to
+// the nearest pixel boundary, halves up, at least one pixel long.
+std::pair<double, double> nearest_pixel_edges(double lo, double hi);
+
+// A filled box whose sides stay along the device's rows and columns, in
+// device space, each edge rounded to the nearest pixel boundary (at least
+// one pixel each way), so that boxes meeting edge to edge share their edge
+// pixels without a seam. None when the transform turns the sides off the
+// axes, the box has no area or a coordinate is not finite.
+std::optional<cos::Rect> snap_filled_box(const cos::Rect& box, const content::Matrix& transform);
 
 }  // namespace vl::quenby

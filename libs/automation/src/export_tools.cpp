@@ -43,14 +43,17 @@ struct FolderExport {
   const engine::Document* document = nullptr;
   std::vector<std::size_t> pages;
   fs::path folder;
+  CallOutputs outputs;
 };
 
 ToolRead<FolderExport> folder_export(Session& session, const Json& args) {
   VL_TRY(const engine::Document* document, session.doc_arg(args));
   VL_TRY(std::vector<std::size_t> pages, pages_or_all(session, args));
   VL_TRY(const std::string_view folder_text, args::req_str(args, "folder"));
+  VL_TRY(const fs::path named, session.resolve_path(folder_text, true));
+  CallOutputs outputs(named);
   VL_TRY(fs::path folder, output_folder(session, folder_text));
-  return FolderExport{document, std::move(pages), std::move(folder)};
+  return FolderExport{document, std::move(pages), std::move(folder), std::move(outputs)};
 }
 
 Json skipped_image_record(const exporting::SkippedImage& skipped) {
@@ -72,8 +75,8 @@ JsonResult doc_export_text(Session& session, const Json& args) {
 }
 
 JsonResult doc_export_images(Session& session, const Json& args) {
-  VL_TRY(const FolderExport to, folder_export(session, args));
-  const auto& [document, pages, folder] = to;
+  VL_TRY(FolderExport to, folder_export(session, args));
+  auto& [document, pages, folder, outputs] = to;
   VL_TRY(const auto dpi_arg, args::opt_f64(args, "dpi"));
   const double dpi = dpi_arg.value_or(exporting::kDefaultDpi);
   VL_TRY(const auto quality_arg, args::opt_int(args, "quality"));
@@ -84,13 +87,21 @@ JsonResult doc_export_images(Session& session, const Json& args) {
   const std::string base = base_name(*document);
   Json files = Json::array();
   Json lower_dpi = Json::array();
-  for (const std::size_t page : pages) {
+  const base::Progress& progress = session.progress();
+  for (std::size_t k = 0; k < pages.size(); ++k) {
+    if (progress.stop_requested()) {
+      outputs.take_back();
+      return base::err(ToolError::msg("cancelled"));
+    }
+    const std::size_t page = pages[k];
     auto bytes = exporting::page_image(source, page, dpi, format, quality);
     if (!bytes) return base::err(ToolError::msg(bytes.error()));
     const std::string n = std::to_string(page + 1);
     const fs::path path = safe_file_name(folder, base + "_page_" + n + "." + std::string(imaging::extension(format)));
     VL_CHECK(write_output_file(path, *bytes));
+    outputs.made(path);
     files.push_back(path.string());
+    progress.step(k + 1, pages.size(), "page " + n);
     const double allowed = exporting::effective_dpi(source, page, dpi);
     if (allowed < exporting::clamped_dpi(dpi) - 0.5)
       lower_dpi.push_back({{"dpi", static_cast<std::int64_t>(std::floor(allowed))}, {"page", page + 1}});
@@ -102,7 +113,7 @@ JsonResult doc_export_images(Session& session, const Json& args) {
 
 JsonResult doc_export_all_images(Session& session, const Json& args) {
   VL_TRY(const FolderExport to, folder_export(session, args));
-  const auto& [document, pages, folder] = to;
+  const auto& [document, pages, folder, outputs] = to;
   // A side length in pixels: an unsigned 32-bit count.
   VL_TRY(const auto min_size, args::opt_int(args, "min_size"));
   const auto min_side =

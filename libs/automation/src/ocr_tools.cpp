@@ -112,7 +112,7 @@ class FilesProgress {
 // written or the call was asked to stop.
 ToolRead<Json> recognize_listed(const Session& session, const std::string& text, const fs::path& folder,
                                 const engine::ocr::OcrOptions& options, const engine::ocr::SharedEngine& engine,
-                                const base::Progress& progress, std::vector<fs::path>& made) {
+                                const base::Progress& progress, CallOutputs& made) {
   const auto entry_error = [&](const ToolError& error) { return Json{{"error", error.message()}, {"path", text}}; };
   std::string name = base::utf8::lossy(fs::path(text).filename().string());
   if (name.empty()) name = "document.pdf";
@@ -127,7 +127,7 @@ ToolRead<Json> recognize_listed(const Session& session, const std::string& text,
   const std::optional<fs::path> output = unique_pdf_path(folder, stem);
   if (!output) return base::err(path_error(folder / (stem + ".pdf"), "every free name is taken"));
   VL_CHECK(write_output_file(*output, *file->bytes));
-  made.push_back(*output);
+  made.made(*output);
   Json skipped = Json::array();
   for (const engine::ocr::PageResult& page : file->result.pages) {
     if (page.error) skipped.push_back(page.page + 1);
@@ -172,24 +172,18 @@ JsonResult ocr_recognize_files(Session& session, const Json& args) {
   VL_TRY(const std::vector<std::string> paths, args::req_str_list(args, "paths"));
   // Every path is checked before anything is made or loaded.
   for (const std::string& text : paths) VL_CHECK(session.resolve_path(text, true));
+  CallOutputs made(folder);
   std::error_code ec;
-  const bool folder_made = !fs::exists(folder, ec);
   fs::create_directories(folder, ec);
   if (ec) return base::err(ToolError::msg(ec.message()));
   auto engine = engine::ocr::shared_engine();
   if (!engine) return base::err(ToolError::msg(engine.error()));
   FilesProgress progress(session, paths);
   Json files = Json::array();
-  std::vector<fs::path> made;
   for (std::size_t k = 0; k < paths.size(); ++k) {
     auto entry = recognize_listed(session, paths[k], folder, options, *engine, progress.file(k), made);
     if (!entry) {
-      // A call that stops part way leaves nothing of itself: its caller
-      // never learns the names of the copies made so far.
-      if (session.progress().stop_requested()) {
-        for (const fs::path& path : made) fs::remove(path, ec);
-        if (folder_made) fs::remove(folder, ec);
-      }
+      if (session.progress().stop_requested()) made.take_back();
       return base::err(std::move(entry).error());
     }
     files.push_back(std::move(*entry));

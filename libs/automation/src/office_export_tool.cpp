@@ -24,7 +24,8 @@ JsonResult doc_export_office(Session& session, const Json& args) {
   if (lower == "ps" || lower == "eps") {
     VL_TRY(const engine::Document* document, session.doc_arg(args));
     engine::exporting::ExportSource source = engine::exporting::ExportSource::from_document(*document);
-    auto made = engine::exporting::postscript(source, lower == "eps" ? std::optional<std::uint64_t>(0) : std::nullopt);
+    auto made = engine::exporting::postscript(source, lower == "eps" ? std::optional<std::uint64_t>(0) : std::nullopt,
+                                              session.progress());
     if (!made.ok()) return base::err(ToolError::msg(made.error()));
     bytes = std::move(made).value();
     format = extension;
@@ -35,7 +36,7 @@ JsonResult doc_export_office(Session& session, const Json& args) {
                                       " (docx, html, rtf, xlsx, pptx, ps or eps)"));
     }
     VL_TRY(const engine::Document* document, session.doc_arg(args));
-    auto made = engine::exporting::export_office(*document, *office);
+    auto made = engine::exporting::export_office(*document, *office, session.progress());
     if (!made.ok()) return base::err(ToolError::msg(made.error()));
     bytes = std::move(made).value();
     format = engine::exporting::office_format_name(*office);

@@ -119,7 +119,7 @@ JsonResult doc_optimize(Session& session, const Json& args) {
   VL_TRY(const Target to, target(session, args));
   VL_TRY(const optimize::OptimizeOptions options, optimize_options(args));
   VL_TRY(std::vector<redact::SanitizeCategory> discard, discard_list(args));
-  auto done = session.engine().optimize(to.document->id(), options, std::move(discard));
+  auto done = session.engine().optimize(to.document->id(), options, std::move(discard), session.progress());
   if (!done) return base::err(ToolError::from_error(done.error()));
   VL_CHECK(write_output_file(to.path, *done->bytes));
   const optimize::OptimizeReport& r = done->report;
@@ -149,7 +149,8 @@ JsonResult doc_optimize(Session& session, const Json& args) {
 
 JsonResult doc_reduce(Session& session, const Json& args) {
   VL_TRY(const Target to, target(session, args));
-  auto done = session.engine().optimize(to.document->id(), optimize::OptimizeOptions::defaults(), {});
+  auto done =
+      session.engine().optimize(to.document->id(), optimize::OptimizeOptions::defaults(), {}, session.progress());
   if (!done) return base::err(ToolError::from_error(done.error()));
   // Only a smaller copy is written; an existing file at the path stays.
   const bool written = done->bytes->size() < to.bytes_before;

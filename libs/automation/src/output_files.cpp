@@ -58,6 +58,21 @@ ToolRead<fs::path> output_folder(const Session& session, std::string_view text) 
   return folder;
 }
 
+CallOutputs::CallOutputs(const fs::path& folder) {
+  std::error_code ec;
+  for (fs::path at = folder; !at.empty() && !fs::exists(at, ec); at = at.parent_path()) {
+    missing_.push_back(at);
+    if (at == at.parent_path()) break;
+  }
+}
+
+void CallOutputs::take_back() const {
+  std::error_code ec;
+  for (const fs::path& file : files_) fs::remove(file, ec);
+  // Only an empty folder goes: anything else in it is not this call's.
+  for (const fs::path& folder : missing_) fs::remove(folder, ec);
+}
+
 ToolRead<engine::FileBytes> read_input_file(const fs::path& path) {
   auto bytes = platform::read_whole_file(path);
   if (!bytes.ok()) return base::err(path_error(path, bytes.error()));

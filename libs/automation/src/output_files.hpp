@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "automation/session.hpp"
 #include "automation/tool_error.hpp"
@@ -32,6 +33,21 @@ base::Status<ToolError> write_output_file(const std::filesystem::path& path, bas
 // The folder a path argument names, made with any missing parents, for a
 // tool that writes several files into it; Failed "{path}: {error}".
 ToolRead<std::filesystem::path> output_folder(const Session& session, std::string_view text);
+
+// What one call writes into a folder, so that a call asked to stop part
+// way leaves nothing of itself: its caller never learns the names of the
+// files made so far. Made before the folder is.
+class CallOutputs {
+ public:
+  explicit CallOutputs(const std::filesystem::path& folder);
+  void made(std::filesystem::path file) { files_.push_back(std::move(file)); }
+  // Removes the files made, then the folders that were missing before.
+  void take_back() const;
+
+ private:
+  std::vector<std::filesystem::path> missing_;  // the folder first, then its missing parents
+  std::vector<std::filesystem::path> files_;
+};
 
 // The whole file, shared; Failed "{path}: {error}".
 ToolRead<engine::FileBytes> read_input_file(const std::filesystem::path& path);

@@ -110,7 +110,7 @@ ToolRead<nlohmann::json> Session::deliver_document(const nlohmann::json& args, c
 
 ToolRead<nlohmann::json> Session::apply_edit(const nlohmann::json& args, engine::Edit edit) {
   VL_TRY(const engine::Document* document, doc_arg(args));
-  if (auto applied = engine_.apply(document->id(), std::move(edit)); !applied.ok()) {
+  if (auto applied = engine_.apply(document->id(), std::move(edit), progress_); !applied.ok()) {
     return base::err(ToolError::from_error(applied.error()));
   }
   VL_TRY(const engine::Document* changed, doc_arg(args));

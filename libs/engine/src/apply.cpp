@@ -42,7 +42,7 @@ void filled_fields(const Edit& edit, const cos::Document& working, std::vector<s
 
 }  // namespace
 
-base::Status<EngineError> Engine::apply(DocumentId id, Edit edit) {
+base::Status<EngineError> Engine::apply(DocumentId id, Edit edit, const base::Progress& progress) {
   const std::optional<std::int64_t> time = now_seconds();
   const CivilDate today = clock();
   VL_TRY(Document * session, document_mut(id));
@@ -50,6 +50,7 @@ base::Status<EngineError> Engine::apply(DocumentId id, Edit edit) {
   EditContext context(time, session->version_key());
   context.today = today;
   context.page_count = session->view_.pages.size();
+  context.progress = progress;
   context.javascript = javascript_enabled();
   context.document_name = session->name();
   if (context.javascript) context.xfa_runtime = session->xfa_scripts_;

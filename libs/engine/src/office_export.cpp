@@ -171,14 +171,18 @@ office::Page page_content(const Document& session, const interp::Document* viewe
 
 // Every page's text lines and placed images as files, in page order, laid
 // out as the pages are displayed; none for a session without a parsed
-// document.
-std::vector<office::Page> office_pages(const Document& session) {
+// document; "cancelled" for a stop asked before a page.
+base::Result<std::vector<office::Page>, std::string> office_pages(const Document& session,
+                                                                  const base::Progress& progress) {
   std::vector<office::Page> pages;
   if (session.parsed() == nullptr) return pages;
   const std::shared_ptr<const interp::Document> viewed = detail::text_document(session);
   interp::Cache cache;
-  for (std::size_t p = 0; p < session.view().pages.size(); ++p) {
+  const std::size_t count = session.view().pages.size();
+  for (std::size_t p = 0; p < count; ++p) {
+    if (progress.stop_requested()) return base::err(std::string("cancelled"));
     pages.push_back(page_content(session, viewed.get(), cache, p));
+    progress.step(p + 1, count, "page " + std::to_string(p + 1) + " of " + std::to_string(count));
   }
   return pages;
 }
@@ -213,11 +217,12 @@ std::string office_title(const Document& session) {
   return std::string(name);
 }
 
-base::Result<base::ByteVec, std::string> export_office(const Document& session, OfficeFormat format) {
+base::Result<base::ByteVec, std::string> export_office(const Document& session, OfficeFormat format,
+                                                       const base::Progress& progress) {
   if (session.view().pages.size() > kMaxOfficePages) {
     return base::err(std::string("Office export supports at most 1000 pages; split this document first"));
   }
-  std::vector<office::Page> pages = office_pages(session);
+  VL_TRY(std::vector<office::Page> pages, office_pages(session, progress));
   std::size_t images = 0;
   std::uint64_t image_bytes = 0;
   for (const office::Page& page : pages) {

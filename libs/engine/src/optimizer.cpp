@@ -1,7 +1,9 @@
 #include "engine/optimizer.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "base/read_only_bytes.hpp"
@@ -33,7 +35,34 @@ optimize::ProgressFn forward_optimizer_progress(const StageFn& on_stage) {
   };
 }
 
+std::string stage_text(const Stage& stage) {
+  return std::visit(
+      [](const auto& s) -> std::string {
+        using S = std::decay_t<decltype(s)>;
+        if constexpr (std::is_same_v<S, stage::RemovingUserData>) {
+          return "starting";  // hidden information goes here, when any was asked
+        } else if constexpr (std::is_same_v<S, stage::Image>) {
+          if (s.index >= s.total) return "images done";
+          return "image " + std::to_string(s.index + 1) + " of " + std::to_string(s.total);
+        } else if constexpr (std::is_same_v<S, stage::CleaningUp>) {
+          return "removing unused objects";
+        } else if constexpr (std::is_same_v<S, stage::MergingObjects>) {
+          return "merging identical objects";
+        } else {
+          return "writing";
+        }
+      },
+      stage);
+}
+
 }  // namespace
+
+StageFn stages_as_progress(const base::Progress& progress) {
+  return [progress](const Stage& stage) {
+    progress.step(static_cast<std::uint64_t>(std::lround(fraction(stage) * 100.0f)), 100, stage_text(stage));
+    return !progress.stop_requested();
+  };
+}
 
 float fraction(const Stage& stage) {
   return std::visit(
@@ -109,9 +138,10 @@ base::Result<optimizer::OptimizeJob, EngineError> Engine::prepare_optimize(
 }
 
 base::Result<optimizer::Outcome, EngineError> Engine::optimize(DocumentId id, const optimize::OptimizeOptions& options,
-                                                               std::vector<redact::SanitizeCategory> categories) const {
+                                                               std::vector<redact::SanitizeCategory> categories,
+                                                               const base::Progress& progress) const {
   VL_TRY(optimizer::OptimizeJob job, prepare_optimize(id, options, std::move(categories)));
-  return optimizer::run_job_guarded(std::move(job), [](const optimizer::Stage&) { return true; });
+  return optimizer::run_job_guarded(std::move(job), optimizer::stages_as_progress(progress));
 }
 
 base::Result<FileBytes, EngineError> Engine::reduce_to_bytes(DocumentId id) const {

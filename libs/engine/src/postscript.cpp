@@ -117,7 +117,8 @@ bool write_image_data(const std::uint8_t* rgba, std::uint64_t width, std::uint64
 }  // namespace
 
 base::Result<base::ByteVec, std::string> postscript(std::span<const std::pair<float, float>> page_sizes,
-                                                    const DrawPage& draw, std::optional<std::uint64_t> page) {
+                                                    const DrawPage& draw, std::optional<std::uint64_t> page,
+                                                    const base::Progress& progress) {
   const bool eps = page.has_value();
   if (eps && *page >= page_sizes.size()) return base::err("page " + std::to_string(*page + 1) + " does not exist");
   const std::uint64_t first = eps ? *page : 0;
@@ -136,6 +137,7 @@ base::Result<base::ByteVec, std::string> postscript(std::span<const std::pair<fl
   append(out, "%%Pages: " + std::to_string(count) + "\n%%EndComments\n");
 
   for (std::uint64_t k = 1; k <= count; ++k) {
+    if (progress.stop_requested()) return base::err(std::string("cancelled"));
     const std::uint64_t index = first + k - 1;
     const render::raster::PageImage image = draw(index, kScale);
     if (image.error) return base::err(*image.error);
@@ -161,17 +163,19 @@ base::Result<base::ByteVec, std::string> postscript(std::span<const std::pair<fl
     if (!write_image_data(image.pixels.data(), pw, ph, out)) return too_large();
     append(out, eps ? "\ngrestore\n" : "\ngrestore\nshowpage\n");
     if (out.size() > kMaxPostScriptBytes) return too_large();
+    progress.step(k, count, "page " + std::to_string(k) + " of " + std::to_string(count));
   }
   append(out, "%%EOF\n");
   return out;
 }
 
-base::Result<base::ByteVec, std::string> postscript(ExportSource& source, std::optional<std::uint64_t> page) {
+base::Result<base::ByteVec, std::string> postscript(ExportSource& source, std::optional<std::uint64_t> page,
+                                                    const base::Progress& progress) {
   const DrawPage draw = [&](std::uint64_t index, float scale) {
     return source.renderer.render(
         {.page = index, .tag = 0, .region = std::nullopt, .scale = scale, .text_only = false});
   };
-  return postscript(source.page_sizes, draw, page);
+  return postscript(source.page_sizes, draw, page, progress);
 }
 
 }  // namespace vl::engine::exporting

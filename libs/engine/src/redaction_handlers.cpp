@@ -6,10 +6,11 @@
 
 namespace vl::engine::detail {
 
-Handled apply_edit(cos::Document& working, const ApplyRedactions& edit, EditContext&) {
+Handled apply_edit(cos::Document& working, const ApplyRedactions& edit, EditContext& context) {
   const std::optional<std::span<const std::uint64_t>> pages =
       edit.pages ? std::optional<std::span<const std::uint64_t>>(*edit.pages) : std::nullopt;
-  const base::Result<redact::RedactionStats, redact::RedactError> applied = redact::apply_redactions(working, pages);
+  const base::Result<redact::RedactionStats, redact::RedactError> applied =
+      redact::apply_redactions(working, pages, context.progress);
   if (!applied.ok()) return base::err(EngineError(applied.error()));
   DispatchResult result;
   if (const std::uint64_t n = applied->images_unreadable; n > 0) {

@@ -102,6 +102,45 @@ TEST(OptimizeJobTest, StagesInOrderAndACancelAtAnyStageYieldsNoBytes) {
   EXPECT_FALSE(o.session().changed());
 }
 
+// The engine's optimise tells its stages as steps of a hundred that never
+// go back, and a stop asked after any step makes no bytes.
+TEST(OptimizeJobTest, ProgressStepsRiseAndAStopAfterAnyStepCancels) {
+  test::Opened o;
+  test::open(o, three_images());
+  std::vector<base::ProgressStep> steps;
+  const base::Progress listening([&](const base::ProgressStep& step) { steps.push_back(step); });
+  const auto done = o.engine.optimize(o.id, optimize::OptimizeOptions::defaults(), {}, listening);
+  ASSERT_TRUE(done.ok()) << done.error().message();
+  std::vector<std::string> messages;
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    EXPECT_EQ(steps[k].total, 100u);
+    if (k > 0) {
+      EXPECT_GE(steps[k].done, steps[k - 1].done) << steps[k].message;
+    }
+    messages.push_back(steps[k].message);
+  }
+  const std::vector<std::string> expected = {"starting",
+                                             "image 1 of 3",
+                                             "image 2 of 3",
+                                             "image 3 of 3",
+                                             "images done",
+                                             "removing unused objects",
+                                             "merging identical objects",
+                                             "writing"};
+  EXPECT_EQ(messages, expected);
+  EXPECT_LT(steps.back().done, 100u);
+
+  for (std::size_t stop = 1; stop <= expected.size(); ++stop) {
+    SCOPED_TRACE(stop);
+    std::size_t told = 0;
+    const base::Progress stopping([&](const base::ProgressStep&) { ++told; }, [&] { return told >= stop; });
+    const auto result = o.engine.optimize(o.id, optimize::OptimizeOptions::defaults(), {}, stopping);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().message(), "cancelled");
+    EXPECT_EQ(told, stop);
+  }
+}
+
 TEST(OptimizeJobTest, ChosenCategoriesAreRemovedFromTheCopyOnly) {
   test::Opened o;
   test::open(o, three_images());

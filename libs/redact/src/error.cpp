@@ -17,6 +17,7 @@ std::string RedactError::fmt() const {
                           return "redaction could not be verified: " + std::to_string(e.found) +
                                  " item(s) were still found under the marks, so nothing was changed";
                         },
+                        [](const Cancelled&) -> std::string { return "cancelled"; },
                         [](const edit::Error& e) { return e.fmt(); },
                         [](const forms::Error& e) { return e.fmt(); },
                         [](const cos::Error& e) { return e.fmt(); },

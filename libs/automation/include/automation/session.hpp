@@ -98,7 +98,8 @@ class Session {
   // ---- Changing a document ----
   // Applies one engine edit to the document "doc" names (one undo step)
   // and returns its summary record; an engine refusal is Failed with the
-  // engine's text and changes nothing.
+  // engine's text and changes nothing. Edits over many pages report to the
+  // session's progress and stop when it asks.
   ToolRead<nlohmann::json> apply_edit(const nlohmann::json& args, engine::Edit edit);
 
   // ---- Caches ----

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "annot/edit_stamp.hpp"
+#include "base/progress.hpp"
 #include "base/result.hpp"
 #include "cos/object_id.hpp"
 #include "engine/error.hpp"
@@ -71,6 +72,9 @@ class EditContext {
   // marks): found in one walk of the page tree, which adding comments
   // leaves as it is. Any other edit of the batch drops it.
   std::unique_ptr<model::PageIndex> comment_pages;
+  // Where edits that walk many pages (applying redactions) tell how far
+  // they are and learn that they should stop.
+  base::Progress progress;
 
  private:
   std::uint64_t seed_ = 0;

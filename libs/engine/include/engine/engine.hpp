@@ -148,8 +148,10 @@ class Engine {
 
   // ---- Editing -------------------------------------------------------------------
   // Applies the edit on a working copy, which replaces the document only
-  // when the whole edit succeeded; records it for undo.
-  base::Status<EngineError> apply(DocumentId id, Edit edit);
+  // when the whole edit succeeded; records it for undo. Edits that walk
+  // many pages tell the progress their steps; one asked to stop fails with
+  // "cancelled" and changes nothing.
+  base::Status<EngineError> apply(DocumentId id, Edit edit, const base::Progress& progress = {});
   // The label of the step undone or redone.
   base::Result<std::string, EngineError> undo(DocumentId id);
   base::Result<std::string, EngineError> redo(DocumentId id);
@@ -255,9 +257,12 @@ class Engine {
   // unreadable session, in that order. The session is never changed.
   base::Result<optimizer::OptimizeJob, EngineError> prepare_optimize(
       DocumentId id, const optimize::OptimizeOptions& options, std::vector<redact::SanitizeCategory> categories) const;
-  // prepare_optimize, then the job on this thread with no stop.
+  // prepare_optimize, then the job on this thread, its stages told to the
+  // progress as stages_as_progress tells them; a stop asked fails with
+  // "cancelled" and makes no bytes.
   base::Result<optimizer::Outcome, EngineError> optimize(DocumentId id, const optimize::OptimizeOptions& options,
-                                                         std::vector<redact::SanitizeCategory> categories) const;
+                                                         std::vector<redact::SanitizeCategory> categories,
+                                                         const base::Progress& progress = {}) const;
   // The bytes of the copy made with the default options.
   base::Result<FileBytes, EngineError> reduce_to_bytes(DocumentId id) const;
 

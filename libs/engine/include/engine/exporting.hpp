@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "base/progress.hpp"
 #include "base/result.hpp"
 #include "engine/rendering.hpp"
 #include "engine/session.hpp"
@@ -104,9 +105,12 @@ using DrawPage = std::function<render::raster::PageImage(std::uint64_t page, flo
 // Fails with "page {n} does not exist", the renderer's text, "Page {n}
 // could not be exported completely" (n the document's page number) or
 // "PostScript export exceeds the 256 MiB limit; export fewer pages" (tested
-// as a page's data is written).
-base::Result<base::ByteVec, std::string> postscript(ExportSource& source, std::optional<std::uint64_t> page);
+// as a page's data is written). A step follows each page written ("page 3
+// of 9"); a stop asked before a page fails with "cancelled".
+base::Result<base::ByteVec, std::string> postscript(ExportSource& source, std::optional<std::uint64_t> page,
+                                                    const base::Progress& progress = {});
 base::Result<base::ByteVec, std::string> postscript(std::span<const std::pair<float, float>> page_sizes,
-                                                    const DrawPage& draw, std::optional<std::uint64_t> page);
+                                                    const DrawPage& draw, std::optional<std::uint64_t> page,
+                                                    const base::Progress& progress = {});
 
 }  // namespace vl::engine::exporting

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/bytes.hpp"
+#include "base/progress.hpp"
 #include "base/result.hpp"
 #include "engine/session.hpp"
 
@@ -28,7 +29,9 @@ std::string_view office_format_name(OfficeFormat format);
 
 // The document's Title, else its name without one trailing ".pdf".
 std::string office_title(const Document& session);
-// The file's bytes, or the refusal's message.
-base::Result<base::ByteVec, std::string> export_office(const Document& session, OfficeFormat format);
+// The file's bytes, or the refusal's message. A step follows each page
+// read ("page 3 of 9"); a stop asked before a page fails with "cancelled".
+base::Result<base::ByteVec, std::string> export_office(const Document& session, OfficeFormat format,
+                                                       const base::Progress& progress = {});
 
 }  // namespace vl::engine::exporting

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/progress.hpp"
 #include "base/result.hpp"
 #include "cos/document.hpp"
 #include "cos/save_options.hpp"
@@ -46,6 +47,9 @@ using Stage =
 float fraction(const Stage& stage);
 // True to go on, false to stop; called on the thread that runs the job.
 using StageFn = std::function<bool(const Stage&)>;
+// The stages as steps of a hundred (the fraction in percent, the stage in
+// words: "image 2 of 5"), going on until the progress asks to stop.
+StageFn stages_as_progress(const base::Progress& progress);
 
 // Owned by the job and consumed by it; holds no reference to the engine.
 struct OptimizeJob {

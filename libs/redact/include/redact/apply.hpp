@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "base/progress.hpp"
 #include "base/result.hpp"
 #include "cos/dictionary.hpp"
 #include "cos/document.hpp"
@@ -40,9 +41,12 @@ base::Result<PageContent, RedactError> read_page_content(const cos::Document& do
                                                          std::uint64_t index);
 
 // The marks (of the listed 0-based pages, else all) applied; ends with a
-// full save required.
+// full save required. Each marked page is worked on, then checked: a step
+// follows each (twice the marked pages in all), and a stop asked before one
+// fails with Cancelled.
 base::Result<RedactionStats, RedactError> apply_redactions(cos::Document& document,
-                                                           std::optional<std::span<const std::uint64_t>> pages);
+                                                           std::optional<std::span<const std::uint64_t>> pages,
+                                                           const base::Progress& progress = {});
 
 // The boxes and overlay texts of one page's marks as content; empty when
 // nothing is to be drawn.

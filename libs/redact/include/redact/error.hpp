@@ -31,16 +31,22 @@ struct Unverified {
   bool operator==(const Unverified&) const = default;
 };
 
+// "cancelled": the work was asked to stop.
+struct Cancelled {
+  bool operator==(const Cancelled&) const = default;
+};
+
 }  // namespace error_kinds
 
 // The errors of page editing, the form library and the file layer are
 // carried unchanged and show their own texts.
 class RedactError : public base::ErrorOf<error_kinds::NoMarks, error_kinds::UnreadableContent, error_kinds::Unverified,
-                                         edit::Error, forms::Error, cos::Error> {
+                                         error_kinds::Cancelled, edit::Error, forms::Error, cos::Error> {
  public:
   using NoMarks = error_kinds::NoMarks;
   using UnreadableContent = error_kinds::UnreadableContent;
   using Unverified = error_kinds::Unverified;
+  using Cancelled = error_kinds::Cancelled;
 
   using ErrorOf::ErrorOf;
 

@@ -1,5 +1,7 @@
 // Applying the marks of a document, page by page, then verifying.
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "apply/filtered_page.hpp"
 #include "apply/reading_check.hpp"
@@ -203,7 +205,8 @@ base::Result<std::uint64_t, RedactError> verify_page(cos::Document& document, Ma
 }  // namespace
 
 base::Result<RedactionStats, RedactError> apply_redactions(cos::Document& document,
-                                                           std::optional<std::span<const std::uint64_t>> pages) {
+                                                           std::optional<std::span<const std::uint64_t>> pages,
+                                                           const base::Progress& progress) {
   std::vector<RedactionMark> marks;
   for (RedactionMark& mark : collect_marks(document)) {
     if (!pages || std::find(pages->begin(), pages->end(), mark.page) != pages->end()) marks.push_back(std::move(mark));
@@ -231,9 +234,20 @@ base::Result<RedactionStats, RedactError> apply_redactions(cos::Document& docume
   std::vector<std::string> fields;
   std::vector<cos::ObjectId> erased;
   std::string cut_text;
+  const std::uint64_t steps = 2 * marked.size();
+  std::uint64_t done = 0;
+  const auto go_on = [&]() -> base::Status<RedactError> {
+    if (progress.stop_requested()) return base::err(RedactError(RedactError::Cancelled{}));
+    return base::ok_status<RedactError>();
+  };
+  const auto finished = [&](std::string_view doing, const MarkedPage& page) {
+    progress.step(++done, steps, std::string(doing) + " page " + std::to_string(page.index + 1));
+  };
   for (MarkedPage& page : marked) {
+    VL_CHECK(go_on());
     VL_CHECK(filter_page(document, page, stats, cut_text));
     VL_CHECK(remove_annotations(document, page, widgets, fields, erased, stats));
+    finished("redacted", page);
   }
   VL_CHECK(delete_fields(document, fields, erased, stats));
   VL_CHECK(detail::erase_objects(document, erased));
@@ -241,8 +255,10 @@ base::Result<RedactionStats, RedactError> apply_redactions(cos::Document& docume
 
   std::uint64_t found = 0;
   for (MarkedPage& page : marked) {
+    VL_CHECK(go_on());
     VL_TRY(const std::uint64_t n, verify_page(document, page));
     found += n;
+    finished("checked", page);
   }
   if (found == 0) {
     std::vector<detail::PageReading> readings;

@@ -1,6 +1,7 @@
 // The official TypeScript SDK on a long recognition: a 10-page scan made
-// with the program's own tools (text pages drawn to pictures, the pictures
-// made into a PDF) is read with an onprogress handler, whose notifications
+// with the program's own tools (text pages drawn to pictures, a
+// notification a page drawn, the pictures made into a PDF) is read with an
+// onprogress handler, whose notifications
 // rise page by page; a second run is cancelled through an AbortSignal
 // after its fifth notification, and leaves no output and no temporary
 // file behind, while the server answers the next call.
@@ -31,7 +32,18 @@ const texts = [];
 for (let page = 1; page <= pages; ++page) texts.push(`Scanned page number ${page}`);
 const typed = await tool("doc_create", { from: "text", text: texts.join("\f") });
 assert.equal(typed.pages, pages);
-await tool("doc_export_images", { doc: typed.doc, folder: "pictures", format: "png", dpi: 100 });
+// Drawing the pages tells each one done.
+const drawn = [];
+const exported = await client.callTool(
+  { name: "doc_export_images", arguments: { doc: typed.doc, folder: "pictures", format: "png", dpi: 100 } },
+  undefined,
+  { onprogress: (p) => drawn.push(p) },
+);
+assert.equal(exported.isError, false, JSON.stringify(exported.content));
+assert.deepEqual(
+  drawn.map((p) => [p.progress, p.total, p.message]),
+  Array.from({ length: pages }, (_, i) => [i + 1, pages, `page ${i + 1}`]),
+);
 const pictures = fs.readdirSync(path.join(work, "pictures")).sort((a, b) => a.localeCompare(b, "en", { numeric: true }));
 assert.equal(pictures.length, pages);
 const scan = await tool("doc_create", { from: "images", paths: pictures.map((p) => `pictures/${p}`) });

@@ -50,6 +50,8 @@ packages=(
   # package's checks of its desktop entry, AppStream data, man pages and zsh
   # completions
   dpkg-dev file librsvg2-bin desktop-file-utils appstream man-db zsh
+  # xdg-open handing a PDF to the installed desktop entry (a window test)
+  xdg-utils
   # printing end to end: the print tests run a private cupsd whose cups-pdf
   # queue turns what lp hands over into a PDF file they count
   cups cups-client printer-driver-cups-pdf

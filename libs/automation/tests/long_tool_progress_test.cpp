@@ -53,8 +53,8 @@ TEST(LongToolProgress, StepsRiseToTheirTotal) {
       EXPECT_GT(steps[k].total, 0u);
       EXPECT_FALSE(steps[k].message.empty());
       if (k > 0) {
-      EXPECT_GE(steps[k].done, steps[k - 1].done) << steps[k].message;
-    }
+        EXPECT_GE(steps[k].done, steps[k - 1].done) << steps[k].message;
+      }
     }
     EXPECT_EQ(steps.back().done == steps.back().total, row.ends_at_total) << steps.back().message;
   }

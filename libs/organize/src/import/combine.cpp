@@ -124,11 +124,15 @@ base::Result<cos::Document, Error> build(std::span<const CombineInput> inputs, b
     ahead[g].identity = pdfx::read_identity(*group.first->source);
   };
   // What was read ahead and not taken goes, and each source's parsed
-  // objects once its last group is copied.
+  // objects and read pages once its last group is copied.
   const auto retire = [&](std::size_t g) {
     ahead[g] = {};
     const cos::Document& document = *plan.groups[g].first->source;
-    if (last_group.at(&document) == g) (void)document.drop_cached_objects();
+    if (last_group.at(&document) != g) return;
+    (void)document.drop_cached_objects();
+    // A mapped file's pages stop counting to the process until the writing
+    // reads its streams again, one source at a time.
+    if (document.data()) document.data()->release_read_pages();
   };
   std::vector<std::uint64_t> weights;
   weights.reserve(plan.groups.size());
@@ -177,7 +181,11 @@ base::Result<cos::Document, Error> build(std::span<const CombineInput> inputs, b
   VL_CHECK(write_combined_outline(combined, outline));
   VL_CHECK(write_attachments(combined, std::move(attachments)));
   // Writing the outline read the sources again.
-  for (const Group& group : plan.groups) VL_CHECK(group.first->source->drop_cached_objects());
+  for (const Group& group : plan.groups) {
+    const cos::Document& document = *group.first->source;
+    VL_CHECK(document.drop_cached_objects());
+    if (document.data()) document.data()->release_read_pages();
+  }
   return combined;
 }
 

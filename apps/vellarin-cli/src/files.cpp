@@ -20,4 +20,10 @@ base::Status<std::string> write_output(const std::string& path, std::span<const 
   return base::Unit{};
 }
 
+base::Status<std::string> write_output_filled(const std::string& path, const platform::staging::FileFiller& fill) {
+  auto written = platform::staging::replace_file_filled(path, fill, platform::staging::NameForm::Automation);
+  if (!written.ok()) return base::err(path + ": " + written.error().code.message());
+  return base::Unit{};
+}
+
 }  // namespace vl::cli

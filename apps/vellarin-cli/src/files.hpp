@@ -6,6 +6,7 @@
 
 #include "base/bytes.hpp"
 #include "base/result.hpp"
+#include "platform/staging.hpp"
 #include "platform/whole_file.hpp"
 
 namespace vl::cli {
@@ -22,5 +23,7 @@ base::Result<FileBytes, std::string> read_input(const std::string& path);
 base::Status<std::string> write_output(const std::string& path, base::ByteSpan bytes);
 // The same, the file being the parts one after the other.
 base::Status<std::string> write_output(const std::string& path, std::span<const base::ByteSpan> parts);
+// The same, the file's bytes written as fill makes them, never held whole.
+base::Status<std::string> write_output_filled(const std::string& path, const platform::staging::FileFiller& fill);
 
 }  // namespace vl::cli

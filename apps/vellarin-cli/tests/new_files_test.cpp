@@ -54,6 +54,8 @@ TEST(NewFileCommands, RefuseBadArgumentsInTheirOrderWithExactTexts) {
   const std::string in = write_in(folder, "in.pdf", testkit::numbered_pdf(2));
   const std::string missing = test::path_in(folder, "missing.pdf");
   const std::string out = test::path_in(folder, "out.pdf");
+  const std::string bad = write_in(folder, "bad.pdf", "not a pdf");
+  const std::string nowhere = test::path_in(folder, "nowhere/out.pdf");
   const struct {
     std::vector<std::string> args;
     std::string message;
@@ -64,6 +66,9 @@ TEST(NewFileCommands, RefuseBadArgumentsInTheirOrderWithExactTexts) {
       {{"combine", missing, missing}, "combine: missing --out"},
       {{"combine", in, "--out", out}, "combine: give at least two input files"},
       {{"combine", in, missing, "--out", out}, missing + ": No such file or directory"},
+      // A bad input is found before the output is written, wherever it goes.
+      {{"combine", in, bad, "--out", nowhere}, "couldn't use bad: not a PDF file (no %PDF- header)"},
+      {{"combine", in, in, "--out", nowhere}, nowhere + ": No such file or directory"},
       {{"extract"}, "extract: missing file"},
       {{"extract", missing, "--pages", "1"}, "extract: missing --out"},
       {{"extract", missing, "--out", out}, "extract: missing --pages"},

@@ -10,6 +10,7 @@
 #include "cos/document_snapshot.hpp"
 #include "cos/indirect_object.hpp"
 #include "cos/pdf_date.hpp"
+#include "cos/streamed_save.hpp"
 #include "document_fixtures.hpp"
 #include "save_test_support.hpp"
 #include "test_support.hpp"
@@ -263,6 +264,69 @@ TEST(FullSave, AnObjectOfNineMegabytesGetsAnObjectStreamOfItsOwn) {
   EXPECT_EQ(back.xref_entry(3), XrefEntry::in_object_stream(6, 0));
   EXPECT_EQ(back.xref_entry(4), XrefEntry::in_object_stream(7, 0));
   EXPECT_EQ(back.object(3)->as_string()->bytes.size(), 9'000'000u);
+}
+
+// A file of several pieces: a few streams of a megabyte and thousands of
+// small objects, saved once to its own file so that its /ID is fixed.
+Document file_of_many_pieces() {
+  Document doc = Document::new_document();
+  Object::Array items;
+  for (int i = 0; i < 3000; ++i) {
+    auto small = doc.add_object(Dictionary::from_iter({{"I", Object(i)}}));
+    EXPECT_TRUE(small.ok());
+    items.emplace_back(*small);
+    if (i % 1000 == 0) {
+      auto big =
+          doc.add_object(Stream(Dictionary(), base::ByteVec(std::size_t{1} << 20, static_cast<std::uint8_t>(i))));
+      EXPECT_TRUE(big.ok());
+      items.emplace_back(*big);
+    }
+  }
+  EXPECT_TRUE(doc.update_dictionary(2, 0, [&](Dictionary& d) { d.set("Items", Object(items)); }).ok());
+  return reload(save_ok(doc).bytes);
+}
+
+// Streamed, the file is the same bytes as the one held whole, handed on in
+// pieces of about a megabyte, in either cross-reference form.
+TEST(FullSave, StreamedSaveWritesTheSameBytesInPieces) {
+  const Document doc = file_of_many_pieces();
+  for (const SaveOptions& options : {SaveOptions{}, table_options()}) {
+    const SavedFile whole = save_ok(doc, options);
+    base::ByteVec streamed;
+    std::size_t pieces = 0;
+    const auto saved = save_to(doc, options, [&](base::ByteSpan piece) {
+      EXPECT_FALSE(piece.empty());
+      streamed.insert(streamed.end(), piece.begin(), piece.end());
+      ++pieces;
+      return true;
+    });
+    ASSERT_TRUE(saved.ok()) << (saved.error() ? saved.error()->fmt() : "refused");
+    EXPECT_EQ(saved.value(), whole.warnings);
+    EXPECT_TRUE(streamed == whole.bytes) << options.object_streams;
+    EXPECT_GE(pieces, 3u) << options.object_streams;
+    EXPECT_LE(pieces, 8u) << options.object_streams;
+  }
+}
+
+// A sink that takes no more ends the save with no error of its own (the
+// sink knows why), and is not called again; a save that fails first gives
+// its error.
+TEST(FullSave, AStreamedSaveStopsAtTheFirstRefusedPiece) {
+  const Document doc = file_of_many_pieces();
+  for (const std::size_t refused : {std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
+    std::size_t calls = 0;
+    const auto saved = save_to(doc, {}, [&](base::ByteSpan) { return calls++ != refused; });
+    ASSERT_FALSE(saved.ok()) << refused;
+    EXPECT_EQ(saved.error(), std::nullopt);
+    EXPECT_EQ(calls, refused + 1);
+  }
+  auto read_only = Document::load_with_limit(test::shared(graph_pdf()), std::nullopt, kLowDecodeLimit);
+  ASSERT_TRUE(read_only.ok());
+  bool heard = false;
+  const auto refused = save_to(*read_only, {}, [&](base::ByteSpan) { return heard = true; });
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), Error(Error::ReadOnly{}));
+  EXPECT_FALSE(heard);
 }
 
 TEST(FullSave, AFileWithoutIdGetsTheSameIdEverySave) {

@@ -8,8 +8,10 @@
 #include "base/overloaded.hpp"
 #include "base/parallel_chunks.hpp"
 #include "base/utf8.hpp"
+#include "detail/new_document_file.hpp"
 #include "engine/engine.hpp"
 #include "engine/source_document.hpp"
+#include "engine/streamed_combine.hpp"
 #include "organize/import.hpp"
 #include "organize/page_selection.hpp"
 #include "print/range.hpp"
@@ -51,13 +53,13 @@ base::Result<std::optional<std::vector<std::uint64_t>>, EngineError> chosen_page
 }
 
 // The files read once per key (or once per input without keys), the
-// organisation library's inputs over them, and the bytes of its join.
-// Inputs that share their bytes and password share one read of them, as
-// when a file is named twice.
+// organisation library's inputs over them, and the bytes of its join, or
+// none when they go to sink. Inputs that share their bytes and password
+// share one read of them, as when a file is named twice.
 base::Result<FileBytes, EngineError> join(const Engine& engine, std::span<const DocumentInput> inputs,
                                           std::optional<std::span<const std::string>> keys,
                                           std::span<const std::optional<std::string>> passwords,
-                                          const base::Progress& progress) {
+                                          const base::Progress& progress, const cos::SaveSink* sink = nullptr) {
   // Shared, so that it can be handed on once the bytes are made.
   const auto loaded_files = std::make_shared<std::vector<LoadedFile>>();
   std::vector<LoadedFile>& loaded = *loaded_files;
@@ -133,7 +135,14 @@ base::Result<FileBytes, EngineError> join(const Engine& engine, std::span<const 
   sources.reserve(loaded.size());
   for (const LoadedFile& file : loaded) sources.push_back(file.document.get());
   if (progress.stop_requested()) return base::err(cancelled());
-  auto bytes = engine.new_document_bytes(std::move(combined), sources);
+  base::Result<FileBytes, EngineError> bytes = FileBytes();
+  if (sink) {
+    if (auto written = detail::write_new_document(engine, std::move(combined), sources, *sink); !written.ok()) {
+      bytes = base::err(std::move(written).error());
+    }
+  } else {
+    bytes = engine.new_document_bytes(std::move(combined), sources);
+  }
   engine.leave_finished(loaded_files);
   step("written");
   return bytes;
@@ -152,6 +161,13 @@ base::Result<FileBytes, EngineError> Engine::merge_inputs(std::span<const Docume
                                                           std::span<const std::optional<std::string>> passwords,
                                                           const base::Progress& progress) const {
   return join(*this, inputs, std::nullopt, passwords, progress);
+}
+
+base::Status<EngineError> merge_inputs_to(const Engine& engine, std::span<const DocumentInput> inputs,
+                                          std::span<const std::optional<std::string>> passwords,
+                                          const cos::SaveSink& sink, const base::Progress& progress) {
+  VL_CHECK(join(engine, inputs, std::nullopt, passwords, progress, &sink));
+  return base::ok_status<EngineError>();
 }
 
 void Engine::leave_finished(std::shared_ptr<const void> object) const {

@@ -2,6 +2,7 @@
 // itself never touches a file.
 #include "base/read_only_bytes.hpp"
 #include "detail/failure.hpp"
+#include "detail/new_document_file.hpp"
 #include "detail/revision.hpp"
 #include "detail/save_dates.hpp"
 #include "engine/engine.hpp"
@@ -17,6 +18,24 @@ base::Result<FileBytes, EngineError> written(Save&& save) {
   if (!saved.ok()) return base::err(EngineError(EngineError::WriteFailed{saved.error()}));
   if (!saved->ok()) return base::err(EngineError(EngineError::WriteFailed{saved->error().fmt()}));
   return std::make_shared<const base::ReadOnlyBytes>(std::move(saved->value().bytes));
+}
+
+// Pages taken out of a protected file stay as protected: the new file gets
+// the security of the first source read without owner rights (with its
+// user password, the empty one included). A source read with the owner
+// password, or whose protection its session set or removed, is in its
+// author's hands and gives a plain file.
+base::Status<EngineError> adopt_sources_security(cos::Document& document,
+                                                 std::span<const cos::Document* const> sources) {
+  for (const cos::Document* source : sources) {
+    const auto handler = source->effective_security_handler();
+    if (!handler || !handler->opened_as_user()) continue;
+    if (auto adopted = document.adopt_security(*handler); !adopted.ok()) {
+      return base::err(EngineError(EngineError::WriteFailed{adopted.error().fmt()}));
+    }
+    break;
+  }
+  return base::ok_status<EngineError>();
 }
 
 }  // namespace
@@ -40,24 +59,33 @@ base::Result<FileBytes, EngineError> Engine::save_full_bytes(DocumentId id) {
 
 base::Result<FileBytes, EngineError> Engine::new_document_bytes(cos::Document document,
                                                                 std::span<const cos::Document* const> sources) const {
-  // Pages taken out of a protected file stay as protected: the new file
-  // gets the security of the first source read without owner rights (with
-  // its user password, the empty one included). A source read with the
-  // owner password, or whose protection its session set or removed, is in
-  // its author's hands and gives a plain file.
-  for (const cos::Document* source : sources) {
-    const auto handler = source->effective_security_handler();
-    if (!handler || !handler->opened_as_user()) continue;
-    if (auto adopted = document.adopt_security(*handler); !adopted.ok()) {
-      return base::err(EngineError(EngineError::WriteFailed{adopted.error().fmt()}));
-    }
-    break;
-  }
+  VL_CHECK(adopt_sources_security(document, sources));
   const cos::SaveOptions options = detail::with_metadata_dates(save_options(), document);
   auto bytes = written([&] { return document.save(options); });
   leave_finished(std::make_shared<const cos::Document>(std::move(document)));
   return bytes;
 }
+
+namespace detail {
+
+base::Status<EngineError> write_new_document(const Engine& engine, cos::Document document,
+                                             std::span<const cos::Document* const> sources, const cos::SaveSink& sink) {
+  VL_CHECK(adopt_sources_security(document, sources));
+  // The options of the engine's own saves.
+  cos::SaveOptions options = cos::SaveOptions::defaults();
+  options.modification_date = engine.modification_date_for_save();
+  options = detail::with_metadata_dates(options, document);
+  auto saved = capture_failure([&] { return cos::save_to(document, options, sink); });
+  engine.leave_finished(std::make_shared<const cos::Document>(std::move(document)));
+  if (!saved.ok()) return base::err(EngineError(EngineError::WriteFailed{saved.error()}));
+  if (!saved->ok()) {
+    const std::optional<cos::Error>& failure = saved->error();
+    return base::err(EngineError(EngineError::WriteFailed{failure ? failure->fmt() : "the file could not be written"}));
+  }
+  return base::ok_status<EngineError>();
+}
+
+}  // namespace detail
 
 base::Result<SavedBytes, EngineError> Engine::check_saved_bytes(DocumentId id, FileBytes bytes) const {
   const Document* session = document(id);

@@ -9,6 +9,7 @@
 #include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 #include "engine/source_document.hpp"
+#include "engine/streamed_combine.hpp"
 #include "engine_test_support.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -310,6 +311,37 @@ TEST(Documents, MergingAFileNamedTwiceWritesWhatTwoReadsOfItGive) {
   const FileBytes once = engine.merge_inputs(shared, {}).value();
   EXPECT_EQ(source_pages(once), (Pages{0, 1, 2, 0, 1, 2, 0}));
   EXPECT_EQ(without_id(once), without_id(engine.merge_inputs(apart, {}).value()));
+}
+
+// Merging into a sink writes what merging into bytes gives; a bad input
+// fails before the sink hears anything, and a sink that refuses a piece
+// ends the merge as a write failure.
+TEST(Documents, MergingIntoASinkWritesTheSameFile) {
+  const std::vector<DocumentInput> inputs = {{"a.pdf", numbered_pages(3), ""}, {"b.pdf", numbered_pages(2), "2,1"}};
+  Engine engine;
+  engine.set_fixed_clock([] { return std::int64_t{1700000000}; });
+  const FileBytes held = engine.merge_inputs(inputs, {}).value();
+  base::ByteVec streamed;
+  const auto merged = merge_inputs_to(engine, inputs, {}, [&](base::ByteSpan piece) {
+    streamed.insert(streamed.end(), piece.begin(), piece.end());
+    return true;
+  });
+  ASSERT_TRUE(merged.ok()) << merged.error().message();
+  const FileBytes streamed_bytes = std::make_shared<const base::ReadOnlyBytes>(std::move(streamed));
+  EXPECT_EQ(without_id(streamed_bytes), without_id(held));
+  EXPECT_EQ(source_pages(streamed_bytes), (Pages{0, 1, 2, 1, 0}));
+
+  std::vector<DocumentInput> bad = inputs;
+  bad[1].bytes = std::make_shared<const base::ReadOnlyBytes>(base::to_vec("not a pdf"));
+  bool heard = false;
+  const auto refused_input = merge_inputs_to(engine, bad, {}, [&](base::ByteSpan) { return heard = true; });
+  ASSERT_FALSE(refused_input.ok());
+  EXPECT_EQ(refused_input.error().message(), engine.merge_inputs(bad, {}).error().message());
+  EXPECT_FALSE(heard);
+
+  const auto refused_write = merge_inputs_to(engine, inputs, {}, [](base::ByteSpan) { return false; });
+  ASSERT_FALSE(refused_write.ok());
+  EXPECT_TRUE(refused_write.error().is<EngineError::WriteFailed>()) << refused_write.error().message();
 }
 
 // Combining hands the sources it read and the document it built to the

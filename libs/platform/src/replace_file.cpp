@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <optional>
 #include <span>
 #include <string>
 #include <system_error>
@@ -45,15 +46,13 @@ base::Status<FileError> write_all(int fd, std::span<const base::ByteSpan> parts,
   return base::ok_status<FileError>();
 }
 
-// Everything after the file exists; the caller deletes it on failure.
-base::Status<FileError> fill_and_rename(TempFile& file, const fs::path& target, std::span<const base::ByteSpan> parts,
-                                        Access access) {
+// Everything after the file is filled; the caller deletes it on failure.
+base::Status<FileError> keep_and_rename(TempFile& file, const fs::path& target, Access access) {
   struct stat info {};
   const mode_t mode = access == Access::OwnerOnly          ? mode_t{0600}
                       : ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777)
                                                            : new_file_mode();
   if (::fchmod(file.fd(), mode) != 0) return base::err(FileError::from_errno(errno, file.path()));
-  VL_CHECK(write_all(file.fd(), parts, file.path()));
   if (::fsync(file.fd()) != 0) return base::err(FileError::from_errno(errno, file.path()));
   VL_CHECK(file.close());
   if (::rename(file.path().c_str(), target.c_str()) != 0) return base::err(FileError::from_errno(errno, target));
@@ -98,11 +97,19 @@ bool is_special_file(const fs::path& path) {
   return S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
 }
 
-base::Status<FileError> write_through(const fs::path& path, std::span<const base::ByteSpan> parts) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return base::err(FileError::from_errno(errno, path));
-  auto written = write_all(fd, parts, path);
-  if (::close(fd) != 0 && written.ok()) return base::err(FileError::from_errno(errno, path));
+// Opened at the first write, as a temporary file is made, so that a fill
+// that fails first never opens a pipe.
+base::Status<FileError> write_through(const fs::path& path, const FileFiller& fill) {
+  int fd = -1;
+  const PieceWriter write = [&](base::ByteSpan bytes) -> base::Status<FileError> {
+    if (fd < 0 && (fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)) < 0) {
+      return base::err(FileError::from_errno(errno, path));
+    }
+    return write_all(fd, std::span(&bytes, 1), path);
+  };
+  auto written = fill(write);
+  if (written.ok() && fd < 0) written = write({});
+  if (fd >= 0 && ::close(fd) != 0 && written.ok()) return base::err(FileError::from_errno(errno, path));
   return written;
 }
 
@@ -115,18 +122,42 @@ base::Status<FileError> replace_file(const fs::path& link_or_target, base::ByteS
 
 base::Status<FileError> replace_file(const fs::path& link_or_target, std::span<const base::ByteSpan> parts,
                                      NameForm form, Access access) {
-  if (is_special_file(link_or_target)) return write_through(link_or_target, parts);
+  return replace_file_filled(
+      link_or_target,
+      [&](const PieceWriter& write) -> base::Status<FileError> {
+        for (const base::ByteSpan bytes : parts) VL_CHECK(write(bytes));
+        return base::ok_status<FileError>();
+      },
+      form, access);
+}
+
+base::Status<FileError> replace_file_filled(const fs::path& link_or_target, const FileFiller& fill, NameForm form,
+                                            Access access) {
+  if (is_special_file(link_or_target)) return write_through(link_or_target, fill);
   VL_TRY(const fs::path target, final_target(link_or_target));
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   std::string name = target.filename().string();
   if (name.empty() || !base::utf8::is_valid(name)) name = "save";
 
-  VL_TRY(const auto numbers, random_name_numbers());
-  VL_TRY(TempFile file, create_temp_file(folder, name, form, numbers));
-  if (auto done = fill_and_rename(file, target, parts, access); !done.ok()) {
-    (void)file.close();
-    ::unlink(file.path().c_str());
+  std::optional<TempFile> file;
+  const PieceWriter write = [&](base::ByteSpan bytes) -> base::Status<FileError> {
+    if (!file) {
+      VL_TRY(const auto numbers, random_name_numbers());
+      VL_TRY(TempFile made, create_temp_file(folder, name, form, numbers));
+      file.emplace(std::move(made));
+    }
+    return write_all(file->fd(), std::span(&bytes, 1), file->path());
+  };
+  auto done = fill(write);
+  // A fill that wrote nothing still makes its (empty) file.
+  if (done.ok() && !file) done = write({});
+  if (done.ok()) done = keep_and_rename(*file, target, access);
+  if (!done.ok()) {
+    if (file) {
+      (void)file->close();
+      ::unlink(file->path().c_str());
+    }
     return done;
   }
   sync_folder(folder);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -248,6 +249,76 @@ TEST(ReplaceFile, WritesThroughAPipeInsteadOfReplacingIt) {
   EXPECT_EQ(std::string(got), "through");
   EXPECT_TRUE(fs::is_fifo(pipe));
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"link", "pipe"}));
+}
+
+// A file made piece by piece: the pieces end to end on success; a fill
+// that fails, before or after writing, leaves the target as it was and no
+// temporary file, even where no temporary file could have been made.
+TEST(ReplaceFileFilled, WritesThePiecesOrLeavesTheTargetAsItWas) {
+  const FileError refused{std::make_error_code(std::errc::operation_canceled), {}, "refused"};
+  struct Row {
+    const char* name;
+    int pieces_before_failing;  // -1: never fails
+    bool folder_exists;
+    const char* content_after;
+  };
+  for (const Row row :
+       {Row{"written", -1, true, "one two three "}, Row{"fails at once", 0, true, "old"},
+        Row{"fails after writing", 2, true, "old"}, Row{"fails before the folder matters", 0, false, ""}}) {
+    Folder folder;
+    const fs::path place = row.folder_exists ? folder.path() : folder.path() / "missing";
+    const fs::path target = place / "out.pdf";
+    if (row.folder_exists) write_text(target, "old");
+    int pieces = 0;
+    auto done = replace_file_filled(
+        target,
+        [&](const PieceWriter& write) -> base::Status<FileError> {
+          for (const char* piece : {"one ", "two ", "three "}) {
+            if (pieces == row.pieces_before_failing) return base::err(refused);
+            VL_CHECK(write(base::as_bytes(piece)));
+            ++pieces;
+          }
+          return base::ok_status<FileError>();
+        },
+        NameForm::Automation);
+    EXPECT_EQ(done.ok(), row.pieces_before_failing < 0) << row.name;
+    if (!done.ok()) {
+      EXPECT_EQ(done.error(), refused) << row.name;
+    }
+    if (row.folder_exists) {
+      EXPECT_EQ(read_text(target), row.content_after) << row.name;
+      EXPECT_EQ(folder.names(), std::vector<std::string>{"out.pdf"}) << row.name;
+    } else {
+      EXPECT_TRUE(folder.names().empty()) << row.name;
+    }
+  }
+}
+
+// A failing write stops the fill with the system's error; a fill that
+// writes nothing makes an empty file.
+TEST(ReplaceFileFilled, AFailedWriteStopsTheFillAndAnEmptyFillMakesAnEmptyFile) {
+  Folder folder;
+  const fs::path missing = folder.path() / "missing" / "out.pdf";
+  bool went_on = false;
+  auto failed = replace_file_filled(
+      missing,
+      [&](const PieceWriter& write) -> base::Status<FileError> {
+        VL_CHECK(write(base::as_bytes("x")));
+        went_on = true;
+        return base::ok_status<FileError>();
+      },
+      NameForm::Automation);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().code, std::errc::no_such_file_or_directory) << failed.error().message;
+  EXPECT_FALSE(went_on);
+
+  const fs::path empty = folder.path() / "empty.pdf";
+  ASSERT_TRUE(replace_file_filled(
+                  empty, [](const PieceWriter&) { return base::ok_status<FileError>(); }, NameForm::Automation)
+                  .ok());
+  EXPECT_TRUE(fs::exists(empty));
+  EXPECT_EQ(fs::file_size(empty), 0u);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"empty.pdf"});
 }
 
 }  // namespace

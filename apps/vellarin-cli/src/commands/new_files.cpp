@@ -8,10 +8,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "commands/commands.hpp"
 #include "engine/engine.hpp"
+#include "engine/streamed_combine.hpp"
 #include "files.hpp"
 #include "output.hpp"
 #include "process_end.hpp"
@@ -65,9 +67,26 @@ Status cmd_combine(Args args) {
   // What combining read and built goes with the process (process_end.hpp).
   engine.set_leave_finished(leave_to_process_end);
   ProgressDisplay display(progress_form(args), "files");
-  auto combined = engine.merge_inputs(inputs, {}, display.progress());
-  if (!combined.ok()) return fail(combined.error().message());
-  return write_file(*out, *combined.value());
+  // The file goes out as it is written. A combining failure is the
+  // command's own message; one of writing the file is the path's.
+  std::optional<std::string> failure;
+  const auto fill = [&](const platform::staging::PieceWriter& write) -> base::Status<platform::FileError> {
+    std::optional<platform::FileError> unwritten;
+    const cos::SaveSink sink = [&](base::ByteSpan bytes) {
+      auto written = write(bytes);
+      if (!written.ok()) unwritten = std::move(written).error();
+      return written.ok();
+    };
+    auto combined = engine::merge_inputs_to(engine, inputs, {}, sink, display.progress());
+    if (unwritten) return base::err(std::move(*unwritten));
+    if (combined.ok()) return base::ok_status<platform::FileError>();
+    failure = combined.error().message();
+    return base::err(platform::FileError{std::make_error_code(std::errc::operation_canceled), *out, *failure});
+  };
+  auto written = write_output_filled(*out, fill);
+  if (failure) return fail(*failure);
+  if (!written.ok()) return fail(written.error());
+  return base::ok_status<Error>();
 }
 
 Status cmd_extract(Args args) {

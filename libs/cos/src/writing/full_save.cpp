@@ -11,6 +11,7 @@
 #include "base/parallel_chunks.hpp"
 #include "cos/document_snapshot.hpp"
 #include "cos/names.hpp"
+#include "cos/streamed_save.hpp"
 #include "cos/writer.hpp"
 #include "writing/object_collection.hpp"
 #include "writing/object_stream_writer.hpp"
@@ -39,6 +40,56 @@ class SourcePages {
  private:
   const base::ReadOnlyBytes* own_;
   base::SharedBytes current_;
+};
+
+// Why a save stopped: an error, or none when its sink refused a piece.
+using SaveFailure = std::optional<Error>;
+
+// The file being written: held whole, or handed to a sink a piece at a
+// time so that a large file is never held at once. Offsets count from the
+// start of the file either way.
+class FileOutput {
+ public:
+  explicit FileOutput(const SaveSink* sink) : sink_(sink) {}
+  base::ByteVec& buffer() { return buffer_; }
+  // Where the next byte lands in the file.
+  std::uint64_t position() const { return handed_ + buffer_.size(); }
+  std::uint64_t handed() const { return handed_; }
+  bool streamed() const { return sink_ != nullptr; }
+  // Hands the buffer on once it holds enough to be worth a write.
+  base::Status<SaveFailure> pass_on_full() {
+    if (buffer_.size() < kPieceBytes) return base::Unit{};
+    return pass_on();
+  }
+  base::Status<SaveFailure> pass_on() {
+    if (sink_ == nullptr || buffer_.empty()) return base::Unit{};
+    VL_CHECK(hand(buffer_));
+    buffer_.clear();
+    return base::Unit{};
+  }
+  // Bytes made elsewhere, following what the buffer holds.
+  base::Status<SaveFailure> append(base::ByteSpan bytes) {
+    if (sink_ == nullptr) {
+      buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+      return base::Unit{};
+    }
+    VL_CHECK(pass_on());
+    if (bytes.empty()) return base::Unit{};
+    return hand(bytes);
+  }
+
+ private:
+  static constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+  base::Status<SaveFailure> hand(base::ByteSpan bytes) {
+    if (!(*sink_)(bytes)) return base::err(SaveFailure());
+    handed_ += bytes.size();
+    return base::Unit{};
+  }
+
+  const SaveSink* sink_;
+  base::ByteVec buffer_;
+  std::uint64_t handed_ = 0;
 };
 
 // The trailer keys whose objects a full save writes, in walking order.
@@ -80,13 +131,14 @@ Dictionary new_trailer(const Dictionary& old, const detail::RenumberMap& numbers
   return trailer;
 }
 
-void write_table_and_trailer(base::ByteVec& out, const XrefTable& entries, const Dictionary& trailer) {
+void write_table_and_trailer(base::ByteVec& out, std::uint64_t base_offset, const XrefTable& entries,
+                             const Dictionary& trailer) {
   std::vector<detail::XrefRow> rows;
   rows.reserve(entries.size());
   for (const auto& [number, entry] : entries) {
     if (entry.kind == XrefEntry::kInFile) rows.push_back({number, entry.position, 0, true});
   }
-  const std::uint64_t start = out.size();
+  const std::uint64_t start = base_offset + out.size();
   detail::write_xref_table(out, rows, true);
   append("trailer\n", out);
   writer::write_dictionary(trailer, out);
@@ -165,13 +217,13 @@ base::Result<PackedStreams, Error> pack_streams(DocumentSnapshot& snapshot, cons
   return packing;
 }
 
-}  // namespace
-
-base::Result<SavedFile, Error> Document::save(const SaveOptions& options) const {
-  if (is_read_only()) return base::err(Error(Error::ReadOnly{}));
+// save and save_to: the file held whole when sink is null.
+base::Result<SavedFile, SaveFailure> save_through(const Document& document, const SaveOptions& options,
+                                                  const SaveSink* sink) {
+  if (document.is_read_only()) return base::err(Error(Error::ReadOnly{}));
 
   // Everything happens on a working copy with caches of its own.
-  DocumentSnapshot snapshot = this->snapshot();
+  DocumentSnapshot snapshot = document.snapshot();
   VL_CHECK(detail::set_modification_date(snapshot.document, options));
   detail::set_metadata(snapshot.document, options);
   const Dictionary old_trailer = snapshot.document.trailer();
@@ -185,10 +237,11 @@ base::Result<SavedFile, Error> Document::save(const SaveOptions& options) const 
   // Room for the whole file at once: growing by doubling would hold up to
   // three times the file while the last copy is made (a combined document
   // has a tiny file of its own and all its bytes in streams). Room never
-  // written costs no memory.
-  const std::uint64_t stored = std::max<std::uint64_t>(data_->size(), walked.stream_bytes);
-  base::ByteVec out;
-  out.reserve(stored + stored / 4 + kBytesPerObject * walked.order.size() + 4096);
+  // written costs no memory. Streamed, the buffer holds about a piece.
+  const std::uint64_t stored = std::max<std::uint64_t>(document.data()->size(), walked.stream_bytes);
+  FileOutput output(sink);
+  base::ByteVec& out = output.buffer();
+  if (!output.streamed()) out.reserve(stored + stored / 4 + kBytesPerObject * walked.order.size() + 4096);
   append("%PDF-", out);
   append(snapshot.document.version_for_save(options.object_streams), out);
   out.push_back('\n');
@@ -217,14 +270,14 @@ base::Result<SavedFile, Error> Document::save(const SaveOptions& options) const 
   }
   VL_TRY(std::uint32_t next_free, detail::next_object_number(walked.order.size()));
   XrefTable entries;
-  const auto write_plain = [&]() -> base::Status<Error> {
+  const auto write_plain = [&]() -> base::Status<SaveFailure> {
     SourcePages sources(snapshot.document.data());
     for (const std::size_t i : plain) {
       const detail::CollectedObject& collected = walked.order[i];
       const auto number = static_cast<std::uint32_t>(i + 1);
-      VL_TRY(const ObjectPtr object, detail::reread_object(snapshot, collected));
+      VL_TRY(const Document::ObjectPtr object, detail::reread_object(snapshot, collected));
       sources.writing(*object);
-      entries.set(number, XrefEntry::in_file(out.size(), 0));
+      entries.set(number, XrefEntry::in_file(output.position(), 0));
       if (security.handler) {
         // Encryption works on a renumbered copy.
         writer::write_indirect(number, 0,
@@ -234,13 +287,14 @@ base::Result<SavedFile, Error> Document::save(const SaveOptions& options) const 
       } else {
         writer::write_indirect(number, 0, *object, mapping, out);
       }
+      VL_CHECK(output.pass_on_full());
     }
     return base::Unit{};
   };
   // The object streams are packed on another thread while the plain
   // objects are written; in the file they follow the plain objects. With
   // no thread free, the calling thread does one after the other.
-  std::optional<base::Status<Error>> plain_written;
+  std::optional<base::Status<SaveFailure>> plain_written;
   std::optional<base::Result<PackedStreams, Error>> packed_streams;
   base::for_each_chunk(packed.empty() ? 1 : 2, 2, [&](std::size_t part) {
     if (part == 0) {
@@ -252,25 +306,41 @@ base::Result<SavedFile, Error> Document::save(const SaveOptions& options) const 
   VL_CHECK(std::move(*plain_written));
   if (packed_streams) {
     VL_TRY(PackedStreams streams, std::move(*packed_streams));
-    const std::uint64_t start = out.size();
+    const std::uint64_t start = output.position();
     for (const auto& [number, entry] : streams.entries) {
       XrefEntry moved = entry;
       if (moved.kind == XrefEntry::kInFile) moved.position += start;
       entries.set(number, moved);
     }
-    out.insert(out.end(), streams.bytes.begin(), streams.bytes.end());
+    VL_CHECK(output.append(streams.bytes));
     next_free = streams.next_free;
   }
 
   Dictionary trailer = new_trailer(old_trailer, walked.numbers);
   if (!security.handler) detail::ensure_file_id(trailer, options, *snapshot.document.data(), out);
   if (options.object_streams) {
-    detail::write_xref_stream(out, 0, trailer, std::move(entries), next_free);
+    detail::write_xref_stream(out, output.handed(), trailer, std::move(entries), next_free);
   } else {
     trailer.set(names::kSize, Object(static_cast<std::int64_t>(next_free)));
-    write_table_and_trailer(out, entries, trailer);
+    write_table_and_trailer(out, output.handed(), entries, trailer);
   }
+  VL_CHECK(output.pass_on());
   return SavedFile{std::move(out), std::move(walked.warnings)};
+}
+
+}  // namespace
+
+base::Result<SavedFile, Error> Document::save(const SaveOptions& options) const {
+  auto saved = save_through(*this, options, nullptr);
+  // Without a sink nothing can refuse the bytes: a failure is an error.
+  if (!saved.ok()) return base::err(std::move(*saved.error()));
+  return std::move(saved).value();
+}
+
+base::Result<std::vector<std::string>, SaveFailure> save_to(const Document& document, const SaveOptions& options,
+                                                            const SaveSink& sink) {
+  VL_TRY(SavedFile saved, save_through(document, options, &sink));
+  return std::move(saved.warnings);
 }
 
 }  // namespace vl::cos

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -87,5 +88,16 @@ base::Status<FileError> replace_file(const std::filesystem::path& link_or_target
 // body written behind a header without first copying both into one buffer.
 base::Status<FileError> replace_file(const std::filesystem::path& link_or_target, std::span<const base::ByteSpan> parts,
                                      NameForm form, Access access = Access::AsTarget);
+// Writes the next bytes of a file being filled; a failure stops the filling.
+using PieceWriter = std::function<base::Status<FileError>(base::ByteSpan)>;
+// Makes a file's bytes through the writer it is given, in order, and fails
+// (passing on any failure of the writer) when the file must not be kept.
+using FileFiller = std::function<base::Status<FileError>(const PieceWriter&)>;
+// The same, the bytes written as fill makes them, so that a large file is
+// never held whole. The temporary file is made at the first write: a fill
+// that fails before writing leaves nothing behind whatever the folder; on
+// any failure the target is untouched and the temporary file removed.
+base::Status<FileError> replace_file_filled(const std::filesystem::path& link_or_target, const FileFiller& fill,
+                                            NameForm form, Access access = Access::AsTarget);
 
 }  // namespace vl::platform::staging

@@ -10,6 +10,7 @@
 
 #include "base/parallel_chunks.hpp"
 #include "cos/document_snapshot.hpp"
+#include "cos/foreign_pages.hpp"
 #include "cos/names.hpp"
 #include "cos/streamed_save.hpp"
 #include "cos/writer.hpp"
@@ -21,26 +22,6 @@
 namespace vl::cos {
 
 namespace {
-
-// A document made of others (a combination) holds their streams as views
-// of their files, and writes them mostly one source after another. When
-// the writing moves on from a source, the pages read from it are let go:
-// otherwise every source counts to the process at once, next to the file
-// being made. A stream read from it again costs a page fault.
-class SourcePages {
- public:
-  explicit SourcePages(const base::SharedBytes& own) : own_(own.get()) {}
-  void writing(const Object& object) {
-    const Stream* stream = object.as_stream();
-    if (stream == nullptr || !stream->data.buffer() || stream->data.buffer() == current_) return;
-    if (current_ && current_.get() != own_) current_->release_read_pages();
-    current_ = stream->data.buffer();
-  }
-
- private:
-  const base::ReadOnlyBytes* own_;
-  base::SharedBytes current_;
-};
 
 // Why a save stopped: an error, or none when its sink refused a piece.
 using SaveFailure = std::optional<Error>;
@@ -271,12 +252,14 @@ base::Result<SavedFile, SaveFailure> save_through(const Document& document, cons
   VL_TRY(std::uint32_t next_free, detail::next_object_number(walked.order.size()));
   XrefTable entries;
   const auto write_plain = [&]() -> base::Status<SaveFailure> {
-    SourcePages sources(snapshot.document.data());
+    // A combination writes its sources' streams mostly one source after
+    // another.
+    ForeignPages sources(snapshot.document.data());
     for (const std::size_t i : plain) {
       const detail::CollectedObject& collected = walked.order[i];
       const auto number = static_cast<std::uint32_t>(i + 1);
       VL_TRY(const Document::ObjectPtr object, detail::reread_object(snapshot, collected));
-      sources.writing(*object);
+      sources.reading(*object);
       entries.set(number, XrefEntry::in_file(output.position(), 0));
       if (security.handler) {
         // Encryption works on a renumbered copy.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/parallel_chunks.hpp"
+#include "cos/foreign_pages.hpp"
 #include "dedupe/object_identity.hpp"
 #include "organize/dedupe.hpp"
 #include "organize/limits.hpp"
@@ -86,11 +87,15 @@ class Referrers {
 std::vector<Entry> eligible_entries(const cos::Document& document, std::vector<Entry> entries) {
   std::vector<std::vector<cos::ObjectId>> refs_of_range(kMaxRanges);
   in_ranges(entries.size(), [&](std::size_t r, std::size_t from, std::size_t to) {
+    // A combination's streams view their sources' files, one source after
+    // another in object order.
+    cos::ForeignPages sources(document.data());
     for (std::size_t i = from; i < to; ++i) {
       Entry& entry = entries[i];
       collect_resource_refs(document, *entry.object, refs_of_range[r]);
       entry.resource = is_resource_object(*entry.object);
       if (const cos::Stream* stream = entry.object->as_stream(); stream && entry.resource) {
+        sources.reading(*entry.object);
         entry.data_hash = ObjectIdentity::data_hash(*stream);
       }
     }

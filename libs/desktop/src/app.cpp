@@ -47,6 +47,9 @@ App::App() {
   register_commands();
   // The link, crop and form tools ask for their dialogs.
   requests_.expect<OpenLinkDialog>();
+  requests_.expect<ConfirmAddress>();
+  requests_.expect<AskPassword>();
+  requests_.expect<DropPasswordPrompt>();
   requests_.expect<OpenPageBoxes>();
   requests_.expect<OpenDuplicateField>();
   requests_.expect<OpenFieldProperties>();
@@ -310,28 +313,10 @@ void App::draw_document(shell::Context& context, Rect area) {
     run_page_request();
     context.request_repaint();
   }
-  if (view->address_to_open) open_link(*std::exchange(view->address_to_open, std::nullopt), LinkSource::Link);
+  if (view->address_to_open) {
+    requests_.ask(ctx_, ConfirmAddress{*std::exchange(view->address_to_open, std::nullopt), LinkSource::Link});
+  }
   canvas::apply_clicked_layer_states(engine_, *view);
-}
-
-void App::draw_password_prompt() {
-  if (!prompt_) return;
-  ImGui::OpenPopup("Password");
-  if (!ImGui::BeginPopupModal("Password", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
-  widgets_.label(
-      i18n::fill(i18n::tr("{name} is protected. Enter its password to open it."), {{"name", prompt_->name}}));
-  if (prompt_->error) widgets_.label(*prompt_->error);
-  widgets_.text_input("Password##field", typed_password_, true);
-  std::optional<std::optional<std::string>> answer;
-  if (widgets_.button(i18n::tr("OK"))) answer = std::optional<std::string>(typed_password_);
-  ImGui::SameLine();
-  if (widgets_.button(i18n::tr("Cancel"))) answer = std::optional<std::string>();
-  ImGui::EndPopup();
-  if (!answer) return;
-  // The field lets go of what was typed, so a retry starts empty also when
-  // OK was pressed without the field losing the keyboard.
-  ImGui::ClearActiveID();
-  answer_password_prompt(*answer);
 }
 
 }  // namespace vl::desktop

@@ -108,14 +108,15 @@ base::Status<std::string> App::open_pdf_bytes(std::string name, std::optional<st
     if (message == "the document is protected by a password" || message == "the password is incorrect") {
       std::optional<std::string> error;
       if (message == "the password is incorrect") error = std::string(i18n::tr("Incorrect password. Try again."));
-      prompt_ =
-          PasswordPrompt{std::move(name), std::move(path), std::move(bytes), std::move(error), std::move(recovery)};
-      typed_password_.clear();
+      requests_.ask(ctx_, AskPassword{name, std::move(error),
+                                      [this, name, path, bytes, recovery](Ctx&, std::optional<std::string> password) {
+                                        answered_password(name, path, bytes, recovery, std::move(password));
+                                      }});
       return base::ok_status<std::string>();
     }
     return base::err(message);
   }
-  prompt_.reset();
+  requests_.ask(ctx_, DropPasswordPrompt{});
   const engine::Document* document = engine_.document(opened.value());
   if (!document) return base::err(std::string("the document could not be opened"));
   if (path && !recovery) {
@@ -161,17 +162,16 @@ void App::add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery) {
   wake_->wake();
 }
 
-void App::answer_password_prompt(std::optional<std::string> password) {
-  if (!prompt_) return;
-  PasswordPrompt prompt = std::move(*prompt_);
-  prompt_.reset();
+void App::answered_password(const std::string& name, const std::optional<std::string>& path,
+                            const engine::FileBytes& bytes, std::optional<RecoveryMeta> recovery,
+                            std::optional<std::string> password) {
+  // A recovery copy left locked is offered again.
   if (!password) {
-    if (prompt.recovery) requests_.ask(ctx_, OfferRecoveryAgain{std::move(*prompt.recovery)});
+    if (recovery) requests_.ask(ctx_, OfferRecoveryAgain{std::move(*recovery)});
     return;
   }
-  const auto opened =
-      open_pdf_bytes(prompt.name, prompt.path, prompt.bytes, std::move(password), std::move(prompt.recovery));
-  if (!opened.ok()) set_notice(fill("Couldn't open {name}: {e}", prompt.name, opened.error()));
+  const auto opened = open_pdf_bytes(name, path, bytes, std::move(password), std::move(recovery));
+  if (!opened.ok()) set_notice(fill("Couldn't open {name}: {e}", name, opened.error()));
 }
 
 void App::close_document_at(std::size_t index) {

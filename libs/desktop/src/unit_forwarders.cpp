@@ -5,7 +5,9 @@
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
 #include "dialogs/extract/extract_dialog.hpp"
 #include "dialogs/field_props/field_props_dialog.hpp"
+#include "dialogs/link_confirm/link_confirm_prompt.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
+#include "dialogs/password/password_prompt.hpp"
 #include "dialogs/replace_pages/replace_pages_dialog.hpp"
 #include "dialogs/rotate/rotate_dialog.hpp"
 #include "dialogs/signature/signature_unit.hpp"
@@ -96,5 +98,31 @@ void App::write_recovery_copies() { unit<RecoveryWorkflow>(registry_, "workflow.
 void App::restore_recoveries(const std::vector<std::string>& keys) { requests_.ask(ctx_, RestoreRecoveries{keys}); }
 
 void App::discard_recoveries(const std::vector<std::string>& keys) { requests_.ask(ctx_, DiscardRecoveries{keys}); }
+
+void App::open_link(std::string_view address, LinkSource source) {
+  requests_.ask(ctx_, ConfirmAddress{std::string(address), source});
+}
+
+void App::answer_link_prompt(bool open) {
+  unit<LinkConfirmPrompt>(registry_, "prompt.link_confirm").answer(ctx_, open);
+}
+
+const std::optional<ConfirmAddress>& App::pending_link() const {
+  return unit<LinkConfirmPrompt>(registry_, "prompt.link_confirm").pending();
+}
+
+void App::set_link_opener(LinkOpener opener) {
+  unit<LinkConfirmPrompt>(registry_, "prompt.link_confirm").set_opener(std::move(opener));
+}
+
+bool App::password_prompt() const { return unit<PasswordPrompt>(registry_, "prompt.password").waiting(ctx_); }
+
+std::optional<std::string> App::prompt_error() const {
+  return unit<PasswordPrompt>(registry_, "prompt.password").error();
+}
+
+void App::answer_password_prompt(std::optional<std::string> password) {
+  unit<PasswordPrompt>(registry_, "prompt.password").answer(ctx_, std::move(password));
+}
 
 }  // namespace vl::desktop

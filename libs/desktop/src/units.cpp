@@ -7,8 +7,10 @@
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
 #include "dialogs/extract/extract_dialog.hpp"
 #include "dialogs/field_props/field_props_dialog.hpp"
+#include "dialogs/link_confirm/link_confirm_prompt.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
+#include "dialogs/password/password_prompt.hpp"
 #include "dialogs/print/print_dialog.hpp"
 #include "dialogs/recovery/recovery_dialog.hpp"
 #include "dialogs/replace_pages/replace_pages_dialog.hpp"
@@ -35,6 +37,8 @@ void register_units(Registry& registry) {
   // prompts
   const auto question = std::make_shared<CloseQuestion>();
   registry.add<SaveChangesPrompt>(question);
+  registry.add<PasswordPrompt>();
+  registry.add<LinkConfirmPrompt>();
   // dialogs
   const auto offers = std::make_shared<RecoveryOffers>();
   registry.add<RecoveryDialog>(offers);

@@ -66,25 +66,6 @@ namespace vl::desktop {
 
 class ZoomSnapTool;
 
-// A protected file waiting for its password.
-struct PasswordPrompt {
-  std::string name;
-  std::optional<std::string> path;
-  engine::FileBytes bytes;
-  std::optional<std::string> error;
-  // Set when the file is a recovery copy being restored.
-  std::optional<RecoveryMeta> recovery;
-};
-
-// Who in a document asks for an address to be opened.
-enum class LinkSource : std::uint8_t { Link, Button, Script };
-
-// An address waiting for the user's answer to the link prompt.
-struct PendingLink {
-  std::string address;
-  LinkSource source = LinkSource::Link;
-};
-
 // The combine view's previewed entry as the state report shows it.
 struct CombinePreview {
   std::string name;
@@ -102,9 +83,6 @@ struct ImageRequestData {
 class App;
 using ImageContinuation =
     std::function<void(App& app, const std::filesystem::path& file, const ImageRequestData& data)>;
-
-// Opens an accepted address with the system; the message when it cannot.
-using LinkOpener = std::function<base::Status<std::string>(const std::string& address)>;
 
 // What plugs into every frame before and after it is drawn (automation).
 class FramePlugin {
@@ -138,8 +116,9 @@ class App : public shell::Application {
   // The workspace layout with the panel flags it follows.
   docking::DockState& dock_state() { return settings_.docking; }
   const docking::DockState& dock_state() const { return settings_.docking; }
-  bool password_prompt() const { return prompt_.has_value(); }
-  std::optional<std::string> prompt_error() const { return prompt_ ? prompt_->error : std::nullopt; }
+  // The password prompt (forward: tests).
+  bool password_prompt() const;
+  std::optional<std::string> prompt_error() const;
   const a11y::Tree& tree() const { return widgets_.tree(); }
 
   // ---- Opening --------------------------------------------------------------
@@ -157,7 +136,7 @@ class App : public shell::Application {
   base::Status<std::string> open_pdf_bytes(std::string name, std::optional<std::string> path, engine::FileBytes bytes,
                                            std::optional<std::string> password,
                                            std::optional<RecoveryMeta> recovery = std::nullopt);
-  // The prompt's answer: the password, or none for Cancel.
+  // The prompt's answer: the password, or none for Cancel (forward: tests).
   void answer_password_prompt(std::optional<std::string> password);
   void close_document_at(std::size_t index);
   void activate_tab(std::size_t index) { tabs_.activate(index); }
@@ -348,16 +327,11 @@ class App : public shell::Application {
   // gives its own.
   void set_print_jobs(std::unique_ptr<print_ui::PrintJobs> jobs);
 
-  // ---- Addresses from documents (link_prompt.cpp) ---------------------------------------
-  // Only web (http, https) and e-mail (mailto) addresses are kept, to be
-  // confirmed in the link prompt; others become a notice. One arriving
-  // while another waits is dropped.
+  // ---- Addresses from documents: the link prompt (forward: tests) -------------------------
   void open_link(std::string_view address, LinkSource source);
-  // The prompt's answer: the address is opened only for true.
   void answer_link_prompt(bool open);
-  const std::optional<PendingLink>& pending_link() const { return pending_link_; }
-  // Where confirmed addresses go: the desktop's opener unless a test gives its own.
-  void set_link_opener(LinkOpener opener) { link_opener_ = std::move(opener); }
+  const std::optional<ConfirmAddress>& pending_link() const;
+  void set_link_opener(LinkOpener opener);
 
   // ---- Combine view (combine_flow.cpp, combine_view.cpp) ----------------------------------
   // Shows the view in the centre: no tab active.
@@ -464,7 +438,6 @@ class App : public shell::Application {
   void draw_workspace(shell::Context& context, shell::Size window);
   // Where the page canvas goes in a window of that size.
   Rect canvas_area(shell::Size window) const;
-  void draw_password_prompt();
   void handle_keys();
   void release_held_hand_tool();
   void quick_tool_keys(const ImGuiIO& io, bool typing);
@@ -472,6 +445,11 @@ class App : public shell::Application {
   void follow_theme();
   // Drops the view's images and stops its renderer waking the window.
   void forget_view(DocView& view);
+  // What the password prompt answered for that file: it opens with the
+  // password, or stays closed on Cancel.
+  void answered_password(const std::string& name, const std::optional<std::string>& path,
+                         const engine::FileBytes& bytes, std::optional<RecoveryMeta> recovery,
+                         std::optional<std::string> password);
   // The new session as the active tab, in the view its file asks for.
   void add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery);
   void forget_recovery_copy(engine::DocumentId id) { requests_.ask(ctx_, ForgetRecoveryCopy{id}); }
@@ -486,7 +464,6 @@ class App : public shell::Application {
   void save_print_pdf(base::ByteSpan bytes, const std::filesystem::path& path);
   // "Saved measurements." or the write's own error text.
   void save_measurements_csv(std::string_view text, const std::filesystem::path& path);
-  void draw_link_prompt();
   // The active tab's waiting organise edit and page action (page_requests.cpp).
   void run_page_request();
   // Applies and records the edit; "{label} failed: {e}" otherwise.
@@ -560,7 +537,6 @@ class App : public shell::Application {
   DialogHost dialogs_;
   PanelHost panels_;
   ToolHost tools_;
-  std::optional<PasswordPrompt> prompt_;
   Settings settings_ = initial_settings();
   Mode mode_ = Mode::AllTools;
   // The comment tool each group's strip button shows: the last one chosen.
@@ -576,15 +552,12 @@ class App : public shell::Application {
   std::unique_ptr<platform::desktop_theme::Watcher> theme_watch_;
   std::optional<bool> desktop_dark_;  // the desktop's look, once known
   std::optional<Mode> pinned_mode_;
-  std::optional<PendingLink> pending_link_;
-  LinkOpener link_opener_;  // null: the desktop's opener
   // Pages copied or cut in an organise grid, waiting to be pasted.
   struct PageClipboard {
     std::string name;
     engine::FileBytes bytes;
   };
   std::optional<PageClipboard> page_clipboard_;
-  std::string typed_password_;
   std::string title_;
   Widgets widgets_;
   std::vector<FrameHook> hooks_;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "base/result.hpp"
 #include "cos/rect.hpp"
 #include "desktop/core/pickers.hpp"
 #include "desktop/file_choice.hpp"
@@ -40,6 +41,34 @@ struct OpenLinkDialog {
   std::uint64_t page = 0;
   std::optional<cos::Rect> area;
   std::optional<std::uint64_t> existing;
+};
+
+// Who in a document asks for an address to be opened.
+enum class LinkSource : std::uint8_t { Link, Button, Script };
+
+// An address a document asks to open: only web and e-mail addresses wait
+// for the user's yes in the link prompt, others become a notice. One
+// arriving while another waits is dropped.
+struct ConfirmAddress {
+  static constexpr std::string_view kName = "ConfirmAddress";
+  std::string address;
+  LinkSource source = LinkSource::Link;
+};
+// Opens an accepted address with the system; the message when it cannot.
+using LinkOpener = std::function<base::Status<std::string>(const std::string& address)>;
+
+// A protected file's password asked for in the password prompt, with the
+// error of the last try; `answered` gets what was typed, or none for
+// Cancel. It replaces a prompt waiting already.
+struct AskPassword {
+  static constexpr std::string_view kName = "AskPassword";
+  std::string name;
+  std::optional<std::string> error;
+  std::function<void(Ctx&, std::optional<std::string>)> answered;
+};
+// A waiting password prompt closed unanswered (another document opened).
+struct DropPasswordPrompt {
+  static constexpr std::string_view kName = "DropPasswordPrompt";
 };
 
 // Set Page Boxes over the active document (the crop tool's double-click).

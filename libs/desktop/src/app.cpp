@@ -49,6 +49,10 @@ App::App() {
   requests_.expect<OpenLinkDialog>();
   requests_.expect<ConfirmAddress>();
   requests_.expect<AskPassword>();
+  requests_.expect<ChooseImage>();
+  requests_.expect<PickFiles>();
+  requests_.answer<AddTab>([this](Ctx&, AddTab asked) { add_tab(asked.document, std::move(asked.recovery)); });
+  requests_.answer<AddToCombine>([this](Ctx&, AddToCombine asked) { add_to_combine(std::move(asked.files)); });
   requests_.expect<DropPasswordPrompt>();
   requests_.expect<OpenPageBoxes>();
   requests_.expect<OpenDuplicateField>();
@@ -61,8 +65,6 @@ App::App() {
         fill_sign::quick_tool(asked.initials ? fill_sign::FillSignTool::Initials : fill_sign::FillSignTool::Sign);
     tools_.held().reset();
   });
-  requests_.answer<ChooseFiles>(
-      [this](Ctx&, ChooseFiles asked) { choose_files(asked.purpose, asked.several, std::move(asked.then)); });
   requests_.expect<OpenReplacePages>();
   // The units' stored members still kept in the settings record.
   stored::add_members(setting_table_, settings_);

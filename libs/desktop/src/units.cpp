@@ -27,6 +27,7 @@
 #include "workflows/closing/closing_workflow.hpp"
 #include "workflows/combine/combine_workflow.hpp"
 #include "workflows/insert_files/insert_files_workflow.hpp"
+#include "workflows/open_save/open_save_workflow.hpp"
 #include "workflows/print/print_workflow.hpp"
 #include "workflows/recovery/recovery_workflow.hpp"
 #include "workflows/session/session_workflow.hpp"
@@ -57,6 +58,7 @@ void register_units(Registry& registry) {
   registry.add<CombineWorkflow>();
   registry.add<InsertFilesWorkflow>();
   registry.add<SessionWorkflow>();
+  registry.add<OpenSaveWorkflow>();
   registry.add<PrintWorkflow>(print_ui::system_printers(), print_ui::system_spooler());
   registry.add<ClosingWorkflow>(question);
   registry.add<RecoveryWorkflow>(offers);

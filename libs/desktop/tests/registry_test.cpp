@@ -88,6 +88,11 @@ const std::map<std::string_view, std::function<void(UnitHarness&)>> kPromptAsked
      [](UnitHarness& h) {
        h.ask(AskPassword{"two.pdf", std::nullopt, nullptr});
      }},
+    {"prompt.save_changes",
+     [](UnitHarness& h) {
+       ASSERT_TRUE(h.engine().apply(*h.active(), engine::RotatePages{{0}, 90}).ok());
+       h.ask(RequestQuit{});
+     }},
     {"prompt.link_confirm",
      [](UnitHarness& h) {
        h.ask(ConfirmAddress{"https://example.org/", LinkSource::Link});

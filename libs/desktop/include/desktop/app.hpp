@@ -72,14 +72,6 @@ struct CombinePreview {
   std::optional<combine_grid::EntryStatus> status;
 };
 
-// What an image file is asked for; each purpose has its own follow-up.
-enum class ImagePurpose : std::uint8_t { Place, FieldIcon, ReplaceImage, ReplaceCanvasImage };
-// What the follow-up gets beside the chosen file: the push-button field's
-// name, or the two indices of the image object to replace.
-struct ImageRequestData {
-  std::string field;
-  std::array<std::uint64_t, 2> object{};
-};
 class App;
 using ImageContinuation =
     std::function<void(App& app, const std::filesystem::path& file, const ImageRequestData& data)>;
@@ -121,18 +113,10 @@ class App : public shell::Application {
   std::optional<std::string> prompt_error() const;
   const a11y::Tree& tree() const { return widgets_.tree(); }
 
-  // ---- Opening --------------------------------------------------------------
-  // Reads and opens the file as a new active tab; failures become the
-  // notice ("Couldn't read {name}: {e}", "Couldn't open {name}: {e}").
+  // ---- Opening (forward: tests) ---------------------------------------------
   void open_file(const std::string& path);
-  // Activates the tab of the document opened from that path, else opens it.
   void open_path(const std::string& path);
-  // Pictures and text files open as new one-document PDFs, the rest as
-  // PDF files.
   base::Status<std::string> open_contents(std::string name, std::optional<std::string> path, engine::FileBytes bytes);
-  // Success also when the file needs a password (the prompt then shows).
-  // A recovery copy is opened with its description, so it goes on being
-  // kept under its key.
   base::Status<std::string> open_pdf_bytes(std::string name, std::optional<std::string> path, engine::FileBytes bytes,
                                            std::optional<std::string> password,
                                            std::optional<RecoveryMeta> recovery = std::nullopt);
@@ -367,26 +351,18 @@ class App : public shell::Application {
     answer_choice<CombineAsk>(path ? std::optional<std::filesystem::path>(*path) : std::nullopt);
   }
 
-  // ---- Image files and prepared bytes (image_request.cpp) ---------------------------------
-  // Asks for an image file for the purpose, in a dialog titled for it
-  // ("Choose an image", "Select Icon", "Replace image"); its follow-up
-  // runs on a later frame with the file, never on Cancel.
-  void request_image(ImagePurpose purpose, ImageRequestData data = {});
+  // ---- Image files and prepared bytes (forward: tests) ----------------------------------
+  void request_image(ImagePurpose purpose, ImageRequestData data = {}) {
+    requests_.ask(ctx_, ChooseImage{purpose, std::move(data)});
+  }
   void set_image_continuation(ImagePurpose purpose, ImageContinuation continuation);
   // The file chosen, or none (Cancel).
   void answer_image_request(std::optional<std::filesystem::path> file) { answer_choice<ImagePurpose>(file); }
   bool image_request_open() const { return pickers_.asking<ImagePurpose>() != nullptr; }
-  // Writes bytes a tool prepared to the chosen file: "Saved {name}" or
-  // "Couldn't save: {e}".
   void save_bytes_to(base::ByteSpan bytes, const std::filesystem::path& path);
 
   // ---- Chosen and dropped files (chosen_files.cpp) -----------------------------------------
-  // Opens the file dialog for the purpose with its file types; Insert and
-  // ReplacePages stamp the active document, so an answer for a document
-  // closed or changed meanwhile is dropped with a notice.
-  void pick_files_for(FilePurpose purpose, bool several);
-  // PDFs, pictures and text files to open, each as a new tab.
-  void pick_files_to_open();
+  void pick_files_for(FilePurpose purpose, bool several) { requests_.ask(ctx_, PickFiles{purpose, several}); }
   // "Open a document first" without one; else the chosen files go in at
   // position (none: after the acted-on pages).
   void pick_files_to_insert(std::optional<std::uint64_t> position);
@@ -398,13 +374,6 @@ class App : public shell::Application {
   void answer_file_request(const std::vector<std::filesystem::path>& paths) {
     pickers_.answer<FilePurpose>(ctx_, paths);
   }
-  // Reads every file ("Couldn't read {name}: {e}" drops the whole choice)
-  // and hands them on by purpose.
-  void use_chosen_paths(FilePurpose purpose, const std::vector<std::filesystem::path>& paths);
-  std::optional<DocStamp> doc_stamp_if(bool wanted, engine::DocumentId document) const;
-  // False, with the notice, when the stamped document is no longer the
-  // active one as it was.
-  bool still_same_document(const std::optional<DocStamp>& stamp);
 
   // ---- Hooks ------------------------------------------------------------------------
   // Runs at the start of every frame, before anything is drawn.
@@ -445,11 +414,6 @@ class App : public shell::Application {
   void follow_theme();
   // Drops the view's images and stops its renderer waking the window.
   void forget_view(DocView& view);
-  // What the password prompt answered for that file: it opens with the
-  // password, or stays closed on Cancel.
-  void answered_password(const std::string& name, const std::optional<std::string>& path,
-                         const engine::FileBytes& bytes, std::optional<RecoveryMeta> recovery,
-                         std::optional<std::string> password);
   // The new session as the active tab, in the view its file asks for.
   void add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery);
   void forget_recovery_copy(engine::DocumentId id) { requests_.ask(ctx_, ForgetRecoveryCopy{id}); }
@@ -486,9 +450,6 @@ class App : public shell::Application {
     if (path) paths.push_back(*path);
     pickers_.answer<T>(ctx_, std::move(paths));
   }
-  // The file dialog for the purpose with its file types, and what follows
-  // the files chosen.
-  void choose_files(FilePurpose purpose, bool several, Chosen then);
   // A document to save, the print-ready PDF of one, or its measurements
   // as CSV text, to the file chosen.
   struct SaveRequest {
@@ -583,8 +544,6 @@ class App : public shell::Application {
   };
   std::shared_ptr<LateWaker> wake_ = std::make_shared<LateWaker>();
   combine_ui::CombineState combine_;
-  // Each image purpose's follow-up, as the tools set them.
-  std::map<ImagePurpose, ImageContinuation> image_continuations_;
   // The system's file dialog, one at a time for this window.
   Pickers pickers_{notices_, [wake = wake_] { wake->wake(); }};
   // After the waker, which their workers wake, and before the units that

@@ -47,6 +47,13 @@ App::App() {
   register_commands();
   // The link, crop and form tools ask for their dialogs.
   requests_.expect<OpenLinkDialog>();
+  requests_.expect<ConfirmAddress>();
+  requests_.expect<AskPassword>();
+  requests_.expect<ChooseImage>();
+  requests_.expect<PickFiles>();
+  requests_.answer<AddTab>([this](Ctx&, AddTab asked) { add_tab(asked.document, std::move(asked.recovery)); });
+  requests_.answer<AddToCombine>([this](Ctx&, AddToCombine asked) { add_to_combine(std::move(asked.files)); });
+  requests_.expect<DropPasswordPrompt>();
   requests_.expect<OpenPageBoxes>();
   requests_.expect<OpenDuplicateField>();
   requests_.expect<OpenFieldProperties>();
@@ -58,8 +65,6 @@ App::App() {
         fill_sign::quick_tool(asked.initials ? fill_sign::FillSignTool::Initials : fill_sign::FillSignTool::Sign);
     tools_.held().reset();
   });
-  requests_.answer<ChooseFiles>(
-      [this](Ctx&, ChooseFiles asked) { choose_files(asked.purpose, asked.several, std::move(asked.then)); });
   requests_.expect<OpenReplacePages>();
   // The units' stored members still kept in the settings record.
   stored::add_members(setting_table_, settings_);
@@ -310,28 +315,10 @@ void App::draw_document(shell::Context& context, Rect area) {
     run_page_request();
     context.request_repaint();
   }
-  if (view->address_to_open) open_link(*std::exchange(view->address_to_open, std::nullopt), LinkSource::Link);
+  if (view->address_to_open) {
+    requests_.ask(ctx_, ConfirmAddress{*std::exchange(view->address_to_open, std::nullopt), LinkSource::Link});
+  }
   canvas::apply_clicked_layer_states(engine_, *view);
-}
-
-void App::draw_password_prompt() {
-  if (!prompt_) return;
-  ImGui::OpenPopup("Password");
-  if (!ImGui::BeginPopupModal("Password", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
-  widgets_.label(
-      i18n::fill(i18n::tr("{name} is protected. Enter its password to open it."), {{"name", prompt_->name}}));
-  if (prompt_->error) widgets_.label(*prompt_->error);
-  widgets_.text_input("Password##field", typed_password_, true);
-  std::optional<std::optional<std::string>> answer;
-  if (widgets_.button(i18n::tr("OK"))) answer = std::optional<std::string>(typed_password_);
-  ImGui::SameLine();
-  if (widgets_.button(i18n::tr("Cancel"))) answer = std::optional<std::string>();
-  ImGui::EndPopup();
-  if (!answer) return;
-  // The field lets go of what was typed, so a retry starts empty also when
-  // OK was pressed without the field losing the keyboard.
-  ImGui::ClearActiveID();
-  answer_password_prompt(*answer);
 }
 
 }  // namespace vl::desktop

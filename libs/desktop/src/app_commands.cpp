@@ -21,7 +21,6 @@ void App::register_commands() {
     return view ? engine_.document(view->id) : nullptr;
   };
 
-  add("file.open", [this] { pick_files_to_open(); });
   add("file.open_recent", [this] {
     if (settings_.recent.empty()) return set_notice(std::string(i18n::tr("No recent files")));
     open_path(settings_.recent.front().path);

@@ -1,36 +1,18 @@
+// Reading a document file from disk; a tab made for an opened document,
+// and closing a tab's document.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
-#include "create/text.hpp"
 #include "desktop/app.hpp"
-#include "desktop/document_names.hpp"
-#include "desktop/i18n.hpp"
 #include "desktop/initial_view.hpp"
 #include "desktop/limits.hpp"
 #include "desktop/open_file.hpp"
-#include "engine/new_documents.hpp"
 
 namespace vl::desktop {
-namespace {
-
-std::string display_name(const std::string& path) {
-  const std::filesystem::path p(path);
-  const std::string name = p.filename().string();
-  return name.empty() ? path : name;
-}
-
-// A fixed message in the current language with the file's name and the
-// error filled in.
-std::string fill(std::string_view english, std::string_view name, std::string_view e) {
-  return i18n::fill(i18n::tr(english), {{"name", name}, {"e", e}});
-}
-
-}  // namespace
 
 base::Result<engine::FileBytes, std::string> read_document_file(const std::string& path) {
   // Opened without blocking, so a FIFO with no writer cannot hold the UI
@@ -59,71 +41,6 @@ base::Result<engine::FileBytes, std::string> read_document_file(const std::strin
   }
   bytes.resize(done);
   return std::make_shared<const base::ReadOnlyBytes>(std::move(bytes));
-}
-
-void App::open_file(const std::string& path) {
-  const std::string name = display_name(path);
-  auto bytes = read_document_file(path);
-  if (!bytes.ok()) {
-    set_notice(fill("Couldn't read {name}: {e}", name, bytes.error()));
-    return;
-  }
-  const auto opened = open_contents(name, path, std::move(bytes).value());
-  if (!opened.ok()) set_notice(fill("Couldn't open {name}: {e}", name, opened.error()));
-}
-
-void App::open_path(const std::string& path) {
-  for (std::size_t tab = 0; tab < tabs_.views().size(); ++tab) {
-    const engine::Document* document = engine_.document(tabs_.views()[tab].id);
-    if (document && document->path() && document->path()->string() == path) {
-      tabs_.activate(tab);
-      return;
-    }
-  }
-  open_file(path);
-}
-
-base::Status<std::string> App::open_contents(std::string name, std::optional<std::string> path,
-                                             engine::FileBytes bytes) {
-  const auto kind = create::input_kind(name, bytes ? base::ByteSpan(*bytes) : base::ByteSpan());
-  if (!kind || *kind == create::InputKind::Pdf) return open_pdf_bytes(std::move(name), std::move(path), bytes, {});
-  // A picture or a text becomes a new document of its own, unsaved: its
-  // file is no PDF to save over.
-  auto converted = engine::convert_to_pdf(engine_, name, std::move(bytes));
-  if (!converted.ok()) return base::err(converted.error().message());
-  auto opened = engine_.open_bytes(converted_name(name), converted.value().bytes);
-  if (!opened.ok()) return base::err(opened.error().message());
-  add_tab(opened.value(), std::nullopt);
-  return base::ok_status<std::string>();
-}
-
-base::Status<std::string> App::open_pdf_bytes(std::string name, std::optional<std::string> path,
-                                              engine::FileBytes bytes, std::optional<std::string> password,
-                                              std::optional<RecoveryMeta> recovery) {
-  std::optional<std::filesystem::path> file;
-  if (path) file = std::filesystem::path(*path);
-  auto opened = engine_.open(name, file, bytes, password);
-  if (!opened.ok()) {
-    const std::string message = opened.error().message();
-    if (message == "the document is protected by a password" || message == "the password is incorrect") {
-      std::optional<std::string> error;
-      if (message == "the password is incorrect") error = std::string(i18n::tr("Incorrect password. Try again."));
-      prompt_ =
-          PasswordPrompt{std::move(name), std::move(path), std::move(bytes), std::move(error), std::move(recovery)};
-      typed_password_.clear();
-      return base::ok_status<std::string>();
-    }
-    return base::err(message);
-  }
-  prompt_.reset();
-  const engine::Document* document = engine_.document(opened.value());
-  if (!document) return base::err(std::string("the document could not be opened"));
-  if (path && !recovery) {
-    remember_recent(settings_.recent, settings_.recent_limit,
-                    RecentFile{name, *path, document->view().pages.size(), bytes ? bytes->size() : 0});
-  }
-  add_tab(opened.value(), std::move(recovery));
-  return base::ok_status<std::string>();
 }
 
 void App::add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery) {
@@ -159,19 +76,6 @@ void App::add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery) {
     requests_.ask(ctx_, KeepRecoveryCopy{id, recovery->key});
   }
   wake_->wake();
-}
-
-void App::answer_password_prompt(std::optional<std::string> password) {
-  if (!prompt_) return;
-  PasswordPrompt prompt = std::move(*prompt_);
-  prompt_.reset();
-  if (!password) {
-    if (prompt.recovery) requests_.ask(ctx_, OfferRecoveryAgain{std::move(*prompt.recovery)});
-    return;
-  }
-  const auto opened =
-      open_pdf_bytes(prompt.name, prompt.path, prompt.bytes, std::move(password), std::move(prompt.recovery));
-  if (!opened.ok()) set_notice(fill("Couldn't open {name}: {e}", prompt.name, opened.error()));
 }
 
 void App::close_document_at(std::size_t index) {

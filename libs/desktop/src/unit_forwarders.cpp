@@ -5,12 +5,15 @@
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
 #include "dialogs/extract/extract_dialog.hpp"
 #include "dialogs/field_props/field_props_dialog.hpp"
+#include "dialogs/link_confirm/link_confirm_prompt.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
+#include "dialogs/password/password_prompt.hpp"
 #include "dialogs/replace_pages/replace_pages_dialog.hpp"
 #include "dialogs/rotate/rotate_dialog.hpp"
 #include "dialogs/signature/signature_unit.hpp"
 #include "dialogs/split/split_dialog.hpp"
 #include "workflows/closing/closing_workflow.hpp"
+#include "workflows/open_save/open_save_workflow.hpp"
 #include "workflows/recovery/recovery_workflow.hpp"
 
 namespace vl::desktop {
@@ -96,5 +99,63 @@ void App::write_recovery_copies() { unit<RecoveryWorkflow>(registry_, "workflow.
 void App::restore_recoveries(const std::vector<std::string>& keys) { requests_.ask(ctx_, RestoreRecoveries{keys}); }
 
 void App::discard_recoveries(const std::vector<std::string>& keys) { requests_.ask(ctx_, DiscardRecoveries{keys}); }
+
+void App::open_link(std::string_view address, LinkSource source) {
+  requests_.ask(ctx_, ConfirmAddress{std::string(address), source});
+}
+
+void App::answer_link_prompt(bool open) {
+  unit<LinkConfirmPrompt>(registry_, "prompt.link_confirm").answer(ctx_, open);
+}
+
+const std::optional<ConfirmAddress>& App::pending_link() const {
+  return unit<LinkConfirmPrompt>(registry_, "prompt.link_confirm").pending();
+}
+
+void App::set_link_opener(LinkOpener opener) {
+  unit<LinkConfirmPrompt>(registry_, "prompt.link_confirm").set_opener(std::move(opener));
+}
+
+bool App::password_prompt() const { return unit<PasswordPrompt>(registry_, "prompt.password").waiting(ctx_); }
+
+std::optional<std::string> App::prompt_error() const {
+  return unit<PasswordPrompt>(registry_, "prompt.password").error();
+}
+
+void App::answer_password_prompt(std::optional<std::string> password) {
+  unit<PasswordPrompt>(registry_, "prompt.password").answer(ctx_, std::move(password));
+}
+
+void App::open_file(const std::string& path) { OpenSaveWorkflow::open_file(ctx_, path); }
+
+void App::open_path(const std::string& path) { OpenSaveWorkflow::open_path(ctx_, path); }
+
+base::Status<std::string> App::open_contents(std::string name, std::optional<std::string> path,
+                                             engine::FileBytes bytes) {
+  return OpenSaveWorkflow::open_contents(ctx_, std::move(name), std::move(path), std::move(bytes));
+}
+
+base::Status<std::string> App::open_pdf_bytes(std::string name, std::optional<std::string> path,
+                                              engine::FileBytes bytes, std::optional<std::string> password,
+                                              std::optional<RecoveryMeta> recovery) {
+  return OpenSaveWorkflow::open_pdf_bytes(ctx_, std::move(name), std::move(path), std::move(bytes), std::move(password),
+                                          std::move(recovery));
+}
+
+void App::pick_files_to_insert(std::optional<std::uint64_t> position) {
+  OpenSaveWorkflow::pick_files_to_insert(ctx_, position);
+}
+
+void App::set_image_continuation(ImagePurpose purpose, ImageContinuation continuation) {
+  unit<OpenSaveWorkflow>(registry_, "workflow.open_save")
+      .set_follow_up(purpose, [this, continuation = std::move(continuation)](Ctx&, const std::filesystem::path& file,
+                                                                             const ImageRequestData& data) {
+        if (continuation) continuation(*this, file, data);
+      });
+}
+
+void App::save_bytes_to(base::ByteSpan bytes, const std::filesystem::path& path) {
+  OpenSaveWorkflow::save_bytes(ctx_, bytes, path);
+}
 
 }  // namespace vl::desktop

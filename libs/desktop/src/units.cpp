@@ -7,8 +7,10 @@
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
 #include "dialogs/extract/extract_dialog.hpp"
 #include "dialogs/field_props/field_props_dialog.hpp"
+#include "dialogs/link_confirm/link_confirm_prompt.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
+#include "dialogs/password/password_prompt.hpp"
 #include "dialogs/print/print_dialog.hpp"
 #include "dialogs/recovery/recovery_dialog.hpp"
 #include "dialogs/replace_pages/replace_pages_dialog.hpp"
@@ -25,6 +27,7 @@
 #include "workflows/closing/closing_workflow.hpp"
 #include "workflows/combine/combine_workflow.hpp"
 #include "workflows/insert_files/insert_files_workflow.hpp"
+#include "workflows/open_save/open_save_workflow.hpp"
 #include "workflows/print/print_workflow.hpp"
 #include "workflows/recovery/recovery_workflow.hpp"
 #include "workflows/session/session_workflow.hpp"
@@ -35,6 +38,8 @@ void register_units(Registry& registry) {
   // prompts
   const auto question = std::make_shared<CloseQuestion>();
   registry.add<SaveChangesPrompt>(question);
+  registry.add<PasswordPrompt>();
+  registry.add<LinkConfirmPrompt>();
   // dialogs
   const auto offers = std::make_shared<RecoveryOffers>();
   registry.add<RecoveryDialog>(offers);
@@ -53,6 +58,7 @@ void register_units(Registry& registry) {
   registry.add<CombineWorkflow>();
   registry.add<InsertFilesWorkflow>();
   registry.add<SessionWorkflow>();
+  registry.add<OpenSaveWorkflow>();
   registry.add<PrintWorkflow>(print_ui::system_printers(), print_ui::system_spooler());
   registry.add<ClosingWorkflow>(question);
   registry.add<RecoveryWorkflow>(offers);

@@ -82,6 +82,23 @@ const std::map<std::string_view, std::function<void(UnitHarness&)>> kOpenedByReq
      }},
 };
 
+// Prompts: the request that makes each one ask.
+const std::map<std::string_view, std::function<void(UnitHarness&)>> kPromptAskedBy = {
+    {"prompt.password",
+     [](UnitHarness& h) {
+       h.ask(AskPassword{"two.pdf", std::nullopt, nullptr});
+     }},
+    {"prompt.save_changes",
+     [](UnitHarness& h) {
+       ASSERT_TRUE(h.engine().apply(*h.active(), engine::RotatePages{{0}, 90}).ok());
+       h.ask(RequestQuit{});
+     }},
+    {"prompt.link_confirm",
+     [](UnitHarness& h) {
+       h.ask(ConfirmAddress{"https://example.org/", LinkSource::Link});
+     }},
+};
+
 const std::set<std::string_view> kUnitKinds = {"dialog", "prompt", "panel", "view", "tool", "workflow"};
 
 TEST(Registry, EachUnitOnceUnderAnIdOfItsKind) {
@@ -177,6 +194,13 @@ TEST(Registry, EachUnitOpensHeadlessAndKeepsNothingOnceItsTabClosed) {
       EXPECT_EQ(shown(h), Dialog{dialog->kind()}.name());
       h.press(shell::Key::Escape);
       EXPECT_EQ(shown(h), "none") << "Escape left it open";
+    } else if (const auto* prompt = dynamic_cast<const PromptUnit*>(unit)) {
+      const auto by = kPromptAskedBy.find(prompt->id());
+      ASSERT_NE(by, kPromptAskedBy.end()) << "nothing asks it: add the request it answers to kPromptAskedBy";
+      by->second(h);
+      h.frame();
+      h.frame();
+      EXPECT_TRUE(prompt->waiting(h.ctx())) << "its request left it quiet";
     } else {
       h.frame();
       h.frame();

@@ -66,45 +66,15 @@ namespace vl::desktop {
 
 class ZoomSnapTool;
 
-// A protected file waiting for its password.
-struct PasswordPrompt {
-  std::string name;
-  std::optional<std::string> path;
-  engine::FileBytes bytes;
-  std::optional<std::string> error;
-  // Set when the file is a recovery copy being restored.
-  std::optional<RecoveryMeta> recovery;
-};
-
-// Who in a document asks for an address to be opened.
-enum class LinkSource : std::uint8_t { Link, Button, Script };
-
-// An address waiting for the user's answer to the link prompt.
-struct PendingLink {
-  std::string address;
-  LinkSource source = LinkSource::Link;
-};
-
 // The combine view's previewed entry as the state report shows it.
 struct CombinePreview {
   std::string name;
   std::optional<combine_grid::EntryStatus> status;
 };
 
-// What an image file is asked for; each purpose has its own follow-up.
-enum class ImagePurpose : std::uint8_t { Place, FieldIcon, ReplaceImage, ReplaceCanvasImage };
-// What the follow-up gets beside the chosen file: the push-button field's
-// name, or the two indices of the image object to replace.
-struct ImageRequestData {
-  std::string field;
-  std::array<std::uint64_t, 2> object{};
-};
 class App;
 using ImageContinuation =
     std::function<void(App& app, const std::filesystem::path& file, const ImageRequestData& data)>;
-
-// Opens an accepted address with the system; the message when it cannot.
-using LinkOpener = std::function<base::Status<std::string>(const std::string& address)>;
 
 // What plugs into every frame before and after it is drawn (automation).
 class FramePlugin {
@@ -138,26 +108,19 @@ class App : public shell::Application {
   // The workspace layout with the panel flags it follows.
   docking::DockState& dock_state() { return settings_.docking; }
   const docking::DockState& dock_state() const { return settings_.docking; }
-  bool password_prompt() const { return prompt_.has_value(); }
-  std::optional<std::string> prompt_error() const { return prompt_ ? prompt_->error : std::nullopt; }
+  // The password prompt (forward: tests).
+  bool password_prompt() const;
+  std::optional<std::string> prompt_error() const;
   const a11y::Tree& tree() const { return widgets_.tree(); }
 
-  // ---- Opening --------------------------------------------------------------
-  // Reads and opens the file as a new active tab; failures become the
-  // notice ("Couldn't read {name}: {e}", "Couldn't open {name}: {e}").
+  // ---- Opening (forward: tests) ---------------------------------------------
   void open_file(const std::string& path);
-  // Activates the tab of the document opened from that path, else opens it.
   void open_path(const std::string& path);
-  // Pictures and text files open as new one-document PDFs, the rest as
-  // PDF files.
   base::Status<std::string> open_contents(std::string name, std::optional<std::string> path, engine::FileBytes bytes);
-  // Success also when the file needs a password (the prompt then shows).
-  // A recovery copy is opened with its description, so it goes on being
-  // kept under its key.
   base::Status<std::string> open_pdf_bytes(std::string name, std::optional<std::string> path, engine::FileBytes bytes,
                                            std::optional<std::string> password,
                                            std::optional<RecoveryMeta> recovery = std::nullopt);
-  // The prompt's answer: the password, or none for Cancel.
+  // The prompt's answer: the password, or none for Cancel (forward: tests).
   void answer_password_prompt(std::optional<std::string> password);
   void close_document_at(std::size_t index);
   void activate_tab(std::size_t index) { tabs_.activate(index); }
@@ -348,16 +311,11 @@ class App : public shell::Application {
   // gives its own.
   void set_print_jobs(std::unique_ptr<print_ui::PrintJobs> jobs);
 
-  // ---- Addresses from documents (link_prompt.cpp) ---------------------------------------
-  // Only web (http, https) and e-mail (mailto) addresses are kept, to be
-  // confirmed in the link prompt; others become a notice. One arriving
-  // while another waits is dropped.
+  // ---- Addresses from documents: the link prompt (forward: tests) -------------------------
   void open_link(std::string_view address, LinkSource source);
-  // The prompt's answer: the address is opened only for true.
   void answer_link_prompt(bool open);
-  const std::optional<PendingLink>& pending_link() const { return pending_link_; }
-  // Where confirmed addresses go: the desktop's opener unless a test gives its own.
-  void set_link_opener(LinkOpener opener) { link_opener_ = std::move(opener); }
+  const std::optional<ConfirmAddress>& pending_link() const;
+  void set_link_opener(LinkOpener opener);
 
   // ---- Combine view (combine_flow.cpp, combine_view.cpp) ----------------------------------
   // Shows the view in the centre: no tab active.
@@ -393,26 +351,18 @@ class App : public shell::Application {
     answer_choice<CombineAsk>(path ? std::optional<std::filesystem::path>(*path) : std::nullopt);
   }
 
-  // ---- Image files and prepared bytes (image_request.cpp) ---------------------------------
-  // Asks for an image file for the purpose, in a dialog titled for it
-  // ("Choose an image", "Select Icon", "Replace image"); its follow-up
-  // runs on a later frame with the file, never on Cancel.
-  void request_image(ImagePurpose purpose, ImageRequestData data = {});
+  // ---- Image files and prepared bytes (forward: tests) ----------------------------------
+  void request_image(ImagePurpose purpose, ImageRequestData data = {}) {
+    requests_.ask(ctx_, ChooseImage{purpose, std::move(data)});
+  }
   void set_image_continuation(ImagePurpose purpose, ImageContinuation continuation);
   // The file chosen, or none (Cancel).
   void answer_image_request(std::optional<std::filesystem::path> file) { answer_choice<ImagePurpose>(file); }
   bool image_request_open() const { return pickers_.asking<ImagePurpose>() != nullptr; }
-  // Writes bytes a tool prepared to the chosen file: "Saved {name}" or
-  // "Couldn't save: {e}".
   void save_bytes_to(base::ByteSpan bytes, const std::filesystem::path& path);
 
   // ---- Chosen and dropped files (chosen_files.cpp) -----------------------------------------
-  // Opens the file dialog for the purpose with its file types; Insert and
-  // ReplacePages stamp the active document, so an answer for a document
-  // closed or changed meanwhile is dropped with a notice.
-  void pick_files_for(FilePurpose purpose, bool several);
-  // PDFs, pictures and text files to open, each as a new tab.
-  void pick_files_to_open();
+  void pick_files_for(FilePurpose purpose, bool several) { requests_.ask(ctx_, PickFiles{purpose, several}); }
   // "Open a document first" without one; else the chosen files go in at
   // position (none: after the acted-on pages).
   void pick_files_to_insert(std::optional<std::uint64_t> position);
@@ -424,13 +374,6 @@ class App : public shell::Application {
   void answer_file_request(const std::vector<std::filesystem::path>& paths) {
     pickers_.answer<FilePurpose>(ctx_, paths);
   }
-  // Reads every file ("Couldn't read {name}: {e}" drops the whole choice)
-  // and hands them on by purpose.
-  void use_chosen_paths(FilePurpose purpose, const std::vector<std::filesystem::path>& paths);
-  std::optional<DocStamp> doc_stamp_if(bool wanted, engine::DocumentId document) const;
-  // False, with the notice, when the stamped document is no longer the
-  // active one as it was.
-  bool still_same_document(const std::optional<DocStamp>& stamp);
 
   // ---- Hooks ------------------------------------------------------------------------
   // Runs at the start of every frame, before anything is drawn.
@@ -464,7 +407,6 @@ class App : public shell::Application {
   void draw_workspace(shell::Context& context, shell::Size window);
   // Where the page canvas goes in a window of that size.
   Rect canvas_area(shell::Size window) const;
-  void draw_password_prompt();
   void handle_keys();
   void release_held_hand_tool();
   void quick_tool_keys(const ImGuiIO& io, bool typing);
@@ -486,7 +428,6 @@ class App : public shell::Application {
   void save_print_pdf(base::ByteSpan bytes, const std::filesystem::path& path);
   // "Saved measurements." or the write's own error text.
   void save_measurements_csv(std::string_view text, const std::filesystem::path& path);
-  void draw_link_prompt();
   // The active tab's waiting organise edit and page action (page_requests.cpp).
   void run_page_request();
   // Applies and records the edit; "{label} failed: {e}" otherwise.
@@ -509,9 +450,6 @@ class App : public shell::Application {
     if (path) paths.push_back(*path);
     pickers_.answer<T>(ctx_, std::move(paths));
   }
-  // The file dialog for the purpose with its file types, and what follows
-  // the files chosen.
-  void choose_files(FilePurpose purpose, bool several, Chosen then);
   // A document to save, the print-ready PDF of one, or its measurements
   // as CSV text, to the file chosen.
   struct SaveRequest {
@@ -560,7 +498,6 @@ class App : public shell::Application {
   DialogHost dialogs_;
   PanelHost panels_;
   ToolHost tools_;
-  std::optional<PasswordPrompt> prompt_;
   Settings settings_ = initial_settings();
   Mode mode_ = Mode::AllTools;
   // The comment tool each group's strip button shows: the last one chosen.
@@ -576,15 +513,12 @@ class App : public shell::Application {
   std::unique_ptr<platform::desktop_theme::Watcher> theme_watch_;
   std::optional<bool> desktop_dark_;  // the desktop's look, once known
   std::optional<Mode> pinned_mode_;
-  std::optional<PendingLink> pending_link_;
-  LinkOpener link_opener_;  // null: the desktop's opener
   // Pages copied or cut in an organise grid, waiting to be pasted.
   struct PageClipboard {
     std::string name;
     engine::FileBytes bytes;
   };
   std::optional<PageClipboard> page_clipboard_;
-  std::string typed_password_;
   std::string title_;
   Widgets widgets_;
   std::vector<FrameHook> hooks_;
@@ -610,8 +544,6 @@ class App : public shell::Application {
   };
   std::shared_ptr<LateWaker> wake_ = std::make_shared<LateWaker>();
   combine_ui::CombineState combine_;
-  // Each image purpose's follow-up, as the tools set them.
-  std::map<ImagePurpose, ImageContinuation> image_continuations_;
   // The system's file dialog, one at a time for this window.
   Pickers pickers_{notices_, [wake = wake_] { wake->wake(); }};
   // After the waker, which their workers wake, and before the units that

@@ -199,7 +199,6 @@ Json state_json(const App& app) {
   state["notice"] = app.notice() ? Json(app.notice()->text) : Json(nullptr);
   const std::optional<JobState> job = app.ctx().jobs().running();
   state["progress"] = job ? Json{{"name", job->name}, {"done", job->done}, {"total", job->total}} : Json(nullptr);
-  state["password_prompt"] = app.password_prompt();
   // Then what each unit adds.
   app.registry().state(state, app.ctx());
   return state;

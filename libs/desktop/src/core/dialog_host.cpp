@@ -18,9 +18,14 @@ bool DialogHost::prompt_waiting(const Ctx& ctx) const {
 }
 
 void DialogHost::draw(Ctx& ctx) {
+  draw_prompts(ctx, PromptPlace::BeforeDialog);
   draw_dialog(ctx);
+  draw_prompts(ctx, PromptPlace::AfterDialog);
+}
+
+void DialogHost::draw_prompts(Ctx& ctx, PromptPlace place) {
   for (PromptUnit* prompt : prompts_) {
-    if (prompt->waiting(ctx)) prompt->draw(ctx);
+    if (prompt->place() == place && prompt->waiting(ctx)) prompt->draw(ctx);
   }
 }
 

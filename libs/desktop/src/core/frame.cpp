@@ -104,10 +104,9 @@ void App::draw_frame(shell::Context& context) {
   draw_workspace(context, size);
   handle_keys();
   // Prompts and the open dialog, in this order.
-  draw_password_prompt();
   dialogs_.draw(ctx_);
   pickers_.draw(ctx_);
-  draw_link_prompt();
+  dialogs_.draw_prompts(ctx_, PromptPlace::AfterFileChoices);
   notices_.draw(context, widgets_);
   ImGui::End();
   ImGui::PopStyleVar();

@@ -125,6 +125,7 @@ class UnitHarness : public shell::Application {
     widgets_.begin_frame(context.input(), size);
     dialogs_.draw(ctx_);
     pickers_.draw(ctx_);
+    dialogs_.draw_prompts(ctx_, PromptPlace::AfterFileChoices);
     notices_.draw(context, widgets_);
     ImGui::End();
     registry_.upkeep(ctx_);

@@ -13,6 +13,7 @@ namespace vl::desktop {
 class Ctx;
 class DialogUnit;
 class PromptUnit;
+enum class PromptPlace : std::uint8_t;
 
 class DialogHost {
  public:
@@ -25,10 +26,12 @@ class DialogHost {
   // Replaces the dialog open before.
   void open(Dialog dialog) { current_ = dialog; }
   void close() { current_.reset(); }
-  // The open dialog's window when a unit draws it, then what its answer
-  // asks for, after the window. Escape answers Cancel. Then the waiting
-  // prompts, in the order they were added.
+  // The waiting prompts drawn before the dialog, then the open dialog's
+  // window when a unit draws it, then what its answer asks for, after the
+  // window (Escape answers Cancel), then the prompts drawn after it.
   void draw(Ctx& ctx);
+  // The waiting prompts of that place, in the order they were added.
+  void draw_prompts(Ctx& ctx, PromptPlace place);
 
  private:
   void draw_dialog(Ctx& ctx);

@@ -26,7 +26,7 @@ class Registry {
         panels_(panels),
         tools_(tools) {}
 
-  // Makes the unit, attaches it and gives a dialog to the dialog host, a
+  // Makes the unit, attaches it and gives a dialog or a prompt to the dialog host, a
   // panel to the panel host, an on-page tool to the tool host; none (noted
   // in refused()) when its id, its dialog kind, its panel's slot and key or
   // its tool priority is taken.

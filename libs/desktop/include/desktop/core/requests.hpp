@@ -5,6 +5,7 @@
 #pragma once
 
 #include <any>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,9 +16,11 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "base/result.hpp"
 #include "cos/rect.hpp"
 #include "desktop/core/pickers.hpp"
 #include "desktop/file_choice.hpp"
@@ -40,6 +43,52 @@ struct OpenLinkDialog {
   std::uint64_t page = 0;
   std::optional<cos::Rect> area;
   std::optional<std::uint64_t> existing;
+};
+
+// Who in a document asks for an address to be opened.
+enum class LinkSource : std::uint8_t { Link, Button, Script };
+
+// An address a document asks to open: only web and e-mail addresses wait
+// for the user's yes in the link prompt, others become a notice. One
+// arriving while another waits is dropped.
+struct ConfirmAddress {
+  static constexpr std::string_view kName = "ConfirmAddress";
+  std::string address;
+  LinkSource source = LinkSource::Link;
+};
+// Opens an accepted address with the system; the message when it cannot.
+using LinkOpener = std::function<base::Status<std::string>(const std::string& address)>;
+
+// A protected file's password asked for in the password prompt, with the
+// error of the last try; `answered` gets what was typed, or none for
+// Cancel. It replaces a prompt waiting already.
+struct AskPassword {
+  static constexpr std::string_view kName = "AskPassword";
+  std::string name;
+  std::optional<std::string> error;
+  std::function<void(Ctx&, std::optional<std::string>)> answered;
+};
+// A waiting password prompt closed unanswered (another document opened).
+struct DropPasswordPrompt {
+  static constexpr std::string_view kName = "DropPasswordPrompt";
+};
+
+// What an image file is asked for; each purpose has its own follow-up.
+enum class ImagePurpose : std::uint8_t { Place, FieldIcon, ReplaceImage, ReplaceCanvasImage };
+// What the follow-up gets beside the chosen file: the push-button field's
+// name, or the two indices of the image object to replace.
+struct ImageRequestData {
+  std::string field;
+  std::array<std::uint64_t, 2> object{};
+};
+// An image file asked for on behalf of a tool, in a dialog titled for the
+// purpose ("Choose an image", "Select Icon", "Replace image"); the
+// purpose's follow-up gets it, never on Cancel nor for a document closed
+// meanwhile.
+struct ChooseImage {
+  static constexpr std::string_view kName = "ChooseImage";
+  ImagePurpose purpose = ImagePurpose::Place;
+  ImageRequestData data;
 };
 
 // Set Page Boxes over the active document (the crop tool's double-click).
@@ -181,6 +230,38 @@ struct OpenSignatureDialog {
 struct UseSignatureTool {
   static constexpr std::string_view kName = "UseSignatureTool";
   bool initials = false;
+};
+
+// The file dialog for the purpose, with its title and file types, and the
+// files chosen read and handed on by purpose: each opened as a tab, their
+// pages inserted or replacing pages, or added to the combine list
+// ("Couldn't read {name}: {e}" drops the whole choice).
+struct PickFiles {
+  static constexpr std::string_view kName = "PickFiles";
+  FilePurpose purpose = FilePurpose::Open;
+  bool several = false;
+};
+
+// A document the engine opened, as the new active tab in the view its
+// file asks for; a recovery copy goes on being kept under its key.
+struct AddTab {
+  static constexpr std::string_view kName = "AddTab";
+  engine::DocumentId document = 0;
+  std::optional<RecoveryMeta> recovery;
+};
+
+// A file opened as a new active tab; "Couldn't read {name}: {e}" or
+// "Couldn't open {name}: {e}" as the notice when it cannot be.
+struct OpenFile {
+  static constexpr std::string_view kName = "OpenFile";
+  std::string path;
+};
+
+// Files checked and appended to the combine list, those that cannot be
+// used with "Couldn't add {name}: {e}"; the view opens either way.
+struct AddToCombine {
+  static constexpr std::string_view kName = "AddToCombine";
+  std::vector<std::pair<std::string, engine::FileBytes>> files;
 };
 
 // The file dialog for the purpose, with its title and file types; what

@@ -63,12 +63,18 @@ class DialogUnit : public Unit {
   virtual void cancelled(Ctx&) {}
 };
 
-// A question waiting for its answer (unsaved changes before a close). The
-// dialog host draws the waiting ones after the open dialog; while one
-// waits, the window's other keys and queued commands wait too.
+// Where a prompt is drawn: after the open dialog, before it (a password
+// to open a file), or after the file choices (an address to open).
+enum class PromptPlace : std::uint8_t { BeforeDialog, AfterDialog, AfterFileChoices };
+
+// A question waiting for its answer (unsaved changes before a close, a
+// password, an address to open). The dialog host draws the waiting ones
+// at their place; while one waits, the window's other keys and queued
+// commands wait too.
 class PromptUnit : public Unit {
  public:
   virtual bool waiting(const Ctx&) const = 0;
+  virtual PromptPlace place() const { return PromptPlace::AfterDialog; }
   // Once a frame while waiting: its keys, then its modal window.
   virtual void draw(Ctx&) = 0;
 };

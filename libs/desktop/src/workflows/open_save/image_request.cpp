@@ -1,12 +1,16 @@
 // Asking for an image file on behalf of a tool, and writing bytes a tool
 // prepared to the file the user chose. The typed path in a small window
 // stands in for the system's file dialog; its answer reaches the tool's
-// follow-up on the next frame.
+// follow-up once the frame is drawn.
 #include <algorithm>
 #include <array>
 
-#include "desktop/app.hpp"
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/notices.hpp"
+#include "desktop/core/pickers.hpp"
+#include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "open_save_workflow.hpp"
 #include "platform/staging.hpp"
 
 namespace vl::desktop {
@@ -46,48 +50,34 @@ std::string_view title_of(ImagePurpose purpose) {
 
 }  // namespace
 
-void App::request_image(ImagePurpose purpose, ImageRequestData data) {
+void OpenSaveWorkflow::choose_image(Ctx& ctx, ChooseImage request) {
   std::optional<engine::DocumentId> doc;
-  if (const DocView* view = active_view()) doc = view->id;
+  if (const DocView* view = ctx.tabs().active_view()) doc = view->id;
   platform::file_dialog::Filter images{std::string(i18n::tr("Images")), {}};
   for (const std::string_view extension : kImageExtensions) images.patterns.push_back("*." + std::string(extension));
   // Only what the filter would list can be chosen, also when typed.
   TypedPath typed{"image_request", "File", filter_hint(),
                   "Choose",        420,    [](const std::string& path) { return is_image_name(path); },
                   nullptr};
-  pickers_.choose(
+  const ImagePurpose purpose = request.purpose;
+  ctx.pickers().choose(
       {{platform::file_dialog::Kind::OpenOne, std::string(i18n::tr(title_of(purpose))), {std::move(images)}, {}},
        std::move(typed),
        std::nullopt,
        [](const std::filesystem::path& file) { return is_image_name(file); },
        purpose,
        false},
-      [this, purpose, data = std::move(data), doc](Ctx&, std::vector<std::filesystem::path> paths) {
-        // The follow-up runs on the next frame, and not for a document
-        // closed meanwhile.
-        inbox_.post({std::nullopt,
-                     {},
-                     [this, purpose, data, doc, file = paths.front()](Ctx&) {
-                       const auto continuation = image_continuations_.find(purpose);
-                       if ((doc && !engine_.document(*doc)) || continuation == image_continuations_.end() ||
-                           !continuation->second)
-                         return;
-                       continuation->second(*this, file, data);
-                     },
-                     nullptr});
+      [this, purpose, data = std::move(request.data), doc](Ctx&, std::vector<std::filesystem::path> paths) {
+        chosen_.push_back({purpose, data, doc, paths.front()});
       });
 }
 
-void App::set_image_continuation(ImagePurpose purpose, ImageContinuation continuation) {
-  image_continuations_[purpose] = std::move(continuation);
-}
-
-void App::save_bytes_to(base::ByteSpan bytes, const std::filesystem::path& path) {
+void OpenSaveWorkflow::save_bytes(Ctx& ctx, base::ByteSpan bytes, const std::filesystem::path& path) {
   const auto written = platform::staging::replace_file(path, bytes, platform::staging::NameForm::Desktop);
   if (!written.ok()) {
-    return set_notice(i18n::fill(i18n::tr("Couldn't save: {e}"), {{"e", written.error().message}}));
+    return ctx.notices().show(i18n::fill(i18n::tr("Couldn't save: {e}"), {{"e", written.error().message}}));
   }
-  set_notice(i18n::fill(i18n::tr("Saved {name}"), {{"name", path.string()}}));
+  ctx.notices().show(i18n::fill(i18n::tr("Saved {name}"), {{"name", path.string()}}));
 }
 
 }  // namespace vl::desktop

@@ -1,11 +1,17 @@
 // Addresses a document asks to open: only web and e-mail addresses are
 // kept, and none is opened before the user said yes in the link prompt.
+#include "link_confirm_prompt.hpp"
+
 #include <imgui.h>
 
+#include <utility>
+
 #include "base/ascii.hpp"
-#include "desktop/app.hpp"
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/notices.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/ui_scale.hpp"
+#include "desktop/widgets.hpp"
 #include "engine/links.hpp"
 #include "platform/system_opener.hpp"
 
@@ -31,63 +37,68 @@ bool is_mail(std::string_view address) {
 
 }  // namespace
 
-void App::open_link(std::string_view address, LinkSource source) {
-  auto checked = engine::links::check_address(address);
+void LinkConfirmPrompt::attach(CommandTable&, Requests& requests) {
+  requests.answer<ConfirmAddress>([this](Ctx& ctx, ConfirmAddress request) { ask(ctx, std::move(request)); });
+}
+
+void LinkConfirmPrompt::ask(Ctx& ctx, ConfirmAddress request) {
+  auto checked = engine::links::check_address(request.address);
   if (!checked.ok()) {
-    set_notice(i18n::fill(i18n::tr("{who} in this document tried to open an address Vellarin won't open: {e}."),
-                          {{"who", source_label(source)}, {"e", checked.error().fmt()}}));
+    ctx.notices().show(i18n::fill(i18n::tr("{who} in this document tried to open an address Vellarin won't open: {e}."),
+                                  {{"who", source_label(request.source)}, {"e", checked.error().fmt()}}));
     return;
   }
-  if (pending_link_) return;
-  pending_link_ = PendingLink{std::move(checked).value(), source};
+  if (pending_) return;
+  pending_ = ConfirmAddress{std::move(checked).value(), request.source};
 }
 
-void App::answer_link_prompt(bool open) {
-  if (!pending_link_) return;
-  const std::string address = std::exchange(pending_link_, std::nullopt)->address;
+void LinkConfirmPrompt::answer(Ctx& ctx, bool open) {
+  if (!pending_) return;
+  const std::string address = std::exchange(pending_, std::nullopt)->address;
   if (!open) return;
-  const base::Status<std::string> opened = link_opener_ ? link_opener_(address) : platform::open_with_system(address);
-  if (!opened.ok()) set_notice(opened.error());
+  const base::Status<std::string> opened = opener_ ? opener_(address) : platform::open_with_system(address);
+  if (!opened.ok()) ctx.notices().show(opened.error());
 }
 
-void App::draw_link_prompt() {
-  if (!pending_link_) return;
-  const PendingLink& link = *pending_link_;
+void LinkConfirmPrompt::draw(Ctx& ctx) {
+  if (!pending_) return;
+  Widgets& widgets = ctx.widgets();
+  const ConfirmAddress& link = *pending_;
   const bool mail = is_mail(link.address);
   ImGui::OpenPopup("link_prompt");
   if (!ImGui::BeginPopupModal("link_prompt", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ui_scale::px(kPromptWidth));
   ImGui::Dummy(ImVec2(ui_scale::px(kPromptWidth), 0));
-  widgets_.label(mail ? i18n::tr("Write this email?") : i18n::tr("Open this web page?"));
+  widgets.label(mail ? i18n::tr("Write this email?") : i18n::tr("Open this web page?"));
   const std::string_view asks = mail
                                     ? i18n::tr("{who} in this document wants to open your email app with this address:")
                                     : i18n::tr("{who} in this document wants to open this address in your browser:");
-  widgets_.label(i18n::fill(asks, {{"who", source_label(link.source)}}));
+  widgets.label(i18n::fill(asks, {{"who", source_label(link.source)}}));
   if (const std::optional<engine::links::LinkHost> host = engine::links::link_host(link.address)) {
-    widgets_.label(host->host);
+    widgets.label(host->host);
     if (host->mixed_scripts) {
       ImGui::PushStyleColor(ImGuiCol_Text, kWarningText);
-      widgets_.label(
+      widgets.label(
           i18n::tr("This web address mixes letters from different alphabets, a common way to imitate "
                    "another site's name."));
       ImGui::PopStyleColor();
     } else if (host->international) {
-      widgets_.label(
+      widgets.label(
           i18n::tr("This web address uses letters from another alphabet, which can look like familiar ones."));
     }
   }
-  widgets_.label(link.address);
-  widgets_.label(
+  widgets.label(link.address);
+  widgets.label(
       i18n::tr("Only continue if you trust this document. An address can carry information from the "
                "document, such as what you typed into its form."));
-  std::optional<bool> answer;
-  if (widgets_.button(i18n::tr("Cancel"))) answer = false;
+  std::optional<bool> chosen;
+  if (widgets.button(i18n::tr("Cancel"))) chosen = false;
   ImGui::SameLine();
-  if (widgets_.button(mail ? i18n::tr("Open email app") : i18n::tr("Open link"))) answer = true;
-  if (!answer && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) answer = false;
+  if (widgets.button(mail ? i18n::tr("Open email app") : i18n::tr("Open link"))) chosen = true;
+  if (!chosen && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) chosen = false;
   ImGui::PopTextWrapPos();
   ImGui::EndPopup();
-  if (answer) answer_link_prompt(*answer);
+  if (chosen) answer(ctx, *chosen);
 }
 
 }  // namespace vl::desktop

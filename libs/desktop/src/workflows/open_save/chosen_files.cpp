@@ -1,0 +1,80 @@
+// Files chosen in the file dialog for a purpose: read and handed on by
+// purpose; a dialog answer that arrives after its document was closed,
+// replaced or changed is dropped with a notice.
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/notices.hpp"
+#include "desktop/core/pickers.hpp"
+#include "desktop/core/requests.hpp"
+#include "desktop/core/tabs.hpp"
+#include "desktop/i18n.hpp"
+#include "file_filters.hpp"
+#include "open_save_workflow.hpp"
+
+namespace vl::desktop {
+namespace {
+
+std::string_view title_of(FilePurpose purpose) {
+  if (purpose == FilePurpose::SignatureImage) return "Choose an image";
+  if (purpose == FilePurpose::Open) return "Open";
+  return purpose == FilePurpose::Insert ? "Insert pages from a file" : "Choose files";
+}
+
+}  // namespace
+
+void OpenSaveWorkflow::choose_files(Ctx& ctx, FilePurpose purpose, bool several, Chosen then) {
+  const DocView* view = ctx.tabs().active_view();
+  const bool stamped = purpose == FilePurpose::Insert || purpose == FilePurpose::ReplacePages;
+  std::vector<platform::file_dialog::Filter> filters = file_filters(purpose);
+  // The typed path's hint names the first file type offered.
+  TypedPath typed{"file_request", "File", filters.front().name, "Choose", 420, nullptr, nullptr};
+  const auto kind = several ? platform::file_dialog::Kind::OpenSeveral : platform::file_dialog::Kind::OpenOne;
+  ctx.pickers().choose({{kind, std::string(i18n::tr(title_of(purpose))), std::move(filters), {}},
+                        std::move(typed),
+                        view ? ctx.tabs().stamp_if(stamped, view->id) : std::nullopt,
+                        nullptr,
+                        purpose,
+                        false},
+                       std::move(then));
+}
+
+void OpenSaveWorkflow::pick_files(Ctx& ctx, FilePurpose purpose, bool several) {
+  choose_files(ctx, purpose, several, [purpose](Ctx& chosen_in, std::vector<std::filesystem::path> paths) {
+    use_chosen_paths(chosen_in, purpose, paths);
+  });
+}
+
+void OpenSaveWorkflow::pick_files_to_insert(Ctx& ctx, std::optional<std::uint64_t> position) {
+  DocView* view = ctx.tabs().active_view();
+  if (!view) return ctx.notices().show(std::string(i18n::tr("Open a document first")));
+  if (ctx.pickers().refuse_if_open()) return;
+  view->organise.insert_position = position;
+  pick_files(ctx, FilePurpose::Insert, true);
+}
+
+void OpenSaveWorkflow::use_chosen_paths(Ctx& ctx, FilePurpose purpose,
+                                        const std::vector<std::filesystem::path>& paths) {
+  // Each file opens as a tab of its own; one that fails keeps none of the
+  // others from opening.
+  if (purpose == FilePurpose::Open) {
+    for (const std::filesystem::path& path : paths) ctx.requests().ask(ctx, OpenFile{path.string()});
+    return;
+  }
+  std::string failure;
+  std::optional<std::vector<PreparedFile>> files = read_prepared_files(paths, "file.pdf", failure);
+  if (!files) return ctx.notices().show(std::move(failure));
+  if (files->empty()) return;
+  if (purpose == FilePurpose::Insert) {
+    ctx.requests().ask(ctx, InsertFiles{std::move(*files)});
+    return;
+  }
+  // One file replaces pages; any further ones are not used.
+  if (purpose == FilePurpose::ReplacePages) {
+    ctx.requests().ask(ctx, OpenReplacePages{std::move(files->front())});
+    return;
+  }
+  std::vector<std::pair<std::string, engine::FileBytes>> listed;
+  for (PreparedFile& file : *files) listed.emplace_back(std::move(file.name), std::move(file.bytes));
+  ctx.requests().ask(ctx, AddToCombine{std::move(listed)});
+}
+
+}  // namespace vl::desktop

@@ -1,0 +1,71 @@
+// Opening files as tabs; choosing the files to open, insert, replace pages
+// with or combine; the image files tools ask for, with each purpose's
+// follow-up; and bytes a tool prepared written to the file chosen for them.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/bytes.hpp"
+#include "base/result.hpp"
+#include "desktop/core/requests.hpp"
+#include "desktop/core/unit.hpp"
+
+namespace vl::desktop {
+
+using ImageFollowUp = std::function<void(Ctx&, const std::filesystem::path& file, const ImageRequestData& data)>;
+
+class OpenSaveWorkflow final : public Unit {
+ public:
+  std::string_view id() const override { return "workflow.open_save"; }
+  void attach(CommandTable& commands, Requests& requests) override;
+  void upkeep(Ctx& ctx) override;
+  // Asks for an image file for the purpose; its follow-up runs after the
+  // frame the file was chosen in, never on Cancel.
+  void choose_image(Ctx& ctx, ChooseImage request);
+  void set_follow_up(ImagePurpose purpose, ImageFollowUp follow_up) { follow_ups_[purpose] = std::move(follow_up); }
+  // Reads and opens the file as a new active tab; failures become the
+  // notice ("Couldn't read {name}: {e}", "Couldn't open {name}: {e}").
+  static void open_file(Ctx& ctx, const std::string& path);
+  // Activates the tab of the document opened from that path, else opens it.
+  static void open_path(Ctx& ctx, const std::string& path);
+  // Pictures and text files open as new one-document PDFs, the rest as
+  // PDF files.
+  static base::Status<std::string> open_contents(Ctx& ctx, std::string name, std::optional<std::string> path,
+                                                 engine::FileBytes bytes);
+  // Success also when the file needs a password (the prompt then shows).
+  // A recovery copy is opened with its description, so it goes on being
+  // kept under its key.
+  static base::Status<std::string> open_pdf_bytes(Ctx& ctx, std::string name, std::optional<std::string> path,
+                                                  engine::FileBytes bytes, std::optional<std::string> password,
+                                                  std::optional<RecoveryMeta> recovery);
+  // The file dialog for the purpose with its file types; Insert and
+  // ReplacePages stamp the active document, so an answer for a document
+  // closed or changed meanwhile is dropped with a notice.
+  static void choose_files(Ctx& ctx, FilePurpose purpose, bool several, Chosen then);
+  // Chosen so, and the files read and handed on by purpose.
+  static void pick_files(Ctx& ctx, FilePurpose purpose, bool several);
+  // "Open a document first" without one; else the chosen files go in at
+  // position (none: after the acted-on pages).
+  static void pick_files_to_insert(Ctx& ctx, std::optional<std::uint64_t> position);
+  static void use_chosen_paths(Ctx& ctx, FilePurpose purpose, const std::vector<std::filesystem::path>& paths);
+  // "Saved {name}" or "Couldn't save: {e}".
+  static void save_bytes(Ctx& ctx, base::ByteSpan bytes, const std::filesystem::path& path);
+
+ private:
+  struct ChosenImage {
+    ImagePurpose purpose;
+    ImageRequestData data;
+    std::optional<engine::DocumentId> document;  // active when it was asked
+    std::filesystem::path file;
+  };
+  std::map<ImagePurpose, ImageFollowUp> follow_ups_;
+  std::vector<ChosenImage> chosen_;  // this frame's
+  std::vector<ChosenImage> due_;     // the frame before's
+};
+
+}  // namespace vl::desktop

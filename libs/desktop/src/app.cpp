@@ -13,7 +13,6 @@
 #include "desktop/canvas/notice_bar.hpp"
 #include "desktop/fill_sign/fill_sign_tool.hpp"
 #include "desktop/i18n.hpp"
-#include "desktop/organise/organise_view.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "dialogs/print/print_dialog.hpp"
@@ -61,6 +60,7 @@ App::App() {
   requests_.answer<ChooseFiles>(
       [this](Ctx&, ChooseFiles asked) { choose_files(asked.purpose, asked.several, std::move(asked.then)); });
   requests_.expect<OpenReplacePages>();
+  requests_.answer<PickFilesToInsert>([this](Ctx&, PickFilesToInsert asked) { pick_files_to_insert(asked.position); });
   // The units' stored members still kept in the settings record.
   stored::add_members(setting_table_, settings_);
   requests_.expect<CombineFiles>();
@@ -293,7 +293,7 @@ void App::draw_document(shell::Context& context, Rect area) {
   if (bar.command) queue_command(std::string(*bar.command));
   area = bar.rest;
   if (view->organise.shown) {
-    canvas::show_organise(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, palette);
+    if (PanelUnit* organise = panels_.find(Slot::Centre, "organise")) organise->draw(ctx_, area);
   } else {
     prepare_comment_preview(*view);
     canvas::show(*view, *document.value(), {.ctx = ctx_, .wake = wake_, .retired = retired_textures_}, area);
@@ -307,7 +307,7 @@ void App::draw_document(shell::Context& context, Rect area) {
   // The edit or page action the grid, a page tool or a key left is done
   // after the pages are drawn, and shows in the next frame.
   if (view->organise.pending_edit || view->organise.page_action) {
-    run_page_request();
+    requests_.ask(ctx_, RunPageRequest{});
     context.request_repaint();
   }
   if (view->address_to_open) open_link(*std::exchange(view->address_to_open, std::nullopt), LinkSource::Link);

@@ -6,7 +6,6 @@
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/i18n.hpp"
-#include "desktop/organise/organise_view.hpp"
 
 namespace vl::desktop {
 
@@ -73,20 +72,6 @@ void App::register_commands() {
       add(id, [this, id] {
         if (DocView* view = active_view()) canvas::run_view_command(*view, id);
       });
-    }
-    if (canvas::is_organise_command(id)) {
-      add(
-          id,
-          [this, id] {
-            DocView& view = *active_view();
-            if (const engine::Document* document = engine_.document(view.id))
-              canvas::run_organise_command(view, *document, id);
-            run_page_request();
-          },
-          [this, shown, id] {
-            const engine::Document* document = shown();
-            return document && canvas::organise_command_enabled(*active_view(), *document, id);
-          });
     }
   }
 }

@@ -22,6 +22,7 @@
 #include "tools/link/link_tool.hpp"
 #include "tools/measure/measure_tool.hpp"
 #include "tools/zoom_snap/zoom_snap_tool.hpp"
+#include "views/organise/organise_unit.hpp"
 #include "workflows/closing/closing_workflow.hpp"
 #include "workflows/combine/combine_workflow.hpp"
 #include "workflows/insert_files/insert_files_workflow.hpp"
@@ -64,6 +65,8 @@ void register_units(Registry& registry) {
   registry.add<FormFieldsTool>();
   // panels
   registry.add<MeasurePanel>();
+  // centre views
+  registry.add<OrganiseView>();
 }
 
 }  // namespace vl::desktop

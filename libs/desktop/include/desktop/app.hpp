@@ -487,8 +487,6 @@ class App : public shell::Application {
   // "Saved measurements." or the write's own error text.
   void save_measurements_csv(std::string_view text, const std::filesystem::path& path);
   void draw_link_prompt();
-  // The active tab's waiting organise edit and page action (page_requests.cpp).
-  void run_page_request();
   // Applies and records the edit; "{label} failed: {e}" otherwise.
   void apply_edit(engine::DocumentId id, engine::Edit edit) { edits_.apply(id, std::move(edit)); }
 
@@ -578,12 +576,6 @@ class App : public shell::Application {
   std::optional<Mode> pinned_mode_;
   std::optional<PendingLink> pending_link_;
   LinkOpener link_opener_;  // null: the desktop's opener
-  // Pages copied or cut in an organise grid, waiting to be pasted.
-  struct PageClipboard {
-    std::string name;
-    engine::FileBytes bytes;
-  };
-  std::optional<PageClipboard> page_clipboard_;
   std::string typed_password_;
   std::string title_;
   Widgets widgets_;

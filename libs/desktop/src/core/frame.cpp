@@ -31,6 +31,7 @@ void App::frame(shell::Context& context) {
 void App::begin_frame(shell::Context& context) {
   context_ = &context;
   ctx_.set_window(&context);
+  ctx_.set_textures(wake_, retired_textures_);
   if (!waker_) {
     waker_ = context.waker();
     wake_->attach(waker_);

@@ -281,7 +281,7 @@ void App::prefetch(shell::Size window, float pixels_per_point) {
 void App::draw_document(shell::Context& context, Rect area) {
   DocView* view = active_view();
   if (!view) {
-    if (showing_combine()) draw_combine_view(area);
+    if (showing_combine()) panels_.find(Slot::Centre, "combine")->draw(ctx_, area);
     return;
   }
   auto document = engine_.document_mut(view->id);

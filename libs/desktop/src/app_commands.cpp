@@ -36,7 +36,6 @@ void App::register_commands() {
     if (tabs_.active()) save_document(*tabs_.active(), true);
   });
   add("page.replace", [this] { pick_file_to_replace_pages(); });
-  add("page.combine", [this] { open_combine(); });
   add("view.full_screen", [this] { full_screen_ = !full_screen_; });
   add("edit.column_select", [this] {
     const bool on = tools_.current().tag == QuickToolTag::ColumnSelect;

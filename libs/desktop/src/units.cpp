@@ -22,6 +22,7 @@
 #include "tools/link/link_tool.hpp"
 #include "tools/measure/measure_tool.hpp"
 #include "tools/zoom_snap/zoom_snap_tool.hpp"
+#include "views/combine/combine_unit.hpp"
 #include "views/organise/organise_unit.hpp"
 #include "workflows/closing/closing_workflow.hpp"
 #include "workflows/combine/combine_workflow.hpp"
@@ -67,6 +68,7 @@ void register_units(Registry& registry) {
   registry.add<MeasurePanel>();
   // centre views
   registry.add<OrganiseView>();
+  registry.add<CombineFilesView>();
 }
 
 }  // namespace vl::desktop

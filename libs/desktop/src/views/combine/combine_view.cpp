@@ -5,6 +5,8 @@
 // the list is drawn.
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "combine_unit.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/jobs.hpp"
@@ -34,7 +36,10 @@ std::string status_text(const combine_ui::CombineItem& item, const std::optional
 
 void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
   Widgets& widgets = ctx.widgets();
+  // Its own region, so every row starts at the centre's left edge and not
+  // under the tool panel.
   ImGui::SetCursorScreenPos(ImVec2(area[0], area[1]));
+  ImGui::BeginChild("combine-view", ImVec2(std::max(area[2] - area[0], 1.0f), std::max(area[3] - area[1], 1.0f)));
   widgets.label(i18n::tr("Combine files"));
   ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
   const bool picked = !combine_.selected.empty();
@@ -72,6 +77,7 @@ void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
     ImGui::PopID();
   }
   if (problem && !combine_.items.empty()) widgets.label(*problem);
+  ImGui::EndChild();
   if (clicked) combine_ui::click(combine_, *clicked);
   switch (action) {
     case Action::Add:

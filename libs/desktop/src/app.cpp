@@ -13,7 +13,6 @@
 #include "desktop/canvas/notice_bar.hpp"
 #include "desktop/fill_sign/fill_sign_tool.hpp"
 #include "desktop/i18n.hpp"
-#include "desktop/organise/organise_view.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "dialogs/print/print_dialog.hpp"
@@ -52,7 +51,6 @@ App::App() {
   requests_.expect<ChooseImage>();
   requests_.expect<PickFiles>();
   requests_.answer<AddTab>([this](Ctx&, AddTab asked) { add_tab(asked.document, std::move(asked.recovery)); });
-  requests_.answer<AddToCombine>([this](Ctx&, AddToCombine asked) { add_to_combine(std::move(asked.files)); });
   requests_.expect<DropPasswordPrompt>();
   requests_.expect<OpenPageBoxes>();
   requests_.expect<OpenDuplicateField>();
@@ -286,7 +284,7 @@ void App::prefetch(shell::Size window, float pixels_per_point) {
 void App::draw_document(shell::Context& context, Rect area) {
   DocView* view = active_view();
   if (!view) {
-    if (showing_combine()) draw_combine_view(area);
+    if (showing_combine()) panels_.find(Slot::Centre, "combine")->draw(ctx_, area);
     return;
   }
   auto document = engine_.document_mut(view->id);
@@ -298,7 +296,7 @@ void App::draw_document(shell::Context& context, Rect area) {
   if (bar.command) queue_command(std::string(*bar.command));
   area = bar.rest;
   if (view->organise.shown) {
-    canvas::show_organise(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, palette);
+    if (PanelUnit* organise = panels_.find(Slot::Centre, "organise")) organise->draw(ctx_, area);
   } else {
     prepare_comment_preview(*view);
     canvas::show(*view, *document.value(), {.ctx = ctx_, .wake = wake_, .retired = retired_textures_}, area);
@@ -312,7 +310,7 @@ void App::draw_document(shell::Context& context, Rect area) {
   // The edit or page action the grid, a page tool or a key left is done
   // after the pages are drawn, and shows in the next frame.
   if (view->organise.pending_edit || view->organise.page_action) {
-    run_page_request();
+    requests_.ask(ctx_, RunPageRequest{});
     context.request_repaint();
   }
   if (view->address_to_open) {

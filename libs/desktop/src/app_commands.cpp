@@ -6,7 +6,6 @@
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/i18n.hpp"
-#include "desktop/organise/organise_view.hpp"
 
 namespace vl::desktop {
 
@@ -36,7 +35,6 @@ void App::register_commands() {
     if (tabs_.active()) save_document(*tabs_.active(), true);
   });
   add("page.replace", [this] { pick_file_to_replace_pages(); });
-  add("page.combine", [this] { open_combine(); });
   add("view.full_screen", [this] { full_screen_ = !full_screen_; });
   add("edit.column_select", [this] {
     const bool on = tools_.current().tag == QuickToolTag::ColumnSelect;
@@ -72,20 +70,6 @@ void App::register_commands() {
       add(id, [this, id] {
         if (DocView* view = active_view()) canvas::run_view_command(*view, id);
       });
-    }
-    if (canvas::is_organise_command(id)) {
-      add(
-          id,
-          [this, id] {
-            DocView& view = *active_view();
-            if (const engine::Document* document = engine_.document(view.id))
-              canvas::run_organise_command(view, *document, id);
-            run_page_request();
-          },
-          [this, shown, id] {
-            const engine::Document* document = shown();
-            return document && canvas::organise_command_enabled(*active_view(), *document, id);
-          });
     }
   }
 }

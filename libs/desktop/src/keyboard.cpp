@@ -10,7 +10,6 @@
 #include "desktop/canvas/comment_input.hpp"
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/canvas/select_all.hpp"
-#include "desktop/organise/organise_view.hpp"
 #include "shell/key.hpp"
 
 namespace vl::desktop {
@@ -102,8 +101,9 @@ void App::handle_keys() {
   }
   quick_tool_keys(io, typing);
   if (typing) return;
+  // The organise grid that shows takes the canvas's keys.
   if (view->organise.shown && document) {
-    canvas::organise_keys(*view, *document);
+    if (PanelUnit* organise = panels_.find(Slot::Centre, "organise")) organise->keys(ctx_);
     return;
   }
   if (tools_.keys(ctx_, *view, typing)) return;

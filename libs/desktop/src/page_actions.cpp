@@ -9,7 +9,7 @@
 #include "desktop/core/pickers.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
-#include "desktop/organise/organise_state.hpp"
+#include "desktop/models/organise_state.hpp"
 #include "desktop/widgets.hpp"
 
 namespace vl::desktop {

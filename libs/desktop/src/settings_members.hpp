@@ -10,10 +10,10 @@
 #include <optional>
 #include <vector>
 
-#include "desktop/combine/combine_columns.hpp"
 #include "desktop/comment_styles.hpp"
 #include "desktop/custom_stamps.hpp"
 #include "desktop/digital_ids.hpp"
+#include "desktop/models/combine_columns.hpp"
 #include "desktop/saved_signature.hpp"
 #include "desktop/settings.hpp"
 #include "engine/actions.hpp"

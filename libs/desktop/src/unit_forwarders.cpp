@@ -12,6 +12,7 @@
 #include "dialogs/rotate/rotate_dialog.hpp"
 #include "dialogs/signature/signature_unit.hpp"
 #include "dialogs/split/split_dialog.hpp"
+#include "views/combine/combine_unit.hpp"
 #include "workflows/closing/closing_workflow.hpp"
 #include "workflows/open_save/open_save_workflow.hpp"
 #include "workflows/recovery/recovery_workflow.hpp"
@@ -23,6 +24,8 @@ template <class T>
 T& unit(const Registry& registry, std::string_view id) {
   return *static_cast<T*>(registry.find(id));
 }
+
+CombineFilesView& combine_view(const Registry& registry) { return unit<CombineFilesView>(registry, "view.combine"); }
 
 }  // namespace
 
@@ -156,6 +159,40 @@ void App::set_image_continuation(ImagePurpose purpose, ImageContinuation continu
 
 void App::save_bytes_to(base::ByteSpan bytes, const std::filesystem::path& path) {
   OpenSaveWorkflow::save_bytes(ctx_, bytes, path);
+}
+
+void App::open_combine() { combine_view(registry_).open(ctx_); }
+
+bool App::showing_combine() const { return combine_view(registry_).showing(ctx_); }
+
+combine_ui::CombineState& App::combine() { return combine_view(registry_).list(); }
+
+const combine_ui::CombineState& App::combine() const { return combine_view(registry_).list(); }
+
+void App::add_paths_to_combine(const std::vector<std::string>& paths) {
+  combine_view(registry_).add_paths(ctx_, paths);
+}
+
+void App::add_to_combine(std::vector<std::pair<std::string, engine::FileBytes>> files) {
+  combine_view(registry_).add(ctx_, std::move(files));
+}
+
+void App::run_combine() { combine_view(registry_).run(ctx_); }
+
+std::vector<std::optional<combine_grid::EntryStatus>> App::combine_thumbnails_state() const {
+  return combine_view(registry_).thumbnails();
+}
+
+std::vector<std::size_t> App::combine_expanded_state() const { return combine_view(registry_).expanded(); }
+
+std::optional<CombinePreview> App::combine_preview_state() const { return combine_view(registry_).preview(); }
+
+std::size_t App::combine_pending() const { return combine_view(registry_).pending(); }
+
+bool App::adding_to_combine() const { return pickers_.asking<CombineFilesView::AddChoice>() != nullptr; }
+
+void App::answer_combine_choice(std::optional<std::string> path) {
+  answer_choice<CombineFilesView::AddChoice>(path ? std::optional<std::filesystem::path>(*path) : std::nullopt);
 }
 
 }  // namespace vl::desktop

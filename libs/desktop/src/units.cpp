@@ -24,6 +24,8 @@
 #include "tools/link/link_tool.hpp"
 #include "tools/measure/measure_tool.hpp"
 #include "tools/zoom_snap/zoom_snap_tool.hpp"
+#include "views/combine/combine_unit.hpp"
+#include "views/organise/organise_unit.hpp"
 #include "workflows/closing/closing_workflow.hpp"
 #include "workflows/combine/combine_workflow.hpp"
 #include "workflows/insert_files/insert_files_workflow.hpp"
@@ -70,6 +72,9 @@ void register_units(Registry& registry) {
   registry.add<FormFieldsTool>();
   // panels
   registry.add<MeasurePanel>();
+  // centre views
+  registry.add<OrganiseView>();
+  registry.add<CombineFilesView>();
 }
 
 }  // namespace vl::desktop

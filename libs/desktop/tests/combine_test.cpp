@@ -150,6 +150,30 @@ TEST(CombineList, RemovingPicksTheEntryThatTakesTheFirstRemovedPlace) {
   EXPECT_EQ(state.items[0].file_id, 4u);
 }
 
+// Every row of the view starts inside the centre, right of the tool
+// panel, where its title starts.
+TEST(CombineView, EveryRowStartsInTheCentre) {
+  shell::TestShell shell;
+  App app;
+  app.add_to_combine({{"three.pdf", pages_pdf(3)}, {"five.pdf", pages_pdf(5)}});
+  ASSERT_TRUE(pump_until_read(shell, app));
+  std::optional<float> left;
+  for (const auto& [id, node] : app.tree().nodes) {
+    if (node.role == "Label" && node.label == "Combine files" && node.rect) left = (*node.rect)[0];
+  }
+  ASSERT_TRUE(left);
+  EXPECT_GT(*left, 100.0f) << "the title is not right of the tool panel";
+  for (const std::string label : {"Add files…", "Move up", "Move down", "Remove", "Combine", "three.pdf", "five.pdf"}) {
+    SCOPED_TRACE(label);
+    std::optional<std::array<float, 4>> rect;
+    for (const auto& [id, node] : app.tree().nodes) {
+      if (node.label == label && node.rect) rect = node.rect;
+    }
+    ASSERT_TRUE(rect);
+    EXPECT_GE((*rect)[0], *left);
+  }
+}
+
 TEST(CombineUpkeep, GridReadsEveryEntryAndReportsInListOrder) {
   shell::TestShell shell;
   App app;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "desktop/organise/organise_state.hpp"
-#include "desktop/organise/page_toolbar.hpp"
+#include "desktop/models/organise_state.hpp"
+#include "desktop/models/page_toolbar.hpp"
 
 namespace vl::desktop::canvas {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "desktop/organise/grid_layout.hpp"
-#include "desktop/organise/grid_thumbnails.hpp"
+#include "desktop/models/grid_thumbnails.hpp"
+#include "views/organise/grid_layout.hpp"
 
 namespace vl::desktop::canvas {
 namespace {

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "desktop/canvas/raster_memory.hpp"
-#include "desktop/organise/grid_thumbnails.hpp"
+#include "desktop/models/grid_thumbnails.hpp"
 
 namespace vl::desktop::canvas {
 namespace {

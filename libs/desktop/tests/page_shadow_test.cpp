@@ -1,35 +1,18 @@
 // The shadow under the canvas's pages follows the page-shadows setting
 // and the look: what the drawn frame's vertices are coloured with.
 #include <gtest/gtest.h>
-#include <imgui.h>
-
-#include <set>
 
 #include "desktop/app.hpp"
-#include "shell/test_shell.hpp"
+#include "support/colour_shell.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop {
 namespace {
 
-// A test window that keeps the colours of the last frame it drew.
-class ColourShell : public shell::TestShell {
- public:
-  std::set<ImU32> colours;
-
- protected:
-  void render(ImDrawData* data) override {
-    colours.clear();
-    for (int list = 0; list < data->CmdListsCount; ++list) {
-      for (const ImDrawVert& vertex : data->CmdLists[list]->VtxBuffer) colours.insert(vertex.col);
-    }
-  }
-};
-
 TEST(PageShadow, FollowsTheSettingAndTheLook) {
   const ImU32 light = IM_COL32(0, 0, 0, 10);
   const ImU32 dark = IM_COL32(0, 0, 0, 35);
-  ColourShell shell;
+  test::ColourShell shell;
   App app;
   ASSERT_TRUE(app.open_pdf_bytes("a.pdf", std::nullopt, testkit::pdf(testkit::document("", 2)), std::nullopt).ok());
   const auto draw = [&] {

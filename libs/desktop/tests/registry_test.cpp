@@ -160,6 +160,8 @@ bool open_dialog(UnitHarness& h, const DialogUnit& dialog) {
     h.frame();
     if (h.dialog() == dialog.kind()) return true;
     if (h.dialog()) h.press(shell::Key::Escape);
+    // A command that leaves the tab (the combine view) gives it back for the next.
+    if (!h.active_view() && !h.ctx().tabs().views().empty()) h.ctx().tabs().activate(0);
   }
   return false;
 }

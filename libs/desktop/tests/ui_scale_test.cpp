@@ -12,9 +12,9 @@
 
 #include "desktop/app.hpp"
 #include "desktop/docking/dock_view.hpp"
-#include "desktop/organise/grid_layout.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "shell/test_shell.hpp"
+#include "views/organise/grid_layout.hpp"
 
 namespace vl::desktop {
 namespace {

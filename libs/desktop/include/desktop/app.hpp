@@ -20,8 +20,6 @@
 #include "desktop/canvas/link_tool.hpp"
 #include "desktop/canvas/quick_tool.hpp"
 #include "desktop/canvas/zoom_snap.hpp"
-#include "desktop/combine/combine_grid.hpp"
-#include "desktop/combine/combine_list.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/dialog_host.hpp"
@@ -45,6 +43,8 @@
 #include "desktop/file_choice.hpp"
 #include "desktop/link_ui/link_dialog.hpp"
 #include "desktop/models/close_prompt.hpp"
+#include "desktop/models/combine_grid.hpp"
+#include "desktop/models/combine_list.hpp"
 #include "desktop/models/signature_texture.hpp"
 #include "desktop/open_file.hpp"
 #include "desktop/page_dialogs.hpp"
@@ -66,11 +66,7 @@ namespace vl::desktop {
 
 class ZoomSnapTool;
 
-// The combine view's previewed entry as the state report shows it.
-struct CombinePreview {
-  std::string name;
-  std::optional<combine_grid::EntryStatus> status;
-};
+using CombinePreview = combine_grid::Preview;
 
 class App;
 using ImageContinuation =
@@ -317,12 +313,12 @@ class App : public shell::Application {
   const std::optional<ConfirmAddress>& pending_link() const;
   void set_link_opener(LinkOpener opener);
 
-  // ---- Combine view (combine_flow.cpp, combine_view.cpp) ----------------------------------
+  // ---- Combine view (forward: tests) ------------------------------------------------------
   // Shows the view in the centre: no tab active.
   void open_combine();
-  bool showing_combine() const { return !tabs_.active() && combine_.open && combine_.visible; }
-  combine_ui::CombineState& combine() { return combine_; }
-  const combine_ui::CombineState& combine() const { return combine_; }
+  bool showing_combine() const;
+  combine_ui::CombineState& combine();
+  const combine_ui::CombineState& combine() const;
   // Reads the files and adds them in order; one that can't be read adds
   // none ("Couldn't read {name}: {e}").
   void add_paths_to_combine(const std::vector<std::string>& paths);
@@ -336,20 +332,16 @@ class App : public shell::Application {
   // "Combined.pdf"; the list is emptied. "Couldn't combine files: {e}"
   // keeps it.
   void run_combine();
-  // After drawing: tells the grid what to keep loaded.
-  void combine_upkeep();
   // The grid's status of each entry in list order.
   std::vector<std::optional<combine_grid::EntryStatus>> combine_thumbnails_state() const;
   // Positions of the entries shown with their pages.
   std::vector<std::size_t> combine_expanded_state() const;
   std::optional<CombinePreview> combine_preview_state() const;
   // Waits for the grid's reading of every entry (tests).
-  std::size_t combine_pending() const { return combine_grid_.pending(); }
-  bool adding_to_combine() const { return pickers_.asking<CombineAsk>() != nullptr; }
+  std::size_t combine_pending() const;
+  bool adding_to_combine() const;
   // The file chosen to add, or none (Cancel).
-  void answer_combine_choice(std::optional<std::string> path) {
-    answer_choice<CombineAsk>(path ? std::optional<std::filesystem::path>(*path) : std::nullopt);
-  }
+  void answer_combine_choice(std::optional<std::string> path);
 
   // ---- Image files and prepared bytes (forward: tests) ----------------------------------
   void request_image(ImagePurpose purpose, ImageRequestData data = {}) {
@@ -428,8 +420,6 @@ class App : public shell::Application {
   void save_print_pdf(base::ByteSpan bytes, const std::filesystem::path& path);
   // "Saved measurements." or the write's own error text.
   void save_measurements_csv(std::string_view text, const std::filesystem::path& path);
-  // The active tab's waiting organise edit and page action (page_requests.cpp).
-  void run_page_request();
   // Applies and records the edit; "{label} failed: {e}" otherwise.
   void apply_edit(engine::DocumentId id, engine::Edit edit) { edits_.apply(id, std::move(edit)); }
 
@@ -442,7 +432,6 @@ class App : public shell::Application {
   struct SaveAsk {
     engine::DocumentId doc = 0;
   };
-  struct CombineAsk {};
   // The answer to the open choice when it is for a T (tests, automation).
   template <class T>
   void answer_choice(const std::optional<std::filesystem::path>& path) {
@@ -460,7 +449,6 @@ class App : public shell::Application {
   };
   void ask_save_path(SaveRequest request, std::filesystem::path proposed);
   void save_to(const SaveRequest& request, const std::filesystem::path& path);
-  void draw_combine_view(Rect area);
   // The comment tools (comment_tools.cpp): the tool a command picks, the
   // markup a finished selection makes, and the quick tool strip over the
   // canvas.
@@ -513,12 +501,6 @@ class App : public shell::Application {
   std::unique_ptr<platform::desktop_theme::Watcher> theme_watch_;
   std::optional<bool> desktop_dark_;  // the desktop's look, once known
   std::optional<Mode> pinned_mode_;
-  // Pages copied or cut in an organise grid, waiting to be pasted.
-  struct PageClipboard {
-    std::string name;
-    engine::FileBytes bytes;
-  };
-  std::optional<PageClipboard> page_clipboard_;
   std::string title_;
   Widgets widgets_;
   std::vector<FrameHook> hooks_;
@@ -543,7 +525,6 @@ class App : public shell::Application {
     std::shared_ptr<shell::Waker> target_;
   };
   std::shared_ptr<LateWaker> wake_ = std::make_shared<LateWaker>();
-  combine_ui::CombineState combine_;
   // The system's file dialog, one at a time for this window.
   Pickers pickers_{notices_, [wake = wake_] { wake->wake(); }};
   // After the waker, which their workers wake, and before the units that
@@ -554,8 +535,6 @@ class App : public shell::Application {
             settings_, widgets_}};
   SettingTable setting_table_;
   Registry registry_{commands_, requests_, setting_table_, dialogs_, panels_, tools_};
-  // Last, so its worker ends before anything it could wake.
-  combine_grid::CombineGrid combine_grid_{[wake = wake_] { wake->wake(); }};
 };
 
 // "{title} — Vellarin", or "Vellarin" without a title.

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "desktop/canvas/page_layout.hpp"
-#include "desktop/combine/combine_columns.hpp"
 #include "desktop/comment_styles.hpp"
 #include "desktop/custom_stamps.hpp"
 #include "desktop/digital_ids.hpp"
 #include "desktop/docking/dock_control.hpp"
 #include "desktop/enumerations.hpp"
 #include "desktop/environment.hpp"
+#include "desktop/models/combine_columns.hpp"
 #include "desktop/recent.hpp"
 #include "desktop/saved_signature.hpp"
 #include "engine/actions.hpp"

@@ -321,8 +321,9 @@ void show(DocView& view, engine::Document& document, const Frame& frame, Rect ar
 
   ImDrawList& list = *ImGui::GetWindowDrawList();
   list.PushClipRect(ImVec2(area[0], area[1]), ImVec2(area[2], area[3]), true);
+  // Around the pages the look's own canvas colour, so the dark look has no light frame.
   list.AddRectFilled(ImVec2(area[0], area[1]), ImVec2(area[2], area[3]),
-                     IM_COL32(kBackground[0], kBackground[1], kBackground[2], 255));
+                     theme::packed(frame.ctx.palette().canvas_background));
   if (pages.empty()) {
     paint_centred_text(list, area, "This document has no pages.", kPlaceholderText, 0);
   }

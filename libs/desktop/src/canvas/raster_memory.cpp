@@ -1,6 +1,6 @@
 #include "desktop/canvas/raster_memory.hpp"
 
-#include "desktop/organise/grid_thumbnails.hpp"
+#include "desktop/models/grid_thumbnails.hpp"
 
 namespace vl::desktop::canvas {
 

@@ -129,44 +129,6 @@ Json active_view_json(const DocView& view) {
   return active;
 }
 
-Json entry_status_json(const std::optional<combine_grid::EntryStatus>& status) {
-  if (!status) return nullptr;
-  if (const auto* failed = std::get_if<combine_grid::Failed>(&*status)) {
-    return Json{{"state", "failed"}, {"error", failed->error}};
-  }
-  const auto& loaded = std::get<combine_grid::Loaded>(*status);
-  return Json{{"state", "loaded"}, {"pages", loaded.pages}, {"selected_pages", loaded.selected_pages}};
-}
-
-// The combine list in list order: the files, which are picked, what the
-// grid read of each, which show their pages and the open preview.
-Json combine_json(const App& app) {
-  const combine_ui::CombineState& combine = app.combine();
-  Json files = Json::array();
-  Json selected = Json::array();
-  for (std::size_t index = 0; index < combine.items.size(); ++index) {
-    const combine_ui::CombineItem& item = combine.items[index];
-    files.push_back(Json{{"name", item.name},
-                         {"pages", item.pages},
-                         {"page_count", item.page_count},
-                         {"problem", item.problem ? Json(*item.problem) : Json(nullptr)}});
-    if (combine.selected.contains(item.key)) selected.push_back(index);
-  }
-  Json thumbnails = Json::array();
-  for (const auto& status : app.combine_thumbnails_state()) thumbnails.push_back(entry_status_json(status));
-  const std::optional<CombinePreview> preview = app.combine_preview_state();
-  const Settings& settings = app.settings();
-  return Json{{"showing", app.showing_combine()},
-              {"view", settings.combine_view == CombineView::List ? "list" : "grid"},
-              {"zoom", settings.combine_zoom},
-              {"files", std::move(files)},
-              {"selected", std::move(selected)},
-              {"thumbnails", std::move(thumbnails)},
-              {"expanded", app.combine_expanded_state()},
-              {"preview", preview ? Json{{"name", preview->name}, {"status", entry_status_json(preview->status)}}
-                                  : Json(nullptr)}};
-}
-
 }  // namespace
 
 Json state_json(const App& app) {
@@ -180,7 +142,6 @@ Json state_json(const App& app) {
   state["documents"] = std::move(documents);
   const std::optional<std::size_t> active = app.active();
   state["active"] = active ? active_view_json(app.documents()[*active]) : Json(nullptr);
-  state["combine"] = combine_json(app);
   const std::optional<std::string> tool = quick_tool_id(app.quick_tool());
   state["quick_tool"] = tool ? Json(*tool) : Json(nullptr);
   state["home"] = !active.has_value();

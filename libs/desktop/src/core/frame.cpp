@@ -23,7 +23,6 @@ void App::frame(shell::Context& context) {
   take_window_events(context);
   commands_.run_queued(ctx_, !dialogs_.prompt_waiting(ctx_));
   draw_frame(context);
-  combine_upkeep();
   registry_.upkeep(ctx_);
   end_frame(context);
 }
@@ -31,6 +30,7 @@ void App::frame(shell::Context& context) {
 void App::begin_frame(shell::Context& context) {
   context_ = &context;
   ctx_.set_window(&context);
+  ctx_.set_textures(wake_, retired_textures_);
   if (!waker_) {
     waker_ = context.waker();
     wake_->attach(waker_);
@@ -48,8 +48,6 @@ void App::follow_preferences() {
 }
 
 void App::take_window_events(shell::Context& context) {
-  // Back on the Home view after a tab, the Home page shows, not an old combine view.
-  if (tabs_.active()) combine_.visible = false;
   for (const shell::Event& event : context.input().events) {
     if (std::holds_alternative<shell::CloseRequested>(event)) requests_.ask(ctx_, RequestQuit{});
     // Dropped files go into the organise grid that shows, else each joins

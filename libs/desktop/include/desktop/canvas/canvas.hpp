@@ -16,9 +16,6 @@
 
 namespace vl::desktop::canvas {
 
-// Background of the canvas around the pages.
-inline constexpr std::uint8_t kBackground[3] = {241, 241, 243};
-
 // What a frame of the canvas works with beside its view and document: the
 // services (the window, the widgets, the on-page tools in ctx.tools()), the
 // waker its renderer wakes, and where the textures it drops go, destroyed

@@ -3,6 +3,9 @@
 // Requests.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "desktop/palette.hpp"
 #include "engine/engine.hpp"
 #include "shell/context.hpp"
@@ -62,11 +65,22 @@ class Ctx {
   // The colours in effect (the light ones until the first frame says).
   const theme::Palette& palette() const { return *palette_; }
   void set_palette(const theme::Palette& palette) { palette_ = &palette; }
+  // What a view's renderer wakes the window with, and where the textures
+  // it drops while drawing go (destroyed once the frame that may still
+  // draw them is over); set with the window.
+  const std::shared_ptr<shell::Waker>& waker() const { return waker_; }
+  std::vector<shell::TextureId>& retired() const { return *retired_; }
+  void set_textures(std::shared_ptr<shell::Waker> waker, std::vector<shell::TextureId>& retired) {
+    waker_ = std::move(waker);
+    retired_ = &retired;
+  }
 
  private:
   Services s_;
   shell::Context* window_ = nullptr;
   const theme::Palette* palette_ = &theme::palette(false);
+  std::shared_ptr<shell::Waker> waker_;
+  std::vector<shell::TextureId>* retired_ = nullptr;
 };
 
 }  // namespace vl::desktop

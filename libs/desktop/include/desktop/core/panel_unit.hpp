@@ -15,11 +15,15 @@ enum class Slot : std::uint8_t { Centre, Tools, Inspector, Overlay };
 class PanelUnit : public Unit {
  public:
   virtual Slot slot() const = 0;
-  // What selects it within its slot: the tool panel's key ("measure").
+  // What selects it within its slot: the tool panel's key ("measure"), the
+  // centre view's ("organise").
   virtual std::string_view key() const = 0;
   // English source text; the host translates.
   virtual std::string_view title() const = 0;
   virtual void draw(Ctx& ctx, canvas::Rect area) = 0;
+  // The frame's keys while it shows, after the program's own; true when it
+  // took them.
+  virtual bool keys(Ctx&) { return false; }
 };
 
 }  // namespace vl::desktop

@@ -355,6 +355,20 @@ struct OpenRecoveryCopy {
   std::function<void(Ctx&, const std::string& error)> failed;
 };
 
+// The active tab's waiting edit and page action carried out once its pages
+// or its organise grid are drawn: the edit as one undo step, the action
+// (copy, cut, paste, extract, split, save, insert) as the grid's bar says.
+struct RunPageRequest {
+  static constexpr std::string_view kName = "RunPageRequest";
+};
+
+// The file choice whose pages go into the active document at `position`
+// (none: after the acted-on pages); "Open a document first" without one.
+struct PickFilesToInsert {
+  static constexpr std::string_view kName = "PickFilesToInsert";
+  std::optional<std::uint64_t> position;
+};
+
 class Requests {
  public:
   // R names itself with `static constexpr std::string_view kName`.

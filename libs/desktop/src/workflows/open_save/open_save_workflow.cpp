@@ -14,6 +14,8 @@ void OpenSaveWorkflow::attach(CommandTable& commands, Requests& requests) {
   requests.answer<PickFiles>([](Ctx& ctx, PickFiles asked) { pick_files(ctx, asked.purpose, asked.several); });
   requests.answer<ChooseImage>([this](Ctx& ctx, ChooseImage request) { choose_image(ctx, std::move(request)); });
   requests.answer<OpenFile>([](Ctx& ctx, OpenFile asked) { open_file(ctx, asked.path); });
+  requests.answer<PickFilesToInsert>(
+      [](Ctx& ctx, PickFilesToInsert asked) { pick_files_to_insert(ctx, asked.position); });
   requests.expect<AddTab>();
   requests.expect<AddToCombine>();
 }

@@ -1,4 +1,4 @@
-#include "desktop/combine/combine_columns.hpp"
+#include "desktop/models/combine_columns.hpp"
 
 namespace vl::desktop::combine_ui {
 namespace {

@@ -1,11 +1,17 @@
-// Files brought into the combine view, the combination itself, and the
-// view's per-frame upkeep and state readers. The combination itself is the
-// combine workflow's job.
+// Files brought into the combine view, the combination asked of the
+// combine workflow, and the view's per-frame upkeep and state readers.
 #include <filesystem>
+#include <map>
 #include <set>
 
-#include "desktop/app.hpp"
+#include "combine_unit.hpp"
+#include "desktop/core/commands.hpp"
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/notices.hpp"
+#include "desktop/core/requests.hpp"
+#include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/open_file.hpp"
 #include "engine/source_document.hpp"
 
 namespace vl::desktop {
@@ -13,25 +19,36 @@ namespace vl::desktop {
 using combine_ui::CombineItem;
 using combine_ui::LockState;
 
-void App::open_combine() {
-  combine_.open = combine_.visible = true;
-  tabs_.deactivate();
+void CombineFilesView::attach(CommandTable& commands, Requests& requests) {
+  commands.add("page.combine", {[this](Ctx& ctx) { open(ctx); }, nullptr});
+  requests.expect<CombineFiles>();
+  requests.answer<AddToCombine>([this](Ctx& ctx, AddToCombine asked) { add(ctx, std::move(asked.files)); });
 }
 
-void App::add_paths_to_combine(const std::vector<std::string>& paths) {
+void CombineFilesView::open(Ctx& ctx) {
+  combine_.open = combine_.visible = true;
+  ctx.tabs().deactivate();
+}
+
+bool CombineFilesView::showing(const Ctx& ctx) const {
+  return !ctx.tabs().active() && combine_.open && combine_.visible;
+}
+
+void CombineFilesView::add_paths(Ctx& ctx, const std::vector<std::string>& paths) {
   std::vector<std::pair<std::string, engine::FileBytes>> files;
   for (const std::string& path : paths) {
     const std::string name = std::filesystem::path(path).filename().string();
     auto bytes = read_document_file(path);
     if (!bytes.ok()) {
-      return set_notice(i18n::fill(i18n::tr("Couldn't read {name}: {e}"), {{"name", name}, {"e", bytes.error()}}));
+      return ctx.notices().show(
+          i18n::fill(i18n::tr("Couldn't read {name}: {e}"), {{"name", name}, {"e", bytes.error()}}));
     }
     files.emplace_back(name, std::move(bytes).value());
   }
-  add_to_combine(std::move(files));
+  add(ctx, std::move(files));
 }
 
-void App::add_to_combine(std::vector<std::pair<std::string, engine::FileBytes>> files) {
+void CombineFilesView::add(Ctx& ctx, std::vector<std::pair<std::string, engine::FileBytes>> files) {
   for (auto& [name, bytes] : files) {
     CombineItem item;
     item.name = name;
@@ -44,7 +61,8 @@ void App::add_to_combine(std::vector<std::pair<std::string, engine::FileBytes>> 
       } else if (std::holds_alternative<Refusal::CopyNotAllowed>(kind)) {
         item.lock = LockState::Restricted;
       } else {
-        set_notice(i18n::fill(i18n::tr("Couldn't add {name}: {e}"), {{"name", name}, {"e", refusal->message()}}));
+        ctx.notices().show(
+            i18n::fill(i18n::tr("Couldn't add {name}: {e}"), {{"name", name}, {"e", refusal->message()}}));
         continue;
       }
       item.problem = refusal->message();
@@ -54,12 +72,12 @@ void App::add_to_combine(std::vector<std::pair<std::string, engine::FileBytes>> 
     }
     combine_ui::append(combine_, std::move(item));
   }
-  open_combine();
+  open(ctx);
 }
 
-void App::run_combine() {
+void CombineFilesView::run(Ctx& ctx) {
   if (combine_.items.empty()) return;
-  if (const auto problem = combine_ui::combine_problem(combine_.items)) return set_notice(*problem);
+  if (const auto problem = combine_ui::combine_problem(combine_.items)) return ctx.notices().show(*problem);
   CombineFiles asked;
   std::set<std::uint64_t> files;
   for (const CombineItem& item : combine_.items) {
@@ -75,12 +93,19 @@ void App::run_combine() {
   asked.combined = [this, revision = combine_.revision](Ctx&) {
     if (combine_.revision != revision) return;
     combine_ui::reset(combine_);
-    combine_grid_.clear();
+    if (grid_) grid_->clear();
   };
-  requests_.ask(ctx_, std::move(asked));
+  ctx.requests().ask(ctx, std::move(asked));
 }
 
-void App::combine_upkeep() {
+void CombineFilesView::upkeep(Ctx& ctx) {
+  // Back on the Home view after a tab, the Home page shows, not an old combine view.
+  if (ctx.tabs().active()) combine_.visible = false;
+  if (!grid_) {
+    grid_.emplace([waker = ctx.waker()] {
+      if (waker) waker->wake();
+    });
+  }
   std::map<std::uint64_t, combine_grid::Request> requests;
   for (const CombineItem& item : combine_.items) {
     // An entry whose pages don't parse is asked for again once they do.
@@ -88,17 +113,19 @@ void App::combine_upkeep() {
     if (!selected.ok()) continue;
     requests[item.key] = combine_grid::Request{item.data, item.pages, item.password, selected.value()};
   }
-  if (!showing_combine()) combine_.preview.reset();
-  combine_grid_.upkeep(requests, combine_.preview);
+  if (!showing(ctx)) combine_.preview.reset();
+  grid_->upkeep(requests, combine_.preview);
 }
 
-std::vector<std::optional<combine_grid::EntryStatus>> App::combine_thumbnails_state() const {
+std::vector<std::optional<combine_grid::EntryStatus>> CombineFilesView::thumbnails() const {
   std::vector<std::optional<combine_grid::EntryStatus>> states;
-  for (const CombineItem& item : combine_.items) states.push_back(combine_grid_.entry_status(item.key));
+  for (const CombineItem& item : combine_.items) {
+    states.push_back(grid_ ? grid_->entry_status(item.key) : std::nullopt);
+  }
   return states;
 }
 
-std::vector<std::size_t> App::combine_expanded_state() const {
+std::vector<std::size_t> CombineFilesView::expanded() const {
   std::vector<std::size_t> positions;
   for (std::size_t index = 0; index < combine_.items.size(); ++index) {
     if (combine_ui::is_expanded(combine_, combine_.items[index])) positions.push_back(index);
@@ -106,10 +133,12 @@ std::vector<std::size_t> App::combine_expanded_state() const {
   return positions;
 }
 
-std::optional<CombinePreview> App::combine_preview_state() const {
+std::optional<combine_grid::Preview> CombineFilesView::preview() const {
   if (!combine_.preview) return std::nullopt;
   for (const CombineItem& item : combine_.items) {
-    if (item.key == *combine_.preview) return CombinePreview{item.name, combine_grid_.entry_status(item.key)};
+    if (item.key == *combine_.preview) {
+      return combine_grid::Preview{item.name, grid_ ? grid_->entry_status(item.key) : std::nullopt};
+    }
   }
   return std::nullopt;
 }

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <variant>
 
-#include "desktop/organise/organise_state.hpp"
+#include "desktop/models/organise_state.hpp"
 #include "engine/edit.hpp"
 #include "render/inspect/page_geometry.hpp"
 

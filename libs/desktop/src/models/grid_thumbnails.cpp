@@ -1,4 +1,4 @@
-#include "desktop/organise/grid_thumbnails.hpp"
+#include "desktop/models/grid_thumbnails.hpp"
 
 #include <algorithm>
 #include <utility>

@@ -5,12 +5,17 @@
 // the list is drawn.
 #include <imgui.h>
 
-#include "desktop/app.hpp"
+#include <algorithm>
+
+#include "combine_unit.hpp"
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/jobs.hpp"
+#include "desktop/core/pickers.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/palette.hpp"
 #include "desktop/ui_scale.hpp"
+#include "desktop/widgets.hpp"
 #include "file_picker.hpp"
-#include "path_choice.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -29,64 +34,68 @@ std::string status_text(const combine_ui::CombineItem& item, const std::optional
 
 }  // namespace
 
-void App::draw_combine_view(Rect area) {
+void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
+  Widgets& widgets = ctx.widgets();
+  // Its own region, so every row starts at the centre's left edge and not
+  // under the tool panel.
   ImGui::SetCursorScreenPos(ImVec2(area[0], area[1]));
-  widgets_.label(i18n::tr("Combine files"));
+  ImGui::BeginChild("combine-view", ImVec2(std::max(area[2] - area[0], 1.0f), std::max(area[3] - area[1], 1.0f)));
+  widgets.label(i18n::tr("Combine files"));
   ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
   const bool picked = !combine_.selected.empty();
   const std::optional<std::string> problem = combine_ui::combine_problem(combine_.items);
   enum class Action { None, Add, Up, Down, Remove, Combine } action = Action::None;
-  if (widgets_.button(i18n::tr("Add files…"))) action = Action::Add;
+  if (widgets.button(i18n::tr("Add files…"))) action = Action::Add;
   ImGui::SameLine();
-  if (widgets_.button(i18n::tr("Move up"), picked)) action = Action::Up;
+  if (widgets.button(i18n::tr("Move up"), picked)) action = Action::Up;
   ImGui::SameLine();
-  if (widgets_.button(i18n::tr("Move down"), picked)) action = Action::Down;
+  if (widgets.button(i18n::tr("Move down"), picked)) action = Action::Down;
   ImGui::SameLine();
-  if (widgets_.button(i18n::tr("Remove"), picked)) action = Action::Remove;
+  if (widgets.button(i18n::tr("Remove"), picked)) action = Action::Remove;
   ImGui::SameLine();
-  if (widgets_.button(i18n::tr("Combine"), !problem && !jobs_.busy("combine"))) action = Action::Combine;
+  if (widgets.button(i18n::tr("Combine"), !problem && !ctx.jobs().busy("combine"))) action = Action::Combine;
   ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
   if (combine_.items.empty()) {
-    widgets_.label(i18n::tr("Add PDF files or drop them here; they are combined in the order listed."));
+    widgets.label(i18n::tr("Add PDF files or drop them here; they are combined in the order listed."));
   }
-  const theme::Colour& shade = theme::palette(dark_in_effect()).text_muted;
-  const ImU32 muted = IM_COL32(shade[0], shade[1], shade[2], shade[3]);
+  const ImU32 muted = theme::packed(ctx.palette().text_muted);
   std::optional<std::size_t> clicked;
-  const std::vector<std::optional<combine_grid::EntryStatus>> states = combine_thumbnails_state();
+  const std::vector<std::optional<combine_grid::EntryStatus>> states = thumbnails();
   for (std::size_t index = 0; index < combine_.items.size(); ++index) {
     combine_ui::CombineItem& item = combine_.items[index];
     // Rows of the same file, or with the same status, stay apart.
     ImGui::PushID(static_cast<int>(item.key));
     bool on = combine_.selected.contains(item.key);
-    if (widgets_.checkbox(item.name, on)) clicked = index;
+    if (widgets.checkbox(item.name, on)) clicked = index;
     ImGui::SameLine();
-    widgets_.text_input(i18n::tr("Pages"), item.pages, false, i18n::tr("All pages"),
-                        {.width = ui_scale::px(kPagesWidth)});
+    widgets.text_input(i18n::tr("Pages"), item.pages, false, i18n::tr("All pages"),
+                       {.width = ui_scale::px(kPagesWidth)});
     ImGui::SameLine();
     ImGui::PushStyleColor(ImGuiCol_Text, muted);
-    widgets_.label(status_text(item, states[index]));
+    widgets.label(status_text(item, states[index]));
     ImGui::PopStyleColor();
     ImGui::PopID();
   }
-  if (problem && !combine_.items.empty()) widgets_.label(*problem);
+  if (problem && !combine_.items.empty()) widgets.label(*problem);
+  ImGui::EndChild();
   if (clicked) combine_ui::click(combine_, *clicked);
   switch (action) {
     case Action::Add:
-      pickers_.choose(
+      ctx.pickers().choose(
           {{platform::file_dialog::Kind::OpenSeveral, std::string(i18n::tr("Add files")), {picker::kPdfFilter}, {}},
            {"combine_choice", "File", "PDF", "Add", 420, nullptr, nullptr},
            std::nullopt,
            nullptr,
-           CombineAsk{},
+           AddChoice{},
            false},
-          [this](Ctx&, std::vector<std::filesystem::path> paths) {
-            add_paths_to_combine({paths.begin(), paths.end()});
+          [this](Ctx& ctx, std::vector<std::filesystem::path> paths) {
+            add_paths(ctx, {paths.begin(), paths.end()});
           });
       break;
     case Action::Up:
     case Action::Down: combine_ui::move_selected(combine_, action == Action::Up); break;
     case Action::Remove: combine_ui::remove_selected(combine_); break;
-    case Action::Combine: run_combine(); break;
+    case Action::Combine: run(ctx); break;
     case Action::None: break;
   }
 }

@@ -1,4 +1,4 @@
-#include "desktop/combine/combine_grid.hpp"
+#include "desktop/models/combine_grid.hpp"
 
 #include "engine/source_document.hpp"
 

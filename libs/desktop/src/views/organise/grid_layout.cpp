@@ -1,4 +1,4 @@
-#include "desktop/organise/grid_layout.hpp"
+#include "grid_layout.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "desktop/i18n.hpp"
-#include "desktop/organise/page_toolbar.hpp"
+#include "desktop/models/page_toolbar.hpp"
 #include "desktop/ui_scale.hpp"
 
 namespace vl::desktop::canvas {

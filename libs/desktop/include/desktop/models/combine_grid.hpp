@@ -44,6 +44,12 @@ struct Failed {
 };
 using EntryStatus = std::variant<Loaded, Failed>;
 
+// The combine view's previewed entry as the state report shows it.
+struct Preview {
+  std::string name;
+  std::optional<EntryStatus> status;
+};
+
 class CombineGrid {
  public:
   // ready runs on the worker each time a file has been read.

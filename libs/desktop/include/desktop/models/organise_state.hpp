@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "desktop/organise/grid_thumbnails.hpp"
+#include "desktop/models/grid_thumbnails.hpp"
 #include "engine/edit.hpp"
 #include "shell/event.hpp"
 

@@ -1,7 +1,7 @@
 // One frame of the page-organise view: the grid of thumbnails in its
 // scroll view, the thumbnail menu, dragging pages to a new place, and the
 // requests for the thumbnails at the size the cells show them.
-#include "desktop/organise/organise_view.hpp"
+#include "organise_view.hpp"
 
 #include <imgui.h>
 
@@ -9,11 +9,11 @@
 #include <cmath>
 #include <string>
 
-#include "../canvas/render_sync.hpp"
+#include "canvas/render_sync.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/i18n.hpp"
-#include "desktop/organise/grid_layout.hpp"
 #include "desktop/ui_scale.hpp"
+#include "grid_layout.hpp"
 #include "organise_bar.hpp"
 #include "render/raster/render_service.hpp"
 

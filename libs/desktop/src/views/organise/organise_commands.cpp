@@ -2,8 +2,8 @@
 // leaves the same request as the matching control of its bar.
 #include <imgui.h>
 
-#include "desktop/organise/organise_view.hpp"
-#include "desktop/organise/page_toolbar.hpp"
+#include "desktop/models/page_toolbar.hpp"
+#include "organise_view.hpp"
 #include "shell/key.hpp"
 
 namespace vl::desktop::canvas {

@@ -1,4 +1,4 @@
-#include "desktop/combine/combine_list.hpp"
+#include "desktop/models/combine_list.hpp"
 
 #include <algorithm>
 

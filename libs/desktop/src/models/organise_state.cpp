@@ -1,4 +1,4 @@
-#include "desktop/organise/organise_state.hpp"
+#include "desktop/models/organise_state.hpp"
 
 #include <algorithm>
 #include <cmath>

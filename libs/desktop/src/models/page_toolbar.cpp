@@ -1,4 +1,4 @@
-#include "desktop/organise/page_toolbar.hpp"
+#include "desktop/models/page_toolbar.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,49 @@
+#include "organise_unit.hpp"
+
+#include "command_table/commands.hpp"
+#include "desktop/core/commands.hpp"
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/requests.hpp"
+#include "desktop/core/tabs.hpp"
+#include "organise_view.hpp"
+
+namespace vl::desktop {
+
+void OrganiseView::attach(CommandTable& commands, Requests& requests) {
+  for (const command_table::Command& command : command_table::all()) {
+    const std::string_view id = command.id;
+    if (!canvas::is_organise_command(id)) continue;
+    commands.add(id, {[this, id](Ctx& ctx) {
+                        DocView& view = *ctx.tabs().active_view();
+                        if (const engine::Document* document = ctx.engine().document(view.id))
+                          canvas::run_organise_command(view, *document, id);
+                        run_page_request(ctx);
+                      },
+                      [id](const Ctx& ctx) {
+                        const DocView* view = ctx.tabs().active_view();
+                        const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
+                        return document && canvas::organise_command_enabled(*view, *document, id);
+                      }});
+  }
+  requests.answer<RunPageRequest>([this](Ctx& ctx, RunPageRequest) { run_page_request(ctx); });
+  requests.expect<PickFilesToInsert>();
+}
+
+void OrganiseView::draw(Ctx& ctx, canvas::Rect area) {
+  DocView* view = ctx.tabs().active_view();
+  if (!view) return;
+  auto document = ctx.engine().document_mut(view->id);
+  if (!document.ok()) return;
+  canvas::show_organise(*view, *document.value(), *ctx.window(), area, ctx.waker(), ctx.retired(), ctx.widgets(),
+                        ctx.palette());
+}
+
+bool OrganiseView::keys(Ctx& ctx) {
+  DocView* view = ctx.tabs().active_view();
+  const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
+  if (!document || !view->organise.shown) return false;
+  canvas::organise_keys(*view, *document);
+  return true;
+}
+
+}  // namespace vl::desktop

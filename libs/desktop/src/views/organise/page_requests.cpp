@@ -1,0 +1,69 @@
+// The frame step of the active tab's organise requests: the waiting edit
+// goes to the engine (one undo step each), then the page action is carried
+// out: copying pages keeps them for pasting into any tab, cutting copies
+// and deletes them, extracting and splitting open their dialogs, and
+// inserting from a file asks for the files.
+#include <string>
+
+#include "desktop/core/commands.hpp"
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/dialog_host.hpp"
+#include "desktop/core/edits.hpp"
+#include "desktop/core/notices.hpp"
+#include "desktop/core/requests.hpp"
+#include "desktop/core/tabs.hpp"
+#include "desktop/i18n.hpp"
+#include "organise_unit.hpp"
+
+namespace vl::desktop {
+namespace {
+
+// The command the action stands for; a refusal shows as the notice.
+void run(Ctx& ctx, std::string_view id) {
+  if (auto done = ctx.commands().run(ctx, id); !done.ok()) ctx.notices().show(done.error());
+}
+
+}  // namespace
+
+void OrganiseView::run_page_request(Ctx& ctx) {
+  DocView* view = ctx.tabs().active_view();
+  if (!view) return;
+  canvas::OrganiseState& state = view->organise;
+  const engine::DocumentId id = view->id;
+  if (std::optional<engine::Edit> edit = std::exchange(state.pending_edit, std::nullopt)) ctx.edits().apply(id, *edit);
+  const std::optional<canvas::PageAction> action = std::exchange(state.page_action, std::nullopt);
+  const engine::Document* document = ctx.engine().document(id);
+  if (!action || !document) return;
+  const std::uint64_t count = document->view().pages.size();
+  if (count == 0) return;
+  const std::vector<std::uint64_t> acted = canvas::acted_on_pages(state, view->canvas.current_page);
+  switch (action->kind) {
+    case canvas::PageActionKind::CopyPages: {
+      auto copied = ctx.engine().extract_pages(id, acted);
+      if (!copied.ok()) {
+        ctx.notices().show(i18n::fill(i18n::tr("Couldn't copy pages: {e}"), {{"e", copied.error().message()}}));
+        return;
+      }
+      clipboard_ = PageClipboard{document->name(), std::move(copied.value())};
+      // A cut never empties the document.
+      if (action->cut && acted.size() < count) ctx.edits().apply(id, engine::DeletePages{acted});
+      return;
+    }
+    case canvas::PageActionKind::PasteAfter:
+      if (clipboard_) {
+        ctx.edits().apply(id,
+                          engine::InsertPagesFrom{clipboard_->name, std::nullopt, clipboard_->bytes, acted.back() + 1});
+      }
+      return;
+    case canvas::PageActionKind::ExtractPages:
+      // The Extract and Split dialogs act on the grid's picked pages.
+      run(ctx, "page.extract");
+      return;
+    case canvas::PageActionKind::SplitFiles: ctx.dialogs().open(Dialog{DialogKind::Split}); return;
+    case canvas::PageActionKind::SavePages: run(ctx, "file.save"); return;
+    case canvas::PageActionKind::InsertFile: ctx.requests().ask(ctx, PickFilesToInsert{std::nullopt}); return;
+    case canvas::PageActionKind::InsertFileAt: ctx.requests().ask(ctx, PickFilesToInsert{action->index}); return;
+  }
+}
+
+}  // namespace vl::desktop

@@ -62,13 +62,13 @@ TEST(SettingsWindow, OverridesWinAndOutliveTheWindow) {
     EXPECT_EQ(
         run.set("dialog", "Preferencez")["error"]["message"].get<std::string>().rfind("dialog must be one of ", 0), 0u);
     EXPECT_EQ(run.set("mode", "banana")["error"]["message"], "mode must be all, read, edit, convert or sign");
-    EXPECT_EQ(run.set("dialog", "preferences")["result"]["set"], "dialog");
+    EXPECT_EQ(run.set("dialog", "preferences")["error"]["message"], "dialog preferences is not available");
     EXPECT_EQ(run.set("language", "de")["result"]["set"], "language");
     EXPECT_EQ(run.state()["language"], "de");
     const Json buttons = run.client->call("ui.inspect", {{"role", "button"}})["result"];
     EXPECT_NE(buttons.dump().find("\"\u00d6ffnen\""), std::string::npos) << buttons.dump();
     EXPECT_EQ(run.set("language", "auto")["result"]["set"], "language");
-    EXPECT_EQ(run.state()["dialog"], "Preferences");
+    EXPECT_TRUE(run.state()["dialog"].is_null());
     // The tools panel moved to the right of the document view.
     const Json before = run.state()["docking"];
     docking = run.client->call(

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "book_bench.hpp"
-#include "desktop/print_ui/preview_requests.hpp"
-#include "desktop/print_ui/print_dialog.hpp"
+#include "desktop/models/preview_requests.hpp"
+#include "dialogs/print/print_body.hpp"
 
 namespace vl::desktop {
 namespace {

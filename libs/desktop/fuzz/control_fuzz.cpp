@@ -31,10 +31,10 @@
 #include "desktop/app.hpp"
 #include "desktop/control/pump.hpp"
 #include "desktop/control/server.hpp"
-#include "desktop/print_ui/print_jobs.hpp"
 #include "fuzz/checks.hpp"
 #include "scratch_home.hpp"
 #include "shell/test_shell.hpp"
+#include "workflows/print/print_jobs.hpp"
 
 namespace {
 

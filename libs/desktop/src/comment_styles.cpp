@@ -151,6 +151,10 @@ void CommentStyles::set_opacity(CommentTool tool, double opacity) {
   style(tool).opacity = std::isfinite(opacity) ? std::clamp(opacity, 0.1, 1.0) : 1.0;
 }
 
-void CommentStyles::set_line_width(CommentTool tool, double width) { style(tool).width = std::clamp(width, 0.5, 12.0); }
+void CommentStyles::set_line_width(CommentTool tool, double width) {
+  // A tool with no line width control keeps its kind's borderless 0, so
+  // the stored default reads back as it was written.
+  style(tool).width = std::clamp(width, has_line_width(tool) ? 0.5 : 0.0, 12.0);
+}
 
 }  // namespace vl::desktop::comments

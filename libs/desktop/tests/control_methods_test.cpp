@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
+#include <imgui.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "control_test_support.hpp"
 #include "desktop/limits.hpp"
+#include "desktop/theme_fonts.hpp"
+#include "desktop/ui_scale.hpp"
 #include "testkit/corpus.hpp"
+#include "testkit/scratch_dir.hpp"
+#include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -186,6 +192,8 @@ TEST_F(ControlFixture, ParameterMessages) {
       {"ui.set", {{"value", 1}}, "ui.set: missing string parameter key"},
       {"ui.set", {{"key", "width"}, {"value", 125}}, "unknown option width"},
       {"ui.set", {{"key", "zoom"}, {"value", 125}}, "`zoom` needs an open document"},
+      {"ui.set", {{"key", "dialog"}, {"value", "preferences"}}, "dialog preferences is not available"},
+      {"ui.set", {{"key", "dialog"}, {"value", "page-boxes"}}, "dialog page-boxes is not available"},
       {"ui.command", {{"id", "page.rotate"}}, "page.rotate is disabled right now"},
   };
   shell_.request_repaint();
@@ -196,6 +204,30 @@ TEST_F(ControlFixture, ParameterMessages) {
     // A failed method queues nothing: one frame runs the request, no more.
     EXPECT_LE(shell_.frame_count() - frames, 1u) << row.method;
   }
+}
+
+// What ui.set answered shows once the window has settled, without any
+// input after it: the dialog opened, the look changed.
+TEST_F(ControlFixture, SetShowsWhatItAnsweredWithoutFurtherInput) {
+  testkit::ScratchDir scratch;
+  ASSERT_TRUE(testkit::write_file(scratch / "two.pdf", *testkit::pdf(testkit::document("", 2))));
+  ok("ui.open", {{"path", (scratch / "two.pdf").string()}});
+  ok("ui.set", {{"key", "dialog"}, {"value", "page-boxes"}});
+  EXPECT_EQ(ok("ui.state")["dialog"], "PageBoxes");
+  const auto& nodes = app_.tree().nodes;
+  EXPECT_TRUE(std::any_of(nodes.begin(), nodes.end(), [](const auto& entry) {
+    return entry.second.role == "Button" && entry.second.label == "Set to zero";
+  }));
+  ok("ui.set", {{"key", "dialog"}, {"value", "none"}});
+
+  const ImVec4 light_text = ImGui::GetStyle().Colors[ImGuiCol_Text];
+  ok("ui.set", {{"key", "theme"}, {"value", "dark"}});
+  EXPECT_NE(ImGui::GetStyle().Colors[ImGuiCol_Text].x, light_text.x);
+  ok("ui.set", {{"key", "ui-scale"}, {"value", 200}});
+  EXPECT_EQ(ui_scale::px(40), 80.0f);
+  EXPECT_EQ(theme::proportional(13).face->FontSize, 26.0f);
+  ok("ui.set", {{"key", "ui-scale"}, {"value", "100%"}});
+  EXPECT_EQ(theme::proportional(13).face->FontSize, 13.0f);
 }
 
 TEST_F(ControlFixture, InputMethodsAnswerAfterTheirBatchesAndOneMoreFrame) {

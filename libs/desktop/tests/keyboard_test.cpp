@@ -124,7 +124,7 @@ TEST(Keyboard, QuickToolKeysAndTheHeldSpaceBar) {
   window.shell.send({down(shell::Key::Space)});
   window.shell.pump_until_idle(window.app);
   ASSERT_EQ(window.app.quick_tool().tag, Tag::Hand);
-  ASSERT_TRUE(window.app.apply_setting_override("dialog", "preferences").ok());
+  ASSERT_TRUE(window.app.apply_setting_override("dialog", "split").ok());
   window.shell.send({up(shell::Key::Space)});
   window.shell.pump_until_idle(window.app);
   EXPECT_EQ(window.app.quick_tool().tag, Tag::ColumnSelect);
@@ -176,7 +176,7 @@ TEST(Keyboard, CommandShortcutsRunOnceAndDialogsKeepEveryKey) {
   EXPECT_FALSE(window.app.close_prompt());
   EXPECT_EQ(window.app.documents().size(), 2u);
 
-  ASSERT_TRUE(window.app.apply_setting_override("dialog", "preferences").ok());
+  ASSERT_TRUE(window.app.apply_setting_override("dialog", "split").ok());
   const std::optional<std::size_t> active = window.app.active();
   for (const auto& [key, modifiers] : {std::pair{shell::Key::Tab, kCtrl}, std::pair{shell::Key::W, kCtrl},
                                        std::pair{shell::Key::ArrowRight, shell::Modifiers{}}}) {

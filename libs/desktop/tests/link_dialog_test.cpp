@@ -7,7 +7,7 @@
 // changes them; Cancel changes nothing; the page field stays within the
 // document; a link gone from the list opens as a new one that the engine
 // refuses.
-#include "desktop/link_ui/link_dialog.hpp"
+#include "dialogs/link_props/link_dialog.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // past the last page is refused by the engine and changes nothing; Cancel
 // changes nothing. In the whole application, the crop tool's double-click
 // opens it on that page.
-#include "desktop/page_boxes/page_boxes.hpp"
+#include "dialogs/page_boxes/page_boxes.hpp"
 
 #include <gtest/gtest.h>
 

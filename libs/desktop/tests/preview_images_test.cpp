@@ -1,4 +1,4 @@
-#include "desktop/print_ui/preview_images.hpp"
+#include "desktop/models/preview_images.hpp"
 
 #include <gtest/gtest.h>
 

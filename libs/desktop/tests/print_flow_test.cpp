@@ -7,14 +7,15 @@
 #include <thread>
 
 #include "desktop/app.hpp"
-#include "desktop/print_ui/print_jobs.hpp"
-#include "desktop/print_ui/sheet_preview.hpp"
+#include "dialogs/print/print_settings.hpp"
+#include "dialogs/print/sheet_preview.hpp"
 #include "shell/test_shell.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/fake_programs.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "widget_lookup.hpp"
+#include "workflows/print/print_jobs.hpp"
 
 namespace vl::desktop {
 namespace {

@@ -1,7 +1,7 @@
 // The printing jobs as the UI thread takes them: a job's result, or its end
 // without one, is reported once and frees its slot; a listing that ends
 // without printers ends the waiting all the same.
-#include "desktop/print_ui/print_jobs.hpp"
+#include "workflows/print/print_jobs.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "desktop/print_ui/print_settings.hpp"
+#include "dialogs/print/print_settings.hpp"
 
 #include <gtest/gtest.h>
 

@@ -39,8 +39,10 @@ TEST(SettingOverride, EachKeyRefusesWhatItCannotTakeWithItsMessage) {
       {"date-format", "yyyy-mm-dd", ""},
       {"date-language", "auto", ""},
       {"left", "", ""},
-      {"dialog", "preferences", ""},
-      {"dialog", "about", ""},
+      {"dialog", "preferences", "dialog preferences is not available"},
+      {"dialog", "about", "dialog about is not available"},
+      {"dialog", "page-boxes", "dialog page-boxes is not available"},
+      {"dialog", "split", ""},
       {"dialog", "none", ""},
       {"dialog", "Preferencez",
        "dialog must be one of properties, security, fonts, advanced, shortcuts, split, protect, page-boxes, "
@@ -92,8 +94,8 @@ TEST(SettingOverride, RefusedValuesLeaveTheStateAsItWas) {
   EXPECT_FALSE(app.apply_setting_override("dialog", "Properties").ok());
   EXPECT_EQ(app.mode(), Mode::Edit);
   EXPECT_EQ(app.dialog(), Dialog{DialogKind::Split});
-  ASSERT_TRUE(app.apply_setting_override("dialog", "security").ok());
-  EXPECT_EQ(app.dialog()->name(), "Properties(Security)");
+  EXPECT_FALSE(app.apply_setting_override("dialog", "security").ok());
+  EXPECT_EQ(app.dialog(), Dialog{DialogKind::Split});
   ASSERT_TRUE(app.apply_setting_override("ui-scale", "125").ok());
   EXPECT_EQ(app.settings().ui_scale, 1.25f);
   EXPECT_FALSE(app.apply_setting_override("ui-scale", "301").ok());
@@ -156,7 +158,7 @@ TEST(SettingOverride, StoredSettingsAreTheOnesTheRecordKeeps) {
       {"combine-view", "list"},
       {"combine-zoom", "150"},
       {"mode", "sign"},
-      {"dialog", "preferences"},
+      {"dialog", "split"},
       {"home", ""},
       {"page", "2"},
       {"zoom", "200"},

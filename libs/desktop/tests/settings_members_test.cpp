@@ -44,15 +44,29 @@ const SignatureStrokes* drawn(const std::optional<SavedSig>& sig) {
   if (!sig) return nullptr;
   return std::get_if<SavedSig::Drawn>(&sig->value) ? &std::get<SavedSig::Drawn>(sig->value).strokes : nullptr;
 }
-// A text box starts with line width 0, which the reader limits to 0.5:
-// the one default look that is not in the form the reader keeps.
-void normal_text_box_width(Settings& settings) { settings.comment_styles.set_line_width(CommentTool::FreeText, 0.5); }
-
-TEST(SettingsMembers, TextBoxDefaultWidthReadsBackLimited) {
+// A text box starts with line width 0 (no border), and the stored
+// default reads back so; a tool the user sets a line width for reads
+// within the control's range.
+TEST(SettingsMembers, LineWidthsReadBackWithinWhatEachToolTakes) {
   Settings settings = fresh();
   const engine::Engine engine;
   ASSERT_EQ(settings.comment_styles.get(CommentTool::FreeText).width, 0);
-  EXPECT_EQ(loaded(Json::parse(save_settings(settings, engine))).comment_styles.get(CommentTool::FreeText).width, 0.5);
+  EXPECT_EQ(loaded(Json::parse(save_settings(settings, engine))).comment_styles.get(CommentTool::FreeText).width, 0);
+  const struct {
+    CommentTool tool;
+    const char* id;
+    double stored;
+    double read;
+  } cases[] = {
+      {CommentTool::FreeText, "comment.freetext", 0, 0},  {CommentTool::FreeText, "comment.freetext", 1.5, 1.5},
+      {CommentTool::FreeText, "comment.freetext", -3, 0}, {CommentTool::FreeText, "comment.freetext", 40, 12},
+      {CommentTool::Callout, "comment.callout", 0, 0},    {CommentTool::Ink, "comment.ink", 0, 0.5},
+      {CommentTool::Square, "comment.square", 0.2, 0.5},  {CommentTool::Polygon, "comment.polygon", 0, 0.5},
+  };
+  for (const auto& c : cases) {
+    const Settings read = loaded({{"comment_styles", Json::array({Json{{"tool", c.id}, {"width", c.stored}}})}});
+    EXPECT_EQ(read.comment_styles.get(c.tool).width, c.read) << c.id << " " << c.stored;
+  }
 }
 
 bool is_image(const std::optional<SavedSig>& sig) { return sig && std::holds_alternative<SavedSig::Image>(sig->value); }
@@ -68,7 +82,6 @@ TEST(SettingsMembers, EveryMemberSetReadsBackToTheSameText) {
   settings.comment_styles.set_fill(CommentTool::Square, annot::Rgb{0, 0.1, 0.2});
   settings.comment_styles.set_opacity(CommentTool::Highlight, 0.4);
   settings.comment_styles.set_line_width(CommentTool::Ink, 7.5);
-  normal_text_box_width(settings);
   settings.digital_ids = {{"/keys/ada.p12", "Ada", "CA", "ada@example.org", "2030-01-01", std::nullopt},
                           {"/keys/old.p12", "Old", "CA", "", "2001-01-01", std::string("expired")}};
   settings.custom_stamps = {

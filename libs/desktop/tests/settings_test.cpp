@@ -115,8 +115,6 @@ TEST(Settings, WrittenRecordReadsBackToTheSameText) {
   settings.author = "Ada";
   settings.reopen_last_session = true;
   settings.last_session = {{{"/srv/a/x.pdf", 3}}, std::string("/srv/a/x.pdf")};
-  // The text box's default line width 0 reads back as the smallest width.
-  settings.comment_styles.set_line_width(CommentTool::FreeText, 0.5);
   ASSERT_TRUE(engine.set_date_format("yyyy-mm-dd").ok());
   engine.set_javascript_enabled(false);
   const std::string text = save_settings(settings, engine);

@@ -25,7 +25,7 @@ constexpr std::string_view kRecord =
     R"(,"tool":"comment.callout","width":1.0},{"color":[0.0,0.47,0.84],"fill":null,"opacity":1.0)"
     R"(,"tool":"comment.caret","width":1.0},{"color":[1.0,0.82,0.0],"fill":null,"opacity":1.0)"
     R"(,"tool":"comment.note","width":1.0},{"color":[0.0,0.0,0.0],"fill":null,"opacity":1.0)"
-    R"(,"tool":"comment.freetext","width":0.5},{"color":[1.0,0.94,0.0],"fill":null,"opacity":1.0)"
+    R"(,"tool":"comment.freetext","width":0.0},{"color":[1.0,0.94,0.0],"fill":null,"opacity":1.0)"
     R"(,"tool":"comment.highlight","width":1.0},{"color":[0.0,0.47,0.84],"fill":null,"opacity":1.0)"
     R"(,"tool":"comment.underline","width":1.0},{"color":[0.89,0.13,0.13],"fill":null,"opacity":1.0)"
     R"(,"tool":"comment.strikeout","width":1.0},{"color":[0.18,0.62,0.36],"fill":null,"opacity":1.0)"

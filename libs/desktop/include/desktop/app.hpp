@@ -41,15 +41,12 @@
 #include "desktop/docking/dock_control.hpp"
 #include "desktop/enumerations.hpp"
 #include "desktop/file_choice.hpp"
-#include "desktop/link_ui/link_dialog.hpp"
 #include "desktop/models/close_prompt.hpp"
 #include "desktop/models/combine_grid.hpp"
 #include "desktop/models/combine_list.hpp"
 #include "desktop/models/signature_texture.hpp"
 #include "desktop/open_file.hpp"
 #include "desktop/page_dialogs.hpp"
-#include "desktop/print_ui/print_jobs.hpp"
-#include "desktop/print_ui/print_settings.hpp"
 #include "desktop/recovery.hpp"
 #include "desktop/result_files.hpp"
 #include "desktop/settings.hpp"
@@ -65,6 +62,13 @@ class Watcher;
 namespace vl::desktop {
 
 class ZoomSnapTool;
+namespace link_ui {
+struct LinkDialogState;
+}
+namespace print_ui {
+class PrintJobs;
+struct PrintSettings;
+}  // namespace print_ui
 
 using CombinePreview = combine_grid::Preview;
 

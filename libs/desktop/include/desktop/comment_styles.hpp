@@ -58,7 +58,8 @@ class CommentStyles {
   void set_fill(CommentTool tool, std::optional<annot::Rgb> fill);
   // Limited to 0.1..1; a number that is not finite gives 1.
   void set_opacity(CommentTool tool, double opacity);
-  // Limited to 0.5..12 points.
+  // Limited to 0.5..12 points; 0..12 for a tool with no line width
+  // control (a text box is drawn without a border).
   void set_line_width(CommentTool tool, double width);
 
   bool operator==(const CommentStyles&) const = default;

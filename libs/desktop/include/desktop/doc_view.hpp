@@ -25,7 +25,7 @@
 #include "desktop/fill_sign/text_box.hpp"
 #include "desktop/models/measure_state.hpp"
 #include "desktop/models/organise_state.hpp"
-#include "desktop/print_ui/preview_images.hpp"
+#include "desktop/models/preview_images.hpp"
 #include "engine/session.hpp"
 
 namespace vl::render::raster {

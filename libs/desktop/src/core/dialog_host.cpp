@@ -17,6 +17,11 @@ bool DialogHost::prompt_waiting(const Ctx& ctx) const {
   return false;
 }
 
+bool DialogHost::can_show(const Ctx& ctx, DialogKind kind) const {
+  const auto found = units_.find(kind);
+  return found != units_.end() && found->second->ready(ctx);
+}
+
 void DialogHost::draw(Ctx& ctx) {
   draw_prompts(ctx, PromptPlace::BeforeDialog);
   draw_dialog(ctx);

@@ -41,8 +41,6 @@ void App::begin_frame(shell::Context& context) {
 
 void App::follow_preferences() {
   i18n::set_current(i18n::catalog_for_setting(settings_.language));
-  // A changed scale is applied before the next frame begins.
-  if (ui_scale::effective(settings_.ui_scale) != applied_ui_scale_) wake_->wake();
   follow_theme();
   theme::set_page_shadow(settings_.page_shadows_enabled, dark_in_effect());
 }
@@ -111,6 +109,9 @@ void App::draw_frame(shell::Context& context) {
 }
 
 void App::end_frame(shell::Context& context) {
+  // A scale or theme changed during this frame (ui.set, a hook) is applied
+  // as the next one begins, which nothing else may ask for.
+  if (ui_scale::effective(settings_.ui_scale) != applied_ui_scale_ || dark_shown_ != dark_in_effect()) wake_->wake();
   if (full_screen_ != window_full_screen_) context.set_full_screen(window_full_screen_ = full_screen_);
   ctx_.set_window(nullptr);
   context_ = nullptr;

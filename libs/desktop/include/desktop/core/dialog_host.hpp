@@ -23,6 +23,8 @@ class DialogHost {
   bool prompt_waiting(const Ctx& ctx) const;
   const std::optional<Dialog>& current() const { return current_; }
   bool is_open(DialogKind kind) const { return current_ == Dialog{kind}; }
+  // Whether a unit draws dialogs of this kind and would show one now.
+  bool can_show(const Ctx& ctx, DialogKind kind) const;
   // Replaces the dialog open before.
   void open(Dialog dialog) { current_ = dialog; }
   void close() { current_.reset(); }

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "desktop/core/unit.hpp"
-#include "desktop/link_ui/link_dialog.hpp"
+#include "link_dialog.hpp"
 
 namespace vl::desktop {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "desktop/core/unit.hpp"
-#include "desktop/page_boxes/page_boxes.hpp"
+#include "page_boxes.hpp"
 
 namespace vl::desktop {
 

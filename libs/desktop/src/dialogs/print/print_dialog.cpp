@@ -11,10 +11,10 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
-#include "desktop/print_ui/preview_requests.hpp"
-#include "desktop/print_ui/print_dialog.hpp"
+#include "desktop/models/preview_requests.hpp"
 #include "desktop/widgets.hpp"
 #include "print/print_document.hpp"
+#include "print_body.hpp"
 
 namespace vl::desktop {
 namespace {

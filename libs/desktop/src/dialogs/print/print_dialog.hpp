@@ -5,7 +5,7 @@
 #pragma once
 
 #include "desktop/core/unit.hpp"
-#include "desktop/print_ui/print_settings.hpp"
+#include "print_settings.hpp"
 
 namespace vl::desktop {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "desktop/core/unit.hpp"
-#include "desktop/print_ui/print_jobs.hpp"
+#include "print_jobs.hpp"
 
 namespace vl::desktop {
 

@@ -145,15 +145,14 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
       dialogs_.close();
       return ok();
     }
-    if (value == "about") {
-      dialogs_.open(Dialog{DialogKind::About});
-      return ok();
-    }
     const auto found = std::find_if(kDialogNames.begin(), kDialogNames.end(),
                                     [&](const DialogName& entry) { return entry.name == value; });
     // An unknown name would otherwise open About and report success.
-    if (found == kDialogNames.end()) return refuse(dialog_choices());
-    dialogs_.open(found->dialog);
+    if (found == kDialogNames.end() && value != "about") return refuse(dialog_choices());
+    const Dialog dialog = found == kDialogNames.end() ? Dialog{DialogKind::About} : found->dialog;
+    // A kind no unit draws would be reported open while nothing shows.
+    if (!dialogs_.can_show(ctx_, dialog.kind)) return refuse("dialog " + text + " is not available");
+    dialogs_.open(dialog);
     return ok();
   }
   if (key == "page") {

@@ -1,4 +1,4 @@
-#include "desktop/print_ui/print_dialog.hpp"
+#include "print_body.hpp"
 
 #include <imgui.h>
 

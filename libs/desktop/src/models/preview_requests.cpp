@@ -1,4 +1,4 @@
-#include "desktop/print_ui/preview_requests.hpp"
+#include "desktop/models/preview_requests.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "cos/rect.hpp"
-#include "desktop/page_boxes/page_boxes.hpp"
 #include "desktop/palette.hpp"
 #include "desktop/widgets.hpp"
+#include "page_boxes.hpp"
 
 namespace vl::desktop::pageboxes {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/result.hpp"
+#include "desktop/models/preview_images.hpp"
 #include "desktop/palette.hpp"
-#include "desktop/print_ui/preview_images.hpp"
 #include "desktop/widgets.hpp"
 #include "print/layout.hpp"
 

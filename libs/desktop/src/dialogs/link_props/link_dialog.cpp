@@ -1,4 +1,4 @@
-#include "desktop/link_ui/link_dialog.hpp"
+#include "link_dialog.hpp"
 
 #include <imgui.h>
 

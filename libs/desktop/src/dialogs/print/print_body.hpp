@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "base/result.hpp"
+#include "desktop/models/preview_images.hpp"
 #include "desktop/palette.hpp"
-#include "desktop/print_ui/preview_images.hpp"
-#include "desktop/print_ui/print_settings.hpp"
-#include "desktop/print_ui/sheet_preview.hpp"
 #include "desktop/widgets.hpp"
 #include "print/layout.hpp"
+#include "print_settings.hpp"
+#include "sheet_preview.hpp"
 
 namespace vl::desktop::print_ui {
 

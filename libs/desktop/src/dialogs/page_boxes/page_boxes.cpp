@@ -1,4 +1,4 @@
-#include "desktop/page_boxes/page_boxes.hpp"
+#include "page_boxes.hpp"
 
 #include <algorithm>
 #include <cmath>

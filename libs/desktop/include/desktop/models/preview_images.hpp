@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "desktop/canvas/page_images.hpp"
-#include "desktop/print_ui/preview_requests.hpp"
+#include "desktop/models/preview_requests.hpp"
 #include "render/raster/page_image.hpp"
 #include "render/raster/render_request.hpp"
 

@@ -1,11 +1,11 @@
-#include "desktop/print_ui/sheet_preview.hpp"
+#include "sheet_preview.hpp"
 
 #include <imgui.h>
 
 #include <cstdio>
 
 #include "desktop/i18n.hpp"
-#include "desktop/print_ui/preview_requests.hpp"
+#include "desktop/models/preview_requests.hpp"
 #include "desktop/ui_scale.hpp"
 
 namespace vl::desktop::print_ui {

@@ -1,4 +1,4 @@
-#include "desktop/page_boxes/page_boxes_ui.hpp"
+#include "page_boxes_ui.hpp"
 
 #include <imgui.h>
 

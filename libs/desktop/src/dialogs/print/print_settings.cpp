@@ -1,4 +1,4 @@
-#include "desktop/print_ui/print_settings.hpp"
+#include "print_settings.hpp"
 
 #include <algorithm>
 

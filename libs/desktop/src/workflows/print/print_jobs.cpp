@@ -1,4 +1,4 @@
-#include "desktop/print_ui/print_jobs.hpp"
+#include "print_jobs.hpp"
 
 #include <memory>
 #include <utility>

@@ -11,7 +11,6 @@
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/canvas/layer_links.hpp"
 #include "desktop/canvas/notice_bar.hpp"
-#include "desktop/fill_sign/fill_sign_tool.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/organise/organise_view.hpp"
 #include "desktop/theme_fonts.hpp"
@@ -52,12 +51,7 @@ App::App() {
   requests_.expect<OpenFieldProperties>();
   requests_.expect<OpenSharedFieldProperties>();
   requests_.expect<OpenSignatureDialog>();
-  // What the signature dialog asks of the tools and the file choices.
-  requests_.answer<UseSignatureTool>([this](Ctx&, UseSignatureTool asked) {
-    tools_.current() =
-        fill_sign::quick_tool(asked.initials ? fill_sign::FillSignTool::Initials : fill_sign::FillSignTool::Sign);
-    tools_.held().reset();
-  });
+  // What the signature dialog asks of the file choices.
   requests_.answer<ChooseFiles>(
       [this](Ctx&, ChooseFiles asked) { choose_files(asked.purpose, asked.several, std::move(asked.then)); });
   requests_.expect<OpenReplacePages>();
@@ -301,7 +295,6 @@ void App::draw_document(shell::Context& context, Rect area) {
     tools_.after_canvas(ctx_, *view);
     add_placed_comment(*view);
     use_comment_composer(*view, *document.value());
-    use_fill_sign(*view, *document.value());
     draw_quick_strip(area);
   }
   // The edit or page action the grid, a page tool or a key left is done

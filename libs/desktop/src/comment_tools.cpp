@@ -212,7 +212,7 @@ void App::draw_quick_strip(Rect canvas) {
       ImGui::EndPopup();
     }
   }
-  draw_fill_sign_button(size, palette, command);
+  tools_.strip_buttons(ctx_, size, command);
   if (current) {
     ImGui::Dummy(ImVec2(size, ui_scale::px(kSeparatorHeight)));
     const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();

@@ -10,6 +10,7 @@
 #include "dialogs/rotate/rotate_dialog.hpp"
 #include "dialogs/signature/signature_unit.hpp"
 #include "dialogs/split/split_dialog.hpp"
+#include "tools/fill_sign/fill_sign_tool.hpp"
 #include "workflows/closing/closing_workflow.hpp"
 #include "workflows/recovery/recovery_workflow.hpp"
 
@@ -96,5 +97,9 @@ void App::write_recovery_copies() { unit<RecoveryWorkflow>(registry_, "workflow.
 void App::restore_recoveries(const std::vector<std::string>& keys) { requests_.ask(ctx_, RestoreRecoveries{keys}); }
 
 void App::discard_recoveries(const std::vector<std::string>& keys) { requests_.ask(ctx_, DiscardRecoveries{keys}); }
+
+const std::optional<fill_sign::PendingText>& App::fill_text(engine::DocumentId document) const {
+  return unit<FillSignTool>(registry_, "tool.fill_sign").pending_text(document);
+}
 
 }  // namespace vl::desktop

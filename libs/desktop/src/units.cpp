@@ -18,6 +18,7 @@
 #include "dialogs/split/split_dialog.hpp"
 #include "panels/measure/measure_panel.hpp"
 #include "tools/crop/crop_tool.hpp"
+#include "tools/fill_sign/fill_sign_tool.hpp"
 #include "tools/form_fields/form_fields_tool.hpp"
 #include "tools/link/link_tool.hpp"
 #include "tools/measure/measure_tool.hpp"
@@ -61,6 +62,7 @@ void register_units(Registry& registry) {
   registry.add<ZoomSnapTool>();
   registry.add<CropTool>();
   registry.add<LinkTool>();
+  registry.add<FillSignTool>();
   registry.add<FormFieldsTool>();
   // panels
   registry.add<MeasurePanel>();

@@ -11,7 +11,7 @@
 #include "app_window_fixture.hpp"
 #include "desktop/canvas/comment_composer.hpp"
 #include "desktop/comment_styles.hpp"
-#include "desktop/fill_sign/fill_sign_tool.hpp"
+#include "desktop/models/fill_sign_tools.hpp"
 #include "testkit/corpus.hpp"
 #include "widget_lookup.hpp"
 

@@ -45,7 +45,6 @@
 #include "desktop/file_choice.hpp"
 #include "desktop/link_ui/link_dialog.hpp"
 #include "desktop/models/close_prompt.hpp"
-#include "desktop/models/signature_texture.hpp"
 #include "desktop/open_file.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "desktop/print_ui/print_jobs.hpp"
@@ -65,6 +64,9 @@ class Watcher;
 namespace vl::desktop {
 
 class ZoomSnapTool;
+namespace fill_sign {
+struct PendingText;
+}
 
 // A protected file waiting for its password.
 struct PasswordPrompt {
@@ -312,6 +314,8 @@ class App : public shell::Application {
   fill_sign::SignatureMark& signature_mark();
   std::uint64_t signature_dialog_revision();
   void on_signature_image_picked(std::uint64_t revision, bool initials, const std::filesystem::path& path);
+  // The fill-and-sign text being typed on the document's pages (forward: tests).
+  const std::optional<fill_sign::PendingText>& fill_text(engine::DocumentId document) const;
   // The link dialog (link_props.cpp) for a new link over area of the
   // active document's page, or for its link at that place in Annots.
   void open_link_dialog(std::uint64_t page, const std::optional<cos::Rect>& area,
@@ -538,18 +542,6 @@ class App : public shell::Application {
   void use_comment_composer(DocView& view, const engine::Document& document);
   void draw_quick_strip(Rect canvas);
   ZoomSnapTool& zoom_snap_tool();
-  // The fill-and-sign tools (fill_sign_tools.cpp): the commands that pick
-  // them and forget saved signatures, a click's result and the text typed
-  // in place on the document shown, and the strip's Fill & Sign button,
-  // whose menu may choose a command.
-  static bool is_fill_sign_command(std::string_view id);
-  void run_fill_sign_command(std::string_view id);
-  void use_fill_sign(DocView& view, const engine::Document& document);
-  void draw_fill_sign_button(float size, const theme::Palette& palette, std::optional<std::string>& command);
-  // Over a page with a picture signature's tool: the picture where a click
-  // would put it, in place of the pointer.
-  void preview_picture(const DocView& view, const engine::Document& document, const fill_sign::PageClick& hover,
-                       fill_sign::FillSignTool tool);
 
   engine::Engine engine_;
   Tabs tabs_{engine_};
@@ -567,8 +559,6 @@ class App : public shell::Application {
   std::array<CommentTool, 3> group_tools_{CommentTool::Note, CommentTool::Highlight, CommentTool::Ink};
   // The comment tool stays after it placed a comment ("Keep tool selected").
   bool keep_comment_tool_ = false;
-  // The canvas's picture signature under the pointer, kept as a texture.
-  fill_sign::SignatureTexture signature_texture_;
   bool full_screen_ = false;
   bool window_full_screen_ = false;  // as last asked of the window
   std::optional<bool> dark_shown_;   // the colours applied, once applied

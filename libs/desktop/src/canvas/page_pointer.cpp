@@ -8,7 +8,6 @@
 #include "desktop/canvas/comment_input.hpp"
 #include "desktop/canvas/page_input.hpp"
 #include "desktop/core/tool_host.hpp"
-#include "desktop/fill_sign/placement.hpp"
 #include "desktop/ui_scale.hpp"
 #include "find_frame.hpp"
 #include "shell/key.hpp"
@@ -138,13 +137,6 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
                  .list = list,
                  .cursors = cursors};
     tools.page(page);
-    // A fill-and-sign tool places nothing on a comment: the click is the comment's.
-    const std::optional<fill_sign::FillSignTool> fill_tool = fill_sign::current_tool(tool);
-    if (fill_tool && pointer_here && document.can_comment() && draw.page < document.view().pages.size() &&
-        !comment_at(document.view(), draw.page, placement, *hover)) {
-      fill_sign::page_input(view.fill_sign_pointer, document.view().pages[draw.page], draw.page, placement, *hover,
-                            clicked, *fill_tool);
-    }
     const bool form_used = page.taken;
     const comments::PageContext comment_page{
         tool,

@@ -37,4 +37,8 @@ void ToolHost::after_canvas(Ctx& ctx, DocView& view) {
   for (PageToolUnit* tool : tools_) tool->after_canvas(ctx, view);
 }
 
+void ToolHost::strip_buttons(Ctx& ctx, float size, std::optional<std::string>& command) {
+  for (PageToolUnit* tool : tools_) tool->strip_button(ctx, size, command);
+}
+
 }  // namespace vl::desktop

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "desktop/canvas/canvas_frame.hpp"
 #include "desktop/canvas/page_input.hpp"
@@ -65,6 +66,9 @@ class PageToolUnit : public Unit {
   // Once a frame after the canvas, current or not: acts on what the
   // pointer left, or lets go of what it held once no longer current.
   virtual void after_canvas(Ctx&, DocView&) {}
+  // Its button on the quick tool strip, if it has one; sets command to
+  // what the button or its menu chose.
+  virtual void strip_button(Ctx&, float /*size*/, std::optional<std::string>& /*command*/) {}
 };
 
 }  // namespace vl::desktop

@@ -28,6 +28,8 @@ class ToolHost {
   // The asked tools' keys until one uses them.
   bool keys(Ctx& ctx, DocView& view, bool typing);
   void after_canvas(Ctx& ctx, DocView& view);
+  // Every tool's button on the quick tool strip, in priority order.
+  void strip_buttons(Ctx& ctx, float size, std::optional<std::string>& command);
 
  private:
   QuickTool current_;

@@ -51,6 +51,7 @@ App::App() {
   requests_.expect<OpenFieldProperties>();
   requests_.expect<OpenSharedFieldProperties>();
   requests_.expect<OpenSignatureDialog>();
+  requests_.expect<ShowCommentTool>();
   // What the signature dialog asks of the file choices.
   requests_.answer<ChooseFiles>(
       [this](Ctx&, ChooseFiles asked) { choose_files(asked.purpose, asked.several, std::move(asked.then)); });
@@ -289,13 +290,9 @@ void App::draw_document(shell::Context& context, Rect area) {
   if (view->organise.shown) {
     canvas::show_organise(*view, *document.value(), context, area, wake_, retired_textures_, widgets_, palette);
   } else {
-    prepare_comment_preview(*view);
     canvas::show(*view, *document.value(), {.ctx = ctx_, .wake = wake_, .retired = retired_textures_}, area);
-    if (view->selection_finished) mark_up_selection(*view, *document.value());
     tools_.after_canvas(ctx_, *view);
-    add_placed_comment(*view);
-    use_comment_composer(*view, *document.value());
-    draw_quick_strip(area);
+    tools_.draw_strip(ctx_, area);
   }
   // The edit or page action the grid, a page tool or a key left is done
   // after the pages are drawn, and shows in the next frame.

@@ -17,6 +17,7 @@
 #include "dialogs/signature/signature_unit.hpp"
 #include "dialogs/split/split_dialog.hpp"
 #include "panels/measure/measure_panel.hpp"
+#include "tools/comments/comments_tool.hpp"
 #include "tools/crop/crop_tool.hpp"
 #include "tools/fill_sign/fill_sign_tool.hpp"
 #include "tools/form_fields/form_fields_tool.hpp"
@@ -64,6 +65,7 @@ void register_units(Registry& registry) {
   registry.add<LinkTool>();
   registry.add<FillSignTool>();
   registry.add<FormFieldsTool>();
+  registry.add<CommentsTool>();
   // panels
   registry.add<MeasurePanel>();
 }

@@ -166,6 +166,21 @@ TEST_F(CommentTools, TheStripSelectsOneToolAndEachGroupKeepsItsOwn) {
   EXPECT_EQ(app_.quick_tool().payload, static_cast<std::uint64_t>(fill_sign::FillSignTool::Checkmark));
 }
 
+// A comment tool set through automation is the one its group's button
+// shows from then on, as when its command picked it.
+TEST_F(CommentTools, AToolSetByNameShowsOnItsGroupsButton) {
+  ASSERT_TRUE(app_.apply_setting_override("quick", "strikeout").ok());
+  settle();
+  EXPECT_TRUE(selected("Strikethrough"));
+  EXPECT_FALSE(button(app_, "Highlight"));
+  ASSERT_TRUE(app_.apply_setting_override("quick", "select").ok());
+  settle();
+  EXPECT_TRUE(button(app_, "Strikethrough"));
+  EXPECT_FALSE(selected("Strikethrough"));
+  click("Strikethrough");
+  EXPECT_EQ(app_.quick_tool(), (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::StrikeOut)}));
+}
+
 TEST_F(CommentTools, ToolsThatNeedADialogFirstHaveNoCommandYet) {
   for (const std::string_view id : {"comment.highlight", "comment.note", "comment.ink", "comment.caret",
                                     "comment.polygon", "comment.eraser", "comment.callout", "comment.replace"}) {

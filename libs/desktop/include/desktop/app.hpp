@@ -527,20 +527,6 @@ class App : public shell::Application {
   void ask_save_path(SaveRequest request, std::filesystem::path proposed);
   void save_to(const SaveRequest& request, const std::filesystem::path& path);
   void draw_combine_view(Rect area);
-  // The comment tools (comment_tools.cpp): the tool a command picks, the
-  // markup a finished selection makes, and the quick tool strip over the
-  // canvas.
-  static bool is_comment_tool_command(std::string_view id);
-  void pick_comment_tool(std::string_view id);
-  void mark_up_selection(DocView& view, const engine::Document& document);
-  // The current comment tool's look for the preview of what it draws.
-  void prepare_comment_preview(DocView& view) const;
-  // The comment a tool shaped on a page, with the tool's look and the author.
-  void add_placed_comment(DocView& view);
-  // The open composer's window and the page's comment menu, with what
-  // they commit.
-  void use_comment_composer(DocView& view, const engine::Document& document);
-  void draw_quick_strip(Rect canvas);
   ZoomSnapTool& zoom_snap_tool();
 
   engine::Engine engine_;
@@ -555,10 +541,6 @@ class App : public shell::Application {
   std::optional<PasswordPrompt> prompt_;
   Settings settings_ = initial_settings();
   Mode mode_ = Mode::AllTools;
-  // The comment tool each group's strip button shows: the last one chosen.
-  std::array<CommentTool, 3> group_tools_{CommentTool::Note, CommentTool::Highlight, CommentTool::Ink};
-  // The comment tool stays after it placed a comment ("Keep tool selected").
-  bool keep_comment_tool_ = false;
   bool full_screen_ = false;
   bool window_full_screen_ = false;  // as last asked of the window
   std::optional<bool> dark_shown_;   // the colours applied, once applied

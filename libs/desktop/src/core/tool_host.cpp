@@ -9,6 +9,9 @@ bool ToolHost::add(PageToolUnit& tool) {
                                    [](const PageToolUnit* t, int priority) { return t->priority() < priority; });
   if (at != tools_.end() && (*at)->priority() == tool.priority()) return false;
   tools_.insert(at, &tool);
+  strip_.insert(std::upper_bound(strip_.begin(), strip_.end(), tool.strip_place(),
+                                 [](int place, const PageToolUnit* t) { return place < t->strip_place(); }),
+                &tool);
   return true;
 }
 
@@ -35,10 +38,6 @@ bool ToolHost::keys(Ctx& ctx, DocView& view, bool typing) {
 
 void ToolHost::after_canvas(Ctx& ctx, DocView& view) {
   for (PageToolUnit* tool : tools_) tool->after_canvas(ctx, view);
-}
-
-void ToolHost::strip_buttons(Ctx& ctx, float size, std::optional<std::string>& command) {
-  for (PageToolUnit* tool : tools_) tool->strip_button(ctx, size, command);
 }
 
 }  // namespace vl::desktop

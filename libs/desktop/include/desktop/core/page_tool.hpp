@@ -66,9 +66,13 @@ class PageToolUnit : public Unit {
   // Once a frame after the canvas, current or not: acts on what the
   // pointer left, or lets go of what it held once no longer current.
   virtual void after_canvas(Ctx&, DocView&) {}
-  // Its button on the quick tool strip, if it has one; sets command to
-  // what the button or its menu chose.
+  // Its place on the quick tool strip, lowest first.
+  virtual int strip_place() const { return priority(); }
+  // Its buttons on the quick tool strip, if it has any; sets command to
+  // what a button or its menu chose.
   virtual void strip_button(Ctx&, float /*size*/, std::optional<std::string>& /*command*/) {}
+  // Below every tool's buttons: its options while it is current.
+  virtual void strip_options(Ctx&, float /*size*/) {}
 };
 
 }  // namespace vl::desktop

@@ -7,11 +7,10 @@
 #include <variant>
 
 #include "command_table/commands.hpp"
+#include "comment_menu.hpp"
+#include "composer_window.hpp"
 #include "desktop/canvas/comment_composer.hpp"
-#include "desktop/canvas/comment_menu.hpp"
 #include "desktop/canvas/comment_options.hpp"
-#include "desktop/canvas/composer_window.hpp"
-#include "desktop/canvas/markup_selection.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/requests.hpp"
@@ -20,6 +19,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/ui_scale.hpp"
+#include "markup_selection.hpp"
 
 namespace vl::desktop {
 namespace {

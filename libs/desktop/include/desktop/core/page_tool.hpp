@@ -25,6 +25,8 @@ struct DocView;
 // wins over a link's pointing hand, `under` only shows without one; a
 // later page's ask replaces an earlier one's.
 struct PageCursors {
+  // Wins over every other ask: a comment being moved or resized.
+  std::optional<int> first;
   std::optional<int> over;
   std::optional<int> under;
 };

@@ -10,6 +10,7 @@
 #include "comment_menu.hpp"
 #include "composer_window.hpp"
 #include "desktop/canvas/comment_composer.hpp"
+#include "desktop/canvas/comment_input.hpp"
 #include "desktop/canvas/comment_options.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
@@ -70,6 +71,20 @@ std::optional<CommentTool> current_comment_tool(const QuickTool& tool) {
   return static_cast<CommentTool>(tool.payload);
 }
 
+int cursor_shape(comments::Cursor cursor) {
+  switch (cursor) {
+    case comments::Cursor::PointingHand: return ImGuiMouseCursor_Hand;
+    case comments::Cursor::TextBeam: return ImGuiMouseCursor_TextInput;
+    case comments::Cursor::ResizeNwse: return ImGuiMouseCursor_ResizeNWSE;
+    case comments::Cursor::ResizeNesw: return ImGuiMouseCursor_ResizeNESW;
+    case comments::Cursor::ResizeHorizontal: return ImGuiMouseCursor_ResizeEW;
+    case comments::Cursor::ResizeVertical: return ImGuiMouseCursor_ResizeNS;
+    case comments::Cursor::Move:
+    case comments::Cursor::Crosshair: return ImGuiMouseCursor_ResizeAll;
+  }
+  return ImGuiMouseCursor_Arrow;
+}
+
 }  // namespace
 
 void CommentsTool::attach(CommandTable& commands, Requests& requests) {
@@ -89,9 +104,18 @@ void CommentsTool::pick(Ctx& ctx, CommentTool tool) {
 }
 
 bool CommentsTool::pointer(PageCtx& page) {
-  const std::optional<CommentTool> tool = current_comment_tool(page.ctx.tools().current());
+  const QuickTool& current = page.ctx.tools().current();
+  const std::optional<CommentTool> tool = current_comment_tool(current);
   page.view.comments.preview_look = tool ? std::optional(page.ctx.settings().comment_styles.get(*tool)) : std::nullopt;
-  return false;
+  // A field the form tool took is not the comments'.
+  if (page.taken) return false;
+  const comments::PageContext context{
+      current, page.page, page.placement, page.geometry, page.document.view().annotations, page.document.can_comment()};
+  const bool owned = comments::owns_pointer(page.view.comments, context, page.input);
+  const comments::PageOutcome outcome =
+      comments::page_interaction(page.view.comments, context, page.input, page.view.organise.pending_edit);
+  if (outcome.cursor) page.cursors.first = cursor_shape(*outcome.cursor);
+  return owned || outcome.consumed;
 }
 
 void CommentsTool::after_canvas(Ctx& ctx, DocView& view) {

@@ -24,7 +24,9 @@ class CommentsTool final : public PageToolUnit {
   // Always asked: the composer and the comment menu serve any tool.
   std::span<const QuickToolTag> tags() const override { return {}; }
   int priority() const override { return 60; }
-  // The current comment tool's look, for the preview of what it draws.
+  // The current comment tool's look, for the preview of what it draws;
+  // the pointer over the page's comments and what the tool shapes there,
+  // unless an earlier tool took it.
   bool pointer(PageCtx& page) override;
   // The finished selection's markup, the shaped comment, the composer and
   // the comment menu.

@@ -11,7 +11,6 @@
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/canvas/layer_links.hpp"
 #include "desktop/canvas/notice_bar.hpp"
-#include "desktop/fill_sign/fill_sign_tool.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
@@ -57,12 +56,7 @@ App::App() {
   requests_.expect<OpenFieldProperties>();
   requests_.expect<OpenSharedFieldProperties>();
   requests_.expect<OpenSignatureDialog>();
-  // What the signature dialog asks of the tools and the file choices.
-  requests_.answer<UseSignatureTool>([this](Ctx&, UseSignatureTool asked) {
-    tools_.current() =
-        fill_sign::quick_tool(asked.initials ? fill_sign::FillSignTool::Initials : fill_sign::FillSignTool::Sign);
-    tools_.held().reset();
-  });
+  requests_.expect<ShowCommentTool>();
   requests_.expect<OpenReplacePages>();
   // The units' stored members still kept in the settings record.
   stored::add_members(setting_table_, settings_);
@@ -298,14 +292,9 @@ void App::draw_document(shell::Context& context, Rect area) {
   if (view->organise.shown) {
     if (PanelUnit* organise = panels_.find(Slot::Centre, "organise")) organise->draw(ctx_, area);
   } else {
-    prepare_comment_preview(*view);
     canvas::show(*view, *document.value(), {.ctx = ctx_, .wake = wake_, .retired = retired_textures_}, area);
-    if (view->selection_finished) mark_up_selection(*view, *document.value());
     tools_.after_canvas(ctx_, *view);
-    add_placed_comment(*view);
-    use_comment_composer(*view, *document.value());
-    use_fill_sign(*view, *document.value());
-    draw_quick_strip(area);
+    tools_.draw_strip(ctx_, area);
   }
   // The edit or page action the grid, a page tool or a key left is done
   // after the pages are drawn, and shows in the next frame.

@@ -64,8 +64,6 @@ void App::register_commands() {
   // The families of ids that one tool or view runs.
   for (const command_table::Command& command : command_table::all()) {
     const std::string_view id = command.id;
-    if (is_comment_tool_command(id)) add(id, [this, id] { pick_comment_tool(id); });
-    if (is_fill_sign_command(id)) add(id, [this, id] { run_fill_sign_command(id); });
     if (canvas::is_view_command(id)) {
       add(id, [this, id] {
         if (DocView* view = active_view()) canvas::run_view_command(*view, id);

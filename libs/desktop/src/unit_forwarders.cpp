@@ -13,6 +13,7 @@
 #include "dialogs/signature/signature_unit.hpp"
 #include "dialogs/split/split_dialog.hpp"
 #include "views/combine/combine_unit.hpp"
+#include "tools/fill_sign/fill_sign_tool.hpp"
 #include "workflows/closing/closing_workflow.hpp"
 #include "workflows/open_save/open_save_workflow.hpp"
 #include "workflows/recovery/recovery_workflow.hpp"
@@ -193,6 +194,10 @@ bool App::adding_to_combine() const { return pickers_.asking<CombineFilesView::A
 
 void App::answer_combine_choice(std::optional<std::string> path) {
   answer_choice<CombineFilesView::AddChoice>(path ? std::optional<std::filesystem::path>(*path) : std::nullopt);
+}
+
+const std::optional<fill_sign::PendingText>& App::fill_text(engine::DocumentId document) const {
+  return unit<FillSignTool>(registry_, "tool.fill_sign").pending_text(document);
 }
 
 }  // namespace vl::desktop

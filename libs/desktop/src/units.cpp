@@ -19,7 +19,9 @@
 #include "dialogs/signature/signature_unit.hpp"
 #include "dialogs/split/split_dialog.hpp"
 #include "panels/measure/measure_panel.hpp"
+#include "tools/comments/comments_tool.hpp"
 #include "tools/crop/crop_tool.hpp"
+#include "tools/fill_sign/fill_sign_tool.hpp"
 #include "tools/form_fields/form_fields_tool.hpp"
 #include "tools/link/link_tool.hpp"
 #include "tools/measure/measure_tool.hpp"
@@ -69,7 +71,9 @@ void register_units(Registry& registry) {
   registry.add<ZoomSnapTool>();
   registry.add<CropTool>();
   registry.add<LinkTool>();
+  registry.add<FillSignTool>();
   registry.add<FormFieldsTool>();
+  registry.add<CommentsTool>();
   // panels
   registry.add<MeasurePanel>();
   // centre views

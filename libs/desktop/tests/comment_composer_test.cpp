@@ -13,10 +13,10 @@
 
 #include "annot/drawn_shape.hpp"
 #include "desktop/canvas/comment_composer.hpp"
-#include "desktop/canvas/comment_menu.hpp"
 #include "desktop/canvas/review_badge.hpp"
 #include "desktop/comment_styles.hpp"
 #include "letter_app_fixture.hpp"
+#include "tools/comments/comment_menu.hpp"
 #include "widget_lookup.hpp"
 
 namespace vl::desktop {

@@ -11,7 +11,7 @@
 #include "app_window_fixture.hpp"
 #include "desktop/canvas/comment_composer.hpp"
 #include "desktop/comment_styles.hpp"
-#include "desktop/fill_sign/fill_sign_tool.hpp"
+#include "desktop/models/fill_sign_tools.hpp"
 #include "testkit/corpus.hpp"
 #include "widget_lookup.hpp"
 
@@ -164,6 +164,21 @@ TEST_F(CommentTools, TheStripSelectsOneToolAndEachGroupKeepsItsOwn) {
   for (const char* tool : {"Sign", "Initials"}) EXPECT_FALSE(button(app_, tool)) << tool;
   click("Checkmark");
   EXPECT_EQ(app_.quick_tool().payload, static_cast<std::uint64_t>(fill_sign::FillSignTool::Checkmark));
+}
+
+// A comment tool set through automation is the one its group's button
+// shows from then on, as when its command picked it.
+TEST_F(CommentTools, AToolSetByNameShowsOnItsGroupsButton) {
+  ASSERT_TRUE(app_.apply_setting_override("quick", "strikeout").ok());
+  settle();
+  EXPECT_TRUE(selected("Strikethrough"));
+  EXPECT_FALSE(button(app_, "Highlight"));
+  ASSERT_TRUE(app_.apply_setting_override("quick", "select").ok());
+  settle();
+  EXPECT_TRUE(button(app_, "Strikethrough"));
+  EXPECT_FALSE(selected("Strikethrough"));
+  click("Strikethrough");
+  EXPECT_EQ(app_.quick_tool(), (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::StrikeOut)}));
 }
 
 TEST_F(CommentTools, ToolsThatNeedADialogFirstHaveNoCommandYet) {

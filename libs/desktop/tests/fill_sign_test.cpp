@@ -10,14 +10,14 @@
 #include <string>
 
 #include "app_window_fixture.hpp"
-#include "desktop/fill_sign/placement.hpp"
-#include "desktop/fill_sign/text_box.hpp"
 #include "engine/comment_edits.hpp"
 #include "engine/signature_image.hpp"
 #include "imaging/straight_png.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "tools/fill_sign/placement.hpp"
+#include "tools/fill_sign/text_box.hpp"
 #include "widget_lookup.hpp"
 
 namespace vl::desktop {
@@ -238,6 +238,7 @@ class FillSignApp : public test::AppWindowFixture {
     ASSERT_FALSE(view().placements.empty());
   }
   DocView& view() { return *app_.active_view(); }
+  const std::optional<fill_sign::PendingText>& fill_text() { return app_.fill_text(view().id); }
   // A screen pixel in page points: how near a click lands to the point aimed at.
   double pixel() {
     const canvas::PagePlacement& placement = view().placements.front().second;
@@ -329,12 +330,12 @@ TEST_F(FillSignApp, AClickBesideThePageOrOnACommentIsNotAMark) {
 TEST_F(FillSignApp, TypedTextIsAddedTrimmedOnEnterAndDroppedOnEscape) {
   ASSERT_TRUE(app_.run_command("sign.fill.text").ok());
   click_page({100, 600});
-  ASSERT_TRUE(view().fill_text);
-  EXPECT_FALSE(view().fill_text->focus);  // asked for once
+  ASSERT_TRUE(fill_text());
+  EXPECT_FALSE(fill_text()->focus);  // asked for once
   send({shell::TextEvent{"  Jane Roe  "}});
-  EXPECT_EQ(view().fill_text->text, "  Jane Roe  ");
+  EXPECT_EQ(fill_text()->text, "  Jane Roe  ");
   key(shell::Key::Enter);
-  EXPECT_FALSE(view().fill_text);
+  EXPECT_FALSE(fill_text());
   const auto& annotations = document().view().annotations;
   ASSERT_EQ(annotations.size(), 1u);
   EXPECT_EQ(annotations[0].subtype, "FreeText");
@@ -344,16 +345,16 @@ TEST_F(FillSignApp, TypedTextIsAddedTrimmedOnEnterAndDroppedOnEscape) {
   EXPECT_EQ(document().undo_label(), "Add text");
 
   click_page({100, 550});
-  ASSERT_TRUE(view().fill_text);
+  ASSERT_TRUE(fill_text());
   send({shell::TextEvent{"never added"}});
   key(shell::Key::Escape);
-  EXPECT_FALSE(view().fill_text);
+  EXPECT_FALSE(fill_text());
   EXPECT_EQ(document().view().annotations.size(), 1u);
   // Nothing typed: the text is dropped when the box loses the keyboard.
   click_page({100, 500});
-  ASSERT_TRUE(view().fill_text);
+  ASSERT_TRUE(fill_text());
   key(shell::Key::Enter);
-  EXPECT_FALSE(view().fill_text);
+  EXPECT_FALSE(fill_text());
   EXPECT_EQ(document().view().annotations.size(), 1u);
 }
 
@@ -367,9 +368,9 @@ TEST_F(FillSignApp, AClickElsewhereFinishesTheTypedTextOnce) {
   ASSERT_EQ(annotations.size(), 1u);
   EXPECT_EQ(annotations[0].contents, "Main Street 1");
   EXPECT_NEAR(annotations[0].rect.y1, 706, pixel());
-  ASSERT_TRUE(view().fill_text);
-  EXPECT_EQ(view().fill_text->text, "");
-  EXPECT_NEAR(view().fill_text->anchor.y, 506, pixel());
+  ASSERT_TRUE(fill_text());
+  EXPECT_EQ(fill_text()->text, "");
+  EXPECT_NEAR(fill_text()->anchor.y, 506, pixel());
 }
 
 TEST_F(FillSignApp, TheDateToolWritesTodayAsTheEngineFormatsIt) {
@@ -384,7 +385,7 @@ TEST_F(FillSignApp, TheDateToolWritesTodayAsTheEngineFormatsIt) {
   EXPECT_EQ(annotations[0].contents, today.value());
   EXPECT_EQ(today.value().size(), 10u);
   EXPECT_EQ(document().undo_label(), "Add text");
-  EXPECT_FALSE(view().fill_text);  // nothing is left to type
+  EXPECT_FALSE(fill_text());  // nothing is left to type
 }
 
 TEST_F(FillSignApp, TheDateSpeaksTheInterfacesLanguageUnlessItHasOneOfItsOwn) {

@@ -15,6 +15,7 @@
 #include "desktop/fill_sign/signature_mark.hpp"
 #include "desktop/fill_sign/signature_texture.hpp"
 #include "desktop/fill_sign/typed_signature.hpp"
+#include "desktop/models/fill_sign_tools.hpp"
 #include "engine/signature_image.hpp"
 #include "imaging/straight_png.hpp"
 #include "testkit/scratch_dir.hpp"

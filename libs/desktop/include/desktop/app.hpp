@@ -44,7 +44,6 @@
 #include "desktop/models/close_prompt.hpp"
 #include "desktop/models/combine_grid.hpp"
 #include "desktop/models/combine_list.hpp"
-#include "desktop/models/signature_texture.hpp"
 #include "desktop/open_file.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "desktop/recovery.hpp"
@@ -69,6 +68,9 @@ namespace print_ui {
 class PrintJobs;
 struct PrintSettings;
 }  // namespace print_ui
+namespace fill_sign {
+struct PendingText;
+}
 
 using CombinePreview = combine_grid::Preview;
 
@@ -275,6 +277,8 @@ class App : public shell::Application {
   fill_sign::SignatureMark& signature_mark();
   std::uint64_t signature_dialog_revision();
   void on_signature_image_picked(std::uint64_t revision, bool initials, const std::filesystem::path& path);
+  // The fill-and-sign text being typed on the document's pages (forward: tests).
+  const std::optional<fill_sign::PendingText>& fill_text(engine::DocumentId document) const;
   // The link dialog (link_props.cpp) for a new link over area of the
   // active document's page, or for its link at that place in Annots.
   void open_link_dialog(std::uint64_t page, const std::optional<cos::Rect>& area,
@@ -453,33 +457,7 @@ class App : public shell::Application {
   };
   void ask_save_path(SaveRequest request, std::filesystem::path proposed);
   void save_to(const SaveRequest& request, const std::filesystem::path& path);
-  // The comment tools (comment_tools.cpp): the tool a command picks, the
-  // markup a finished selection makes, and the quick tool strip over the
-  // canvas.
-  static bool is_comment_tool_command(std::string_view id);
-  void pick_comment_tool(std::string_view id);
-  void mark_up_selection(DocView& view, const engine::Document& document);
-  // The current comment tool's look for the preview of what it draws.
-  void prepare_comment_preview(DocView& view) const;
-  // The comment a tool shaped on a page, with the tool's look and the author.
-  void add_placed_comment(DocView& view);
-  // The open composer's window and the page's comment menu, with what
-  // they commit.
-  void use_comment_composer(DocView& view, const engine::Document& document);
-  void draw_quick_strip(Rect canvas);
   ZoomSnapTool& zoom_snap_tool();
-  // The fill-and-sign tools (fill_sign_tools.cpp): the commands that pick
-  // them and forget saved signatures, a click's result and the text typed
-  // in place on the document shown, and the strip's Fill & Sign button,
-  // whose menu may choose a command.
-  static bool is_fill_sign_command(std::string_view id);
-  void run_fill_sign_command(std::string_view id);
-  void use_fill_sign(DocView& view, const engine::Document& document);
-  void draw_fill_sign_button(float size, const theme::Palette& palette, std::optional<std::string>& command);
-  // Over a page with a picture signature's tool: the picture where a click
-  // would put it, in place of the pointer.
-  void preview_picture(const DocView& view, const engine::Document& document, const fill_sign::PageClick& hover,
-                       fill_sign::FillSignTool tool);
 
   engine::Engine engine_;
   Tabs tabs_{engine_};
@@ -492,12 +470,6 @@ class App : public shell::Application {
   ToolHost tools_;
   Settings settings_ = initial_settings();
   Mode mode_ = Mode::AllTools;
-  // The comment tool each group's strip button shows: the last one chosen.
-  std::array<CommentTool, 3> group_tools_{CommentTool::Note, CommentTool::Highlight, CommentTool::Ink};
-  // The comment tool stays after it placed a comment ("Keep tool selected").
-  bool keep_comment_tool_ = false;
-  // The canvas's picture signature under the pointer, kept as a texture.
-  fill_sign::SignatureTexture signature_texture_;
   bool full_screen_ = false;
   bool window_full_screen_ = false;  // as last asked of the window
   std::optional<bool> dark_shown_;   // the colours applied, once applied

@@ -21,8 +21,6 @@
 #include "desktop/canvas/page_overlays.hpp"
 #include "desktop/canvas/page_texts.hpp"
 #include "desktop/canvas/text_selection.hpp"
-#include "desktop/fill_sign/placement.hpp"
-#include "desktop/fill_sign/text_box.hpp"
 #include "desktop/models/measure_state.hpp"
 #include "desktop/models/organise_state.hpp"
 #include "desktop/models/preview_images.hpp"
@@ -73,10 +71,6 @@ struct DocView {
   std::optional<std::string> address_to_open;
   // The layer switches of a layer-state link clicked this frame, for the app to apply.
   std::optional<render::inspect::link::SetLayerState> layer_states_to_apply;
-  // A fill-and-sign tool's pointer over a page and click on one this
-  // frame, for the app to act on, and the text being typed in place.
-  fill_sign::PagePointer fill_sign_pointer;
-  std::optional<fill_sign::PendingText> fill_text;
 
   // The find bar while it is open, the search behind it (started by the
   // next frame when missing or stale) and the outline of the last jump.

@@ -5,10 +5,8 @@
 #include "annot/links.hpp"
 #include "comment_paint.hpp"
 #include "desktop/canvas/canvas.hpp"
-#include "desktop/canvas/comment_input.hpp"
 #include "desktop/canvas/page_input.hpp"
 #include "desktop/core/tool_host.hpp"
-#include "desktop/fill_sign/placement.hpp"
 #include "desktop/ui_scale.hpp"
 #include "find_frame.hpp"
 #include "shell/key.hpp"
@@ -48,19 +46,6 @@ void paint_tip(const HoverTip& tip, Widgets& widgets) {
   widgets.label(tip.text);
   ImGui::PopTextWrapPos();
   ImGui::End();
-}
-
-void set_comment_cursor(comments::Cursor cursor) {
-  switch (cursor) {
-    case comments::Cursor::PointingHand: ImGui::SetMouseCursor(ImGuiMouseCursor_Hand); break;
-    case comments::Cursor::TextBeam: ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput); break;
-    case comments::Cursor::ResizeNwse: ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNWSE); break;
-    case comments::Cursor::ResizeNesw: ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNESW); break;
-    case comments::Cursor::ResizeHorizontal: ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW); break;
-    case comments::Cursor::ResizeVertical: ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNS); break;
-    case comments::Cursor::Move:
-    case comments::Cursor::Crosshair: ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll); break;
-  }
 }
 
 // The page-turning named actions; the others are not the pages' to run.
@@ -120,7 +105,6 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
 
   HoverOutcome hovered;
   SelectionCursor cursor = SelectionCursor::Default;
-  std::optional<comments::Cursor> comment_cursor;
   PageCursors cursors;
   for (const PageDraw& draw : plan.pages) {
     const PagePlacement& placement = draw.placement;
@@ -138,32 +122,9 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
                  .list = list,
                  .cursors = cursors};
     tools.page(page);
-    // A fill-and-sign tool places nothing on a comment: the click is the comment's.
-    const std::optional<fill_sign::FillSignTool> fill_tool = fill_sign::current_tool(tool);
-    if (fill_tool && pointer_here && document.can_comment() && draw.page < document.view().pages.size() &&
-        !comment_at(document.view(), draw.page, placement, *hover)) {
-      fill_sign::page_input(view.fill_sign_pointer, document.view().pages[draw.page], draw.page, placement, *hover,
-                            clicked, *fill_tool);
-    }
-    const bool form_used = page.taken;
-    const comments::PageContext comment_page{
-        tool,
-        draw.page,
-        placement,
-        draw.page < document.view().pages.size() ? &document.view().pages[draw.page] : nullptr,
-        document.view().annotations,
-        document.can_comment()};
-    bool comment_used = false;
-    if (!form_used) {
-      comment_used = comments::owns_pointer(view.comments, comment_page, page_input);
-      const comments::PageOutcome outcome =
-          comments::page_interaction(view.comments, comment_page, page_input, view.organise.pending_edit);
-      comment_used = comment_used || outcome.consumed;
-      if (outcome.cursor) comment_cursor = outcome.cursor;
-    }
     if (const render::text::PageText* text = view.texts.find(draw.page)) {
       paint_selection(list, view, draw, *text);
-      if (pointer_here && tool.selects_text() && !form_used && !comment_used) {
+      if (pointer_here && tool.selects_text() && !page.taken) {
         SelectionInput input;
         input.page = draw.page;
         input.point = placement.screen_to_page((*hover)[0], (*hover)[1]);
@@ -181,12 +142,13 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
         cursor = select_text(view.text_selection, view.click_count, *text, input);
       }
     }
+    const comments::PageContext comment_page{
+        tool, draw.page, placement, page.geometry, document.view().annotations, document.can_comment()};
     paint_comment_overlay(list, view.comments, comment_page, hover, view.organise.pending_edit);
     HoverInput input;
     input.page = draw.page;
     input.hover = pointer_here ? hover : std::nullopt;
     input.clicked = clicked;
-    input.consumed = comment_used;
     input.quick_tool_active = tool.active();
     input.consumed = page.holds_links;
     input.fill_sign_tool = tool.tag == QuickToolTag::FillSign;
@@ -196,8 +158,8 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
 
   view.selection_finished = view.text_selection && (drag_stopped || (clicked && sense.clicks >= 2));
 
-  if (comment_cursor) {
-    set_comment_cursor(*comment_cursor);
+  if (cursors.first) {
+    ImGui::SetMouseCursor(*cursors.first);
   } else if (cursors.over) {
     ImGui::SetMouseCursor(*cursors.over);
   } else if (hovered.pointing_hand) {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "desktop/comment_styles.hpp"
-#include "desktop/fill_sign/fill_sign_tool.hpp"
+#include "desktop/models/fill_sign_tools.hpp"
 #include "desktop/models/measure_state.hpp"
 
 namespace vl::desktop {

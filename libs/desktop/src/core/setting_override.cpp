@@ -286,7 +286,7 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
     // A comment tool also becomes the one its group's button shows.
     if (tool->tag == QuickToolTag::Comment) {
       const auto comment = static_cast<CommentTool>(tool->payload);
-      group_tools_[comments::group(comment)] = comment;
+      requests_.ask(ctx_, ShowCommentTool{comment});
     }
     if (tool->tag == QuickToolTag::Measure && view) view->measure.reset();
     tools_.current() = *tool;

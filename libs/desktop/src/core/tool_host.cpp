@@ -9,6 +9,9 @@ bool ToolHost::add(PageToolUnit& tool) {
                                    [](const PageToolUnit* t, int priority) { return t->priority() < priority; });
   if (at != tools_.end() && (*at)->priority() == tool.priority()) return false;
   tools_.insert(at, &tool);
+  strip_.insert(std::upper_bound(strip_.begin(), strip_.end(), tool.strip_place(),
+                                 [](int place, const PageToolUnit* t) { return place < t->strip_place(); }),
+                &tool);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "desktop/canvas/canvas_frame.hpp"
 #include "desktop/canvas/page_input.hpp"
@@ -24,6 +25,8 @@ struct DocView;
 // wins over a link's pointing hand, `under` only shows without one; a
 // later page's ask replaces an earlier one's.
 struct PageCursors {
+  // Wins over every other ask: a comment being moved or resized.
+  std::optional<int> first;
   std::optional<int> over;
   std::optional<int> under;
 };
@@ -65,6 +68,13 @@ class PageToolUnit : public Unit {
   // Once a frame after the canvas, current or not: acts on what the
   // pointer left, or lets go of what it held once no longer current.
   virtual void after_canvas(Ctx&, DocView&) {}
+  // Its place on the quick tool strip, lowest first.
+  virtual int strip_place() const { return priority(); }
+  // Its buttons on the quick tool strip, if it has any; sets command to
+  // what a button or its menu chose.
+  virtual void strip_button(Ctx&, float /*size*/, std::optional<std::string>& /*command*/) {}
+  // Below every tool's buttons: its options while it is current.
+  virtual void strip_options(Ctx&, float /*size*/) {}
 };
 
 }  // namespace vl::desktop

@@ -226,6 +226,13 @@ struct OpenSignatureDialog {
   bool from_saved = false;
 };
 
+// A comment tool made current other than by its command: its group's
+// button on the quick tool strip shows it.
+struct ShowCommentTool {
+  static constexpr std::string_view kName = "ShowCommentTool";
+  CommentTool tool = CommentTool::Note;
+};
+
 // The placing tool of the saved signature or initials as the current tool.
 struct UseSignatureTool {
   static constexpr std::string_view kName = "UseSignatureTool";

@@ -28,11 +28,16 @@ class ToolHost {
   // The asked tools' keys until one uses them.
   bool keys(Ctx& ctx, DocView& view, bool typing);
   void after_canvas(Ctx& ctx, DocView& view);
+  // The quick tool strip at the canvas's top-left corner; runs the command
+  // its buttons chose.
+  void draw_strip(Ctx& ctx, canvas::Rect canvas);
 
  private:
   QuickTool current_;
   std::optional<QuickTool> held_;
   std::vector<PageToolUnit*> tools_;
+  // The same tools in their strip order.
+  std::vector<PageToolUnit*> strip_;
 };
 
 }  // namespace vl::desktop

@@ -1,4 +1,4 @@
-#include "desktop/fill_sign/placement.hpp"
+#include "placement.hpp"
 
 #include <imgui.h>
 

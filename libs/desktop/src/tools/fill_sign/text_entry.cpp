@@ -1,21 +1,21 @@
-#include "desktop/fill_sign/text_entry.hpp"
+#include "text_entry.hpp"
 
 #include <imgui.h>
 
 #include <algorithm>
 #include <utility>
 
-#include "desktop/fill_sign/placement.hpp"
+#include "placement.hpp"
 
 namespace vl::desktop::fill_sign {
-std::optional<engine::Edit> show_text_entry(Widgets& widgets, DocView& view,
+std::optional<engine::Edit> show_text_entry(Widgets& widgets, const DocView& view, std::optional<PendingText>& slot,
                                             const render::inspect::OpenedDocument& document,
                                             const std::string& author) {
-  if (!view.fill_text) return std::nullopt;
-  const canvas::PagePlacement* placement = placement_of(view, view.fill_text->page);
-  if (!placement || view.fill_text->page >= document.pages.size()) return std::nullopt;
-  const render::inspect::PageGeometry& geometry = document.pages[view.fill_text->page];
-  const auto [a, b] = geometry.page_to_pixel(view.fill_text->anchor.x, view.fill_text->anchor.y);
+  if (!slot) return std::nullopt;
+  const canvas::PagePlacement* placement = placement_of(view, slot->page);
+  if (!placement || slot->page >= document.pages.size()) return std::nullopt;
+  const render::inspect::PageGeometry& geometry = document.pages[slot->page];
+  const auto [a, b] = geometry.page_to_pixel(slot->anchor.x, slot->anchor.y);
   const float page_width = std::max(geometry.width, 1.0f), page_height = std::max(geometry.height, 1.0f);
   const auto [x, y] =
       placement->unit_to_screen(static_cast<float>(a) / page_width, static_cast<float>(b) / page_height);
@@ -30,15 +30,15 @@ std::optional<engine::Edit> show_text_entry(Widgets& widgets, DocView& view,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoBackground);
   TextBoxFlags flags;
-  text_box(widgets, view.fill_text, zoom, flags);
+  text_box(widgets, slot, zoom, flags);
   ImGui::End();
   ImGui::PopStyleVar();
   if (flags.cancel) {
-    view.fill_text.reset();
+    slot.reset();
     return std::nullopt;
   }
   if (!flags.commit) return std::nullopt;
-  const PendingText entry = *std::exchange(view.fill_text, std::nullopt);
+  const PendingText entry = *std::exchange(slot, std::nullopt);
   return finished_text(entry, author);
 }
 

@@ -1,4 +1,4 @@
-#include "desktop/fill_sign/fill_sign_tool.hpp"
+#include "desktop/models/fill_sign_tools.hpp"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // The one-line box in which a fill-and-sign text is typed on the page: the
-// text waiting in the document view, the box's width and font size at the
+// text waiting for its document, the box's width and font size at the
 // page's zoom, and the box itself, which tells its caller whether the user
 // cancelled or finished.
 #pragma once

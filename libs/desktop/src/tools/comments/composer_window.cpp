@@ -1,4 +1,4 @@
-#include "desktop/canvas/composer_window.hpp"
+#include "composer_window.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>

@@ -1,4 +1,4 @@
-#include "desktop/fill_sign/text_box.hpp"
+#include "text_box.hpp"
 
 #include <imgui.h>
 

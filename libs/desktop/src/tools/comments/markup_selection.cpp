@@ -1,4 +1,4 @@
-#include "desktop/canvas/markup_selection.hpp"
+#include "markup_selection.hpp"
 
 #include <utility>
 #include <vector>

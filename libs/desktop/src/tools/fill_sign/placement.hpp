@@ -15,12 +15,12 @@
 #include "annot/point.hpp"
 #include "base/result.hpp"
 #include "desktop/canvas/canvas_frame.hpp"
-#include "desktop/fill_sign/fill_sign_tool.hpp"
-#include "desktop/fill_sign/text_box.hpp"
+#include "desktop/models/fill_sign_tools.hpp"
 #include "desktop/saved_signature.hpp"
 #include "engine/edit.hpp"
 #include "engine/signature_image.hpp"
 #include "render/inspect/page_geometry.hpp"
+#include "text_box.hpp"
 
 namespace vl::desktop::fill_sign {
 

@@ -1,4 +1,4 @@
-#include "desktop/canvas/comment_menu.hpp"
+#include "comment_menu.hpp"
 
 #include <imgui.h>
 

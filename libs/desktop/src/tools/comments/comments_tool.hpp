@@ -1,0 +1,50 @@
+// The comment tools this program places, picked by their commands or from
+// the quick tool strip: the text-markup tools turn a finished text
+// selection into their comment; Replace opens the composer for the new
+// text; the others shape one on a page, which gets the tool's look and
+// the author here, or open the composer for its text (one undo step
+// each). After a placement the tool goes back to Select unless it is
+// kept. The composer, the page's comment menu and the current tool's
+// options are drawn here too.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "desktop/comment_styles.hpp"
+#include "desktop/core/page_tool.hpp"
+
+namespace vl::desktop {
+
+class CommentsTool final : public PageToolUnit {
+ public:
+  std::string_view id() const override { return "tool.comments"; }
+  void attach(CommandTable& commands, Requests& requests) override;
+  // Always asked: the composer and the comment menu serve any tool.
+  std::span<const QuickToolTag> tags() const override { return {}; }
+  int priority() const override { return 60; }
+  // The current comment tool's look, for the preview of what it draws;
+  // the pointer over the page's comments and what the tool shapes there,
+  // unless an earlier tool took it.
+  bool pointer(PageCtx& page) override;
+  // The finished selection's markup, the shaped comment, the composer and
+  // the comment menu.
+  void after_canvas(Ctx& ctx, DocView& view) override;
+  // The group buttons go before the fill-and-sign one.
+  int strip_place() const override { return 30; }
+  void strip_button(Ctx& ctx, float size, std::optional<std::string>& command) override;
+  void strip_options(Ctx& ctx, float size) override;
+
+ private:
+  void pick(Ctx& ctx, CommentTool tool);
+  void mark_up_selection(Ctx& ctx, DocView& view, const engine::Document& document);
+  void use_composer(Ctx& ctx, DocView& view, const engine::Document& document);
+
+  // The comment tool each group's strip button shows: the last one chosen.
+  std::array<CommentTool, 3> group_tools_{CommentTool::Note, CommentTool::Highlight, CommentTool::Ink};
+  // The comment tool stays after it placed a comment ("Keep tool selected").
+  bool keep_tool_ = false;
+};
+
+}  // namespace vl::desktop

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/initial_view.hpp"
 #include "desktop/limits.hpp"
 #include "desktop/open_file.hpp"

@@ -1,6 +1,6 @@
 // A made document opened as a new unsaved tab, and the file choice the
 // Replace pages dialog starts from.
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/i18n.hpp"
 
 namespace vl::desktop {

@@ -3,7 +3,7 @@
 // never had a file). The bytes are read back before the file is replaced.
 #include <cstdlib>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/i18n.hpp"
 #include "engine/save_file.hpp"
 #include "file_picker.hpp"

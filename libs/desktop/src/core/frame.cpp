@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"

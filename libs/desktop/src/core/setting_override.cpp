@@ -7,7 +7,7 @@
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/comment_styles.hpp"

@@ -3,7 +3,7 @@
 // (light at first) until then.
 #include <imgui.h>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "platform/desktop_theme.hpp"
 
 namespace vl::desktop {

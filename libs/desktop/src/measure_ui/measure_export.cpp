@@ -3,7 +3,7 @@
 // holds the measurements as they were when the user asked.
 #include <string>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/i18n.hpp"
 #include "measure/csv.hpp"
 #include "platform/staging.hpp"

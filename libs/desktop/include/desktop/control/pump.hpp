@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/control/channel.hpp"
 #include "desktop/doc_view.hpp"
 

@@ -5,7 +5,7 @@
 #include <imgui.h>
 
 #include "command_table/commands.hpp"
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/comment_input.hpp"
 #include "desktop/canvas/find_overlay.hpp"

@@ -1,4 +1,4 @@
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>

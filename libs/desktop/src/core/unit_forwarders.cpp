@@ -1,6 +1,6 @@
 // What tests still reach through App of the units that now own it: each
 // goes once its tests drive the unit itself.
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
 #include "dialogs/extract/extract_dialog.hpp"
@@ -12,8 +12,8 @@
 #include "dialogs/rotate/rotate_dialog.hpp"
 #include "dialogs/signature/signature_unit.hpp"
 #include "dialogs/split/split_dialog.hpp"
-#include "views/combine/combine_unit.hpp"
 #include "tools/fill_sign/fill_sign_tool.hpp"
+#include "views/combine/combine_unit.hpp"
 #include "workflows/closing/closing_workflow.hpp"
 #include "workflows/open_save/open_save_workflow.hpp"
 #include "workflows/recovery/recovery_workflow.hpp"

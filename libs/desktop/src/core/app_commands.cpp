@@ -2,9 +2,9 @@
 // with the rule that enables it where the command table's availability is
 // not enough.
 #include "command_table/commands.hpp"
-#include "desktop/core/app.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/find_overlay.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/i18n.hpp"
 
 namespace vl::desktop {

@@ -5,11 +5,11 @@
 #include <imgui.h>
 
 #include "command_table/commands.hpp"
-#include "desktop/core/app.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/comment_input.hpp"
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/canvas/select_all.hpp"
+#include "desktop/core/app.hpp"
 #include "shell/key.hpp"
 
 namespace vl::desktop {

@@ -7,10 +7,10 @@
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
-#include "desktop/core/app.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/comment_styles.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/ui_scale.hpp"
 #include "number_text.hpp"

@@ -15,8 +15,8 @@
 #include <variant>
 #include <vector>
 
-#include "desktop/core/app.hpp"
 #include "desktop/control/channel.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/doc_view.hpp"
 
 namespace vl::desktop::control {

@@ -402,7 +402,7 @@ class PageBoxesFlow : public test::AppWindowFixture {
   const engine::Document& document() { return *app_.engine().document(app_.active_view()->id); }
   std::vector<PageBoxes> boxes() { return document().page_boxes().value(); }
   pageboxes::PageBoxesState& state() {
-    return static_cast<PageBoxesDialog*>(app_.registry().find("dialog.page_boxes"))->state();
+    return app_.unit<PageBoxesDialog>().state();
   }
   bool dialog_open() { return app_.dialog() == Dialog{DialogKind::PageBoxes}; }
   void click(const std::string& role, const std::string& label) {

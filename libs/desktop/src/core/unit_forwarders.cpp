@@ -21,84 +21,79 @@
 namespace vl::desktop {
 namespace {
 
-template <class T>
-T& unit(const Registry& registry, std::string_view id) {
-  return *static_cast<T*>(registry.find(id));
-}
-
-CombineFilesView& combine_view(const Registry& registry) { return unit<CombineFilesView>(registry, "view.combine"); }
+CombineFilesView& combine_view(const Registry& registry) { return registry.unit<CombineFilesView>(); }
 
 }  // namespace
 
 std::optional<link_ui::LinkDialogState>& App::link_dialog() {
-  return unit<LinkPropsDialog>(registry_, "dialog.link_props").state();
+  return registry_.unit<LinkPropsDialog>().state();
 }
 
 std::optional<dialogs::DuplicateFieldState>& App::duplicate_field() {
-  return unit<DuplicateFieldDialog>(registry_, "dialog.duplicate_field").state();
+  return registry_.unit<DuplicateFieldDialog>().state();
 }
 
-dialogs::RotatePagesState& App::rotate_pages() { return unit<RotateDialog>(registry_, "dialog.rotate").state(); }
+dialogs::RotatePagesState& App::rotate_pages() { return registry_.unit<RotateDialog>().state(); }
 
-void App::rotate_chosen_pages() { unit<RotateDialog>(registry_, "dialog.rotate").confirmed(ctx_); }
+void App::rotate_chosen_pages() { registry_.unit<RotateDialog>().confirmed(ctx_); }
 
-dialogs::ExtractState& App::extract_pages() { return unit<ExtractDialog>(registry_, "dialog.extract").state(); }
+dialogs::ExtractState& App::extract_pages() { return registry_.unit<ExtractDialog>().state(); }
 
-void App::open_extract_dialog() { unit<ExtractDialog>(registry_, "dialog.extract").open(ctx_); }
+void App::open_extract_dialog() { registry_.unit<ExtractDialog>().open(ctx_); }
 
-void App::extract_active() { unit<ExtractDialog>(registry_, "dialog.extract").confirmed(ctx_); }
+void App::extract_active() { registry_.unit<ExtractDialog>().confirmed(ctx_); }
 
 void App::split_active(const dialogs::SplitChoice& choice) {
-  unit<SplitDialog>(registry_, "dialog.split").split(ctx_, choice);
+  registry_.unit<SplitDialog>().split(ctx_, choice);
 }
 
 std::optional<dialogs::ReplaceState>& App::replace_pages() {
-  return unit<ReplacePagesDialog>(registry_, "dialog.replace_pages").state();
+  return registry_.unit<ReplacePagesDialog>().state();
 }
 
-void App::replace_chosen_pages() { unit<ReplacePagesDialog>(registry_, "dialog.replace_pages").confirmed(ctx_); }
+void App::replace_chosen_pages() { registry_.unit<ReplacePagesDialog>().confirmed(ctx_); }
 
 std::optional<prepare::FieldPropsState>& App::field_props_state() {
-  return unit<FieldPropsDialog>(registry_, "dialog.field_props").state();
+  return registry_.unit<FieldPropsDialog>().state();
 }
 
 std::optional<bulk_fields::BulkFieldState>& App::bulk_field_state() {
-  return unit<BulkFieldsDialog>(registry_, "dialog.bulk_fields").state();
+  return registry_.unit<BulkFieldsDialog>().state();
 }
 
-fill_sign::SignatureMark& App::signature_mark() { return unit<SignatureDialog>(registry_, "dialog.signature").mark(); }
+fill_sign::SignatureMark& App::signature_mark() { return registry_.unit<SignatureDialog>().mark(); }
 
 std::uint64_t App::signature_dialog_revision() {
-  return unit<SignatureDialog>(registry_, "dialog.signature").openings();
+  return registry_.unit<SignatureDialog>().openings();
 }
 
 void App::on_signature_image_picked(std::uint64_t revision, bool initials, const std::filesystem::path& path) {
-  unit<SignatureDialog>(registry_, "dialog.signature").picture_chosen(ctx_, revision, initials, path);
+  registry_.unit<SignatureDialog>().picture_chosen(ctx_, revision, initials, path);
 }
 
 void App::close_document(std::size_t index) {
-  unit<ClosingWorkflow>(registry_, "workflow.closing").close_document(ctx_, index);
+  registry_.unit<ClosingWorkflow>().close_document(ctx_, index);
 }
 
-void App::close_all() { unit<ClosingWorkflow>(registry_, "workflow.closing").close_all(ctx_); }
+void App::close_all() { registry_.unit<ClosingWorkflow>().close_all(ctx_); }
 
-bool App::request_quit() { return unit<ClosingWorkflow>(registry_, "workflow.closing").request_quit(ctx_); }
+bool App::request_quit() { return registry_.unit<ClosingWorkflow>().request_quit(ctx_); }
 
 void App::handle_close_request(CloseChoice choice) {
-  unit<ClosingWorkflow>(registry_, "workflow.closing").answer(ctx_, choice);
+  registry_.unit<ClosingWorkflow>().answer(ctx_, choice);
 }
 
 const std::optional<ClosePrompt>& App::close_prompt() const {
-  return unit<ClosingWorkflow>(registry_, "workflow.closing").prompt();
+  return registry_.unit<ClosingWorkflow>().prompt();
 }
 
-bool App::quit_confirmed() const { return unit<ClosingWorkflow>(registry_, "workflow.closing").quit_confirmed(); }
+bool App::quit_confirmed() const { return registry_.unit<ClosingWorkflow>().quit_confirmed(); }
 
 const std::vector<RecoveryMeta>& App::offered_recoveries() const {
-  return unit<RecoveryWorkflow>(registry_, "workflow.recovery").offered();
+  return registry_.unit<RecoveryWorkflow>().offered();
 }
 
-void App::write_recovery_copies() { unit<RecoveryWorkflow>(registry_, "workflow.recovery").write_copies(ctx_); }
+void App::write_recovery_copies() { registry_.unit<RecoveryWorkflow>().write_copies(ctx_); }
 
 void App::restore_recoveries(const std::vector<std::string>& keys) { requests_.ask(ctx_, RestoreRecoveries{keys}); }
 
@@ -109,25 +104,25 @@ void App::open_link(std::string_view address, LinkSource source) {
 }
 
 void App::answer_link_prompt(bool open) {
-  unit<LinkConfirmPrompt>(registry_, "prompt.link_confirm").answer(ctx_, open);
+  registry_.unit<LinkConfirmPrompt>().answer(ctx_, open);
 }
 
 const std::optional<ConfirmAddress>& App::pending_link() const {
-  return unit<LinkConfirmPrompt>(registry_, "prompt.link_confirm").pending();
+  return registry_.unit<LinkConfirmPrompt>().pending();
 }
 
 void App::set_link_opener(LinkOpener opener) {
-  unit<LinkConfirmPrompt>(registry_, "prompt.link_confirm").set_opener(std::move(opener));
+  registry_.unit<LinkConfirmPrompt>().set_opener(std::move(opener));
 }
 
-bool App::password_prompt() const { return unit<PasswordPrompt>(registry_, "prompt.password").waiting(ctx_); }
+bool App::password_prompt() const { return registry_.unit<PasswordPrompt>().waiting(ctx_); }
 
 std::optional<std::string> App::prompt_error() const {
-  return unit<PasswordPrompt>(registry_, "prompt.password").error();
+  return registry_.unit<PasswordPrompt>().error();
 }
 
 void App::answer_password_prompt(std::optional<std::string> password) {
-  unit<PasswordPrompt>(registry_, "prompt.password").answer(ctx_, std::move(password));
+  registry_.unit<PasswordPrompt>().answer(ctx_, std::move(password));
 }
 
 void App::open_file(const std::string& path) { OpenSaveWorkflow::open_file(ctx_, path); }
@@ -151,7 +146,7 @@ void App::pick_files_to_insert(std::optional<std::uint64_t> position) {
 }
 
 void App::set_image_continuation(ImagePurpose purpose, ImageContinuation continuation) {
-  unit<OpenSaveWorkflow>(registry_, "workflow.open_save")
+  registry_.unit<OpenSaveWorkflow>()
       .set_follow_up(purpose, [this, continuation = std::move(continuation)](Ctx&, const std::filesystem::path& file,
                                                                              const ImageRequestData& data) {
         if (continuation) continuation(*this, file, data);
@@ -197,7 +192,7 @@ void App::answer_combine_choice(std::optional<std::string> path) {
 }
 
 const std::optional<fill_sign::PendingText>& App::fill_text(engine::DocumentId document) const {
-  return unit<FillSignTool>(registry_, "tool.fill_sign").pending_text(document);
+  return registry_.unit<FillSignTool>().pending_text(document);
 }
 
 }  // namespace vl::desktop

@@ -103,6 +103,10 @@ class App : public shell::Application {
   const Ctx& ctx() const { return ctx_; }
   // The units, for ui.state and the registry's own checks.
   const Registry& registry() const { return registry_; }
+  template <class T>
+  T& unit() {
+    return registry_.unit<T>();
+  }
   const std::vector<DocView>& documents() const { return tabs_.views(); }
   std::optional<std::size_t> active() const { return tabs_.active(); }
   DocView* active_view() { return tabs_.active_view(); }

@@ -1,6 +1,7 @@
 // The program's units, each registered once, in the order they were added.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,6 +64,15 @@ class Registry {
     return added;
   }
   Unit* find(std::string_view id) const;
+  // The one unit of that type; tests and control reach a unit's own
+  // state here instead of through the application.
+  template <class T>
+  T& unit() const {
+    for (const auto& unit : units_) {
+      if (auto* typed = dynamic_cast<T*>(unit.get())) return *typed;
+    }
+    std::abort();  // not registered: a programming error, not an input
+  }
   const std::vector<std::unique_ptr<Unit>>& units() const { return units_; }
   const std::vector<std::string>& refused() const { return refused_; }
 

@@ -401,9 +401,7 @@ class PageBoxesFlow : public test::AppWindowFixture {
   }
   const engine::Document& document() { return *app_.engine().document(app_.active_view()->id); }
   std::vector<PageBoxes> boxes() { return document().page_boxes().value(); }
-  pageboxes::PageBoxesState& state() {
-    return app_.unit<PageBoxesDialog>().state();
-  }
+  pageboxes::PageBoxesState& state() { return app_.unit<PageBoxesDialog>().state(); }
   bool dialog_open() { return app_.dialog() == Dialog{DialogKind::PageBoxes}; }
   void click(const std::string& role, const std::string& label) {
     const std::optional<a11y::NodeId> id = enabled_widget(app_, role, label);

@@ -25,9 +25,7 @@ CombineFilesView& combine_view(const Registry& registry) { return registry.unit<
 
 }  // namespace
 
-std::optional<link_ui::LinkDialogState>& App::link_dialog() {
-  return registry_.unit<LinkPropsDialog>().state();
-}
+std::optional<link_ui::LinkDialogState>& App::link_dialog() { return registry_.unit<LinkPropsDialog>().state(); }
 
 std::optional<dialogs::DuplicateFieldState>& App::duplicate_field() {
   return registry_.unit<DuplicateFieldDialog>().state();
@@ -43,19 +41,13 @@ void App::open_extract_dialog() { registry_.unit<ExtractDialog>().open(ctx_); }
 
 void App::extract_active() { registry_.unit<ExtractDialog>().confirmed(ctx_); }
 
-void App::split_active(const dialogs::SplitChoice& choice) {
-  registry_.unit<SplitDialog>().split(ctx_, choice);
-}
+void App::split_active(const dialogs::SplitChoice& choice) { registry_.unit<SplitDialog>().split(ctx_, choice); }
 
-std::optional<dialogs::ReplaceState>& App::replace_pages() {
-  return registry_.unit<ReplacePagesDialog>().state();
-}
+std::optional<dialogs::ReplaceState>& App::replace_pages() { return registry_.unit<ReplacePagesDialog>().state(); }
 
 void App::replace_chosen_pages() { registry_.unit<ReplacePagesDialog>().confirmed(ctx_); }
 
-std::optional<prepare::FieldPropsState>& App::field_props_state() {
-  return registry_.unit<FieldPropsDialog>().state();
-}
+std::optional<prepare::FieldPropsState>& App::field_props_state() { return registry_.unit<FieldPropsDialog>().state(); }
 
 std::optional<bulk_fields::BulkFieldState>& App::bulk_field_state() {
   return registry_.unit<BulkFieldsDialog>().state();
@@ -63,29 +55,21 @@ std::optional<bulk_fields::BulkFieldState>& App::bulk_field_state() {
 
 fill_sign::SignatureMark& App::signature_mark() { return registry_.unit<SignatureDialog>().mark(); }
 
-std::uint64_t App::signature_dialog_revision() {
-  return registry_.unit<SignatureDialog>().openings();
-}
+std::uint64_t App::signature_dialog_revision() { return registry_.unit<SignatureDialog>().openings(); }
 
 void App::on_signature_image_picked(std::uint64_t revision, bool initials, const std::filesystem::path& path) {
   registry_.unit<SignatureDialog>().picture_chosen(ctx_, revision, initials, path);
 }
 
-void App::close_document(std::size_t index) {
-  registry_.unit<ClosingWorkflow>().close_document(ctx_, index);
-}
+void App::close_document(std::size_t index) { registry_.unit<ClosingWorkflow>().close_document(ctx_, index); }
 
 void App::close_all() { registry_.unit<ClosingWorkflow>().close_all(ctx_); }
 
 bool App::request_quit() { return registry_.unit<ClosingWorkflow>().request_quit(ctx_); }
 
-void App::handle_close_request(CloseChoice choice) {
-  registry_.unit<ClosingWorkflow>().answer(ctx_, choice);
-}
+void App::handle_close_request(CloseChoice choice) { registry_.unit<ClosingWorkflow>().answer(ctx_, choice); }
 
-const std::optional<ClosePrompt>& App::close_prompt() const {
-  return registry_.unit<ClosingWorkflow>().prompt();
-}
+const std::optional<ClosePrompt>& App::close_prompt() const { return registry_.unit<ClosingWorkflow>().prompt(); }
 
 bool App::quit_confirmed() const { return registry_.unit<ClosingWorkflow>().quit_confirmed(); }
 
@@ -103,23 +87,15 @@ void App::open_link(std::string_view address, LinkSource source) {
   requests_.ask(ctx_, ConfirmAddress{std::string(address), source});
 }
 
-void App::answer_link_prompt(bool open) {
-  registry_.unit<LinkConfirmPrompt>().answer(ctx_, open);
-}
+void App::answer_link_prompt(bool open) { registry_.unit<LinkConfirmPrompt>().answer(ctx_, open); }
 
-const std::optional<ConfirmAddress>& App::pending_link() const {
-  return registry_.unit<LinkConfirmPrompt>().pending();
-}
+const std::optional<ConfirmAddress>& App::pending_link() const { return registry_.unit<LinkConfirmPrompt>().pending(); }
 
-void App::set_link_opener(LinkOpener opener) {
-  registry_.unit<LinkConfirmPrompt>().set_opener(std::move(opener));
-}
+void App::set_link_opener(LinkOpener opener) { registry_.unit<LinkConfirmPrompt>().set_opener(std::move(opener)); }
 
 bool App::password_prompt() const { return registry_.unit<PasswordPrompt>().waiting(ctx_); }
 
-std::optional<std::string> App::prompt_error() const {
-  return registry_.unit<PasswordPrompt>().error();
-}
+std::optional<std::string> App::prompt_error() const { return registry_.unit<PasswordPrompt>().error(); }
 
 void App::answer_password_prompt(std::optional<std::string> password) {
   registry_.unit<PasswordPrompt>().answer(ctx_, std::move(password));
@@ -146,9 +122,9 @@ void App::pick_files_to_insert(std::optional<std::uint64_t> position) {
 }
 
 void App::set_image_continuation(ImagePurpose purpose, ImageContinuation continuation) {
-  registry_.unit<OpenSaveWorkflow>()
-      .set_follow_up(purpose, [this, continuation = std::move(continuation)](Ctx&, const std::filesystem::path& file,
-                                                                             const ImageRequestData& data) {
+  registry_.unit<OpenSaveWorkflow>().set_follow_up(
+      purpose, [this, continuation = std::move(continuation)](Ctx&, const std::filesystem::path& file,
+                                                              const ImageRequestData& data) {
         if (continuation) continuation(*this, file, data);
       });
 }

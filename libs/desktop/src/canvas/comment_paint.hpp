@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "desktop/canvas/comment_layer.hpp"
-#include "desktop/canvas/comment_state.hpp"
+#include "desktop/models/comment_state.hpp"
 #include "engine/edit.hpp"
 
 namespace vl::desktop::canvas::detail {

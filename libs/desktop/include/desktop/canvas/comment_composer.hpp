@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "annot/kind.hpp"
-#include "desktop/canvas/comment_state.hpp"
 #include "desktop/comment_styles.hpp"
+#include "desktop/models/comment_state.hpp"
 #include "engine/edit.hpp"
 
 namespace vl::desktop::comments {

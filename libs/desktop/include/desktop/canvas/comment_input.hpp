@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "desktop/canvas/comment_layer.hpp"
-#include "desktop/canvas/comment_state.hpp"
 #include "desktop/canvas/page_input.hpp"
+#include "desktop/models/comment_state.hpp"
 #include "engine/edit.hpp"
 
 namespace vl::desktop::comments {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <variant>
 
-#include "desktop/canvas/comment_state.hpp"
+#include "desktop/models/comment_state.hpp"
 #include "desktop/palette.hpp"
 #include "desktop/widgets.hpp"
 #include "engine/edit.hpp"

@@ -25,6 +25,7 @@
 #include "tools/form_fields/form_fields_tool.hpp"
 #include "tools/link/link_tool.hpp"
 #include "tools/measure/measure_tool.hpp"
+#include "tools/text_select/text_select_tool.hpp"
 #include "tools/zoom_snap/zoom_snap_tool.hpp"
 #include "views/combine/combine_unit.hpp"
 #include "views/organise/organise_unit.hpp"
@@ -74,6 +75,7 @@ void register_units(Registry& registry) {
   registry.add<FillSignTool>();
   registry.add<FormFieldsTool>();
   registry.add<CommentsTool>();
+  registry.add<TextSelectTool>();
   // panels
   registry.add<MeasurePanel>();
   // centre views

@@ -76,7 +76,8 @@ class CommentTools : public test::AppWindowFixture {
 TEST_F(CommentTools, TheStripsHighlightMarksTheDraggedLineInOneUndoStep) {
   EXPECT_TRUE(selected("Select (V)"));
   click("Highlight");
-  EXPECT_EQ(app_.quick_tool(), (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::Highlight)}));
+  EXPECT_EQ(app_.ctx().tools().current(),
+            (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::Highlight)}));
   EXPECT_TRUE(selected("Highlight"));
   EXPECT_FALSE(selected("Select (V)"));
 
@@ -104,7 +105,7 @@ TEST_F(CommentTools, TheStripsHighlightMarksTheDraggedLineInOneUndoStep) {
     EXPECT_TRUE(covered) << x << " " << y;
   }
   // The tool stays; one undo removes the comment.
-  EXPECT_EQ(app_.quick_tool().tag, QuickToolTag::Comment);
+  EXPECT_EQ(app_.ctx().tools().current().tag, QuickToolTag::Comment);
   ASSERT_TRUE(app_.run_command("edit.undo").ok());
   settle();
   EXPECT_EQ(document().view().annotations.size(), before);
@@ -119,7 +120,7 @@ TEST_F(CommentTools, TheGroupButtonOpensItsMenuOnceItsToolIsCurrent) {
   click("Underline");
   EXPECT_TRUE(button(app_, "Squiggly underline"));
   click("Squiggly underline");
-  EXPECT_EQ(app_.quick_tool().payload, static_cast<std::uint64_t>(CommentTool::Squiggly));
+  EXPECT_EQ(app_.ctx().tools().current().payload, static_cast<std::uint64_t>(CommentTool::Squiggly));
   EXPECT_TRUE(selected("Squiggly underline"));  // the strip's button follows
   const auto [first, last] = first_line();
   drag(first, last);
@@ -143,27 +144,29 @@ TEST_F(CommentTools, TheStripSelectsOneToolAndEachGroupKeepsItsOwn) {
   };
   only_selected("Select (V)");
   click("Hand (H)");
-  EXPECT_EQ(app_.quick_tool().tag, QuickToolTag::Hand);
+  EXPECT_EQ(app_.ctx().tools().current().tag, QuickToolTag::Hand);
   only_selected("Hand (H)");
   click("Highlight");
-  EXPECT_EQ(app_.quick_tool(), (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::Highlight)}));
+  EXPECT_EQ(app_.ctx().tools().current(),
+            (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::Highlight)}));
   only_selected("Highlight");
   click("Draw");
-  EXPECT_EQ(app_.quick_tool(), (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::Ink)}));
+  EXPECT_EQ(app_.ctx().tools().current(),
+            (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::Ink)}));
   only_selected("Draw");
 
   click("Fill & Sign");
-  EXPECT_EQ(app_.quick_tool().tag, QuickToolTag::FillSign);
-  EXPECT_EQ(app_.quick_tool().payload, static_cast<std::uint64_t>(fill_sign::FillSignTool::Text));
+  EXPECT_EQ(app_.ctx().tools().current().tag, QuickToolTag::FillSign);
+  EXPECT_EQ(app_.ctx().tools().current().payload, static_cast<std::uint64_t>(fill_sign::FillSignTool::Text));
   only_selected("Fill & Sign");
   click("Fill & Sign");  // current: opens the menu instead
-  EXPECT_EQ(app_.quick_tool().payload, static_cast<std::uint64_t>(fill_sign::FillSignTool::Text));
+  EXPECT_EQ(app_.ctx().tools().current().payload, static_cast<std::uint64_t>(fill_sign::FillSignTool::Text));
   for (const char* mark : {"Add text", "Cross", "Checkmark", "Dot", "Line", "Date"}) {
     EXPECT_TRUE(button(app_, mark)) << mark;
   }
   for (const char* tool : {"Sign", "Initials"}) EXPECT_FALSE(button(app_, tool)) << tool;
   click("Checkmark");
-  EXPECT_EQ(app_.quick_tool().payload, static_cast<std::uint64_t>(fill_sign::FillSignTool::Checkmark));
+  EXPECT_EQ(app_.ctx().tools().current().payload, static_cast<std::uint64_t>(fill_sign::FillSignTool::Checkmark));
 }
 
 // A comment tool set through automation is the one its group's button
@@ -178,7 +181,8 @@ TEST_F(CommentTools, AToolSetByNameShowsOnItsGroupsButton) {
   EXPECT_TRUE(button(app_, "Strikethrough"));
   EXPECT_FALSE(selected("Strikethrough"));
   click("Strikethrough");
-  EXPECT_EQ(app_.quick_tool(), (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::StrikeOut)}));
+  EXPECT_EQ(app_.ctx().tools().current(),
+            (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::StrikeOut)}));
 }
 
 TEST_F(CommentTools, ToolsThatNeedADialogFirstHaveNoCommandYet) {
@@ -188,7 +192,7 @@ TEST_F(CommentTools, ToolsThatNeedADialogFirstHaveNoCommandYet) {
   }
   EXPECT_FALSE(app_.command_enabled("comment.attach"));
   EXPECT_FALSE(app_.run_command("comment.attach").ok());
-  EXPECT_EQ(app_.quick_tool(), QuickTool{});
+  EXPECT_EQ(app_.ctx().tools().current(), QuickTool{});
 }
 
 TEST_F(CommentTools, ReplacingSelectedTextTypesTheNewTextFirst) {
@@ -224,6 +228,36 @@ TEST_F(CommentTools, ReplacingSelectedTextTypesTheNewTextFirst) {
   ASSERT_TRUE(app_.run_command("edit.undo").ok());
   settle();
   EXPECT_EQ(document().view().annotations.size(), before);
+}
+
+// A drag across the first line under each tool: the text tools select it
+// (a column tool as a rectangle), the hand tool selects nothing; the end
+// of the drag is seen by the tools of that frame only.
+TEST_F(CommentTools, ADragSelectsTextOnlyUnderTheToolsThatSelectIt) {
+  struct Row {
+    const char* what;
+    QuickTool tool;
+    std::optional<std::size_t> mode;  // the selection's variant index, none: no selection
+  } const rows[] = {
+      {"select", QuickTool{}, 0},
+      {"column select", QuickTool{QuickToolTag::ColumnSelect}, 1},
+      {"hand", QuickTool{QuickToolTag::Hand}, std::nullopt},
+  };
+  const auto [first, last] = first_line();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    view().text_selection.reset();
+    app_.ctx().tools().current() = row.tool;
+    drag(first, last);
+    ASSERT_EQ(view().text_selection.has_value(), row.mode.has_value());
+    EXPECT_FALSE(view().selection_finished);
+    if (!row.mode) continue;
+    EXPECT_EQ(view().text_selection->mode.index(), *row.mode);
+    if (const auto* range = std::get_if<canvas::GlyphSelection>(&view().text_selection->mode)) {
+      EXPECT_EQ(std::min(range->anchor, range->focus), first);
+      EXPECT_EQ(std::max(range->anchor, range->focus), last);
+    }
+  }
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 
 #include "annot/links.hpp"
 #include "desktop/canvas/canvas_frame.hpp"
-#include "desktop/canvas/comment_state.hpp"
 #include "desktop/canvas/document_notice.hpp"
 #include "desktop/canvas/field_marks.hpp"
 #include "desktop/canvas/find_bar.hpp"
@@ -21,6 +20,7 @@
 #include "desktop/canvas/page_overlays.hpp"
 #include "desktop/canvas/page_texts.hpp"
 #include "desktop/canvas/text_selection.hpp"
+#include "desktop/models/comment_state.hpp"
 #include "desktop/models/measure_state.hpp"
 #include "desktop/models/organise_state.hpp"
 #include "desktop/models/preview_images.hpp"
@@ -56,7 +56,6 @@ struct DocView {
   // Where each page in reach was placed in the last frame.
   std::vector<std::pair<std::uint64_t, canvas::PagePlacement>> placements;
   std::optional<canvas::TextSelection> text_selection;
-  std::uint32_t click_count = 0;  // of the last click on page text
   // A drag, double or triple click ended on page text this frame.
   bool selection_finished = false;
   // A primary-button drag over the pages, from its press point (screen).

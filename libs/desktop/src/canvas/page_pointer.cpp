@@ -1,8 +1,5 @@
 #include "page_pointer.hpp"
 
-#include <algorithm>
-
-#include "annot/links.hpp"
 #include "comment_paint.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/page_input.hpp"
@@ -14,28 +11,11 @@
 namespace vl::desktop::canvas::detail {
 namespace {
 
-constexpr ImU32 kSelectionFill = IM_COL32(58, 123, 240, 70);
-constexpr ImU32 kSelectionLine = IM_COL32(58, 123, 240, 255);
 // The tooltip sits this far right of and below the pointer.
 constexpr float kTipDx = 14;
 constexpr float kTipDy = 16;
 // Longer tips wrap at this width.
 constexpr float kTipWidth = 320;
-
-void paint_selection(ImDrawList& list, const DocView& view, const PageDraw& draw, const render::text::PageText& text) {
-  if (!view.text_selection || view.text_selection->page != draw.page) return;
-  for (const render::Rect& r : view.text_selection->highlight_rects(text)) {
-    const Rect s = draw.placement.rect_to_screen({r.x0, r.y0, r.x1, r.y1});
-    list.AddRectFilled(ImVec2(s[0], s[1]), ImVec2(s[2], s[3]), kSelectionFill, 1);
-  }
-  const auto* column = std::get_if<ColumnSelection>(&view.text_selection->mode);
-  if (column && view.dragging) {
-    const Rect s = draw.placement.rect_to_screen(
-        {std::min(column->first[0], column->second[0]), std::min(column->first[1], column->second[1]),
-         std::max(column->first[0], column->second[0]), std::max(column->first[1], column->second[1])});
-    list.AddRect(ImVec2(s[0], s[1]), ImVec2(s[2], s[3]), kSelectionLine, 0, 0, 1);
-  }
-}
 
 void paint_tip(const HoverTip& tip, Widgets& widgets) {
   ImGui::SetNextWindowPos(ImVec2(tip.point[0] + ui_scale::px(kTipDx), tip.point[1] + ui_scale::px(kTipDy)));
@@ -104,7 +84,6 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
                              .now = ImGui::GetTime()};
 
   HoverOutcome hovered;
-  SelectionCursor cursor = SelectionCursor::Default;
   PageCursors cursors;
   for (const PageDraw& draw : plan.pages) {
     const PagePlacement& placement = draw.placement;
@@ -122,26 +101,6 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
                  .list = list,
                  .cursors = cursors};
     tools.page(page);
-    if (const render::text::PageText* text = view.texts.find(draw.page)) {
-      paint_selection(list, view, draw, *text);
-      if (pointer_here && tool.selects_text() && !page.taken) {
-        SelectionInput input;
-        input.page = draw.page;
-        input.point = placement.screen_to_page((*hover)[0], (*hover)[1]);
-        input.over_link = over_link(document.view(), draw.page, placement, *hover);
-        input.column_mode = tool.tag == QuickToolTag::ColumnSelect || sense.alt;
-        input.drag_started = drag_started;
-        if (holds(placement.rect, view.press_origin)) {
-          input.press_on_page = placement.screen_to_page(view.press_origin[0], view.press_origin[1]);
-        }
-        input.dragging = view.dragging;
-        input.drag_stopped = drag_stopped;
-        input.clicks = clicked ? std::min<std::uint32_t>(std::max<std::uint32_t>(sense.clicks, 1), 3) : 0;
-        input.shift = sense.shift;
-        input.quick_tool_active = tool.active();
-        cursor = select_text(view.text_selection, view.click_count, *text, input);
-      }
-    }
     const comments::PageContext comment_page{
         tool, draw.page, placement, page.geometry, document.view().annotations, document.can_comment()};
     paint_comment_overlay(list, view.comments, comment_page, hover, view.organise.pending_edit);
@@ -156,8 +115,6 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
     hover_feedback(hovered, document.view(), placement, input);
   }
 
-  view.selection_finished = view.text_selection && (drag_stopped || (clicked && sense.clicks >= 2));
-
   if (cursors.first) {
     ImGui::SetMouseCursor(*cursors.first);
   } else if (cursors.over) {
@@ -166,10 +123,8 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
     ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   } else if (cursors.under) {
     ImGui::SetMouseCursor(*cursors.under);
-  } else if (cursor == SelectionCursor::Text) {
-    ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput);
-  } else if (cursor == SelectionCursor::Crosshair) {
-    ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+  } else if (cursors.last) {
+    ImGui::SetMouseCursor(*cursors.last);
   }
   view.hover_tip = hovered.tip;
   if (hovered.tip) paint_tip(*hovered.tip, widgets);

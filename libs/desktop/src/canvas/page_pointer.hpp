@@ -1,6 +1,6 @@
-// The canvas's pointer over the pages after they are painted: the text
-// selection painted and changed, the tooltips over links and comments,
-// and the link a click follows.
+// The canvas's pointer over the pages after they are painted: the pages
+// handed to the on-page tools, the tooltips over links and comments, and
+// the link a click follows.
 #pragma once
 
 #include <imgui.h>

@@ -22,13 +22,15 @@ namespace vl::desktop {
 struct DocView;
 
 // The pointer shapes the tools asked for over the frame's pages: `over`
-// wins over a link's pointing hand, `under` only shows without one; a
-// later page's ask replaces an earlier one's.
+// wins over a link's pointing hand, `under` and `last` only show without
+// one; a later page's ask replaces an earlier one's.
 struct PageCursors {
   // Wins over every other ask: a comment being moved or resized.
   std::optional<int> first;
   std::optional<int> over;
   std::optional<int> under;
+  // Shows only without any other ask: the text selection's.
+  std::optional<int> last;
 };
 
 // One page in reach, as the canvas hands it to the tools.

@@ -8,7 +8,6 @@
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/comment_input.hpp"
 #include "desktop/canvas/find_overlay.hpp"
-#include "desktop/canvas/select_all.hpp"
 #include "desktop/core/app.hpp"
 #include "shell/key.hpp"
 
@@ -28,34 +27,8 @@ bool shortcut_pressed(const command_table::Shortcut& shortcut) {
 
 }  // namespace
 
-// V and H choose the selection and the hand tool; the Space bar held gives
-// the hand tool until it is released, then the tool before it comes back.
-// The release is seen even while a dialog keeps every other key.
-void App::release_held_hand_tool() {
-  if (!tools_.held() || ImGui::IsKeyDown(static_cast<int>(shell::Key::Space))) return;
-  if (tools_.current().tag == QuickToolTag::Hand) tools_.current() = *tools_.held();
-  tools_.held().reset();
-}
-
-void App::quick_tool_keys(const ImGuiIO& io, bool typing) {
-  const bool space = ImGui::IsKeyDown(static_cast<int>(shell::Key::Space));
-  if (typing || io.KeyCtrl || io.KeyAlt || io.KeyShift || io.KeySuper) return;
-  if (pressed(shell::Key::V)) {
-    tools_.current() = QuickTool{};
-    tools_.held().reset();
-  }
-  if (pressed(shell::Key::H)) {
-    tools_.current() = QuickTool{QuickToolTag::Hand};
-    tools_.held().reset();
-  }
-  if (space && !tools_.held() && tools_.current().tag != QuickToolTag::Hand) {
-    tools_.held() = tools_.current();
-    tools_.current() = QuickTool{QuickToolTag::Hand};
-  }
-}
-
 void App::handle_keys() {
-  release_held_hand_tool();
+  tools_.release_held_hand();
   // A waiting prompt takes its own keys and nothing else gets any.
   if (dialogs_.prompt_waiting(ctx_)) return;
   if (dialogs_.current() || folder_request() || save_request()) return;
@@ -96,10 +69,10 @@ void App::handle_keys() {
   if (!view) return;
   const engine::Document* document = engine_.document(view->id);
   if (!typing && document && io.KeyCtrl && !io.KeyAlt && !io.KeyShift && pressed(shell::Key::A)) {
-    canvas::select_all(*view, *document, form_authoring());
+    requests_.ask(ctx_, SelectAll{});
     return;
   }
-  quick_tool_keys(io, typing);
+  if (!typing) tools_.quick_tool_keys();
   if (typing) return;
   // The organise grid that shows takes the canvas's keys.
   if (view->organise.shown && document) {

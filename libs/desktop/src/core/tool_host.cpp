@@ -1,8 +1,36 @@
 #include "desktop/core/tool_host.hpp"
 
+#include <imgui.h>
+
 #include <algorithm>
 
+#include "shell/key.hpp"
+
 namespace vl::desktop {
+
+void ToolHost::quick_tool_keys() {
+  const ImGuiIO& io = ImGui::GetIO();
+  if (io.KeyCtrl || io.KeyAlt || io.KeyShift || io.KeySuper) return;
+  const auto key = [](shell::Key k) { return static_cast<int>(k); };
+  if (ImGui::IsKeyPressed(key(shell::Key::V))) {
+    current_ = QuickTool{};
+    held_.reset();
+  }
+  if (ImGui::IsKeyPressed(key(shell::Key::H))) {
+    current_ = QuickTool{QuickToolTag::Hand};
+    held_.reset();
+  }
+  if (ImGui::IsKeyDown(key(shell::Key::Space)) && !held_ && current_.tag != QuickToolTag::Hand) {
+    held_ = current_;
+    current_ = QuickTool{QuickToolTag::Hand};
+  }
+}
+
+void ToolHost::release_held_hand() {
+  if (!held_ || ImGui::IsKeyDown(static_cast<int>(shell::Key::Space))) return;
+  if (current_.tag == QuickToolTag::Hand) current_ = *held_;
+  held_.reset();
+}
 
 bool ToolHost::add(PageToolUnit& tool) {
   const auto at = std::lower_bound(tools_.begin(), tools_.end(), tool.priority(),

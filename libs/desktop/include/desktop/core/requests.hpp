@@ -211,6 +211,12 @@ struct OpenFieldProperties {
   std::uint64_t widget = 0;
 };
 
+// Command + A on the active tab: every field while the form tool picks
+// fields, else what select_all gives.
+struct SelectAll {
+  static constexpr std::string_view kName = "SelectAll";
+};
+
 // Shared Field Properties for these fields of the active document (the
 // form tool's field menu with several picked).
 struct OpenSharedFieldProperties {

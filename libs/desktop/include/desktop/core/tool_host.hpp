@@ -18,6 +18,12 @@ class ToolHost {
   const QuickTool& current() const { return current_; }
   // The tool to go back to when Space is released; none when not held.
   std::optional<QuickTool>& held() { return held_; }
+  // V and H choose the selection and the hand tool without a modifier;
+  // the Space bar held gives the hand tool until it is released, then the
+  // tool before it comes back.
+  void quick_tool_keys();
+  // Seen every frame, even while a dialog keeps every other key.
+  void release_held_hand();
 
   // Files the tool by priority; false when another has that priority.
   bool add(PageToolUnit& tool);

@@ -13,6 +13,7 @@
 #include "desktop/canvas/field_arrange.hpp"
 #include "desktop/canvas/field_marks.hpp"
 #include "desktop/canvas/page_overlays.hpp"
+#include "desktop/canvas/select_all.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/requests.hpp"
@@ -46,6 +47,11 @@ void FormFieldsTool::attach(CommandTable& commands, Requests& requests) {
                                   const DocView* view = ctx.tabs().active_view();
                                   return view && ctx.engine().document(view->id) != nullptr;
                                 }});
+  requests.answer<SelectAll>([this](Ctx& ctx, SelectAll) {
+    DocView* view = ctx.tabs().active_view();
+    const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
+    if (document) canvas::select_all(*view, *document, authoring_);
+  });
   requests.expect<OpenFieldProperties>();
   requests.expect<OpenSharedFieldProperties>();
   requests.expect<OpenDuplicateField>();

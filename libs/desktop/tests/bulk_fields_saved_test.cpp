@@ -9,6 +9,7 @@
 
 #include "app_window_fixture.hpp"
 #include "desktop/bulk_fields/bulk_fields.hpp"
+#include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -77,15 +78,15 @@ TEST_F(BulkFieldsSaved, TickedColoursReachOnlyTheChosenFieldsAndOneUndoRestoresT
   settle();
   ASSERT_TRUE(app_.active_view());
   const std::vector<std::string> chosen = {"text", "text2", "list1"};
-  app_.open_bulk_field_properties(chosen);
-  ASSERT_TRUE(app_.bulk_field_state());
+  app_.ctx().requests().ask(app_.ctx(), OpenSharedFieldProperties{chosen});
+  ASSERT_TRUE(app_.unit<BulkFieldsDialog>().state());
   settle();
-  bulk_fields::BulkFieldState& state = *app_.bulk_field_state();
+  bulk_fields::BulkFieldState& state = *app_.unit<BulkFieldsDialog>().state();
   ASSERT_TRUE(state.all_textual);
   state.border_color = {forms::author::Rgb{1, 0, 0}, false, true};
   state.text_color = {forms::author::Rgb{0, 0, 1}, false, true};
   click("OK");
-  ASSERT_FALSE(app_.bulk_field_state());
+  ASSERT_FALSE(app_.unit<BulkFieldsDialog>().state());
   save();
 
   const std::map<std::string, WidgetLook> changed = widget_looks(file);

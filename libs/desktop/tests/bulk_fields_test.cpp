@@ -11,9 +11,11 @@
 #include "app_window_fixture.hpp"
 #include "desktop/bulk_fields/bulk_fields.hpp"
 #include "desktop/page_dialogs.hpp"
+#include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
 #include "forms/author/look.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "tools/form_fields/form_fields_tool.hpp"
 #include "widget_lookup.hpp"
 
 namespace vl::desktop {
@@ -147,7 +149,7 @@ TEST_F(BulkFields, TabsRowsAndHintsFollowWhatTheFieldsAre) {
     return false;
   };
   const auto on_tab = [&](bulk_fields::BulkTab tab) {
-    app_.bulk_field_state()->tab = tab;
+    app_.unit<BulkFieldsDialog>().state()->tab = tab;
     settle();
   };
   using bulk_fields::BulkTab;
@@ -182,8 +184,8 @@ TEST_F(BulkFields, TabsRowsAndHintsFollowWhatTheFieldsAre) {
   const std::string hints[] = {"To change locked fields, also set Locked to No.", "Font size 0 uses automatic sizing.",
                                "Character limit 0 means no limit. A comb of characters needs a limit."};
   for (const Case& c : cases) {
-    app_.open_bulk_field_properties(c.names);
-    ASSERT_TRUE(app_.bulk_field_state());
+    app_.ctx().requests().ask(app_.ctx(), OpenSharedFieldProperties{c.names});
+    ASSERT_TRUE(app_.unit<BulkFieldsDialog>().state());
     on_tab(c.tab);
     const std::string what = c.names[1] + " tab " + std::to_string(static_cast<int>(c.tab));
     for (const std::string& row : c.rows) EXPECT_TRUE(has("CheckBox", row)) << what << ": " << row;
@@ -193,7 +195,7 @@ TEST_F(BulkFields, TabsRowsAndHintsFollowWhatTheFieldsAre) {
     for (const std::string& hint : hints) EXPECT_EQ(shows_label(app_, hint), hint == c.hint) << what << ": " << hint;
     EXPECT_TRUE(has("Tab", "General") && has("Tab", "Appearance")) << what;
     click("Cancel");
-    ASSERT_FALSE(app_.bulk_field_state());
+    ASSERT_FALSE(app_.unit<BulkFieldsDialog>().state());
   }
 }
 
@@ -205,16 +207,16 @@ TEST_F(BulkFields, OkChangesEveryFieldInOneUndoStepAndRefusesAChangedDocument) {
   no_scroll.flags = {{0x800000, true}};
   set("b", no_scroll);
   const forms::author::FieldLook before = look("a");
-  app_.open_bulk_field_properties({"a", "b", "box", "a"});
-  ASSERT_TRUE(app_.bulk_field_state());
+  app_.ctx().requests().ask(app_.ctx(), OpenSharedFieldProperties{{"a", "b", "box", "a"}});
+  ASSERT_TRUE(app_.unit<BulkFieldsDialog>().state());
   settle();
-  EXPECT_EQ(app_.bulk_field_state()->names, (std::vector<std::string>{"a", "b", "box"}));
+  EXPECT_EQ(app_.unit<BulkFieldsDialog>().state()->names, (std::vector<std::string>{"a", "b", "box"}));
   // Border and fill from the Appearance tab, ticked and set.
-  app_.bulk_field_state()->border_color = {forms::author::Rgb{1, 0, 0}, false, true};
-  app_.bulk_field_state()->fill_color = {std::nullopt, false, true};
-  app_.bulk_field_state()->border_width = {3, false, true};
+  app_.unit<BulkFieldsDialog>().state()->border_color = {forms::author::Rgb{1, 0, 0}, false, true};
+  app_.unit<BulkFieldsDialog>().state()->fill_color = {std::nullopt, false, true};
+  app_.unit<BulkFieldsDialog>().state()->border_width = {3, false, true};
   click("OK");
-  EXPECT_FALSE(app_.bulk_field_state());
+  EXPECT_FALSE(app_.unit<BulkFieldsDialog>().state());
   ASSERT_EQ(document().undo_label(), "Change field properties");
   for (const std::string name : {"a", "b", "box"}) {
     const forms::author::FieldLook now = look(name);
@@ -227,16 +229,16 @@ TEST_F(BulkFields, OkChangesEveryFieldInOneUndoStepAndRefusesAChangedDocument) {
   for (const std::string name : {"a", "box"}) EXPECT_EQ(look(name).border_colour, before.border_colour) << name;
 
   // A field deleted while the dialog is open: nothing changes, the dialog stays.
-  app_.open_bulk_field_properties({"a", "b"});
-  app_.bulk_field_state()->tooltip = {"new", false, true};
+  app_.ctx().requests().ask(app_.ctx(), OpenSharedFieldProperties{{"a", "b"}});
+  app_.unit<BulkFieldsDialog>().state()->tooltip = {"new", false, true};
   ASSERT_TRUE(app_.engine().apply(id(), engine::DeleteField{"b"}).ok());
   settle();
   click("OK");
-  ASSERT_TRUE(app_.bulk_field_state());
-  EXPECT_EQ(app_.bulk_field_state()->error, "The field b no longer exists.");
+  ASSERT_TRUE(app_.unit<BulkFieldsDialog>().state());
+  EXPECT_EQ(app_.unit<BulkFieldsDialog>().state()->error, "The field b no longer exists.");
   EXPECT_EQ(field("a").tooltip, std::nullopt);
   click("Cancel");
-  EXPECT_FALSE(app_.bulk_field_state());
+  EXPECT_FALSE(app_.unit<BulkFieldsDialog>().state());
 }
 
 TEST_F(BulkFields, TheFormToolPicksFieldsAndItsMenuOpensTheDialog) {
@@ -244,7 +246,7 @@ TEST_F(BulkFields, TheFormToolPicksFieldsAndItsMenuOpensTheDialog) {
   add("b", k::Text{}, 560);
   ASSERT_TRUE(app_.run_command("form.prepare").ok());
   settle();
-  ASSERT_TRUE(app_.form_authoring());
+  ASSERT_TRUE(app_.unit<FormFieldsTool>().authoring());
   const auto on_screen = [&](double pdf_y) {
     const DocView& view = *app_.active_view();
     const auto& geometry = document().view().pages[0];
@@ -263,10 +265,10 @@ TEST_F(BulkFields, TheFormToolPicksFieldsAndItsMenuOpensTheDialog) {
   EXPECT_EQ(app_.active_view()->selected_fields, (std::vector<std::string>{"a", "b"}));
   EXPECT_FALSE(app_.active_view()->text_selection);
   press(on_screen(570), shell::PointerButton::Secondary, {});
-  EXPECT_EQ(app_.context_field(), "b");
+  EXPECT_EQ(app_.unit<FormFieldsTool>().context_field(app_.active_view()->id), "b");
   click("Properties…");
-  ASSERT_TRUE(app_.bulk_field_state());
-  EXPECT_EQ(app_.bulk_field_state()->names, (std::vector<std::string>{"a", "b"}));
+  ASSERT_TRUE(app_.unit<BulkFieldsDialog>().state());
+  EXPECT_EQ(app_.unit<BulkFieldsDialog>().state()->names, (std::vector<std::string>{"a", "b"}));
   click("Cancel");
   // A click beside the fields lets them go; the menu's delete removes both.
   press(on_screen(400), shell::PointerButton::Primary, {});

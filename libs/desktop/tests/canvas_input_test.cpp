@@ -163,7 +163,7 @@ TEST(CanvasInput, HandToolDragsThePages) {
   };
   shell.send({shell::KeyEvent{shell::Key::H, true, false, {}}, shell::KeyEvent{shell::Key::H, false, false, {}}});
   settle();
-  ASSERT_EQ(app.quick_tool().tag, QuickToolTag::Hand);
+  ASSERT_EQ(app.ctx().tools().current().tag, QuickToolTag::Hand);
   drag(500, 300);  // up: the pages follow, so the view moves down
   const float scrolled = app.documents()[0].canvas.scroll_y;
   EXPECT_GT(scrolled, 150);

@@ -253,7 +253,7 @@ TEST_F(ComposerApp, ANoteClickOpensTheComposerAndOkAddsTheTypedNoteInOneStep) {
   EXPECT_NEAR(made[0].rect.x0, 300, slack());
   EXPECT_EQ(document().undo_label(), "Add sticky note");
   // Placed, the tool goes back to Select.
-  EXPECT_EQ(app_.quick_tool(), QuickTool{});
+  EXPECT_EQ(app_.ctx().tools().current(), QuickTool{});
   EXPECT_EQ(undo_steps(), 1u);
   EXPECT_TRUE(comments().empty());
 }
@@ -340,7 +340,7 @@ TEST_F(ComposerApp, CancelAddsNothingAndAnEmptyTextIsAddedEmpty) {
   EXPECT_FALSE(view().comments.composer);
   EXPECT_TRUE(comments().empty());
   // The tool stays for another try.
-  EXPECT_EQ(app_.quick_tool().payload, static_cast<std::uint64_t>(CommentTool::Note));
+  EXPECT_EQ(app_.ctx().tools().current().payload, static_cast<std::uint64_t>(CommentTool::Note));
   click_at(300, 400);
   type(" \n ");
   click("OK");
@@ -452,7 +452,7 @@ TEST_F(ComposerApp, AToolsPickedColourAndFillGoIntoNewCommentsOnly) {
   ASSERT_TRUE(made[1].color);
   EXPECT_NEAR((*made[1].color)[2], 0.84, 1e-3);
   EXPECT_NEAR((*made[1].color)[0], 0.0, 1e-3);
-  EXPECT_EQ(app_.quick_tool().payload, static_cast<std::uint64_t>(CommentTool::Square));  // kept
+  EXPECT_EQ(app_.ctx().tools().current().payload, static_cast<std::uint64_t>(CommentTool::Square));  // kept
 }
 
 }  // namespace

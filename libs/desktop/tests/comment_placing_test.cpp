@@ -85,7 +85,7 @@ TEST_F(CommentPlacing, ADraggedRectangleIsMovedAndDeletedOneUndoStepEach) {
   EXPECT_NEAR(square.rect.y1, 600, reach);
   EXPECT_EQ(document().undo_label(), "Add rectangle");
   // Without "Keep tool selected" the tool goes back to Select.
-  EXPECT_EQ(app_.quick_tool(), QuickTool{});
+  EXPECT_EQ(app_.ctx().tools().current(), QuickTool{});
 
   // The select tool drags it 50 points right and 40 down.
   drag({{200, 550}, {230, 530}, {250, 510}});
@@ -128,7 +128,8 @@ TEST_F(CommentPlacing, AnInkStrokeKeepsThePointsThePointerPassed) {
   EXPECT_EQ(comments()[0].subtype, "Ink");
   EXPECT_EQ(document().undo_label(), "Add drawing");
   // Kept, the tool draws again.
-  EXPECT_EQ(app_.quick_tool(), (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::Ink)}));
+  EXPECT_EQ(app_.ctx().tools().current(),
+            (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::Ink)}));
 
   const std::vector<std::vector<double>> strokes = ink_strokes();
   ASSERT_EQ(strokes.size(), 1u);
@@ -153,9 +154,9 @@ TEST_F(CommentPlacing, EscapeDuringADragPlacesNothing) {
   send({shell::PointerButtonEvent{x1, y1, shell::PointerButton::Primary, false, {}}});
   EXPECT_TRUE(comments().empty());
   // A second Escape puts the tool away.
-  EXPECT_EQ(app_.quick_tool().tag, QuickToolTag::Comment);
+  EXPECT_EQ(app_.ctx().tools().current().tag, QuickToolTag::Comment);
   press(shell::Key::Escape);
-  EXPECT_EQ(app_.quick_tool(), QuickTool{});
+  EXPECT_EQ(app_.ctx().tools().current(), QuickTool{});
 }
 
 TEST_F(CommentPlacing, ClickToolsAddTheirCommentAtTheClick) {
@@ -239,7 +240,8 @@ TEST_F(CommentPlacing, TheStripOffersEveryGroupOfTools) {
   // The groups show their first tools: notes, text markup and drawing.
   for (const char* label : {"Add a sticky note", "Highlight", "Draw"}) EXPECT_TRUE(button(app_, label)) << label;
   send({shell::WidgetAction{shell::WidgetActionKind::Click, *button(app_, "Draw")}});
-  EXPECT_EQ(app_.quick_tool(), (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::Ink)}));
+  EXPECT_EQ(app_.ctx().tools().current(),
+            (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::Ink)}));
   // Clicked again, its menu lists the drawing tools; the one picked then
   // shows on the button.
   send({shell::WidgetAction{shell::WidgetActionKind::Click, *button(app_, "Draw")}});
@@ -247,7 +249,7 @@ TEST_F(CommentPlacing, TheStripOffersEveryGroupOfTools) {
     EXPECT_TRUE(button(app_, label)) << label;
   }
   send({shell::WidgetAction{shell::WidgetActionKind::Click, *button(app_, "Cloud")}});
-  EXPECT_EQ(app_.quick_tool().payload, static_cast<std::uint64_t>(CommentTool::Cloud));
+  EXPECT_EQ(app_.ctx().tools().current().payload, static_cast<std::uint64_t>(CommentTool::Cloud));
   EXPECT_TRUE(button(app_, "Cloud"));
   EXPECT_FALSE(button(app_, "Draw"));
 }

@@ -11,6 +11,7 @@
 #include "locked_pdf.hpp"
 #include "placed_letter.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "tools/crop/crop_tool.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -185,7 +186,7 @@ TEST_F(CropFlow, ADragCropsThePageInOneUndoStepOnAnUprightAndATurnedPage) {
     // Each in a tab of its own, the active one.
     open(testkit::sized_page_pdf(400, 600, "BT /F1 24 Tf 72 300 Td (Crop me) Tj ET", c.rotate));
     ASSERT_TRUE(app_.run_command("page.crop").ok());
-    EXPECT_EQ(app_.quick_tool().tag, QuickToolTag::Crop);
+    EXPECT_EQ(app_.ctx().tools().current().tag, QuickToolTag::Crop);
     ASSERT_TRUE(app_.notice());
     EXPECT_EQ(app_.notice()->text, "Drag a rectangle on a page to crop it; double-click a page for Set Page Boxes");
     drag(at(0.25f, 0.2f), at(0.75f, 0.6f));
@@ -218,7 +219,7 @@ TEST_F(CropFlow, ADocumentThatForbidsPageChangesRefusesTheCrop) {
   ASSERT_FALSE(document().can_change_pages());
   EXPECT_FALSE(app_.command_enabled("page.crop"));
   EXPECT_FALSE(app_.run_command("page.crop").ok());
-  ASSERT_EQ(app_.quick_tool().tag, QuickToolTag::Crop);
+  ASSERT_EQ(app_.ctx().tools().current().tag, QuickToolTag::Crop);
 
   const std::optional<std::string> said = app_.notice() ? std::optional(app_.notice()->text) : std::nullopt;
   drag(at(0.25f, 0.2f), at(0.75f, 0.6f));
@@ -227,7 +228,7 @@ TEST_F(CropFlow, ADocumentThatForbidsPageChangesRefusesTheCrop) {
   EXPECT_EQ(crop_box(), (cos::Rect{0, 0, 400, 600}));
   EXPECT_FALSE(document().undo_label());
   EXPECT_FALSE(app_.active_view()->organise.pending_edit);
-  EXPECT_FALSE(app_.crop_drag());
+  EXPECT_FALSE(app_.unit<CropTool>().drag(app_.active_view()->id));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "desktop/prepare/field_actions.hpp"
 #include "desktop/prepare/field_format.hpp"
 #include "desktop/prepare/field_props.hpp"
+#include "dialogs/field_props/field_props_dialog.hpp"
 #include "forms/author/look.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -228,12 +229,12 @@ class FieldProps : public test::AppWindowFixture {
     return forms::author::field_properties(document().parsed()->document, field(name));
   }
   FieldPropsState& open(const std::string& name) {
-    app_.open_field_properties(name, 0);
+    app_.ctx().requests().ask(app_.ctx(), OpenFieldProperties{name, 0});
     settle();
     EXPECT_EQ(app_.dialog(), Dialog{DialogKind::FieldProps});
-    EXPECT_TRUE(app_.field_props_state());
+    EXPECT_TRUE(app_.unit<FieldPropsDialog>().state());
     static FieldPropsState none;
-    return app_.field_props_state() ? *app_.field_props_state() : none;
+    return app_.unit<FieldPropsDialog>().state() ? *app_.unit<FieldPropsDialog>().state() : none;
   }
   void click(const std::string& role, const std::string& label) {
     const std::optional<a11y::NodeId> node = enabled_widget(app_, role, label);
@@ -273,7 +274,7 @@ TEST_F(FieldProps, OkWritesTheTooltipAndBorderAsOneUndoStep) {
   state.border_colour = prepare::Rgb{0, 0, 1};
   click("Button", "OK");
   EXPECT_FALSE(app_.dialog());
-  EXPECT_FALSE(app_.field_props_state());
+  EXPECT_FALSE(app_.unit<FieldPropsDialog>().state());
   EXPECT_EQ(field("name").tooltip, "Your name");
   EXPECT_EQ(look("name").border_colour, (prepare::Rgb{0, 0, 1}));
   EXPECT_EQ(look("name").background_colour, before.background_colour);
@@ -295,7 +296,7 @@ TEST_F(FieldProps, OkOrCancelWithoutAChangeMakesNoEdit) {
   // Cancel drops what was changed.
   open("agree").tooltip = "changed";
   click("Button", "Cancel");
-  EXPECT_FALSE(app_.field_props_state());
+  EXPECT_FALSE(app_.unit<FieldPropsDialog>().state());
   EXPECT_EQ(document().version_key(), version);
   EXPECT_EQ(field("agree").tooltip, std::nullopt);
 }
@@ -324,12 +325,12 @@ TEST_F(FieldProps, ANameInUseIsRefusedAndTheDialogStays) {
   open("pick").name = "name";
   click("Button", "OK");
   ASSERT_EQ(app_.dialog(), Dialog{DialogKind::FieldProps});
-  ASSERT_TRUE(app_.field_props_state());
-  EXPECT_EQ(app_.field_props_state()->error, "a field named name already exists");
+  ASSERT_TRUE(app_.unit<FieldPropsDialog>().state());
+  EXPECT_EQ(app_.unit<FieldPropsDialog>().state()->error, "a field named name already exists");
   EXPECT_TRUE(shows_label(app_, "a field named name already exists"));
   EXPECT_EQ(document().version_key(), version);
   // Another name goes through; the field keeps its place under it.
-  app_.field_props_state()->name = "choice";
+  app_.unit<FieldPropsDialog>().state()->name = "choice";
   click("Button", "OK");
   EXPECT_FALSE(app_.dialog());
   EXPECT_EQ(field("choice").kind, FieldKind::List);
@@ -347,7 +348,7 @@ TEST_F(FieldProps, ALockedFieldIsDisabledUntilUnlocked) {
   EXPECT_TRUE(disabled("CheckBox", "Read Only"));
   EXPECT_FALSE(disabled("CheckBox", "Locked"));
   click("CheckBox", "Locked");
-  EXPECT_FALSE(app_.field_props_state()->locked);
+  EXPECT_FALSE(app_.unit<FieldPropsDialog>().state()->locked);
   EXPECT_FALSE(shows_label(app_, note));
   EXPECT_FALSE(disabled("CheckBox", "Read Only"));
   click("CheckBox", "Read Only");
@@ -359,7 +360,7 @@ TEST_F(FieldProps, ALockedFieldIsDisabledUntilUnlocked) {
   // Ticking Locked on an unlocked field leaves the tabs enabled until OK.
   open("agree");
   click("CheckBox", "Locked");
-  EXPECT_TRUE(app_.field_props_state()->locked);
+  EXPECT_TRUE(app_.unit<FieldPropsDialog>().state()->locked);
   EXPECT_FALSE(disabled("CheckBox", "Read Only"));
   click("Button", "OK");
   EXPECT_TRUE(field("agree").has_flagged_widget());
@@ -378,15 +379,15 @@ TEST_F(FieldProps, TheFormToolOpensTheDialogByDoubleClickAndFromTheMenu) {
   EXPECT_FALSE(app_.dialog());
   press(shell::PointerButton::Primary);
   ASSERT_EQ(app_.dialog(), Dialog{DialogKind::FieldProps});
-  EXPECT_EQ(app_.field_props_state()->full_name, "agree");
+  EXPECT_EQ(app_.unit<FieldPropsDialog>().state()->full_name, "agree");
   click("Button", "Cancel");
   ASSERT_FALSE(app_.dialog());
   // The field menu's Properties… for the one field under the pointer.
   press(shell::PointerButton::Secondary);
   click("Button", "Properties…");
   ASSERT_EQ(app_.dialog(), Dialog{DialogKind::FieldProps});
-  EXPECT_EQ(app_.field_props_state()->full_name, "agree");
-  EXPECT_EQ(app_.field_props_state()->widget, 0u);
+  EXPECT_EQ(app_.unit<FieldPropsDialog>().state()->full_name, "agree");
+  EXPECT_EQ(app_.unit<FieldPropsDialog>().state()->widget, 0u);
 }
 
 namespace f = forms::af::formats;

@@ -16,6 +16,7 @@
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "tools/fill_sign/fill_sign_tool.hpp"
 #include "tools/fill_sign/placement.hpp"
 #include "tools/fill_sign/text_box.hpp"
 #include "widget_lookup.hpp"
@@ -238,7 +239,7 @@ class FillSignApp : public test::AppWindowFixture {
     ASSERT_FALSE(view().placements.empty());
   }
   DocView& view() { return *app_.active_view(); }
-  const std::optional<fill_sign::PendingText>& fill_text() { return app_.fill_text(view().id); }
+  const std::optional<fill_sign::PendingText>& fill_text() { return app_.unit<FillSignTool>().pending_text(view().id); }
   // A screen pixel in page points: how near a click lands to the point aimed at.
   double pixel() {
     const canvas::PagePlacement& placement = view().placements.front().second;
@@ -289,7 +290,7 @@ TEST_F(FillSignApp, EachMarkToolPlacesOneMarkWhereClickedInOneUndoStep) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.command);
     ASSERT_TRUE(app_.run_command(row.command).ok());
-    EXPECT_EQ(quick_tool_id(app_.quick_tool()), "fill-" + std::string(row.command.substr(10)));
+    EXPECT_EQ(quick_tool_id(app_.ctx().tools().current()), "fill-" + std::string(row.command.substr(10)));
     click_page({300, 700});
     const auto& annotations = document().view().annotations;
     ASSERT_EQ(annotations.size(), 1u);
@@ -421,7 +422,7 @@ TEST_F(FillSignApp, NothingIsPlacedOnADocumentThatForbidsComments) {
   settle();
   ASSERT_EQ(app_.active(), 1u);
   ASSERT_FALSE(document().can_comment());
-  EXPECT_EQ(app_.quick_tool(), fill_sign::quick_tool(FillSignTool::Checkmark));
+  EXPECT_EQ(app_.ctx().tools().current(), fill_sign::quick_tool(FillSignTool::Checkmark));
   EXPECT_FALSE(app_.command_enabled("sign.fill.check"));
   click_page({300, 700});
   EXPECT_TRUE(document().view().annotations.empty());
@@ -488,7 +489,7 @@ TEST_F(FillSignApp, APictureSignatureShowsUnderThePointerAndIsPlacedFitted) {
 
 TEST_F(FillSignApp, TheStripsButtonStartsAddTextAndItsMenuSwitchesTools) {
   click("Fill & Sign");
-  EXPECT_EQ(app_.quick_tool(), fill_sign::quick_tool(FillSignTool::Text));
+  EXPECT_EQ(app_.ctx().tools().current(), fill_sign::quick_tool(FillSignTool::Text));
   EXPECT_FALSE(button(app_, "Cross"));
   // With a tool current the button opens the menu.
   click("Fill & Sign");
@@ -498,13 +499,13 @@ TEST_F(FillSignApp, TheStripsButtonStartsAddTextAndItsMenuSwitchesTools) {
   EXPECT_FALSE(button(app_, "Sign"));
   EXPECT_FALSE(button(app_, "Initials"));
   click("Cross");
-  EXPECT_EQ(app_.quick_tool(), fill_sign::quick_tool(FillSignTool::Cross));
+  EXPECT_EQ(app_.ctx().tools().current(), fill_sign::quick_tool(FillSignTool::Cross));
   EXPECT_FALSE(button(app_, "Checkmark"));  // the menu closed
   click("Fill & Sign");
   click("Date");
-  EXPECT_EQ(app_.quick_tool(), fill_sign::quick_tool(FillSignTool::Date));
+  EXPECT_EQ(app_.ctx().tools().current(), fill_sign::quick_tool(FillSignTool::Date));
   click("Select (V)");
-  EXPECT_EQ(app_.quick_tool(), QuickTool{});
+  EXPECT_EQ(app_.ctx().tools().current(), QuickTool{});
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST(Keyboard, QuickToolKeysAndTheHeldSpaceBar) {
     for (const Step& step : c.steps) {
       window.shell.send(step.events);
       window.shell.pump_until_idle(window.app);
-      EXPECT_EQ(window.app.quick_tool().tag, step.after) << c.what;
+      EXPECT_EQ(window.app.ctx().tools().current().tag, step.after) << c.what;
     }
   }
   // A dialog opened while Space is held does not keep the hand tool.
@@ -123,11 +123,11 @@ TEST(Keyboard, QuickToolKeysAndTheHeldSpaceBar) {
   ASSERT_TRUE(window.app.run_command("edit.column_select").ok());
   window.shell.send({down(shell::Key::Space)});
   window.shell.pump_until_idle(window.app);
-  ASSERT_EQ(window.app.quick_tool().tag, Tag::Hand);
+  ASSERT_EQ(window.app.ctx().tools().current().tag, Tag::Hand);
   ASSERT_TRUE(window.app.apply_setting_override("dialog", "split").ok());
   window.shell.send({up(shell::Key::Space)});
   window.shell.pump_until_idle(window.app);
-  EXPECT_EQ(window.app.quick_tool().tag, Tag::ColumnSelect);
+  EXPECT_EQ(window.app.ctx().tools().current().tag, Tag::ColumnSelect);
 }
 
 TEST(Keyboard, FullScreenByItsShortcutAndEscapeLeavesItStillReachingThePage) {

@@ -11,6 +11,7 @@
 #include "locked_pdf.hpp"
 #include "placed_letter.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "tools/link/link_tool.hpp"
 #include "widget_lookup.hpp"
 
 namespace vl::desktop {
@@ -225,7 +226,7 @@ class LinkFlow : public test::AppWindowFixture {
 
 TEST_F(LinkFlow, ADragMakesOneLinkAClickSelectsItDeleteRemovesIt) {
   ASSERT_TRUE(app_.run_command("edit.link").ok());
-  EXPECT_EQ(app_.quick_tool().tag, QuickToolTag::Link);
+  EXPECT_EQ(app_.ctx().tools().current().tag, QuickToolTag::Link);
   EXPECT_EQ(app_.notice()->text, "Drag a rectangle to create a link; double-click a link to edit it");
 
   drag(at(0.25f, 0.2f), at(0.75f, 0.6f));
@@ -245,12 +246,12 @@ TEST_F(LinkFlow, ADragMakesOneLinkAClickSelectsItDeleteRemovesIt) {
   send({shell::PointerMoved{middle[0], middle[1]}});
   press(middle, true);
   press(middle, false);
-  ASSERT_EQ(app_.link_tool_state().selected, (LinkRef{0, made[0].index}));
+  ASSERT_EQ(app_.unit<LinkTool>().state(app_.active_view()->id).selected, (LinkRef{0, made[0].index}));
   send({shell::KeyEvent{shell::Key::Delete, true, false, {}}, shell::KeyEvent{shell::Key::Delete, false, false, {}}});
   settle();
   EXPECT_TRUE(links().empty());
   EXPECT_EQ(document().undo_label(), "Delete link");
-  EXPECT_FALSE(app_.link_tool_state().selected);
+  EXPECT_FALSE(app_.unit<LinkTool>().state(app_.active_view()->id).selected);
 
   // Undone, the link is back; another tool lets go of a selection.
   ASSERT_TRUE(app_.run_command("edit.undo").ok());
@@ -258,10 +259,10 @@ TEST_F(LinkFlow, ADragMakesOneLinkAClickSelectsItDeleteRemovesIt) {
   ASSERT_EQ(links().size(), 1u);
   press(middle, true);
   press(middle, false);
-  ASSERT_TRUE(app_.link_tool_state().selected);
+  ASSERT_TRUE(app_.unit<LinkTool>().state(app_.active_view()->id).selected);
   ASSERT_TRUE(app_.run_command("page.crop").ok());
   settle();
-  EXPECT_FALSE(app_.link_tool_state().selected);
+  EXPECT_FALSE(app_.unit<LinkTool>().state(app_.active_view()->id).selected);
 }
 
 TEST_F(LinkFlow, AChangeOfTheDocumentLetsGoOfTheSelectedLink) {
@@ -275,10 +276,10 @@ TEST_F(LinkFlow, AChangeOfTheDocumentLetsGoOfTheSelectedLink) {
   send({shell::PointerMoved{middle[0], middle[1]}});
   press(middle, true);
   press(middle, false);
-  ASSERT_TRUE(app_.link_tool_state().selected);
+  ASSERT_TRUE(app_.unit<LinkTool>().state(app_.active_view()->id).selected);
   ASSERT_TRUE(app_.run_command("edit.undo").ok());
   settle();
-  EXPECT_FALSE(app_.link_tool_state().selected);
+  EXPECT_FALSE(app_.unit<LinkTool>().state(app_.active_view()->id).selected);
   ASSERT_TRUE(app_.run_command("edit.redo").ok());
   settle();
   send({shell::KeyEvent{shell::Key::Delete, true, false, {}}, shell::KeyEvent{shell::Key::Delete, false, false, {}}});
@@ -296,14 +297,14 @@ TEST_F(LinkFlow, ADocumentThatForbidsEditingIgnoresDragsAndClicks) {
   settle();
   ASSERT_FALSE(document().can_edit_content());
   EXPECT_FALSE(app_.command_enabled("edit.link"));
-  ASSERT_EQ(app_.quick_tool().tag, QuickToolTag::Link);
+  ASSERT_EQ(app_.ctx().tools().current().tag, QuickToolTag::Link);
   const std::optional<std::string> said = app_.notice() ? std::optional(app_.notice()->text) : std::nullopt;
   drag(at(0.25f, 0.2f), at(0.75f, 0.6f));
   // Nothing was tried: no link added, no refusal from the engine.
   EXPECT_EQ(app_.notice() ? std::optional(app_.notice()->text) : std::nullopt, said);
   EXPECT_TRUE(links().empty());
-  EXPECT_FALSE(app_.link_tool_state().drag);
-  EXPECT_FALSE(app_.link_tool_state().pending_new);
+  EXPECT_FALSE(app_.unit<LinkTool>().state(app_.active_view()->id).drag);
+  EXPECT_FALSE(app_.unit<LinkTool>().state(app_.active_view()->id).pending_new);
   EXPECT_FALSE(document().undo_label());
 }
 

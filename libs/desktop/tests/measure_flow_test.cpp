@@ -14,6 +14,7 @@
 #include "measure/records.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "tools/measure/measure_tool.hpp"
 #include "widget_lookup.hpp"
 
 namespace vl::desktop {
@@ -62,9 +63,9 @@ class MeasureFlow : public test::AppWindowFixture {
 
 TEST_F(MeasureFlow, ADistanceBecomesOneLineMeasurementUndoneInOneStep) {
   ASSERT_TRUE(app_.run_command("measure.distance").ok());
-  EXPECT_EQ(app_.quick_tool(), (QuickTool{QuickToolTag::Measure, 0}));
-  EXPECT_EQ(quick_tool_id(app_.quick_tool()), "measure-distance");
-  EXPECT_EQ(app_.tool_panel(), "measure");
+  EXPECT_EQ(app_.ctx().tools().current(), (QuickTool{QuickToolTag::Measure, 0}));
+  EXPECT_EQ(quick_tool_id(app_.ctx().tools().current()), "measure-distance");
+  EXPECT_EQ(app_.ctx().panels().tool_panel(), "measure");
   const std::size_t before = document().view().annotations.size();
 
   // Just off two corners of the square: snapped onto them.
@@ -90,7 +91,7 @@ TEST_F(MeasureFlow, ADistanceBecomesOneLineMeasurementUndoneInOneStep) {
   EXPECT_EQ(made.reading.label, reading.value().label);
   EXPECT_EQ(made.reading.label, "2.00 in");
   EXPECT_TRUE(view().measure.vertices.empty());
-  EXPECT_EQ(app_.quick_tool().tag, QuickToolTag::Measure);  // the tool stays
+  EXPECT_EQ(app_.ctx().tools().current().tag, QuickToolTag::Measure);  // the tool stays
 
   ASSERT_TRUE(app_.run_command("edit.undo").ok());
   settle();
@@ -121,14 +122,14 @@ TEST_F(MeasureFlow, CommandsPickToolsAndOnlyToolKeysChangeTheTool) {
   EXPECT_EQ(view().measure.vertices.size(), 1u);
   // The information command opens the panel and keeps the measurement.
   ASSERT_TRUE(app_.run_command("measure.info").ok());
-  EXPECT_EQ(app_.quick_tool(), (QuickTool{QuickToolTag::Measure, 1}));
+  EXPECT_EQ(app_.ctx().tools().current(), (QuickTool{QuickToolTag::Measure, 1}));
   EXPECT_EQ(view().measure.vertices.size(), 1u);
   // A tool's key starts afresh, even the same tool.
   ASSERT_TRUE(app_.run_command("measure.perimeter").ok());
   EXPECT_TRUE(view().measure.vertices.empty());
-  EXPECT_TRUE(app_.run_measure_command("measure.calibrate"));
-  EXPECT_EQ(quick_tool_id(app_.quick_tool()), "measure-calibrate");
-  EXPECT_FALSE(app_.run_measure_command("view.zoom_in"));
+  EXPECT_TRUE(MeasureTool::run(app_.ctx(), "measure.calibrate"));
+  EXPECT_EQ(quick_tool_id(app_.ctx().tools().current()), "measure-calibrate");
+  EXPECT_FALSE(MeasureTool::run(app_.ctx(), "view.zoom_in"));
   // Escape on the canvas cancels a measurement in progress.
   ASSERT_TRUE(app_.run_command("measure.area").ok());
   click_at({300, 300});
@@ -165,7 +166,7 @@ TEST_F(MeasureFlow, KeysGoToTheFocusedFieldNotToTheMeasurement) {
 
 TEST_F(MeasureFlow, ACalibratedScaleAppliedFromThePanelReadsTheSquareInFeet) {
   // Two clicks on the square's bottom edge give the page length.
-  EXPECT_TRUE(app_.run_measure_command("measure.calibrate"));
+  EXPECT_TRUE(MeasureTool::run(app_.ctx(), "measure.calibrate"));
   click_at({100, 100});
   click_at({244, 100});
   EXPECT_NEAR(view().measure.page_length, 144, 1e-9);

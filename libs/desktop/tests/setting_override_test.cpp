@@ -239,11 +239,13 @@ TEST(SettingOverride, RotationSelectionAndToolOfTheActiveDocument) {
   }
 
   ASSERT_EQ(outcome(app, {"quick", "measure-area", ""}), "");
-  EXPECT_EQ(app.quick_tool(), (QuickTool{QuickToolTag::Measure, 2}));
+  EXPECT_EQ(app.ctx().tools().current(), (QuickTool{QuickToolTag::Measure, 2}));
   ASSERT_EQ(outcome(app, {"quick", "strikeout", ""}), "");
-  EXPECT_EQ(app.quick_tool(), (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::StrikeOut)}));
+  EXPECT_EQ(app.ctx().tools().current(),
+            (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::StrikeOut)}));
   EXPECT_EQ(outcome(app, {"quick", "attach", ""}), "unknown tool attach");
-  EXPECT_EQ(app.quick_tool(), (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::StrikeOut)}))
+  EXPECT_EQ(app.ctx().tools().current(),
+            (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::StrikeOut)}))
       << "a refused tool leaves the one in use";
 }
 

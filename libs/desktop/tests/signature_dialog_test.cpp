@@ -16,6 +16,7 @@
 #include "desktop/fill_sign/signature_texture.hpp"
 #include "desktop/fill_sign/typed_signature.hpp"
 #include "desktop/models/fill_sign_tools.hpp"
+#include "dialogs/signature/signature_unit.hpp"
 #include "engine/signature_image.hpp"
 #include "imaging/straight_png.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -439,15 +440,15 @@ TEST_F(SignatureDialogApp, SignWithNothingSavedAsksForATypedNameAndApplyPlacesIt
   EXPECT_FALSE(app_.notice());
   EXPECT_TRUE(shows_label(app_, "Create signature"));
   EXPECT_TRUE(shows_label(app_, "Type your signature."));
-  EXPECT_EQ(app_.signature_mark().text, "Alex van Doe");
+  EXPECT_EQ(app_.unit<SignatureDialog>().mark().text, "Alex van Doe");
   type_name("  Jane Roe  ");
-  EXPECT_EQ(app_.signature_mark().text, "  Jane Roe  ");
+  EXPECT_EQ(app_.unit<SignatureDialog>().mark().text, "  Jane Roe  ");
   click("Apply");
   EXPECT_FALSE(app_.dialog());
   ASSERT_TRUE(app_.settings().signature);
   EXPECT_EQ(*app_.settings().signature, (SavedSig{SavedSig::Typed{"Jane Roe"}}));
   EXPECT_FALSE(app_.settings().initials);
-  EXPECT_EQ(app_.quick_tool(), fill_sign::quick_tool(fill_sign::FillSignTool::Sign));
+  EXPECT_EQ(app_.ctx().tools().current(), fill_sign::quick_tool(fill_sign::FillSignTool::Sign));
   // Kept by the settings record, read back as it was saved.
   Settings read = initial_settings();
   load_settings(read, app_.engine(), save_settings(app_.settings(), app_.engine()));
@@ -482,9 +483,9 @@ TEST_F(SignatureDialogApp, EachCommandOpensTheDialogForItsKindAndMark) {
     run(row.command);
     ASSERT_TRUE(signature_dialog_open());
     EXPECT_TRUE(shows_label(app_, row.heading));
-    EXPECT_EQ(fill_sign::mode(app_.signature_mark()), row.mode);
-    EXPECT_EQ(app_.signature_mark().text, row.text);
-    EXPECT_EQ(app_.signature_mark().strokes.size(), row.strokes);
+    EXPECT_EQ(fill_sign::mode(app_.unit<SignatureDialog>().mark()), row.mode);
+    EXPECT_EQ(app_.unit<SignatureDialog>().mark().text, row.text);
+    EXPECT_EQ(app_.unit<SignatureDialog>().mark().strokes.size(), row.strokes);
     // Cancel closes it and saves nothing.
     click("Cancel");
     EXPECT_FALSE(app_.dialog());
@@ -500,11 +501,11 @@ TEST_F(SignatureDialogApp, TheStripMenuChangesTheSavedSignature) {
   click("Change signature");
   ASSERT_TRUE(signature_dialog_open());
   EXPECT_TRUE(shows_label(app_, "Change signature"));
-  EXPECT_EQ(app_.signature_mark().text, "Old Name");
+  EXPECT_EQ(app_.unit<SignatureDialog>().mark().text, "Old Name");
   type_name("New Name");
   click("Apply");
   EXPECT_EQ(app_.settings().signature, (SavedSig{SavedSig::Typed{"New Name"}}));
-  EXPECT_EQ(app_.quick_tool(), fill_sign::quick_tool(fill_sign::FillSignTool::Sign));
+  EXPECT_EQ(app_.ctx().tools().current(), fill_sign::quick_tool(fill_sign::FillSignTool::Sign));
 }
 
 TEST_F(SignatureDialogApp, StrokesDrawnOnThePadAreSavedAsDrawn) {
@@ -524,7 +525,7 @@ TEST_F(SignatureDialogApp, StrokesDrawnOnThePadAreSavedAsDrawn) {
   click("Image");
   EXPECT_FALSE(button(app_, "Apply"));
   click("Draw");
-  EXPECT_EQ(app_.signature_mark().strokes.size(), 2u);
+  EXPECT_EQ(app_.unit<SignatureDialog>().mark().strokes.size(), 2u);
   click("Apply");
   ASSERT_TRUE(app_.settings().initials);
   const auto* saved = std::get_if<SavedSig::Drawn>(&app_.settings().initials->value);
@@ -546,7 +547,7 @@ TEST_F(SignatureDialogApp, StrokesDrawnOnThePadAreSavedAsDrawn) {
   EXPECT_NEAR(first.back()[1], (y1 - y0 - 30) / width, 1e-4);
   EXPECT_NEAR(saved->strokes[1].back()[0], 1, 1e-6);
   EXPECT_FALSE(app_.settings().signature);
-  EXPECT_EQ(app_.quick_tool(), fill_sign::quick_tool(fill_sign::FillSignTool::Initials));
+  EXPECT_EQ(app_.ctx().tools().current(), fill_sign::quick_tool(fill_sign::FillSignTool::Initials));
 }
 
 TEST_F(SignatureDialogApp, APictureFileBecomesTheImageWithItsPaperMadeTransparent) {
@@ -562,8 +563,8 @@ TEST_F(SignatureDialogApp, APictureFileBecomesTheImageWithItsPaperMadeTransparen
   app_.answer_file_request({file});
   settle();
   EXPECT_FALSE(app_.notice());
-  ASSERT_TRUE(app_.signature_mark().image);
-  const image::SignatureImage& picture = *app_.signature_mark().image;
+  ASSERT_TRUE(app_.unit<SignatureDialog>().mark().image);
+  const image::SignatureImage& picture = *app_.unit<SignatureDialog>().mark().image;
   ASSERT_EQ(picture.pixels->size(), 20u * 10 * 4);
   EXPECT_EQ((*picture.pixels).data()[3], 255);         // ink keeps its alpha
   EXPECT_EQ((*picture.pixels).data()[15 * 4 + 3], 0);  // paper (250) is clear
@@ -598,7 +599,7 @@ TEST_F(SignatureDialogApp, AFileThatIsNoUsablePictureIsReportedAndNothingChanges
     settle();
     ASSERT_TRUE(app_.notice());
     EXPECT_EQ(app_.notice()->text, row.message);
-    EXPECT_FALSE(app_.signature_mark().image);
+    EXPECT_FALSE(app_.unit<SignatureDialog>().mark().image);
     EXPECT_TRUE(signature_dialog_open());
     EXPECT_FALSE(button(app_, "Apply"));
   }
@@ -625,22 +626,23 @@ TEST_F(SignatureDialogApp, APictureForAnotherOpeningOrKindIsDropped) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    app_.open_signature_dialog(false, false);
+    app_.ctx().requests().ask(app_.ctx(), OpenSignatureDialog{false, false});
     settle();
     if (row.closed) click("Cancel");
-    app_.on_signature_image_picked(app_.signature_dialog_revision() - row.openings_back, row.initials, file);
-    EXPECT_EQ(app_.signature_mark().image.has_value(), row.used);
+    app_.unit<SignatureDialog>().picture_chosen(app_.ctx(), app_.unit<SignatureDialog>().openings() - row.openings_back,
+                                                row.initials, file);
+    EXPECT_EQ(app_.unit<SignatureDialog>().mark().image.has_value(), row.used);
     EXPECT_FALSE(app_.notice());
   }
   // Cancelling the picker leaves the mark as it was.
-  app_.open_signature_dialog(false, false);
+  app_.ctx().requests().ask(app_.ctx(), OpenSignatureDialog{false, false});
   settle();
   click("Image");
   click("Browse\u2026");
   ASSERT_EQ(app_.file_request(), FilePurpose::SignatureImage);
   app_.answer_file_request({});
   settle();
-  EXPECT_FALSE(app_.signature_mark().image);
+  EXPECT_FALSE(app_.unit<SignatureDialog>().mark().image);
   EXPECT_TRUE(signature_dialog_open());
 }
 

@@ -11,6 +11,7 @@
 #include "desktop/i18n.hpp"
 #include "shell/test_shell.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "tools/zoom_snap/zoom_snap_tool.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -41,6 +42,26 @@ class ZoomSnapFlow : public test::AppWindowFixture {
     settle();
   }
   std::string notice() { return app_.notice() ? app_.notice()->text : ""; }
+
+  // The tools as the tab at that index asks them; past the tabs, a view
+  // whose document is not open.
+  ZoomSnapTool& tool() { return app_.unit<ZoomSnapTool>(); }
+  DocView& tab(std::size_t index) {
+    std::vector<DocView>& views = app_.ctx().tabs().views();
+    return index < views.size() ? views[index] : closed_;
+  }
+  base::Status<std::string> fit_visible(std::size_t index) { return tool().fit_visible(app_.ctx(), tab(index)); }
+  void on_page_drag(std::size_t index, const zoom_snap::PageDrag& drag) {
+    tool().on_page_drag(app_.ctx(), tab(index), drag);
+  }
+  base::Result<std::array<std::uint32_t, 2>, std::string> take_snapshot(std::size_t index, std::uint64_t page,
+                                                                        const canvas::Rect& area) {
+    return tool().take_snapshot(app_.ctx(), tab(index), page, area);
+  }
+  const std::optional<zoom_snap::Snapshot>& last_snapshot() { return tool().last_snapshot(); }
+
+ private:
+  DocView closed_;
 };
 
 TEST_F(ZoomSnapFlow, FitVisibleOnABlankPageFitsTheWidth) {
@@ -63,7 +84,7 @@ TEST_F(ZoomSnapFlow, FitVisibleZoomsToTheDrawnBoxAlsoWhenTheViewIsTurned) {
     open(letter(kSmallBox));
     view().canvas.rotation = rotation;
     settle();
-    ASSERT_TRUE(app_.fit_visible(*app_.active()).ok()) << rotation;
+    ASSERT_TRUE(fit_visible(*app_.active()).ok()) << rotation;
     settle();
     EXPECT_EQ(view().canvas.fit, canvas::FitMode::None) << rotation;
     const canvas::Rect& port = view().viewport;
@@ -85,7 +106,7 @@ TEST_F(ZoomSnapFlow, FitVisibleZoomsToTheDrawnBoxAlsoWhenTheViewIsTurned) {
 TEST_F(ZoomSnapFlow, MarqueeDragsAndClicksZoomTheView) {
   open(letter(kSmallBox));
   ASSERT_TRUE(app_.run_command("view.marquee_zoom").ok());
-  EXPECT_EQ(app_.quick_tool().tag, QuickToolTag::MarqueeZoom);
+  EXPECT_EQ(app_.ctx().tools().current().tag, QuickToolTag::MarqueeZoom);
   struct Row {
     float zoom;
     std::array<float, 2> size;  // of the drag; a click without
@@ -116,14 +137,14 @@ TEST_F(ZoomSnapFlow, MarqueeDragsAndClicksZoomTheView) {
 TEST_F(ZoomSnapFlow, ASnapshotDragCopiesTheAreaAndSaysHowLarge) {
   open(letter(kSmallBox));
   ASSERT_TRUE(app_.run_command("edit.snapshot").ok());
-  EXPECT_EQ(app_.quick_tool().tag, QuickToolTag::Snapshot);
+  EXPECT_EQ(app_.ctx().tools().current().tag, QuickToolTag::Snapshot);
   EXPECT_EQ(notice(), "Drag a rectangle around the area to copy");
   const canvas::PagePlacement placement = view().placements.front().second;
   // Inside the box, so every pixel is blue.
   const auto from = placement.unit_to_screen(0.52f, 0.42f), to = placement.unit_to_screen(0.58f, 0.48f);
   drag(from, to);
-  ASSERT_TRUE(app_.last_snapshot());
-  const zoom_snap::Snapshot shot = *app_.last_snapshot();
+  ASSERT_TRUE(last_snapshot());
+  const zoom_snap::Snapshot shot = *last_snapshot();
   EXPECT_EQ(notice(), "The selected area has been copied (" + std::to_string(shot.width) + " \u00d7 " +
                           std::to_string(shot.height) + " pixels)");
   const float scale = std::clamp(view().canvas.zoom, 0.5f, 8.0f);
@@ -141,9 +162,9 @@ TEST_F(ZoomSnapFlow, ASnapshotDragCopiesTheAreaAndSaysHowLarge) {
   shell_.refuse_images("the system clipboard cannot hold images here");
   drag(placement.unit_to_screen(0.1f, 0.1f), placement.unit_to_screen(0.2f, 0.15f));
   EXPECT_EQ(notice(), "Couldn't take the snapshot: the system clipboard cannot hold images here");
-  ASSERT_TRUE(app_.last_snapshot());
-  EXPECT_EQ(app_.last_snapshot()->rgba[0], 255);  // off the box: white
-  EXPECT_NE(app_.last_snapshot()->rgba, shot.rgba);
+  ASSERT_TRUE(last_snapshot());
+  EXPECT_EQ(last_snapshot()->rgba[0], 255);  // off the box: white
+  EXPECT_NE(last_snapshot()->rgba, shot.rgba);
   // Smaller than two page units either way: nothing at all.
   const std::string before = notice();
   const auto tiny = placement.unit_to_screen(0.3f, 0.3f);
@@ -152,17 +173,17 @@ TEST_F(ZoomSnapFlow, ASnapshotDragCopiesTheAreaAndSaysHowLarge) {
 }
 
 TEST_F(ZoomSnapFlow, WithoutTheDocumentOrThePageBothToolsSayWhy) {
-  EXPECT_EQ(app_.fit_visible(0).error(), "no document");
-  EXPECT_EQ(app_.take_snapshot(0, 0, {0, 0, 10, 10}).error(), "no document");
+  EXPECT_EQ(fit_visible(0).error(), "no document");
+  EXPECT_EQ(take_snapshot(0, 0, {0, 0, 10, 10}).error(), "no document");
   open(letter(kSmallBox));
-  EXPECT_EQ(app_.fit_visible(1).error(), "no document");
+  EXPECT_EQ(fit_visible(1).error(), "no document");
   // A page past the last: the renderer's answer, and nothing is kept.
-  const auto taken = app_.take_snapshot(*app_.active(), 5, {0, 0, 10, 10});
+  const auto taken = take_snapshot(*app_.active(), 5, {0, 0, 10, 10});
   ASSERT_FALSE(taken.ok());
   EXPECT_FALSE(taken.error().empty());
-  EXPECT_FALSE(app_.last_snapshot());
+  EXPECT_FALSE(last_snapshot());
   view().canvas.current_page = 5;
-  EXPECT_FALSE(app_.fit_visible(*app_.active()).ok());
+  EXPECT_FALSE(fit_visible(*app_.active()).ok());
 }
 
 class HighDensitySnapshot : public ZoomSnapFlow {
@@ -179,10 +200,10 @@ TEST_F(HighDensitySnapshot, TheScaleIsZoomTimesPixelsPerPointWithinHalfToEight) 
   const Row rows[] = {{1, 40, 30}, {8, 160, 120}, {0.1f, 10, 8}};
   for (const Row& row : rows) {
     use_zoom(row.zoom);
-    (void)app_.take_snapshot(*app_.active(), 0, {10, 20, 30, 35});
-    ASSERT_TRUE(app_.last_snapshot());
-    EXPECT_EQ(app_.last_snapshot()->width, row.width) << row.zoom;
-    EXPECT_EQ(app_.last_snapshot()->height, row.height) << row.zoom;
+    (void)take_snapshot(*app_.active(), 0, {10, 20, 30, 35});
+    ASSERT_TRUE(last_snapshot());
+    EXPECT_EQ(last_snapshot()->width, row.width) << row.zoom;
+    EXPECT_EQ(last_snapshot()->height, row.height) << row.zoom;
   }
 }
 
@@ -190,9 +211,9 @@ TEST_F(HighDensitySnapshot, AnAreaWiderThanOneRenderIsDrawnWhole) {
   // The right half of the page is blue.
   open(letter("0 0 1 rg 306 0 306 792 re f"));
   use_zoom(8);
-  const auto taken = app_.take_snapshot(*app_.active(), 0, {0, 0, 612, 100});
-  ASSERT_TRUE(app_.last_snapshot());
-  const zoom_snap::Snapshot& shot = *app_.last_snapshot();
+  const auto taken = take_snapshot(*app_.active(), 0, {0, 0, 612, 100});
+  ASSERT_TRUE(last_snapshot());
+  const zoom_snap::Snapshot& shot = *last_snapshot();
   ASSERT_EQ(shot.width, 4896u);
   ASSERT_EQ(shot.height, 800u);
   const auto blue = [&](std::uint32_t x, std::uint32_t y) {
@@ -215,13 +236,13 @@ TEST_F(HighDensitySnapshot, AnAreaTooLargeAtThisZoomIsRefusedWithTheMessage) {
                     testkit::obj(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2000 2000] >>")));
   use_zoom(20);
   // 2000 x 2000 at scale 8: 256,000,000 pixels.
-  const auto taken = app_.take_snapshot(*app_.active(), 0, {0, 0, 2000, 2000});
+  const auto taken = take_snapshot(*app_.active(), 0, {0, 0, 2000, 2000});
   ASSERT_FALSE(taken.ok());
   EXPECT_EQ(taken.error(), "the area is too large at this zoom");
-  EXPECT_FALSE(app_.last_snapshot());
+  EXPECT_FALSE(last_snapshot());
   // Through the tool, the message says so.
   ASSERT_TRUE(app_.run_command("edit.snapshot").ok());
-  app_.on_page_drag(*app_.active(), {0, {0, 0, 100, 100}, {0, 0, 2000, 2000}});
+  on_page_drag(*app_.active(), {0, {0, 0, 100, 100}, {0, 0, 2000, 2000}});
   EXPECT_EQ(notice(), "Couldn't take the snapshot: the area is too large at this zoom");
 }
 

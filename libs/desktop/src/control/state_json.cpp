@@ -142,7 +142,7 @@ Json state_json(const App& app) {
   state["documents"] = std::move(documents);
   const std::optional<std::size_t> active = app.active();
   state["active"] = active ? active_view_json(app.documents()[*active]) : Json(nullptr);
-  const std::optional<std::string> tool = quick_tool_id(app.quick_tool());
+  const std::optional<std::string> tool = quick_tool_id(app.ctx().tools().current());
   state["quick_tool"] = tool ? Json(*tool) : Json(nullptr);
   state["home"] = !active.has_value();
   const Settings& settings = app.settings();

@@ -19,11 +19,6 @@
 #include "render/raster/render_service.hpp"
 #include "settings_members.hpp"
 #include "settings_record.hpp"
-#include "tools/crop/crop_tool.hpp"
-#include "tools/form_fields/form_fields_tool.hpp"
-#include "tools/link/link_tool.hpp"
-#include "tools/measure/measure_tool.hpp"
-#include "tools/zoom_snap/zoom_snap_tool.hpp"
 #include "units.hpp"
 #include "workflows/print/print_workflow.hpp"
 #include "workflows/session/session_workflow.hpp"
@@ -121,46 +116,6 @@ void App::reopen_last_session(const std::vector<std::string>& given) {
   }
   requests_.ask(ctx_, ReopenSession{std::move(skip), [this](Ctx&, const std::string& path) { open_file(path); }});
 }
-
-std::optional<crop::CropDrag> App::crop_drag() const {
-  const DocView* view = tabs_.active_view();
-  return view ? static_cast<const CropTool*>(registry_.find("tool.crop"))->drag(view->id) : std::nullopt;
-}
-
-link_ui::LinkToolState& App::link_tool_state() {
-  return static_cast<LinkTool*>(registry_.find("tool.link"))->state(tabs_.active_view()->id);
-}
-
-bool App::run_measure_command(std::string_view id) { return MeasureTool::run(ctx_, id); }
-
-bool App::form_authoring() const {
-  return static_cast<const FormFieldsTool*>(registry_.find("tool.form_fields"))->authoring();
-}
-
-std::optional<std::string> App::context_field() const {
-  const DocView* view = tabs_.active_view();
-  return view ? static_cast<const FormFieldsTool*>(registry_.find("tool.form_fields"))->context_field(view->id)
-              : std::nullopt;
-}
-
-ZoomSnapTool& App::zoom_snap_tool() { return *static_cast<ZoomSnapTool*>(registry_.find("tool.zoom_snap")); }
-
-base::Status<std::string> App::fit_visible(std::size_t doc_index) {
-  if (doc_index >= tabs_.views().size()) return base::err(std::string("no document"));
-  return zoom_snap_tool().fit_visible(ctx_, tabs_.views()[doc_index]);
-}
-
-void App::on_page_drag(std::size_t doc_index, const zoom_snap::PageDrag& drag) {
-  if (doc_index < tabs_.views().size()) zoom_snap_tool().on_page_drag(ctx_, tabs_.views()[doc_index], drag);
-}
-
-base::Result<std::array<std::uint32_t, 2>, std::string> App::take_snapshot(std::size_t doc_index, std::uint64_t page,
-                                                                           const Rect& area) {
-  if (doc_index >= tabs_.views().size()) return base::err(std::string("no document"));
-  return zoom_snap_tool().take_snapshot(ctx_, tabs_.views()[doc_index], page, area);
-}
-
-const std::optional<zoom_snap::Snapshot>& App::last_snapshot() { return zoom_snap_tool().last_snapshot(); }
 
 App::~App() {
   requests_.ask(ctx_, ForgetRecoveryCopiesIfSaved{});

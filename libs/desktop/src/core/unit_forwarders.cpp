@@ -25,8 +25,6 @@ CombineFilesView& combine_view(const Registry& registry) { return registry.unit<
 
 }  // namespace
 
-std::optional<link_ui::LinkDialogState>& App::link_dialog() { return registry_.unit<LinkPropsDialog>().state(); }
-
 std::optional<dialogs::DuplicateFieldState>& App::duplicate_field() {
   return registry_.unit<DuplicateFieldDialog>().state();
 }
@@ -46,20 +44,6 @@ void App::split_active(const dialogs::SplitChoice& choice) { registry_.unit<Spli
 std::optional<dialogs::ReplaceState>& App::replace_pages() { return registry_.unit<ReplacePagesDialog>().state(); }
 
 void App::replace_chosen_pages() { registry_.unit<ReplacePagesDialog>().confirmed(ctx_); }
-
-std::optional<prepare::FieldPropsState>& App::field_props_state() { return registry_.unit<FieldPropsDialog>().state(); }
-
-std::optional<bulk_fields::BulkFieldState>& App::bulk_field_state() {
-  return registry_.unit<BulkFieldsDialog>().state();
-}
-
-fill_sign::SignatureMark& App::signature_mark() { return registry_.unit<SignatureDialog>().mark(); }
-
-std::uint64_t App::signature_dialog_revision() { return registry_.unit<SignatureDialog>().openings(); }
-
-void App::on_signature_image_picked(std::uint64_t revision, bool initials, const std::filesystem::path& path) {
-  registry_.unit<SignatureDialog>().picture_chosen(ctx_, revision, initials, path);
-}
 
 void App::close_document(std::size_t index) { registry_.unit<ClosingWorkflow>().close_document(ctx_, index); }
 
@@ -165,10 +149,6 @@ bool App::adding_to_combine() const { return pickers_.asking<CombineFilesView::A
 
 void App::answer_combine_choice(std::optional<std::string> path) {
   answer_choice<CombineFilesView::AddChoice>(path ? std::optional<std::filesystem::path>(*path) : std::nullopt);
-}
-
-const std::optional<fill_sign::PendingText>& App::fill_text(engine::DocumentId document) const {
-  return registry_.unit<FillSignTool>().pending_text(document);
 }
 
 }  // namespace vl::desktop

@@ -16,10 +16,6 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "desktop/canvas/crop_tool.hpp"
-#include "desktop/canvas/link_tool.hpp"
-#include "desktop/canvas/quick_tool.hpp"
-#include "desktop/canvas/zoom_snap.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/dialog_host.hpp"
@@ -34,9 +30,6 @@
 #include "desktop/core/settings_table.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/core/tool_host.hpp"
-#include "desktop/dialogs/bulk_fields/bulk_fields.hpp"
-#include "desktop/dialogs/field_props/field_props.hpp"
-#include "desktop/dialogs/signature/signature_mark.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/docking/dock_control.hpp"
 #include "desktop/enumerations.hpp"
@@ -53,24 +46,15 @@
 #include "engine/engine.hpp"
 #include "shell/context.hpp"
 
-struct ImGuiIO;
-
 namespace vl::platform::desktop_theme {
 class Watcher;
 }
 namespace vl::desktop {
 
-class ZoomSnapTool;
-namespace link_ui {
-struct LinkDialogState;
-}
 namespace print_ui {
 class PrintJobs;
 struct PrintSettings;
 }  // namespace print_ui
-namespace fill_sign {
-struct PendingText;
-}
 
 using CombinePreview = combine_grid::Preview;
 
@@ -161,10 +145,6 @@ class App : public shell::Application {
   bool command_enabled(std::string_view id) const;
   // Runs it; "unknown command ..." or "{id} is disabled right now".
   base::Status<std::string> run_command(std::string_view id);
-  // A "measure." id (forward: tests).
-  bool run_measure_command(std::string_view id);
-  // The tool panel asked for ("measure"), none before any.
-  const std::optional<std::string>& tool_panel() const { return panels_.tool_panel(); }
   // The active document's measurements as CSV: asks where to save
   // "measurements.csv", then "Saved measurements." or the write's error.
   // Measurements in a format the list can't read are left out, with a
@@ -203,8 +183,6 @@ class App : public shell::Application {
   std::optional<dialogs::DuplicateFieldState>& duplicate_field();
   // ---- Set Page Boxes, asked for by the crop tool
   void open_page_boxes() { requests_.ask(ctx_, OpenPageBoxes{}); }
-  // The crop tool's drag over the active document (forward: tests).
-  std::optional<crop::CropDrag> crop_drag() const;
   // A made document as a new active tab, unsaved; then the message.
   void open_result(std::string name, engine::FileBytes bytes, std::string_view message);
   const FolderRequest* folder_request() const {
@@ -246,60 +224,10 @@ class App : public shell::Application {
   // What the next save records as the last session (forward: tests).
   LastSession session_to_store() const;
   Mode mode() const { return mode_; }
-  // The canvas's on-page tool.
-  const QuickTool& quick_tool() const { return tools_.current(); }
-  // ---- Zoom and snapshot tools (forward: tests) --------------------------------
-  base::Status<std::string> fit_visible(std::size_t doc_index);
-  void on_page_drag(std::size_t doc_index, const zoom_snap::PageDrag& drag);
-  base::Result<std::array<std::uint32_t, 2>, std::string> take_snapshot(std::size_t doc_index, std::uint64_t page,
-                                                                        const Rect& area);
-  const std::optional<zoom_snap::Snapshot>& last_snapshot();
-  // Whether the form tool picks fields on the pages ("form.prepare").
-  // (forward: tests)
-  bool form_authoring() const;
-  // The field of the last secondary click on the active document's pages
-  // (forward: tests).
-  std::optional<std::string> context_field() const;
   // Full screen, turned on and off by "view.full_screen" and off by
   // Escape; the window follows as the frame ends.
   void set_full_screen(bool on) { full_screen_ = on; }
   bool full_screen() const { return full_screen_; }
-  // Opens Shared Field Properties for these fields of the active document,
-  // or shows why it cannot.
-  void open_bulk_field_properties(const std::vector<std::string>& names) {
-    requests_.ask(ctx_, OpenSharedFieldProperties{names});
-  }
-  // forward: tests
-  std::optional<bulk_fields::BulkFieldState>& bulk_field_state();
-  // ---- The signature dialog (signature_dialog_flow.cpp) ---------------------------
-  // Opens it for the signature or the initials with a new mark from the
-  // author name, or with the saved value when asked and there is one.
-  void open_signature_dialog(bool initials, bool from_saved) {
-    requests_.ask(ctx_, OpenSignatureDialog{initials, from_saved});
-  }
-  // forward: tests
-  fill_sign::SignatureMark& signature_mark();
-  std::uint64_t signature_dialog_revision();
-  void on_signature_image_picked(std::uint64_t revision, bool initials, const std::filesystem::path& path);
-  // The fill-and-sign text being typed on the document's pages (forward: tests).
-  const std::optional<fill_sign::PendingText>& fill_text(engine::DocumentId document) const;
-  // The link dialog (link_props.cpp) for a new link over area of the
-  // active document's page, or for its link at that place in Annots.
-  void open_link_dialog(std::uint64_t page, const std::optional<cos::Rect>& area,
-                        std::optional<std::uint64_t> existing) {
-    requests_.ask(ctx_, OpenLinkDialog{page, area, existing});
-  }
-  // forward: tests
-  std::optional<link_ui::LinkDialogState>& link_dialog();
-  // The link tool's state over the active document (forward: tests).
-  link_ui::LinkToolState& link_tool_state();
-  // Opens the properties dialog of that field of the active document for
-  // one of its widgets, or shows why it cannot.
-  void open_field_properties(const std::string& name, std::uint64_t widget) {
-    requests_.ask(ctx_, OpenFieldProperties{name, widget});
-  }
-  // forward: tests
-  std::optional<prepare::FieldPropsState>& field_props_state();
 
   // ---- Crash recovery ------------------------------------------------------------
   // Takes the folder (held for this process) and offers its copies; the
@@ -412,8 +340,6 @@ class App : public shell::Application {
   // Where the page canvas goes in a window of that size.
   Rect canvas_area(shell::Size window) const;
   void handle_keys();
-  void release_held_hand_tool();
-  void quick_tool_keys(const ImGuiIO& io, bool typing);
   // The toolkit's colours follow the theme preference.
   void follow_theme();
   // Drops the view's images and stops its renderer waking the window.
@@ -461,7 +387,6 @@ class App : public shell::Application {
   };
   void ask_save_path(SaveRequest request, std::filesystem::path proposed);
   void save_to(const SaveRequest& request, const std::filesystem::path& path);
-  ZoomSnapTool& zoom_snap_tool();
 
   engine::Engine engine_;
   Tabs tabs_{engine_};

@@ -239,7 +239,9 @@ class FillSignApp : public test::AppWindowFixture {
     ASSERT_FALSE(view().placements.empty());
   }
   DocView& view() { return *app_.active_view(); }
-  const std::optional<fill_sign::PendingText>& fill_text() { return app_.unit<FillSignTool>().pending_text(view().id); }
+  const std::optional<fill_sign::PendingText>& fill_text() {
+    return app_.unit<desktop::FillSignTool>().pending_text(view().id);
+  }
   // A screen pixel in page points: how near a click lands to the point aimed at.
   double pixel() {
     const canvas::PagePlacement& placement = view().placements.front().second;

@@ -12,6 +12,7 @@
 #include "desktop/bulk_fields/bulk_fields.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
+#include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
 #include "forms/author/look.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -301,17 +302,17 @@ TEST_F(BulkFields, DuplicateCopiesTheFieldOntoTheChosenPages) {
   send({shell::PointerButtonEvent{at[0], at[1], shell::PointerButton::Secondary, false, {}}});
   click("Duplicate…");
   ASSERT_EQ(app_.dialog(), Dialog{DialogKind::DuplicateField});
-  ASSERT_TRUE(app_.duplicate_field());
-  EXPECT_EQ(app_.duplicate_field()->field_name, "a");
-  EXPECT_TRUE(app_.duplicate_field()->all_pages);
-  EXPECT_EQ(app_.duplicate_field()->to, 4u);
+  ASSERT_TRUE(app_.unit<DuplicateFieldDialog>().state());
+  EXPECT_EQ(app_.unit<DuplicateFieldDialog>().state()->field_name, "a");
+  EXPECT_TRUE(app_.unit<DuplicateFieldDialog>().state()->all_pages);
+  EXPECT_EQ(app_.unit<DuplicateFieldDialog>().state()->to, 4u);
 
   const std::optional<a11y::NodeId> range = enabled_widget(app_, "RadioButton", "From");
   ASSERT_TRUE(range);
   send({shell::WidgetAction{shell::WidgetActionKind::Click, *range}});
-  EXPECT_FALSE(app_.duplicate_field()->all_pages);
-  app_.duplicate_field()->from = 2;
-  app_.duplicate_field()->to = 3;
+  EXPECT_FALSE(app_.unit<DuplicateFieldDialog>().state()->all_pages);
+  app_.unit<DuplicateFieldDialog>().state()->from = 2;
+  app_.unit<DuplicateFieldDialog>().state()->to = 3;
   settle();
   click("OK");
   EXPECT_FALSE(app_.dialog());

@@ -13,6 +13,7 @@
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "views/combine/combine_unit.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -54,7 +55,7 @@ bool pump_until_read(shell::TestShell& shell, App& app) {
   for (int attempt = 0; attempt < 3000; ++attempt) {
     shell.request_repaint();
     shell.pump_until_idle(app);
-    if (app.combine_pending() == 0) {
+    if (app.unit<CombineFilesView>().pending() == 0) {
       shell.request_repaint();
       shell.pump_until_idle(app);
       return true;
@@ -155,7 +156,8 @@ TEST(CombineList, RemovingPicksTheEntryThatTakesTheFirstRemovedPlace) {
 TEST(CombineView, EveryRowStartsInTheCentre) {
   shell::TestShell shell;
   App app;
-  app.add_to_combine({{"three.pdf", pages_pdf(3)}, {"five.pdf", pages_pdf(5)}});
+  CombineFilesView& view = app.unit<CombineFilesView>();
+  view.add(app.ctx(), {{"three.pdf", pages_pdf(3)}, {"five.pdf", pages_pdf(5)}});
   ASSERT_TRUE(pump_until_read(shell, app));
   std::optional<float> left;
   for (const auto& [id, node] : app.tree().nodes) {
@@ -177,52 +179,54 @@ TEST(CombineView, EveryRowStartsInTheCentre) {
 TEST(CombineUpkeep, GridReadsEveryEntryAndReportsInListOrder) {
   shell::TestShell shell;
   App app;
-  app.add_to_combine({{"three.pdf", pages_pdf(3)}, {"five.pdf", pages_pdf(5)}, {"two.pdf", pages_pdf(2)}});
-  EXPECT_TRUE(app.showing_combine());
-  ASSERT_EQ(app.combine().items.size(), 3u);
-  EXPECT_EQ(app.combine().items[1].page_count, 5u);
-  app.combine().items[1].pages = "2-4";
+  CombineFilesView& view = app.unit<CombineFilesView>();
+  view.add(app.ctx(), {{"three.pdf", pages_pdf(3)}, {"five.pdf", pages_pdf(5)}, {"two.pdf", pages_pdf(2)}});
+  EXPECT_TRUE(view.showing(app.ctx()));
+  ASSERT_EQ(view.list().items.size(), 3u);
+  EXPECT_EQ(view.list().items[1].page_count, 5u);
+  view.list().items[1].pages = "2-4";
   ASSERT_TRUE(pump_until_read(shell, app));
   using Status = std::optional<EntryStatus>;
-  EXPECT_EQ(app.combine_thumbnails_state(), (std::vector<Status>{Loaded{3, 3}, Loaded{5, 3}, Loaded{2, 2}}));
+  EXPECT_EQ(view.thumbnails(), (std::vector<Status>{Loaded{3, 3}, Loaded{5, 3}, Loaded{2, 2}}));
 
   // Reordered: the report follows the list.
-  combine_ui::click(app.combine(), 2);
-  ASSERT_TRUE(combine_ui::move_selected(app.combine(), true));
+  combine_ui::click(view.list(), 2);
+  ASSERT_TRUE(combine_ui::move_selected(view.list(), true));
   ASSERT_TRUE(pump_until_read(shell, app));
-  EXPECT_EQ(app.combine_thumbnails_state(), (std::vector<Status>{Loaded{3, 3}, Loaded{2, 2}, Loaded{5, 3}}));
+  EXPECT_EQ(view.thumbnails(), (std::vector<Status>{Loaded{3, 3}, Loaded{2, 2}, Loaded{5, 3}}));
 
   // Pages that don't parse: no request, so the grid forgets the entry
   // until they do; changed pages are read again.
-  app.combine().items[2].pages = "7-";
+  view.list().items[2].pages = "7-";
   ASSERT_TRUE(pump_until_read(shell, app));
-  EXPECT_EQ(app.combine_thumbnails_state()[2], std::nullopt);
-  app.combine().items[2].pages = "5";
+  EXPECT_EQ(view.thumbnails()[2], std::nullopt);
+  view.list().items[2].pages = "5";
   ASSERT_TRUE(pump_until_read(shell, app));
-  EXPECT_EQ(app.combine_thumbnails_state()[2], Status(Loaded{5, 1}));
+  EXPECT_EQ(view.thumbnails()[2], Status(Loaded{5, 1}));
 
   // Removed entries are gone from the report; the rest keep their status.
-  combine_ui::click(app.combine(), 0);
-  combine_ui::remove_selected(app.combine());
+  combine_ui::click(view.list(), 0);
+  combine_ui::remove_selected(view.list());
   ASSERT_TRUE(pump_until_read(shell, app));
-  EXPECT_EQ(app.combine_thumbnails_state(), (std::vector<Status>{Loaded{2, 2}, Loaded{5, 1}}));
+  EXPECT_EQ(view.thumbnails(), (std::vector<Status>{Loaded{2, 2}, Loaded{5, 1}}));
 }
 
 TEST(CombineUpkeep, ExpandedAndPreviewFollowTheListAndLeavingHomeClosesThePreview) {
   shell::TestShell shell;
   App app;
-  app.add_to_combine({{"one.pdf", pages_pdf(1)}, {"four.pdf", pages_pdf(4)}, {"six.pdf", pages_pdf(6)}});
-  CombineState& state = app.combine();
+  CombineFilesView& view = app.unit<CombineFilesView>();
+  view.add(app.ctx(), {{"one.pdf", pages_pdf(1)}, {"four.pdf", pages_pdf(4)}, {"six.pdf", pages_pdf(6)}});
+  CombineState& state = view.list();
   // A one-page entry has no pages to show, however it is marked.
   for (const CombineItem& entry : state.items) state.expanded.insert(entry.key);
-  EXPECT_EQ(app.combine_expanded_state(), (std::vector<std::size_t>{1, 2}));
+  EXPECT_EQ(view.expanded(), (std::vector<std::size_t>{1, 2}));
   state.items[2].pages = "3";
-  EXPECT_EQ(app.combine_expanded_state(), (std::vector<std::size_t>{1}));
+  EXPECT_EQ(view.expanded(), (std::vector<std::size_t>{1}));
 
-  EXPECT_FALSE(app.combine_preview_state());
+  EXPECT_FALSE(view.preview());
   state.preview = state.items[1].key;
   ASSERT_TRUE(pump_until_read(shell, app));
-  std::optional<CombinePreview> preview = app.combine_preview_state();
+  std::optional<combine_grid::Preview> preview = view.preview();
   ASSERT_TRUE(preview);
   EXPECT_EQ(preview->name, "four.pdf");
   EXPECT_EQ(preview->status, std::optional<EntryStatus>(Loaded{4, 4}));
@@ -241,7 +245,7 @@ TEST(CombineUpkeep, ExpandedAndPreviewFollowTheListAndLeavingHomeClosesThePrevie
             (control::Json{{"name", "six.pdf"}, {"pages", "x"}, {"page_count", 6}, {"problem", nullptr}}));
 
   state.preview = 99;  // no such entry
-  EXPECT_FALSE(app.combine_preview_state());
+  EXPECT_FALSE(view.preview());
   EXPECT_EQ(control::state_json(app)["combine"]["preview"], nullptr);
   state.preview = state.items[1].key;
 
@@ -249,27 +253,28 @@ TEST(CombineUpkeep, ExpandedAndPreviewFollowTheListAndLeavingHomeClosesThePrevie
   ASSERT_TRUE(app.open_pdf_bytes("doc.pdf", std::nullopt, pages_pdf(2), std::nullopt).ok());
   ASSERT_TRUE(app.active());
   ASSERT_TRUE(pump_until_read(shell, app));
-  EXPECT_FALSE(app.showing_combine());
-  EXPECT_FALSE(app.combine().preview);
-  EXPECT_FALSE(app.combine_preview_state());
-  EXPECT_EQ(app.combine().items.size(), 3u);
+  EXPECT_FALSE(view.showing(app.ctx()));
+  EXPECT_FALSE(view.list().preview);
+  EXPECT_FALSE(view.preview());
+  EXPECT_EQ(view.list().items.size(), 3u);
 }
 
 TEST(CombineAdding, FilesThatCantBeUsedAreLeftOutOrMarked) {
   App app;
+  CombineFilesView& view = app.unit<CombineFilesView>();
   const auto junk = std::make_shared<const base::ReadOnlyBytes>(base::ByteVec{'n', 'o', 't', ' ', 'p', 'd', 'f'});
-  app.add_to_combine({{"a.pdf", pages_pdf(2)}, {"junk.pdf", junk}, {"b.pdf", pages_pdf(3)}});
-  ASSERT_EQ(app.combine().items.size(), 2u);
-  EXPECT_EQ(app.combine().items[0].name, "a.pdf");
-  EXPECT_EQ(app.combine().items[1].name, "b.pdf");
+  view.add(app.ctx(), {{"a.pdf", pages_pdf(2)}, {"junk.pdf", junk}, {"b.pdf", pages_pdf(3)}});
+  ASSERT_EQ(view.list().items.size(), 2u);
+  EXPECT_EQ(view.list().items[0].name, "a.pdf");
+  EXPECT_EQ(view.list().items[1].name, "b.pdf");
   ASSERT_TRUE(app.notice());
   EXPECT_TRUE(app.notice()->text.starts_with("Couldn't add junk.pdf: ")) << app.notice()->text;
-  EXPECT_TRUE(app.showing_combine());
+  EXPECT_TRUE(view.showing(app.ctx()));
 
   // The same file twice: two entries, two files.
-  app.add_to_combine({{"a.pdf", app.combine().items[0].data}});
-  ASSERT_EQ(app.combine().items.size(), 3u);
-  EXPECT_NE(app.combine().items[2].file_id, app.combine().items[0].file_id);
+  view.add(app.ctx(), {{"a.pdf", view.list().items[0].data}});
+  ASSERT_EQ(view.list().items.size(), 3u);
+  EXPECT_NE(view.list().items[2].file_id, view.list().items[0].file_id);
 }
 
 TEST(CombineAdding, OneUnreadableChosenFileAddsNone) {
@@ -284,15 +289,16 @@ TEST(CombineAdding, OneUnreadableChosenFileAddsNone) {
       {"pipe.pdf", "Couldn't read pipe.pdf: not a regular file"},
   };
   App app;
+  CombineFilesView& view = app.unit<CombineFilesView>();
   for (const auto& [name, notice] : cases) {
-    app.add_paths_to_combine({(scratch / "a.pdf").string(), (scratch / name).string()});
-    EXPECT_TRUE(app.combine().items.empty()) << name;
+    view.add_paths(app.ctx(), {(scratch / "a.pdf").string(), (scratch / name).string()});
+    EXPECT_TRUE(view.list().items.empty()) << name;
     ASSERT_TRUE(app.notice());
     EXPECT_EQ(app.notice()->text, notice);
   }
-  app.add_paths_to_combine({(scratch / "a.pdf").string()});
-  ASSERT_EQ(app.combine().items.size(), 1u);
-  EXPECT_EQ(app.combine().items[0].page_count, 2u);
+  view.add_paths(app.ctx(), {(scratch / "a.pdf").string()});
+  ASSERT_EQ(view.list().items.size(), 1u);
+  EXPECT_EQ(view.list().items[0].page_count, 2u);
 }
 
 TEST(CombineAdding, DroppedFilesJoinTheShowingViewAndOpenOtherwise) {
@@ -301,28 +307,54 @@ TEST(CombineAdding, DroppedFilesJoinTheShowingViewAndOpenOtherwise) {
   ASSERT_TRUE(testkit::write_file(scratch / "b.pdf", *pages_pdf(3)));
   shell::TestShell shell;
   App app;
+  CombineFilesView& view = app.unit<CombineFilesView>();
   ASSERT_TRUE(app.run_command("page.combine").ok());
-  EXPECT_TRUE(app.showing_combine());
+  EXPECT_TRUE(view.showing(app.ctx()));
   shell.send({shell::FilesDropped{{(scratch / "a.pdf").string(), (scratch / "b.pdf").string()}}});
   shell.pump_until_idle(app);
-  EXPECT_EQ(app.combine().items.size(), 2u);
+  EXPECT_EQ(view.list().items.size(), 2u);
   EXPECT_TRUE(app.documents().empty());
   EXPECT_EQ(shell.title(), "Combine files \u2014 Vellarin");
   ASSERT_TRUE(app.open_pdf_bytes("doc.pdf", std::nullopt, pages_pdf(1), std::nullopt).ok());
   shell.send({shell::FilesDropped{{(scratch / "a.pdf").string()}}});
   shell.pump_until_idle(app);
-  EXPECT_EQ(app.combine().items.size(), 2u);
+  EXPECT_EQ(view.list().items.size(), 2u);
+  EXPECT_EQ(app.documents().size(), 2u);
+}
+
+// A path relative to wherever the program runs names no dropped file,
+// even one that resolves to a readable PDF.
+TEST(CombineAdding, DroppedRelativePathsAreLeftAlone) {
+  testkit::ScratchDir scratch;
+  ASSERT_TRUE(testkit::write_file(scratch / "a.pdf", *pages_pdf(2)));
+  const std::string relative = fs::relative(scratch / "a.pdf", fs::current_path()).string();
+  ASSERT_FALSE(fs::path(relative).is_absolute());
+  ASSERT_TRUE(fs::exists(relative));
+  shell::TestShell shell;
+  App app;
+  CombineFilesView& view = app.unit<CombineFilesView>();
+  ASSERT_TRUE(app.run_command("page.combine").ok());
+  shell.send({shell::FilesDropped{{relative, (scratch / "a.pdf").string()}}});
+  shell.pump_until_idle(app);
+  EXPECT_EQ(view.list().items.size(), 1u) << "only the whole path joins the view";
+  EXPECT_TRUE(app.documents().empty());
+  // With a tab showing, only the whole path opens.
+  ASSERT_TRUE(app.open_pdf_bytes("doc.pdf", std::nullopt, pages_pdf(1), std::nullopt).ok());
+  shell.send({shell::FilesDropped{{relative, (scratch / "a.pdf").string()}}});
+  shell.pump_until_idle(app);
+  EXPECT_EQ(view.list().items.size(), 1u);
   EXPECT_EQ(app.documents().size(), 2u);
 }
 
 TEST(CombineRun, ChosenPagesInListOrderBecomeANewTab) {
   testkit::ScratchDir scratch;
   App app;
-  app.add_to_combine({{"three.pdf", pages_pdf(3)}, {"five.pdf", pages_pdf(5)}});
-  app.combine().items[1].pages = "2, 4-5";
-  app.add_to_combine({{"three again.pdf", app.combine().items[0].data}});
+  CombineFilesView& view = app.unit<CombineFilesView>();
+  view.add(app.ctx(), {{"three.pdf", pages_pdf(3)}, {"five.pdf", pages_pdf(5)}});
+  view.list().items[1].pages = "2, 4-5";
+  view.add(app.ctx(), {{"three again.pdf", view.list().items[0].data}});
   shell::TestShell shell;
-  app.run_combine();
+  view.run(app.ctx());
   EXPECT_TRUE(app.documents().empty()) << "the files are combined in the background";
   // The job's result is taken as a frame starts.
   ASSERT_TRUE(app.ctx().jobs().settle(60));
@@ -338,9 +370,9 @@ TEST(CombineRun, ChosenPagesInListOrderBecomeANewTab) {
   EXPECT_FALSE(made->path());
   EXPECT_EQ(made->view().pages.size(), 9u);
   // The list is gone with the view.
-  EXPECT_TRUE(app.combine().items.empty());
-  EXPECT_FALSE(app.combine().open);
-  EXPECT_FALSE(app.showing_combine());
+  EXPECT_TRUE(view.list().items.empty());
+  EXPECT_FALSE(view.list().open);
+  EXPECT_FALSE(view.showing(app.ctx()));
   const fs::path out = scratch / "combined.pdf";
   app.save_bytes_to(*made->source_bytes(), out);
   EXPECT_EQ(app.notice()->text, "Saved " + out.string());
@@ -353,33 +385,34 @@ TEST(CombineRun, ChosenPagesInListOrderBecomeANewTab) {
 
 TEST(CombineRun, AFaultKeepsTheListAndSaysWhy) {
   App app;
-  app.add_to_combine({{"three.pdf", pages_pdf(3)}});
-  app.run_combine();
+  CombineFilesView& view = app.unit<CombineFilesView>();
+  view.add(app.ctx(), {{"three.pdf", pages_pdf(3)}});
+  view.run(app.ctx());
   EXPECT_EQ(app.notice()->text, "Add at least two files");
-  app.add_to_combine({{"two.pdf", pages_pdf(2)}});
-  app.combine().items[1].pages = "x";
-  app.run_combine();
+  view.add(app.ctx(), {{"two.pdf", pages_pdf(2)}});
+  view.list().items[1].pages = "x";
+  view.run(app.ctx());
   EXPECT_EQ(app.notice()->text, "Check the pages of two.pdf: \"x\" is not a page number or label");
   EXPECT_TRUE(app.documents().empty());
-  EXPECT_EQ(app.combine().items.size(), 2u);
-  EXPECT_TRUE(app.showing_combine());
+  EXPECT_EQ(view.list().items.size(), 2u);
+  EXPECT_TRUE(view.showing(app.ctx()));
 
   // A file the engine can't read, found only while combining: the job's
   // error is the notice and the list stays as it was.
-  app.combine().items[1].pages = "";
+  view.list().items[1].pages = "";
   CombineItem junk = item("junk.pdf", 1);
   junk.data = std::make_shared<const base::ReadOnlyBytes>(base::ByteVec{'n', 'o', 'p', 'e'});
-  combine_ui::append(app.combine(), std::move(junk));
+  combine_ui::append(view.list(), std::move(junk));
   shell::TestShell shell;
-  app.run_combine();
+  view.run(app.ctx());
   ASSERT_TRUE(app.ctx().jobs().settle(60));
   shell.request_repaint();
   shell.pump_until_idle(app);
   ASSERT_TRUE(app.notice());
   EXPECT_TRUE(app.notice()->text.starts_with("Couldn't combine files: couldn't use junk.pdf: ")) << app.notice()->text;
   EXPECT_TRUE(app.documents().empty());
-  EXPECT_EQ(app.combine().items.size(), 3u);
-  EXPECT_TRUE(app.showing_combine());
+  EXPECT_EQ(view.list().items.size(), 3u);
+  EXPECT_TRUE(view.showing(app.ctx()));
   EXPECT_FALSE(app.ctx().jobs().busy("combine")) << "the slot is free again";
 }
 

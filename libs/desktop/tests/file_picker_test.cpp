@@ -9,12 +9,14 @@
 
 #include "desktop/app.hpp"
 #include "desktop/page_dialogs.hpp"
+#include "dialogs/split/split_dialog.hpp"
 #include "shell/test_shell.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/fake_programs.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scoped_variable.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "views/combine/combine_unit.hpp"
 #include "widget_lookup.hpp"
 
 namespace vl::desktop {
@@ -110,7 +112,7 @@ TEST_F(FileDialogChoice, SplitPartsGoIntoTheChosenFolder) {
   fs::create_directory(out);
   dialog_answers(out.string() + "\n", 0);
   open_unsaved("Report", 5);
-  app_.split_active(dialogs::split_choice({2, 2.0, dialogs::SplitMode::PageCount}, {}));
+  app_.unit<SplitDialog>().split(app_.ctx(), dialogs::split_choice({2, 2.0, dialogs::SplitMode::PageCount}, {}));
   ASSERT_TRUE(frames_until([&] { return !app_.folder_request(); }));
   EXPECT_EQ(asked(), (std::vector<std::string>{"--file-selection", "--title=Choose a folder for the split files",
                                                "--directory"}));
@@ -202,12 +204,12 @@ TEST_F(FileDialogChoice, SeveralChosenFilesJoinTheCombineList) {
   const std::optional<a11y::NodeId> add = button(app_, "Add files\u2026");
   ASSERT_TRUE(add);
   shell_.send({shell::WidgetAction{shell::WidgetActionKind::Click, *add}});
-  ASSERT_TRUE(frames_until([&] { return !app_.adding_to_combine(); }));
+  ASSERT_TRUE(frames_until([&] { return !app_.unit<CombineFilesView>().adding(app_.ctx()); }));
   EXPECT_EQ(asked(), (std::vector<std::string>{"--file-selection", "--title=Add files", "--multiple", "--separator=\n",
                                                "--file-filter=PDF | *.pdf"}));
-  ASSERT_EQ(app_.combine().items.size(), 2u);
-  EXPECT_EQ(app_.combine().items[0].name, "a b.pdf");
-  EXPECT_EQ(app_.combine().items[1].name, "c|d.pdf");
+  ASSERT_EQ(app_.unit<CombineFilesView>().list().items.size(), 2u);
+  EXPECT_EQ(app_.unit<CombineFilesView>().list().items[0].name, "a b.pdf");
+  EXPECT_EQ(app_.unit<CombineFilesView>().list().items[1].name, "c|d.pdf");
 }
 
 TEST_F(FileDialogChoice, WithoutTheProgramTheTypedPathWindowShows) {

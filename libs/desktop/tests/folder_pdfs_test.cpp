@@ -1,6 +1,6 @@
 // A folder dropped on the combine view: which of its files are taken, and
 // the notices when it holds none or too many.
-#include "folder_pdfs.hpp"
+#include "views/combine/folder_pdfs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "shell/test_shell.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "views/combine/combine_unit.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -54,20 +55,21 @@ TEST(FolderPdfs, DroppedOnTheCombineViewTheFolderAddsItsPdfs) {
   fs::create_directories(scratch / "empty");
   shell::TestShell shell;
   App app;
-  app.open_combine();
+  CombineFilesView& view = app.unit<CombineFilesView>();
+  view.open(app.ctx());
   shell.send({shell::FilesDropped{{(scratch / "set").string()}}});
   shell.pump_until_idle(app);
-  ASSERT_EQ(app.combine().items.size(), 2u) << (app.notice() ? app.notice()->text : "");
-  EXPECT_EQ(app.combine().items[0].name, "two.pdf") << "inner/two.pdf sorts first";
-  EXPECT_EQ(app.combine().items[1].name, "one.pdf");
+  ASSERT_EQ(view.list().items.size(), 2u) << (app.notice() ? app.notice()->text : "");
+  EXPECT_EQ(view.list().items[0].name, "two.pdf") << "inner/two.pdf sorts first";
+  EXPECT_EQ(view.list().items[1].name, "one.pdf");
   EXPECT_TRUE(app.documents().empty());
 
   shell.send({shell::FilesDropped{{(scratch / "empty").string()}}});
   shell.pump_until_idle(app);
-  EXPECT_EQ(app.combine().items.size(), 2u);
+  EXPECT_EQ(view.list().items.size(), 2u);
   ASSERT_TRUE(app.notice());
   EXPECT_EQ(app.notice()->text, "No PDFs found in empty");
-  EXPECT_TRUE(app.showing_combine());
+  EXPECT_TRUE(view.showing(app.ctx()));
 }
 
 TEST(FolderPdfs, AFolderOfMoreThanAThousandAddsTheFirstThousand) {
@@ -83,8 +85,9 @@ TEST(FolderPdfs, AFolderOfMoreThanAThousandAddsTheFirstThousand) {
   EXPECT_EQ(found.files.size(), kMaxFolderPdfs);
   EXPECT_TRUE(found.cut);
   App app;
-  app.open_folder_pdfs(folder, false);
-  EXPECT_EQ(app.combine().items.size(), kMaxFolderPdfs);
+  CombineFilesView& view = app.unit<CombineFilesView>();
+  view.add_folder(app.ctx(), folder, false);
+  EXPECT_EQ(view.list().items.size(), kMaxFolderPdfs);
   ASSERT_TRUE(app.notice());
   EXPECT_EQ(app.notice()->text, "Added the first 1000 PDFs in many");
 }

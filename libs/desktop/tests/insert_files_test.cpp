@@ -9,6 +9,7 @@
 #include "app_window_fixture.hpp"
 #include "desktop/file_choice.hpp"
 #include "desktop/page_dialogs.hpp"
+#include "dialogs/replace_pages/replace_pages_dialog.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -352,13 +353,13 @@ TEST_F(ReplacePagesFlow, TheChosenFilesPagesReplaceThePickedRun) {
   settle();
   ASSERT_TRUE(app_.dialog());
   EXPECT_EQ(app_.dialog()->kind, DialogKind::ReplacePages);
-  ASSERT_TRUE(app_.replace_pages());
-  EXPECT_EQ(app_.replace_pages()->from, 2u);
-  EXPECT_EQ(app_.replace_pages()->to, 3u);
-  EXPECT_EQ(app_.replace_pages()->source_pages, 2u);
+  ASSERT_TRUE(app_.unit<ReplacePagesDialog>().state());
+  EXPECT_EQ(app_.unit<ReplacePagesDialog>().state()->from, 2u);
+  EXPECT_EQ(app_.unit<ReplacePagesDialog>().state()->to, 3u);
+  EXPECT_EQ(app_.unit<ReplacePagesDialog>().state()->source_pages, 2u);
   choose("OK");
   EXPECT_FALSE(app_.dialog());
-  EXPECT_FALSE(app_.replace_pages());
+  EXPECT_FALSE(app_.unit<ReplacePagesDialog>().state());
   EXPECT_EQ(rotations(), (std::vector<std::uint16_t>{0, 90, 90, 0, 0}));
   EXPECT_EQ(document().undo_label(), "Replace pages");  // counted: two pages
   ASSERT_TRUE(app_.run_command("edit.undo").ok());
@@ -370,11 +371,11 @@ TEST_F(ReplacePagesFlow, ARunLongerThanTheFileCannotBeConfirmed) {
   ASSERT_TRUE(app_.run_command("page.replace").ok());
   app_.answer_file_request({two_});
   settle();
-  ASSERT_TRUE(app_.replace_pages());
+  ASSERT_TRUE(app_.unit<ReplacePagesDialog>().state());
   EXPECT_FALSE(button(app_, "OK").has_value());
   // Three pages, 1 to 3, from a file of two.
-  EXPECT_EQ(app_.replace_pages()->to - app_.replace_pages()->from + 1, 3u);
-  app_.replace_pages()->to = 2;
+  EXPECT_EQ(app_.unit<ReplacePagesDialog>().state()->to - app_.unit<ReplacePagesDialog>().state()->from + 1, 3u);
+  app_.unit<ReplacePagesDialog>().state()->to = 2;
   settle();
   EXPECT_TRUE(button(app_, "OK").has_value());
   choose("OK");
@@ -386,7 +387,7 @@ TEST_F(ReplacePagesFlow, AFileThatCannotBeUsedOrADocumentThatChangedReplacesNoth
   ASSERT_TRUE(app_.run_command("page.replace").ok());
   app_.answer_file_request({scratch_ / "notes.doc"});
   settle();
-  EXPECT_FALSE(app_.replace_pages());
+  EXPECT_FALSE(app_.unit<ReplacePagesDialog>().state());
   ASSERT_TRUE(app_.notice());
   EXPECT_EQ(app_.notice()->text.rfind("Couldn't use notes.doc: ", 0), 0u) << app_.notice()->text;
 
@@ -394,9 +395,9 @@ TEST_F(ReplacePagesFlow, AFileThatCannotBeUsedOrADocumentThatChangedReplacesNoth
   ASSERT_TRUE(app_.run_command("page.replace").ok());
   app_.answer_file_request({two_});
   settle();
-  ASSERT_TRUE(app_.replace_pages());
+  ASSERT_TRUE(app_.unit<ReplacePagesDialog>().state());
   open("other.pdf", 3);
-  app_.replace_chosen_pages();
+  app_.unit<ReplacePagesDialog>().confirmed(app_.ctx());
   EXPECT_EQ(rotations(0), (std::vector<std::uint16_t>{0, 0, 0, 0, 0}));
   EXPECT_EQ(rotations(1), (std::vector<std::uint16_t>{0, 0, 0}));
   ASSERT_TRUE(app_.notice());
@@ -404,7 +405,7 @@ TEST_F(ReplacePagesFlow, AFileThatCannotBeUsedOrADocumentThatChangedReplacesNoth
 
   // Without a document the command asks for one.
   while (!app_.documents().empty()) app_.close_document_at(0);
-  app_.pick_file_to_replace_pages();
+  ReplacePagesDialog::pick_file(app_.ctx());
   EXPECT_FALSE(app_.file_request());
   EXPECT_EQ(app_.notice()->text, "Open a document first");
 }

@@ -6,6 +6,7 @@
 #include "file_filters.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "views/combine/combine_unit.hpp"
 #include "widget_lookup.hpp"
 
 namespace vl::desktop {
@@ -65,7 +66,7 @@ TEST_F(OpenChoice, OpenButtonAsksForFilesAndEachOpensAsATab) {
   EXPECT_EQ(app_.active(), 1u);
   ASSERT_TRUE(app_.notice());
   EXPECT_EQ(app_.notice()->text.rfind("Couldn't read gone.pdf: ", 0), 0u) << app_.notice()->text;
-  EXPECT_TRUE(app_.combine().items.empty()) << "nothing goes to the combine list";
+  EXPECT_TRUE(app_.unit<CombineFilesView>().list().items.empty()) << "nothing goes to the combine list";
 
   // Its shortcut asks the same.
   send({shell::KeyEvent{shell::Key::O, true, false, {.ctrl = true}}});

@@ -10,6 +10,7 @@
 #include "app_window_fixture.hpp"
 #include "desktop/app.hpp"
 #include "desktop/control/methods.hpp"
+#include "dialogs/extract/extract_dialog.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop {
@@ -98,7 +99,7 @@ TEST(OrganiseApp, ExtractedPagesOpenAsANewUnsavedTab) {
   ASSERT_EQ(refusal(app, "page.extract"), "");
   ASSERT_TRUE(app.dialog());
   EXPECT_EQ(app.dialog()->kind, DialogKind::Extract);
-  app.extract_active();
+  app.unit<ExtractDialog>().confirmed(app.ctx());
   ASSERT_EQ(app.documents().size(), 2u);
   EXPECT_EQ(page_count(app, 1), 2u);
   const engine::Document* extracted = app.engine().document(app.documents()[1].id);

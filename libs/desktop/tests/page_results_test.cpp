@@ -8,6 +8,9 @@
 #include "desktop/app.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "desktop/result_files.hpp"
+#include "dialogs/extract/extract_dialog.hpp"
+#include "dialogs/rotate/rotate_dialog.hpp"
+#include "dialogs/split/split_dialog.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -147,7 +150,7 @@ TEST(PageResults, SplitPartsAreWrittenIntoTheChosenFolder) {
   Opened o;
   ASSERT_TRUE(o.app.run_command("page.split").ok());
   ASSERT_TRUE(o.app.dialog() == Dialog{DialogKind::Split});
-  o.app.split_active(dialogs::split_choice({2, 2.0, dialogs::SplitMode::PageCount}, {}));
+  o.app.unit<SplitDialog>().split(o.app.ctx(), dialogs::split_choice({2, 2.0, dialogs::SplitMode::PageCount}, {}));
   ASSERT_TRUE(o.app.folder_request());
   EXPECT_EQ(o.app.folder_request()->title, "Choose a folder for the split files");
   const fs::path out = o.scratch / "out";
@@ -163,11 +166,11 @@ TEST(PageResults, SplitPartsAreWrittenIntoTheChosenFolder) {
   EXPECT_EQ(o.pages_of(out / "Report (page 5).pdf"), 1u);
 
   // A folder that cannot be written names the file and writes nothing more.
-  o.app.split_active(dialogs::split_choice({1, 2.0, dialogs::SplitMode::PageCount}, {}));
+  o.app.unit<SplitDialog>().split(o.app.ctx(), dialogs::split_choice({1, 2.0, dialogs::SplitMode::PageCount}, {}));
   o.app.answer_folder_request(o.scratch / "missing");
   EXPECT_EQ(o.app.notice()->text.rfind("Couldn't write Report (page 1).pdf: ", 0), 0u) << o.app.notice()->text;
   // Cancel writes nothing.
-  o.app.split_active(dialogs::split_choice({1, 2.0, dialogs::SplitMode::PageCount}, {}));
+  o.app.unit<SplitDialog>().split(o.app.ctx(), dialogs::split_choice({1, 2.0, dialogs::SplitMode::PageCount}, {}));
   o.app.answer_folder_request(std::nullopt);
   EXPECT_FALSE(fs::exists(out / "Report (page 1).pdf"));
 }
@@ -176,9 +179,9 @@ TEST(PageResults, ExtractOpensANewTabAndDeletesThePagesAsOneStep) {
   Opened o;
   o.app.go_to_page(3);
   ASSERT_TRUE(o.app.run_command("page.extract").ok());
-  EXPECT_EQ(o.app.extract_pages().file_name, "Report");
-  o.app.extract_pages().delete_after = true;
-  o.app.extract_active();
+  EXPECT_EQ(o.app.unit<ExtractDialog>().state().file_name, "Report");
+  o.app.unit<ExtractDialog>().state().delete_after = true;
+  o.app.unit<ExtractDialog>().confirmed(o.app.ctx());
   ASSERT_EQ(o.app.documents().size(), 2u);
   const engine::Document* extracted = o.app.engine().document(o.app.documents()[1].id);
   ASSERT_TRUE(extracted);
@@ -196,11 +199,11 @@ TEST(PageResults, ExtractOpensANewTabAndDeletesThePagesAsOneStep) {
 TEST(PageResults, SeparateExtractDeletesOnlyWhileTheDocumentIsUnchanged) {
   for (const bool changed_meanwhile : {false, true}) {
     Opened o;
-    o.app.open_extract_dialog();
-    o.app.extract_pages().file_name = "Part";
-    o.app.extract_pages().separate_files = true;
-    o.app.extract_pages().delete_after = true;
-    o.app.extract_active();
+    o.app.unit<ExtractDialog>().open(o.app.ctx());
+    o.app.unit<ExtractDialog>().state().file_name = "Part";
+    o.app.unit<ExtractDialog>().state().separate_files = true;
+    o.app.unit<ExtractDialog>().state().delete_after = true;
+    o.app.unit<ExtractDialog>().confirmed(o.app.ctx());
     ASSERT_TRUE(o.app.folder_request());
     ASSERT_EQ(o.app.folder_request()->files.size(), 1u);
     EXPECT_EQ(o.app.folder_request()->files[0].name, "Part.pdf");
@@ -221,10 +224,10 @@ TEST(PageResults, SeparateExtractDeletesOnlyWhileTheDocumentIsUnchanged) {
 TEST(PageResults, RotateTurnsTheMatchingPagesOrSaysNoneMatch) {
   Opened o;
   ASSERT_TRUE(o.app.run_command("page.rotate_dialog").ok());
-  EXPECT_EQ(o.app.rotate_pages().to, 5u);
-  o.app.rotate_pages().parity = 2;  // odd pages
-  o.app.rotate_pages().angle = 270;
-  o.app.rotate_chosen_pages();
+  EXPECT_EQ(o.app.unit<RotateDialog>().state().to, 5u);
+  o.app.unit<RotateDialog>().state().parity = 2;  // odd pages
+  o.app.unit<RotateDialog>().state().angle = 270;
+  o.app.unit<RotateDialog>().confirmed(o.app.ctx());
   const auto& pages = o.app.engine().document(o.id)->view().pages;
   const std::vector<std::uint16_t> rotations = {pages[0].rotation, pages[1].rotation, pages[2].rotation,
                                                 pages[3].rotation, pages[4].rotation};
@@ -233,8 +236,8 @@ TEST(PageResults, RotateTurnsTheMatchingPagesOrSaysNoneMatch) {
   EXPECT_FALSE(o.app.engine().undo(o.id).ok());
 
   const std::uint64_t revision = o.app.engine().document(o.id)->revision();
-  o.app.rotate_pages().orientation = 1;  // landscape: these are portrait
-  o.app.rotate_chosen_pages();
+  o.app.unit<RotateDialog>().state().orientation = 1;  // landscape: these are portrait
+  o.app.unit<RotateDialog>().confirmed(o.app.ctx());
   EXPECT_EQ(o.app.notice()->text, "No pages match those choices");
   EXPECT_EQ(o.app.engine().document(o.id)->revision(), revision);
 }

@@ -58,6 +58,8 @@ App::App() {
   requests_.expect<CombineFiles>();
   requests_.expect<InsertFiles>();
   requests_.expect<DropFiles>();
+  requests_.expect<DropOnCombine>();
+  requests_.expect<OpenFile>();
   requests_.expect<RememberSession>();
   requests_.expect<ForgetSession>();
   requests_.expect<StoreSession>();
@@ -75,8 +77,6 @@ App::App() {
     ask_save_path(SaveRequest{asked.document, std::nullopt, std::move(asked.pdf), std::nullopt},
                   proposed_folder(*document) / asked.proposed);
   });
-  requests_.answer<OpenResult>(
-      [this](Ctx&, OpenResult made) { open_result(std::move(made.name), std::move(made.bytes), made.message); });
   // The measuring tool and panel ask for the export; the save goes with
   // the other saves.
   requests_.answer<ExportMeasurements>([this](Ctx&, ExportMeasurements) { export_measurements(); });
@@ -233,7 +233,8 @@ void App::prefetch(shell::Size window, float pixels_per_point) {
 void App::draw_document(shell::Context& context, Rect area) {
   DocView* view = active_view();
   if (!view) {
-    if (showing_combine()) panels_.find(Slot::Centre, "combine")->draw(ctx_, area);
+    PanelUnit* centre = panels_.find(Slot::Centre, "combine");
+    if (centre && centre->showing(ctx_)) centre->draw(ctx_, area);
     return;
   }
   auto document = engine_.document_mut(view->id);

@@ -34,7 +34,6 @@ void App::register_commands() {
   add("file.save_as", [this] {
     if (tabs_.active()) save_document(*tabs_.active(), true);
   });
-  add("page.replace", [this] { pick_file_to_replace_pages(); });
   add("view.full_screen", [this] { full_screen_ = !full_screen_; });
   add("edit.column_select", [this] {
     const bool on = tools_.current().tag == QuickToolTag::ColumnSelect;

@@ -52,30 +52,26 @@ void App::take_window_events(shell::Context& context) {
     // the combine view when it shows (a folder with the PDFs in it and
     // below it), or opens as a tab of its own.
     if (const auto* dropped = std::get_if<shell::FilesDropped>(&event)) {
-      requests_.ask(ctx_, DropFiles{dropped->paths, context.now(), [this](Ctx&, std::vector<std::string> rest) {
-                                      for (const std::string& path : rest) open_dropped(path);
-                                    }});
+      requests_.ask(ctx_, DropFiles{dropped->paths, context.now(),
+                                    [this](Ctx&, std::vector<std::string> rest) { open_dropped(std::move(rest)); }});
     }
   }
 }
 
-void App::open_dropped(const std::string& path) {
-  if (!std::filesystem::path(path).is_absolute()) return;
-  std::error_code error;
-  if (!showing_combine())
-    open_file(path);
-  else if (std::filesystem::is_directory(path, error))
-    open_folder_pdfs(path, true);
-  else
-    add_paths_to_combine({path});
+void App::open_dropped(std::vector<std::string> paths) {
+  // Past the grid only whole paths name a file.
+  std::erase_if(paths, [](const std::string& path) { return !std::filesystem::path(path).is_absolute(); });
+  requests_.ask(ctx_, DropOnCombine{std::move(paths), [](Ctx& ctx, std::vector<std::string> rest) {
+                                      for (std::string& path : rest) ctx.requests().ask(ctx, OpenFile{std::move(path)});
+                                    }});
 }
 
 void App::update_title(shell::Context& context) {
   std::string document_title;
   if (const DocView* view = active_view()) {
     if (const engine::Document* document = engine_.document(view->id)) document_title = document->display_title();
-  } else if (showing_combine()) {
-    document_title = i18n::tr("Combine files");
+  } else if (const PanelUnit* centre = panels_.find(Slot::Centre, "combine"); centre && centre->showing(ctx_)) {
+    document_title = i18n::tr(centre->title());
   }
   const std::string title = window_title(document_title);
   if (title != title_) {

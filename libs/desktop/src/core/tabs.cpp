@@ -1,5 +1,9 @@
 #include "desktop/core/tabs.hpp"
 
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/notices.hpp"
+#include "desktop/core/requests.hpp"
+#include "desktop/i18n.hpp"
 #include "engine/engine.hpp"
 
 namespace vl::desktop {
@@ -34,6 +38,14 @@ void Tabs::remove(std::size_t index) {
   } else if (active_ && *active_ >= views_.size()) {
     active_ = views_.size() - 1;
   }
+}
+
+void Tabs::open_result(Ctx& ctx, std::string name, engine::FileBytes bytes, std::string_view message) {
+  auto opened = ctx.engine().open_bytes(std::move(name), std::move(bytes));
+  if (!opened.ok()) return ctx.notices().notify("Couldn't open the result: {e}", {{"e", opened.error().message()}});
+  if (!ctx.engine().document(opened.value())) return;
+  ctx.requests().ask(ctx, AddTab{opened.value(), std::nullopt});
+  ctx.notices().show(std::string(message));
 }
 
 std::optional<DocStamp> Tabs::stamp_if(bool wanted, engine::DocumentId document) const {

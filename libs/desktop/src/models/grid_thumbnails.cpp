@@ -1,7 +1,6 @@
 #include "desktop/models/grid_thumbnails.hpp"
 
-#include <algorithm>
-#include <utility>
+#include <iterator>
 
 namespace vl::desktop::canvas {
 
@@ -21,33 +20,24 @@ ThumbnailChoice choose_thumbnail(std::optional<std::uint32_t> cached_width, std:
 }
 
 std::vector<render::raster::RenderRequest> GridThumbnails::wanted(std::span<const GridWish> wishes, std::uint64_t tag) {
-  if (tag != tag_) clear();
-  tag_ = tag;
+  if (asked_.retag(tag)) clear();
   asked_.clear();
-  for (const GridWish& wish : wishes) {
-    render::raster::RenderRequest request;
-    request.page = wish.page;
-    request.tag = tag;
-    request.scale = wish.scale;
-    asked_.push_back(request);
-  }
-  return asked_;
+  for (const GridWish& wish : wishes) asked_.ask(wish.page, wish.scale);
+  return asked_.asked();
 }
 
-bool GridThumbnails::wants(const render::raster::RenderRequest& answered) const {
-  return std::find(asked_.begin(), asked_.end(), answered) != asked_.end();
-}
+bool GridThumbnails::wants(const render::raster::RenderRequest& answered) const { return asked_.wants(answered); }
 
 void GridThumbnails::store(std::uint64_t page, Texture texture) {
-  std::erase_if(asked_, [&](const render::raster::RenderRequest& r) { return r.page == page; });
-  if (const auto old = images_.find(page); old != images_.end()) retired_.push_back(old->second.id);
+  asked_.answered(page);
+  if (const auto old = images_.find(page); old != images_.end()) asked_.retire(old->second.id);
   images_[page] = texture;
   while (images_.size() > kGridThumbnailLimit) {
     // The ends of the map are the pages farthest from this one.
     const std::uint64_t below = page - images_.begin()->first;
     const std::uint64_t above = std::prev(images_.end())->first - page;
     const auto farthest = below >= above ? images_.begin() : std::prev(images_.end());
-    retired_.push_back(farthest->second.id);
+    asked_.retire(farthest->second.id);
     images_.erase(farthest);
   }
 }
@@ -66,10 +56,8 @@ std::uint64_t GridThumbnails::bytes() const {
   return total;
 }
 
-std::vector<std::uint64_t> GridThumbnails::take_retired() { return std::exchange(retired_, {}); }
-
 void GridThumbnails::clear() {
-  for (const auto& [page, texture] : images_) retired_.push_back(texture.id);
+  for (const auto& [page, texture] : images_) asked_.retire(texture.id);
   images_.clear();
   asked_.clear();
 }

@@ -35,10 +35,7 @@
 #include "desktop/enumerations.hpp"
 #include "desktop/file_choice.hpp"
 #include "desktop/models/close_prompt.hpp"
-#include "desktop/models/combine_grid.hpp"
-#include "desktop/models/combine_list.hpp"
 #include "desktop/open_file.hpp"
-#include "desktop/page_dialogs.hpp"
 #include "desktop/recovery.hpp"
 #include "desktop/result_files.hpp"
 #include "desktop/settings.hpp"
@@ -55,8 +52,6 @@ namespace print_ui {
 class PrintJobs;
 struct PrintSettings;
 }  // namespace print_ui
-
-using CombinePreview = combine_grid::Preview;
 
 class App;
 using ImageContinuation =
@@ -165,26 +160,6 @@ class App : public shell::Application {
   // active now still is.
   void queue_command(std::string id);
 
-  // ---- Split, extract, rotate, replace pages, duplicate a field (page_results.cpp)
-  // --------------------------------------
-  // forward: tests
-  std::optional<dialogs::ReplaceState>& replace_pages();
-  void replace_chosen_pages();
-  void split_active(const dialogs::SplitChoice& choice);
-  dialogs::ExtractState& extract_pages();
-  void open_extract_dialog();
-  void extract_active();
-  dialogs::RotatePagesState& rotate_pages();
-  void rotate_chosen_pages();
-  // "Open a document first" without one; else one PDF is asked for whose
-  // pages replace a run of the document's (the Replace pages dialog).
-  void pick_file_to_replace_pages();
-  // forward: tests
-  std::optional<dialogs::DuplicateFieldState>& duplicate_field();
-  // ---- Set Page Boxes, asked for by the crop tool
-  void open_page_boxes() { requests_.ask(ctx_, OpenPageBoxes{}); }
-  // A made document as a new active tab, unsaved; then the message.
-  void open_result(std::string name, engine::FileBytes bytes, std::string_view message);
   const FolderRequest* folder_request() const {
     const auto* asked = pickers_.asking<std::shared_ptr<const FolderRequest>>();
     return asked ? asked->get() : nullptr;
@@ -253,36 +228,6 @@ class App : public shell::Application {
   const std::optional<ConfirmAddress>& pending_link() const;
   void set_link_opener(LinkOpener opener);
 
-  // ---- Combine view (forward: tests) ------------------------------------------------------
-  // Shows the view in the centre: no tab active.
-  void open_combine();
-  bool showing_combine() const;
-  combine_ui::CombineState& combine();
-  const combine_ui::CombineState& combine() const;
-  // Reads the files and adds them in order; one that can't be read adds
-  // none ("Couldn't read {name}: {e}").
-  void add_paths_to_combine(const std::vector<std::string>& paths);
-  // The folder's PDFs, sorted by path, with those of its subfolders when
-  // asked; "No PDFs found in {folder}" shows the view all the same.
-  void open_folder_pdfs(const std::filesystem::path& folder, bool subfolders);
-  // Checks each file and appends those that can be used; the others get
-  // "Couldn't add {name}: {e}". The view opens either way.
-  void add_to_combine(std::vector<std::pair<std::string, engine::FileBytes>> files);
-  // The entries' chosen pages in list order as a new unsaved tab,
-  // "Combined.pdf"; the list is emptied. "Couldn't combine files: {e}"
-  // keeps it.
-  void run_combine();
-  // The grid's status of each entry in list order.
-  std::vector<std::optional<combine_grid::EntryStatus>> combine_thumbnails_state() const;
-  // Positions of the entries shown with their pages.
-  std::vector<std::size_t> combine_expanded_state() const;
-  std::optional<CombinePreview> combine_preview_state() const;
-  // Waits for the grid's reading of every entry (tests).
-  std::size_t combine_pending() const;
-  bool adding_to_combine() const;
-  // The file chosen to add, or none (Cancel).
-  void answer_combine_choice(std::optional<std::string> path);
-
   // ---- Image files and prepared bytes (forward: tests) ----------------------------------
   void request_image(ImagePurpose purpose, ImageRequestData data = {}) {
     requests_.ask(ctx_, ChooseImage{purpose, std::move(data)});
@@ -325,8 +270,8 @@ class App : public shell::Application {
   void begin_frame(shell::Context& context);
   void follow_preferences();
   void take_window_events(shell::Context& context);
-  // A dropped file the organise grid did not take.
-  void open_dropped(const std::string& path);
+  // Dropped files the organise grid did not take.
+  void open_dropped(std::vector<std::string> paths);
   void draw_frame(shell::Context& context);
   void end_frame(shell::Context& context);
   void update_title(shell::Context& context);

@@ -21,6 +21,9 @@ class PanelUnit : public Unit {
   // English source text; the host translates.
   virtual std::string_view title() const = 0;
   virtual void draw(Ctx& ctx, canvas::Rect area) = 0;
+  // Whether it has something to show now (a centre view that shows only
+  // while no tab is active and it was opened).
+  virtual bool showing(const Ctx&) const { return true; }
   // The frame's keys while it shows, after the program's own; true when it
   // took them.
   virtual bool keys(Ctx&) { return false; }

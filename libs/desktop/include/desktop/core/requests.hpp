@@ -103,14 +103,6 @@ struct OpenDuplicateField {
   std::string field;
 };
 
-// A made document as a new active tab, unsaved; then the message.
-struct OpenResult {
-  static constexpr std::string_view kName = "OpenResult";
-  std::string name;
-  engine::FileBytes bytes;
-  std::string message;
-};
-
 // The combine list's chosen pages joined into "Combined.pdf" in the
 // background; `combined` runs on the UI thread once it is made, before its
 // tab opens (the list is emptied then). A failure keeps the list.
@@ -162,6 +154,14 @@ struct DropFiles {
   static constexpr std::string_view kName = "DropFiles";
   std::vector<std::string> paths;
   double now = 0;
+  std::function<void(Ctx&, std::vector<std::string>)> rest;
+};
+// Dropped files nothing else took: the combine view takes them while it
+// shows (a folder with the PDFs in it and below it); `rest` gets them
+// otherwise.
+struct DropOnCombine {
+  static constexpr std::string_view kName = "DropOnCombine";
+  std::vector<std::string> paths;
   std::function<void(Ctx&, std::vector<std::string>)> rest;
 };
 

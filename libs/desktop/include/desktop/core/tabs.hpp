@@ -4,16 +4,21 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "desktop/doc_view.hpp"
 #include "desktop/file_choice.hpp"
+#include "engine/file_bytes.hpp"
 
 namespace vl::engine {
 class Engine;
 }
 
 namespace vl::desktop {
+
+class Ctx;
 
 class Tabs {
  public:
@@ -33,6 +38,10 @@ class Tabs {
   // The one to its left stays active when the active tab goes, the last one
   // when it was the last.
   void remove(std::size_t index);
+  // A made document (extracted pages, combined files) as a new active tab,
+  // unsaved; then the message. "Couldn't open the result: {e}" when the
+  // engine refuses the bytes.
+  void open_result(Ctx& ctx, std::string name, engine::FileBytes bytes, std::string_view message);
 
   // The document as it is now; none when not wanted.
   std::optional<DocStamp> stamp_if(bool wanted, engine::DocumentId document) const;

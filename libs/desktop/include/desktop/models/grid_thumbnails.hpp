@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop/canvas/page_images.hpp"
+#include "desktop/models/asked_images.hpp"
 #include "render/raster/render_request.hpp"
 
 namespace vl::desktop::canvas {
@@ -55,17 +56,15 @@ class GridThumbnails {
   // Pixel memory of the images kept, saturating.
   std::uint64_t bytes() const;
   // Requests not answered yet.
-  std::size_t pending() const { return asked_.size(); }
+  std::size_t pending() const { return asked_.pending(); }
   // Textures dropped since the last call, for the window to destroy.
-  std::vector<std::uint64_t> take_retired();
+  std::vector<std::uint64_t> take_retired() { return asked_.take_retired(); }
   // Every texture goes.
   void clear();
 
  private:
-  std::uint64_t tag_ = 0;
-  std::vector<render::raster::RenderRequest> asked_;
+  AskedImages asked_;
   std::map<std::uint64_t, Texture> images_;
-  std::vector<std::uint64_t> retired_;
 };
 
 }  // namespace vl::desktop::canvas

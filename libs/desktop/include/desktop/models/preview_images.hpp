@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop/canvas/page_images.hpp"
+#include "desktop/models/asked_images.hpp"
 #include "desktop/models/preview_requests.hpp"
 #include "render/raster/page_image.hpp"
 #include "render/raster/render_request.hpp"
@@ -28,17 +29,15 @@ class PreviewImages {
   void store(std::uint64_t page, canvas::Texture texture);
   const canvas::Texture* find(std::uint64_t page) const;
   // Requests asked for and not answered yet.
-  std::size_t pending() const { return asked_.size(); }
+  std::size_t pending() const { return asked_.pending(); }
   // Textures dropped since the last call, for the window to destroy.
-  std::vector<std::uint64_t> take_retired();
+  std::vector<std::uint64_t> take_retired() { return asked_.take_retired(); }
 
  private:
   void drop_all();
 
-  std::uint64_t tag_ = 0;
-  std::vector<render::raster::RenderRequest> asked_;
+  canvas::AskedImages asked_;
   std::map<std::uint64_t, std::pair<float, canvas::Texture>> images_;  // page: scale, texture
-  std::vector<std::uint64_t> retired_;
 };
 
 }  // namespace vl::desktop::print_ui

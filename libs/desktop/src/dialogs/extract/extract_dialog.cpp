@@ -6,7 +6,6 @@
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/dialog_host.hpp"
 #include "desktop/core/notices.hpp"
-#include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/result_files.hpp"
@@ -77,8 +76,7 @@ void ExtractDialog::confirmed(Ctx& ctx) {
   const std::string message = pages.size() == 1
                                   ? std::string(i18n::tr("Extracted 1 page"))
                                   : i18n::fill(i18n::tr("Extracted {n} pages"), {{"n", std::to_string(pages.size())}});
-  ctx.requests().ask(
-      ctx, OpenResult{files::extract_document_name(naming, document_base), std::move(bytes).value(), message});
+  ctx.tabs().open_result(ctx, files::extract_document_name(naming, document_base), std::move(bytes).value(), message);
   if (!state_.delete_after) return;
   for (std::size_t tab = 0; tab < ctx.tabs().views().size(); ++tab) {
     if (ctx.tabs().views()[tab].id != id) continue;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/dialog_host.hpp"
 #include "desktop/core/edits.hpp"
@@ -72,7 +73,8 @@ DialogAnswer replace_pages_rows(Widgets& widgets, const theme::Palette& palette,
 
 }  // namespace
 
-void ReplacePagesDialog::attach(CommandTable&, Requests& requests) {
+void ReplacePagesDialog::attach(CommandTable& commands, Requests& requests) {
+  commands.add("page.replace", {[](Ctx& ctx) { pick_file(ctx); }, nullptr});
   requests.answer<OpenReplacePages>([this](Ctx& ctx, OpenReplacePages asked) {
     const DocView* view = ctx.tabs().active_view();
     if (!view) return;
@@ -94,6 +96,11 @@ void ReplacePagesDialog::attach(CommandTable&, Requests& requests) {
     state_ = std::move(state);
     ctx.dialogs().open(Dialog{DialogKind::ReplacePages});
   });
+}
+
+void ReplacePagesDialog::pick_file(Ctx& ctx) {
+  if (!ctx.tabs().active_view()) return ctx.notices().notify("Open a document first", {});
+  ctx.requests().ask(ctx, PickFiles{FilePurpose::ReplacePages, false});
 }
 
 Answer ReplacePagesDialog::body(Ctx& ctx) {

@@ -1,7 +1,8 @@
-// The Replace Pages dialog: opened once the chosen file's pages are read,
-// over the acted-on pages of the active document; OK replaces the run with
-// the file's pages, one undo step, while the document is still the one
-// the file was chosen for.
+// The Replace Pages dialog: its command asks for the PDF whose pages come
+// in ("Open a document first" without a document); it opens once the
+// chosen file's pages are read, over the acted-on pages of the active
+// document; OK replaces the run with the file's pages, one undo step,
+// while the document is still the one the file was chosen for.
 #pragma once
 
 #include <optional>
@@ -21,6 +22,8 @@ class ReplacePagesDialog final : public DialogUnit {
   bool ready(const Ctx&) const override { return state_.has_value(); }
   Answer body(Ctx& ctx) override;
   void confirmed(Ctx& ctx) override;
+  // The file choice its command starts with.
+  static void pick_file(Ctx& ctx);
   std::optional<dialogs::ReplaceState>& state() { return state_; }
 
  private:

@@ -8,11 +8,13 @@
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"
+#include "desktop/core/pickers.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/open_file.hpp"
 #include "engine/source_document.hpp"
+#include "folder_pdfs.hpp"
 
 namespace vl::desktop {
 
@@ -23,6 +25,16 @@ void CombineFilesView::attach(CommandTable& commands, Requests& requests) {
   commands.add("page.combine", {[this](Ctx& ctx) { open(ctx); }, nullptr});
   requests.expect<CombineFiles>();
   requests.answer<AddToCombine>([this](Ctx& ctx, AddToCombine asked) { add(ctx, std::move(asked.files)); });
+  requests.answer<DropOnCombine>([this](Ctx& ctx, DropOnCombine dropped) {
+    if (!showing(ctx)) return dropped.rest(ctx, std::move(dropped.paths));
+    for (const std::string& path : dropped.paths) {
+      std::error_code error;
+      if (std::filesystem::is_directory(path, error))
+        add_folder(ctx, path, true);
+      else
+        add_paths(ctx, {path});
+    }
+  });
 }
 
 void CombineFilesView::open(Ctx& ctx) {
@@ -47,6 +59,25 @@ void CombineFilesView::add_paths(Ctx& ctx, const std::vector<std::string>& paths
   }
   add(ctx, std::move(files));
 }
+
+void CombineFilesView::add_folder(Ctx& ctx, const std::filesystem::path& folder, bool subfolders) {
+  const FolderPdfs found = list_folder_pdfs(folder, subfolders);
+  std::string label = folder.filename().string();
+  if (label.empty()) label = folder.string();
+  if (found.files.empty()) {
+    open(ctx);
+    return ctx.notices().notify("No PDFs found in {folder}", {{"folder", label}});
+  }
+  std::vector<std::string> paths;
+  for (const std::filesystem::path& file : found.files) paths.push_back(file.string());
+  add_paths(ctx, paths);
+  if (found.cut) {
+    ctx.notices().notify("Added the first {n} PDFs in {folder}",
+                         {{"n", std::to_string(kMaxFolderPdfs)}, {"folder", label}});
+  }
+}
+
+bool CombineFilesView::adding(const Ctx& ctx) const { return ctx.pickers().asking<AddChoice>() != nullptr; }
 
 void CombineFilesView::add(Ctx& ctx, std::vector<std::pair<std::string, engine::FileBytes>> files) {
   for (auto& [name, bytes] : files) {

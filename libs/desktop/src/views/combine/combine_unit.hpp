@@ -34,12 +34,17 @@ class CombineFilesView final : public PanelUnit {
   // Shows the view in the centre: no tab active.
   void open(Ctx& ctx);
   // While no tab is active and the view was opened.
-  bool showing(const Ctx& ctx) const;
+  bool showing(const Ctx& ctx) const override;
   combine_ui::CombineState& list() { return combine_; }
   const combine_ui::CombineState& list() const { return combine_; }
   // Reads the files and adds them in order; one that can't be read adds
   // none ("Couldn't read {name}: {e}").
   void add_paths(Ctx& ctx, const std::vector<std::string>& paths);
+  // The folder's PDFs, sorted by path, with those of its subfolders when
+  // asked; "No PDFs found in {folder}" shows the view all the same.
+  void add_folder(Ctx& ctx, const std::filesystem::path& folder, bool subfolders);
+  // Whether the file choice that adds to the list is open.
+  bool adding(const Ctx& ctx) const;
   // Checks each file and appends those that can be used; the others get
   // "Couldn't add {name}: {e}". The view opens either way.
   void add(Ctx& ctx, std::vector<std::pair<std::string, engine::FileBytes>> files);

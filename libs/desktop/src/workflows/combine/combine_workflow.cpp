@@ -7,6 +7,7 @@
 #include "desktop/core/jobs.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
+#include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "engine/engine.hpp"
 
@@ -35,9 +36,8 @@ void CombineWorkflow::attach(CommandTable&, Requests& requests) {
     auto done = [files](Ctx& ctx, base::Result<engine::FileBytes, std::string> combined) {
       if (!combined.ok()) return ctx.notices().notify("Couldn't combine files: {e}", {{"e", combined.error()}});
       if (files->combined) files->combined(ctx);
-      ctx.requests().ask(ctx,
-                         OpenResult{"Combined.pdf", std::move(combined).value(),
-                                    i18n::fill(i18n::tr("Combined {n} files"), {{"n", std::to_string(files->files)}})});
+      ctx.tabs().open_result(ctx, "Combined.pdf", std::move(combined).value(),
+                             i18n::fill(i18n::tr("Combined {n} files"), {{"n", std::to_string(files->files)}}));
     };
     const base::Status<std::string> started =
         ctx.jobs().start<engine::FileBytes>(std::move(spec), std::move(work), std::move(done));

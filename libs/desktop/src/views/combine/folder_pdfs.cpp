@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "base/ascii.hpp"
-#include "desktop/core/app.hpp"
-#include "desktop/i18n.hpp"
 
 namespace vl::desktop {
 
@@ -34,23 +32,6 @@ FolderPdfs list_folder_pdfs(const std::filesystem::path& folder, bool subfolders
   }
   std::sort(found.files.begin(), found.files.end());
   return found;
-}
-
-void App::open_folder_pdfs(const std::filesystem::path& folder, bool subfolders) {
-  const FolderPdfs found = list_folder_pdfs(folder, subfolders);
-  std::string label = folder.filename().string();
-  if (label.empty()) label = folder.string();
-  if (found.files.empty()) {
-    open_combine();
-    return set_notice(i18n::fill(i18n::tr("No PDFs found in {folder}"), {{"folder", label}}));
-  }
-  std::vector<std::string> paths;
-  for (const std::filesystem::path& file : found.files) paths.push_back(file.string());
-  add_paths_to_combine(paths);
-  if (found.cut) {
-    set_notice(i18n::fill(i18n::tr("Added the first {n} PDFs in {folder}"),
-                          {{"n", std::to_string(kMaxFolderPdfs)}, {"folder", label}}));
-  }
 }
 
 }  // namespace vl::desktop

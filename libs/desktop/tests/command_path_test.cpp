@@ -113,14 +113,17 @@ TEST(CommandPath, ACommandThatMayNotRunSaysWhy) {
   const char* kSecurity = "The document's security settings don't allow this change";
   const Refusal cases[] = {
       {"no unit runs it", two_pages, "page.rotate", false, true, "page.rotate is disabled right now"},
-      {"no document", nullptr, "page.rotate", true, true, "page.rotate is disabled right now"},
+      {"no document", nullptr, "page.rotate", true, true, "Open a document first"},
       {"its unit holds it back", two_pages, "page.rotate", true, false, "page.rotate is disabled right now"},
       {"page changes not permitted", test::locked_pdf, "page.rotate", true, true, kSecurity},
       {"content editing not permitted", test::locked_pdf, "edit.remove_links", true, true, kSecurity},
       {"comments not permitted", test::locked_pdf, "measure.distance", true, true, kSecurity},
       {"not permitted, and its unit holds it back", test::locked_pdf, "page.rotate", true, false,
        "page.rotate is disabled right now"},
-      {"nothing to undo", two_pages, "edit.undo", true, true, "edit.undo is disabled right now"},
+      {"nothing to undo", two_pages, "edit.undo", true, true, "Nothing to undo"},
+      {"nothing to undo, and no document", nullptr, "edit.undo", true, true, "Nothing to undo"},
+      {"no document, and its unit holds it back", nullptr, "page.rotate", true, false,
+       "page.rotate is disabled right now"},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.name);

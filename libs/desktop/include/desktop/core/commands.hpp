@@ -43,12 +43,12 @@ class CommandTable {
   bool add(std::string_view id, CommandAction action);
   bool has(std::string_view id) const { return actions_.contains(id); }
   // has(id), its own rule and the command table's availability for the
-  // active document.
+  // active document (for the cover page, in a two-page layout).
   bool enabled(const Ctx& ctx, std::string_view id) const;
-  // "unknown command \"{id}\" (see ui.commands)"; when it may not run,
-  // "The document's security settings don't allow this change" where the
-  // active document's permissions are why, else disabled_text(id). An
-  // action that throws is no error: its notice says what stopped it.
+  // "unknown command \"{id}\" (see ui.commands)"; when only its rule keeps
+  // it back, that rule's notice ("Open a document first", "Nothing to undo",
+  // "The document's security settings don't allow this change", ...), else
+  // disabled_text(id). A throwing action's notice says what stopped it.
   base::Status<std::string> run(Ctx& ctx, std::string_view id);
   // "{id} is disabled right now".
   static std::string disabled_text(std::string_view id);

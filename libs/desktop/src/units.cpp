@@ -28,6 +28,8 @@
 #include "tools/text_select/text_select_tool.hpp"
 #include "tools/zoom_snap/zoom_snap_tool.hpp"
 #include "views/combine/combine_unit.hpp"
+#include "views/document/document_view.hpp"
+#include "views/home/home_view.hpp"
 #include "views/organise/organise_unit.hpp"
 #include "workflows/closing/closing_workflow.hpp"
 #include "workflows/combine/combine_workflow.hpp"
@@ -78,9 +80,11 @@ void register_units(Registry& registry) {
   registry.add<TextSelectTool>();
   // panels
   registry.add<MeasurePanel>();
-  // centre views
+  // centre views, in the order the centre picks the one that serves
   registry.add<OrganiseView>();
   registry.add<CombineFilesView>();
+  registry.add<DocumentView>();
+  registry.add<HomeView>();
 }
 
 }  // namespace vl::desktop

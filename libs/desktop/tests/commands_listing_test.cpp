@@ -23,6 +23,7 @@ const std::vector<std::string> kEnabledAtHome = {"file.open",
                                                  "sign.fill.initials.change",
                                                  "ui.dock"};
 
+// The cover page waits for a two-page layout.
 const std::vector<std::string> kEnabledWithADocument = {"file.open",
                                                         "file.open_recent",
                                                         "file.clear_recent",
@@ -46,7 +47,6 @@ const std::vector<std::string> kEnabledWithADocument = {"file.open",
                                                         "view.layout.continuous",
                                                         "view.layout.single",
                                                         "view.layout.two_up",
-                                                        "view.layout.cover",
                                                         "view.fit_width_scrolling",
                                                         "view.fit_one_page",
                                                         "view.fit_visible",

@@ -190,5 +190,26 @@ TEST(Keyboard, CommandShortcutsRunOnceAndDialogsKeepEveryKey) {
   EXPECT_EQ(window.app.documents()[*active].canvas.current_page, 1u);
 }
 
+TEST(Keyboard, AShortcutTheDocumentKeepsBackSaysWhy) {
+  const struct {
+    int tabs;
+    shell::Key key;
+    shell::Modifiers modifiers;
+    const char* notice;
+  } cases[] = {
+      {0, shell::Key::S, kCtrl, "Open a document first"},
+      {1, shell::Key::Z, kCtrl, "Nothing to undo"},
+      {1, shell::Key::Z, kCtrlShift, "Nothing to redo"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.notice);
+    Window window;
+    window.open(c.tabs);
+    window.press(c.key, c.modifiers);
+    ASSERT_TRUE(window.app.notice());
+    EXPECT_EQ(window.app.notice()->text, c.notice);
+  }
+}
+
 }  // namespace
 }  // namespace vl::desktop

@@ -215,5 +215,60 @@ TEST(Registry, EachUnitOpensHeadlessAndKeepsNothingOnceItsTabClosed) {
   }
 }
 
+// What the tabs are when the centre is drawn, and the view it shows.
+struct CentreCase {
+  const char* name;
+  std::function<void(UnitHarness&)> set_up;
+  std::string_view shown;
+};
+
+TEST(Registry, TheCentreShowsTheViewThatServesTheTabs) {
+  const auto tab = [](UnitHarness& h) { ASSERT_TRUE(h.open("two.pdf", testkit::pdf(testkit::document("", 2)))); };
+  const auto combine = [](UnitHarness& h) { ASSERT_TRUE(h.run("page.combine").ok()); };
+  const CentreCase cases[] = {
+      {"no tab", [](UnitHarness&) {}, "home"},
+      {"a tab", tab, "document"},
+      {"a tab showing its pages as the grid",
+       [&](UnitHarness& h) {
+         tab(h);
+         h.active_view()->organise.shown = true;
+       },
+       "organise"},
+      {"the combine view opened", combine, "combine"},
+      {"the combine view opened over a tab",
+       [&](UnitHarness& h) {
+         tab(h);
+         combine(h);
+       },
+       "combine"},
+      {"a tab again after the combine view",
+       [&](UnitHarness& h) {
+         tab(h);
+         combine(h);
+         h.ctx().tabs().activate(0);
+       },
+       "document"},
+      {"the last tab closed",
+       [&](UnitHarness& h) {
+         tab(h);
+         h.frame();
+         h.close_tab(0);
+       },
+       "home"},
+  };
+  for (const CentreCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    UnitHarness h;
+    register_units(h.registry());
+    h.show_centre();
+    c.set_up(h);
+    h.frame();
+    h.frame();
+    ASSERT_NE(h.centre_drawn(), nullptr);
+    EXPECT_EQ(h.centre_drawn()->key(), c.shown);
+    EXPECT_FALSE(internal_error(h.notice())) << h.notice()->text;
+  }
+}
+
 }  // namespace
 }  // namespace vl::desktop

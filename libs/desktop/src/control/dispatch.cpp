@@ -46,6 +46,11 @@ Outcome command(const Json& params, MethodContext& context) {
     const auto inner = params.find("params");
     return dock(inner != params.end() ? *inner : params, context, false);
   }
+  // The channel names a command that may not run now by its id, whatever
+  // keeps it back; menus and keys show the user the reason.
+  if (command_table::find(id.value()) && !context.app.command_enabled(id.value())) {
+    return fail(CommandTable::disabled_text(id.value()));
+  }
   const auto ran = context.app.run_command(id.value());
   if (!ran.ok()) return fail(ran.error());
   return Answer(Json{{"ran", id.value()}});

@@ -9,7 +9,6 @@
 #include "command_table/commands.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/find_overlay.hpp"
-#include "desktop/canvas/layer_links.hpp"
 #include "desktop/canvas/notice_bar.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/theme_fonts.hpp"
@@ -24,13 +23,6 @@
 #include "workflows/session/session_workflow.hpp"
 
 namespace vl::desktop {
-namespace {
-
-constexpr float kToolbarHeight = 40;
-constexpr float kMargin = 8;
-
-}  // namespace
-
 std::string window_title(const std::string& document_title) {
   if (document_title.empty()) return "Vellarin";
   return document_title + " \u2014 Vellarin";
@@ -194,74 +186,17 @@ void App::forget_view(DocView& view) {
   if (view.service) view.service->set_ready_hook(nullptr);
 }
 
-void App::draw_workspace(shell::Context& context, shell::Size window) {
-  if (mode_ == Mode::Read) return draw_document(context, central_area(window));
-  const std::optional<RightPanel> shown = settings_.docking.right_panel;
-  const PanelHost::Bodies bodies{[&](Rect area) { draw_document(context, area); }};
-  panels_.draw(ctx_, context, settings_.docking, active_view() != nullptr, central_area(window),
-               theme::palette(dark_in_effect()), widgets_, notices_, bodies);
-  // The user closing the side panel on the comments is remembered until
-  // they ask for the comments again.
-  if (shown == RightPanel::Comments && !settings_.docking.right_panel) settings_.comments_panel_closed = true;
-}
-
-Rect App::canvas_area(shell::Size window) const {
-  if (mode_ == Mode::Read) return central_area(window);
-  return PanelHost::centre_area(settings_.docking, central_area(window), window);
-}
-
-float App::margin() { return ui_scale::px(kMargin); }
-
-Rect App::central_area(shell::Size window) {
-  const float edge = margin();
-  return {edge, ui_scale::px(kToolbarHeight) + edge, window.width - edge, window.height - edge};
-}
-
 void App::prefetch(shell::Size window, float pixels_per_point) {
   DocView* view = active_view();
   if (!view) return;
   auto document = engine_.document_mut(view->id);
   if (!document.ok()) return;
-  Rect area = canvas_area(window);
+  Rect area = PanelHost::centre_area(settings_.docking, mode_, window);
   // The first frame puts the notice bar above the pages.
   if (canvas::document_notice(*document.value(), view->notice_dismissed, theme::palette(dark_in_effect()))) {
     area[1] = std::min(area[1] + canvas::notice_bar_height(), area[3]);
   }
   canvas::prefetch(*view, *document.value(), area, pixels_per_point, wake_);
-}
-
-void App::draw_document(shell::Context& context, Rect area) {
-  DocView* view = active_view();
-  if (!view) {
-    PanelUnit* centre = panels_.find(Slot::Centre, "combine");
-    if (centre && centre->showing(ctx_)) centre->draw(ctx_, area);
-    return;
-  }
-  auto document = engine_.document_mut(view->id);
-  if (!document.ok()) return;
-  const theme::Palette& palette = theme::palette(dark_in_effect());
-  const canvas::NoticeBarOutcome bar = canvas::show_notice_bar(
-      *view, *document.value(), area, widgets_, palette, [this](std::string_view id) { return command_enabled(id); },
-      settings_.highlight_fields);
-  if (bar.command) queue_command(std::string(*bar.command));
-  area = bar.rest;
-  if (view->organise.shown) {
-    if (PanelUnit* organise = panels_.find(Slot::Centre, "organise")) organise->draw(ctx_, area);
-  } else {
-    canvas::show(*view, *document.value(), {.ctx = ctx_, .wake = wake_, .retired = retired_textures_}, area);
-    tools_.after_canvas(ctx_, *view);
-    tools_.draw_strip(ctx_, area);
-  }
-  // The edit or page action the grid, a page tool or a key left is done
-  // after the pages are drawn, and shows in the next frame.
-  if (view->organise.pending_edit || view->organise.page_action) {
-    requests_.ask(ctx_, RunPageRequest{});
-    context.request_repaint();
-  }
-  if (view->address_to_open) {
-    requests_.ask(ctx_, ConfirmAddress{*std::exchange(view->address_to_open, std::nullopt), LinkSource::Link});
-  }
-  canvas::apply_clicked_layer_states(engine_, *view);
 }
 
 }  // namespace vl::desktop

@@ -1,6 +1,5 @@
-// The actions of the commands this program runs, one registration per id,
-// with the rule that enables it where the command table's availability is
-// not enough.
+// The actions of the commands this program runs, one registration per id;
+// the command table's availability decides when they may run.
 #include "command_table/commands.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/find_overlay.hpp"
@@ -10,14 +9,8 @@
 namespace vl::desktop {
 
 void App::register_commands() {
-  const auto add = [this](std::string_view id, std::function<void()> run, std::function<bool()> enabled = nullptr) {
-    CommandAction action{[run = std::move(run)](Ctx&) { run(); }, nullptr};
-    if (enabled) action.enabled = [enabled = std::move(enabled)](const Ctx&) { return enabled(); };
-    commands_.add(id, std::move(action));
-  };
-  const auto shown = [this]() -> const engine::Document* {
-    const DocView* view = active_view();
-    return view ? engine_.document(view->id) : nullptr;
+  const auto add = [this](std::string_view id, std::function<void()> run) {
+    commands_.add(id, {[run = std::move(run)](Ctx&) { run(); }, nullptr});
   };
 
   add("file.open_recent", [this] {
@@ -46,18 +39,14 @@ void App::register_commands() {
     if (auto reset = docking::apply_dock_layout(settings_.docking, true, nullptr); !reset.ok())
       set_notice(reset.error());
   });
+  // Whether there is a step to go back or forward over is the command
+  // table's rule, whose refusal says so.
   for (const bool undo : {true, false}) {
-    add(
-        undo ? "edit.undo" : "edit.redo",
-        [this, undo] {
-          const engine::DocumentId document = active_view()->id;
-          if (auto done = undo ? engine_.undo(document) : engine_.redo(document); !done.ok())
-            set_notice(done.error().message());
-        },
-        [shown, undo] {
-          const engine::Document* document = shown();
-          return document && (undo ? document->undo_label() : document->redo_label()).has_value();
-        });
+    add(undo ? "edit.undo" : "edit.redo", [this, undo] {
+      const engine::DocumentId document = active_view()->id;
+      if (auto done = undo ? engine_.undo(document) : engine_.redo(document); !done.ok())
+        set_notice(done.error().message());
+    });
   }
 
   // The families of ids that one tool or view runs.

@@ -3,6 +3,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <utility>
+
 #include "desktop/core/unit.hpp"
 #include "shell/key.hpp"
 
@@ -22,7 +24,20 @@ bool DialogHost::can_show(const Ctx& ctx, DialogKind kind) const {
   return found != units_.end() && found->second->ready(ctx);
 }
 
+std::optional<Dialog> DialogHost::on_screen(const Ctx& ctx) const {
+  return current_ && can_show(ctx, current_->kind) ? current_ : std::nullopt;
+}
+
+void DialogHost::open(Dialog dialog) {
+  if (current_ && current_->kind != dialog.kind) replaced_.push_back(current_->kind);
+  current_ = dialog;
+}
+
 void DialogHost::draw(Ctx& ctx) {
+  for (const DialogKind kind : std::exchange(replaced_, {})) {
+    const auto found = units_.find(kind);
+    if (found != units_.end() && !(current_ && current_->kind == kind)) found->second->cancelled(ctx);
+  }
   draw_prompts(ctx, PromptPlace::BeforeDialog);
   draw_dialog(ctx);
   draw_prompts(ctx, PromptPlace::AfterDialog);
@@ -37,7 +52,8 @@ void DialogHost::draw_prompts(Ctx& ctx, PromptPlace place) {
 void DialogHost::draw_dialog(Ctx& ctx) {
   if (!current_) return;
   const auto found = units_.find(current_->kind);
-  if (found == units_.end()) return;
+  // Left open, a kind nothing draws would hold the window's keys back.
+  if (found == units_.end()) return close();
   DialogUnit& unit = *found->second;
   if (!unit.ready(ctx)) return close();
   if (!unit.shown(ctx)) return;

@@ -87,13 +87,13 @@ void App::draw_frame(shell::Context& context) {
   const shell::Size size = context.window_size();
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(ImVec2(size.width, size.height));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(margin(), margin()));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(PanelHost::margin(), PanelHost::margin()));
   ImGui::Begin("##workspace", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
   widgets_.begin_frame(context.input(), size);
   draw_toolbar(context);
-  draw_workspace(context, size);
+  panels_.draw(ctx_, context, settings_.docking, mode_, theme::palette(dark_in_effect()), widgets_, notices_);
   handle_keys();
   // Prompts and the open dialog, in this order.
   dialogs_.draw(ctx_);

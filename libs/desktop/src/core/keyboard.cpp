@@ -59,8 +59,9 @@ void App::handle_keys() {
   }
   for (const command_table::Command& command : command_table::all()) {
     if (!command.shortcut || (typing && !command.works_while_typing)) continue;
-    if (!shortcut_pressed(*command.shortcut) || !command_enabled(command.id)) continue;
-    (void)run_command(command.id);
+    if (!shortcut_pressed(*command.shortcut) || !commands_.has(command.id)) continue;
+    // One that may not run now says why rather than doing nothing.
+    if (auto ran = run_command(command.id); !ran.ok()) set_notice(ran.error());
     return;
   }
   // Escape leaves full screen and goes on to the stages after.

@@ -2,10 +2,17 @@
 
 #include <imgui.h>
 
+#include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"
+#include "desktop/core/tabs.hpp"
+#include "desktop/settings.hpp"
+#include "desktop/ui_scale.hpp"
 
 namespace vl::desktop {
 namespace {
+
+constexpr float kToolbarHeight = 40;
+constexpr float kMargin = 8;
 
 ui::Rect dock_rect(const Rect& r) { return {r[0], r[1], r[2], r[3]}; }
 ui::Rect window_rect(shell::Size window) { return {0, 0, window.width, window.height}; }
@@ -26,8 +33,21 @@ PanelUnit* PanelHost::find(Slot slot, std::string_view key) const {
   return nullptr;
 }
 
-void PanelHost::draw(Ctx& ctx, shell::Context& context, docking::DockState& state, bool document_open, Rect area,
-                     const theme::Palette& palette, Widgets& widgets, Notices& notices, const Bodies& bodies) {
+PanelUnit* PanelHost::centre(const Ctx& ctx) const {
+  for (PanelUnit* panel : panels_) {
+    if (panel->slot() == Slot::Centre && panel->serves(ctx)) return panel;
+  }
+  return nullptr;
+}
+
+void PanelHost::draw(Ctx& ctx, shell::Context& context, docking::DockState& state, Mode mode,
+                     const theme::Palette& palette, Widgets& widgets, Notices& notices) {
+  const Rect area = workspace_area(context.window_size());
+  if (mode == Mode::Read) {
+    if (PanelUnit* shown = centre(ctx)) shown->draw(ctx, area);
+    return;
+  }
+  const std::optional<RightPanel> right = state.right_panel;
   const auto body = [&](docking::Panel panel, const ui::Rect& r) {
     if (panel == docking::Panel::Tools) {
       if (PanelUnit* shown = tool_panel_ ? find(Slot::Tools, *tool_panel_) : nullptr) shown->draw(ctx, rect_of(r));
@@ -37,15 +57,27 @@ void PanelHost::draw(Ctx& ctx, shell::Context& context, docking::DockState& stat
     const theme::Colour& c = palette.canvas_background;
     ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y),
                                               IM_COL32(c[0], c[1], c[2], c[3]));
-    bodies.centre(rect_of(r));
+    if (PanelUnit* shown = centre(ctx)) shown->draw(ctx, rect_of(r));
   };
   dock_view_.set_focus_lost(context.input().focus_lost);
-  dock_view_.show(state, document_open, dock_rect(area), window_rect(context.window_size()), palette, widgets, body,
-                  [&](std::string text) { notices.show(std::move(text)); });
+  dock_view_.show(state, ctx.tabs().active_view() != nullptr, dock_rect(area), window_rect(context.window_size()),
+                  palette, widgets, body, [&](std::string text) { notices.show(std::move(text)); });
   if (dock_view_.wants_frame()) context.request_repaint();
+  // The user closing the side panel on the comments is remembered until
+  // they ask for the comments again.
+  if (right == RightPanel::Comments && !state.right_panel) ctx.settings().comments_panel_closed = true;
 }
 
-Rect PanelHost::centre_area(const docking::DockState& state, Rect area, shell::Size window) {
+float PanelHost::margin() { return ui_scale::px(kMargin); }
+
+Rect PanelHost::workspace_area(shell::Size window) {
+  const float edge = margin();
+  return {edge, ui_scale::px(kToolbarHeight) + edge, window.width - edge, window.height - edge};
+}
+
+Rect PanelHost::centre_area(const docking::DockState& state, Mode mode, shell::Size window) {
+  const Rect area = workspace_area(window);
+  if (mode == Mode::Read) return area;
   const auto body = docking::canvas_body(state, true, dock_rect(area), window_rect(window));
   return body ? rect_of(*body) : area;
 }

@@ -151,6 +151,7 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
     if (found == kDialogNames.end() && value != "about") return refuse(dialog_choices());
     const Dialog dialog = found == kDialogNames.end() ? Dialog{DialogKind::About} : found->dialog;
     // A kind no unit draws would be reported open while nothing shows.
+    if (!dialogs_.has_unit(dialog.kind)) return refuse("dialog " + text + " is not available in this build");
     if (!dialogs_.can_show(ctx_, dialog.kind)) return refuse("dialog " + text + " is not available");
     dialogs_.open(dialog);
     return ok();

@@ -105,6 +105,12 @@ class UnitHarness : public shell::Application {
     frame();
   }
 
+  // From the next frame on, the centre view that serves is drawn over the
+  // window before the dialogs, as the program's workspace draws it.
+  void show_centre() { centre_ = true; }
+  // The centre view the last frame drew; null before any.
+  const PanelUnit* centre_drawn() const { return centre_drawn_; }
+
   std::optional<DialogKind> dialog() const {
     const std::optional<Dialog>& open = dialogs_.current();
     return open ? std::optional(open->kind) : std::nullopt;
@@ -114,6 +120,7 @@ class UnitHarness : public shell::Application {
 
   void frame(shell::Context& context) override {
     ctx_.set_window(&context);
+    ctx_.set_textures(context.waker(), retired_);
     i18n::set_current(i18n::catalog_for_setting(settings_.language));
     inbox_.drain(ctx_);
     jobs_.frame(ctx_);
@@ -123,6 +130,11 @@ class UnitHarness : public shell::Application {
     ImGui::SetNextWindowSize(ImVec2(size.width, size.height));
     ImGui::Begin("##workspace", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
     widgets_.begin_frame(context.input(), size);
+    if (centre_) {
+      PanelUnit* centre = panels_.centre(ctx_);
+      if (centre) centre->draw(ctx_, {0, 0, size.width, size.height});
+      centre_drawn_ = centre;
+    }
     dialogs_.draw(ctx_);
     pickers_.draw(ctx_);
     dialogs_.draw_prompts(ctx_, PromptPlace::AfterFileChoices);
@@ -130,6 +142,7 @@ class UnitHarness : public shell::Application {
     ImGui::End();
     registry_.upkeep(ctx_);
     ctx_.set_window(nullptr);
+    for (const shell::TextureId texture : std::exchange(retired_, {})) context.destroy_texture(texture);
   }
 
  private:
@@ -153,6 +166,9 @@ class UnitHarness : public shell::Application {
             settings_, widgets_}};
   SettingTable setting_table_;
   Registry registry_{commands_, requests_, setting_table_, dialogs_, panels_, tools_};
+  std::vector<shell::TextureId> retired_;
+  bool centre_ = false;
+  const PanelUnit* centre_drawn_ = nullptr;
 };
 
 }  // namespace vl::desktop::test

@@ -189,7 +189,8 @@ class App : public shell::Application {
   bool dark_in_effect() const;
   // The stored record read back (before any document opens).
   void load_settings(std::string_view text);
-  const std::optional<Dialog>& dialog() const { return dialogs_.current(); }
+  // The dialog on screen, as ui.state reports it.
+  std::optional<Dialog> dialog() const { return dialogs_.on_screen(ctx_); }
   // With reopen_last_session on: reopens the documents of the last run,
   // each at its page, except the files given to this start, those a
   // recovery copy holds and those gone or open already.
@@ -275,15 +276,7 @@ class App : public shell::Application {
   void draw_frame(shell::Context& context);
   void end_frame(shell::Context& context);
   void update_title(shell::Context& context);
-  // The space around the workspace's edges.
-  static float margin();
   void draw_toolbar(shell::Context& context);
-  void draw_document(shell::Context& context, Rect area);
-  static Rect central_area(shell::Size window);
-  // The docked panels over the central area.
-  void draw_workspace(shell::Context& context, shell::Size window);
-  // Where the page canvas goes in a window of that size.
-  Rect canvas_area(shell::Size window) const;
   void handle_keys();
   // The toolkit's colours follow the theme preference.
   void follow_theme();

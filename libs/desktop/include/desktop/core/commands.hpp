@@ -1,17 +1,25 @@
 // The actions behind the command table's ids: each id has at most one, and
 // only ids the command table lists may have one. Menus, shortcuts,
 // ui.commands and ui.command read it; availability (needs a document, a
-// signature saved, ...) stays the command table's.
+// signature saved, the document's permissions, ...) stays the command
+// table's. Every command runs through one guarded path: an action that
+// throws is reported, and what it applied to the documents before is
+// undone.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/result.hpp"
 #include "desktop/queued_commands.hpp"
+
+namespace vl::command_table {
+struct Command;
+}
 
 namespace vl::desktop {
 
@@ -25,15 +33,25 @@ struct CommandAction {
 
 class CommandTable {
  public:
-  // False, and noted in refused(), for an id the command table does not
-  // list, one that has an action already, or an action without run.
+  // Over the command table's rows; a test may give rows of its own.
+  CommandTable();
+  explicit CommandTable(std::span<const command_table::Command> rows);
+
+  // False, and noted in refused(), for an id the rows do not list, one
+  // that has an action already, an action without run, or one whose
+  // shortcut another command with an action has.
   bool add(std::string_view id, CommandAction action);
   bool has(std::string_view id) const { return actions_.contains(id); }
   // has(id), its own rule and the command table's availability for the
-  // active document.
+  // active document (for the cover page, in a two-page layout).
   bool enabled(const Ctx& ctx, std::string_view id) const;
-  // "unknown command \"{id}\" (see ui.commands)", "{id} is disabled right now".
+  // "unknown command \"{id}\" (see ui.commands)"; when only its rule keeps
+  // it back, that rule's notice ("Open a document first", "Nothing to undo",
+  // "The document's security settings don't allow this change", ...), else
+  // disabled_text(id). A throwing action's notice says what stopped it.
   base::Status<std::string> run(Ctx& ctx, std::string_view id);
+  // "{id} is disabled right now".
+  static std::string disabled_text(std::string_view id);
   // Runs at the start of the next frame, while the document active now
   // still is.
   void queue(const Ctx& ctx, std::string id);
@@ -46,6 +64,11 @@ class CommandTable {
   const std::vector<std::string>& refused() const { return refused_; }
 
  private:
+  const command_table::Command* row(std::string_view id) const;
+  // Why a command that has a row may not run now.
+  std::string refusal(const Ctx& ctx, const command_table::Command& command) const;
+
+  std::span<const command_table::Command> rows_;
   std::map<std::string, CommandAction, std::less<>> actions_;
   std::vector<QueuedCommand> queued_;
   std::vector<std::string> refused_;

@@ -23,10 +23,16 @@ class DialogHost {
   bool prompt_waiting(const Ctx& ctx) const;
   const std::optional<Dialog>& current() const { return current_; }
   bool is_open(DialogKind kind) const { return current_ == Dialog{kind}; }
+  // Whether a unit draws dialogs of this kind.
+  bool has_unit(DialogKind kind) const { return units_.contains(kind); }
   // Whether a unit draws dialogs of this kind and would show one now.
   bool can_show(const Ctx& ctx, DialogKind kind) const;
-  // Replaces the dialog open before.
-  void open(Dialog dialog) { current_ = dialog; }
+  // The open dialog when a unit shows it; a value no unit would draw is
+  // closed as the next frame draws and never reported open.
+  std::optional<Dialog> on_screen(const Ctx& ctx) const;
+  // At most one dialog shows: this one replaces the dialog open before,
+  // which is cancelled as the next frame draws (its state goes with it).
+  void open(Dialog dialog);
   void close() { current_.reset(); }
   // The waiting prompts drawn before the dialog, then the open dialog's
   // window when a unit draws it, then what its answer asks for, after the
@@ -39,6 +45,7 @@ class DialogHost {
   void draw_dialog(Ctx& ctx);
 
   std::optional<Dialog> current_;
+  std::vector<DialogKind> replaced_;
   std::map<DialogKind, DialogUnit*> units_;
   std::vector<PromptUnit*> prompts_;
 };

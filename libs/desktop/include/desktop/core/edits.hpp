@@ -1,6 +1,9 @@
 // Applying an engine edit to a document as one undo step, its refusal
-// shown as the notice.
+// shown as the notice; and going back over the steps applied since a
+// checkpoint when what applied them failed halfway.
 #pragma once
+
+#include <map>
 
 #include "engine/engine.hpp"
 
@@ -13,6 +16,16 @@ class Edits {
   Edits(engine::Engine& engine, Notices& notices) : engine_(engine), notices_(notices) {}
   // "{label} failed: {e}" when the engine refuses it; whether it applied.
   bool apply(engine::DocumentId document, engine::Edit edit);
+
+  // Each open document's newest undo step at one moment.
+  struct Checkpoint {
+    std::map<engine::DocumentId, const engine::UndoEntry*> newest;
+  };
+  Checkpoint checkpoint() const;
+  // Undoes in each document that was open then the steps applied after
+  // it; a history that lost that step meanwhile (undone, or pushed out by
+  // more steps than it keeps) is left alone. The number of steps undone.
+  std::size_t roll_back(const Checkpoint& since);
 
  private:
   engine::Engine& engine_;

@@ -1,9 +1,10 @@
-// The docked panels around the page canvas: the tool panel on the left, the
-// inspector on the right and the centre, each drawn by whoever serves it,
-// and the layout's own interaction (drags, tabs, floating windows).
+// The workspace under the toolbar: the docked panels around the centre (the
+// tool panel on the left, the inspector on the right), each drawn by
+// whoever serves it, the layout's own interaction (drags, tabs, floating
+// windows), and which view the centre shows. Read mode shows the centre
+// alone.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "desktop/core/panel_unit.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/docking/dock_view.hpp"
+#include "desktop/enumerations.hpp"
 #include "shell/context.hpp"
 
 namespace vl::desktop {
@@ -20,22 +22,24 @@ class Notices;
 
 class PanelHost {
  public:
-  using Body = std::function<void(Rect area)>;
-  struct Bodies {
-    Body centre;
-  };
-
   // Files the panel by its slot and key; false when another has them.
   bool add(PanelUnit& panel);
   // The panel of that slot and key; null without one.
   PanelUnit* find(Slot slot, std::string_view key) const;
 
-  // One frame of the layout over `area` of the window; the tool panel
-  // shown is the registered panel of its key.
-  void draw(Ctx& ctx, shell::Context& context, docking::DockState& state, bool document_open, Rect area,
-            const theme::Palette& palette, Widgets& widgets, Notices& notices, const Bodies& bodies);
-  // Where the centre goes in that layout.
-  static Rect centre_area(const docking::DockState& state, Rect area, shell::Size window);
+  // One frame of the workspace in that mode; the tool panel shown is the
+  // registered panel of its key.
+  void draw(Ctx& ctx, shell::Context& context, docking::DockState& state, Mode mode, const theme::Palette& palette,
+            Widgets& widgets, Notices& notices);
+  // The centre view that serves now: the first registered one that does.
+  PanelUnit* centre(const Ctx& ctx) const;
+  // The space around the workspace's edges.
+  static float margin();
+  // The workspace in a window of that size: under the toolbar, inside the
+  // margins.
+  static Rect workspace_area(shell::Size window);
+  // Where the centre goes in that layout and mode.
+  static Rect centre_area(const docking::DockState& state, Mode mode, shell::Size window);
 
   // The tool panel asked for, none before any.
   const std::optional<std::string>& tool_panel() const { return tool_panel_; }

@@ -20,6 +20,9 @@ class PanelUnit : public Unit {
   virtual std::string_view key() const = 0;
   // English source text; the host translates.
   virtual std::string_view title() const = 0;
+  // Whether it may show now; the centre shows the first centre view that
+  // serves, in the order they were registered.
+  virtual bool serves(const Ctx&) const { return true; }
   virtual void draw(Ctx& ctx, canvas::Rect area) = 0;
   // Whether it has something to show now (a centre view that shows only
   // while no tab is active and it was opened).

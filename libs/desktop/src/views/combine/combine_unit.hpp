@@ -27,6 +27,7 @@ class CombineFilesView final : public PanelUnit {
   Slot slot() const override { return Slot::Centre; }
   std::string_view key() const override { return "combine"; }
   std::string_view title() const override { return "Combine files"; }
+  bool serves(const Ctx& ctx) const override { return showing(ctx); }
   void draw(Ctx& ctx, canvas::Rect area) override;
   void state(nlohmann::json& out, const Ctx& ctx) const override;
   void upkeep(Ctx& ctx) override;

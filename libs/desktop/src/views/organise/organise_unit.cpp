@@ -1,6 +1,7 @@
 #include "organise_unit.hpp"
 
 #include "command_table/commands.hpp"
+#include "desktop/canvas/tab_frame.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/requests.hpp"
@@ -29,13 +30,20 @@ void OrganiseView::attach(CommandTable& commands, Requests& requests) {
   requests.expect<PickFilesToInsert>();
 }
 
+bool OrganiseView::serves(const Ctx& ctx) const {
+  const DocView* view = ctx.tabs().active_view();
+  return view && view->organise.shown;
+}
+
 void OrganiseView::draw(Ctx& ctx, canvas::Rect area) {
   DocView* view = ctx.tabs().active_view();
   if (!view) return;
   auto document = ctx.engine().document_mut(view->id);
   if (!document.ok()) return;
+  area = canvas::show_tab_notice(ctx, *view, *document.value(), area);
   canvas::show_organise(*view, *document.value(), *ctx.window(), area, ctx.waker(), ctx.retired(), ctx.widgets(),
                         ctx.palette());
+  canvas::finish_tab(ctx, *view);
 }
 
 bool OrganiseView::keys(Ctx& ctx) {

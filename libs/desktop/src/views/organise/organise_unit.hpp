@@ -19,6 +19,8 @@ class OrganiseView final : public PanelUnit {
   Slot slot() const override { return Slot::Centre; }
   std::string_view key() const override { return "organise"; }
   std::string_view title() const override { return "Organize pages"; }
+  // While the active tab shows its pages as the grid.
+  bool serves(const Ctx& ctx) const override;
   void draw(Ctx& ctx, canvas::Rect area) override;
   bool keys(Ctx& ctx) override;
 

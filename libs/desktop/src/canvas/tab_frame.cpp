@@ -1,0 +1,36 @@
+#include "desktop/canvas/tab_frame.hpp"
+
+#include <utility>
+
+#include "desktop/canvas/layer_links.hpp"
+#include "desktop/canvas/notice_bar.hpp"
+#include "desktop/core/commands.hpp"
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/requests.hpp"
+#include "desktop/settings.hpp"
+
+namespace vl::desktop::canvas {
+
+Rect show_tab_notice(Ctx& ctx, DocView& view, const engine::Document& document, Rect area) {
+  const NoticeBarOutcome bar = show_notice_bar(
+      view, document, area, ctx.widgets(), ctx.palette(),
+      [&ctx](std::string_view id) { return ctx.commands().enabled(ctx, id); }, ctx.settings().highlight_fields);
+  if (bar.command) {
+    ctx.commands().queue(ctx, std::string(*bar.command));
+    if (ctx.waker()) ctx.waker()->wake();
+  }
+  return bar.rest;
+}
+
+void finish_tab(Ctx& ctx, DocView& view) {
+  if (view.organise.pending_edit || view.organise.page_action) {
+    ctx.requests().ask(ctx, RunPageRequest{});
+    if (ctx.window()) ctx.window()->request_repaint();
+  }
+  if (view.address_to_open) {
+    ctx.requests().ask(ctx, ConfirmAddress{*std::exchange(view.address_to_open, std::nullopt), LinkSource::Link});
+  }
+  apply_clicked_layer_states(ctx.engine(), view);
+}
+
+}  // namespace vl::desktop::canvas

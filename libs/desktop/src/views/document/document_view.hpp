@@ -1,0 +1,20 @@
+// The active tab's pages in the centre: the notice bar, the page canvas
+// with the on-page tools and the quick-tool strip, then what the pages
+// left to do. The organise grid takes its place while it shows.
+#pragma once
+
+#include "desktop/core/panel_unit.hpp"
+
+namespace vl::desktop {
+
+class DocumentView final : public PanelUnit {
+ public:
+  std::string_view id() const override { return "view.document"; }
+  Slot slot() const override { return Slot::Centre; }
+  std::string_view key() const override { return "document"; }
+  std::string_view title() const override { return "Document"; }
+  bool serves(const Ctx& ctx) const override;
+  void draw(Ctx& ctx, canvas::Rect area) override;
+};
+
+}  // namespace vl::desktop

@@ -18,7 +18,7 @@ void App::open_result(std::string name, engine::FileBytes bytes, std::string_vie
 
 void App::pick_file_to_replace_pages() {
   if (!active_view()) return set_notice(std::string(i18n::tr("Open a document first")));
-  pick_files_for(FilePurpose::ReplacePages, false);
+  requests_.ask(ctx_, PickFiles{FilePurpose::ReplacePages, false});
 }
 
 }  // namespace vl::desktop

@@ -10,6 +10,7 @@
 #include "desktop/app.hpp"
 #include "desktop/control/methods.hpp"
 #include "shell/test_shell.hpp"
+#include "support/open_save.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -246,7 +247,7 @@ TEST(CombineUpkeep, ExpandedAndPreviewFollowTheListAndLeavingHomeClosesThePrevie
   state.preview = state.items[1].key;
 
   // A document tab shows: the preview closes, the list stays.
-  ASSERT_TRUE(app.open_pdf_bytes("doc.pdf", std::nullopt, pages_pdf(2), std::nullopt).ok());
+  ASSERT_TRUE(test::open_pdf_bytes(app, "doc.pdf", std::nullopt, pages_pdf(2), std::nullopt).ok());
   ASSERT_TRUE(app.active());
   ASSERT_TRUE(pump_until_read(shell, app));
   EXPECT_FALSE(app.showing_combine());
@@ -308,7 +309,7 @@ TEST(CombineAdding, DroppedFilesJoinTheShowingViewAndOpenOtherwise) {
   EXPECT_EQ(app.combine().items.size(), 2u);
   EXPECT_TRUE(app.documents().empty());
   EXPECT_EQ(shell.title(), "Combine files \u2014 Vellarin");
-  ASSERT_TRUE(app.open_pdf_bytes("doc.pdf", std::nullopt, pages_pdf(1), std::nullopt).ok());
+  ASSERT_TRUE(test::open_pdf_bytes(app, "doc.pdf", std::nullopt, pages_pdf(1), std::nullopt).ok());
   shell.send({shell::FilesDropped{{(scratch / "a.pdf").string()}}});
   shell.pump_until_idle(app);
   EXPECT_EQ(app.combine().items.size(), 2u);
@@ -342,7 +343,7 @@ TEST(CombineRun, ChosenPagesInListOrderBecomeANewTab) {
   EXPECT_FALSE(app.combine().open);
   EXPECT_FALSE(app.showing_combine());
   const fs::path out = scratch / "combined.pdf";
-  app.save_bytes_to(*made->source_bytes(), out);
+  OpenSaveWorkflow::save_bytes(app.ctx(), *made->source_bytes(), out);
   EXPECT_EQ(app.notice()->text, "Saved " + out.string());
   if (testkit::tool_available("qpdf")) {
     EXPECT_EQ(testkit::run_tool({"qpdf", "--show-npages", out.string()}).out, "9\n");

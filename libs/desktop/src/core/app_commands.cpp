@@ -20,19 +20,9 @@ void App::register_commands() {
     return view ? engine_.document(view->id) : nullptr;
   };
 
-  add("file.open_recent", [this] {
-    if (settings_.recent.empty()) return set_notice(std::string(i18n::tr("No recent files")));
-    open_path(settings_.recent.front().path);
-  });
   add("file.clear_recent", [this] {
     if (settings_.recent.empty()) return set_notice(std::string(i18n::tr("No recent files")));
     settings_.recent.clear();
-  });
-  add("file.save", [this] {
-    if (tabs_.active()) save_document(*tabs_.active());
-  });
-  add("file.save_as", [this] {
-    if (tabs_.active()) save_document(*tabs_.active(), true);
   });
   add("page.replace", [this] { pick_file_to_replace_pages(); });
   add("view.full_screen", [this] { full_screen_ = !full_screen_; });

@@ -63,7 +63,7 @@ void App::open_dropped(const std::string& path) {
   if (!std::filesystem::path(path).is_absolute()) return;
   std::error_code error;
   if (!showing_combine())
-    open_file(path);
+    requests_.ask(ctx_, OpenFile{path});
   else if (std::filesystem::is_directory(path, error))
     open_folder_pdfs(path, true);
   else

@@ -7,7 +7,6 @@
 #include "dialogs/field_props/field_props_dialog.hpp"
 #include "dialogs/link_confirm/link_confirm_prompt.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
-#include "dialogs/password/password_prompt.hpp"
 #include "dialogs/replace_pages/replace_pages_dialog.hpp"
 #include "dialogs/rotate/rotate_dialog.hpp"
 #include "dialogs/signature/signature_unit.hpp"
@@ -15,7 +14,6 @@
 #include "tools/fill_sign/fill_sign_tool.hpp"
 #include "views/combine/combine_unit.hpp"
 #include "workflows/closing/closing_workflow.hpp"
-#include "workflows/open_save/open_save_workflow.hpp"
 #include "workflows/recovery/recovery_workflow.hpp"
 
 namespace vl::desktop {
@@ -93,46 +91,6 @@ const std::optional<ConfirmAddress>& App::pending_link() const { return registry
 
 void App::set_link_opener(LinkOpener opener) { registry_.unit<LinkConfirmPrompt>().set_opener(std::move(opener)); }
 
-bool App::password_prompt() const { return registry_.unit<PasswordPrompt>().waiting(ctx_); }
-
-std::optional<std::string> App::prompt_error() const { return registry_.unit<PasswordPrompt>().error(); }
-
-void App::answer_password_prompt(std::optional<std::string> password) {
-  registry_.unit<PasswordPrompt>().answer(ctx_, std::move(password));
-}
-
-void App::open_file(const std::string& path) { OpenSaveWorkflow::open_file(ctx_, path); }
-
-void App::open_path(const std::string& path) { OpenSaveWorkflow::open_path(ctx_, path); }
-
-base::Status<std::string> App::open_contents(std::string name, std::optional<std::string> path,
-                                             engine::FileBytes bytes) {
-  return OpenSaveWorkflow::open_contents(ctx_, std::move(name), std::move(path), std::move(bytes));
-}
-
-base::Status<std::string> App::open_pdf_bytes(std::string name, std::optional<std::string> path,
-                                              engine::FileBytes bytes, std::optional<std::string> password,
-                                              std::optional<RecoveryMeta> recovery) {
-  return OpenSaveWorkflow::open_pdf_bytes(ctx_, std::move(name), std::move(path), std::move(bytes), std::move(password),
-                                          std::move(recovery));
-}
-
-void App::pick_files_to_insert(std::optional<std::uint64_t> position) {
-  OpenSaveWorkflow::pick_files_to_insert(ctx_, position);
-}
-
-void App::set_image_continuation(ImagePurpose purpose, ImageContinuation continuation) {
-  registry_.unit<OpenSaveWorkflow>().set_follow_up(
-      purpose, [this, continuation = std::move(continuation)](Ctx&, const std::filesystem::path& file,
-                                                              const ImageRequestData& data) {
-        if (continuation) continuation(*this, file, data);
-      });
-}
-
-void App::save_bytes_to(base::ByteSpan bytes, const std::filesystem::path& path) {
-  OpenSaveWorkflow::save_bytes(ctx_, bytes, path);
-}
-
 void App::open_combine() { combine_view(registry_).open(ctx_); }
 
 bool App::showing_combine() const { return combine_view(registry_).showing(ctx_); }
@@ -164,7 +122,9 @@ std::size_t App::combine_pending() const { return combine_view(registry_).pendin
 bool App::adding_to_combine() const { return pickers_.asking<CombineFilesView::AddChoice>() != nullptr; }
 
 void App::answer_combine_choice(std::optional<std::string> path) {
-  answer_choice<CombineFilesView::AddChoice>(path ? std::optional<std::filesystem::path>(*path) : std::nullopt);
+  std::vector<std::filesystem::path> paths;
+  if (path) paths.emplace_back(*path);
+  pickers_.answer<CombineFilesView::AddChoice>(ctx_, std::move(paths));
 }
 
 const std::optional<fill_sign::PendingText>& App::fill_text(engine::DocumentId document) const {

@@ -406,11 +406,10 @@ TEST_F(ReplacePagesFlow, AFileThatCannotBeUsedOrADocumentThatChangedReplacesNoth
   ASSERT_TRUE(app_.notice());
   EXPECT_EQ(app_.notice()->text, kChanged);
 
-  // Without a document the command asks for one.
+  // Without a document the command is refused and asks for no file.
   while (!app_.documents().empty()) app_.close_document_at(0);
-  app_.pick_file_to_replace_pages();
+  EXPECT_FALSE(app_.run_command("page.replace").ok());
   EXPECT_FALSE(test::file_request(app_));
-  EXPECT_EQ(app_.notice()->text, "Open a document first");
 }
 
 }  // namespace

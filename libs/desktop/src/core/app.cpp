@@ -74,8 +74,6 @@ App::App() {
   requests_.expect<OfferRecoveryAgain>();
   requests_.expect<ForgetRecoveryCopy>();
   requests_.expect<RestartAutosaveTimer>();
-  requests_.answer<OpenResult>(
-      [this](Ctx&, OpenResult made) { open_result(std::move(made.name), std::move(made.bytes), made.message); });
   requests_.answer<CloseTab>([this](Ctx&, CloseTab asked) { close_document_at(asked.index); });
   register_units(registry_);
 }

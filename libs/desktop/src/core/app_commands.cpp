@@ -5,7 +5,6 @@
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/core/app.hpp"
-#include "desktop/i18n.hpp"
 
 namespace vl::desktop {
 
@@ -20,11 +19,6 @@ void App::register_commands() {
     return view ? engine_.document(view->id) : nullptr;
   };
 
-  add("file.clear_recent", [this] {
-    if (settings_.recent.empty()) return set_notice(std::string(i18n::tr("No recent files")));
-    settings_.recent.clear();
-  });
-  add("page.replace", [this] { pick_file_to_replace_pages(); });
   add("view.full_screen", [this] { full_screen_ = !full_screen_; });
   add("edit.column_select", [this] {
     const bool on = tools_.current().tag == QuickToolTag::ColumnSelect;

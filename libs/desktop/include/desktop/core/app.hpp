@@ -150,7 +150,7 @@ class App : public shell::Application {
   // active now still is.
   void queue_command(std::string id);
 
-  // ---- Split, extract, rotate, replace pages, duplicate a field (page_results.cpp)
+  // ---- Split, extract, rotate, replace pages, duplicate a field (unit_forwarders.cpp)
   // --------------------------------------
   // forward: tests
   std::optional<dialogs::ReplaceState>& replace_pages();
@@ -161,17 +161,12 @@ class App : public shell::Application {
   void extract_active();
   dialogs::RotatePagesState& rotate_pages();
   void rotate_chosen_pages();
-  // "Open a document first" without one; else one PDF is asked for whose
-  // pages replace a run of the document's (the Replace pages dialog).
-  void pick_file_to_replace_pages();
   // forward: tests
   std::optional<dialogs::DuplicateFieldState>& duplicate_field();
   // ---- Set Page Boxes, asked for by the crop tool
   void open_page_boxes() { requests_.ask(ctx_, OpenPageBoxes{}); }
   // The crop tool's drag over the active document (forward: tests).
   std::optional<crop::CropDrag> crop_drag() const;
-  // A made document as a new active tab, unsaved; then the message.
-  void open_result(std::string name, engine::FileBytes bytes, std::string_view message);
 
   // ---- Settings ----------------------------------------------------------------
   // A setting changed from outside the window (--name value at start-up,

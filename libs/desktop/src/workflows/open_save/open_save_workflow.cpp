@@ -22,6 +22,20 @@ void OpenSaveWorkflow::attach(CommandTable& commands, Requests& requests) {
                                       open_path(ctx, path);
                                     },
                                     nullptr});
+  commands.add("file.clear_recent", {[](Ctx& ctx) {
+                                       std::vector<RecentFile>& recent = ctx.settings().recent;
+                                       if (recent.empty())
+                                         return ctx.notices().show(std::string(i18n::tr("No recent files")));
+                                       recent.clear();
+                                     },
+                                     nullptr});
+  // The Replace pages dialog starts from the one PDF whose pages go in.
+  commands.add("page.replace", {[](Ctx& ctx) {
+                                  if (!ctx.tabs().active_view())
+                                    return ctx.notices().show(std::string(i18n::tr("Open a document first")));
+                                  pick_files(ctx, FilePurpose::ReplacePages, false);
+                                },
+                                nullptr});
   for (const bool save_as : {false, true}) {
     commands.add(save_as ? "file.save_as" : "file.save", {[save_as](Ctx& ctx) {
                                                             if (const auto tab = ctx.tabs().active())
@@ -41,6 +55,14 @@ void OpenSaveWorkflow::attach(CommandTable& commands, Requests& requests) {
     const std::string name = asked.meta.name;
     auto opened = open_pdf_bytes(ctx, name, std::nullopt, std::move(asked.bytes), std::nullopt, std::move(asked.meta));
     if (!opened.ok()) asked.failed(ctx, opened.error());
+  });
+  // A document a tool made opens as a new tab, unsaved.
+  requests.answer<OpenResult>([](Ctx& ctx, OpenResult made) {
+    auto opened = ctx.engine().open_bytes(std::move(made.name), std::move(made.bytes));
+    if (!opened.ok()) return ctx.notices().notify("Couldn't open the result: {e}", {{"e", opened.error().message()}});
+    if (!ctx.engine().document(opened.value())) return;
+    ctx.requests().ask(ctx, AddTab{opened.value(), std::nullopt});
+    ctx.notices().show(std::move(made.message));
   });
   requests.expect<ContinueClose>();
   requests.expect<ForgetRecoveryCopy>();

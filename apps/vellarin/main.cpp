@@ -72,7 +72,7 @@ base::Result<std::unique_ptr<shell::Application>, std::string> create_app(Creati
       const std::vector<std::string> paths = inbox->take();
       if (paths.empty()) return;
       ui.focus_window();
-      for (const std::string& path : paths) app.open_file(path);
+      for (const std::string& path : paths) app.ctx().requests().ask(app.ctx(), desktop::OpenFile{path});
     });
   }
   if (creation.args.control_file) {
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
     }
     // The last run's documents first, so the files given now end active.
     app->reopen_last_session(files);
-    for (const std::string& file : files) app->open_file(file);
+    for (const std::string& file : files) app->ctx().requests().ask(app->ctx(), desktop::OpenFile{file});
     app->prefetch(shell::WindowOptions{}.inner_size, 1);
     return app;
   });

@@ -12,6 +12,7 @@
 #include "desktop/app.hpp"
 #include "shell/test_shell.hpp"
 #include "testkit/peer_tool.hpp"
+#include "workflows/open_save/open_save_workflow.hpp"
 
 namespace vl::desktop::bench {
 
@@ -25,7 +26,7 @@ inline double seconds_since(Clock::time_point start) {
 
 // The book's page count; 0 when it did not open or the command was refused.
 inline std::uint64_t open_book(App& app, std::string_view command) {
-  app.open_file(kBook);
+  OpenSaveWorkflow::open_file(app.ctx(), kBook);
   if (app.documents().empty() || !app.run_command(command).ok()) return 0;
   return app.engine().document(app.documents()[0].id)->view().pages.size();
 }

@@ -16,7 +16,9 @@ void BM_FrameWithTwentyIdleTabs(benchmark::State& state) {
   App app;
   const auto pdf = testkit::pdf(testkit::document("", 3));
   for (int i = 0; i < kTabs; ++i) {
-    if (!app.open_pdf_bytes("tab" + std::to_string(i) + ".pdf", std::nullopt, pdf, std::nullopt).ok()) {
+    if (!OpenSaveWorkflow::open_pdf_bytes(app.ctx(), "tab" + std::to_string(i) + ".pdf", std::nullopt, pdf,
+                                          std::nullopt, std::nullopt)
+             .ok()) {
       state.SkipWithError("a tab did not open");
       return;
     }

@@ -84,7 +84,7 @@ BENCHMARK(BM_PreviewPaging)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSec
 void BM_PreviewFrameWork(benchmark::State& state) {
   shell::TestShell shell;
   App app;
-  app.open_file(bench::kBook);
+  OpenSaveWorkflow::open_file(app.ctx(), bench::kBook);
   if (app.documents().empty()) {
     state.SkipWithError("the book did not open");
     return;

@@ -6,7 +6,9 @@
 #include <thread>
 
 #include "app_window_fixture.hpp"
+#include "dialogs/password/password_prompt.hpp"
 #include "shell/test_shell.hpp"
+#include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
 
 namespace vl::desktop {
@@ -44,7 +46,7 @@ TEST(App, TitleFollowsTheActiveDocument) {
   shell.request_repaint();
   shell.pump_until_idle(app);
   EXPECT_EQ(shell.title(), "Vellarin");
-  app.open_file((testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
+  test::open_file(app, (testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
   shell.request_repaint();
   shell.pump_until_idle(app);
   EXPECT_EQ(shell.title(), "pdfjs__tracemonkey.pdf \u2014 Vellarin");
@@ -59,7 +61,7 @@ TEST(App, ReadyPagesWakeTheIdleWindowAndAreShownAsTextures) {
   VL_SKIP_WITHOUT_CORPUS();
   shell::TestShell shell;
   App app;
-  app.open_file((testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
+  test::open_file(app, (testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
   shell.request_repaint();
   shell.pump_until_idle(app);
   // The pages are drawn on the renderer's threads; their answers wake the
@@ -92,7 +94,7 @@ TEST(App, ZoomFromOutsideTheWindow) {
   EXPECT_EQ(refused.error(), "`zoom` needs an open document");
   VL_SKIP_WITHOUT_CORPUS();
   shell::TestShell shell;
-  app.open_file((testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
+  test::open_file(app, (testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
   ASSERT_TRUE(pump_until_drawn(shell, app));
   struct Case {
     const char* value;
@@ -129,7 +131,7 @@ TEST(App, ClosingATabKeepsTheActiveDocumentWhereItCan) {
   VL_SKIP_WITHOUT_CORPUS();
   App app;
   const std::string file = (testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string();
-  for (int i = 0; i < 3; ++i) app.open_file(file);  // three tabs of one file
+  for (int i = 0; i < 3; ++i) test::open_file(app, file);  // three tabs of one file
   ASSERT_EQ(app.documents().size(), 3u);
   EXPECT_EQ(app.active(), 2u);
   const engine::DocumentId last = app.documents()[2].id;
@@ -161,8 +163,8 @@ TEST(App, NoPageWorkerOutlivesTheApplication) {
     shell::TestShell shell;
     App app;
     for (int round = 0; round < 10; ++round) {
-      ASSERT_TRUE(app.open_pdf_bytes("enc.pdf", std::nullopt, bytes, "view").ok());
-      ASSERT_FALSE(app.password_prompt());
+      ASSERT_TRUE(test::open_pdf_bytes(app, "enc.pdf", std::nullopt, bytes, "view").ok());
+      ASSERT_FALSE(app.unit<PasswordPrompt>().waiting(app.ctx()));
       // Drawn from these very bytes, so the count below sees the workers.
       ASSERT_EQ(app.engine().document(app.documents().back().id)->render_bytes(), bytes);
       shell.request_repaint();

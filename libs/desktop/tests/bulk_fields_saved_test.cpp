@@ -10,6 +10,7 @@
 #include "app_window_fixture.hpp"
 #include "desktop/bulk_fields/bulk_fields.hpp"
 #include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
+#include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -74,7 +75,7 @@ TEST_F(BulkFieldsSaved, TickedColoursReachOnlyTheChosenFieldsAndOneUndoRestoresT
   const std::map<std::string, WidgetLook> before = widget_looks(file);
   ASSERT_EQ(before.size(), 15u);
 
-  app_.open_file(file.string());
+  test::open_file(app_, file.string());
   settle();
   ASSERT_TRUE(app_.active_view());
   const std::vector<std::string> chosen = {"text", "text2", "list1"};

@@ -14,6 +14,7 @@
 #include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
 #include "forms/author/look.hpp"
+#include "support/open_save.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "tools/form_fields/form_fields_tool.hpp"
@@ -31,7 +32,7 @@ class BulkFields : public test::AppWindowFixture {
     const base::SharedBytes bytes = testkit::pdf(testkit::document(""));
     std::ofstream(folder_ / "form.pdf", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-    app_.open_file((folder_ / "form.pdf").string());
+    test::open_file(app_, (folder_ / "form.pdf").string());
     settle();
     ASSERT_TRUE(app_.active_view());
   }
@@ -287,7 +288,7 @@ TEST_F(BulkFields, TheFormToolPicksFieldsAndItsMenuOpensTheDialog) {
 TEST_F(BulkFields, DuplicateCopiesTheFieldOntoTheChosenPages) {
   app_.close_document_at(0);
   ASSERT_TRUE(testkit::write_file(folder_ / "four.pdf", *testkit::pdf(testkit::document("", 4))));
-  app_.open_file((folder_ / "four.pdf").string());
+  test::open_file(app_, (folder_ / "four.pdf").string());
   settle();
   add("a", k::Text{}, 600);
   ASSERT_TRUE(app_.run_command("form.prepare").ok());

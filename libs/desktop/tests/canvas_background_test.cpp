@@ -8,6 +8,7 @@
 #include "desktop/app.hpp"
 #include "desktop/palette.hpp"
 #include "support/colour_shell.hpp"
+#include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop {
@@ -27,7 +28,8 @@ TEST(CanvasBackground, FollowsTheLook) {
     SCOPED_TRACE(std::string(c.theme) + " look, " + c.mode + " mode, organise " + c.organise);
     test::ColourShell shell;
     App app;
-    ASSERT_TRUE(app.open_pdf_bytes("a.pdf", std::nullopt, testkit::pdf(testkit::document("", 3)), std::nullopt).ok());
+    ASSERT_TRUE(
+        test::open_pdf_bytes(app, "a.pdf", std::nullopt, testkit::pdf(testkit::document("", 3)), std::nullopt).ok());
     ASSERT_TRUE(app.apply_setting_override("theme", c.theme).ok());
     ASSERT_TRUE(app.apply_setting_override("mode", c.mode).ok());
     ASSERT_TRUE(app.apply_setting_override("organize", c.organise).ok());

@@ -8,6 +8,7 @@
 
 #include "desktop/app.hpp"
 #include "shell/test_shell.hpp"
+#include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
 
 namespace vl::desktop {
@@ -31,7 +32,7 @@ struct Opened {
   shell::TestShell shell;
   App app;
   Opened() {
-    app.open_file((testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
+    test::open_file(app, (testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
     settle();
   }
   void settle() {
@@ -177,7 +178,7 @@ TEST(CanvasInput, ViewCommandsChangeLayoutAndFit) {
   shell::TestShell shell;
   App app;
   app.settings().default_zoom = {1, canvas::FitMode::Page};
-  app.open_file((testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
+  test::open_file(app, (testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
   struct Case {
     const char* id;
     canvas::PageLayout layout;

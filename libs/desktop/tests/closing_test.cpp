@@ -8,6 +8,7 @@
 #include "dialogs/save_changes/save_prompt_rules.hpp"
 #include "platform/whole_file.hpp"
 #include "shell/test_shell.hpp"
+#include "support/open_save.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -79,7 +80,7 @@ struct Fixture {
     app.start_recovery(std::make_shared<RecoveryFolder>(scratch / "Recovery", ::getpid()));
   }
   engine::DocumentId open_and_edit(const fs::path& path) {
-    app.open_file(path.string());
+    test::open_file(app, path.string());
     const engine::DocumentId id = app.documents().back().id;
     EXPECT_TRUE(app.engine().apply(id, engine::RotatePages{{0}, 90}).ok());
     return id;
@@ -155,7 +156,7 @@ TEST(Closing, QuitAsksAboutEachUnsavedDocumentInTurn) {
   const fs::path second = f.scratch / "second.pdf";
   ASSERT_TRUE(testkit::write_file(second, *testkit::pdf(testkit::document("", 1))));
   f.open_and_edit(f.file);
-  f.app.open_file(second.string());  // clean
+  test::open_file(f.app, second.string());  // clean
   f.open_and_edit(second);
   ASSERT_EQ(f.app.documents().size(), 3u);
   EXPECT_FALSE(f.app.request_quit());
@@ -177,9 +178,9 @@ TEST(Closing, QuitAsksAboutEachUnsavedDocumentInTurn) {
 
 TEST(Closing, CloseAllClosesTheCleanTabsAndAsksAboutTheRest) {
   Fixture f;
-  f.app.open_file(f.file.string());
+  test::open_file(f.app, f.file.string());
   const engine::DocumentId edited = f.open_and_edit(f.file);
-  f.app.open_file(f.file.string());
+  test::open_file(f.app, f.file.string());
   ASSERT_TRUE(f.app.run_command("file.close_all").ok());
   ASSERT_EQ(f.app.documents().size(), 1u);
   EXPECT_EQ(f.app.documents()[0].id, edited);
@@ -209,8 +210,8 @@ TEST(Closing, WindowCloseButtonWaitsForThePromptAndKeysAnswerIt) {
 TEST(Closing, QueuedCommandIsDroppedWhenAnotherTabBecameActive) {
   Fixture f;
   shell::TestShell shell;
-  f.app.open_file(f.file.string());
-  f.app.open_file(f.file.string());
+  test::open_file(f.app, f.file.string());
+  test::open_file(f.app, f.file.string());
   shell.request_repaint();
   shell.pump_until_idle(f.app);
   f.app.activate_tab(0);

@@ -10,6 +10,7 @@
 #include "desktop/app.hpp"
 #include "desktop/control/methods.hpp"
 #include "shell/test_shell.hpp"
+#include "support/open_save.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -250,7 +251,7 @@ TEST(CombineUpkeep, ExpandedAndPreviewFollowTheListAndLeavingHomeClosesThePrevie
   state.preview = state.items[1].key;
 
   // A document tab shows: the preview closes, the list stays.
-  ASSERT_TRUE(app.open_pdf_bytes("doc.pdf", std::nullopt, pages_pdf(2), std::nullopt).ok());
+  ASSERT_TRUE(test::open_pdf_bytes(app, "doc.pdf", std::nullopt, pages_pdf(2), std::nullopt).ok());
   ASSERT_TRUE(app.active());
   ASSERT_TRUE(pump_until_read(shell, app));
   EXPECT_FALSE(view.showing(app.ctx()));
@@ -315,7 +316,7 @@ TEST(CombineAdding, DroppedFilesJoinTheShowingViewAndOpenOtherwise) {
   EXPECT_EQ(view.list().items.size(), 2u);
   EXPECT_TRUE(app.documents().empty());
   EXPECT_EQ(shell.title(), "Combine files \u2014 Vellarin");
-  ASSERT_TRUE(app.open_pdf_bytes("doc.pdf", std::nullopt, pages_pdf(1), std::nullopt).ok());
+  ASSERT_TRUE(test::open_pdf_bytes(app, "doc.pdf", std::nullopt, pages_pdf(1), std::nullopt).ok());
   shell.send({shell::FilesDropped{{(scratch / "a.pdf").string()}}});
   shell.pump_until_idle(app);
   EXPECT_EQ(view.list().items.size(), 2u);
@@ -339,7 +340,7 @@ TEST(CombineAdding, DroppedRelativePathsAreLeftAlone) {
   EXPECT_EQ(view.list().items.size(), 1u) << "only the whole path joins the view";
   EXPECT_TRUE(app.documents().empty());
   // With a tab showing, only the whole path opens.
-  ASSERT_TRUE(app.open_pdf_bytes("doc.pdf", std::nullopt, pages_pdf(1), std::nullopt).ok());
+  ASSERT_TRUE(test::open_pdf_bytes(app, "doc.pdf", std::nullopt, pages_pdf(1), std::nullopt).ok());
   shell.send({shell::FilesDropped{{relative, (scratch / "a.pdf").string()}}});
   shell.pump_until_idle(app);
   EXPECT_EQ(view.list().items.size(), 1u);
@@ -374,7 +375,7 @@ TEST(CombineRun, ChosenPagesInListOrderBecomeANewTab) {
   EXPECT_FALSE(view.list().open);
   EXPECT_FALSE(view.showing(app.ctx()));
   const fs::path out = scratch / "combined.pdf";
-  app.save_bytes_to(*made->source_bytes(), out);
+  OpenSaveWorkflow::save_bytes(app.ctx(), *made->source_bytes(), out);
   EXPECT_EQ(app.notice()->text, "Saved " + out.string());
   if (testkit::tool_available("qpdf")) {
     EXPECT_EQ(testkit::run_tool({"qpdf", "--show-npages", out.string()}).out, "9\n");

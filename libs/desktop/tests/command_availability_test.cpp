@@ -9,6 +9,7 @@
 #include "command_table/commands.hpp"
 #include "desktop/app.hpp"
 #include "locked_pdf.hpp"
+#include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/small_pdfs.hpp"
 
@@ -103,7 +104,7 @@ TEST(CommandAvailability, EachRuleOverEachKindOfDocument) {
     int ran = 0;
     for (const RuleRow& row : kRows) ASSERT_TRUE(commands.add(row.id, {[&](Ctx&) { ++ran; }, nullptr}));
     if (const engine::FileBytes bytes = column_file(static_cast<Column>(column))) {
-      ASSERT_TRUE(app.open_pdf_bytes("doc.pdf", std::nullopt, bytes, std::nullopt).ok());
+      ASSERT_TRUE(test::open_pdf_bytes(app, "doc.pdf", std::nullopt, bytes, std::nullopt).ok());
       const engine::Document& document = *app.engine().document(app.documents()[0].id);
       EXPECT_EQ(document.is_signed(), column == kSigned);
       EXPECT_EQ(document.can_change_pages(), column != kReadOnly);
@@ -126,7 +127,8 @@ TEST(CommandAvailability, EachRuleOverEachKindOfDocument) {
 TEST(CommandAvailability, TheCoverPageNeedsTwoPagesAndUndoAStep) {
   App app;
   CommandTable commands;
-  ASSERT_TRUE(app.open_pdf_bytes("two.pdf", std::nullopt, testkit::pdf(testkit::document("", 2)), std::nullopt).ok());
+  ASSERT_TRUE(
+      test::open_pdf_bytes(app, "two.pdf", std::nullopt, testkit::pdf(testkit::document("", 2)), std::nullopt).ok());
   for (const char* id : {"view.layout.cover", "edit.undo", "edit.redo"})
     ASSERT_TRUE(commands.add(id, {[](Ctx&) {}, nullptr}));
   DocView& view = *app.ctx().tabs().active_view();

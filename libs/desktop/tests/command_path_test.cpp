@@ -10,6 +10,7 @@
 #include "desktop/app.hpp"
 #include "engine/limits.hpp"
 #include "locked_pdf.hpp"
+#include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop {
@@ -50,8 +51,8 @@ TEST(CommandPath, AnActionThatThrowsIsReportedAndWhatItAppliedIsUndone) {
     App app;
     Ctx& ctx = app.ctx();
     CommandTable commands;
-    ASSERT_TRUE(app.open_pdf_bytes("a.pdf", std::nullopt, two_pages(), std::nullopt).ok());
-    ASSERT_TRUE(app.open_pdf_bytes("b.pdf", std::nullopt, two_pages(), std::nullopt).ok());
+    ASSERT_TRUE(test::open_pdf_bytes(app, "a.pdf", std::nullopt, two_pages(), std::nullopt).ok());
+    ASSERT_TRUE(test::open_pdf_bytes(app, "b.pdf", std::nullopt, two_pages(), std::nullopt).ok());
     const engine::DocumentId a = app.documents()[0].id;
     const engine::DocumentId b = app.documents()[1].id;
     for (std::size_t i = 0; i < c.earlier_steps; ++i)
@@ -85,7 +86,7 @@ TEST(CommandPath, AnActionThatThrowsIsReportedAndWhatItAppliedIsUndone) {
 TEST(CommandPath, AStepUndoneMeanwhileIsNotUndoneAgain) {
   App app;
   CommandTable commands;
-  ASSERT_TRUE(app.open_pdf_bytes("a.pdf", std::nullopt, two_pages(), std::nullopt).ok());
+  ASSERT_TRUE(test::open_pdf_bytes(app, "a.pdf", std::nullopt, two_pages(), std::nullopt).ok());
   const engine::DocumentId a = app.documents()[0].id;
   ASSERT_TRUE(app.engine().apply(a, engine::RotatePages{{0}, 90}).ok());
   ASSERT_TRUE(app.engine().apply(a, engine::RotatePages{{1}, 90}).ok());
@@ -132,7 +133,7 @@ TEST(CommandPath, ACommandThatMayNotRunSaysWhy) {
     if (c.document) {
       const engine::FileBytes bytes = c.document();
       ASSERT_TRUE(bytes);
-      ASSERT_TRUE(app.open_pdf_bytes("doc.pdf", std::nullopt, bytes, std::nullopt).ok());
+      ASSERT_TRUE(test::open_pdf_bytes(app, "doc.pdf", std::nullopt, bytes, std::nullopt).ok());
     }
     int ran = 0;
     if (c.has_action) {
@@ -149,7 +150,7 @@ TEST(CommandPath, ACommandThatMayNotRunSaysWhy) {
 TEST_F(ControlFixture, TheChannelNamesACommandTheDocumentsPermissionsHoldBack) {
   const engine::FileBytes locked = test::locked_pdf();
   ASSERT_TRUE(locked);
-  ASSERT_TRUE(app_.open_pdf_bytes("locked.pdf", std::nullopt, locked, std::nullopt).ok());
+  ASSERT_TRUE(test::open_pdf_bytes(app_, "locked.pdf", std::nullopt, locked, std::nullopt).ok());
   ASSERT_TRUE(app_.ctx().commands().has("page.rotate"));
   EXPECT_EQ(error("ui.command", {{"id", "page.rotate"}}), "page.rotate is disabled right now");
   EXPECT_EQ(first_rotation(app_, 0), 0);

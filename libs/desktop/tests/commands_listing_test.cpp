@@ -4,6 +4,7 @@
 
 #include "command_table/commands.hpp"
 #include "control_test_support.hpp"
+#include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop {
@@ -120,7 +121,8 @@ TEST_F(ControlFixture, CommandsListEveryCommandInTableOrderThenArrangePanel) {
 
 TEST_F(ControlFixture, CommandsEnabledAtHomeAndWithADocument) {
   EXPECT_EQ(enabled_ids(ok("ui.commands")), kEnabledAtHome);
-  ASSERT_TRUE(app_.open_pdf_bytes("two.pdf", std::nullopt, testkit::pdf(testkit::document("", 2)), std::nullopt).ok());
+  ASSERT_TRUE(
+      test::open_pdf_bytes(app_, "two.pdf", std::nullopt, testkit::pdf(testkit::document("", 2)), std::nullopt).ok());
   EXPECT_EQ(enabled_ids(ok("ui.commands")), kEnabledWithADocument);
 }
 

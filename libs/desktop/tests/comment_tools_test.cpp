@@ -12,6 +12,7 @@
 #include "desktop/canvas/comment_composer.hpp"
 #include "desktop/comment_styles.hpp"
 #include "desktop/models/fill_sign_tools.hpp"
+#include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
 #include "widget_lookup.hpp"
 
@@ -22,7 +23,7 @@ class CommentTools : public test::AppWindowFixture {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists(testkit::corpus_dir() / "pdfjs__tracemonkey.pdf")) GTEST_SKIP() << "no corpus";
-    app_.open_file((testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
+    test::open_file(app_, (testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
     ASSERT_TRUE(wait_for_text());
   }
   // The first page's text arrives from the renderer, again after each change.

@@ -10,6 +10,7 @@
 
 #include "control_test_support.hpp"
 #include "desktop/app.hpp"
+#include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop {
@@ -45,7 +46,7 @@ TEST(CoreCommands, AnOwnRuleAndTheTablesAvailabilityBothDecide) {
   // comment.attach needs a document by the command table's rule.
   ASSERT_TRUE(commands.add("comment.attach", {[&](Ctx&) { ++ran; }, [&](const Ctx&) { return allowed; }}));
   EXPECT_EQ(commands.run(ctx, "comment.attach").error(), "comment.attach is disabled right now");
-  ASSERT_TRUE(app.open_pdf_bytes("two.pdf", std::nullopt, two_pages(), std::nullopt).ok());
+  ASSERT_TRUE(test::open_pdf_bytes(app, "two.pdf", std::nullopt, two_pages(), std::nullopt).ok());
   EXPECT_FALSE(commands.enabled(ctx, "comment.attach"));
   allowed = true;
   EXPECT_TRUE(commands.run(ctx, "comment.attach").ok());
@@ -60,8 +61,8 @@ TEST(CoreCommands, QueuedCommandsRunOnlyForTheDocumentTheyWereAskedFor) {
   CommandTable commands;
   std::vector<engine::DocumentId> ran_for;
   ASSERT_TRUE(commands.add("comment.attach", {[&](Ctx& c) { ran_for.push_back(c.tabs().active_view()->id); }, {}}));
-  ASSERT_TRUE(app.open_pdf_bytes("a.pdf", std::nullopt, two_pages(), std::nullopt).ok());
-  ASSERT_TRUE(app.open_pdf_bytes("b.pdf", std::nullopt, two_pages(), std::nullopt).ok());
+  ASSERT_TRUE(test::open_pdf_bytes(app, "a.pdf", std::nullopt, two_pages(), std::nullopt).ok());
+  ASSERT_TRUE(test::open_pdf_bytes(app, "b.pdf", std::nullopt, two_pages(), std::nullopt).ok());
   commands.queue(ctx, "comment.attach");
   app.activate_tab(0);
   commands.queue(ctx, "comment.attach");
@@ -99,7 +100,7 @@ TEST(CoreRequests, OneAnswererEachAndTheUnansweredListed) {
 TEST(CoreInbox, ADeliveryForAChangedDocumentIsDroppedAndAFailingOneIsANotice) {
   App app;
   Ctx& ctx = app.ctx();
-  ASSERT_TRUE(app.open_pdf_bytes("two.pdf", std::nullopt, two_pages(), std::nullopt).ok());
+  ASSERT_TRUE(test::open_pdf_bytes(app, "two.pdf", std::nullopt, two_pages(), std::nullopt).ok());
   const engine::DocumentId id = app.documents()[0].id;
   Inbox inbox;
   int used = 0;
@@ -148,7 +149,7 @@ TEST(CorePickers, OneChoiceAtATimeWaitingOnesInTurnAndCancelRunsNothing) {
 TEST(CorePickers, AnAnswerForADocumentThatChangedMeanwhileIsDropped) {
   App app;
   Ctx& ctx = app.ctx();
-  ASSERT_TRUE(app.open_pdf_bytes("two.pdf", std::nullopt, two_pages(), std::nullopt).ok());
+  ASSERT_TRUE(test::open_pdf_bytes(app, "two.pdf", std::nullopt, two_pages(), std::nullopt).ok());
   const engine::DocumentId id = app.documents()[0].id;
   Pickers pickers(ctx.notices(), nullptr);
   bool ran = false;

@@ -10,6 +10,7 @@
 #include "app_window_fixture.hpp"
 #include "locked_pdf.hpp"
 #include "placed_letter.hpp"
+#include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "tools/crop/crop_tool.hpp"
 
@@ -155,8 +156,8 @@ TEST(CropStep, TheEditCropsOnePageUnderItsUndoLabel) {
 class CropFlow : public test::AppWindowFixture {
  protected:
   void open(base::ByteVec bytes, const std::string& name = "page.pdf") {
-    ASSERT_TRUE(app_.open_pdf_bytes(name, std::nullopt, std::make_shared<const base::ReadOnlyBytes>(std::move(bytes)),
-                                    std::nullopt)
+    ASSERT_TRUE(test::open_pdf_bytes(app_, name, std::nullopt,
+                                     std::make_shared<const base::ReadOnlyBytes>(std::move(bytes)), std::nullopt)
                     .ok());
     ASSERT_TRUE(app_.run_command("view.fit_one_page").ok());  // the whole page in view
     settle();
@@ -213,7 +214,7 @@ TEST_F(CropFlow, ADocumentThatForbidsPageChangesRefusesTheCrop) {
   // The tool chosen on a document that allows it stays current on the next tab.
   open(testkit::sized_page_pdf(400, 600, "", 0), "open.pdf");
   ASSERT_TRUE(app_.run_command("page.crop").ok());
-  ASSERT_TRUE(app_.open_pdf_bytes("locked.pdf", std::nullopt, locked, std::nullopt).ok());
+  ASSERT_TRUE(test::open_pdf_bytes(app_, "locked.pdf", std::nullopt, locked, std::nullopt).ok());
   ASSERT_TRUE(app_.run_command("view.fit_one_page").ok());
   settle();
   ASSERT_FALSE(document().can_change_pages());

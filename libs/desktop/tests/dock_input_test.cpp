@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app_window_fixture.hpp"
+#include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "ui/docking/json.hpp"
 
@@ -22,7 +23,7 @@ class DockInput : public test::AppWindowFixture {
  protected:
   void SetUp() override {
     ASSERT_TRUE(
-        app_.open_pdf_bytes("two.pdf", std::nullopt, testkit::pdf(testkit::document("", 2)), std::nullopt).ok());
+        test::open_pdf_bytes(app_, "two.pdf", std::nullopt, testkit::pdf(testkit::document("", 2)), std::nullopt).ok());
     ASSERT_TRUE(
         docking::apply_dock_layout(app_.dock_state(), false, {{"operation", "open"}, {"panel", "inspector"}}).ok());
     settle();

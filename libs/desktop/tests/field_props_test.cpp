@@ -16,6 +16,7 @@
 #include "desktop/prepare/field_props.hpp"
 #include "dialogs/field_props/field_props_dialog.hpp"
 #include "forms/author/look.hpp"
+#include "support/open_save.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "widget_lookup.hpp"
@@ -203,7 +204,7 @@ class FieldProps : public test::AppWindowFixture {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testkit::write_file(folder_ / "form.pdf", *testkit::pdf(testkit::document(""))));
-    app_.open_file((folder_ / "form.pdf").string());
+    test::open_file(app_, (folder_ / "form.pdf").string());
     settle();
     ASSERT_TRUE(app_.active_view());
     add("name", k::Text{}, 600);

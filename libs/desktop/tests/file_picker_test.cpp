@@ -11,6 +11,7 @@
 #include "desktop/page_dialogs.hpp"
 #include "dialogs/split/split_dialog.hpp"
 #include "shell/test_shell.hpp"
+#include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/fake_programs.hpp"
 #include "testkit/peer_tool.hpp"
@@ -62,7 +63,8 @@ class FileDialogChoice : public ::testing::Test {
     return false;
   }
   engine::DocumentId open_unsaved(const std::string& name, std::size_t pages) {
-    EXPECT_TRUE(app_.open_pdf_bytes(name, std::nullopt, testkit::pdf(testkit::document("", pages)), std::nullopt).ok());
+    EXPECT_TRUE(
+        test::open_pdf_bytes(app_, name, std::nullopt, testkit::pdf(testkit::document("", pages)), std::nullopt).ok());
     const engine::DocumentId id = app_.documents().back().id;
     EXPECT_TRUE(app_.engine().apply(id, engine::DeletePages{{0}}).ok());
     return id;
@@ -81,7 +83,7 @@ TEST_F(FileDialogChoice, SaveAsAsksForThePdfNameAndWritesWhereTheDialogSays) {
   dialog_answers(chosen.string() + "\n", 0);
   const engine::DocumentId id = open_unsaved("-Scan", 3);
   ASSERT_TRUE(app_.run_command("file.save").ok());
-  ASSERT_TRUE(frames_until([&] { return !app_.save_request(); }));
+  ASSERT_TRUE(frames_until([&] { return !test::save_request(app_); }));
   // A name beginning with '-' stays part of its one argument.
   const std::vector<std::string> expected{"--file-selection",
                                           "--title=Save as",
@@ -101,7 +103,7 @@ TEST_F(FileDialogChoice, CancellingChangesNothing) {
   dialog_answers("", 1);
   const engine::DocumentId id = open_unsaved("Scan", 2);
   ASSERT_TRUE(app_.run_command("file.save").ok());
-  ASSERT_TRUE(frames_until([&] { return !app_.save_request(); }));
+  ASSERT_TRUE(frames_until([&] { return !test::save_request(app_); }));
   EXPECT_FALSE(app_.notice());
   EXPECT_TRUE(app_.engine().document(id)->changed());
   EXPECT_FALSE(fs::exists(dir() / "Scan.pdf"));
@@ -113,7 +115,7 @@ TEST_F(FileDialogChoice, SplitPartsGoIntoTheChosenFolder) {
   dialog_answers(out.string() + "\n", 0);
   open_unsaved("Report", 5);
   app_.unit<SplitDialog>().split(app_.ctx(), dialogs::split_choice({2, 2.0, dialogs::SplitMode::PageCount}, {}));
-  ASSERT_TRUE(frames_until([&] { return !app_.folder_request(); }));
+  ASSERT_TRUE(frames_until([&] { return !test::folder_request(app_); }));
   EXPECT_EQ(asked(), (std::vector<std::string>{"--file-selection", "--title=Choose a folder for the split files",
                                                "--directory"}));
   ASSERT_TRUE(app_.notice());
@@ -123,15 +125,15 @@ TEST_F(FileDialogChoice, SplitPartsGoIntoTheChosenFolder) {
 TEST_F(FileDialogChoice, ASecondDialogIsRefusedWhileOneIsOpenAndTheAnswerComesLater) {
   dialog_answers((dir() / "photo.png").string() + "\n", 0, true);
   std::vector<fs::path> picked;
-  app_.set_image_continuation(ImagePurpose::Place,
-                              [&](App&, const fs::path& file, const ImageRequestData&) { picked.push_back(file); });
-  app_.request_image(ImagePurpose::Place);
+  app_.unit<OpenSaveWorkflow>().set_follow_up(
+      ImagePurpose::Place, [&](Ctx&, const fs::path& file, const ImageRequestData&) { picked.push_back(file); });
+  app_.unit<OpenSaveWorkflow>().choose_image(app_.ctx(), {ImagePurpose::Place, {}});
   ASSERT_TRUE(frames_until([&] { return fs::exists(dir() / "argv"); }));
-  app_.request_image(ImagePurpose::FieldIcon);
+  app_.unit<OpenSaveWorkflow>().choose_image(app_.ctx(), {ImagePurpose::FieldIcon, {}});
   ASSERT_TRUE(app_.notice());
   EXPECT_EQ(app_.notice()->text, "Another file dialog is still open. Finish with it first.");
   frames_until([] { return true; });
-  EXPECT_TRUE(app_.image_request_open());
+  EXPECT_NE(app_.ctx().pickers().asking<ImagePurpose>(), nullptr);
   EXPECT_TRUE(picked.empty());
   std::ofstream(dir() / "release") << "";
   ASSERT_TRUE(frames_until([&] { return !picked.empty(); }));
@@ -149,11 +151,11 @@ TEST_F(FileDialogChoice, EachWindowHasItsOwnDialog) {
                                "' ]; do sleep 0.02; done\nprintf '%s\\n' '" + (dir() / "photo.png").string() + "'\n");
   shell::TestShell other_shell;
   App other;
-  std::vector<const App*> picked;
+  std::vector<const Ctx*> picked;
   for (App* app : {&app_, &other}) {
-    app->set_image_continuation(
-        ImagePurpose::Place, [&picked](App& by, const fs::path&, const ImageRequestData&) { picked.push_back(&by); });
-    app->request_image(ImagePurpose::Place);
+    app->unit<OpenSaveWorkflow>().set_follow_up(
+        ImagePurpose::Place, [&picked](Ctx& by, const fs::path&, const ImageRequestData&) { picked.push_back(&by); });
+    app->unit<OpenSaveWorkflow>().choose_image(app->ctx(), {ImagePurpose::Place, {}});
   }
   const auto both = [&](auto done) {
     return frames_until([&] {
@@ -177,15 +179,15 @@ TEST_F(FileDialogChoice, AnAnswerGoesToTheChoiceThatOpenedTheDialog) {
                                (dir() / "saved.pdf").string() + "' ;; *) echo '" + (dir() / "photo.png").string() +
                                "' ;; esac\n");
   std::vector<fs::path> picked;
-  app_.set_image_continuation(ImagePurpose::Place,
-                              [&](App&, const fs::path& file, const ImageRequestData&) { picked.push_back(file); });
-  app_.request_image(ImagePurpose::Place);
+  app_.unit<OpenSaveWorkflow>().set_follow_up(
+      ImagePurpose::Place, [&](Ctx&, const fs::path& file, const ImageRequestData&) { picked.push_back(file); });
+  app_.unit<OpenSaveWorkflow>().choose_image(app_.ctx(), {ImagePurpose::Place, {}});
   ASSERT_TRUE(frames_until([&] { return testkit::read_text(started) == "opened\n"; }));
   // A save asked for meanwhile waits for a dialog of its own.
   open_unsaved("Scan", 2);
   ASSERT_TRUE(app_.run_command("file.save_as").ok());
   std::ofstream(release) << "";
-  ASSERT_TRUE(frames_until([&] { return !picked.empty() && !app_.save_request(); }));
+  ASSERT_TRUE(frames_until([&] { return !picked.empty() && !test::save_request(app_); }));
   EXPECT_EQ(picked, std::vector<fs::path>{dir() / "photo.png"});
   EXPECT_EQ(testkit::read_text(started), "opened\nopened\n");
   EXPECT_TRUE(fs::exists(dir() / "saved.pdf"));
@@ -217,7 +219,7 @@ TEST_F(FileDialogChoice, WithoutTheProgramTheTypedPathWindowShows) {
   const engine::DocumentId id = open_unsaved("Scan", 2);
   ASSERT_TRUE(app_.run_command("file.save").ok());
   frames_until([] { return true; });
-  EXPECT_EQ(app_.save_request(), id) << "waits for the typed path";
+  EXPECT_EQ(test::save_request(app_), id) << "waits for the typed path";
   EXPECT_FALSE(fs::exists(dir() / "argv"));
 }
 

@@ -13,6 +13,7 @@
 #include "engine/comment_edits.hpp"
 #include "engine/signature_image.hpp"
 #include "imaging/straight_png.hpp"
+#include "support/open_save.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -233,7 +234,8 @@ TEST(FillSignPlacing, TypedSignaturesAreAtMost150Wide) {
 class FillSignApp : public test::AppWindowFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(app_.open_pdf_bytes("form.pdf", std::nullopt, testkit::pdf(testkit::document("")), std::nullopt).ok());
+    ASSERT_TRUE(
+        test::open_pdf_bytes(app_, "form.pdf", std::nullopt, testkit::pdf(testkit::document("")), std::nullopt).ok());
     app_.settings().author = "Ann";
     settle();
     ASSERT_FALSE(view().placements.empty());
@@ -420,7 +422,7 @@ TEST_F(FillSignApp, NothingIsPlacedOnADocumentThatForbidsComments) {
   ASSERT_TRUE(made.ok()) << made.describe();
   // The tool picked on the first tab stays picked on the locked one.
   ASSERT_TRUE(app_.run_command("sign.fill.check").ok());
-  app_.open_file(locked.string());
+  test::open_file(app_, locked.string());
   settle();
   ASSERT_EQ(app_.active(), 1u);
   ASSERT_FALSE(document().can_comment());

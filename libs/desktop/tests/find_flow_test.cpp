@@ -9,6 +9,7 @@
 
 #include "desktop/app.hpp"
 #include "shell/test_shell.hpp"
+#include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
 
 namespace vl::desktop {
@@ -26,7 +27,7 @@ class FindFlow : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists(testkit::corpus_dir() / "pdfjs__tracemonkey.pdf")) GTEST_SKIP() << "no corpus";
-    app.open_file((testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
+    test::open_file(app, (testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
     frames(3);
   }
   void frames(int count) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app_window_fixture.hpp"
+#include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop {
@@ -28,7 +29,7 @@ TEST_F(HoverTip, ALongCommentWrapsAtTheTipsWidth) {
       testkit::document("", 1, "/Annots [10 0 R 11 0 R]") +
       testkit::obj(10, "<< /Type /Annot /Subtype /Text /Rect [100 600 140 640] /T (Ann) /Contents (" + words + ") >>") +
       testkit::obj(11, "<< /Type /Annot /Subtype /Text /Rect [300 600 340 640] /T (Bo) /Contents (Short) >>");
-  ASSERT_TRUE(app_.open_pdf_bytes("tip.pdf", std::nullopt, testkit::pdf(objects), std::nullopt).ok());
+  ASSERT_TRUE(test::open_pdf_bytes(app_, "tip.pdf", std::nullopt, testkit::pdf(objects), std::nullopt).ok());
   settle();
   const auto on_screen = [&](double x, double y) {
     const DocView& view = *app_.active_view();

@@ -5,6 +5,7 @@
 
 #include "desktop/app.hpp"
 #include "shell/test_shell.hpp"
+#include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -25,9 +26,10 @@ class ImageRequest : public ::testing::Test {
   void SetUp() override {
     for (const ImagePurpose purpose :
          {ImagePurpose::Place, ImagePurpose::FieldIcon, ImagePurpose::ReplaceImage, ImagePurpose::ReplaceCanvasImage}) {
-      app_.set_image_continuation(purpose, [this, purpose](App&, const fs::path& file, const ImageRequestData& data) {
-        picked_.emplace_back(purpose, Picked{file, data});
-      });
+      app_.unit<OpenSaveWorkflow>().set_follow_up(
+          purpose, [this, purpose](Ctx&, const fs::path& file, const ImageRequestData& data) {
+            picked_.emplace_back(purpose, Picked{file, data});
+          });
     }
   }
   void frames() {
@@ -73,7 +75,7 @@ TEST_F(ImageRequest, EachPurposeIsTitledForItAndItsFollowUpGetsTheFileAndItsData
   };
   for (const Case& c : cases) {
     picked_.clear();
-    app_.request_image(c.purpose, c.data);
+    app_.unit<OpenSaveWorkflow>().choose_image(app_.ctx(), {c.purpose, c.data});
     frames();
     EXPECT_TRUE(shows_label(app_, c.title)) << c.title;
     // The filter lists images only: another name can't be chosen.
@@ -81,7 +83,7 @@ TEST_F(ImageRequest, EachPurposeIsTitledForItAndItsFollowUpGetsTheFileAndItsData
     type("/pictures/notes.txt");
     EXPECT_FALSE(button(app_, "Choose"));
     ASSERT_TRUE(click("Cancel"));
-    app_.request_image(c.purpose, c.data);
+    app_.unit<OpenSaveWorkflow>().choose_image(app_.ctx(), {c.purpose, c.data});
     frames();
     type("/pictures/photo.JPG");
     const std::optional<a11y::NodeId> choose = button(app_, "Choose");
@@ -90,7 +92,7 @@ TEST_F(ImageRequest, EachPurposeIsTitledForItAndItsFollowUpGetsTheFileAndItsData
     shell_.send({shell::WidgetAction{shell::WidgetActionKind::Click, *choose}});
     shell_.pump(app_);
     EXPECT_TRUE(picked_.empty());
-    EXPECT_FALSE(app_.image_request_open());
+    EXPECT_EQ(app_.ctx().pickers().asking<ImagePurpose>(), nullptr);
     frames();
     ASSERT_EQ(picked_.size(), 1u);
     EXPECT_EQ(picked_[0].first, c.purpose);
@@ -102,23 +104,23 @@ TEST_F(ImageRequest, EachPurposeIsTitledForItAndItsFollowUpGetsTheFileAndItsData
 }
 
 TEST_F(ImageRequest, CancelCallsNothingAndShowsNothing) {
-  app_.request_image(ImagePurpose::Place);
+  app_.unit<OpenSaveWorkflow>().choose_image(app_.ctx(), {ImagePurpose::Place, {}});
   frames();
   ASSERT_TRUE(click("Cancel"));
   frames();
-  EXPECT_FALSE(app_.image_request_open());
+  EXPECT_EQ(app_.ctx().pickers().asking<ImagePurpose>(), nullptr);
   EXPECT_TRUE(picked_.empty());
   EXPECT_FALSE(app_.notice());
 }
 
 TEST_F(ImageRequest, ASecondDialogWaitsForTheFirst) {
-  app_.request_image(ImagePurpose::FieldIcon, {"Logo", {}});
-  app_.request_image(ImagePurpose::Place);
+  app_.unit<OpenSaveWorkflow>().choose_image(app_.ctx(), {ImagePurpose::FieldIcon, {"Logo", {}}});
+  app_.unit<OpenSaveWorkflow>().choose_image(app_.ctx(), {ImagePurpose::Place, {}});
   ASSERT_TRUE(app_.notice());
   EXPECT_EQ(app_.notice()->text, "Another file dialog is still open. Finish with it first.");
   frames();
   EXPECT_TRUE(shows_label(app_, "Select Icon"));
-  app_.answer_image_request(fs::path("icon.png"));
+  test::answer_choice<ImagePurpose>(app_, fs::path("icon.png"));
   frames();
   ASSERT_EQ(picked_.size(), 1u);
   EXPECT_EQ(picked_[0].first, ImagePurpose::FieldIcon);
@@ -126,9 +128,10 @@ TEST_F(ImageRequest, ASecondDialogWaitsForTheFirst) {
 }
 
 TEST_F(ImageRequest, AFollowUpForAClosedDocumentDoesNotRun) {
-  ASSERT_TRUE(app_.open_pdf_bytes("a.pdf", std::nullopt, testkit::pdf(testkit::document("")), std::nullopt).ok());
-  app_.request_image(ImagePurpose::ReplaceImage, {"", {1, 2}});
-  app_.answer_image_request(fs::path("new.png"));
+  ASSERT_TRUE(
+      test::open_pdf_bytes(app_, "a.pdf", std::nullopt, testkit::pdf(testkit::document("")), std::nullopt).ok());
+  app_.unit<OpenSaveWorkflow>().choose_image(app_.ctx(), {ImagePurpose::ReplaceImage, {"", {1, 2}}});
+  test::answer_choice<ImagePurpose>(app_, fs::path("new.png"));
   app_.close_document_at(0);
   frames();
   EXPECT_TRUE(picked_.empty());
@@ -139,12 +142,12 @@ TEST(SavePreparedBytes, WrittenFileIsNamedAndAFailureSaysOnlyWhy) {
   App app;
   const base::ByteVec bytes = testkit::numbered_pdf(2);
   const fs::path out = scratch / "made.pdf";
-  app.save_bytes_to(bytes, out);
+  OpenSaveWorkflow::save_bytes(app.ctx(), bytes, out);
   ASSERT_TRUE(app.notice());
   EXPECT_EQ(app.notice()->text, "Saved " + out.string());
   EXPECT_EQ(testkit::read_file(out), bytes);
 
-  app.save_bytes_to(bytes, scratch / "no such folder" / "made.pdf");
+  OpenSaveWorkflow::save_bytes(app.ctx(), bytes, scratch / "no such folder" / "made.pdf");
   ASSERT_TRUE(app.notice());
   EXPECT_TRUE(app.notice()->text.starts_with("Couldn't save: ")) << app.notice()->text;
   EXPECT_NE(app.notice()->text.find("no such file or directory"), std::string::npos) << app.notice()->text;
@@ -153,7 +156,7 @@ TEST(SavePreparedBytes, WrittenFileIsNamedAndAFailureSaysOnlyWhy) {
   if (::geteuid() != 0) {
     fs::create_directory(scratch / "locked");
     fs::permissions(scratch / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    app.save_bytes_to(bytes, scratch / "locked" / "made.pdf");
+    OpenSaveWorkflow::save_bytes(app.ctx(), bytes, scratch / "locked" / "made.pdf");
     EXPECT_TRUE(app.notice()->text.starts_with("Couldn't save: ")) << app.notice()->text;
     EXPECT_NE(app.notice()->text.find("Permission denied"), std::string::npos) << app.notice()->text;
     EXPECT_FALSE(fs::exists(scratch / "locked" / "made.pdf"));

@@ -10,6 +10,7 @@
 #include "desktop/file_choice.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "dialogs/replace_pages/replace_pages_dialog.hpp"
+#include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -108,7 +109,8 @@ class InsertFiles : public test::AppWindowFixture {
     ASSERT_TRUE(testkit::write_file(two_, *testkit::pdf(testkit::document("", 2, "/Rotate 90"))));
   }
   void open(const std::string& name, int pages) {
-    ASSERT_TRUE(app_.open_pdf_bytes(name, std::nullopt, testkit::pdf(testkit::document("", pages)), std::nullopt).ok());
+    ASSERT_TRUE(
+        test::open_pdf_bytes(app_, name, std::nullopt, testkit::pdf(testkit::document("", pages)), std::nullopt).ok());
     ASSERT_TRUE(app_.run_command("page.organize").ok());
     settle();
   }
@@ -146,9 +148,9 @@ TEST_F(InsertFiles, ChosenFilesGoAfterThePickedPagesOrAtTheGapsButton) {
   // The toolbar's command with page 3 picked: after page 3.
   app_.active_view()->organise.selected_pages = {2};
   choose("Insert pages from a file\u2026");
-  ASSERT_EQ(app_.file_request(), FilePurpose::Insert);
+  ASSERT_EQ(test::file_request(app_), FilePurpose::Insert);
   EXPECT_EQ(app_.active_view()->organise.insert_position, std::nullopt);
-  app_.answer_file_request({two_, two_});
+  app_.ctx().pickers().answer<FilePurpose>(app_.ctx(), {two_, two_});
   EXPECT_EQ(rotations(), (std::vector<std::uint16_t>{0, 0, 0, 90, 90, 90, 90, 0, 0}));
   EXPECT_EQ(selected(), (std::set<std::uint64_t>{3, 4, 5, 6})) << "the inserted pages are picked";
   EXPECT_FALSE(app_.notice()) << app_.notice()->text;
@@ -162,26 +164,26 @@ TEST_F(InsertFiles, ChosenFilesGoAfterThePickedPagesOrAtTheGapsButton) {
   // The insert buttons between the thumbnails: before page 2, and at the end.
   settle();
   choose("Insert a file before page 2");
-  ASSERT_EQ(app_.file_request(), FilePurpose::Insert);
+  ASSERT_EQ(test::file_request(app_), FilePurpose::Insert);
   EXPECT_EQ(app_.active_view()->organise.insert_position, 1u);
-  app_.answer_file_request({two_});
+  app_.ctx().pickers().answer<FilePurpose>(app_.ctx(), {two_});
   EXPECT_EQ(rotations(), (std::vector<std::uint16_t>{0, 90, 90, 0, 0, 0, 0}));
   settle();
   choose("Insert a file at the end");
-  app_.answer_file_request({two_});
+  app_.ctx().pickers().answer<FilePurpose>(app_.ctx(), {two_});
   EXPECT_EQ(rotations(), (std::vector<std::uint16_t>{0, 90, 90, 0, 0, 0, 0, 90, 90}));
   EXPECT_EQ(selected(), (std::set<std::uint64_t>{7, 8}));
 }
 
 TEST_F(InsertFiles, CancelAndFilesThatCannotBeUsedChangeNothing) {
   choose("Insert pages from a file\u2026");
-  app_.answer_file_request({});
-  EXPECT_FALSE(app_.file_request());
+  app_.ctx().pickers().answer<FilePurpose>(app_.ctx(), {});
+  EXPECT_FALSE(test::file_request(app_));
   EXPECT_EQ(rotations().size(), 5u);
 
   // One unreadable file drops the whole choice.
   choose("Insert pages from a file\u2026");
-  app_.answer_file_request({two_, scratch_ / "gone.pdf"});
+  app_.ctx().pickers().answer<FilePurpose>(app_.ctx(), {two_, scratch_ / "gone.pdf"});
   EXPECT_EQ(rotations().size(), 5u);
   ASSERT_TRUE(app_.notice());
   EXPECT_EQ(app_.notice()->text.rfind("Couldn't read gone.pdf: ", 0), 0u) << app_.notice()->text;
@@ -189,7 +191,7 @@ TEST_F(InsertFiles, CancelAndFilesThatCannotBeUsedChangeNothing) {
   // A file that is no PDF, image or text is skipped; the others go in.
   ASSERT_TRUE(testkit::write_file(scratch_ / "notes.doc", base::as_bytes("not a document")));
   choose("Insert pages from a file\u2026");
-  app_.answer_file_request({scratch_ / "notes.doc", two_});
+  app_.ctx().pickers().answer<FilePurpose>(app_.ctx(), {scratch_ / "notes.doc", two_});
   EXPECT_EQ(rotations().size(), 7u);
   ASSERT_TRUE(app_.notice());
   EXPECT_NE(app_.notice()->text.find("notes.doc"), std::string::npos) << app_.notice()->text;
@@ -213,7 +215,8 @@ TEST_F(InsertFiles, AnAnswerForADocumentChangedClosedOrLeftIsDropped) {
       {"another tab",
        [](App& app) {
          ASSERT_TRUE(
-             app.open_pdf_bytes("other.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt).ok());
+             test::open_pdf_bytes(app, "other.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt)
+                 .ok());
        },
        false},
       {"closed", [](App& app) { app.close_document_at(0); }, false},
@@ -221,7 +224,8 @@ TEST_F(InsertFiles, AnAnswerForADocumentChangedClosedOrLeftIsDropped) {
        [](App& app) {
          app.close_document_at(0);
          ASSERT_TRUE(
-             app.open_pdf_bytes("five.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt).ok());
+             test::open_pdf_bytes(app, "five.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt)
+                 .ok());
        },
        false},
   };
@@ -232,9 +236,9 @@ TEST_F(InsertFiles, AnAnswerForADocumentChangedClosedOrLeftIsDropped) {
     const engine::DocumentId id = app_.documents()[0].id;
     app_.set_notice("");
     choose("Insert pages from a file\u2026");
-    ASSERT_EQ(app_.file_request(), FilePurpose::Insert);
+    ASSERT_EQ(test::file_request(app_), FilePurpose::Insert);
     c.meanwhile(app_);
-    app_.answer_file_request({two_});
+    app_.ctx().pickers().answer<FilePurpose>(app_.ctx(), {two_});
     std::uint64_t inserted = 0;
     for (const DocView& view : app_.documents()) {
       if (const engine::Document* doc = app_.engine().document(view.id)) {
@@ -252,8 +256,8 @@ TEST_F(InsertFiles, AnAnswerForADocumentChangedClosedOrLeftIsDropped) {
 
 TEST_F(InsertFiles, WithoutADocumentTheCommandAsksForOne) {
   app_.close_document_at(0);
-  app_.pick_files_to_insert(std::nullopt);
-  EXPECT_FALSE(app_.file_request());
+  OpenSaveWorkflow::pick_files_to_insert(app_.ctx(), std::nullopt);
+  EXPECT_FALSE(test::file_request(app_));
   ASSERT_TRUE(app_.notice());
   EXPECT_EQ(app_.notice()->text, "Open a document first");
 }
@@ -329,7 +333,7 @@ TEST_F(InsertFiles, WhereThePagesCannotTakeThemDroppedFilesOpenAsTabs) {
   VL_SKIP_WITHOUT_CORPUS();
   const auto locked =
       std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / "pdfium__encrypted.pdf"));
-  ASSERT_TRUE(app_.open_pdf_bytes("locked.pdf", std::nullopt, locked, "1234").ok());  // the user's password
+  ASSERT_TRUE(test::open_pdf_bytes(app_, "locked.pdf", std::nullopt, locked, "1234").ok());  // the user's password
   ASSERT_EQ(app_.documents().size(), 4u);
   ASSERT_FALSE(document(3).can_change_pages());
   ASSERT_TRUE(app_.run_command("page.organize").ok());
@@ -348,8 +352,8 @@ using ReplacePagesFlow = InsertFiles;
 TEST_F(ReplacePagesFlow, TheChosenFilesPagesReplaceThePickedRun) {
   app_.active_view()->organise.selected_pages = {1, 2};
   ASSERT_TRUE(app_.run_command("page.replace").ok());
-  ASSERT_EQ(app_.file_request(), FilePurpose::ReplacePages);
-  app_.answer_file_request({two_});
+  ASSERT_EQ(test::file_request(app_), FilePurpose::ReplacePages);
+  app_.ctx().pickers().answer<FilePurpose>(app_.ctx(), {two_});
   settle();
   ASSERT_TRUE(app_.dialog());
   EXPECT_EQ(app_.dialog()->kind, DialogKind::ReplacePages);
@@ -369,7 +373,7 @@ TEST_F(ReplacePagesFlow, TheChosenFilesPagesReplaceThePickedRun) {
 TEST_F(ReplacePagesFlow, ARunLongerThanTheFileCannotBeConfirmed) {
   app_.active_view()->organise.selected_pages = {0, 2};
   ASSERT_TRUE(app_.run_command("page.replace").ok());
-  app_.answer_file_request({two_});
+  app_.ctx().pickers().answer<FilePurpose>(app_.ctx(), {two_});
   settle();
   ASSERT_TRUE(app_.unit<ReplacePagesDialog>().state());
   EXPECT_FALSE(button(app_, "OK").has_value());
@@ -385,7 +389,7 @@ TEST_F(ReplacePagesFlow, ARunLongerThanTheFileCannotBeConfirmed) {
 TEST_F(ReplacePagesFlow, AFileThatCannotBeUsedOrADocumentThatChangedReplacesNothing) {
   ASSERT_TRUE(testkit::write_file(scratch_ / "notes.doc", base::as_bytes("not a document")));
   ASSERT_TRUE(app_.run_command("page.replace").ok());
-  app_.answer_file_request({scratch_ / "notes.doc"});
+  app_.ctx().pickers().answer<FilePurpose>(app_.ctx(), {scratch_ / "notes.doc"});
   settle();
   EXPECT_FALSE(app_.unit<ReplacePagesDialog>().state());
   ASSERT_TRUE(app_.notice());
@@ -393,7 +397,7 @@ TEST_F(ReplacePagesFlow, AFileThatCannotBeUsedOrADocumentThatChangedReplacesNoth
 
   // Chosen, then another tab opened before OK.
   ASSERT_TRUE(app_.run_command("page.replace").ok());
-  app_.answer_file_request({two_});
+  app_.ctx().pickers().answer<FilePurpose>(app_.ctx(), {two_});
   settle();
   ASSERT_TRUE(app_.unit<ReplacePagesDialog>().state());
   open("other.pdf", 3);
@@ -403,10 +407,10 @@ TEST_F(ReplacePagesFlow, AFileThatCannotBeUsedOrADocumentThatChangedReplacesNoth
   ASSERT_TRUE(app_.notice());
   EXPECT_EQ(app_.notice()->text, kChanged);
 
-  // Without a document the command asks for one.
+  // Without a document the command is refused and asks for no file.
   while (!app_.documents().empty()) app_.close_document_at(0);
   ReplacePagesDialog::pick_file(app_.ctx());
-  EXPECT_FALSE(app_.file_request());
+  EXPECT_FALSE(test::file_request(app_));
   EXPECT_EQ(app_.notice()->text, "Open a document first");
 }
 

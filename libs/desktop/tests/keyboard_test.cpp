@@ -4,6 +4,7 @@
 
 #include "desktop/app.hpp"
 #include "shell/test_shell.hpp"
+#include "support/open_save.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
 
@@ -23,8 +24,8 @@ struct Window {
   }
   void open(int tabs) {
     for (int i = 0; i < tabs; ++i) {
-      ASSERT_TRUE(app.open_pdf_bytes(std::to_string(i) + ".pdf", std::nullopt, testkit::pdf(testkit::document("", 3)),
-                                     std::nullopt)
+      ASSERT_TRUE(test::open_pdf_bytes(app, std::to_string(i) + ".pdf", std::nullopt,
+                                       testkit::pdf(testkit::document("", 3)), std::nullopt)
                       .ok());
     }
     shell.pump_until_idle(app);
@@ -154,7 +155,7 @@ TEST(Keyboard, CommandShortcutsRunOnceAndDialogsKeepEveryKey) {
   testkit::ScratchDir scratch;
   ASSERT_TRUE(testkit::write_file(scratch / "a.pdf", *testkit::pdf(testkit::document("", 3))));
   Window window;
-  window.app.open_file((scratch / "a.pdf").string());
+  test::open_file(window.app, (scratch / "a.pdf").string());
   window.open(2);
   ASSERT_EQ(window.app.documents().size(), 3u);
   window.app.activate_tab(0);

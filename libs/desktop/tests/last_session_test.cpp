@@ -10,7 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "desktop/app.hpp"
+#include "dialogs/password/password_prompt.hpp"
 #include "memory_storage.hpp"
+#include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -35,7 +37,7 @@ struct Files {
 };
 
 void open_at(App& app, const fs::path& path, std::uint64_t page, bool edit) {
-  app.open_file(path.string());
+  test::open_file(app, path.string());
   app.go_to_page(page);
   if (edit) {
     EXPECT_TRUE(app.engine().apply(app.documents().back().id, engine::RotatePages{{0}, 90}).ok());
@@ -56,7 +58,7 @@ TEST(LastSession, QuitKeepsTheDocumentsItsPromptsClose) {
   app.reopen_last_session({});
   app.settings().reopen_last_session = true;
   open_at(app, a, 2, true);
-  ASSERT_TRUE(app.open_pdf_bytes("untitled.pdf", std::nullopt, files.pdf, std::nullopt).ok());
+  ASSERT_TRUE(test::open_pdf_bytes(app, "untitled.pdf", std::nullopt, files.pdf, std::nullopt).ok());
   open_at(app, b, 4, false);
   open_at(app, c, 1, true);
   app.activate_tab(2);  // b
@@ -141,11 +143,11 @@ TEST(LastSession, OnlyTheLastProtectedFileAsksForItsPassword) {
   app.settings().last_session = {{{first.string(), 0}, {plain.string(), 2}, {second.string(), 7}}, second.string()};
   app.reopen_last_session({});
   ASSERT_EQ(app.documents().size(), 1u);
-  ASSERT_TRUE(app.password_prompt());
-  app.answer_password_prompt("view");
+  ASSERT_TRUE(app.unit<PasswordPrompt>().waiting(app.ctx()));
+  app.unit<PasswordPrompt>().answer(app.ctx(), "view");
   ASSERT_EQ(app.documents().size(), 2u);
   EXPECT_EQ(app.engine().document(app.documents()[1].id)->path(), second);
-  EXPECT_FALSE(app.password_prompt());
+  EXPECT_FALSE(app.unit<PasswordPrompt>().waiting(app.ctx()));
 }
 
 }  // namespace

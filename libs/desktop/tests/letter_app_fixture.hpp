@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app_window_fixture.hpp"
+#include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop::test {
@@ -19,7 +20,7 @@ class LetterApp : public AppWindowFixture {
 
   void SetUp() override {
     ASSERT_TRUE(
-        app_.open_pdf_bytes("letter.pdf", std::nullopt, testkit::pdf(testkit::document("")), std::nullopt).ok());
+        test::open_pdf_bytes(app_, "letter.pdf", std::nullopt, testkit::pdf(testkit::document("")), std::nullopt).ok());
     settle();
     ASSERT_FALSE(view().placements.empty());
   }

@@ -15,6 +15,7 @@
 
 #include "app_window_fixture.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
+#include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "tools/link/link_tool.hpp"
 #include "widget_lookup.hpp"
@@ -148,7 +149,8 @@ class LinkDialogFlow : public test::AppWindowFixture {
  protected:
   void SetUp() override {
     ASSERT_TRUE(
-        app_.open_pdf_bytes("three.pdf", std::nullopt, testkit::pdf(testkit::document("", 3)), std::nullopt).ok());
+        test::open_pdf_bytes(app_, "three.pdf", std::nullopt, testkit::pdf(testkit::document("", 3)), std::nullopt)
+            .ok());
     ASSERT_TRUE(app_.run_command("view.fit_one_page").ok());
     settle();
     ASSERT_TRUE(app_.run_command("edit.link").ok());

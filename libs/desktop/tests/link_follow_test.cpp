@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app_window_fixture.hpp"
+#include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop {
@@ -38,7 +39,7 @@ base::SharedBytes linked_pdf() {
 class LinkFollow : public test::AppWindowFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(app_.open_pdf_bytes("linked.pdf", std::nullopt, linked_pdf(), std::nullopt).ok());
+    ASSERT_TRUE(test::open_pdf_bytes(app_, "linked.pdf", std::nullopt, linked_pdf(), std::nullopt).ok());
     ASSERT_TRUE(app_.run_command("view.fit_one_page").ok());
     settle();
   }

@@ -8,6 +8,7 @@
 #include "desktop/app.hpp"
 #include "desktop/canvas/page_overlays.hpp"
 #include "shell/test_shell.hpp"
+#include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
 #include "widget_lookup.hpp"
 
@@ -86,7 +87,7 @@ TEST_F(LinkPrompt, AMailAddressInCapitalsAsksToWriteAndAFailedOpenerSaysSo) {
 TEST_F(LinkPrompt, AClickOnAWebLinkOfAPageAsksFirst) {
   const auto file = testkit::corpus_dir() / "pypdf__libre-office-link.pdf";
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus";
-  app.open_file(file.string());
+  test::open_file(app, file.string());
   pump();
   const DocView& view = *app.active_view();
   const engine::Document& document = *app.engine().document(view.id);

@@ -10,6 +10,7 @@
 #include "app_window_fixture.hpp"
 #include "locked_pdf.hpp"
 #include "placed_letter.hpp"
+#include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "tools/link/link_tool.hpp"
 #include "widget_lookup.hpp"
@@ -193,10 +194,10 @@ TEST(LinkColour, ScaledComponentsAreRounded) {
 class LinkFlow : public test::AppWindowFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(app_.open_pdf_bytes("page.pdf", std::nullopt,
-                                    std::make_shared<const base::ReadOnlyBytes>(
-                                        testkit::sized_page_pdf(400, 600, "BT /F1 24 Tf 72 300 Td (Link) Tj ET")),
-                                    std::nullopt)
+    ASSERT_TRUE(test::open_pdf_bytes(app_, "page.pdf", std::nullopt,
+                                     std::make_shared<const base::ReadOnlyBytes>(
+                                         testkit::sized_page_pdf(400, 600, "BT /F1 24 Tf 72 300 Td (Link) Tj ET")),
+                                     std::nullopt)
                     .ok());
     ASSERT_TRUE(app_.run_command("view.fit_one_page").ok());  // the whole page in view
     settle();
@@ -292,7 +293,7 @@ TEST_F(LinkFlow, ADocumentThatForbidsEditingIgnoresDragsAndClicks) {
   ASSERT_TRUE(app_.run_command("edit.link").ok());
   const engine::FileBytes locked = test::locked_pdf();
   ASSERT_TRUE(locked);
-  ASSERT_TRUE(app_.open_pdf_bytes("locked.pdf", std::nullopt, locked, std::nullopt).ok());
+  ASSERT_TRUE(test::open_pdf_bytes(app_, "locked.pdf", std::nullopt, locked, std::nullopt).ok());
   ASSERT_TRUE(app_.run_command("view.fit_one_page").ok());
   settle();
   ASSERT_FALSE(document().can_edit_content());

@@ -12,6 +12,7 @@
 #include "app_window_fixture.hpp"
 #include "measure/csv.hpp"
 #include "measure/records.hpp"
+#include "support/open_save.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "tools/measure/measure_tool.hpp"
@@ -26,8 +27,8 @@ class MeasureFlow : public test::AppWindowFixture {
  protected:
   void SetUp() override {
     const base::ByteVec bytes = testkit::content_pdf({"100 100 m 244 100 l 244 244 l 100 244 l h S"});
-    ASSERT_TRUE(app_.open_pdf_bytes("square.pdf", std::nullopt, std::make_shared<const base::ReadOnlyBytes>(bytes),
-                                    std::nullopt)
+    ASSERT_TRUE(test::open_pdf_bytes(app_, "square.pdf", std::nullopt,
+                                     std::make_shared<const base::ReadOnlyBytes>(bytes), std::nullopt)
                     .ok());
     settle();
     ASSERT_TRUE(app_.active_view());
@@ -207,10 +208,10 @@ TEST_F(MeasureFlow, TheExportWritesTheLibrarysCsvWhereTheUserChooses) {
   settle();
   ASSERT_EQ(measurements().size(), 1u);
   ASSERT_TRUE(app_.run_command("measure.export").ok());
-  ASSERT_EQ(app_.save_request(), view().id);
-  EXPECT_EQ(std::filesystem::path(app_.save_request_path()).filename(), "measurements.csv");
+  ASSERT_EQ(test::save_request(app_), view().id);
+  EXPECT_EQ(std::filesystem::path(test::save_request_path(app_)).filename(), "measurements.csv");
   const std::filesystem::path file = scratch_.path() / "out.csv";
-  app_.answer_save_request(file);
+  test::answer_choice<SaveChoice>(app_, file);
   std::ifstream in(file, std::ios::binary);
   const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(written, measure::export_csv(measurements()));
@@ -219,7 +220,7 @@ TEST_F(MeasureFlow, TheExportWritesTheLibrarysCsvWhereTheUserChooses) {
   EXPECT_EQ(app_.notice()->text, "Saved measurements.");
   // A folder that isn't there: the write's own error, no file.
   ASSERT_TRUE(app_.run_command("measure.export").ok());
-  app_.answer_save_request(scratch_.path() / "missing" / "m.csv");
+  test::answer_choice<SaveChoice>(app_, scratch_.path() / "missing" / "m.csv");
   ASSERT_TRUE(app_.notice());
   EXPECT_NE(app_.notice()->text, "Saved measurements.");
   EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "missing"));

@@ -7,6 +7,7 @@
 #include "desktop/app.hpp"
 #include "desktop/canvas/notice_bar.hpp"
 #include "shell/test_shell.hpp"
+#include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
 #include "widget_lookup.hpp"
 
@@ -20,7 +21,7 @@ class NoticeFlow : public ::testing::Test {
  protected:
   void SetUp() override { VL_SKIP_WITHOUT_CORPUS(); }
   void open(const char* name) {
-    app.open_file((testkit::corpus_dir() / name).string());
+    test::open_file(app, (testkit::corpus_dir() / name).string());
     frames(2);
   }
   void frames(int count) {

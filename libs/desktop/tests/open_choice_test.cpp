@@ -4,6 +4,7 @@
 
 #include "app_window_fixture.hpp"
 #include "file_filters.hpp"
+#include "support/open_save.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "views/combine/combine_unit.hpp"
@@ -53,13 +54,14 @@ TEST_F(OpenChoice, OpenButtonAsksForFilesAndEachOpensAsATab) {
   const auto open = button(app_, "Open");
   ASSERT_TRUE(open);
   send({shell::WidgetAction{shell::WidgetActionKind::Click, *open}});
-  ASSERT_EQ(app_.file_request(), FilePurpose::Open);
+  ASSERT_EQ(test::file_request(app_), FilePurpose::Open);
   EXPECT_FALSE(app_.notice()) << app_.notice()->text;
 
   // The unreadable one is named; the files around it open all the same,
   // the text file converted, and the last one ends active.
-  app_.answer_file_request({scratch / "a.pdf", scratch / "gone.pdf", scratch / "notes.txt"});
-  EXPECT_FALSE(app_.file_request());
+  app_.ctx().pickers().answer<FilePurpose>(app_.ctx(),
+                                           {scratch / "a.pdf", scratch / "gone.pdf", scratch / "notes.txt"});
+  EXPECT_FALSE(test::file_request(app_));
   ASSERT_EQ(app_.documents().size(), 2u);
   EXPECT_EQ(app_.engine().document(app_.documents()[0].id)->name(), "a.pdf");
   EXPECT_EQ(app_.engine().document(app_.documents()[1].id)->name(), "notes.pdf");
@@ -71,7 +73,7 @@ TEST_F(OpenChoice, OpenButtonAsksForFilesAndEachOpensAsATab) {
   // Its shortcut asks the same.
   send({shell::KeyEvent{shell::Key::O, true, false, {.ctrl = true}}});
   send({shell::KeyEvent{shell::Key::O, false, false, {.ctrl = true}}});
-  EXPECT_EQ(app_.file_request(), FilePurpose::Open);
+  EXPECT_EQ(test::file_request(app_), FilePurpose::Open);
 }
 
 }  // namespace

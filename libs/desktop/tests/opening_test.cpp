@@ -8,8 +8,10 @@
 #include "desktop/app.hpp"
 #include "desktop/document_names.hpp"
 #include "desktop/initial_view.hpp"
+#include "dialogs/password/password_prompt.hpp"
 #include "imaging/encode_image.hpp"
 #include "shell/test_shell.hpp"
+#include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -75,7 +77,7 @@ TEST(Opening, RecentListHoldsEachPathOnceNewestFirst) {
     ASSERT_TRUE(testkit::write_file(paths.back(), *pdf));
   }
   App app;
-  for (const std::string& path : {paths[0], paths[1], paths[0], paths[2]}) app.open_file(path);
+  for (const std::string& path : {paths[0], paths[1], paths[0], paths[2]}) test::open_file(app, path);
   EXPECT_EQ(app.documents().size(), 4u);  // the same file twice is two tabs
   const std::vector<RecentFile> expected = {
       {"A.pdf", paths[2], 2, pdf->size()}, {"a.pdf", paths[0], 2, pdf->size()}, {"b.pdf", paths[1], 2, pdf->size()}};
@@ -83,12 +85,12 @@ TEST(Opening, RecentListHoldsEachPathOnceNewestFirst) {
 
   App limited;
   limited.settings().recent_limit = 0;
-  limited.open_file(paths[0]);
+  test::open_file(limited, paths[0]);
   EXPECT_EQ(limited.documents().size(), 1u);
   EXPECT_TRUE(limited.settings().recent.empty());
   // Documents without a file are never remembered.
   App unnamed;
-  ASSERT_TRUE(unnamed.open_pdf_bytes("x.pdf", std::nullopt, pdf, std::nullopt).ok());
+  ASSERT_TRUE(test::open_pdf_bytes(unnamed, "x.pdf", std::nullopt, pdf, std::nullopt).ok());
   EXPECT_TRUE(unnamed.settings().recent.empty());
 
   // Open Recent shows the tab that has the newest file; Clear empties the list.
@@ -124,15 +126,15 @@ TEST(Opening, LastSessionReopensItsFilesAtTheirPages) {
   LastSession captured;
   {
     App app;
-    app.open_file(paths[0]);
-    app.open_file(paths[1]);
+    test::open_file(app, paths[0]);
+    test::open_file(app, paths[1]);
     app.go_to_page(3);
-    ASSERT_TRUE(app.open_pdf_bytes("unnamed.pdf", std::nullopt, pdf, std::nullopt).ok());
+    ASSERT_TRUE(test::open_pdf_bytes(app, "unnamed.pdf", std::nullopt, pdf, std::nullopt).ok());
     app.close_document_at(0);
-    app.open_file(paths[0]);
+    test::open_file(app, paths[0]);
     app.go_to_page(2);
     ASSERT_TRUE(app.apply_setting_override("home", "").ok());
-    app.open_path(paths[1]);
+    OpenSaveWorkflow::open_path(app.ctx(), paths[1]);
     captured = app.capture_session();
   }
   // Files with a path, in tab order, each at its page; the active one.
@@ -143,7 +145,7 @@ TEST(Opening, LastSessionReopensItsFilesAtTheirPages) {
   App app;
   app.settings().reopen_last_session = true;
   app.settings().last_session = captured;
-  app.open_file(paths[0]);  // given to this start: not opened twice
+  test::open_file(app, paths[0]);  // given to this start: not opened twice
   app.reopen_last_session({paths[0]});
   ASSERT_EQ(app.documents().size(), 3u);
   EXPECT_EQ(app.engine().document(app.documents()[1].id)->path()->string(), paths[1]);
@@ -181,12 +183,12 @@ TEST(Opening, FailuresNameTheFileAndChangeNothing) {
   ASSERT_TRUE(testkit::write_file(scratch / "bad.pdf", base::as_bytes("%PDF-1.4 nothing else")));
   fs::create_directory(scratch / "folder.pdf");
   App app;
-  app.open_file((scratch / "missing.pdf").string());
+  test::open_file(app, (scratch / "missing.pdf").string());
   ASSERT_TRUE(app.notice());
   EXPECT_EQ(app.notice()->text, "Couldn't read missing.pdf: No such file or directory");
-  app.open_file((scratch / "folder.pdf").string());
+  test::open_file(app, (scratch / "folder.pdf").string());
   EXPECT_EQ(app.notice()->text, "Couldn't read folder.pdf: not a regular file");
-  app.open_file((scratch / "bad.pdf").string());
+  test::open_file(app, (scratch / "bad.pdf").string());
   EXPECT_EQ(app.notice()->text.rfind("Couldn't open bad.pdf: ", 0), 0u) << app.notice()->text;
   EXPECT_TRUE(app.documents().empty());
   EXPECT_TRUE(app.settings().recent.empty());
@@ -196,13 +198,13 @@ TEST(Opening, CatalogViewAndTabClosing) {
   App app;
   const auto shown = testkit::pdf(
       testkit::document("/PageMode /UseAttachments /PageLayout /SinglePage /OpenAction [5 0 R /XYZ null null 0]", 3));
-  ASSERT_TRUE(app.open_pdf_bytes("a.pdf", std::nullopt, shown, std::nullopt).ok());
+  ASSERT_TRUE(test::open_pdf_bytes(app, "a.pdf", std::nullopt, shown, std::nullopt).ok());
   EXPECT_EQ(app.settings().docking.right_panel, RightPanel::Attachments);
   EXPECT_EQ(app.documents()[0].canvas.current_page, 2u);
   EXPECT_EQ(app.documents()[0].canvas.layout, canvas::PageLayout::Single);
   const auto plain = testkit::pdf(testkit::document("", 1));
-  ASSERT_TRUE(app.open_pdf_bytes("b.pdf", std::nullopt, plain, std::nullopt).ok());
-  ASSERT_TRUE(app.open_pdf_bytes("c.pdf", std::nullopt, plain, std::nullopt).ok());
+  ASSERT_TRUE(test::open_pdf_bytes(app, "b.pdf", std::nullopt, plain, std::nullopt).ok());
+  ASSERT_TRUE(test::open_pdf_bytes(app, "c.pdf", std::nullopt, plain, std::nullopt).ok());
   EXPECT_EQ(app.active(), 2u);
   app.close_document_at(2);  // the active last tab: the new last one
   EXPECT_EQ(app.active(), 1u);
@@ -252,7 +254,8 @@ TEST(Opening, NewTabsTakeTheDefaultViewUnlessTheFileAsksForItsOwn) {
     app.settings().default_layout = c.default_layout;
     app.settings().default_zoom = c.default_zoom;
     ASSERT_TRUE(
-        app.open_pdf_bytes("a.pdf", std::nullopt, testkit::pdf(testkit::document(c.catalog, 2)), std::nullopt).ok());
+        test::open_pdf_bytes(app, "a.pdf", std::nullopt, testkit::pdf(testkit::document(c.catalog, 2)), std::nullopt)
+            .ok());
     const canvas::ViewState& view = app.documents().at(0).canvas;
     EXPECT_EQ(view.layout, c.layout) << c.catalog;
     EXPECT_EQ(view.cover, c.cover) << c.catalog;
@@ -264,20 +267,20 @@ TEST(Opening, NewTabsTakeTheDefaultViewUnlessTheFileAsksForItsOwn) {
 TEST(Opening, WrongPasswordKeepsThePromptAndTheRightOneOpens) {
   VL_SKIP_WITHOUT_CORPUS();
   App app;
-  app.open_file((testkit::corpus_dir() / "qpdf__enc-XI-R6,V5,U=view,O=master.pdf").string());
-  ASSERT_TRUE(app.password_prompt());
+  test::open_file(app, (testkit::corpus_dir() / "qpdf__enc-XI-R6,V5,U=view,O=master.pdf").string());
+  ASSERT_TRUE(app.unit<PasswordPrompt>().waiting(app.ctx()));
   EXPECT_FALSE(app.notice());
-  app.answer_password_prompt(std::string("wrong"));
-  ASSERT_TRUE(app.password_prompt());
-  EXPECT_EQ(app.prompt_error(), "Incorrect password. Try again.");
-  app.answer_password_prompt(std::string("view"));
-  EXPECT_FALSE(app.password_prompt());
+  app.unit<PasswordPrompt>().answer(app.ctx(), std::string("wrong"));
+  ASSERT_TRUE(app.unit<PasswordPrompt>().waiting(app.ctx()));
+  EXPECT_EQ(app.unit<PasswordPrompt>().error(), "Incorrect password. Try again.");
+  app.unit<PasswordPrompt>().answer(app.ctx(), std::string("view"));
+  EXPECT_FALSE(app.unit<PasswordPrompt>().waiting(app.ctx()));
   ASSERT_EQ(app.documents().size(), 1u);
   EXPECT_EQ(app.engine().document(app.documents()[0].id)->view().pages.size(), 30u);
   // Cancel closes the prompt without a word.
-  app.open_file((testkit::corpus_dir() / "qpdf__enc-XI-R6,V5,U=view,O=master.pdf").string());
-  app.answer_password_prompt(std::nullopt);
-  EXPECT_FALSE(app.password_prompt());
+  test::open_file(app, (testkit::corpus_dir() / "qpdf__enc-XI-R6,V5,U=view,O=master.pdf").string());
+  app.unit<PasswordPrompt>().answer(app.ctx(), std::nullopt);
+  EXPECT_FALSE(app.unit<PasswordPrompt>().waiting(app.ctx()));
   EXPECT_FALSE(app.notice());
   EXPECT_EQ(app.documents().size(), 1u);
 }
@@ -285,7 +288,7 @@ TEST(Opening, WrongPasswordKeepsThePromptAndTheRightOneOpens) {
 TEST(Opening, OutlinedDocumentOpensWithBookmarks) {
   VL_SKIP_WITHOUT_CORPUS();
   App app;
-  app.open_file((testkit::corpus_dir() / "pdfjs__outlines_se.pdf").string());
+  test::open_file(app, (testkit::corpus_dir() / "pdfjs__outlines_se.pdf").string());
   ASSERT_EQ(app.documents().size(), 1u);
   EXPECT_EQ(app.settings().docking.right_panel, RightPanel::Bookmarks);
 }
@@ -300,8 +303,8 @@ TEST(Opening, PicturesAndTextOpenAsOnePagePdfs) {
   const std::string text = "Hello from a text file\nsecond line";
   ASSERT_TRUE(testkit::write_file(scratch / "notes.txt", base::as_bytes(text)));
   App app;
-  app.open_file((scratch / "photo.png").string());
-  app.open_file((scratch / "notes.txt").string());
+  test::open_file(app, (scratch / "photo.png").string());
+  test::open_file(app, (scratch / "notes.txt").string());
   ASSERT_EQ(app.documents().size(), 2u) << (app.notice() ? app.notice()->text : "");
   // New documents, not the files they came from: no recent entries.
   EXPECT_TRUE(app.settings().recent.empty());

@@ -11,6 +11,7 @@
 #include "desktop/app.hpp"
 #include "desktop/control/methods.hpp"
 #include "dialogs/extract/extract_dialog.hpp"
+#include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop {
@@ -36,7 +37,8 @@ std::string refusal(App& app, std::string_view id) {
 
 TEST(OrganiseApp, PageCommandsAreOneUndoStepEach) {
   App app;
-  ASSERT_TRUE(app.open_pdf_bytes("five.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt).ok());
+  ASSERT_TRUE(
+      test::open_pdf_bytes(app, "five.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt).ok());
   ASSERT_EQ(refusal(app, "page.organize"), "");
   EXPECT_TRUE(app.documents()[0].organise.shown);
 
@@ -65,7 +67,8 @@ TEST(OrganiseApp, PageCommandsAreOneUndoStepEach) {
 
 TEST(OrganiseApp, CopiedAndCutPagesArePastedAfterThePickedOnes) {
   App app;
-  ASSERT_TRUE(app.open_pdf_bytes("five.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt).ok());
+  ASSERT_TRUE(
+      test::open_pdf_bytes(app, "five.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt).ok());
   // Nothing copied yet: pasting does nothing.
   ASSERT_EQ(refusal(app, "page.paste"), "");
   EXPECT_EQ(page_count(app, 0), 5u);
@@ -94,7 +97,8 @@ TEST(OrganiseApp, CopiedAndCutPagesArePastedAfterThePickedOnes) {
 // The Extract dialog takes the pages picked in the grid.
 TEST(OrganiseApp, ExtractedPagesOpenAsANewUnsavedTab) {
   App app;
-  ASSERT_TRUE(app.open_pdf_bytes("five.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt).ok());
+  ASSERT_TRUE(
+      test::open_pdf_bytes(app, "five.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt).ok());
   select(app, {0, 3});
   ASSERT_EQ(refusal(app, "page.extract"), "");
   ASSERT_TRUE(app.dialog());
@@ -113,7 +117,8 @@ TEST(OrganiseApp, ExtractedPagesOpenAsANewUnsavedTab) {
 TEST(OrganiseApp, OrganizeAndGridZoomOverrides) {
   App app;
   EXPECT_EQ(app.apply_setting_override("grid-zoom", "100").error(), "`grid-zoom` needs an open document");
-  ASSERT_TRUE(app.open_pdf_bytes("five.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt).ok());
+  ASSERT_TRUE(
+      test::open_pdf_bytes(app, "five.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt).ok());
   const struct {
     std::string value;
     std::string refusal;
@@ -144,7 +149,7 @@ class OrganiseMemory : public test::AppWindowFixture {};
 
 TEST_F(OrganiseMemory, TheGridsPicturesAreTheReportsThumbnails) {
   ASSERT_TRUE(
-      app_.open_pdf_bytes("three.pdf", std::nullopt, testkit::pdf(testkit::document("", 3)), std::nullopt).ok());
+      test::open_pdf_bytes(app_, "three.pdf", std::nullopt, testkit::pdf(testkit::document("", 3)), std::nullopt).ok());
   ASSERT_TRUE(app_.run_command("page.organize").ok());
   const canvas::GridThumbnails& grid = app_.documents()[0].organise.thumbnails;
   for (int frame = 0; frame < 400 && (grid.size() < 3 || grid.pending() > 0); ++frame) {

@@ -6,6 +6,7 @@
 
 #include "app_window_fixture.hpp"
 #include "locked_pdf.hpp"
+#include "support/open_save.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -20,7 +21,8 @@ class OrganiseInput : public test::AppWindowFixture {
   void SetUp() override { open(5); }
   void open(int pages) {
     const std::string name = pages == 5 ? "five.pdf" : "pages.pdf";
-    ASSERT_TRUE(app_.open_pdf_bytes(name, std::nullopt, testkit::pdf(testkit::document("", pages)), std::nullopt).ok());
+    ASSERT_TRUE(
+        test::open_pdf_bytes(app_, name, std::nullopt, testkit::pdf(testkit::document("", pages)), std::nullopt).ok());
     ASSERT_TRUE(app_.run_command("page.organize").ok());
     settle();
   }
@@ -134,7 +136,7 @@ TEST_F(OrganiseInput, TheThumbnailMenuPicksItsPageAndCopiesAndPastesPages) {
 
 // Pages that may not change can still be copied, never cut or pasted into.
 TEST_F(OrganiseInput, TheThumbnailMenuOfALockedDocumentOnlyCopies) {
-  ASSERT_TRUE(app_.open_pdf_bytes("locked.pdf", std::nullopt, test::locked_pdf(), std::nullopt).ok());
+  ASSERT_TRUE(test::open_pdf_bytes(app_, "locked.pdf", std::nullopt, test::locked_pdf(), std::nullopt).ok());
   ASSERT_TRUE(app_.run_command("page.organize").ok());
   settle();
   ASSERT_FALSE(app_.engine().document(view().id)->can_change_pages());
@@ -225,7 +227,7 @@ TEST_F(OrganiseSave, SavePagesWaitsForAChangeAndThenWritesTheFile) {
   testkit::ScratchDir folder;
   const std::filesystem::path file = folder / "three.pdf";
   ASSERT_TRUE(testkit::write_file(file, *testkit::pdf(testkit::document("", 3))));
-  app_.open_file(file.string());
+  test::open_file(app_, file.string());
   settle();
   ASSERT_TRUE(app_.run_command("page.organize").ok());
   settle();

@@ -18,6 +18,7 @@
 #include "desktop/widgets.hpp"
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
 #include "locked_pdf.hpp"
+#include "support/open_save.hpp"
 #include "support/unit_harness.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "widget_lookup.hpp"
@@ -394,8 +395,8 @@ TEST_F(PageBoxesDialogFlow, ADocumentWhosePagesMayNotChangeNeverOpensIt) {
 class PageBoxesFlow : public test::AppWindowFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(app_.open_pdf_bytes("four.pdf", std::nullopt, std::make_shared<const base::ReadOnlyBytes>(four_pages()),
-                                    std::nullopt)
+    ASSERT_TRUE(test::open_pdf_bytes(app_, "four.pdf", std::nullopt,
+                                     std::make_shared<const base::ReadOnlyBytes>(four_pages()), std::nullopt)
                     .ok());
     settle();
   }

@@ -11,6 +11,7 @@
 #include "dialogs/extract/extract_dialog.hpp"
 #include "dialogs/rotate/rotate_dialog.hpp"
 #include "dialogs/split/split_dialog.hpp"
+#include "support/open_save.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -132,7 +133,7 @@ TEST(PageDialogs, RotateChoicesNamePagesWithinTheDocument) {
 struct Opened {
   Opened() {
     EXPECT_TRUE(testkit::write_file(file, *testkit::pdf(testkit::document("", 5))));
-    app.open_file(file.string());
+    test::open_file(app, file.string());
     EXPECT_EQ(app.documents().size(), 1u);
     id = app.documents()[0].id;
   }
@@ -151,14 +152,14 @@ TEST(PageResults, SplitPartsAreWrittenIntoTheChosenFolder) {
   ASSERT_TRUE(o.app.run_command("page.split").ok());
   ASSERT_TRUE(o.app.dialog() == Dialog{DialogKind::Split});
   o.app.unit<SplitDialog>().split(o.app.ctx(), dialogs::split_choice({2, 2.0, dialogs::SplitMode::PageCount}, {}));
-  ASSERT_TRUE(o.app.folder_request());
-  EXPECT_EQ(o.app.folder_request()->title, "Choose a folder for the split files");
+  ASSERT_TRUE(test::folder_request(o.app));
+  EXPECT_EQ(test::folder_request(o.app)->title, "Choose a folder for the split files");
   const fs::path out = o.scratch / "out";
   fs::create_directory(out);
-  o.app.answer_folder_request(out);
+  test::answer_choice<std::shared_ptr<const FolderRequest>>(o.app, out);
   ASSERT_TRUE(o.app.notice());
   EXPECT_EQ(o.app.notice()->text, "Wrote 3 files to " + out.string());
-  EXPECT_FALSE(o.app.folder_request());
+  EXPECT_FALSE(test::folder_request(o.app));
   EXPECT_FALSE(o.app.engine().document(o.id)->changed());
   if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   EXPECT_EQ(o.pages_of(out / "Report (pages 1-2).pdf"), 2u);
@@ -167,11 +168,11 @@ TEST(PageResults, SplitPartsAreWrittenIntoTheChosenFolder) {
 
   // A folder that cannot be written names the file and writes nothing more.
   o.app.unit<SplitDialog>().split(o.app.ctx(), dialogs::split_choice({1, 2.0, dialogs::SplitMode::PageCount}, {}));
-  o.app.answer_folder_request(o.scratch / "missing");
+  test::answer_choice<std::shared_ptr<const FolderRequest>>(o.app, o.scratch / "missing");
   EXPECT_EQ(o.app.notice()->text.rfind("Couldn't write Report (page 1).pdf: ", 0), 0u) << o.app.notice()->text;
   // Cancel writes nothing.
   o.app.unit<SplitDialog>().split(o.app.ctx(), dialogs::split_choice({1, 2.0, dialogs::SplitMode::PageCount}, {}));
-  o.app.answer_folder_request(std::nullopt);
+  test::answer_choice<std::shared_ptr<const FolderRequest>>(o.app, std::nullopt);
   EXPECT_FALSE(fs::exists(out / "Report (page 1).pdf"));
 }
 
@@ -204,13 +205,13 @@ TEST(PageResults, SeparateExtractDeletesOnlyWhileTheDocumentIsUnchanged) {
     o.app.unit<ExtractDialog>().state().separate_files = true;
     o.app.unit<ExtractDialog>().state().delete_after = true;
     o.app.unit<ExtractDialog>().confirmed(o.app.ctx());
-    ASSERT_TRUE(o.app.folder_request());
-    ASSERT_EQ(o.app.folder_request()->files.size(), 1u);
-    EXPECT_EQ(o.app.folder_request()->files[0].name, "Part.pdf");
+    ASSERT_TRUE(test::folder_request(o.app));
+    ASSERT_EQ(test::folder_request(o.app)->files.size(), 1u);
+    EXPECT_EQ(test::folder_request(o.app)->files[0].name, "Part.pdf");
     if (changed_meanwhile) {
       ASSERT_TRUE(o.app.engine().apply(o.id, engine::RotatePages{{1}, 90}).ok());
     }
-    o.app.answer_folder_request(o.scratch.path());
+    test::answer_choice<std::shared_ptr<const FolderRequest>>(o.app, o.scratch.path());
     EXPECT_TRUE(fs::exists(o.scratch / "Part.pdf"));
     EXPECT_EQ(o.app.engine().document(o.id)->view().pages.size(), changed_meanwhile ? 5u : 4u);
     if (changed_meanwhile) {

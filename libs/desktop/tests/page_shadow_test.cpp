@@ -4,6 +4,7 @@
 
 #include "desktop/app.hpp"
 #include "support/colour_shell.hpp"
+#include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop {
@@ -14,7 +15,8 @@ TEST(PageShadow, FollowsTheSettingAndTheLook) {
   const ImU32 dark = IM_COL32(0, 0, 0, 35);
   test::ColourShell shell;
   App app;
-  ASSERT_TRUE(app.open_pdf_bytes("a.pdf", std::nullopt, testkit::pdf(testkit::document("", 2)), std::nullopt).ok());
+  ASSERT_TRUE(
+      test::open_pdf_bytes(app, "a.pdf", std::nullopt, testkit::pdf(testkit::document("", 2)), std::nullopt).ok());
   const auto draw = [&] {
     shell.request_repaint();
     shell.pump_until_idle(app, 20);

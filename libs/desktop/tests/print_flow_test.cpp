@@ -10,6 +10,7 @@
 #include "dialogs/print/print_settings.hpp"
 #include "dialogs/print/sheet_preview.hpp"
 #include "shell/test_shell.hpp"
+#include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/fake_programs.hpp"
 #include "testkit/peer_tool.hpp"
@@ -38,7 +39,7 @@ class PrintFlow : public ::testing::Test {
                             "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > " +
                             (fake_.folder() / "lp.argv").string() + "\necho 'request id is Office-1 (1 file(s))'\n");
     fs::copy_file(testkit::corpus_dir() / "pdfjs__two_pages.pdf", document());
-    app_.open_file(document().string());
+    test::open_file(app_, document().string());
     pump();
   }
   fs::path hold() const { return fake_.folder() / "lp.hold"; }
@@ -103,9 +104,9 @@ TEST_F(PrintFlow, SaveAsPdfAsksWhereToWriteThePrintReadyFile) {
   // Nothing is written before the save dialog answers; it proposes the
   // print file beside the document.
   EXPECT_FALSE(fs::exists(print_file()));
-  ASSERT_EQ(app_.save_request(), app_.documents()[0].id);
-  EXPECT_EQ(app_.save_request_path(), print_file().string());
-  app_.answer_save_request(print_file());
+  ASSERT_EQ(test::save_request(app_), app_.documents()[0].id);
+  EXPECT_EQ(test::save_request_path(app_), print_file().string());
+  test::answer_choice<SaveChoice>(app_, print_file());
   ASSERT_TRUE(app_.notice());
   EXPECT_EQ(app_.notice()->text, "Saved the print-ready PDF to " + print_file().string());
   const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", print_file().string()}, {.seconds = 60});
@@ -122,12 +123,12 @@ TEST_F(PrintFlow, SaveAsPdfAsksWhereToWriteThePrintReadyFile) {
   app_.print_settings().layout_mode = print_ui::LayoutMode::Size;
   open_dialog();
   click("Save as PDF");
-  app_.answer_save_request(std::nullopt);
-  EXPECT_FALSE(app_.save_request());
+  test::answer_choice<SaveChoice>(app_, std::nullopt);
+  EXPECT_FALSE(test::save_request(app_));
   EXPECT_EQ(read_text(print_file()), first);
   open_dialog();
   click("Save as PDF");
-  app_.answer_save_request(dir_ / "missing" / "out.pdf");
+  test::answer_choice<SaveChoice>(app_, dir_ / "missing" / "out.pdf");
   ASSERT_TRUE(app_.notice());
   EXPECT_EQ(app_.notice()->text.rfind("Could not save: ", 0), 0u) << app_.notice()->text;
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
@@ -155,11 +156,11 @@ TEST_F(PrintFlow, APrintFileThatCannotBeWrittenLeavesThePathAsItWas) {
   open("", "");
   open_dialog();
   click("Save as PDF");
-  ASSERT_TRUE(app_.save_request());
+  ASSERT_TRUE(test::save_request(app_));
   const fs::path taken = dir_ / "taken.pdf";  // a folder of that name
   fs::create_directory(taken);
   ASSERT_TRUE(testkit::write_file(taken / "kept.txt", base::as_bytes("kept")));
-  app_.answer_save_request(taken);
+  test::answer_choice<SaveChoice>(app_, taken);
   ASSERT_TRUE(app_.notice());
   EXPECT_EQ(app_.notice()->text.rfind("Could not save: ", 0), 0u) << app_.notice()->text;
   EXPECT_GT(app_.notice()->text.size(), std::string("Could not save: ").size()) << "with the reason";

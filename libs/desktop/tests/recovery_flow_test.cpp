@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "desktop/app.hpp"
+#include "dialogs/password/password_prompt.hpp"
 #include "platform/whole_file.hpp"
 #include "shell/test_shell.hpp"
+#include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -43,7 +45,7 @@ TEST(RecoveryFlow, EditedDocumentComesBackAfterTheWindowDied) {
   std::uint64_t pages = 0;
   {
     auto window = std::make_unique<Window>(folder, 424242);
-    window->app.open_file(source.string());
+    test::open_file(window->app, source.string());
     ASSERT_EQ(window->app.documents().size(), 1u);
     const engine::DocumentId id = window->app.documents()[0].id;
     pages = window->app.engine().document(id)->view().pages.size();
@@ -98,7 +100,7 @@ TEST(RecoveryFlow, RestoredDocumentWithoutAFileStaysUnsaved) {
   ASSERT_TRUE(testkit::write_file(scratch / "notes.txt", base::as_bytes("only in memory")));
   {
     Window window(folder, 626262);
-    window.app.open_file((scratch / "notes.txt").string());
+    test::open_file(window.app, (scratch / "notes.txt").string());
     ASSERT_EQ(window.app.documents().size(), 1u);
     window.wait_for_copies();
   }
@@ -128,17 +130,17 @@ TEST(RecoveryFlow, AnEncryptedCopyAsksForItsPasswordAndGoesOnUnderItsKey) {
   Window window(folder, 727272);
   ASSERT_EQ(window.app.offered_recoveries().size(), 1u);
   window.app.restore_recoveries({key});
-  ASSERT_TRUE(window.app.password_prompt());
+  ASSERT_TRUE(window.app.unit<PasswordPrompt>().waiting(window.app.ctx()));
   EXPECT_TRUE(window.app.documents().empty());
   // Cancelled, the copy is offered again.
-  window.app.answer_password_prompt(std::nullopt);
+  window.app.unit<PasswordPrompt>().answer(window.app.ctx(), std::nullopt);
   ASSERT_EQ(window.app.offered_recoveries().size(), 1u);
   window.app.restore_recoveries({key});
-  window.app.answer_password_prompt("wrong");
-  ASSERT_TRUE(window.app.password_prompt());
-  EXPECT_EQ(window.app.prompt_error(), "Incorrect password. Try again.");
-  window.app.answer_password_prompt("view");
-  EXPECT_FALSE(window.app.password_prompt());
+  window.app.unit<PasswordPrompt>().answer(window.app.ctx(), "wrong");
+  ASSERT_TRUE(window.app.unit<PasswordPrompt>().waiting(window.app.ctx()));
+  EXPECT_EQ(window.app.unit<PasswordPrompt>().error(), "Incorrect password. Try again.");
+  window.app.unit<PasswordPrompt>().answer(window.app.ctx(), "view");
+  EXPECT_FALSE(window.app.unit<PasswordPrompt>().waiting(window.app.ctx()));
   ASSERT_EQ(window.app.documents().size(), 1u);
   const engine::Document* document = window.app.engine().document(window.app.documents()[0].id);
   EXPECT_EQ(document->view().pages.size(), 30u);
@@ -158,7 +160,7 @@ TEST(RecoveryFlow, DiscardRemovesTheCopiesAndACleanEndLeavesNone) {
   const fs::path folder = scratch / "Recovery";
   {
     Window window(folder, 525252);
-    window.app.open_file((testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
+    test::open_file(window.app, (testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
     const engine::DocumentId id = window.app.documents()[0].id;
     ASSERT_TRUE(window.app.engine().apply(id, engine::RotatePages{{0}, 90}).ok());
     window.wait_for_copies();
@@ -176,7 +178,7 @@ TEST(RecoveryFlow, DiscardRemovesTheCopiesAndACleanEndLeavesNone) {
     // Autosave off: no copies at all.
     Window window(folder, 545454);
     ASSERT_TRUE(window.app.apply_setting_override("autosave", "off").ok());
-    window.app.open_file((testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
+    test::open_file(window.app, (testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string());
     ASSERT_TRUE(window.app.engine().apply(window.app.documents()[0].id, engine::RotatePages{{0}, 90}).ok());
     window.wait_for_copies();
     EXPECT_EQ(files_in(folder, ".pdf"), 0u);

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include "desktop/app.hpp"
+#include "support/open_save.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -24,7 +25,7 @@ TEST(Saving, EditIsWrittenOverTheFileAndItsRecoveryCopyGoes) {
   ASSERT_TRUE(testkit::write_file(file, *testkit::pdf(testkit::document("", 3))));
   App app;
   app.start_recovery(std::make_shared<RecoveryFolder>(scratch / "Recovery", ::getpid()));
-  app.open_file(file.string());
+  test::open_file(app, file.string());
   ASSERT_EQ(app.documents().size(), 1u);
   const engine::DocumentId id = app.documents()[0].id;
   ASSERT_TRUE(app.engine().apply(id, engine::DeletePages{{0}}).ok());
@@ -51,41 +52,42 @@ TEST(Saving, FailureNamesTheFileAndKeepsTheChanges) {
   const fs::path file = scratch / "gone" / "a.pdf";
   ASSERT_TRUE(testkit::write_file(file, *testkit::pdf(testkit::document("", 2))));
   App app;
-  app.open_file(file.string());
+  test::open_file(app, file.string());
   ASSERT_EQ(app.documents().size(), 1u);
   const engine::DocumentId id = app.documents()[0].id;
   ASSERT_TRUE(app.engine().apply(id, engine::RotatePages{{0}, 90}).ok());
   fs::remove_all(scratch / "gone");
-  EXPECT_FALSE(app.save_document(0));
+  EXPECT_FALSE(OpenSaveWorkflow::save_document(app.ctx(), 0, false));
   ASSERT_TRUE(app.notice());
   EXPECT_EQ(app.notice()->text.rfind("Couldn't save a.pdf: ", 0), 0u) << app.notice()->text;
   EXPECT_TRUE(app.engine().document(id)->changed());
 
-  EXPECT_FALSE(app.save_document(7));
+  EXPECT_FALSE(OpenSaveWorkflow::save_document(app.ctx(), 7, false));
 }
 
 TEST(Saving, DocumentWithoutAFileIsSavedWhereTheUserSays) {
   testkit::ScratchDir scratch;
   App app;
-  ASSERT_TRUE(app.open_pdf_bytes("Scan", std::nullopt, testkit::pdf(testkit::document("", 2)), std::nullopt).ok());
+  ASSERT_TRUE(
+      test::open_pdf_bytes(app, "Scan", std::nullopt, testkit::pdf(testkit::document("", 2)), std::nullopt).ok());
   const engine::DocumentId id = app.documents()[0].id;
   ASSERT_TRUE(app.engine().apply(id, engine::DeletePages{{0}}).ok());
   ASSERT_TRUE(app.command_enabled("file.save"));
   ASSERT_TRUE(app.run_command("file.save").ok());
-  ASSERT_EQ(app.save_request(), id);
-  EXPECT_EQ(fs::path(app.save_request_path()).filename(), "Scan.pdf");
+  ASSERT_EQ(test::save_request(app), id);
+  EXPECT_EQ(fs::path(test::save_request_path(app)).filename(), "Scan.pdf");
   // Cancel writes nothing; the next save asks again.
-  app.answer_save_request(std::nullopt);
-  EXPECT_FALSE(app.save_request());
+  test::answer_choice<SaveChoice>(app, std::nullopt);
+  EXPECT_FALSE(test::save_request(app));
   EXPECT_TRUE(app.engine().document(id)->changed());
   ASSERT_TRUE(app.run_command("file.save").ok());
-  app.answer_save_request(scratch / "kept.pdf");
+  test::answer_choice<SaveChoice>(app, scratch / "kept.pdf");
   EXPECT_EQ(app.notice()->text, "Saved kept.pdf");
   EXPECT_FALSE(app.engine().document(id)->changed());
   EXPECT_EQ(app.engine().document(id)->path(), scratch / "kept.pdf");
   // Save as proposes the name again beside the file.
   ASSERT_TRUE(app.run_command("file.save_as").ok());
-  EXPECT_EQ(app.save_request_path(), (scratch / "kept.pdf").string());
+  EXPECT_EQ(test::save_request_path(app), (scratch / "kept.pdf").string());
   if (testkit::tool_available("qpdf")) {
     EXPECT_EQ(testkit::run_tool({"qpdf", "--show-npages", (scratch / "kept.pdf").string()}).out, "1\n");
   }
@@ -100,13 +102,14 @@ TEST(Saving, DocumentWithoutAFileIsSavedWhereTheUserSays) {
 TEST(Saving, ClosingAnUntitledDocumentWithSaveGoesOnOnceItIsWritten) {
   testkit::ScratchDir scratch;
   App app;
-  ASSERT_TRUE(app.open_pdf_bytes("new.pdf", std::nullopt, testkit::pdf(testkit::document("", 1)), std::nullopt).ok());
+  ASSERT_TRUE(
+      test::open_pdf_bytes(app, "new.pdf", std::nullopt, testkit::pdf(testkit::document("", 1)), std::nullopt).ok());
   ASSERT_TRUE(app.engine().apply(app.documents()[0].id, engine::RotatePages{{0}, 90}).ok());
   EXPECT_FALSE(app.request_quit());
   app.handle_close_request(CloseChoice::Save);
-  ASSERT_TRUE(app.save_request());
+  ASSERT_TRUE(test::save_request(app));
   EXPECT_FALSE(app.quit_confirmed());
-  app.answer_save_request(scratch / "new.pdf");
+  test::answer_choice<SaveChoice>(app, scratch / "new.pdf");
   EXPECT_TRUE(app.documents().empty());
   EXPECT_TRUE(app.quit_confirmed());
   EXPECT_TRUE(fs::exists(scratch / "new.pdf"));

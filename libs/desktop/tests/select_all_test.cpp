@@ -8,6 +8,7 @@
 
 #include "app_window_fixture.hpp"
 #include "forms/author/look.hpp"
+#include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop {
@@ -19,7 +20,7 @@ class SelectAll : public test::AppWindowFixture {
  protected:
   void SetUp() override {
     auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::text_pdf({"Every word here", "Second page"}));
-    ASSERT_TRUE(app_.open_pdf_bytes("two.pdf", std::nullopt, bytes, std::nullopt).ok());
+    ASSERT_TRUE(test::open_pdf_bytes(app_, "two.pdf", std::nullopt, bytes, std::nullopt).ok());
     wait_for_text();
   }
   // The text of the page in view is read in the background, again after

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "desktop/app.hpp"
+#include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop {
@@ -110,7 +111,8 @@ TEST(SettingOverride, RefusedValuesLeaveTheStateAsItWas) {
 
 TEST(SettingOverride, LayoutAndCoverOfTheActiveDocument) {
   App app;
-  ASSERT_TRUE(app.open_pdf_bytes("a.pdf", std::nullopt, testkit::pdf(testkit::document("", 3)), std::nullopt).ok());
+  ASSERT_TRUE(
+      test::open_pdf_bytes(app, "a.pdf", std::nullopt, testkit::pdf(testkit::document("", 3)), std::nullopt).ok());
   const canvas::ViewState& view = app.documents()[0].canvas;
   const struct {
     const char* key;
@@ -166,7 +168,8 @@ TEST(SettingOverride, StoredSettingsAreTheOnesTheRecordKeeps) {
   };
   for (const auto& c : cases) {
     App app;
-    ASSERT_TRUE(app.open_pdf_bytes("a.pdf", std::nullopt, testkit::pdf(testkit::document("", 3)), std::nullopt).ok());
+    ASSERT_TRUE(
+        test::open_pdf_bytes(app, "a.pdf", std::nullopt, testkit::pdf(testkit::document("", 3)), std::nullopt).ok());
     const std::string before = save_settings(app.settings(), app.engine());
     ASSERT_TRUE(app.apply_setting_override(c.key, c.value).ok()) << c.key;
     EXPECT_EQ(save_settings(app.settings(), app.engine()) != before, app.override_changes_stored_setting(c.key))
@@ -177,7 +180,7 @@ TEST(SettingOverride, StoredSettingsAreTheOnesTheRecordKeeps) {
 TEST(SettingOverride, PageNumbersOfTheActiveDocument) {
   App app;
   const auto pdf = testkit::pdf(testkit::document("", 5));
-  ASSERT_TRUE(app.open_pdf_bytes("five.pdf", std::nullopt, pdf, std::nullopt).ok());
+  ASSERT_TRUE(test::open_pdf_bytes(app, "five.pdf", std::nullopt, pdf, std::nullopt).ok());
   const struct {
     std::string value;
     std::string refusal;
@@ -202,7 +205,8 @@ TEST(SettingOverride, PageNumbersOfTheActiveDocument) {
 
 TEST(SettingOverride, RotationSelectionAndToolOfTheActiveDocument) {
   App app;
-  ASSERT_TRUE(app.open_pdf_bytes("five.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt).ok());
+  ASSERT_TRUE(
+      test::open_pdf_bytes(app, "five.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt).ok());
   const struct {
     const char* value;
     const char* refusal;
@@ -254,7 +258,7 @@ TEST(SettingOverride, LayersAreShownAndHiddenByTheirNames) {
   const std::string objects = testkit::document("/OCProperties << /OCGs [10 0 R 11 0 R] /D << /OFF [11 0 R] >> >>") +
                               testkit::obj(10, "<< /Type /OCG /Name (Maps) >>") +
                               testkit::obj(11, "<< /Type /OCG /Name (Notes) >>");
-  ASSERT_TRUE(app.open_pdf_bytes("layers.pdf", std::nullopt, testkit::pdf(objects), std::nullopt).ok());
+  ASSERT_TRUE(test::open_pdf_bytes(app, "layers.pdf", std::nullopt, testkit::pdf(objects), std::nullopt).ok());
   const auto visible = [&] {
     std::vector<bool> flags;
     for (const auto& layer : app.engine().document(app.documents()[0].id)->view().layers)

@@ -19,6 +19,7 @@
 #include "dialogs/signature/signature_unit.hpp"
 #include "engine/signature_image.hpp"
 #include "imaging/straight_png.hpp"
+#include "support/open_save.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "widget_lookup.hpp"
@@ -386,7 +387,8 @@ TEST(SavedSignatures, EqualByKindAndPayload) {
 class SignatureDialogApp : public test::AppWindowFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(app_.open_pdf_bytes("form.pdf", std::nullopt, testkit::pdf(testkit::document("")), std::nullopt).ok());
+    ASSERT_TRUE(
+        test::open_pdf_bytes(app_, "form.pdf", std::nullopt, testkit::pdf(testkit::document("")), std::nullopt).ok());
     app_.settings().author = "Alex van Doe";
     settle();
     ASSERT_FALSE(app_.active_view()->placements.empty());
@@ -555,12 +557,12 @@ TEST_F(SignatureDialogApp, APictureFileBecomesTheImageWithItsPaperMadeTransparen
   click("Image");
   EXPECT_FALSE(button(app_, "Apply"));
   click("Browse\u2026");
-  ASSERT_EQ(app_.file_request(), FilePurpose::SignatureImage);
+  ASSERT_EQ(test::file_request(app_), FilePurpose::SignatureImage);
   const std::filesystem::path file = folder_.path() / "scan.png";
   auto png = imaging::encode_png_straight(20, 10, scanned_picture().pixels->to_vec());
   ASSERT_TRUE(png.ok());
   ASSERT_TRUE(testkit::write_file(file, png.value()));
-  app_.answer_file_request({file});
+  app_.ctx().pickers().answer<FilePurpose>(app_.ctx(), {file});
   settle();
   EXPECT_FALSE(app_.notice());
   ASSERT_TRUE(app_.unit<SignatureDialog>().mark().image);
@@ -594,8 +596,8 @@ TEST_F(SignatureDialogApp, AFileThatIsNoUsablePictureIsReportedAndNothingChanges
     SCOPED_TRACE(row.file.filename().string());
     app_.set_notice("");
     click("Browse\u2026");
-    ASSERT_EQ(app_.file_request(), FilePurpose::SignatureImage);
-    app_.answer_file_request({row.file});
+    ASSERT_EQ(test::file_request(app_), FilePurpose::SignatureImage);
+    app_.ctx().pickers().answer<FilePurpose>(app_.ctx(), {row.file});
     settle();
     ASSERT_TRUE(app_.notice());
     EXPECT_EQ(app_.notice()->text, row.message);
@@ -639,8 +641,8 @@ TEST_F(SignatureDialogApp, APictureForAnotherOpeningOrKindIsDropped) {
   settle();
   click("Image");
   click("Browse\u2026");
-  ASSERT_EQ(app_.file_request(), FilePurpose::SignatureImage);
-  app_.answer_file_request({});
+  ASSERT_EQ(test::file_request(app_), FilePurpose::SignatureImage);
+  app_.ctx().pickers().answer<FilePurpose>(app_.ctx(), {});
   settle();
   EXPECT_FALSE(app_.unit<SignatureDialog>().mark().image);
   EXPECT_TRUE(signature_dialog_open());

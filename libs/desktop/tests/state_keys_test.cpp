@@ -5,6 +5,7 @@
 #include <set>
 
 #include "control_test_support.hpp"
+#include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop {
@@ -77,7 +78,8 @@ TEST_F(ControlFixture, StateKeysAtHomeWithADocumentAndWithADialogOpen) {
   EXPECT_TRUE(state["dialog"].is_null());
   EXPECT_TRUE(state["progress"].is_null());
 
-  ASSERT_TRUE(app_.open_pdf_bytes("two.pdf", std::nullopt, testkit::pdf(testkit::document("", 2)), std::nullopt).ok());
+  ASSERT_TRUE(
+      test::open_pdf_bytes(app_, "two.pdf", std::nullopt, testkit::pdf(testkit::document("", 2)), std::nullopt).ok());
   state = ok("ui.state");
   EXPECT_EQ(keys_of(state), kTop);
   EXPECT_EQ(keys_of(state["active"]), kActive);

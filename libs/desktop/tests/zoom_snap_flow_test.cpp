@@ -10,6 +10,7 @@
 #include "desktop/app.hpp"
 #include "desktop/i18n.hpp"
 #include "shell/test_shell.hpp"
+#include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "tools/zoom_snap/zoom_snap_tool.hpp"
 
@@ -29,7 +30,7 @@ class ZoomSnapFlow : public test::AppWindowFixture {
   explicit ZoomSnapFlow(float pixels_per_point = 1) : AppWindowFixture(pixels_per_point) {}
 
   void open(engine::FileBytes bytes) {
-    ASSERT_TRUE(app_.open_pdf_bytes("page.pdf", std::nullopt, std::move(bytes), std::nullopt).ok());
+    ASSERT_TRUE(test::open_pdf_bytes(app_, "page.pdf", std::nullopt, std::move(bytes), std::nullopt).ok());
     settle();
   }
   DocView& view() { return *app_.active_view(); }

@@ -27,6 +27,12 @@ enum class FilePurpose : std::uint8_t {
   Open = 255,
 };
 
+// What a save dialog was opened for: a file of that document (the document
+// itself, its print-ready PDF, its measurements).
+struct SaveChoice {
+  engine::DocumentId document = 0;
+};
+
 // A document as it was when a choice began: its id and change counter
 // (none when the document was not found).
 struct DocStamp {

@@ -5,6 +5,7 @@
 #include "command_table/commands.hpp"
 #include "desktop/control/methods.hpp"
 #include "desktop/control/screenshot.hpp"
+#include "dialogs/password/password_prompt.hpp"
 
 namespace vl::desktop::control {
 namespace {
@@ -73,9 +74,11 @@ Outcome open(const Json& params, MethodContext& context) {
   auto path = string_param(params, "ui.open", "path");
   if (!path.ok()) return fail(path.error());
   const std::size_t before = context.app.documents().size();
-  context.app.open_file(path.value());
-  if (context.app.documents().size() > before || context.app.password_prompt()) {
-    return Answer(Json{{"opened", path.value()}, {"password_prompt", context.app.password_prompt()}});
+  Ctx& ctx = context.app.ctx();
+  ctx.requests().ask(ctx, OpenFile{path.value()});
+  const bool password_prompt = context.app.unit<PasswordPrompt>().waiting(ctx);
+  if (context.app.documents().size() > before || password_prompt) {
+    return Answer(Json{{"opened", path.value()}, {"password_prompt", password_prompt}});
   }
   if (const auto& notice = context.app.notice()) return fail(notice->text);
   return fail("couldn't open " + path.value());

@@ -63,26 +63,7 @@ App::App() {
   requests_.expect<OfferRecoveryAgain>();
   requests_.expect<ForgetRecoveryCopy>();
   requests_.expect<RestartAutosaveTimer>();
-  requests_.answer<SavePrintPdf>([this](Ctx&, SavePrintPdf asked) {
-    const engine::Document* document = engine_.document(asked.document);
-    if (!document) return;
-    ask_save_path(SaveRequest{asked.document, std::nullopt, std::move(asked.pdf), std::nullopt},
-                  proposed_folder(*document) / asked.proposed);
-  });
-  // The measuring tool and panel ask for the export; the save goes with
-  // the other saves.
-  requests_.answer<ExportMeasurements>([this](Ctx&, ExportMeasurements) { export_measurements(); });
   requests_.answer<CloseTab>([this](Ctx&, CloseTab asked) { close_document_at(asked.index); });
-  // A document saved to its file closes at once; one that needs its file
-  // chosen first goes on closing from the save (continue_close).
-  requests_.answer<SaveThenClose>([this](Ctx&, SaveThenClose asked) {
-    if (save_document_then(asked.index, false, asked.then)) continue_close(asked.index, asked.then);
-  });
-  requests_.answer<OpenRecoveryCopy>([this](Ctx& ctx, OpenRecoveryCopy asked) {
-    const std::string name = asked.meta.name;
-    auto opened = open_pdf_bytes(name, std::nullopt, std::move(asked.bytes), std::nullopt, std::move(asked.meta));
-    if (!opened.ok()) asked.failed(ctx, opened.error());
-  });
   register_units(registry_);
 }
 
@@ -106,7 +87,9 @@ void App::reopen_last_session(const std::vector<std::string>& given) {
   for (const RecoveryMeta& meta : offered_recoveries()) {
     if (meta.path) skip.push_back(*meta.path);
   }
-  requests_.ask(ctx_, ReopenSession{std::move(skip), [this](Ctx&, const std::string& path) { open_file(path); }});
+  requests_.ask(ctx_, ReopenSession{std::move(skip), [](Ctx& ctx, const std::string& path) {
+                                      ctx.requests().ask(ctx, OpenFile{path});
+                                    }});
 }
 
 App::~App() {
@@ -175,15 +158,6 @@ void App::draw_toolbar(shell::Context&) {
     widgets_.label(i18n::fill(i18n::tr("Page {n} of {count}"),
                               {{"n", std::to_string(page + 1)}, {"count", std::to_string(count)}}));
   }
-}
-
-void App::forget_view(DocView& view) {
-  for (const std::uint64_t texture : view.images.clear()) retired_textures_.push_back(texture);
-  view.preview.wanted({}, 0);
-  for (const std::uint64_t texture : view.preview.take_retired()) retired_textures_.push_back(texture);
-  view.organise.thumbnails.clear();
-  for (const std::uint64_t texture : view.organise.thumbnails.take_retired()) retired_textures_.push_back(texture);
-  if (view.service) view.service->set_ready_hook(nullptr);
 }
 
 void App::prefetch(shell::Size window, float pixels_per_point) {

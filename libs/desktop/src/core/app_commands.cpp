@@ -4,7 +4,6 @@
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/core/app.hpp"
-#include "desktop/i18n.hpp"
 
 namespace vl::desktop {
 
@@ -13,20 +12,6 @@ void App::register_commands() {
     commands_.add(id, {[run = std::move(run)](Ctx&) { run(); }, nullptr});
   };
 
-  add("file.open_recent", [this] {
-    if (settings_.recent.empty()) return set_notice(std::string(i18n::tr("No recent files")));
-    open_path(settings_.recent.front().path);
-  });
-  add("file.clear_recent", [this] {
-    if (settings_.recent.empty()) return set_notice(std::string(i18n::tr("No recent files")));
-    settings_.recent.clear();
-  });
-  add("file.save", [this] {
-    if (tabs_.active()) save_document(*tabs_.active());
-  });
-  add("file.save_as", [this] {
-    if (tabs_.active()) save_document(*tabs_.active(), true);
-  });
   add("view.full_screen", [this] { full_screen_ = !full_screen_; });
   add("edit.column_select", [this] {
     const bool on = tools_.current().tag == QuickToolTag::ColumnSelect;

@@ -31,7 +31,8 @@ void App::handle_keys() {
   tools_.release_held_hand();
   // A waiting prompt takes its own keys and nothing else gets any.
   if (dialogs_.prompt_waiting(ctx_)) return;
-  if (dialogs_.current() || folder_request() || save_request()) return;
+  if (dialogs_.current() || pickers_.asking<std::shared_ptr<const FolderRequest>>() || pickers_.asking<SaveChoice>())
+    return;
   const ImGuiIO& io = ImGui::GetIO();
   const bool typing = io.WantTextInput;
   // Command + Tab and Command + Shift + Tab go round the tabs.

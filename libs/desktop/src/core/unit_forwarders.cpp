@@ -5,11 +5,9 @@
 #include "dialogs/field_props/field_props_dialog.hpp"
 #include "dialogs/link_confirm/link_confirm_prompt.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
-#include "dialogs/password/password_prompt.hpp"
 #include "dialogs/signature/signature_unit.hpp"
 #include "tools/fill_sign/fill_sign_tool.hpp"
 #include "workflows/closing/closing_workflow.hpp"
-#include "workflows/open_save/open_save_workflow.hpp"
 #include "workflows/recovery/recovery_workflow.hpp"
 
 namespace vl::desktop {
@@ -45,45 +43,5 @@ void App::answer_link_prompt(bool open) { registry_.unit<LinkConfirmPrompt>().an
 const std::optional<ConfirmAddress>& App::pending_link() const { return registry_.unit<LinkConfirmPrompt>().pending(); }
 
 void App::set_link_opener(LinkOpener opener) { registry_.unit<LinkConfirmPrompt>().set_opener(std::move(opener)); }
-
-bool App::password_prompt() const { return registry_.unit<PasswordPrompt>().waiting(ctx_); }
-
-std::optional<std::string> App::prompt_error() const { return registry_.unit<PasswordPrompt>().error(); }
-
-void App::answer_password_prompt(std::optional<std::string> password) {
-  registry_.unit<PasswordPrompt>().answer(ctx_, std::move(password));
-}
-
-void App::open_file(const std::string& path) { OpenSaveWorkflow::open_file(ctx_, path); }
-
-void App::open_path(const std::string& path) { OpenSaveWorkflow::open_path(ctx_, path); }
-
-base::Status<std::string> App::open_contents(std::string name, std::optional<std::string> path,
-                                             engine::FileBytes bytes) {
-  return OpenSaveWorkflow::open_contents(ctx_, std::move(name), std::move(path), std::move(bytes));
-}
-
-base::Status<std::string> App::open_pdf_bytes(std::string name, std::optional<std::string> path,
-                                              engine::FileBytes bytes, std::optional<std::string> password,
-                                              std::optional<RecoveryMeta> recovery) {
-  return OpenSaveWorkflow::open_pdf_bytes(ctx_, std::move(name), std::move(path), std::move(bytes), std::move(password),
-                                          std::move(recovery));
-}
-
-void App::pick_files_to_insert(std::optional<std::uint64_t> position) {
-  OpenSaveWorkflow::pick_files_to_insert(ctx_, position);
-}
-
-void App::set_image_continuation(ImagePurpose purpose, ImageContinuation continuation) {
-  registry_.unit<OpenSaveWorkflow>().set_follow_up(
-      purpose, [this, continuation = std::move(continuation)](Ctx&, const std::filesystem::path& file,
-                                                              const ImageRequestData& data) {
-        if (continuation) continuation(*this, file, data);
-      });
-}
-
-void App::save_bytes_to(base::ByteSpan bytes, const std::filesystem::path& path) {
-  OpenSaveWorkflow::save_bytes(ctx_, bytes, path);
-}
 
 }  // namespace vl::desktop

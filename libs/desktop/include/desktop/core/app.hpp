@@ -53,10 +53,6 @@ class PrintJobs;
 struct PrintSettings;
 }  // namespace print_ui
 
-class App;
-using ImageContinuation =
-    std::function<void(App& app, const std::filesystem::path& file, const ImageRequestData& data)>;
-
 // What plugs into every frame before and after it is drawn (automation).
 class FramePlugin {
  public:
@@ -93,36 +89,10 @@ class App : public shell::Application {
   // The workspace layout with the panel flags it follows.
   docking::DockState& dock_state() { return settings_.docking; }
   const docking::DockState& dock_state() const { return settings_.docking; }
-  // The password prompt (forward: tests).
-  bool password_prompt() const;
-  std::optional<std::string> prompt_error() const;
   const a11y::Tree& tree() const { return widgets_.tree(); }
 
-  // ---- Opening (forward: tests) ---------------------------------------------
-  void open_file(const std::string& path);
-  void open_path(const std::string& path);
-  base::Status<std::string> open_contents(std::string name, std::optional<std::string> path, engine::FileBytes bytes);
-  base::Status<std::string> open_pdf_bytes(std::string name, std::optional<std::string> path, engine::FileBytes bytes,
-                                           std::optional<std::string> password,
-                                           std::optional<RecoveryMeta> recovery = std::nullopt);
-  // The prompt's answer: the password, or none for Cancel (forward: tests).
-  void answer_password_prompt(std::optional<std::string> password);
   void close_document_at(std::size_t index);
   void activate_tab(std::size_t index) { tabs_.activate(index); }
-  // Writes the tab's document over its own file and removes its recovery
-  // copy; "Saved {name}" or "Couldn't save {name}: {e}". Save as, and a
-  // document without a file, ask for the file first (save_request).
-  // Whether it was written in this call.
-  bool save_document(std::size_t index, bool save_as = false);
-  // The document waiting for the file it is saved to.
-  std::optional<engine::DocumentId> save_request() const {
-    const SaveAsk* asked = pickers_.asking<SaveAsk>();
-    return asked ? std::optional(asked->doc) : std::nullopt;
-  }
-  const std::string& save_request_path() const { return pickers_.typed<SaveAsk>(); }
-  // The file chosen, or none (Cancel); a close that waited goes on once
-  // the document is written.
-  void answer_save_request(std::optional<std::filesystem::path> path) { answer_choice<SaveAsk>(path); }
 
   // Asks for the active page's picture at the size a window of that size
   // will show it, before the window exists, so drawing it overlaps the
@@ -140,11 +110,6 @@ class App : public shell::Application {
   bool command_enabled(std::string_view id) const;
   // Runs it; "unknown command ..." or "{id} is disabled right now".
   base::Status<std::string> run_command(std::string_view id);
-  // The active document's measurements as CSV: asks where to save
-  // "measurements.csv", then "Saved measurements." or the write's error.
-  // Measurements in a format the list can't read are left out, with a
-  // notice of their count.
-  void export_measurements();
 
   // ---- Closing (forward: tests) --------------------------------------------------------
   // A tab, every tab, or the window (ui.quit): with unsaved changes the
@@ -159,15 +124,6 @@ class App : public shell::Application {
   // Runs the command at the start of the next frame, while the document
   // active now still is.
   void queue_command(std::string id);
-
-  const FolderRequest* folder_request() const {
-    const auto* asked = pickers_.asking<std::shared_ptr<const FolderRequest>>();
-    return asked ? asked->get() : nullptr;
-  }
-  // The folder chosen for the waiting files, or none (Cancel).
-  void answer_folder_request(std::optional<std::filesystem::path> folder) {
-    answer_choice<std::shared_ptr<const FolderRequest>>(folder);
-  }
 
   // ---- Settings ----------------------------------------------------------------
   // A setting changed from outside the window (--name value at start-up,
@@ -229,30 +185,6 @@ class App : public shell::Application {
   const std::optional<ConfirmAddress>& pending_link() const;
   void set_link_opener(LinkOpener opener);
 
-  // ---- Image files and prepared bytes (forward: tests) ----------------------------------
-  void request_image(ImagePurpose purpose, ImageRequestData data = {}) {
-    requests_.ask(ctx_, ChooseImage{purpose, std::move(data)});
-  }
-  void set_image_continuation(ImagePurpose purpose, ImageContinuation continuation);
-  // The file chosen, or none (Cancel).
-  void answer_image_request(std::optional<std::filesystem::path> file) { answer_choice<ImagePurpose>(file); }
-  bool image_request_open() const { return pickers_.asking<ImagePurpose>() != nullptr; }
-  void save_bytes_to(base::ByteSpan bytes, const std::filesystem::path& path);
-
-  // ---- Chosen and dropped files (chosen_files.cpp) -----------------------------------------
-  void pick_files_for(FilePurpose purpose, bool several) { requests_.ask(ctx_, PickFiles{purpose, several}); }
-  // "Open a document first" without one; else the chosen files go in at
-  // position (none: after the acted-on pages).
-  void pick_files_to_insert(std::optional<std::uint64_t> position);
-  std::optional<FilePurpose> file_request() const {
-    const FilePurpose* asked = pickers_.asking<FilePurpose>();
-    return asked ? std::optional(*asked) : std::nullopt;
-  }
-  // The dialog's answer: the chosen paths, empty for Cancel.
-  void answer_file_request(const std::vector<std::filesystem::path>& paths) {
-    pickers_.answer<FilePurpose>(ctx_, paths);
-  }
-
   // ---- Hooks ------------------------------------------------------------------------
   // Runs at the start of every frame, before anything is drawn.
   void add_frame_hook(FrameHook hook) { hooks_.push_back(std::move(hook)); }
@@ -284,47 +216,8 @@ class App : public shell::Application {
   void forget_view(DocView& view);
   // The new session as the active tab, in the view its file asks for.
   void add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery);
-  void forget_recovery_copy(engine::DocumentId id) { requests_.ask(ctx_, ForgetRecoveryCopy{id}); }
-  // A close that waited for its document's file goes on.
-  void continue_close(std::size_t index, ClosePrompt prompt) { requests_.ask(ctx_, ContinueClose{index, prompt}); }
-  // Saving (save_document.cpp).
-  bool save_document_then(std::size_t index, bool save_as, std::optional<ClosePrompt> then);
-  bool save_doc(engine::DocumentId id, const std::filesystem::path& path);
-  // Where the save dialog starts for a document: beside its file, else home.
-  static std::filesystem::path proposed_folder(const engine::Document& document);
-  // "Saved the print-ready PDF to {path}" or "Could not save: {e}".
-  void save_print_pdf(base::ByteSpan bytes, const std::filesystem::path& path);
-  // "Saved measurements." or the write's own error text.
-  void save_measurements_csv(std::string_view text, const std::filesystem::path& path);
   // Applies and records the edit; "{label} failed: {e}" otherwise.
   void apply_edit(engine::DocumentId id, engine::Edit edit) { edits_.apply(id, std::move(edit)); }
-
-  // Whether a file choice is open already (one at a time).
-  // With a file choice open already: "Another file dialog is still open.
-  // Finish with it first." and true.
-  bool refuse_second_file_choice() { return pickers_.refuse_if_open(); }
-  // What the open file choices are for (Pickers::asking), beside a
-  // FilePurpose, an ImagePurpose and the folder request.
-  struct SaveAsk {
-    engine::DocumentId doc = 0;
-  };
-  // The answer to the open choice when it is for a T (tests, automation).
-  template <class T>
-  void answer_choice(const std::optional<std::filesystem::path>& path) {
-    std::vector<std::filesystem::path> paths;
-    if (path) paths.push_back(*path);
-    pickers_.answer<T>(ctx_, std::move(paths));
-  }
-  // A document to save, the print-ready PDF of one, or its measurements
-  // as CSV text, to the file chosen.
-  struct SaveRequest {
-    engine::DocumentId doc = 0;
-    std::optional<ClosePrompt> then;
-    std::optional<base::ByteVec> print_pdf;
-    std::optional<std::string> measurements_csv;
-  };
-  void ask_save_path(SaveRequest request, std::filesystem::path proposed);
-  void save_to(const SaveRequest& request, const std::filesystem::path& path);
 
   engine::Engine engine_;
   Tabs tabs_{engine_};

@@ -286,6 +286,18 @@ struct ChooseFiles {
   Chosen then;
 };
 
+// The save dialog for a file made from the document (its print-ready PDF,
+// its measurements), proposing `name` beside the document's file, else in
+// the home folder; it waits for a file choice open before it. `chosen`
+// gets the file, never on Cancel.
+struct ChooseSaveFile {
+  static constexpr std::string_view kName = "ChooseSaveFile";
+  engine::DocumentId document = 0;
+  std::string name;
+  platform::file_dialog::Filter filter;
+  std::function<void(Ctx&, const std::filesystem::path&)> chosen;
+};
+
 // The window's close button or ui.quit: with unsaved documents the
 // save-changes prompt asks about each first.
 struct RequestQuit {

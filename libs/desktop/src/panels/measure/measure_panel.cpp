@@ -200,7 +200,11 @@ void draw_body(Ctx& ctx) {
 
 }  // namespace
 
-void MeasurePanel::attach(CommandTable&, Requests& requests) { requests.expect<ExportMeasurements>(); }
+void MeasurePanel::attach(CommandTable&, Requests& requests) {
+  // The panel's button and the tool's "measure.export" ask for it.
+  requests.answer<ExportMeasurements>([](Ctx& ctx, ExportMeasurements) { export_measurements(ctx); });
+  requests.expect<ChooseSaveFile>();
+}
 
 void MeasurePanel::draw(Ctx& ctx, canvas::Rect area) {
   ImGui::SetCursorScreenPos(ImVec2(area[0], area[1]));

@@ -16,6 +16,11 @@ class MeasurePanel final : public PanelUnit {
   std::string_view key() const override { return "measure"; }
   std::string_view title() const override { return "Measure"; }
   void draw(Ctx& ctx, canvas::Rect area) override;
+  // The active document's measurements as CSV: asks where to save
+  // "measurements.csv", then "Saved measurements." or the write's error.
+  // Measurements in a format the list can't read are left out, with a
+  // notice of their count.
+  static void export_measurements(Ctx& ctx);
 };
 
 }  // namespace vl::desktop

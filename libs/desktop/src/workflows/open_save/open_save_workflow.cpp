@@ -4,11 +4,53 @@
 
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
+#include "desktop/core/notices.hpp"
+#include "desktop/core/tabs.hpp"
+#include "desktop/i18n.hpp"
+#include "desktop/recent.hpp"
+#include "desktop/settings.hpp"
 
 namespace vl::desktop {
 
 void OpenSaveWorkflow::attach(CommandTable& commands, Requests& requests) {
   commands.add("file.open", {[](Ctx& ctx) { pick_files(ctx, FilePurpose::Open, true); }, nullptr});
+  commands.add("file.open_recent", {[](Ctx& ctx) {
+                                      const std::vector<RecentFile>& recent = ctx.settings().recent;
+                                      if (recent.empty())
+                                        return ctx.notices().show(std::string(i18n::tr("No recent files")));
+                                      const std::string path = recent.front().path;
+                                      open_path(ctx, path);
+                                    },
+                                    nullptr});
+  commands.add("file.clear_recent", {[](Ctx& ctx) {
+                                       std::vector<RecentFile>& recent = ctx.settings().recent;
+                                       if (recent.empty())
+                                         return ctx.notices().show(std::string(i18n::tr("No recent files")));
+                                       recent.clear();
+                                     },
+                                     nullptr});
+  for (const bool save_as : {false, true}) {
+    commands.add(save_as ? "file.save_as" : "file.save", {[save_as](Ctx& ctx) {
+                                                            if (const auto tab = ctx.tabs().active())
+                                                              save_document(ctx, *tab, save_as);
+                                                          },
+                                                          nullptr});
+  }
+  // A document saved to its file closes at once; one that needs its file
+  // chosen first goes on closing once it is written there.
+  requests.answer<SaveThenClose>([](Ctx& ctx, SaveThenClose asked) {
+    if (save_document(ctx, asked.index, false, asked.then)) {
+      ctx.requests().ask(ctx, ContinueClose{asked.index, asked.then});
+    }
+  });
+  requests.answer<ChooseSaveFile>([](Ctx& ctx, ChooseSaveFile asked) { choose_save_file(ctx, std::move(asked)); });
+  requests.answer<OpenRecoveryCopy>([](Ctx& ctx, OpenRecoveryCopy asked) {
+    const std::string name = asked.meta.name;
+    auto opened = open_pdf_bytes(ctx, name, std::nullopt, std::move(asked.bytes), std::nullopt, std::move(asked.meta));
+    if (!opened.ok()) asked.failed(ctx, opened.error());
+  });
+  requests.expect<ContinueClose>();
+  requests.expect<ForgetRecoveryCopy>();
   requests.answer<ChooseFiles>(
       [](Ctx& ctx, ChooseFiles asked) { choose_files(ctx, asked.purpose, asked.several, std::move(asked.then)); });
   requests.answer<PickFiles>([](Ctx& ctx, PickFiles asked) { pick_files(ctx, asked.purpose, asked.several); });

@@ -1,6 +1,7 @@
 // Opening files as tabs; choosing the files to open, insert, replace pages
 // with or combine; the image files tools ask for, with each purpose's
-// follow-up; and bytes a tool prepared written to the file chosen for them.
+// follow-up; saving documents, and the save dialog for files made from
+// them; and bytes a tool prepared written to the file chosen for them.
 #pragma once
 
 #include <filesystem>
@@ -53,6 +54,13 @@ class OpenSaveWorkflow final : public Unit {
   // position (none: after the acted-on pages).
   static void pick_files_to_insert(Ctx& ctx, std::optional<std::uint64_t> position);
   static void use_chosen_paths(Ctx& ctx, FilePurpose purpose, const std::vector<std::filesystem::path>& paths);
+  // Writes the tab's document over its own file and removes its recovery
+  // copy; "Saved {name}" or "Couldn't save {name}: {e}". Save as, and a
+  // document without a file, ask for the file first (a SaveChoice); a close
+  // that waited (then) goes on once the document is written there.
+  // Whether it was written in this call.
+  static bool save_document(Ctx& ctx, std::size_t index, bool save_as, std::optional<ClosePrompt> then = std::nullopt);
+  static void choose_save_file(Ctx& ctx, ChooseSaveFile asked);
   // "Saved {name}" or "Couldn't save: {e}".
   static void save_bytes(Ctx& ctx, base::ByteSpan bytes, const std::filesystem::path& path);
 

@@ -5,9 +5,17 @@
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
+#include "file_picker.hpp"
+#include "platform/staging.hpp"
 
 namespace vl::desktop {
 namespace {
+
+void write_print_pdf(Ctx& ctx, const base::ByteVec& pdf, const std::filesystem::path& path) {
+  const auto written = platform::staging::replace_file(path, base::ByteSpan(pdf), platform::staging::NameForm::Desktop);
+  if (!written.ok()) return ctx.notices().notify("Could not save: {e}", {{"e", written.error().message}});
+  ctx.notices().notify("Saved the print-ready PDF to {path}", {{"path", path.string()}});
+}
 
 void report(Ctx& ctx, const print_ui::FinishedJob& job) {
   if (!job.result.ok()) return ctx.notices().show(job.result.error());
@@ -33,6 +41,14 @@ void PrintWorkflow::attach(CommandTable&, Requests& requests) {
     if (!started.ok()) return ctx.notices().show(started.error());
     ctx.notices().notify("Sending to {printer}\u2026", {{"printer", printer}});
   });
+  requests.answer<SavePrintPdf>([](Ctx& ctx, SavePrintPdf asked) {
+    ctx.requests().ask(ctx,
+                       ChooseSaveFile{asked.document, asked.proposed.string(), picker::kPdfFilter,
+                                      [pdf = std::move(asked.pdf)](Ctx& chosen_in, const std::filesystem::path& path) {
+                                        write_print_pdf(chosen_in, pdf, path);
+                                      }});
+  });
+  requests.expect<ChooseSaveFile>();
 }
 
 }  // namespace vl::desktop

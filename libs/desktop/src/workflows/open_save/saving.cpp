@@ -1,0 +1,96 @@
+// Saving a tab's document, the way every save of the program goes: to its
+// own file, or to a file the user names first (save as, and documents that
+// never had a file). The bytes are read back before the file is replaced.
+// Files made from a document are saved where the user says through the
+// same save dialog.
+#include <cstdlib>
+
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/notices.hpp"
+#include "desktop/core/pickers.hpp"
+#include "desktop/core/requests.hpp"
+#include "desktop/core/tabs.hpp"
+#include "desktop/i18n.hpp"
+#include "desktop/result_files.hpp"
+#include "engine/save_file.hpp"
+#include "file_picker.hpp"
+#include "open_save_workflow.hpp"
+
+namespace vl::desktop {
+namespace {
+
+// Where a document that never had a file is proposed to go.
+std::filesystem::path home_folder() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return home;
+  std::error_code error;
+  return std::filesystem::current_path(error);
+}
+
+// Where the save dialog starts for a document: beside its file, else home.
+std::filesystem::path proposed_folder(const engine::Document& document) {
+  return document.path() ? document.path()->parent_path() : home_folder();
+}
+
+bool save_doc(Ctx& ctx, engine::DocumentId id, const std::filesystem::path& path) {
+  engine::Engine& engine = ctx.engine();
+  if (!engine.document(id)) {
+    ctx.notices().show(std::string(i18n::tr("The document was closed before it could be saved.")));
+    return false;
+  }
+  const std::string name = path.filename().string();
+  // Appended to the loaded bytes, so signatures stay valid. A file written
+  // but not read back as the document's new state is a failure too.
+  if (auto saved = engine::save_to_file(engine, id, path, engine::SaveMode::Incremental); !saved.ok()) {
+    ctx.notices().notify("Couldn't save {name}: {e}", {{"name", name}, {"e", saved.error().message()}});
+    return false;
+  }
+  ctx.requests().ask(ctx, ForgetRecoveryCopy{id});
+  ctx.notices().notify("Saved {name}", {{"name", name}});
+  return true;
+}
+
+}  // namespace
+
+bool OpenSaveWorkflow::save_document(Ctx& ctx, std::size_t index, bool save_as, std::optional<ClosePrompt> then) {
+  Tabs& tabs = ctx.tabs();
+  if (index >= tabs.views().size()) return false;
+  tabs.activate(index);
+  const engine::DocumentId id = tabs.views()[index].id;
+  const engine::Document* document = ctx.engine().document(id);
+  if (!document) return false;
+  if (!save_as && document->path()) return save_doc(ctx, id, *document->path());
+  choose_save_file(ctx, {id, files::save_as_name(document->name()), picker::kPdfFilter,
+                         [id, then](Ctx& chosen_in, const std::filesystem::path& path) {
+                           if (!save_doc(chosen_in, id, path) || !then) return;
+                           // The close that waited for the file goes on.
+                           const std::vector<DocView>& views = chosen_in.tabs().views();
+                           for (std::size_t tab = 0; tab < views.size(); ++tab) {
+                             if (views[tab].id == id) {
+                               chosen_in.requests().ask(chosen_in, ContinueClose{tab, *then});
+                               return;
+                             }
+                           }
+                         }});
+  return false;
+}
+
+void OpenSaveWorkflow::choose_save_file(Ctx& ctx, ChooseSaveFile asked) {
+  const engine::Document* document = ctx.engine().document(asked.document);
+  if (!document) return;
+  std::string hint = asked.filter.name;
+  ctx.pickers().choose({{platform::file_dialog::Kind::Save,
+                         std::string(i18n::tr("Save as")),
+                         {std::move(asked.filter)},
+                         proposed_folder(*document) / asked.name},
+                        {"save_request", "File", std::move(hint), "Save", 420, nullptr, nullptr},
+                        std::nullopt,
+                        nullptr,
+                        SaveChoice{asked.document},
+                        true},
+                       [chosen = std::move(asked.chosen)](Ctx& chosen_in, std::vector<std::filesystem::path> paths) {
+                         chosen(chosen_in, paths.front());
+                       });
+}
+
+}  // namespace vl::desktop

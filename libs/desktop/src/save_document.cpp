@@ -53,7 +53,7 @@ bool App::save_doc(engine::DocumentId id, const std::filesystem::path& path) {
     set_notice(i18n::fill(i18n::tr("Couldn't save {name}: {e}"), {{"name", name}, {"e", saved.error().message()}}));
     return false;
   }
-  forget_recovery_copy(id);
+  requests_.ask(ctx_, ForgetRecoveryCopy{id});
   set_notice(i18n::fill(i18n::tr("Saved {name}"), {{"name", name}}));
   return true;
 }
@@ -86,7 +86,10 @@ void App::save_to(const SaveRequest& request, const std::filesystem::path& path)
   if (request.measurements_csv) return save_measurements_csv(*request.measurements_csv, path);
   if (!save_doc(request.doc, path) || !request.then) return;
   for (std::size_t tab = 0; tab < tabs_.views().size(); ++tab) {
-    if (tabs_.views()[tab].id == request.doc) return continue_close(tab, *request.then);
+    if (tabs_.views()[tab].id == request.doc) {
+      requests_.ask(ctx_, ContinueClose{tab, *request.then});
+      return;
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include "desktop/bulk_fields/bulk_fields.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "forms/author/look.hpp"
+#include "support/app_steps.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "widget_lookup.hpp"
@@ -282,7 +283,7 @@ TEST_F(BulkFields, TheFormToolPicksFieldsAndItsMenuOpensTheDialog) {
 // Duplicate… in the field menu copies the field under the pointer onto
 // the chosen pages of a four-page document, one undo step.
 TEST_F(BulkFields, DuplicateCopiesTheFieldOntoTheChosenPages) {
-  app_.close_document_at(0);
+  test::close_document_at(app_, 0);
   ASSERT_TRUE(testkit::write_file(folder_ / "four.pdf", *testkit::pdf(testkit::document("", 4))));
   app_.open_file((folder_ / "four.pdf").string());
   settle();

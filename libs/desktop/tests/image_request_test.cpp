@@ -5,6 +5,7 @@
 
 #include "desktop/app.hpp"
 #include "shell/test_shell.hpp"
+#include "support/app_steps.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -129,7 +130,7 @@ TEST_F(ImageRequest, AFollowUpForAClosedDocumentDoesNotRun) {
   ASSERT_TRUE(app_.open_pdf_bytes("a.pdf", std::nullopt, testkit::pdf(testkit::document("")), std::nullopt).ok());
   app_.request_image(ImagePurpose::ReplaceImage, {"", {1, 2}});
   app_.answer_image_request(fs::path("new.png"));
-  app_.close_document_at(0);
+  test::close_document_at(app_, 0);
   frames();
   EXPECT_TRUE(picked_.empty());
 }

@@ -9,6 +9,7 @@
 #include "app_window_fixture.hpp"
 #include "desktop/file_choice.hpp"
 #include "desktop/page_dialogs.hpp"
+#include "support/app_steps.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -215,10 +216,10 @@ TEST_F(InsertFiles, AnAnswerForADocumentChangedClosedOrLeftIsDropped) {
              app.open_pdf_bytes("other.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt).ok());
        },
        false},
-      {"closed", [](App& app) { app.close_document_at(0); }, false},
+      {"closed", [](App& app) { test::close_document_at(app, 0); }, false},
       {"closed and another opened in its place",
        [](App& app) {
-         app.close_document_at(0);
+         test::close_document_at(app, 0);
          ASSERT_TRUE(
              app.open_pdf_bytes("five.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt).ok());
        },
@@ -226,7 +227,7 @@ TEST_F(InsertFiles, AnAnswerForADocumentChangedClosedOrLeftIsDropped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    while (!app_.documents().empty()) app_.close_document_at(0);
+    while (!app_.documents().empty()) test::close_document_at(app_, 0);
     open("five.pdf", 5);
     const engine::DocumentId id = app_.documents()[0].id;
     app_.set_notice("");
@@ -250,7 +251,7 @@ TEST_F(InsertFiles, AnAnswerForADocumentChangedClosedOrLeftIsDropped) {
 }
 
 TEST_F(InsertFiles, WithoutADocumentTheCommandAsksForOne) {
-  app_.close_document_at(0);
+  test::close_document_at(app_, 0);
   app_.pick_files_to_insert(std::nullopt);
   EXPECT_FALSE(app_.file_request());
   ASSERT_TRUE(app_.notice());
@@ -403,7 +404,7 @@ TEST_F(ReplacePagesFlow, AFileThatCannotBeUsedOrADocumentThatChangedReplacesNoth
   EXPECT_EQ(app_.notice()->text, kChanged);
 
   // Without a document the command asks for one.
-  while (!app_.documents().empty()) app_.close_document_at(0);
+  while (!app_.documents().empty()) test::close_document_at(app_, 0);
   app_.pick_file_to_replace_pages();
   EXPECT_FALSE(app_.file_request());
   EXPECT_EQ(app_.notice()->text, "Open a document first");

@@ -8,6 +8,7 @@
 #include "desktop/app.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "desktop/result_files.hpp"
+#include "support/app_steps.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -174,7 +175,7 @@ TEST(PageResults, SplitPartsAreWrittenIntoTheChosenFolder) {
 
 TEST(PageResults, ExtractOpensANewTabAndDeletesThePagesAsOneStep) {
   Opened o;
-  o.app.go_to_page(3);
+  test::go_to_page(o.app, 3);
   ASSERT_TRUE(o.app.run_command("page.extract").ok());
   EXPECT_EQ(o.app.extract_pages().file_name, "Report");
   o.app.extract_pages().delete_after = true;

@@ -5,6 +5,7 @@
 #include "command_table/commands.hpp"
 #include "desktop/control/methods.hpp"
 #include "desktop/control/screenshot.hpp"
+#include "workflows/closing/closing_workflow.hpp"
 
 namespace vl::desktop::control {
 namespace {
@@ -78,7 +79,7 @@ Outcome open(const Json& params, MethodContext& context) {
 
 Outcome quit(const Json& params, MethodContext& context) {
   if (auto checked = check_params(params, "ui.quit", {}); !checked.ok()) return fail(checked.error());
-  const bool quitting = context.app.request_quit();
+  const bool quitting = context.app.unit<ClosingWorkflow>().request_quit(context.app.ctx());
   return Answer(Json{{"quitting", quitting}, {"needs_confirmation", !quitting}});
 }
 

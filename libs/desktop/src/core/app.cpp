@@ -14,7 +14,6 @@
 #include "desktop/i18n.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
-#include "dialogs/print/print_dialog.hpp"
 #include "platform/desktop_theme.hpp"
 #include "render/raster/render_service.hpp"
 #include "settings_members.hpp"
@@ -25,8 +24,7 @@
 #include "tools/measure/measure_tool.hpp"
 #include "tools/zoom_snap/zoom_snap_tool.hpp"
 #include "units.hpp"
-#include "workflows/print/print_workflow.hpp"
-#include "workflows/session/session_workflow.hpp"
+#include "workflows/closing/closing_workflow.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -87,9 +85,9 @@ App::App() {
   requests_.answer<ExportMeasurements>([this](Ctx&, ExportMeasurements) { export_measurements(); });
   requests_.answer<CloseTab>([this](Ctx&, CloseTab asked) { close_document_at(asked.index); });
   // A document saved to its file closes at once; one that needs its file
-  // chosen first goes on closing from the save (continue_close).
+  // chosen first goes on closing from the save (ContinueClose).
   requests_.answer<SaveThenClose>([this](Ctx&, SaveThenClose asked) {
-    if (save_document_then(asked.index, false, asked.then)) continue_close(asked.index, asked.then);
+    if (save_document_then(asked.index, false, asked.then)) requests_.ask(ctx_, ContinueClose{asked.index, asked.then});
   });
   requests_.answer<OpenRecoveryCopy>([this](Ctx& ctx, OpenRecoveryCopy asked) {
     const std::string name = asked.meta.name;
@@ -97,29 +95,6 @@ App::App() {
     if (!opened.ok()) asked.failed(ctx, opened.error());
   });
   register_units(registry_);
-}
-
-print_ui::PrintSettings& App::print_settings() {
-  return static_cast<PrintDialog*>(registry_.find("dialog.print"))->state();
-}
-
-void App::set_print_jobs(std::unique_ptr<print_ui::PrintJobs> jobs) {
-  static_cast<PrintWorkflow*>(registry_.find("workflow.print"))->set_jobs(std::move(jobs));
-}
-
-LastSession App::capture_session() const { return SessionWorkflow::capture(ctx_); }
-
-LastSession App::session_to_store() const {
-  return static_cast<const SessionWorkflow*>(registry_.find("workflow.session"))->to_store(ctx_, quit_confirmed());
-}
-
-void App::reopen_last_session(const std::vector<std::string>& given) {
-  // Those a recovery copy holds are offered instead.
-  std::vector<std::string> skip = given;
-  for (const RecoveryMeta& meta : offered_recoveries()) {
-    if (meta.path) skip.push_back(*meta.path);
-  }
-  requests_.ask(ctx_, ReopenSession{std::move(skip), [this](Ctx&, const std::string& path) { open_file(path); }});
 }
 
 std::optional<crop::CropDrag> App::crop_drag() const {
@@ -198,7 +173,7 @@ void App::after_frame(shell::Context& context) {
 }
 
 void App::save(shell::Storage& storage) {
-  requests_.ask(ctx_, StoreSession{quit_confirmed()});
+  requests_.ask(ctx_, StoreSession{registry_.unit<ClosingWorkflow>().quit_confirmed()});
   nlohmann::json record = save_core_settings(settings_, engine_);
   setting_table_.save(record);
   storage.set_string(kSettingsKey, record.dump());

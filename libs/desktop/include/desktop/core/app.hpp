@@ -64,10 +64,6 @@ class ZoomSnapTool;
 namespace link_ui {
 struct LinkDialogState;
 }
-namespace print_ui {
-class PrintJobs;
-struct PrintSettings;
-}  // namespace print_ui
 namespace fill_sign {
 struct PendingText;
 }
@@ -128,7 +124,6 @@ class App : public shell::Application {
                                            std::optional<RecoveryMeta> recovery = std::nullopt);
   // The prompt's answer: the password, or none for Cancel (forward: tests).
   void answer_password_prompt(std::optional<std::string> password);
-  void close_document_at(std::size_t index);
   void activate_tab(std::size_t index) { tabs_.activate(index); }
   // Writes the tab's document over its own file and removes its recovery
   // copy; "Saved {name}" or "Couldn't save {name}: {e}". Save as, and a
@@ -153,9 +148,6 @@ class App : public shell::Application {
   // ---- Notices ----------------------------------------------------------------
   void set_notice(std::string text) { notices_.show(std::move(text)); }
 
-  // ---- Page navigation of the active tab ----------------------------------------
-  void go_to_page(std::uint64_t page);
-
   // ---- Commands ------------------------------------------------------------------
   // Whether a registry command has an action here and may run now.
   bool command_enabled(std::string_view id) const;
@@ -170,20 +162,6 @@ class App : public shell::Application {
   // Measurements in a format the list can't read are left out, with a
   // notice of their count.
   void export_measurements();
-
-  // ---- Closing (forward: tests) --------------------------------------------------------
-  // A tab, every tab, or the window (ui.quit): with unsaved changes the
-  // save prompt asks first. request_quit answers whether the window closes.
-  void close_document(std::size_t index);
-  void close_all();
-  bool request_quit();
-  // The prompt's answer.
-  void handle_close_request(CloseChoice choice);
-  const std::optional<ClosePrompt>& close_prompt() const;
-  bool quit_confirmed() const;
-  // Runs the command at the start of the next frame, while the document
-  // active now still is.
-  void queue_command(std::string id);
 
   // ---- Split, extract, rotate, replace pages, duplicate a field (page_results.cpp)
   // --------------------------------------
@@ -237,14 +215,6 @@ class App : public shell::Application {
   // The stored record read back (before any document opens).
   void load_settings(std::string_view text);
   const std::optional<Dialog>& dialog() const { return dialogs_.current(); }
-  // With reopen_last_session on: reopens the documents of the last run,
-  // each at its page, except the files given to this start, those a
-  // recovery copy holds and those gone or open already.
-  void reopen_last_session(const std::vector<std::string>& given);
-  // The open documents that have a file, with their pages (forward: tests).
-  LastSession capture_session() const;
-  // What the next save records as the last session (forward: tests).
-  LastSession session_to_store() const;
   Mode mode() const { return mode_; }
   // The canvas's on-page tool.
   const QuickTool& quick_tool() const { return tools_.current(); }
@@ -300,30 +270,6 @@ class App : public shell::Application {
   }
   // forward: tests
   std::optional<prepare::FieldPropsState>& field_props_state();
-
-  // ---- Crash recovery ------------------------------------------------------------
-  // Takes the folder (held for this process) and offers its copies; the
-  // Recovery dialog opens when there are any.
-  void start_recovery(std::shared_ptr<RecoveryFolder> folder) { requests_.ask(ctx_, StartRecovery{std::move(folder)}); }
-  // forward: tests
-  const std::vector<RecoveryMeta>& offered_recoveries() const;
-  // Writes copies of the documents changed since their last copy.
-  void write_recovery_copies();
-  // Opens the offered copies of these keys as tabs; the others stay offered.
-  void restore_recoveries(const std::vector<std::string>& keys);
-  void discard_recoveries(const std::vector<std::string>& keys);
-
-  // ---- Printing (forward: tests) ------------------------------------------------------
-  print_ui::PrintSettings& print_settings();
-  // Where printing goes: the system's printers and spooler unless a test
-  // gives its own.
-  void set_print_jobs(std::unique_ptr<print_ui::PrintJobs> jobs);
-
-  // ---- Addresses from documents: the link prompt (forward: tests) -------------------------
-  void open_link(std::string_view address, LinkSource source);
-  void answer_link_prompt(bool open);
-  const std::optional<ConfirmAddress>& pending_link() const;
-  void set_link_opener(LinkOpener opener);
 
   // ---- Combine view (forward: tests) ------------------------------------------------------
   // Shows the view in the centre: no tab active.
@@ -420,9 +366,12 @@ class App : public shell::Application {
   void forget_view(DocView& view);
   // The new session as the active tab, in the view its file asks for.
   void add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery);
-  void forget_recovery_copy(engine::DocumentId id) { requests_.ask(ctx_, ForgetRecoveryCopy{id}); }
-  // A close that waited for its document's file goes on.
-  void continue_close(std::size_t index, ClosePrompt prompt) { requests_.ask(ctx_, ContinueClose{index, prompt}); }
+  // The tab goes, and the units forget its document.
+  void close_document_at(std::size_t index);
+  void go_to_page(std::uint64_t page);
+  // Runs the command at the start of the next frame, while the document
+  // active now still is.
+  void queue_command(std::string id);
   // Saving (save_document.cpp).
   bool save_document_then(std::size_t index, bool save_as, std::optional<ClosePrompt> then);
   bool save_doc(engine::DocumentId id, const std::filesystem::path& path);

@@ -14,7 +14,9 @@
 #include <algorithm>
 
 #include "app_window_fixture.hpp"
+#include "dialogs/link_props/link_props_dialog.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "tools/link/link_tool.hpp"
 #include "widget_lookup.hpp"
 
 namespace vl::desktop {
@@ -155,7 +157,8 @@ class LinkDialogFlow : public test::AppWindowFixture {
   DocView& view() { return *app_.active_view(); }
   const engine::Document& document() { return *app_.engine().document(view().id); }
   std::vector<LinkInfo> links() { return annot::links::list_links(document().parsed()->document); }
-  std::optional<LinkDialogState>& record() { return app_.link_dialog(); }
+  std::optional<LinkDialogState>& record() { return app_.unit<LinkPropsDialog>().state(); }
+  link_ui::LinkToolState& tool() { return app_.unit<LinkTool>().state(view().id); }
   bool open() { return app_.dialog() == Dialog{DialogKind::LinkProps}; }
   // A point of the first page at fractions of its width and height.
   std::array<float, 2> at(float fx, float fy) {
@@ -280,7 +283,7 @@ TEST_F(LinkDialogFlow, ADoubleClickShowsTheLinkAndOkChangesItToAPageView) {
 
 TEST_F(LinkDialogFlow, AClickedSwatchIsTheOnlyChangeOfAWebLink) {
   const std::uint64_t index = add_web_link();
-  app_.link_tool_state().pending_open = link_ui::LinkRef{0, index};
+  tool().pending_open = link_ui::LinkRef{0, index};
   settle();
   ASSERT_TRUE(open());
   EXPECT_FALSE(shows_label(app_, "Color:"));
@@ -324,7 +327,7 @@ TEST_F(LinkDialogFlow, AClickedSwatchIsTheOnlyChangeOfAWebLink) {
 TEST_F(LinkDialogFlow, CancelChangesNothingAndKeepsTheRecordUntilTheNextOpening) {
   const std::uint64_t index = add_web_link();
   const std::vector<LinkInfo> before = links();
-  app_.link_tool_state().pending_open = link_ui::LinkRef{0, index};
+  tool().pending_open = link_ui::LinkRef{0, index};
   settle();
   ASSERT_TRUE(open());
   click("RadioButton", "Go to a page view");
@@ -339,7 +342,7 @@ TEST_F(LinkDialogFlow, CancelChangesNothingAndKeepsTheRecordUntilTheNextOpening)
   EXPECT_EQ(links()[0].style, before[0].style);
   EXPECT_EQ(document().undo_label(), "Add link");
   // The next opening starts again from the link.
-  app_.link_tool_state().pending_open = link_ui::LinkRef{0, index};
+  tool().pending_open = link_ui::LinkRef{0, index};
   settle();
   ASSERT_TRUE(record());
   EXPECT_TRUE(record()->goes_to_web);
@@ -347,7 +350,7 @@ TEST_F(LinkDialogFlow, CancelChangesNothingAndKeepsTheRecordUntilTheNextOpening)
 }
 
 TEST_F(LinkDialogFlow, TheLineStyleRowKeepsOneFlagOnlyWhileItIsShown) {
-  app_.link_tool_state().pending_new = link_ui::NewLink{0, {100, 100, 200, 200}};
+  tool().pending_new = link_ui::NewLink{0, {100, 100, 200, 200}};
   settle();
   ASSERT_TRUE(open());
   record()->appearance.dashed = record()->appearance.underline = true;
@@ -370,7 +373,7 @@ TEST_F(LinkDialogFlow, TheLineStyleRowKeepsOneFlagOnlyWhileItIsShown) {
 }
 
 TEST_F(LinkDialogFlow, ThePageFieldStaysWithinTheDocumentAndTheEngineRefusesAVanishedLink) {
-  app_.link_tool_state().pending_new = link_ui::NewLink{0, {100, 100, 200, 200}};
+  tool().pending_new = link_ui::NewLink{0, {100, 100, 200, 200}};
   settle();
   click("RadioButton", "Go to a page view");
   record()->target_page = 9;
@@ -382,7 +385,7 @@ TEST_F(LinkDialogFlow, ThePageFieldStaysWithinTheDocumentAndTheEngineRefusesAVan
 
   // A double-clicked link no longer listed opens as a new link of no area,
   // which the engine refuses; nothing is added.
-  app_.link_tool_state().pending_open = link_ui::LinkRef{0, 7};
+  tool().pending_open = link_ui::LinkRef{0, 7};
   settle();
   ASSERT_TRUE(open());
   EXPECT_TRUE(shows_label(app_, "Create Link"));

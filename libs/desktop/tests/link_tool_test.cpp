@@ -11,6 +11,7 @@
 #include "locked_pdf.hpp"
 #include "placed_letter.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "tools/link/link_tool.hpp"
 #include "widget_lookup.hpp"
 
 namespace vl::desktop {
@@ -203,6 +204,7 @@ class LinkFlow : public test::AppWindowFixture {
   DocView& view() { return *app_.active_view(); }
   const engine::Document& document() { return *app_.engine().document(view().id); }
   std::vector<LinkInfo> links() { return annot::links::list_links(document().parsed()->document); }
+  link_ui::LinkToolState& tool() { return app_.unit<LinkTool>().state(view().id); }
   std::array<float, 2> at(float fx, float fy) {
     const canvas::Rect& r = view().placements.front().second.rect;
     return {r[0] + fx * (r[2] - r[0]), r[1] + fy * (r[3] - r[1])};
@@ -245,12 +247,12 @@ TEST_F(LinkFlow, ADragMakesOneLinkAClickSelectsItDeleteRemovesIt) {
   send({shell::PointerMoved{middle[0], middle[1]}});
   press(middle, true);
   press(middle, false);
-  ASSERT_EQ(app_.link_tool_state().selected, (LinkRef{0, made[0].index}));
+  ASSERT_EQ(tool().selected, (LinkRef{0, made[0].index}));
   send({shell::KeyEvent{shell::Key::Delete, true, false, {}}, shell::KeyEvent{shell::Key::Delete, false, false, {}}});
   settle();
   EXPECT_TRUE(links().empty());
   EXPECT_EQ(document().undo_label(), "Delete link");
-  EXPECT_FALSE(app_.link_tool_state().selected);
+  EXPECT_FALSE(tool().selected);
 
   // Undone, the link is back; another tool lets go of a selection.
   ASSERT_TRUE(app_.run_command("edit.undo").ok());
@@ -258,10 +260,10 @@ TEST_F(LinkFlow, ADragMakesOneLinkAClickSelectsItDeleteRemovesIt) {
   ASSERT_EQ(links().size(), 1u);
   press(middle, true);
   press(middle, false);
-  ASSERT_TRUE(app_.link_tool_state().selected);
+  ASSERT_TRUE(tool().selected);
   ASSERT_TRUE(app_.run_command("page.crop").ok());
   settle();
-  EXPECT_FALSE(app_.link_tool_state().selected);
+  EXPECT_FALSE(tool().selected);
 }
 
 TEST_F(LinkFlow, AChangeOfTheDocumentLetsGoOfTheSelectedLink) {
@@ -275,10 +277,10 @@ TEST_F(LinkFlow, AChangeOfTheDocumentLetsGoOfTheSelectedLink) {
   send({shell::PointerMoved{middle[0], middle[1]}});
   press(middle, true);
   press(middle, false);
-  ASSERT_TRUE(app_.link_tool_state().selected);
+  ASSERT_TRUE(tool().selected);
   ASSERT_TRUE(app_.run_command("edit.undo").ok());
   settle();
-  EXPECT_FALSE(app_.link_tool_state().selected);
+  EXPECT_FALSE(tool().selected);
   ASSERT_TRUE(app_.run_command("edit.redo").ok());
   settle();
   send({shell::KeyEvent{shell::Key::Delete, true, false, {}}, shell::KeyEvent{shell::Key::Delete, false, false, {}}});
@@ -302,8 +304,8 @@ TEST_F(LinkFlow, ADocumentThatForbidsEditingIgnoresDragsAndClicks) {
   // Nothing was tried: no link added, no refusal from the engine.
   EXPECT_EQ(app_.notice() ? std::optional(app_.notice()->text) : std::nullopt, said);
   EXPECT_TRUE(links().empty());
-  EXPECT_FALSE(app_.link_tool_state().drag);
-  EXPECT_FALSE(app_.link_tool_state().pending_new);
+  EXPECT_FALSE(tool().drag);
+  EXPECT_FALSE(tool().pending_new);
   EXPECT_FALSE(document().undo_label());
 }
 

@@ -20,7 +20,6 @@
 #include "settings_record.hpp"
 #include "tools/crop/crop_tool.hpp"
 #include "tools/form_fields/form_fields_tool.hpp"
-#include "tools/link/link_tool.hpp"
 #include "tools/measure/measure_tool.hpp"
 #include "tools/zoom_snap/zoom_snap_tool.hpp"
 #include "units.hpp"
@@ -100,10 +99,6 @@ App::App() {
 std::optional<crop::CropDrag> App::crop_drag() const {
   const DocView* view = tabs_.active_view();
   return view ? static_cast<const CropTool*>(registry_.find("tool.crop"))->drag(view->id) : std::nullopt;
-}
-
-link_ui::LinkToolState& App::link_tool_state() {
-  return static_cast<LinkTool*>(registry_.find("tool.link"))->state(tabs_.active_view()->id);
 }
 
 bool App::run_measure_command(std::string_view id) { return MeasureTool::run(ctx_, id); }

@@ -5,7 +5,6 @@
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
 #include "dialogs/extract/extract_dialog.hpp"
 #include "dialogs/field_props/field_props_dialog.hpp"
-#include "dialogs/link_props/link_props_dialog.hpp"
 #include "dialogs/password/password_prompt.hpp"
 #include "dialogs/replace_pages/replace_pages_dialog.hpp"
 #include "dialogs/rotate/rotate_dialog.hpp"
@@ -21,8 +20,6 @@ namespace {
 CombineFilesView& combine_view(const Registry& registry) { return registry.unit<CombineFilesView>(); }
 
 }  // namespace
-
-std::optional<link_ui::LinkDialogState>& App::link_dialog() { return registry_.unit<LinkPropsDialog>().state(); }
 
 std::optional<dialogs::DuplicateFieldState>& App::duplicate_field() {
   return registry_.unit<DuplicateFieldDialog>().state();

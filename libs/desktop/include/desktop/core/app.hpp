@@ -17,7 +17,6 @@
 
 #include "base/result.hpp"
 #include "desktop/canvas/crop_tool.hpp"
-#include "desktop/canvas/link_tool.hpp"
 #include "desktop/canvas/quick_tool.hpp"
 #include "desktop/canvas/zoom_snap.hpp"
 #include "desktop/core/commands.hpp"
@@ -61,9 +60,6 @@ class Watcher;
 namespace vl::desktop {
 
 class ZoomSnapTool;
-namespace link_ui {
-struct LinkDialogState;
-}
 namespace fill_sign {
 struct PendingText;
 }
@@ -253,16 +249,6 @@ class App : public shell::Application {
   void on_signature_image_picked(std::uint64_t revision, bool initials, const std::filesystem::path& path);
   // The fill-and-sign text being typed on the document's pages (forward: tests).
   const std::optional<fill_sign::PendingText>& fill_text(engine::DocumentId document) const;
-  // The link dialog (link_props.cpp) for a new link over area of the
-  // active document's page, or for its link at that place in Annots.
-  void open_link_dialog(std::uint64_t page, const std::optional<cos::Rect>& area,
-                        std::optional<std::uint64_t> existing) {
-    requests_.ask(ctx_, OpenLinkDialog{page, area, existing});
-  }
-  // forward: tests
-  std::optional<link_ui::LinkDialogState>& link_dialog();
-  // The link tool's state over the active document (forward: tests).
-  link_ui::LinkToolState& link_tool_state();
   // Opens the properties dialog of that field of the active document for
   // one of its widgets, or shows why it cannot.
   void open_field_properties(const std::string& name, std::uint64_t widget) {

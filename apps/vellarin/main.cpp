@@ -175,10 +175,11 @@ int main(int argc, char** argv) {
     if (stored) app->load_settings(*stored);
     apply_overrides(*app, overrides, true);
     if (const auto folder = desktop::recovery_dir()) {
-      app->start_recovery(std::make_shared<desktop::RecoveryFolder>(*folder, ::getpid()));
+      app->ctx().requests().ask(app->ctx(),
+                                desktop::StartRecovery{std::make_shared<desktop::RecoveryFolder>(*folder, ::getpid())});
     }
     // The last run's documents first, so the files given now end active.
-    app->reopen_last_session(files);
+    app->ctx().requests().ask(app->ctx(), desktop::ReopenSession{files});
     for (const std::string& file : files) app->ctx().requests().ask(app->ctx(), desktop::OpenFile{file});
     app->prefetch(shell::WindowOptions{}.inner_size, 1);
     return app;

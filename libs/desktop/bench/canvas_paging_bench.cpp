@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "book_bench.hpp"
+#include "desktop/canvas/canvas.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -30,7 +31,7 @@ void BM_PagingAtFitWidth(benchmark::State& state) {
     std::set<std::uint64_t> drawn;
     const Clock::time_point start = Clock::now();
     for (std::uint64_t page = 0; page < count; ++page) {
-      app.go_to_page(page);
+      canvas::go_to_page(*app.active_view(), page, count);
       shell.request_repaint();
       const DocView& view = app.documents()[0];
       while (shell.frame_due() || !view.images.submitted().empty() || !view.images.pages().contains(page)) {

@@ -13,6 +13,7 @@
 #include "book_bench.hpp"
 #include "desktop/models/preview_requests.hpp"
 #include "dialogs/print/print_body.hpp"
+#include "dialogs/print/print_dialog.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -45,7 +46,7 @@ void BM_PreviewPaging(benchmark::State& state) {
       state.SkipWithError("the book did not open");
       return;
     }
-    print_ui::PrintSettings& settings = app.print_settings();
+    print_ui::PrintSettings& settings = app.unit<PrintDialog>().state();
     if (state.range(0) > 1) {
       settings.layout_mode = print_ui::LayoutMode::Multiple;
       settings.pages_per_sheet = static_cast<std::uint32_t>(state.range(0));
@@ -89,7 +90,7 @@ void BM_PreviewFrameWork(benchmark::State& state) {
     state.SkipWithError("the book did not open");
     return;
   }
-  print_ui::PrintSettings settings = app.print_settings();
+  print_ui::PrintSettings settings = app.unit<PrintDialog>().state();
   if (state.range(0) > 0) {
     settings.layout_mode = print_ui::LayoutMode::Multiple;
     settings.pages_per_sheet = static_cast<std::uint32_t>(state.range(0));

@@ -31,10 +31,12 @@
 #include "desktop/app.hpp"
 #include "desktop/control/pump.hpp"
 #include "desktop/control/server.hpp"
+#include "dialogs/link_confirm/link_confirm_prompt.hpp"
 #include "fuzz/checks.hpp"
 #include "scratch_home.hpp"
 #include "shell/test_shell.hpp"
 #include "workflows/print/print_jobs.hpp"
+#include "workflows/print/print_workflow.hpp"
 
 namespace {
 
@@ -80,8 +82,9 @@ struct Window {
   Window() {
     base::log::set_filter(base::log::Filter::parse("off"));
     // Clicks may follow links and print: nothing leaves the process.
-    app.set_link_opener([](const std::string&) { return base::ok_status<std::string>(); });
-    app.set_print_jobs(std::make_unique<desktop::print_ui::PrintJobs>(
+    app.unit<desktop::LinkConfirmPrompt>().set_opener(
+        [](const std::string&) { return base::ok_status<std::string>(); });
+    app.unit<desktop::PrintWorkflow>().set_jobs(std::make_unique<desktop::print_ui::PrintJobs>(
         [] {
           return std::vector<print::Printer>{{"Fuzz printer", true}};
         },

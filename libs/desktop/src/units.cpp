@@ -64,7 +64,7 @@ void register_units(Registry& registry) {
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<InsertFilesWorkflow>();
-  registry.add<SessionWorkflow>();
+  registry.add<SessionWorkflow>(offers);
   registry.add<OpenSaveWorkflow>();
   registry.add<PrintWorkflow>(print_ui::system_printers(), print_ui::system_spooler());
   registry.add<ClosingWorkflow>(question);

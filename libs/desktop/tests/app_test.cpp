@@ -1,4 +1,5 @@
 #include "desktop/app.hpp"
+#include "support/app_steps.hpp"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST(App, TitleFollowsTheActiveDocument) {
   shell.request_repaint();
   shell.pump_until_idle(app);
   EXPECT_EQ(shell.title(), "pdfjs__tracemonkey.pdf \u2014 Vellarin");
-  app.close_document_at(0);
+  test::close_document_at(app, 0);
   shell.request_repaint();
   shell.pump_until_idle(app);
   EXPECT_EQ(shell.title(), "Vellarin");
@@ -136,16 +137,16 @@ TEST(App, ClosingATabKeepsTheActiveDocumentWhereItCan) {
   EXPECT_EQ(app.active(), 2u);
   const engine::DocumentId last = app.documents()[2].id;
   // A tab left of the active one: the same document stays active.
-  app.close_document_at(0);
+  test::close_document_at(app, 0);
   EXPECT_EQ(app.active(), 1u);
   EXPECT_EQ(app.documents()[1].id, last);
   EXPECT_FALSE(app.engine().document(1));
-  app.close_document_at(5);  // past the end: nothing
+  test::close_document_at(app, 5);  // past the end: nothing
   EXPECT_EQ(app.documents().size(), 2u);
   // The active last tab: the new last one becomes active.
-  app.close_document_at(1);
+  test::close_document_at(app, 1);
   EXPECT_EQ(app.active(), 0u);
-  app.close_document_at(0);
+  test::close_document_at(app, 0);
   EXPECT_FALSE(app.active());
   EXPECT_TRUE(app.documents().empty());
 }
@@ -168,8 +169,8 @@ TEST(App, NoPageWorkerOutlivesTheApplication) {
       // Drawn from these very bytes, so the count below sees the workers.
       ASSERT_EQ(app.engine().document(app.documents().back().id)->render_bytes(), bytes);
       shell.request_repaint();
-      ASSERT_TRUE(shell.pump(app));                                           // asks the workers for page 1
-      if (round % 2 == 0) app.close_document_at(app.documents().size() - 1);  // closed while they draw it
+      ASSERT_TRUE(shell.pump(app));                                                  // asks the workers for page 1
+      if (round % 2 == 0) test::close_document_at(app, app.documents().size() - 1);  // closed while they draw it
     }
     ASSERT_EQ(app.documents().size(), 5u);
   }

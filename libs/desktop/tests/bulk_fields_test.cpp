@@ -14,6 +14,7 @@
 #include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
 #include "forms/author/look.hpp"
+#include "support/app_steps.hpp"
 #include "support/open_save.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -286,7 +287,7 @@ TEST_F(BulkFields, TheFormToolPicksFieldsAndItsMenuOpensTheDialog) {
 // Duplicate… in the field menu copies the field under the pointer onto
 // the chosen pages of a four-page document, one undo step.
 TEST_F(BulkFields, DuplicateCopiesTheFieldOntoTheChosenPages) {
-  app_.close_document_at(0);
+  test::close_document_at(app_, 0);
   ASSERT_TRUE(testkit::write_file(folder_ / "four.pdf", *testkit::pdf(testkit::document("", 4))));
   test::open_file(app_, (folder_ / "four.pdf").string());
   settle();

@@ -8,10 +8,12 @@
 #include "dialogs/save_changes/save_prompt_rules.hpp"
 #include "platform/whole_file.hpp"
 #include "shell/test_shell.hpp"
+#include "support/app_steps.hpp"
 #include "support/open_save.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "workflows/closing/closing_workflow.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -77,7 +79,8 @@ TEST(QueuedCommands, RunOnlyForTheDocumentTheyWereQueuedFor) {
 struct Fixture {
   Fixture() {
     EXPECT_TRUE(testkit::write_file(file, *testkit::pdf(testkit::document("", 3))));
-    app.start_recovery(std::make_shared<RecoveryFolder>(scratch / "Recovery", ::getpid()));
+    app.ctx().requests().ask(app.ctx(),
+                             StartRecovery{std::make_shared<RecoveryFolder>(scratch / "Recovery", ::getpid())});
   }
   engine::DocumentId open_and_edit(const fs::path& path) {
     test::open_file(app, path.string());
@@ -103,22 +106,22 @@ TEST(Closing, TabWithChangesAsksAndEachAnswerDoesItsPart) {
   const auto before = platform::read_whole_file(f.file);
   ASSERT_TRUE(before.ok());
   const engine::DocumentId id = f.open_and_edit(f.file);
-  f.app.write_recovery_copies();
+  ASSERT_TRUE(test::write_recovery_copies(f.app));
   ASSERT_EQ(f.copies(), 1u);
 
   ASSERT_TRUE(f.app.command_enabled("file.close"));
   ASSERT_TRUE(f.app.run_command("file.close").ok());
-  EXPECT_EQ(f.app.close_prompt(), ClosePrompt(CloseDocument{id}));
+  EXPECT_EQ(f.app.unit<ClosingWorkflow>().prompt(), ClosePrompt(CloseDocument{id}));
   EXPECT_EQ(f.app.documents().size(), 1u);
   // Cancel keeps the tab, its changes and its copy.
-  f.app.handle_close_request(CloseChoice::Cancel);
-  EXPECT_FALSE(f.app.close_prompt());
+  f.app.unit<ClosingWorkflow>().answer(f.app.ctx(), CloseChoice::Cancel);
+  EXPECT_FALSE(f.app.unit<ClosingWorkflow>().prompt());
   ASSERT_EQ(f.app.documents().size(), 1u);
   EXPECT_TRUE(f.app.engine().document(id)->changed());
   EXPECT_EQ(f.copies(), 1u);
   // Don't save closes it, leaves the file as it was and drops the copy.
-  f.app.close_document(0);
-  f.app.handle_close_request(CloseChoice::DontSave);
+  f.app.unit<ClosingWorkflow>().close_document(f.app.ctx(), 0);
+  f.app.unit<ClosingWorkflow>().answer(f.app.ctx(), CloseChoice::DontSave);
   EXPECT_TRUE(f.app.documents().empty());
   EXPECT_EQ(f.copies(), 0u);
   const auto after = platform::read_whole_file(f.file);
@@ -130,8 +133,8 @@ TEST(Closing, SaveWritesTheFileAndThenCloses) {
   Fixture f;
   f.open_and_edit(f.file);
   ASSERT_TRUE(f.app.engine().apply(f.app.documents()[0].id, engine::DeletePages{{2}}).ok());
-  f.app.close_document(0);
-  f.app.handle_close_request(CloseChoice::Save);
+  f.app.unit<ClosingWorkflow>().close_document(f.app.ctx(), 0);
+  f.app.unit<ClosingWorkflow>().answer(f.app.ctx(), CloseChoice::Save);
   EXPECT_TRUE(f.app.documents().empty());
   ASSERT_TRUE(f.app.notice());
   EXPECT_EQ(f.app.notice()->text, "Saved three.pdf");
@@ -145,10 +148,10 @@ TEST(Closing, SaveWritesTheFileAndThenCloses) {
   ASSERT_TRUE(testkit::write_file(gone / "a.pdf", *testkit::pdf(testkit::document("", 1))));
   f.open_and_edit(gone / "a.pdf");
   fs::remove_all(gone);
-  f.app.close_document(0);
-  f.app.handle_close_request(CloseChoice::Save);
+  f.app.unit<ClosingWorkflow>().close_document(f.app.ctx(), 0);
+  f.app.unit<ClosingWorkflow>().answer(f.app.ctx(), CloseChoice::Save);
   EXPECT_EQ(f.app.documents().size(), 1u);
-  EXPECT_FALSE(f.app.close_prompt());
+  EXPECT_FALSE(f.app.unit<ClosingWorkflow>().prompt());
 }
 
 TEST(Closing, QuitAsksAboutEachUnsavedDocumentInTurn) {
@@ -159,20 +162,20 @@ TEST(Closing, QuitAsksAboutEachUnsavedDocumentInTurn) {
   test::open_file(f.app, second.string());  // clean
   f.open_and_edit(second);
   ASSERT_EQ(f.app.documents().size(), 3u);
-  EXPECT_FALSE(f.app.request_quit());
-  EXPECT_EQ(f.app.close_prompt(), ClosePrompt(Quit{}));
-  f.app.handle_close_request(CloseChoice::DontSave);
+  EXPECT_FALSE(f.app.unit<ClosingWorkflow>().request_quit(f.app.ctx()));
+  EXPECT_EQ(f.app.unit<ClosingWorkflow>().prompt(), ClosePrompt(Quit{}));
+  f.app.unit<ClosingWorkflow>().answer(f.app.ctx(), CloseChoice::DontSave);
   // The first is closed; the question comes again for the next one.
   EXPECT_EQ(f.app.documents().size(), 2u);
-  EXPECT_EQ(f.app.close_prompt(), ClosePrompt(Quit{}));
-  EXPECT_FALSE(f.app.quit_confirmed());
-  f.app.handle_close_request(CloseChoice::Cancel);
-  EXPECT_FALSE(f.app.quit_confirmed());
+  EXPECT_EQ(f.app.unit<ClosingWorkflow>().prompt(), ClosePrompt(Quit{}));
+  EXPECT_FALSE(f.app.unit<ClosingWorkflow>().quit_confirmed());
+  f.app.unit<ClosingWorkflow>().answer(f.app.ctx(), CloseChoice::Cancel);
+  EXPECT_FALSE(f.app.unit<ClosingWorkflow>().quit_confirmed());
   EXPECT_EQ(f.app.documents().size(), 2u);
-  EXPECT_FALSE(f.app.request_quit());
-  f.app.handle_close_request(CloseChoice::DontSave);
-  EXPECT_TRUE(f.app.quit_confirmed());
-  EXPECT_FALSE(f.app.close_prompt());
+  EXPECT_FALSE(f.app.unit<ClosingWorkflow>().request_quit(f.app.ctx()));
+  f.app.unit<ClosingWorkflow>().answer(f.app.ctx(), CloseChoice::DontSave);
+  EXPECT_TRUE(f.app.unit<ClosingWorkflow>().quit_confirmed());
+  EXPECT_FALSE(f.app.unit<ClosingWorkflow>().prompt());
   EXPECT_EQ(f.app.documents().size(), 1u);  // the clean one stays for the last session
 }
 
@@ -184,11 +187,11 @@ TEST(Closing, CloseAllClosesTheCleanTabsAndAsksAboutTheRest) {
   ASSERT_TRUE(f.app.run_command("file.close_all").ok());
   ASSERT_EQ(f.app.documents().size(), 1u);
   EXPECT_EQ(f.app.documents()[0].id, edited);
-  EXPECT_EQ(f.app.close_prompt(), ClosePrompt(CloseAll{}));
-  f.app.handle_close_request(CloseChoice::DontSave);
+  EXPECT_EQ(f.app.unit<ClosingWorkflow>().prompt(), ClosePrompt(CloseAll{}));
+  f.app.unit<ClosingWorkflow>().answer(f.app.ctx(), CloseChoice::DontSave);
   EXPECT_TRUE(f.app.documents().empty());
-  EXPECT_FALSE(f.app.close_prompt());
-  EXPECT_FALSE(f.app.quit_confirmed());
+  EXPECT_FALSE(f.app.unit<ClosingWorkflow>().prompt());
+  EXPECT_FALSE(f.app.unit<ClosingWorkflow>().quit_confirmed());
 }
 
 TEST(Closing, WindowCloseButtonWaitsForThePromptAndKeysAnswerIt) {
@@ -198,7 +201,7 @@ TEST(Closing, WindowCloseButtonWaitsForThePromptAndKeysAnswerIt) {
   shell.send({shell::CloseRequested{}});
   shell.pump_until_idle(f.app);
   EXPECT_FALSE(shell.closed());
-  EXPECT_EQ(f.app.close_prompt(), ClosePrompt(Quit{}));
+  EXPECT_EQ(f.app.unit<ClosingWorkflow>().prompt(), ClosePrompt(Quit{}));
   // Alt+N answers "Don't save"; the window then closes.
   shell.send({shell::KeyEvent{shell::Key::N, true, false, {.alt = true}}});
   shell.send({shell::KeyEvent{shell::Key::N, false, false, {.alt = true}}});
@@ -215,11 +218,13 @@ TEST(Closing, QueuedCommandIsDroppedWhenAnotherTabBecameActive) {
   shell.request_repaint();
   shell.pump_until_idle(f.app);
   f.app.activate_tab(0);
-  f.app.queue_command("file.close");
+  f.app.ctx().commands().queue(f.app.ctx(), "file.close");
   f.app.activate_tab(1);  // switched before the next frame
+  shell.request_repaint();
   shell.pump_until_idle(f.app);
   EXPECT_EQ(f.app.documents().size(), 2u);
-  f.app.queue_command("file.close");
+  f.app.ctx().commands().queue(f.app.ctx(), "file.close");
+  shell.request_repaint();
   shell.pump_until_idle(f.app);
   EXPECT_EQ(f.app.documents().size(), 1u);
 }

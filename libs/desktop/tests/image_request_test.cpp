@@ -5,6 +5,7 @@
 
 #include "desktop/app.hpp"
 #include "shell/test_shell.hpp"
+#include "support/app_steps.hpp"
 #include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -132,7 +133,7 @@ TEST_F(ImageRequest, AFollowUpForAClosedDocumentDoesNotRun) {
       test::open_pdf_bytes(app_, "a.pdf", std::nullopt, testkit::pdf(testkit::document("")), std::nullopt).ok());
   app_.unit<OpenSaveWorkflow>().choose_image(app_.ctx(), {ImagePurpose::ReplaceImage, {"", {1, 2}}});
   test::answer_choice<ImagePurpose>(app_, fs::path("new.png"));
-  app_.close_document_at(0);
+  test::close_document_at(app_, 0);
   frames();
   EXPECT_TRUE(picked_.empty());
 }

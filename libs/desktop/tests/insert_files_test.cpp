@@ -10,6 +10,7 @@
 #include "desktop/file_choice.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "dialogs/replace_pages/replace_pages_dialog.hpp"
+#include "support/app_steps.hpp"
 #include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -219,10 +220,10 @@ TEST_F(InsertFiles, AnAnswerForADocumentChangedClosedOrLeftIsDropped) {
                  .ok());
        },
        false},
-      {"closed", [](App& app) { app.close_document_at(0); }, false},
+      {"closed", [](App& app) { test::close_document_at(app, 0); }, false},
       {"closed and another opened in its place",
        [](App& app) {
-         app.close_document_at(0);
+         test::close_document_at(app, 0);
          ASSERT_TRUE(
              test::open_pdf_bytes(app, "five.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt)
                  .ok());
@@ -231,7 +232,7 @@ TEST_F(InsertFiles, AnAnswerForADocumentChangedClosedOrLeftIsDropped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    while (!app_.documents().empty()) app_.close_document_at(0);
+    while (!app_.documents().empty()) test::close_document_at(app_, 0);
     open("five.pdf", 5);
     const engine::DocumentId id = app_.documents()[0].id;
     app_.set_notice("");
@@ -255,7 +256,7 @@ TEST_F(InsertFiles, AnAnswerForADocumentChangedClosedOrLeftIsDropped) {
 }
 
 TEST_F(InsertFiles, WithoutADocumentTheCommandAsksForOne) {
-  app_.close_document_at(0);
+  test::close_document_at(app_, 0);
   OpenSaveWorkflow::pick_files_to_insert(app_.ctx(), std::nullopt);
   EXPECT_FALSE(test::file_request(app_));
   ASSERT_TRUE(app_.notice());
@@ -407,8 +408,8 @@ TEST_F(ReplacePagesFlow, AFileThatCannotBeUsedOrADocumentThatChangedReplacesNoth
   ASSERT_TRUE(app_.notice());
   EXPECT_EQ(app_.notice()->text, kChanged);
 
-  // Without a document the command is refused and asks for no file.
-  while (!app_.documents().empty()) app_.close_document_at(0);
+  // Without a document the command asks for one.
+  while (!app_.documents().empty()) test::close_document_at(app_, 0);
   ReplacePagesDialog::pick_file(app_.ctx());
   EXPECT_FALSE(test::file_request(app_));
   EXPECT_EQ(app_.notice()->text, "Open a document first");

@@ -7,6 +7,7 @@
 #include "support/open_save.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "workflows/closing/closing_workflow.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -170,11 +171,11 @@ TEST(Keyboard, CommandShortcutsRunOnceAndDialogsKeepEveryKey) {
   ASSERT_TRUE(window.app.engine().apply(id, engine::RotatePages{{0}, 90}).ok());
   window.press(shell::Key::W, kCtrl);
   EXPECT_EQ(window.app.documents().size(), 2u);
-  EXPECT_EQ(window.app.close_prompt(), ClosePrompt(CloseDocument{id}));
+  EXPECT_EQ(window.app.unit<ClosingWorkflow>().prompt(), ClosePrompt(CloseDocument{id}));
   window.press(shell::Key::Tab, kCtrl);
   EXPECT_EQ(window.app.documents()[*window.app.active()].id, id);
   window.press(shell::Key::Escape);
-  EXPECT_FALSE(window.app.close_prompt());
+  EXPECT_FALSE(window.app.unit<ClosingWorkflow>().prompt());
   EXPECT_EQ(window.app.documents().size(), 2u);
 
   ASSERT_TRUE(window.app.apply_setting_override("dialog", "split").ok());

@@ -1,9 +1,12 @@
 // The last session recorded at quit: taken once the quit prompt is first
 // answered, before the unsaved documents close one by one; forgotten by
 // Cancel and by a new quit after one that ended unconfirmed; what a save
-// writes, the stored record kept as it was until it has been reopened, and
-// of two protected files reopened only the last one's password asked for.
+// writes, the stored record kept as it was until it has been reopened,
+// neither the files given to this start nor those a recovery copy holds
+// reopened, and of two protected files reopened only the last one's
+// password asked for.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -12,10 +15,13 @@
 #include "desktop/app.hpp"
 #include "dialogs/password/password_prompt.hpp"
 #include "memory_storage.hpp"
+#include "support/app_steps.hpp"
 #include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "workflows/closing/closing_workflow.hpp"
+#include "workflows/session/session_workflow.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -38,7 +44,7 @@ struct Files {
 
 void open_at(App& app, const fs::path& path, std::uint64_t page, bool edit) {
   test::open_file(app, path.string());
-  app.go_to_page(page);
+  test::go_to_page(app, page);
   if (edit) {
     EXPECT_TRUE(app.engine().apply(app.documents().back().id, engine::RotatePages{{0}, 90}).ok());
   }
@@ -55,7 +61,7 @@ TEST(LastSession, QuitKeepsTheDocumentsItsPromptsClose) {
   Files files;
   const fs::path a = files.add("a.pdf"), b = files.add("b.pdf"), c = files.add("c.pdf");
   App app;
-  app.reopen_last_session({});
+  app.ctx().requests().ask(app.ctx(), ReopenSession{{}});
   app.settings().reopen_last_session = true;
   open_at(app, a, 2, true);
   ASSERT_TRUE(test::open_pdf_bytes(app, "untitled.pdf", std::nullopt, files.pdf, std::nullopt).ok());
@@ -64,14 +70,14 @@ TEST(LastSession, QuitKeepsTheDocumentsItsPromptsClose) {
   app.activate_tab(2);  // b
   const LastSession all{{{a.string(), 2}, {b.string(), 4}, {c.string(), 1}}, b.string()};
 
-  EXPECT_FALSE(app.request_quit());
-  app.handle_close_request(CloseChoice::DontSave);  // a closes
-  app.handle_close_request(CloseChoice::DontSave);  // c closes, the quit is confirmed
-  ASSERT_TRUE(app.quit_confirmed());
+  EXPECT_FALSE(app.unit<ClosingWorkflow>().request_quit(app.ctx()));
+  app.unit<ClosingWorkflow>().answer(app.ctx(), CloseChoice::DontSave);  // a closes
+  app.unit<ClosingWorkflow>().answer(app.ctx(), CloseChoice::DontSave);  // c closes, the quit is confirmed
+  ASSERT_TRUE(app.unit<ClosingWorkflow>().quit_confirmed());
   ASSERT_EQ(app.documents().size(), 2u);
   // Without the snapshot only b would be left of the session.
-  EXPECT_EQ(app.capture_session().files.size(), 1u);
-  EXPECT_EQ(app.session_to_store(), all);
+  EXPECT_EQ(SessionWorkflow::capture(app.ctx()).files.size(), 1u);
+  EXPECT_EQ(app.unit<SessionWorkflow>().to_store(app.ctx(), app.unit<ClosingWorkflow>().quit_confirmed()), all);
   EXPECT_EQ(stored_session(app),
             Json::parse(R"({"active":")" + b.string() + R"(","files":[{"page":2,"path":")" + a.string() +
                         R"("},{"page":4,"path":")" + b.string() + R"("},{"page":1,"path":")" + c.string() + R"("}]})"));
@@ -81,14 +87,15 @@ TEST(LastSession, CancelAndAnUnconfirmedQuitForgetTheSnapshot) {
   Files files;
   const fs::path a = files.add("a.pdf"), b = files.add("b.pdf"), c = files.add("c.pdf");
   App app;
-  app.reopen_last_session({});
+  app.ctx().requests().ask(app.ctx(), ReopenSession{{}});
   open_at(app, a, 0, true);
   open_at(app, b, 3, true);
-  EXPECT_FALSE(app.request_quit());
-  app.handle_close_request(CloseChoice::DontSave);  // a closes
-  app.handle_close_request(CloseChoice::Cancel);
-  EXPECT_FALSE(app.quit_confirmed());
-  EXPECT_EQ(app.session_to_store(), (LastSession{{{b.string(), 3}}, b.string()}));
+  EXPECT_FALSE(app.unit<ClosingWorkflow>().request_quit(app.ctx()));
+  app.unit<ClosingWorkflow>().answer(app.ctx(), CloseChoice::DontSave);  // a closes
+  app.unit<ClosingWorkflow>().answer(app.ctx(), CloseChoice::Cancel);
+  EXPECT_FALSE(app.unit<ClosingWorkflow>().quit_confirmed());
+  EXPECT_EQ(app.unit<SessionWorkflow>().to_store(app.ctx(), app.unit<ClosingWorkflow>().quit_confirmed()),
+            (LastSession{{{b.string(), 3}}, b.string()}));
 
   // A save that fails ends the closing unconfirmed; the next quit records
   // the documents open then, the one opened since included.
@@ -97,18 +104,19 @@ TEST(LastSession, CancelAndAnUnconfirmedQuitForgetTheSnapshot) {
   const fs::path lost = gone / "lost.pdf";
   ASSERT_TRUE(testkit::write_file(lost, *files.pdf));
   open_at(app, lost, 1, true);
-  EXPECT_FALSE(app.request_quit());
+  EXPECT_FALSE(app.unit<ClosingWorkflow>().request_quit(app.ctx()));
   fs::remove_all(gone);
-  app.handle_close_request(CloseChoice::Save);  // b: written
-  app.handle_close_request(CloseChoice::Save);  // lost: fails, the closing ends
-  ASSERT_FALSE(app.close_prompt());
-  ASSERT_FALSE(app.quit_confirmed());
+  app.unit<ClosingWorkflow>().answer(app.ctx(), CloseChoice::Save);  // b: written
+  app.unit<ClosingWorkflow>().answer(app.ctx(), CloseChoice::Save);  // lost: fails, the closing ends
+  ASSERT_FALSE(app.unit<ClosingWorkflow>().prompt());
+  ASSERT_FALSE(app.unit<ClosingWorkflow>().quit_confirmed());
   ASSERT_EQ(app.documents().size(), 1u);
   open_at(app, c, 2, false);
-  EXPECT_FALSE(app.request_quit());
-  app.handle_close_request(CloseChoice::DontSave);
-  ASSERT_TRUE(app.quit_confirmed());
-  EXPECT_EQ(app.session_to_store(), (LastSession{{{lost.string(), 1}, {c.string(), 2}}, c.string()}));
+  EXPECT_FALSE(app.unit<ClosingWorkflow>().request_quit(app.ctx()));
+  app.unit<ClosingWorkflow>().answer(app.ctx(), CloseChoice::DontSave);
+  ASSERT_TRUE(app.unit<ClosingWorkflow>().quit_confirmed());
+  EXPECT_EQ(app.unit<SessionWorkflow>().to_store(app.ctx(), app.unit<ClosingWorkflow>().quit_confirmed()),
+            (LastSession{{{lost.string(), 1}, {c.string(), 2}}, c.string()}));
 }
 
 TEST(LastSession, StoredRecordWaitsUntilItIsReopenedAndOffWritesNull) {
@@ -120,7 +128,7 @@ TEST(LastSession, StoredRecordWaitsUntilItIsReopenedAndOffWritesNull) {
   open_at(app, b, 1, false);
   // Read at start-up and not reopened yet: written back unchanged.
   EXPECT_EQ(stored_session(app)["files"], Json::parse(R"([{"page":4,"path":")" + a.string() + R"("}])"));
-  app.reopen_last_session({});
+  app.ctx().requests().ask(app.ctx(), ReopenSession{{}});
   ASSERT_EQ(app.documents().size(), 2u);
   EXPECT_EQ(app.documents()[1].canvas.current_page, 4u);
   EXPECT_EQ(stored_session(app)["active"], a.string());
@@ -128,6 +136,32 @@ TEST(LastSession, StoredRecordWaitsUntilItIsReopenedAndOffWritesNull) {
   EXPECT_EQ(stored_session(app)["active"], b.string());
   app.settings().reopen_last_session = false;
   EXPECT_TRUE(stored_session(app).is_null());
+}
+
+TEST(LastSession, AFileARecoveryCopyHoldsIsOfferedInsteadOfReopened) {
+  Files files;
+  const fs::path a = files.add("a.pdf"), b = files.add("b.pdf"), c = files.add("c.pdf");
+  const fs::path folder = files.scratch / "Recovery";
+  {
+    // Left by a run that ended with a.pdf unsaved.
+    RecoveryFolder ended(folder, 818181);
+    ASSERT_TRUE(ended
+                    .write_copy(RecoveryMeta{new_recovery_key(1700000000, 818181, 1), "a.pdf", a.string(), 1700000100},
+                                *files.pdf)
+                    .ok());
+  }
+  App app;
+  app.ctx().requests().ask(app.ctx(), StartRecovery{std::make_shared<RecoveryFolder>(folder, ::getpid())});
+  ASSERT_EQ(app.dialog(), Dialog{DialogKind::Recovery});
+  app.settings().reopen_last_session = true;
+  app.settings().last_session = {{{a.string(), 1}, {b.string(), 2}, {c.string(), 3}}, c.string()};
+  test::open_file(app, c.string());  // given to this start
+  app.ctx().requests().ask(app.ctx(), ReopenSession{{c.string()}});
+  ASSERT_EQ(app.documents().size(), 2u);
+  EXPECT_EQ(app.engine().document(app.documents()[0].id)->path(), c);
+  EXPECT_EQ(app.engine().document(app.documents()[1].id)->path(), b);
+  EXPECT_EQ(app.documents()[1].canvas.current_page, 2u);
+  EXPECT_EQ(app.dialog(), Dialog{DialogKind::Recovery});
 }
 
 TEST(LastSession, OnlyTheLastProtectedFileAsksForItsPassword) {
@@ -141,7 +175,7 @@ TEST(LastSession, OnlyTheLastProtectedFileAsksForItsPassword) {
   App app;
   app.settings().reopen_last_session = true;
   app.settings().last_session = {{{first.string(), 0}, {plain.string(), 2}, {second.string(), 7}}, second.string()};
-  app.reopen_last_session({});
+  app.ctx().requests().ask(app.ctx(), ReopenSession{{}});
   ASSERT_EQ(app.documents().size(), 1u);
   ASSERT_TRUE(app.unit<PasswordPrompt>().waiting(app.ctx()));
   app.unit<PasswordPrompt>().answer(app.ctx(), "view");

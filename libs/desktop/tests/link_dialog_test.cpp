@@ -160,6 +160,7 @@ class LinkDialogFlow : public test::AppWindowFixture {
   const engine::Document& document() { return *app_.engine().document(view().id); }
   std::vector<LinkInfo> links() { return annot::links::list_links(document().parsed()->document); }
   std::optional<LinkDialogState>& record() { return app_.unit<LinkPropsDialog>().state(); }
+  link_ui::LinkToolState& tool() { return app_.unit<LinkTool>().state(view().id); }
   bool open() { return app_.dialog() == Dialog{DialogKind::LinkProps}; }
   // A point of the first page at fractions of its width and height.
   std::array<float, 2> at(float fx, float fy) {
@@ -284,7 +285,7 @@ TEST_F(LinkDialogFlow, ADoubleClickShowsTheLinkAndOkChangesItToAPageView) {
 
 TEST_F(LinkDialogFlow, AClickedSwatchIsTheOnlyChangeOfAWebLink) {
   const std::uint64_t index = add_web_link();
-  app_.unit<LinkTool>().state(app_.active_view()->id).pending_open = link_ui::LinkRef{0, index};
+  tool().pending_open = link_ui::LinkRef{0, index};
   settle();
   ASSERT_TRUE(open());
   EXPECT_FALSE(shows_label(app_, "Color:"));
@@ -328,7 +329,7 @@ TEST_F(LinkDialogFlow, AClickedSwatchIsTheOnlyChangeOfAWebLink) {
 TEST_F(LinkDialogFlow, CancelChangesNothingAndKeepsTheRecordUntilTheNextOpening) {
   const std::uint64_t index = add_web_link();
   const std::vector<LinkInfo> before = links();
-  app_.unit<LinkTool>().state(app_.active_view()->id).pending_open = link_ui::LinkRef{0, index};
+  tool().pending_open = link_ui::LinkRef{0, index};
   settle();
   ASSERT_TRUE(open());
   click("RadioButton", "Go to a page view");
@@ -343,7 +344,7 @@ TEST_F(LinkDialogFlow, CancelChangesNothingAndKeepsTheRecordUntilTheNextOpening)
   EXPECT_EQ(links()[0].style, before[0].style);
   EXPECT_EQ(document().undo_label(), "Add link");
   // The next opening starts again from the link.
-  app_.unit<LinkTool>().state(app_.active_view()->id).pending_open = link_ui::LinkRef{0, index};
+  tool().pending_open = link_ui::LinkRef{0, index};
   settle();
   ASSERT_TRUE(record());
   EXPECT_TRUE(record()->goes_to_web);
@@ -351,7 +352,7 @@ TEST_F(LinkDialogFlow, CancelChangesNothingAndKeepsTheRecordUntilTheNextOpening)
 }
 
 TEST_F(LinkDialogFlow, TheLineStyleRowKeepsOneFlagOnlyWhileItIsShown) {
-  app_.unit<LinkTool>().state(app_.active_view()->id).pending_new = link_ui::NewLink{0, {100, 100, 200, 200}};
+  tool().pending_new = link_ui::NewLink{0, {100, 100, 200, 200}};
   settle();
   ASSERT_TRUE(open());
   record()->appearance.dashed = record()->appearance.underline = true;
@@ -374,7 +375,7 @@ TEST_F(LinkDialogFlow, TheLineStyleRowKeepsOneFlagOnlyWhileItIsShown) {
 }
 
 TEST_F(LinkDialogFlow, ThePageFieldStaysWithinTheDocumentAndTheEngineRefusesAVanishedLink) {
-  app_.unit<LinkTool>().state(app_.active_view()->id).pending_new = link_ui::NewLink{0, {100, 100, 200, 200}};
+  tool().pending_new = link_ui::NewLink{0, {100, 100, 200, 200}};
   settle();
   click("RadioButton", "Go to a page view");
   record()->target_page = 9;
@@ -386,7 +387,7 @@ TEST_F(LinkDialogFlow, ThePageFieldStaysWithinTheDocumentAndTheEngineRefusesAVan
 
   // A double-clicked link no longer listed opens as a new link of no area,
   // which the engine refuses; nothing is added.
-  app_.unit<LinkTool>().state(app_.active_view()->id).pending_open = link_ui::LinkRef{0, 7};
+  tool().pending_open = link_ui::LinkRef{0, 7};
   settle();
   ASSERT_TRUE(open());
   EXPECT_TRUE(shows_label(app_, "Create Link"));

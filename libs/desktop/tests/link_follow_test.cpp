@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app_window_fixture.hpp"
+#include "support/app_steps.hpp"
 #include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
 
@@ -46,7 +47,7 @@ class LinkFollow : public test::AppWindowFixture {
   const DocView& view() { return app_.documents().back(); }
   // A click at a point of a page given in PDF space, that page shown first.
   void click_at(std::uint64_t page, float x, float y) {
-    app_.go_to_page(page);
+    test::go_to_page(app_, page);
     settle();
     for (const PageOnScreen& shown : view().pages_on_screen) {
       if (shown.page != page) continue;

@@ -7,6 +7,7 @@
 
 #include "desktop/app.hpp"
 #include "desktop/canvas/page_overlays.hpp"
+#include "dialogs/link_confirm/link_confirm_prompt.hpp"
 #include "shell/test_shell.hpp"
 #include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
@@ -18,12 +19,17 @@ namespace {
 class LinkPrompt : public ::testing::Test {
  protected:
   void SetUp() override {
-    app.set_link_opener([this](const std::string& address) {
+    prompt().set_opener([this](const std::string& address) {
       opened.push_back(address);
       return fail_open ? base::Status<std::string>(base::err(std::string("xdg-open didn't start: gone")))
                        : base::ok_status<std::string>();
     });
   }
+  // An address a document asks to open.
+  void open_link(std::string address, LinkSource source) {
+    app.ctx().requests().ask(app.ctx(), ConfirmAddress{std::move(address), source});
+  }
+  LinkConfirmPrompt& prompt() { return app.unit<LinkConfirmPrompt>(); }
   void pump() {
     shell.request_repaint();
     shell.pump_until_idle(app, 20);
@@ -42,8 +48,8 @@ class LinkPrompt : public ::testing::Test {
 };
 
 TEST_F(LinkPrompt, AnAddressThatIsNeitherWebNorMailIsRefusedWithANotice) {
-  app.open_link("javascript:alert(1)", LinkSource::Link);
-  EXPECT_FALSE(app.pending_link());
+  open_link("javascript:alert(1)", LinkSource::Link);
+  EXPECT_FALSE(prompt().pending());
   ASSERT_TRUE(app.notice());
   EXPECT_EQ(app.notice()->text.rfind("A link in this document tried to open an address Vellarin won't open: ", 0), 0u)
       << app.notice()->text;
@@ -53,28 +59,28 @@ TEST_F(LinkPrompt, AnAddressThatIsNeitherWebNorMailIsRefusedWithANotice) {
 }
 
 TEST_F(LinkPrompt, AWebAddressOpensOnlyAfterYesAndASecondOneWaitingIsDropped) {
-  app.open_link("  https://example.org/a?b=1 ", LinkSource::Link);
-  app.open_link("https://other.example/", LinkSource::Script);  // one is already waiting
-  ASSERT_TRUE(app.pending_link());
-  EXPECT_EQ(app.pending_link()->address, "https://example.org/a?b=1");
+  open_link("  https://example.org/a?b=1 ", LinkSource::Link);
+  open_link("https://other.example/", LinkSource::Script);  // one is already waiting
+  ASSERT_TRUE(prompt().pending());
+  EXPECT_EQ(prompt().pending()->address, "https://example.org/a?b=1");
   pump();
   EXPECT_TRUE(shows_label(app, "Open this web page?"));
   EXPECT_TRUE(shows_label(app, "A link in this document wants to open this address in your browser:"));
   EXPECT_TRUE(shows_label(app, "example.org"));
   click("Cancel");
-  EXPECT_FALSE(app.pending_link());
+  EXPECT_FALSE(prompt().pending());
   EXPECT_TRUE(opened.empty());
 
-  app.open_link("https://example.org/a?b=1", LinkSource::Link);
+  open_link("https://example.org/a?b=1", LinkSource::Link);
   pump();
   click("Open link");
   EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/a?b=1"}));
-  EXPECT_FALSE(app.pending_link());
+  EXPECT_FALSE(prompt().pending());
 }
 
 TEST_F(LinkPrompt, AMailAddressInCapitalsAsksToWriteAndAFailedOpenerSaysSo) {
   fail_open = true;
-  app.open_link("MAILTO:someone@example.org", LinkSource::Button);
+  open_link("MAILTO:someone@example.org", LinkSource::Button);
   pump();
   EXPECT_TRUE(shows_label(app, "Write this email?"));
   EXPECT_TRUE(shows_label(app, "A button in this document wants to open your email app with this address:"));
@@ -106,8 +112,8 @@ TEST_F(LinkPrompt, AClickOnAWebLinkOfAPageAsksFirst) {
   pump();
   shell.send({shell::PointerButtonEvent{x, y, shell::PointerButton::Primary, false, {}}});
   pump();
-  ASSERT_TRUE(app.pending_link());
-  EXPECT_EQ(app.pending_link()->address, std::get<render::inspect::link::Uri>(uri->action).uri);
+  ASSERT_TRUE(prompt().pending());
+  EXPECT_EQ(prompt().pending()->address, std::get<render::inspect::link::Uri>(uri->action).uri);
   EXPECT_TRUE(button(app, "Open link"));
   EXPECT_TRUE(opened.empty());  // nothing opens before the answer
   click("Cancel");

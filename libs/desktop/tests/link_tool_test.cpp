@@ -205,6 +205,7 @@ class LinkFlow : public test::AppWindowFixture {
   DocView& view() { return *app_.active_view(); }
   const engine::Document& document() { return *app_.engine().document(view().id); }
   std::vector<LinkInfo> links() { return annot::links::list_links(document().parsed()->document); }
+  link_ui::LinkToolState& tool() { return app_.unit<LinkTool>().state(view().id); }
   std::array<float, 2> at(float fx, float fy) {
     const canvas::Rect& r = view().placements.front().second.rect;
     return {r[0] + fx * (r[2] - r[0]), r[1] + fy * (r[3] - r[1])};
@@ -247,12 +248,12 @@ TEST_F(LinkFlow, ADragMakesOneLinkAClickSelectsItDeleteRemovesIt) {
   send({shell::PointerMoved{middle[0], middle[1]}});
   press(middle, true);
   press(middle, false);
-  ASSERT_EQ(app_.unit<LinkTool>().state(app_.active_view()->id).selected, (LinkRef{0, made[0].index}));
+  ASSERT_EQ(tool().selected, (LinkRef{0, made[0].index}));
   send({shell::KeyEvent{shell::Key::Delete, true, false, {}}, shell::KeyEvent{shell::Key::Delete, false, false, {}}});
   settle();
   EXPECT_TRUE(links().empty());
   EXPECT_EQ(document().undo_label(), "Delete link");
-  EXPECT_FALSE(app_.unit<LinkTool>().state(app_.active_view()->id).selected);
+  EXPECT_FALSE(tool().selected);
 
   // Undone, the link is back; another tool lets go of a selection.
   ASSERT_TRUE(app_.run_command("edit.undo").ok());
@@ -260,10 +261,10 @@ TEST_F(LinkFlow, ADragMakesOneLinkAClickSelectsItDeleteRemovesIt) {
   ASSERT_EQ(links().size(), 1u);
   press(middle, true);
   press(middle, false);
-  ASSERT_TRUE(app_.unit<LinkTool>().state(app_.active_view()->id).selected);
+  ASSERT_TRUE(tool().selected);
   ASSERT_TRUE(app_.run_command("page.crop").ok());
   settle();
-  EXPECT_FALSE(app_.unit<LinkTool>().state(app_.active_view()->id).selected);
+  EXPECT_FALSE(tool().selected);
 }
 
 TEST_F(LinkFlow, AChangeOfTheDocumentLetsGoOfTheSelectedLink) {
@@ -277,10 +278,10 @@ TEST_F(LinkFlow, AChangeOfTheDocumentLetsGoOfTheSelectedLink) {
   send({shell::PointerMoved{middle[0], middle[1]}});
   press(middle, true);
   press(middle, false);
-  ASSERT_TRUE(app_.unit<LinkTool>().state(app_.active_view()->id).selected);
+  ASSERT_TRUE(tool().selected);
   ASSERT_TRUE(app_.run_command("edit.undo").ok());
   settle();
-  EXPECT_FALSE(app_.unit<LinkTool>().state(app_.active_view()->id).selected);
+  EXPECT_FALSE(tool().selected);
   ASSERT_TRUE(app_.run_command("edit.redo").ok());
   settle();
   send({shell::KeyEvent{shell::Key::Delete, true, false, {}}, shell::KeyEvent{shell::Key::Delete, false, false, {}}});
@@ -304,8 +305,8 @@ TEST_F(LinkFlow, ADocumentThatForbidsEditingIgnoresDragsAndClicks) {
   // Nothing was tried: no link added, no refusal from the engine.
   EXPECT_EQ(app_.notice() ? std::optional(app_.notice()->text) : std::nullopt, said);
   EXPECT_TRUE(links().empty());
-  EXPECT_FALSE(app_.unit<LinkTool>().state(app_.active_view()->id).drag);
-  EXPECT_FALSE(app_.unit<LinkTool>().state(app_.active_view()->id).pending_new);
+  EXPECT_FALSE(tool().drag);
+  EXPECT_FALSE(tool().pending_new);
   EXPECT_FALSE(document().undo_label());
 }
 

@@ -7,6 +7,7 @@
 #include "desktop/app.hpp"
 #include "desktop/canvas/notice_bar.hpp"
 #include "shell/test_shell.hpp"
+#include "support/app_steps.hpp"
 #include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
 #include "widget_lookup.hpp"
@@ -102,8 +103,8 @@ TEST_F(NoticeFlow, TheBarTakesItsRoomAboveThePagesAndClosesForItsDocumentOnly) {
   ASSERT_TRUE(app.apply_setting_override("notice", "off").ok());
   frames(2);
   EXPECT_FALSE(shows_label(app, kSecuredText));
-  app.close_document_at(1);
-  app.close_document_at(0);
+  test::close_document_at(app, 1);
+  test::close_document_at(app, 0);
   EXPECT_EQ(app.apply_setting_override("notice", "off").error(), "`notice` needs an open document");
 }
 

@@ -11,11 +11,13 @@
 #include "dialogs/password/password_prompt.hpp"
 #include "imaging/encode_image.hpp"
 #include "shell/test_shell.hpp"
+#include "support/app_steps.hpp"
 #include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "workflows/session/session_workflow.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -128,14 +130,14 @@ TEST(Opening, LastSessionReopensItsFilesAtTheirPages) {
     App app;
     test::open_file(app, paths[0]);
     test::open_file(app, paths[1]);
-    app.go_to_page(3);
+    test::go_to_page(app, 3);
     ASSERT_TRUE(test::open_pdf_bytes(app, "unnamed.pdf", std::nullopt, pdf, std::nullopt).ok());
-    app.close_document_at(0);
+    test::close_document_at(app, 0);
     test::open_file(app, paths[0]);
-    app.go_to_page(2);
+    test::go_to_page(app, 2);
     ASSERT_TRUE(app.apply_setting_override("home", "").ok());
     OpenSaveWorkflow::open_path(app.ctx(), paths[1]);
-    captured = app.capture_session();
+    captured = SessionWorkflow::capture(app.ctx());
   }
   // Files with a path, in tab order, each at its page; the active one.
   EXPECT_EQ(captured, (LastSession{{{paths[1], 3}, {paths[0], 2}}, paths[1]}));
@@ -146,7 +148,7 @@ TEST(Opening, LastSessionReopensItsFilesAtTheirPages) {
   app.settings().reopen_last_session = true;
   app.settings().last_session = captured;
   test::open_file(app, paths[0]);  // given to this start: not opened twice
-  app.reopen_last_session({paths[0]});
+  app.ctx().requests().ask(app.ctx(), ReopenSession{{paths[0]}});
   ASSERT_EQ(app.documents().size(), 3u);
   EXPECT_EQ(app.engine().document(app.documents()[1].id)->path()->string(), paths[1]);
   EXPECT_EQ(app.documents()[1].canvas.current_page, 3u);
@@ -155,7 +157,7 @@ TEST(Opening, LastSessionReopensItsFilesAtTheirPages) {
 
   App off;
   off.settings().last_session = captured;
-  off.reopen_last_session({});
+  off.ctx().requests().ask(off.ctx(), ReopenSession{});
   EXPECT_TRUE(off.documents().empty());
 }
 
@@ -206,13 +208,13 @@ TEST(Opening, CatalogViewAndTabClosing) {
   ASSERT_TRUE(test::open_pdf_bytes(app, "b.pdf", std::nullopt, plain, std::nullopt).ok());
   ASSERT_TRUE(test::open_pdf_bytes(app, "c.pdf", std::nullopt, plain, std::nullopt).ok());
   EXPECT_EQ(app.active(), 2u);
-  app.close_document_at(2);  // the active last tab: the new last one
+  test::close_document_at(app, 2);  // the active last tab: the new last one
   EXPECT_EQ(app.active(), 1u);
-  app.close_document_at(0);  // left of the active: the same document stays
+  test::close_document_at(app, 0);  // left of the active: the same document stays
   EXPECT_EQ(app.active(), 0u);
   EXPECT_EQ(app.documents().size(), 1u);
-  app.close_document_at(5);
-  app.close_document_at(0);
+  test::close_document_at(app, 5);
+  test::close_document_at(app, 0);
   EXPECT_FALSE(app.active());
 }
 

@@ -6,6 +6,7 @@
 
 #include "app_window_fixture.hpp"
 #include "locked_pdf.hpp"
+#include "support/app_steps.hpp"
 #include "support/open_save.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -157,7 +158,7 @@ TEST_F(OrganiseInput, GridThumbnailsAreTexturesUntilTheTabCloses) {
   ASSERT_EQ(view().organise.thumbnails.size(), 5u);
   EXPECT_EQ(view().organise.thumbnails.pending(), 0u);
   EXPECT_EQ(shell_.texture_count(), 5u + view().images.pages().size());
-  app_.close_document_at(0);
+  test::close_document_at(app_, 0);
   settle();
   EXPECT_EQ(shell_.texture_count(), 0u);
 }

@@ -7,6 +7,7 @@
 // changes nothing. In the whole application, the crop tool's double-click
 // opens it on that page.
 #include "dialogs/page_boxes/page_boxes.hpp"
+#include "support/app_steps.hpp"
 
 #include <gtest/gtest.h>
 
@@ -413,7 +414,7 @@ class PageBoxesFlow : public test::AppWindowFixture {
 
 TEST_F(PageBoxesFlow, TheCropToolsDoubleClickOpensItOnThatPage) {
   ASSERT_TRUE(app_.run_command("view.fit_one_page").ok());
-  app_.go_to_page(2);
+  test::go_to_page(app_, 2);
   settle();
   ASSERT_TRUE(app_.run_command("page.crop").ok());
   settle();

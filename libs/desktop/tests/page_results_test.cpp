@@ -11,6 +11,7 @@
 #include "dialogs/extract/extract_dialog.hpp"
 #include "dialogs/rotate/rotate_dialog.hpp"
 #include "dialogs/split/split_dialog.hpp"
+#include "support/app_steps.hpp"
 #include "support/open_save.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -178,7 +179,7 @@ TEST(PageResults, SplitPartsAreWrittenIntoTheChosenFolder) {
 
 TEST(PageResults, ExtractOpensANewTabAndDeletesThePagesAsOneStep) {
   Opened o;
-  o.app.go_to_page(3);
+  test::go_to_page(o.app, 3);
   ASSERT_TRUE(o.app.run_command("page.extract").ok());
   EXPECT_EQ(o.app.unit<ExtractDialog>().state().file_name, "Report");
   o.app.unit<ExtractDialog>().state().delete_after = true;

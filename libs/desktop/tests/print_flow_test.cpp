@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "desktop/app.hpp"
+#include "dialogs/print/print_dialog.hpp"
 #include "dialogs/print/print_settings.hpp"
 #include "dialogs/print/sheet_preview.hpp"
 #include "shell/test_shell.hpp"
@@ -17,6 +18,7 @@
 #include "testkit/scratch_dir.hpp"
 #include "widget_lookup.hpp"
 #include "workflows/print/print_jobs.hpp"
+#include "workflows/print/print_workflow.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -45,6 +47,7 @@ class PrintFlow : public ::testing::Test {
   fs::path hold() const { return fake_.folder() / "lp.hold"; }
   fs::path document() const { return dir_ / "pdfjs__two_pages.pdf"; }
   fs::path print_file() const { return dir_ / "pdfjs__two_pages (print).pdf"; }
+  print_ui::PrintSettings& print_settings() { return app_.unit<PrintDialog>().state(); }
   void pump() {
     shell_.request_repaint();
     shell_.pump_until_idle(app_);
@@ -52,11 +55,11 @@ class PrintFlow : public ::testing::Test {
   // Opens the dialog and waits for its printer listing.
   void open_dialog() {
     ASSERT_TRUE(app_.run_command("print.dialog").ok());
-    for (int frame = 0; frame < 2000 && app_.print_settings().printers_loading; ++frame) {
+    for (int frame = 0; frame < 2000 && print_settings().printers_loading; ++frame) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       pump();
     }
-    ASSERT_FALSE(app_.print_settings().printers_loading);
+    ASSERT_FALSE(print_settings().printers_loading);
     ASSERT_TRUE(app_.dialog() == Dialog{DialogKind::Print});
   }
   void click(const std::string& label) {
@@ -86,9 +89,9 @@ TEST_F(PrintFlow, SaveAsPdfAsksWhereToWriteThePrintReadyFile) {
   VL_SKIP_WITHOUT_CORPUS();
   open("", "");
   open_dialog();
-  EXPECT_EQ(app_.print_settings().printer, std::nullopt) << "no printers: Save as PDF";
+  EXPECT_EQ(print_settings().printer, std::nullopt) << "no printers: Save as PDF";
   EXPECT_FALSE(button(app_, "Properties\u2026"));
-  app_.print_settings().layout_mode = print_ui::LayoutMode::Multiple;  // two pages on one sheet
+  print_settings().layout_mode = print_ui::LayoutMode::Multiple;  // two pages on one sheet
   // The preview gets both pages' images, at most at the size it draws them.
   const print_ui::PreviewImages& preview = app_.documents()[0].preview;
   for (int frame = 0; frame < 2000 && !(preview.find(0) && preview.find(1)); ++frame) {
@@ -120,7 +123,7 @@ TEST_F(PrintFlow, SaveAsPdfAsksWhereToWriteThePrintReadyFile) {
   // Cancelling the save dialog writes nothing; a path that can't be
   // written is reported.
   const std::string first = read_text(print_file());
-  app_.print_settings().layout_mode = print_ui::LayoutMode::Size;
+  print_settings().layout_mode = print_ui::LayoutMode::Size;
   open_dialog();
   click("Save as PDF");
   test::answer_choice<SaveChoice>(app_, std::nullopt);
@@ -140,12 +143,11 @@ TEST_F(PrintFlow, PrinterPreferencesSayWhyTheyDoNotOpen) {
   VL_SKIP_WITHOUT_CORPUS();
   open("Office\\n", "Office");
   open_dialog();
-  ASSERT_EQ(app_.print_settings().printer, "Office");
+  ASSERT_EQ(print_settings().printer, "Office");
   click("Properties\u2026");
-  ASSERT_TRUE(app_.print_settings().preferences_error);
-  EXPECT_TRUE(
-      shows_label(app_, "Couldn't open the printer's preferences: " + *app_.print_settings().preferences_error));
-  EXPECT_EQ(app_.print_settings().printer, "Office");
+  ASSERT_TRUE(print_settings().preferences_error);
+  EXPECT_TRUE(shows_label(app_, "Couldn't open the printer's preferences: " + *print_settings().preferences_error));
+  EXPECT_EQ(print_settings().printer, "Office");
   EXPECT_TRUE(app_.dialog() == Dialog{DialogKind::Print});
 }
 
@@ -172,9 +174,9 @@ TEST_F(PrintFlow, PrintSpoolsToTheChosenPrinterWithItsNameAsOneArgument) {
   VL_SKIP_WITHOUT_CORPUS();
   open("Label\\nOffice\\n-d rogue\\n", "Office");
   open_dialog();
-  EXPECT_EQ(app_.print_settings().printer, "Office") << "the default printer is chosen";
-  app_.print_settings().copies = 2;
-  app_.print_settings().duplex = print::Duplex::LongEdge;
+  EXPECT_EQ(print_settings().printer, "Office") << "the default printer is chosen";
+  print_settings().copies = 2;
+  print_settings().duplex = print::Duplex::LongEdge;
   pump();
   // Held, so that the job is still running when the notice is read.
   ASSERT_TRUE(testkit::write_file(hold(), base::as_bytes("")));
@@ -188,7 +190,7 @@ TEST_F(PrintFlow, PrintSpoolsToTheChosenPrinterWithItsNameAsOneArgument) {
 
   // A printer whose name looks like options stays the value of -d.
   open_dialog();
-  app_.print_settings().printer = "-d rogue";
+  print_settings().printer = "-d rogue";
   pump();
   click("Print");
   EXPECT_EQ(wait_for_notice("Sent to"), "Sent to -d rogue: spooled 2 sheet(s)");
@@ -203,15 +205,15 @@ TEST_F(PrintFlow, ThreadsThatEndWithoutAResultAreReportedNotWaitedFor) {
   VL_SKIP_WITHOUT_CORPUS();
   open("Office\\n", "Office");
   open_dialog();
-  ASSERT_EQ(app_.print_settings().printers.size(), 1u);
-  app_.set_print_jobs(std::make_unique<print_ui::PrintJobs>(
+  ASSERT_EQ(print_settings().printers.size(), 1u);
+  app_.unit<PrintWorkflow>().set_jobs(std::make_unique<print_ui::PrintJobs>(
       []() -> std::vector<print::Printer> { throw std::runtime_error("no spooler"); },
       [](base::ByteVec, print::PrintJob) -> base::Result<std::string, std::string> {
         throw std::runtime_error("lost");
       }));
   open_dialog();
-  EXPECT_EQ(app_.print_settings().printers.size(), 1u) << "the list shown stays";
-  EXPECT_EQ(app_.print_settings().printer, "Office");
+  EXPECT_EQ(print_settings().printers.size(), 1u) << "the list shown stays";
+  EXPECT_EQ(print_settings().printer, "Office");
   click("Print");
   EXPECT_EQ(wait_for_notice("the print"), print_ui::kJobStopped);
 }
@@ -276,7 +278,7 @@ TEST_F(PrintFlow, EachChoiceNumberShowsItsLabel) {
   };
   for (const Case& c : cases) {
     for (std::size_t value = 0; value < c.labels.size(); ++value) {
-      c.set(app_.print_settings(), static_cast<std::uint8_t>(value));
+      c.set(print_settings(), static_cast<std::uint8_t>(value));
       pump();
       EXPECT_TRUE(shown(c.role, c.labels[value])) << value << " " << c.labels[value];
     }
@@ -284,7 +286,7 @@ TEST_F(PrintFlow, EachChoiceNumberShowsItsLabel) {
   // The tabs are the layout modes in their order.
   const std::vector<std::string> tabs = {"Size", "Poster", "Multiple", "Booklet"};
   for (std::size_t mode = 0; mode < tabs.size(); ++mode) {
-    app_.print_settings().layout_mode = static_cast<print_ui::LayoutMode>(mode);
+    print_settings().layout_mode = static_cast<print_ui::LayoutMode>(mode);
     pump();
     const a11y::Node* tab = nullptr;
     for (const auto& [id, node] : app_.tree().nodes) {
@@ -317,11 +319,11 @@ TEST_F(PrintFlow, SectionHeadingsTabsAndPillButtons) {
     ASSERT_TRUE(node) << tab;
     EXPECT_EQ(node->selected, std::string(tab) == "Size") << tab;
   }
-  app_.print_settings().sheet_index = 1;
+  print_settings().sheet_index = 1;
   shell_.send({shell::WidgetAction{shell::WidgetActionKind::Click, node_of(app_, "Tab", "Booklet")->id}});
   pump();
-  EXPECT_EQ(app_.print_settings().layout_mode, print_ui::LayoutMode::Booklet);
-  EXPECT_EQ(app_.print_settings().sheet_index, 0u);
+  EXPECT_EQ(print_settings().layout_mode, print_ui::LayoutMode::Booklet);
+  EXPECT_EQ(print_settings().sheet_index, 0u);
   EXPECT_TRUE(node_of(app_, "Tab", "Booklet")->selected.value_or(false));
   EXPECT_FALSE(node_of(app_, "Tab", "Size")->selected.value_or(true));
   // The primary button at the right end of the bar, Cancel before it, both
@@ -344,8 +346,8 @@ TEST_F(PrintFlow, SettingsThatCannotPrintKeepTheButtonDisabled) {
   VL_SKIP_WITHOUT_CORPUS();
   open("", "");
   open_dialog();
-  app_.print_settings().page_choice = print_ui::PageChoice::Pages;
-  app_.print_settings().range_text = "5-2,0,999999";
+  print_settings().page_choice = print_ui::PageChoice::Pages;
+  print_settings().range_text = "5-2,0,999999";
   pump();
   EXPECT_FALSE(button(app_, "Save as PDF"));
   bool message_shown = false;
@@ -362,9 +364,9 @@ TEST_F(PrintFlow, ALongMessageWrapsInsideThePreview) {
   VL_SKIP_WITHOUT_CORPUS();
   open("", "");
   open_dialog();
-  app_.print_settings().layout_mode = print_ui::LayoutMode::Multiple;
-  app_.print_settings().page_order = print::PageOrder::CutAndStack;
-  app_.print_settings().duplex = print::Duplex::LongEdge;
+  print_settings().layout_mode = print_ui::LayoutMode::Multiple;
+  print_settings().page_order = print::PageOrder::CutAndStack;
+  print_settings().duplex = print::Duplex::LongEdge;
   pump();
   const a11y::Node* message = node_of(app_, "Label", "Cut and stack needs Two-sided: Off. Print single-sided sheets.");
   const a11y::Node* dialog = node_of(app_, "Image", "Print dialog");

@@ -4,10 +4,12 @@
 #include "dialogs/password/password_prompt.hpp"
 #include "platform/whole_file.hpp"
 #include "shell/test_shell.hpp"
+#include "support/app_steps.hpp"
 #include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
+#include "workflows/recovery/recovery_workflow.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -17,7 +19,7 @@ namespace fs = std::filesystem;
 // Opens the file in a window that writes its recovery copies into folder.
 struct Window {
   Window(const fs::path& folder, pid_t pid) {
-    app.start_recovery(std::make_shared<RecoveryFolder>(folder, pid));
+    app.ctx().requests().ask(app.ctx(), StartRecovery{std::make_shared<RecoveryFolder>(folder, pid)});
     shell.request_repaint();
     shell.pump_until_idle(app);
   }
@@ -25,6 +27,17 @@ struct Window {
   void wait_for_copies() {
     shell.advance(61);
     shell.pump_until_idle(app);
+    // They are written on a job, whose end a frame takes.
+    EXPECT_TRUE(app.ctx().jobs().settle(10));
+    shell.request_repaint();
+    shell.pump_until_idle(app);
+  }
+  const std::vector<RecoveryMeta>& offered() { return app.unit<RecoveryWorkflow>().offered(); }
+  void restore(std::vector<std::string> keys) {
+    app.ctx().requests().ask(app.ctx(), RestoreRecoveries{std::move(keys)});
+  }
+  void discard(std::vector<std::string> keys) {
+    app.ctx().requests().ask(app.ctx(), DiscardRecoveries{std::move(keys)});
   }
   shell::TestShell shell;
   App app;
@@ -56,20 +69,20 @@ TEST(RecoveryFlow, EditedDocumentComesBackAfterTheWindowDied) {
     // A second window meanwhile sees nothing of the live copy.
     Window second(folder, 434343);
     EXPECT_FALSE(second.app.dialog());
-    EXPECT_TRUE(second.app.offered_recoveries().empty());
+    EXPECT_TRUE(second.offered().empty());
     EXPECT_EQ(files_in(folder, ".pdf"), 1u);
     // The window ends with the edit unsaved: its copy stays.
   }
   ASSERT_EQ(files_in(folder, ".pdf"), 1u);
   Window restarted(folder, 454545);
   ASSERT_EQ(restarted.app.dialog(), Dialog{DialogKind::Recovery});
-  ASSERT_EQ(restarted.app.offered_recoveries().size(), 1u);
-  const RecoveryMeta offered = restarted.app.offered_recoveries()[0];
+  ASSERT_EQ(restarted.offered().size(), 1u);
+  const RecoveryMeta offered = restarted.offered()[0];
   EXPECT_EQ(offered.name, "pdfjs__tracemonkey.pdf");
   EXPECT_EQ(offered.path, source.string());
   const fs::path copy = folder / (offered.key + ".pdf");
   fs::copy_file(copy, scratch / "copy.pdf");
-  restarted.app.restore_recoveries({offered.key});
+  restarted.restore({offered.key});
   EXPECT_FALSE(restarted.app.dialog());
   ASSERT_EQ(restarted.app.documents().size(), 1u);
   const engine::DocumentId id = restarted.app.documents()[0].id;
@@ -89,7 +102,7 @@ TEST(RecoveryFlow, EditedDocumentComesBackAfterTheWindowDied) {
     EXPECT_EQ(std::stoull(counted.out), pages - 1);
   }
   // The restored copy goes on under its key; closing the tab removes it.
-  restarted.app.close_document_at(0);
+  test::close_document_at(restarted.app, 0);
   EXPECT_EQ(files_in(folder, ".pdf"), 0u);
   EXPECT_EQ(files_in(folder, ".json"), 0u);
 }
@@ -105,9 +118,9 @@ TEST(RecoveryFlow, RestoredDocumentWithoutAFileStaysUnsaved) {
     window.wait_for_copies();
   }
   Window restarted(folder, 636363);
-  ASSERT_EQ(restarted.app.offered_recoveries().size(), 1u);
-  EXPECT_FALSE(restarted.app.offered_recoveries()[0].path);
-  restarted.app.restore_recoveries({restarted.app.offered_recoveries()[0].key});
+  ASSERT_EQ(restarted.offered().size(), 1u);
+  EXPECT_FALSE(restarted.offered()[0].path);
+  restarted.restore({restarted.offered()[0].key});
   ASSERT_EQ(restarted.app.documents().size(), 1u);
   const engine::Document* document = restarted.app.engine().document(restarted.app.documents()[0].id);
   EXPECT_TRUE(document->changed());
@@ -128,14 +141,14 @@ TEST(RecoveryFlow, AnEncryptedCopyAsksForItsPasswordAndGoesOnUnderItsKey) {
     ASSERT_TRUE(writer.write_copy(RecoveryMeta{key, "report.pdf", path, 1700000100, true}, *bytes.value()).ok());
   }
   Window window(folder, 727272);
-  ASSERT_EQ(window.app.offered_recoveries().size(), 1u);
-  window.app.restore_recoveries({key});
+  ASSERT_EQ(window.offered().size(), 1u);
+  window.restore({key});
   ASSERT_TRUE(window.app.unit<PasswordPrompt>().waiting(window.app.ctx()));
   EXPECT_TRUE(window.app.documents().empty());
   // Cancelled, the copy is offered again.
   window.app.unit<PasswordPrompt>().answer(window.app.ctx(), std::nullopt);
-  ASSERT_EQ(window.app.offered_recoveries().size(), 1u);
-  window.app.restore_recoveries({key});
+  ASSERT_EQ(window.offered().size(), 1u);
+  window.restore({key});
   window.app.unit<PasswordPrompt>().answer(window.app.ctx(), "wrong");
   ASSERT_TRUE(window.app.unit<PasswordPrompt>().waiting(window.app.ctx()));
   EXPECT_EQ(window.app.unit<PasswordPrompt>().error(), "Incorrect password. Try again.");
@@ -146,10 +159,10 @@ TEST(RecoveryFlow, AnEncryptedCopyAsksForItsPasswordAndGoesOnUnderItsKey) {
   EXPECT_EQ(document->view().pages.size(), 30u);
   ASSERT_TRUE(document->path());
   EXPECT_EQ(document->path()->string(), path);
-  EXPECT_TRUE(window.app.offered_recoveries().empty());
+  EXPECT_TRUE(window.offered().empty());
   // Its copy is the session's own now: closing the tab removes it.
   EXPECT_EQ(files_in(folder, ".json"), 1u);
-  window.app.close_document_at(0);
+  test::close_document_at(window.app, 0);
   EXPECT_EQ(files_in(folder, ".json"), 0u);
   EXPECT_EQ(files_in(folder, ".pdf"), 0u);
 }
@@ -168,9 +181,9 @@ TEST(RecoveryFlow, DiscardRemovesTheCopiesAndACleanEndLeavesNone) {
   }
   {
     Window restarted(folder, 535353);
-    ASSERT_EQ(restarted.app.offered_recoveries().size(), 1u);
-    restarted.app.discard_recoveries({restarted.app.offered_recoveries()[0].key});
-    EXPECT_TRUE(restarted.app.offered_recoveries().empty());
+    ASSERT_EQ(restarted.offered().size(), 1u);
+    restarted.discard({restarted.offered()[0].key});
+    EXPECT_TRUE(restarted.offered().empty());
     EXPECT_FALSE(restarted.app.dialog());
     EXPECT_EQ(files_in(folder, ".pdf"), 0u);
   }

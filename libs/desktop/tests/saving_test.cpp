@@ -2,10 +2,12 @@
 #include <unistd.h>
 
 #include "desktop/app.hpp"
+#include "support/app_steps.hpp"
 #include "support/open_save.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "workflows/closing/closing_workflow.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -24,12 +26,13 @@ TEST(Saving, EditIsWrittenOverTheFileAndItsRecoveryCopyGoes) {
   const fs::path file = scratch / "three.pdf";
   ASSERT_TRUE(testkit::write_file(file, *testkit::pdf(testkit::document("", 3))));
   App app;
-  app.start_recovery(std::make_shared<RecoveryFolder>(scratch / "Recovery", ::getpid()));
+  app.ctx().requests().ask(app.ctx(),
+                           StartRecovery{std::make_shared<RecoveryFolder>(scratch / "Recovery", ::getpid())});
   test::open_file(app, file.string());
   ASSERT_EQ(app.documents().size(), 1u);
   const engine::DocumentId id = app.documents()[0].id;
   ASSERT_TRUE(app.engine().apply(id, engine::DeletePages{{0}}).ok());
-  app.write_recovery_copies();
+  ASSERT_TRUE(test::write_recovery_copies(app));
   ASSERT_EQ(copies_in(scratch / "Recovery"), 1u);
 
   ASSERT_TRUE(app.command_enabled("file.save"));
@@ -105,13 +108,13 @@ TEST(Saving, ClosingAnUntitledDocumentWithSaveGoesOnOnceItIsWritten) {
   ASSERT_TRUE(
       test::open_pdf_bytes(app, "new.pdf", std::nullopt, testkit::pdf(testkit::document("", 1)), std::nullopt).ok());
   ASSERT_TRUE(app.engine().apply(app.documents()[0].id, engine::RotatePages{{0}, 90}).ok());
-  EXPECT_FALSE(app.request_quit());
-  app.handle_close_request(CloseChoice::Save);
+  EXPECT_FALSE(app.unit<ClosingWorkflow>().request_quit(app.ctx()));
+  app.unit<ClosingWorkflow>().answer(app.ctx(), CloseChoice::Save);
   ASSERT_TRUE(test::save_request(app));
-  EXPECT_FALSE(app.quit_confirmed());
+  EXPECT_FALSE(app.unit<ClosingWorkflow>().quit_confirmed());
   test::answer_choice<SaveChoice>(app, scratch / "new.pdf");
   EXPECT_TRUE(app.documents().empty());
-  EXPECT_TRUE(app.quit_confirmed());
+  EXPECT_TRUE(app.unit<ClosingWorkflow>().quit_confirmed());
   EXPECT_TRUE(fs::exists(scratch / "new.pdf"));
 }
 

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "desktop/app.hpp"
+#include "support/app_steps.hpp"
 #include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
 
@@ -197,7 +198,7 @@ TEST(SettingOverride, PageNumbersOfTheActiveDocument) {
       {"99999999999999999999", "number too large to fit in target type", 4},
   };
   for (const auto& c : cases) {
-    if (c.value == "-1") app.go_to_page(4);
+    if (c.value == "-1") test::go_to_page(app, 4);
     EXPECT_EQ(outcome(app, {"page", c.value, ""}), c.refusal) << c.value;
     EXPECT_EQ(app.documents()[0].canvas.current_page, c.page) << c.value;
   }

@@ -10,6 +10,7 @@
 #include "desktop/app.hpp"
 #include "desktop/i18n.hpp"
 #include "shell/test_shell.hpp"
+#include "support/app_steps.hpp"
 #include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "tools/zoom_snap/zoom_snap_tool.hpp"
@@ -100,7 +101,7 @@ TEST_F(ZoomSnapFlow, FitVisibleZoomsToTheDrawnBoxAlsoWhenTheViewIsTurned) {
     const auto [x, y] = placement.unit_to_screen(0.55f, 0.45f);
     EXPECT_NEAR(x, (port[0] + port[2]) / 2, 12) << rotation;
     EXPECT_NEAR(y, (port[1] + port[3]) / 2, 12) << rotation;
-    app_.close_document_at(*app_.active());
+    test::close_document_at(app_, *app_.active());
   }
 }
 

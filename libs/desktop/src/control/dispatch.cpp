@@ -6,6 +6,7 @@
 #include "desktop/control/methods.hpp"
 #include "desktop/control/screenshot.hpp"
 #include "dialogs/password/password_prompt.hpp"
+#include "workflows/closing/closing_workflow.hpp"
 
 namespace vl::desktop::control {
 namespace {
@@ -86,7 +87,7 @@ Outcome open(const Json& params, MethodContext& context) {
 
 Outcome quit(const Json& params, MethodContext& context) {
   if (auto checked = check_params(params, "ui.quit", {}); !checked.ok()) return fail(checked.error());
-  const bool quitting = context.app.request_quit();
+  const bool quitting = context.app.unit<ClosingWorkflow>().request_quit(context.app.ctx());
   return Answer(Json{{"quitting", quitting}, {"needs_confirmation", !quitting}});
 }
 

@@ -13,14 +13,12 @@
 #include "desktop/i18n.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
-#include "dialogs/print/print_dialog.hpp"
 #include "platform/desktop_theme.hpp"
 #include "render/raster/render_service.hpp"
 #include "settings_members.hpp"
 #include "settings_record.hpp"
 #include "units.hpp"
-#include "workflows/print/print_workflow.hpp"
-#include "workflows/session/session_workflow.hpp"
+#include "workflows/closing/closing_workflow.hpp"
 
 namespace vl::desktop {
 std::string window_title(const std::string& document_title) {
@@ -67,31 +65,6 @@ App::App() {
   register_units(registry_);
 }
 
-print_ui::PrintSettings& App::print_settings() {
-  return static_cast<PrintDialog*>(registry_.find("dialog.print"))->state();
-}
-
-void App::set_print_jobs(std::unique_ptr<print_ui::PrintJobs> jobs) {
-  static_cast<PrintWorkflow*>(registry_.find("workflow.print"))->set_jobs(std::move(jobs));
-}
-
-LastSession App::capture_session() const { return SessionWorkflow::capture(ctx_); }
-
-LastSession App::session_to_store() const {
-  return static_cast<const SessionWorkflow*>(registry_.find("workflow.session"))->to_store(ctx_, quit_confirmed());
-}
-
-void App::reopen_last_session(const std::vector<std::string>& given) {
-  // Those a recovery copy holds are offered instead.
-  std::vector<std::string> skip = given;
-  for (const RecoveryMeta& meta : offered_recoveries()) {
-    if (meta.path) skip.push_back(*meta.path);
-  }
-  requests_.ask(ctx_, ReopenSession{std::move(skip), [](Ctx& ctx, const std::string& path) {
-                                      ctx.requests().ask(ctx, OpenFile{path});
-                                    }});
-}
-
 App::~App() {
   requests_.ask(ctx_, ForgetRecoveryCopiesIfSaved{});
   // The page renderers' workers must not wake a window that is gone.
@@ -128,7 +101,7 @@ void App::after_frame(shell::Context& context) {
 }
 
 void App::save(shell::Storage& storage) {
-  requests_.ask(ctx_, StoreSession{quit_confirmed()});
+  requests_.ask(ctx_, StoreSession{registry_.unit<ClosingWorkflow>().quit_confirmed()});
   nlohmann::json record = save_core_settings(settings_, engine_);
   setting_table_.save(record);
   storage.set_string(kSettingsKey, record.dump());

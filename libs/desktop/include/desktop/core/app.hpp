@@ -48,11 +48,6 @@ class Watcher;
 }
 namespace vl::desktop {
 
-namespace print_ui {
-class PrintJobs;
-struct PrintSettings;
-}  // namespace print_ui
-
 // What plugs into every frame before and after it is drawn (automation).
 class FramePlugin {
  public:
@@ -102,28 +97,11 @@ class App : public shell::Application {
   // ---- Notices ----------------------------------------------------------------
   void set_notice(std::string text) { notices_.show(std::move(text)); }
 
-  // ---- Page navigation of the active tab ----------------------------------------
-  void go_to_page(std::uint64_t page);
-
   // ---- Commands ------------------------------------------------------------------
   // Whether a registry command has an action here and may run now.
   bool command_enabled(std::string_view id) const;
   // Runs it; "unknown command ..." or "{id} is disabled right now".
   base::Status<std::string> run_command(std::string_view id);
-
-  // ---- Closing (forward: tests) --------------------------------------------------------
-  // A tab, every tab, or the window (ui.quit): with unsaved changes the
-  // save prompt asks first. request_quit answers whether the window closes.
-  void close_document(std::size_t index);
-  void close_all();
-  bool request_quit();
-  // The prompt's answer.
-  void handle_close_request(CloseChoice choice);
-  const std::optional<ClosePrompt>& close_prompt() const;
-  bool quit_confirmed() const;
-  // Runs the command at the start of the next frame, while the document
-  // active now still is.
-  void queue_command(std::string id);
 
   // ---- Settings ----------------------------------------------------------------
   // A setting changed from outside the window (--name value at start-up,
@@ -147,43 +125,11 @@ class App : public shell::Application {
   void load_settings(std::string_view text);
   // The dialog on screen, as ui.state reports it.
   std::optional<Dialog> dialog() const { return dialogs_.on_screen(ctx_); }
-  // With reopen_last_session on: reopens the documents of the last run,
-  // each at its page, except the files given to this start, those a
-  // recovery copy holds and those gone or open already.
-  void reopen_last_session(const std::vector<std::string>& given);
-  // The open documents that have a file, with their pages (forward: tests).
-  LastSession capture_session() const;
-  // What the next save records as the last session (forward: tests).
-  LastSession session_to_store() const;
   Mode mode() const { return mode_; }
   // Full screen, turned on and off by "view.full_screen" and off by
   // Escape; the window follows as the frame ends.
   void set_full_screen(bool on) { full_screen_ = on; }
   bool full_screen() const { return full_screen_; }
-
-  // ---- Crash recovery ------------------------------------------------------------
-  // Takes the folder (held for this process) and offers its copies; the
-  // Recovery dialog opens when there are any.
-  void start_recovery(std::shared_ptr<RecoveryFolder> folder) { requests_.ask(ctx_, StartRecovery{std::move(folder)}); }
-  // forward: tests
-  const std::vector<RecoveryMeta>& offered_recoveries() const;
-  // Writes copies of the documents changed since their last copy.
-  void write_recovery_copies();
-  // Opens the offered copies of these keys as tabs; the others stay offered.
-  void restore_recoveries(const std::vector<std::string>& keys);
-  void discard_recoveries(const std::vector<std::string>& keys);
-
-  // ---- Printing (forward: tests) ------------------------------------------------------
-  print_ui::PrintSettings& print_settings();
-  // Where printing goes: the system's printers and spooler unless a test
-  // gives its own.
-  void set_print_jobs(std::unique_ptr<print_ui::PrintJobs> jobs);
-
-  // ---- Addresses from documents: the link prompt (forward: tests) -------------------------
-  void open_link(std::string_view address, LinkSource source);
-  void answer_link_prompt(bool open);
-  const std::optional<ConfirmAddress>& pending_link() const;
-  void set_link_opener(LinkOpener opener);
 
   // ---- Hooks ------------------------------------------------------------------------
   // Runs at the start of every frame, before anything is drawn.
@@ -216,6 +162,10 @@ class App : public shell::Application {
   void forget_view(DocView& view);
   // The new session as the active tab, in the view its file asks for.
   void add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery);
+  void go_to_page(std::uint64_t page);
+  // Runs the command at the start of the next frame, while the document
+  // active now still is.
+  void queue_command(std::string id);
   // Applies and records the edit; "{label} failed: {e}" otherwise.
   void apply_edit(engine::DocumentId id, engine::Edit edit) { edits_.apply(id, std::move(edit)); }
 

@@ -181,13 +181,12 @@ struct StoreSession {
   bool quit_confirmed = false;
 };
 
-// With reopen_last_session on: the documents of the last run opened with
-// `open`, each at its page, except those in `skip` and those gone or open
-// already.
+// With reopen_last_session on: the documents of the last run opened, each
+// at its page, except the files given to this start, those a recovery copy
+// holds and those gone or open already.
 struct ReopenSession {
   static constexpr std::string_view kName = "ReopenSession";
-  std::vector<std::string> skip;
-  std::function<void(Ctx&, const std::string& path)> open;
+  std::vector<std::string> given;
 };
 
 // The active document's measurements saved as CSV (the measuring panel's

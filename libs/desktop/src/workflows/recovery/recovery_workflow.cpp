@@ -5,6 +5,7 @@
 #include "base/log.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/dialog_host.hpp"
+#include "desktop/core/jobs.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/i18n.hpp"
@@ -14,6 +15,8 @@ namespace vl::desktop {
 namespace {
 
 constexpr const char* kLogTarget = "vellarin";
+// One writing of copies at a time.
+constexpr const char* kSlot = "recovery.copies";
 
 }  // namespace
 
@@ -57,8 +60,13 @@ void RecoveryWorkflow::upkeep(Ctx& ctx) {
 }
 
 void RecoveryWorkflow::write_copies(Ctx& ctx) {
-  if (!folder_) return;
-  for (const engine::RecoverySnapshot& snapshot : ctx.engine().recovery_snapshots()) {
+  if (!folder_ || ctx.jobs().busy(kSlot)) return;
+  struct Copy {
+    RecoveryMeta meta;
+    engine::FileBytes bytes;
+  };
+  auto copies = std::make_shared<std::vector<Copy>>();
+  for (engine::RecoverySnapshot& snapshot : ctx.engine().recovery_snapshots()) {
     auto [entry, added] = keys_.try_emplace(snapshot.id);
     if (added) entry->second = new_recovery_key(unix_now(), folder_->pid(), snapshot.id);
     RecoveryMeta meta;
@@ -67,12 +75,46 @@ void RecoveryWorkflow::write_copies(Ctx& ctx) {
     if (snapshot.path) meta.path = snapshot.path->string();
     meta.saved_at = unix_now();
     meta.encrypted = snapshot.encrypted;
-    const base::ByteSpan bytes = snapshot.bytes ? base::ByteSpan(*snapshot.bytes) : base::ByteSpan();
-    // The session counts as copied at this change either way, so a failing
-    // folder is tried again only after the next change.
-    if (auto written = folder_->write_copy(meta, bytes); !written.ok()) {
-      VL_LOG(Warn, kLogTarget, "autosave failed: " << written.error());
+    copies->push_back({std::move(meta), std::move(snapshot.bytes)});
+  }
+  if (copies->empty()) return;
+  {
+    // No writing runs now, so nothing withdrawn earlier is on its way.
+    std::lock_guard lock(withdrawn_->mutex);
+    withdrawn_->keys.clear();
+  }
+  JobSpec spec;
+  spec.name = "autosave";
+  spec.thread = "vellarin-autosave";
+  spec.slot = kSlot;
+  auto work = [folder = folder_, withdrawn = withdrawn_,
+               copies](JobProgress& progress) -> base::Result<std::vector<std::string>, std::string> {
+    progress.total = copies->size();
+    std::vector<std::string> failures;
+    for (const Copy& copy : *copies) {
+      if (progress.stop.stop_requested()) break;
+      const base::ByteSpan bytes = copy.bytes ? base::ByteSpan(*copy.bytes) : base::ByteSpan();
+      if (auto written = folder->write_copy(copy.meta, bytes); !written.ok()) failures.push_back(written.error());
+      {
+        std::lock_guard lock(withdrawn->mutex);
+        if (withdrawn->keys.contains(copy.meta.key)) folder->remove_copy(copy.meta.key);
+      }
+      ++progress.done;
     }
+    return failures;
+  };
+  // The sessions count as copied at these changes either way, so a failing
+  // folder is tried again only after the next change.
+  auto done = [](Ctx&, base::Result<std::vector<std::string>, std::string> written) {
+    if (!written.ok()) {
+      VL_LOG(Warn, kLogTarget, "autosave failed: " << written.error());
+      return;
+    }
+    for (const std::string& failure : written.value()) VL_LOG(Warn, kLogTarget, "autosave failed: " << failure);
+  };
+  if (auto started = ctx.jobs().start<std::vector<std::string>>(std::move(spec), std::move(work), std::move(done));
+      !started.ok()) {
+    VL_LOG(Warn, kLogTarget, "autosave failed: " << started.error());
   }
 }
 
@@ -119,7 +161,11 @@ void RecoveryWorkflow::document_closed(engine::DocumentId document) { forget_cop
 void RecoveryWorkflow::forget_copy(engine::DocumentId document) {
   const auto found = keys_.find(document);
   if (found == keys_.end()) return;
-  if (folder_) folder_->remove_copy(found->second);
+  if (folder_) {
+    std::lock_guard lock(withdrawn_->mutex);
+    withdrawn_->keys.insert(found->second);
+    folder_->remove_copy(found->second);
+  }
   keys_.erase(found);
 }
 

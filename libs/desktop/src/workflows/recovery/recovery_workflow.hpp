@@ -1,11 +1,15 @@
-// Crash-recovery copies while the window runs: the timer that writes them,
+// Crash-recovery copies while the window runs: the timer that writes them
+// (on a job: the bytes are taken on the UI thread, written on the worker),
 // restoring and discarding what the last run left, and removing a
-// document's copy once it is saved or closed.
+// document's copy once it is saved or closed, also while it is being
+// written.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "desktop/core/unit.hpp"
@@ -24,7 +28,8 @@ class RecoveryWorkflow final : public Unit {
   // The timer: a copy of each changed document once an interval passed.
   void upkeep(Ctx& ctx) override;
 
-  // Writes copies of the documents changed since their last copy.
+  // Starts writing copies of the documents changed since their last copy;
+  // nothing while the last writing still runs.
   void write_copies(Ctx& ctx);
   const std::vector<RecoveryMeta>& offered() const { return offers_->offered; }
 
@@ -41,6 +46,14 @@ class RecoveryWorkflow final : public Unit {
   // The key each document's copy is written under.
   std::map<engine::DocumentId, std::string> keys_;
   std::optional<double> next_copy_at_;
+  // The keys whose copies were removed while a writing may still run: the
+  // worker removes what it wrote of them, so no copy of a document saved
+  // or closed meanwhile stays behind.
+  struct Withdrawn {
+    std::mutex mutex;
+    std::set<std::string> keys;
+  };
+  std::shared_ptr<Withdrawn> withdrawn_ = std::make_shared<Withdrawn>();
 };
 
 }  // namespace vl::desktop

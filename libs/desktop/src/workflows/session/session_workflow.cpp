@@ -39,10 +39,15 @@ void SessionWorkflow::attach(CommandTable&, Requests& requests) {
     pending_ = false;
     if (!ctx.settings().reopen_last_session) return;
     const LastSession session = ctx.settings().last_session;
+    // Those a recovery copy holds are offered instead.
+    std::vector<std::string> skip = std::move(asked.given);
+    for (const RecoveryMeta& meta : offers_->offered) {
+      if (meta.path) skip.push_back(*meta.path);
+    }
     std::vector<DocView>& views = ctx.tabs().views();
     std::optional<std::size_t> active_tab;
     for (const SessionFile& file : session.files) {
-      const bool skipped = std::find(asked.skip.begin(), asked.skip.end(), file.path) != asked.skip.end();
+      const bool skipped = std::find(skip.begin(), skip.end(), file.path) != skip.end();
       const bool open_already = std::any_of(views.begin(), views.end(), [&](const DocView& view) {
         const engine::Document* document = ctx.engine().document(view.id);
         return document && document->path() && document->path()->string() == file.path;
@@ -50,7 +55,7 @@ void SessionWorkflow::attach(CommandTable&, Requests& requests) {
       std::error_code error;
       if (skipped || open_already || !std::filesystem::exists(file.path, error)) continue;
       const std::size_t before = views.size();
-      asked.open(ctx, file.path);
+      ctx.requests().ask(ctx, OpenFile{file.path});
       if (views.size() == before) continue;
       DocView& opened = views.back();
       if (const engine::Document* document = ctx.engine().document(opened.id)) {

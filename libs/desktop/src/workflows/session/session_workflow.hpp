@@ -5,15 +5,19 @@
 // confirmed or cancelled.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "desktop/core/unit.hpp"
+#include "desktop/models/recovery_offers.hpp"
 #include "desktop/settings.hpp"
 
 namespace vl::desktop {
 
 class SessionWorkflow final : public Unit {
  public:
+  // The copies offered for recovery, whose files are not reopened.
+  explicit SessionWorkflow(std::shared_ptr<const RecoveryOffers> offers) : offers_(std::move(offers)) {}
   std::string_view id() const override { return "workflow.session"; }
   void attach(CommandTable& commands, Requests& requests) override;
   // The open documents that have a file, with their pages.
@@ -23,6 +27,7 @@ class SessionWorkflow final : public Unit {
   LastSession to_store(const Ctx& ctx, bool quit_confirmed) const;
 
  private:
+  std::shared_ptr<const RecoveryOffers> offers_;
   // The session read at start-up is saved again as it was until it has
   // been reopened.
   bool pending_ = true;

@@ -74,6 +74,8 @@ App::App() {
   requests_.expect<OfferRecoveryAgain>();
   requests_.expect<ForgetRecoveryCopy>();
   requests_.expect<RestartAutosaveTimer>();
+  requests_.expect<ShowMainMenu>();
+  requests_.answer<OpenPath>([this](Ctx&, OpenPath asked) { open_path(asked.path); });
   requests_.answer<SavePrintPdf>([this](Ctx&, SavePrintPdf asked) {
     const engine::Document* document = engine_.document(asked.document);
     if (!document) return;
@@ -212,6 +214,8 @@ void App::load_settings(std::string_view text) {
 }
 
 void App::draw_toolbar(shell::Context&) {
+  requests_.ask(ctx_, ShowMainMenu{});
+  ImGui::SameLine();
   if (widgets_.button(i18n::tr("Open"))) {
     queue_command("file.open");
   }

@@ -99,6 +99,7 @@ void App::draw_frame(shell::Context& context) {
   draw_toolbar(context);
   draw_workspace(context, size);
   handle_keys();
+  panels_.draw_overlays(ctx_, {0, 0, size.width, size.height});
   // Prompts and the open dialog, in this order.
   dialogs_.draw(ctx_);
   pickers_.draw(ctx_);

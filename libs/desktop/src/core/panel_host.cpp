@@ -26,6 +26,12 @@ PanelUnit* PanelHost::find(Slot slot, std::string_view key) const {
   return nullptr;
 }
 
+void PanelHost::draw_overlays(Ctx& ctx, Rect area) {
+  for (PanelUnit* panel : panels_) {
+    if (panel->slot() == Slot::Overlay) panel->draw(ctx, area);
+  }
+}
+
 void PanelHost::draw(Ctx& ctx, shell::Context& context, docking::DockState& state, bool document_open, Rect area,
                      const theme::Palette& palette, Widgets& widgets, Notices& notices, const Bodies& bodies) {
   const auto body = [&](docking::Panel panel, const ui::Rect& r) {

@@ -34,6 +34,9 @@ class PanelHost {
   // shown is the registered panel of its key.
   void draw(Ctx& ctx, shell::Context& context, docking::DockState& state, bool document_open, Rect area,
             const theme::Palette& palette, Widgets& widgets, Notices& notices, const Bodies& bodies);
+  // The panels floating over the workspace (the command palette), each
+  // placed within `area`, in the order they were added.
+  void draw_overlays(Ctx& ctx, Rect area);
   // Where the centre goes in that layout.
   static Rect centre_area(const docking::DockState& state, Rect area, shell::Size window);
 

@@ -133,6 +133,10 @@ TEST_F(MenuFixture, ViewMenuZoomsSetsTheLayoutAndTheTheme) {
   ASSERT_TRUE(click(h, "MenuItem", "Actual size"));
   EXPECT_FLOAT_EQ(h.active_view()->canvas.zoom, 1);
   EXPECT_EQ(h.active_view()->canvas.fit, canvas::FitMode::None);
+  ASSERT_TRUE(click(h, "Button", "View"));
+  ASSERT_TRUE(click(h, "MenuItem", "Rotate view clockwise"));
+  EXPECT_EQ(h.active_view()->canvas.rotation, 90);
+  EXPECT_EQ(node_of(h.tree(), "MenuItem", "Rotate view clockwise"), nullptr);  // the menu closed
 
   ASSERT_TRUE(click(h, "Button", "View"));
   ASSERT_TRUE(click(h, "Menu", "Display theme"));

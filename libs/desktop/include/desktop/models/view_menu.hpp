@@ -1,6 +1,7 @@
-// The View menu's entries without the window: the zoom and fit entries of
-// the active document's view, and the page display block (which layout is checked, whether the cover
-// page box may change) for a view's state.
+// The View menu's entries without the window: the zoom, fit and view
+// rotation entries that act on the active document's view, and the page
+// display block (which layout is checked, whether the cover page box may
+// change) for a view's state.
 #pragma once
 
 #include <cstdint>
@@ -15,23 +16,36 @@
 
 namespace vl::desktop::view_menu {
 
-// The two zoom entries that change the view directly; the others run a
-// command.
-enum class Action : std::uint8_t { None, ActualSize, PageLevel };
+// What an entry does to the view itself; None runs the entry's command.
+enum class Action : std::uint8_t {
+  None,
+  ActualSize,
+  PageLevel,
+  FitWidth,
+  FitHeight,
+  ZoomIn,
+  ZoomOut,
+  RotateClockwise,
+  RotateCounterclockwise,
+};
 
 struct ZoomEntry {
   std::string_view label;
   std::string_view command;  // empty for an Action
   Action action = Action::None;
-  bool separator_before = false;
+  // The canvas's keys for an Action, shown at the entry's right; a
+  // command shows its own shortcut.
+  std::optional<command_table::Shortcut> keys;
 };
 
-// "Fit to width scrolling", "Fit one full page", "Actual size", "Zoom to
-// page level", "Fit visible", in menu order.
+// Under the heading "Zoom": "Actual size", "Zoom to page level", "Fit to
+// width", "Fit to height", "Fit visible", "Zoom in", "Zoom out", "Rotate
+// view clockwise", "Rotate view counterclockwise".
 std::span<const ZoomEntry> zoom_entries();
 
-// The change an Action entry makes to the view: 100 % about the
-// viewport's centre with no fit, or the page fit back at the current page.
+// The change an Action makes to the view: 100 % about the viewport's
+// centre with no fit, a fit mode back at the current page, one zoom step
+// about the centre, or a quarter turn of the view.
 void apply(DocView& view, Action action);
 
 struct DisplayEntry {

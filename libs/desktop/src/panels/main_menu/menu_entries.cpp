@@ -51,10 +51,10 @@ void heading(Ctx& ctx, std::string_view english) {
 }
 
 bool zoom_section(Ctx& ctx, DocView& view) {
+  heading(ctx, "Zoom");
   for (const view_menu::ZoomEntry& entry : view_menu::zoom_entries()) {
-    if (entry.separator_before) ImGui::Separator();
     const command_table::Command* command = entry.command.empty() ? nullptr : command_table::find(entry.command);
-    const std::string shortcut = command ? shortcut_text(command->shortcut) : std::string();
+    const std::string shortcut = shortcut_text(command ? command->shortcut : entry.keys);
     if (!ctx.widgets().menu_item(i18n::tr(entry.label), shortcut)) continue;
     if (command) return run(ctx, entry.command);
     view_menu::apply(view, entry.action);

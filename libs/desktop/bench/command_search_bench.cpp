@@ -28,3 +28,5 @@ BENCHMARK_CAPTURE(BM_RankCommands, twelve_letters, "rotate pages")->Unit(benchma
 
 }  // namespace
 }  // namespace vl::desktop
+
+BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 
 #include "command_table/commands.hpp"
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/core/pickers.hpp"
 #include "desktop/core/requests.hpp"
 #include "support/tree_rows.hpp"
 #include "support/unit_harness.hpp"
@@ -76,6 +77,18 @@ TEST_F(MenuFixture, AltAloneOpensFile) {
   h.press(shell::Key::LeftAlt);
   h.frame();
   EXPECT_NE(node_of(h.tree(), "MenuItem", "Save"), nullptr);
+}
+
+TEST_F(MenuFixture, AFileChoiceKeepsTheMenusShut) {
+  Choice choice;
+  choice.request.title = "Open";
+  ASSERT_TRUE(h.ctx().pickers().choose(std::move(choice), [](Ctx&, std::vector<std::filesystem::path>) {}));
+  h.frame();
+  for (const std::string_view menu : {"File", "Edit", "Pages", "View", "Help"}) {
+    const a11y::Node* button = node_of(h.tree(), "Button", menu);
+    ASSERT_NE(button, nullptr) << menu;
+    EXPECT_TRUE(button->disabled) << menu;  // its path field's "File" label stays the only one
+  }
 }
 
 TEST_F(MenuFixture, OpenRecentIsGreyedWithoutRecentFiles) {

@@ -8,6 +8,7 @@
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/dialog_host.hpp"
+#include "desktop/core/pickers.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/settings.hpp"
@@ -64,13 +65,14 @@ void MainMenu::alt_opens_file() {
 
 void MainMenu::draw(Ctx& ctx) {
   Widgets& widgets = ctx.widgets();
-  const bool modal = ctx.dialogs().current().has_value() || ctx.dialogs().prompt_waiting(ctx);
+  const bool modal = ctx.dialogs().current().has_value() || ctx.dialogs().prompt_waiting(ctx) || ctx.pickers().open();
   if (!modal) alt_opens_file();
   bool first = true;
   for (const std::string_view menu : kMenus) {
     if (!std::exchange(first, false)) ImGui::SameLine();
     const std::string popup = popup_of(menu);
-    // A dialog or a prompt keeps the menus shut: opening one would close it.
+    // A dialog, a prompt or a file choice keeps the menus shut: opening one
+    // would close it.
     if (widgets.button(i18n::tr(menu), !modal)) ImGui::OpenPopup(popup.c_str());
     // While another menu is open, pointing at this one's name opens it.
     if (!modal && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByPopup) &&

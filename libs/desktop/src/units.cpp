@@ -16,8 +16,11 @@
 #include "dialogs/replace_pages/replace_pages_dialog.hpp"
 #include "dialogs/rotate/rotate_dialog.hpp"
 #include "dialogs/save_changes/save_changes_prompt.hpp"
+#include "dialogs/shortcuts/shortcuts_dialog.hpp"
 #include "dialogs/signature/signature_unit.hpp"
 #include "dialogs/split/split_dialog.hpp"
+#include "panels/command_palette/command_palette.hpp"
+#include "panels/main_menu/main_menu.hpp"
 #include "panels/measure/measure_panel.hpp"
 #include "tools/comments/comments_tool.hpp"
 #include "tools/crop/crop_tool.hpp"
@@ -61,6 +64,7 @@ void register_units(Registry& registry) {
   registry.add<BulkFieldsDialog>();
   registry.add<SignatureDialog>();
   registry.add<PrintDialog>();
+  registry.add<ShortcutsDialog>();
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<InsertFilesWorkflow>();
@@ -80,6 +84,8 @@ void register_units(Registry& registry) {
   registry.add<TextSelectTool>();
   // panels
   registry.add<MeasurePanel>();
+  registry.add<MainMenu>();
+  registry.add<CommandPalette>();
   // centre views, in the order the centre picks the one that serves
   registry.add<OrganiseView>();
   registry.add<CombineFilesView>();

@@ -30,6 +30,10 @@ constexpr float kToolText = 13;
 constexpr float kRowWidth = 180;
 constexpr float kRowHeight = 28;
 constexpr float kRowLabel = 34;  // from the row's left edge
+constexpr float kListText = 13.5f;
+constexpr float kListSecondary = 12;
+constexpr float kListLabel = 36;  // from the row's left edge
+constexpr float kListEnd = 10;    // inside the row's right edge
 constexpr float kSwatch = 18;
 
 std::array<float, 4> last_item_rect() {
@@ -527,6 +531,51 @@ bool Widgets::menu_row(std::string_view label, bool checked, const theme::Palett
   const bool clicked = clickable(id, "Button", std::string(shown_part(text)), true, pressed);
   tree_.nodes[id].selected = checked;
   return clicked;
+}
+
+bool Widgets::menu_item(std::string_view label, std::string_view shortcut, bool enabled, bool checked) {
+  const std::string text(label);
+  const a11y::NodeId id = ImGui::GetID(text.c_str());
+  const std::string keys(shortcut);
+  const bool pressed =
+      ImGui::MenuItem(toolkit_label(text).c_str(), keys.empty() ? nullptr : keys.c_str(), checked, enabled);
+  const bool chosen = clickable(id, "MenuItem", std::string(shown_part(text)), enabled, pressed);
+  tree_.nodes[id].selected = checked;
+  return chosen;
+}
+
+bool Widgets::submenu(std::string_view label, bool enabled) {
+  const std::string text(label);
+  const a11y::NodeId id = ImGui::GetID(text.c_str());
+  if (enabled && action_for(id, shell::WidgetActionKind::Click)) ImGui::OpenPopup(text.c_str());
+  const bool open = ImGui::BeginMenu(toolkit_label(text).c_str(), enabled);
+  (void)clickable(id, "Menu", std::string(shown_part(text)), enabled, false);
+  return open;
+}
+
+void Widgets::end_submenu() { ImGui::EndMenu(); }
+
+bool Widgets::list_row(std::string_view label, std::string_view secondary, bool available, float height,
+                       const theme::Palette& palette) {
+  const std::string text(label);
+  const std::string name = text + "##row";
+  const a11y::NodeId id = ImGui::GetID(name.c_str());
+  const bool pressed = ImGui::InvisibleButton(name.c_str(), ImVec2(ImGui::GetContentRegionAvail().x, height));
+  const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  if (ImGui::IsItemHovered()) list.AddRectFilled(min, max, theme::packed(palette.hover_fill), ui_scale::px(6));
+  const theme::Font& font = theme::proportional(kListText);
+  const std::string shown = drawable(text);
+  const ImVec2 extent = text_size(font, shown);
+  draw_text(ImVec2(std::round(min.x + ui_scale::px(kListLabel)), std::round((min.y + max.y - extent.y) / 2)), font,
+            theme::packed(available ? palette.text : palette.text_muted), shown);
+  const std::string right = drawable(secondary);
+  const theme::Font& small = theme::proportional(kListSecondary);
+  const ImVec2 right_extent = text_size(small, right);
+  draw_text(ImVec2(std::round(max.x - ui_scale::px(kListEnd) - right_extent.x),
+                   std::round((min.y + max.y - right_extent.y) / 2)),
+            small, theme::packed(palette.text_muted), right);
+  return clickable(id, "ListItem", text, true, pressed);
 }
 
 bool Widgets::swatch(std::string_view name, std::array<std::uint8_t, 3> colour, bool selected, bool enabled,

@@ -114,14 +114,14 @@ TEST_F(ControlFixture, InspectFiltersByRoleQueryFocusAndLimit) {
   shell_.request_repaint();
   shell_.pump_until_idle(app_);
   const Json buttons = ok("ui.inspect", {{"role", "button"}});
-  EXPECT_EQ(buttons["count"], 3);
+  EXPECT_EQ(buttons["count"], 8);  // the five menus, Open and the two page buttons
   EXPECT_EQ(buttons["truncated"], false);
   for (const Json& widget : buttons["widgets"]) {
     EXPECT_EQ(widget["role"], "Button");
     EXPECT_EQ(widget["depth"], 1);
     EXPECT_LT(widget["id"].get<std::uint64_t>(), std::uint64_t{1} << 53);
   }
-  EXPECT_EQ(ok("ui.inspect", {{"role", "button"}, {"query", "PAGE"}})["count"], 2);
+  EXPECT_EQ(ok("ui.inspect", {{"role", "button"}, {"query", "PAGE"}})["count"], 3);  // "Pages" too
   const Json none = ok("ui.inspect", {{"limit", 0}});
   EXPECT_EQ(none["widgets"], Json::array());
   EXPECT_EQ(none["truncated"], true);

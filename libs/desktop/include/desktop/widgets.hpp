@@ -141,6 +141,18 @@ class Widgets {
   // One row of a tool menu, 180 x 28: the label with a check mark while
   // checked; true when clicked.
   bool menu_row(std::string_view label, bool checked, const theme::Palette& palette);
+  // An entry of an open menu with its shortcut text at the right end;
+  // true when chosen (the caller closes the menu).
+  bool menu_item(std::string_view label, std::string_view shortcut, bool enabled = true, bool checked = false);
+  // A submenu's entry; true while its menu is open, then end_submenu()
+  // after its entries. Automation opens it with a click.
+  bool submenu(std::string_view label, bool enabled = true);
+  void end_submenu();
+  // One row of a result list, the full width and `height` high: the label
+  // left (muted when not available), the secondary text right, the hover
+  // fill under both; true when clicked, available or not.
+  bool list_row(std::string_view label, std::string_view secondary, bool available, float height,
+                const theme::Palette& palette);
   // A square of one colour (red, green, blue 0..255) known by its name,
   // ringed while selected; true when clicked.
   bool swatch(std::string_view name, std::array<std::uint8_t, 3> colour, bool selected, bool enabled,

@@ -153,7 +153,6 @@ Json state_json(const App& app) {
   state["left_panel"] = "AllTools";
   state["right_panel"] = settings.docking.right_panel ? Json(panel_name(*settings.docking.right_panel)) : Json(nullptr);
   state["dialog"] = app.dialog() ? Json(app.dialog()->name()) : Json(nullptr);
-  state["palette_open"] = false;
   state["theme"] = app.dark_in_effect() ? "Dark" : "Light";
   state["theme_preference"] = theme_name(settings.theme);
   state["language"] = i18n::catalog_for_setting(settings.language).code();

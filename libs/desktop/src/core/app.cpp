@@ -61,6 +61,7 @@ App::App() {
   requests_.expect<OfferRecoveryAgain>();
   requests_.expect<ForgetRecoveryCopy>();
   requests_.expect<RestartAutosaveTimer>();
+  requests_.expect<ShowMainMenu>();
   requests_.answer<CloseTab>([this](Ctx&, CloseTab asked) { close_document_at(asked.index); });
   register_units(registry_);
 }
@@ -115,6 +116,8 @@ void App::load_settings(std::string_view text) {
 }
 
 void App::draw_toolbar(shell::Context&) {
+  requests_.ask(ctx_, ShowMainMenu{});
+  ImGui::SameLine();
   if (widgets_.button(i18n::tr("Open"))) {
     queue_command("file.open");
   }

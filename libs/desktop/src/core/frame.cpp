@@ -95,6 +95,7 @@ void App::draw_frame(shell::Context& context) {
   draw_toolbar(context);
   panels_.draw(ctx_, context, settings_.docking, mode_, theme::palette(dark_in_effect()), widgets_, notices_);
   handle_keys();
+  panels_.draw_overlays(ctx_, {0, 0, size.width, size.height});
   // Prompts and the open dialog, in this order.
   dialogs_.draw(ctx_);
   pickers_.draw(ctx_);

@@ -33,6 +33,12 @@ PanelUnit* PanelHost::find(Slot slot, std::string_view key) const {
   return nullptr;
 }
 
+void PanelHost::draw_overlays(Ctx& ctx, Rect area) {
+  for (PanelUnit* panel : panels_) {
+    if (panel->slot() == Slot::Overlay) panel->draw(ctx, area);
+  }
+}
+
 PanelUnit* PanelHost::centre(const Ctx& ctx) const {
   for (PanelUnit* panel : panels_) {
     if (panel->slot() == Slot::Centre && panel->serves(ctx)) return panel;

@@ -135,6 +135,8 @@ class UnitHarness : public shell::Application {
       if (centre) centre->draw(ctx_, {0, 0, size.width, size.height});
       centre_drawn_ = centre;
     }
+    requests_.ask(ctx_, ShowMainMenu{});
+    panels_.draw_overlays(ctx_, {0, 0, size.width, size.height});
     dialogs_.draw(ctx_);
     pickers_.draw(ctx_);
     dialogs_.draw_prompts(ctx_, PromptPlace::AfterFileChoices);

@@ -40,6 +40,9 @@ class PanelHost {
   static Rect workspace_area(shell::Size window);
   // Where the centre goes in that layout and mode.
   static Rect centre_area(const docking::DockState& state, Mode mode, shell::Size window);
+  // The panels floating over the workspace (the command palette), each
+  // placed within `area`, in the order they were added.
+  void draw_overlays(Ctx& ctx, Rect area);
 
   // The tool panel asked for, none before any.
   const std::optional<std::string>& tool_panel() const { return tool_panel_; }

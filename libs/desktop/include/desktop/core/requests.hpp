@@ -189,6 +189,19 @@ struct ReopenSession {
   std::vector<std::string> given;
 };
 
+// A file the user picked by its path (a recent file): its tab made active
+// when it is open, else opened.
+struct OpenPath {
+  static constexpr std::string_view kName = "OpenPath";
+  std::string path;
+};
+
+// The main menu's entries (File, Edit, Pages, View, Help) drawn where the
+// window's bar has room for them.
+struct ShowMainMenu {
+  static constexpr std::string_view kName = "ShowMainMenu";
+};
+
 // The active document's measurements saved as CSV (the measuring panel's
 // button and "measure.export").
 struct ExportMeasurements {

@@ -53,6 +53,7 @@ void OpenSaveWorkflow::attach(CommandTable& commands, Requests& requests) {
   requests.expect<ForgetRecoveryCopy>();
   requests.answer<ChooseFiles>(
       [](Ctx& ctx, ChooseFiles asked) { choose_files(ctx, asked.purpose, asked.several, std::move(asked.then)); });
+  requests.answer<OpenPath>([](Ctx& ctx, OpenPath asked) { open_path(ctx, asked.path); });
   requests.answer<PickFiles>([](Ctx& ctx, PickFiles asked) { pick_files(ctx, asked.purpose, asked.several); });
   requests.answer<ChooseImage>([this](Ctx& ctx, ChooseImage request) { choose_image(ctx, std::move(request)); });
   requests.answer<OpenFile>([](Ctx& ctx, OpenFile asked) { open_file(ctx, asked.path); });

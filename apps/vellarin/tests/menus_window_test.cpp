@@ -1,0 +1,190 @@
+// The main menu, the command palette and the shortcuts dialog in the real
+// window, driven over the control channel: Ctrl+K and "rot" list "Rotate
+// pages clockwise" first and Enter turns the page (pdfinfo and qpdf read the
+// saved file), View sets the two-page layout, Open Recent lists and drops
+// recent files, every menu entry is greyed exactly as ui.commands says, and
+// the open menu and the palette look as recorded, light and dark.
+#include <gtest/gtest.h>
+
+#include "golden.hpp"
+#include "gui_support.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
+#include "testkit/small_pdfs.hpp"
+
+namespace vl::gui_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program on a copy of a corpus file (or none), in a home of its own.
+struct Session {
+  explicit Session(const std::string& corpus_name = "") {
+    std::vector<std::string> args{"--control", home.control_file().string()};
+    if (!corpus_name.empty()) {
+      const fs::path source = corpus_file(corpus_name);
+      if (!fs::exists(source)) return;
+      document = folder / corpus_name;
+      fs::copy_file(source, document);
+      args.push_back(document.string());
+    }
+    app.emplace(home, args);
+    if (auto control = wait_for_control_file(home.control_file())) {
+      if (auto made = Client::authenticated(*control)) client.emplace(std::move(*made));
+    }
+    if (client && !document.empty()) wait_for_page(*client);
+  }
+  Json state() { return client->call("ui.state")["result"]; }
+  Json click(const std::string& label) { return client->call("ui.click", {{"label", label}}); }
+  Json widgets(const std::string& role) {
+    return client->call("ui.inspect", {{"role", role}, {"limit", 400}})["result"]["widgets"];
+  }
+  std::vector<std::string> labels(const std::string& role) {
+    std::vector<std::string> out;
+    for (const Json& w : widgets(role)) out.push_back(w.value("label", ""));
+    return out;
+  }
+  void theme(const std::string& name) {
+    ASSERT_TRUE(client->call("ui.set", {{"key", "theme"}, {"value", name}}).contains("result"));
+    wait_for_state(*client, [&](const Json& s) { return s["theme"] == (name == "dark" ? "Dark" : "Light"); });
+  }
+  ~Session() {
+    if (client) client->call("ui.quit", Json::object());
+  }
+  testkit::ScratchDir folder;
+  fs::path document;
+  Home home;
+  std::optional<AppProcess> app;
+  std::optional<Client> client;
+};
+
+std::string rotation_of_first_page(const fs::path& file) {
+  const testkit::ProcessResult info =
+      testkit::run_tool({"pdfinfo", "-f", "1", "-l", "1", file.string()}, {.seconds = 60});
+  const std::size_t at = info.out.find("rot:");
+  if (at == std::string::npos) return info.out;
+  std::string line = info.out.substr(at + 4, info.out.find('\n', at) - at - 4);
+  line.erase(0, line.find_first_not_of(' '));
+  return line;
+}
+
+TEST(MenusWindow, PaletteFindsRotateAndEnterTurnsThePage) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Session s("pdfjs__two_pages.pdf");
+  if (s.document.empty()) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  ASSERT_TRUE(s.client);
+  ASSERT_EQ(rotation_of_first_page(s.document), "0");
+  ASSERT_TRUE(s.client->call("ui.key", {{"key", "K"}, {"modifiers", {"ctrl"}}}).contains("result"));
+  EXPECT_EQ(s.state()["palette_open"], true);
+  ASSERT_TRUE(s.client->call("ui.type", {{"text", "rot"}}).contains("result"));
+  const std::vector<std::string> rows = s.labels("listitem");
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front(), "Rotate pages clockwise");
+  EXPECT_LE(rows.size(), 12u);
+  for (const std::string theme : {"light", "dark"}) {
+    s.theme(theme);
+    const std::optional<Picture> shot = screenshot(*s.client);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(golden_mismatch(*shot, "palette_rot_" + theme), "");
+  }
+  ASSERT_TRUE(s.client->call("ui.key", {{"key", "Enter"}}).contains("result"));
+  const Json done = wait_for_state(*s.client, [](const Json& state) { return state["documents"][0]["dirty"] == true; });
+  EXPECT_EQ(done["palette_open"], false);
+  ASSERT_TRUE(s.client->call("ui.command", {{"id", "file.save"}}).contains("result"));
+  wait_for_state(*s.client, [](const Json& state) { return state["documents"][0]["dirty"] == false; });
+  EXPECT_EQ(rotation_of_first_page(s.document), "90");
+  const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", s.document.string()}, {.seconds = 60});
+  EXPECT_TRUE(check.exited_with(0)) << check.describe() << check.out;
+}
+
+TEST(MenusWindow, ViewMenuSetsTwoPageViewAndLooksAsRecorded) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Session s("pdfjs__two_pages.pdf");
+  if (s.document.empty()) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  ASSERT_TRUE(s.client);
+  ASSERT_TRUE(s.click("View").contains("result"));
+  for (const std::string theme : {"light", "dark"}) {
+    s.theme(theme);
+    const std::optional<Picture> shot = screenshot(*s.client);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(golden_mismatch(*shot, "main_menu_view_" + theme), "");
+  }
+  ASSERT_TRUE(s.click("Two-page view").contains("result"));
+  const Json state = wait_for_state(
+      *s.client, [](const Json& st) { return st["active"].is_object() && st["active"]["layout"] == "TwoUp"; });
+  EXPECT_EQ(state["active"]["layout"], "TwoUp");
+}
+
+TEST(MenusWindow, EveryMenuEntryIsGreyedAsUiCommandsSays) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Session s("pdfjs__two_pages.pdf");
+  if (s.document.empty()) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  ASSERT_TRUE(s.client);
+  const Json listed = s.client->call("ui.commands")["result"]["commands"];
+  std::size_t compared = 0;
+  for (const std::string menu : {"File", "Edit", "Pages", "View", "Help"}) {
+    SCOPED_TRACE(menu);
+    ASSERT_TRUE(s.click(menu).contains("result"));
+    std::map<std::string, bool> shown;
+    for (const Json& item : s.widgets("menuitem")) shown[item.value("label", "")] = item.value("enabled", true);
+    for (const Json& command : listed) {
+      if (command["menu"] != menu || command["id"] == "file.open_recent") continue;  // a submenu of its own
+      const std::string label = command["label"];
+      ASSERT_TRUE(shown.contains(label)) << label;
+      EXPECT_EQ(shown[label], command["enabled"].get<bool>()) << command["id"];
+      ++compared;
+    }
+    ASSERT_TRUE(s.client->call("ui.key", {{"key", "Escape"}}).contains("result"));
+  }
+  EXPECT_GT(compared, 60u);
+}
+
+TEST(MenusWindow, OpenRecentListsTwelveAndRemoveFromRecentDropsOne) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Session s;
+  ASSERT_TRUE(s.client);
+  const base::SharedBytes bytes = testkit::pdf(testkit::document("", 1));
+  for (int i = 0; i < 14; ++i) {
+    const fs::path file = s.folder / ("file" + std::to_string(i) + ".pdf");
+    ASSERT_TRUE(testkit::write_file(file, bytes->span()));
+    ASSERT_TRUE(s.client->call("ui.open", {{"path", file.string()}}).contains("result"));
+  }
+  // Each file is remembered once it has opened.
+  wait_for_state(*s.client, [](const Json& state) { return state["documents"].size() == 14; });
+  ASSERT_TRUE(s.click("File").contains("result"));
+  ASSERT_TRUE(s.click("Open Recent").contains("result"));
+  const auto recent = [&] {
+    std::vector<std::string> files;
+    for (const std::string& label : s.labels("menuitem"))
+      if (label.ends_with(".pdf") && !label.starts_with("Remove")) files.push_back(label);
+    return files;
+  };
+  std::vector<std::string> files = recent();
+  ASSERT_EQ(files.size(), 12u);
+  EXPECT_EQ(files.front(), "file13.pdf");  // newest first
+  ASSERT_TRUE(s.click("Remove from Recent").contains("result"));
+  ASSERT_TRUE(s.click("Remove file12.pdf").contains("result"));
+  ASSERT_TRUE(s.click("File").contains("result"));
+  ASSERT_TRUE(s.click("Open Recent").contains("result"));
+  files = recent();
+  EXPECT_EQ(files.size(), 11u);
+  EXPECT_EQ(std::find(files.begin(), files.end(), "file12.pdf"), files.end());
+  EXPECT_EQ(files[1], "file11.pdf");
+}
+
+TEST(MenusWindow, ShortcutsDialogListsTheRegistrysShortcuts) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Session s;
+  ASSERT_TRUE(s.client);
+  ASSERT_TRUE(s.client->call("ui.command", {{"id", "help.shortcuts"}}).contains("result"));
+  EXPECT_EQ(s.state()["dialog"], "Shortcuts");
+  const std::vector<std::string> labels = s.labels("label");
+  for (const std::string keys : {"Ctrl+O", "Ctrl+Shift+S", "Ctrl+K", "Ctrl+G / Ctrl+Shift+G"}) {
+    EXPECT_NE(std::find(labels.begin(), labels.end(), keys), labels.end()) << keys;
+  }
+  ASSERT_TRUE(s.click("Close").contains("result"));
+  EXPECT_EQ(s.state()["dialog"], nullptr);
+}
+
+}  // namespace
+}  // namespace vl::gui_test

@@ -1,0 +1,74 @@
+#include "desktop/models/view_menu.hpp"
+
+#include <array>
+
+#include "desktop/canvas/page_layout.hpp"
+
+namespace vl::desktop::view_menu {
+namespace {
+
+// The minus sign the keys of zooming out show, not a hyphen.
+constexpr std::string_view kMinus = "\xE2\x88\x92";
+
+}  // namespace
+
+std::span<const ZoomEntry> zoom_entries() {
+  using command_table::Shortcut;
+  static constexpr std::array<ZoomEntry, 9> kZoom = {{
+      {"Actual size", {}, Action::ActualSize, Shortcut{"1", true}},
+      {"Zoom to page level", {}, Action::PageLevel, Shortcut{"0", true}},
+      {"Fit to width", {}, Action::FitWidth, Shortcut{"2", true}},
+      {"Fit to height", {}, Action::FitHeight, std::nullopt},
+      {"Fit visible", "view.fit_visible", Action::None, std::nullopt},
+      {"Zoom in", {}, Action::ZoomIn, Shortcut{"+", true}},
+      {"Zoom out", {}, Action::ZoomOut, Shortcut{kMinus, true}},
+      {"Rotate view clockwise", {}, Action::RotateClockwise, Shortcut{"+", true, true}},
+      {"Rotate view counterclockwise", {}, Action::RotateCounterclockwise, Shortcut{kMinus, true, true}},
+  }};
+  return kZoom;
+}
+
+void apply(DocView& view, Action action) {
+  canvas::ViewState& state = view.canvas;
+  const auto zoom_to = [&view](float zoom) {
+    canvas::zoom_about(view.canvas, zoom, std::nullopt, view.pages_on_screen, view.viewport);
+  };
+  // Fits and turns keep the current page at the top.
+  const auto back_at_page = [&state] { state.scroll_request = canvas::ScrollRequest{state.current_page, 0}; };
+  const auto fit = [&](canvas::FitMode mode) {
+    state.fit = mode;
+    back_at_page();
+  };
+  const auto turn = [&](std::uint16_t degrees) {
+    state.rotation = static_cast<std::uint16_t>((state.rotation + degrees) % 360);
+    back_at_page();
+  };
+  switch (action) {
+    case Action::None: return;
+    case Action::ActualSize: zoom_to(1); return;
+    case Action::PageLevel: fit(canvas::FitMode::Page); return;
+    case Action::FitWidth: fit(canvas::FitMode::Width); return;
+    case Action::FitHeight: fit(canvas::FitMode::Height); return;
+    case Action::ZoomIn:
+    case Action::ZoomOut:
+      if (const std::optional<float> level = canvas::zoom_step(state.zoom, action == Action::ZoomIn)) zoom_to(*level);
+      return;
+    case Action::RotateClockwise: turn(90); return;
+    case Action::RotateCounterclockwise: turn(270); return;
+  }
+}
+
+std::vector<DisplayEntry> page_display(const canvas::ViewState& view) {
+  using canvas::PageLayout;
+  std::vector<DisplayEntry> entries;
+  for (const auto& [id, layout] :
+       {std::pair{"view.layout.continuous", PageLayout::Continuous},
+        std::pair{"view.layout.single", PageLayout::Single}, std::pair{"view.layout.two_up", PageLayout::TwoUp}}) {
+    entries.push_back({command_table::find(id)->label, id, view.layout == layout, true});
+  }
+  entries.push_back({command_table::find("view.layout.cover")->label, "view.layout.cover", view.cover,
+                     view.layout == PageLayout::TwoUp});
+  return entries;
+}
+
+}  // namespace vl::desktop::view_menu

@@ -1,0 +1,93 @@
+#include "main_menu.hpp"
+
+#include <imgui.h>
+
+#include <array>
+#include <string>
+
+#include "desktop/core/commands.hpp"
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/dialog_host.hpp"
+#include "desktop/core/pickers.hpp"
+#include "desktop/core/requests.hpp"
+#include "desktop/i18n.hpp"
+#include "desktop/settings.hpp"
+#include "desktop/ui_scale.hpp"
+#include "desktop/widgets.hpp"
+#include "menu_entries.hpp"
+#include "shell/key.hpp"
+
+namespace vl::desktop {
+namespace {
+
+constexpr std::array<std::string_view, 5> kMenus = {"File", "Edit", "Pages", "View", "Help"};
+constexpr float kMenuWidth = 230;
+
+std::string popup_of(std::string_view menu) { return "##menu-" + std::string(menu); }
+
+bool down(shell::Key key) { return ImGui::IsKeyDown(static_cast<int>(key)); }
+
+}  // namespace
+
+void MainMenu::attach(CommandTable& commands, Requests& requests) {
+  requests.answer<ShowMainMenu>([this](Ctx& ctx, ShowMainMenu) { draw(ctx); });
+  for (const auto& choice :
+       {std::pair{"view.theme.system", ThemePreference::System}, std::pair{"view.theme.light", ThemePreference::Light},
+        std::pair{"view.theme.dark", ThemePreference::Dark}}) {
+    const ThemePreference theme = choice.second;
+    commands.add(choice.first, {[theme](Ctx& ctx) { ctx.settings().theme = theme; }, nullptr});
+  }
+}
+
+// Alt pressed and let go with no other key between opens File, as menu
+// bars do; Alt held with another key (Alt+Tab) does nothing here.
+void MainMenu::alt_opens_file() {
+  const bool alt = down(shell::Key::LeftAlt) || down(shell::Key::RightAlt);
+  const ImGuiIO& io = ImGui::GetIO();
+  if (alt) {
+    const bool only_alt = !io.KeyCtrl && !io.KeyShift && !io.KeySuper && !ImGui::IsAnyMouseDown();
+    bool other = false;
+    for (int key = 0; key < IM_ARRAYSIZE(io.KeysDown); ++key) {
+      if (io.KeysDown[key] && key != static_cast<int>(shell::Key::LeftAlt) &&
+          key != static_cast<int>(shell::Key::RightAlt))
+        other = true;
+    }
+    const bool pressed_now = ImGui::IsKeyPressed(static_cast<int>(shell::Key::LeftAlt), false) ||
+                             ImGui::IsKeyPressed(static_cast<int>(shell::Key::RightAlt), false);
+    if (pressed_now) alt_alone_ = true;
+    if (!only_alt || other) alt_alone_ = false;
+    return;
+  }
+  if (std::exchange(alt_alone_, false) && !ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId)) {
+    ImGui::OpenPopup(popup_of(kMenus.front()).c_str());
+  }
+}
+
+void MainMenu::draw(Ctx& ctx) {
+  Widgets& widgets = ctx.widgets();
+  const bool modal = ctx.dialogs().current().has_value() || ctx.dialogs().prompt_waiting(ctx) || ctx.pickers().open();
+  if (!modal) alt_opens_file();
+  bool first = true;
+  for (const std::string_view menu : kMenus) {
+    if (!std::exchange(first, false)) ImGui::SameLine();
+    const std::string popup = popup_of(menu);
+    // A dialog, a prompt or a file choice keeps the menus shut: opening one
+    // would close it.
+    if (widgets.button(i18n::tr(menu), !modal)) ImGui::OpenPopup(popup.c_str());
+    // While another menu is open, pointing at this one's name opens it.
+    if (!modal && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByPopup) &&
+        !ImGui::IsPopupOpen(popup.c_str())) {
+      for (const std::string_view each : kMenus) {
+        if (ImGui::IsPopupOpen(popup_of(each).c_str())) ImGui::OpenPopup(popup.c_str());
+      }
+    }
+    ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(ui_scale::px(kMenuWidth), 0), ImVec2(FLT_MAX, FLT_MAX));
+    if (!ImGui::BeginPopup(popup.c_str())) continue;
+    const bool chosen = menu == "View" ? menu::view_menu(ctx) : menu::command_items(ctx, menu);
+    if (chosen) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+  }
+}
+
+}  // namespace vl::desktop

@@ -19,6 +19,9 @@
 #include "dialogs/signature/signature_unit.hpp"
 #include "dialogs/split/split_dialog.hpp"
 #include "panels/measure/measure_panel.hpp"
+#include "panels/mode_bar/mode_bar.hpp"
+#include "panels/nav_rail/nav_rail.hpp"
+#include "panels/tab_strip/tab_strip.hpp"
 #include "tools/comments/comments_tool.hpp"
 #include "tools/crop/crop_tool.hpp"
 #include "tools/fill_sign/fill_sign_tool.hpp"
@@ -76,6 +79,10 @@ void register_units(Registry& registry) {
   registry.add<CommentsTool>();
   // panels
   registry.add<MeasurePanel>();
+  // bars, top to bottom, then the left edge
+  registry.add<TabStrip>();
+  registry.add<ModeBar>();
+  registry.add<NavRail>();
   // centre views
   registry.add<OrganiseView>();
   registry.add<CombineFilesView>();

@@ -31,7 +31,6 @@
 namespace vl::desktop {
 namespace {
 
-constexpr float kToolbarHeight = 40;
 constexpr float kMargin = 8;
 
 }  // namespace
@@ -211,25 +210,6 @@ void App::load_settings(std::string_view text) {
   setting_table_.load(*record);
 }
 
-void App::draw_toolbar(shell::Context&) {
-  if (widgets_.button(i18n::tr("Open"))) {
-    queue_command("file.open");
-  }
-  DocView* view = active_view();
-  const engine::Document* document = view ? engine_.document(view->id) : nullptr;
-  const std::uint64_t count = document ? document->view().pages.size() : 0;
-  ImGui::SameLine();
-  const std::uint64_t page = view ? view->canvas.current_page : 0;
-  if (widgets_.button(i18n::tr("Previous page"), view && page > 0)) go_to_page(page - 1);
-  ImGui::SameLine();
-  if (widgets_.button(i18n::tr("Next page"), view && page + 1 < count)) go_to_page(page + 1);
-  if (view && count > 0) {
-    ImGui::SameLine();
-    widgets_.label(i18n::fill(i18n::tr("Page {n} of {count}"),
-                              {{"n", std::to_string(page + 1)}, {"count", std::to_string(count)}}));
-  }
-}
-
 void App::forget_view(DocView& view) {
   for (const std::uint64_t texture : view.images.clear()) retired_textures_.push_back(texture);
   view.preview.wanted({}, 0);
@@ -240,7 +220,7 @@ void App::forget_view(DocView& view) {
 }
 
 void App::draw_workspace(shell::Context& context, shell::Size window) {
-  if (mode_ == Mode::Read) return draw_document(context, central_area(window));
+  if (panels_.mode() == Mode::Read) return draw_document(context, central_area(window));
   const std::optional<RightPanel> shown = settings_.docking.right_panel;
   const PanelHost::Bodies bodies{[&](Rect area) { draw_document(context, area); }};
   panels_.draw(ctx_, context, settings_.docking, active_view() != nullptr, central_area(window),
@@ -251,15 +231,16 @@ void App::draw_workspace(shell::Context& context, shell::Size window) {
 }
 
 Rect App::canvas_area(shell::Size window) const {
-  if (mode_ == Mode::Read) return central_area(window);
+  if (panels_.mode() == Mode::Read) return central_area(window);
   return PanelHost::centre_area(settings_.docking, central_area(window), window);
 }
 
 float App::margin() { return ui_scale::px(kMargin); }
 
-Rect App::central_area(shell::Size window) {
+Rect App::central_area(shell::Size window) const {
   const float edge = margin();
-  return {edge, ui_scale::px(kToolbarHeight) + edge, window.width - edge, window.height - edge};
+  const Rect inside = panels_.inside_bars(ctx_, {0, 0, window.width, window.height});
+  return {inside[0] + edge, inside[1] + edge, inside[2] - edge, inside[3] - edge};
 }
 
 void App::prefetch(shell::Size window, float pixels_per_point) {

@@ -70,10 +70,9 @@ void App::handle_keys() {
     }
     return;
   }
-  // Command + 1 ... 8 make that tab active, Command + 9 the last one. With a
-  // single tab they are left to the canvas, whose Command + 1 (100 %) and
-  // Command + 2 (fit width) would otherwise never be reachable.
-  if (!typing && tabs_.views().size() > 1 && io.KeyCtrl && !io.KeyAlt && !io.KeyShift) {
+  // Command + 1 ... 8 make that tab active, Command + 9 the last one; a
+  // digit past the tabs, or with a single tab, is taken and does nothing.
+  if (!typing && !tabs_.views().empty() && io.KeyCtrl && !io.KeyAlt && !io.KeyShift) {
     for (int digit = 1; digit <= 9; ++digit) {
       if (!pressed(static_cast<shell::Key>(static_cast<int>(shell::Key::Num1) + digit - 1))) continue;
       if (digit == 9) {

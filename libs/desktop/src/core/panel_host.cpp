@@ -2,7 +2,11 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
+#include "desktop/core/bar_unit.hpp"
 #include "desktop/core/notices.hpp"
+#include "desktop/ui_scale.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -11,11 +15,23 @@ ui::Rect dock_rect(const Rect& r) { return {r[0], r[1], r[2], r[3]}; }
 ui::Rect window_rect(shell::Size window) { return {0, 0, window.width, window.height}; }
 Rect rect_of(const ui::Rect& r) { return {r.min_x, r.min_y, r.max_x, r.max_y}; }
 
+// The bar's strip off the front of area, which keeps the rest.
+Rect take_strip(const BarUnit& bar, float thickness, Rect& area) {
+  Rect strip = area;
+  if (bar.edge() == Edge::Top) {
+    strip[3] = area[1] = std::min(area[1] + thickness, area[3]);
+  } else {
+    strip[2] = area[0] = std::min(area[0] + thickness, area[2]);
+  }
+  return strip;
+}
+
 }  // namespace
 
 bool PanelHost::add(PanelUnit& panel) {
   if (find(panel.slot(), panel.key())) return false;
   panels_.push_back(&panel);
+  if (auto* bar = dynamic_cast<BarUnit*>(&panel)) bars_.push_back(bar);
   return true;
 }
 
@@ -43,6 +59,30 @@ void PanelHost::draw(Ctx& ctx, shell::Context& context, docking::DockState& stat
   dock_view_.show(state, document_open, dock_rect(area), window_rect(context.window_size()), palette, widgets, body,
                   [&](std::string text) { notices.show(std::move(text)); });
   if (dock_view_.wants_frame()) context.request_repaint();
+}
+
+Rect PanelHost::draw_bars(Ctx& ctx, Rect area) {
+  for (BarUnit* bar : bars_) {
+    const float thickness = ui_scale::px(bar->thickness(ctx));
+    if (thickness <= 0) continue;
+    const Rect strip = take_strip(*bar, thickness, area);
+    // A window of its own, so that the bar lays its items out from its corner.
+    ImGui::SetCursorScreenPos(ImVec2(strip[0], strip[1]));
+    ImGui::BeginChild(("##bar-" + std::string(bar->key())).c_str(),
+                      ImVec2(std::max(strip[2] - strip[0], 1.0f), std::max(strip[3] - strip[1], 1.0f)), false,
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    bar->draw(ctx, strip);
+    ImGui::EndChild();
+  }
+  return area;
+}
+
+Rect PanelHost::inside_bars(const Ctx& ctx, Rect area) const {
+  for (const BarUnit* bar : bars_) {
+    const float thickness = ui_scale::px(bar->thickness(ctx));
+    if (thickness > 0) take_strip(*bar, thickness, area);
+  }
+  return area;
 }
 
 Rect PanelHost::centre_area(const docking::DockState& state, Rect area, shell::Size window) {

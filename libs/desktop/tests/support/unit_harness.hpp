@@ -123,6 +123,7 @@ class UnitHarness : public shell::Application {
     ImGui::SetNextWindowSize(ImVec2(size.width, size.height));
     ImGui::Begin("##workspace", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
     widgets_.begin_frame(context.input(), size);
+    panels_.draw_bars(ctx_, {0, 0, size.width, size.height});
     dialogs_.draw(ctx_);
     pickers_.draw(ctx_);
     dialogs_.draw_prompts(ctx_, PromptPlace::AfterFileChoices);

@@ -245,7 +245,7 @@ class App : public shell::Application {
   LastSession capture_session() const;
   // What the next save records as the last session (forward: tests).
   LastSession session_to_store() const;
-  Mode mode() const { return mode_; }
+  Mode mode() const { return panels_.mode(); }
   // The canvas's on-page tool.
   const QuickTool& quick_tool() const { return tools_.current(); }
   // ---- Zoom and snapshot tools (forward: tests) --------------------------------
@@ -404,9 +404,8 @@ class App : public shell::Application {
   void update_title(shell::Context& context);
   // The space around the workspace's edges.
   static float margin();
-  void draw_toolbar(shell::Context& context);
   void draw_document(shell::Context& context, Rect area);
-  static Rect central_area(shell::Size window);
+  Rect central_area(shell::Size window) const;
   // The docked panels over the central area.
   void draw_workspace(shell::Context& context, shell::Size window);
   // Where the page canvas goes in a window of that size.
@@ -473,7 +472,6 @@ class App : public shell::Application {
   PanelHost panels_;
   ToolHost tools_;
   Settings settings_ = initial_settings();
-  Mode mode_ = Mode::AllTools;
   bool full_screen_ = false;
   bool window_full_screen_ = false;  // as last asked of the window
   std::optional<bool> dark_shown_;   // the colours applied, once applied

@@ -292,6 +292,13 @@ struct AnswerClose {
   CloseChoice choice = CloseChoice::Cancel;
 };
 
+// A tab's close button: with unsaved changes the save-changes prompt asks
+// first.
+struct CloseTabAsking {
+  static constexpr std::string_view kName = "CloseTabAsking";
+  std::size_t index = 0;
+};
+
 // The tab goes, whatever its changes (the closing workflow asked first).
 struct CloseTab {
   static constexpr std::string_view kName = "CloseTab";

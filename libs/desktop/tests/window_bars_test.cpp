@@ -154,6 +154,10 @@ TEST_F(WindowBars, ModeBarSwitchesModesAndReadHidesEveryBar) {
   EXPECT_FALSE(drawn("Tab", "Read"));
   EXPECT_FALSE(button(app_, "Home"));
   EXPECT_FALSE(button(app_, "Page thumbnails"));
+  // Escape brings the bars back.
+  press(shell::Key::Escape, {});
+  EXPECT_EQ(app_.mode(), Mode::AllTools);
+  EXPECT_TRUE(button(app_, "Home"));
   ASSERT_TRUE(app_.apply_setting_override("mode", "edit").ok());
   settle();
   EXPECT_TRUE(button(app_, "Home"));
@@ -170,6 +174,30 @@ TEST_F(WindowBars, TheRailTurnsPagesAndItsButtonsOpenSidePanels) {
   EXPECT_EQ(app_.dock_state().right_panel, RightPanel::Bookmarks);
   click(*button(app_, "Bookmarks"));
   EXPECT_EQ(app_.dock_state().right_panel, std::nullopt) << "a second click closes the side panel";
+}
+
+TEST_F(WindowBars, ThePageBoxGoesToATypedPageAndShowsTheCurrentOneAfterANameOfNone) {
+  open("a.pdf", 3);
+  settle();
+  const auto page_box = [&]() -> const a11y::Node* {
+    const std::optional<a11y::NodeId> field = enabled_widget(app_, "TextInput", "");
+    return field ? &app_.tree().nodes.at(*field) : nullptr;
+  };
+  const auto type_page = [&](const std::string& text) {
+    const a11y::Node* field = page_box();
+    ASSERT_NE(field, nullptr);
+    send({shell::WidgetAction{shell::WidgetActionKind::Focus, field->id}});
+    for (int i = 0; i < 3; ++i) press(shell::Key::Backspace, {});
+    send({shell::TextEvent{text}});
+    press(shell::Key::Enter, {});
+  };
+  ASSERT_NE(page_box(), nullptr);
+  EXPECT_EQ(page_box()->value, "1");
+  type_page("3");
+  EXPECT_EQ(app_.active_view()->canvas.current_page, 2u);
+  type_page("9999");
+  EXPECT_EQ(app_.active_view()->canvas.current_page, 2u) << "no such page: the view stays";
+  EXPECT_EQ(page_box()->value, "3") << "the box shows the current page again";
 }
 
 TEST_F(WindowBars, EveryWidgetStaysInsideTheWindowAtLargerScales) {

@@ -89,8 +89,14 @@ void App::handle_keys() {
     (void)run_command(command.id);
     return;
   }
-  // Escape leaves full screen and goes on to the stages after.
-  if (full_screen_ && pressed(shell::Key::Escape)) full_screen_ = false;
+  // Escape leaves full screen, and Read mode, whose hidden bars offer no
+  // other way back, and goes on to the stages after.
+  if (pressed(shell::Key::Escape)) {
+    full_screen_ = false;
+    if (!typing && panels_.mode() == Mode::Read) {
+      panels_.set_mode(settings_.default_mode == Mode::Read ? Mode::AllTools : settings_.default_mode);
+    }
+  }
   DocView* view = active_view();
   if (!view) return;
   const engine::Document* document = engine_.document(view->id);

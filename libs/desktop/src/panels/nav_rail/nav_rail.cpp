@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "command_table/tool_hub.hpp"
@@ -13,6 +15,7 @@
 #include "desktop/core/panel_host.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/page_input.hpp"
 #include "desktop/models/workspace_modes.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/ui_scale.hpp"
@@ -49,8 +52,13 @@ constexpr RailButton kButtons[] = {
 
 // Whether the document has something its panel would list.
 bool badge(const engine::Document& document, RightPanel tab) {
+  const render::inspect::OpenedDocument& view = document.view();
   switch (tab) {
     case RightPanel::Comments: return document.comment_count() > 0;
+    case RightPanel::Bookmarks: return !view.outline.empty();
+    case RightPanel::Fields: return !view.fields.empty();
+    case RightPanel::Layers: return !view.layers.empty();
+    case RightPanel::Attachments: return !view.attachments.empty();
     case RightPanel::Signatures: return document.is_signed();
     default: return false;
   }
@@ -144,7 +152,9 @@ void tool_buttons(Ctx& ctx, std::string_view page, float top, float bottom, canv
 // The page and zoom controls, from the bottom up, as many as fit (at the
 // largest interface scales the rail is shorter than all of them); where
 // they end.
-float view_controls(Ctx& ctx, DocView& view, std::uint64_t pages, std::string& typed, canvas::Rect area) {
+float view_controls(Ctx& ctx, DocView& view, std::span<const render::inspect::PageGeometry> page_list,
+                    std::string& typed, canvas::Rect area) {
+  const std::uint64_t pages = page_list.size();
   const theme::Palette& palette = ctx.palette();
   Widgets& widgets = ctx.widgets();
   canvas::ViewState& state = view.canvas;
@@ -218,12 +228,12 @@ float view_controls(Ctx& ctx, DocView& view, std::uint64_t pages, std::string& t
         std::string(i18n::tr("Current page \u2014 type a page number or label (such as iv) and press Enter")).c_str());
   }
   if (keys.entered) {
-    std::uint64_t wanted = 0;
-    const bool number = !typed.empty() && typed.find_first_not_of("0123456789") == std::string::npos &&
-                        typed.size() < 19 && (wanted = std::stoull(typed)) >= 1 && wanted <= pages;
-    if (number) canvas::go_to_page(view, wanted - 1, pages);
+    if (const std::optional<std::uint64_t> wanted = page_input::page_for_text(typed, page_list)) {
+      canvas::go_to_page(view, *wanted, pages);
+    }
   }
-  if (!ImGui::IsItemActive()) typed = std::to_string(state.current_page + 1);
+  // Text that named no page gives way to the current page's number.
+  if (keys.entered || !ImGui::IsItemActive()) typed = std::to_string(state.current_page + 1);
   return y;
 }
 
@@ -244,7 +254,7 @@ void NavRail::draw(Ctx& ctx, canvas::Rect area) {
   list.AddRectFilled(ImVec2(area[0], area[1]), ImVec2(area[2], area[3]), theme::packed(palette.toolbar));
   list.AddLine(ImVec2(area[2] - 0.5f, area[1]), ImVec2(area[2] - 0.5f, area[3]), theme::packed(palette.outline));
   // The controls first: the panel buttons take what room they leave.
-  const float above_controls = view_controls(ctx, *view, document->view().pages.size(), typed_.of(view->id), area);
+  const float above_controls = view_controls(ctx, *view, document->view().pages, typed_.of(view->id), area);
   const float below_panels = panel_buttons(ctx, *document, above_controls, area);
   if (const std::optional<std::string_view> page = workspace_modes::tool_page(ctx.panels().mode())) {
     tool_buttons(ctx, *page, below_panels, above_controls, area);

@@ -20,7 +20,9 @@ const char* const kFiles[] = {"pdfjs__tracemonkey.pdf", "pdfjs__two_pages.pdf", 
 
 std::set<std::string> tab_labels(Client& client) {
   std::set<std::string> labels;
-  for (const Json& w : client.call("ui.inspect", {{"role", "tab"}})["result"]["widgets"]) {
+  // Kept: a loop over a part of the temporary answer would outlive it.
+  const Json answer = client.call("ui.inspect", {{"role", "tab"}});
+  for (const Json& w : answer["result"]["widgets"]) {
     const std::string label = w.value("label", "");
     if (label.find(".pdf") != std::string::npos) labels.insert(label);
   }

@@ -59,8 +59,9 @@ TEST(ScaleWindow, LargerInterfaceKeepsTheChannelInWindowPoints) {
   const std::optional<Rect> again = changed_rect(*client, "Next page", *normal);
   ASSERT_TRUE(again);
   EXPECT_EQ(*again, *large);
-  // Inside the large button, away from where the small one was.
-  const float x = (*again)[2] - 3, y = (*again)[3] - 3;
+  // Inside the large button near its start (the rail ends before a wide
+  // button does), away from where the small one was.
+  const float x = (*again)[0] + 3, y = (*again)[3] - 3;
   ASSERT_FALSE(x < (*normal)[2] && y < (*normal)[3] && x > (*normal)[0] && y > (*normal)[1]);
   ASSERT_TRUE(client->call("ui.click", {{"x", x}, {"y", y}}).contains("result"));
   Json state;

@@ -102,7 +102,8 @@ TEST(BarsWindow, TitleStripWithAnUnsavedTabLightAndDark) {
   }
   EXPECT_GT(brightness["light"], brightness["dark"] + 40) << "the bars follow the theme";
   client.call("ui.quit", Json::object());
-  window.app->wait_exit(std::chrono::seconds(30));
+  client.call("ui.click", {{"label", "Don't save"}});  // the unsaved tab asks first
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }
 
 TEST(BarsWindow, EveryWidgetInsideTheWindowAtLargerScales) {

@@ -59,8 +59,9 @@ TEST(ScaleWindow, LargerInterfaceKeepsTheChannelInWindowPoints) {
   const std::optional<Rect> again = changed_rect(*client, "Next page", *normal);
   ASSERT_TRUE(again);
   EXPECT_EQ(*again, *large);
-  // Inside the large button, away from where the small one was.
-  const float x = (*again)[2] - 3, y = (*again)[3] - 3;
+  // Inside the large button near its start (the rail ends before a wide
+  // button does), away from where the small one was.
+  const float x = (*again)[0] + 3, y = (*again)[3] - 3;
   ASSERT_FALSE(x < (*normal)[2] && y < (*normal)[3] && x > (*normal)[0] && y > (*normal)[1]);
   ASSERT_TRUE(client->call("ui.click", {{"x", x}, {"y", y}}).contains("result"));
   Json state;
@@ -84,8 +85,8 @@ std::optional<Rect> widget_rect(const Json& widgets, const std::string& role, co
   return std::nullopt;
 }
 
-// At large scales the fixed layout grows with the text: the toolbar keeps
-// its buttons above the page view, and a notice longer than the window is
+// At large scales the fixed layout grows with the text: the title strip
+// keeps its buttons above the page view, and a notice longer than the window is
 // wide wraps inside it.
 TEST(ScaleWindow, FixedLayoutGrowsWithTheScale) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
@@ -99,7 +100,7 @@ TEST(ScaleWindow, FixedLayoutGrowsWithTheScale) {
     const Json widgets = client->call("ui.inspect", Json::object())["result"]["widgets"];
     const std::optional<Rect> canvas = widget_rect(widgets, "Canvas", "Pages");
     ASSERT_TRUE(canvas);
-    for (const char* button : {"Open", "Previous page", "Next page"}) {
+    for (const char* button : {"Home", "Open", "Keyboard shortcuts"}) {
       const std::optional<Rect> r = widget_rect(widgets, "Button", button);
       ASSERT_TRUE(r) << button;
       EXPECT_LE((*r)[3], (*canvas)[1]) << button << " runs into the page view";
@@ -135,10 +136,10 @@ TEST(ScaleWindow, FixedLayoutGrowsWithTheScale) {
 }
 
 // The side panels' size limits grow with the scale too, and the document
-// view keeps its place between them: at 200 % in a 1440 x 920 window the
-// inspector takes its larger minimum of 520 and the pages are still drawn;
-// at 300 %, where the minimums cannot all be met, the document view and
-// the inspector shrink alike (480 : 780).
+// view keeps its place between them: at 200 % and 300 % in a 1440 x 920
+// window, beside the navigation rail, the minimums cannot all be met, so
+// the document view and the inspector shrink alike (320 : 520 and
+// 480 : 780) and the pages are still drawn.
 TEST(ScaleWindow, DocumentViewStaysBetweenTheLargerPanels) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   const std::filesystem::path book = corpus_file("pdfjs__tracemonkey.pdf");
@@ -162,15 +163,12 @@ TEST(ScaleWindow, DocumentViewStaysBetweenTheLargerPanels) {
     EXPECT_FALSE(state["active"]["pages_on_screen"].empty());
     EXPECT_EQ(state["window"]["width"], 1440);
     // The margins either side are the same: the inspector runs from its
-    // tab's left edge to the window's width less the tools tab's left.
-    const float inspector_width = 1440 - (*tools)[0] - (*inspector)[0];
+    // tab's left edge to the window's width less the margin between the
+    // rail and the tools tab.
+    const float margin = (*tools)[0] - 48 * std::stof(scale) / 100;
+    const float inspector_width = 1440 - margin - (*inspector)[0];
     const float canvas_width = (*canvas)[2] - (*canvas)[0];
-    if (std::string(scale) == "200") {
-      EXPECT_NEAR(inspector_width, 520, 0.5f);
-      EXPECT_GE(canvas_width, 320);
-    } else {
-      EXPECT_NEAR(canvas_width / inspector_width, 480.0f / 780.0f, 0.005f);
-    }
+    EXPECT_NEAR(canvas_width / inspector_width, 320.0f / 520.0f, 0.005f);
     client->call("ui.quit", Json::object());
     EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
   }

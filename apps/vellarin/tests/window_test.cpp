@@ -561,9 +561,11 @@ TEST(Window, CommandLineClientWritesTheScreenshot) {
       {VL_VELLARIN_CLI, "ui", "--control", started.home.control_file().string(), "inspect", "role=button"},
       {.seconds = 60});
   ASSERT_TRUE(buttons.ok()) << buttons.err;
-  // The five menus, the toolbar's three and the quick tool strip's Select,
-  // Hand, the three comment groups and Fill & Sign.
-  EXPECT_EQ(Json::parse(buttons.out, nullptr, false)["count"], 14);
+  // The five menus, the title strip's Home, Open, shortcuts and theme
+  // buttons, the mode bar's box and three quick actions, the rail's seven
+  // panel buttons and eight view controls, and the quick tool strip's
+  // Select, Hand, the three comment groups and Fill & Sign.
+  EXPECT_EQ(Json::parse(buttons.out, nullptr, false)["count"], 34);
   const testkit::ProcessResult key = testkit::run_tool(
       {VL_VELLARIN_CLI, "ui", "--control", started.home.control_file().string(), "key", "key=PageDown"},
       {.seconds = 60});

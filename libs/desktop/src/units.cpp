@@ -22,6 +22,9 @@
 #include "panels/command_palette/command_palette.hpp"
 #include "panels/main_menu/main_menu.hpp"
 #include "panels/measure/measure_panel.hpp"
+#include "panels/mode_bar/mode_bar.hpp"
+#include "panels/nav_rail/nav_rail.hpp"
+#include "panels/tab_strip/tab_strip.hpp"
 #include "tools/comments/comments_tool.hpp"
 #include "tools/crop/crop_tool.hpp"
 #include "tools/fill_sign/fill_sign_tool.hpp"
@@ -86,6 +89,10 @@ void register_units(Registry& registry) {
   registry.add<MeasurePanel>();
   registry.add<MainMenu>();
   registry.add<CommandPalette>();
+  // bars, top to bottom, then the left edge
+  registry.add<TabStrip>();
+  registry.add<ModeBar>();
+  registry.add<NavRail>();
   // centre views, in the order the centre picks the one that serves
   registry.add<OrganiseView>();
   registry.add<CombineFilesView>();

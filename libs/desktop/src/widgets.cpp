@@ -12,6 +12,7 @@
 
 #include "base/utf8.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/text_fit.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 
@@ -95,17 +96,7 @@ std::string ellipsis() { return drawable("\u2026"); }
 std::string fit_to_width(std::string_view text, float width, std::string_view ellipsis,
                          const std::function<float(std::string_view)>& measure) {
   if (measure(text) <= width) return std::string(text);
-  std::size_t end = text.size();
-  while (end > 0) {
-    // Back to the start of the previous character.
-    do {
-      --end;
-    } while (!base::utf8::is_char_boundary(text, end));
-    std::string cut(text.substr(0, end));
-    cut += ellipsis;
-    if (measure(cut) <= width) return cut;
-  }
-  return std::string(ellipsis);
+  return shorten_to_fit(text, ellipsis, [&](std::string_view candidate) { return measure(candidate) <= width; });
 }
 
 void Widgets::begin_frame(const shell::FrameInput& input, shell::Size window) {
@@ -711,6 +702,19 @@ Widgets::PaintedPress Widgets::painted_button(std::string_view key, std::string_
   const bool hovered = ImGui::IsItemHovered();
   if (hovered) ImGui::SetTooltip("%s", std::string(tooltip).c_str());
   return {clickable(id, "Button", std::string(tooltip), true, pressed), hovered};
+}
+
+Widgets::PaintedPress Widgets::painted_tab(std::string_view key, std::string_view label, std::array<float, 2> size,
+                                           bool selected) {
+  const std::string name = "##tab-" + std::string(key);
+  const a11y::NodeId id = ImGui::GetID(name.c_str());
+  const bool pressed =
+      ImGui::InvisibleButton(name.c_str(), ImVec2(size[0], size[1]), ImGuiButtonFlags_AllowItemOverlap);
+  ImGui::SetItemAllowOverlap();
+  const bool hovered = ImGui::IsItemHovered();
+  const bool clicked = clickable(id, "Tab", std::string(label), true, pressed);
+  tree_.nodes[id].selected = selected;
+  return {clicked, hovered};
 }
 
 }  // namespace vl::desktop

@@ -66,15 +66,16 @@ TEST(CanvasInput, WheelKeysAndCommandsMoveAndZoomThePages) {
        [](auto& b, auto& a) { EXPECT_EQ(a.zoom, canvas::zoom_step(b.zoom, true).value()); }},
       {"Ctrl + Minus steps out", press(shell::Key::Minus, kCtrl),
        [](auto& b, auto& a) { EXPECT_EQ(a.zoom, canvas::zoom_step(b.zoom, false).value()); }},
-      {"Ctrl + 1 is 100 %", press(shell::Key::Num1, kCtrl), [](auto&, auto& a) { EXPECT_EQ(a.zoom, 1); }},
-      {"Ctrl + 2 fits the width", press(shell::Key::Num2, kCtrl),
-       [](auto&, auto& a) { EXPECT_EQ(a.fit, FitMode::Width); }},
+      // Ctrl + 1 to 9 pick tabs, also when only one is open.
+      {"Ctrl + 1 leaves the zoom", press(shell::Key::Num1, kCtrl), [](auto& b, auto& a) { EXPECT_EQ(a.zoom, b.zoom); }},
+      {"Fitting the width", {}, [](auto&, auto& a) { EXPECT_EQ(a.fit, FitMode::Width); }, "view.fit_width_scrolling"},
       {"Ctrl + 0 fits the page", press(shell::Key::Num0, kCtrl),
        [](auto&, auto& a) { EXPECT_EQ(a.fit, FitMode::Page); }},
       {"Right turns a page", press(shell::Key::ArrowRight), [](auto&, auto& a) { EXPECT_EQ(a.current_page, 1u); }},
       {"End goes to the last page", press(shell::Key::End), [](auto&, auto& a) { EXPECT_EQ(a.current_page, 13u); }},
       {"Page Up scrolls a screen back", press(shell::Key::PageUp),
-       [](auto& b, auto& a) { EXPECT_FLOAT_EQ(b.scroll_y - a.scroll_y, 864 - 40); }},
+       // The viewport under the two top bars, 920 - 86 - 2 x 8 high.
+       [](auto& b, auto& a) { EXPECT_FLOAT_EQ(b.scroll_y - a.scroll_y, 818 - 40); }},
       {"Home goes to the first page", press(shell::Key::Home),
        [](auto&, auto& a) {
          EXPECT_EQ(a.current_page, 0u);
@@ -87,11 +88,13 @@ TEST(CanvasInput, WheelKeysAndCommandsMoveAndZoomThePages) {
          EXPECT_EQ(a.scroll_y, 0);
        },
        "view.layout.single"},
-      {"Single page fitted to the width", press(shell::Key::Num2, kCtrl),
+      {"Single page fitted to the width",
+       {},
        [](auto&, auto& a) {
          EXPECT_EQ(a.fit, FitMode::Width);
          EXPECT_EQ(a.scroll_y, 0);
-       }},
+       },
+       "view.fit_width_scrolling"},
       {"Single page wider than the canvas: Down scrolls",
        {shell::KeyEvent{shell::Key::ArrowDown, true, false, {}}},
        [](auto& b, auto& a) {

@@ -86,7 +86,8 @@ TEST_F(ControlFixture, DisabledAndUnfocusableWidgetsAreRefusedByTheirIds) {
   const std::string id = std::to_string(previous["id"].get<std::uint64_t>());
   EXPECT_EQ(error("ui.click", {{"id", previous["id"]}}), "ui.click: widget " + id + " (Previous page) is disabled");
   EXPECT_EQ(error("ui.focus", {{"id", previous["id"]}}), "ui.focus: widget " + id + " is disabled or not focusable");
-  const Json label = ok("ui.inspect", {{"role", "label"}, {"query", "page 1 of 14"}})["widgets"][0];
+  // The rail's page count.
+  const Json label = ok("ui.inspect", {{"role", "label"}, {"query", "14"}})["widgets"][0];
   EXPECT_EQ(error("ui.focus", {{"id", label["id"]}}),
             "ui.focus: widget " + std::to_string(label["id"].get<std::uint64_t>()) + " is disabled or not focusable");
   EXPECT_EQ(ok("ui.state")["active"]["page"], 1);
@@ -100,7 +101,9 @@ TEST_F(ControlFixture, ClickAtAPointPressesTheButtonThere) {
   const Json found = ok("ui.inspect", {{"role", "button"}, {"query", "next page"}});
   ASSERT_EQ(found["count"], 1);
   const Json rect = found["widgets"][0]["rect"];
-  const float x = (rect[0].get<float>() + rect[2].get<float>()) / 2;
+  // Near its left end, inside the rail: a button wider than the rail is
+  // cut at the rail's edge.
+  const float x = rect[0].get<float>() + 8;
   const float y = (rect[1].get<float>() + rect[3].get<float>()) / 2;
   // Pressed and released in frames of their own, as a user's click.
   ok("ui.click", {{"x", x}, {"y", y}});
@@ -114,14 +117,18 @@ TEST_F(ControlFixture, InspectFiltersByRoleQueryFocusAndLimit) {
   shell_.request_repaint();
   shell_.pump_until_idle(app_);
   const Json buttons = ok("ui.inspect", {{"role", "button"}});
-  EXPECT_EQ(buttons["count"], 8);  // the five menus, Open and the two page buttons
+  // The bars without a document: the five menus, Home, Open, the
+  // shortcuts and theme buttons, the palette's box and the three quick
+  // actions.
+  EXPECT_EQ(buttons["count"], 13);
   EXPECT_EQ(buttons["truncated"], false);
   for (const Json& widget : buttons["widgets"]) {
     EXPECT_EQ(widget["role"], "Button");
     EXPECT_EQ(widget["depth"], 1);
     EXPECT_LT(widget["id"].get<std::uint64_t>(), std::uint64_t{1} << 53);
   }
-  EXPECT_EQ(ok("ui.inspect", {{"role", "button"}, {"query", "PAGE"}})["count"], 3);  // "Pages" too
+  EXPECT_EQ(ok("ui.inspect", {{"role", "button"}, {"query", "KEYBOARD"}})["count"], 1);
+  EXPECT_EQ(ok("ui.inspect", {{"role", "button"}, {"query", "OPEN"}})["count"], 1);
   const Json none = ok("ui.inspect", {{"limit", 0}});
   EXPECT_EQ(none["widgets"], Json::array());
   EXPECT_EQ(none["truncated"], true);

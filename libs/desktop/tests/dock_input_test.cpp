@@ -188,12 +188,13 @@ TEST_F(DockInput, ContextMenuFloatsTheTab) {
   EXPECT_TRUE(widget("Button", "Close panel"));
   EXPECT_TRUE(widget("Button", "Inspector")) << "offered under Move to group";
   send({shell::WidgetAction{shell::WidgetActionKind::Click, *float_entry}});
-  // The tools group (8, 48)..(280, 912) moved 24 points, kept on screen.
+  // The tools group (56, 94)..(328, 912), right of the rail and under the
+  // two top bars, moved 24 points, kept on screen.
   ASSERT_EQ(workspace().layout.floating.size(), 1u);
-  EXPECT_EQ(workspace().layout.floating[0].rect, (dock::FloatRect{32, 56, 272, 864}));
+  EXPECT_EQ(workspace().layout.floating[0].rect, (dock::FloatRect{80, 102, 272, 818}));
   const ui::Rect floating = tab("Tools");
-  EXPECT_EQ(floating.min_x, 32 + 12) << "after the window's move grip";
-  EXPECT_EQ(floating.min_y, 56);
+  EXPECT_EQ(floating.min_x, 80 + 12) << "after the window's move grip";
+  EXPECT_EQ(floating.min_y, 102);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST(Keyboard, TabKeysGoRoundTheTabs) {
   }
 }
 
-TEST(Keyboard, CommandDigitsPickATabWhenThereAreSeveral) {
+TEST(Keyboard, CommandDigitsPickATabAndNeverReachTheCanvas) {
   const struct {
     int tabs;
     shell::Key key;
@@ -75,11 +75,15 @@ TEST(Keyboard, CommandDigitsPickATabWhenThereAreSeveral) {
     window.press(shell::Key::Num1);  // without the command key it is no tab key
     EXPECT_EQ(window.app.active(), c.after);
   }
-  // A single tab leaves Command + 1 to the canvas: 100 %.
+  // A single tab takes Command + 1 all the same: the canvas keeps its zoom.
   Window window;
   window.open(1);
-  window.press(shell::Key::Num1, kCtrl);
-  EXPECT_EQ(window.app.documents()[0].canvas.zoom, 1);
+  window.app.active_view()->canvas.zoom = 2;
+  window.app.active_view()->canvas.fit = canvas::FitMode::None;
+  for (const shell::Key key : {shell::Key::Num1, shell::Key::Num2, shell::Key::Num9}) window.press(key, kCtrl);
+  EXPECT_EQ(window.app.documents()[0].canvas.zoom, 2);                     // not 100 %
+  EXPECT_EQ(window.app.documents()[0].canvas.fit, canvas::FitMode::None);  // not the width
+  EXPECT_EQ(window.app.active(), 0u);
 }
 
 TEST(Keyboard, QuickToolKeysAndTheHeldSpaceBar) {

@@ -70,15 +70,14 @@ TEST_F(ZoomSnapFlow, FitVisibleOnABlankPageFitsTheWidth) {
   open(letter(""));
   use_zoom(3);
   ASSERT_TRUE(app_.command_enabled("view.fit_visible"));
-  // Ctrl+3 runs it.
+  // Ctrl+3 is a tab key, also with a single tab: the zoom stays.
   send({shell::KeyEvent{shell::Key::Num3, true, false, {.ctrl = true}}});
   send({shell::KeyEvent{shell::Key::Num3, false, false, {.ctrl = true}}});
-  EXPECT_EQ(view().canvas.fit, canvas::FitMode::Width);
-  EXPECT_EQ(notice(), "");
-  // And by command, from a zoom of the user's own.
-  use_zoom(3);
+  EXPECT_EQ(view().canvas.fit, canvas::FitMode::None);
+  // The command fits it.
   ASSERT_TRUE(app_.run_command("view.fit_visible").ok());
   EXPECT_EQ(view().canvas.fit, canvas::FitMode::Width);
+  EXPECT_EQ(notice(), "");
 }
 
 TEST_F(ZoomSnapFlow, FitVisibleZoomsToTheDrawnBoxAlsoWhenTheViewIsTurned) {

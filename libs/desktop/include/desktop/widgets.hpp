@@ -189,6 +189,10 @@ class Widgets {
     bool hovered = false;
   };
   PaintedPress painted_button(std::string_view key, std::string_view tooltip, std::array<float, 2> size);
+  // A tab its owner paints (a document tab) at the cursor, recorded as a
+  // tab under its label, selected or not; a button drawn over part of it
+  // afterwards (its close button) takes the pointer there.
+  PaintedPress painted_tab(std::string_view key, std::string_view label, std::array<float, 2> size, bool selected);
 
  private:
   a11y::Node& add(a11y::NodeId id, std::string role);

@@ -299,6 +299,17 @@ bool run_view_command(DocView& view, std::string_view id) {
   return true;
 }
 
+void step_zoom(DocView& view, bool in) {
+  if (const std::optional<float> level = zoom_step(view.canvas.zoom, in)) {
+    zoom_about(view.canvas, *level, std::nullopt, view.pages_on_screen, view.viewport);
+  }
+}
+
+void rotate_view(DocView& view, bool clockwise) {
+  view.canvas.rotation = static_cast<std::uint16_t>((view.canvas.rotation + (clockwise ? 90 : 270)) % 360);
+  view.canvas.scroll_request = ScrollRequest{view.canvas.current_page, 0};
+}
+
 void go_to_page(DocView& view, std::uint64_t page, std::uint64_t page_count) {
   if (page_count == 0) return;
   view.canvas.current_page = std::min(page, page_count - 1);
@@ -358,10 +369,9 @@ void handle_keys(DocView& view, std::uint64_t page_count) {
   const auto zoom_to = [&](float zoom) { zoom_about(state, zoom, std::nullopt, view.pages_on_screen, view.viewport); };
   if (command) {
     if (shift && (pressed(shell::Key::Equals) || pressed(shell::Key::Minus))) {
-      state.rotation = static_cast<std::uint16_t>((state.rotation + (pressed(shell::Key::Minus) ? 270 : 90)) % 360);
-      state.scroll_request = ScrollRequest{state.current_page, 0};
+      rotate_view(view, !pressed(shell::Key::Minus));
     } else if (pressed(shell::Key::Equals) || pressed(shell::Key::Minus)) {
-      if (const std::optional<float> level = zoom_step(state.zoom, pressed(shell::Key::Equals))) zoom_to(*level);
+      step_zoom(view, pressed(shell::Key::Equals));
     } else if (pressed(shell::Key::Num0) || pressed(shell::Key::Num2)) {
       state.fit = pressed(shell::Key::Num0) ? FitMode::Page : FitMode::Width;
       state.scroll_request = ScrollRequest{state.current_page, 0};

@@ -115,33 +115,12 @@ void App::load_settings(std::string_view text) {
   setting_table_.load(*record);
 }
 
-void App::draw_toolbar(shell::Context&) {
-  requests_.ask(ctx_, ShowMainMenu{});
-  ImGui::SameLine();
-  if (widgets_.button(i18n::tr("Open"))) {
-    queue_command("file.open");
-  }
-  DocView* view = active_view();
-  const engine::Document* document = view ? engine_.document(view->id) : nullptr;
-  const std::uint64_t count = document ? document->view().pages.size() : 0;
-  ImGui::SameLine();
-  const std::uint64_t page = view ? view->canvas.current_page : 0;
-  if (widgets_.button(i18n::tr("Previous page"), view && page > 0)) go_to_page(page - 1);
-  ImGui::SameLine();
-  if (widgets_.button(i18n::tr("Next page"), view && page + 1 < count)) go_to_page(page + 1);
-  if (view && count > 0) {
-    ImGui::SameLine();
-    widgets_.label(i18n::fill(i18n::tr("Page {n} of {count}"),
-                              {{"n", std::to_string(page + 1)}, {"count", std::to_string(count)}}));
-  }
-}
-
 void App::prefetch(shell::Size window, float pixels_per_point) {
   DocView* view = active_view();
   if (!view) return;
   auto document = engine_.document_mut(view->id);
   if (!document.ok()) return;
-  Rect area = PanelHost::centre_area(settings_.docking, mode_, window);
+  Rect area = panels_.centre_area(ctx_, settings_.docking, window);
   // The first frame puts the notice bar above the pages.
   if (canvas::document_notice(*document.value(), view->notice_dismissed, theme::palette(dark_in_effect()))) {
     area[1] = std::min(area[1] + canvas::notice_bar_height(), area[3]);

@@ -1,7 +1,7 @@
 // One frame of the window, top to bottom: the preferences applied, what
 // other threads delivered taken, the hooks (automation, a second start's
 // files), the window's own events and the queued commands, then the drawing
-// (toolbar, workspace, keys, prompts and the open dialog, file choices,
+// (bars, workspace, keys, prompts and the open dialog, file choices,
 // notices) and the units' upkeep.
 #include <imgui.h>
 
@@ -92,8 +92,8 @@ void App::draw_frame(shell::Context& context) {
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
   widgets_.begin_frame(context.input(), size);
-  draw_toolbar(context);
-  panels_.draw(ctx_, context, settings_.docking, mode_, theme::palette(dark_in_effect()), widgets_, notices_);
+  panels_.draw_bars(ctx_, {0, 0, size.width, size.height});
+  panels_.draw(ctx_, context, settings_.docking, theme::palette(dark_in_effect()), widgets_, notices_);
   handle_keys();
   panels_.draw_overlays(ctx_, {0, 0, size.width, size.height});
   // Prompts and the open dialog, in this order.

@@ -44,10 +44,9 @@ void App::handle_keys() {
     }
     return;
   }
-  // Command + 1 ... 8 make that tab active, Command + 9 the last one. With a
-  // single tab they are left to the canvas, whose Command + 1 (100 %) and
-  // Command + 2 (fit width) would otherwise never be reachable.
-  if (!typing && tabs_.views().size() > 1 && io.KeyCtrl && !io.KeyAlt && !io.KeyShift) {
+  // Command + 1 ... 8 make that tab active, Command + 9 the last one; a
+  // digit past the tabs, or with a single tab, is taken and does nothing.
+  if (!typing && !tabs_.views().empty() && io.KeyCtrl && !io.KeyAlt && !io.KeyShift) {
     for (int digit = 1; digit <= 9; ++digit) {
       if (!pressed(static_cast<shell::Key>(static_cast<int>(shell::Key::Num1) + digit - 1))) continue;
       if (digit == 9) {
@@ -65,8 +64,14 @@ void App::handle_keys() {
     if (auto ran = run_command(command.id); !ran.ok()) set_notice(ran.error());
     return;
   }
-  // Escape leaves full screen and goes on to the stages after.
-  if (full_screen_ && pressed(shell::Key::Escape)) full_screen_ = false;
+  // Escape leaves full screen, and Read mode, whose hidden bars offer no
+  // other way back, and goes on to the stages after.
+  if (pressed(shell::Key::Escape)) {
+    full_screen_ = false;
+    if (!typing && panels_.mode() == Mode::Read) {
+      panels_.set_mode(settings_.default_mode == Mode::Read ? Mode::AllTools : settings_.default_mode);
+    }
+  }
   DocView* view = active_view();
   if (!view) return;
   const engine::Document* document = engine_.document(view->id);

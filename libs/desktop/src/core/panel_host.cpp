@@ -2,6 +2,9 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
+#include "desktop/core/bar_unit.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/tabs.hpp"
@@ -11,18 +14,29 @@
 namespace vl::desktop {
 namespace {
 
-constexpr float kToolbarHeight = 40;
 constexpr float kMargin = 8;
 
 ui::Rect dock_rect(const Rect& r) { return {r[0], r[1], r[2], r[3]}; }
 ui::Rect window_rect(shell::Size window) { return {0, 0, window.width, window.height}; }
 Rect rect_of(const ui::Rect& r) { return {r.min_x, r.min_y, r.max_x, r.max_y}; }
 
+// The bar's strip off the front of area, which keeps the rest.
+Rect take_strip(const BarUnit& bar, float thickness, Rect& area) {
+  Rect strip = area;
+  if (bar.edge() == Edge::Top) {
+    strip[3] = area[1] = std::min(area[1] + thickness, area[3]);
+  } else {
+    strip[2] = area[0] = std::min(area[0] + thickness, area[2]);
+  }
+  return strip;
+}
+
 }  // namespace
 
 bool PanelHost::add(PanelUnit& panel) {
   if (find(panel.slot(), panel.key())) return false;
   panels_.push_back(&panel);
+  if (auto* bar = dynamic_cast<BarUnit*>(&panel)) bars_.push_back(bar);
   return true;
 }
 
@@ -46,10 +60,10 @@ PanelUnit* PanelHost::centre(const Ctx& ctx) const {
   return nullptr;
 }
 
-void PanelHost::draw(Ctx& ctx, shell::Context& context, docking::DockState& state, Mode mode,
-                     const theme::Palette& palette, Widgets& widgets, Notices& notices) {
-  const Rect area = workspace_area(context.window_size());
-  if (mode == Mode::Read) {
+void PanelHost::draw(Ctx& ctx, shell::Context& context, docking::DockState& state, const theme::Palette& palette,
+                     Widgets& widgets, Notices& notices) {
+  const Rect area = workspace_area(ctx, context.window_size());
+  if (mode_ == Mode::Read) {
     if (PanelUnit* shown = centre(ctx)) shown->draw(ctx, area);
     return;
   }
@@ -74,16 +88,41 @@ void PanelHost::draw(Ctx& ctx, shell::Context& context, docking::DockState& stat
   if (right == RightPanel::Comments && !state.right_panel) ctx.settings().comments_panel_closed = true;
 }
 
-float PanelHost::margin() { return ui_scale::px(kMargin); }
-
-Rect PanelHost::workspace_area(shell::Size window) {
-  const float edge = margin();
-  return {edge, ui_scale::px(kToolbarHeight) + edge, window.width - edge, window.height - edge};
+Rect PanelHost::draw_bars(Ctx& ctx, Rect area) {
+  for (BarUnit* bar : bars_) {
+    const float thickness = ui_scale::px(bar->thickness(ctx));
+    if (thickness <= 0) continue;
+    const Rect strip = take_strip(*bar, thickness, area);
+    // A window of its own, so that the bar lays its items out from its corner.
+    ImGui::SetCursorScreenPos(ImVec2(strip[0], strip[1]));
+    ImGui::BeginChild(("##bar-" + std::string(bar->key())).c_str(),
+                      ImVec2(std::max(strip[2] - strip[0], 1.0f), std::max(strip[3] - strip[1], 1.0f)), false,
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    bar->draw(ctx, strip);
+    ImGui::EndChild();
+  }
+  return area;
 }
 
-Rect PanelHost::centre_area(const docking::DockState& state, Mode mode, shell::Size window) {
-  const Rect area = workspace_area(window);
-  if (mode == Mode::Read) return area;
+Rect PanelHost::inside_bars(const Ctx& ctx, Rect area) const {
+  for (const BarUnit* bar : bars_) {
+    const float thickness = ui_scale::px(bar->thickness(ctx));
+    if (thickness > 0) take_strip(*bar, thickness, area);
+  }
+  return area;
+}
+
+float PanelHost::margin() { return ui_scale::px(kMargin); }
+
+Rect PanelHost::workspace_area(const Ctx& ctx, shell::Size window) const {
+  const float edge = margin();
+  const Rect inside = inside_bars(ctx, {0, 0, window.width, window.height});
+  return {inside[0] + edge, inside[1] + edge, inside[2] - edge, inside[3] - edge};
+}
+
+Rect PanelHost::centre_area(const Ctx& ctx, const docking::DockState& state, shell::Size window) const {
+  const Rect area = workspace_area(ctx, window);
+  if (mode_ == Mode::Read) return area;
   const auto body = docking::canvas_body(state, true, dock_rect(area), window_rect(window));
   return body ? rect_of(*body) : area;
 }

@@ -130,6 +130,7 @@ class UnitHarness : public shell::Application {
     ImGui::SetNextWindowSize(ImVec2(size.width, size.height));
     ImGui::Begin("##workspace", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
     widgets_.begin_frame(context.input(), size);
+    panels_.draw_bars(ctx_, {0, 0, size.width, size.height});
     if (centre_) {
       PanelUnit* centre = panels_.centre(ctx_);
       if (centre) centre->draw(ctx_, {0, 0, size.width, size.height});

@@ -41,6 +41,11 @@ void prefetch(DocView& view, engine::Document& document, Rect area, float pixels
 // The keys of the canvas: zoom, fit, paging and scrolling.
 void handle_keys(DocView& view, std::uint64_t page_count);
 
+// One zoom level in or out, about the canvas centre.
+void step_zoom(DocView& view, bool in);
+// The view (not the pages) turned a quarter.
+void rotate_view(DocView& view, bool clockwise);
+
 // Moves the view to the top of a page.
 void go_to_page(DocView& view, std::uint64_t page, std::uint64_t page_count);
 

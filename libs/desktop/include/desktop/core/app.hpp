@@ -125,7 +125,7 @@ class App : public shell::Application {
   void load_settings(std::string_view text);
   // The dialog on screen, as ui.state reports it.
   std::optional<Dialog> dialog() const { return dialogs_.on_screen(ctx_); }
-  Mode mode() const { return mode_; }
+  Mode mode() const { return panels_.mode(); }
   // Full screen, turned on and off by "view.full_screen" and off by
   // Escape; the window follows as the frame ends.
   void set_full_screen(bool on) { full_screen_ = on; }
@@ -154,7 +154,6 @@ class App : public shell::Application {
   void draw_frame(shell::Context& context);
   void end_frame(shell::Context& context);
   void update_title(shell::Context& context);
-  void draw_toolbar(shell::Context& context);
   void handle_keys();
   // The toolkit's colours follow the theme preference.
   void follow_theme();
@@ -179,7 +178,6 @@ class App : public shell::Application {
   PanelHost panels_;
   ToolHost tools_;
   Settings settings_ = initial_settings();
-  Mode mode_ = Mode::AllTools;
   bool full_screen_ = false;
   bool window_full_screen_ = false;  // as last asked of the window
   std::optional<bool> dark_shown_;   // the colours applied, once applied

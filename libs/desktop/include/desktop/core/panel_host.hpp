@@ -17,6 +17,7 @@
 
 namespace vl::desktop {
 
+class BarUnit;
 class Ctx;
 class Notices;
 
@@ -27,19 +28,23 @@ class PanelHost {
   // The panel of that slot and key; null without one.
   PanelUnit* find(Slot slot, std::string_view key) const;
 
-  // One frame of the workspace in that mode; the tool panel shown is the
-  // registered panel of its key.
-  void draw(Ctx& ctx, shell::Context& context, docking::DockState& state, Mode mode, const theme::Palette& palette,
+  // The bars, each in its strip taken off area; what they leave.
+  Rect draw_bars(Ctx& ctx, Rect area);
+  // What the bars leave of area as they are now, without drawing them.
+  Rect inside_bars(const Ctx& ctx, Rect area) const;
+  // One frame of the workspace inside the bars, in the mode; the tool
+  // panel shown is the registered panel of its key.
+  void draw(Ctx& ctx, shell::Context& context, docking::DockState& state, const theme::Palette& palette,
             Widgets& widgets, Notices& notices);
   // The centre view that serves now: the first registered one that does.
   PanelUnit* centre(const Ctx& ctx) const;
   // The space around the workspace's edges.
   static float margin();
-  // The workspace in a window of that size: under the toolbar, inside the
+  // The workspace in a window of that size: inside the bars and the
   // margins.
-  static Rect workspace_area(shell::Size window);
+  Rect workspace_area(const Ctx& ctx, shell::Size window) const;
   // Where the centre goes in that layout and mode.
-  static Rect centre_area(const docking::DockState& state, Mode mode, shell::Size window);
+  Rect centre_area(const Ctx& ctx, const docking::DockState& state, shell::Size window) const;
   // The panels floating over the workspace (the command palette), each
   // placed within `area`, in the order they were added.
   void draw_overlays(Ctx& ctx, Rect area);
@@ -47,11 +52,16 @@ class PanelHost {
   // The tool panel asked for, none before any.
   const std::optional<std::string>& tool_panel() const { return tool_panel_; }
   void show_tool_panel(std::string key) { tool_panel_ = std::move(key); }
+  // The workspace mode: Read gives the window to the pages.
+  Mode mode() const { return mode_; }
+  void set_mode(Mode mode) { mode_ = mode; }
 
  private:
   docking::DockView dock_view_;
   std::optional<std::string> tool_panel_;
   std::vector<PanelUnit*> panels_;
+  std::vector<BarUnit*> bars_;
+  Mode mode_ = Mode::AllTools;
 };
 
 }  // namespace vl::desktop

@@ -10,7 +10,9 @@
 
 namespace vl::desktop {
 
-enum class Slot : std::uint8_t { Centre, Tools, Inspector, Overlay };
+// Bar: a bar along the window's edge (BarUnit), or an item a bar draws
+// inline at its place (the main menu's button in the mode bar).
+enum class Slot : std::uint8_t { Centre, Tools, Inspector, Overlay, Bar };
 
 class PanelUnit : public Unit {
  public:

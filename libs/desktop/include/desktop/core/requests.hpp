@@ -197,9 +197,10 @@ struct OpenPath {
 };
 
 // The main menu's entries (File, Edit, Pages, View, Help) drawn where the
-// window's bar has room for them.
+// window's bar has room for them; compact, one "Menu" button holds them.
 struct ShowMainMenu {
   static constexpr std::string_view kName = "ShowMainMenu";
+  bool compact = false;
 };
 
 // The active document's measurements saved as CSV (the measuring panel's
@@ -320,6 +321,13 @@ struct RequestQuit {
 struct AnswerClose {
   static constexpr std::string_view kName = "AnswerClose";
   CloseChoice choice = CloseChoice::Cancel;
+};
+
+// A tab's close button: with unsaved changes the save-changes prompt asks
+// first.
+struct CloseTabAsking {
+  static constexpr std::string_view kName = "CloseTabAsking";
+  std::size_t index = 0;
 };
 
 // The tab goes, whatever its changes (the closing workflow asked first).

@@ -24,13 +24,14 @@ constexpr std::array<std::string_view, 5> kMenus = {"File", "Edit", "Pages", "Vi
 constexpr float kMenuWidth = 230;
 
 std::string popup_of(std::string_view menu) { return "##menu-" + std::string(menu); }
+constexpr const char* kCompactPopup = "##menu-all";
 
 bool down(shell::Key key) { return ImGui::IsKeyDown(static_cast<int>(key)); }
 
 }  // namespace
 
 void MainMenu::attach(CommandTable& commands, Requests& requests) {
-  requests.answer<ShowMainMenu>([this](Ctx& ctx, ShowMainMenu) { draw(ctx); });
+  requests.answer<ShowMainMenu>([this](Ctx& ctx, ShowMainMenu asked) { draw(ctx, asked.compact); });
   for (const auto& choice :
        {std::pair{"view.theme.system", ThemePreference::System}, std::pair{"view.theme.light", ThemePreference::Light},
         std::pair{"view.theme.dark", ThemePreference::Dark}}) {
@@ -41,7 +42,7 @@ void MainMenu::attach(CommandTable& commands, Requests& requests) {
 
 // Alt pressed and let go with no other key between opens File, as menu
 // bars do; Alt held with another key (Alt+Tab) does nothing here.
-void MainMenu::alt_opens_file() {
+void MainMenu::alt_opens_file(bool compact) {
   const bool alt = down(shell::Key::LeftAlt) || down(shell::Key::RightAlt);
   const ImGuiIO& io = ImGui::GetIO();
   if (alt) {
@@ -59,14 +60,36 @@ void MainMenu::alt_opens_file() {
     return;
   }
   if (std::exchange(alt_alone_, false) && !ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId)) {
-    ImGui::OpenPopup(popup_of(kMenus.front()).c_str());
+    ImGui::OpenPopup(compact ? kCompactPopup : popup_of(kMenus.front()).c_str());
   }
 }
 
-void MainMenu::draw(Ctx& ctx) {
+void MainMenu::draw_compact(Ctx& ctx, bool modal) {
+  if (ctx.widgets().button(i18n::tr("Menu"), !modal)) ImGui::OpenPopup(kCompactPopup);
+  ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y));
+  if (!ImGui::BeginPopup(kCompactPopup)) return;
+  for (const std::string_view menu : kMenus) {
+    ImGui::SetNextWindowSizeConstraints(ImVec2(ui_scale::px(kMenuWidth), 0), ImVec2(FLT_MAX, FLT_MAX));
+    if (!ctx.widgets().submenu(i18n::tr(menu))) continue;
+    const bool chosen = menu == "View" ? menu::view_menu(ctx) : menu::command_items(ctx, menu);
+    ctx.widgets().end_submenu();
+    if (chosen) ImGui::CloseCurrentPopup();
+  }
+  ImGui::EndPopup();
+}
+
+void MainMenu::draw(Ctx& ctx, bool compact) {
   Widgets& widgets = ctx.widgets();
   const bool modal = ctx.dialogs().current().has_value() || ctx.dialogs().prompt_waiting(ctx) || ctx.pickers().open();
-  if (!modal) alt_opens_file();
+  // The menus' names are also the modes' ("Edit"): their own ID scope
+  // keeps the two apart.
+  ImGui::PushID("main-menu");
+  if (!modal) alt_opens_file(compact);
+  if (compact) {
+    draw_compact(ctx, modal);
+    ImGui::PopID();
+    return;
+  }
   bool first = true;
   for (const std::string_view menu : kMenus) {
     if (!std::exchange(first, false)) ImGui::SameLine();
@@ -88,6 +111,7 @@ void MainMenu::draw(Ctx& ctx) {
     if (chosen) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
   }
+  ImGui::PopID();
 }
 
 }  // namespace vl::desktop

@@ -15,8 +15,10 @@ class MainMenu final : public Unit {
   void attach(CommandTable& commands, Requests& requests) override;
 
  private:
-  void draw(Ctx& ctx);
-  void alt_opens_file();
+  void draw(Ctx& ctx, bool compact);
+  // One button whose popup lists the five menus.
+  void draw_compact(Ctx& ctx, bool modal);
+  void alt_opens_file(bool compact);
 
   bool alt_alone_ = false;  // Alt is down and no other key went down with it
 };

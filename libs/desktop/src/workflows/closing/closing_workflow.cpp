@@ -45,6 +45,7 @@ void ClosingWorkflow::attach(CommandTable& commands, Requests& requests) {
                               },
                               nullptr});
   commands.add("file.close_all", {[this](Ctx& ctx) { close_all(ctx); }, nullptr});
+  requests.answer<CloseTabAsking>([this](Ctx& ctx, CloseTabAsking asked) { close_document(ctx, asked.index); });
   requests.answer<RequestQuit>([this](Ctx& ctx, RequestQuit) { request_quit(ctx); });
   requests.answer<AnswerClose>([this](Ctx& ctx, AnswerClose answered) { answer(ctx, answered.choice); });
   requests.answer<ContinueClose>(

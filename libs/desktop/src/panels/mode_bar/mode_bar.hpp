@@ -1,0 +1,27 @@
+// The mode bar under the title strip: the main menu (its five names, or one
+// "Menu" button where they and the modes don't fit), the five workspace
+// modes, the box that opens the command palette and the quick
+// actions Print, Save and Document properties.
+#pragma once
+
+#include "desktop/core/bar_unit.hpp"
+
+namespace vl::desktop {
+
+class ModeBar final : public BarUnit {
+ public:
+  std::string_view id() const override { return "panel.mode_bar"; }
+  std::string_view key() const override { return "mode_bar"; }
+  std::string_view title() const override { return "Modes"; }
+  Edge edge() const override { return Edge::Top; }
+  float thickness(const Ctx& ctx) const override;
+  void draw(Ctx& ctx, canvas::Rect area) override;
+
+ private:
+  // Widths the last frames measured: the menus drawn in full (points, so
+  // that a new interface scale keeps it), and the modes (pixels).
+  float menus_width_ = 0;
+  float modes_width_ = 0;
+};
+
+}  // namespace vl::desktop

@@ -1,0 +1,22 @@
+#include "desktop/text_fit.hpp"
+
+#include "base/utf8.hpp"
+
+namespace vl::desktop {
+
+std::string shorten_to_fit(std::string_view text, std::string_view ellipsis,
+                           const std::function<bool(std::string_view)>& fits) {
+  std::size_t end = text.size();
+  while (end > 0) {
+    // Back to the start of the previous character.
+    do {
+      --end;
+    } while (!base::utf8::is_char_boundary(text, end));
+    std::string cut(text.substr(0, end));
+    cut += ellipsis;
+    if (fits(cut)) return cut;
+  }
+  return std::string(ellipsis);
+}
+
+}  // namespace vl::desktop

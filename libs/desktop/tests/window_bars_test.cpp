@@ -1,0 +1,231 @@
+// The window's bars in headless frames: a tab per document found by its
+// name, clicking and closing tabs, Command + digit, hundreds of tabs behind
+// the scroll arrows, the mode bar and the tools it puts on the rail, and every bar inside the window at
+// larger interface scales.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app_window_fixture.hpp"
+#include "support/open_save.hpp"
+#include "testkit/small_pdfs.hpp"
+#include "widget_lookup.hpp"
+#include "workflows/closing/closing_workflow.hpp"
+
+namespace vl::desktop {
+namespace {
+
+constexpr shell::Modifiers kCtrl{.ctrl = true};
+
+class WindowBars : public test::AppWindowFixture {
+ protected:
+  void open(const std::string& name, int pages = 2) {
+    ASSERT_TRUE(
+        test::open_pdf_bytes(app_, name, std::nullopt, testkit::pdf(testkit::document("", pages)), std::nullopt).ok());
+  }
+  void click(a11y::NodeId id) { send({shell::WidgetAction{shell::WidgetActionKind::Click, id}}); }
+  void press(shell::Key key, shell::Modifiers modifiers) {
+    send({shell::KeyEvent{key, true, false, modifiers}});
+    send({shell::KeyEvent{key, false, false, modifiers}});
+  }
+  std::vector<const a11y::Node*> nodes(const std::string& role) const {
+    std::vector<const a11y::Node*> out;
+    for (const auto& [id, node] : app_.tree().nodes) {
+      if (node.role == role) out.push_back(&node);
+    }
+    return out;
+  }
+  // Drawn this frame, enabled or not.
+  bool drawn(const std::string& role, const std::string& label) const {
+    for (const a11y::Node* node : nodes(role)) {
+      if (node->label == label) return true;
+    }
+    return false;
+  }
+  std::vector<std::string> tab_labels() const {
+    std::vector<std::string> labels;
+    for (const a11y::Node* node : nodes("Tab")) {
+      const std::string label = node->label.value_or("");
+      if (label.ends_with(".pdf") || label.ends_with(" (edited)")) labels.push_back(label);
+    }
+    std::sort(labels.begin(), labels.end());
+    return labels;
+  }
+};
+
+TEST_F(WindowBars, EachDocumentHasATabThatActivatesAndClosesIt) {
+  for (const char* name : {"a.pdf", "b.pdf", "c.pdf", "d.pdf"}) open(name);
+  settle();
+  EXPECT_EQ(tab_labels(), (std::vector<std::string>{"a.pdf", "b.pdf", "c.pdf", "d.pdf"}));
+  EXPECT_EQ(app_.active(), 3u);
+
+  const std::optional<a11y::NodeId> b = enabled_widget(app_, "Tab", "b.pdf");
+  ASSERT_TRUE(b);
+  click(*b);
+  EXPECT_EQ(app_.active(), 1u);
+  EXPECT_TRUE(app_.tree().nodes.at(*b).selected.value_or(false));
+
+  press(shell::Key::Num3, kCtrl);
+  EXPECT_EQ(app_.active(), 2u);
+
+  const std::optional<a11y::NodeId> close = button(app_, "Close a.pdf");
+  ASSERT_TRUE(close);
+  click(*close);
+  EXPECT_EQ(tab_labels(), (std::vector<std::string>{"b.pdf", "c.pdf", "d.pdf"}));
+
+  // Home shows the welcome screen and keeps the documents.
+  const std::optional<a11y::NodeId> home = button(app_, "Home");
+  ASSERT_TRUE(home);
+  click(*home);
+  EXPECT_EQ(app_.active(), std::nullopt);
+  EXPECT_EQ(app_.documents().size(), 3u);
+}
+
+TEST_F(WindowBars, AnUnsavedTabIsMarkedAndItsCloseButtonAsksFirst) {
+  open("a.pdf");
+  open("b.pdf");
+  ASSERT_TRUE(app_.engine().apply(app_.documents()[0].id, engine::RotatePages{{0}, 90}).ok());
+  settle();
+  EXPECT_EQ(tab_labels(), (std::vector<std::string>{"a.pdf (edited)", "b.pdf"}));
+  const std::optional<a11y::NodeId> close = button(app_, "Close a.pdf");
+  ASSERT_TRUE(close);
+  click(*close);
+  EXPECT_TRUE(app_.unit<ClosingWorkflow>().prompt()) << "closed without asking about its changes";
+  EXPECT_EQ(app_.documents().size(), 2u);
+}
+
+TEST_F(WindowBars, HundredsOfTabsScrollBehindArrowsWithTheActiveOneInView) {
+  for (int i = 0; i < 200; ++i) open("tab " + std::to_string(i) + ".pdf", 1);
+  settle();
+  const std::optional<a11y::NodeId> left = enabled_widget(app_, "Button", "Scroll tabs left");
+  EXPECT_TRUE(left) << "the last tab is active, so the tabs are scrolled to the end";
+  EXPECT_FALSE(enabled_widget(app_, "Button", "Scroll tabs right"));
+  const auto active_tab = [&]() -> const a11y::Node* {
+    for (const a11y::Node* node : nodes("Tab")) {
+      if (node->selected.value_or(false) && node->label.value_or("").ends_with(".pdf")) return node;
+    }
+    return nullptr;
+  };
+  const a11y::Node* last = active_tab();
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->label, "tab 199.pdf");
+  // Only the tabs in view are drawn.
+  EXPECT_LT(nodes("Tab").size(), 30u);
+
+  // The first tab made active comes into view, with the other arrow.
+  app_.activate_tab(0);
+  settle();
+  const a11y::Node* first = active_tab();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->label, "tab 0.pdf");
+  EXPECT_TRUE(enabled_widget(app_, "Button", "Scroll tabs right"));
+  EXPECT_FALSE(enabled_widget(app_, "Button", "Scroll tabs left"));
+  // An arrow click moves the tabs: the first leaves the view's start.
+  click(*enabled_widget(app_, "Button", "Scroll tabs right"));
+  settle();
+  EXPECT_TRUE(enabled_widget(app_, "Button", "Scroll tabs left"));
+}
+
+TEST_F(WindowBars, ModeBarSwitchesModesAndReadHidesEveryBar) {
+  open("a.pdf");
+  settle();
+  ASSERT_TRUE(button(app_, "Page thumbnails")) << "the rail shows while a document is active";
+  EXPECT_FALSE(button(app_, "Rotate pages")) << "All tools lists no tools on the rail";
+  const std::optional<a11y::NodeId> edit = enabled_widget(app_, "Tab", "Edit");
+  ASSERT_TRUE(edit);
+  click(*edit);
+  EXPECT_EQ(app_.mode(), Mode::Edit);
+  settle();
+  // Edit puts its tools on the rail, each running its command.
+  const std::optional<a11y::NodeId> rotate = button(app_, "Rotate pages");
+  ASSERT_TRUE(rotate);
+  click(*rotate);
+  settle();
+  EXPECT_TRUE(app_.engine().document(app_.documents()[0].id)->changed());
+  EXPECT_FALSE(drawn("Button", "Microsoft Word (.docx)"));
+  click(*enabled_widget(app_, "Tab", "Convert"));
+  settle();
+  EXPECT_TRUE(drawn("Button", "Microsoft Word (.docx)")) << "Convert lists its own tools";
+  EXPECT_FALSE(drawn("Button", "Rotate pages"));
+  click(*enabled_widget(app_, "Tab", "Edit"));
+  EXPECT_EQ(app_.mode(), Mode::Edit);
+  click(*enabled_widget(app_, "Tab", "Read"));
+  EXPECT_EQ(app_.mode(), Mode::Read);
+  settle();
+  EXPECT_FALSE(drawn("Tab", "a.pdf"));
+  EXPECT_FALSE(drawn("Tab", "Read"));
+  EXPECT_FALSE(button(app_, "Home"));
+  EXPECT_FALSE(button(app_, "Page thumbnails"));
+  // Escape brings the bars back.
+  press(shell::Key::Escape, {});
+  EXPECT_EQ(app_.mode(), Mode::AllTools);
+  EXPECT_TRUE(button(app_, "Home"));
+  ASSERT_TRUE(app_.apply_setting_override("mode", "edit").ok());
+  settle();
+  EXPECT_TRUE(button(app_, "Home"));
+  EXPECT_TRUE(button(app_, "Rotate pages"));
+}
+
+TEST_F(WindowBars, TheRailTurnsPagesAndItsButtonsOpenSidePanels) {
+  open("a.pdf", 3);
+  settle();
+  EXPECT_FALSE(button(app_, "Previous page")) << "disabled on the first page";
+  click(*button(app_, "Next page"));
+  EXPECT_EQ(app_.active_view()->canvas.current_page, 1u);
+  click(*button(app_, "Bookmarks"));
+  EXPECT_EQ(app_.dock_state().right_panel, RightPanel::Bookmarks);
+  click(*button(app_, "Bookmarks"));
+  EXPECT_EQ(app_.dock_state().right_panel, std::nullopt) << "a second click closes the side panel";
+}
+
+TEST_F(WindowBars, ThePageBoxGoesToATypedPageAndShowsTheCurrentOneAfterANameOfNone) {
+  open("a.pdf", 3);
+  settle();
+  const auto page_box = [&]() -> const a11y::Node* {
+    const std::optional<a11y::NodeId> field = enabled_widget(app_, "TextInput", "");
+    return field ? &app_.tree().nodes.at(*field) : nullptr;
+  };
+  const auto type_page = [&](const std::string& text) {
+    const a11y::Node* field = page_box();
+    ASSERT_NE(field, nullptr);
+    send({shell::WidgetAction{shell::WidgetActionKind::Focus, field->id}});
+    for (int i = 0; i < 3; ++i) press(shell::Key::Backspace, {});
+    send({shell::TextEvent{text}});
+    press(shell::Key::Enter, {});
+  };
+  ASSERT_NE(page_box(), nullptr);
+  EXPECT_EQ(page_box()->value, "1");
+  type_page("3");
+  EXPECT_EQ(app_.active_view()->canvas.current_page, 2u);
+  type_page("9999");
+  EXPECT_EQ(app_.active_view()->canvas.current_page, 2u) << "no such page: the view stays";
+  EXPECT_EQ(page_box()->value, "3") << "the box shows the current page again";
+}
+
+TEST_F(WindowBars, EveryWidgetStaysInsideTheWindowAtLargerScales) {
+  for (const char* name : {"a.pdf", "b.pdf", "c.pdf", "d.pdf"}) open(name);
+  for (const char* scale : {"100", "150", "200", "300"}) {
+    SCOPED_TRACE(scale);
+    ASSERT_TRUE(app_.apply_setting_override("ui-scale", scale).ok());
+    settle();
+    settle();
+    ASSERT_TRUE(button(app_, "Home"));
+    // The bars' widgets: those that start in the two top bars or the rail
+    // (the pages and the docked panels scroll, their items may lie beyond).
+    const float scaled = std::stof(scale) / 100;
+    std::size_t in_bars = 0;
+    for (const auto& [id, node] : app_.tree().nodes) {
+      if (!node.rect || node.role == "Window" || node.role == "Image") continue;
+      const std::array<float, 4>& r = *node.rect;
+      if (r[1] >= (38 + 48) * scaled && r[0] >= 48 * scaled) continue;
+      ++in_bars;
+      EXPECT_TRUE(r[0] >= 0 && r[1] >= 0 && r[2] <= 1440 && r[3] <= 920)
+          << node.role << " " << node.label.value_or("") << " at " << r[0] << "," << r[1] << "," << r[2] << "," << r[3];
+    }
+    EXPECT_GT(in_bars, 10u);
+  }
+}
+
+}  // namespace
+}  // namespace vl::desktop

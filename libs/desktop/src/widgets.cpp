@@ -12,6 +12,7 @@
 
 #include "base/utf8.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/icons.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 
@@ -85,6 +86,26 @@ std::string toolkit_label(const std::string& text) {
 }
 
 std::string ellipsis() { return drawable("\u2026"); }
+
+// An icon button's icon takes half its side, as the tool strip's 32-point
+// buttons show 16-point icons.
+constexpr float kIconShare = 0.5f;
+// In a button of the toolkit's height, beside its text buttons, an icon a
+// little larger than the text.
+constexpr float kTextIcon = 1.25f;
+
+// What an icon button shows: the icon when the set holds the name and the
+// fonts draw it; the label in its place when they cannot; a name outside
+// the set is a short text of its own ("100%").
+struct IconFace {
+  bool painted = false;
+  std::string text;  // shown when not painted
+};
+IconFace icon_face(std::string_view icon, std::string_view label) {
+  if (!icons::code(icon)) return {false, drawable(icon)};
+  if (icons::available()) return {true, {}};
+  return {false, drawable(label)};
+}
 
 }  // namespace
 
@@ -459,22 +480,30 @@ Widgets::Sense Widgets::check_area(std::string_view label, std::array<float, 4> 
   return sense;
 }
 
-bool Widgets::icon_button(std::string_view text, std::string_view tooltip, bool enabled, float width) {
-  const std::string name = std::string(text) + "##" + std::string(tooltip);
+bool Widgets::icon_button(std::string_view icon, std::string_view tooltip, bool enabled, float width) {
+  const std::string name = std::string(icon) + "##" + std::string(tooltip);
   const a11y::NodeId id = ImGui::GetID(name.c_str());
+  const IconFace face = icon_face(icon, tooltip);
   if (!enabled) ImGui::BeginDisabled();
-  const std::string shown = drawable(text);
-  const float fit = ImGui::CalcTextSize(shown.c_str()).x + ImGui::GetStyle().FramePadding.x * 2;
-  const bool pressed = ImGui::Button(toolkit_label(name).c_str(), ImVec2(std::max(width, fit), 0));
+  const float side = ImGui::GetFrameHeight();
+  const float fit =
+      face.painted ? side : ImGui::CalcTextSize(face.text.c_str()).x + ImGui::GetStyle().FramePadding.x * 2;
+  // The id stays the icon's and the tooltip's whatever is shown.
+  const bool pressed = ImGui::Button((face.text + "###" + name).c_str(), ImVec2(std::max(width, fit), side));
+  if (face.painted) {
+    const std::array<float, 4> box = last_item_rect();
+    icons::paint(*ImGui::GetWindowDrawList(), box, icon, std::round(ImGui::GetFontSize() * kTextIcon),
+                 ImGui::GetColorU32(ImGuiCol_Text));
+  }
   if (!enabled) ImGui::EndDisabled();
   const std::string hover(tooltip);
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", hover.c_str());
   return clickable(id, "Button", hover, enabled, pressed);
 }
 
-Widgets::ToolPress Widgets::tool_button(std::string_view text, std::string_view tooltip, bool selected, bool has_menu,
+Widgets::ToolPress Widgets::tool_button(std::string_view icon, std::string_view tooltip, bool selected, bool has_menu,
                                         float size, const theme::Palette& palette) {
-  const std::string name = std::string(text) + "##" + std::string(tooltip);
+  const std::string name = std::string(icon) + "##" + std::string(tooltip);
   const a11y::NodeId id = ImGui::GetID(name.c_str());
   ToolPress press;
   if (ImGui::InvisibleButton(name.c_str(), ImVec2(size, size),
@@ -488,10 +517,18 @@ Widgets::ToolPress Widgets::tool_button(std::string_view text, std::string_view 
     list.AddRectFilled(min, max, theme::packed(selected ? palette.accent : palette.hover_fill), ui_scale::px(4));
   }
   const ImU32 ink = selected ? IM_COL32_WHITE : theme::packed(palette.text);
-  const std::string shown = drawable(text);
-  const ImVec2 extent = text_size(theme::proportional(kToolText), shown);
-  draw_text(ImVec2(std::round((min.x + max.x - extent.x) / 2), std::round((min.y + max.y - extent.y) / 2)),
-            theme::proportional(kToolText), ink, shown);
+  const IconFace face = icon_face(icon, tooltip);
+  if (face.painted) {
+    icons::paint(list, {min.x, min.y, max.x, max.y}, icon, std::round(size * kIconShare), ink);
+  } else {
+    // A label in a square: as much of it as fits.
+    const theme::Font font = theme::proportional(kToolText);
+    const std::string shown = fit_to_width(drawable(face.text), max.x - min.x - ui_scale::px(4), ellipsis(),
+                                           [&](std::string_view text) { return text_size(font, text).x; });
+    const ImVec2 extent = text_size(font, shown);
+    draw_text(ImVec2(std::round((min.x + max.x - extent.x) / 2), std::round((min.y + max.y - extent.y) / 2)), font, ink,
+              shown);
+  }
   if (has_menu) {
     const float p4 = ui_scale::px(4), p9 = ui_scale::px(9);
     list.AddTriangleFilled(ImVec2(max.x - p4, max.y - p4), ImVec2(max.x - p9, max.y - p4),

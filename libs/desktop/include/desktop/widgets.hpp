@@ -126,17 +126,21 @@ class Widgets {
   // The same in a font of the theme (a dialog's semibold title).
   void fitted_label(std::string_view text, std::array<float, 2> box, const theme::Font& font,
                     const theme::Colour& colour);
-  // A button showing a short text, known by its tooltip (hover text and
-  // accessible label), at least width wide and wide enough for the text.
-  bool icon_button(std::string_view text, std::string_view tooltip, bool enabled = true, float width = 0);
-  // A square button of a tool bar showing a short text, known by its
-  // tooltip, filled with the accent while selected; a corner mark shows
-  // that it has a menu. A click action counts as a primary click.
+  // A button showing the named icon of the set (desktop/icons.hpp), known
+  // by its tooltip (hover text and accessible label), at least width wide
+  // and square otherwise. A name the set does not hold is shown as a short
+  // text ("100%"), wide enough for it; without the icon font the tooltip
+  // is shown in the icon's place.
+  bool icon_button(std::string_view icon, std::string_view tooltip, bool enabled = true, float width = 0);
+  // A square button of a tool bar showing the named icon at half its side
+  // (or, as icon_button, a text), known by its tooltip, filled with the
+  // accent while selected; a corner mark shows that it has a menu. A click
+  // action counts as a primary click.
   struct ToolPress {
     bool primary = false;
     bool secondary = false;
   };
-  ToolPress tool_button(std::string_view text, std::string_view tooltip, bool selected, bool has_menu, float size,
+  ToolPress tool_button(std::string_view icon, std::string_view tooltip, bool selected, bool has_menu, float size,
                         const theme::Palette& palette);
   // One row of a tool menu, 180 x 28: the label with a check mark while
   // checked; true when clicked.

@@ -18,22 +18,6 @@ constexpr float kStatusText = 13;
 // Room the organise bar's controls take at the right end.
 constexpr float kOrganiseBarWidth = 300;
 
-// The toolkit's font has no icon glyphs: a short text stands for each.
-std::string_view icon_text(std::string_view icon) {
-  struct Glyph {
-    std::string_view icon, text;
-  };
-  static constexpr Glyph kGlyphs[] = {
-      {"rotate-ccw", "L"},   {"rotate-cw", "R"},    {"trash-2", "Del"},
-      {"file-plus", "+"},    {"file-input", "In"},  {"file-output", "Out"},
-      {"scissors", "Split"}, {"chevron-left", "<"}, {"chevron-right", ">"},
-  };
-  for (const Glyph& glyph : kGlyphs) {
-    if (glyph.icon == icon) return glyph.text;
-  }
-  return icon;
-}
-
 void select_pages_menu(DocView& view, const engine::Document& document, Widgets& widgets) {
   const std::uint64_t count = document.view().pages.size();
   for (const SelectEntry& entry : select_entries()) {
@@ -56,7 +40,8 @@ void pages_toolbar(DocView& view, const engine::Document& document, Widgets& wid
   for (const PagesControlInfo& control : pages_controls()) {
     if (control.control == PagesControl::MoveEarlier) {
       ImGui::SameLine();
-      if (widgets.icon_button("Sel", i18n::tr("Select pages"), editable, ui_scale::px(kButtonWidth + 6))) {
+      if (widgets.icon_button("square-dashed-mouse-pointer", i18n::tr("Select pages"), editable,
+                              ui_scale::px(kButtonWidth))) {
         ImGui::OpenPopup("##select-pages");
       }
       if (ImGui::BeginPopup("##select-pages")) {
@@ -68,7 +53,7 @@ void pages_toolbar(DocView& view, const engine::Document& document, Widgets& wid
       ImGui::SameLine();
     }
     const bool enabled = editable && count > 0 && pages_control_enabled(control.control, acted, count);
-    if (widgets.icon_button(icon_text(control.icon), i18n::tr(control.tooltip), enabled, ui_scale::px(kButtonWidth))) {
+    if (widgets.icon_button(control.icon, i18n::tr(control.tooltip), enabled, ui_scale::px(kButtonWidth))) {
       leave_request(state, pages_control_request(control.control, acted, document.view().pages));
     }
   }
@@ -81,7 +66,7 @@ void organize_bar(DocView& view, const engine::Document& document, Widgets& widg
   ImGui::SetCursorPosX(
       std::max(ImGui::GetCursorPosX(), right - ui_scale::px(kOrganiseBarWidth) - ImGui::GetWindowPos().x));
   const std::optional<float> smaller = grid_zoom_out(state.grid_zoom);
-  if (widgets.icon_button("-", i18n::tr("Smaller pages"), smaller.has_value(), ui_scale::px(kButtonWidth))) {
+  if (widgets.icon_button("zoom-out", i18n::tr("Smaller pages"), smaller.has_value(), ui_scale::px(kButtonWidth))) {
     state.grid_zoom_request = smaller;
   }
   ImGui::SameLine();
@@ -90,7 +75,7 @@ void organize_bar(DocView& view, const engine::Document& document, Widgets& widg
   if (widgets.icon_button(percent, i18n::tr("Reset page size"), true, ui_scale::px(44))) state.grid_zoom_request = 1.0f;
   ImGui::SameLine();
   const std::optional<float> larger = grid_zoom_in(state.grid_zoom);
-  if (widgets.icon_button("+", i18n::tr("Larger pages"), larger.has_value(), ui_scale::px(kButtonWidth))) {
+  if (widgets.icon_button("zoom-in", i18n::tr("Larger pages"), larger.has_value(), ui_scale::px(kButtonWidth))) {
     state.grid_zoom_request = larger;
   }
   ImGui::SameLine(0, ui_scale::px(kGap));

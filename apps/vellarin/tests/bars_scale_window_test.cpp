@@ -1,5 +1,5 @@
 // Every bar and strip of the window lays out inside it at interface scales
-// from 100 to 300 %, in the light and the dark theme: no widget's
+// from 50 to 300 %, in the light and the dark theme: no widget's
 // rectangle leaves the window and the quick tool strip keeps all of its
 // buttons clear of the pages' left edge. Each layout is saved as a picture
 // in the build's golden-diffs folder, for a person to look at.
@@ -52,7 +52,7 @@ TEST(BarsScaleWindow, EveryBarFitsTheWindowAtEachScale) {
   if (!std::filesystem::exists(book)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
   const std::vector<std::string> strip_labels = {"Select (V)", "Hand (H)", "Add a sticky note",
                                                  "Highlight",  "Draw",     "Fill & Sign"};
-  for (const char* scale : {"100", "150", "200", "300"}) {
+  for (const char* scale : {"50", "100", "150", "200", "300"}) {
     for (const char* theme : {"light", "dark"}) {
       const std::string name = std::string("bars-") + scale + "-" + theme;
       SCOPED_TRACE(name);

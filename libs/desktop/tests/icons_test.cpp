@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "command_table/commands.hpp"
 #include "command_table/tool_hub.hpp"
@@ -193,6 +195,57 @@ TEST(Icons, ButtonsFallBackToTheirLabelsWithoutTheFont) {
     EXPECT_GT((*reset->rect)[2] - (*reset->rect)[0], 0);
     EXPECT_FLOAT_EQ((*hand->rect)[2] - (*hand->rect)[0], 32);
   }
+}
+
+TEST(IconButtonStyle, TheFirstMatchingStateWinsSelectedPressedHoveredIdle) {
+  const IconButtonStyle style = tool_button_style(theme::palette(false));
+  struct Case {
+    bool selected, pressed, hovered;
+    const StateColors* look;
+  } const cases[] = {
+      {true, true, true, &style.selected},  {true, false, false, &style.selected}, {false, true, true, &style.pressed},
+      {false, true, false, &style.pressed}, {false, false, true, &style.hovered},  {false, false, false, &style.idle},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(&state_colors(style, c.selected, c.pressed, c.hovered), c.look) << c.selected << c.pressed << c.hovered;
+  }
+  // Idle paints no background; selected shows a white icon on the accent.
+  EXPECT_EQ(style.idle.fill[3], 0);
+  EXPECT_EQ(style.selected.fill, theme::palette(false).accent);
+  EXPECT_EQ(style.selected.icon, (theme::Colour{255, 255, 255, 255}));
+  EXPECT_EQ(tool_button_style(theme::palette(true)).hovered.fill, theme::palette(true).hover_fill);
+}
+
+TEST(IconButtonStyle, ASideIsUsableUpTo4096AndStrokesAreCutToHalfTheShorterSide) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  for (const float side : {0.0f, -1.0f, nan, inf, 4096.5f}) EXPECT_FALSE(usable_side(side)) << side;
+  for (const float side : {0.5f, 28.0f, 4096.0f}) EXPECT_TRUE(usable_side(side)) << side;
+  // A 5-point button's focus ring outlines its inner 1-point square.
+  EXPECT_FLOAT_EQ(stroke_width(1, {2, 2, 3, 3}), 0.5f);
+  EXPECT_FLOAT_EQ(stroke_width(1, {0, 0, 30, 30}), 1);
+  for (const float width : {0.0f, -2.0f, nan, inf}) EXPECT_FLOAT_EQ(stroke_width(width, {0, 0, 30, 30}), 0) << width;
+}
+
+// A button of a side that cannot be drawn takes no room and reads as
+// greyed, however it is clicked.
+TEST(IconButtonStyle, AnUnusableSideTakesNoRoomAndNeverPresses) {
+  shell::TestShell shell;
+  Drawing app;
+  const theme::Palette& palette = theme::palette(false);
+  std::vector<bool> pressed;
+  app.body = [&](Widgets& widgets) {
+    const ImVec2 before = ImGui::GetCursorPos();
+    pressed.push_back(widgets.tool_button("hand", "Hand (H)", false, false, 0, palette).primary);
+    EXPECT_EQ(ImGui::GetCursorPos().y, before.y);
+  };
+  draw(shell, app);
+  const a11y::Node* hand = button(app.widgets.tree(), "Hand (H)");
+  ASSERT_TRUE(hand);
+  EXPECT_TRUE(hand->disabled);
+  shell.send({shell::WidgetAction{shell::WidgetActionKind::Click, hand->id}});
+  draw(shell, app);
+  ASSERT_GE(pressed.size(), 2u);
+  EXPECT_TRUE(std::none_of(pressed.begin(), pressed.end(), [](bool p) { return p; }));
 }
 
 }  // namespace

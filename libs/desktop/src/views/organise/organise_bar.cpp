@@ -90,7 +90,7 @@ void organize_bar(DocView& view, const engine::Document& document, Widgets& widg
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", std::string(save_tip).c_str());
   ImGui::SameLine();
   ImGui::SetCursorPosY(row_y);
-  if (widgets.icon_button(i18n::tr("Close"), i18n::tr("Back to the document"))) state.shown = false;
+  if (widgets.icon_button("x", i18n::tr("Back to the document"))) state.shown = false;
 }
 
 }  // namespace

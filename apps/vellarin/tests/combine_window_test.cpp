@@ -309,14 +309,19 @@ TEST(CombineWindow, TheProgressCardsCancelStopsTheCombining) {
   add_entries(*client, *entries);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(wait_for_click(*client, "Combine").contains("result"));
-  Json bar;
+  // The job as ui.state saw it while no card was found, to tell a card
+  // that never shows from a job that never ran.
+  Json bar, seen;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (bar.is_null() && std::chrono::steady_clock::now() < deadline) {
-    for (const Json& widget : client->call("ui.inspect", {{"role", "ProgressBar"}})["result"]["widgets"]) {
+    const Json inspected = client->call("ui.inspect", {{"role", "ProgressBar"}});
+    for (const Json& widget : inspected["result"]["widgets"]) {
       if (widget["role"] == "ProgressBar") bar = widget;
     }
+    if (seen.is_null()) seen = client->call("ui.state")["result"]["progress"];
+    if (!seen.is_null() && bar.is_null()) seen["inspected"] = inspected;
   }
-  ASSERT_FALSE(bar.is_null()) << "no progress card while combining";
+  ASSERT_FALSE(bar.is_null()) << "no progress card while combining; " << seen.dump();
   EXPECT_EQ(bar["label"].get<std::string>().rfind("Combining files", 0), 0u) << bar.dump();
   const Json cancelled = client->call("ui.click", {{"label", "Cancel"}});
   ASSERT_TRUE(cancelled.contains("result")) << cancelled.dump();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <regex>
 #include <string>
 
 #include "golden.hpp"
@@ -16,13 +17,22 @@ namespace {
 
 using Rect = std::array<float, 4>;
 
+// The pages' views scroll up and down: a page's picture, its card in the
+// grid and the insert mark before it may run past the window's bottom,
+// cut off by the view, but never past its sides.
+bool scrolls(const Json& widget) {
+  static const std::regex content("Page [0-9]+|Insert a file before page [0-9]+");
+  return std::regex_match(widget.value("label", ""), content);
+}
+
 // The widgets whose rectangle runs outside a window of that size.
 std::vector<std::string> outside(const Json& widgets, float width, float height) {
   std::vector<std::string> out;
   for (const Json& widget : widgets) {
     if (!widget.contains("rect") || widget.value("role", "") == "Window") continue;
     const Rect r = widget["rect"].get<Rect>();
-    if (r[0] < -0.5f || r[1] < -0.5f || r[2] > width + 0.5f || r[3] > height + 0.5f) {
+    const bool below = !scrolls(widget) && (r[1] < -0.5f || r[3] > height + 0.5f);
+    if (r[0] < -0.5f || r[2] > width + 0.5f || below) {
       out.push_back(widget.value("role", "") + " \"" + widget.value("label", "") + "\" " + Json(r).dump());
     }
   }

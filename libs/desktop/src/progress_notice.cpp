@@ -120,7 +120,7 @@ bool draw_progress_notice(shell::Context& context, Widgets& widgets, const theme
       theme::packed(faded(look.text, 0.7f)), percent.c_str());
   ImGui::Dummy(ImVec2(0, ui_scale::px(6) - ImGui::GetStyle().ItemSpacing.y));
 
-  widgets.progress_bar(notice.message, shown, {width, ui_scale::px(kBarHeight)}, faded(look.text, 0.18f),
+  widgets.progress_bar(notice.message, shown, target, {width, ui_scale::px(kBarHeight)}, faded(look.text, 0.18f),
                        palette.accent);
   const ImVec2 bar_min = ImGui::GetItemRectMin(), bar_max = ImGui::GetItemRectMax();
   if (const float filled = width * shown; filled > 0.5f) {

@@ -610,8 +610,9 @@ void Widgets::wrapped_label(std::string_view text, std::array<float, 2> at, floa
   node.rect = std::array<float, 4>{top_left.x, top_left.y, top_left.x + extent.x, top_left.y + extent.y};
 }
 
-void Widgets::progress_bar(std::string_view label, float fraction, std::array<float, 2> size,
+void Widgets::progress_bar(std::string_view label, float shown, float value, std::array<float, 2> size,
                            const theme::Colour& track, const theme::Colour& fill) {
+  const auto held = [](float fraction) { return std::isfinite(fraction) ? std::clamp(fraction, 0.0f, 1.0f) : 0.0f; };
   const std::string text(label);
   const a11y::NodeId id = ImGui::GetID(("##progress:" + text).c_str());
   ImGui::Dummy(ImVec2(size[0], size[1]));
@@ -619,13 +620,12 @@ void Widgets::progress_bar(std::string_view label, float fraction, std::array<fl
   ImDrawList& list = *ImGui::GetWindowDrawList();
   const float radius = size[1] / 2;
   list.AddRectFilled(min, max, theme::packed(track), radius);
-  const float shown = std::isfinite(fraction) ? std::clamp(fraction, 0.0f, 1.0f) : 0.0f;
-  const float filled = size[0] * shown;
+  const float filled = size[0] * held(shown);
   // Narrower than half a point, the rounded fill would be a smudge.
   if (filled > 0.5f) list.AddRectFilled(min, ImVec2(min.x + filled, max.y), theme::packed(fill), radius);
   a11y::Node& node = add(id, "ProgressBar");
   node.label = text;
-  node.value = std::to_string(static_cast<int>(std::lround(shown * 100)));
+  node.value = std::to_string(static_cast<int>(std::lround(held(value) * 100)));
   node.rect = last_item_rect();
 }
 

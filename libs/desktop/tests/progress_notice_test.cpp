@@ -106,8 +106,10 @@ class ProgressInApp : public ::testing::Test {
                         std::move(spec),
                         [this](JobProgress& progress) -> base::Result<int, std::string> {
                           const base::Progress steps = progress.progress();
-                          steps.step(3, 4);
+                          steps.step(1, 4);
                           counted = true;
+                          while (!go_on && !steps.stop_requested()) std::this_thread::yield();
+                          steps.step(3, 4);
                           while (!steps.stop_requested()) std::this_thread::yield();
                           return base::err(std::string("cancelled"));
                         },
@@ -140,6 +142,7 @@ class ProgressInApp : public ::testing::Test {
   shell::TestShell shell;
   App app;
   std::atomic<bool> counted = false;
+  std::atomic<bool> go_on = false;  // the job counts on from a quarter to three
   std::optional<std::string> outcome;
 };
 
@@ -148,7 +151,14 @@ TEST_F(ProgressInApp, TheCardShowsTheJobsShareAndItsCancelStopsTheJob) {
   EXPECT_FALSE(node("ProgressBar"));
   EXPECT_FALSE(button(app, "Cancel"));
   start(true);
-  frames(5);  // the bar eases to its value over 0.3 s
+  frames(5);
+  ASSERT_TRUE(node("ProgressBar"));
+  EXPECT_EQ(node("ProgressBar")->value, "25");
+  go_on = true;
+  while (app.ctx().jobs().running()->done != 3) std::this_thread::yield();
+  // The bar eases to its new share over 0.3 s; automation reads the share
+  // itself from the first frame.
+  frames(1);
   const a11y::Node* bar = node("ProgressBar");
   ASSERT_TRUE(bar);
   EXPECT_EQ(bar->label, "Combining 3 of 4");

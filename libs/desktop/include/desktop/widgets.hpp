@@ -169,11 +169,12 @@ class Widgets {
   // edge at at[0] and its vertical centre at at[1] (window points); read by
   // automation as a label.
   void wrapped_label(std::string_view text, std::array<float, 2> at, float wrap_width, const theme::Colour& colour);
-  // A bar of width x height points filled to fraction (0..1) in the accent
-  // over a track in the track colour, read by automation as a progress
-  // indicator of that label whose value is the percentage.
-  void progress_bar(std::string_view label, float fraction, std::array<float, 2> size, const theme::Colour& track,
-                    const theme::Colour& fill);
+  // A bar of width x height points filled to shown (0..1) in the fill
+  // colour over a track in the track colour, read by automation as a
+  // progress indicator of that label whose value is the percentage of
+  // value (0..1): a bar easing towards its value reports where it goes.
+  void progress_bar(std::string_view label, float shown, float value, std::array<float, 2> size,
+                    const theme::Colour& track, const theme::Colour& fill);
   // A square button of a tool bar showing the named icon at half its side
   // (or, as icon_button, a text), known by its tooltip, filled with the
   // accent while selected; a corner mark shows that it has a menu. A click

@@ -32,6 +32,8 @@ packages=(
   # the desktop program's interface faces, read at start-up (DejaVu Sans
   # from fonts-dejavu-core draws the Arabic they lack)
   fonts-inter fonts-jetbrains-mono
+  # the icons of its buttons, merged into those faces
+  fonts-material-design-icons-iconfont
   # Adobe's CID-to-Unicode tables of the CJK collections, packed into the fonts library
   poppler-data
   # peer tools used as test oracles and in benchmarks

@@ -188,51 +188,70 @@ std::pair<std::string, std::uint64_t> repeated_pages(std::uint64_t pages) {
   return {text, chosen};
 }
 
+// The twenty files, each entry its pages repeated; the pages they give.
+struct Entries {
+  std::vector<fs::path> files;
+  std::vector<std::string> ranges;
+  std::uint64_t total = 0;
+};
+std::optional<Entries> twenty_entries() {
+  Entries entries;
+  for (const char* name : kTwenty) {
+    entries.files.push_back(corpus_file(name));
+    if (!fs::exists(entries.files.back())) return std::nullopt;
+    const std::uint64_t pages = page_count(entries.files.back());
+    EXPECT_GT(pages, 0u) << name;
+    const auto [text, chosen] = repeated_pages(pages);
+    entries.ranges.push_back(text);
+    entries.total += chosen;
+  }
+  return entries;
+}
+
+// Opens the combine view and adds the entries, each cut to its pages.
+void add_entries(Client& client, const Entries& entries) {
+  ASSERT_TRUE(client.call("ui.command", {{"id", "page.combine"}}).contains("result"));
+  for (const fs::path& file : entries.files) {
+    ASSERT_TRUE(client.call("ui.click", {{"label", "Add files…"}}).contains("result"));
+    choose(client, file, "Add");
+  }
+  Json state = wait_for_state(client, [](const Json& s) { return s["combine"]["files"].size() == 20; });
+  ASSERT_EQ(state["combine"]["files"].size(), 20u) << state["combine"].dump();
+  ASSERT_TRUE(state["progress"].is_null()) << state["progress"].dump();
+  // Each entry's pages field, in list order.
+  std::vector<Json> fields;
+  const Json inputs = client.call("ui.inspect", {{"role", "TextInput"}});
+  for (const Json& widget : inputs["result"]["widgets"]) {
+    if (widget["role"] == "TextInput" && widget.value("label", "") == "Pages") fields.push_back(widget["id"]);
+  }
+  ASSERT_EQ(fields.size(), 20u) << inputs.dump();
+  for (std::size_t entry = 0; entry < fields.size(); ++entry) {
+    ASSERT_TRUE(client.call("ui.focus", {{"id", fields[entry]}}).contains("result")) << entry;
+    ASSERT_TRUE(client.call("ui.type", {{"text", entries.ranges[entry]}}).contains("result")) << entry;
+  }
+  state =
+      wait_for_state(client, [&](const Json& s) { return s["combine"]["files"][19]["pages"] == entries.ranges[19]; });
+  for (std::size_t entry = 0; entry < fields.size(); ++entry) {
+    ASSERT_EQ(state["combine"]["files"][entry]["pages"], entries.ranges[entry]) << entry;
+  }
+}
+
 // Combining runs beside the window: while ui.state reports the job's
 // progress the window goes on answering over the control channel, once
 // each frame (a pointer move only once two more frames were drawn), and
 // the file it makes is sound.
 TEST(CombineWindow, TwentyFilesCombineWhileTheWindowKeepsDrawing) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
-  std::vector<fs::path> files;
-  std::vector<std::string> ranges;
-  std::uint64_t total = 0;
-  for (const char* name : kTwenty) {
-    files.push_back(corpus_file(name));
-    if (!fs::exists(files.back())) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
-    const std::uint64_t pages = page_count(files.back());
-    ASSERT_GT(pages, 0u) << name;
-    const auto [text, chosen] = repeated_pages(pages);
-    ranges.push_back(text);
-    total += chosen;
-  }
+  const std::optional<Entries> entries = twenty_entries();
+  if (!entries) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  const std::uint64_t total = entries->total;
   testkit::ScratchDir folder;
   Window window({}, {.path = "", .wait_for_page = false});
   std::optional<Client>& client = window.client;
   ASSERT_TRUE(client);
-  ASSERT_TRUE(client->call("ui.command", {{"id", "page.combine"}}).contains("result"));
-  for (const fs::path& file : files) {
-    ASSERT_TRUE(client->call("ui.click", {{"label", "Add files…"}}).contains("result"));
-    choose(*client, file, "Add");
-  }
-  Json state = wait_for_state(*client, [](const Json& s) { return s["combine"]["files"].size() == 20; });
-  ASSERT_EQ(state["combine"]["files"].size(), 20u) << state["combine"].dump();
-  ASSERT_TRUE(state["progress"].is_null()) << state["progress"].dump();
-  // Each entry's pages field, in list order.
-  std::vector<Json> fields;
-  const Json inputs = client->call("ui.inspect", {{"role", "TextInput"}});
-  for (const Json& widget : inputs["result"]["widgets"]) {
-    if (widget["role"] == "TextInput" && widget.value("label", "") == "Pages") fields.push_back(widget["id"]);
-  }
-  ASSERT_EQ(fields.size(), 20u) << inputs.dump();
-  for (std::size_t entry = 0; entry < fields.size(); ++entry) {
-    ASSERT_TRUE(client->call("ui.focus", {{"id", fields[entry]}}).contains("result")) << entry;
-    ASSERT_TRUE(client->call("ui.type", {{"text", ranges[entry]}}).contains("result")) << entry;
-  }
-  state = wait_for_state(*client, [&](const Json& s) { return s["combine"]["files"][19]["pages"] == ranges[19]; });
-  for (std::size_t entry = 0; entry < fields.size(); ++entry) {
-    ASSERT_EQ(state["combine"]["files"][entry]["pages"], ranges[entry]) << entry;
-  }
+  add_entries(*client, *entries);
+  if (HasFatalFailure()) return;
+  Json state;
 
   const Json combined = wait_for_click(*client, "Combine");
   ASSERT_TRUE(combined.contains("result")) << combined.dump();
@@ -275,6 +294,46 @@ TEST(CombineWindow, TwentyFilesCombineWhileTheWindowKeepsDrawing) {
   EXPECT_TRUE(state["progress"].is_null()) << state["progress"].dump();
 
   save_quit_and_check(window, folder / "Combined.pdf", total);
+}
+
+// While the files are combined the card at the bottom shows the job's
+// share done as a bar, and its Cancel stops the job: no document opens, the
+// notice says why and the card goes.
+TEST(CombineWindow, TheProgressCardsCancelStopsTheCombining) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const std::optional<Entries> entries = twenty_entries();
+  if (!entries) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  Window window({}, {.path = "", .wait_for_page = false});
+  std::optional<Client>& client = window.client;
+  ASSERT_TRUE(client);
+  add_entries(*client, *entries);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(wait_for_click(*client, "Combine").contains("result"));
+  // The job as ui.state saw it while no card was found, to tell a card
+  // that never shows from a job that never ran.
+  Json bar, seen;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (bar.is_null() && std::chrono::steady_clock::now() < deadline) {
+    const Json inspected = client->call("ui.inspect", {{"role", "ProgressBar"}});
+    for (const Json& widget : inspected["result"]["widgets"]) {
+      if (widget["role"] == "ProgressBar") bar = widget;
+    }
+    if (seen.is_null()) seen = client->call("ui.state")["result"]["progress"];
+    if (!seen.is_null() && bar.is_null()) seen["inspected"] = inspected;
+  }
+  ASSERT_FALSE(bar.is_null()) << "no progress card while combining; " << seen.dump();
+  EXPECT_EQ(bar["label"].get<std::string>().rfind("Combining files", 0), 0u) << bar.dump();
+  const Json cancelled = client->call("ui.click", {{"label", "Cancel"}});
+  ASSERT_TRUE(cancelled.contains("result")) << cancelled.dump();
+  const Json state = wait_for_state(*client, [](const Json& s) { return s["progress"].is_null(); });
+  EXPECT_TRUE(state["progress"].is_null()) << state.dump();
+  EXPECT_EQ(state["documents"].size(), 0u) << state.dump();
+  EXPECT_EQ(state["notice"].get<std::string>().rfind("Couldn't combine files", 0), 0u) << state.dump();
+  bool card = false;
+  for (const Json& widget : client->call("ui.inspect", {{"role", "ProgressBar"}})["result"]["widgets"]) {
+    card = card || widget["role"] == "ProgressBar";
+  }
+  EXPECT_FALSE(card);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ struct ContextState {
   // Indexed by theme::Family; the regular face serves the two weights' lists too.
   std::array<std::optional<system_fonts::FaceData>, 4> faces;
   std::optional<system_fonts::FaceData> fallback;
+  std::optional<system_fonts::FaceData> icons;
   std::vector<BakedFont> baked;
   std::uint64_t font_builds = 0;
 };

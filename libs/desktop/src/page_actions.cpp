@@ -38,7 +38,7 @@ std::vector<std::uint64_t> selected_or_current_pages(const DocView& view) {
 
 bool apply_page_edit(Ctx& ctx, engine::DocumentId id, engine::Edit edit) {
   if (auto applied = ctx.engine().apply(id, std::move(edit)); !applied.ok()) {
-    ctx.notices().show(applied.error().message());
+    ctx.notices().notify_error(applied.error());
     return false;
   }
   // Deleted pages may leave the view past the last page.

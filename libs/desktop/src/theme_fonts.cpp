@@ -10,6 +10,7 @@
 
 #include "base/log.hpp"
 #include "context_state.hpp"
+#include "desktop/icons.hpp"
 #include "desktop/ui_scale.hpp"
 
 namespace vl::desktop::theme {
@@ -44,6 +45,7 @@ constexpr ImWchar kFallbackRanges[] = {0x0590, 0x06FF, 0xFB1D, 0xFB4F, 0xFE70, 0
 constexpr std::string_view kFaceNames[] = {"Inter", "Inter-Medium", "Inter-SemiBold", "JetBrainsMono"};
 constexpr std::string_view kBuiltIn = "built-in";
 constexpr std::string_view kFallback = "system-fallback";
+constexpr char32_t kIconProbe = 0xE5CD;  // the icon font's "close"
 
 std::size_t slot(Family family) { return static_cast<std::size_t>(family); }
 
@@ -87,6 +89,20 @@ void bake(ImFontAtlas& atlas, const ContextState& state, Family family, float pi
     }
     merge = true;
   }
+  if (const auto& icons = state.icons) {
+    ImFontConfig config;
+    config.MergeMode = true;
+    config.SizePixels = pixels;
+    config.OversampleH = pixels < 24 ? 2 : 1;
+    config.OversampleV = 1;
+    // Icons keep their square: one em wide, whatever the text's advance.
+    config.GlyphMinAdvanceX = pixels;
+    config.FontDataOwnedByAtlas = false;
+    config.FontNo = icons->index;
+    std::snprintf(config.Name, sizeof config.Name, "icons");
+    void* data = const_cast<std::uint8_t*>(icons->bytes->data());
+    atlas.AddFontFromMemoryTTF(data, static_cast<int>(icons->bytes->size()), pixels, &config, icons::glyph_ranges());
+  }
 }
 
 std::optional<system_fonts::FaceData> read_face(const std::filesystem::path& path, std::string_view name) {
@@ -97,12 +113,23 @@ std::optional<system_fonts::FaceData> read_face(const std::filesystem::path& pat
   return face;
 }
 
+// The icon face, or none with a warning: read once per toolkit context,
+// like the text faces, so the program says it once.
+std::optional<system_fonts::FaceData> read_icons(const std::filesystem::path& path) {
+  std::optional<system_fonts::FaceData> face = system_fonts::load_font_file(path, kIconProbe);
+  if (!face) {
+    VL_LOG(Warn, kLogTarget, "icon font not found at " << path.string() << "; buttons show their labels instead");
+  }
+  return face;
+}
+
 }  // namespace
 
 FontFiles debian_font_files() {
   return {"/usr/share/fonts/opentype/inter/Inter-Regular.otf", "/usr/share/fonts/opentype/inter/Inter-Medium.otf",
           "/usr/share/fonts/opentype/inter/Inter-SemiBold.otf",
-          "/usr/share/fonts/truetype/jetbrains-mono/JetBrainsMono-Regular.ttf"};
+          "/usr/share/fonts/truetype/jetbrains-mono/JetBrainsMono-Regular.ttf",
+          "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"};
 }
 
 void install_fonts(const FontFiles& files, const std::optional<system_fonts::FaceData>& fallback) {
@@ -111,6 +138,7 @@ void install_fonts(const FontFiles& files, const std::optional<system_fonts::Fac
   const std::filesystem::path* paths[] = {&files.regular, &files.medium, &files.semibold, &files.monospace};
   for (std::size_t i = 0; i < std::size(paths); ++i) state->faces[i] = read_face(*paths[i], kFaceNames[i]);
   state->fallback = fallback;
+  state->icons = read_icons(files.icons);
   state->fonts_installed = true;
   build_fonts(state->ui_scale);
 }

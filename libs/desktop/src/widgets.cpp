@@ -13,6 +13,7 @@
 #include "base/utf8.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/text_fit.hpp"
+#include "desktop/icons.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 
@@ -90,6 +91,26 @@ std::string toolkit_label(const std::string& text) {
 }
 
 std::string ellipsis() { return drawable("\u2026"); }
+
+// An icon button's icon takes half its side, as the tool strip's 32-point
+// buttons show 16-point icons.
+constexpr float kIconShare = 0.5f;
+// In a button of the toolkit's height, beside its text buttons, an icon a
+// little larger than the text.
+constexpr float kTextIcon = 1.25f;
+
+// What an icon button shows: the icon when the set holds the name and the
+// fonts draw it; the label in its place when they cannot; a name outside
+// the set is a short text of its own ("100%").
+struct IconFace {
+  bool painted = false;
+  std::string text;  // shown when not painted
+};
+IconFace icon_face(std::string_view icon, std::string_view label) {
+  if (!icons::code(icon)) return {false, drawable(icon)};
+  if (icons::available()) return {true, {}};
+  return {false, drawable(label)};
+}
 
 }  // namespace
 
@@ -454,50 +475,153 @@ Widgets::Sense Widgets::check_area(std::string_view label, std::array<float, 4> 
   return sense;
 }
 
-bool Widgets::icon_button(std::string_view text, std::string_view tooltip, bool enabled, float width) {
-  const std::string name = std::string(text) + "##" + std::string(tooltip);
+bool Widgets::icon_button(std::string_view icon, std::string_view tooltip, bool enabled, float width) {
+  const std::string name = std::string(icon) + "##" + std::string(tooltip);
   const a11y::NodeId id = ImGui::GetID(name.c_str());
+  const IconFace face = icon_face(icon, tooltip);
   if (!enabled) ImGui::BeginDisabled();
-  const std::string shown = drawable(text);
-  const float fit = ImGui::CalcTextSize(shown.c_str()).x + ImGui::GetStyle().FramePadding.x * 2;
-  const bool pressed = ImGui::Button(toolkit_label(name).c_str(), ImVec2(std::max(width, fit), 0));
+  const float side = ImGui::GetFrameHeight();
+  const float fit =
+      face.painted ? side : ImGui::CalcTextSize(face.text.c_str()).x + ImGui::GetStyle().FramePadding.x * 2;
+  // The id stays the icon's and the tooltip's whatever is shown.
+  const bool pressed = ImGui::Button((face.text + "###" + name).c_str(), ImVec2(std::max(width, fit), side));
+  if (face.painted) {
+    const std::array<float, 4> box = last_item_rect();
+    icons::paint(*ImGui::GetWindowDrawList(), box, icon, std::round(ImGui::GetFontSize() * kTextIcon),
+                 ImGui::GetColorU32(ImGuiCol_Text));
+  }
   if (!enabled) ImGui::EndDisabled();
   const std::string hover(tooltip);
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", hover.c_str());
   return clickable(id, "Button", hover, enabled, pressed);
 }
 
-Widgets::ToolPress Widgets::tool_button(std::string_view text, std::string_view tooltip, bool selected, bool has_menu,
+IconButtonStyle tool_button_style(const theme::Palette& palette) {
+  IconButtonStyle style;
+  style.idle = {0, {}, {}, palette.text};
+  style.hovered = {0, {}, palette.hover_fill, palette.text};
+  style.pressed = style.hovered;
+  style.selected = {0, {}, palette.accent, {255, 255, 255, 255}};
+  style.focus = palette.accent;
+  style.menu_mark = palette.text_muted;
+  return style;
+}
+
+const StateColors& state_colors(const IconButtonStyle& style, bool selected, bool pressed, bool hovered) {
+  if (selected) return style.selected;
+  if (pressed) return style.pressed;
+  if (hovered) return style.hovered;
+  return style.idle;
+}
+
+bool usable_side(float side) { return std::isfinite(side) && side > 0 && side <= 4096; }
+
+float stroke_width(float width, std::array<float, 4> box) {
+  if (!std::isfinite(width) || width <= 0) return 0;
+  return std::min(width, std::min(box[2] - box[0], box[3] - box[1]) / 2);
+}
+
+Widgets::ToolPress Widgets::tool_button(std::string_view icon, std::string_view tooltip, bool selected, bool has_menu,
                                         float size, const theme::Palette& palette) {
-  const std::string name = std::string(text) + "##" + std::string(tooltip);
+  return tool_button(icon, tooltip, selected, has_menu, size, tool_button_style(palette));
+}
+
+Widgets::ToolPress Widgets::tool_button(std::string_view icon, std::string_view tooltip, bool selected, bool has_menu,
+                                        float size, const IconButtonStyle& style) {
+  const std::string name = std::string(icon) + "##" + std::string(tooltip);
   const a11y::NodeId id = ImGui::GetID(name.c_str());
+  const std::string hover(tooltip);
   ToolPress press;
+  if (!usable_side(size)) {
+    // Recorded, so that automation finds it greyed rather than missing,
+    // as a point where it would have been.
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    clickable(id, "Button", hover, false, false);
+    tree_.nodes[id].rect = std::array<float, 4>{at.x, at.y, at.x, at.y};
+    return press;
+  }
   if (ImGui::InvisibleButton(name.c_str(), ImVec2(size, size),
                              ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight)) {
     (ImGui::IsMouseReleased(ImGuiMouseButton_Right) ? press.secondary : press.primary) = true;
   }
   const bool hovered = ImGui::IsItemHovered();
+  const bool held = ImGui::IsItemActive() && ImGui::IsMouseDown(ImGuiMouseButton_Left);
+  const bool focused = ImGui::IsItemFocused() && ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
   const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+  const std::array<float, 4> box{min.x, min.y, max.x, max.y};
+  const StateColors& look = state_colors(style, selected, held, hovered);
   ImDrawList& list = *ImGui::GetWindowDrawList();
-  if (selected || hovered) {
-    list.AddRectFilled(min, max, theme::packed(selected ? palette.accent : palette.hover_fill), ui_scale::px(4));
+  const float radius = ui_scale::px(style.corner_radius);
+  if (look.fill[3] != 0) list.AddRectFilled(min, max, theme::packed(look.fill), radius);
+  if (const float border = stroke_width(ui_scale::px(look.border_width), box); border > 0 && look.border[3] != 0) {
+    const float in = border / 2;
+    list.AddRect(ImVec2(min.x + in, min.y + in), ImVec2(max.x - in, max.y - in), theme::packed(look.border), radius, 0,
+                 border);
   }
-  const ImU32 ink = selected ? IM_COL32_WHITE : theme::packed(palette.text);
-  const std::string shown = drawable(text);
-  const ImVec2 extent = text_size(theme::proportional(kToolText), shown);
-  draw_text(ImVec2(std::round((min.x + max.x - extent.x) / 2), std::round((min.y + max.y - extent.y) / 2)),
-            theme::proportional(kToolText), ink, shown);
+  const ImU32 ink = theme::packed(look.icon);
+  const IconFace face = icon_face(icon, tooltip);
+  if (face.painted) {
+    icons::paint(list, box, icon, std::round(size * kIconShare), ink);
+  } else {
+    // A label in a square: as much of it as fits.
+    const theme::Font font = theme::proportional(kToolText);
+    const std::string shown = fit_to_width(drawable(face.text), max.x - min.x - ui_scale::px(4), ellipsis(),
+                                           [&](std::string_view text) { return text_size(font, text).x; });
+    const ImVec2 extent = text_size(font, shown);
+    draw_text(ImVec2(std::round((min.x + max.x - extent.x) / 2), std::round((min.y + max.y - extent.y) / 2)), font, ink,
+              shown);
+  }
   if (has_menu) {
     const float p4 = ui_scale::px(4), p9 = ui_scale::px(9);
     list.AddTriangleFilled(ImVec2(max.x - p4, max.y - p4), ImVec2(max.x - p9, max.y - p4),
-                           ImVec2(max.x - p4, max.y - p9),
-                           selected ? IM_COL32_WHITE : theme::packed(palette.text_muted));
+                           ImVec2(max.x - p4, max.y - p9), selected ? ink : theme::packed(style.menu_mark));
   }
-  const std::string hover(tooltip);
+  // The ring sits inside, 2 points in from the edge.
+  const float inset = ui_scale::px(2);
+  const std::array<float, 4> ring{min.x + inset, min.y + inset, max.x - inset, max.y - inset};
+  if (const float width = stroke_width(ui_scale::px(style.focus_width), ring);
+      focused && max.x - min.x > ui_scale::px(4) && max.y - min.y > ui_scale::px(4) && width > 0) {
+    const float in = width / 2;
+    list.AddRect(ImVec2(ring[0] + in, ring[1] + in), ImVec2(ring[2] - in, ring[3] - in), theme::packed(style.focus),
+                 radius, 0, width);
+  }
   if (hovered) ImGui::SetTooltip("%s", hover.c_str());
   press.primary = clickable(id, "Button", hover, true, press.primary);
   tree_.nodes[id].selected = selected;
   return press;
+}
+
+void Widgets::wrapped_label(std::string_view text, std::array<float, 2> at, float wrap_width,
+                            const theme::Colour& colour) {
+  const std::string copy(text);
+  const std::string shown = drawable(copy);
+  const float wrap = std::max(wrap_width, 0.0f);
+  const ImVec2 extent = ImGui::CalcTextSize(shown.c_str(), nullptr, false, wrap);
+  const ImVec2 top_left(at[0], std::round(at[1] - extent.y / 2));
+  ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), top_left, theme::packed(colour),
+                                      shown.c_str(), nullptr, wrap);
+  a11y::Node& node = add(ImGui::GetID(("##label:" + copy).c_str()), "Label");
+  node.label = copy;
+  node.rect = std::array<float, 4>{top_left.x, top_left.y, top_left.x + extent.x, top_left.y + extent.y};
+}
+
+void Widgets::progress_bar(std::string_view label, float shown, float value, std::array<float, 2> size,
+                           const theme::Colour& track, const theme::Colour& fill) {
+  const auto held = [](float fraction) { return std::isfinite(fraction) ? std::clamp(fraction, 0.0f, 1.0f) : 0.0f; };
+  const std::string text(label);
+  const a11y::NodeId id = ImGui::GetID(("##progress:" + text).c_str());
+  ImGui::Dummy(ImVec2(size[0], size[1]));
+  const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  const float radius = size[1] / 2;
+  list.AddRectFilled(min, max, theme::packed(track), radius);
+  const float filled = size[0] * held(shown);
+  // Narrower than half a point, the rounded fill would be a smudge.
+  if (filled > 0.5f) list.AddRectFilled(min, ImVec2(min.x + filled, max.y), theme::packed(fill), radius);
+  a11y::Node& node = add(id, "ProgressBar");
+  node.label = text;
+  node.value = std::to_string(static_cast<int>(std::lround(held(value) * 100)));
+  node.rect = last_item_rect();
 }
 
 bool Widgets::menu_row(std::string_view label, bool checked, const theme::Palette& palette) {

@@ -140,13 +140,14 @@ TEST(ThemeFonts, AFileWithoutAFaceIsLoggedAndItsFamilyFallsBack) {
 
 TEST(ThemeFonts, NoFaceAtAllStartsWithTheBuiltInFont) {
   testkit::ScratchDir dir;
-  const theme::FontFiles none{dir / "a.otf", dir / "b.otf", dir / "c.otf", dir / "d.ttf"};
+  const theme::FontFiles none{dir / "a.otf", dir / "b.otf", dir / "c.otf", dir / "d.ttf", dir / "e.ttf"};
   shell::TestShell shell;
   App app;
   Warnings warnings;
   theme::install_fonts(none, std::nullopt);
   draw_frame(shell, app);
-  EXPECT_EQ(warnings.seen().size(), 4u);
+  ASSERT_EQ(warnings.seen().size(), 5u);
+  EXPECT_NE(warnings.seen()[4].find("icon font not found at " + (dir / "e.ttf").string()), std::string::npos);
   for (const Family family : {Family::Proportional, Family::Medium, Family::Semibold, Family::Monospace}) {
     EXPECT_EQ(theme::family_faces(family), (Faces{"built-in"}));
   }

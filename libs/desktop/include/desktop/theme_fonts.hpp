@@ -28,8 +28,12 @@ struct FontFiles {
   std::filesystem::path medium;
   std::filesystem::path semibold;
   std::filesystem::path monospace;
+  // The icon glyphs, merged into every family; without them buttons show
+  // their labels (desktop/icons.hpp).
+  std::filesystem::path icons;
 };
-// Debian's fonts-inter and fonts-jetbrains-mono.
+// Debian's fonts-inter, fonts-jetbrains-mono and
+// fonts-material-design-icons-iconfont.
 FontFiles debian_font_files();
 
 // Reads the faces for the current toolkit context, logging a warning for

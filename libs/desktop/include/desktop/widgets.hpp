@@ -40,6 +40,39 @@ struct TextFieldKeys {
 std::string fit_to_width(std::string_view text, float width, std::string_view ellipsis,
                          const std::function<float(std::string_view)>& measure);
 
+// The look of one state of an icon button: its outline (a width of 0 or
+// less draws none), its fill (fully transparent: no background) and the
+// tint of its icon.
+struct StateColors {
+  float border_width = 0;
+  theme::Colour border{};
+  theme::Colour fill{};
+  theme::Colour icon{};
+};
+// How an icon-only button looks in each state, its corner radius and its
+// keyboard-focus ring (points before scaling).
+struct IconButtonStyle {
+  StateColors idle;
+  StateColors hovered;
+  StateColors pressed;
+  StateColors selected;
+  float corner_radius = 4;
+  float focus_width = 1;
+  theme::Colour focus{};
+  theme::Colour menu_mark{};  // the corner mark of a button with a menu, unless selected
+};
+// The tool bars' style in the look of the palette: selected in the accent
+// with a white icon, hovered and pressed on the hover fill, focus ringed in
+// the accent.
+IconButtonStyle tool_button_style(const theme::Palette& palette);
+// The state's colours, first match wins: selected, pressed, hovered, idle.
+const StateColors& state_colors(const IconButtonStyle& style, bool selected, bool pressed, bool hovered);
+// A button's side is usable when finite, above 0 and at most 4096 points.
+bool usable_side(float side);
+// A stroke's width cut to half the shorter side of the box it outlines;
+// 0 (nothing drawn) when not finite or not above 0.
+float stroke_width(float width, std::array<float, 4> box);
+
 class Widgets {
  public:
   // Starts the frame's tree under a root for the window.
@@ -126,18 +159,36 @@ class Widgets {
   // The same in a font of the theme (a dialog's semibold title).
   void fitted_label(std::string_view text, std::array<float, 2> box, const theme::Font& font,
                     const theme::Colour& colour);
-  // A button showing a short text, known by its tooltip (hover text and
-  // accessible label), at least width wide and wide enough for the text.
-  bool icon_button(std::string_view text, std::string_view tooltip, bool enabled = true, float width = 0);
-  // A square button of a tool bar showing a short text, known by its
-  // tooltip, filled with the accent while selected; a corner mark shows
-  // that it has a menu. A click action counts as a primary click.
+  // A button showing the named icon of the set (desktop/icons.hpp), known
+  // by its tooltip (hover text and accessible label), at least width wide
+  // and square otherwise. A name the set does not hold is shown as a short
+  // text ("100%"), wide enough for it; without the icon font the tooltip
+  // is shown in the icon's place.
+  bool icon_button(std::string_view icon, std::string_view tooltip, bool enabled = true, float width = 0);
+  // A text wrapped at wrap_width (a negative width counts as 0), its left
+  // edge at at[0] and its vertical centre at at[1] (window points); read by
+  // automation as a label.
+  void wrapped_label(std::string_view text, std::array<float, 2> at, float wrap_width, const theme::Colour& colour);
+  // A bar of width x height points filled to shown (0..1) in the fill
+  // colour over a track in the track colour, read by automation as a
+  // progress indicator of that label whose value is the percentage of
+  // value (0..1): a bar easing towards its value reports where it goes.
+  void progress_bar(std::string_view label, float shown, float value, std::array<float, 2> size,
+                    const theme::Colour& track, const theme::Colour& fill);
+  // A square button of a tool bar showing the named icon at half its side
+  // (or, as icon_button, a text), known by its tooltip, filled with the
+  // accent while selected; a corner mark shows that it has a menu. A click
+  // action counts as a primary click.
   struct ToolPress {
     bool primary = false;
     bool secondary = false;
   };
-  ToolPress tool_button(std::string_view text, std::string_view tooltip, bool selected, bool has_menu, float size,
+  ToolPress tool_button(std::string_view icon, std::string_view tooltip, bool selected, bool has_menu, float size,
                         const theme::Palette& palette);
+  // The same in a style of its own. A side that is not usable takes no
+  // room, paints nothing and never reports a press.
+  ToolPress tool_button(std::string_view icon, std::string_view tooltip, bool selected, bool has_menu, float size,
+                        const IconButtonStyle& style);
   // One row of a tool menu, 180 x 28: the label with a check mark while
   // checked; true when clicked.
   bool menu_row(std::string_view label, bool checked, const theme::Palette& palette);

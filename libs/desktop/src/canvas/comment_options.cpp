@@ -73,7 +73,7 @@ void tool_options(Widgets& widgets, CommentTool tool, CommentStyles& styles, boo
                   const theme::Palette& palette) {
   const CommentStyle& style = styles.get(tool);
   const std::string_view keep = keep_tool ? i18n::tr("Keep tool selected: on") : i18n::tr("Keep tool selected");
-  if (widgets.tool_button("Pin", keep, keep_tool, false, size, palette).primary) keep_tool = !keep_tool;
+  if (widgets.tool_button("pin", keep, keep_tool, false, size, palette).primary) keep_tool = !keep_tool;
 
   const Widgets::PaintedPress colour = widgets.painted_button("tool-colour", i18n::tr("Colour"), {size, size});
   const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
@@ -101,7 +101,7 @@ void tool_options(Widgets& widgets, CommentTool tool, CommentStyles& styles, boo
     }
   }
 
-  const bool opacity = widgets.tool_button("Op", i18n::tr("Opacity"), false, false, size, palette).primary;
+  const bool opacity = widgets.tool_button("contrast", i18n::tr("Opacity"), false, false, size, palette).primary;
   if (popup_below("tool-opacity", opacity)) {
     double value = style.opacity;
     if (widgets.number(std::string(i18n::tr("Opacity")) + "##tool-opacity", value, 0.1, 1,
@@ -112,7 +112,8 @@ void tool_options(Widgets& widgets, CommentTool tool, CommentStyles& styles, boo
   }
 
   if (has_line_width(tool)) {
-    const bool thickness = widgets.tool_button("Ln", i18n::tr("Line thickness"), false, false, size, palette).primary;
+    const bool thickness =
+        widgets.tool_button("pen-line", i18n::tr("Line thickness"), false, false, size, palette).primary;
     if (popup_below("tool-thickness", thickness)) {
       double value = style.width;
       if (widgets.number(std::string(i18n::tr("Line thickness")) + "##tool-thickness", value, 0.5, 12,

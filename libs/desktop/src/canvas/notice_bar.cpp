@@ -20,13 +20,12 @@ constexpr float kIconGap = 6;  // between the icon and the message
 // Narrower than this the message stays on one line.
 constexpr float kMinWrapWidth = 120;
 constexpr float kDismissWidth = 22;
-constexpr std::string_view kDismissText = "x";
+constexpr std::string_view kDismissIcon = "x";
 
 std::array<float, 2> button_size(const NoticeButton& button) {
   if (!button.icon) return Widgets::pill_size(button.label);
-  const float fit = ImGui::CalcTextSize(kDismissText.data(), kDismissText.data() + kDismissText.size()).x +
-                    2 * ImGui::GetStyle().FramePadding.x;
-  return {std::max(ui_scale::px(kDismissWidth), fit), ImGui::GetFrameHeight()};
+  // Never narrower than the square icon_button makes of it.
+  return {std::max(ui_scale::px(kDismissWidth), ImGui::GetFrameHeight()), ImGui::GetFrameHeight()};
 }
 
 ImVec2 corner(const Rect& r) { return ImVec2(r[0], r[1]); }
@@ -121,7 +120,7 @@ NoticeBarOutcome show_notice_bar(DocView& view, const engine::Document& document
     const NoticeButton& button = buttons[i];
     ImGui::SetCursorScreenPos(corner(layout.buttons[i]));
     ImGui::PushID("notice-bar");
-    const bool pressed = button.icon ? widgets.icon_button(kDismissText, button.label, true, sizes[i][0])
+    const bool pressed = button.icon ? widgets.icon_button(kDismissIcon, button.label, true, sizes[i][0])
                                      : widgets.pill_button(button.label, button.primary, palette);
     ImGui::PopID();
     if (pressed && !clicked) clicked = button.action;

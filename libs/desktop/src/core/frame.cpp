@@ -9,6 +9,7 @@
 
 #include "desktop/core/app.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/progress_notice.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 
@@ -100,7 +101,14 @@ void App::draw_frame(shell::Context& context) {
   dialogs_.draw(ctx_);
   pickers_.draw(ctx_);
   dialogs_.draw_prompts(ctx_, PromptPlace::AfterFileChoices);
-  notices_.draw(context, widgets_);
+  // The running job's card, and the toast above it.
+  std::string card_message;
+  if (const std::optional<JobState> job = jobs_.running()) {
+    const ProgressNotice card = progress_notice(*job);
+    if (draw_progress_notice(context, widgets_, theme::palette(dark_in_effect()), card)) jobs_.cancel();
+    card_message = card.message;
+  }
+  notices_.draw(context, widgets_, theme::palette(dark_in_effect()), card_message);
   ImGui::End();
   ImGui::PopStyleVar();
 }

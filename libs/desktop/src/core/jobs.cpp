@@ -78,7 +78,13 @@ bool Jobs::busy(std::string_view slot) const {
 std::optional<JobState> Jobs::running() const {
   if (jobs_.empty()) return std::nullopt;
   const Job& job = *jobs_.front();
-  return JobState{job.spec.name, job.progress->done.load(), job.progress->total.load()};
+  const std::uint64_t done = job.progress->done.load(), total = job.progress->total.load();
+  return JobState{job.spec.name, done, total, job.spec.progress ? job.spec.progress(done, total) : std::string(),
+                  job.thread.get_stop_token().stop_requested()};
+}
+
+void Jobs::cancel() {
+  if (!jobs_.empty()) jobs_.front()->thread.request_stop();
 }
 
 void Jobs::frame(Ctx& ctx) {
@@ -87,7 +93,8 @@ void Jobs::frame(Ctx& ctx) {
     return;
   }
   const Job& job = *jobs_.front();
-  if (job.spec.progress) {
+  // Once asked to stop, the card says so and the count is no news.
+  if (job.spec.progress && !job.thread.get_stop_token().stop_requested()) {
     std::string text = job.spec.progress(job.progress->done.load(), job.progress->total.load());
     if (!text.empty() && text != last_progress_) ctx.notices().show(text);
     last_progress_ = std::move(text);

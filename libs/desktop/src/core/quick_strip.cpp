@@ -38,12 +38,14 @@ void ToolHost::draw_strip(Ctx& ctx, canvas::Rect canvas) {
   ImGui::PopStyleVar(3);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, ui_scale::px(2)));
   const float size = ui_scale::px(kButton);
-  if (widgets.tool_button("Sel", i18n::tr("Select (V)"), current_.tag == QuickToolTag::None, false, size, palette)
+  if (widgets
+          .tool_button("mouse-pointer-2", i18n::tr("Select (V)"), current_.tag == QuickToolTag::None, false, size,
+                       palette)
           .primary) {
     current_ = QuickTool{};
     held_.reset();
   }
-  if (widgets.tool_button("Hand", i18n::tr("Hand (H)"), current_.tag == QuickToolTag::Hand, false, size, palette)
+  if (widgets.tool_button("hand", i18n::tr("Hand (H)"), current_.tag == QuickToolTag::Hand, false, size, palette)
           .primary) {
     current_ = QuickTool{QuickToolTag::Hand};
     held_.reset();

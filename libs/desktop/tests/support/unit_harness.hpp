@@ -141,7 +141,7 @@ class UnitHarness : public shell::Application {
     dialogs_.draw(ctx_);
     pickers_.draw(ctx_);
     dialogs_.draw_prompts(ctx_, PromptPlace::AfterFileChoices);
-    notices_.draw(context, widgets_);
+    notices_.draw(context, widgets_, theme::palette(false));
     ImGui::End();
     registry_.upkeep(ctx_);
     ctx_.set_window(nullptr);

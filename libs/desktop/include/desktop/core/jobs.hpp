@@ -63,6 +63,8 @@ struct JobState {
   std::string name;
   std::uint64_t done = 0;
   std::uint64_t total = 0;
+  std::string message;    // its progress text now, empty when it has none
+  bool stopping = false;  // asked to stop, still running
 };
 
 class Jobs {
@@ -90,6 +92,8 @@ class Jobs {
   bool busy(std::string_view slot) const;
   // The oldest running job, none when idle.
   std::optional<JobState> running() const;
+  // Asks the oldest running job to stop; it ends when it next looks.
+  void cancel();
   // Once a frame: the progress notices, and a frame again soon while a job
   // runs so they move on.
   void frame(Ctx& ctx);

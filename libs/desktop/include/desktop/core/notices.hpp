@@ -9,7 +9,12 @@
 #include <string_view>
 #include <utility>
 
+#include "desktop/palette.hpp"
 #include "shell/context.hpp"
+
+namespace vl::engine {
+class EngineError;
+}
 
 namespace vl::desktop {
 
@@ -27,10 +32,18 @@ class Notices {
   void show(std::string text) { current_ = Notice{std::move(text), 0}; }
   // The English text translated, with the values filled in.
   void notify(std::string_view english, std::initializer_list<std::pair<std::string_view, std::string_view>> values);
+  // The error's own text ("nothing to undo").
+  void notify_error(const engine::EngineError& error);
+  // The translated English text with the error's text as its detail {e}
+  // ("Couldn't split: {e}").
+  void notify_error(std::string_view english, const engine::EngineError& error);
   const std::optional<Notice>& current() const { return current_; }
   // Draws the toast while it lasts and wakes the idle window when it is due
-  // to go.
-  void draw(shell::Context& context, Widgets& widgets);
+  // to go; it sits above the progress card while one shows, and a text the
+  // card already shows (card_message) is not drawn twice.
+  // Drawn in the colours of the other look than palette's.
+  void draw(shell::Context& context, Widgets& widgets, const theme::Palette& palette,
+            std::string_view card_message = {});
 
  private:
   std::optional<Notice> current_;

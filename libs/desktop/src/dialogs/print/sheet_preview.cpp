@@ -97,11 +97,11 @@ void sheet_preview(Widgets& widgets, const theme::Palette& palette, const SheetP
 }
 
 void sheet_navigation(Widgets& widgets, std::size_t sheet_count, std::uint32_t& sheet_index) {
-  if (widgets.icon_button("\u2039", i18n::tr("Previous sheet"), sheet_index > 0)) --sheet_index;
+  if (widgets.icon_button("chevron-left", i18n::tr("Previous sheet"), sheet_index > 0)) --sheet_index;
   ImGui::SameLine();
   widgets.label(sheet_label(sheet_index, sheet_count));
   ImGui::SameLine();
-  if (widgets.icon_button("\u203a", i18n::tr("Next sheet"), sheet_index + 1 < sheet_count)) ++sheet_index;
+  if (widgets.icon_button("chevron-right", i18n::tr("Next sheet"), sheet_index + 1 < sheet_count)) ++sheet_index;
 }
 
 std::string sheet_label(std::size_t index, std::size_t count) {

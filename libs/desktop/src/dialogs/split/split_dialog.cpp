@@ -100,7 +100,7 @@ void SplitDialog::split(Ctx& ctx, const dialogs::SplitChoice& choice) {
                  },
                  choice);
   if (!pieces.ok()) {
-    return ctx.notices().show(i18n::fill(i18n::tr("Couldn't split: {e}"), {{"e", pieces.error().message()}}));
+    return ctx.notices().notify_error("Couldn't split: {e}", pieces.error());
   }
   const std::vector<std::string> names = files::split_part_names(base, pieces.value(), outline);
   FolderRequest request{std::string(i18n::tr("Choose a folder for the split files")), {}, std::nullopt};

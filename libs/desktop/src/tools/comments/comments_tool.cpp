@@ -41,29 +41,30 @@ constexpr CommentTool kMenuOrder[] = {
 // a dialog first.
 bool placed_here(CommentTool tool) { return tool != CommentTool::Attach; }
 
-// The short text a tool's button shows.
-std::string_view glyph(CommentTool tool) {
+// The icon a tool's button shows, as the tool hub shows the same tools.
+std::string_view icon(CommentTool tool) {
   switch (tool) {
-    case CommentTool::Note: return "N";
-    case CommentTool::FreeText: return "T";
-    case CommentTool::Callout: return "Co";
-    case CommentTool::Highlight: return "Hi";
-    case CommentTool::Underline: return "U";
-    case CommentTool::StrikeOut: return "S";
-    case CommentTool::Squiggly: return "~";
-    case CommentTool::Caret: return "^";
-    case CommentTool::Replace: return "Rp";
-    case CommentTool::Ink: return "Dr";
-    case CommentTool::Line: return "/";
-    case CommentTool::Arrow: return "->";
-    case CommentTool::Square: return "[]";
-    case CommentTool::Circle: return "()";
-    case CommentTool::Polyline: return "W";
-    case CommentTool::Polygon: return "<>";
-    case CommentTool::Cloud: return "Cl";
-    case CommentTool::Eraser: return "Er";
-    default: return "?";
+    case CommentTool::Note: return "sticky-note";
+    case CommentTool::FreeText: return "type";
+    case CommentTool::Callout: return "message-square-quote";
+    case CommentTool::Highlight: return "highlighter";
+    case CommentTool::Underline: return "underline";
+    case CommentTool::StrikeOut: return "strikethrough";
+    case CommentTool::Squiggly: return "spline";
+    case CommentTool::Caret: return "text-cursor-input";
+    case CommentTool::Replace: return "replace";
+    case CommentTool::Ink: return "pencil";
+    case CommentTool::Line: return "minus";
+    case CommentTool::Arrow: return "move-right";
+    case CommentTool::Square: return "square";
+    case CommentTool::Circle: return "circle";
+    case CommentTool::Polyline: return "pen-tool";
+    case CommentTool::Polygon: return "pentagon";
+    case CommentTool::Cloud: return "cloud";
+    case CommentTool::Attach: return "paperclip";
+    case CommentTool::Eraser: return "eraser";
   }
+  return "square";
 }
 
 std::optional<CommentTool> current_comment_tool(const QuickTool& tool) {
@@ -197,7 +198,7 @@ void CommentsTool::strip_button(Ctx& ctx, float size, std::optional<std::string>
     const bool selected = current && comments::group(*current) == group;
     const std::string menu = "comment-tools-" + std::to_string(group);
     const Widgets::ToolPress press =
-        widgets.tool_button(glyph(shown), i18n::tr(comments::label(shown)), selected, true, size, palette);
+        widgets.tool_button(icon(shown), i18n::tr(comments::label(shown)), selected, true, size, palette);
     const ImVec2 below(ImGui::GetItemRectMax().x + ui_scale::px(kMenuGap), ImGui::GetItemRectMin().y);
     if (press.primary && !selected) {
       command = comments::command_id(shown);

@@ -30,21 +30,8 @@ constexpr float kMenuGap = 6;
 constexpr const char* kMenu = "fill-sign-tools";
 constexpr QuickToolTag kTags[] = {QuickToolTag::FillSign};
 
-// The short text the strip's button shows for the current tool.
-std::string_view glyph(std::optional<Tool> tool) {
-  if (!tool) return "F&S";
-  switch (*tool) {
-    case Tool::Text: return "T";
-    case Tool::Checkmark: return "v";
-    case Tool::Cross: return "x";
-    case Tool::Dot: return "o";
-    case Tool::Line: return "-";
-    case Tool::Date: return "D";
-    case Tool::Sign: return "S";
-    case Tool::Initials: return "I";
-  }
-  return "?";
-}
+// The strip button's icon: the current tool's, or the signature's.
+std::string_view icon(std::optional<Tool> tool) { return tool ? fill_sign::icon(*tool) : "signature"; }
 
 void open_signature_dialog(Ctx& ctx, bool initials, bool from_saved) {
   ctx.requests().ask(ctx, OpenSignatureDialog{initials, from_saved});
@@ -167,7 +154,7 @@ void FillSignTool::strip_button(Ctx& ctx, float size, std::optional<std::string>
   const Settings& settings = ctx.settings();
   const std::optional<Tool> current = fill_sign::current_tool(ctx.tools().current());
   const Widgets::ToolPress press =
-      widgets.tool_button(glyph(current), i18n::tr("Fill & Sign"), current.has_value(), true, size, palette);
+      widgets.tool_button(icon(current), i18n::tr("Fill & Sign"), current.has_value(), true, size, palette);
   const ImVec2 beside(ImGui::GetItemRectMax().x + ui_scale::px(kMenuGap), ImGui::GetItemRectMin().y);
   if (press.primary && !current) {
     command = fill_sign::command_id(Tool::Text);

@@ -41,7 +41,7 @@ void OrganiseView::run_page_request(Ctx& ctx) {
     case canvas::PageActionKind::CopyPages: {
       auto copied = ctx.engine().extract_pages(id, acted);
       if (!copied.ok()) {
-        ctx.notices().show(i18n::fill(i18n::tr("Couldn't copy pages: {e}"), {{"e", copied.error().message()}}));
+        ctx.notices().notify_error("Couldn't copy pages: {e}", copied.error());
         return;
       }
       clipboard_ = PageClipboard{document->name(), std::move(copied.value())};

@@ -42,7 +42,7 @@ void insert(Ctx& ctx, std::vector<PreparedFile> files) {
   for (PreparedFile& file : files) {
     auto converted = engine::convert_to_pdf(engine, file.name, std::move(file.bytes));
     if (!converted.ok()) {
-      ctx.notices().show(converted.error().message());
+      ctx.notices().notify_error(converted.error());
       continue;
     }
     const std::uint64_t before = engine.document(id)->view().pages.size();

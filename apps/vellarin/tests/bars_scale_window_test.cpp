@@ -1,0 +1,101 @@
+// Every bar and strip of the window lays out inside it at interface scales
+// from 50 to 300 %, in the light and the dark theme: no widget's
+// rectangle leaves the window and the quick tool strip keeps all of its
+// buttons clear of the pages' left edge. Each layout is saved as a picture
+// in the build's golden-diffs folder, for a person to look at.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <regex>
+#include <string>
+
+#include "golden.hpp"
+#include "gui_support.hpp"
+
+namespace vl::gui_test {
+namespace {
+
+using Rect = std::array<float, 4>;
+
+// The pages' views scroll up and down: a page's picture, its card in the
+// grid and the insert mark before it may run past the window's bottom,
+// cut off by the view, but never past its sides.
+bool scrolls(const Json& widget) {
+  static const std::regex content("Page [0-9]+|Insert a file before page [0-9]+");
+  return std::regex_match(widget.value("label", ""), content);
+}
+
+// The widgets whose rectangle runs outside a window of that size.
+std::vector<std::string> outside(const Json& widgets, float width, float height) {
+  std::vector<std::string> out;
+  for (const Json& widget : widgets) {
+    if (!widget.contains("rect") || widget.value("role", "") == "Window") continue;
+    const Rect r = widget["rect"].get<Rect>();
+    const bool below = !scrolls(widget) && (r[1] < -0.5f || r[3] > height + 0.5f);
+    if (r[0] < -0.5f || r[2] > width + 0.5f || below) {
+      out.push_back(widget.value("role", "") + " \"" + widget.value("label", "") + "\" " + Json(r).dump());
+    }
+  }
+  return out;
+}
+
+std::vector<Rect> rects_of(const Json& widgets, const std::vector<std::string>& labels) {
+  std::vector<Rect> found;
+  for (const std::string& label : labels) {
+    for (const Json& widget : widgets) {
+      if (widget.value("label", "") == label && widget.contains("rect")) found.push_back(widget["rect"].get<Rect>());
+    }
+  }
+  return found;
+}
+
+void keep_picture(Client& client, const std::string& name) {
+  if (const std::optional<Picture> shot = screenshot(client)) {
+    std::filesystem::create_directories(VL_GOLDEN_OUT);
+    write_png(std::filesystem::path(VL_GOLDEN_OUT) / (name + ".png"), *shot);
+  }
+}
+
+TEST(BarsScaleWindow, EveryBarFitsTheWindowAtEachScale) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const std::filesystem::path book = corpus_file("pdfjs__tracemonkey.pdf");
+  if (!std::filesystem::exists(book)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  const std::vector<std::string> strip_labels = {"Select (V)", "Hand (H)", "Add a sticky note",
+                                                 "Highlight",  "Draw",     "Fill & Sign"};
+  for (const char* scale : {"50", "100", "150", "200", "300"}) {
+    for (const char* theme : {"light", "dark"}) {
+      const std::string name = std::string("bars-") + scale + "-" + theme;
+      SCOPED_TRACE(name);
+      Window window({"--ui-scale", scale, "--theme", theme, book.string()}, {.size = {{1440, 920}}});
+      std::optional<Client>& client = window.client;
+      ASSERT_TRUE(client);
+      const Json frame = client->call("ui.state")["result"]["window"];
+      const float width = frame["width"].get<float>(), height = frame["height"].get<float>();
+
+      Json widgets = client->call("ui.inspect", Json::object())["result"]["widgets"];
+      EXPECT_EQ(outside(widgets, width, height), std::vector<std::string>{});
+      // The strip floats over the pages' view, all of it inside.
+      const std::vector<Rect> strip = rects_of(widgets, strip_labels);
+      EXPECT_EQ(strip.size(), strip_labels.size());
+      const std::vector<Rect> canvas = rects_of(widgets, {"Pages"});
+      ASSERT_EQ(canvas.size(), 1u);
+      for (const Rect& r : strip) {
+        EXPECT_TRUE(r[0] >= canvas[0][0] && r[1] >= canvas[0][1] && r[2] <= canvas[0][2] && r[3] <= canvas[0][3])
+            << Json(r).dump() << " outside the pages' view " << Json(canvas[0]).dump();
+      }
+      keep_picture(*client, name + "-pages");
+
+      ASSERT_TRUE(client->call("ui.command", {{"id", "page.organize"}})["result"].is_object());
+      wait_for(*client, [](const Json& a) { return a["organize"] == true; });
+      widgets = client->call("ui.inspect", Json::object())["result"]["widgets"];
+      EXPECT_EQ(outside(widgets, width, height), std::vector<std::string>{});
+      EXPECT_FALSE(rects_of(widgets, {"Rotate clockwise", "Larger pages"}).empty());
+      keep_picture(*client, name + "-organise");
+      client->call("ui.quit", Json::object());
+      EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vl::gui_test

@@ -1,0 +1,231 @@
+// The set's names and the Material Design icon font's glyphs that draw
+// them, chosen by what each icon shows.
+#include <algorithm>
+#include <array>
+
+#include "desktop/icons.hpp"
+
+namespace vl::desktop::icons {
+namespace {
+
+constexpr Glyph kGlyphs[] = {
+    {"accessibility", 0xE84E},
+    {"align-center", 0xE234},
+    {"align-justify", 0xE235},
+    {"align-left", 0xE236},
+    {"align-right", 0xE237},
+    {"app-window", 0xE069},
+    {"arrow-left-right", 0xE8D4},
+    {"arrow-up-down", 0xE8D5},
+    {"arrow-up-right", 0xF1E1},
+    {"badge-check", 0xEF76},
+    {"bandage", 0xE3F3},
+    {"bell", 0xE7F4},
+    {"blend", 0xEAEB},
+    {"bold", 0xE238},
+    {"book-open", 0xEA19},
+    {"bookmark", 0xE867},
+    {"bookmark-plus", 0xE598},
+    {"braces", 0xEAD3},
+    {"brush", 0xE3AE},
+    {"brush-cleaning", 0xF0FF},
+    {"camera", 0xE412},
+    {"check", 0xE5CA},
+    {"check-circle-2", 0xE86C},
+    {"chevron-down", 0xE5CF},
+    {"chevron-left", 0xE5CB},
+    {"chevron-right", 0xE5CC},
+    {"chevron-up", 0xE5CE},
+    {"chevrons-left", 0xE5DC},
+    {"chevrons-right", 0xE5DD},
+    {"circle", 0xEF4A},
+    {"circle-check", 0xE92D},
+    {"circle-dashed", 0xE9C1},
+    {"circle-dot", 0xE837},
+    {"circle-help", 0xE8FD},
+    {"circle-x", 0xE888},
+    {"clipboard-paste", 0xE14F},
+    {"clock", 0xE8B5},
+    {"clock-3", 0xE192},
+    {"cloud", 0xE2BD},
+    {"cloud-upload", 0xE2C3},
+    {"code-xml", 0xE86F},
+    {"columns-2", 0xE8EC},
+    {"columns-3", 0xE8F3},
+    {"compass", 0xE87A},
+    {"contrast", 0xEB37},
+    {"copy", 0xE14D},
+    {"copy-plus", 0xE02E},
+    {"crop", 0xE3BE},
+    {"droplet", 0xE798},
+    {"ellipsis", 0xE5D3},
+    {"ellipsis-vertical", 0xE5D4},
+    {"eraser", 0xE664},
+    {"external-link", 0xE89E},
+    {"eye", 0xE8F4},
+    {"eye-off", 0xE8F5},
+    {"file-check", 0xF075},
+    {"file-code", 0xEF54},
+    {"file-down", 0xE2C4},
+    {"file-input", 0xE890},
+    {"file-lock-2", 0xE899},
+    {"file-minus", 0xE15D},
+    {"file-output", 0xEBBE},
+    {"file-pen-line", 0xE745},
+    {"file-plus", 0xE89C},
+    {"file-plus-2", 0xEA20},
+    {"file-scan", 0xE5FA},
+    {"file-search", 0xE880},
+    {"file-spreadsheet", 0xE265},
+    {"file-symlink", 0xE675},
+    {"file-text", 0xE873},
+    {"file-x", 0xF230},
+    {"files", 0xE173},
+    {"film", 0xE02C},
+    {"filter", 0xEF4F},
+    {"flip-horizontal-2", 0xE3E8},
+    {"flip-vertical-2", 0xE3E8},
+    {"folder", 0xE2C7},
+    {"folder-open", 0xE2C8},
+    {"folder-plus", 0xE2CC},
+    {"gauge", 0xE9E4},
+    {"git-compare", 0xE3B9},
+    {"globe", 0xE80B},
+    {"grid-3x3", 0xE3EC},
+    {"hand", 0xE925},
+    {"hash", 0xE9EF},
+    {"heading", 0xE264},
+    {"highlighter", 0xE22B},
+    {"house", 0xE88A},
+    {"image", 0xE3F4},
+    {"image-plus", 0xE43E},
+    {"info", 0xE88E},
+    {"italic", 0xE23F},
+    {"languages", 0xE8E2},
+    {"lasso", 0xE155},
+    {"layers", 0xE53B},
+    {"layout-grid", 0xE9B0},
+    {"link", 0xE157},
+    {"link-2", 0xE178},
+    {"list", 0xE896},
+    {"list-checks", 0xE6B1},
+    {"list-ordered", 0xE242},
+    {"lock", 0xE897},
+    {"lock-open", 0xE898},
+    {"maximize", 0xE5D0},
+    {"maximize-2", 0xF1CE},
+    {"message-circle-reply", 0xEF6C},
+    {"message-square", 0xE0CB},
+    {"message-square-plus", 0xE266},
+    {"message-square-quote", 0xE244},
+    {"message-square-text", 0xE0B9},
+    {"messages-square", 0xE0BF},
+    {"mic", 0xE029},
+    {"minimize", 0xE5D1},
+    {"minimize-2", 0xF1CF},
+    {"minus", 0xE15B},
+    {"moon", 0xE51C},
+    {"mouse-pointer-2", 0xE569},
+    {"move", 0xE89F},
+    {"move-right", 0xF1DF},
+    {"navigation", 0xE55D},
+    {"paint-bucket", 0xE23A},
+    {"palette", 0xE40A},
+    {"panel-left", 0xE949},
+    {"panel-right", 0xF114},
+    {"panels-top-left", 0xE871},
+    {"paperclip", 0xE226},
+    {"pen-line", 0xE3C9},
+    {"pen-tool", 0xE746},
+    {"pencil", 0xE150},
+    {"pentagon", 0xEB50},
+    {"pin", 0xF10D},
+    {"pipette", 0xE3B8},
+    {"plus", 0xE145},
+    {"presentation", 0xE41B},
+    {"printer", 0xE8AD},
+    {"rectangle-horizontal", 0xE3C3},
+    {"redo-2", 0xE15A},
+    {"replace", 0xE881},
+    {"reply", 0xE15E},
+    {"rotate-ccw", 0xE419},
+    {"rotate-cw", 0xE41A},
+    {"rows-3", 0xF101},
+    {"ruler", 0xE41C},
+    {"save", 0xE161},
+    {"scan", 0xE3C2},
+    {"scan-text", 0xE5FA},
+    {"scissors", 0xE14E},
+    {"search", 0xE8B6},
+    {"send", 0xE163},
+    {"settings", 0xE8B8},
+    {"settings-2", 0xE429},
+    {"share-2", 0xE80D},
+    {"shield-check", 0xE8E8},
+    {"signature", 0xE155},
+    {"sliders-horizontal", 0xE429},
+    {"sparkles", 0xE65F},
+    {"spline", 0xE922},
+    {"square", 0xE835},
+    {"square-dashed", 0xEF52},
+    {"square-dashed-mouse-pointer", 0xE162},
+    {"square-terminal", 0xEB8E},
+    {"squares-subtract", 0xEB7D},
+    {"stamp", 0xE982},
+    {"star", 0xE83A},
+    {"sticky-note", 0xF1FC},
+    {"strikethrough", 0xE246},
+    {"sun", 0xE518},
+    {"swatch-book", 0xE41D},
+    {"tag", 0xE54E},
+    {"text-cursor-input", 0xE262},
+    {"text-select", 0xE93F},
+    {"thumbs-down", 0xE9F2},
+    {"thumbs-up", 0xE9F3},
+    {"trash", 0xE92E},
+    {"trash-2", 0xE872},
+    {"triangle-alert", 0xF083},
+    {"type", 0xE264},
+    {"underline", 0xE249},
+    {"undo-2", 0xE166},
+    {"user-round", 0xE7FD},
+    {"wand-sparkles", 0xE663},
+    {"wrench", 0xE869},
+    {"x", 0xE5CD},
+    {"zoom-in", 0xE8FF},
+    {"zoom-out", 0xE900},
+};
+
+constexpr bool sorted_and_unique() {
+  for (std::size_t i = 1; i < std::size(kGlyphs); ++i) {
+    if (!(kGlyphs[i - 1].name < kGlyphs[i].name)) return false;
+  }
+  return true;
+}
+static_assert(sorted_and_unique(), "the icon table is looked up by binary search");
+
+}  // namespace
+
+std::span<const Glyph> table() { return kGlyphs; }
+
+std::optional<char32_t> code(std::string_view name) {
+  const auto* found = std::lower_bound(std::begin(kGlyphs), std::end(kGlyphs), name,
+                                       [](const Glyph& glyph, std::string_view key) { return glyph.name < key; });
+  if (found == std::end(kGlyphs) || found->name != name) return std::nullopt;
+  return found->code;
+}
+
+std::string_view resolved(std::string_view name) { return code(name) ? name : "square"; }
+
+const std::uint16_t* glyph_ranges() {
+  static const auto ranges = [] {
+    std::array<std::uint16_t, 2 * std::size(kGlyphs) + 1> list{};
+    for (std::size_t i = 0; i < std::size(kGlyphs); ++i) {
+      list[2 * i] = list[2 * i + 1] = static_cast<std::uint16_t>(kGlyphs[i].code);
+    }
+    return list;
+  }();
+  return ranges.data();
+}
+
+}  // namespace vl::desktop::icons

@@ -36,6 +36,8 @@ struct Session {
   }
   Json state() { return client->call("ui.state")["result"]; }
   Json click(const std::string& label) { return client->call("ui.click", {{"label", label}}); }
+  // A menu's name, which a mode may share ("Edit").
+  Json open_menu(const std::string& name) { return client->call("ui.click", {{"label", name}, {"role", "button"}}); }
   Json widgets(const std::string& role) {
     return client->call("ui.inspect", {{"role", role}, {"limit", 400}})["result"]["widgets"];
   }
@@ -124,7 +126,7 @@ TEST(MenusWindow, EveryMenuEntryIsGreyedAsUiCommandsSays) {
   std::size_t compared = 0;
   for (const std::string menu : {"File", "Edit", "Pages", "View", "Help"}) {
     SCOPED_TRACE(menu);
-    ASSERT_TRUE(s.click(menu).contains("result"));
+    ASSERT_TRUE(s.open_menu(menu).contains("result"));
     std::map<std::string, bool> shown;
     for (const Json& item : s.widgets("menuitem")) shown[item.value("label", "")] = item.value("enabled", true);
     for (const Json& command : listed) {

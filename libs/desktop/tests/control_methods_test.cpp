@@ -74,6 +74,11 @@ TEST_F(ControlFixture, ClickByLabelIgnoresCaseAndSkipsDisabledButtons) {
   // By id, given as digits.
   ok("ui.click", {{"id", std::to_string(clicked["clicked"].get<std::uint64_t>())}});
   EXPECT_EQ(ok("ui.state")["active"]["page"], 3);
+  // The Edit menu and the Edit mode share their label: the role picks one.
+  EXPECT_EQ(error("ui.click", {{"label", "Edit"}}),
+            "ui.click: 2 widgets are labelled \"Edit\"; click one by id or pass its role");
+  EXPECT_EQ(ok("ui.click", {{"label", "Edit"}, {"role", "tab"}})["label"], "Edit");
+  EXPECT_EQ(ok("ui.state")["mode"], "Edit");
 }
 
 TEST_F(ControlFixture, DisabledAndUnfocusableWidgetsAreRefusedByTheirIds) {

@@ -3,6 +3,7 @@
 // widget.
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "base/ascii.hpp"
 #include "desktop/control/methods.hpp"
@@ -136,9 +137,14 @@ Outcome click(const Json& params, MethodContext& context) {
     node = found.value();
   } else if (params.is_object() && params.contains("label") && params["label"].is_string()) {
     const std::string label = params["label"].get<std::string>();
+    // A role tells apart widgets that share a label (the Edit menu and the
+    // Edit mode).
+    std::optional<std::string> role;
+    if (auto r = params.find("role"); r != params.end() && r->is_string()) role = lower(r->get<std::string>());
     std::vector<const a11y::Node*> matches;
     for (const auto& [id, candidate] : tree.nodes) {
-      if (candidate.clickable && !candidate.disabled && candidate.label && lower(*candidate.label) == lower(label)) {
+      if (candidate.clickable && !candidate.disabled && candidate.label && lower(*candidate.label) == lower(label) &&
+          (!role || lower(candidate.role) == *role)) {
         matches.push_back(&candidate);
       }
     }
@@ -148,7 +154,7 @@ Outcome click(const Json& params, MethodContext& context) {
     }
     if (matches.size() > 1) {
       return fail("ui.click: " + std::to_string(matches.size()) + " widgets are labelled " + json_quoted(label) +
-                  "; click one by id");
+                  "; click one by id or pass its role");
     }
     node = matches.front();
   } else {

@@ -8,6 +8,7 @@
 #include <array>
 #include <regex>
 #include <string>
+#include <string_view>
 
 #include "golden.hpp"
 #include "gui_support.hpp"
@@ -39,11 +40,14 @@ std::vector<std::string> outside(const Json& widgets, float width, float height)
   return out;
 }
 
-std::vector<Rect> rects_of(const Json& widgets, const std::vector<std::string>& labels) {
+// The rects of the widgets with those labels, skipping those of a role
+// (the "Pages" menu beside the pages' view).
+std::vector<Rect> rects_of(const Json& widgets, const std::vector<std::string>& labels, std::string_view except = {}) {
   std::vector<Rect> found;
   for (const std::string& label : labels) {
     for (const Json& widget : widgets) {
-      if (widget.value("label", "") == label && widget.contains("rect")) found.push_back(widget["rect"].get<Rect>());
+      if (widget.value("label", "") == label && widget.contains("rect") && widget.value("role", "") != except)
+        found.push_back(widget["rect"].get<Rect>());
     }
   }
   return found;
@@ -77,7 +81,7 @@ TEST(BarsScaleWindow, EveryBarFitsTheWindowAtEachScale) {
       // The strip floats over the pages' view, all of it inside.
       const std::vector<Rect> strip = rects_of(widgets, strip_labels);
       EXPECT_EQ(strip.size(), strip_labels.size());
-      const std::vector<Rect> canvas = rects_of(widgets, {"Pages"});
+      const std::vector<Rect> canvas = rects_of(widgets, {"Pages"}, "Button");
       ASSERT_EQ(canvas.size(), 1u);
       for (const Rect& r : strip) {
         EXPECT_TRUE(r[0] >= canvas[0][0] && r[1] >= canvas[0][1] && r[2] <= canvas[0][2] && r[3] <= canvas[0][3])

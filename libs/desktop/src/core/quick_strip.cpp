@@ -38,6 +38,18 @@ void ToolHost::draw_strip(Ctx& ctx, canvas::Rect canvas) {
   ImGui::PopStyleVar(3);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, ui_scale::px(2)));
   const float size = ui_scale::px(kButton);
+  // A strip taller than the pages' view (a large interface scale) goes on
+  // in a column beside the first.
+  const float bottom = canvas[3] - ui_scale::px(kStripOffset) - ui_scale::px(kStripMargin);
+  const float top = ImGui::GetCursorScreenPos().y;
+  const auto place = [&] {
+    const float y = ImGui::GetCursorScreenPos().y;
+    if (y <= top || y + size <= bottom) return;
+    ImGui::EndGroup();
+    ImGui::SameLine(0, ui_scale::px(2));
+    ImGui::BeginGroup();
+  };
+  ImGui::BeginGroup();
   if (widgets
           .tool_button("mouse-pointer-2", i18n::tr("Select (V)"), current_.tag == QuickToolTag::None, false, size,
                        palette)
@@ -45,13 +57,18 @@ void ToolHost::draw_strip(Ctx& ctx, canvas::Rect canvas) {
     current_ = QuickTool{};
     held_.reset();
   }
+  place();
   if (widgets.tool_button("hand", i18n::tr("Hand (H)"), current_.tag == QuickToolTag::Hand, false, size, palette)
           .primary) {
     current_ = QuickTool{QuickToolTag::Hand};
     held_.reset();
   }
   std::optional<std::string> command;
-  for (PageToolUnit* tool : strip_) tool->strip_button(ctx, size, command);
+  for (PageToolUnit* tool : strip_) {
+    place();
+    tool->strip_button(ctx, size, command);
+  }
+  ImGui::EndGroup();
   for (PageToolUnit* tool : strip_) tool->strip_options(ctx, size);
   ImGui::End();
   ImGui::PopStyleVar();

@@ -66,18 +66,24 @@ std::vector<Source> sources(const ContextState& state, Family family) {
   return list;
 }
 
+// What each face baked at that size shares.
+ImFontConfig face_config(std::string_view name, float pixels, bool merge) {
+  ImFontConfig config;
+  config.MergeMode = merge;
+  config.SizePixels = pixels;
+  // Sub-pixel placement matters for small glyphs only; large ones would
+  // just fill the atlas three times over.
+  config.OversampleH = pixels < 24 ? 2 : 1;
+  config.OversampleV = 1;
+  config.FontDataOwnedByAtlas = false;
+  std::snprintf(config.Name, sizeof config.Name, "%.*s", static_cast<int>(name.size()), name.data());
+  return config;
+}
+
 void bake(ImFontAtlas& atlas, const ContextState& state, Family family, float pixels) {
   bool merge = false;
   for (const Source& source : sources(state, family)) {
-    ImFontConfig config;
-    config.MergeMode = merge;
-    config.SizePixels = pixels;
-    // Sub-pixel placement matters for small glyphs only; large ones would
-    // just fill the atlas three times over.
-    config.OversampleH = pixels < 24 ? 2 : 1;
-    config.OversampleV = 1;
-    config.FontDataOwnedByAtlas = false;
-    std::snprintf(config.Name, sizeof config.Name, "%.*s", static_cast<int>(source.name.size()), source.name.data());
+    ImFontConfig config = face_config(source.name, pixels, merge);
     if (source.face == nullptr) {
       atlas.AddFontDefault(&config);
     } else {
@@ -90,16 +96,10 @@ void bake(ImFontAtlas& atlas, const ContextState& state, Family family, float pi
     merge = true;
   }
   if (const auto& icons = state.icons) {
-    ImFontConfig config;
-    config.MergeMode = true;
-    config.SizePixels = pixels;
-    config.OversampleH = pixels < 24 ? 2 : 1;
-    config.OversampleV = 1;
+    ImFontConfig config = face_config("icons", pixels, true);
     // Icons keep their square: one em wide, whatever the text's advance.
     config.GlyphMinAdvanceX = pixels;
-    config.FontDataOwnedByAtlas = false;
     config.FontNo = icons->index;
-    std::snprintf(config.Name, sizeof config.Name, "icons");
     void* data = const_cast<std::uint8_t*>(icons->bytes->data());
     atlas.AddFontFromMemoryTTF(data, static_cast<int>(icons->bytes->size()), pixels, &config, icons::glyph_ranges());
   }

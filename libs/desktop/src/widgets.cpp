@@ -12,8 +12,8 @@
 
 #include "base/utf8.hpp"
 #include "desktop/i18n.hpp"
-#include "desktop/text_fit.hpp"
 #include "desktop/icons.hpp"
+#include "desktop/text_fit.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 

@@ -129,6 +129,12 @@ TEST(BarsWindow, EveryWidgetInsideTheWindowAtLargerScales) {
       if (!w.contains("rect") || role == "Window" || role == "Image") continue;
       const float x0 = w["rect"][0], y0 = w["rect"][1], x1 = w["rect"][2], y1 = w["rect"][3];
       if (y0 >= (38 + 48) * scaled && x0 >= 48 * scaled) continue;
+      // The document tabs scroll sideways in their strip, which cuts off
+      // the ends of those half in view.
+      if (role == "Tab" && y1 <= 38 * scaled) {
+        EXPECT_TRUE(x1 > 0 && x0 < width && y0 >= 0) << w.dump();
+        continue;
+      }
       EXPECT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= width && y1 <= height) << w.dump();
     }
     EXPECT_TRUE(home);

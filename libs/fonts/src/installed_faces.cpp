@@ -1,6 +1,7 @@
 #include "fonts/installed_faces.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string_view>
 
@@ -39,6 +40,12 @@ bool embeddable(FcPattern* pattern) {
   return fc().FcPatternGetBool(pattern, FC_VARIABLE, 0, &variable) != FcResultMatch || !variable;
 }
 
+// A private-use character means what its own font draws there: another
+// font's glyph at that code (an icon font's pictogram) is another picture.
+bool private_use(char32_t c) {
+  return (c >= 0xE000 && c <= 0xF8FF) || (c >= 0xF0000 && c <= 0xFFFFD) || (c >= 0x100000 && c <= 0x10FFFD);
+}
+
 }  // namespace
 
 FaceChoice choose_installed_faces(std::span<const char32_t> chars) {
@@ -46,11 +53,15 @@ FaceChoice choose_installed_faces(std::span<const char32_t> chars) {
   std::sort(wanted.begin(), wanted.end());
   wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
   FaceChoice choice;
+  std::copy_if(wanted.begin(), wanted.end(), std::back_inserter(choice.missing), private_use);
+  std::erase_if(wanted, private_use);
   if (wanted.empty()) return choice;
-  if (!detail::fontconfig()) {
-    choice.missing = std::move(wanted);
+  const auto all_missing = [&] {
+    choice.missing.insert(choice.missing.end(), wanted.begin(), wanted.end());
+    std::sort(choice.missing.begin(), choice.missing.end());
     return choice;
-  }
+  };
+  if (!detail::fontconfig()) return all_missing();
   // A configuration of its own (a few milliseconds to read the font
   // caches): one kept for the process would hold memory fontconfig reaches
   // only through its mapped cache files.
@@ -58,10 +69,7 @@ FaceChoice choose_installed_faces(std::span<const char32_t> chars) {
   FcConfig* config = owned.get();
   std::unique_ptr<FcPattern, PatternDeleter> pattern(fc().FcPatternCreate());
   std::unique_ptr<FcCharSet, CharSetDeleter> needed(fc().FcCharSetCreate());
-  if (config == nullptr || !pattern || !needed) {
-    choice.missing = std::move(wanted);
-    return choice;
-  }
+  if (config == nullptr || !pattern || !needed) return all_missing();
   for (const char32_t c : wanted) fc().FcCharSetAddChar(needed.get(), c);
   for (const char* family : {"DejaVu Sans", "Noto Sans", "sans-serif"}) {
     fc().FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
@@ -95,6 +103,7 @@ FaceChoice choose_installed_faces(std::span<const char32_t> chars) {
     choice.faces.push_back(std::move(face));
   }
   for (const char32_t* c : left) choice.missing.push_back(*c);
+  std::sort(choice.missing.begin(), choice.missing.end());
   return choice;
 }
 

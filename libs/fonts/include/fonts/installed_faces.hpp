@@ -30,8 +30,9 @@ struct FaceChoice {
 };
 
 // Each character goes to the first face of the preference order that has
-// it. chars need not be sorted; repeats count once. Without fontconfig
-// every character is missing.
+// it. chars need not be sorted; repeats count once. Private-use characters
+// are always missing (their glyphs belong to their own font), and without
+// fontconfig every character is.
 FaceChoice choose_installed_faces(std::span<const char32_t> chars);
 
 }  // namespace vl::fonts

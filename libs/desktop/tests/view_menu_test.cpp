@@ -72,9 +72,9 @@ TEST(ZoomEntries, ListTheViewActionsWithTheCanvasKeysAndFitVisibleAsItsCommand) 
         {entry.label, entry.command, entry.keys ? std::optional(commands::shortcut_label(*entry.keys)) : std::nullopt});
   }
   const std::vector<Listed> expected = {
-      {"Actual size", "", "Ctrl+1"},
+      {"Actual size", "", std::nullopt},  // Ctrl + digits pick tabs
       {"Zoom to page level", "", "Ctrl+0"},
-      {"Fit to width", "", "Ctrl+2"},
+      {"Fit to width", "", std::nullopt},
       {"Fit to height", "", std::nullopt},
       {"Fit visible", "view.fit_visible", std::nullopt},  // the menu shows the command's own
       {"Zoom in", "", "Ctrl++"},

@@ -366,17 +366,15 @@ void handle_keys(DocView& view, std::uint64_t page_count) {
   ViewState& state = view.canvas;
   const bool command = ImGui::GetIO().KeyCtrl;
   const bool shift = ImGui::GetIO().KeyShift;
-  const auto zoom_to = [&](float zoom) { zoom_about(state, zoom, std::nullopt, view.pages_on_screen, view.viewport); };
   if (command) {
     if (shift && (pressed(shell::Key::Equals) || pressed(shell::Key::Minus))) {
       rotate_view(view, !pressed(shell::Key::Minus));
     } else if (pressed(shell::Key::Equals) || pressed(shell::Key::Minus)) {
       step_zoom(view, pressed(shell::Key::Equals));
-    } else if (pressed(shell::Key::Num0) || pressed(shell::Key::Num2)) {
-      state.fit = pressed(shell::Key::Num0) ? FitMode::Page : FitMode::Width;
+    } else if (pressed(shell::Key::Num0)) {
+      // Command + 1 to 9 pick tabs, so 0 is the only digit left to the view.
+      state.fit = FitMode::Page;
       state.scroll_request = ScrollRequest{state.current_page, 0};
-    } else if (pressed(shell::Key::Num1)) {
-      zoom_to(1);
     }
   }
   if (pressed(shell::Key::Home)) go_to_page(view, 0, page_count);

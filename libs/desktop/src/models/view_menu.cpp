@@ -15,9 +15,9 @@ constexpr std::string_view kMinus = "\xE2\x88\x92";
 std::span<const ZoomEntry> zoom_entries() {
   using command_table::Shortcut;
   static constexpr std::array<ZoomEntry, 9> kZoom = {{
-      {"Actual size", {}, Action::ActualSize, Shortcut{"1", true}},
+      {"Actual size", {}, Action::ActualSize, std::nullopt},
       {"Zoom to page level", {}, Action::PageLevel, Shortcut{"0", true}},
-      {"Fit to width", {}, Action::FitWidth, Shortcut{"2", true}},
+      {"Fit to width", {}, Action::FitWidth, std::nullopt},
       {"Fit to height", {}, Action::FitHeight, std::nullopt},
       {"Fit visible", "view.fit_visible", Action::None, std::nullopt},
       {"Zoom in", {}, Action::ZoomIn, Shortcut{"+", true}},

@@ -91,7 +91,8 @@ void ModeBar::draw(Ctx& ctx, canvas::Rect area) {
     }
   }
   const float x = area[2] - px(kMargin) - actions;
-  ImGui::SetCursorScreenPos(ImVec2(x, middle - px(kAction) / 2));
+  // The buttons are a frame high, whatever their width.
+  ImGui::SetCursorScreenPos(ImVec2(x, middle - ImGui::GetFrameHeight() / 2));
   for (const QuickAction& action : kActions) {
     const bool enabled = ctx.commands().enabled(ctx, action.command);
     if (ctx.widgets().icon_button(action.icon, with_shortcut(action.tooltip, action.command), enabled, px(kAction))) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "base/ascii.hpp"
@@ -54,18 +55,20 @@ std::string folded(std::string_view name) {
   return out;
 }
 
+// The steps of a safe name after the extension is cut: the character map,
+// the 200-byte cut, trimming and the device names.
+std::string cleaned_base(std::string_view name) {
+  const std::string mapped = replace_unsafe_characters(name);
+  std::string out(base::utf8::trim(cut_to_bytes(mapped, kMaxNameBytes)));
+  while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
+  if (device_name(out)) out.insert(out.begin(), '_');
+  return out;
+}
+
 std::string with_pdf(std::string_view name) {
   std::string base = safe_base_name(name);
   if (base.empty()) base = kFallbackName;
   return base + std::string(kPdf);
-}
-
-// Whatever a made name holds, the file lands in the folder itself under a
-// portable name.
-std::string landing_name(std::string_view name) {
-  if (has_pdf_extension(base::utf8::trim(name))) return with_pdf(name);
-  std::string safe = safe_base_name(name);
-  return safe.empty() ? std::string(kFallbackName) : safe;
 }
 
 std::unordered_set<std::string> folded_entries(const std::filesystem::path& folder) {
@@ -92,11 +95,24 @@ std::string replace_unsafe_characters(std::string_view name) {
 std::string safe_base_name(std::string_view typed) {
   std::string_view name = base::utf8::trim(typed);
   if (has_pdf_extension(name)) name.remove_suffix(kPdf.size());
-  const std::string mapped = replace_unsafe_characters(name);
-  std::string out(base::utf8::trim(cut_to_bytes(mapped, kMaxNameBytes)));
-  while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
-  if (device_name(out)) out.insert(out.begin(), '_');
-  return out;
+  return cleaned_base(name);
+}
+
+std::string proposed_file_name(std::string_view name) {
+  const std::size_t separator = name.find_last_of("/\\");
+  if (separator != std::string_view::npos) name.remove_prefix(separator + 1);
+  name = base::utf8::trim(name);
+  std::string_view extension;
+  if (has_pdf_extension(name)) {
+    extension = name.substr(name.size() - kPdf.size());
+    name.remove_suffix(kPdf.size());
+  }
+  // A leading full stop would hide the file (".bashrc").
+  while (!name.empty() && (name.front() == '.' || name.front() == ' ')) name.remove_prefix(1);
+  std::string safe = cleaned_base(name);
+  if (safe.empty()) safe = kFallbackName;
+  safe += extension;
+  return safe;
 }
 
 std::string strip_pdf_extension(std::string_view name) {
@@ -120,6 +136,7 @@ std::vector<std::string> split_part_names(std::string_view stem, std::span<const
   std::vector<std::string> names;
   names.reserve(pieces.size());
   std::unordered_set<std::string> given;
+  std::unordered_map<std::string, std::uint64_t> next_number;
   for (const engine::SplitPiece& piece : pieces) {
     const auto starts = std::find_if(outline.begin(), outline.end(), [&piece](const engine::BookmarkTarget& target) {
       return target.page + 1 == piece.first;
@@ -140,10 +157,17 @@ std::vector<std::string> split_part_names(std::string_view stem, std::span<const
     std::string_view unnumbered = name;
     while (unnumbered.ends_with(kPdf)) unnumbered.remove_suffix(kPdf.size());
     const std::string base(unnumbered);
-    for (std::uint64_t counter = 2; given.contains(folded(name)); ++counter) {
-      name = base + " (" + std::to_string(counter) + ").pdf";
+    std::string key = folded(name);
+    if (given.contains(key)) {
+      // The numbers a base already went through stay taken: a split of many
+      // parts under one title goes on where the last one stopped.
+      std::uint64_t& counter = next_number.try_emplace(folded(base), 2).first->second;
+      do {
+        name = base + " (" + std::to_string(counter++) + ").pdf";
+        key = folded(name);
+      } while (given.contains(key));
     }
-    given.insert(folded(name));
+    given.insert(std::move(key));
     names.push_back(std::move(name));
   }
   return names;
@@ -172,7 +196,7 @@ WriteOutcome write_files_to_folder(const std::filesystem::path& folder, std::spa
   std::unordered_set<std::string> taken = folded_entries(folder);
   const platform::NameTaken also_taken = [&taken](std::string_view name) { return taken.contains(folded(name)); };
   for (const ResultFile& file : files) {
-    const std::string name = landing_name(file.name);
+    const std::string name = proposed_file_name(file.name);
     const base::ByteSpan bytes = file.bytes ? base::ByteSpan(*file.bytes) : base::ByteSpan();
     auto written = platform::write_unique(folder, name, bytes, platform::staging::NameForm::Desktop, also_taken);
     if (!written.ok()) {

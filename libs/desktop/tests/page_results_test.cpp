@@ -64,6 +64,21 @@ TEST(ResultNames, SafeBaseNamesStayInTheirFolderAndTravel) {
       {std::string(199, 'x') + " x", std::string(199, 'x')},  // cut, then trimmed
   };
   for (const auto& c : cases) EXPECT_EQ(files::safe_base_name(c.typed), c.safe) << c.typed;
+  // Names a document hands to a dialog or a folder: one component, never hidden.
+  const struct {
+    std::string taken;
+    std::string proposed;
+  } proposed[] = {
+      {"../../.bashrc", "bashrc"},
+      {"../../evil\nname", "evil_name"},
+      {"C:\\Users\\x\\report.PDF", "report.PDF"},  // the extension as it was written
+      {"Report.pdf", "Report.pdf"},
+      {"measurements.csv", "measurements.csv"},
+      {"dir/", "document"},
+      {".pdf", "document.pdf"},
+      {" .CON.pdf", "_CON.pdf"},
+  };
+  for (const auto& c : proposed) EXPECT_EQ(files::proposed_file_name(c.taken), c.proposed) << c.taken;
   const struct {
     std::string name;
     std::string stripped;
@@ -95,6 +110,10 @@ TEST(ResultNames, SplitPartNamesAreSafeAndUniqueWhateverTheCase) {
        {{0, "Intro"}, {1, "INTRO"}, {2, "intro (2)"}, {3, "Caf\u00e9 \u6587"}, {4, "a.pdf"}},
        {"Book - Intro.pdf", "Book - INTRO (2).pdf", "Book - intro (2) (2).pdf", "Book - Caf\u00e9 \u6587.pdf",
         "Book - a.pdf.pdf"}},
+      // Numbers go on past those taken, for every title of the same letters.
+      {"Book",
+       {{0, "A"}, {1, "a"}, {2, "a (2)"}, {3, "A"}, {4, "a"}},
+       {"Book - A.pdf", "Book - a (2).pdf", "Book - a (2) (2).pdf", "Book - A (3).pdf", "Book - a (4).pdf"}},
       // Separators, line breaks and marks of the title become "_"; trailing dots go.
       {"Book",
        {{0, "../../.bashrc"}, {1, "line\nbreak"}, {2, "Q&A: yes?"}, {3, "end..."}},
@@ -131,7 +150,7 @@ TEST(ResultFiles, AFolderWriteNeverReplacesWhatIsThere) {
   EXPECT_EQ(testkit::read_text(dir / "BOOK - INTRO (3).pdf"), "upper");
   // Whatever a made name holds, it lands in the folder itself.
   const std::vector<files::ResultFile> hostile = {made("../../evil\nname.pdf", "x")};
-  EXPECT_EQ(files::write_files_to_folder(dir.path(), hostile).names, (std::vector<std::string>{".._.._evil_name.pdf"}));
+  EXPECT_EQ(files::write_files_to_folder(dir.path(), hostile).names, (std::vector<std::string>{"evil_name.pdf"}));
   EXPECT_EQ(files::write_files_to_folder(dir.path(), std::vector<files::ResultFile>{made("report.png", "p")}).notice,
             "Wrote 1 file to " + dir.path().string());
 }

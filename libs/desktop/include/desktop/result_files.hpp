@@ -30,6 +30,12 @@ std::string replace_unsafe_characters(std::string_view name);
 // name (CON, PRN, AUX, NUL, also before a full stop, and COM1-9, LPT1-9).
 // May be empty: the caller then uses its own fallback, such as "document".
 std::string safe_base_name(std::string_view typed);
+// A name taken from a document (an attachment's name, a title, a made
+// file's name) as one file name a dialog may propose or a folder write may
+// use: its last path component ("/" and "\" both separate) through
+// safe_base_name, a final ".pdf" given back as it was written; "document"
+// when nothing is left.
+std::string proposed_file_name(std::string_view name);
 // The name without a final ".pdf", else without a final ".PDF"; any other
 // mix of letter case stays.
 std::string strip_pdf_extension(std::string_view name);

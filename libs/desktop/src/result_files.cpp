@@ -201,15 +201,14 @@ WriteOutcome write_files_to_folder(const std::filesystem::path& folder, std::spa
     auto written = platform::write_unique(folder, name, bytes, platform::staging::NameForm::Desktop, also_taken);
     if (!written.ok()) {
       const std::string& e = written.error().message;
-      outcome.notice =
-          outcome.written == 0
-              ? i18n::fill(i18n::tr("Couldn't write {name}: {e}"), {{"name", name}, {"e", e}})
-              : i18n::fill(i18n::tr("Wrote {k} of {n} files to {dir}; couldn't write {name}: {e}"),
-                           {{"k", std::to_string(outcome.written)},
-                            {"n", std::to_string(files.size())},
-                            {"dir", dir},
-                            {"name", name},
-                            {"e", e}});
+      outcome.notice = outcome.written == 0
+                           ? i18n::fill(i18n::tr("Couldn't write {name}: {e}"), {{"name", name}, {"e", e}})
+                           : i18n::fill(i18n::tr("Wrote {k} of {n} files to {dir}; couldn't write {name}: {e}"),
+                                        {{"k", std::to_string(outcome.written)},
+                                         {"n", std::to_string(files.size())},
+                                         {"dir", dir},
+                                         {"name", name},
+                                         {"e", e}});
       return outcome;
     }
     taken.insert(folded(written.value()));

@@ -8,10 +8,10 @@
 #include "desktop/app.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "desktop/result_files.hpp"
-#include "platform/unique_file.hpp"
 #include "dialogs/extract/extract_dialog.hpp"
 #include "dialogs/rotate/rotate_dialog.hpp"
 #include "dialogs/split/split_dialog.hpp"
+#include "platform/unique_file.hpp"
 #include "support/app_steps.hpp"
 #include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
@@ -35,8 +35,8 @@ TEST(ResultNames, SafeBaseNamesStayInTheirFolderAndTravel) {
     std::string safe;
   } cases[] = {
       {"Report", "Report"},
-      {"  Report.PDF  ", "Report"},              // trimmed, then the extension cut
-      {"Report.pdf.pdf", "Report.pdf"},          // one extension only
+      {"  Report.PDF  ", "Report"},      // trimmed, then the extension cut
+      {"Report.pdf.pdf", "Report.pdf"},  // one extension only
       {"a/b:c", "a_b_c"},
       {"../../etc/passwd", ".._.._etc_passwd"},  // no separator survives
       {"a\\b:c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i"},
@@ -59,9 +59,9 @@ TEST(ResultNames, SafeBaseNamesStayInTheirFolderAndTravel) {
       {"COMX", "COMX"},
       {"console", "console"},
       {std::string(250, 'x'), std::string(200, 'x')},
-      {three_hundred_bytes, two_hundred_bytes},                                        // 200 bytes
-      {std::string(199, 'x') + two_byte + two_byte, std::string(199, 'x')},            // never half a character
-      {std::string(199, 'x') + " x", std::string(199, 'x')},  // cut, then trimmed
+      {three_hundred_bytes, two_hundred_bytes},                              // 200 bytes
+      {std::string(199, 'x') + two_byte + two_byte, std::string(199, 'x')},  // never half a character
+      {std::string(199, 'x') + " x", std::string(199, 'x')},                 // cut, then trimmed
   };
   for (const auto& c : cases) EXPECT_EQ(files::safe_base_name(c.typed), c.safe) << c.typed;
   // Names a document hands to a dialog or a folder: one component, never hidden.
@@ -83,8 +83,8 @@ TEST(ResultNames, SafeBaseNamesStayInTheirFolderAndTravel) {
     std::string name;
     std::string stripped;
   } stripped[] = {
-      {"Report.pdf", "Report"},         {"Report.PDF", "Report"},   {"Report.pdf.pdf", "Report.pdf"},
-      {"Report.Pdf", "Report.Pdf"},     {"scan.PDF.pdf", "scan.PDF"}, {"notes.txt", "notes.txt"},
+      {"Report.pdf", "Report"},     {"Report.PDF", "Report"},     {"Report.pdf.pdf", "Report.pdf"},
+      {"Report.Pdf", "Report.Pdf"}, {"scan.PDF.pdf", "scan.PDF"}, {"notes.txt", "notes.txt"},
   };
   for (const auto& c : stripped) EXPECT_EQ(files::strip_pdf_extension(c.name), c.stripped) << c.name;
 }
@@ -120,10 +120,11 @@ TEST(ResultNames, SplitPartNamesAreSafeAndUniqueWhateverTheCase) {
        {"Book - .._.._.bashrc.pdf", "Book - line_break.pdf", "Book - Q_A_ yes_.pdf", "Book - end.pdf",
         "Book (page 5).pdf"}},
       // The whole name is made safe: a device name only as the whole stem, a separator anywhere.
-      {"CON", {}, {"CON (page 1).pdf", "CON (page 2).pdf", "CON (page 3).pdf", "CON (page 4).pdf",
-                   "CON (page 5).pdf"}},
-      {"a:b", {{0, std::string(300, 'x')}}, {"a_b - " + std::string(194, 'x') + ".pdf", "a_b (page 2).pdf",
-                                             "a_b (page 3).pdf", "a_b (page 4).pdf", "a_b (page 5).pdf"}},
+      {"CON", {}, {"CON (page 1).pdf", "CON (page 2).pdf", "CON (page 3).pdf", "CON (page 4).pdf", "CON (page 5).pdf"}},
+      {"a:b",
+       {{0, std::string(300, 'x')}},
+       {"a_b - " + std::string(194, 'x') + ".pdf", "a_b (page 2).pdf", "a_b (page 3).pdf", "a_b (page 4).pdf",
+        "a_b (page 5).pdf"}},
   };
   for (const auto& c : cases) EXPECT_EQ(files::split_part_names(c.stem, pieces, c.outline), c.names) << c.stem;
   EXPECT_EQ(files::document_stem(nullptr), "document");
@@ -135,15 +136,17 @@ files::ResultFile made(std::string name, std::string_view text) {
 
 TEST(ResultFiles, AFolderWriteNeverReplacesWhatIsThere) {
   testkit::ScratchDir dir;
-  const std::vector<files::ResultFile> first = {made("Book - Intro.pdf", "intro 1"), made("Book (page 2).pdf", "two 1")};
+  const std::vector<files::ResultFile> first = {made("Book - Intro.pdf", "intro 1"),
+                                                made("Book (page 2).pdf", "two 1")};
   const files::WriteOutcome once = files::write_files_to_folder(dir.path(), first);
   EXPECT_EQ(once.notice, "Wrote 2 files to " + dir.path().string());
   // The same split again, and a name that differs only in letter case.
-  const std::vector<files::ResultFile> second = {made("Book - Intro.pdf", "intro 2"), made("Book (page 2).pdf", "two 2"),
-                                                 made("BOOK - INTRO.PDF", "upper")};
+  const std::vector<files::ResultFile> second = {made("Book - Intro.pdf", "intro 2"),
+                                                 made("Book (page 2).pdf", "two 2"), made("BOOK - INTRO.PDF", "upper")};
   const files::WriteOutcome twice = files::write_files_to_folder(dir.path(), second);
   EXPECT_EQ(twice.notice, "Wrote 3 files to " + dir.path().string());
-  EXPECT_EQ(twice.names, (std::vector<std::string>{"Book - Intro (2).pdf", "Book (page 2) (2).pdf", "BOOK - INTRO (3).pdf"}));
+  EXPECT_EQ(twice.names,
+            (std::vector<std::string>{"Book - Intro (2).pdf", "Book (page 2) (2).pdf", "BOOK - INTRO (3).pdf"}));
   EXPECT_EQ(testkit::read_text(dir / "Book - Intro.pdf"), "intro 1");
   EXPECT_EQ(testkit::read_text(dir / "Book (page 2).pdf"), "two 1");
   EXPECT_EQ(testkit::read_text(dir / "Book - Intro (2).pdf"), "intro 2");

@@ -59,8 +59,8 @@ TEST(WriteUnique, TakesTheFirstFreeNumberedName) {
   ASSERT_TRUE(testkit::write_file(dir / "part.pdf", bytes_of("first")));
   fs::create_directory(dir / "part (2).pdf");
   const NameTaken three_is_taken = [](std::string_view name) { return name == "part (3).pdf"; };
-  const auto written = write_unique(dir.path(), "part.pdf", bytes_of("second"), staging::NameForm::Desktop,
-                                    three_is_taken);
+  const auto written =
+      write_unique(dir.path(), "part.pdf", bytes_of("second"), staging::NameForm::Desktop, three_is_taken);
   ASSERT_TRUE(written.ok()) << written.error().message;
   EXPECT_EQ(written.value(), "part (4).pdf");
   EXPECT_EQ(testkit::read_text(dir / "part.pdf"), "first");

@@ -105,7 +105,8 @@ void SplitDialog::split(Ctx& ctx, const dialogs::SplitChoice& choice) {
   // Only a split at the bookmarks names its parts by their titles.
   const bool by_bookmarks = std::holds_alternative<dialogs::SplitAtBookmarks>(choice);
   const std::vector<std::string> names = files::split_part_names(
-      stem, pieces.value(), by_bookmarks ? std::span<const engine::BookmarkTarget>(outline) : std::span<const engine::BookmarkTarget>());
+      stem, pieces.value(),
+      by_bookmarks ? std::span<const engine::BookmarkTarget>(outline) : std::span<const engine::BookmarkTarget>());
   FolderRequest request{std::string(i18n::tr("Choose a folder for the split files")), {}, std::nullopt};
   for (std::size_t part = 0; part < names.size(); ++part) {
     request.files.push_back({names[part], pieces.value()[part].bytes});

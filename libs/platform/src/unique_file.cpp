@@ -42,7 +42,7 @@ bool path_taken(const std::filesystem::path& path) {
 base::Result<std::string, FileError> write_unique(const std::filesystem::path& folder, std::string_view name,
                                                   base::ByteSpan bytes, staging::NameForm form,
                                                   const NameTaken& also_taken) {
-  if (name.empty() || name.front() == '.' && name.find('.', 1) == std::string_view::npos) {
+  if (name.empty() || name.rfind('.') == 0) {
     return base::err(FileError{std::make_error_code(std::errc::invalid_argument), folder / std::string(name),
                                "a file name needs more than an extension"});
   }

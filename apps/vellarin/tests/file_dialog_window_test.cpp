@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "gui_support.hpp"
@@ -54,6 +55,67 @@ TEST(FileDialogWindow, SplitPartsAndSaveAsGoWhereTheDialogAnswers) {
   EXPECT_EQ(page_count(copy), pages);
   const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", copy.string()}, {.seconds = 60});
   EXPECT_TRUE(check.exited_with(0)) << check.describe() << check.out;
+}
+
+// Each file of the folder with its sha256sum.
+std::map<std::string, std::string> digests_in(const fs::path& folder) {
+  std::map<std::string, std::string> digests;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const testkit::ProcessResult sum = testkit::run_tool({"sha256sum", entry.path().string()}, {.seconds = 60});
+    digests[entry.path().filename().string()] = sum.out.substr(0, sum.out.find(' '));
+  }
+  return digests;
+}
+
+TEST(FileDialogWindow, ASecondSplitIntoTheSameFolderKeepsTheFirstOnesParts) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  // Top-level bookmarks on pages 1 to 4, titles with line breaks among them.
+  const fs::path source = corpus_file("pdfjs__file_pdfjs_test.pdf");
+  if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  if (!testkit::tool_available("sha256sum")) GTEST_SKIP() << "sha256sum is not installed";
+  testkit::ScratchDir folder;
+  const fs::path document = folder / "tests.pdf";
+  fs::copy_file(source, document);
+  const fs::path programs = folder / "programs";
+  fs::create_directory(programs);
+  const fs::path out = folder / "out";
+  fs::create_directory(out);
+  const fs::path argv = folder / "argv";
+  write_recording_program(programs / "zenity", argv, "echo '" + out.string() + "'\n");
+  Window window({document.string()}, {.programs = programs});
+  std::optional<Client>& client = window.client;
+  ASSERT_TRUE(client);
+
+  const auto split_by_bookmarks = [&] {
+    ASSERT_TRUE(client->call("ui.command", {{"id", "page.split"}}).contains("result"));
+    ASSERT_TRUE(client->call("ui.click", {{"label", "Top-level bookmarks (17)"}}).contains("result"));
+    ASSERT_TRUE(client->call("ui.click", {{"label", "Split"}}).contains("result"));
+  };
+  split_by_bookmarks();
+  EXPECT_EQ(wait_for_notice(*client, "Wrote"), "Wrote 4 files to " + out.string());
+  const std::map<std::string, std::string> first = digests_in(out);
+  const std::vector<std::string> parts = {"tests - Mozilla automated testing.pdf", "tests - JS shell tests (J).pdf",
+                                          "tests - Mozmill_.pdf", "tests - Speedtests_.pdf"};
+  const std::vector<std::uint64_t> part_pages = {1, 1, 1, 2};
+  ASSERT_EQ(first.size(), parts.size());
+  for (std::size_t part = 0; part < parts.size(); ++part) {
+    EXPECT_TRUE(first.contains(parts[part])) << parts[part];
+    EXPECT_EQ(page_count(out / parts[part]), part_pages[part]) << parts[part];
+  }
+
+  // The same split into the same folder: new "(2)" files beside the first ones.
+  split_by_bookmarks();
+  wait_for_state(*client, [&](const Json&) { return digests_in(out).size() == 2 * parts.size(); });
+  EXPECT_EQ(wait_for_notice(*client, "Wrote"), "Wrote 4 files to " + out.string());
+  const std::map<std::string, std::string> second = digests_in(out);
+  ASSERT_EQ(second.size(), 2 * parts.size());
+  for (std::size_t part = 0; part < parts.size(); ++part) {
+    const std::string& name = parts[part];
+    EXPECT_EQ(second.at(name), first.at(name)) << name;  // the first run's bytes, untouched
+    const std::string numbered = name.substr(0, name.size() - 4) + " (2).pdf";
+    ASSERT_TRUE(second.contains(numbered)) << numbered;
+    EXPECT_EQ(page_count(out / numbered), part_pages[part]) << numbered;
+  }
 }
 
 TEST(FileDialogWindow, OpenOffersPdfsThenPicturesAndTextAndOpensEachChosenFile) {

@@ -1,37 +1,14 @@
 #include "automation/paths.hpp"
 
-#include <unicode/uchar.h>
-
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "base/utf8.hpp"
+#include "platform/unique_file.hpp"
 
 namespace vl::automation {
 namespace {
-
-// Letters and digits in Unicode's sense: the Alphabetic property and the
-// three numeric categories.
-bool is_letter_or_digit(char32_t c) {
-  const auto cp = static_cast<UChar32>(c);
-  if (u_hasBinaryProperty(cp, UCHAR_ALPHABETIC)) return true;
-  const auto type = u_charType(cp);
-  return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
-}
-
-bool kept_as_is(char32_t c) {
-  switch (c) {
-    case U' ':
-    case U'-':
-    case U'_':
-    case U'.':
-    case U',':
-    case U'(':
-    case U')': return true;
-    default: return is_letter_or_digit(c);
-  }
-}
 
 // Characters that would split the name into folders, or that no one could
 // type back.
@@ -56,17 +33,10 @@ std::string file_name_from(std::string_view name, bool (*kept)(char32_t)) {
   return safe;
 }
 
-bool taken(const std::filesystem::path& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::symlink_status(path, ec);
-  // A path whose state cannot be read is not offered either.
-  return std::filesystem::exists(status) || (ec && ec != std::errc::no_such_file_or_directory);
-}
-
 }  // namespace
 
 std::filesystem::path output_path_in(const std::filesystem::path& folder, std::string_view name) {
-  return folder / file_name_from(name, kept_as_is);
+  return folder / file_name_from(name, platform::plain_name_char);
 }
 
 std::filesystem::path safe_file_name(const std::filesystem::path& folder, std::string_view name) {
@@ -74,12 +44,11 @@ std::filesystem::path safe_file_name(const std::filesystem::path& folder, std::s
 }
 
 std::optional<std::filesystem::path> unique_pdf_path(const std::filesystem::path& folder, std::string_view stem) {
-  constexpr int kLastNumber = 9999;
-  const std::string base(stem);
-  std::filesystem::path candidate = safe_file_name(folder, base + ".pdf");
-  for (int n = 2; taken(candidate); ++n) {
-    if (n > kLastNumber) return std::nullopt;
-    candidate = safe_file_name(folder, base + " (" + std::to_string(n) + ").pdf");
+  const std::string name = std::string(stem) + ".pdf";
+  std::filesystem::path candidate = safe_file_name(folder, name);
+  for (unsigned n = 2; platform::path_taken(candidate); ++n) {
+    if (n > platform::kLastCopyNumber) return std::nullopt;
+    candidate = safe_file_name(folder, platform::numbered_name(name, n));
   }
   return candidate;
 }
@@ -87,7 +56,7 @@ std::optional<std::filesystem::path> unique_pdf_path(const std::filesystem::path
 base::Result<std::filesystem::path, std::filesystem::path> free_pdf_path(const std::filesystem::path& folder,
                                                                          std::string_view name) {
   std::filesystem::path first = output_path_in(folder, name);
-  if (!taken(first)) return first;
+  if (!platform::path_taken(first)) return first;
   std::string stem = std::filesystem::path(std::string(name)).stem().string();
   if (stem.empty()) stem = "document";
   if (auto free = unique_pdf_path(folder, stem)) return std::move(*free);

@@ -4,11 +4,18 @@
 
 namespace vl::desktop {
 
+namespace {
+
+constexpr std::string_view kPdf = ".pdf";
+
+}  // namespace
+
+bool has_pdf_extension(std::string_view name) {
+  return name.size() >= kPdf.size() && base::equals_ignoring_ascii_case(name.substr(name.size() - kPdf.size()), kPdf);
+}
+
 std::string_view base_name(std::string_view document_name) {
-  if (document_name.size() >= 4 &&
-      base::equals_ignoring_ascii_case(document_name.substr(document_name.size() - 4), ".pdf")) {
-    document_name.remove_suffix(4);
-  }
+  if (has_pdf_extension(document_name)) document_name.remove_suffix(kPdf.size());
   return document_name;
 }
 

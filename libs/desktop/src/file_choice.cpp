@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/utf8.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/open_file.hpp"
 #include "desktop/result_files.hpp"
@@ -16,7 +17,7 @@ namespace {
 
 // A file's name for notices and edit labels; "fallback" without one.
 std::string file_name(const std::filesystem::path& path, std::string_view fallback) {
-  const std::string name = files::safe_file_name(path.filename().string());
+  const std::string name = files::replace_unsafe_characters(base::utf8::lossy(path.filename().string()));
   return name.empty() ? std::string(fallback) : name;
 }
 

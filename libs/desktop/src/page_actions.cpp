@@ -19,7 +19,7 @@ namespace {
 constexpr std::size_t kListedFiles = 8;
 
 void write_to_folder(Ctx& ctx, const FolderRequest& request, const std::filesystem::path& folder) {
-  const files::WriteOutcome outcome = files::write_results(folder, request.files);
+  const files::WriteOutcome outcome = files::write_files_to_folder(folder, request.files);
   ctx.notices().show(outcome.notice);
   if (!request.deletion || outcome.written != request.files.size()) return;
   const engine::Document* document = ctx.engine().document(request.deletion->doc);

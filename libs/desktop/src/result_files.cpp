@@ -1,90 +1,184 @@
 #include "desktop/result_files.hpp"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
-#include <set>
+#include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
+#include "desktop/document_names.hpp"
 #include "desktop/i18n.hpp"
-#include "platform/staging.hpp"
+#include "platform/unique_file.hpp"
 
 namespace vl::desktop::files {
 namespace {
 
-constexpr std::size_t kMaxNameCharacters = 200;
+constexpr std::size_t kMaxNameBytes = 200;
 constexpr std::string_view kPdf = ".pdf";
+constexpr std::string_view kFallbackName = "document";
 
-bool forbidden(char32_t c) {
+bool unsafe(char32_t c) {
   return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) ||
-         std::u32string_view(U"/\\:*?\"<>|").find(c) != std::u32string_view::npos;
+         std::u32string_view(U"\"*/:<>?\\|").find(c) != std::u32string_view::npos;
 }
 
-// CON, PRN, AUX, NUL, COM0-9 and LPT0-9, also before an extension.
+// The longest start of the text within the bytes, ending on a character.
+std::string_view cut_to_bytes(std::string_view text, std::size_t bytes) {
+  std::size_t end = 0;
+  while (end < text.size()) {
+    const std::size_t length = base::utf8::read(text, end).length;
+    if (end + length > bytes) break;
+    end += length;
+  }
+  return text.substr(0, end);
+}
+
+// CON, PRN, AUX, NUL and COM1-9, LPT1-9, also before a full stop.
 bool device_name(std::string_view name) {
   const std::string stem = base::ascii_lower(name.substr(0, name.find('.')));
   if (stem == "con" || stem == "prn" || stem == "aux" || stem == "nul") return true;
-  return stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) && stem[3] >= '0' && stem[3] <= '9';
+  return stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) && stem[3] >= '1' && stem[3] <= '9';
 }
 
-}  // namespace
-
-std::string safe_file_name(std::string_view name) {
+// The form two names are compared in when only letter case tells them
+// apart: a system that ignores case would take them for one file.
+std::string folded(std::string_view name) {
   std::string out;
-  std::size_t characters = 0;
-  for (std::size_t at = 0; at < name.size() && characters < kMaxNameCharacters; ++characters) {
+  out.reserve(name.size());
+  for (std::size_t at = 0; at < name.size();) {
     const char32_t c = base::utf8::next_char(name, at);
-    base::utf8::append(out, forbidden(c) ? U'_' : c);
+    base::utf8::append(out, static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT)));
   }
+  return out;
+}
+
+// The steps of a safe name after the extension is cut: the character map,
+// the 200-byte cut, trimming and the device names.
+std::string cleaned_base(std::string_view name) {
+  const std::string mapped = replace_unsafe_characters(name);
+  std::string out(base::utf8::trim(cut_to_bytes(mapped, kMaxNameBytes)));
   while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
   if (device_name(out)) out.insert(out.begin(), '_');
   return out;
 }
 
-std::string base_name(std::string_view display_name) {
-  if (display_name.size() >= kPdf.size() &&
-      base::equals_ignoring_ascii_case(display_name.substr(display_name.size() - kPdf.size()), kPdf)) {
-    display_name.remove_suffix(kPdf.size());
+std::string with_pdf(std::string_view name) {
+  std::string base = safe_base_name(name);
+  if (base.empty()) base = kFallbackName;
+  return base + std::string(kPdf);
+}
+
+std::unordered_set<std::string> folded_entries(const std::filesystem::path& folder) {
+  std::unordered_set<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
+    names.insert(folded(entry->path().filename().string()));
   }
-  return std::string(display_name);
+  return names;
+}
+
+}  // namespace
+
+std::string replace_unsafe_characters(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (std::size_t at = 0; at < name.size();) {
+    const char32_t c = base::utf8::next_char(name, at);
+    base::utf8::append(out, unsafe(c) ? U'_' : c);
+  }
+  return out;
+}
+
+std::string safe_base_name(std::string_view typed) {
+  std::string_view name = base::utf8::trim(typed);
+  if (has_pdf_extension(name)) name.remove_suffix(kPdf.size());
+  return cleaned_base(name);
+}
+
+std::string proposed_file_name(std::string_view name) {
+  const std::size_t separator = name.find_last_of("/\\");
+  if (separator != std::string_view::npos) name.remove_prefix(separator + 1);
+  name = base::utf8::trim(name);
+  std::string_view extension;
+  if (has_pdf_extension(name)) {
+    extension = name.substr(name.size() - kPdf.size());
+    name.remove_suffix(kPdf.size());
+  }
+  // A leading full stop would hide the file (".bashrc").
+  while (!name.empty() && (name.front() == '.' || name.front() == ' ')) name.remove_prefix(1);
+  std::string safe = cleaned_base(name);
+  if (safe.empty()) safe = kFallbackName;
+  safe += extension;
+  return safe;
+}
+
+std::string strip_pdf_extension(std::string_view name) {
+  if (name.ends_with(".pdf") || name.ends_with(".PDF")) name.remove_suffix(kPdf.size());
+  return std::string(name);
+}
+
+std::string document_stem(const engine::Document* document) {
+  return document ? strip_pdf_extension(document->name()) : std::string(kFallbackName);
 }
 
 std::string save_as_name(std::string_view name) {
-  if (base_name(name).size() < name.size()) return std::string(name);
+  if (has_pdf_extension(name)) return std::string(name);
   return std::string(name) + std::string(kPdf);
 }
 
-std::vector<std::string> split_part_names(std::string_view base, std::span<const engine::SplitPiece> pieces,
+char32_t clean_title_char(char32_t c) { return platform::plain_name_char(c) ? c : U'_'; }
+
+std::vector<std::string> split_part_names(std::string_view stem, std::span<const engine::SplitPiece> pieces,
                                           std::span<const engine::BookmarkTarget> outline) {
-  const std::string stem(base);
   std::vector<std::string> names;
-  std::set<std::string> given;
+  names.reserve(pieces.size());
+  std::unordered_set<std::string> given;
+  std::unordered_map<std::string, std::uint64_t> next_number;
   for (const engine::SplitPiece& piece : pieces) {
     const auto starts = std::find_if(outline.begin(), outline.end(), [&piece](const engine::BookmarkTarget& target) {
       return target.page + 1 == piece.first;
     });
-    std::string name;
+    std::string candidate(stem);
     if (starts != outline.end()) {
-      name = stem + " - " + starts->title + ".pdf";
+      candidate += " - ";
+      for (std::size_t at = 0; at < starts->title.size();) {
+        base::utf8::append(candidate, clean_title_char(base::utf8::next_char(starts->title, at)));
+      }
+      candidate += kPdf;
     } else if (piece.first == piece.last) {
-      name = stem + " (page " + std::to_string(piece.first) + ").pdf";
+      candidate += " (page " + std::to_string(piece.first) + ").pdf";
     } else {
-      name = stem + " (pages " + std::to_string(piece.first) + "-" + std::to_string(piece.last) + ").pdf";
+      candidate += " (pages " + std::to_string(piece.first) + "-" + std::to_string(piece.last) + ").pdf";
     }
-    name = safe_file_name(name);
-    const std::string unnumbered = base_name(name);
-    for (std::uint64_t counter = 2; given.contains(name); ++counter) {
-      name = unnumbered + " (" + std::to_string(counter) + ").pdf";
+    std::string name = with_pdf(candidate);
+    std::string_view unnumbered = name;
+    while (unnumbered.ends_with(kPdf)) unnumbered.remove_suffix(kPdf.size());
+    const std::string base(unnumbered);
+    std::string key = folded(name);
+    if (given.contains(key)) {
+      // The numbers a base already went through stay taken: a split of many
+      // parts under one title goes on where the last one stopped.
+      std::uint64_t& counter = next_number.try_emplace(folded(base), 2).first->second;
+      do {
+        name = base + " (" + std::to_string(counter++) + ").pdf";
+        key = folded(name);
+      } while (given.contains(key));
     }
-    given.insert(name);
+    given.insert(std::move(key));
     names.push_back(std::move(name));
   }
   return names;
 }
 
-ExtractNaming extract_naming(std::string_view typed, std::string_view document_base) {
-  const std::string safe = safe_file_name(typed);
-  if (safe.empty()) return {std::string(document_base), false};
-  return {safe, safe != safe_file_name(document_base)};
+ExtractNaming extract_naming(std::string_view typed, std::string_view document_stem) {
+  std::string own = safe_base_name(document_stem);
+  if (own.empty()) own = kFallbackName;
+  std::string safe = safe_base_name(typed);
+  if (safe.empty() || safe == own) return {std::move(own), false};
+  return {std::move(safe), true};
 }
 
 std::string extract_page_name(const ExtractNaming& naming, std::size_t page_count, std::uint64_t page) {
@@ -92,26 +186,35 @@ std::string extract_page_name(const ExtractNaming& naming, std::size_t page_coun
   return naming.base + " (page " + std::to_string(page + 1) + ").pdf";
 }
 
-std::string extract_document_name(const ExtractNaming& naming, std::string_view document_base) {
-  if (naming.custom) return naming.base + ".pdf";
-  return std::string(document_base) + " (extract).pdf";
+std::string extract_document_name(const ExtractNaming& naming) {
+  return naming.base + (naming.custom ? ".pdf" : " (extract).pdf");
 }
 
-WriteOutcome write_results(const std::filesystem::path& folder, std::span<const ResultFile> files) {
+WriteOutcome write_files_to_folder(const std::filesystem::path& folder, std::span<const ResultFile> files) {
   WriteOutcome outcome;
+  const std::string dir = folder.string();
+  std::unordered_set<std::string> taken = folded_entries(folder);
+  const platform::NameTaken also_taken = [&taken](std::string_view name) { return taken.contains(folded(name)); };
   for (const ResultFile& file : files) {
-    // Whatever the name holds, the file lands in the folder itself.
-    const std::string name = safe_file_name(file.name);
+    const std::string name = proposed_file_name(file.name);
     const base::ByteSpan bytes = file.bytes ? base::ByteSpan(*file.bytes) : base::ByteSpan();
-    if (auto written = platform::staging::replace_file(folder / name, bytes, platform::staging::NameForm::Desktop);
-        !written.ok()) {
-      outcome.notice =
-          i18n::fill(i18n::tr("Couldn't write {name}: {e}"), {{"name", name}, {"e", written.error().message}});
+    auto written = platform::write_unique(folder, name, bytes, platform::staging::NameForm::Desktop, also_taken);
+    if (!written.ok()) {
+      const std::string& e = written.error().message;
+      outcome.notice = outcome.written == 0
+                           ? i18n::fill(i18n::tr("Couldn't write {name}: {e}"), {{"name", name}, {"e", e}})
+                           : i18n::fill(i18n::tr("Wrote {k} of {n} files to {dir}; couldn't write {name}: {e}"),
+                                        {{"k", std::to_string(outcome.written)},
+                                         {"n", std::to_string(files.size())},
+                                         {"dir", dir},
+                                         {"name", name},
+                                         {"e", e}});
       return outcome;
     }
+    taken.insert(folded(written.value()));
+    outcome.names.push_back(std::move(written).value());
     ++outcome.written;
   }
-  const std::string dir = folder.string();
   outcome.notice = outcome.written == 1 ? i18n::fill(i18n::tr("Wrote 1 file to {dir}"), {{"dir", dir}})
                                         : i18n::fill(i18n::tr("Wrote {n} files to {dir}"),
                                                      {{"n", std::to_string(outcome.written)}, {"dir", dir}});

@@ -11,8 +11,10 @@
 #include "dialogs/extract/extract_dialog.hpp"
 #include "dialogs/rotate/rotate_dialog.hpp"
 #include "dialogs/split/split_dialog.hpp"
+#include "platform/unique_file.hpp"
 #include "support/app_steps.hpp"
 #include "support/open_save.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -22,28 +24,69 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(ResultNames, SafeFileNamesStayInTheirFolder) {
+TEST(ResultNames, SafeBaseNamesStayInTheirFolderAndTravel) {
+  const std::string two_byte = "\u00e9";
+  std::string three_hundred_bytes;
+  for (int i = 0; i < 150; ++i) three_hundred_bytes += two_byte;
+  std::string two_hundred_bytes;
+  for (int i = 0; i < 100; ++i) two_hundred_bytes += two_byte;
   const struct {
     std::string typed;
     std::string safe;
   } cases[] = {
       {"Report", "Report"},
+      {"  Report.PDF  ", "Report"},      // trimmed, then the extension cut
+      {"Report.pdf.pdf", "Report.pdf"},  // one extension only
+      {"a/b:c", "a_b_c"},
       {"../../etc/passwd", ".._.._etc_passwd"},  // no separator survives
       {"a\\b:c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i"},
+      {"../../evil\nname", ".._.._evil_name"},
       {"line\nbreak\x7f", "line_break_"},
+      {"notes...", "notes"},
       {"trailing. . ", "trailing"},
       {"..", ""},
+      {" . .. ", ""},  // the caller's fallback follows, never a name ".pdf"
+      {".pdf", ""},
       {"CON", "_CON"},
+      {"CON.pdf", "_CON"},  // the extension is cut first
+      {"con", "_con"},
+      {"Con.backup", "_Con.backup"},
       {"con.txt", "_con.txt"},
+      {"COM1", "_COM1"},
       {"LPT9", "_LPT9"},
+      {"COM0", "COM0"},
+      {"COM10", "COM10"},
       {"COMX", "COMX"},
-      {"CONSOLE", "CONSOLE"},
+      {"console", "console"},
       {std::string(250, 'x'), std::string(200, 'x')},
-      {std::string(199, 'x') + "\u00e9\u00e9", std::string(199, 'x') + "\u00e9"},  // characters, not bytes
+      {three_hundred_bytes, two_hundred_bytes},                              // 200 bytes
+      {std::string(199, 'x') + two_byte + two_byte, std::string(199, 'x')},  // never half a character
+      {std::string(199, 'x') + " x", std::string(199, 'x')},                 // cut, then trimmed
   };
-  for (const auto& c : cases) EXPECT_EQ(files::safe_file_name(c.typed), c.safe) << c.typed;
-  EXPECT_EQ(files::base_name("Report.PDF"), "Report");
-  EXPECT_EQ(files::base_name("notes.txt"), "notes.txt");
+  for (const auto& c : cases) EXPECT_EQ(files::safe_base_name(c.typed), c.safe) << c.typed;
+  // Names a document hands to a dialog or a folder: one component, never hidden.
+  const struct {
+    std::string taken;
+    std::string proposed;
+  } proposed[] = {
+      {"../../.bashrc", "bashrc"},
+      {"../../evil\nname", "evil_name"},
+      {"C:\\Users\\x\\report.PDF", "report.PDF"},  // the extension as it was written
+      {"Report.pdf", "Report.pdf"},
+      {"measurements.csv", "measurements.csv"},
+      {"dir/", "document"},
+      {".pdf", "document.pdf"},
+      {" .CON.pdf", "_CON.pdf"},
+  };
+  for (const auto& c : proposed) EXPECT_EQ(files::proposed_file_name(c.taken), c.proposed) << c.taken;
+  const struct {
+    std::string name;
+    std::string stripped;
+  } stripped[] = {
+      {"Report.pdf", "Report"},     {"Report.PDF", "Report"},     {"Report.pdf.pdf", "Report.pdf"},
+      {"Report.Pdf", "Report.Pdf"}, {"scan.PDF.pdf", "scan.PDF"}, {"notes.txt", "notes.txt"},
+  };
+  for (const auto& c : stripped) EXPECT_EQ(files::strip_pdf_extension(c.name), c.stripped) << c.name;
 }
 
 TEST(ResultNames, SplitPartsAreNamedByRangeOrBookmark) {
@@ -53,6 +96,86 @@ TEST(ResultNames, SplitPartsAreNamedByRangeOrBookmark) {
   EXPECT_EQ(files::split_part_names("Book", pieces, outline),
             (std::vector<std::string>{"Book (pages 1-2).pdf", "Book (page 3).pdf", "Book - Intro_Part.pdf",
                                       "Book (page 7).pdf", "Book - Intro_Part (2).pdf"}));
+}
+
+TEST(ResultNames, SplitPartNamesAreSafeAndUniqueWhateverTheCase) {
+  const std::vector<engine::SplitPiece> pieces = {{1, 1, {}}, {2, 2, {}}, {3, 3, {}}, {4, 4, {}}, {5, 5, {}}};
+  const struct {
+    std::string stem;
+    std::vector<engine::BookmarkTarget> outline;
+    std::vector<std::string> names;
+  } cases[] = {
+      // Titles differing only in letter case would be one file where case is ignored.
+      {"Book",
+       {{0, "Intro"}, {1, "INTRO"}, {2, "intro (2)"}, {3, "Caf\u00e9 \u6587"}, {4, "a.pdf"}},
+       {"Book - Intro.pdf", "Book - INTRO (2).pdf", "Book - intro (2) (2).pdf", "Book - Caf\u00e9 \u6587.pdf",
+        "Book - a.pdf.pdf"}},
+      // Numbers go on past those taken, for every title of the same letters.
+      {"Book",
+       {{0, "A"}, {1, "a"}, {2, "a (2)"}, {3, "A"}, {4, "a"}},
+       {"Book - A.pdf", "Book - a (2).pdf", "Book - a (2) (2).pdf", "Book - A (3).pdf", "Book - a (4).pdf"}},
+      // Separators, line breaks and marks of the title become "_"; trailing dots go.
+      {"Book",
+       {{0, "../../.bashrc"}, {1, "line\nbreak"}, {2, "Q&A: yes?"}, {3, "end..."}},
+       {"Book - .._.._.bashrc.pdf", "Book - line_break.pdf", "Book - Q_A_ yes_.pdf", "Book - end.pdf",
+        "Book (page 5).pdf"}},
+      // The whole name is made safe: a device name only as the whole stem, a separator anywhere.
+      {"CON", {}, {"CON (page 1).pdf", "CON (page 2).pdf", "CON (page 3).pdf", "CON (page 4).pdf", "CON (page 5).pdf"}},
+      {"a:b",
+       {{0, std::string(300, 'x')}},
+       {"a_b - " + std::string(194, 'x') + ".pdf", "a_b (page 2).pdf", "a_b (page 3).pdf", "a_b (page 4).pdf",
+        "a_b (page 5).pdf"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(files::split_part_names(c.stem, pieces, c.outline), c.names) << c.stem;
+  EXPECT_EQ(files::document_stem(nullptr), "document");
+}
+
+files::ResultFile made(std::string name, std::string_view text) {
+  return {std::move(name), std::make_shared<const base::ReadOnlyBytes>(base::ByteVec(text.begin(), text.end()))};
+}
+
+TEST(ResultFiles, AFolderWriteNeverReplacesWhatIsThere) {
+  testkit::ScratchDir dir;
+  const std::vector<files::ResultFile> first = {made("Book - Intro.pdf", "intro 1"),
+                                                made("Book (page 2).pdf", "two 1")};
+  const files::WriteOutcome once = files::write_files_to_folder(dir.path(), first);
+  EXPECT_EQ(once.notice, "Wrote 2 files to " + dir.path().string());
+  // The same split again, and a name that differs only in letter case.
+  const std::vector<files::ResultFile> second = {made("Book - Intro.pdf", "intro 2"),
+                                                 made("Book (page 2).pdf", "two 2"), made("BOOK - INTRO.PDF", "upper")};
+  const files::WriteOutcome twice = files::write_files_to_folder(dir.path(), second);
+  EXPECT_EQ(twice.notice, "Wrote 3 files to " + dir.path().string());
+  EXPECT_EQ(twice.names,
+            (std::vector<std::string>{"Book - Intro (2).pdf", "Book (page 2) (2).pdf", "BOOK - INTRO (3).pdf"}));
+  EXPECT_EQ(testkit::read_text(dir / "Book - Intro.pdf"), "intro 1");
+  EXPECT_EQ(testkit::read_text(dir / "Book (page 2).pdf"), "two 1");
+  EXPECT_EQ(testkit::read_text(dir / "Book - Intro (2).pdf"), "intro 2");
+  EXPECT_EQ(testkit::read_text(dir / "BOOK - INTRO (3).pdf"), "upper");
+  // Whatever a made name holds, it lands in the folder itself.
+  const std::vector<files::ResultFile> hostile = {made("../../evil\nname.pdf", "x")};
+  EXPECT_EQ(files::write_files_to_folder(dir.path(), hostile).names, (std::vector<std::string>{"evil_name.pdf"}));
+  EXPECT_EQ(files::write_files_to_folder(dir.path(), std::vector<files::ResultFile>{made("report.png", "p")}).notice,
+            "Wrote 1 file to " + dir.path().string());
+}
+
+TEST(ResultFiles, AFailurePartwaySaysHowManyWereWritten) {
+  testkit::ScratchDir dir;
+  // Every name the second file could take is taken.
+  ASSERT_TRUE(testkit::write_file(dir / "b.pdf", {}));
+  for (unsigned n = 2; n <= platform::kLastCopyNumber; ++n) {
+    ASSERT_TRUE(testkit::write_file(dir / ("b (" + std::to_string(n) + ").pdf"), {}));
+  }
+  const std::vector<files::ResultFile> three = {made("a.pdf", "a"), made("b.pdf", "b"), made("c.pdf", "c")};
+  const files::WriteOutcome outcome = files::write_files_to_folder(dir.path(), three);
+  const std::string dir_text = dir.path().string();
+  EXPECT_EQ(outcome.notice.rfind("Wrote 1 of 3 files to " + dir_text + "; couldn't write b.pdf: ", 0), 0u)
+      << outcome.notice;
+  EXPECT_EQ(outcome.written, 1u);
+  EXPECT_EQ(testkit::read_text(dir / "a.pdf"), "a");
+  EXPECT_FALSE(fs::exists(dir / "c.pdf"));
+  // Nothing written: the failing file alone is named.
+  const files::WriteOutcome none = files::write_files_to_folder(dir / "missing", three);
+  EXPECT_EQ(none.notice.rfind("Couldn't write a.pdf: ", 0), 0u) << none.notice;
 }
 
 TEST(ResultNames, ExtractedFilesTakeTheTypedNameOrTheDocuments) {
@@ -66,14 +189,19 @@ TEST(ResultNames, ExtractedFilesTakeTheTypedNameOrTheDocuments) {
       {"Part", {1, 4}, {"Part (page 2).pdf", "Part (page 5).pdf"}, "Part.pdf"},
       {"Part", {1}, {"Part.pdf"}, "Part.pdf"},
       {"Report", {1}, {"Report (page 2).pdf"}, "Report (extract).pdf"},  // the document's own name
+      {"Report.pdf", {1}, {"Report (page 2).pdf"}, "Report (extract).pdf"},
+      {" ... ", {1}, {"Report (page 2).pdf"}, "Report (extract).pdf"},  // nothing left: the document's
+      {"../x", {1}, {".._x.pdf"}, ".._x.pdf"},
   };
   for (const auto& c : cases) {
     const files::ExtractNaming naming = files::extract_naming(c.typed, "Report");
     std::vector<std::string> separate;
     for (const std::uint64_t page : c.pages) separate.push_back(files::extract_page_name(naming, c.pages.size(), page));
     EXPECT_EQ(separate, c.separate) << c.typed;
-    EXPECT_EQ(files::extract_document_name(naming, "Report"), c.together) << c.typed;
+    EXPECT_EQ(files::extract_document_name(naming), c.together) << c.typed;
   }
+  // A document whose name leaves nothing safe is called "document".
+  EXPECT_EQ(files::extract_document_name(files::extract_naming("", "..")), "document (extract).pdf");
 }
 
 TEST(PageDialogs, SplitCountsTheFilesItMakes) {

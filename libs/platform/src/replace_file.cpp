@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <span>
@@ -56,6 +57,22 @@ base::Status<FileError> keep_and_rename(TempFile& file, const fs::path& target, 
   if (::fsync(file.fd()) != 0) return base::err(FileError::from_errno(errno, file.path()));
   VL_CHECK(file.close());
   if (::rename(file.path().c_str(), target.c_str()) != 0) return base::err(FileError::from_errno(errno, target));
+  return base::ok_status<FileError>();
+}
+
+// Gives the filled file the target's name unless something has it. A file
+// system without the no-replace rename gets a hard link instead, which
+// refuses an existing name as well.
+base::Status<FileError> keep_as_new(TempFile& file, const fs::path& target) {
+  if (::fchmod(file.fd(), new_file_mode()) != 0) return base::err(FileError::from_errno(errno, file.path()));
+  if (::fsync(file.fd()) != 0) return base::err(FileError::from_errno(errno, file.path()));
+  VL_CHECK(file.close());
+  if (::renameat2(AT_FDCWD, file.path().c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    return base::ok_status<FileError>();
+  }
+  if (errno != EINVAL && errno != ENOSYS) return base::err(FileError::from_errno(errno, target));
+  if (::link(file.path().c_str(), target.c_str()) != 0) return base::err(FileError::from_errno(errno, target));
+  ::unlink(file.path().c_str());
   return base::ok_status<FileError>();
 }
 
@@ -158,6 +175,24 @@ base::Status<FileError> replace_file_filled(const fs::path& link_or_target, cons
       (void)file->close();
       ::unlink(file->path().c_str());
     }
+    return done;
+  }
+  sync_folder(folder);
+  return base::ok_status<FileError>();
+}
+
+base::Status<FileError> create_file(const fs::path& target, base::ByteSpan bytes, NameForm form) {
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  std::string name = target.filename().string();
+  if (name.empty() || !base::utf8::is_valid(name)) name = "save";
+  VL_TRY(const auto numbers, random_name_numbers());
+  VL_TRY(TempFile file, create_temp_file(folder, name, form, numbers));
+  auto done = write_all(file.fd(), std::span(&bytes, 1), file.path());
+  if (done.ok()) done = keep_as_new(file, target);
+  if (!done.ok()) {
+    (void)file.close();
+    ::unlink(file.path().c_str());
     return done;
   }
   sync_folder(folder);

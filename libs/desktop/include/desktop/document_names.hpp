@@ -6,6 +6,8 @@
 
 namespace vl::desktop {
 
+// Whether the name ends in ".pdf" in any letter case (ASCII).
+bool has_pdf_extension(std::string_view name);
 // The document's name without a trailing ".pdf" in any letter case.
 std::string_view base_name(std::string_view document_name);
 

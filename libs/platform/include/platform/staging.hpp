@@ -88,6 +88,11 @@ base::Status<FileError> replace_file(const std::filesystem::path& link_or_target
 // body written behind a header without first copying both into one buffer.
 base::Status<FileError> replace_file(const std::filesystem::path& link_or_target, std::span<const base::ByteSpan> parts,
                                      NameForm form, Access access = Access::AsTarget);
+// Writes bytes as a new file: through a temporary file as replace_file does,
+// which then takes the target's name only when nothing has it (a file, a
+// folder, a link even to nowhere). Otherwise an already-exists error, and
+// nothing is changed and no temporary file is left.
+base::Status<FileError> create_file(const std::filesystem::path& target, base::ByteSpan bytes, NameForm form);
 // Writes the next bytes of a file being filled; a failure stops the filling.
 using PieceWriter = std::function<base::Status<FileError>(base::ByteSpan)>;
 // Makes a file's bytes through the writer it is given, in order, and fails

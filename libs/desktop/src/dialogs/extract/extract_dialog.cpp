@@ -29,7 +29,7 @@ void ExtractDialog::attach(CommandTable& commands, Requests&) {
 void ExtractDialog::open(Ctx& ctx) {
   const DocView* view = ctx.tabs().active_view();
   const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
-  state_.file_name = document ? files::base_name(document->name()) : std::string();
+  state_.file_name = document ? files::document_stem(document) : std::string();
   ctx.dialogs().open(Dialog{DialogKind::Extract});
 }
 
@@ -55,8 +55,7 @@ void ExtractDialog::confirmed(Ctx& ctx) {
   const engine::DocumentId id = view->id;
   const engine::Document* document = ctx.engine().document(id);
   const std::vector<std::uint64_t> pages = selected_or_current_pages(*view);
-  const std::string document_base = document ? files::base_name(document->name()) : std::string();
-  const files::ExtractNaming naming = files::extract_naming(state_.file_name, document_base);
+  const files::ExtractNaming naming = files::extract_naming(state_.file_name, files::document_stem(document));
   if (state_.separate_files) {
     FolderRequest request{std::string(i18n::tr("Choose a folder for the extracted pages")), {}, std::nullopt};
     for (const std::uint64_t page : pages) {
@@ -76,7 +75,7 @@ void ExtractDialog::confirmed(Ctx& ctx) {
   const std::string message = pages.size() == 1
                                   ? std::string(i18n::tr("Extracted 1 page"))
                                   : i18n::fill(i18n::tr("Extracted {n} pages"), {{"n", std::to_string(pages.size())}});
-  ctx.tabs().open_result(ctx, files::extract_document_name(naming, document_base), std::move(bytes).value(), message);
+  ctx.tabs().open_result(ctx, files::extract_document_name(naming), std::move(bytes).value(), message);
   if (!state_.delete_after) return;
   for (std::size_t tab = 0; tab < ctx.tabs().views().size(); ++tab) {
     if (ctx.tabs().views()[tab].id != id) continue;

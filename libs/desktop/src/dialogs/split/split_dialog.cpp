@@ -86,7 +86,7 @@ void SplitDialog::split(Ctx& ctx, const dialogs::SplitChoice& choice) {
   engine::Engine& engine = ctx.engine();
   const engine::DocumentId id = view->id;
   const engine::Document* document = engine.document(id);
-  const std::string base = document ? files::base_name(document->name()) : std::string("document");
+  const std::string stem = files::document_stem(document);
   const std::vector<engine::BookmarkTarget> outline = engine.outline(id);
   auto pieces =
       std::visit(base::Overloaded{
@@ -102,7 +102,11 @@ void SplitDialog::split(Ctx& ctx, const dialogs::SplitChoice& choice) {
   if (!pieces.ok()) {
     return ctx.notices().notify_error("Couldn't split: {e}", pieces.error());
   }
-  const std::vector<std::string> names = files::split_part_names(base, pieces.value(), outline);
+  // Only a split at the bookmarks names its parts by their titles.
+  const bool by_bookmarks = std::holds_alternative<dialogs::SplitAtBookmarks>(choice);
+  const std::vector<std::string> names = files::split_part_names(
+      stem, pieces.value(),
+      by_bookmarks ? std::span<const engine::BookmarkTarget>(outline) : std::span<const engine::BookmarkTarget>());
   FolderRequest request{std::string(i18n::tr("Choose a folder for the split files")), {}, std::nullopt};
   for (std::size_t part = 0; part < names.size(); ++part) {
     request.files.push_back({names[part], pieces.value()[part].bytes});

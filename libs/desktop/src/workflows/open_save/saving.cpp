@@ -82,7 +82,8 @@ void OpenSaveWorkflow::choose_save_file(Ctx& ctx, ChooseSaveFile asked) {
   ctx.pickers().choose({{platform::file_dialog::Kind::Save,
                          std::string(i18n::tr("Save as")),
                          {std::move(asked.filter)},
-                         proposed_folder(*document) / asked.name},
+                         // A proposed name may come from the document: one safe name, never a path.
+                         proposed_folder(*document) / files::proposed_file_name(asked.name)},
                         {"save_request", "File", std::move(hint), "Save", 420, nullptr, nullptr},
                         std::nullopt,
                         nullptr,

@@ -15,7 +15,7 @@
 #include "desktop/palette.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
-#include "file_picker.hpp"
+#include "file_filters.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -82,12 +82,11 @@ void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
   switch (action) {
     case Action::Add:
       ctx.pickers().choose(
-          {{platform::file_dialog::Kind::OpenSeveral, std::string(i18n::tr("Add files")), {picker::kPdfFilter}, {}},
-           {"combine_choice", "File", "PDF", "Add", 420, nullptr, nullptr},
-           std::nullopt,
-           nullptr,
-           AddChoice{},
-           false},
+          {.kind = PickerKind::OpenMany,
+           .title = std::string(i18n::tr("Add files")),
+           .filters = file_filters(FilePurpose::AddToCombine),
+           .typed = {"combine_choice", "File", "PDF", "Add", 420, nullptr, nullptr},
+           .about = AddChoice{}},
           [this](Ctx& ctx, std::vector<std::filesystem::path> paths) {
             add_paths(ctx, {paths.begin(), paths.end()});
           });

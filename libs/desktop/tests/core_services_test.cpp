@@ -194,9 +194,8 @@ TEST(CorePickers, AContinuationThatFailsIsANoticeAndTheNextChoiceOpens) {
   Pickers pickers(ctx.notices(), inbox, nullptr);
   ASSERT_TRUE(pickers.choose(choice_for(1, false), [](Ctx&, auto) { throw std::runtime_error("no pages"); }));
   std::vector<std::filesystem::path> heard;
-  ASSERT_TRUE(pickers.choose(choice_for(2, true), [&](Ctx&, std::vector<std::filesystem::path> paths) {
-    heard = std::move(paths);
-  }));
+  ASSERT_TRUE(pickers.choose(choice_for(2, true),
+                             [&](Ctx&, std::vector<std::filesystem::path> paths) { heard = std::move(paths); }));
   pickers.answer<int>(ctx, {"/tmp/a.pdf"});
   ASSERT_TRUE(app.notice());
   EXPECT_EQ(app.notice()->text, "That didn't work: an internal error stopped it (no pages).");
@@ -233,8 +232,9 @@ TEST(CorePickers, AnAnswerThatNamesNoFileOfTheAskedKindIsRefusedAsOpeningWouldRe
       {PickerKind::OpenOne, {"a.pdf"}, "Couldn't read a.pdf: not a full path"},
       {PickerKind::OpenOne, {fifo}, "Couldn't read pipe.pdf: not a regular file"},
       {PickerKind::OpenOne, {"/dev/zero"}, "Couldn't read zero: not a regular file"},
-      {PickerKind::OpenOne, {scratch.path()}, "Couldn't read " + scratch.path().filename().string() +
-                                                  ": not a regular file"},
+      {PickerKind::OpenOne,
+       {scratch.path()},
+       "Couldn't read " + scratch.path().filename().string() + ": not a regular file"},
       {PickerKind::OpenOne, {huge}, "Couldn't read huge.pdf: the file is larger than 1024 MiB"},
       {PickerKind::OpenMany, {file, fifo, file}, "Couldn't read pipe.pdf: not a regular file"},
       {PickerKind::OpenMany, {file, missing}, std::nullopt},

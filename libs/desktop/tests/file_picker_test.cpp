@@ -242,7 +242,9 @@ TEST_F(FileDialogChoice, EachPlaceThatAsksGivesItsKindTitleTypesAndName) {
        },
        {"--file-selection", "--title=Choose an image", "--file-filter=Image | *.png *.jpg *.jpeg"}},
       {"image to place",
-       [](App& app) { app.unit<OpenSaveWorkflow>().choose_image(app.ctx(), {ImagePurpose::Place, {}}); },
+       [](App& app) {
+         app.unit<OpenSaveWorkflow>().choose_image(app.ctx(), {ImagePurpose::Place, {}});
+       },
        {"--file-selection", "--title=Choose an image", "--file-filter=Images | " + images}},
       {"file.save_as",
        [](App& app) { ASSERT_TRUE(app.run_command("file.save_as").ok()); },

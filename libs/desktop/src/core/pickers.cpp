@@ -103,12 +103,14 @@ void Pickers::answer_at(Ctx& ctx, std::size_t at, std::vector<std::filesystem::p
     }
   }
   ++answered_;
-  Delivery delivery{paths.empty() ? std::nullopt : done->choice.stamp, {},
+  Delivery delivery{paths.empty() ? std::nullopt : done->choice.stamp,
+                    {},
                     [done, paths = std::move(paths)](Ctx& chosen_in) mutable {
                       // Cancel, and a refused answer, run nothing.
                       if (!paths.empty() && done->then) done->then(chosen_in, std::move(paths));
                     },
-                    nullptr, [this] {
+                    nullptr,
+                    [this] {
                       --answered_;
                       if (!choices_.empty() && wake_) wake_();
                     }};

@@ -36,7 +36,7 @@ class FilePicker;
 struct TypedPath {
   const char* id = "file_request";  // the window's own name
   std::string_view field = "File";  // English label of the path field
-  std::string hint{};                 // shown greyed while the field is empty
+  std::string hint{};               // shown greyed while the field is empty
   std::string_view confirm = "Choose";
   float width = 420;  // before the interface scale
   // Whether what is typed may be confirmed; null: anything not empty.
@@ -61,7 +61,7 @@ struct Choice {
   PickerKind kind = PickerKind::OpenOne;
   std::string title{};  // shown as given: translated already where it is
   std::vector<FileFilter> filters{};
-  std::string file_name{};        // the name a save proposes
+  std::string file_name{};         // the name a save proposes
   std::filesystem::path folder{};  // where the dialog starts; none: its own
   TypedPath typed{};
   // Set: an answer is dropped, with "The document changed while you were

@@ -81,15 +81,14 @@ void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
   if (clicked) combine_ui::click(combine_, *clicked);
   switch (action) {
     case Action::Add:
-      ctx.pickers().choose(
-          {.kind = PickerKind::OpenMany,
-           .title = std::string(i18n::tr("Add files")),
-           .filters = file_filters(FilePurpose::AddToCombine),
-           .typed = {"combine_choice", "File", "PDF", "Add", 420, nullptr, nullptr},
-           .about = AddChoice{}},
-          [this](Ctx& ctx, std::vector<std::filesystem::path> paths) {
-            add_paths(ctx, {paths.begin(), paths.end()});
-          });
+      ctx.pickers().choose({.kind = PickerKind::OpenMany,
+                            .title = std::string(i18n::tr("Add files")),
+                            .filters = file_filters(FilePurpose::AddToCombine),
+                            .typed = {"combine_choice", "File", "PDF", "Add", 420, nullptr, nullptr},
+                            .about = AddChoice{}},
+                           [this](Ctx& ctx, std::vector<std::filesystem::path> paths) {
+                             add_paths(ctx, {paths.begin(), paths.end()});
+                           });
       break;
     case Action::Up:
     case Action::Down: combine_ui::move_selected(combine_, action == Action::Up); break;

@@ -18,9 +18,6 @@
 
 namespace vl::desktop::picker {
 
-inline const platform::file_dialog::Filter kPdfFilter{"PDF", {"*.pdf"}};
-inline const platform::file_dialog::Filter kCsvFilter{"CSV", {"*.csv"}};
-
 struct Turn {
   bool typed = false;  // no dialog: draw the typed-path window this frame
   // Set once the dialog closed: the chosen paths, empty when cancelled.
@@ -46,10 +43,5 @@ class FilePicker {
   const void* asker_ = nullptr;
   std::shared_ptr<Slot> slot_;
 };
-
-// The one path a single choice answers with; none when cancelled.
-inline std::optional<std::filesystem::path> first(const std::vector<std::filesystem::path>& chosen) {
-  return chosen.empty() ? std::nullopt : std::optional(chosen.front());
-}
 
 }  // namespace vl::desktop::picker

@@ -10,6 +10,23 @@
 #include "desktop/open_file.hpp"
 
 namespace vl::desktop {
+namespace {
+
+std::optional<std::string> problem_of(const struct stat& info) {
+  if (!S_ISREG(info.st_mode)) return std::string("not a regular file");
+  if (static_cast<std::uint64_t>(info.st_size) > kMaxDocumentFileBytes) {
+    return "the file is larger than " + std::to_string(kMaxDocumentFileBytes >> 20) + " MiB";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> document_file_problem(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return problem_of(info);
+}
 
 base::Result<engine::FileBytes, std::string> read_document_file(const std::string& path) {
   // Opened without blocking, so a FIFO with no writer cannot hold the UI
@@ -23,10 +40,7 @@ base::Result<engine::FileBytes, std::string> read_document_file(const std::strin
   } close_fd{fd};
   struct stat info {};
   if (::fstat(fd, &info) != 0) return base::err(std::string(std::strerror(errno)));
-  if (!S_ISREG(info.st_mode)) return base::err(std::string("not a regular file"));
-  if (static_cast<std::uint64_t>(info.st_size) > kMaxDocumentFileBytes) {
-    return base::err("the file is larger than " + std::to_string(kMaxDocumentFileBytes >> 20) + " MiB");
-  }
+  if (std::optional<std::string> problem = problem_of(info)) return base::err(std::move(*problem));
   base::ByteVec bytes(static_cast<std::size_t>(info.st_size));
   std::size_t done = 0;
   while (done < bytes.size()) {

@@ -67,12 +67,12 @@ void ask_folder(Ctx& ctx, FolderRequest request, const engine::Document* documen
   std::filesystem::path proposed;
   if (document && document->path()) proposed = document->path()->parent_path();
   ctx.pickers().choose(
-      {{platform::file_dialog::Kind::Folder, asked->title, {}, std::move(proposed)},
-       std::move(typed),
-       std::nullopt,
-       nullptr,
-       asked,
-       true},
+      {.kind = PickerKind::ChooseFolder,
+       .title = asked->title,
+       .folder = std::move(proposed),
+       .typed = std::move(typed),
+       .about = asked,
+       .waits = true},
       [asked](Ctx& ctx, std::vector<std::filesystem::path> paths) { write_to_folder(ctx, *asked, paths.front()); });
 }
 

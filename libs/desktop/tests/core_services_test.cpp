@@ -3,14 +3,20 @@
 // and its stamp check, and jobs with their slots, progress and failures.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <fstream>
 #include <latch>
 #include <stdexcept>
 #include <thread>
 
 #include "control_test_support.hpp"
 #include "desktop/app.hpp"
+#include "desktop/limits.hpp"
+#include "support/app_steps.hpp"
 #include "support/open_save.hpp"
+#include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop {
@@ -120,13 +126,14 @@ TEST(CoreInbox, ADeliveryForAChangedDocumentIsDroppedAndAFailingOneIsANotice) {
 }
 
 Choice choice_for(int tag, bool waits, std::optional<DocStamp> stamp = std::nullopt) {
-  return {{platform::file_dialog::Kind::OpenOne, "Choose", {}, {}}, {}, stamp, nullptr, tag, waits};
+  return {.title = "Choose", .stamp = stamp, .about = tag, .waits = waits};
 }
 
 TEST(CorePickers, OneChoiceAtATimeWaitingOnesInTurnAndCancelRunsNothing) {
   App app;
   Ctx& ctx = app.ctx();
-  Pickers pickers(ctx.notices(), nullptr);
+  Inbox inbox;
+  Pickers pickers(ctx.notices(), inbox, nullptr);
   std::vector<std::string> heard;
   const auto note = [&heard](std::string who) {
     return [&heard, who](Ctx&, std::vector<std::filesystem::path> paths) { heard.push_back(who + paths[0].string()); };
@@ -151,7 +158,8 @@ TEST(CorePickers, AnAnswerForADocumentThatChangedMeanwhileIsDropped) {
   Ctx& ctx = app.ctx();
   ASSERT_TRUE(test::open_pdf_bytes(app, "two.pdf", std::nullopt, two_pages(), std::nullopt).ok());
   const engine::DocumentId id = app.documents()[0].id;
-  Pickers pickers(ctx.notices(), nullptr);
+  Inbox inbox;
+  Pickers pickers(ctx.notices(), inbox, nullptr);
   bool ran = false;
   ASSERT_TRUE(pickers.choose(choice_for(1, false, ctx.tabs().stamp_if(true, id)), [&](Ctx&, auto) { ran = true; }));
   ASSERT_TRUE(ctx.edits().apply(id, engine::DeletePages{{1}}));
@@ -159,6 +167,128 @@ TEST(CorePickers, AnAnswerForADocumentThatChangedMeanwhileIsDropped) {
   EXPECT_FALSE(ran);
   ASSERT_TRUE(app.notice());
   EXPECT_EQ(app.notice()->text, "The document changed while you were choosing a file, so nothing was changed.");
+}
+
+TEST(CorePickers, AClosedDocumentsAnswerIsDroppedWithoutAWord) {
+  App app;
+  Ctx& ctx = app.ctx();
+  ASSERT_TRUE(test::open_pdf_bytes(app, "two.pdf", std::nullopt, two_pages(), std::nullopt).ok());
+  const engine::DocumentId id = app.documents()[0].id;
+  Inbox inbox;
+  Pickers pickers(ctx.notices(), inbox, nullptr);
+  bool ran = false;
+  ASSERT_TRUE(pickers.choose(choice_for(1, false, ctx.tabs().stamp_if(true, id)), [&](Ctx&, auto) { ran = true; }));
+  test::close_document_at(app, 0);
+  ctx.notices().show("closed");
+  pickers.answer<int>(ctx, {"/tmp/a.pdf"});
+  EXPECT_FALSE(ran);
+  ASSERT_TRUE(app.notice());
+  EXPECT_EQ(app.notice()->text, "closed") << "no notice follows";
+  EXPECT_FALSE(pickers.open());
+}
+
+TEST(CorePickers, AContinuationThatFailsIsANoticeAndTheNextChoiceOpens) {
+  App app;
+  Ctx& ctx = app.ctx();
+  Inbox inbox;
+  Pickers pickers(ctx.notices(), inbox, nullptr);
+  ASSERT_TRUE(pickers.choose(choice_for(1, false), [](Ctx&, auto) { throw std::runtime_error("no pages"); }));
+  std::vector<std::filesystem::path> heard;
+  ASSERT_TRUE(pickers.choose(choice_for(2, true),
+                             [&](Ctx&, std::vector<std::filesystem::path> paths) { heard = std::move(paths); }));
+  pickers.answer<int>(ctx, {"/tmp/a.pdf"});
+  ASSERT_TRUE(app.notice());
+  EXPECT_EQ(app.notice()->text, "That didn't work: an internal error stopped it (no pages).");
+  ASSERT_NE(pickers.asking<int>(), nullptr);
+  EXPECT_EQ(*pickers.asking<int>(), 2);
+  pickers.answer<int>(ctx, {"/tmp/b.pdf", "/tmp/c.pdf"});
+  EXPECT_EQ(heard, (std::vector<std::filesystem::path>{"/tmp/b.pdf", "/tmp/c.pdf"}));
+  // Without text of its own the failure is still named.
+  ASSERT_TRUE(pickers.choose(choice_for(3, false), [](Ctx&, auto) { throw 7; }));
+  pickers.answer<int>(ctx, {"/tmp/a.pdf"});
+  EXPECT_EQ(app.notice()->text, "That didn't work: an internal error stopped it (unknown error).");
+  EXPECT_FALSE(pickers.open());
+}
+
+TEST(CorePickers, AnAnswerThatNamesNoFileOfTheAskedKindIsRefusedAsOpeningWouldRefuseIt) {
+  testkit::ScratchDir scratch;
+  const std::filesystem::path file = scratch / "a.pdf";
+  ASSERT_TRUE(testkit::write_file(file, *two_pages()));
+  const std::filesystem::path fifo = scratch / "pipe.pdf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Past the size a document may have, without the disk space.
+  const std::filesystem::path huge = scratch / "huge.pdf";
+  std::ofstream(huge).close();
+  std::filesystem::resize_file(huge, kMaxDocumentFileBytes + 1);
+  const std::filesystem::path missing = scratch / "new.pdf";
+  using Paths = std::vector<std::filesystem::path>;
+  const struct {
+    PickerKind kind;
+    Paths paths;
+    std::optional<std::string> refused;
+  } cases[] = {
+      {PickerKind::OpenOne, {file}, std::nullopt},
+      {PickerKind::OpenOne, {missing}, std::nullopt},  // reading it says so, in the use's own words
+      {PickerKind::OpenOne, {"a.pdf"}, "Couldn't read a.pdf: not a full path"},
+      {PickerKind::OpenOne, {fifo}, "Couldn't read pipe.pdf: not a regular file"},
+      {PickerKind::OpenOne, {"/dev/zero"}, "Couldn't read zero: not a regular file"},
+      {PickerKind::OpenOne,
+       {scratch.path()},
+       "Couldn't read " + scratch.path().filename().string() + ": not a regular file"},
+      {PickerKind::OpenOne, {huge}, "Couldn't read huge.pdf: the file is larger than 1024 MiB"},
+      {PickerKind::OpenMany, {file, fifo, file}, "Couldn't read pipe.pdf: not a regular file"},
+      {PickerKind::OpenMany, {file, missing}, std::nullopt},
+      {PickerKind::SaveFile, {missing}, std::nullopt},
+      {PickerKind::SaveFile, {file}, std::nullopt},
+      {PickerKind::SaveFile, {"out/new.pdf"}, "Couldn't write new.pdf: not a full path"},
+      {PickerKind::SaveFile, {fifo}, "Couldn't write pipe.pdf: not a regular file"},
+      {PickerKind::SaveFile, {"/dev/zero"}, "Couldn't write zero: not a regular file"},
+      {PickerKind::ChooseFolder, {scratch.path()}, std::nullopt},
+      {PickerKind::ChooseFolder, {file}, "Couldn't write a.pdf: not a folder"},
+      {PickerKind::ChooseFolder, {"out"}, "Couldn't write out: not a full path"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    SCOPED_TRACE(c.paths.back().string());
+    EXPECT_EQ(refused_answer(c.kind, c.paths), c.refused);
+  }
+
+  // The notice shows and nothing of the answer is used; the picker is free.
+  App app;
+  Inbox inbox;
+  Pickers pickers(app.ctx().notices(), inbox, nullptr);
+  bool ran = false;
+  ASSERT_TRUE(pickers.choose(choice_for(1, false), [&](Ctx&, auto) { ran = true; }));
+  pickers.answer<int>(app.ctx(), {file, "/dev/zero"});
+  EXPECT_FALSE(ran);
+  ASSERT_TRUE(app.notice());
+  EXPECT_EQ(app.notice()->text, "Couldn't read zero: not a regular file");
+  EXPECT_FALSE(pickers.open());
+}
+
+TEST(CorePickers, TheRequestBecomesTheSystemDialogsOwn) {
+  const Choice save{.kind = PickerKind::SaveFile,
+                    .title = "Save as",
+                    .filters = {{"PDF", {"pdf"}}, {"Pictures", {"png", "jpg"}}},
+                    .file_name = "-Scan.pdf",
+                    .folder = "/home/me"};
+  const platform::file_dialog::Request asked = dialog_request(save);
+  EXPECT_EQ(platform::file_dialog::arguments(asked),
+            (std::vector<std::string>{"--file-selection", "--title=Save as", "--save", "--confirm-overwrite",
+                                      "--filename=/home/me/-Scan.pdf", "--file-filter=PDF | *.pdf",
+                                      "--file-filter=Pictures | *.png *.jpg"}));
+  const struct {
+    PickerKind kind;
+    std::vector<std::string> arguments;
+  } kinds[] = {
+      {PickerKind::OpenOne, {"--file-selection", "--title=T"}},
+      {PickerKind::OpenMany, {"--file-selection", "--title=T", "--multiple", "--separator=\n"}},
+      {PickerKind::ChooseFolder, {"--file-selection", "--title=T", "--directory"}},
+      {PickerKind::SaveFile, {"--file-selection", "--title=T", "--save", "--confirm-overwrite"}},
+  };
+  for (const auto& c : kinds) {
+    EXPECT_EQ(platform::file_dialog::arguments(dialog_request({.kind = c.kind, .title = "T"})), c.arguments);
+  }
 }
 
 JobSpec spec(std::function<std::string(std::uint64_t, std::uint64_t)> progress = nullptr) {

@@ -1,6 +1,7 @@
 // The system's file dialog behind every file choice: a fake zenity first on
 // PATH records what it was asked and answers as a user would.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "desktop/page_dialogs.hpp"
 #include "dialogs/split/split_dialog.hpp"
 #include "shell/test_shell.hpp"
+#include "support/app_steps.hpp"
 #include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/fake_programs.hpp"
@@ -212,6 +214,139 @@ TEST_F(FileDialogChoice, SeveralChosenFilesJoinTheCombineList) {
   ASSERT_EQ(app_.unit<CombineFilesView>().list().items.size(), 2u);
   EXPECT_EQ(app_.unit<CombineFilesView>().list().items[0].name, "a b.pdf");
   EXPECT_EQ(app_.unit<CombineFilesView>().list().items[1].name, "c|d.pdf");
+}
+
+TEST_F(FileDialogChoice, EachPlaceThatAsksGivesItsKindTitleTypesAndName) {
+  const std::string convertible = "*.png *.jpg *.jpeg *.tif *.tiff *.gif *.bmp *.jp2 *.j2k *.jpx *.txt *.text";
+  const std::string images = "*.png *.jpg *.jpeg *.tif *.tiff *.gif *.bmp *.jp2 *.j2k *.jpx";
+  open_unsaved("Scan", 3);
+  const struct {
+    std::string place;
+    std::function<void(App&)> ask;
+    std::vector<std::string> arguments;
+  } rows[] = {
+      {"file.open",
+       [](App& app) { ASSERT_TRUE(app.run_command("file.open").ok()); },
+       {"--file-selection", "--title=Open", "--multiple", "--separator=\n", "--file-filter=PDF | *.pdf",
+        "--file-filter=Images and text (converted to PDF) | " + convertible}},
+      {"insert pages",
+       [](App& app) { app.ctx().requests().ask(app.ctx(), PickFilesToInsert{std::nullopt}); },
+       {"--file-selection", "--title=Insert pages from a file", "--multiple", "--separator=\n",
+        "--file-filter=PDF, images and text | *.pdf " + convertible, "--file-filter=PDF | *.pdf"}},
+      {"page.replace",
+       [](App& app) { ASSERT_TRUE(app.run_command("page.replace").ok()); },
+       {"--file-selection", "--title=Choose files", "--file-filter=PDF | *.pdf"}},
+      {"signature picture",
+       [](App& app) {
+         app.ctx().requests().ask(app.ctx(), ChooseFiles{FilePurpose::SignatureImage, false, nullptr});
+       },
+       {"--file-selection", "--title=Choose an image", "--file-filter=Image | *.png *.jpg *.jpeg"}},
+      {"image to place",
+       [](App& app) {
+         app.unit<OpenSaveWorkflow>().choose_image(app.ctx(), {ImagePurpose::Place, {}});
+       },
+       {"--file-selection", "--title=Choose an image", "--file-filter=Images | " + images}},
+      {"file.save_as",
+       [](App& app) { ASSERT_TRUE(app.run_command("file.save_as").ok()); },
+       {"--file-selection", "--title=Save as", "--save", "--confirm-overwrite",
+        "--filename=" + (dir() / "Scan.pdf").string(), "--file-filter=PDF | *.pdf"}},
+      {"measure.export",
+       [](App& app) { app.ctx().requests().ask(app.ctx(), ExportMeasurements{}); },
+       {"--file-selection", "--title=Save as", "--save", "--confirm-overwrite",
+        "--filename=" + (dir() / "measurements.csv").string(), "--file-filter=CSV | *.csv"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.place);
+    fs::remove(dir() / "argv");
+    dialog_answers("", 1);
+    row.ask(app_);
+    ASSERT_TRUE(frames_until([&] { return fs::exists(dir() / "argv") && !app_.ctx().pickers().open(); }));
+    EXPECT_EQ(asked(), row.arguments);
+  }
+  EXPECT_FALSE(app_.notice()) << app_.notice()->text;
+}
+
+TEST_F(FileDialogChoice, AnAnswerThatNamesNoFileToOpenIsRefusedAndNothingOpens) {
+  const fs::path fifo = dir() / "pipe.pdf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Many short names past what the dialog may answer.
+  std::string flood;
+  while (flood.size() <= (std::size_t{1} << 20)) flood += "/tmp/nothing-to-see-here.pdf\n";
+  const struct {
+    std::string answer;
+    std::optional<std::string> notice;
+  } rows[] = {
+      {"notes.pdf\n", "Couldn't read notes.pdf: not a full path"},
+      {fifo.string() + "\n", "Couldn't read pipe.pdf: not a regular file"},
+      {"/dev/zero\n", "Couldn't read zero: not a regular file"},
+      {dir().string() + "\n", "Couldn't read " + dir().filename().string() + ": not a regular file"},
+      {flood, std::nullopt},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.answer.substr(0, 40));
+    fs::remove(dir() / "argv");
+    app_.ctx().notices().show("before");
+    dialog_answers(row.answer, 0);
+    ASSERT_TRUE(app_.run_command("file.open").ok());
+    ASSERT_TRUE(frames_until([&] { return fs::exists(dir() / "argv") && !app_.ctx().pickers().open(); }));
+    EXPECT_TRUE(app_.documents().empty());
+    ASSERT_TRUE(app_.notice());
+    EXPECT_EQ(app_.notice()->text, row.notice.value_or("before"));
+  }
+}
+
+TEST_F(FileDialogChoice, AnAnswerForADocumentThatChangedOrClosedMeanwhileChangesNothing) {
+  const fs::path other = dir() / "other.pdf";
+  ASSERT_TRUE(testkit::write_file(other, *testkit::pdf(testkit::document("", 4))));
+  const struct {
+    std::string meanwhile;
+    std::function<void(App&, engine::DocumentId)> act;
+    std::optional<std::string> notice;
+  } rows[] = {
+      {"edited",
+       [](App& app, engine::DocumentId id) { ASSERT_TRUE(app.engine().apply(id, engine::DeletePages{{0}}).ok()); },
+       "The document changed while you were choosing a file, so nothing was changed."},
+      {"another tab active",
+       [](App& app, engine::DocumentId) {
+         ASSERT_TRUE(
+             test::open_pdf_bytes(app, "b.pdf", std::nullopt, testkit::pdf(testkit::document("", 1)), std::nullopt)
+                 .ok());
+       },
+       "The document changed while you were choosing a file, so nothing was changed."},
+      {"closed", [](App& app, engine::DocumentId) { test::close_document_at(app, 0); }, std::nullopt},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.meanwhile);
+    while (!app_.documents().empty()) test::close_document_at(app_, 0);
+    ASSERT_TRUE(
+        test::open_pdf_bytes(app_, "a.pdf", std::nullopt, testkit::pdf(testkit::document("", 3)), std::nullopt).ok());
+    const engine::DocumentId id = app_.documents().back().id;
+    fs::remove(dir() / "release");
+    fs::remove(dir() / "argv");
+    dialog_answers(other.string() + "\n", 0, true);
+    ASSERT_TRUE(app_.run_command("page.replace").ok());
+    ASSERT_TRUE(frames_until([&] { return fs::exists(dir() / "argv"); }));
+    row.act(app_, id);
+    app_.ctx().notices().show("before");
+    std::ofstream(dir() / "release") << "";
+    ASSERT_TRUE(frames_until([&] { return !app_.ctx().pickers().open(); }));
+    EXPECT_FALSE(app_.dialog()) << "the replace dialog stays shut";
+    ASSERT_TRUE(app_.notice());
+    EXPECT_EQ(app_.notice()->text, row.notice.value_or("before"));
+  }
+}
+
+TEST_F(FileDialogChoice, AContinuationMayAskForTheNextChoice) {
+  dialog_answers((dir() / "photo.png").string() + "\n", 0);
+  std::vector<std::string> heard;
+  ASSERT_TRUE(app_.ctx().pickers().choose({.title = "First"}, [&](Ctx& ctx, std::vector<fs::path> paths) {
+    heard.push_back(paths.front().filename().string());
+    // The answer was taken before this runs: the next choice opens.
+    heard.push_back(ctx.pickers().choose({.title = "Next"}, nullptr) ? "next opens" : "next refused");
+  }));
+  ASSERT_TRUE(frames_until([&] { return !heard.empty() && !app_.ctx().pickers().open(); }));
+  EXPECT_EQ(heard, (std::vector<std::string>{"photo.png", "next opens"}));
+  EXPECT_EQ(asked().at(1), "--title=Next");
 }
 
 TEST_F(FileDialogChoice, WithoutTheProgramTheTypedPathWindowShows) {

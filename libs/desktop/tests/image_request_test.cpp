@@ -121,18 +121,53 @@ TEST_F(ImageRequest, ASecondDialogWaitsForTheFirst) {
   EXPECT_EQ(app_.notice()->text, "Another file dialog is still open. Finish with it first.");
   frames();
   EXPECT_TRUE(shows_label(app_, "Select Icon"));
-  test::answer_choice<ImagePurpose>(app_, fs::path("icon.png"));
+  test::answer_choice<ImagePurpose>(app_, fs::path("/pictures/icon.png"));
   frames();
   ASSERT_EQ(picked_.size(), 1u);
   EXPECT_EQ(picked_[0].first, ImagePurpose::FieldIcon);
   EXPECT_EQ(picked_[0].second.data.field, "Logo");
 }
 
+TEST_F(ImageRequest, UntilItsAnswerIsTakenNoOtherChoiceOpens) {
+  app_.unit<OpenSaveWorkflow>().choose_image(app_.ctx(), {ImagePurpose::Place, {}});
+  frames();
+  type("/pictures/photo.png");
+  const std::optional<a11y::NodeId> choose = button(app_, "Choose");
+  ASSERT_TRUE(choose);
+  shell_.send({shell::WidgetAction{shell::WidgetActionKind::Click, *choose}});
+  shell_.pump(app_);
+  // Chosen, but the answer waits for the next frame to take it.
+  EXPECT_EQ(app_.ctx().pickers().asking<ImagePurpose>(), nullptr);
+  EXPECT_TRUE(app_.ctx().pickers().open());
+  app_.unit<OpenSaveWorkflow>().choose_image(app_.ctx(), {ImagePurpose::FieldIcon, {"Logo", {}}});
+  ASSERT_TRUE(app_.notice());
+  EXPECT_EQ(app_.notice()->text, "Another file dialog is still open. Finish with it first.");
+  frames();
+  ASSERT_EQ(picked_.size(), 1u);
+  EXPECT_EQ(picked_[0].first, ImagePurpose::Place);
+  EXPECT_FALSE(app_.ctx().pickers().open());
+  app_.unit<OpenSaveWorkflow>().choose_image(app_.ctx(), {ImagePurpose::FieldIcon, {"Logo", {}}});
+  ASSERT_NE(app_.ctx().pickers().asking<ImagePurpose>(), nullptr);
+  EXPECT_EQ(*app_.ctx().pickers().asking<ImagePurpose>(), ImagePurpose::FieldIcon);
+}
+
+TEST_F(ImageRequest, APictureTypedAsAPartOfAPathIsRefused) {
+  app_.unit<OpenSaveWorkflow>().choose_image(app_.ctx(), {ImagePurpose::Place, {}});
+  frames();
+  type("pictures/photo.png");
+  ASSERT_TRUE(click("Choose"));
+  frames();
+  EXPECT_TRUE(picked_.empty());
+  ASSERT_TRUE(app_.notice());
+  EXPECT_EQ(app_.notice()->text, "Couldn't read photo.png: not a full path");
+  EXPECT_FALSE(app_.ctx().pickers().open());
+}
+
 TEST_F(ImageRequest, AFollowUpForAClosedDocumentDoesNotRun) {
   ASSERT_TRUE(
       test::open_pdf_bytes(app_, "a.pdf", std::nullopt, testkit::pdf(testkit::document("")), std::nullopt).ok());
   app_.unit<OpenSaveWorkflow>().choose_image(app_.ctx(), {ImagePurpose::ReplaceImage, {"", {1, 2}}});
-  test::answer_choice<ImagePurpose>(app_, fs::path("new.png"));
+  test::answer_choice<ImagePurpose>(app_, fs::path("/pictures/new.png"));
   test::close_document_at(app_, 0);
   frames();
   EXPECT_TRUE(picked_.empty());

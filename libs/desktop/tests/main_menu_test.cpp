@@ -81,7 +81,7 @@ TEST_F(MenuFixture, AltAloneOpensFile) {
 
 TEST_F(MenuFixture, AFileChoiceKeepsTheMenusShut) {
   Choice choice;
-  choice.request.title = "Open";
+  choice.title = "Open";
   ASSERT_TRUE(h.ctx().pickers().choose(std::move(choice), [](Ctx&, std::vector<std::filesystem::path>) {}));
   h.frame();
   for (const std::string_view menu : {"File", "Edit", "Pages", "View", "Help"}) {

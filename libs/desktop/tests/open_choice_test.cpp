@@ -16,9 +16,12 @@ namespace {
 namespace fs = std::filesystem;
 using Filters = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
-Filters named(const std::vector<platform::file_dialog::Filter>& filters) {
+// As the system's dialog is asked for them.
+Filters named(std::vector<FileFilter> filters) {
   Filters found;
-  for (const auto& filter : filters) found.emplace_back(filter.name, filter.patterns);
+  for (const auto& filter : dialog_request({.filters = std::move(filters)}).filters) {
+    found.emplace_back(filter.name, filter.patterns);
+  }
   return found;
 }
 
@@ -36,7 +39,9 @@ TEST(FileFilters, EachChoiceOffersItsTypesInOrder) {
       {FilePurpose::CreatePdf, {{"PDF, images and text", insertable}, {"PDF", {"*.pdf"}}}},
       {FilePurpose::AddToCombine, {{"PDF", {"*.pdf"}}}},
       {FilePurpose::ReplacePages, {{"PDF", {"*.pdf"}}}},
+      {FilePurpose::RecognizeText, {{"PDF", {"*.pdf"}}}},
       {FilePurpose::WordList, {{"Text", {"*.txt"}}}},
+      {FilePurpose::SignatureImage, {{"Image", {"*.png", "*.jpg", "*.jpeg"}}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.purpose));

@@ -1,6 +1,7 @@
 // Reading a document file from disk before it is opened.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "base/result.hpp"
@@ -10,5 +11,9 @@ namespace vl::desktop {
 
 // Reads a document file: regular files only, within the size limit.
 base::Result<engine::FileBytes, std::string> read_document_file(const std::string& path);
+// Why that file would not be read so, told without reading it: not a
+// regular file (a folder, a FIFO, a device), or over the size limit; none
+// when it would be, or when it can't be looked at (reading it says why).
+std::optional<std::string> document_file_problem(const std::string& path);
 
 }  // namespace vl::desktop

@@ -33,23 +33,28 @@ void Inbox::drain(Ctx& ctx) {
     std::lock_guard lock(mutex_);
     arrived.swap(arrived_);
   }
-  for (Delivery& delivery : arrived) {
-    if (delivery.stamp && !ctx.tabs().still_same(delivery.stamp)) {
-      ctx.notices().notify(delivery.changed.empty()
-                               ? "The document changed while you were choosing a file, so nothing was changed."
-                               : delivery.changed,
-                           {});
-    } else if (delivery.use) {
-      try {
-        delivery.use(ctx);
-      } catch (const std::exception& e) {
-        report_failure(ctx, e.what());
-      } catch (...) {
-        report_failure(ctx, "unknown");
-      }
+  for (Delivery& delivery : arrived) deliver(ctx, std::move(delivery));
+}
+
+void Inbox::deliver(Ctx& ctx, Delivery delivery) {
+  if (delivery.taking) delivery.taking();
+  if (delivery.stamp && !ctx.engine().document(delivery.stamp->document)) {
+    // Its document is gone: nothing is left to tell about it.
+  } else if (delivery.stamp && !ctx.tabs().still_same(delivery.stamp)) {
+    ctx.notices().notify(delivery.changed.empty()
+                             ? "The document changed while you were choosing a file, so nothing was changed."
+                             : delivery.changed,
+                         {});
+  } else if (delivery.use) {
+    try {
+      delivery.use(ctx);
+    } catch (const std::exception& e) {
+      report_failure(ctx, e.what());
+    } catch (...) {
+      report_failure(ctx, "unknown error");
     }
-    if (delivery.taken) delivery.taken();
   }
+  if (delivery.taken) delivery.taken();
 }
 
 std::size_t Inbox::waiting() const {

@@ -158,8 +158,8 @@ class UnitHarness : public shell::Application {
   CommandTable commands_;
   Requests requests_;
   DialogHost dialogs_;
-  Pickers pickers_{notices_, nullptr};
   Inbox inbox_;
+  Pickers pickers_{notices_, inbox_, nullptr};
   Jobs jobs_{inbox_};
   ToolHost tools_;
   PanelHost panels_;

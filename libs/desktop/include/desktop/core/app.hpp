@@ -209,11 +209,12 @@ class App : public shell::Application {
     std::shared_ptr<shell::Waker> target_;
   };
   std::shared_ptr<LateWaker> wake_ = std::make_shared<LateWaker>();
-  // The system's file dialog, one at a time for this window.
-  Pickers pickers_{notices_, [wake = wake_] { wake->wake(); }};
   // After the waker, which their workers wake, and before the units that
   // use what they deliver.
   Inbox inbox_{[wake = wake_] { wake->wake(); }};
+  // The system's file dialog, one at a time for this window; its answers
+  // come back through the inbox.
+  Pickers pickers_{notices_, inbox_, [wake = wake_] { wake->wake(); }};
   Jobs jobs_{inbox_};
   Ctx ctx_{{engine_, tabs_, edits_, notices_, commands_, requests_, dialogs_, pickers_, jobs_, tools_, panels_,
             settings_, widgets_}};

@@ -20,7 +20,8 @@ class Ctx;
 
 struct Delivery {
   // Set: dropped, with `changed` as the notice, when the active document
-  // is no longer this one as it was.
+  // is no longer this one as it was; dropped without a word when that
+  // document was closed meanwhile.
   std::optional<DocStamp> stamp;
   // English; empty: "The document changed while you were choosing a file,
   // so nothing was changed."
@@ -28,6 +29,9 @@ struct Delivery {
   std::function<void(Ctx&)> use;
   // Runs once the delivery is taken, used or dropped (frees a job's slot).
   std::function<void()> taken;
+  // Runs as the delivery is taken, before anything else: what `use` starts
+  // may then take the place this one held (the file dialog).
+  std::function<void()> taking = nullptr;
 };
 
 class Inbox {
@@ -38,6 +42,9 @@ class Inbox {
   // using one shows "That didn't work: an internal error stopped it ({m})."
   // and the others still run.
   void drain(Ctx& ctx);
+  // Uses one delivery now, by the same rules (an answer given on the UI
+  // thread, as the next frame would take it).
+  static void deliver(Ctx& ctx, Delivery delivery);
   std::size_t waiting() const;
 
  private:

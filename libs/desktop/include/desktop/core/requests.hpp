@@ -307,7 +307,7 @@ struct ChooseSaveFile {
   static constexpr std::string_view kName = "ChooseSaveFile";
   engine::DocumentId document = 0;
   std::string name;
-  platform::file_dialog::Filter filter;
+  FileFilter filter;
   std::function<void(Ctx&, const std::filesystem::path&)> chosen;
 };
 

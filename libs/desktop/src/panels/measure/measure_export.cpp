@@ -9,7 +9,7 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
-#include "file_picker.hpp"
+#include "file_filters.hpp"
 #include "measure/csv.hpp"
 #include "measure_panel.hpp"
 #include "platform/staging.hpp"
@@ -29,7 +29,7 @@ void MeasurePanel::export_measurements(Ctx& ctx) {
                                   {{"n", std::to_string(left_out)}}));
   }
   if (ctx.pickers().refuse_if_open()) return;
-  ctx.requests().ask(ctx, ChooseSaveFile{view->id, "measurements.csv", picker::kCsvFilter,
+  ctx.requests().ask(ctx, ChooseSaveFile{view->id, "measurements.csv", csv_filter(),
                                          [csv = std::move(csv)](Ctx& chosen_in, const std::filesystem::path& path) {
                                            const auto written = platform::staging::replace_file(
                                                path, base::as_bytes(csv), platform::staging::NameForm::Desktop);

@@ -15,7 +15,7 @@
 #include "desktop/palette.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
-#include "file_picker.hpp"
+#include "file_filters.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -81,16 +81,14 @@ void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
   if (clicked) combine_ui::click(combine_, *clicked);
   switch (action) {
     case Action::Add:
-      ctx.pickers().choose(
-          {{platform::file_dialog::Kind::OpenSeveral, std::string(i18n::tr("Add files")), {picker::kPdfFilter}, {}},
-           {"combine_choice", "File", "PDF", "Add", 420, nullptr, nullptr},
-           std::nullopt,
-           nullptr,
-           AddChoice{},
-           false},
-          [this](Ctx& ctx, std::vector<std::filesystem::path> paths) {
-            add_paths(ctx, {paths.begin(), paths.end()});
-          });
+      ctx.pickers().choose({.kind = PickerKind::OpenMany,
+                            .title = std::string(i18n::tr("Add files")),
+                            .filters = file_filters(FilePurpose::AddToCombine),
+                            .typed = {"combine_choice", "File", "PDF", "Add", 420, nullptr, nullptr},
+                            .about = AddChoice{}},
+                           [this](Ctx& ctx, std::vector<std::filesystem::path> paths) {
+                             add_paths(ctx, {paths.begin(), paths.end()});
+                           });
       break;
     case Action::Up:
     case Action::Down: combine_ui::move_selected(combine_, action == Action::Up); break;

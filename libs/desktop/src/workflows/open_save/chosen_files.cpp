@@ -21,24 +21,23 @@ std::string_view title_of(FilePurpose purpose) {
 
 }  // namespace
 
-void OpenSaveWorkflow::choose_files(Ctx& ctx, FilePurpose purpose, bool several, Chosen then) {
+void OpenSaveWorkflow::pick_files_for(Ctx& ctx, FilePurpose purpose, bool several, Chosen then) {
   const DocView* view = ctx.tabs().active_view();
   const bool stamped = purpose == FilePurpose::Insert || purpose == FilePurpose::ReplacePages;
-  std::vector<platform::file_dialog::Filter> filters = file_filters(purpose);
+  std::vector<FileFilter> filters = file_filters(purpose);
   // The typed path's hint names the first file type offered.
-  TypedPath typed{"file_request", "File", filters.front().name, "Choose", 420, nullptr, nullptr};
-  const auto kind = several ? platform::file_dialog::Kind::OpenSeveral : platform::file_dialog::Kind::OpenOne;
-  ctx.pickers().choose({{kind, std::string(i18n::tr(title_of(purpose))), std::move(filters), {}},
-                        std::move(typed),
-                        view ? ctx.tabs().stamp_if(stamped, view->id) : std::nullopt,
-                        nullptr,
-                        purpose,
-                        false},
+  std::string hint = filters.front().name;
+  ctx.pickers().choose({.kind = several ? PickerKind::OpenMany : PickerKind::OpenOne,
+                        .title = std::string(i18n::tr(title_of(purpose))),
+                        .filters = std::move(filters),
+                        .typed = {"file_request", "File", std::move(hint), "Choose", 420, nullptr, nullptr},
+                        .stamp = view ? ctx.tabs().stamp_if(stamped, view->id) : std::nullopt,
+                        .about = purpose},
                        std::move(then));
 }
 
 void OpenSaveWorkflow::pick_files(Ctx& ctx, FilePurpose purpose, bool several) {
-  choose_files(ctx, purpose, several, [purpose](Ctx& chosen_in, std::vector<std::filesystem::path> paths) {
+  pick_files_for(ctx, purpose, several, [purpose](Ctx& chosen_in, std::vector<std::filesystem::path> paths) {
     use_chosen_paths(chosen_in, purpose, paths);
   });
 }

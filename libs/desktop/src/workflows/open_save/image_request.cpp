@@ -2,39 +2,25 @@
 // prepared to the file the user chose. The typed path in a small window
 // stands in for the system's file dialog; its answer reaches the tool's
 // follow-up once the frame is drawn.
-#include <algorithm>
-#include <array>
-
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/pickers.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "file_filters.hpp"
 #include "open_save_workflow.hpp"
 #include "platform/staging.hpp"
 
 namespace vl::desktop {
 namespace {
 
-// The dialog's one filter, "Images", in this order.
-constexpr std::array<std::string_view, 10> kImageExtensions = {"png", "jpg", "jpeg", "tif", "tiff",
-                                                               "gif", "bmp", "jp2",  "j2k", "jpx"};
-
-std::string filter_hint() {
-  std::string hint(i18n::tr("Images"));
-  hint += " (";
-  for (std::size_t index = 0; index < kImageExtensions.size(); ++index) {
-    hint += (index ? ", *." : "*.") + std::string(kImageExtensions[index]);
+// "Images (*.png, *.jpg, …)": what the typed path may name.
+std::string filter_hint(const FileFilter& images) {
+  std::string hint = images.name + " (";
+  for (std::size_t index = 0; index < images.extensions.size(); ++index) {
+    hint += (index ? ", *." : "*.") + images.extensions[index];
   }
   return hint + ")";
-}
-
-bool is_image_name(const std::filesystem::path& file) {
-  std::string extension = file.extension().string();
-  if (extension.empty()) return false;
-  extension.erase(0, 1);
-  std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
-  return std::ranges::find(kImageExtensions, extension) != kImageExtensions.end();
 }
 
 // Each purpose's dialog title (English source).
@@ -53,20 +39,22 @@ std::string_view title_of(ImagePurpose purpose) {
 void OpenSaveWorkflow::choose_image(Ctx& ctx, ChooseImage request) {
   std::optional<engine::DocumentId> doc;
   if (const DocView* view = ctx.tabs().active_view()) doc = view->id;
-  platform::file_dialog::Filter images{std::string(i18n::tr("Images")), {}};
-  for (const std::string_view extension : kImageExtensions) images.patterns.push_back("*." + std::string(extension));
+  std::vector<FileFilter> filters{images_filter()};
   // Only what the filter would list can be chosen, also when typed.
-  TypedPath typed{"image_request", "File", filter_hint(),
-                  "Choose",        420,    [](const std::string& path) { return is_image_name(path); },
+  auto listed = [filters](const std::filesystem::path& file) { return listed_by(filters, file); };
+  TypedPath typed{"image_request", "File", filter_hint(filters.front()),
+                  "Choose",        420,    [listed](const std::string& path) { return listed(path); },
                   nullptr};
   const ImagePurpose purpose = request.purpose;
   ctx.pickers().choose(
-      {{platform::file_dialog::Kind::OpenOne, std::string(i18n::tr(title_of(purpose))), {std::move(images)}, {}},
-       std::move(typed),
-       std::nullopt,
-       [](const std::filesystem::path& file) { return is_image_name(file); },
-       purpose,
-       false},
+      {.kind = PickerKind::OpenOne,
+       .title = std::string(i18n::tr(title_of(purpose))),
+       .filters = std::move(filters),
+       .typed = std::move(typed),
+       // A picture for a document that changed meanwhile is not used.
+       .stamp = doc ? ctx.tabs().stamp_if(true, *doc) : std::nullopt,
+       .accept = std::move(listed),
+       .about = purpose},
       [this, purpose, data = std::move(request.data), doc](Ctx&, std::vector<std::filesystem::path> paths) {
         chosen_.push_back({purpose, data, doc, paths.front()});
       });

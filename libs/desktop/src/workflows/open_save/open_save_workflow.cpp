@@ -52,7 +52,7 @@ void OpenSaveWorkflow::attach(CommandTable& commands, Requests& requests) {
   requests.expect<ContinueClose>();
   requests.expect<ForgetRecoveryCopy>();
   requests.answer<ChooseFiles>(
-      [](Ctx& ctx, ChooseFiles asked) { choose_files(ctx, asked.purpose, asked.several, std::move(asked.then)); });
+      [](Ctx& ctx, ChooseFiles asked) { pick_files_for(ctx, asked.purpose, asked.several, std::move(asked.then)); });
   requests.answer<OpenPath>([](Ctx& ctx, OpenPath asked) { open_path(ctx, asked.path); });
   requests.answer<PickFiles>([](Ctx& ctx, PickFiles asked) { pick_files(ctx, asked.purpose, asked.several); });
   requests.answer<ChooseImage>([this](Ctx& ctx, ChooseImage request) { choose_image(ctx, std::move(request)); });

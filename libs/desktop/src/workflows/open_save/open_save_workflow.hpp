@@ -47,7 +47,7 @@ class OpenSaveWorkflow final : public Unit {
   // The file dialog for the purpose with its file types; Insert and
   // ReplacePages stamp the active document, so an answer for a document
   // closed or changed meanwhile is dropped with a notice.
-  static void choose_files(Ctx& ctx, FilePurpose purpose, bool several, Chosen then);
+  static void pick_files_for(Ctx& ctx, FilePurpose purpose, bool several, Chosen then);
   // Chosen so, and the files read and handed on by purpose.
   static void pick_files(Ctx& ctx, FilePurpose purpose, bool several);
   // "Open a document first" without one; else the chosen files go in at

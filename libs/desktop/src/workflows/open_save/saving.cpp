@@ -13,7 +13,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/result_files.hpp"
 #include "engine/save_file.hpp"
-#include "file_picker.hpp"
+#include "file_filters.hpp"
 #include "open_save_workflow.hpp"
 
 namespace vl::desktop {
@@ -60,7 +60,7 @@ bool OpenSaveWorkflow::save_document(Ctx& ctx, std::size_t index, bool save_as, 
   const engine::Document* document = ctx.engine().document(id);
   if (!document) return false;
   if (!save_as && document->path()) return save_doc(ctx, id, *document->path());
-  choose_save_file(ctx, {id, files::save_as_name(document->name()), picker::kPdfFilter,
+  choose_save_file(ctx, {id, files::save_as_name(document->name()), pdf_filter(),
                          [id, then](Ctx& chosen_in, const std::filesystem::path& path) {
                            if (!save_doc(chosen_in, id, path) || !then) return;
                            // The close that waited for the file goes on.
@@ -79,16 +79,15 @@ void OpenSaveWorkflow::choose_save_file(Ctx& ctx, ChooseSaveFile asked) {
   const engine::Document* document = ctx.engine().document(asked.document);
   if (!document) return;
   std::string hint = asked.filter.name;
-  ctx.pickers().choose({{platform::file_dialog::Kind::Save,
-                         std::string(i18n::tr("Save as")),
-                         {std::move(asked.filter)},
-                         // A proposed name may come from the document: one safe name, never a path.
-                         proposed_folder(*document) / files::proposed_file_name(asked.name)},
-                        {"save_request", "File", std::move(hint), "Save", 420, nullptr, nullptr},
-                        std::nullopt,
-                        nullptr,
-                        SaveChoice{asked.document},
-                        true},
+  ctx.pickers().choose({.kind = PickerKind::SaveFile,
+                        .title = std::string(i18n::tr("Save as")),
+                        .filters = {std::move(asked.filter)},
+                        // A proposed name may come from the document: one safe name, never a path.
+                        .file_name = files::proposed_file_name(asked.name),
+                        .folder = proposed_folder(*document),
+                        .typed = {"save_request", "File", std::move(hint), "Save", 420, nullptr, nullptr},
+                        .about = SaveChoice{asked.document},
+                        .waits = true},
                        [chosen = std::move(asked.chosen)](Ctx& chosen_in, std::vector<std::filesystem::path> paths) {
                          chosen(chosen_in, paths.front());
                        });

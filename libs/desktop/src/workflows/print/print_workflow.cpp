@@ -5,7 +5,7 @@
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
-#include "file_picker.hpp"
+#include "file_filters.hpp"
 #include "platform/staging.hpp"
 
 namespace vl::desktop {
@@ -43,7 +43,7 @@ void PrintWorkflow::attach(CommandTable&, Requests& requests) {
   });
   requests.answer<SavePrintPdf>([](Ctx& ctx, SavePrintPdf asked) {
     ctx.requests().ask(ctx,
-                       ChooseSaveFile{asked.document, asked.proposed.string(), picker::kPdfFilter,
+                       ChooseSaveFile{asked.document, asked.proposed.string(), pdf_filter(),
                                       [pdf = std::move(asked.pdf)](Ctx& chosen_in, const std::filesystem::path& path) {
                                         write_print_pdf(chosen_in, pdf, path);
                                       }});

@@ -314,7 +314,7 @@ TEST(Program, VersionAndHelpNeedNoWindow) {
   }
 }
 
-// Types into the password prompt's field and presses its OK.
+// Types into the password prompt's field and presses Enter in it.
 void answer_password(Started& started, const std::string& password) {
   Json field;
   const Json inputs = started.call("ui.inspect", {{"role", "TextInput"}});
@@ -324,7 +324,7 @@ void answer_password(Started& started, const std::string& password) {
   ASSERT_FALSE(field.is_null()) << inputs.dump();
   ASSERT_TRUE(started.call("ui.focus", {{"id", field}}).contains("result"));
   ASSERT_TRUE(started.call("ui.type", {{"text", password}}).contains("result"));
-  const Json pressed = started.call("ui.click", {{"label", "OK"}});
+  const Json pressed = started.call("ui.key", {{"key", "Enter"}});
   ASSERT_TRUE(pressed.contains("result")) << pressed.dump();
 }
 

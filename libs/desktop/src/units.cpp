@@ -14,6 +14,7 @@
 #include "dialogs/print/print_dialog.hpp"
 #include "dialogs/recovery/recovery_dialog.hpp"
 #include "dialogs/replace_pages/replace_pages_dialog.hpp"
+#include "dialogs/revert/revert_dialog.hpp"
 #include "dialogs/rotate/rotate_dialog.hpp"
 #include "dialogs/save_changes/save_changes_prompt.hpp"
 #include "dialogs/shortcuts/shortcuts_dialog.hpp"
@@ -68,6 +69,7 @@ void register_units(Registry& registry) {
   registry.add<SignatureDialog>();
   registry.add<PrintDialog>();
   registry.add<ShortcutsDialog>();
+  registry.add<RevertDialog>();
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<InsertFilesWorkflow>();

@@ -308,6 +308,8 @@ TextFieldKeys Widgets::text_input(std::string_view label, std::string& text, boo
   keys.escaped = (editing || ended) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
   a11y::Node& node = add(id, "TextInput");
   node.label = name.substr(0, name.find("##"));
+  // A field that shows no label is known by its hint.
+  if (node.label->empty()) node.label = hint_text;
   node.focusable = true;
   if (!password) node.value = text;
   if (ImGui::IsItemFocused() || editing) tree_.focus = id;

@@ -39,7 +39,24 @@ TEST(ClosePrompt, LongNamesKeepTheirStartAndEnd) {
       {repeat("\u00e9", 80), repeat("\u00e9", 80)},
       {repeat("\u00e9", 81), repeat("\u00e9", 59) + "\u2026" + repeat("\u00e9", 20)},
   };
-  for (const auto& c : cases) EXPECT_EQ(prompt_short_name(c.name), c.shown) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(elide_middle(c.name, kPromptNameCharacters), c.shown) << c.name;
+}
+
+TEST(ClosePrompt, ElidingKeepsAQuarterAtTheEndAndCutsBetweenCharacters) {
+  const struct {
+    std::string text;
+    std::size_t max;
+    std::string shown;
+  } cases[] = {
+      {"abcdefghij", 8, "abcde\u2026ij"},  // 8 - 2 - 1 first, 2 last
+      {"abcdefghij", 10, "abcdefghij"},
+      {"abcdefghij", 3, "ab\u2026"},  // a quarter of 3 is nothing
+      {"abcdefghij", 1, "\u2026"},
+      {"abcdefghij", 0, ""},
+      // Three- and four-byte characters are never split.
+      {repeat("\u20ac", 6) + repeat("\U0001F600", 6), 8, repeat("\u20ac", 5) + "\u2026" + repeat("\U0001F600", 2)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(elide_middle(c.text, c.max), c.shown) << c.text << " " << c.max;
 }
 
 TEST(ClosePrompt, KeysAnswerWithoutAClick) {

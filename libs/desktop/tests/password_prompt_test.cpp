@@ -1,6 +1,7 @@
 // The password prompt on its own: what is typed reaches the one who asked
-// only through OK, Cancel hands on none, the last try's error shows, and a
-// retry starts with an empty field.
+// only through Open or Enter, Cancel hands on none, the last try's error
+// shows, a retry starts with an empty field, and the field has the
+// keyboard whenever the prompt asks, without being clicked.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -58,20 +59,20 @@ TEST_F(PasswordPromptTest, OkHandsOnWhatWasTypedOnceAndARetryStartsEmptyWithTheE
   EXPECT_FALSE(reported_waiting());
   ask("locked.pdf");
   EXPECT_TRUE(reported_waiting());
-  EXPECT_TRUE(node("Label", "locked.pdf is protected. Enter its password to open it."));
+  EXPECT_TRUE(node("Label", "\u201clocked.pdf\u201d is protected. Enter a password to open it."));
   type("s3cret");
   EXPECT_TRUE(answers.empty()) << "typing alone answered";
-  click("OK");
+  click("Open");
   ASSERT_EQ(answers, (std::vector<std::optional<std::string>>{std::string("s3cret")}));
   EXPECT_FALSE(prompt->waiting(h.ctx()));
-  EXPECT_FALSE(node("Button", "OK"));
+  EXPECT_FALSE(node("Button", "Open"));
 
   // The field keeps no value in the accessibility tree, so OK straight
   // away shows what the retry starts with.
   ask("locked.pdf", "Incorrect password. Try again.");
   EXPECT_TRUE(node("Label", "Incorrect password. Try again."));
   EXPECT_EQ(prompt->error(), "Incorrect password. Try again.");
-  click("OK");
+  click("Open");
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_EQ(answers.back(), std::string());
 
@@ -86,15 +87,30 @@ TEST_F(PasswordPromptTest, OkHandsOnWhatWasTypedOnceAndARetryStartsEmptyWithTheE
 TEST_F(PasswordPromptTest, ALaterAskReplacesTheWaitingOneAndADropAnswersNobody) {
   ask("first.pdf");
   ask("second.pdf");
-  EXPECT_FALSE(node("Label", "first.pdf is protected. Enter its password to open it."));
-  EXPECT_TRUE(node("Label", "second.pdf is protected. Enter its password to open it."));
+  EXPECT_FALSE(node("Label", "\u201cfirst.pdf\u201d is protected. Enter a password to open it."));
+  EXPECT_TRUE(node("Label", "\u201csecond.pdf\u201d is protected. Enter a password to open it."));
   ASSERT_TRUE(h.ask(DropPasswordPrompt{}));
   h.settle();
   EXPECT_FALSE(prompt->waiting(h.ctx()));
-  EXPECT_FALSE(node("Button", "OK"));
+  EXPECT_FALSE(node("Button", "Open"));
   // An answer with nothing waiting reaches no one.
   prompt->answer(h.ctx(), std::string("late"));
   EXPECT_TRUE(answers.empty());
+}
+
+TEST_F(PasswordPromptTest, TypingGoesIntoTheFieldWhenItAsksAndAgainAfterAWrongPassword) {
+  ask("locked.pdf");
+  h.frame();
+  // No click and no focus: the keys go into the field, Enter answers.
+  h.send({shell::TextEvent{"wrong"}});
+  h.press(shell::Key::Enter);
+  ASSERT_EQ(answers, (std::vector<std::optional<std::string>>{std::string("wrong")}));
+  ask("locked.pdf", "Incorrect password. Try again.");
+  h.frame();
+  h.send({shell::TextEvent{"right"}});
+  h.press(shell::Key::Enter);
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers.back(), std::string("right"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "dialogs/recovery/recovery_age.hpp"
 #include "dialogs/recovery/recovery_dialog.hpp"
 #include "support/unit_harness.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -31,6 +32,9 @@ struct Offer {
       RecoveryMeta meta;
       meta.key = new_recovery_key(unix_now(), kEnded, doc);
       meta.name = "doc" + std::to_string(doc) + ".pdf";
+      // The second was copied two hours ago from a protected file.
+      meta.saved_at = doc == 1 ? unix_now() : unix_now() - 2 * 3600 - 30;
+      meta.encrypted = doc == 2;
       const base::SharedBytes bytes = testkit::pdf(testkit::document("", 1));
       EXPECT_TRUE(ended.write_copy(meta, bytes->span()).ok());
     }
@@ -61,9 +65,8 @@ TEST(RecoveryDialog, TheOfferListsTheCopiesAndEachAnswerDoesItsPart) {
     std::size_t still_offered;
     std::size_t opened;
   } cases[] = {
-      {"Restore", 2, 0, 2},  // the copies go on being kept for the tabs
+      {"Recover", 2, 0, 2},  // the copies go on being kept for the tabs
       {"Discard", 0, 0, 0},
-      {"Later", 2, 2, 0},
       {"Escape", 2, 2, 0},  // nothing decided: nothing done to the copies
   };
   for (const auto& c : cases) {
@@ -74,6 +77,9 @@ TEST(RecoveryDialog, TheOfferListsTheCopiesAndEachAnswerDoesItsPart) {
     ASSERT_EQ(offer.h.dialog(), DialogKind::Recovery);
     EXPECT_TRUE(shows_label(offer.h.tree(), "doc1.pdf"));
     EXPECT_TRUE(shows_label(offer.h.tree(), "doc2.pdf"));
+    EXPECT_TRUE(shows_label(offer.h.tree(), "Recover unsaved documents?"));
+    EXPECT_TRUE(shows_label(offer.h.tree(), "just now"));
+    EXPECT_TRUE(shows_label(offer.h.tree(), "2 h ago \u00b7 password-protected"));
     if (c.answer == std::string("Escape")) {
       offer.h.press(shell::Key::Escape);
     } else {
@@ -86,6 +92,22 @@ TEST(RecoveryDialog, TheOfferListsTheCopiesAndEachAnswerDoesItsPart) {
     EXPECT_EQ(offer.workflow->offered().size(), c.still_offered);
     EXPECT_EQ(offer.opened.size(), c.opened);
   }
+}
+
+TEST(RecoveryDialog, AgesCountWholeMinutesThenWholeHours) {
+  constexpr std::uint64_t kNow = 1'800'000'000;
+  const struct {
+    std::uint64_t ago;
+    const char* said;
+  } cases[] = {
+      {0, "just now"},         {59, "just now"},
+      {60, "1 min ago"},       {59 * 60 + 59, "59 min ago"},
+      {60 * 60, "1 h ago"},    {3 * 3600 + 59 * 60, "3 h ago"},
+      {30 * 3600, "30 h ago"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(recovery_age(kNow, kNow - c.ago), c.said) << c.ago;
+  // Saved after now (the clock was put back).
+  EXPECT_EQ(recovery_age(kNow, kNow + 7200), "just now");
 }
 
 }  // namespace

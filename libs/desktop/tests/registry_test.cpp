@@ -40,8 +40,15 @@ void add_fields(UnitHarness& h) {
   }
 }
 
-// Dialogs that no command of theirs opens: the request that does.
+// Dialogs that no command of theirs opens on an unchanged document: the
+// request (or the step before the command) that does.
 const std::map<std::string_view, std::function<void(UnitHarness&)>> kOpenedByRequest = {
+    {"dialog.revert",
+     [](UnitHarness& h) {
+       // Revert needs something to undo.
+       ASSERT_TRUE(h.engine().apply(*h.active(), engine::RotatePages{{0}, 90}).ok());
+       ASSERT_TRUE(h.run("file.revert").ok());
+     }},
     {"dialog.link_props",
      [](UnitHarness& h) {
        h.ask(OpenLinkDialog{0, cos::Rect{72, 72, 144, 96}, std::nullopt});

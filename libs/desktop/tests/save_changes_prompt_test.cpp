@@ -102,6 +102,37 @@ TEST_F(ClosingFlow, QuitAsksAboutEachUnsavedDocumentInTurnAndEscapeStopsIt) {
   EXPECT_EQ(tabs(), 1u);  // an unchanged tab needs no question
 }
 
+TEST_F(ClosingFlow, ThePromptShowsTheTabItAsksAbout) {
+  open_changed("a.pdf");
+  ASSERT_TRUE(h.open("clean.pdf", testkit::pdf(testkit::document("", 1))));
+  open_changed("b.pdf");
+  ASSERT_TRUE(h.open("last.pdf", testkit::pdf(testkit::document("", 1))));
+  ASSERT_EQ(h.ctx().tabs().active(), 3u);
+  ASSERT_TRUE(h.ask(RequestQuit{}));
+  h.frame();
+  EXPECT_TRUE(asks_about("a.pdf"));
+  EXPECT_EQ(h.ctx().tabs().active(), 0u);
+  click("Don't save");
+  EXPECT_TRUE(asks_about("b.pdf"));
+  EXPECT_EQ(h.ctx().tabs().active(), 1u);  // a.pdf went: b.pdf is the second tab now
+  h.press(shell::Key::Escape);
+  // Closing one tab that is not the active one shows it too.
+  h.ctx().tabs().activate(0);
+  ASSERT_TRUE(h.ask(CloseTabAsking{1}));
+  h.frame();
+  EXPECT_TRUE(asks_about("b.pdf"));
+  EXPECT_EQ(h.ctx().tabs().active(), 1u);
+}
+
+TEST_F(ClosingFlow, ALongNameIsShortenedInTheMiddle) {
+  const std::string name = std::string(70, 'a') + std::string(26, 'z') + ".pdf";  // 100 characters
+  open_changed(name);
+  ASSERT_TRUE(h.run("file.close").ok());
+  h.frame();
+  EXPECT_TRUE(asks_about(std::string(59, 'a') + "\u2026" + std::string(16, 'z') + ".pdf"));
+  EXPECT_FALSE(asks_about(name));
+}
+
 TEST_F(ClosingFlow, ADocumentGoneWhileAskedAboutCountsAsNotSaved) {
   open_changed("two.pdf");
   ASSERT_TRUE(h.run("file.close").ok());

@@ -23,7 +23,7 @@ base::Status<SaveError> save_to_file(Engine& engine, DocumentId id, const std::f
     return base::err(SaveError{std::move(written).error()});
   }
   if (auto adopted = engine.mark_saved(id, std::move(checked).value(), path); !adopted.ok()) {
-    return base::err(engine_error(std::move(adopted).error()));
+    return base::err(SaveError{std::move(adopted).error(), true});
   }
   return base::ok_status<SaveError>();
 }

@@ -26,6 +26,9 @@ enum class SaveMode {
 // left).
 struct SaveError {
   std::variant<EngineError, platform::FileError> cause;
+  // The file was written, but the session could not take it as its new
+  // state (the document stays unsaved).
+  bool written = false;
   std::string message() const;
 };
 

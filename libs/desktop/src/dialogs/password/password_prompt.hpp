@@ -1,5 +1,6 @@
 // The password prompt: a protected file waits here for its password; the
-// one who asked gets what was typed, or none for Cancel.
+// one who asked gets what was typed (Open, or Enter in the field), or none
+// for Cancel and Escape. The field has the keyboard whenever it asks.
 #pragma once
 
 #include <optional>
@@ -27,6 +28,7 @@ class PasswordPrompt final : public PromptUnit {
  private:
   std::optional<AskPassword> asked_;
   std::string typed_;
+  bool take_focus_ = false;  // the field takes the keyboard in the next frame
 };
 
 }  // namespace vl::desktop

@@ -1,6 +1,7 @@
 // The Recovery dialog at start-up: the documents an earlier run left
-// unsaved, to restore or discard all of them, or to decide later (also
-// Escape), which leaves the copies as they are.
+// unsaved, how long ago each was copied and whether it is protected, to
+// recover or discard all of them; Escape or a click outside decides
+// nothing and leaves the copies as they are.
 #pragma once
 
 #include <memory>
@@ -17,14 +18,14 @@ class RecoveryDialog final : public DialogUnit {
   std::string_view id() const override { return "dialog.recovery"; }
   void attach(CommandTable& commands, Requests& requests) override;
   DialogKind kind() const override { return DialogKind::Recovery; }
-  DialogFrame frame() const override { return {"Recover documents"}; }
+  DialogFrame frame() const override { return {"recovery_dialog"}; }
   bool ready(const Ctx&) const override { return !offers_->offered.empty(); }
   Answer body(Ctx& ctx) override;
   void confirmed(Ctx& ctx) override;
 
  private:
   std::shared_ptr<const RecoveryOffers> offers_;
-  bool restore_ = false;  // else discard, once confirmed
+  bool restore_ = false;  // recover, else discard, once decided
 };
 
 }  // namespace vl::desktop

@@ -8,11 +8,15 @@
 #include "desktop/i18n.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
+#include "prompt_heading.hpp"
 #include "save_prompt_rules.hpp"
 #include "shell/key.hpp"
 
 namespace vl::desktop {
 namespace {
+
+constexpr float kPromptWidth = 420;
+constexpr float kDontSaveGap = 24;
 
 bool pressed(shell::Key key) { return ImGui::IsKeyPressed(static_cast<int>(key)); }
 
@@ -56,24 +60,37 @@ void SaveChangesPrompt::draw(Ctx& ctx) {
     return answer(CloseChoice::DontSave);
   }
   Widgets& widgets = ctx.widgets();
+  const theme::Palette& palette = ctx.palette();
   const std::string name = document->name();
-  const std::string shown = prompt_short_name(name);
+  const std::string shown = elide_middle(name, kPromptNameCharacters);
   ImGui::OpenPopup("save_prompt");
   if (!ImGui::BeginPopupModal("save_prompt", nullptr,
                               ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
     return;
   }
-  widgets.label(i18n::fill(i18n::tr("Save changes to \u201c{name}\u201d before closing?"), {{"name", shown}}));
+  const float left = ImGui::GetCursorPosX();
+  const float right = left + ui_scale::px(kPromptWidth);
+  ImGui::Dummy(ImVec2(ui_scale::px(kPromptWidth), 0));
+  prompt_heading(widgets, "save",
+                 i18n::fill(i18n::tr("Save changes to \u201c{name}\u201d before closing?"), {{"name", shown}}),
+                 theme::semibold(16), palette);
   if (shown != name && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", name.c_str());
+  ImGui::Dummy(ImVec2(0, ui_scale::px(6)));
+  ImGui::PushStyleColor(ImGuiCol_Text, theme::packed(palette.text_muted));
   widgets.label(i18n::tr("Your changes will be lost if you don't save them."));
+  ImGui::PopStyleColor();
   ImGui::Dummy(ImVec2(0, ui_scale::px(14)));
+  // Laid out from the right edge: Save, Cancel, a gap, Don't save.
+  const std::string_view save = i18n::tr("Save"), cancel = i18n::tr("Cancel"), dont = i18n::tr("Don't save");
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  ImGui::SetCursorPosX(right - Widgets::pill_size(save)[0] - spacing - Widgets::pill_size(cancel)[0] -
+                       ui_scale::px(kDontSaveGap) - Widgets::pill_size(dont)[0]);
   std::optional<CloseChoice> choice;
-  // Read from the right: Save, Cancel, a gap, Don't save.
-  if (widgets.button(i18n::tr("Don't save"))) choice = CloseChoice::DontSave;
-  ImGui::SameLine(0, ui_scale::px(24));
-  if (widgets.button(i18n::tr("Cancel"))) choice = CloseChoice::Cancel;
+  if (widgets.pill_button(dont, false, palette)) choice = CloseChoice::DontSave;
+  ImGui::SameLine(0, ui_scale::px(kDontSaveGap));
+  if (widgets.pill_button(cancel, false, palette)) choice = CloseChoice::Cancel;
   ImGui::SameLine();
-  if (widgets.button(i18n::tr("Save"))) choice = CloseChoice::Save;
+  if (widgets.pill_button(save, true, palette)) choice = CloseChoice::Save;
   ImGui::EndPopup();
   if (choice) answer(*choice);
 }

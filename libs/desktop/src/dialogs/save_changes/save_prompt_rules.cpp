@@ -5,10 +5,6 @@
 namespace vl::desktop {
 namespace {
 
-constexpr std::size_t kWholeNameCharacters = 80;
-constexpr std::size_t kHeadCharacters = 59;
-constexpr std::size_t kTailCharacters = 20;
-
 // Byte offsets where the UTF-8 characters of text start.
 std::vector<std::size_t> character_starts(std::string_view text) {
   std::vector<std::size_t> starts;
@@ -20,12 +16,15 @@ std::vector<std::size_t> character_starts(std::string_view text) {
 
 }  // namespace
 
-std::string prompt_short_name(std::string_view name) {
-  const std::vector<std::size_t> starts = character_starts(name);
-  if (starts.size() <= kWholeNameCharacters) return std::string(name);
-  const std::string_view head = name.substr(0, starts[kHeadCharacters]);
-  const std::string_view tail = name.substr(starts[starts.size() - kTailCharacters]);
-  return std::string(head) + "\u2026" + std::string(tail);
+std::string elide_middle(std::string_view text, std::size_t max) {
+  const std::vector<std::size_t> starts = character_starts(text);
+  if (starts.size() <= max) return std::string(text);
+  if (max == 0) return std::string();
+  const std::size_t tail = max / 4;
+  const std::size_t head = max - tail - 1;
+  const std::string_view front = text.substr(0, starts[head]);
+  const std::string_view back = tail == 0 ? std::string_view() : text.substr(starts[starts.size() - tail]);
+  return std::string(front) + "\u2026" + std::string(back);
 }
 
 std::optional<CloseChoice> prompt_key_choice(const PromptKeys& keys) {

@@ -2,6 +2,7 @@
 // and is answered from the keyboard.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,9 +11,14 @@
 
 namespace vl::desktop {
 
-// The name as the prompt's title shows it: whole up to 80 characters, else
-// its first 59, "…" and its last 20 (characters, not bytes).
-std::string prompt_short_name(std::string_view name);
+// The save prompt shows a document's name in at most this many characters.
+inline constexpr std::size_t kPromptNameCharacters = 80;
+
+// The text whole when it has at most max characters (not bytes), else
+// exactly max of them: its first max - max / 4 - 1, "…" and its last
+// max / 4, cut only where a UTF-8 character starts. With 80 a name keeps
+// its first 59 and its last 20 characters.
+std::string elide_middle(std::string_view text, std::size_t max);
 
 // The keys of one frame that can answer the prompt.
 struct PromptKeys {

@@ -31,8 +31,16 @@ std::optional<std::size_t> tab_of(const Ctx& ctx, engine::DocumentId doc) {
   return index;
 }
 
-// The prompt shows in the frame that follows a change made outside one.
+// The tab a prompt asks about: the one tab's, else the first unsaved one.
+std::optional<std::size_t> asked_about(const Ctx& ctx, const ClosePrompt& prompt) {
+  if (const auto* one = std::get_if<CloseDocument>(&prompt)) return tab_of(ctx, one->doc);
+  return first_unsaved_doc(ctx);
+}
+
+// The prompt shows in the frame that follows a change made outside one,
+// over the tab it asks about.
 void ask(Ctx& ctx, std::optional<ClosePrompt>& asking, ClosePrompt prompt) {
+  if (const std::optional<std::size_t> tab = asked_about(ctx, prompt)) ctx.tabs().activate(*tab);
   asking = prompt;
   if (shell::Context* window = ctx.window()) window->request_repaint();
 }
@@ -83,6 +91,9 @@ bool ClosingWorkflow::request_quit(Ctx& ctx) {
     ctx.requests().ask(ctx, ForgetSession{});
   }
   if (!quit_confirmed_ && first_unsaved_doc(ctx)) {
+    // The session is remembered as it was left, before the prompt shows the
+    // tab it asks about.
+    ctx.requests().ask(ctx, RememberSession{});
     ask(ctx, question_->asking, Quit{});
     return false;
   }
@@ -107,13 +118,8 @@ void ClosingWorkflow::answer(Ctx& ctx, CloseChoice choice) {
       ctx.requests().ask(ctx, RememberSession{});
     }
   }
-  std::optional<std::size_t> index;
-  if (const auto* one = std::get_if<CloseDocument>(&prompt)) {
-    index = tab_of(ctx, one->doc);
-  } else {
-    index = first_unsaved_doc(ctx);
-    if (!index && std::holds_alternative<Quit>(prompt)) confirm_quit(ctx);
-  }
+  const std::optional<std::size_t> index = asked_about(ctx, prompt);
+  if (!index && std::holds_alternative<Quit>(prompt)) confirm_quit(ctx);
   if (!index || choice == CloseChoice::Cancel) return;
   // A failed save keeps the tab and ends the closing; a document without a
   // file goes on closing once the file is chosen and written.
@@ -125,7 +131,7 @@ void ClosingWorkflow::continue_close(Ctx& ctx, std::size_t index, ClosePrompt pr
   ctx.requests().ask(ctx, CloseTab{index});
   if (std::holds_alternative<CloseDocument>(prompt) || question_->asking) return;
   if (first_unsaved_doc(ctx)) {
-    question_->asking = prompt;
+    ask(ctx, question_->asking, prompt);
   } else if (std::holds_alternative<Quit>(prompt)) {
     confirm_quit(ctx);
   }

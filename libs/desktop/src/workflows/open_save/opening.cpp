@@ -91,7 +91,8 @@ base::Status<std::string> OpenSaveWorkflow::open_pdf_bytes(Ctx& ctx, std::string
     const std::string message = opened.error().message();
     if (message == "the document is protected by a password" || message == "the password is incorrect") {
       std::optional<std::string> error;
-      if (message == "the password is incorrect") error = std::string(i18n::tr("Incorrect password. Try again."));
+      // In English: the prompt translates it as it shows it.
+      if (message == "the password is incorrect") error = std::string("Incorrect password. Try again.");
       ctx.requests().ask(ctx,
                          AskPassword{name, std::move(error),
                                      [name, path, bytes, recovery](Ctx& answered_in, std::optional<std::string> typed) {

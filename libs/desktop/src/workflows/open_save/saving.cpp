@@ -3,9 +3,12 @@
 // never had a file). The bytes are read back before the file is replaced.
 // Files made from a document are saved where the user says through the
 // same save dialog.
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "desktop/core/ctx.hpp"
+#include "desktop/core/edits.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/pickers.hpp"
 #include "desktop/core/requests.hpp"
@@ -34,15 +37,21 @@ std::filesystem::path proposed_folder(const engine::Document& document) {
 
 bool save_doc(Ctx& ctx, engine::DocumentId id, const std::filesystem::path& path) {
   engine::Engine& engine = ctx.engine();
+  if (!OpenSaveWorkflow::focus_document(ctx, id)) return false;
   if (!engine.document(id)) {
     ctx.notices().show(std::string(i18n::tr("The document was closed before it could be saved.")));
     return false;
   }
   const std::string name = path.filename().string();
   // Appended to the loaded bytes, so signatures stay valid. A file written
-  // but not read back as the document's new state is a failure too.
+  // but not taken back as the document's new state is no success: the
+  // document stays unsaved and its recovery copy stays.
   if (auto saved = engine::save_to_file(engine, id, path, engine::SaveMode::Incremental); !saved.ok()) {
-    ctx.notices().notify("Couldn't save {name}: {e}", {{"name", name}, {"e", saved.error().message()}});
+    if (saved.error().written) {
+      ctx.notices().notify("Saved, but reopening failed: {e}", {{"e", saved.error().message()}});
+    } else {
+      ctx.notices().notify("Couldn't save {name}: {e}", {{"name", name}, {"e", saved.error().message()}});
+    }
     return false;
   }
   ctx.requests().ask(ctx, ForgetRecoveryCopy{id});
@@ -52,11 +61,24 @@ bool save_doc(Ctx& ctx, engine::DocumentId id, const std::filesystem::path& path
 
 }  // namespace
 
+bool OpenSaveWorkflow::focus_document(Ctx& ctx, engine::DocumentId id) {
+  std::vector<DocView>& views = ctx.tabs().views();
+  const auto tab = std::find_if(views.begin(), views.end(), [id](const DocView& view) { return view.id == id; });
+  if (tab == views.end()) return true;
+  // The tab shows while it is saved or asked about.
+  ctx.tabs().activate(static_cast<std::size_t>(tab - views.begin()));
+  // An edit waiting in the tab's slot is part of what is saved.
+  if (std::optional<engine::Edit> pending = std::exchange(tab->organise.pending_edit, std::nullopt)) {
+    return ctx.edits().apply(id, std::move(*pending));
+  }
+  return true;
+}
+
 bool OpenSaveWorkflow::save_document(Ctx& ctx, std::size_t index, bool save_as, std::optional<ClosePrompt> then) {
   Tabs& tabs = ctx.tabs();
   if (index >= tabs.views().size()) return false;
-  tabs.activate(index);
   const engine::DocumentId id = tabs.views()[index].id;
+  if (!focus_document(ctx, id)) return false;
   const engine::Document* document = ctx.engine().document(id);
   if (!document) return false;
   if (!save_as && document->path()) return save_doc(ctx, id, *document->path());

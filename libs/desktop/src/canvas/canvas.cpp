@@ -265,8 +265,14 @@ void handle_wheel(DocView& view, Rect area, std::uint64_t page_count) {
   view.canvas.scroll_dy += dy;
 }
 
-// The middle button held on the pages drags them along with the pointer.
-void handle_middle_drag(DocView& view, Rect area, const shell::Context& context) {
+// The middle button held on the pages drags them along with the pointer;
+// with no pages there is nothing to grab.
+void handle_middle_drag(DocView& view, Rect area, const shell::Context& context, bool has_pages) {
+  AutoScroll& grab = view.canvas.auto_scroll;
+  if (!has_pages) {
+    grab.reset();
+    return;
+  }
   const ImGuiIO& io = ImGui::GetIO();
   const auto point = [](ImVec2 p) { return std::array<float, 2>{p.x, p.y}; };
   const PanInput input{
@@ -278,7 +284,6 @@ void handle_middle_drag(DocView& view, Rect area, const shell::Context& context)
       .pointer_taken = ImGui::IsAnyItemActive(),
       .canvas_on_top = ImGui::IsWindowHovered(),
   };
-  AutoScroll& grab = view.canvas.auto_scroll;
   const std::array<float, 2> delta = grab.pan(input, area);
   view.canvas.scroll_dx -= delta[0];
   view.canvas.scroll_dy -= delta[1];
@@ -377,7 +382,7 @@ void show(DocView& view, engine::Document& document, const Frame& frame, Rect ar
   detail::take_matches(view, document);
   const std::vector<PageExtent> pages = page_extents(document);
   handle_wheel(view, area, pages.size());
-  handle_middle_drag(view, area, context);
+  handle_middle_drag(view, area, context, !pages.empty());
   const FramePlan plan = plan_frame(view.canvas, pages, area, context.pixels_per_point(), view.images);
   view.viewport = area;
   view.pages_on_screen = plan.on_screen;

@@ -21,7 +21,7 @@ std::optional<std::uint64_t> page_for_text(std::string_view text, std::span<cons
 // it can be mended, until the view moves to another page.
 struct PageBox {
   std::string text = "1";
-  std::optional<std::uint64_t> refused_on;  // the page shown when Enter found nothing
+  std::optional<std::uint64_t> refused_on = std::nullopt;  // the page shown when Enter found nothing
 };
 
 // Enter in the box on page current: the page its text names; none keeps

@@ -30,8 +30,10 @@ base::SharedBytes linked_pages() {
     objects += testkit::obj(3 + i, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + annots + " >>");
   }
   for (std::size_t l = 0; l < links.size(); ++l) {
-    objects += testkit::obj(static_cast<int>(20 + l), "<< /Type /Annot /Subtype /Link /Rect [100 500 300 600] "
-                                                      "/Border [0 0 0] /Dest " + links[l].second + " >>");
+    objects += testkit::obj(static_cast<int>(20 + l),
+                            "<< /Type /Annot /Subtype /Link /Rect [100 500 300 600] "
+                            "/Border [0 0 0] /Dest " +
+                                links[l].second + " >>");
   }
   return testkit::pdf(objects);
 }
@@ -64,12 +66,12 @@ TEST(HistoryWindow, BackAndForwardRetraceTheJumpsOfLinks) {
     ASSERT_TRUE(rect.is_array()) << "page " << from;
     const float left = rect[0], top = rect[1];
     const float scale = (rect[2].get<float>() - left) / 612;
-    ASSERT_TRUE(client->call("ui.click", {{"x", left + 200 * scale}, {"y", top + (792 - 550) * scale}})["result"]
-                    .is_object());
+    ASSERT_TRUE(
+        client->call("ui.click", {{"x", left + 200 * scale}, {"y", top + (792 - 550) * scale}})["result"].is_object());
     EXPECT_EQ(active_page(*client, to), to) << "the link on page " << from;
   }
-  const std::vector<std::pair<std::string, int>> steps = {
-      {"ArrowLeft", 3}, {"ArrowLeft", 9}, {"ArrowLeft", 1}, {"ArrowRight", 9}, {"ArrowRight", 3}, {"ArrowRight", 6}};
+  const std::vector<std::pair<std::string, int>> steps = {{"ArrowLeft", 3},  {"ArrowLeft", 9},  {"ArrowLeft", 1},
+                                                          {"ArrowRight", 9}, {"ArrowRight", 3}, {"ArrowRight", 6}};
   for (const auto& [key, page] : steps) {
     ASSERT_TRUE(client->call("ui.key", {{"key", key}, {"modifiers", {"alt"}}})["result"].is_object());
     EXPECT_EQ(active_page(*client, page), page) << "Alt+" << key;
@@ -114,8 +116,8 @@ TEST(HistoryWindow, ThePageBoxTakesLabelsAndNumbersAndKeepsTextThatNamesNoPage) 
   EXPECT_EQ(box_text(*client), "4");
   type_in_box(*client, "7");  // a number goes by place
   EXPECT_EQ(active_page(*client, 7), 7);
-  for (const std::string& typed : {std::string("0"), std::string("-3"), std::string("99999"), std::string(),
-                                   std::string(300, '5')}) {
+  for (const std::string& typed :
+       {std::string("0"), std::string("-3"), std::string("99999"), std::string(), std::string(300, '5')}) {
     type_in_box(*client, typed);
     EXPECT_EQ(wait_for_page(*client)["active"]["page"], 7) << "'" << typed << "'";
     EXPECT_EQ(box_text(*client), typed);
@@ -149,8 +151,9 @@ TEST(HistoryWindow, TheMiddleButtonDragsThePagesAndTheStateSaysSo) {
   EXPECT_FALSE(wait_for_page(*client)["active"]["auto_scrolling"]);
   const float x = (before[0].get<float>() + before[2].get<float>()) / 2;
   const float y = before[1].get<float>() + 500;
-  ASSERT_TRUE(client->call("ui.drag", {{"from", {x, y}}, {"to", {x, y - 200}}, {"button", "middle"}, {"hold", true}})
-                  ["result"].is_object());
+  ASSERT_TRUE(
+      client->call("ui.drag", {{"from", {x, y}}, {"to", {x, y - 200}}, {"button", "middle"}, {"hold", true}})["result"]
+          .is_object());
   const Json held = client->call("ui.state")["result"]["active"];
   EXPECT_TRUE(held["auto_scrolling"]);
   ASSERT_TRUE(held["pages_on_screen"][0]["rect"].is_array());

@@ -119,8 +119,7 @@ TEST(DestinationView, PointsTurnWithThePageAndTheView) {
 TEST(DestinationView, FitRZoomUsesThePageAsTheViewShowsIt) {
   // A rectangle 100 points wide and 300 high on the page: turned a
   // quarter it is 300 wide and 100 high, and the width decides.
-  const DestinationOutcome got =
-      destination_outcome(view::FitR{100, 100, 200, 400}, letter(), 0, 90, kViewport);
+  const DestinationOutcome got = destination_outcome(view::FitR{100, 100, 200, 400}, letter(), 0, 90, kViewport);
   ASSERT_TRUE(got.zoom);
   EXPECT_NEAR(*got.zoom, 800 / (300 * kPointScale), 1e-4);
 }

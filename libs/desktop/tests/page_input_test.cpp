@@ -54,7 +54,12 @@ TEST(PageInput, TheBoxKeepsRefusedTextOnItsPage) {
     std::string typed;
     std::optional<std::uint64_t> page;
   } cases[] = {
-      {"iv", 3}, {"6", 5}, {"0", std::nullopt}, {"-3", std::nullopt}, {"99999", std::nullopt}, {"", std::nullopt},
+      {"iv", 3},
+      {"6", 5},
+      {"0", std::nullopt},
+      {"-3", std::nullopt},
+      {"99999", std::nullopt},
+      {"", std::nullopt},
       {std::string(300, '7'), std::nullopt},
   };
   for (const auto& c : cases) {
@@ -74,7 +79,7 @@ TEST(PageInput, TheBoxKeepsRefusedTextOnItsPage) {
 TEST(PageInput, NumbersWorkWhateverTheLabels) {
   const std::vector<render::inspect::PageGeometry> odd = pages({"", "", "x", "x"});
   EXPECT_EQ(page_for_text("3", odd), 2u);
-  EXPECT_EQ(page_for_text("x", odd), 2u);  // the first page so labelled
+  EXPECT_EQ(page_for_text("x", odd), 2u);           // the first page so labelled
   EXPECT_EQ(page_for_text("", odd), std::nullopt);  // an empty label names nothing
 }
 

@@ -40,7 +40,7 @@ TEST(ViewHistory, StepsBackThenForwardReturnToTheStart) {
     bool back;
     std::optional<std::uint64_t> lands;
   } steps[] = {
-      {4, true, 8}, {8, true, 1}, {1, true, std::nullopt},  // nothing further back
+      {4, true, 8},  {8, true, 1},  {1, true, std::nullopt},  // nothing further back
       {1, false, 8}, {8, false, 4}, {4, false, std::nullopt},
   };
   for (const Step& step : steps) {

@@ -277,8 +277,9 @@ void handle_middle_drag(DocView& view, Rect area, const shell::Context& context,
   const auto point = [](ImVec2 p) { return std::array<float, 2>{p.x, p.y}; };
   const PanInput input{
       .pointer = ImGui::IsMousePosValid() ? std::optional(point(io.MousePos)) : std::nullopt,
-      .press = io.MouseClicked[ImGuiMouseButton_Middle] ? std::optional(point(io.MouseClickedPos[ImGuiMouseButton_Middle]))
-                                                        : std::nullopt,
+      .press = io.MouseClicked[ImGuiMouseButton_Middle]
+                   ? std::optional(point(io.MouseClickedPos[ImGuiMouseButton_Middle]))
+                   : std::nullopt,
       .button_down = io.MouseDown[ImGuiMouseButton_Middle],
       .focused = !context.input().focus_lost,
       .pointer_taken = ImGui::IsAnyItemActive(),

@@ -59,13 +59,13 @@ struct ViewState {
   std::uint16_t rotation = 0;
   std::uint64_t current_page = 0;
   ViewHistory history;  // the jumps between pages, for back and forward
-  float scroll_x = 0;  // content points at the viewport's left and top
+  float scroll_x = 0;   // content points at the viewport's left and top
   float scroll_y = 0;
   std::optional<ScrollRequest> scroll_request;
   std::optional<ZoomAnchor> anchor;
   std::optional<DestinationView> destination;  // after the scroll request
-  AutoScroll auto_scroll;  // the middle-button grab of the pages
-  float scroll_dx = 0;     // asked for by wheel and keys, taken by the frame
+  AutoScroll auto_scroll;                      // the middle-button grab of the pages
+  float scroll_dx = 0;                         // asked for by wheel and keys, taken by the frame
   float scroll_dy = 0;
   // Set by the frame in the Single layout.
   std::optional<PageEdge> page_edge;

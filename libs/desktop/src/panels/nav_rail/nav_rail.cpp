@@ -222,8 +222,8 @@ float view_controls(Ctx& ctx, DocView& view, std::span<const render::inspect::Pa
   // text that named no page.
   const float field = std::min(px(kPageField), area[2] - area[0] - 2 * px(kSideMargin));
   if (!place(field, frame)) return y;
-  const TextFieldKeys keys = widgets.text_input("##page-input", box.text, false, {},
-                                                {.width = field, .name = i18n::tr("Page number")});
+  const TextFieldKeys keys =
+      widgets.text_input("##page-input", box.text, false, {}, {.width = field, .name = i18n::tr("Page number")});
   if (ImGui::IsItemHovered()) {
     ImGui::SetTooltip(
         "%s",

@@ -307,7 +307,7 @@ TextFieldKeys Widgets::text_input(std::string_view label, std::string& text, boo
   keys.entered = ended && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
   keys.escaped = (editing || ended) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
   a11y::Node& node = add(id, "TextInput");
-  node.label = name.substr(0, name.find("##"));
+  node.label = style.name.empty() ? name.substr(0, name.find("##")) : std::string(style.name);
   // A field that shows no label is known by its hint.
   if (node.label->empty()) node.label = hint_text;
   node.focusable = true;

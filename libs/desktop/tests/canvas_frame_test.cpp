@@ -238,6 +238,39 @@ TEST(CanvasFrame, SinglePageEdgesAndWheelTurns) {
   EXPECT_FALSE(continuous.page_edge);
 }
 
+// A destination's point comes to its place in the viewport after the jump
+// to its page's top; an axis it leaves out stays where the jump put it.
+TEST(CanvasFrame, DestinationsBringTheirPointToTheirOffset) {
+  ViewState view;
+  view.fit = FitMode::None;
+  view.zoom = 2;  // wider and taller than the canvas
+  const FramePlan first = plan_frame(view, kPages, kCanvas, 1, PageImages{});
+  const float page_width = 612 * 2 * kPointScale, page_height = 792 * 2 * kPointScale;
+  // Room to scroll sideways up to 332 points.
+  ASSERT_FLOAT_EQ(first.content_width, page_width + 2 * kSideMargin);
+  const struct {
+    const char* what;
+    DestinationView destination;
+    float scroll_x;
+    float scroll_y;  // from the page's top
+  } cases[] = {
+      {"both axes", {5, 0.1f, 0.25f, {70, 0}}, kSideMargin + 0.1f * page_width - 70, 0.25f * page_height},
+      {"the top only", {5, std::nullopt, 0.5f, {70, 0}}, 0, 0.5f * page_height},
+      {"the left only", {5, 0.15f, std::nullopt, {70, 0}}, kSideMargin + 0.15f * page_width - 70, 0},
+      {"centred", {5, 0.5f, 0.5f, {720, 440}}, kSideMargin + 0.5f * page_width - 720, 0.5f * page_height - 440},
+  };
+  for (const auto& c : cases) {
+    view.scroll_x = 0;
+    view.scroll_request = ScrollRequest{5, 0};
+    view.destination = c.destination;
+    plan_frame(view, kPages, kCanvas, 1, PageImages{});
+    const float page_top = kTopMargin + 5 * (page_height + kPageGap);
+    EXPECT_NEAR(view.scroll_x, c.scroll_x, 0.01) << c.what;
+    EXPECT_NEAR(view.scroll_y, page_top + c.scroll_y, 0.01) << c.what;
+    EXPECT_FALSE(view.destination) << c.what;
+  }
+}
+
 TEST(CanvasFrame, EmptyDocumentHasNothingOnScreen) {
   ViewState view;
   view.current_page = 3;

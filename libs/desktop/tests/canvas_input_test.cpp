@@ -176,6 +176,88 @@ TEST(CanvasInput, HandToolDragsThePages) {
   EXPECT_NEAR(app.documents()[0].canvas.scroll_y, scrolled - 100, 25);
 }
 
+// Alt + arrows and Command + brackets step back and forward through the
+// pages the view jumped between, and never turn the page as the plain
+// arrows do.
+TEST(CanvasInput, HistoryKeysStepThroughJumps) {
+  VL_SKIP_WITHOUT_CORPUS();
+  Opened window;
+  constexpr shell::Modifiers kAlt{.alt = true};
+  const auto key = [&](shell::Key key, shell::Modifiers modifiers = {}) {
+    window.shell.send({shell::KeyEvent{key, true, false, modifiers}});
+    window.settle();
+    window.shell.send({shell::KeyEvent{key, false, false, {}}});
+    window.settle();
+    return window.app.documents()[0].canvas.current_page;
+  };
+  const struct {
+    const char* what;
+    shell::Key key;
+    shell::Modifiers modifiers;
+    std::uint64_t page;
+  } steps[] = {
+      {"End jumps to the last page", shell::Key::End, {}, 13},
+      {"Left turns back a page", shell::Key::ArrowLeft, {}, 12},
+      {"Alt + Left goes back to where Left came from", shell::Key::ArrowLeft, kAlt, 13},
+      {"again, to where End came from", shell::Key::ArrowLeft, kAlt, 0},
+      {"with nothing further back it stays", shell::Key::ArrowLeft, kAlt, 0},
+      {"Alt + Right goes forward", shell::Key::ArrowRight, kAlt, 13},
+      {"Command + [ goes back", shell::Key::OpenBracket, kCtrl, 0},
+      {"Command + ] goes forward", shell::Key::CloseBracket, kCtrl, 13},
+      {"Home is a jump that forgets the way forward", shell::Key::Home, {}, 0},
+      {"so forward stays", shell::Key::ArrowRight, kAlt, 0},
+  };
+  for (const auto& step : steps) EXPECT_EQ(key(step.key, step.modifiers), step.page) << step.what;
+}
+
+// The middle button grabs the pages where the canvas shows them, and only
+// there; the state reports the grab while it lasts.
+TEST(CanvasInput, MiddleButtonDragsThePages) {
+  VL_SKIP_WITHOUT_CORPUS();
+  Opened window;
+  App& app = window.app;
+  const auto frame = [&](shell::Event event) {
+    window.shell.send({std::move(event)});
+    window.shell.pump_until_idle(app);
+  };
+  const auto middle = [](float y, bool down) {
+    return shell::PointerButtonEvent{600, y, shell::PointerButton::Middle, down, {}};
+  };
+  ASSERT_TRUE(app.run_command("view.fit_width_scrolling").ok());
+  window.settle();
+  const float start = app.documents()[0].canvas.scroll_y;
+  frame(shell::PointerMoved{600, 600});
+  frame(middle(600, true));
+  EXPECT_TRUE(app.documents()[0].canvas.auto_scroll.grabbing());
+  for (float y = 580; y >= 400; y -= 20) frame(shell::PointerMoved{600, y});
+  frame(middle(400, false));
+  window.settle();
+  EXPECT_FALSE(app.documents()[0].canvas.auto_scroll.grabbing());
+  // Pulled up by 200 points: the view moved down as far.
+  EXPECT_NEAR(app.documents()[0].canvas.scroll_y - start, 200, 1);
+
+  // Over the bars above the canvas the press grabs nothing.
+  const float before = app.documents()[0].canvas.scroll_y;
+  frame(shell::PointerMoved{600, 10});
+  frame(middle(10, true));
+  EXPECT_FALSE(app.documents()[0].canvas.auto_scroll.grabbing());
+  frame(shell::PointerMoved{600, 300});
+  frame(middle(300, false));
+  window.settle();
+  EXPECT_EQ(app.documents()[0].canvas.scroll_y, before);
+
+  // The window losing the focus ends the grab; the move after it counts for nothing.
+  frame(shell::PointerMoved{600, 600});
+  frame(middle(600, true));
+  ASSERT_TRUE(app.documents()[0].canvas.auto_scroll.grabbing());
+  frame(shell::FocusChanged{false});
+  EXPECT_FALSE(app.documents()[0].canvas.auto_scroll.grabbing());
+  const float unfocused = app.documents()[0].canvas.scroll_y;
+  frame(shell::PointerMoved{600, 500});
+  window.settle();
+  EXPECT_EQ(app.documents()[0].canvas.scroll_y, unfocused);
+}
+
 TEST(CanvasInput, ViewCommandsChangeLayoutAndFit) {
   VL_SKIP_WITHOUT_CORPUS();
   shell::TestShell shell;

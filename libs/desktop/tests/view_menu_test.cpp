@@ -124,5 +124,25 @@ TEST(ZoomEntries, EachActionChangesTheViewAsItsKeysDo) {
   }
 }
 
+TEST(NavigationEntries, StepThroughTheHistoryOnlyWhereItHasPages) {
+  const std::span<const NavigationEntry> entries = navigation_entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].label, "Previous view");
+  EXPECT_TRUE(entries[0].back);
+  EXPECT_EQ(entries[1].label, "Next view");
+  EXPECT_FALSE(entries[1].back);
+  EXPECT_EQ(commands::shortcut_label(entries[0].keys), "Ctrl+[");
+  EXPECT_EQ(commands::shortcut_label(entries[1].keys), "Ctrl+]");
+  canvas::ViewState view;  // freshly opened: neither way leads anywhere
+  EXPECT_FALSE(navigation_enabled(view, true));
+  EXPECT_FALSE(navigation_enabled(view, false));
+  canvas::record_jump(view.history, 0, 4);
+  EXPECT_TRUE(navigation_enabled(view, true));
+  EXPECT_FALSE(navigation_enabled(view, false));
+  ASSERT_TRUE(canvas::step_history(view.history, 4, true, 10));
+  EXPECT_FALSE(navigation_enabled(view, true));
+  EXPECT_TRUE(navigation_enabled(view, false));
+}
+
 }  // namespace
 }  // namespace vl::desktop::view_menu

@@ -26,6 +26,8 @@ struct TextFieldStyle {
   float width = 0;         // 0: the toolkit's default
   bool frameless = false;  // no fill, border or inner margin
   bool take_focus = false;
+  // What automation reads the field as when its label shows nothing.
+  std::string_view name = {};
 };
 // What the keyboard did to a text field this frame.
 struct TextFieldKeys {

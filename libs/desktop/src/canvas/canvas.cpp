@@ -265,6 +265,33 @@ void handle_wheel(DocView& view, Rect area, std::uint64_t page_count) {
   view.canvas.scroll_dy += dy;
 }
 
+// The middle button held on the pages drags them along with the pointer;
+// with no pages there is nothing to grab.
+void handle_middle_drag(DocView& view, Rect area, const shell::Context& context, bool has_pages) {
+  AutoScroll& grab = view.canvas.auto_scroll;
+  if (!has_pages) {
+    grab.reset();
+    return;
+  }
+  const ImGuiIO& io = ImGui::GetIO();
+  const auto point = [](ImVec2 p) { return std::array<float, 2>{p.x, p.y}; };
+  const PanInput input{
+      .pointer = ImGui::IsMousePosValid() ? std::optional(point(io.MousePos)) : std::nullopt,
+      .press = io.MouseClicked[ImGuiMouseButton_Middle]
+                   ? std::optional(point(io.MouseClickedPos[ImGuiMouseButton_Middle]))
+                   : std::nullopt,
+      .button_down = io.MouseDown[ImGuiMouseButton_Middle],
+      .focused = !context.input().focus_lost,
+      .pointer_taken = ImGui::IsAnyItemActive(),
+      .canvas_on_top = ImGui::IsWindowHovered(),
+  };
+  const std::array<float, 2> delta = grab.pan(input, area);
+  view.canvas.scroll_dx -= delta[0];
+  view.canvas.scroll_dy -= delta[1];
+  // The toolkit has no closed hand; the open one stands in.
+  if (grab.grabbing()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+}
+
 // Besides the layouts, each keeping the current page at the top.
 struct ViewCommand {
   std::string_view id;
@@ -312,8 +339,38 @@ void rotate_view(DocView& view, bool clockwise) {
 
 void go_to_page(DocView& view, std::uint64_t page, std::uint64_t page_count) {
   if (page_count == 0) return;
-  view.canvas.current_page = std::min(page, page_count - 1);
-  view.canvas.scroll_request = ScrollRequest{view.canvas.current_page, 0};
+  ViewState& state = view.canvas;
+  const std::uint64_t target = std::min(page, page_count - 1);
+  record_jump(state.history, state.current_page, target);
+  state.current_page = target;
+  state.scroll_request = ScrollRequest{target, 0};
+  state.destination.reset();
+}
+
+void go_to_destination(DocView& view, const render::inspect::Destination& destination,
+                       const engine::Document& document) {
+  const std::vector<render::inspect::PageGeometry>& pages = document.view().pages;
+  go_to_page(view, destination.page, pages.size());
+  if (destination.page >= pages.size()) return;
+  ViewState& state = view.canvas;
+  const std::array<float, 2> viewport = {view.viewport[2] - view.viewport[0], view.viewport[3] - view.viewport[1]};
+  const DestinationOutcome outcome =
+      destination_outcome(destination.view, pages[destination.page], destination.page, state.rotation, viewport);
+  if (outcome.fit) state.fit = *outcome.fit;
+  if (outcome.zoom) {
+    state.zoom = *outcome.zoom;
+    state.anchor.reset();
+  }
+  state.destination = outcome.view;
+}
+
+bool history_step(DocView& view, bool back, std::uint64_t page_count) {
+  ViewState& state = view.canvas;
+  const std::optional<std::uint64_t> page = step_history(state.history, state.current_page, back, page_count);
+  if (!page) return false;
+  state.current_page = *page;
+  state.scroll_request = ScrollRequest{*page, 0};
+  return true;
 }
 
 void show(DocView& view, engine::Document& document, const Frame& frame, Rect area) {
@@ -326,6 +383,7 @@ void show(DocView& view, engine::Document& document, const Frame& frame, Rect ar
   detail::take_matches(view, document);
   const std::vector<PageExtent> pages = page_extents(document);
   handle_wheel(view, area, pages.size());
+  handle_middle_drag(view, area, context, !pages.empty());
   const FramePlan plan = plan_frame(view.canvas, pages, area, context.pixels_per_point(), view.images);
   view.viewport = area;
   view.pages_on_screen = plan.on_screen;
@@ -376,6 +434,17 @@ void handle_keys(DocView& view, std::uint64_t page_count) {
       state.fit = FitMode::Page;
       state.scroll_request = ScrollRequest{state.current_page, 0};
     }
+  }
+  // Alt + arrows and Command + brackets step through the history, so the
+  // arrows below must not also turn the page.
+  const bool alt = ImGui::GetIO().KeyAlt;
+  if ((alt && !command && pressed(shell::Key::ArrowLeft)) || (command && pressed(shell::Key::OpenBracket))) {
+    history_step(view, true, page_count);
+    return;
+  }
+  if ((alt && !command && pressed(shell::Key::ArrowRight)) || (command && pressed(shell::Key::CloseBracket))) {
+    history_step(view, false, page_count);
+    return;
   }
   if (pressed(shell::Key::Home)) go_to_page(view, 0, page_count);
   if (pressed(shell::Key::End) && page_count > 0) go_to_page(view, page_count - 1, page_count);

@@ -97,8 +97,16 @@ FramePlan plan_frame(ViewState& view, std::span<const PageExtent> pages, Rect ca
     const Rect& r = rects[view.scroll_request->page];
     view.scroll_y = r[1] + view.scroll_request->fraction * (r[3] - r[1]);
   }
+  if (view.destination && view.destination->page < rects.size()) {
+    const Rect& r = rects[view.destination->page];
+    if (view.destination->x) view.scroll_x = r[0] + *view.destination->x * (r[2] - r[0]) - view.destination->offset[0];
+    if (view.destination->y) {
+      view.scroll_y = r[1] - top_offset + *view.destination->y * (r[3] - r[1]) - view.destination->offset[1];
+    }
+  }
   view.anchor.reset();
   view.scroll_request.reset();
+  view.destination.reset();
   view.scroll_x += std::exchange(view.scroll_dx, 0.0f);
   view.scroll_y += std::exchange(view.scroll_dy, 0.0f);
   const auto limit = [](float scroll, float content, float viewport) {

@@ -58,7 +58,9 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
   }
   const bool drag_stopped = view.dragging && !sense.held;
   if (drag_stopped) view.dragging = false;
-  const bool clicked = sense.released && !sense.moved;
+  // While the middle button drags the pages, no click lands on them.
+  const bool panning = view.canvas.auto_scroll.consumes_input();
+  const bool clicked = !panning && sense.released && !sense.moved;
   if (tool.tag == QuickToolTag::Hand) {
     // The pages follow the pointer.
     if (sense.held && sense.moved) {
@@ -69,7 +71,7 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
     if (sense.hovered || sense.held) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   }
   const std::optional<std::array<float, 2>> hover =
-      sense.hovered || sense.held ? std::optional(sense.pointer) : std::nullopt;
+      !panning && (sense.hovered || sense.held) ? std::optional(sense.pointer) : std::nullopt;
   const bool keys = !ImGui::GetIO().WantTextInput;
   const PageInput page_input{.pointer = hover,
                              .press_origin = sense.press_origin,
@@ -78,7 +80,7 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
                              .drag_stopped = drag_stopped,
                              .clicked = clicked,
                              .double_clicked = clicked && sense.clicks >= 2,
-                             .secondary_clicked = sense.secondary_clicked,
+                             .secondary_clicked = !panning && sense.secondary_clicked,
                              .escape = keys && ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape)),
                              .enter = keys && ImGui::IsKeyPressed(static_cast<int>(shell::Key::Enter)),
                              .now = ImGui::GetTime()};
@@ -130,7 +132,7 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
   if (hovered.tip) paint_tip(*hovered.tip, widgets);
   if (hovered.follow) {
     if (const auto* go = std::get_if<render::inspect::link::GoTo>(&*hovered.follow)) {
-      go_to_page(view, go->destination.page, document.view().pages.size());
+      go_to_destination(view, go->destination, document);
     } else if (const auto* uri = std::get_if<render::inspect::link::Uri>(&*hovered.follow)) {
       view.address_to_open = uri->uri;
     } else if (const auto* layers = std::get_if<render::inspect::link::SetLayerState>(&*hovered.follow)) {

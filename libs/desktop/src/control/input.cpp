@@ -84,7 +84,11 @@ Outcome drag(const Json& params, MethodContext& context) {
     const float t = static_cast<float>(i) / static_cast<float>(steps);
     batches.push_back({shell::PointerMoved{x0 + dx * t, y0 + dy * t}});
   }
-  batches.push_back({shell::PointerButtonEvent{x1, y1, button.value(), false, modifiers.value()}});
+  // hold: the button stays down at the end, so what a held drag shows can
+  // be asked for; a later press and release there lets it go.
+  const bool hold =
+      params.is_object() && params.contains("hold") && params["hold"].is_boolean() && params["hold"].get<bool>();
+  if (!hold) batches.push_back({shell::PointerButtonEvent{x1, y1, button.value(), false, modifiers.value()}});
   const std::uint32_t frames = enqueue_input(context.state, std::move(batches));
   return AfterFrames{frames, Json{{"dragged", Json::array({Json::array({x0, y0}), Json::array({x1, y1})})}}};
 }

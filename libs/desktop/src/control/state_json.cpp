@@ -95,7 +95,7 @@ Json active_view_json(const DocView& view) {
   active["selected_pages"] = std::move(selected);
   active["grid_requests"] = view.organise.thumbnails.pending();
   active["preview_requests"] = view.preview.pending();
-  active["auto_scrolling"] = false;
+  active["auto_scrolling"] = view.canvas.auto_scroll.grabbing();
   const canvas::RasterMemory memory = canvas::raster_memory(view.images, view.organise.thumbnails);
   active["raster_memory"] = Json{{"thumbnail_count", memory.thumbnail_count},
                                  {"thumbnail_bytes", memory.thumbnail_bytes},

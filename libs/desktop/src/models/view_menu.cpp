@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/page_layout.hpp"
 
 namespace vl::desktop::view_menu {
@@ -39,10 +40,6 @@ void apply(DocView& view, Action action) {
     state.fit = mode;
     back_at_page();
   };
-  const auto turn = [&](std::uint16_t degrees) {
-    state.rotation = static_cast<std::uint16_t>((state.rotation + degrees) % 360);
-    back_at_page();
-  };
   switch (action) {
     case Action::None: return;
     case Action::ActualSize: zoom_to(1); return;
@@ -53,9 +50,21 @@ void apply(DocView& view, Action action) {
     case Action::ZoomOut:
       if (const std::optional<float> level = canvas::zoom_step(state.zoom, action == Action::ZoomIn)) zoom_to(*level);
       return;
-    case Action::RotateClockwise: turn(90); return;
-    case Action::RotateCounterclockwise: turn(270); return;
+    case Action::RotateClockwise: canvas::rotate_view(view, true); return;
+    case Action::RotateCounterclockwise: canvas::rotate_view(view, false); return;
   }
+}
+
+std::span<const NavigationEntry> navigation_entries() {
+  static constexpr std::array<NavigationEntry, 2> kNavigation = {{
+      {"Previous view", true, {"[", true}},
+      {"Next view", false, {"]", true}},
+  }};
+  return kNavigation;
+}
+
+bool navigation_enabled(const canvas::ViewState& view, bool back) {
+  return !(back ? view.history.back : view.history.forward).empty();
 }
 
 std::vector<DisplayEntry> page_display(const canvas::ViewState& view) {

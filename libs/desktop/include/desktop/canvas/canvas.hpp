@@ -12,6 +12,7 @@
 #include "desktop/doc_view.hpp"
 #include "desktop/widgets.hpp"
 #include "engine/session.hpp"
+#include "render/inspect/destination.hpp"
 #include "shell/context.hpp"
 
 namespace vl::desktop::canvas {
@@ -46,8 +47,17 @@ void step_zoom(DocView& view, bool in);
 // The view (not the pages) turned a quarter.
 void rotate_view(DocView& view, bool clockwise);
 
-// Moves the view to the top of a page.
+// Moves the view to the top of a page (the last one past the end); a
+// move to another page is a jump the history keeps.
 void go_to_page(DocView& view, std::uint64_t page, std::uint64_t page_count);
+// Moves the view to a destination's page (a jump, as go_to_page), then to
+// the fit, zoom and point its kind asks for there; a page past the end
+// gets the last page and no view.
+void go_to_destination(DocView& view, const render::inspect::Destination& destination,
+                       const engine::Document& document);
+// One step back or forward through the view's history, to the top of the
+// page it lands on; false (nothing changes) when there is none.
+bool history_step(DocView& view, bool back, std::uint64_t page_count);
 
 // The view commands of the canvas (layouts, cover page, fit modes).
 bool is_view_command(std::string_view id);

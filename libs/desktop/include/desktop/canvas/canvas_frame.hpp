@@ -10,8 +10,11 @@
 #include <span>
 #include <vector>
 
+#include "desktop/canvas/auto_scroll.hpp"
+#include "desktop/canvas/destination_view.hpp"
 #include "desktop/canvas/page_images.hpp"
 #include "desktop/canvas/page_layout.hpp"
+#include "desktop/canvas/view_history.hpp"
 
 namespace vl::desktop::canvas {
 
@@ -55,11 +58,14 @@ struct ViewState {
   float zoom = 1;
   std::uint16_t rotation = 0;
   std::uint64_t current_page = 0;
-  float scroll_x = 0;  // content points at the viewport's left and top
+  ViewHistory history;  // the jumps between pages, for back and forward
+  float scroll_x = 0;   // content points at the viewport's left and top
   float scroll_y = 0;
   std::optional<ScrollRequest> scroll_request;
   std::optional<ZoomAnchor> anchor;
-  float scroll_dx = 0;  // asked for by wheel and keys, taken by the frame
+  std::optional<DestinationView> destination;  // after the scroll request
+  AutoScroll auto_scroll;                      // the middle-button grab of the pages
+  float scroll_dx = 0;                         // asked for by wheel and keys, taken by the frame
   float scroll_dy = 0;
   // Set by the frame in the Single layout.
   std::optional<PageEdge> page_edge;

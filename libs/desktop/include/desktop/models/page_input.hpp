@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "render/inspect/page_geometry.hpp"
@@ -15,5 +16,21 @@ namespace vl::desktop::page_input {
 // number names the page at that place before a label does, since the box
 // shows the number. None when nothing matches.
 std::optional<std::uint64_t> page_for_text(std::string_view text, std::span<const render::inspect::PageGeometry> pages);
+
+// The box's text between frames. Text that named no page stays in it, so
+// it can be mended, until the view moves to another page.
+struct PageBox {
+  std::string text = "1";
+  std::optional<std::uint64_t> refused_on = std::nullopt;  // the page shown when Enter found nothing
+};
+
+// Enter in the box on page current: the page its text names; none keeps
+// the text.
+std::optional<std::uint64_t> enter_page(PageBox& box, std::uint64_t current,
+                                        std::span<const render::inspect::PageGeometry> pages);
+
+// A frame in which the box is not typed in: it shows the current page's
+// number from 1, unless it keeps refused text on the page it was refused on.
+void follow_page(PageBox& box, std::uint64_t current);
 
 }  // namespace vl::desktop::page_input

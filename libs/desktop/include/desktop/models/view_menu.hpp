@@ -48,6 +48,17 @@ std::span<const ZoomEntry> zoom_entries();
 // about the centre, or a quarter turn of the view.
 void apply(DocView& view, Action action);
 
+// Under the heading "Page navigation": "Previous view" (back through the
+// view's history) and "Next view" (forward), with the canvas's keys.
+struct NavigationEntry {
+  std::string_view label;
+  bool back = true;
+  command_table::Shortcut keys;
+};
+std::span<const NavigationEntry> navigation_entries();
+// Whether the view's history has a step that way.
+bool navigation_enabled(const canvas::ViewState& view, bool back);
+
 struct DisplayEntry {
   std::string_view label;
   std::string_view command;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "command_table/commands.hpp"
+#include "desktop/canvas/canvas.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/requests.hpp"
@@ -58,6 +59,18 @@ bool zoom_section(Ctx& ctx, DocView& view) {
     if (!ctx.widgets().menu_item(i18n::tr(entry.label), shortcut)) continue;
     if (command) return run(ctx, entry.command);
     view_menu::apply(view, entry.action);
+    return true;
+  }
+  return false;
+}
+
+bool navigation_section(Ctx& ctx, DocView& view) {
+  heading(ctx, "Page navigation");
+  for (const view_menu::NavigationEntry& entry : view_menu::navigation_entries()) {
+    const bool enabled = view_menu::navigation_enabled(view.canvas, entry.back);
+    if (!ctx.widgets().menu_item(i18n::tr(entry.label), shortcut_text(entry.keys), enabled)) continue;
+    const engine::Document* document = ctx.engine().document(view.id);
+    canvas::history_step(view, entry.back, document ? document->view().pages.size() : 0);
     return true;
   }
   return false;
@@ -167,6 +180,8 @@ bool view_menu(Ctx& ctx) {
   Widgets& widgets = ctx.widgets();
   if (DocView* view = ctx.tabs().active_view()) {
     if (zoom_section(ctx, *view)) return true;
+    ImGui::Separator();
+    if (navigation_section(ctx, *view)) return true;
     ImGui::Separator();
     if (page_display_section(ctx, *view)) return true;
     ImGui::Separator();

@@ -153,7 +153,7 @@ void tool_buttons(Ctx& ctx, std::string_view page, float top, float bottom, canv
 // largest interface scales the rail is shorter than all of them); where
 // they end.
 float view_controls(Ctx& ctx, DocView& view, std::span<const render::inspect::PageGeometry> page_list,
-                    std::string& typed, canvas::Rect area) {
+                    page_input::PageBox& box, canvas::Rect area) {
   const std::uint64_t pages = page_list.size();
   const theme::Palette& palette = ctx.palette();
   Widgets& widgets = ctx.widgets();
@@ -218,22 +218,23 @@ float view_controls(Ctx& ctx, DocView& view, std::span<const render::inspect::Pa
   }
   const std::string count = std::to_string(pages);
   if (place(ImGui::CalcTextSize(count.c_str()).x, ImGui::GetTextLineHeight())) widgets.label(count);
-  // The field shows the current page unless it is being typed in.
+  // The field shows the current page unless it is being typed in or keeps
+  // text that named no page.
   const float field = std::min(px(kPageField), area[2] - area[0] - 2 * px(kSideMargin));
   if (!place(field, frame)) return y;
-  const TextFieldKeys keys = widgets.text_input("##page-input", typed, false, {}, {.width = field});
+  const TextFieldKeys keys =
+      widgets.text_input("##page-input", box.text, false, {}, {.width = field, .name = i18n::tr("Page number")});
   if (ImGui::IsItemHovered()) {
     ImGui::SetTooltip(
         "%s",
         std::string(i18n::tr("Current page \u2014 type a page number or label (such as iv) and press Enter")).c_str());
   }
   if (keys.entered) {
-    if (const std::optional<std::uint64_t> wanted = page_input::page_for_text(typed, page_list)) {
+    if (const std::optional<std::uint64_t> wanted = page_input::enter_page(box, state.current_page, page_list)) {
       canvas::go_to_page(view, *wanted, pages);
     }
   }
-  // Text that named no page gives way to the current page's number.
-  if (keys.entered || !ImGui::IsItemActive()) typed = std::to_string(state.current_page + 1);
+  if (!ImGui::IsItemActive()) page_input::follow_page(box, state.current_page);
   return y;
 }
 

@@ -9,6 +9,7 @@
 
 #include "desktop/core/bar_unit.hpp"
 #include "desktop/core/per_document.hpp"
+#include "desktop/models/page_input.hpp"
 
 namespace vl::desktop {
 
@@ -24,7 +25,7 @@ class NavRail final : public BarUnit {
   std::size_t documents_kept() const override { return typed_.size(); }
 
  private:
-  PerDocument<std::string> typed_;  // the page number field's text
+  PerDocument<page_input::PageBox> typed_;  // the page number field
 };
 
 }  // namespace vl::desktop

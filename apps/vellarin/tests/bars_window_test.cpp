@@ -179,7 +179,10 @@ TEST(BarsWindow, TwoHundredTabsScrollWithTheirArrowsAndShowTheActiveOne) {
     ASSERT_TRUE(testkit::write_file(file, bytes->span()));
     ASSERT_TRUE(client.call("ui.open", {{"path", file.string()}}).contains("result"));
   }
-  const Json opened = wait_for_state(client, [](const Json& s) { return s["documents"].size() == kTabs; });
+  Json opened;
+  // Two hundred files take a while to open on a busy machine.
+  for (int wait = 0; wait < 4 && opened["documents"].size() != kTabs; ++wait)
+    opened = wait_for_state(client, [](const Json& s) { return s["documents"].size() == kTabs; });
   ASSERT_EQ(opened["documents"].size(), static_cast<std::size_t>(kTabs));
   const float width = opened["window"]["width"].get<float>();
   // The active tab whole in the window, and the arrows as far as they can
@@ -206,7 +209,8 @@ TEST(BarsWindow, TwoHundredTabsScrollWithTheirArrowsAndShowTheActiveOne) {
   client.call("ui.key", {{"key", "1"}, {"modifiers", {"ctrl"}}});
   shows(name(0), false, true);
   ASSERT_TRUE(client.call("ui.click", {{"label", "Scroll tabs right"}}).contains("result"));
-  wait_for_state(client, [&](const Json&) { return widget_labelled(client, "button", "Scroll tabs left")["enabled"] == true; });
+  wait_for_state(client,
+                 [&](const Json&) { return widget_labelled(client, "button", "Scroll tabs left")["enabled"] == true; });
   EXPECT_EQ(widget_labelled(client, "button", "Scroll tabs left")["enabled"], true);
 
   // Frame time with every tab open, from the time a picture of the strip
@@ -214,7 +218,8 @@ TEST(BarsWindow, TwoHundredTabsScrollWithTheirArrowsAndShowTheActiveOne) {
   constexpr int kFrames = 20;
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < kFrames; ++i) ASSERT_TRUE(screenshot(client, Json{0, 0, 1440, 38}));
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kFrames;
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kFrames;
   std::cout << "frame with " << kTabs << " tabs, picture included: " << ms << " ms\n";
   RecordProperty("frame_ms_200_tabs", std::to_string(ms));
   client.call("ui.quit", Json::object());

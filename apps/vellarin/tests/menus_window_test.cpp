@@ -141,7 +141,9 @@ TEST(MenusWindow, RotatingThroughEachEntryPointSavesTheSameTurn) {
         call("ui.click", {{"label", "Page 1"}});
         call("ui.click", {{"label", "Rotate clockwise"}});
       },
-      [&] { call("ui.command", {{"id", "page.rotate"}}); },
+      [&] {
+        call("ui.command", {{"id", "page.rotate"}});
+      },
   };
   for (std::size_t i = 0; i < ways.size(); ++i) {
     SCOPED_TRACE(names[i]);
@@ -158,7 +160,8 @@ TEST(MenusWindow, RotatingThroughEachEntryPointSavesTheSameTurn) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     EXPECT_EQ(rotation_of_first_page(folder / name), "90");
-    const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", (folder / name).string()}, {.seconds = 60});
+    const testkit::ProcessResult check =
+        testkit::run_tool({"qpdf", "--check", (folder / name).string()}, {.seconds = 60});
     EXPECT_TRUE(check.exited_with(0)) << check.describe() << check.out;
   }
   client.call("ui.quit", Json::object());

@@ -161,9 +161,11 @@ TEST(WindowShortcut, CtrlWithADigitIsTheTabsAndNoCommandsElse) {
     command_table::Shortcut keys;
     bool kept;
   } cases[] = {
-      {{"3", true}, false}, {{"1", true}, false}, {{"9", true}, false},
-      {{"0", true}, true},  // not a tab
-      {{"3", true, true}, true},  // with Shift
+      {{"3", true}, false},
+      {{"1", true}, false},
+      {{"9", true}, false},
+      {{"0", true}, true},                // not a tab
+      {{"3", true, true}, true},          // with Shift
       {{"3", false, false, true}, true},  // the Control key of a Mac keyboard
       {{"K", true}, true},
   };

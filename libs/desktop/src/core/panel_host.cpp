@@ -69,8 +69,7 @@ void PanelHost::draw(Ctx& ctx, shell::Context& context, docking::DockState& stat
   if (bare(ctx)) {
     // Light pages stand out on a dark grey, as they do in the dark look.
     const theme::Colour fill = palette.is_dark ? palette.canvas_background : theme::Colour{32, 32, 32, 255};
-    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(area[0], area[1]), ImVec2(area[2], area[3]),
-                                              theme::packed(fill));
+    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(area[0], area[1]), ImVec2(area[2], area[3]), theme::packed(fill));
     if (PanelUnit* shown = centre(ctx)) shown->draw(ctx, area);
     return;
   }

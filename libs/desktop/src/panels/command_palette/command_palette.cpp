@@ -101,7 +101,8 @@ void CommandPalette::draw(Ctx& ctx, canvas::Rect area) {
   ImGui::Separator();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const search::Entry& entry = entries[i];
-    if (widgets.list_row(entry.label, entry.secondary, entry.available, ui_scale::px(kRowHeight), palette, entry.icon)) {
+    if (widgets.list_row(entry.label, entry.secondary, entry.available, ui_scale::px(kRowHeight), palette,
+                         entry.icon)) {
       chosen = i;
     }
   }

@@ -122,8 +122,7 @@ bool command_items(Ctx& ctx, std::string_view name) {
       continue;
     }
     const bool enabled = ctx.commands().enabled(ctx, command->id);
-    if (widgets.menu_item(label, shortcut_text(commands::window_shortcut(*command)), enabled, false,
-                          command->icon)) {
+    if (widgets.menu_item(label, shortcut_text(commands::window_shortcut(*command)), enabled, false, command->icon)) {
       return run(ctx, command->id);
     }
   }

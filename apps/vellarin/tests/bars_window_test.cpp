@@ -1,9 +1,12 @@
 // The title strip, mode bar and rail in the real window: a tab per file
 // found by its name over the control channel, Command + 2 and a tab's close
 // button, the bars with an unsaved tab in both themes, and the
-// bars inside the window at larger interface scales.
+// bars inside the window at larger interface scales, and 200 tabs that
+// scroll with their arrows.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <iostream>
 #include <map>
 #include <set>
 #include <string>
@@ -11,6 +14,8 @@
 
 #include "golden.hpp"
 #include "gui_support.hpp"
+#include "testkit/scratch_dir.hpp"
+#include "testkit/small_pdfs.hpp"
 
 namespace vl::gui_test {
 namespace {
@@ -82,9 +87,9 @@ TEST(BarsWindow, TitleStripWithAnUnsavedTabLightAndDark) {
       client, [](const Json& s) { return s["active"].is_object() && s["active"]["doc"] == s["documents"][2]["doc"]; });
   EXPECT_EQ(tab_labels(client),
             (std::set<std::string>{"pdfjs__tracemonkey.pdf", "pdfjs__two_pages.pdf (edited)", "qpdf__boxes.pdf"}));
-  // Both bars, kept for a look rather than compared: the icons they show
-  // come from a font of their own.
+  // Both bars kept for a look; the title strip compared with its golden.
   const Json bars = {0, 0, 1440, 86};
+  const Json strip = {0, 0, 1440, 38};
   std::map<std::string, double> brightness;
   for (const char* theme : {"light", "dark"}) {
     SCOPED_TRACE(theme);
@@ -95,6 +100,9 @@ TEST(BarsWindow, TitleStripWithAnUnsavedTabLightAndDark) {
     ASSERT_TRUE(shot);
     std::filesystem::create_directories(VL_GOLDEN_OUT);
     write_png(std::filesystem::path(VL_GOLDEN_OUT) / (std::string("bars_") + theme + ".png"), *shot);
+    const std::optional<Picture> title = screenshot(client, strip);
+    ASSERT_TRUE(title);
+    EXPECT_EQ(golden_mismatch(*title, std::string("title_strip_") + theme), "");
     double sum = 0;
     for (std::size_t i = 0; i + 3 < shot->rgba.size(); i += 4)
       sum += shot->rgba[i] + shot->rgba[i + 1] + shot->rgba[i + 2];
@@ -146,6 +154,76 @@ TEST(BarsWindow, EveryWidgetInsideTheWindowAtLargerScales) {
     client.call("ui.quit", Json::object());
     window.app->wait_exit(std::chrono::seconds(30));
   }
+}
+
+// The widget of that label as inspect lists it; null when none is.
+Json widget_labelled(Client& client, const std::string& role, const std::string& label) {
+  const Json answer = client.call("ui.inspect", {{"role", role}, {"limit", 1000}});
+  for (const Json& w : answer["result"]["widgets"]) {
+    if (w.value("label", "") == label) return w;
+  }
+  return nullptr;
+}
+
+TEST(BarsWindow, TwoHundredTabsScrollWithTheirArrowsAndShowTheActiveOne) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  testkit::ScratchDir folder;
+  Window window({}, {.wait_for_page = false});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  const base::SharedBytes bytes = testkit::pdf(testkit::document("", 1));
+  constexpr int kTabs = 200;
+  const auto name = [](int i) { return "tab" + std::to_string(1000 + i).substr(1) + ".pdf"; };
+  for (int i = 0; i < kTabs; ++i) {
+    const std::filesystem::path file = folder / name(i);
+    ASSERT_TRUE(testkit::write_file(file, bytes->span()));
+    ASSERT_TRUE(client.call("ui.open", {{"path", file.string()}}).contains("result"));
+  }
+  Json opened;
+  // Two hundred files take a while to open on a busy machine.
+  for (int wait = 0; wait < 4 && opened["documents"].size() != kTabs; ++wait)
+    opened = wait_for_state(client, [](const Json& s) { return s["documents"].size() == kTabs; });
+  ASSERT_EQ(opened["documents"].size(), static_cast<std::size_t>(kTabs));
+  const float width = opened["window"]["width"].get<float>();
+  // The active tab whole in the window, and the arrows as far as they can
+  // go either way; a scroll shows a frame or two later.
+  const auto shows = [&](const std::string& active, bool left, bool right) {
+    Json tab, back, forward;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      tab = widget_labelled(client, "tab", active);
+      back = widget_labelled(client, "button", "Scroll tabs left");
+      forward = widget_labelled(client, "button", "Scroll tabs right");
+      if (tab.is_object() && tab["rect"][0] >= 0 && tab["rect"][2] <= width && back.is_object() &&
+          forward.is_object() && back["enabled"] == left && forward["enabled"] == right)
+        break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(tab.is_object()) << active << " is not drawn";
+    EXPECT_TRUE(tab["rect"][0] >= 0 && tab["rect"][2] <= width) << tab.dump();
+    ASSERT_TRUE(back.is_object() && forward.is_object()) << "no scroll arrows";
+    EXPECT_EQ(back["enabled"], left);
+    EXPECT_EQ(forward["enabled"], right);
+  };
+  // The last file opened is active, at the end of the row.
+  shows(name(kTabs - 1), true, false);
+  client.call("ui.key", {{"key", "1"}, {"modifiers", {"ctrl"}}});
+  shows(name(0), false, true);
+  ASSERT_TRUE(client.call("ui.click", {{"label", "Scroll tabs right"}}).contains("result"));
+  wait_for_state(client,
+                 [&](const Json&) { return widget_labelled(client, "button", "Scroll tabs left")["enabled"] == true; });
+  EXPECT_EQ(widget_labelled(client, "button", "Scroll tabs left")["enabled"], true);
+
+  // Frame time with every tab open, from the time a picture of the strip
+  // takes to come back: logged to compare runs, not held to a number.
+  constexpr int kFrames = 20;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kFrames; ++i) ASSERT_TRUE(screenshot(client, Json{0, 0, 1440, 38}));
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kFrames;
+  std::cout << "frame with " << kTabs << " tabs, picture included: " << ms << " ms\n";
+  RecordProperty("frame_ms_200_tabs", std::to_string(ms));
+  client.call("ui.quit", Json::object());
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(60)), 0);
 }
 
 }  // namespace

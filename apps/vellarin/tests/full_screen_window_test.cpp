@@ -1,15 +1,26 @@
 // Full screen in the real window: the command makes the window fill the
-// screen, and Escape gives it its size from before back.
+// screen with the pages alone, and Escape gives it its size and its bars
+// from before back.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <thread>
 
+#include "golden.hpp"
 #include "gui_support.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::gui_test {
 namespace {
+
+// Whether inspect lists a widget of that label.
+bool listed(Client& client, const std::string& label) {
+  const Json answer = client.call("ui.inspect", {{"limit", 1000}});
+  for (const Json& w : answer["result"]["widgets"]) {
+    if (w.value("label", "") == label) return true;
+  }
+  return false;
+}
 
 // The window's size in pixels once it equals or leaves `size`, as wanted.
 std::array<std::uint32_t, 2> wait_for_size(Client& client, std::array<std::uint32_t, 2> size, bool equal) {
@@ -42,10 +53,19 @@ TEST(FullScreenWindow, TheCommandFillsTheScreenAndEscapeGivesTheWindowBack) {
   const std::array<std::uint32_t, 2> screen{1920, 1200};
   ASSERT_NE(windowed, screen);
 
+  for (const char* bar : {"Home", "Find tools and commands", "Page thumbnails"})
+    EXPECT_TRUE(listed(*client, bar)) << bar;
   ASSERT_TRUE(client->call("ui.command", {{"id", "view.full_screen"}})["result"].is_object());
   EXPECT_EQ(wait_for_size(*client, screen, true), screen);
+  for (const char* bar : {"Home", "Find tools and commands", "Page thumbnails"})
+    EXPECT_FALSE(listed(*client, bar)) << bar;
+  const std::optional<Picture> full = screenshot(*client);
+  ASSERT_TRUE(full);
+  std::filesystem::create_directories(VL_GOLDEN_OUT);
+  write_png(std::filesystem::path(VL_GOLDEN_OUT) / "full_screen.png", *full);
   ASSERT_TRUE(client->call("ui.key", {{"key", "Escape"}}).contains("result"));
   EXPECT_EQ(wait_for_size(*client, screen, false), windowed);
+  EXPECT_TRUE(listed(*client, "Home"));
   client->call("ui.quit", Json::object());
   EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
 }

@@ -3,8 +3,11 @@
 // pages clockwise" first and Enter turns the page (pdfinfo and qpdf read the
 // saved file), View sets the two-page layout, Open Recent lists and drops
 // recent files, every menu entry is greyed exactly as ui.commands says, and
-// the open menu and the palette look as recorded, light and dark.
+// the open menu and the palette look as recorded, light and dark; a page
+// turned through each way in saves the same turn.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "golden.hpp"
 #include "gui_support.hpp"
@@ -97,6 +100,72 @@ TEST(MenusWindow, PaletteFindsRotateAndEnterTurnsThePage) {
   EXPECT_EQ(rotation_of_first_page(s.document), "90");
   const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", s.document.string()}, {.seconds = 60});
   EXPECT_TRUE(check.exited_with(0)) << check.describe() << check.out;
+}
+
+// One way into page.rotate for each tab: the Pages menu, the palette, the
+// page grid's button, and the command table the shortcuts go through.
+TEST(MenusWindow, RotatingThroughEachEntryPointSavesTheSameTurn) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path source = corpus_file("pdfjs__two_pages.pdf");
+  if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  testkit::ScratchDir folder;
+  const std::vector<std::string> names = {"menu.pdf", "palette.pdf", "grid.pdf", "command.pdf"};
+  std::vector<std::string> args;
+  for (const std::string& name : names) {
+    fs::copy_file(source, folder / name);
+    ASSERT_EQ(rotation_of_first_page(folder / name), "0");
+    args.push_back((folder / name).string());
+  }
+  Window window(args);
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  const Json opened = wait_for_state(client, [](const Json& s) { return s["documents"].size() == 4; });
+  ASSERT_EQ(opened["documents"].size(), 4u);
+  const auto call = [&](const std::string& method, const Json& params) {
+    const Json answer = client.call(method, params);
+    EXPECT_TRUE(answer.contains("result")) << method << " " << params.dump() << " " << answer.dump();
+  };
+  const std::vector<std::function<void()>> ways = {
+      [&] {
+        call("ui.click", {{"label", "Pages"}, {"role", "button"}});
+        call("ui.click", {{"label", "Rotate pages clockwise"}});
+      },
+      [&] {
+        call("ui.key", {{"key", "K"}, {"modifiers", {"ctrl"}}});
+        call("ui.type", {{"text", "rot"}});
+        call("ui.key", {{"key", "Enter"}});
+      },
+      [&] {
+        call("ui.command", {{"id", "page.organize"}});
+        wait_for(client, [](const Json& a) { return a["organize"] == true; });
+        call("ui.click", {{"label", "Page 1"}});
+        call("ui.click", {{"label", "Rotate clockwise"}});
+      },
+      [&] {
+        call("ui.command", {{"id", "page.rotate"}});
+      },
+  };
+  for (std::size_t i = 0; i < ways.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    call("ui.key", {{"key", std::to_string(i + 1)}, {"modifiers", {"ctrl"}}});
+    const Json doc = opened["documents"][i]["doc"];
+    wait_for_state(client, [&](const Json& s) { return s["active"].is_object() && s["active"]["doc"] == doc; });
+    ways[i]();
+    const Json turned = wait_for_state(client, [&](const Json& s) { return s["documents"][i]["dirty"] == true; });
+    ASSERT_EQ(turned["documents"][i]["dirty"], true);
+    call("ui.command", {{"id", "file.save"}});
+    const Json saved = wait_for_state(client, [&](const Json& s) { return s["documents"][i]["dirty"] == false; });
+    ASSERT_EQ(saved["documents"][i]["dirty"], false);
+  }
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(rotation_of_first_page(folder / name), "90");
+    const testkit::ProcessResult check =
+        testkit::run_tool({"qpdf", "--check", (folder / name).string()}, {.seconds = 60});
+    EXPECT_TRUE(check.exited_with(0)) << check.describe() << check.out;
+  }
+  client.call("ui.quit", Json::object());
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }
 
 TEST(MenusWindow, ViewMenuSetsTwoPageViewAndLooksAsRecorded) {

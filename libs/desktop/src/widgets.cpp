@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "base/utf8.hpp"
@@ -37,6 +38,20 @@ constexpr float kListSecondary = 12;
 constexpr float kListLabel = 36;  // from the row's left edge
 constexpr float kListEnd = 10;    // inside the row's right edge
 constexpr float kSwatch = 18;
+// The flat buttons of the bars: 30 high, the icon in an 18-point box 6
+// inside the left edge, the label 30 from it (12 without an icon).
+constexpr float kFlatText = 13;
+constexpr float kFlatHeight = 30;
+constexpr float kFlatPadding = 8;
+constexpr float kFlatLabel = 30;
+constexpr float kFlatIconAt = 6;
+constexpr float kFlatIconBox = 18;
+constexpr float kFlatIcon = 17;
+constexpr float kFlatCorner = 6;
+// A result row's icon: 17 points in an 18-point box 8 inside its left edge.
+constexpr float kListIconAt = 8;
+constexpr float kListIconBox = 18;
+constexpr float kListIcon = 17;
 
 std::array<float, 4> last_item_rect() {
   const ImVec2 min = ImGui::GetItemRectMin();
@@ -212,6 +227,38 @@ bool Widgets::pill_button(std::string_view label, bool primary, const theme::Pal
   draw_text(ImVec2(std::round(min.x + ui_scale::px(kPillPadding)), std::round((min.y + max.y - extent.y) / 2)),
             theme::medium(kPillText), shade(primary ? theme::Colour{255, 255, 255, 255} : palette.text, enabled),
             shown);
+  return clickable(id, "Button", std::string(shown_part(text)), enabled, pressed);
+}
+
+float Widgets::flat_height() { return ui_scale::px(kFlatHeight); }
+
+bool Widgets::icon_text_button(std::string_view icon, std::string_view label, const theme::Palette& palette,
+                               bool enabled, bool open) {
+  const std::string text(label);
+  const a11y::NodeId id = ImGui::GetID(text.c_str());
+  if (enabled && action_for(id, shell::WidgetActionKind::Focus)) ImGui::SetKeyboardFocusHere();
+  const theme::Font font = theme::medium(kFlatText);
+  const std::string shown = drawable(shown_part(text));
+  const ImVec2 extent = text_size(font, shown);
+  const bool painted = !icon.empty() && icons::code(icon) && icons::available();
+  const float left = ui_scale::px(painted ? kFlatLabel : kFlatPadding);
+  if (!enabled) ImGui::BeginDisabled();
+  const bool pressed =
+      ImGui::InvisibleButton(text.c_str(), ImVec2(left + extent.x + ui_scale::px(kFlatPadding), flat_height()));
+  if (!enabled) ImGui::EndDisabled();
+  const bool hovered = enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByPopup);
+  const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  if (hovered || open) list.AddRectFilled(min, max, theme::packed(palette.hover_fill), ui_scale::px(kFlatCorner));
+  if (painted) {
+    const float box = ui_scale::px(kFlatIconBox);
+    const float top = (min.y + max.y - box) / 2;
+    const float at = min.x + ui_scale::px(kFlatIconAt);
+    icons::paint(list, {at, top, at + box, top + box}, icon, std::round(ui_scale::px(kFlatIcon)),
+                 shade(palette.text, enabled));
+  }
+  draw_text(ImVec2(std::round(min.x + left), std::round((min.y + max.y - extent.y) / 2)), font,
+            shade(palette.text, enabled), shown);
   return clickable(id, "Button", std::string(shown_part(text)), enabled, pressed);
 }
 
@@ -650,12 +697,17 @@ bool Widgets::menu_row(std::string_view label, bool checked, const theme::Palett
   return clicked;
 }
 
-bool Widgets::menu_item(std::string_view label, std::string_view shortcut, bool enabled, bool checked) {
+bool Widgets::menu_item(std::string_view label, std::string_view shortcut, bool enabled, bool checked,
+                        std::string_view icon) {
   const std::string text(label);
   const a11y::NodeId id = ImGui::GetID(text.c_str());
   const std::string keys(shortcut);
-  const bool pressed =
-      ImGui::MenuItem(toolkit_label(text).c_str(), keys.empty() ? nullptr : keys.c_str(), checked, enabled);
+  // The icon is a glyph of the interface face, drawn in the menu's icon
+  // column so that every label of the menu starts at one edge.
+  const std::optional<char32_t> glyph = icon.empty() || !icons::available() ? std::nullopt : icons::code(icon);
+  const std::string mark = glyph ? base::utf8::encode(*glyph) : std::string();
+  const bool pressed = ImGui::MenuItemEx(toolkit_label(text).c_str(), mark.empty() ? nullptr : mark.c_str(),
+                                         keys.empty() ? nullptr : keys.c_str(), checked, enabled);
   const bool chosen = clickable(id, "MenuItem", std::string(shown_part(text)), enabled, pressed);
   tree_.nodes[id].selected = checked;
   return chosen;
@@ -673,7 +725,7 @@ bool Widgets::submenu(std::string_view label, bool enabled) {
 void Widgets::end_submenu() { ImGui::EndMenu(); }
 
 bool Widgets::list_row(std::string_view label, std::string_view secondary, bool available, float height,
-                       const theme::Palette& palette) {
+                       const theme::Palette& palette, std::string_view icon) {
   const std::string text(label);
   const std::string name = text + "##row";
   const a11y::NodeId id = ImGui::GetID(name.c_str());
@@ -681,6 +733,12 @@ bool Widgets::list_row(std::string_view label, std::string_view secondary, bool 
   const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
   ImDrawList& list = *ImGui::GetWindowDrawList();
   if (ImGui::IsItemHovered()) list.AddRectFilled(min, max, theme::packed(palette.hover_fill), ui_scale::px(6));
+  if (!icon.empty()) {
+    const float box = ui_scale::px(kListIconBox);
+    const float left = min.x + ui_scale::px(kListIconAt), top = (min.y + max.y - box) / 2;
+    icons::paint(list, {left, top, left + box, top + box}, icon, std::round(ui_scale::px(kListIcon)),
+                 theme::packed(available ? palette.text : palette.text_muted));
+  }
   const theme::Font& font = theme::proportional(kListText);
   const std::string shown = drawable(text);
   const ImVec2 extent = text_size(font, shown);

@@ -55,6 +55,32 @@ TEST_F(PaletteFixture, TheCommandOpensItAndOpenItReportsInState) {
   EXPECT_TRUE(labels_of(h.tree(), "ListItem").empty());
 }
 
+TEST_F(PaletteFixture, TheSettingOpensItWithItsValueAsTheQueryCutAtTheLimit) {
+  const struct {
+    std::string value;
+    std::string query;
+  } kCases[] = {
+      {"rot", "rot"},
+      {"", ""},
+      {std::string(10000, 'x'), std::string(search::kQueryLimit, 'x')},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.value.size());
+    const std::optional<base::Status<std::string>> set = h.setting_table().set(h.ctx(), "palette", c.value);
+    ASSERT_TRUE(set && set->ok());
+    h.frame();
+    EXPECT_EQ(state()["palette_open"], true);
+    EXPECT_EQ(palette->query(), c.query);
+    h.press(shell::Key::Escape);
+    EXPECT_FALSE(palette->open());
+  }
+  ASSERT_TRUE(h.setting_table().set(h.ctx(), "palette", "rot"));
+  h.frame();
+  const std::vector<std::string> rows = labels_of(h.tree(), "ListItem");
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front(), "Rotate pages clockwise");
+}
+
 TEST_F(PaletteFixture, RotListsRotatePagesClockwiseFirstAndEnterRunsIt) {
   type("rot");
   const std::vector<std::string> rows = labels_of(h.tree(), "ListItem");

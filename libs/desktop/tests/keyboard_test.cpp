@@ -33,6 +33,13 @@ struct Window {
   }
 };
 
+bool has_button(const App& app, std::string_view label) {
+  for (const auto& [id, node] : app.tree().nodes) {
+    if (node.label == label) return true;
+  }
+  return false;
+}
+
 TEST(Keyboard, TabKeysGoRoundTheTabs) {
   const struct {
     int tabs;
@@ -148,12 +155,18 @@ TEST(Keyboard, FullScreenByItsShortcutAndEscapeLeavesItStillReachingThePage) {
   window.shell.request_repaint();
   window.shell.pump_until_idle(window.app);
   ASSERT_TRUE(window.shell.full_screen());
+  // The pages have the window: no bar (Home, the menus, the rail) is drawn.
+  EXPECT_FALSE(has_button(window.app, "Home"));
+  EXPECT_FALSE(has_button(window.app, "Page thumbnails"));
   // The same Escape lets go of the text selection too.
   window.app.active_view()->text_selection = canvas::TextSelection{0, canvas::GlyphSelection{0, 0}};
   window.press(shell::Key::Escape);
   EXPECT_FALSE(window.app.full_screen());
   EXPECT_FALSE(window.shell.full_screen());
   EXPECT_FALSE(window.app.active_view()->text_selection);
+  window.shell.request_repaint();
+  window.shell.pump_until_idle(window.app);
+  EXPECT_TRUE(has_button(window.app, "Home"));
 }
 
 TEST(Keyboard, CommandShortcutsRunOnceAndDialogsKeepEveryKey) {

@@ -21,10 +21,15 @@ TEST(ShortcutRows, RegistryShortcutsInOrderThenTheFixedRows) {
   i18n::set_current(i18n::english());
   std::vector<std::string> expected;
   for (const command_table::Command& command : command_table::all()) {
-    if (command.shortcut) expected.push_back(commands::shortcut_label(*command.shortcut));
+    if (const auto keys = commands::window_shortcut(command)) expected.push_back(commands::shortcut_label(*keys));
   }
   const std::vector<dialogs::ShortcutRow> rows = dialogs::shortcut_rows();
-  ASSERT_EQ(rows.size(), expected.size() + 15);
+  ASSERT_EQ(rows.size(), expected.size() + 13);
+  // Ctrl with a digit picks a tab: no row offers it for anything else.
+  for (const char* tab_key : {"Ctrl+1", "Ctrl+2", "Ctrl+3"}) {
+    EXPECT_EQ(std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.keys == tab_key; }), rows.end())
+        << tab_key;
+  }
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(rows[i].keys, expected[i]) << i;
   const auto save_as = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.keys == "Ctrl+Shift+S"; });
   ASSERT_NE(save_as, rows.end());
@@ -32,8 +37,8 @@ TEST(ShortcutRows, RegistryShortcutsInOrderThenTheFixedRows) {
   const dialogs::ShortcutRow& first_fixed = rows[expected.size()];
   EXPECT_EQ(first_fixed.keys, "Ctrl+G / Ctrl+Shift+G");
   EXPECT_EQ(first_fixed.description, "Next / previous match");
-  EXPECT_EQ(rows[expected.size() + 7].keys, "Ctrl++ / Ctrl+\xE2\x88\x92");
-  EXPECT_EQ(rows[expected.size() + 7].description, "Zoom in / out (also pinch or Ctrl-scroll)");
+  EXPECT_EQ(rows[expected.size() + 5].keys, "Ctrl++ / Ctrl+\xE2\x88\x92");
+  EXPECT_EQ(rows[expected.size() + 5].description, "Zoom in / out (also pinch or Ctrl-scroll)");
   EXPECT_EQ(rows.back().description, "Select all pages (Organize)");
 }
 

@@ -141,6 +141,13 @@ class Widgets {
   bool pill_button(std::string_view label, bool primary, const theme::Palette& palette, bool enabled = true);
   // The room a pill button of that label takes.
   static std::array<float, 2> pill_size(std::string_view label);
+  // A flat button of the bars (a menu's name, Open): the named icon, when
+  // given, left of the label; no fill until hovered or while what it opens
+  // is open. The label's "##" part is its id only.
+  bool icon_text_button(std::string_view icon, std::string_view label, const theme::Palette& palette,
+                        bool enabled = true, bool open = false);
+  // How high a flat button is.
+  static float flat_height();
   // A dialog's closing row laid right to left so that it ends at right
   // (window x): the primary pill button, then Cancel before it.
   struct ClosingButtons {
@@ -194,18 +201,21 @@ class Widgets {
   // One row of a tool menu, 180 x 28: the label with a check mark while
   // checked; true when clicked.
   bool menu_row(std::string_view label, bool checked, const theme::Palette& palette);
-  // An entry of an open menu with its shortcut text at the right end;
-  // true when chosen (the caller closes the menu).
-  bool menu_item(std::string_view label, std::string_view shortcut, bool enabled = true, bool checked = false);
+  // An entry of an open menu with its shortcut text at the right end and
+  // the named icon, when given, left of the label; true when chosen (the
+  // caller closes the menu).
+  bool menu_item(std::string_view label, std::string_view shortcut, bool enabled = true, bool checked = false,
+                 std::string_view icon = {});
   // A submenu's entry; true while its menu is open, then end_submenu()
   // after its entries. Automation opens it with a click.
   bool submenu(std::string_view label, bool enabled = true);
   void end_submenu();
-  // One row of a result list, the full width and `height` high: the label
-  // left (muted when not available), the secondary text right, the hover
-  // fill under both; true when clicked, available or not.
+  // One row of a result list, the full width and `height` high: the named
+  // icon (when given) and the label left (muted when not available), the
+  // secondary text right, the hover fill under them; true when clicked,
+  // available or not.
   bool list_row(std::string_view label, std::string_view secondary, bool available, float height,
-                const theme::Palette& palette);
+                const theme::Palette& palette, std::string_view icon = {});
   // A square of one colour (red, green, blue 0..255) known by its name,
   // ringed while selected; true when clicked.
   bool swatch(std::string_view name, std::array<std::uint8_t, 3> colour, bool selected, bool enabled,

@@ -12,7 +12,7 @@ void App::register_commands() {
     commands_.add(id, {[run = std::move(run)](Ctx&) { run(); }, nullptr});
   };
 
-  add("view.full_screen", [this] { full_screen_ = !full_screen_; });
+  add("view.full_screen", [this] { panels_.set_full_screen(!panels_.full_screen()); });
   add("edit.column_select", [this] {
     const bool on = tools_.current().tag == QuickToolTag::ColumnSelect;
     tools_.current() = on ? QuickTool{} : QuickTool{QuickToolTag::ColumnSelect};

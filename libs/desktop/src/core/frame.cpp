@@ -117,7 +117,7 @@ void App::end_frame(shell::Context& context) {
   // A scale or theme changed during this frame (ui.set, a hook) is applied
   // as the next one begins, which nothing else may ask for.
   if (ui_scale::effective(settings_.ui_scale) != applied_ui_scale_ || dark_shown_ != dark_in_effect()) wake_->wake();
-  if (full_screen_ != window_full_screen_) context.set_full_screen(window_full_screen_ = full_screen_);
+  if (full_screen() != window_full_screen_) context.set_full_screen(window_full_screen_ = full_screen());
   ctx_.set_window(nullptr);
   context_ = nullptr;
 }

@@ -9,6 +9,7 @@
 #include "desktop/canvas/comment_input.hpp"
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/core/app.hpp"
+#include "desktop/models/command_search.hpp"
 #include "shell/key.hpp"
 
 namespace vl::desktop {
@@ -58,8 +59,9 @@ void App::handle_keys() {
     }
   }
   for (const command_table::Command& command : command_table::all()) {
-    if (!command.shortcut || (typing && !command.works_while_typing)) continue;
-    if (!shortcut_pressed(*command.shortcut) || !commands_.has(command.id)) continue;
+    const std::optional<command_table::Shortcut> keys = commands::window_shortcut(command);
+    if (!keys || (typing && !command.works_while_typing)) continue;
+    if (!shortcut_pressed(*keys) || !commands_.has(command.id)) continue;
     // One that may not run now says why rather than doing nothing.
     if (auto ran = run_command(command.id); !ran.ok()) set_notice(ran.error());
     return;
@@ -67,7 +69,7 @@ void App::handle_keys() {
   // Escape leaves full screen, and Read mode, whose hidden bars offer no
   // other way back, and goes on to the stages after.
   if (pressed(shell::Key::Escape)) {
-    full_screen_ = false;
+    panels_.set_full_screen(false);
     if (!typing && panels_.mode() == Mode::Read) {
       panels_.set_mode(settings_.default_mode == Mode::Read ? Mode::AllTools : settings_.default_mode);
     }

@@ -47,7 +47,10 @@ PanelUnit* PanelHost::find(Slot slot, std::string_view key) const {
   return nullptr;
 }
 
+bool PanelHost::bare(const Ctx& ctx) const { return full_screen_ && ctx.tabs().active_view() != nullptr; }
+
 void PanelHost::draw_overlays(Ctx& ctx, Rect area) {
+  if (bare(ctx)) return;
   for (PanelUnit* panel : panels_) {
     if (panel->slot() == Slot::Overlay) panel->draw(ctx, area);
   }
@@ -63,6 +66,13 @@ PanelUnit* PanelHost::centre(const Ctx& ctx) const {
 void PanelHost::draw(Ctx& ctx, shell::Context& context, docking::DockState& state, const theme::Palette& palette,
                      Widgets& widgets, Notices& notices) {
   const Rect area = workspace_area(ctx, context.window_size());
+  if (bare(ctx)) {
+    // Light pages stand out on a dark grey, as they do in the dark look.
+    const theme::Colour fill = palette.is_dark ? palette.canvas_background : theme::Colour{32, 32, 32, 255};
+    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(area[0], area[1]), ImVec2(area[2], area[3]), theme::packed(fill));
+    if (PanelUnit* shown = centre(ctx)) shown->draw(ctx, area);
+    return;
+  }
   if (mode_ == Mode::Read) {
     if (PanelUnit* shown = centre(ctx)) shown->draw(ctx, area);
     return;
@@ -89,6 +99,7 @@ void PanelHost::draw(Ctx& ctx, shell::Context& context, docking::DockState& stat
 }
 
 Rect PanelHost::draw_bars(Ctx& ctx, Rect area) {
+  if (bare(ctx)) return area;
   for (BarUnit* bar : bars_) {
     const float thickness = ui_scale::px(bar->thickness(ctx));
     if (thickness <= 0) continue;
@@ -105,6 +116,7 @@ Rect PanelHost::draw_bars(Ctx& ctx, Rect area) {
 }
 
 Rect PanelHost::inside_bars(const Ctx& ctx, Rect area) const {
+  if (bare(ctx)) return area;
   for (const BarUnit* bar : bars_) {
     const float thickness = ui_scale::px(bar->thickness(ctx));
     if (thickness > 0) take_strip(*bar, thickness, area);
@@ -115,14 +127,14 @@ Rect PanelHost::inside_bars(const Ctx& ctx, Rect area) const {
 float PanelHost::margin() { return ui_scale::px(kMargin); }
 
 Rect PanelHost::workspace_area(const Ctx& ctx, shell::Size window) const {
-  const float edge = margin();
+  const float edge = bare(ctx) ? 0 : margin();
   const Rect inside = inside_bars(ctx, {0, 0, window.width, window.height});
   return {inside[0] + edge, inside[1] + edge, inside[2] - edge, inside[3] - edge};
 }
 
 Rect PanelHost::centre_area(const Ctx& ctx, const docking::DockState& state, shell::Size window) const {
   const Rect area = workspace_area(ctx, window);
-  if (mode_ == Mode::Read) return area;
+  if (mode_ == Mode::Read || bare(ctx)) return area;
   const auto body = docking::canvas_body(state, true, dock_rect(area), window_rect(window));
   return body ? rect_of(*body) : area;
 }

@@ -131,9 +131,10 @@ std::vector<Entry> rank(std::string_view query, const Sources& sources) {
   for (const command_table::Command& command : command_table::all()) {
     Scored scored = score_command(command);
     if (!scored.score) continue;
-    std::string secondary = command.shortcut ? sources.shortcut(*command.shortcut)
-                            : command.menu   ? std::string(sources.translate(*command.menu))
-                                             : std::string(sources.translate("Command"));
+    const std::optional<command_table::Shortcut> keys = commands::window_shortcut(command);
+    std::string secondary = keys           ? sources.shortcut(*keys)
+                            : command.menu ? std::string(sources.translate(*command.menu))
+                                           : std::string(sources.translate("Command"));
     entries.push_back({*scored.score, std::move(scored.label), std::move(secondary), command.icon, std::nullopt,
                        command.id, sources.available(command)});
   }
@@ -168,6 +169,14 @@ std::vector<Entry> rank(std::string_view query, const Sources& sources) {
 
 namespace vl::desktop::commands {
 
+std::optional<command_table::Shortcut> window_shortcut(const command_table::Command& command) {
+  if (!command.shortcut) return std::nullopt;
+  const command_table::Shortcut& keys = *command.shortcut;
+  const bool digit = keys.key.size() == 1 && keys.key[0] >= '1' && keys.key[0] <= '9';
+  if (digit && keys.primary && !keys.shift && !keys.control) return std::nullopt;
+  return keys;
+}
+
 std::string shortcut_label(const command_table::Shortcut& shortcut) {
   std::string text;
   const auto part = [&text](std::string_view name) {
@@ -184,8 +193,9 @@ std::string_view ctrl_label() { return i18n::tr_key("Ctrl"); }
 
 std::optional<std::string> shortcut_for_id(std::string_view id) {
   const command_table::Command* command = command_table::find(id);
-  if (!command || !command->shortcut) return std::nullopt;
-  return shortcut_label(*command->shortcut);
+  const std::optional<command_table::Shortcut> keys = command ? window_shortcut(*command) : std::nullopt;
+  if (!keys) return std::nullopt;
+  return shortcut_label(*keys);
 }
 
 }  // namespace vl::desktop::commands

@@ -128,8 +128,8 @@ class App : public shell::Application {
   Mode mode() const { return panels_.mode(); }
   // Full screen, turned on and off by "view.full_screen" and off by
   // Escape; the window follows as the frame ends.
-  void set_full_screen(bool on) { full_screen_ = on; }
-  bool full_screen() const { return full_screen_; }
+  void set_full_screen(bool on) { panels_.set_full_screen(on); }
+  bool full_screen() const { return panels_.full_screen(); }
 
   // ---- Hooks ------------------------------------------------------------------------
   // Runs at the start of every frame, before anything is drawn.
@@ -178,7 +178,6 @@ class App : public shell::Application {
   PanelHost panels_;
   ToolHost tools_;
   Settings settings_ = initial_settings();
-  bool full_screen_ = false;
   bool window_full_screen_ = false;  // as last asked of the window
   std::optional<bool> dark_shown_;   // the colours applied, once applied
   std::optional<float> applied_ui_scale_;

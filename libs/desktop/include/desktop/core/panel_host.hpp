@@ -55,13 +55,21 @@ class PanelHost {
   // The workspace mode: Read gives the window to the pages.
   Mode mode() const { return mode_; }
   void set_mode(Mode mode) { mode_ = mode; }
+  // Full screen: while a document is active its pages have the whole
+  // window, with no bars, docked panels or palette over them.
+  bool full_screen() const { return full_screen_; }
+  void set_full_screen(bool on) { full_screen_ = on; }
 
  private:
   docking::DockView dock_view_;
   std::optional<std::string> tool_panel_;
   std::vector<PanelUnit*> panels_;
   std::vector<BarUnit*> bars_;
+  // Full screen with a document to show.
+  bool bare(const Ctx& ctx) const;
+
   Mode mode_ = Mode::AllTools;
+  bool full_screen_ = false;
 };
 
 }  // namespace vl::desktop

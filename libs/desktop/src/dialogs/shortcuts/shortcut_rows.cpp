@@ -27,8 +27,8 @@ std::string without_ellipsis(std::string_view label) {
 std::vector<ShortcutRow> shortcut_rows() {
   std::vector<ShortcutRow> rows;
   for (const command_table::Command& command : command_table::all()) {
-    if (command.shortcut)
-      rows.push_back({shortcut_label(*command.shortcut), without_ellipsis(i18n::tr(command.label))});
+    if (const std::optional<command_table::Shortcut> keys = commands::window_shortcut(command))
+      rows.push_back({shortcut_label(*keys), without_ellipsis(i18n::tr(command.label))});
   }
   const auto row = [&rows](std::string keys, std::string_view english) {
     rows.push_back({std::move(keys), std::string(i18n::tr(english))});
@@ -38,9 +38,7 @@ std::vector<ShortcutRow> shortcut_rows() {
   row(shortcut_label({"C", true}), "Copy selected text");
   row(std::string(i18n::tr("Double-click")), "Select a word");
   row(key("Esc"), "Clear selection / close find");
-  row(shortcut_label({"1", true}), "Actual size");
   row(shortcut_label({"0", true}), "Zoom to page level");
-  row(shortcut_label({"2", true}), "Fit to width");
   rows.push_back({both({"+", true}, {kMinus, true}), i18n::fill(i18n::tr("Zoom in / out (also pinch or {key}-scroll)"),
                                                                 {{"key", commands::ctrl_label()}})});
   row(both({"+", true, true}, {kMinus, true, true}), "Rotate view");

@@ -6,6 +6,7 @@
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/panel_host.hpp"
+#include "desktop/core/settings_table.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/models/command_search.hpp"
@@ -53,6 +54,14 @@ void CommandPalette::attach(CommandTable& commands, Requests&) {
                                 nullptr});
 }
 
+void CommandPalette::attach_settings(SettingTable& settings) {
+  settings.option(id(), "palette", {[this](Ctx&, std::string_view value) {
+                    query_ = search::cut_query(std::string(value));
+                    open_ = true;
+                    return base::ok_status<std::string>();
+                  }});
+}
+
 void CommandPalette::state(nlohmann::json& out, const Ctx&) const { out["palette_open"] = open_; }
 
 void CommandPalette::close(bool keep_query) {
@@ -92,7 +101,10 @@ void CommandPalette::draw(Ctx& ctx, canvas::Rect area) {
   ImGui::Separator();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const search::Entry& entry = entries[i];
-    if (widgets.list_row(entry.label, entry.secondary, entry.available, ui_scale::px(kRowHeight), palette)) chosen = i;
+    if (widgets.list_row(entry.label, entry.secondary, entry.available, ui_scale::px(kRowHeight), palette,
+                         entry.icon)) {
+      chosen = i;
+    }
   }
   if (entries.empty()) {
     const theme::Colour& c = palette.text_secondary;

@@ -2,7 +2,7 @@
 // few letters find any command or tool hub entry. Ctrl+K and view.palette
 // open it; Escape closes it keeping the query, a click outside or a choice
 // closes it emptying it. A chosen command runs through the command table
-// like any other.
+// like any other. ui.set palette=<text> opens it with that query.
 #pragma once
 
 #include <array>
@@ -18,6 +18,8 @@ class CommandPalette final : public PanelUnit {
   using PanelUnit::state;  // the ui.state writer stays visible beside the accessors
   std::string_view id() const override { return "panel.command_palette"; }
   void attach(CommandTable& commands, Requests& requests) override;
+  // ui.set palette=<text> opens the palette with that query.
+  void attach_settings(SettingTable& settings) override;
   void state(nlohmann::json& out, const Ctx& ctx) const override;
   Slot slot() const override { return Slot::Overlay; }
   std::string_view key() const override { return "palette"; }

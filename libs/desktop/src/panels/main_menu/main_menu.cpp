@@ -65,7 +65,10 @@ void MainMenu::alt_opens_file(bool compact) {
 }
 
 void MainMenu::draw_compact(Ctx& ctx, bool modal) {
-  if (ctx.widgets().button(i18n::tr("Menu"), !modal)) ImGui::OpenPopup(kCompactPopup);
+  if (ctx.widgets().icon_text_button("panel-left", i18n::tr("Menu"), ctx.palette(), !modal,
+                                     ImGui::IsPopupOpen(kCompactPopup))) {
+    ImGui::OpenPopup(kCompactPopup);
+  }
   ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y));
   if (!ImGui::BeginPopup(kCompactPopup)) return;
   for (const std::string_view menu : kMenus) {
@@ -96,7 +99,9 @@ void MainMenu::draw(Ctx& ctx, bool compact) {
     const std::string popup = popup_of(menu);
     // A dialog, a prompt or a file choice keeps the menus shut: opening one
     // would close it.
-    if (widgets.button(i18n::tr(menu), !modal)) ImGui::OpenPopup(popup.c_str());
+    if (widgets.icon_text_button({}, i18n::tr(menu), ctx.palette(), !modal, ImGui::IsPopupOpen(popup.c_str()))) {
+      ImGui::OpenPopup(popup.c_str());
+    }
     // While another menu is open, pointing at this one's name opens it.
     if (!modal && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByPopup) &&
         !ImGui::IsPopupOpen(popup.c_str())) {

@@ -47,7 +47,7 @@ void ModeBar::draw(Ctx& ctx, canvas::Rect area) {
   list.AddRectFilled(ImVec2(area[0], area[1]), ImVec2(area[2], area[3]), theme::packed(palette.toolbar));
   list.AddLine(ImVec2(area[0], area[3] - 0.5f), ImVec2(area[2], area[3] - 0.5f), theme::packed(palette.outline));
   const float middle = (area[1] + area[3]) / 2;
-  ImGui::SetCursorScreenPos(ImVec2(area[0] + px(kMargin), middle - ImGui::GetFrameHeight() / 2));
+  ImGui::SetCursorScreenPos(ImVec2(area[0] + px(kMargin), middle - Widgets::flat_height() / 2));
   // The right end starts here, laid out from the bar's right edge.
   const float gap = px(4);
   const float actions = 3 * px(kAction) + 2 * gap;

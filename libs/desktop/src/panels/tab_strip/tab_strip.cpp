@@ -284,8 +284,8 @@ void TabStrip::draw(Ctx& ctx, canvas::Rect area) {
   }
 
   ImGui::SameLine(0, 2 * gap);
-  ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, middle - ImGui::GetFrameHeight() / 2));
-  if (ctx.widgets().button(open)) ctx.commands().queue(ctx, "file.open");
+  ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, middle - Widgets::flat_height() / 2));
+  if (ctx.widgets().icon_text_button("plus", open, palette)) ctx.commands().queue(ctx, "file.open");
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", with_shortcut("Open a PDF ({key})", "file.open").c_str());
   draw_end(ctx, area);
   ImGui::PopStyleVar();

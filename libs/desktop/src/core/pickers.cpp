@@ -62,7 +62,7 @@ std::optional<std::string> refused_answer(PickerKind kind, const std::vector<std
   for (const std::filesystem::path& path : paths) {
     const std::optional<std::string> problem = path_problem(kind, path);
     if (!problem) continue;
-    std::string name = files::safe_file_name(path.filename().string());
+    std::string name = files::replace_unsafe_characters(path.filename().string());
     if (name.empty()) name = path.string();
     const bool opening = kind == PickerKind::OpenOne || kind == PickerKind::OpenMany;
     // The words reading or writing that file would end with.

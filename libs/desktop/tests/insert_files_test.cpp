@@ -203,6 +203,8 @@ TEST_F(InsertFiles, AnAnswerForADocumentChangedClosedOrLeftIsDropped) {
     const char* what;
     std::function<void(App&)> meanwhile;
     bool inserted;
+    // An answer for a document that is gone has nobody left to tell.
+    bool told = !inserted;
   };
   const Case cases[] = {
       {"nothing", [](App&) {}, true},
@@ -220,7 +222,7 @@ TEST_F(InsertFiles, AnAnswerForADocumentChangedClosedOrLeftIsDropped) {
                  .ok());
        },
        false},
-      {"closed", [](App& app) { test::close_document_at(app, 0); }, false},
+      {"closed", [](App& app) { test::close_document_at(app, 0); }, false, false},
       {"closed and another opened in its place",
        [](App& app) {
          test::close_document_at(app, 0);
@@ -228,7 +230,7 @@ TEST_F(InsertFiles, AnAnswerForADocumentChangedClosedOrLeftIsDropped) {
              test::open_pdf_bytes(app, "five.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt)
                  .ok());
        },
-       false},
+       false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -251,7 +253,7 @@ TEST_F(InsertFiles, AnAnswerForADocumentChangedClosedOrLeftIsDropped) {
     }
     EXPECT_EQ(inserted, c.inserted ? 2u : 0u);
     ASSERT_TRUE(app_.notice());
-    EXPECT_EQ(app_.notice()->text, c.inserted ? "" : kChanged);
+    EXPECT_EQ(app_.notice()->text, c.told ? kChanged : "");
   }
 }
 

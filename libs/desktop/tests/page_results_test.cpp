@@ -140,17 +140,18 @@ TEST(ResultFiles, AFolderWriteNeverReplacesWhatIsThere) {
                                                 made("Book (page 2).pdf", "two 1")};
   const files::WriteOutcome once = files::write_files_to_folder(dir.path(), first);
   EXPECT_EQ(once.notice, "Wrote 2 files to " + dir.path().string());
-  // The same split again, and a name that differs only in letter case.
+  // The same split again, and a name that differs only in letter case; its
+  // extension stays as it was written.
   const std::vector<files::ResultFile> second = {made("Book - Intro.pdf", "intro 2"),
                                                  made("Book (page 2).pdf", "two 2"), made("BOOK - INTRO.PDF", "upper")};
   const files::WriteOutcome twice = files::write_files_to_folder(dir.path(), second);
   EXPECT_EQ(twice.notice, "Wrote 3 files to " + dir.path().string());
   EXPECT_EQ(twice.names,
-            (std::vector<std::string>{"Book - Intro (2).pdf", "Book (page 2) (2).pdf", "BOOK - INTRO (3).pdf"}));
+            (std::vector<std::string>{"Book - Intro (2).pdf", "Book (page 2) (2).pdf", "BOOK - INTRO (3).PDF"}));
   EXPECT_EQ(testkit::read_text(dir / "Book - Intro.pdf"), "intro 1");
   EXPECT_EQ(testkit::read_text(dir / "Book (page 2).pdf"), "two 1");
   EXPECT_EQ(testkit::read_text(dir / "Book - Intro (2).pdf"), "intro 2");
-  EXPECT_EQ(testkit::read_text(dir / "BOOK - INTRO (3).pdf"), "upper");
+  EXPECT_EQ(testkit::read_text(dir / "BOOK - INTRO (3).PDF"), "upper");
   // Whatever a made name holds, it lands in the folder itself.
   const std::vector<files::ResultFile> hostile = {made("../../evil\nname.pdf", "x")};
   EXPECT_EQ(files::write_files_to_folder(dir.path(), hostile).names, (std::vector<std::string>{"evil_name.pdf"}));

@@ -164,8 +164,7 @@ TEST_F(PrintFlow, APrintFileThatCannotBeWrittenLeavesThePathAsItWas) {
   ASSERT_TRUE(testkit::write_file(taken / "kept.txt", base::as_bytes("kept")));
   test::answer_choice<SaveChoice>(app_, taken);
   ASSERT_TRUE(app_.notice());
-  EXPECT_EQ(app_.notice()->text.rfind("Could not save: ", 0), 0u) << app_.notice()->text;
-  EXPECT_GT(app_.notice()->text.size(), std::string("Could not save: ").size()) << "with the reason";
+  EXPECT_EQ(app_.notice()->text, "Couldn't write taken.pdf: not a regular file");
   EXPECT_TRUE(fs::is_directory(taken));
   EXPECT_EQ(read_text(taken / "kept.txt"), "kept");
 }

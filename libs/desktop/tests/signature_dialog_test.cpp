@@ -408,7 +408,7 @@ class SignatureDialogApp : public test::AppWindowFixture {
   void type_name(const std::string& text) {
     click("Clear");
     for (const auto& [id, node] : app_.tree().nodes) {
-      if (node.role != "TextInput" || node.label != "") continue;
+      if (node.role != "TextInput" || node.label != "Your name") continue;
       send({shell::WidgetAction{shell::WidgetActionKind::Focus, id}});
       send({shell::TextEvent{text}});
       return;

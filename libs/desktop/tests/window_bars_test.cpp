@@ -179,11 +179,11 @@ TEST_F(WindowBars, TheRailTurnsPagesAndItsButtonsOpenSidePanels) {
   EXPECT_EQ(app_.dock_state().right_panel, std::nullopt) << "a second click closes the side panel";
 }
 
-TEST_F(WindowBars, ThePageBoxGoesToATypedPageAndShowsTheCurrentOneAfterANameOfNone) {
+TEST_F(WindowBars, ThePageBoxGoesToATypedPageAndKeepsTextThatNamesNoPage) {
   open("a.pdf", 3);
   settle();
   const auto page_box = [&]() -> const a11y::Node* {
-    const std::optional<a11y::NodeId> field = enabled_widget(app_, "TextInput", "");
+    const std::optional<a11y::NodeId> field = enabled_widget(app_, "TextInput", "Page number");
     return field ? &app_.tree().nodes.at(*field) : nullptr;
   };
   const auto type_page = [&](const std::string& text) {
@@ -200,7 +200,7 @@ TEST_F(WindowBars, ThePageBoxGoesToATypedPageAndShowsTheCurrentOneAfterANameOfNo
   EXPECT_EQ(app_.active_view()->canvas.current_page, 2u);
   type_page("9999");
   EXPECT_EQ(app_.active_view()->canvas.current_page, 2u) << "no such page: the view stays";
-  EXPECT_EQ(page_box()->value, "3") << "the box shows the current page again";
+  EXPECT_EQ(page_box()->value, "9999") << "the box keeps what was typed, to be mended";
 }
 
 TEST_F(WindowBars, EveryWidgetStaysInsideTheWindowAtLargerScales) {

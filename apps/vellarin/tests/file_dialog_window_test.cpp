@@ -99,7 +99,7 @@ TEST(FileDialogWindow, ASecondSplitIntoTheSameFolderKeepsTheFirstOnesParts) {
   const std::vector<std::uint64_t> part_pages = {1, 1, 1, 2};
   ASSERT_EQ(first.size(), parts.size());
   for (std::size_t part = 0; part < parts.size(); ++part) {
-    EXPECT_TRUE(first.contains(parts[part])) << parts[part];
+    EXPECT_TRUE(first.contains(parts[part])) << parts[part] << " among " << testing::PrintToString(first);
     EXPECT_EQ(page_count(out / parts[part]), part_pages[part]) << parts[part];
   }
 

@@ -1,6 +1,7 @@
 // The pages a session's bookmarks jump to.
 #include <algorithm>
 #include <limits>
+#include <set>
 
 #include "engine/engine.hpp"
 #include "organize/outline.hpp"
@@ -30,8 +31,12 @@ std::vector<BookmarkTarget> Engine::outline(DocumentId id) const {
   } else {
     add_view_items(session->view().outline, targets);
   }
-  std::sort(targets.begin(), targets.end());
-  targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+  // Bookmark order stays within a page: a split part is named after the
+  // first bookmark on its first page.
+  std::stable_sort(targets.begin(), targets.end(),
+                   [](const BookmarkTarget& a, const BookmarkTarget& b) { return a.page < b.page; });
+  std::set<BookmarkTarget> seen;
+  std::erase_if(targets, [&seen](const BookmarkTarget& target) { return !seen.insert(target).second; });
   return targets;
 }
 

@@ -45,7 +45,8 @@ TEST(Documents, BookmarkTargetsInPageOrderOnce) {
                 AddBookmark{{}, "Results", 3, 2},  // the same pair again
             }};
   ASSERT_EQ(text(engine.apply(id, bookmarks)), "ok");
-  const std::vector<BookmarkTarget> expected{{0, "Intro"}, {1, "Method"}, {2, "Appendix"}, {2, "Results"}};
+  // On page 3 in bookmark order: Results stands before Appendix.
+  const std::vector<BookmarkTarget> expected{{0, "Intro"}, {1, "Method"}, {2, "Results"}, {2, "Appendix"}};
   EXPECT_EQ(engine.outline(id), expected);
   EXPECT_TRUE(engine.outline(99).empty());
 }

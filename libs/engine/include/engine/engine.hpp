@@ -283,7 +283,7 @@ class Engine {
 
   // ---- Whole documents ---------------------------------------------------------
   // The pages the session's bookmarks jump to, with their titles, ordered
-  // by page then title, each pair once; bookmarks that jump to no page are
+  // by page and on one page in bookmark order, each pair once; bookmarks that jump to no page are
   // left out. Read from the parsed document (the view's outline when there
   // is none); empty for an unknown id. Splitting by bookmarks starts here.
   std::vector<BookmarkTarget> outline(DocumentId id) const;

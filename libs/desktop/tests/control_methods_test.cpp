@@ -304,7 +304,9 @@ TEST_F(ControlFixture, EncryptedFileAsksForItsPasswordBeforeItIsListed) {
   EXPECT_EQ(focused["widgets"][0]["role"], "TextInput");
   EXPECT_FALSE(focused["widgets"][0].contains("value"));  // a password is not shown
   ok("ui.type", {{"text", "view"}});
-  ok("ui.click", {{"label", "Open"}});
+  // Enter, since the tab strip's "Open" shares the prompt button's label.
+  ok("ui.key", {{"key", "Enter"}});
+  shell_.pump_until_idle(app_);
   const Json opened = ok("ui.state");
   EXPECT_EQ(opened["password_prompt"], false);
   ASSERT_EQ(opened["documents"].size(), 1u);

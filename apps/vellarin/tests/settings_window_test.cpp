@@ -177,7 +177,7 @@ TEST(SettingsWindow, UnsavedDocumentsOfAKilledWindowAreOfferedAndRestored) {
   Json state = run.state();
   EXPECT_EQ(state["dialog"], "Recovery");
   EXPECT_EQ(state["documents"], Json::array());
-  EXPECT_TRUE(run.client->call("ui.click", {{"label", "Restore"}}).contains("result"));
+  EXPECT_TRUE(run.client->call("ui.click", {{"label", "Recover"}}).contains("result"));
   state = run.state();
   ASSERT_EQ(state["documents"].size(), 2u);
   EXPECT_TRUE(state["dialog"].is_null());

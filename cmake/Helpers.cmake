@@ -78,7 +78,8 @@ endfunction()
 #   vl_library(name PUBLIC_DEPS ... PRIVATE_DEPS ... [PARTS dir...])
 # With PARTS the folder holds several libraries (named <folder>_<part> by
 # convention) and this one is made of the named subfolders of src/, tests/,
-# fuzz/ and bench/ only; all of them share include/ and the private src/ root.
+# fuzz/ and bench/ only; all of them share include/, the private src/ root
+# and the headers at the roots of tests/ and fuzz/.
 function(vl_library name)
   cmake_parse_arguments(ARG "" "" "PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS;PARTS" ${ARGN})
   # The folders this library's files lie in, under src/, tests/, fuzz/ and
@@ -138,6 +139,9 @@ function(vl_library name)
     foreach(built ${fname} ${fname}_replay)
       if(TARGET ${built})
         target_link_libraries(${built} PRIVATE ${ARG_PRIVATE_DEPS})
+        if(ARG_PARTS)
+          target_include_directories(${built} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
+        endif()
       endif()
     endforeach()
   endforeach()

@@ -58,7 +58,8 @@ drop_tree build/fuzz
 # theirs the checker misreads.
 tsan_options="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVL_SANITIZE_THREAD=ON -DVL_BENCH=OFF >/dev/null
-cmake --build build/tsan -j "$jobs" --target base_tests cos_tests organize_tests engine_tests render_raster_tests desktop_tests
+cmake --build build/tsan -j "$jobs" --target base_tests cos_tests organize_tests engine_tests render_raster_tests \
+  desktop_units_tests desktop_control_tests desktop_start_tests
 TSAN_OPTIONS="$tsan_options" build/tsan/libs/base/base_tests \
   --gtest_filter='ParallelChunks*:HelpedChunks*:ReadAhead*'
 TSAN_OPTIONS="$tsan_options" build/tsan/libs/cos/cos_tests \
@@ -69,6 +70,10 @@ TSAN_OPTIONS="$tsan_options" build/tsan/libs/engine/engine_tests \
   --gtest_filter='Documents.Combine*'
 TSAN_OPTIONS="$tsan_options" build/tsan/libs/render/render_raster_tests \
   --gtest_filter='RenderService*:RenderWorkers*:RenderTimeLimits*:WorkQueue*:Renderer*:TextReader*'
-TSAN_OPTIONS="$tsan_options" build/tsan/libs/desktop/desktop_tests \
-  --gtest_filter='ControlServer*:ControlExpiry*:SingleInstance*:App.ReadyPage*:CoreJobs*:CoreInbox*:PrintJobs*:CombineRun*'
+TSAN_OPTIONS="$tsan_options" build/tsan/libs/desktop/desktop_units_tests \
+  --gtest_filter='App.ReadyPage*:PrintJobs*'
+TSAN_OPTIONS="$tsan_options" build/tsan/libs/desktop/desktop_control_tests \
+  --gtest_filter='ControlServer*:ControlExpiry*:CoreJobs*:CoreInbox*:CombineRun*'
+TSAN_OPTIONS="$tsan_options" build/tsan/libs/desktop/desktop_start_tests \
+  --gtest_filter='SingleInstance*'
 drop_tree build/tsan

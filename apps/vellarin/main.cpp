@@ -18,14 +18,15 @@
 #include "desktop/app.hpp"
 #include "desktop/control/pump.hpp"
 #include "desktop/control/server.hpp"
-#include "desktop/control_file.hpp"
 #include "desktop/i18n.hpp"
-#include "desktop/logging.hpp"
-#include "desktop/portable.hpp"
 #include "desktop/recovery.hpp"
-#include "desktop/settings_file.hpp"
-#include "desktop/single_instance.hpp"
-#include "desktop/start_args.hpp"
+#include "desktop/start/control_file.hpp"
+#include "desktop/start/logging.hpp"
+#include "desktop/start/portable.hpp"
+#include "desktop/start/settings_file.hpp"
+#include "desktop/start/single_instance.hpp"
+#include "desktop/start/start_args.hpp"
+#include "desktop/units/units.hpp"
 #include "shell/window.hpp"
 
 namespace {
@@ -171,7 +172,7 @@ int main(int argc, char** argv) {
   creation.prepared = std::async(std::launch::async, [files = creation.args.files, stored = std::move(stored),
                                                       overrides = creation.args.overrides] {
     base::set_thread_name("vellarin-open");
-    auto app = std::make_unique<desktop::App>();
+    auto app = std::make_unique<desktop::App>(desktop::register_units);
     if (stored) app->load_settings(*stored);
     apply_overrides(*app, overrides, true);
     if (const auto folder = desktop::recovery_dir()) {

@@ -17,7 +17,7 @@
 
 #include "automation/tools/catalogue.hpp"
 #include "completions.hpp"
-#include "desktop/start_args.hpp"
+#include "desktop/start/start_args.hpp"
 #include "man_page.hpp"
 #include "usage.hpp"
 #include "usage_entries.hpp"

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "desktop/app.hpp"
+#include "desktop/units/units.hpp"
 #include "shell/test_shell.hpp"
 #include "support/pointer_drag.hpp"
 
@@ -49,7 +50,7 @@ class AppWindowFixture : public ::testing::Test {
   }
 
   shell::TestShell shell_;
-  App app_;
+  App app_{register_units};
 };
 
 }  // namespace vl::desktop::test

@@ -6,6 +6,7 @@
 
 #include "desktop/app.hpp"
 #include "desktop/control/pump.hpp"
+#include "desktop/units/units.hpp"
 #include "shell/test_shell.hpp"
 
 namespace vl::desktop::test {
@@ -36,7 +37,7 @@ class ControlFixture : public ::testing::Test {
   }
 
   shell::TestShell shell_;
-  App app_;
+  App app_{register_units};
   std::shared_ptr<control::Channel> channel_;
 };
 

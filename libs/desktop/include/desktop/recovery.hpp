@@ -46,12 +46,6 @@ std::optional<RecoveryMeta> parse_recovery_meta(std::string_view text);
 // Seconds since 1970 UTC; 0 before 1970.
 std::uint64_t unix_now();
 
-// In portable mode the data folder's Recovery; else
-// LOCALAPPDATA/Vellarin/Recovery when that is set, else
-// $XDG_STATE_HOME/Vellarin/Recovery, else ~/.local/state/Vellarin/Recovery;
-// none without any of them.
-std::optional<std::filesystem::path> recovery_dir(const Environment& environment = process_environment);
-
 // The folder as this process uses it. Not copyable: it owns the lock.
 class RecoveryFolder {
  public:

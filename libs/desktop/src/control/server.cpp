@@ -14,7 +14,7 @@
 #include "base/log.hpp"
 #include "base/thread_name.hpp"
 #include "base/utf8.hpp"
-#include "socket_io.hpp"
+#include "start/socket_io.hpp"
 
 namespace vl::desktop::control {
 namespace {

@@ -17,8 +17,6 @@
 #include "render/raster/render_service.hpp"
 #include "settings_members.hpp"
 #include "settings_record.hpp"
-#include "units.hpp"
-#include "workflows/closing/closing_workflow.hpp"
 
 namespace vl::desktop {
 std::string window_title(const std::string& document_title) {
@@ -26,7 +24,7 @@ std::string window_title(const std::string& document_title) {
   return document_title + " \u2014 Vellarin";
 }
 
-App::App() {
+App::App(RegisterUnits register_units) {
   register_commands();
   // The link, crop and form tools ask for their dialogs.
   requests_.expect<OpenLinkDialog>();
@@ -55,6 +53,7 @@ App::App() {
   requests_.expect<StoreSession>();
   requests_.expect<ReopenSession>();
   requests_.expect<RequestQuit>();
+  requests_.expect<SaveSession>();
   requests_.expect<ContinueClose>();
   requests_.expect<StartRecovery>();
   requests_.expect<KeepRecoveryCopy>();
@@ -102,7 +101,7 @@ void App::after_frame(shell::Context& context) {
 }
 
 void App::save(shell::Storage& storage) {
-  requests_.ask(ctx_, StoreSession{registry_.unit<ClosingWorkflow>().quit_confirmed()});
+  requests_.ask(ctx_, SaveSession{});
   nlohmann::json record = save_core_settings(settings_, engine_);
   setting_table_.save(record);
   storage.set_string(kSettingsKey, record.dump());

@@ -59,8 +59,10 @@ class FramePlugin {
 class App : public shell::Application {
  public:
   using FrameHook = std::function<void(App&, shell::Context&)>;
+  // Adds the program's units; the core knows none of them by name.
+  using RegisterUnits = void (*)(Registry& registry);
 
-  App();
+  explicit App(RegisterUnits register_units);
   ~App() override;
   App(const App&) = delete;
   App& operator=(const App&) = delete;

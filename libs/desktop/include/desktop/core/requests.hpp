@@ -180,6 +180,11 @@ struct StoreSession {
   static constexpr std::string_view kName = "StoreSession";
   bool quit_confirmed = false;
 };
+// The settings are being saved: the closing workflow, which knows whether a
+// quit was confirmed, has the last session stored with them.
+struct SaveSession {
+  static constexpr std::string_view kName = "SaveSession";
+};
 
 // With reopen_last_session on: the documents of the last run opened, each
 // at its page, except the files given to this start, those a recovery copy

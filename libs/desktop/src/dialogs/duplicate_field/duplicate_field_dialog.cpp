@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/path_choice.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/dialog_host.hpp"
 #include "desktop/core/edits.hpp"
@@ -12,7 +13,6 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/ui_scale.hpp"
-#include "path_choice.hpp"
 
 namespace vl::desktop {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "core/path_choice.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/dialog_host.hpp"
@@ -10,8 +11,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/result_files.hpp"
 #include "desktop/ui_scale.hpp"
-#include "page_actions.hpp"
-#include "path_choice.hpp"
+#include "dialogs/page_actions.hpp"
 
 namespace vl::desktop {
 namespace {

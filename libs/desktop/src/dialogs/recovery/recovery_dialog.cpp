@@ -8,7 +8,7 @@
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
-#include "prompt_heading.hpp"
+#include "dialogs/prompt_heading.hpp"
 #include "recovery_age.hpp"
 
 namespace vl::desktop {

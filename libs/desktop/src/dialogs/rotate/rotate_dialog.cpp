@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/path_choice.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/dialog_host.hpp"
@@ -11,9 +12,8 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/ui_scale.hpp"
+#include "dialogs/page_actions.hpp"
 #include "engine/source_document.hpp"
-#include "page_actions.hpp"
-#include "path_choice.hpp"
 
 namespace vl::desktop {
 namespace {

@@ -8,7 +8,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
-#include "prompt_heading.hpp"
+#include "dialogs/prompt_heading.hpp"
 #include "save_prompt_rules.hpp"
 #include "shell/key.hpp"
 

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "core/path_choice.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/dialog_host.hpp"
@@ -9,7 +10,6 @@
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
-#include "path_choice.hpp"
 #include "shortcut_rows.hpp"
 
 namespace vl::desktop {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/overloaded.hpp"
+#include "core/path_choice.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/dialog_host.hpp"
@@ -14,8 +15,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/result_files.hpp"
 #include "desktop/ui_scale.hpp"
-#include "page_actions.hpp"
-#include "path_choice.hpp"
+#include "dialogs/page_actions.hpp"
 #include "shell/key.hpp"
 
 namespace vl::desktop {

@@ -3,13 +3,13 @@
 // holds the measurements as they were when the user asked.
 #include <string>
 
+#include "core/file_filters.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/pickers.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
-#include "file_filters.hpp"
 #include "measure/csv.hpp"
 #include "measure_panel.hpp"
 #include "platform/staging.hpp"

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "combine_unit.hpp"
+#include "core/file_filters.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/jobs.hpp"
 #include "desktop/core/pickers.hpp"
@@ -15,7 +16,6 @@
 #include "desktop/palette.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
-#include "file_filters.hpp"
 
 namespace vl::desktop {
 namespace {

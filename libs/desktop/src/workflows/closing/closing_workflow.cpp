@@ -55,12 +55,15 @@ void ClosingWorkflow::attach(CommandTable& commands, Requests& requests) {
   commands.add("file.close_all", {[this](Ctx& ctx) { close_all(ctx); }, nullptr});
   requests.answer<CloseTabAsking>([this](Ctx& ctx, CloseTabAsking asked) { close_document(ctx, asked.index); });
   requests.answer<RequestQuit>([this](Ctx& ctx, RequestQuit) { request_quit(ctx); });
+  requests.answer<SaveSession>(
+      [this](Ctx& ctx, SaveSession) { ctx.requests().ask(ctx, StoreSession{quit_confirmed_}); });
   requests.answer<AnswerClose>([this](Ctx& ctx, AnswerClose answered) { answer(ctx, answered.choice); });
   requests.answer<ContinueClose>(
       [this](Ctx& ctx, ContinueClose asked) { continue_close(ctx, asked.index, asked.prompt); });
   requests.expect<CloseTab>();
   requests.expect<SaveThenClose>();
   requests.expect<ForgetRecoveryCopiesIfSaved>();
+  requests.expect<StoreSession>();
 }
 
 void ClosingWorkflow::state(nlohmann::json& out, const Ctx&) const {

@@ -1,13 +1,13 @@
 // Files chosen in the file dialog for a purpose: read and handed on by
 // purpose; a dialog answer that arrives after its document was closed,
 // replaced or changed is dropped with a notice.
+#include "core/file_filters.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/pickers.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
-#include "file_filters.hpp"
 #include "open_save_workflow.hpp"
 
 namespace vl::desktop {

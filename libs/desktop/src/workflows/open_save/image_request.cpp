@@ -2,12 +2,12 @@
 // prepared to the file the user chose. The typed path in a small window
 // stands in for the system's file dialog; its answer reaches the tool's
 // follow-up once the frame is drawn.
+#include "core/file_filters.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/pickers.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
-#include "file_filters.hpp"
 #include "open_save_workflow.hpp"
 #include "platform/staging.hpp"
 

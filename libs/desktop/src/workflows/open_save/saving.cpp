@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "core/file_filters.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/edits.hpp"
 #include "desktop/core/notices.hpp"
@@ -16,7 +17,6 @@
 #include "desktop/i18n.hpp"
 #include "desktop/result_files.hpp"
 #include "engine/save_file.hpp"
-#include "file_filters.hpp"
 #include "open_save_workflow.hpp"
 
 namespace vl::desktop {

@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "core/file_filters.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
-#include "file_filters.hpp"
 #include "platform/staging.hpp"
 
 namespace vl::desktop {

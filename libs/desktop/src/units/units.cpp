@@ -1,0 +1,105 @@
+#include "desktop/units/units.hpp"
+
+#include <memory>
+
+#include "desktop/core/registry.hpp"
+#include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
+#include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
+#include "dialogs/extract/extract_dialog.hpp"
+#include "dialogs/field_props/field_props_dialog.hpp"
+#include "dialogs/link_confirm/link_confirm_prompt.hpp"
+#include "dialogs/link_props/link_props_dialog.hpp"
+#include "dialogs/page_boxes/page_boxes_dialog.hpp"
+#include "dialogs/password/password_prompt.hpp"
+#include "dialogs/print/print_dialog.hpp"
+#include "dialogs/recovery/recovery_dialog.hpp"
+#include "dialogs/replace_pages/replace_pages_dialog.hpp"
+#include "dialogs/revert/revert_dialog.hpp"
+#include "dialogs/rotate/rotate_dialog.hpp"
+#include "dialogs/save_changes/save_changes_prompt.hpp"
+#include "dialogs/shortcuts/shortcuts_dialog.hpp"
+#include "dialogs/signature/signature_unit.hpp"
+#include "dialogs/split/split_dialog.hpp"
+#include "panels/command_palette/command_palette.hpp"
+#include "panels/main_menu/main_menu.hpp"
+#include "panels/measure/measure_panel.hpp"
+#include "panels/mode_bar/mode_bar.hpp"
+#include "panels/nav_rail/nav_rail.hpp"
+#include "panels/tab_strip/tab_strip.hpp"
+#include "tools/comments/comments_tool.hpp"
+#include "tools/crop/crop_tool.hpp"
+#include "tools/fill_sign/fill_sign_tool.hpp"
+#include "tools/form_fields/form_fields_tool.hpp"
+#include "tools/link/link_tool.hpp"
+#include "tools/measure/measure_tool.hpp"
+#include "tools/text_select/text_select_tool.hpp"
+#include "tools/zoom_snap/zoom_snap_tool.hpp"
+#include "views/combine/combine_unit.hpp"
+#include "views/document/document_view.hpp"
+#include "views/home/home_view.hpp"
+#include "views/organise/organise_unit.hpp"
+#include "workflows/closing/closing_workflow.hpp"
+#include "workflows/combine/combine_workflow.hpp"
+#include "workflows/insert_files/insert_files_workflow.hpp"
+#include "workflows/open_save/open_save_workflow.hpp"
+#include "workflows/print/print_workflow.hpp"
+#include "workflows/recovery/recovery_workflow.hpp"
+#include "workflows/session/session_workflow.hpp"
+
+namespace vl::desktop {
+
+void register_units(Registry& registry) {
+  // prompts
+  const auto question = std::make_shared<CloseQuestion>();
+  registry.add<SaveChangesPrompt>(question);
+  registry.add<PasswordPrompt>();
+  registry.add<LinkConfirmPrompt>();
+  // dialogs
+  const auto offers = std::make_shared<RecoveryOffers>();
+  registry.add<RecoveryDialog>(offers);
+  registry.add<LinkPropsDialog>();
+  registry.add<PageBoxesDialog>();
+  registry.add<DuplicateFieldDialog>();
+  registry.add<RotateDialog>();
+  registry.add<ExtractDialog>();
+  registry.add<SplitDialog>();
+  registry.add<ReplacePagesDialog>();
+  registry.add<FieldPropsDialog>();
+  registry.add<BulkFieldsDialog>();
+  registry.add<SignatureDialog>();
+  registry.add<PrintDialog>();
+  registry.add<ShortcutsDialog>();
+  registry.add<RevertDialog>();
+  // workflows
+  registry.add<CombineWorkflow>();
+  registry.add<InsertFilesWorkflow>();
+  registry.add<SessionWorkflow>(offers);
+  registry.add<OpenSaveWorkflow>();
+  registry.add<PrintWorkflow>(print_ui::system_printers(), print_ui::system_spooler());
+  registry.add<ClosingWorkflow>(question);
+  registry.add<RecoveryWorkflow>(offers);
+  // on-page tools
+  registry.add<MeasureTool>();
+  registry.add<ZoomSnapTool>();
+  registry.add<CropTool>();
+  registry.add<LinkTool>();
+  registry.add<FillSignTool>();
+  registry.add<FormFieldsTool>();
+  registry.add<CommentsTool>();
+  registry.add<TextSelectTool>();
+  // panels
+  registry.add<MeasurePanel>();
+  registry.add<MainMenu>();
+  registry.add<CommandPalette>();
+  // bars, top to bottom, then the left edge
+  registry.add<TabStrip>();
+  registry.add<ModeBar>();
+  registry.add<NavRail>();
+  // centre views, in the order the centre picks the one that serves
+  registry.add<OrganiseView>();
+  registry.add<CombineFilesView>();
+  registry.add<DocumentView>();
+  registry.add<HomeView>();
+}
+
+}  // namespace vl::desktop

@@ -1,0 +1,214 @@
+// The running job's card: its sizes and what it shows from the job, and in
+// the application its bar and Cancel, which stops the job; the toast sits
+// above it without repeating its text; error notices carry the error's text.
+#include "desktop/progress_notice.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+#include "desktop/app.hpp"
+#include "desktop/units/units.hpp"
+#include "engine/error.hpp"
+#include "shell/test_shell.hpp"
+#include "widget_lookup.hpp"
+
+namespace vl::desktop {
+namespace {
+
+TEST(ProgressCard, TheBarIsTheWindowLess64HeldTo160Through340) {
+  struct Case {
+    float window;
+    float bar;
+  };
+  for (const Case c : {Case{300, 236}, {150, 160}, {1000, 340}, {224, 160}, {404, 340}, {0, 160}}) {
+    EXPECT_FLOAT_EQ(progress_card::bar_width(c.window), c.bar) << c.window;
+  }
+}
+
+TEST(ProgressCard, TheFractionIsHeldToZeroThroughOneAndUnknownShowsAsZero) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float progress;
+    float shown;
+    const char* percent;
+  };
+  for (const Case c : {Case{nan, 0, "0%"},
+                       {inf, 0, "0%"},
+                       {-inf, 0, "0%"},
+                       {-0.5f, 0, "0%"},
+                       {0.001f, 0.001f, "0%"},
+                       {0.42f, 0.42f, "42%"},
+                       {0.996f, 0.996f, "100%"},
+                       {1, 1, "100%"},
+                       {7, 1, "100%"}}) {
+    const float shown = progress_card::fraction(c.progress);
+    EXPECT_FLOAT_EQ(shown, c.shown) << c.progress;
+    EXPECT_EQ(progress_card::percent(shown), c.percent) << c.progress;
+  }
+}
+
+TEST(ProgressCard, TheSheenSweepsAt160PointsASecondAndStartsAgainPastTheFill) {
+  // Three bands of 16 side by side, the first starting 48 before the fill.
+  EXPECT_EQ(progress_card::sheen(100, 200, 0), (std::array<float, 3>{52, 68, 84}));
+  EXPECT_EQ(progress_card::sheen(100, 200, 0.5), (std::array<float, 3>{132, 148, 164}));
+  // 248 points of travel: at 1.55 s (248 points) it is back at the start.
+  const std::array<float, 3> again = progress_card::sheen(100, 200, 1.55);
+  EXPECT_NEAR(again[0], 52, 1e-3);
+}
+
+TEST(ProgressCard, ItShowsTheJobsTextAndShareAndOnceAskedToStopSaysSoWithoutCancel) {
+  struct Case {
+    JobState job;
+    std::string message;
+    float progress;
+    bool cancellable;
+  };
+  const Case cases[] = {
+      {{"combine", 3, 12, "Combining files\u2026 3 of 12", false}, "Combining files\u2026 3 of 12", 0.25f, true},
+      {{"export", 0, 0, "", false}, "export", 0, true},  // no text, nothing counted yet
+      {{"combine", 6, 12, "Combining files\u2026 6 of 12", true}, "Cancelling\u2026", 0.5f, false},
+  };
+  for (const Case& c : cases) {
+    const ProgressNotice notice = progress_notice(c.job);
+    EXPECT_EQ(notice.message, c.message);
+    EXPECT_FLOAT_EQ(notice.progress, c.progress) << c.message;
+    EXPECT_EQ(notice.cancellable, c.cancellable) << c.message;
+  }
+}
+
+TEST(Notices, AnErrorNoticeIsTheErrorsTextAloneOrTheDetailOfATranslatedText) {
+  Notices notices;
+  const engine::EngineError error(engine::EngineError::Message{"nothing to undo"});
+  notices.notify_error(error);
+  ASSERT_TRUE(notices.current());
+  EXPECT_EQ(notices.current()->text, "nothing to undo");
+  notices.notify_error("Couldn't split: {e}", error);
+  EXPECT_EQ(notices.current()->text, "Couldn't split: nothing to undo");
+  EXPECT_EQ(notices.current()->shown_at, 0);
+}
+
+// A job in the application that runs until it is asked to stop.
+class ProgressInApp : public ::testing::Test {
+ protected:
+  void start(bool with_text) {
+    JobSpec spec{"combine", "vellarin-test", "combine", "Combining is already running", nullptr, {}, {}, {}};
+    if (with_text) {
+      spec.progress = [](std::uint64_t done, std::uint64_t total) {
+        return "Combining " + std::to_string(done) + " of " + std::to_string(total);
+      };
+    }
+    ASSERT_TRUE(app.ctx()
+                    .jobs()
+                    .start<int>(
+                        std::move(spec),
+                        [this](JobProgress& progress) -> base::Result<int, std::string> {
+                          const base::Progress steps = progress.progress();
+                          steps.step(1, 4);
+                          counted = true;
+                          while (!go_on && !steps.stop_requested()) std::this_thread::yield();
+                          steps.step(3, 4);
+                          while (!steps.stop_requested()) std::this_thread::yield();
+                          return base::err(std::string("cancelled"));
+                        },
+                        [this](Ctx& ctx, base::Result<int, std::string> r) {
+                          outcome = r.ok() ? "ok" : r.error();
+                          ctx.notices().show("Stopped");
+                        })
+                    .ok());
+    while (!counted) std::this_thread::yield();
+  }
+  void frames(int count) {
+    for (int i = 0; i < count; ++i) {
+      shell.advance(0.1);
+      shell.request_repaint();
+      shell.pump(app);
+    }
+  }
+  const a11y::Node* node(const std::string& role) const {
+    for (const auto& [id, n] : app.tree().nodes) {
+      if (n.role == role) return &n;
+    }
+    return nullptr;
+  }
+  int labels_reading(const std::string& text) const {
+    int count = 0;
+    for (const auto& [id, n] : app.tree().nodes) count += n.role == "Label" && n.label == text;
+    return count;
+  }
+
+  shell::TestShell shell;
+  App app{register_units};
+  std::atomic<bool> counted = false;
+  std::atomic<bool> go_on = false;  // the job counts on from a quarter to three
+  std::optional<std::string> outcome;
+};
+
+TEST_F(ProgressInApp, TheCardShowsTheJobsShareAndItsCancelStopsTheJob) {
+  frames(1);
+  EXPECT_FALSE(node("ProgressBar"));
+  EXPECT_FALSE(button(app, "Cancel"));
+  start(true);
+  frames(5);
+  ASSERT_TRUE(node("ProgressBar"));
+  EXPECT_EQ(node("ProgressBar")->value, "25");
+  go_on = true;
+  while (app.ctx().jobs().running()->done != 3) std::this_thread::yield();
+  // The bar eases to its new share over 0.3 s; automation reads the share
+  // itself from the first frame.
+  frames(1);
+  const a11y::Node* bar = node("ProgressBar");
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->label, "Combining 3 of 4");
+  EXPECT_EQ(bar->value, "75");
+  ASSERT_TRUE(bar->rect);
+  // Inside the window, 340 points wide in a wide one.
+  EXPECT_FLOAT_EQ((*bar->rect)[2] - (*bar->rect)[0], 340);
+  EXPECT_GT((*bar->rect)[0], 0);
+  EXPECT_LT((*bar->rect)[3], shell.window_size().height);
+  // The notice slot holds the same text; the card shows it once.
+  ASSERT_TRUE(app.notice());
+  EXPECT_EQ(app.notice()->text, "Combining 3 of 4");
+  EXPECT_EQ(labels_reading("Combining 3 of 4"), 1);
+
+  const std::optional<a11y::NodeId> cancel = button(app, "Cancel");
+  ASSERT_TRUE(cancel);
+  shell.send({shell::WidgetAction{shell::WidgetActionKind::Click, *cancel}});
+  frames(1);
+  ASSERT_TRUE(app.ctx().jobs().settle(10));
+  frames(2);
+  EXPECT_EQ(outcome, "cancelled");
+  EXPECT_FALSE(app.ctx().jobs().running());
+  EXPECT_FALSE(node("ProgressBar"));
+  EXPECT_FALSE(button(app, "Cancel"));
+  EXPECT_TRUE(shows_label(app, "Stopped"));
+}
+
+TEST_F(ProgressInApp, AStoppingJobSaysCancellingWithoutCancelAndTheToastSitsAboveTheCard) {
+  start(false);
+  frames(2);
+  ASSERT_TRUE(node("ProgressBar"));
+  EXPECT_EQ(node("ProgressBar")->label, "combine");
+  const float card_top = (*node("ProgressBar")->rect)[1];
+  app.set_notice("Saved");
+  frames(1);
+  ASSERT_TRUE(shows_label(app, "Saved"));
+  for (const auto& [id, n] : app.tree().nodes) {
+    if (n.role == "Label" && n.label == "Saved") {
+      EXPECT_LT((*n.rect)[3], card_top);
+    }
+  }
+  app.ctx().jobs().cancel();
+  frames(1);
+  EXPECT_EQ(node("ProgressBar")->label, "Cancelling\u2026");
+  EXPECT_FALSE(button(app, "Cancel"));
+  ASSERT_TRUE(app.ctx().jobs().settle(10));
+  frames(2);
+  EXPECT_EQ(outcome, "cancelled");
+}
+
+}  // namespace
+}  // namespace vl::desktop

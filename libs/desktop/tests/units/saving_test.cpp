@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "desktop/app.hpp"
+#include "desktop/units/units.hpp"
+#include "support/app_steps.hpp"
+#include "support/open_save.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
+#include "testkit/small_pdfs.hpp"
+#include "workflows/closing/closing_workflow.hpp"
+
+namespace vl::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::size_t copies_in(const fs::path& folder) {
+  std::size_t count = 0;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) count += entry.path().extension() == ".json";
+  return count;
+}
+
+TEST(Saving, EditIsWrittenOverTheFileAndItsRecoveryCopyGoes) {
+  testkit::ScratchDir scratch;
+  const fs::path file = scratch / "three.pdf";
+  ASSERT_TRUE(testkit::write_file(file, *testkit::pdf(testkit::document("", 3))));
+  App app{register_units};
+  app.ctx().requests().ask(app.ctx(),
+                           StartRecovery{std::make_shared<RecoveryFolder>(scratch / "Recovery", ::getpid())});
+  test::open_file(app, file.string());
+  ASSERT_EQ(app.documents().size(), 1u);
+  const engine::DocumentId id = app.documents()[0].id;
+  ASSERT_TRUE(app.engine().apply(id, engine::DeletePages{{0}}).ok());
+  ASSERT_TRUE(test::write_recovery_copies(app));
+  ASSERT_EQ(copies_in(scratch / "Recovery"), 1u);
+
+  ASSERT_TRUE(app.command_enabled("file.save"));
+  ASSERT_TRUE(app.run_command("file.save").ok());
+  ASSERT_TRUE(app.notice());
+  EXPECT_EQ(app.notice()->text, "Saved three.pdf");
+  EXPECT_FALSE(app.engine().document(id)->changed());
+  EXPECT_EQ(copies_in(scratch / "Recovery"), 0u);
+  if (testkit::tool_available("qpdf")) {
+    const auto checked = testkit::run_tool({"qpdf", "--check", file.string()});
+    EXPECT_TRUE(checked.exited_with(0)) << checked.describe() << checked.out;
+    const auto pages = testkit::run_tool({"qpdf", "--show-npages", file.string()});
+    EXPECT_EQ(pages.out, "2\n");
+  }
+}
+
+TEST(Saving, FailureNamesTheFileAndKeepsTheChanges) {
+  testkit::ScratchDir scratch;
+  fs::create_directory(scratch / "gone");
+  const fs::path file = scratch / "gone" / "a.pdf";
+  ASSERT_TRUE(testkit::write_file(file, *testkit::pdf(testkit::document("", 2))));
+  App app{register_units};
+  test::open_file(app, file.string());
+  ASSERT_EQ(app.documents().size(), 1u);
+  const engine::DocumentId id = app.documents()[0].id;
+  ASSERT_TRUE(app.engine().apply(id, engine::RotatePages{{0}, 90}).ok());
+  fs::remove_all(scratch / "gone");
+  EXPECT_FALSE(OpenSaveWorkflow::save_document(app.ctx(), 0, false));
+  ASSERT_TRUE(app.notice());
+  EXPECT_EQ(app.notice()->text.rfind("Couldn't save a.pdf: ", 0), 0u) << app.notice()->text;
+  EXPECT_TRUE(app.engine().document(id)->changed());
+
+  EXPECT_FALSE(OpenSaveWorkflow::save_document(app.ctx(), 7, false));
+}
+
+TEST(Saving, DocumentWithoutAFileIsSavedWhereTheUserSays) {
+  testkit::ScratchDir scratch;
+  App app{register_units};
+  ASSERT_TRUE(
+      test::open_pdf_bytes(app, "Scan", std::nullopt, testkit::pdf(testkit::document("", 2)), std::nullopt).ok());
+  const engine::DocumentId id = app.documents()[0].id;
+  ASSERT_TRUE(app.engine().apply(id, engine::DeletePages{{0}}).ok());
+  ASSERT_TRUE(app.command_enabled("file.save"));
+  ASSERT_TRUE(app.run_command("file.save").ok());
+  ASSERT_EQ(test::save_request(app), id);
+  EXPECT_EQ(fs::path(test::save_request_path(app)).filename(), "Scan.pdf");
+  // Cancel writes nothing; the next save asks again.
+  test::answer_choice<SaveChoice>(app, std::nullopt);
+  EXPECT_FALSE(test::save_request(app));
+  EXPECT_TRUE(app.engine().document(id)->changed());
+  ASSERT_TRUE(app.run_command("file.save").ok());
+  test::answer_choice<SaveChoice>(app, scratch / "kept.pdf");
+  EXPECT_EQ(app.notice()->text, "Saved kept.pdf");
+  EXPECT_FALSE(app.engine().document(id)->changed());
+  EXPECT_EQ(app.engine().document(id)->path(), scratch / "kept.pdf");
+  // Save as proposes the name again beside the file.
+  ASSERT_TRUE(app.run_command("file.save_as").ok());
+  EXPECT_EQ(test::save_request_path(app), (scratch / "kept.pdf").string());
+  if (testkit::tool_available("qpdf")) {
+    EXPECT_EQ(testkit::run_tool({"qpdf", "--show-npages", (scratch / "kept.pdf").string()}).out, "1\n");
+  }
+
+  const struct {
+    std::string name;
+    std::string proposed;
+  } names[] = {{"Scan", "Scan.pdf"}, {"report.PDF", "report.PDF"}, {"notes.txt", "notes.txt.pdf"}};
+  for (const auto& n : names) EXPECT_EQ(files::save_as_name(n.name), n.proposed);
+}
+
+TEST(Saving, ClosingAnUntitledDocumentWithSaveGoesOnOnceItIsWritten) {
+  testkit::ScratchDir scratch;
+  App app{register_units};
+  ASSERT_TRUE(
+      test::open_pdf_bytes(app, "new.pdf", std::nullopt, testkit::pdf(testkit::document("", 1)), std::nullopt).ok());
+  ASSERT_TRUE(app.engine().apply(app.documents()[0].id, engine::RotatePages{{0}, 90}).ok());
+  EXPECT_FALSE(app.unit<ClosingWorkflow>().request_quit(app.ctx()));
+  app.unit<ClosingWorkflow>().answer(app.ctx(), CloseChoice::Save);
+  ASSERT_TRUE(test::save_request(app));
+  EXPECT_FALSE(app.unit<ClosingWorkflow>().quit_confirmed());
+  test::answer_choice<SaveChoice>(app, scratch / "new.pdf");
+  EXPECT_TRUE(app.documents().empty());
+  EXPECT_TRUE(app.unit<ClosingWorkflow>().quit_confirmed());
+  EXPECT_TRUE(fs::exists(scratch / "new.pdf"));
+}
+
+}  // namespace
+}  // namespace vl::desktop

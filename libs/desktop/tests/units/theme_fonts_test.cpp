@@ -1,0 +1,286 @@
+// The interface's font set: the families and their faces from Debian's
+// font files, a missing or broken file falling back with a warning, the
+// helpers' family and size, the fonts baked at the interface scale and
+// rebuilt once per change of it, and the system face behind them all.
+#include "desktop/theme_fonts.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/log.hpp"
+#include "desktop/app.hpp"
+#include "desktop/system_fonts.hpp"
+#include "desktop/units/units.hpp"
+#include "shell/test_shell.hpp"
+#include "testkit/scoped_variable.hpp"
+#include "testkit/scratch_dir.hpp"
+
+namespace vl::desktop {
+namespace {
+
+using theme::Family;
+using Faces = std::vector<std::string>;
+
+const std::filesystem::path kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+bool debian_fonts_present() {
+  const theme::FontFiles files = theme::debian_font_files();
+  for (const auto* path : {&files.regular, &files.medium, &files.semibold, &files.monospace}) {
+    if (!std::filesystem::exists(*path)) return false;
+  }
+  return std::filesystem::exists(kDejaVu);
+}
+
+// The warnings logged while it lives.
+class Warnings {
+ public:
+  Warnings() {
+    base::log::set_sink([this](base::log::Level level, std::string_view, std::string_view message) {
+      if (level == base::log::Level::Warn) seen_.emplace_back(message);
+    });
+  }
+  ~Warnings() { base::log::set_sink({}); }
+  const std::vector<std::string>& seen() const { return seen_; }
+
+ private:
+  std::vector<std::string> seen_;
+};
+
+// One frame with nothing but a window, so that the shell builds and
+// uploads the fonts as it does for the program.
+class Blank : public shell::Application {
+ public:
+  void frame(shell::Context&) override {
+    ImGui::Begin("blank");
+    ImGui::TextUnformatted("text");
+    ImGui::End();
+  }
+};
+
+void draw_frame(shell::TestShell& shell, shell::Application& app) {
+  shell.request_repaint();
+  shell.pump_until_idle(app);
+}
+
+std::string first_face(const theme::Font& font) { return font.face->ConfigData[0].Name; }
+
+float advance(const theme::Font& font, char32_t c) {
+  const ImFontGlyph* glyph = font.face->FindGlyphNoFallback(static_cast<ImWchar>(c));
+  return glyph ? glyph->AdvanceX : 0;
+}
+
+TEST(ThemeFonts, EveryFamilyFromItsOwnFaceWithTheSystemFaceLast) {
+  if (!debian_fonts_present()) GTEST_SKIP() << "fonts-inter, fonts-jetbrains-mono or fonts-dejavu-core missing";
+  shell::TestShell shell;
+  Blank app;
+  Warnings warnings;
+  theme::install_fonts(theme::debian_font_files(), system_fonts::load_font_file(kDejaVu, U'\u0627'));
+  draw_frame(shell, app);
+  EXPECT_TRUE(warnings.seen().empty());
+  EXPECT_EQ(theme::family_faces(Family::Proportional), (Faces{"Inter", "system-fallback"}));
+  EXPECT_EQ(theme::family_faces(Family::Medium), (Faces{"Inter-Medium", "Inter", "system-fallback"}));
+  EXPECT_EQ(theme::family_faces(Family::Semibold), (Faces{"Inter-SemiBold", "Inter", "system-fallback"}));
+  EXPECT_EQ(theme::family_faces(Family::Monospace), (Faces{"JetBrainsMono", "system-fallback"}));
+
+  const theme::Font regular = theme::proportional(13);
+  const theme::Font medium = theme::medium(13);
+  const theme::Font semibold = theme::semibold(13);
+  const theme::Font mono = theme::font(Family::Monospace, 13);
+  EXPECT_EQ(first_face(regular), "Inter");
+  EXPECT_EQ(first_face(medium), "Inter-Medium");
+  EXPECT_EQ(first_face(semibold), "Inter-SemiBold");
+  EXPECT_EQ(first_face(mono), "JetBrainsMono");
+  // The toolkit draws with the proportional family unless told otherwise.
+  EXPECT_EQ(ImGui::GetIO().Fonts->Fonts[0], regular.face);
+  // Heavier faces are wider; the monospaced one gives every letter one width.
+  EXPECT_LT(advance(regular, 'W'), advance(medium, 'W'));
+  EXPECT_LT(advance(medium, 'W'), advance(semibold, 'W'));
+  EXPECT_EQ(advance(mono, 'i'), advance(mono, 'W'));
+  // Arabic letters and the joined forms the catalogue's shaped texts use
+  // come from the system face, in every family; CJK has no face.
+  for (const theme::Font& font : {regular, medium, semibold, mono}) {
+    for (const char32_t c : {U'\u0627', U'\uFE8E', U'\uFEDF'}) {
+      EXPECT_GT(advance(font, c), 0) << first_face(font) << " lacks U+" << std::hex << static_cast<int>(c);
+    }
+    EXPECT_EQ(advance(font, U'\u65E5'), 0) << first_face(font);
+    EXPECT_GT(advance(font, U'\u2026'), 0) << first_face(font);  // the ellipsis of cut texts
+  }
+}
+
+TEST(ThemeFonts, AFileWithoutAFaceIsLoggedAndItsFamilyFallsBack) {
+  if (!debian_fonts_present()) GTEST_SKIP() << "fonts-inter, fonts-jetbrains-mono or fonts-dejavu-core missing";
+  testkit::ScratchDir dir;
+  std::ofstream(dir / "JetBrainsMono-Regular.ttf") << "not a font";
+  theme::FontFiles files = theme::debian_font_files();
+  files.semibold = dir / "Inter-SemiBold.otf";  // no such file
+  files.monospace = dir / "JetBrainsMono-Regular.ttf";
+
+  shell::TestShell shell;
+  Blank app;
+  Warnings warnings;
+  theme::install_fonts(files, std::nullopt);
+  draw_frame(shell, app);
+  ASSERT_EQ(warnings.seen().size(), 2u);
+  EXPECT_NE(warnings.seen()[0].find(files.semibold.string()), std::string::npos) << warnings.seen()[0];
+  EXPECT_NE(warnings.seen()[1].find(files.monospace.string()), std::string::npos) << warnings.seen()[1];
+  EXPECT_EQ(theme::family_faces(Family::Semibold), (Faces{"Inter"}));
+  EXPECT_EQ(theme::family_faces(Family::Monospace), (Faces{"built-in"}));
+  EXPECT_EQ(theme::family_faces(Family::Medium), (Faces{"Inter-Medium", "Inter"}));
+  EXPECT_EQ(first_face(theme::semibold(18)), "Inter");
+  EXPECT_EQ(std::string(first_face(theme::font(Family::Monospace, 13))).rfind("built-in", 0), 0u);
+  // Without a system face Arabic stays undrawn.
+  EXPECT_EQ(advance(theme::proportional(13), U'\u0627'), 0);
+}
+
+TEST(ThemeFonts, NoFaceAtAllStartsWithTheBuiltInFont) {
+  testkit::ScratchDir dir;
+  const theme::FontFiles none{dir / "a.otf", dir / "b.otf", dir / "c.otf", dir / "d.ttf", dir / "e.ttf"};
+  shell::TestShell shell;
+  App app{register_units};
+  Warnings warnings;
+  theme::install_fonts(none, std::nullopt);
+  draw_frame(shell, app);
+  ASSERT_EQ(warnings.seen().size(), 5u);
+  EXPECT_NE(warnings.seen()[4].find("icon font not found at " + (dir / "e.ttf").string()), std::string::npos);
+  for (const Family family : {Family::Proportional, Family::Medium, Family::Semibold, Family::Monospace}) {
+    EXPECT_EQ(theme::family_faces(family), (Faces{"built-in"}));
+  }
+  EXPECT_GT(advance(theme::semibold(18), 'A'), 0);
+  EXPECT_FALSE(app.tree().nodes.empty());  // the window drew its widgets
+}
+
+TEST(ThemeFonts, HelpersGiveTheirFamilyAtTheSizeAndTheScale) {
+  if (!debian_fonts_present()) GTEST_SKIP() << "fonts-inter, fonts-jetbrains-mono or fonts-dejavu-core missing";
+  shell::TestShell shell;
+  App app{register_units};
+  const struct {
+    theme::Font (*helper)(float);
+    float points;
+    const char* face;
+    float baked;  // the size it is drawn from, at 100 %
+  } rows[] = {
+      {theme::proportional, 13, "Inter", 13},         {theme::proportional, 11, "Inter", 13},
+      {theme::proportional, 17, "Inter", 13},         {theme::medium, 13.5f, "Inter-Medium", 13},
+      {theme::medium, 18, "Inter-Medium", 13},        {theme::semibold, 10.5f, "Inter-SemiBold", 13},
+      {theme::semibold, 13.5f, "Inter-SemiBold", 13}, {theme::semibold, 17, "Inter-SemiBold", 18},
+      {theme::semibold, 18, "Inter-SemiBold", 18},
+  };
+  for (const float scale : {1.0f, 2.0f, 1.5f}) {
+    ASSERT_TRUE(app.apply_setting_override("ui-scale", std::to_string(scale * 100)).ok());
+    draw_frame(shell, app);
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(row.face) + " " + std::to_string(row.points) + " at " + std::to_string(scale));
+      const theme::Font font = row.helper(row.points);
+      ASSERT_NE(font.face, nullptr);
+      EXPECT_EQ(first_face(font), row.face);
+      EXPECT_FLOAT_EQ(font.size, row.points * scale);
+      EXPECT_FLOAT_EQ(font.face->FontSize, row.baked * scale);
+    }
+  }
+}
+
+TEST(ThemeFonts, AtlasIsRebuiltOncePerScaleChange) {
+  shell::TestShell shell;
+  App app{register_units};
+  draw_frame(shell, app);
+  const int uploads = shell.font_uploads();
+  const std::uint64_t builds = theme::font_builds();
+  EXPECT_EQ(uploads, 1);
+  EXPECT_EQ(builds, 1u);
+  const auto small = shell.font_atlas_size();
+  for (int frame = 0; frame < 5; ++frame) draw_frame(shell, app);
+  EXPECT_EQ(shell.font_uploads(), uploads);
+
+  ASSERT_TRUE(app.apply_setting_override("ui-scale", "300").ok());
+  for (int frame = 0; frame < 5; ++frame) draw_frame(shell, app);
+  EXPECT_EQ(shell.font_uploads(), uploads + 1);
+  EXPECT_EQ(theme::font_builds(), builds + 1);
+  const auto large = shell.font_atlas_size();
+  EXPECT_GT(std::uint64_t{large.first} * large.second, std::uint64_t{small.first} * small.second);
+  EXPECT_FLOAT_EQ(theme::proportional(13).face->FontSize, 39);
+  // The same factor again changes nothing.
+  ASSERT_TRUE(app.apply_setting_override("ui-scale", "300%").ok());
+  for (int frame = 0; frame < 5; ++frame) draw_frame(shell, app);
+  EXPECT_EQ(shell.font_uploads(), uploads + 1);
+}
+
+// The Open button's rectangle in window points.
+std::array<float, 4> open_button(App& app) {
+  for (const auto& [id, node] : app.tree().nodes) {
+    if (node.role == "Button" && node.label == "Open" && node.rect) return *node.rect;
+  }
+  ADD_FAILURE() << "no Open button";
+  return {};
+}
+
+TEST(ThemeFonts, DenseScreensGetGlyphsAtTheirPixelsAndTheSameLayout) {
+  shell::TestShell plain;
+  App plain_app{register_units};
+  draw_frame(plain, plain_app);
+  const std::array<float, 4> at_one = open_button(plain_app);
+
+  shell::TestShell dense({1440, 920}, 2);
+  App app{register_units};
+  draw_frame(dense, app);
+  EXPECT_EQ(dense.font_uploads(), 1);  // baked for the density from the first frame
+  const theme::Font body = theme::proportional(13);
+  EXPECT_FLOAT_EQ(body.size, 13);
+  EXPECT_FLOAT_EQ(body.face->FontSize, 26);
+  EXPECT_EQ(open_button(app), at_one);
+
+  ASSERT_TRUE(app.apply_setting_override("ui-scale", "150").ok());
+  draw_frame(dense, app);
+  EXPECT_EQ(dense.font_uploads(), 2);
+  EXPECT_FLOAT_EQ(theme::semibold(18).size, 27);
+  EXPECT_FLOAT_EQ(theme::semibold(18).face->FontSize, 54);
+}
+
+TEST(SystemFonts, AFaceIsTakenOnlyWhenItHasTheCharacter) {
+  if (!debian_fonts_present()) GTEST_SKIP() << "fonts-inter, fonts-jetbrains-mono or fonts-dejavu-core missing";
+  const std::optional<system_fonts::FaceData> dejavu = system_fonts::load_font_file(kDejaVu, U'\u0627');
+  ASSERT_TRUE(dejavu);
+  EXPECT_EQ(dejavu->index, 0);
+  EXPECT_EQ(dejavu->bytes->size(), std::filesystem::file_size(kDejaVu));
+  // Inter has no Arabic.
+  EXPECT_FALSE(system_fonts::load_font_file(theme::debian_font_files().regular, U'\u0627'));
+  EXPECT_TRUE(system_fonts::load_font_file(theme::debian_font_files().regular, U'A'));
+
+  testkit::ScratchDir dir;
+  EXPECT_FALSE(system_fonts::load_font_file(dir.path(), U'A'));  // a folder
+  EXPECT_FALSE(system_fonts::load_font_file(dir / "none.ttf", U'A'));
+  std::ofstream(dir / "short.ttf") << "ttcf";
+  EXPECT_FALSE(system_fonts::load_font_file(dir / "short.ttf", U'A'));
+  // Cut short, its tables run past the end of the file.
+  const std::filesystem::path cut = dir / "cut.ttf";
+  std::filesystem::copy_file(kDejaVu, cut);
+  std::filesystem::resize_file(cut, std::filesystem::file_size(kDejaVu) / 2);
+  EXPECT_FALSE(system_fonts::load_font_file(cut, U'\u0627'));
+  // A collection header listing more faces than the file holds offsets for.
+  std::ofstream(dir / "many.ttc", std::ios::binary) << std::string("ttcf\0\1\0\0\0\0\0\x10", 12);
+  EXPECT_FALSE(system_fonts::load_font_file(dir / "many.ttc", U'A'));
+  // The font followed by zeros up to the size limit, and one byte past it.
+  for (const std::uintmax_t size : {system_fonts::kMaxFileSize, system_fonts::kMaxFileSize + 1}) {
+    const std::filesystem::path padded = dir / ("padded" + std::to_string(size) + ".ttf");
+    std::filesystem::copy_file(kDejaVu, padded);
+    std::filesystem::resize_file(padded, size);
+    EXPECT_EQ(system_fonts::load_font_file(padded, U'\u0627').has_value(), size == system_fonts::kMaxFileSize);
+  }
+}
+
+TEST(SystemFonts, SearchSkippedOnlyWhenTheVariableIsZero) {
+  if (!std::filesystem::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core missing";
+  for (const char* value : {"0", "1", "false", ""}) {
+    const testkit::ScopedVariable variable("VELLARIN_SYSTEM_FONTS", value);
+    EXPECT_EQ(system_fonts::load_system_fonts().has_value(), std::strcmp(value, "0") != 0) << value;
+  }
+}
+
+}  // namespace
+}  // namespace vl::desktop

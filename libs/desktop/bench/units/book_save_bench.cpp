@@ -8,6 +8,7 @@
 #include <string>
 
 #include "book_bench.hpp"
+#include "desktop/units/units.hpp"
 #include "testkit/scratch_dir.hpp"
 
 namespace vl::desktop {
@@ -88,7 +89,7 @@ void BM_SaveBookAfterOneEditAgainstQpdf(benchmark::State& state) {
     // A fresh application each time, so every save appends to the same
     // bytes rather than to the saves before it.
     shell::TestShell shell;
-    App app;
+    App app{register_units};
     if (!edited_copy(shell, app, copy)) {
       state.SkipWithError("the book's copy did not open, turn a page and draw");
       return;

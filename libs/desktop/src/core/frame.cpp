@@ -32,10 +32,7 @@ void App::begin_frame(shell::Context& context) {
   context_ = &context;
   ctx_.set_window(&context);
   ctx_.set_textures(wake_, retired_textures_);
-  if (!waker_) {
-    waker_ = context.waker();
-    wake_->attach(waker_);
-  }
+  wake_->attach(context.waker());
   for (const shell::TextureId texture : retired_textures_) context.destroy_texture(texture);
   retired_textures_.clear();
 }

@@ -10,7 +10,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,8 +19,10 @@
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/dialog_host.hpp"
 #include "desktop/core/edits.hpp"
+#include "desktop/core/frame_plugin.hpp"
 #include "desktop/core/inbox.hpp"
 #include "desktop/core/jobs.hpp"
+#include "desktop/core/late_waker.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/panel_host.hpp"
 #include "desktop/core/pickers.hpp"
@@ -47,14 +48,6 @@ namespace vl::platform::desktop_theme {
 class Watcher;
 }
 namespace vl::desktop {
-
-// What plugs into every frame before and after it is drawn (automation).
-class FramePlugin {
- public:
-  virtual ~FramePlugin() = default;
-  virtual void input_hook(shell::Context& context, std::vector<shell::Event>& events) = 0;
-  virtual void output_hook(shell::Context& context, const a11y::Tree& tree) = 0;
-};
 
 class App : public shell::Application {
  public:
@@ -190,23 +183,6 @@ class App : public shell::Application {
   std::shared_ptr<FramePlugin> plugin_;
   shell::Context* context_ = nullptr;  // the frame's, for textures while it runs
   std::vector<shell::TextureId> retired_textures_;
-  std::shared_ptr<shell::Waker> waker_;
-  // Wakes the window once it exists; renderers made before it hold this.
-  class LateWaker : public shell::Waker {
-   public:
-    void wake() override {
-      std::lock_guard lock(mutex_);
-      if (target_) target_->wake();
-    }
-    void attach(std::shared_ptr<shell::Waker> target) {
-      std::lock_guard lock(mutex_);
-      target_ = std::move(target);
-    }
-
-   private:
-    std::mutex mutex_;
-    std::shared_ptr<shell::Waker> target_;
-  };
   std::shared_ptr<LateWaker> wake_ = std::make_shared<LateWaker>();
   // After the waker, which their workers wake, and before the units that
   // use what they deliver.

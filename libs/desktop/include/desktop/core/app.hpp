@@ -31,6 +31,7 @@
 #include "desktop/core/settings_table.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/core/tool_host.hpp"
+#include "desktop/core/window_look.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/docking/dock_control.hpp"
 #include "desktop/enumerations.hpp"
@@ -44,9 +45,6 @@
 #include "engine/engine.hpp"
 #include "shell/context.hpp"
 
-namespace vl::platform::desktop_theme {
-class Watcher;
-}
 namespace vl::desktop {
 
 class App : public shell::Application {
@@ -111,9 +109,7 @@ class App : public shell::Application {
   // Asks the desktop for its light or dark look from now on, for the
   // System theme.
   void watch_desktop_theme();
-  // Light or Dark as the preference decides; System follows the desktop
-  // once it answered and keeps what shows until then.
-  bool dark_in_effect() const;
+  bool dark_in_effect() const { return look_.dark(settings_); }
   // The stored record read back (before any document opens).
   void load_settings(std::string_view text);
   // The dialog on screen, as ui.state reports it.
@@ -140,7 +136,6 @@ class App : public shell::Application {
   void register_commands();
   // The steps of a frame (core/frame.cpp).
   void begin_frame(shell::Context& context);
-  void follow_preferences();
   void take_window_events(shell::Context& context);
   // Dropped files the organise grid did not take.
   void open_dropped(std::vector<std::string> paths);
@@ -148,8 +143,6 @@ class App : public shell::Application {
   void end_frame(shell::Context& context);
   void update_title(shell::Context& context);
   void handle_keys();
-  // The toolkit's colours follow the theme preference.
-  void follow_theme();
   // Drops the view's images and stops its renderer waking the window.
   void forget_view(DocView& view);
   // The new session as the active tab, in the view its file asks for.
@@ -171,13 +164,8 @@ class App : public shell::Application {
   PanelHost panels_;
   ToolHost tools_;
   Settings settings_ = initial_settings();
-  bool window_full_screen_ = false;  // as last asked of the window
-  std::optional<bool> dark_shown_;   // the colours applied, once applied
-  std::optional<float> applied_ui_scale_;
-  std::unique_ptr<platform::desktop_theme::Watcher> theme_watch_;
-  std::optional<bool> desktop_dark_;  // the desktop's look, once known
+  WindowLook look_;
   std::optional<Mode> pinned_mode_;
-  std::string title_;
   Widgets widgets_;
   std::vector<FrameHook> hooks_;
   std::shared_ptr<FramePlugin> plugin_;
@@ -196,8 +184,5 @@ class App : public shell::Application {
   SettingTable setting_table_;
   Registry registry_{commands_, requests_, setting_table_, dialogs_, panels_, tools_};
 };
-
-// "{title} — Vellarin", or "Vellarin" without a title.
-std::string window_title(const std::string& document_title);
 
 }  // namespace vl::desktop

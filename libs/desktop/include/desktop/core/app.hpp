@@ -165,7 +165,6 @@ class App : public shell::Application {
   ToolHost tools_;
   Settings settings_ = initial_settings();
   WindowLook look_;
-  std::optional<Mode> pinned_mode_;
   Widgets widgets_;
   std::vector<FrameHook> hooks_;
   std::shared_ptr<FramePlugin> plugin_;

@@ -78,11 +78,6 @@ bool App::command_enabled(std::string_view id) const { return commands_.enabled(
 
 base::Status<std::string> App::run_command(std::string_view id) { return commands_.run(ctx_, id); }
 
-void App::queue_command(std::string id) {
-  commands_.queue(ctx_, std::move(id));
-  wake_->wake();
-}
-
 void App::raw_input(shell::Context& context, std::vector<shell::Event>& events) {
   if (plugin_) plugin_->input_hook(context, events);
   look_.follow_scale(settings_, context.pixels_per_point());

@@ -27,7 +27,6 @@ void App::frame(shell::Context& context) {
 }
 
 void App::begin_frame(shell::Context& context) {
-  context_ = &context;
   ctx_.set_window(&context);
   ctx_.set_textures(wake_, retired_textures_);
   wake_->attach(context.waker());
@@ -104,7 +103,6 @@ void App::end_frame(shell::Context& context) {
   if (look_.behind(settings_)) wake_->wake();
   look_.show_full_screen(context, panels_.full_screen());
   ctx_.set_window(nullptr);
-  context_ = nullptr;
 }
 
 }  // namespace vl::desktop

@@ -148,11 +148,6 @@ class App : public shell::Application {
   // The new session as the active tab, in the view its file asks for.
   void add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery);
   void go_to_page(std::uint64_t page);
-  // Runs the command at the start of the next frame, while the document
-  // active now still is.
-  void queue_command(std::string id);
-  // Applies and records the edit; "{label} failed: {e}" otherwise.
-  void apply_edit(engine::DocumentId id, engine::Edit edit) { edits_.apply(id, std::move(edit)); }
 
   engine::Engine engine_;
   Tabs tabs_{engine_};
@@ -168,7 +163,6 @@ class App : public shell::Application {
   Widgets widgets_;
   std::vector<FrameHook> hooks_;
   std::shared_ptr<FramePlugin> plugin_;
-  shell::Context* context_ = nullptr;  // the frame's, for textures while it runs
   std::vector<shell::TextureId> retired_textures_;
   std::shared_ptr<LateWaker> wake_ = std::make_shared<LateWaker>();
   // After the waker, which their workers wake, and before the units that

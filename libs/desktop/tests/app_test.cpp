@@ -1,4 +1,5 @@
 #include "desktop/app.hpp"
+#include "desktop/open_file.hpp"
 #include "support/app_steps.hpp"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,9 @@ using test::pump_until_drawn;
 TEST(App, NoticeLivesThreeAndAHalfSecondsFromItsFirstDrawAndWakesTheWindowToGo) {
   shell::TestShell shell;
   App app;
-  app.set_notice("first");
-  app.set_notice("second");  // replaces the first, which is never shown
-  shell.advance(10);         // not drawn yet: its time has not started
+  app.ctx().notices().show("first");
+  app.ctx().notices().show("second");  // replaces the first, which is never shown
+  shell.advance(10);                   // not drawn yet: its time has not started
   shell.request_repaint();
   shell.pump_until_idle(app);
   ASSERT_TRUE(app.notice());

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include "desktop/app.hpp"
+#include "desktop/result_files.hpp"
 #include "support/app_steps.hpp"
 #include "support/open_save.hpp"
 #include "testkit/peer_tool.hpp"

@@ -4,11 +4,8 @@
 // over through channels that frame hooks drain.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,13 +30,7 @@
 #include "desktop/core/tool_host.hpp"
 #include "desktop/core/window_look.hpp"
 #include "desktop/doc_view.hpp"
-#include "desktop/docking/dock_control.hpp"
-#include "desktop/enumerations.hpp"
-#include "desktop/file_choice.hpp"
-#include "desktop/models/close_prompt.hpp"
-#include "desktop/open_file.hpp"
 #include "desktop/recovery.hpp"
-#include "desktop/result_files.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/widgets.hpp"
 #include "engine/engine.hpp"
@@ -53,8 +44,6 @@ class App : public shell::Application {
 
   App();
   ~App() override;
-  App(const App&) = delete;
-  App& operator=(const App&) = delete;
 
   engine::Engine& engine() { return engine_; }
   const engine::Engine& engine() const { return engine_; }
@@ -72,32 +61,21 @@ class App : public shell::Application {
   std::optional<std::size_t> active() const { return tabs_.active(); }
   DocView* active_view() { return tabs_.active_view(); }
   const std::optional<Notice>& notice() const { return notices_.current(); }
-  // The workspace layout with the panel flags it follows.
-  docking::DockState& dock_state() { return settings_.docking; }
-  const docking::DockState& dock_state() const { return settings_.docking; }
   const a11y::Tree& tree() const { return widgets_.tree(); }
+  // The dialog on screen, as ui.state reports it.
+  std::optional<Dialog> dialog() const { return dialogs_.on_screen(ctx_); }
 
-  void close_document_at(std::size_t index);
-  void activate_tab(std::size_t index) { tabs_.activate(index); }
-
-  // Asks for the active page's picture at the size a window of that size
-  // will show it, before the window exists, so drawing it overlaps the
-  // window's start.
+  // Asks for the active page's picture at the size that window will show
+  // it, before the window exists, so drawing it overlaps the window's start.
   void prefetch(shell::Size window, float pixels_per_point);
 
-  // ---- Notices ----------------------------------------------------------------
-  void set_notice(std::string text) { notices_.show(std::move(text)); }
-
-  // ---- Commands ------------------------------------------------------------------
   // Whether a registry command has an action here and may run now.
   bool command_enabled(std::string_view id) const;
   // Runs it; "unknown command ..." or "{id} is disabled right now".
   base::Status<std::string> run_command(std::string_view id);
 
-  // ---- Settings ----------------------------------------------------------------
   // A setting changed from outside the window (--name value at start-up,
-  // ui.set); the message when it is refused, which leaves everything as
-  // it was.
+  // ui.set); a refusal's message, and everything left as it was.
   base::Status<std::string> apply_setting_override(std::string_view name, std::string_view value);
   // Whether that override changes a stored setting (start-up applies those
   // before the files it opens), the units' names included.
@@ -106,26 +84,16 @@ class App : public shell::Application {
   const SettingTable& setting_table() const { return setting_table_; }
   Settings& settings() { return settings_; }
   const Settings& settings() const { return settings_; }
-  // Asks the desktop for its light or dark look from now on, for the
-  // System theme.
-  void watch_desktop_theme();
-  bool dark_in_effect() const { return look_.dark(settings_); }
   // The stored record read back (before any document opens).
   void load_settings(std::string_view text);
-  // The dialog on screen, as ui.state reports it.
-  std::optional<Dialog> dialog() const { return dialogs_.on_screen(ctx_); }
-  Mode mode() const { return panels_.mode(); }
-  // Full screen, turned on and off by "view.full_screen" and off by
-  // Escape; the window follows as the frame ends.
-  void set_full_screen(bool on) { panels_.set_full_screen(on); }
-  bool full_screen() const { return panels_.full_screen(); }
+  // The System theme follows the desktop's light or dark look from now on.
+  void watch_desktop_theme();
+  bool dark_in_effect() const { return look_.dark(settings_); }
 
-  // ---- Hooks ------------------------------------------------------------------------
   // Runs at the start of every frame, before anything is drawn.
   void add_frame_hook(FrameHook hook) { hooks_.push_back(std::move(hook)); }
   void set_plugin(std::shared_ptr<FramePlugin> plugin) { plugin_ = std::move(plugin); }
 
-  // ---- shell::Application --------------------------------------------------------------
   void raw_input(shell::Context& context, std::vector<shell::Event>& events) override;
   void frame(shell::Context& context) override;
   void after_frame(shell::Context& context) override;
@@ -143,6 +111,7 @@ class App : public shell::Application {
   void end_frame(shell::Context& context);
   void update_title(shell::Context& context);
   void handle_keys();
+  void close_document_at(std::size_t index);
   // Drops the view's images and stops its renderer waking the window.
   void forget_view(DocView& view);
   // The new session as the active tab, in the view its file asks for.

@@ -75,7 +75,7 @@ class App : public shell::Application {
   base::Status<std::string> run_command(std::string_view id);
 
   // A setting changed from outside the window (--name value at start-up,
-  // ui.set); a refusal's message, and everything left as it was.
+  // ui.set). A refused one leaves everything as it was; its message says why.
   base::Status<std::string> apply_setting_override(std::string_view name, std::string_view value);
   // Whether that override changes a stored setting (start-up applies those
   // before the files it opens), the units' names included.

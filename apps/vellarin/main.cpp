@@ -90,7 +90,7 @@ base::Result<std::unique_ptr<shell::Application>, std::string> create_app(Creati
   }
   desktop::i18n::set_current(desktop::i18n::catalog_for_setting(app->settings().language));
   if (const auto& warning = desktop::portable::state().warning) {
-    app->set_notice(desktop::i18n::fill(
+    app->ctx().notices().show(desktop::i18n::fill(
         desktop::i18n::tr("Portable mode is off: {folder} can't be written ({error}). Settings are kept in your user "
                           "folder instead."),
         {{"folder", warning->folder.string()}, {"error", warning->error}}));
@@ -101,7 +101,7 @@ base::Result<std::unique_ptr<shell::Application>, std::string> create_app(Creati
   const bool software =
       renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
   if (software && !app->notice()) {
-    app->set_notice(
+    app->ctx().notices().show(
         "Vellarin is drawing without a graphics processor, so it may be slow. Updating the graphics driver may help.");
   }
   apply_overrides(*app, creation.args.overrides, false);

@@ -5,7 +5,7 @@
 namespace vl::desktop::control {
 
 Outcome dock(const Json& params, MethodContext& context, bool reset) {
-  auto reply = docking::apply_dock_layout(context.app.dock_state(), reset, params);
+  auto reply = docking::apply_dock_layout(context.app.settings().docking, reset, params);
   if (!reply.ok()) return Answer(base::err(std::move(reply).error()));
   return Answer(std::move(reply).value());
 }

@@ -133,7 +133,7 @@ Json active_view_json(const DocView& view) {
 
 Json state_json(const App& app) {
   Json state = Json::object();
-  state["docking"] = Json(docking::to_json(app.dock_state().workspace));
+  state["docking"] = Json(docking::to_json(app.settings().docking.workspace));
   Json documents = Json::array();
   for (std::size_t tab = 0; tab < app.documents().size(); ++tab) {
     Json entry = document_json(app, tab);
@@ -146,7 +146,7 @@ Json state_json(const App& app) {
   state["quick_tool"] = tool ? Json(*tool) : Json(nullptr);
   state["home"] = !active.has_value();
   const Settings& settings = app.settings();
-  state["mode"] = mode_name(app.mode());
+  state["mode"] = mode_name(app.ctx().panels().mode());
   state["default_mode"] = mode_word(settings.default_mode);
   state["autosave_enabled"] = settings.autosave_enabled;
   state["autosave_minutes"] = settings.autosave_minutes;

@@ -11,19 +11,11 @@
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/canvas/notice_bar.hpp"
 #include "desktop/i18n.hpp"
-#include "desktop/theme_fonts.hpp"
-#include "desktop/ui_scale.hpp"
-#include "platform/desktop_theme.hpp"
 #include "render/raster/render_service.hpp"
 #include "settings_members.hpp"
 #include "settings_record.hpp"
 
 namespace vl::desktop {
-std::string window_title(const std::string& document_title) {
-  if (document_title.empty()) return "Vellarin";
-  return document_title + " \u2014 Vellarin";
-}
-
 App::App(RegisterUnits register_units) {
   register_commands();
   // The link, crop and form tools ask for their dialogs.
@@ -85,15 +77,9 @@ bool App::command_enabled(std::string_view id) const { return commands_.enabled(
 
 base::Status<std::string> App::run_command(std::string_view id) { return commands_.run(ctx_, id); }
 
-void App::queue_command(std::string id) {
-  commands_.queue(ctx_, std::move(id));
-  wake_->wake();
-}
-
 void App::raw_input(shell::Context& context, std::vector<shell::Event>& events) {
   if (plugin_) plugin_->input_hook(context, events);
-  theme::follow_pixel_density(context.pixels_per_point());
-  ui_scale::apply(ui_scale::effective(settings_.ui_scale), applied_ui_scale_);
+  look_.follow_scale(settings_, context.pixels_per_point());
 }
 
 void App::after_frame(shell::Context& context) {
@@ -105,6 +91,10 @@ void App::save(shell::Storage& storage) {
   nlohmann::json record = save_core_settings(settings_, engine_);
   setting_table_.save(record);
   storage.set_string(kSettingsKey, record.dump());
+}
+
+void App::watch_desktop_theme() {
+  look_.watch_desktop([wake = wake_] { wake->wake(); });
 }
 
 void App::load_settings(std::string_view text) {

@@ -22,7 +22,7 @@ void App::register_commands() {
   });
   add("ui.dock.reset", [this] {
     if (auto reset = docking::apply_dock_layout(settings_.docking, true, nullptr); !reset.ok())
-      set_notice(reset.error());
+      notices_.show(reset.error());
   });
   // Whether there is a step to go back or forward over is the command
   // table's rule, whose refusal says so.
@@ -30,7 +30,7 @@ void App::register_commands() {
     add(undo ? "edit.undo" : "edit.redo", [this, undo] {
       const engine::DocumentId document = active_view()->id;
       if (auto done = undo ? engine_.undo(document) : engine_.redo(document); !done.ok())
-        set_notice(done.error().message());
+        notices_.show(done.error().message());
     });
   }
 

@@ -28,7 +28,7 @@ void App::add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery) {
     apply_opening_view(tabs_.views().back().canvas, opening);
     if (opening.page) go_to_page(*opening.page);
   }
-  panels_.set_mode(pinned_mode_.value_or(settings_.default_mode));
+  panels_.start_tab(settings_.default_mode);
   if (recovery) {
     // The copy goes on being kept under its key, for the file it came from;
     // its changes are still unsaved, also when it never had a file.

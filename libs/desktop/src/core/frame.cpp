@@ -10,14 +10,12 @@
 #include "desktop/core/app.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/progress_notice.hpp"
-#include "desktop/theme_fonts.hpp"
-#include "desktop/ui_scale.hpp"
 
 namespace vl::desktop {
 
 void App::frame(shell::Context& context) {
   begin_frame(context);
-  follow_preferences();
+  look_.follow(settings_);
   inbox_.drain(ctx_);
   jobs_.frame(ctx_);
   for (const FrameHook& hook : hooks_) hook(*this, context);
@@ -29,21 +27,11 @@ void App::frame(shell::Context& context) {
 }
 
 void App::begin_frame(shell::Context& context) {
-  context_ = &context;
   ctx_.set_window(&context);
   ctx_.set_textures(wake_, retired_textures_);
-  if (!waker_) {
-    waker_ = context.waker();
-    wake_->attach(waker_);
-  }
+  wake_->attach(context.waker());
   for (const shell::TextureId texture : retired_textures_) context.destroy_texture(texture);
   retired_textures_.clear();
-}
-
-void App::follow_preferences() {
-  i18n::set_current(i18n::catalog_for_setting(settings_.language));
-  follow_theme();
-  theme::set_page_shadow(settings_.page_shadows_enabled, dark_in_effect());
 }
 
 void App::take_window_events(shell::Context& context) {
@@ -74,11 +62,7 @@ void App::update_title(shell::Context& context) {
   } else if (const PanelUnit* centre = panels_.find(Slot::Centre, "combine"); centre && centre->showing(ctx_)) {
     document_title = i18n::tr(centre->title());
   }
-  const std::string title = window_title(document_title);
-  if (title != title_) {
-    context.set_title(title);
-    title_ = title;
-  }
+  look_.show_title(context, window_title(document_title));
 }
 
 void App::draw_frame(shell::Context& context) {
@@ -116,10 +100,9 @@ void App::draw_frame(shell::Context& context) {
 void App::end_frame(shell::Context& context) {
   // A scale or theme changed during this frame (ui.set, a hook) is applied
   // as the next one begins, which nothing else may ask for.
-  if (ui_scale::effective(settings_.ui_scale) != applied_ui_scale_ || dark_shown_ != dark_in_effect()) wake_->wake();
-  if (full_screen() != window_full_screen_) context.set_full_screen(window_full_screen_ = full_screen());
+  if (look_.behind(settings_)) wake_->wake();
+  look_.show_full_screen(context, panels_.full_screen());
   ctx_.set_window(nullptr);
-  context_ = nullptr;
 }
 
 }  // namespace vl::desktop

@@ -10,6 +10,7 @@
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/core/app.hpp"
 #include "desktop/models/command_search.hpp"
+#include "desktop/result_files.hpp"
 #include "shell/key.hpp"
 
 namespace vl::desktop {
@@ -63,7 +64,7 @@ void App::handle_keys() {
     if (!keys || (typing && !command.works_while_typing)) continue;
     if (!shortcut_pressed(*keys) || !commands_.has(command.id)) continue;
     // One that may not run now says why rather than doing nothing.
-    if (auto ran = run_command(command.id); !ran.ok()) set_notice(ran.error());
+    if (auto ran = run_command(command.id); !ran.ok()) notices_.show(ran.error());
     return;
   }
   // Escape leaves full screen, and Read mode, whose hidden bars offer no

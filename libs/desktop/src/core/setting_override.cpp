@@ -118,8 +118,7 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
     // An unknown word would otherwise switch the workspace without a word.
     const std::optional<Mode> mode = parse_mode_word(value);
     if (!mode) return refuse("mode must be all, read, edit, convert or sign");
-    panels_.set_mode(*mode);
-    pinned_mode_ = *mode;
+    panels_.pin_mode(*mode);
     return ok();
   }
   if (key == "default-mode") {

@@ -1,6 +1,7 @@
 // The services the frame and the units share: the command table's
 // registration rules and texts, typed requests with one answerer, the inbox
-// and its stamp check, and jobs with their slots, progress and failures.
+// and its stamp check, jobs with their slots, progress and failures, and
+// the waker made before the window.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 
 #include "control_test_support.hpp"
 #include "desktop/app.hpp"
+#include "desktop/core/late_waker.hpp"
 #include "desktop/limits.hpp"
 #include "desktop/units/units.hpp"
 #include "support/app_steps.hpp"
@@ -71,7 +73,7 @@ TEST(CoreCommands, QueuedCommandsRunOnlyForTheDocumentTheyWereAskedFor) {
   ASSERT_TRUE(test::open_pdf_bytes(app, "a.pdf", std::nullopt, two_pages(), std::nullopt).ok());
   ASSERT_TRUE(test::open_pdf_bytes(app, "b.pdf", std::nullopt, two_pages(), std::nullopt).ok());
   commands.queue(ctx, "comment.attach");
-  app.activate_tab(0);
+  app.ctx().tabs().activate(0);
   commands.queue(ctx, "comment.attach");
   commands.run_queued(ctx, true);
   EXPECT_EQ(ran_for, std::vector<engine::DocumentId>{app.documents()[0].id});
@@ -374,6 +376,22 @@ TEST_F(ControlFixture, StateReportsTheRunningJobsProgressAndItsNotice) {
   state = ok("ui.state");
   EXPECT_TRUE(state["progress"].is_null());
   EXPECT_EQ(state["notice"], "Combined 20");
+}
+
+TEST(CoreWaker, WakesTheFirstWindowAttachedOnly) {
+  struct Counting : shell::Waker {
+    int wakes = 0;
+    void wake() override { ++wakes; }
+  };
+  LateWaker late;
+  late.wake();  // no window yet: nothing to wake
+  const auto first = std::make_shared<Counting>();
+  const auto second = std::make_shared<Counting>();
+  late.attach(first);
+  late.attach(second);
+  late.wake();
+  EXPECT_EQ(first->wakes, 1);
+  EXPECT_EQ(second->wakes, 0);
 }
 
 TEST(CoreSettingTable, EachNameHasOneOwnerAndAMemberTheRecordLacksReadsNull) {

@@ -263,12 +263,12 @@ TEST_F(ControlFixture, DockMethodsAnswerWithTheWorkspace) {
   // The tools panel is back at its remembered place, on the left.
   EXPECT_EQ(via_command["docking"]["layout"]["root"]["Split"]["first"]["Tabs"]["panels"], Json::array({"tools"}));
   ASSERT_TRUE(ok("ui.dock", {{"operation", "close"}, {"panel", "tools"}}).is_object());
-  EXPECT_FALSE(app_.dock_state().tools_open);
+  EXPECT_FALSE(app_.settings().docking.tools_open);
   EXPECT_EQ(ok("ui.command", {{"id", "ui.dock.reset"}}), (Json{{"ran", "ui.dock.reset"}}));
-  EXPECT_TRUE(app_.dock_state().workspace.layout.contains("tools"));
+  EXPECT_TRUE(app_.settings().docking.workspace.layout.contains("tools"));
   ASSERT_TRUE(ok("ui.dock", {{"operation", "close"}, {"panel", "tools"}}).is_object());
   const Json reset = ok("ui.dock.reset");
-  EXPECT_TRUE(app_.dock_state().workspace.layout.contains("tools"));
+  EXPECT_TRUE(app_.settings().docking.workspace.layout.contains("tools"));
   EXPECT_EQ(reset["docking"]["hidden"][0][0], "inspector");
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop/core/app.hpp"
+#include "desktop/result_files.hpp"
 #include "workflows/open_save/open_save_workflow.hpp"
 
 namespace vl::desktop::test {

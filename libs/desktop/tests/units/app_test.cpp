@@ -1,5 +1,6 @@
 #include "desktop/app.hpp"
 #include "desktop/units/units.hpp"
+#include "desktop/open_file.hpp"
 #include "support/app_steps.hpp"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,9 @@ using test::pump_until_drawn;
 TEST(App, NoticeLivesThreeAndAHalfSecondsFromItsFirstDrawAndWakesTheWindowToGo) {
   shell::TestShell shell;
   App app{register_units};
-  app.set_notice("first");
-  app.set_notice("second");  // replaces the first, which is never shown
-  shell.advance(10);         // not drawn yet: its time has not started
+  app.ctx().notices().show("first");
+  app.ctx().notices().show("second");  // replaces the first, which is never shown
+  shell.advance(10);                   // not drawn yet: its time has not started
   shell.request_repaint();
   shell.pump_until_idle(app);
   ASSERT_TRUE(app.notice());

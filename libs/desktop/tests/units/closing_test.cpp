@@ -235,9 +235,9 @@ TEST(Closing, QueuedCommandIsDroppedWhenAnotherTabBecameActive) {
   test::open_file(f.app, f.file.string());
   shell.request_repaint();
   shell.pump_until_idle(f.app);
-  f.app.activate_tab(0);
+  f.app.ctx().tabs().activate(0);
   f.app.ctx().commands().queue(f.app.ctx(), "file.close");
-  f.app.activate_tab(1);  // switched before the next frame
+  f.app.ctx().tabs().activate(1);  // switched before the next frame
   shell.request_repaint();
   shell.pump_until_idle(f.app);
   EXPECT_EQ(f.app.documents().size(), 2u);

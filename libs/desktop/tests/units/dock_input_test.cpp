@@ -25,7 +25,8 @@ class DockInput : public test::AppWindowFixture {
     ASSERT_TRUE(
         test::open_pdf_bytes(app_, "two.pdf", std::nullopt, testkit::pdf(testkit::document("", 2)), std::nullopt).ok());
     ASSERT_TRUE(
-        docking::apply_dock_layout(app_.dock_state(), false, {{"operation", "open"}, {"panel", "inspector"}}).ok());
+        docking::apply_dock_layout(app_.settings().docking, false, {{"operation", "open"}, {"panel", "inspector"}})
+            .ok());
     settle();
   }
   // The rectangle of the tab of that title.
@@ -60,8 +61,8 @@ class DockInput : public test::AppWindowFixture {
     send({shell::KeyEvent{key, false, false, {}}});
   }
   static Point middle(const ui::Rect& r) { return {(r.min_x + r.max_x) / 2, (r.min_y + r.max_y) / 2}; }
-  const docking::Workspace& workspace() { return app_.dock_state().workspace; }
-  docking::Workspace& workspace_mut() { return app_.dock_state().workspace; }
+  const docking::Workspace& workspace() { return app_.settings().docking.workspace; }
+  docking::Workspace& workspace_mut() { return app_.settings().docking.workspace; }
 };
 
 TEST_F(DockInput, ToolsTabOntoEachZoneOfTheInspector) {
@@ -85,7 +86,7 @@ TEST_F(DockInput, ToolsTabOntoEachZoneOfTheInspector) {
       {"tab strip", {inspector_tab.max_x + 20, middle(inspector_tab).y}, dock::TabPlacement{}},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(docking::apply_dock_layout(app_.dock_state(), true, nullptr).ok());
+    ASSERT_TRUE(docking::apply_dock_layout(app_.settings().docking, true, nullptr).ok());
     settle();
     ASSERT_EQ(workspace(), start) << c.what;
     docking::Workspace expected = start;
@@ -107,7 +108,7 @@ TEST_F(DockInput, ReleasingOverTheOwnGroupOrAfterEscapeOrFocusLossChangesNothing
   EXPECT_EQ(workspace(), start);
   drag(middle(tools), {1300, 400});  // the same drag kept: the tab floats
   EXPECT_NE(workspace(), start);
-  ASSERT_TRUE(docking::apply_dock_layout(app_.dock_state(), true, nullptr).ok());
+  ASSERT_TRUE(docking::apply_dock_layout(app_.settings().docking, true, nullptr).ok());
   settle();
   ASSERT_EQ(workspace(), start);
   drag(middle(tools), {middle(tools).x + 1, middle(tools).y});  // a click: the tab is shown
@@ -149,7 +150,7 @@ TEST_F(DockInput, ClosingTheSidePanelOnTheCommentsIsRemembered) {
     const std::optional<a11y::NodeId> entry = widget("Button", "Close panel");
     ASSERT_TRUE(entry);
     send({shell::WidgetAction{shell::WidgetActionKind::Click, *entry}});
-    ASSERT_FALSE(app_.dock_state().right_panel);
+    ASSERT_FALSE(app_.settings().docking.right_panel);
   };
   const auto show = [&](const char* panel) {
     ASSERT_TRUE(app_.apply_setting_override("panel", panel).ok());
@@ -205,7 +206,7 @@ namespace {
 
 TEST_F(DockInput, FloatingWindowMovesByItsGripAndGrowsByItsCorner) {
   const dock::Json floated{{"action", {{"Float", {{"panel", "tools"}, {"rect", {400, 200, 300, 400}}}}}}};
-  ASSERT_TRUE(docking::apply_dock_layout(app_.dock_state(), false, floated).ok());
+  ASSERT_TRUE(docking::apply_dock_layout(app_.settings().docking, false, floated).ok());
   settle();
   ASSERT_EQ(workspace().layout.floating.size(), 1u);
   // The move grip is the header's first 12 points.
@@ -228,7 +229,7 @@ TEST_F(DockInput, OverlappingWindowsTakeThePointerInTheirDrawingOrder) {
   for (const auto& [panel, rect] :
        {std::pair{"tools", std::array{400, 200, 300, 400}}, std::pair{"inspector", std::array{500, 300, 300, 400}}}) {
     const dock::Json floated{{"action", {{"Float", {{"panel", panel}, {"rect", rect}}}}}};
-    ASSERT_TRUE(docking::apply_dock_layout(app_.dock_state(), false, floated).ok()) << panel;
+    ASSERT_TRUE(docking::apply_dock_layout(app_.settings().docking, false, floated).ok()) << panel;
   }
   settle();
   ASSERT_EQ(workspace().layout.floating.size(), 2u);
@@ -264,7 +265,7 @@ TEST_F(DockInput, OverlappingWindowsTakeThePointerInTheirDrawingOrder) {
 // collapse button folds the entry and the tree then shows it off.
 TEST_F(DockInput, GripsAndCollapseButtonsAreInTheTree) {
   const dock::Json floated{{"action", {{"Float", {{"panel", "inspector"}, {"rect", {400, 200, 300, 400}}}}}}};
-  ASSERT_TRUE(docking::apply_dock_layout(app_.dock_state(), false, floated).ok());
+  ASSERT_TRUE(docking::apply_dock_layout(app_.settings().docking, false, floated).ok());
   settle();
   const auto node = [&](const std::string& role, const std::string& label) -> const a11y::Node* {
     const std::optional<a11y::NodeId> id = widget(role, label);
@@ -307,7 +308,7 @@ TEST_F(DockInput, TabTakesTheKeyboardFromAFocusAction) {
   const dock::Json joined{
       {"action",
        dock::Json(dock::to_json(dock::Action{dock::action::Move{"inspector", "tools", dock::TabPlacement{}}}))}};
-  ASSERT_TRUE(docking::apply_dock_layout(app_.dock_state(), false, joined).ok());
+  ASSERT_TRUE(docking::apply_dock_layout(app_.settings().docking, false, joined).ok());
   settle();
   const auto active = [&] {
     const auto& group = std::get<dock::Tabs>(std::get<dock::Split>(workspace().layout.root->value).first->value);

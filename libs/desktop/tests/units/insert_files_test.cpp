@@ -237,7 +237,7 @@ TEST_F(InsertFiles, AnAnswerForADocumentChangedClosedOrLeftIsDropped) {
     while (!app_.documents().empty()) test::close_document_at(app_, 0);
     open("five.pdf", 5);
     const engine::DocumentId id = app_.documents()[0].id;
-    app_.set_notice("");
+    app_.ctx().notices().show("");
     choose("Insert pages from a file\u2026");
     ASSERT_EQ(test::file_request(app_), FilePurpose::Insert);
     c.meanwhile(app_);
@@ -321,7 +321,7 @@ TEST_F(InsertFiles, WhereThePagesCannotTakeThemDroppedFilesOpenAsTabs) {
   EXPECT_EQ(document(1).name(), "two.pdf");
 
   // The grid behind an open dialog.
-  app_.activate_tab(0);
+  app_.ctx().tabs().activate(0);
   ASSERT_TRUE(app_.run_command("page.organize").ok());
   ASSERT_TRUE(app_.run_command("page.split").ok());
   settle();

@@ -55,7 +55,7 @@ TEST(Keyboard, TabKeysGoRoundTheTabs) {
   for (const auto& c : cases) {
     Window window;
     window.open(c.tabs);
-    window.app.activate_tab(c.active);
+    window.app.ctx().tabs().activate(c.active);
     window.press(shell::Key::Tab, c.modifiers);
     EXPECT_EQ(window.app.active(), c.after) << c.tabs << " tabs from " << c.active;
     // Tab without the command key is not a tab key.
@@ -77,7 +77,7 @@ TEST(Keyboard, CommandDigitsPickATabAndNeverReachTheCanvas) {
   for (const auto& c : cases) {
     Window window;
     window.open(c.tabs);
-    window.app.activate_tab(1);
+    window.app.ctx().tabs().activate(1);
     window.press(c.key, kCtrl);
     EXPECT_EQ(window.app.active(), c.after) << c.tabs << " tabs, key " << static_cast<int>(c.key);
     window.press(shell::Key::Num1);  // without the command key it is no tab key
@@ -148,7 +148,7 @@ TEST(Keyboard, FullScreenByItsShortcutAndEscapeLeavesItStillReachingThePage) {
   Window window;
   window.open(1);
   window.press(shell::Key::L, kCtrl);
-  EXPECT_TRUE(window.app.full_screen());
+  EXPECT_TRUE(window.app.ctx().panels().full_screen());
   EXPECT_TRUE(window.shell.full_screen());
   window.press(shell::Key::L, kCtrl);
   EXPECT_FALSE(window.shell.full_screen());
@@ -162,7 +162,7 @@ TEST(Keyboard, FullScreenByItsShortcutAndEscapeLeavesItStillReachingThePage) {
   // The same Escape lets go of the text selection too.
   window.app.active_view()->text_selection = canvas::TextSelection{0, canvas::GlyphSelection{0, 0}};
   window.press(shell::Key::Escape);
-  EXPECT_FALSE(window.app.full_screen());
+  EXPECT_FALSE(window.app.ctx().panels().full_screen());
   EXPECT_FALSE(window.shell.full_screen());
   EXPECT_FALSE(window.app.active_view()->text_selection);
   window.shell.request_repaint();
@@ -177,7 +177,7 @@ TEST(Keyboard, CommandShortcutsRunOnceAndDialogsKeepEveryKey) {
   test::open_file(window.app, (scratch / "a.pdf").string());
   window.open(2);
   ASSERT_EQ(window.app.documents().size(), 3u);
-  window.app.activate_tab(0);
+  window.app.ctx().tabs().activate(0);
   window.press(shell::Key::S, kCtrl);
   ASSERT_TRUE(window.app.notice());
   EXPECT_EQ(window.app.notice()->text, "Saved a.pdf");

@@ -68,7 +68,7 @@ TEST(LastSession, QuitKeepsTheDocumentsItsPromptsClose) {
   ASSERT_TRUE(test::open_pdf_bytes(app, "untitled.pdf", std::nullopt, files.pdf, std::nullopt).ok());
   open_at(app, b, 4, false);
   open_at(app, c, 1, true);
-  app.activate_tab(2);  // b
+  app.ctx().tabs().activate(2);  // b
   const LastSession all{{{a.string(), 2}, {b.string(), 4}, {c.string(), 1}}, b.string()};
 
   EXPECT_FALSE(app.unit<ClosingWorkflow>().request_quit(app.ctx()));
@@ -133,7 +133,7 @@ TEST(LastSession, StoredRecordWaitsUntilItIsReopenedAndOffWritesNull) {
   ASSERT_EQ(app.documents().size(), 2u);
   EXPECT_EQ(app.documents()[1].canvas.current_page, 4u);
   EXPECT_EQ(stored_session(app)["active"], a.string());
-  app.activate_tab(0);
+  app.ctx().tabs().activate(0);
   EXPECT_EQ(stored_session(app)["active"], b.string());
   app.settings().reopen_last_session = false;
   EXPECT_TRUE(stored_session(app).is_null());

@@ -69,7 +69,7 @@ TEST_F(NoticeFlow, TheFieldSwitchHighlightsTheFieldsAndNewDocumentsStartSo) {
   open("qpdf__enc-R2,V1,O=master.pdf");
   EXPECT_TRUE(view().highlight_fields);
   // Switched off again, for this view and later ones.
-  app.activate_tab(0);
+  app.ctx().tabs().activate(0);
   frames(2);
   ASSERT_TRUE(click("Hide field highlights"));
   EXPECT_FALSE(view().highlight_fields);
@@ -93,11 +93,11 @@ TEST_F(NoticeFlow, TheBarTakesItsRoomAboveThePagesAndClosesForItsDocumentOnly) {
   EXPECT_NEAR(top_with_bar - view().viewport[1], canvas::notice_bar_height(), 0.5f);
 
   // The other document keeps its notice.
-  app.activate_tab(0);
+  app.ctx().tabs().activate(0);
   frames(2);
   EXPECT_TRUE(shows_label(app, kFormText));
   // Shown again from outside the window.
-  app.activate_tab(1);
+  app.ctx().tabs().activate(1);
   ASSERT_TRUE(app.apply_setting_override("notice", "on").ok());
   frames(2);
   EXPECT_TRUE(shows_label(app, kSecuredText));

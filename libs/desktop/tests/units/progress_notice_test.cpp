@@ -193,7 +193,7 @@ TEST_F(ProgressInApp, AStoppingJobSaysCancellingWithoutCancelAndTheToastSitsAbov
   ASSERT_TRUE(node("ProgressBar"));
   EXPECT_EQ(node("ProgressBar")->label, "combine");
   const float card_top = (*node("ProgressBar")->rect)[1];
-  app.set_notice("Saved");
+  app.ctx().notices().show("Saved");
   frames(1);
   ASSERT_TRUE(shows_label(app, "Saved"));
   for (const auto& [id, n] : app.tree().nodes) {

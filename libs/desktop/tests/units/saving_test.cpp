@@ -3,6 +3,7 @@
 
 #include "desktop/app.hpp"
 #include "desktop/units/units.hpp"
+#include "desktop/result_files.hpp"
 #include "support/app_steps.hpp"
 #include "support/open_save.hpp"
 #include "testkit/peer_tool.hpp"

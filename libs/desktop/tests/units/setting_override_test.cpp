@@ -95,7 +95,7 @@ TEST(SettingOverride, RefusedValuesLeaveTheStateAsItWas) {
   ASSERT_TRUE(app.apply_setting_override("dialog", "split").ok());
   EXPECT_FALSE(app.apply_setting_override("mode", "banana").ok());
   EXPECT_FALSE(app.apply_setting_override("dialog", "Properties").ok());
-  EXPECT_EQ(app.mode(), Mode::Edit);
+  EXPECT_EQ(app.ctx().panels().mode(), Mode::Edit);
   EXPECT_EQ(app.dialog(), Dialog{DialogKind::Split});
   EXPECT_FALSE(app.apply_setting_override("dialog", "security").ok());
   EXPECT_EQ(app.dialog(), Dialog{DialogKind::Split});

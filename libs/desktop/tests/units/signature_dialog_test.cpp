@@ -594,7 +594,7 @@ TEST_F(SignatureDialogApp, AFileThatIsNoUsablePictureIsReportedAndNothingChanges
   click("Image");
   for (const auto& row : rows) {
     SCOPED_TRACE(row.file.filename().string());
-    app_.set_notice("");
+    app_.ctx().notices().show("");
     click("Browse\u2026");
     ASSERT_EQ(test::file_request(app_), FilePurpose::SignatureImage);
     app_.ctx().pickers().answer<FilePurpose>(app_.ctx(), {row.file});

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "desktop/app.hpp"
 #include "desktop/units/units.hpp"
@@ -35,6 +36,27 @@ TEST(Theme, ColoursFollowThePreferenceFromTheFirstFrame) {
     EXPECT_EQ(window_lightness() < 0.5f, step.dark) << (step.theme ? step.theme : "default");
     EXPECT_EQ(app.dark_in_effect(), step.dark) << (step.theme ? step.theme : "default");
   }
+}
+
+TEST(Theme, ThemeAndScaleChangedDuringAFrameShowInTheNextOne) {
+  shell::TestShell shell;
+  App app{register_units};
+  const ImGuiStyle plain;
+  bool change = false;
+  app.add_frame_hook([&change](App& changed, shell::Context&) {
+    if (!std::exchange(change, false)) return;
+    ASSERT_TRUE(changed.apply_setting_override("theme", "dark").ok());
+    ASSERT_TRUE(changed.apply_setting_override("ui-scale", "200").ok());
+  });
+  shell.request_repaint();
+  shell.pump_until_idle(app);
+  // One frame asked for by the idle window: the change comes in its hook,
+  // after that frame took the look.
+  change = true;
+  shell.request_repaint();
+  shell.pump_until_idle(app);
+  EXPECT_LT(window_lightness(), 0.5f);
+  EXPECT_EQ(ImGui::GetStyle().FramePadding.x, plain.FramePadding.x * 2);
 }
 
 TEST(Theme, SystemFollowsTheDesktopOnceItAnswers) {

@@ -114,7 +114,7 @@ TEST_F(WindowBars, HundredsOfTabsScrollBehindArrowsWithTheActiveOneInView) {
   EXPECT_LT(nodes("Tab").size(), 30u);
 
   // The first tab made active comes into view, with the other arrow.
-  app_.activate_tab(0);
+  app_.ctx().tabs().activate(0);
   settle();
   const a11y::Node* first = active_tab();
   ASSERT_NE(first, nullptr);
@@ -135,7 +135,7 @@ TEST_F(WindowBars, ModeBarSwitchesModesAndReadHidesEveryBar) {
   const std::optional<a11y::NodeId> edit = enabled_widget(app_, "Tab", "Edit");
   ASSERT_TRUE(edit);
   click(*edit);
-  EXPECT_EQ(app_.mode(), Mode::Edit);
+  EXPECT_EQ(app_.ctx().panels().mode(), Mode::Edit);
   settle();
   // Edit puts its tools on the rail, each running its command.
   const std::optional<a11y::NodeId> rotate = button(app_, "Rotate pages");
@@ -149,9 +149,9 @@ TEST_F(WindowBars, ModeBarSwitchesModesAndReadHidesEveryBar) {
   EXPECT_TRUE(drawn("Button", "Microsoft Word (.docx)")) << "Convert lists its own tools";
   EXPECT_FALSE(drawn("Button", "Rotate pages"));
   click(*enabled_widget(app_, "Tab", "Edit"));
-  EXPECT_EQ(app_.mode(), Mode::Edit);
+  EXPECT_EQ(app_.ctx().panels().mode(), Mode::Edit);
   click(*enabled_widget(app_, "Tab", "Read"));
-  EXPECT_EQ(app_.mode(), Mode::Read);
+  EXPECT_EQ(app_.ctx().panels().mode(), Mode::Read);
   settle();
   EXPECT_FALSE(drawn("Tab", "a.pdf"));
   EXPECT_FALSE(drawn("Tab", "Read"));
@@ -159,7 +159,7 @@ TEST_F(WindowBars, ModeBarSwitchesModesAndReadHidesEveryBar) {
   EXPECT_FALSE(button(app_, "Page thumbnails"));
   // Escape brings the bars back.
   press(shell::Key::Escape, {});
-  EXPECT_EQ(app_.mode(), Mode::AllTools);
+  EXPECT_EQ(app_.ctx().panels().mode(), Mode::AllTools);
   EXPECT_TRUE(button(app_, "Home"));
   ASSERT_TRUE(app_.apply_setting_override("mode", "edit").ok());
   settle();
@@ -174,9 +174,9 @@ TEST_F(WindowBars, TheRailTurnsPagesAndItsButtonsOpenSidePanels) {
   click(*button(app_, "Next page"));
   EXPECT_EQ(app_.active_view()->canvas.current_page, 1u);
   click(*button(app_, "Bookmarks"));
-  EXPECT_EQ(app_.dock_state().right_panel, RightPanel::Bookmarks);
+  EXPECT_EQ(app_.settings().docking.right_panel, RightPanel::Bookmarks);
   click(*button(app_, "Bookmarks"));
-  EXPECT_EQ(app_.dock_state().right_panel, std::nullopt) << "a second click closes the side panel";
+  EXPECT_EQ(app_.settings().docking.right_panel, std::nullopt) << "a second click closes the side panel";
 }
 
 TEST_F(WindowBars, ThePageBoxGoesToATypedPageAndKeepsTextThatNamesNoPage) {

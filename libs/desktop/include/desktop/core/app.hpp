@@ -4,13 +4,9 @@
 // over through channels that frame hooks drain.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,8 +16,10 @@
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/dialog_host.hpp"
 #include "desktop/core/edits.hpp"
+#include "desktop/core/frame_plugin.hpp"
 #include "desktop/core/inbox.hpp"
 #include "desktop/core/jobs.hpp"
+#include "desktop/core/late_waker.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/panel_host.hpp"
 #include "desktop/core/pickers.hpp"
@@ -30,31 +28,15 @@
 #include "desktop/core/settings_table.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/core/tool_host.hpp"
+#include "desktop/core/window_look.hpp"
 #include "desktop/doc_view.hpp"
-#include "desktop/docking/dock_control.hpp"
-#include "desktop/enumerations.hpp"
-#include "desktop/file_choice.hpp"
-#include "desktop/models/close_prompt.hpp"
-#include "desktop/open_file.hpp"
 #include "desktop/recovery.hpp"
-#include "desktop/result_files.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/widgets.hpp"
 #include "engine/engine.hpp"
 #include "shell/context.hpp"
 
-namespace vl::platform::desktop_theme {
-class Watcher;
-}
 namespace vl::desktop {
-
-// What plugs into every frame before and after it is drawn (automation).
-class FramePlugin {
- public:
-  virtual ~FramePlugin() = default;
-  virtual void input_hook(shell::Context& context, std::vector<shell::Event>& events) = 0;
-  virtual void output_hook(shell::Context& context, const a11y::Tree& tree) = 0;
-};
 
 class App : public shell::Application {
  public:
@@ -64,8 +46,6 @@ class App : public shell::Application {
 
   explicit App(RegisterUnits register_units);
   ~App() override;
-  App(const App&) = delete;
-  App& operator=(const App&) = delete;
 
   engine::Engine& engine() { return engine_; }
   const engine::Engine& engine() const { return engine_; }
@@ -83,32 +63,21 @@ class App : public shell::Application {
   std::optional<std::size_t> active() const { return tabs_.active(); }
   DocView* active_view() { return tabs_.active_view(); }
   const std::optional<Notice>& notice() const { return notices_.current(); }
-  // The workspace layout with the panel flags it follows.
-  docking::DockState& dock_state() { return settings_.docking; }
-  const docking::DockState& dock_state() const { return settings_.docking; }
   const a11y::Tree& tree() const { return widgets_.tree(); }
+  // The dialog on screen, as ui.state reports it.
+  std::optional<Dialog> dialog() const { return dialogs_.on_screen(ctx_); }
 
-  void close_document_at(std::size_t index);
-  void activate_tab(std::size_t index) { tabs_.activate(index); }
-
-  // Asks for the active page's picture at the size a window of that size
-  // will show it, before the window exists, so drawing it overlaps the
-  // window's start.
+  // Asks for the active page's picture at the size that window will show
+  // it, before the window exists, so drawing it overlaps the window's start.
   void prefetch(shell::Size window, float pixels_per_point);
 
-  // ---- Notices ----------------------------------------------------------------
-  void set_notice(std::string text) { notices_.show(std::move(text)); }
-
-  // ---- Commands ------------------------------------------------------------------
   // Whether a registry command has an action here and may run now.
   bool command_enabled(std::string_view id) const;
   // Runs it; "unknown command ..." or "{id} is disabled right now".
   base::Status<std::string> run_command(std::string_view id);
 
-  // ---- Settings ----------------------------------------------------------------
   // A setting changed from outside the window (--name value at start-up,
-  // ui.set); the message when it is refused, which leaves everything as
-  // it was.
+  // ui.set). A refused one leaves everything as it was; its message says why.
   base::Status<std::string> apply_setting_override(std::string_view name, std::string_view value);
   // Whether that override changes a stored setting (start-up applies those
   // before the files it opens), the units' names included.
@@ -117,28 +86,16 @@ class App : public shell::Application {
   const SettingTable& setting_table() const { return setting_table_; }
   Settings& settings() { return settings_; }
   const Settings& settings() const { return settings_; }
-  // Asks the desktop for its light or dark look from now on, for the
-  // System theme.
-  void watch_desktop_theme();
-  // Light or Dark as the preference decides; System follows the desktop
-  // once it answered and keeps what shows until then.
-  bool dark_in_effect() const;
   // The stored record read back (before any document opens).
   void load_settings(std::string_view text);
-  // The dialog on screen, as ui.state reports it.
-  std::optional<Dialog> dialog() const { return dialogs_.on_screen(ctx_); }
-  Mode mode() const { return panels_.mode(); }
-  // Full screen, turned on and off by "view.full_screen" and off by
-  // Escape; the window follows as the frame ends.
-  void set_full_screen(bool on) { panels_.set_full_screen(on); }
-  bool full_screen() const { return panels_.full_screen(); }
+  // The System theme follows the desktop's light or dark look from now on.
+  void watch_desktop_theme();
+  bool dark_in_effect() const { return look_.dark(settings_); }
 
-  // ---- Hooks ------------------------------------------------------------------------
   // Runs at the start of every frame, before anything is drawn.
   void add_frame_hook(FrameHook hook) { hooks_.push_back(std::move(hook)); }
   void set_plugin(std::shared_ptr<FramePlugin> plugin) { plugin_ = std::move(plugin); }
 
-  // ---- shell::Application --------------------------------------------------------------
   void raw_input(shell::Context& context, std::vector<shell::Event>& events) override;
   void frame(shell::Context& context) override;
   void after_frame(shell::Context& context) override;
@@ -149,7 +106,6 @@ class App : public shell::Application {
   void register_commands();
   // The steps of a frame (core/frame.cpp).
   void begin_frame(shell::Context& context);
-  void follow_preferences();
   void take_window_events(shell::Context& context);
   // Dropped files the organise grid did not take.
   void open_dropped(std::vector<std::string> paths);
@@ -157,18 +113,12 @@ class App : public shell::Application {
   void end_frame(shell::Context& context);
   void update_title(shell::Context& context);
   void handle_keys();
-  // The toolkit's colours follow the theme preference.
-  void follow_theme();
+  void close_document_at(std::size_t index);
   // Drops the view's images and stops its renderer waking the window.
   void forget_view(DocView& view);
   // The new session as the active tab, in the view its file asks for.
   void add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery);
   void go_to_page(std::uint64_t page);
-  // Runs the command at the start of the next frame, while the document
-  // active now still is.
-  void queue_command(std::string id);
-  // Applies and records the edit; "{label} failed: {e}" otherwise.
-  void apply_edit(engine::DocumentId id, engine::Edit edit) { edits_.apply(id, std::move(edit)); }
 
   engine::Engine engine_;
   Tabs tabs_{engine_};
@@ -180,41 +130,15 @@ class App : public shell::Application {
   PanelHost panels_;
   ToolHost tools_;
   Settings settings_ = initial_settings();
-  bool window_full_screen_ = false;  // as last asked of the window
-  std::optional<bool> dark_shown_;   // the colours applied, once applied
-  std::optional<float> applied_ui_scale_;
-  std::unique_ptr<platform::desktop_theme::Watcher> theme_watch_;
-  std::optional<bool> desktop_dark_;  // the desktop's look, once known
-  std::optional<Mode> pinned_mode_;
-  std::string title_;
+  WindowLook look_;
   Widgets widgets_;
   std::vector<FrameHook> hooks_;
   std::shared_ptr<FramePlugin> plugin_;
-  shell::Context* context_ = nullptr;  // the frame's, for textures while it runs
   std::vector<shell::TextureId> retired_textures_;
-  std::shared_ptr<shell::Waker> waker_;
-  // Wakes the window once it exists; renderers made before it hold this.
-  class LateWaker : public shell::Waker {
-   public:
-    void wake() override {
-      std::lock_guard lock(mutex_);
-      if (target_) target_->wake();
-    }
-    void attach(std::shared_ptr<shell::Waker> target) {
-      std::lock_guard lock(mutex_);
-      target_ = std::move(target);
-    }
-
-   private:
-    std::mutex mutex_;
-    std::shared_ptr<shell::Waker> target_;
-  };
   std::shared_ptr<LateWaker> wake_ = std::make_shared<LateWaker>();
-  // After the waker, which their workers wake, and before the units that
-  // use what they deliver.
+  // After the waker its workers wake, before the units that use them.
   Inbox inbox_{[wake = wake_] { wake->wake(); }};
-  // The system's file dialog, one at a time for this window; its answers
-  // come back through the inbox.
+  // The system's file dialog, one at a time; answers come by the inbox.
   Pickers pickers_{notices_, inbox_, [wake = wake_] { wake->wake(); }};
   Jobs jobs_{inbox_};
   Ctx ctx_{{engine_, tabs_, edits_, notices_, commands_, requests_, dialogs_, pickers_, jobs_, tools_, panels_,
@@ -222,8 +146,5 @@ class App : public shell::Application {
   SettingTable setting_table_;
   Registry registry_{commands_, requests_, setting_table_, dialogs_, panels_, tools_};
 };
-
-// "{title} — Vellarin", or "Vellarin" without a title.
-std::string window_title(const std::string& document_title);
 
 }  // namespace vl::desktop

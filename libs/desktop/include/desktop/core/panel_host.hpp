@@ -55,6 +55,14 @@ class PanelHost {
   // The workspace mode: Read gives the window to the pages.
   Mode mode() const { return mode_; }
   void set_mode(Mode mode) { mode_ = mode; }
+  // A mode asked for from outside the window (--mode, ui.set) holds for
+  // the tabs opened after it too; without one a new tab starts in the
+  // default mode.
+  void pin_mode(Mode mode) {
+    mode_ = mode;
+    pinned_mode_ = mode;
+  }
+  void start_tab(Mode default_mode) { mode_ = pinned_mode_.value_or(default_mode); }
   // Full screen: while a document is active its pages have the whole
   // window, with no bars, docked panels or palette over them.
   bool full_screen() const { return full_screen_; }
@@ -69,6 +77,7 @@ class PanelHost {
   bool bare(const Ctx& ctx) const;
 
   Mode mode_ = Mode::AllTools;
+  std::optional<Mode> pinned_mode_;
   bool full_screen_ = false;
 };
 

@@ -1,6 +1,6 @@
 #include "desktop/app.hpp"
-#include "desktop/units/units.hpp"
 #include "desktop/open_file.hpp"
+#include "desktop/units/units.hpp"
 #include "support/app_steps.hpp"
 
 #include <gtest/gtest.h>

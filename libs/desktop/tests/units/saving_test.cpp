@@ -2,8 +2,8 @@
 #include <unistd.h>
 
 #include "desktop/app.hpp"
-#include "desktop/units/units.hpp"
 #include "desktop/result_files.hpp"
+#include "desktop/units/units.hpp"
 #include "support/app_steps.hpp"
 #include "support/open_save.hpp"
 #include "testkit/peer_tool.hpp"

@@ -232,6 +232,13 @@ std::vector<std::string> recorded_arguments(const std::filesystem::path& argv_fi
   return out;
 }
 
+AnsweringDialog::AnsweringDialog(const std::string& corpus_name, const std::string& copy_name)
+    : document(folder / copy_name) {
+  std::filesystem::copy_file(corpus_file(corpus_name), document);
+  std::filesystem::create_directory(programs);
+  write_recording_program(programs / "zenity", argv, "cat '" + answer.string() + "'\n");
+}
+
 std::string wait_for_notice(Client& client, const std::string& start) {
   std::string notice;
   for (int attempt = 0; attempt < 300; ++attempt) {

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "testkit/line_client.hpp"
+#include "testkit/scratch_dir.hpp"
 
 namespace vl::gui_test {
 
@@ -151,6 +152,19 @@ void write_recording_program(const std::filesystem::path& path, const std::files
                              const std::string& body);
 // The arguments a recording stand-in wrote last.
 std::vector<std::string> recorded_arguments(const std::filesystem::path& argv_file);
+
+// A scratch folder with a copy of a corpus file and a stand-in zenity (in
+// `programs`, for the window's PATH) that records its arguments in `argv`
+// and answers what the file `answer` holds then: nothing, that is Cancel,
+// until a test writes it.
+struct AnsweringDialog {
+  AnsweringDialog(const std::string& corpus_name, const std::string& copy_name);
+  testkit::ScratchDir folder;
+  std::filesystem::path document;
+  std::filesystem::path programs = folder / "programs";
+  std::filesystem::path answer = folder / "answer";
+  std::filesystem::path argv = folder / "argv";
+};
 
 // Waits (about 30 s at most) for the notice that starts so; the last notice.
 std::string wait_for_notice(Client& client, const std::string& start);

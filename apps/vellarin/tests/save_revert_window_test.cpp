@@ -57,29 +57,22 @@ TEST(SaveRevertWindow, SaveAsRevertAndSaveOnCloseWriteWhatTheWindowShows) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   const fs::path source = corpus_file("pdfjs__tracemonkey.pdf");
   if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
-  testkit::ScratchDir folder;
-  const fs::path document = folder / "tracemonkey.pdf";
-  fs::copy_file(source, document);
-  const fs::path programs = folder / "programs";
-  fs::create_directory(programs);
-  const fs::path answer = folder / "answer";
-  const fs::path argv = folder / "argv";
-  write_recording_program(programs / "zenity", argv, "cat '" + answer.string() + "'\n");
-  Window window({document.string()}, {.programs = programs});
+  AnsweringDialog dialog("pdfjs__tracemonkey.pdf", "tracemonkey.pdf");
+  Window window({dialog.document.string()}, {.programs = dialog.programs});
   ASSERT_TRUE(window.client);
   Client& client = *window.client;
-  const std::uint64_t pages = page_count(document);
+  const std::uint64_t pages = page_count(dialog.document);
 
   // Save as: the answered file holds the turned pages, the tab takes its name.
   rotate_all(client);
-  const fs::path copy = folder / "copy.pdf";
-  std::ofstream(answer) << copy.string() << "\n";
+  const fs::path copy = dialog.folder / "copy.pdf";
+  std::ofstream(dialog.answer) << copy.string() << "\n";
   ASSERT_TRUE(client.call("ui.command", {{"id", "file.save_as"}}).contains("result"));
   EXPECT_EQ(wait_for_notice(client, "Saved"), "Saved copy.pdf");
   Json state = client.call("ui.state")["result"];
   EXPECT_EQ(state["documents"][0]["name"], "copy.pdf") << state.dump();
   EXPECT_EQ(state["documents"][0]["dirty"], false);
-  EXPECT_EQ(recorded_arguments(argv).at(4), "--filename=" + document.string());
+  EXPECT_EQ(recorded_arguments(dialog.argv).at(4), "--filename=" + dialog.document.string());
   expect_qpdf_check(copy);
   EXPECT_EQ(page_count(copy), pages);
   EXPECT_EQ(first_page_rotation(copy), 90);
@@ -96,8 +89,8 @@ TEST(SaveRevertWindow, SaveAsRevertAndSaveOnCloseWriteWhatTheWindowShows) {
   state = client.call("ui.state")["result"];
   EXPECT_EQ(state["dialog"], nullptr) << state.dump();
   EXPECT_EQ(state["documents"][0]["dirty"], false);
-  const fs::path reverted = folder / "reverted.pdf";
-  std::ofstream(answer) << reverted.string() << "\n";
+  const fs::path reverted = dialog.folder / "reverted.pdf";
+  std::ofstream(dialog.answer) << reverted.string() << "\n";
   ASSERT_TRUE(client.call("ui.command", {{"id", "file.save_as"}}).contains("result"));
   EXPECT_EQ(wait_for_notice(client, "Saved"), "Saved reverted.pdf");
   EXPECT_TRUE(bytes_of(reverted) == saved) << "the reverted document is not the saved file";

@@ -49,6 +49,11 @@ std::string folded(std::string_view name) {
   std::string out;
   out.reserve(name.size());
   for (std::size_t at = 0; at < name.size();) {
+    // Most names are ASCII, which folds without asking ICU.
+    if (static_cast<unsigned char>(name[at]) < 0x80) {
+      out += base::ascii_lower(name[at++]);
+      continue;
+    }
     const char32_t c = base::utf8::next_char(name, at);
     base::utf8::append(out, static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT)));
   }
@@ -86,6 +91,12 @@ std::string replace_unsafe_characters(std::string_view name) {
   std::string out;
   out.reserve(name.size());
   for (std::size_t at = 0; at < name.size();) {
+    // ASCII stays one byte; only other characters need decoding.
+    if (const unsigned char byte = static_cast<unsigned char>(name[at]); byte < 0x80) {
+      out += unsafe(byte) ? '_' : static_cast<char>(byte);
+      ++at;
+      continue;
+    }
     const char32_t c = base::utf8::next_char(name, at);
     base::utf8::append(out, unsafe(c) ? U'_' : c);
   }
@@ -136,16 +147,20 @@ std::vector<std::string> split_part_names(std::string_view stem, std::span<const
   std::vector<std::string> names;
   names.reserve(pieces.size());
   std::unordered_set<std::string> given;
+  given.reserve(pieces.size());
   std::unordered_map<std::string, std::uint64_t> next_number;
+  // The first bookmark in bookmark order on each page, looked up once per
+  // part: a split may have as many parts as bookmarks.
+  std::unordered_map<std::uint64_t, const std::string*> first_title;
+  for (const engine::BookmarkTarget& target : outline) first_title.try_emplace(target.page, &target.title);
   for (const engine::SplitPiece& piece : pieces) {
-    const auto starts = std::find_if(outline.begin(), outline.end(), [&piece](const engine::BookmarkTarget& target) {
-      return target.page + 1 == piece.first;
-    });
+    const auto starts = piece.first == 0 ? first_title.end() : first_title.find(piece.first - 1);
     std::string candidate(stem);
-    if (starts != outline.end()) {
+    if (starts != first_title.end()) {
+      const std::string& title = *starts->second;
       candidate += " - ";
-      for (std::size_t at = 0; at < starts->title.size();) {
-        base::utf8::append(candidate, clean_title_char(base::utf8::next_char(starts->title, at)));
+      for (std::size_t at = 0; at < title.size();) {
+        base::utf8::append(candidate, clean_title_char(base::utf8::next_char(title, at)));
       }
       candidate += kPdf;
     } else if (piece.first == piece.last) {
@@ -154,11 +169,11 @@ std::vector<std::string> split_part_names(std::string_view stem, std::span<const
       candidate += " (pages " + std::to_string(piece.first) + "-" + std::to_string(piece.last) + ").pdf";
     }
     std::string name = with_pdf(candidate);
-    std::string_view unnumbered = name;
-    while (unnumbered.ends_with(kPdf)) unnumbered.remove_suffix(kPdf.size());
-    const std::string base(unnumbered);
     std::string key = folded(name);
     if (given.contains(key)) {
+      std::string_view unnumbered = name;
+      while (unnumbered.ends_with(kPdf)) unnumbered.remove_suffix(kPdf.size());
+      const std::string base(unnumbered);
       // The numbers a base already went through stay taken: a split of many
       // parts under one title goes on where the last one stopped.
       std::uint64_t& counter = next_number.try_emplace(folded(base), 2).first->second;

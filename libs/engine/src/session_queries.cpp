@@ -9,6 +9,7 @@
 #include "organize/info.hpp"
 #include "organize/view.hpp"
 #include "preflight/check.hpp"
+#include "render/inspect/open_document.hpp"
 
 namespace vl::engine {
 namespace {
@@ -92,6 +93,11 @@ std::optional<organize::view::InitialView> Document::initial_view() const {
 std::vector<redact::sanitize::CategoryCount> Document::hidden_information() const {
   if (!parsed_) return {};
   return redact::sanitize::scan_hidden_information(parsed_->document);
+}
+
+base::Result<base::ByteVec, std::string> Document::attachment_bytes(std::size_t index) const {
+  if (index >= view_.attachments.size()) return base::err(std::string("no such attachment"));
+  return render::inspect::extract_attachment(source_bytes_, password_, view_.attachments[index]);
 }
 
 std::optional<a11y::Report> Document::check_accessibility(const a11y::CheckOptions& options) const {

@@ -8,6 +8,7 @@
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/tabs.hpp"
+#include "desktop/enumerations.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/ui_scale.hpp"
 
@@ -81,6 +82,11 @@ void PanelHost::draw(Ctx& ctx, shell::Context& context, docking::DockState& stat
   const auto body = [&](docking::Panel panel, const ui::Rect& r) {
     if (panel == docking::Panel::Tools) {
       if (PanelUnit* shown = tool_panel_ ? find(Slot::Tools, *tool_panel_) : nullptr) shown->draw(ctx, rect_of(r));
+      return;
+    }
+    if (panel == docking::Panel::Inspector) {
+      // The open tab's body, where a unit draws it.
+      if (PanelUnit* shown = right ? find(Slot::Inspector, panel_name(*right)) : nullptr) shown->draw(ctx, rect_of(r));
       return;
     }
     if (panel != docking::Panel::Canvas) return;  // the other side panels have nothing to show yet

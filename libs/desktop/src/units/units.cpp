@@ -20,6 +20,7 @@
 #include "dialogs/shortcuts/shortcuts_dialog.hpp"
 #include "dialogs/signature/signature_unit.hpp"
 #include "dialogs/split/split_dialog.hpp"
+#include "panels/attachments/attachments_panel.hpp"
 #include "panels/command_palette/command_palette.hpp"
 #include "panels/main_menu/main_menu.hpp"
 #include "panels/measure/measure_panel.hpp"
@@ -89,6 +90,7 @@ void register_units(Registry& registry) {
   registry.add<TextSelectTool>();
   // panels
   registry.add<MeasurePanel>();
+  registry.add<AttachmentsPanel>();
   registry.add<MainMenu>();
   registry.add<CommandPalette>();
   // bars, top to bottom, then the left edge

@@ -165,6 +165,9 @@ class Document {
   // The figures of the tag tree with their pages and drawn areas; empty
   // when unreadable.
   std::vector<a11y::alt::Figure> figure_elements() const;
+  // The decoded bytes of the index-th of view().attachments, read from the
+  // current state; the error is a user-facing text.
+  base::Result<base::ByteVec, std::string> attachment_bytes(std::size_t index) const;
   // The document-level JavaScripts by name; empty when unreadable.
   std::vector<forms::scripting::DocumentScript> document_scripts() const;
   // The terminal form fields in the form reader's order; while a laid-out

@@ -305,14 +305,15 @@ struct ChooseFiles {
 };
 
 // The save dialog for a file made from the document (its print-ready PDF,
-// its measurements), proposing `name` beside the document's file, else in
-// the home folder; it waits for a file choice open before it. `chosen`
-// gets the file, never on Cancel.
+// its measurements, an attachment), proposing `name` beside the document's
+// file, else in the home folder; it waits for a file choice open before
+// it. No filters: the dialog lists every file. `chosen` gets the file,
+// never on Cancel.
 struct ChooseSaveFile {
   static constexpr std::string_view kName = "ChooseSaveFile";
   engine::DocumentId document = 0;
   std::string name;
-  FileFilter filter;
+  std::vector<FileFilter> filters;
   std::function<void(Ctx&, const std::filesystem::path&)> chosen;
 };
 

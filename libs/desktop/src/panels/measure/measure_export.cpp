@@ -29,7 +29,9 @@ void MeasurePanel::export_measurements(Ctx& ctx) {
                                   {{"n", std::to_string(left_out)}}));
   }
   if (ctx.pickers().refuse_if_open()) return;
-  ctx.requests().ask(ctx, ChooseSaveFile{view->id, "measurements.csv", csv_filter(),
+  ctx.requests().ask(ctx, ChooseSaveFile{view->id,
+                                         "measurements.csv",
+                                         {csv_filter()},
                                          [csv = std::move(csv)](Ctx& chosen_in, const std::filesystem::path& path) {
                                            const auto written = platform::staging::replace_file(
                                                path, base::as_bytes(csv), platform::staging::NameForm::Desktop);

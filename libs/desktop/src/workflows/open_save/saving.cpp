@@ -82,7 +82,9 @@ bool OpenSaveWorkflow::save_document(Ctx& ctx, std::size_t index, bool save_as, 
   const engine::Document* document = ctx.engine().document(id);
   if (!document) return false;
   if (!save_as && document->path()) return save_doc(ctx, id, *document->path());
-  choose_save_file(ctx, {id, files::save_as_name(document->name()), pdf_filter(),
+  choose_save_file(ctx, {id,
+                         files::save_as_name(document->name()),
+                         {pdf_filter()},
                          [id, then](Ctx& chosen_in, const std::filesystem::path& path) {
                            if (!save_doc(chosen_in, id, path) || !then) return;
                            // The close that waited for the file goes on.
@@ -100,10 +102,10 @@ bool OpenSaveWorkflow::save_document(Ctx& ctx, std::size_t index, bool save_as, 
 void OpenSaveWorkflow::choose_save_file(Ctx& ctx, ChooseSaveFile asked) {
   const engine::Document* document = ctx.engine().document(asked.document);
   if (!document) return;
-  std::string hint = asked.filter.name;
+  std::string hint = asked.filters.empty() ? std::string() : asked.filters.front().name;
   ctx.pickers().choose({.kind = PickerKind::SaveFile,
                         .title = std::string(i18n::tr("Save as")),
-                        .filters = {std::move(asked.filter)},
+                        .filters = std::move(asked.filters),
                         // A proposed name may come from the document: one safe name, never a path.
                         .file_name = files::proposed_file_name(asked.name),
                         .folder = proposed_folder(*document),

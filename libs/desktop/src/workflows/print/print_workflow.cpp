@@ -43,7 +43,9 @@ void PrintWorkflow::attach(CommandTable&, Requests& requests) {
   });
   requests.answer<SavePrintPdf>([](Ctx& ctx, SavePrintPdf asked) {
     ctx.requests().ask(ctx,
-                       ChooseSaveFile{asked.document, asked.proposed.string(), pdf_filter(),
+                       ChooseSaveFile{asked.document,
+                                      asked.proposed.string(),
+                                      {pdf_filter()},
                                       [pdf = std::move(asked.pdf)](Ctx& chosen_in, const std::filesystem::path& path) {
                                         write_print_pdf(chosen_in, pdf, path);
                                       }});

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <latch>
 #include <stdexcept>
 #include <thread>
@@ -156,38 +157,37 @@ TEST(CorePickers, OneChoiceAtATimeWaitingOnesInTurnAndCancelRunsNothing) {
   EXPECT_FALSE(pickers.open());
 }
 
-TEST(CorePickers, AnAnswerForADocumentThatChangedMeanwhileIsDropped) {
-  App app{register_units};
-  Ctx& ctx = app.ctx();
-  ASSERT_TRUE(test::open_pdf_bytes(app, "two.pdf", std::nullopt, two_pages(), std::nullopt).ok());
-  const engine::DocumentId id = app.documents()[0].id;
-  Inbox inbox;
-  Pickers pickers(ctx.notices(), inbox, nullptr);
-  bool ran = false;
-  ASSERT_TRUE(pickers.choose(choice_for(1, false, ctx.tabs().stamp_if(true, id)), [&](Ctx&, auto) { ran = true; }));
-  ASSERT_TRUE(ctx.edits().apply(id, engine::DeletePages{{1}}));
-  pickers.answer<int>(ctx, {"/tmp/a.pdf"});
-  EXPECT_FALSE(ran);
-  ASSERT_TRUE(app.notice());
-  EXPECT_EQ(app.notice()->text, "The document changed while you were choosing a file, so nothing was changed.");
-}
-
-TEST(CorePickers, AClosedDocumentsAnswerIsDroppedWithoutAWord) {
-  App app{register_units};
-  Ctx& ctx = app.ctx();
-  ASSERT_TRUE(test::open_pdf_bytes(app, "two.pdf", std::nullopt, two_pages(), std::nullopt).ok());
-  const engine::DocumentId id = app.documents()[0].id;
-  Inbox inbox;
-  Pickers pickers(ctx.notices(), inbox, nullptr);
-  bool ran = false;
-  ASSERT_TRUE(pickers.choose(choice_for(1, false, ctx.tabs().stamp_if(true, id)), [&](Ctx&, auto) { ran = true; }));
-  test::close_document_at(app, 0);
-  ctx.notices().show("closed");
-  pickers.answer<int>(ctx, {"/tmp/a.pdf"});
-  EXPECT_FALSE(ran);
-  ASSERT_TRUE(app.notice());
-  EXPECT_EQ(app.notice()->text, "closed") << "no notice follows";
-  EXPECT_FALSE(pickers.open());
+// An answer for a document that changed meanwhile is dropped with a word;
+// one for a document that is gone, without one.
+TEST(CorePickers, AnAnswerForADocumentThatChangedOrClosedMeanwhileIsDropped) {
+  const struct {
+    const char* what;
+    std::function<void(App&, engine::DocumentId)> meanwhile;
+    const char* notice;
+  } cases[] = {
+      {"changed",
+       [](App& app, engine::DocumentId id) { ASSERT_TRUE(app.ctx().edits().apply(id, engine::DeletePages{{1}})); },
+       "The document changed while you were choosing a file, so nothing was changed."},
+      {"closed", [](App& app, engine::DocumentId) { test::close_document_at(app, 0); }, "before"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    App app{register_units};
+    Ctx& ctx = app.ctx();
+    ASSERT_TRUE(test::open_pdf_bytes(app, "two.pdf", std::nullopt, two_pages(), std::nullopt).ok());
+    const engine::DocumentId id = app.documents()[0].id;
+    Inbox inbox;
+    Pickers pickers(ctx.notices(), inbox, nullptr);
+    bool ran = false;
+    ASSERT_TRUE(pickers.choose(choice_for(1, false, ctx.tabs().stamp_if(true, id)), [&](Ctx&, auto) { ran = true; }));
+    c.meanwhile(app, id);
+    ctx.notices().show("before");
+    pickers.answer<int>(ctx, {"/tmp/a.pdf"});
+    EXPECT_FALSE(ran);
+    ASSERT_TRUE(app.notice());
+    EXPECT_EQ(app.notice()->text, c.notice);
+    EXPECT_FALSE(pickers.open());
+  }
 }
 
 TEST(CorePickers, AContinuationThatFailsIsANoticeAndTheNextChoiceOpens) {

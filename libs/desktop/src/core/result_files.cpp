@@ -21,8 +21,19 @@ constexpr std::string_view kPdf = ".pdf";
 constexpr std::string_view kFallbackName = "document";
 
 bool unsafe(char32_t c) {
-  return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) ||
-         std::u32string_view(U"\"*/:<>?\\|").find(c) != std::u32string_view::npos;
+  if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) return true;
+  switch (c) {
+    case U'"':
+    case U'*':
+    case U'/':
+    case U':':
+    case U'<':
+    case U'>':
+    case U'?':
+    case U'\\':
+    case U'|': return true;
+    default: return false;
+  }
 }
 
 // The longest start of the text within the bytes, ending on a character.
@@ -73,7 +84,8 @@ std::string cleaned_base(std::string_view name) {
 std::string with_pdf(std::string_view name) {
   std::string base = safe_base_name(name);
   if (base.empty()) base = kFallbackName;
-  return base + std::string(kPdf);
+  base += kPdf;
+  return base;
 }
 
 std::unordered_set<std::string> folded_entries(const std::filesystem::path& folder) {

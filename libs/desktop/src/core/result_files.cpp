@@ -38,6 +38,7 @@ bool unsafe(char32_t c) {
 
 // The longest start of the text within the bytes, ending on a character.
 std::string_view cut_to_bytes(std::string_view text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
   std::size_t end = 0;
   while (end < text.size()) {
     const std::size_t length = base::utf8::read(text, end).length;
@@ -49,7 +50,9 @@ std::string_view cut_to_bytes(std::string_view text, std::size_t bytes) {
 
 // CON, PRN, AUX, NUL and COM1-9, LPT1-9, also before a full stop.
 bool device_name(std::string_view name) {
-  const std::string stem = base::ascii_lower(name.substr(0, name.find('.')));
+  const std::string_view before_dot = name.substr(0, name.find('.'));
+  if (before_dot.size() != 3 && before_dot.size() != 4) return false;
+  const std::string stem = base::ascii_lower(before_dot);
   if (stem == "con" || stem == "prn" || stem == "aux" || stem == "nul") return true;
   return stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) && stem[3] >= '1' && stem[3] <= '9';
 }
@@ -74,8 +77,12 @@ std::string folded(std::string_view name) {
 // The steps of a safe name after the extension is cut: the character map,
 // the 200-byte cut, trimming and the device names.
 std::string cleaned_base(std::string_view name) {
-  const std::string mapped = replace_unsafe_characters(name);
-  std::string out(base::utf8::trim(cut_to_bytes(mapped, kMaxNameBytes)));
+  std::string out = replace_unsafe_characters(name);
+  // Cut and trimmed in place: the kept text is a piece of the mapped one.
+  const std::string_view kept = base::utf8::trim(cut_to_bytes(out, kMaxNameBytes));
+  const std::size_t from = static_cast<std::size_t>(kept.data() - out.data());
+  out.erase(from + kept.size());
+  out.erase(0, from);
   while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
   if (device_name(out)) out.insert(out.begin(), '_');
   return out;

@@ -154,13 +154,14 @@ TEST(HistoryWindow, TheMiddleButtonDragsThePagesAndTheStateSaysSo) {
   ASSERT_TRUE(
       client->call("ui.drag", {{"from", {x, y}}, {"to", {x, y - 200}}, {"button", "middle"}, {"hold", true}})["result"]
           .is_object());
-  const Json held = client->call("ui.state")["result"]["active"];
+  // The drag's events reach the window in a frame of their own.
+  const Json held = wait_for(*client, [](const Json& active) { return active["auto_scrolling"] == true; });
   EXPECT_TRUE(held["auto_scrolling"]);
   ASSERT_TRUE(held["pages_on_screen"][0]["rect"].is_array());
   EXPECT_NEAR(held["pages_on_screen"][0]["rect"][1].get<float>(), before[1].get<float>() - 200, 1);
   // Let go where it ended.
   ASSERT_TRUE(client->call("ui.click", {{"x", x}, {"y", y - 200}, {"button", "middle"}})["result"].is_object());
-  const Json after = client->call("ui.state")["result"]["active"];
+  const Json after = wait_for(*client, [](const Json& active) { return active["auto_scrolling"] == false; });
   EXPECT_FALSE(after["auto_scrolling"]);
   EXPECT_NEAR(after["pages_on_screen"][0]["rect"][1].get<float>(), before[1].get<float>() - 200, 1);
 }

@@ -8,15 +8,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
-#include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/icons.hpp"
 #include "desktop/result_files.hpp"
-#include "desktop/settings.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
@@ -43,39 +42,6 @@ std::string details(const inspect::AttachmentInfo& attachment, const inspect::Op
   }
   if (attachment.description) text += std::string(kSeparator) + *attachment.description;
   return text;
-}
-
-// The tab's title, the count and the close button on one row.
-void header(Ctx& ctx, std::size_t count) {
-  Widgets& widgets = ctx.widgets();
-  const theme::Palette& palette = ctx.palette();
-  const float height = px(26);
-  const float width = ImGui::GetContentRegionAvail().x;
-  const ImVec2 at = ImGui::GetCursorScreenPos();
-  const theme::Font title = theme::semibold(15.5f);
-  const std::string heading(i18n::tr("Attachments"));
-  const float title_width = ImGui::CalcTextSize(heading.c_str()).x * title.size / ImGui::GetFontSize() + px(8);
-  widgets.fitted_label(heading, {title_width, height}, title, palette.text);
-  ImGui::SameLine();
-  widgets.fitted_label(std::to_string(count), {px(40), height}, theme::medium(13), palette.text_muted);
-  ImGui::SetCursorScreenPos(ImVec2(at.x + width - height, at.y));
-  if (widgets.icon_button("x", i18n::tr("Close"), true, height)) ctx.settings().docking.right_panel.reset();
-  ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + height + px(6)));
-}
-
-void empty_state(Ctx& ctx, std::string_view message) {
-  const theme::Palette& palette = ctx.palette();
-  ImGui::Dummy(ImVec2(0, px(40)));
-  const float width = ImGui::GetContentRegionAvail().x;
-  const ImVec2 at = ImGui::GetCursorScreenPos();
-  const float icon = px(36);
-  icons::paint(*ImGui::GetWindowDrawList(), {at.x, at.y, at.x + width, at.y + icon}, "paperclip", std::round(icon),
-               theme::packed(palette.text_muted));
-  ImGui::Dummy(ImVec2(width, icon + px(8)));
-  const std::string text(i18n::tr(message));
-  const float text_width = std::min(ImGui::CalcTextSize(text.c_str()).x + px(2), width);
-  ImGui::SetCursorScreenPos(ImVec2(at.x + (width - text_width) / 2, ImGui::GetCursorScreenPos().y));
-  ctx.widgets().fitted_label(text, {text_width, ImGui::GetTextLineHeight()}, ImGui::GetFontSize(), palette.text_muted);
 }
 
 // One row per attachment; the index of the one whose save was clicked.
@@ -151,25 +117,20 @@ std::string AttachmentsPanel::size_text(std::uint64_t bytes) {
 
 void AttachmentsPanel::attach(CommandTable&, Requests& requests) { requests.expect<ChooseSaveFile>(); }
 
-void AttachmentsPanel::draw(Ctx& ctx, canvas::Rect area) {
-  const DocView* shown = ctx.tabs().active_view();
-  const engine::Document* document = shown ? ctx.engine().document(shown->id) : nullptr;
-  if (!document) return;
-  const inspect::OpenedDocument& view = document->view();
-  ImGui::SetCursorScreenPos(ImVec2(area[0] + px(14), area[1] + px(12)));
-  ImGui::BeginChild("attachments-panel",
-                    ImVec2(std::max(area[2] - area[0] - px(26), 1.0f), std::max(area[3] - area[1] - px(20), 1.0f)));
-  header(ctx, view.attachments.size());
-  ImGui::BeginChild("attachments-list", ImVec2(0, 0));
-  std::optional<std::size_t> save;
-  if (view.attachments.empty()) {
-    empty_state(ctx, "This document has no attachments.");
-  } else {
-    save = rows(ctx, view);
+std::optional<std::size_t> AttachmentsPanel::count(const Ctx&, const TabFrame& frame) const {
+  return frame.document.view().attachments.size();
+}
+
+void AttachmentsPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests&) {
+  const inspect::OpenedDocument& view = frame.document.view();
+  if (view.attachments.empty()) return empty_state(ctx, "paperclip", "This document has no attachments.");
+  save_ = rows(ctx, view);
+}
+
+void AttachmentsPanel::after(Ctx& ctx, TabFrame& frame) {
+  if (const std::optional<std::size_t> index = std::exchange(save_, std::nullopt)) {
+    save_attachment(ctx, frame.document, *index);
   }
-  ImGui::EndChild();
-  ImGui::EndChild();
-  if (save) save_attachment(ctx, *document, *save);
 }
 
 }  // namespace vl::desktop

@@ -149,7 +149,7 @@ TEST(ScaleWindow, DocumentViewStaysBetweenTheLargerPanels) {
     Window window({"--ui-scale", scale, book.string()}, {.size = {{1440, 920}}, .wait_for_page = false});
     std::optional<Client>& client = window.client;
     ASSERT_TRUE(client);
-    ASSERT_TRUE(client->call("ui.set", {{"key", "panel"}, {"value", "comments"}}).contains("result"));
+    ASSERT_TRUE(client->call("ui.set", {{"key", "panel"}, {"value", "attachments"}}).contains("result"));
     std::optional<Rect> canvas, tools, inspector;
     for (int wait = 0; wait < 100 && !(canvas && inspector && (*canvas)[2] < (*inspector)[0]); ++wait) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));

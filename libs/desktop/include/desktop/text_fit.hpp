@@ -1,5 +1,6 @@
 // Shortening a text to fit: characters taken off its end one at a time
-// (never inside one), each candidate ending in the ellipsis.
+// (never inside one), each candidate ending in the ellipsis; and a text
+// kept to one line.
 #pragma once
 
 #include <functional>
@@ -11,5 +12,9 @@ namespace vl::desktop {
 // The first candidate that fits, the ellipsis alone when none does.
 std::string shorten_to_fit(std::string_view text, std::string_view ellipsis,
                            const std::function<bool(std::string_view)>& fits);
+
+// The text with each control character (C0, DEL, C1: line breaks, tabs)
+// as a space, so that a name from a document draws as one line.
+std::string one_line(std::string_view text);
 
 }  // namespace vl::desktop

@@ -21,4 +21,11 @@ void apply_clicked_layer_states(engine::Engine& engine, DocView& view) {
   if (!switches.empty()) engine.apply_layer_states(view.id, switches, action->preserve_radio_groups);
 }
 
+bool show_layer(engine::Engine& engine, DocView& view, std::size_t layer, bool visible,
+                std::vector<shell::TextureId>& retired) {
+  if (!engine.set_layer_visible(view.id, layer, visible)) return false;
+  for (const std::uint64_t texture : view.images.clear()) retired.push_back(texture);
+  return true;
+}
+
 }  // namespace vl::desktop::canvas

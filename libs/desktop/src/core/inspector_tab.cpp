@@ -11,6 +11,7 @@
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/edits.hpp"
 #include "desktop/core/notices.hpp"
+#include "desktop/core/panel_host.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/icons.hpp"
@@ -63,6 +64,10 @@ void header(Ctx& ctx, InspectorTab& tab, TabFrame& frame, InspectorRequests& req
 
 std::string_view panel_title(RightPanel tab) {
   return tab == RightPanel::Accessibility ? "Accessibility Checker" : panel_name(tab);
+}
+
+bool has_tab(const PanelHost& panels, RightPanel tab) {
+  return panels.find(Slot::Inspector, panel_name(tab)) != nullptr;
 }
 
 void InspectorTab::draw(Ctx& ctx, canvas::Rect area) {

@@ -9,8 +9,10 @@
 #include "base/utf8.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/find_overlay.hpp"
+#include "desktop/canvas/layer_links.hpp"
 #include "desktop/comment_styles.hpp"
 #include "desktop/core/app.hpp"
+#include "desktop/core/inspector_tab.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/ui_scale.hpp"
 #include "number_text.hpp"
@@ -111,6 +113,8 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
       name.front() = static_cast<char>(name.front() - 32);
     const std::optional<RightPanel> panel = text == base::ascii_lower(text) ? parse_panel_name(name) : std::nullopt;
     if (!panel) return refuse("unknown panel " + text);
+    // A tab no unit draws would open an empty panel.
+    if (!has_tab(panels_, *panel)) return refuse("the " + text + " panel is not available");
     settings_.docking.right_panel = panel;
     return ok();
   }
@@ -305,10 +309,7 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
         std::find_if(layers.begin(), layers.end(), [&](const auto& layer) { return layer.name == name; });
     if (found == layers.end()) return refuse("no layer named " + std::string(name));
     const auto index = static_cast<std::size_t>(found - layers.begin());
-    if (engine_.set_layer_visible(view->id, index, value.substr(equals + 1) != "off")) {
-      // The pages are drawn again with the layer shown or hidden.
-      for (const std::uint64_t texture : view->images.clear()) retired_textures_.push_back(texture);
-    }
+    canvas::show_layer(engine_, *view, index, value.substr(equals + 1) != "off", retired_textures_);
     return ok();
   }
   return refuse("unknown option " + std::string(key));

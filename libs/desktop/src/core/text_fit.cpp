@@ -19,4 +19,19 @@ std::string shorten_to_fit(std::string_view text, std::string_view ellipsis,
   return std::string(ellipsis);
 }
 
+std::string one_line(std::string_view text) {
+  std::string line;
+  line.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t start = at;
+    const char32_t c = base::utf8::next_char(text, at);
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+      line += ' ';
+    } else {
+      line += text.substr(start, at - start);
+    }
+  }
+  return line;
+}
+
 }  // namespace vl::desktop

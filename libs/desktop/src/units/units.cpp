@@ -22,6 +22,8 @@
 #include "dialogs/split/split_dialog.hpp"
 #include "panels/attachments/attachments_panel.hpp"
 #include "panels/command_palette/command_palette.hpp"
+#include "panels/fields/fields_panel.hpp"
+#include "panels/layers/layers_panel.hpp"
 #include "panels/main_menu/main_menu.hpp"
 #include "panels/measure/measure_panel.hpp"
 #include "panels/mode_bar/mode_bar.hpp"
@@ -90,6 +92,8 @@ void register_units(Registry& registry) {
   registry.add<TextSelectTool>();
   // panels
   registry.add<MeasurePanel>();
+  registry.add<FieldsPanel>();
+  registry.add<LayersPanel>();
   registry.add<AttachmentsPanel>();
   registry.add<MainMenu>();
   registry.add<CommandPalette>();

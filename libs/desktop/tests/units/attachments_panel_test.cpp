@@ -1,14 +1,17 @@
 // The Inspector's Attachments tab in the application: it lists the
-// document's embedded files, and saving one proposes its name as one safe
-// file name beside the document and writes the attached bytes.
+// document's embedded files, saving one proposes its name as one safe file
+// name beside the document and writes the attached bytes, and a PDF among
+// them opens as a new tab.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
 #include "app_window_fixture.hpp"
 #include "panels/attachments/attachments_panel.hpp"
 #include "support/open_save.hpp"
+#include "testkit/hex.hpp"
 #include "testkit/pdf_template.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -31,6 +34,30 @@ std::string attached_pdf() {
       ">>\nendobj\n"
       "5 0 obj\n<< /Type /EmbeddedFile /Params << /Size 5 >> /Length 5 >>\nstream\nhello\nendstream\nendobj\n"
       "{{xref}}trailer\n<< /Size 6 /Root 1 0 R >>\n{{startxref}}\n%%EOF\n");
+}
+
+// A two-page PDF under a name in capitals, beside a text file and a "PDF"
+// whose bytes are none.
+std::string attached_pdfs() {
+  const std::string inner = testkit::to_hex(testkit::numbered_pdf(2)) + ">";
+  const std::string broken = testkit::to_hex(base::as_bytes(std::string_view("not a PDF"))) + ">";
+  return testkit::fill_pdf(
+      "%PDF-1.7\n"
+      "1 0 obj\n<< /Type /Catalog /Pages 2 0 R /Names << /EmbeddedFiles << /Names [(a) 4 0 R (b) 6 0 R (c) 8 0 R] >> "
+      ">> >>\nendobj\n"
+      "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+      "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] >>\nendobj\n"
+      "4 0 obj\n<< /Type /Filespec /F (Inner.PDF) /UF (Inner.PDF) /EF << /F 5 0 R >> >>\nendobj\n"
+      "5 0 obj\n<< /Type /EmbeddedFile /Filter /ASCIIHexDecode /Length " +
+      std::to_string(inner.size()) + " >>\nstream\n" + inner +
+      "\nendstream\nendobj\n"
+      "6 0 obj\n<< /Type /Filespec /F (notes.txt) /UF (notes.txt) /EF << /F 7 0 R >> >>\nendobj\n"
+      "7 0 obj\n<< /Type /EmbeddedFile /Length 5 >>\nstream\nhello\nendstream\nendobj\n"
+      "8 0 obj\n<< /Type /Filespec /F (broken.pdf) /UF (broken.pdf) /EF << /F 9 0 R >> >>\nendobj\n"
+      "9 0 obj\n<< /Type /EmbeddedFile /Filter /ASCIIHexDecode /Length " +
+      std::to_string(broken.size()) + " >>\nstream\n" + broken +
+      "\nendstream\nendobj\n"
+      "{{xref}}trailer\n<< /Size 10 /Root 1 0 R >>\n{{startxref}}\n%%EOF\n");
 }
 
 class AttachmentsPanelTest : public test::AppWindowFixture {
@@ -63,10 +90,49 @@ TEST_F(AttachmentsPanelTest, ListsTheFileAndSavesItUnderASafeName) {
   EXPECT_EQ(app_.notice()->text, "Saved " + (folder_ / "saved.bin").string());
 }
 
+TEST_F(AttachmentsPanelTest, APdfOpensAsANewTabAndOnlyPdfsAreOffered) {
+  open(base::as_bytes(attached_pdfs()));
+  // The buttons of all rows share their tooltips: one per PDF.
+  std::size_t offered = 0;
+  std::vector<a11y::NodeId> opens;
+  for (const auto& [id, node] : app_.tree().nodes) {
+    if (node.role == "Button" && node.label == "Save attachment\u2026") ++offered;
+    if (node.role == "Button" && node.label == "Open in a new tab") opens.push_back(id);
+  }
+  EXPECT_EQ(offered, 3u);
+  ASSERT_EQ(opens.size(), 2u) << "Inner.PDF and broken.pdf, not notes.txt";
+  // Rows top to bottom: Inner.PDF first.
+  std::sort(opens.begin(), opens.end(),
+            [&](a11y::NodeId a, a11y::NodeId b) { return (*app_.tree().nodes.at(a).rect)[1] < (*app_.tree().nodes.at(b).rect)[1]; });
+  const a11y::NodeId broken = opens[1];
+  send({shell::WidgetAction{shell::WidgetActionKind::Click, opens[0]}});
+  ASSERT_EQ(app_.documents().size(), 2u);
+  const engine::Document* opened = app_.engine().document(app_.active_view()->id);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->name(), "Inner.PDF");
+  EXPECT_EQ(opened->view().pages.size(), 2u);
+  EXPECT_FALSE(opened->path()) << "no file of its own";
+
+  app_.ctx().tabs().activate(0);
+  settle();
+  send({shell::WidgetAction{shell::WidgetActionKind::Click, broken}});
+  EXPECT_EQ(app_.documents().size(), 2u);
+  ASSERT_TRUE(app_.notice());
+  EXPECT_EQ(app_.notice()->text.rfind("Couldn't open broken.pdf: ", 0), 0u) << app_.notice()->text;
+}
+
 TEST_F(AttachmentsPanelTest, ADocumentWithoutAttachmentsSaysSo) {
   open(testkit::content_pdf({""}));
   EXPECT_TRUE(shows_label(app_, "This document has no attachments."));
   EXPECT_FALSE(button(app_, "Save attachment\u2026"));
+}
+
+TEST(AttachmentNames, OnlyPdfNamesOpenAsTabsInAnyCase) {
+  for (const auto& [name, opens] : std::initializer_list<std::pair<const char*, bool>>{
+           {"a.pdf", true}, {"A.PDF", true}, {"x.Pdf", true}, {".pdf", true}, {"a.pdf.txt", false}, {"pdf", false},
+           {"a.pd", false}, {"", false}}) {
+    EXPECT_EQ(AttachmentsPanel::opens_as_tab(name), opens) << name;
+  }
 }
 
 TEST(AttachmentSizes, BytesThenKilobytesThenMegabytes) {

@@ -152,17 +152,18 @@ TEST_F(DockInput, ClosingTheSidePanelOnTheCommentsIsRemembered) {
     send({shell::WidgetAction{shell::WidgetActionKind::Click, *entry}});
     ASSERT_FALSE(app_.settings().docking.right_panel);
   };
-  const auto show = [&](const char* panel) {
-    ASSERT_TRUE(app_.apply_setting_override("panel", panel).ok());
+  // Set as ui.set sets it, also for tabs whose body is drawn elsewhere.
+  const auto show = [&](std::optional<RightPanel> panel) {
+    app_.settings().docking.right_panel = panel;
     settle();
   };
-  show("bookmarks");
+  show(RightPanel::Bookmarks);
   close_inspector();
   EXPECT_FALSE(app_.settings().comments_panel_closed) << "closed on the bookmarks";
-  show("comments");
-  show("none");
+  show(RightPanel::Comments);
+  show(std::nullopt);
   EXPECT_FALSE(app_.settings().comments_panel_closed) << "closed from outside, not by the user";
-  show("comments");
+  show(RightPanel::Comments);
   close_inspector();
   EXPECT_TRUE(app_.settings().comments_panel_closed);
 }

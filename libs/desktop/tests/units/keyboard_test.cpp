@@ -158,7 +158,7 @@ TEST(Keyboard, FullScreenByItsShortcutAndEscapeLeavesItStillReachingThePage) {
   ASSERT_TRUE(window.shell.full_screen());
   // The pages have the window: no bar (Home, the menus, the rail) is drawn.
   EXPECT_FALSE(has_button(window.app, "Home"));
-  EXPECT_FALSE(has_button(window.app, "Page thumbnails"));
+  EXPECT_FALSE(has_button(window.app, "Attachments"));
   // The same Escape lets go of the text selection too.
   window.app.active_view()->text_selection = canvas::TextSelection{0, canvas::GlyphSelection{0, 0}};
   window.press(shell::Key::Escape);

@@ -130,7 +130,7 @@ TEST_F(WindowBars, HundredsOfTabsScrollBehindArrowsWithTheActiveOneInView) {
 TEST_F(WindowBars, ModeBarSwitchesModesAndReadHidesEveryBar) {
   open("a.pdf");
   settle();
-  ASSERT_TRUE(button(app_, "Page thumbnails")) << "the rail shows while a document is active";
+  ASSERT_TRUE(button(app_, "Attachments")) << "the rail shows while a document is active";
   EXPECT_FALSE(button(app_, "Rotate pages")) << "All tools lists no tools on the rail";
   const std::optional<a11y::NodeId> edit = enabled_widget(app_, "Tab", "Edit");
   ASSERT_TRUE(edit);
@@ -156,7 +156,7 @@ TEST_F(WindowBars, ModeBarSwitchesModesAndReadHidesEveryBar) {
   EXPECT_FALSE(drawn("Tab", "a.pdf"));
   EXPECT_FALSE(drawn("Tab", "Read"));
   EXPECT_FALSE(button(app_, "Home"));
-  EXPECT_FALSE(button(app_, "Page thumbnails"));
+  EXPECT_FALSE(button(app_, "Attachments"));
   // Escape brings the bars back.
   press(shell::Key::Escape, {});
   EXPECT_EQ(app_.ctx().panels().mode(), Mode::AllTools);
@@ -173,9 +173,9 @@ TEST_F(WindowBars, TheRailTurnsPagesAndItsButtonsOpenSidePanels) {
   EXPECT_FALSE(button(app_, "Previous page")) << "disabled on the first page";
   click(*button(app_, "Next page"));
   EXPECT_EQ(app_.active_view()->canvas.current_page, 1u);
-  click(*button(app_, "Bookmarks"));
-  EXPECT_EQ(app_.settings().docking.right_panel, RightPanel::Bookmarks);
-  click(*button(app_, "Bookmarks"));
+  click(*button(app_, "Layers"));
+  EXPECT_EQ(app_.settings().docking.right_panel, RightPanel::Layers);
+  click(*button(app_, "Layers"));
   EXPECT_EQ(app_.settings().docking.right_panel, std::nullopt) << "a second click closes the side panel";
 }
 

@@ -2,8 +2,12 @@
 // says. The view changes, not the file.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "desktop/doc_view.hpp"
 #include "engine/engine.hpp"
+#include "shell/context.hpp"
 
 namespace vl::desktop::canvas {
 
@@ -11,5 +15,12 @@ namespace vl::desktop::canvas {
 // on, off or over in the link's order, with the link's radio-group rule.
 // Switches the file gives before any state word are skipped.
 void apply_clicked_layer_states(engine::Engine& engine, DocView& view);
+
+// Shows or hides the layer at that index of the document's layer list;
+// whether its visibility changed. Only then are the view's page images
+// dropped (their textures go to retired), so a toggle that changes
+// nothing keeps what is on screen.
+bool show_layer(engine::Engine& engine, DocView& view, std::size_t layer, bool visible,
+                std::vector<shell::TextureId>& retired);
 
 }  // namespace vl::desktop::canvas

@@ -41,6 +41,11 @@ struct TabFrame {
 // The tab's title as the header shows it ("Accessibility Checker").
 std::string_view panel_title(RightPanel tab);
 
+class PanelHost;
+// Whether a registered unit draws that tab: only those are offered (the
+// rail, View > Side panels, ui.set), so none opens an empty panel.
+bool has_tab(const PanelHost& panels, RightPanel tab);
+
 class InspectorTab : public PanelUnit {
  public:
   Slot slot() const final { return Slot::Inspector; }

@@ -288,6 +288,15 @@ struct OpenFile {
   std::string path;
 };
 
+// Bytes from inside a document (an attachment) opened as a new active tab
+// without a file, through the password prompt when they are protected;
+// "Couldn't open {name}: {e}" as the notice when they cannot be.
+struct OpenDocumentBytes {
+  static constexpr std::string_view kName = "OpenDocumentBytes";
+  std::string name;
+  engine::FileBytes bytes;
+};
+
 // Files checked and appended to the combine list, those that cannot be
 // used with "Couldn't add {name}: {e}"; the view opens either way.
 struct AddToCombine {

@@ -1,15 +1,17 @@
 // The Inspector's Attachments tab. The rows only note which attachment is
-// to be saved; the bytes are read and the save dialog asked for after the
-// panel is drawn.
+// to be saved or opened; the bytes are read, and the save dialog or the new
+// tab asked for, after the panel is drawn.
 #include "attachments_panel.hpp"
 
 #include <imgui.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <utility>
 
+#include "base/ascii.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
@@ -44,14 +46,14 @@ std::string details(const inspect::AttachmentInfo& attachment, const inspect::Op
   return text;
 }
 
-// One row per attachment; the index of the one whose save was clicked.
-std::optional<std::size_t> rows(Ctx& ctx, const inspect::OpenedDocument& view) {
+// One row per attachment; the attachment whose button was clicked.
+std::optional<AttachmentsPanel::Clicked> rows(Ctx& ctx, const inspect::OpenedDocument& view) {
   Widgets& widgets = ctx.widgets();
   const theme::Palette& palette = ctx.palette();
   const float pad = px(4), vpad = px(6), icon = px(16), gap = px(8), button = px(28);
   const float name_height = px(18), detail_height = px(16);
   const float height = vpad * 2 + name_height + detail_height;
-  std::optional<std::size_t> save;
+  std::optional<AttachmentsPanel::Clicked> clicked;
   for (std::size_t i = 0; i < view.attachments.size(); ++i) {
     const inspect::AttachmentInfo& attachment = view.attachments[i];
     ImGui::PushID(static_cast<int>(i));
@@ -67,13 +69,24 @@ std::optional<std::size_t> rows(Ctx& ctx, const inspect::OpenedDocument& view) {
     ImGui::SetCursorScreenPos(ImVec2(text_left, top.y + vpad + name_height));
     widgets.fitted_label(details(attachment, view), {text_width, detail_height}, theme::proportional(12),
                          palette.text_muted);
-    ImGui::SetCursorScreenPos(ImVec2(top.x + width - pad - button, top.y + (height - ImGui::GetFrameHeight()) / 2));
-    if (widgets.icon_button("file-down", i18n::tr("Save attachment\u2026"), true, button)) save = i;
+    const float button_top = top.y + (height - ImGui::GetFrameHeight()) / 2;
+    float right = top.x + width - pad - button;
+    ImGui::SetCursorScreenPos(ImVec2(right, button_top));
+    if (widgets.icon_button("file-down", i18n::tr("Save attachment\u2026"), true, button)) {
+      clicked = {i, AttachmentsPanel::Action::Save};
+    }
+    if (AttachmentsPanel::opens_as_tab(attachment.file_name)) {
+      right -= button + ImGui::GetStyle().ItemSpacing.x;
+      ImGui::SetCursorScreenPos(ImVec2(right, button_top));
+      if (widgets.icon_button("file-input", i18n::tr("Open in a new tab"), true, button)) {
+        clicked = {i, AttachmentsPanel::Action::Open};
+      }
+    }
     ImGui::SetCursorScreenPos(top);
     ImGui::Dummy(ImVec2(width, height));
     ImGui::PopID();
   }
-  return save;
+  return clicked;
 }
 
 // The attachment's bytes are read before the dialog, so what is written is
@@ -102,7 +115,21 @@ void save_attachment(Ctx& ctx, const engine::Document& document, std::size_t ind
                           }});
 }
 
+// The attachment's bytes as a document of a new tab, named by its file
+// name made one safe name (what Save proposes for it later).
+void open_attachment(Ctx& ctx, const engine::Document& document, std::size_t index) {
+  const std::string name = shown_name(document.view().attachments[index]);
+  auto bytes = document.attachment_bytes(index);
+  if (!bytes.ok()) return ctx.notices().notify("Couldn't read {name}: {e}", {{"name", name}, {"e", bytes.error()}});
+  ctx.requests().ask(
+      ctx, OpenDocumentBytes{name, std::make_shared<const base::ReadOnlyBytes>(std::move(bytes).value())});
+}
+
 }  // namespace
+
+bool AttachmentsPanel::opens_as_tab(std::string_view file_name) {
+  return base::ascii_lower(file_name).ends_with(".pdf");
+}
 
 std::string AttachmentsPanel::size_text(std::uint64_t bytes) {
   if (bytes < 1024) return std::to_string(bytes) + " bytes";
@@ -115,7 +142,10 @@ std::string AttachmentsPanel::size_text(std::uint64_t bytes) {
   return buffer;
 }
 
-void AttachmentsPanel::attach(CommandTable&, Requests& requests) { requests.expect<ChooseSaveFile>(); }
+void AttachmentsPanel::attach(CommandTable&, Requests& requests) {
+  requests.expect<ChooseSaveFile>();
+  requests.expect<OpenDocumentBytes>();
+}
 
 std::optional<std::size_t> AttachmentsPanel::count(const Ctx&, const TabFrame& frame) const {
   return frame.document.view().attachments.size();
@@ -124,13 +154,14 @@ std::optional<std::size_t> AttachmentsPanel::count(const Ctx&, const TabFrame& f
 void AttachmentsPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests&) {
   const inspect::OpenedDocument& view = frame.document.view();
   if (view.attachments.empty()) return empty_state(ctx, "paperclip", "This document has no attachments.");
-  save_ = rows(ctx, view);
+  clicked_ = rows(ctx, view);
 }
 
 void AttachmentsPanel::after(Ctx& ctx, TabFrame& frame) {
-  if (const std::optional<std::size_t> index = std::exchange(save_, std::nullopt)) {
-    save_attachment(ctx, frame.document, *index);
-  }
+  const std::optional<Clicked> clicked = std::exchange(clicked_, std::nullopt);
+  if (!clicked) return;
+  if (clicked->action == Action::Save) return save_attachment(ctx, frame.document, clicked->index);
+  open_attachment(ctx, frame.document, clicked->index);
 }
 
 }  // namespace vl::desktop

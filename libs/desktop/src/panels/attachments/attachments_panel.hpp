@@ -1,10 +1,12 @@
 // The Inspector's Attachments tab: the active document's embedded files,
-// each with its size, page and description, and a button that saves it.
+// each with its size, page and description, a button that saves it and,
+// for a PDF, one that opens it as a new tab.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "desktop/core/inspector_tab.hpp"
 
@@ -21,10 +23,19 @@ class AttachmentsPanel final : public InspectorTab {
   // The size as the list shows it: "{n} bytes" below 1024, then KB and MB
   // with one decimal.
   static std::string size_text(std::uint64_t bytes);
+  // Whether the attachment is offered as a new tab: its name ends in
+  // ".pdf", in any case.
+  static bool opens_as_tab(std::string_view file_name);
+
+  enum class Action : std::uint8_t { Save, Open };
+  struct Clicked {
+    std::size_t index = 0;
+    Action action = Action::Save;
+  };
 
  private:
-  // The attachment whose save was clicked this frame.
-  std::optional<std::size_t> save_;
+  // The attachment whose button was clicked this frame.
+  std::optional<Clicked> clicked_;
 };
 
 }  // namespace vl::desktop

@@ -10,6 +10,7 @@
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
+#include "desktop/core/inspector_tab.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
@@ -99,22 +100,13 @@ bool theme_items(Ctx& ctx) {
 }
 
 bool side_panels(Ctx& ctx) {
-  static constexpr std::array<std::pair<std::string_view, RightPanel>, 10> kPanels = {{
-      {"Comments", RightPanel::Comments},
-      {"Bookmarks", RightPanel::Bookmarks},
-      {"Pages", RightPanel::Pages},
-      {"Fields", RightPanel::Fields},
-      {"Layers", RightPanel::Layers},
-      {"Attachments", RightPanel::Attachments},
-      {"Signatures", RightPanel::Signatures},
-      {"Accessibility Checker", RightPanel::Accessibility},
-      {"Search", RightPanel::Search},
-      {"Compare", RightPanel::Compare},
-  }};
   std::optional<RightPanel>& shown = ctx.settings().docking.right_panel;
-  for (const auto& [label, panel] : kPanels) {
+  for (auto value = static_cast<std::uint8_t>(RightPanel::Comments); value <= static_cast<std::uint8_t>(RightPanel::Compare);
+       ++value) {
+    const auto panel = static_cast<RightPanel>(value);
+    if (!has_tab(ctx.panels(), panel)) continue;
     // The ids keep these apart from the menus of the same names.
-    const std::string entry = std::string(i18n::tr(label)) + "##side-panel";
+    const std::string entry = std::string(i18n::tr(panel_title(panel))) + "##side-panel";
     if (ctx.widgets().menu_item(entry, {}, true, shown == panel)) {
       shown = panel;
       return true;

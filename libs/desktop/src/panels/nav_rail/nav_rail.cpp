@@ -11,6 +11,7 @@
 #include "command_table/tool_hub.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/core/commands.hpp"
+#include "desktop/core/inspector_tab.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/panel_host.hpp"
 #include "desktop/core/tabs.hpp"
@@ -105,6 +106,7 @@ float panel_buttons(Ctx& ctx, const engine::Document& document, float bottom, ca
   const float size = px(kPanelButton);
   float y = area[1] + px(kEndMargin);
   for (const RailButton& button : kButtons) {
+    if (!has_tab(ctx.panels(), button.tab)) continue;
     if (y + size > bottom) break;
     const bool selected = panel_shows && docking.right_panel == button.tab;
     ImGui::SetCursorScreenPos(ImVec2(std::round((area[0] + area[2] - size) / 2), y));

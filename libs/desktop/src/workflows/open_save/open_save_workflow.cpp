@@ -57,6 +57,10 @@ void OpenSaveWorkflow::attach(CommandTable& commands, Requests& requests) {
   requests.answer<PickFiles>([](Ctx& ctx, PickFiles asked) { pick_files(ctx, asked.purpose, asked.several); });
   requests.answer<ChooseImage>([this](Ctx& ctx, ChooseImage request) { choose_image(ctx, std::move(request)); });
   requests.answer<OpenFile>([](Ctx& ctx, OpenFile asked) { open_file(ctx, asked.path); });
+  requests.answer<OpenDocumentBytes>([](Ctx& ctx, OpenDocumentBytes asked) {
+    const auto opened = open_pdf_bytes(ctx, asked.name, std::nullopt, std::move(asked.bytes), std::nullopt, std::nullopt);
+    if (!opened.ok()) ctx.notices().notify("Couldn't open {name}: {e}", {{"name", asked.name}, {"e", opened.error()}});
+  });
   requests.answer<PickFilesToInsert>(
       [](Ctx& ctx, PickFilesToInsert asked) { pick_files_to_insert(ctx, asked.position); });
   requests.expect<AddTab>();

@@ -1,0 +1,103 @@
+#include "fields_panel.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+#include "desktop/core/ctx.hpp"
+#include "desktop/i18n.hpp"
+#include "desktop/icons.hpp"
+#include "desktop/text_fit.hpp"
+#include "desktop/theme_fonts.hpp"
+#include "desktop/ui_scale.hpp"
+#include "desktop/widgets.hpp"
+#include "field_groups.hpp"
+
+namespace vl::desktop {
+namespace {
+
+namespace inspect = render::inspect;
+
+float px(float points) { return ui_scale::px(points); }
+
+constexpr float kRowHeight = 30;
+constexpr float kNameAt = 32;
+constexpr float kValueInset = 8;
+
+float text_width(const theme::Font& font, const std::string& text) {
+  if (!font.face) return ImGui::CalcTextSize(text.c_str()).x;
+  return font.face->CalcTextSizeA(font.size, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x;
+}
+
+std::string heading(const std::optional<std::size_t>& page, const inspect::OpenedDocument& view) {
+  if (!page) return std::string(i18n::tr("Unplaced"));
+  const std::string label = *page < view.pages.size() ? view.pages[*page].label : "?";
+  return i18n::fill(i18n::tr("Page {label}"), {{"label", label}});
+}
+
+// One field's row; whether it was clicked.
+bool row(Ctx& ctx, const inspect::FieldInfo& field, std::size_t index) {
+  Widgets& widgets = ctx.widgets();
+  const theme::Palette& palette = ctx.palette();
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  const ImVec2 top = ImGui::GetCursorScreenPos();
+  const float width = ImGui::GetContentRegionAvail().x;
+  const float height = px(kRowHeight);
+  const std::array<float, 4> rect{top.x, top.y, top.x + width, top.y + height};
+  const std::string key = "field" + std::to_string(index);
+  const std::string name = one_line(field.name);
+  const Widgets::Sense sense = widgets.sensing_area("##" + key, rect);
+  const bool acted = widgets.owned_item(key, "ListItem", name, rect, false);
+  if (sense.hovered) {
+    list.AddRectFilled(ImVec2(rect[0], rect[1]), ImVec2(rect[2], rect[3]), theme::packed(palette.hover_fill), px(6));
+    ImGui::SetTooltip("%s", field_groups::hover_text(field).c_str());
+  }
+  const float icon_left = top.x + px(8), icon_top = top.y + px(7);
+  icons::paint(list, {icon_left, icon_top, icon_left + px(16), icon_top + px(16)},
+               field_groups::kind_icon(field.kind), std::round(px(15)), theme::packed(palette.accent));
+  const float line = px(18);
+  float name_right = rect[2] - px(kValueInset);
+  if (field.value && !field.value->empty()) {
+    const theme::Font font = theme::proportional(11.5f);
+    const std::string value = field_groups::shown_value(one_line(*field.value));
+    const float room = std::max(rect[2] - px(kValueInset) - (top.x + px(kNameAt)), px(8)) / 2;
+    const float shown = std::min(text_width(font, value) + px(2), room);
+    name_right -= shown + px(8);
+    ImGui::SetCursorScreenPos(ImVec2(rect[2] - px(kValueInset) - shown, top.y + (height - line) / 2));
+    widgets.fitted_label(value, {shown, line}, font, palette.text_muted);
+  }
+  const float name_left = top.x + px(kNameAt);
+  ImGui::SetCursorScreenPos(ImVec2(name_left, top.y + (height - line) / 2));
+  widgets.fitted_label(name, {std::max(name_right - name_left, px(8)), line}, theme::proportional(13), palette.text);
+  ImGui::SetCursorScreenPos(top);
+  ImGui::Dummy(ImVec2(width, height));
+  return acted || (sense.released && !sense.moved);
+}
+
+}  // namespace
+
+std::optional<std::size_t> FieldsPanel::count(const Ctx&, const TabFrame& frame) const {
+  return frame.document.view().fields.size();
+}
+
+void FieldsPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests& requests) {
+  const inspect::OpenedDocument& view = frame.document.view();
+  if (view.fields.empty()) return empty_state(ctx, "text-cursor-input", "This document has no form fields.");
+  for (const field_groups::Group& group : field_groups::by_page(view.fields)) {
+    ImGui::Dummy(ImVec2(0, px(4)));
+    ctx.widgets().fitted_label(heading(group.page, view), {ImGui::GetContentRegionAvail().x, px(20)},
+                               theme::semibold(12.5f), ctx.palette().text_secondary);
+    for (const std::size_t index : group.fields) {
+      const inspect::FieldInfo& field = view.fields[index];
+      if (!row(ctx, field, index) || !field.page || !field.rect || *field.page >= view.pages.size()) continue;
+      // To the widget's top-left corner, at the zoom the view has.
+      requests.navigation = inspect::Destination{*field.page, inspect::view::Xyz{field.rect->x0, field.rect->y1, {}}};
+    }
+  }
+}
+
+}  // namespace vl::desktop

@@ -1,0 +1,135 @@
+// The Inspector's Fields tab: the grouping and the texts of its rows, then
+// the tab in the application, where a row's click goes to its field.
+#include <gtest/gtest.h>
+
+
+#include "app_window_fixture.hpp"
+#include "panels/fields/field_groups.hpp"
+#include "support/open_save.hpp"
+#include "testkit/small_pdfs.hpp"
+#include "widget_lookup.hpp"
+
+namespace vl::desktop {
+namespace {
+
+namespace inspect = render::inspect;
+using field_groups::Group;
+
+inspect::FieldInfo field(std::optional<std::size_t> page) {
+  inspect::FieldInfo info;
+  info.page = page;
+  return info;
+}
+
+TEST(FieldGroups, UnplacedFirstThenByPageInTheDocumentsOrder) {
+  const struct {
+    std::vector<std::optional<std::size_t>> pages;  // of the fields, in the document's order
+    std::vector<Group> groups;
+  } cases[] = {
+      {{}, {}},
+      {{2, std::nullopt, 0, 2, std::nullopt}, {{std::nullopt, {1, 4}}, {0, {2}}, {2, {0, 3}}}},
+      {{1, 1, 1}, {{1, {0, 1, 2}}}},
+      {{3, 0, 3, 0}, {{0, {1, 3}}, {3, {0, 2}}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<inspect::FieldInfo> fields;
+    for (const auto& page : c.pages) fields.push_back(field(page));
+    EXPECT_EQ(field_groups::by_page(fields), c.groups) << testing::PrintToString(c.pages.size());
+  }
+}
+
+TEST(FieldGroups, ValuesPastEighteenCharactersAreCutAtSeventeen) {
+  const struct {
+    std::string value;
+    std::string shown;
+  } cases[] = {
+      {"", ""},
+      {"eighteen chars ok!", "eighteen chars ok!"},
+      {"Nineteen characters", "Nineteen characte\u2026"},
+      // Characters, not bytes: eighteen two-byte letters stay whole.
+      {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9",
+       "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"},
+      {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9x",
+       "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u2026"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(field_groups::shown_value(c.value), c.shown) << c.value;
+}
+
+TEST(FieldGroups, HoverTextNamesTheKindThenTheTooltip) {
+  inspect::FieldInfo box;
+  box.kind = inspect::FieldKind::CheckBox;
+  EXPECT_EQ(field_groups::hover_text(box), "CheckBox field");
+  box.tooltip = "I agree";
+  EXPECT_EQ(field_groups::hover_text(box), "CheckBox field \u2014 I agree");
+  box.kind = inspect::FieldKind::RadioButton;
+  EXPECT_EQ(field_groups::hover_text(box), "Radio field \u2014 I agree");
+}
+
+// Page 1 holds Agree, page 2 Name; Loose has no widget on a page.
+std::string form_pdf() {
+  return testkit::obj(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [10 0 R 11 0 R 12 0 R] >> >>") +
+         testkit::obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>") +
+         testkit::obj(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [11 0 R] >>") +
+         testkit::obj(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [10 0 R] >>") +
+         testkit::obj(10,
+                      "<< /FT /Tx /T (Name) /V (Nineteen characters) /TU (Your name) /Type /Annot /Subtype /Widget "
+                      "/Rect [100 300 300 320] /P 4 0 R >>") +
+         testkit::obj(11,
+                      "<< /FT /Btn /T (Agree) /V /Yes /Type /Annot /Subtype /Widget /Rect [50 700 70 720] /P 3 0 R >>") +
+         testkit::obj(12, "<< /FT /Tx /T (Loose) /V (eighteen chars ok!) >>");
+}
+
+class FieldsPanelTest : public test::AppWindowFixture {
+ protected:
+  void open(const base::SharedBytes& pdf) {
+    ASSERT_TRUE(test::open_pdf_bytes(app_, "form.pdf", std::nullopt, pdf, std::nullopt).ok());
+    ASSERT_TRUE(app_.active_view());
+    app_.ctx().settings().docking.right_panel = RightPanel::Fields;
+    settle();
+  }
+  // The top of the first node of that role and label.
+  std::optional<float> top_of(const std::string& role, const std::string& label) const {
+    for (const auto& [id, node] : app_.tree().nodes) {
+      if (node.role == role && node.label == label && node.rect) return (*node.rect)[1];
+    }
+    return std::nullopt;
+  }
+};
+
+TEST_F(FieldsPanelTest, GroupsByPageAndGoesToTheClickedField) {
+  open(testkit::pdf(form_pdf()));
+  const std::vector<std::pair<std::string, std::string>> in_order = {
+      {"Label", "Unplaced"}, {"ListItem", "Loose"}, {"Label", "Page 1"},
+      {"ListItem", "Agree"}, {"Label", "Page 2"},   {"ListItem", "Name"},
+  };
+  std::optional<float> above;
+  for (const auto& [role, label] : in_order) {
+    const std::optional<float> top = top_of(role, label);
+    ASSERT_TRUE(top) << label;
+    if (above) {
+      EXPECT_GT(*top, *above) << label;
+    }
+    above = top;
+  }
+  EXPECT_TRUE(shows_label(app_, "3"));
+  EXPECT_TRUE(shows_label(app_, "eighteen chars ok!"));
+  EXPECT_TRUE(shows_label(app_, "Nineteen characte\u2026"));
+  EXPECT_TRUE(shows_label(app_, "Yes"));
+
+  const std::optional<a11y::NodeId> name = enabled_widget(app_, "ListItem", "Name");
+  ASSERT_TRUE(name);
+  send({shell::WidgetAction{shell::WidgetActionKind::Click, *name}});
+  EXPECT_EQ(app_.active_view()->canvas.current_page, 1u);
+  // A field on no page has nowhere to go.
+  send({shell::WidgetAction{shell::WidgetActionKind::Click, *enabled_widget(app_, "ListItem", "Loose")}});
+  EXPECT_EQ(app_.active_view()->canvas.current_page, 1u);
+}
+
+TEST_F(FieldsPanelTest, ADocumentWithoutFieldsSaysSo) {
+  open(testkit::pdf(testkit::document("")));
+  EXPECT_TRUE(shows_label(app_, "This document has no form fields."));
+  EXPECT_FALSE(shows_label(app_, "Unplaced"));
+}
+
+}  // namespace
+}  // namespace vl::desktop

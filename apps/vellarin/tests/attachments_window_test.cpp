@@ -85,8 +85,8 @@ TEST(AttachmentsWindow, AProtectedFilesAttachmentSavesAsQpdfExtractsIt) {
   std::ofstream(folder / "notes.txt", std::ios::binary) << std::string("locked\0away\n", 12);
   const fs::path document = folder / "locked.pdf";
   const auto made = testkit::run_tool({"qpdf", source.string(), document.string(), "--add-attachment",
-                                       (folder / "notes.txt").string(), "--key=notes", "--", "--encrypt",
-                                       "--user-password=user", "--owner-password=owner", "--bits=256", "--"});
+                                       (folder / "notes.txt").string(), "--key=notes", "--", "--encrypt", "user",
+                                       "owner", "256", "--"});
   ASSERT_TRUE(fs::exists(document)) << made.err;
   const auto extracted = testkit::run_tool({"qpdf", "--password=user", "--show-attachment=notes", document.string()});
   ASSERT_TRUE(extracted.exited_with(0)) << extracted.err;

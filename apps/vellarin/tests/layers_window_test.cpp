@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 // The widget of that role and label as ui.inspect lists it; null when none.
 Json widget(Client& client, const std::string& role, const std::string& label) {
-  for (const Json& w : client.call("ui.inspect", {{"role", role}, {"limit", 2000}})["result"]["widgets"]) {
+  const Json answer = client.call("ui.inspect", {{"role", role}, {"limit", 2000}});
+  for (const Json& w : answer["result"]["widgets"]) {
     if (w.value("label", "") == label) return w;
   }
   return nullptr;

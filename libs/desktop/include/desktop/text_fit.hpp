@@ -1,6 +1,6 @@
 // Shortening a text to fit: characters taken off its end one at a time
-// (never inside one), each candidate ending in the ellipsis; and a text
-// kept to one line.
+// (never inside one), each candidate ending in the ellipsis; a text kept
+// to one line, and how wide a line is in a font of the theme.
 #pragma once
 
 #include <functional>
@@ -9,6 +9,10 @@
 
 namespace vl::desktop {
 
+namespace theme {
+struct Font;
+}
+
 // The first candidate that fits, the ellipsis alone when none does.
 std::string shorten_to_fit(std::string_view text, std::string_view ellipsis,
                            const std::function<bool(std::string_view)>& fits);
@@ -16,5 +20,8 @@ std::string shorten_to_fit(std::string_view text, std::string_view ellipsis,
 // The text with each control character (C0, DEL, C1: line breaks, tabs)
 // as a space, so that a name from a document draws as one line.
 std::string one_line(std::string_view text);
+
+// How wide one line of the text is in the font (window points).
+float text_width(const theme::Font& font, std::string_view text);
 
 }  // namespace vl::desktop

@@ -16,6 +16,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/icons.hpp"
 #include "desktop/settings.hpp"
+#include "desktop/text_fit.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
@@ -35,9 +36,10 @@ void header(Ctx& ctx, InspectorTab& tab, TabFrame& frame, InspectorRequests& req
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float width = ImGui::GetContentRegionAvail().x;
 
-  // The buttons first, from the right edge, so the texts know their room.
+  // The buttons first, from the right edge, so the texts know their room;
+  // centred on the header's line as the texts are.
   float right = at.x + width;
-  ImGui::SetCursorScreenPos(ImVec2(right - height, at.y));
+  ImGui::SetCursorScreenPos(ImVec2(right - height, at.y + (height - ImGui::GetFrameHeight()) / 2));
   if (widgets.icon_button("x", i18n::tr("Close"), true, height)) requests.close = true;
   right -= height + ImGui::GetStyle().ItemSpacing.x;
   tab.header_buttons(ctx, frame, requests, right);
@@ -46,7 +48,7 @@ void header(Ctx& ctx, InspectorTab& tab, TabFrame& frame, InspectorRequests& req
   const auto text = [&](const std::string& shown, const theme::Font& font, const theme::Colour& colour) {
     const float room = right - left - px(4);
     if (room <= px(8) || shown.empty()) return;
-    const float wanted = ImGui::CalcTextSize(shown.c_str()).x * font.size / ImGui::GetFontSize() + px(2);
+    const float wanted = text_width(font, shown) + px(2);
     const float used = std::min(wanted, room);
     ImGui::SetCursorScreenPos(ImVec2(left, at.y));
     widgets.fitted_label(shown, {used, height}, font, colour);

@@ -1,6 +1,11 @@
 #include "desktop/text_fit.hpp"
 
+#include <imgui.h>
+
+#include <cfloat>
+
 #include "base/utf8.hpp"
+#include "desktop/theme_fonts.hpp"
 
 namespace vl::desktop {
 
@@ -32,6 +37,10 @@ std::string one_line(std::string_view text) {
     }
   }
   return line;
+}
+
+float text_width(const theme::Font& font, std::string_view text) {
+  return font.face->CalcTextSizeA(font.size, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
 }
 
 }  // namespace vl::desktop

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -27,11 +26,6 @@ float px(float points) { return ui_scale::px(points); }
 constexpr float kRowHeight = 30;
 constexpr float kNameAt = 32;
 constexpr float kValueInset = 8;
-
-float text_width(const theme::Font& font, const std::string& text) {
-  if (!font.face) return ImGui::CalcTextSize(text.c_str()).x;
-  return font.face->CalcTextSizeA(font.size, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x;
-}
 
 std::string heading(const std::optional<std::size_t>& page, const inspect::OpenedDocument& view) {
   if (!page) return std::string(i18n::tr("Unplaced"));

@@ -53,12 +53,10 @@ TEST(FullScreenWindow, TheCommandFillsTheScreenAndEscapeGivesTheWindowBack) {
   const std::array<std::uint32_t, 2> screen{1920, 1200};
   ASSERT_NE(windowed, screen);
 
-  for (const char* bar : {"Home", "Find tools and commands", "Attachments"})
-    EXPECT_TRUE(listed(*client, bar)) << bar;
+  for (const char* bar : {"Home", "Find tools and commands", "Attachments"}) EXPECT_TRUE(listed(*client, bar)) << bar;
   ASSERT_TRUE(client->call("ui.command", {{"id", "view.full_screen"}})["result"].is_object());
   EXPECT_EQ(wait_for_size(*client, screen, true), screen);
-  for (const char* bar : {"Home", "Find tools and commands", "Attachments"})
-    EXPECT_FALSE(listed(*client, bar)) << bar;
+  for (const char* bar : {"Home", "Find tools and commands", "Attachments"}) EXPECT_FALSE(listed(*client, bar)) << bar;
   const std::optional<Picture> full = screenshot(*client);
   ASSERT_TRUE(full);
   std::filesystem::create_directories(VL_GOLDEN_OUT);

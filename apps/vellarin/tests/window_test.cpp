@@ -562,10 +562,11 @@ TEST(Window, CommandLineClientWritesTheScreenshot) {
       {.seconds = 60});
   ASSERT_TRUE(buttons.ok()) << buttons.err;
   // The five menus, the title strip's Home, Open, shortcuts and theme
-  // buttons, the mode bar's box and three quick actions, the rail's seven
-  // panel buttons and eight view controls, and the quick tool strip's
+  // buttons, the mode bar's box and three quick actions, the rail's
+  // buttons for the three side-panel tabs drawn (form fields, layers,
+  // attachments) and eight view controls, and the quick tool strip's
   // Select, Hand, the three comment groups and Fill & Sign.
-  EXPECT_EQ(Json::parse(buttons.out, nullptr, false)["count"], 34);
+  EXPECT_EQ(Json::parse(buttons.out, nullptr, false)["count"], 30);
   const testkit::ProcessResult key = testkit::run_tool(
       {VL_VELLARIN_CLI, "ui", "--control", started.home.control_file().string(), "key", "key=PageDown"},
       {.seconds = 60});

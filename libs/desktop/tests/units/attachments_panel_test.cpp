@@ -102,8 +102,9 @@ TEST_F(AttachmentsPanelTest, APdfOpensAsANewTabAndOnlyPdfsAreOffered) {
   EXPECT_EQ(offered, 3u);
   ASSERT_EQ(opens.size(), 2u) << "Inner.PDF and broken.pdf, not notes.txt";
   // Rows top to bottom: Inner.PDF first.
-  std::sort(opens.begin(), opens.end(),
-            [&](a11y::NodeId a, a11y::NodeId b) { return (*app_.tree().nodes.at(a).rect)[1] < (*app_.tree().nodes.at(b).rect)[1]; });
+  std::sort(opens.begin(), opens.end(), [&](a11y::NodeId a, a11y::NodeId b) {
+    return (*app_.tree().nodes.at(a).rect)[1] < (*app_.tree().nodes.at(b).rect)[1];
+  });
   const a11y::NodeId broken = opens[1];
   send({shell::WidgetAction{shell::WidgetActionKind::Click, opens[0]}});
   ASSERT_EQ(app_.documents().size(), 2u);
@@ -128,9 +129,14 @@ TEST_F(AttachmentsPanelTest, ADocumentWithoutAttachmentsSaysSo) {
 }
 
 TEST(AttachmentNames, OnlyPdfNamesOpenAsTabsInAnyCase) {
-  for (const auto& [name, opens] : std::initializer_list<std::pair<const char*, bool>>{
-           {"a.pdf", true}, {"A.PDF", true}, {"x.Pdf", true}, {".pdf", true}, {"a.pdf.txt", false}, {"pdf", false},
-           {"a.pd", false}, {"", false}}) {
+  for (const auto& [name, opens] : std::initializer_list<std::pair<const char*, bool>>{{"a.pdf", true},
+                                                                                       {"A.PDF", true},
+                                                                                       {"x.Pdf", true},
+                                                                                       {".pdf", true},
+                                                                                       {"a.pdf.txt", false},
+                                                                                       {"pdf", false},
+                                                                                       {"a.pd", false},
+                                                                                       {"", false}}) {
     EXPECT_EQ(AttachmentsPanel::opens_as_tab(name), opens) << name;
   }
 }

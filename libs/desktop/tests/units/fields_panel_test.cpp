@@ -2,7 +2,6 @@
 // the tab in the application, where a row's click goes to its field.
 #include <gtest/gtest.h>
 
-
 #include "app_window_fixture.hpp"
 #include "panels/fields/field_groups.hpp"
 #include "support/open_save.hpp"
@@ -74,8 +73,8 @@ std::string form_pdf() {
          testkit::obj(10,
                       "<< /FT /Tx /T (Name) /V (Nineteen characters) /TU (Your name) /Type /Annot /Subtype /Widget "
                       "/Rect [100 300 300 320] /P 4 0 R >>") +
-         testkit::obj(11,
-                      "<< /FT /Btn /T (Agree) /V /Yes /Type /Annot /Subtype /Widget /Rect [50 700 70 720] /P 3 0 R >>") +
+         testkit::obj(
+             11, "<< /FT /Btn /T (Agree) /V /Yes /Type /Annot /Subtype /Widget /Rect [50 700 70 720] /P 3 0 R >>") +
          testkit::obj(12, "<< /FT /Tx /T (Loose) /V (eighteen chars ok!) >>");
 }
 

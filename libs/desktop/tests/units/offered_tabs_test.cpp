@@ -35,11 +35,11 @@ const struct {
   const char* menu;
   bool drawn;
 } kTabs[] = {
-    {"Comments", "Comments", false},       {"Bookmarks", "Bookmarks", false},
-    {"Page thumbnails", "Pages", false},   {"Form fields", "Fields", false},
-    {"Layers", "Layers", true},            {"Attachments", "Attachments", true},
-    {"Signatures", "Signatures", false},   {nullptr, "Accessibility Checker", false},
-    {nullptr, "Search", false},            {nullptr, "Compare", false},
+    {"Comments", "Comments", false},     {"Bookmarks", "Bookmarks", false},
+    {"Page thumbnails", "Pages", false}, {"Form fields", "Fields", false},
+    {"Layers", "Layers", true},          {"Attachments", "Attachments", true},
+    {"Signatures", "Signatures", false}, {nullptr, "Accessibility Checker", false},
+    {nullptr, "Search", false},          {nullptr, "Compare", false},
 };
 
 TEST_F(OfferedTabs, TheRailHasButtonsForDrawnTabsOnly) {

@@ -121,8 +121,8 @@ void open_attachment(Ctx& ctx, const engine::Document& document, std::size_t ind
   const std::string name = shown_name(document.view().attachments[index]);
   auto bytes = document.attachment_bytes(index);
   if (!bytes.ok()) return ctx.notices().notify("Couldn't read {name}: {e}", {{"name", name}, {"e", bytes.error()}});
-  ctx.requests().ask(
-      ctx, OpenDocumentBytes{name, std::make_shared<const base::ReadOnlyBytes>(std::move(bytes).value())});
+  ctx.requests().ask(ctx,
+                     OpenDocumentBytes{name, std::make_shared<const base::ReadOnlyBytes>(std::move(bytes).value())});
 }
 
 }  // namespace

@@ -51,8 +51,8 @@ bool row(Ctx& ctx, const inspect::FieldInfo& field, std::size_t index) {
     ImGui::SetTooltip("%s", field_groups::hover_text(field).c_str());
   }
   const float icon_left = top.x + px(8), icon_top = top.y + px(7);
-  icons::paint(list, {icon_left, icon_top, icon_left + px(16), icon_top + px(16)},
-               field_groups::kind_icon(field.kind), std::round(px(15)), theme::packed(palette.accent));
+  icons::paint(list, {icon_left, icon_top, icon_left + px(16), icon_top + px(16)}, field_groups::kind_icon(field.kind),
+               std::round(px(15)), theme::packed(palette.accent));
   const float line = px(18);
   float name_right = rect[2] - px(kValueInset);
   if (field.value && !field.value->empty()) {

@@ -55,8 +55,8 @@ void LayersPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests&) {
       ImGui::SetTooltip("%s", std::string(i18n::tr(layer.visible ? "Hide layer" : "Show layer")).c_str());
     }
     const float icon_left = top.x + px(4), icon_top = top.y + px(7);
-    icons::paint(list, {icon_left, icon_top, icon_left + px(18), icon_top + px(18)},
-                 layer.visible ? "eye" : "eye-off", std::round(px(kIcon)), theme::packed(palette.text_muted));
+    icons::paint(list, {icon_left, icon_top, icon_left + px(18), icon_top + px(18)}, layer.visible ? "eye" : "eye-off",
+                 std::round(px(kIcon)), theme::packed(palette.text_muted));
     const float name_left = top.x + px(kNameAt);
     const float name_height = px(18);
     ImGui::SetCursorScreenPos(ImVec2(name_left, top.y + (height - name_height) / 2));

@@ -101,8 +101,8 @@ bool theme_items(Ctx& ctx) {
 
 bool side_panels(Ctx& ctx) {
   std::optional<RightPanel>& shown = ctx.settings().docking.right_panel;
-  for (auto value = static_cast<std::uint8_t>(RightPanel::Comments); value <= static_cast<std::uint8_t>(RightPanel::Compare);
-       ++value) {
+  for (auto value = static_cast<std::uint8_t>(RightPanel::Comments);
+       value <= static_cast<std::uint8_t>(RightPanel::Compare); ++value) {
     const auto panel = static_cast<RightPanel>(value);
     if (!has_tab(ctx.panels(), panel)) continue;
     // The ids keep these apart from the menus of the same names.

@@ -58,7 +58,8 @@ void OpenSaveWorkflow::attach(CommandTable& commands, Requests& requests) {
   requests.answer<ChooseImage>([this](Ctx& ctx, ChooseImage request) { choose_image(ctx, std::move(request)); });
   requests.answer<OpenFile>([](Ctx& ctx, OpenFile asked) { open_file(ctx, asked.path); });
   requests.answer<OpenDocumentBytes>([](Ctx& ctx, OpenDocumentBytes asked) {
-    const auto opened = open_pdf_bytes(ctx, asked.name, std::nullopt, std::move(asked.bytes), std::nullopt, std::nullopt);
+    const auto opened =
+        open_pdf_bytes(ctx, asked.name, std::nullopt, std::move(asked.bytes), std::nullopt, std::nullopt);
     if (!opened.ok()) ctx.notices().notify("Couldn't open {name}: {e}", {{"name", asked.name}, {"e", opened.error()}});
   });
   requests.answer<PickFilesToInsert>(

@@ -122,6 +122,26 @@ TEST_F(AttachmentsPanelTest, APdfOpensAsANewTabAndOnlyPdfsAreOffered) {
   EXPECT_EQ(app_.notice()->text.rfind("Couldn't open broken.pdf: ", 0), 0u) << app_.notice()->text;
 }
 
+// Only the attachment is encrypted there, under a password nobody gave:
+// the document opens, and saving the attachment says why it cannot be read
+// instead of writing undecrypted bytes.
+TEST_F(AttachmentsPanelTest, AnAttachmentLockedByAnUnknownPasswordIsNotSaved) {
+  const fs::path locked = fs::path(VL_CORPUS_DIR) / "pdfjs__encrypted-attachment.pdf";
+  if (!fs::exists(locked)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  std::ifstream in(locked, std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  open(base::as_bytes(bytes));
+  const auto save = button(app_, "Save attachment\u2026");
+  ASSERT_TRUE(save);
+  EXPECT_TRUE(button(app_, "Open in a new tab")) << "attachment.pdf";
+  send({shell::WidgetAction{shell::WidgetActionKind::Click, *save}});
+  EXPECT_FALSE(test::save_request(app_));
+  ASSERT_TRUE(app_.notice());
+  EXPECT_EQ(app_.notice()->text, "Couldn't read attachment.pdf: the document is protected by a password");
+  send({shell::WidgetAction{shell::WidgetActionKind::Click, *button(app_, "Open in a new tab")}});
+  EXPECT_EQ(app_.documents().size(), 1u);
+}
+
 TEST_F(AttachmentsPanelTest, ADocumentWithoutAttachmentsSaysSo) {
   open(testkit::content_pdf({""}));
   EXPECT_TRUE(shows_label(app_, "This document has no attachments."));

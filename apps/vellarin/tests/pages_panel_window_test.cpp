@@ -108,7 +108,8 @@ TEST(PagesPanelWindow, APageDraggedUpTheListIsSavedInItsNewPlaceAndOneUndoPutsIt
   EXPECT_TRUE(check.ok()) << check.describe();
 
   ASSERT_TRUE(client.call("ui.command", {{"id", "edit.undo"}})["result"].is_object());
-  wait_for_state(client, [](const Json& s) { return s["documents"].size() == 1 && s["documents"][0]["dirty"] == true; });
+  wait_for_state(client,
+                 [](const Json& s) { return s["documents"].size() == 1 && s["documents"][0]["dirty"] == true; });
   saved();
   for (int page = 1; page <= 8; ++page) EXPECT_EQ(page_text(document, page), original[page - 1]) << "page " << page;
   client.call("ui.quit", Json::object());

@@ -61,8 +61,8 @@ void BM_ScrollingThePagesTab(benchmark::State& state) {
     for (int notch = 0; notch < 100000 && !drawn.contains(count - 1); ++notch) {
       shell.send({shell::PointerMoved{(*over)[0], (*over)[1]}, shell::ScrollEvent{0, -3}});
       // A page that fails to render would be asked for on every frame.
-      for (int frame = 0;
-           frame < 20000 && (shell.frame_due() || view.organise.thumbnails.pending() > 0 || !view.thumbnail_wishes.empty());
+      for (int frame = 0; frame < 20000 && (shell.frame_due() || view.organise.thumbnails.pending() > 0 ||
+                                            !view.thumbnail_wishes.empty());
            ++frame) {
         if (!shell.pump(app)) std::this_thread::sleep_for(std::chrono::microseconds(200));
       }

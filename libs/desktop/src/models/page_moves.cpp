@@ -10,7 +10,8 @@ namespace vl::desktop::canvas {
 namespace {
 
 std::uint64_t count_below(std::span<const std::uint64_t> pages, std::uint64_t page) {
-  return static_cast<std::uint64_t>(std::count_if(pages.begin(), pages.end(), [&](std::uint64_t p) { return p < page; }));
+  return static_cast<std::uint64_t>(
+      std::count_if(pages.begin(), pages.end(), [&](std::uint64_t p) { return p < page; }));
 }
 
 // Ascending, once each, and only pages the document has: a list kept from

@@ -18,15 +18,15 @@ TEST(PageMoves, DeletingKeepsTheCurrentPageOnWhatFollowsAndNeverEmptiesTheDocume
     std::optional<std::uint64_t> after;  // none: nothing is deleted
   };
   const Case cases[] = {
-      {{2, 3}, 5, 10, 3},                      // two pages before the current one go
-      {{5}, 5, 10, 5},                         // the current page goes: the next takes its place
-      {{9}, 9, 10, 8},                         // the last page goes: the new last one
-      {{7, 8, 9}, 2, 10, 2},                   // pages after it change nothing
-      {{0, 1, 2}, 1, 3, std::nullopt},         // every page
-      {{3, 0, 3, 1, 2}, 0, 4, std::nullopt},   // every page, unsorted and repeated
-      {{0}, 0, 1, std::nullopt},               // the only page
-      {{}, 0, 5, std::nullopt},                // nothing acted on
-      {{12}, 0, 5, std::nullopt},              // a page that is gone
+      {{2, 3}, 5, 10, 3},                     // two pages before the current one go
+      {{5}, 5, 10, 5},                        // the current page goes: the next takes its place
+      {{9}, 9, 10, 8},                        // the last page goes: the new last one
+      {{7, 8, 9}, 2, 10, 2},                  // pages after it change nothing
+      {{0, 1, 2}, 1, 3, std::nullopt},        // every page
+      {{3, 0, 3, 1, 2}, 0, 4, std::nullopt},  // every page, unsorted and repeated
+      {{0}, 0, 1, std::nullopt},              // the only page
+      {{}, 0, 5, std::nullopt},               // nothing acted on
+      {{12}, 0, 5, std::nullopt},             // a page that is gone
   };
   for (const Case& c : cases) {
     const std::optional<PageDeletion> deletion = delete_selected_pages(c.acted, c.current, c.count);

@@ -70,8 +70,8 @@ struct Card {
   Rect picture;
 };
 
-void paint_card(ImDrawList& list, const Card& card, const std::string& label, bool current, bool selected,
-                bool hovered, const canvas::Texture* image, const theme::Palette& palette) {
+void paint_card(ImDrawList& list, const Card& card, const std::string& label, bool current, bool selected, bool hovered,
+                const canvas::Texture* image, const theme::Palette& palette) {
   const Rect& c = card.cell;
   const float radius = px(8);
   if (current || selected) {

@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "golden.hpp"
 #include "gui_support.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -75,6 +76,11 @@ TEST(PagesPanelWindow, APageDraggedUpTheListIsSavedInItsNewPlaceAndOneUndoPutsIt
   const std::optional<Json> close = close_button(client, *seventh);
   ASSERT_TRUE(close) << client.call("ui.inspect", {{"query", "close"}}).dump();
   const float list_top = (*close)[3].get<float>() + 6;
+  wait_for_page(client);
+  if (const std::optional<Picture> shot = screenshot(client)) {
+    fs::create_directories(VL_GOLDEN_OUT);
+    write_png(fs::path(VL_GOLDEN_OUT) / "pages_panel.png", *shot);
+  }
 
   // Held at the top of the list, the drag scrolls it back to page 1.
   const float x = centre_x(*seventh);

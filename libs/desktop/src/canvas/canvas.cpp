@@ -411,6 +411,8 @@ void show(DocView& view, engine::Document& document, const Frame& frame, Rect ar
   if (service) request(view, *service, plan, pages);
   for (const std::uint64_t texture : view.images.take_retired()) retired.push_back(texture);
   for (const std::uint64_t texture : view.preview.take_retired()) retired.push_back(texture);
+  // Grid images the Pages tab had asked for go while the grid is not shown.
+  for (const std::uint64_t texture : view.organise.thumbnails.take_retired()) retired.push_back(texture);
 }
 
 void prefetch(DocView& view, engine::Document& document, Rect area, float pixels_per_point,

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "app_window_fixture.hpp"
+#include "desktop/canvas/canvas.hpp"
 #include "support/open_save.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -78,7 +79,8 @@ TEST_F(PagesPanelTest, KeysOverTheListDeleteOrLetGoOfThePickedPagesButNeverEmpty
   press(shell::Key::Delete, {300, 400});
   EXPECT_EQ(page_count(), 4u);
 
-  view().canvas.current_page = 3;
+  canvas::go_to_page(view(), 3, 4);
+  settle();
   press(shell::Key::Backspace, over);
   EXPECT_EQ(page_count(), 2u);
   EXPECT_EQ(undo_steps(), 1u);
@@ -95,8 +97,6 @@ TEST_F(PagesPanelTest, KeysOverTheListDeleteOrLetGoOfThePickedPagesButNeverEmpty
 
 TEST_F(PagesPanelTest, AThumbnailDraggedDownTheListMovesItsPageAsOneUndoStep) {
   open(four_pages());
-  view().canvas.current_page = 0;
-  settle();
   // Page 1 let go over the lower half of page 2: it lands after it.
   drag(thumbnail(1), thumbnail(2, 0.8f));
   EXPECT_EQ(undo_steps(), 1u);

@@ -112,8 +112,9 @@ void request(DocView& view, render::raster::RenderService& service, const FrameP
   view.images.plan(plan.wishes, pages, {view.canvas.current_page, plan.visible, plan.scale_key, view.images_tag});
   // Page texts after the images, so pictures come first.
   std::vector<render::raster::RenderRequest> requests = view.images.submitted();
-  for (render::raster::RenderRequest& thumbnail :
-       view.organise.thumbnails.wanted(view.thumbnail_wishes, view.images_tag)) {
+  // The Pages tab leaves its wishes anew each frame it draws.
+  const std::vector<GridWish> thumbnails = std::exchange(view.thumbnail_wishes, {});
+  for (render::raster::RenderRequest& thumbnail : view.organise.thumbnails.wanted(thumbnails, view.images_tag)) {
     requests.push_back(thumbnail);
   }
   for (render::raster::RenderRequest& text : view.texts.wanted(plan.visible, view.images_tag)) {

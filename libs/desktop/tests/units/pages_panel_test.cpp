@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <set>
+#include <thread>
 
 #include "app_window_fixture.hpp"
 #include "desktop/canvas/canvas.hpp"
@@ -110,6 +111,18 @@ TEST_F(PagesPanelTest, AThumbnailDraggedDownTheListMovesItsPageAsOneUndoStep) {
   settle();
   drag(thumbnail(2), thumbnail(2, 0.3f));
   EXPECT_EQ(undo_steps(), 0u);
+}
+
+TEST_F(PagesPanelTest, OnceItsThumbnailsAreDrawnTheWindowRests) {
+  open(four_pages());
+  const canvas::GridThumbnails& thumbnails = view().organise.thumbnails;
+  for (int wait = 0; wait < 3000 && !(thumbnails.find(0) && thumbnails.pending() == 0); ++wait) {
+    if (!shell_.pump(app_)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(thumbnails.find(0)) << "the first thumbnail is drawn";
+  settle();
+  EXPECT_FALSE(shell_.frame_due());
+  EXPECT_EQ(thumbnails.pending(), 0u);
 }
 
 TEST_F(PagesPanelTest, ADocumentThatForbidsPageChangesKeepsItsPages) {

@@ -148,7 +148,7 @@ void PagesPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests& requests) {
   hovered_ = ImGui::IsWindowHovered();
   if (drag_ && (drag_->document != view.id || !changes)) drag_.reset();
   std::erase_if(state.selected_pages, [&](std::uint64_t page) { return page >= count; });
-  const std::vector<canvas::GridWish> asked = std::exchange(view.thumbnail_wishes, {});
+  view.thumbnail_wishes.clear();
   if (count == 0) return;
   const std::uint64_t current = std::min(view.canvas.current_page, count - 1);
 
@@ -222,7 +222,8 @@ void PagesPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests& requests) {
   view.thumbnail_wishes.insert(view.thumbnail_wishes.end(), near.begin(), near.end());
   // New wishes go out with the canvas's next requests; the answers wake
   // the window themselves.
-  if (view.thumbnail_wishes != asked && ctx.window()) ctx.window()->request_repaint();
+  if (view.thumbnail_wishes != wished_ && ctx.window()) ctx.window()->request_repaint();
+  wished_ = view.thumbnail_wishes;
 
   if (opened_menu) ImGui::OpenPopup("##pages-menu");
   if (ImGui::BeginPopup("##pages-menu")) {

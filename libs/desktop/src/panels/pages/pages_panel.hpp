@@ -56,6 +56,8 @@ class PagesPanel final : public InspectorTab {
   // Per document, the current page the list last showed: a change from
   // elsewhere (the canvas, a jump) brings that page's thumbnail into view.
   PerDocument<std::uint64_t> followed_;
+  // The grid images the list lacked in the frame it was last drawn.
+  std::vector<canvas::GridWish> wished_;
   // Whether the pointer was over the list in the frame it was last drawn.
   int drawn_frame_ = -1;
   bool hovered_ = false;

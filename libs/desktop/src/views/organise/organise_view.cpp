@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "canvas/render_sync.hpp"
 #include "desktop/canvas/canvas.hpp"
@@ -241,7 +242,7 @@ void request_thumbnails(DocView& view, render::raster::RenderService& service, c
   // The Pages tab's wishes for pages the grid lays out would fight the
   // grid's own sizes: there the grid's image serves both.
   std::vector<GridWish> wishes = frame.wishes;
-  for (const GridWish& wish : view.thumbnail_wishes) {
+  for (const GridWish& wish : std::exchange(view.thumbnail_wishes, {})) {
     const bool laid_out =
         std::any_of(frame.cells.begin(), frame.cells.end(), [&](const LaidOutCell& c) { return c.first == wish.page; });
     if (!laid_out) wishes.push_back(wish);

@@ -100,6 +100,9 @@ struct DocView {
 
   // The page-organise grid, while shown and between its frames.
   canvas::OrganiseState organise;
+  // The grid images the Inspector's Pages tab lacked in its last frame,
+  // those on screen first: the canvas or the grid asks for them.
+  std::vector<canvas::GridWish> thumbnail_wishes;
 
   // The measurement in progress and the measuring panel's inputs.
   measure_ui::MeasureState measure;

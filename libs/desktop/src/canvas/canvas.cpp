@@ -112,6 +112,11 @@ void request(DocView& view, render::raster::RenderService& service, const FrameP
   view.images.plan(plan.wishes, pages, {view.canvas.current_page, plan.visible, plan.scale_key, view.images_tag});
   // Page texts after the images, so pictures come first.
   std::vector<render::raster::RenderRequest> requests = view.images.submitted();
+  // The Pages tab leaves its wishes anew each frame it draws.
+  const std::vector<GridWish> thumbnails = std::exchange(view.thumbnail_wishes, {});
+  for (render::raster::RenderRequest& thumbnail : view.organise.thumbnails.wanted(thumbnails, view.images_tag)) {
+    requests.push_back(thumbnail);
+  }
   for (render::raster::RenderRequest& text : view.texts.wanted(plan.visible, view.images_tag)) {
     requests.push_back(text);
   }
@@ -407,6 +412,8 @@ void show(DocView& view, engine::Document& document, const Frame& frame, Rect ar
   if (service) request(view, *service, plan, pages);
   for (const std::uint64_t texture : view.images.take_retired()) retired.push_back(texture);
   for (const std::uint64_t texture : view.preview.take_retired()) retired.push_back(texture);
+  // Grid images the Pages tab had asked for go while the grid is not shown.
+  for (const std::uint64_t texture : view.organise.thumbnails.take_retired()) retired.push_back(texture);
 }
 
 void prefetch(DocView& view, engine::Document& document, Rect area, float pixels_per_point,

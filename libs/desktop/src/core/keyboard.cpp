@@ -1,7 +1,8 @@
 // Who gets the frame's keys, in a fixed order: the save prompt while it is
-// up, nobody while another prompt or a dialog is up, then the tab keys, then the command shortcuts, then
-// leaving full screen, select-all, then the active document's canvas. A stage that uses a key press ends the routing
-// for the frame, so one press acts once.
+// up, nobody while another prompt or a dialog is up, then the tab keys,
+// then the command shortcuts, then leaving full screen, select-all, then
+// the open Inspector tab, then the active document's canvas. A stage that
+// uses a key press ends the routing for the frame, so one press acts once.
 #include <imgui.h>
 
 #include "command_table/commands.hpp"
@@ -84,6 +85,11 @@ void App::handle_keys() {
   }
   if (!typing) tools_.quick_tool_keys();
   if (typing) return;
+  // The open Inspector tab takes the keys meant for it (the pointer over
+  // its list) before the grid or the canvas sees them.
+  if (const std::optional<RightPanel> right = settings_.docking.right_panel) {
+    if (PanelUnit* tab = panels_.find(Slot::Inspector, panel_name(*right)); tab && tab->keys(ctx_)) return;
+  }
   // The organise grid that shows takes the canvas's keys.
   if (view->organise.shown && document) {
     if (PanelUnit* organise = panels_.find(Slot::Centre, "organise")) organise->keys(ctx_);

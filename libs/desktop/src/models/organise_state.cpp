@@ -6,13 +6,16 @@
 namespace vl::desktop::canvas {
 
 void OrganiseState::click_page(std::uint64_t page, const shell::Modifiers& modifiers, std::uint64_t page_count,
-                               std::uint64_t& current_page) {
+                               std::uint64_t& current_page, bool add_current) {
   if (page >= page_count) return;
   if (modifiers.shift) {
     const std::uint64_t from = selection_anchor.value_or(current_page);
     selected_pages.clear();
     for (std::uint64_t p = std::min(from, page); p <= std::max(from, page); ++p) selected_pages.insert(p);
   } else if (modifiers.ctrl || modifiers.command) {
+    if (add_current && selected_pages.empty() && current_page != page && current_page < page_count) {
+      selected_pages.insert(current_page);
+    }
     if (!selected_pages.erase(page)) selected_pages.insert(page);
     selection_anchor = page;
   } else {

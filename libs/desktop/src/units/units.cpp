@@ -28,6 +28,7 @@
 #include "panels/measure/measure_panel.hpp"
 #include "panels/mode_bar/mode_bar.hpp"
 #include "panels/nav_rail/nav_rail.hpp"
+#include "panels/pages/pages_panel.hpp"
 #include "panels/tab_strip/tab_strip.hpp"
 #include "tools/comments/comments_tool.hpp"
 #include "tools/crop/crop_tool.hpp"
@@ -95,6 +96,7 @@ void register_units(Registry& registry) {
   registry.add<FieldsPanel>();
   registry.add<LayersPanel>();
   registry.add<AttachmentsPanel>();
+  registry.add<PagesPanel>();
   registry.add<MainMenu>();
   registry.add<CommandPalette>();
   // bars, top to bottom, then the left edge

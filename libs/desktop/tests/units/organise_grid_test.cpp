@@ -93,32 +93,6 @@ TEST(OrganiseGrid, TheDropLineStandsAtTheGapOrAfterTheLastCell) {
   EXPECT_FALSE(drop_line({}, 0));
 }
 
-TEST(OrganiseGrid, DroppingMovesThePagesAndSelectsThemWhereTheyLand) {
-  struct Case {
-    std::vector<std::uint64_t> dragged;
-    std::uint64_t target;
-    std::optional<std::uint64_t> to;  // none: nothing changes
-  };
-  const Case cases[] = {
-      {{2, 3}, 2, std::nullopt},  // before themselves
-      {{2, 3}, 4, std::nullopt},  // right after themselves
-      {{2, 3}, 0, 0},             // to the front
-      {{0, 2}, 2, 1},             // one dragged page lies below the gap
-      {{0, 2}, 1, 0},             // not consecutive: page 2 joins page 0
-      {{1}, 5, 4},                // one page to the end of five
-  };
-  for (const Case& c : cases) {
-    const std::optional<DropMove> move = drop_move(c.dragged, c.target);
-    ASSERT_EQ(move.has_value(), c.to.has_value()) << c.target;
-    if (!move) continue;
-    EXPECT_EQ(move->edit.pages, c.dragged);
-    EXPECT_EQ(move->edit.to, *c.to);
-    EXPECT_EQ(move->first_selected, *c.to);
-    EXPECT_EQ(move->last_selected, *c.to + c.dragged.size() - 1);
-  }
-  EXPECT_FALSE(drop_move({}, 0));
-}
-
 TEST(OrganiseThumbnails, ACellPaintsTheBestImageItHasAndAsksForABetterOne) {
   using S = ThumbnailSource;
   struct Case {

@@ -40,6 +40,7 @@ ThumbnailChoice choose_thumbnail(std::optional<std::uint32_t> cached_width, std:
 struct GridWish {
   std::uint64_t page = 0;
   float scale = 1;  // pixels per page point
+  bool operator==(const GridWish&) const = default;
 };
 
 class GridThumbnails {

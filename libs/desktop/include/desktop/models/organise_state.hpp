@@ -63,9 +63,11 @@ struct OrganiseState {
 
   // A click on a page of a document of page_count pages: Shift picks the
   // range from the anchor (or the current page) and keeps the anchor,
-  // Ctrl toggles the page, else the page alone; current becomes the page.
+  // Ctrl toggles the page (first picking the current page into an empty
+  // selection when add_current), else the page alone; current becomes
+  // the page.
   void click_page(std::uint64_t page, const shell::Modifiers& modifiers, std::uint64_t page_count,
-                  std::uint64_t& current_page);
+                  std::uint64_t& current_page, bool add_current = false);
   // Replaces the selection by the pages below page_count; the first
   // becomes current. Whether anything is selected.
   bool select_pages(std::span<const std::size_t> pages, std::uint64_t page_count, std::uint64_t& current_page);

@@ -107,14 +107,4 @@ std::optional<DropLine> drop_line(std::span<const LaidOutCell> cells, std::uint6
                   last[3] - ui_scale::px(kDropLineTrim)};
 }
 
-std::optional<DropMove> drop_move(std::span<const std::uint64_t> dragged, std::uint64_t target) {
-  if (dragged.empty()) return std::nullopt;
-  const auto before = static_cast<std::uint64_t>(
-      std::count_if(dragged.begin(), dragged.end(), [&](std::uint64_t page) { return page < target; }));
-  const std::uint64_t to = target - before;
-  const bool consecutive = dragged.back() - dragged.front() + 1 == dragged.size();
-  if (consecutive && to == dragged.front()) return std::nullopt;
-  return DropMove{engine::MovePages{{dragged.begin(), dragged.end()}, to}, to, to + dragged.size() - 1};
-}
-
 }  // namespace vl::desktop::canvas

@@ -1,6 +1,6 @@
 // The organise grid without the window: the size and place of each cell,
-// which rows are laid out, where a thumbnail sits in its cell, which gap
-// the pointer points at and what dropping dragged pages there does.
+// which rows are laid out, where a thumbnail sits in its cell and which
+// gap the pointer points at.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "desktop/canvas/page_layout.hpp"
-#include "engine/page_edits.hpp"
 
 namespace vl::desktop::canvas {
 
@@ -58,14 +57,5 @@ struct DropLine {
   float bottom = 0;
 };
 std::optional<DropLine> drop_line(std::span<const LaidOutCell> cells, std::uint64_t index);
-
-// Dropping the dragged pages (ascending) before insertion index t: the move
-// edit and the pages it selects after it, or none when nothing moves.
-struct DropMove {
-  engine::MovePages edit;
-  std::uint64_t first_selected = 0;
-  std::uint64_t last_selected = 0;
-};
-std::optional<DropMove> drop_move(std::span<const std::uint64_t> dragged, std::uint64_t target);
 
 }  // namespace vl::desktop::canvas

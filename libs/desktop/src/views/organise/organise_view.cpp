@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "canvas/render_sync.hpp"
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/canvas/page_thumbnail.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/page_moves.hpp"
 #include "desktop/ui_scale.hpp"
 #include "grid_layout.hpp"
 #include "organise_bar.hpp"
@@ -81,8 +84,9 @@ void paint_cell(ImDrawList& list, const Rect& cell, const Rect& thumb, const std
 
 // The drop line and the badge by the pointer while pages are dragged, and
 // the move when they are let go.
-void drag_pages(ImDrawList& list, OrganiseState& state, const GridFrame& frame, bool drop_released,
+void drag_pages(ImDrawList& list, DocView& view, std::uint64_t page_count, const GridFrame& frame, bool drop_released,
                 const theme::Palette& palette) {
+  OrganiseState& state = view.organise;
   const ImVec2 mouse = ImGui::GetIO().MousePos;
   if (!state.dragged_pages || !ImGui::IsMousePosValid(&mouse)) return;
   const std::optional<std::uint64_t> target = page_at(frame.cells, {mouse.x, mouse.y});
@@ -90,14 +94,12 @@ void drag_pages(ImDrawList& list, OrganiseState& state, const GridFrame& frame, 
   if (const std::optional<DropLine> line = drop_line(frame.cells, *target)) {
     list.AddRectFilled(at(line->x - 1.5f, line->top), at(line->x + 1.5f, line->bottom), theme::packed(palette.accent));
   }
-  const std::size_t count = state.dragged_pages->size();
-  const std::string badge =
-      count == 1 ? std::string(i18n::tr("1 page")) : i18n::fill(i18n::tr("{n} pages"), {{"n", std::to_string(count)}});
+  const std::string badge = page_count_label(state.dragged_pages->size());
   list.AddText(ImGui::GetFont(), ui_scale::px(kLabelSize), at(mouse.x + ui_scale::px(14), mouse.y + ui_scale::px(14)),
                theme::packed(palette.accent_strong), badge.c_str());
   if (!drop_released) return;
   const std::vector<std::uint64_t> dragged = *std::exchange(state.dragged_pages, std::nullopt);
-  if (const std::optional<DropMove> move = drop_move(dragged, *target)) {
+  if (const std::optional<DropMove> move = drop_move(dragged, *target, view.canvas.current_page, page_count)) {
     state.queue(move->edit);
     state.selected_pages.clear();
     for (std::uint64_t p = move->first_selected; p <= move->last_selected; ++p) state.selected_pages.insert(p);
@@ -178,22 +180,7 @@ GridFrame organize_grid(DocView& view, const engine::Document& document, Widgets
       }
       const Rect thumb = thumbnail_rect(r, pages[i].width, pages[i].height);
       const float wanted = (thumb[2] - thumb[0]) * pixels_per_point;
-      std::optional<std::uint32_t> cached_width;
-      const auto cached = view.images.pages().find(i);
-      // The canvas's image of the page serves when it is about the cell's
-      // size: a much larger one drawn small shows jagged lines.
-      const bool cached_usable = cached != view.images.pages().end() && cached->second.key != kStaleKey &&
-                                 static_cast<float>(cached->second.texture.width) <= 2 * wanted;
-      if (cached_usable) cached_width = cached->second.texture.width;
-      const Texture* grid_image = state.thumbnails.find(i);
-      std::optional<std::uint32_t> grid_width;
-      if (grid_image) grid_width = grid_image->width;
-      const ThumbnailChoice choice =
-          choose_thumbnail(cached_width, grid_width, wanted, on_screen, view.images.errors().contains(i));
-      if (choice.request) frame.wishes.push_back({i, wanted / std::max(pages[i].width, 1.0f)});
-      const Texture* image = choice.paint == ThumbnailSource::Grid     ? grid_image
-                             : choice.paint == ThumbnailSource::Cached ? &cached->second.texture
-                                                                       : nullptr;
+      const Texture* image = page_thumbnail(view, i, pages[i].width, wanted, on_screen, frame.wishes);
       const bool selected = in_selection || (state.selected_pages.empty() && i == view.canvas.current_page);
       paint_cell(list, r, thumb, pages[i].label, selected, sense.hovered, image, palette);
       if (on_screen) view.pages_on_screen.push_back({i, thumb});
@@ -218,7 +205,7 @@ GridFrame organize_grid(DocView& view, const engine::Document& document, Widgets
     ImGui::EndPopup();
   }
   if (editable && !state.dragged_pages) insert_buttons(state, frame, document, widgets, palette);
-  drag_pages(list, state, frame, drop_released, palette);
+  drag_pages(list, view, count, frame, drop_released, palette);
   // Files dropped on the window go into the gap under the pointer. The
   // window system tells of dragged files only once they drop (GLFW 3.3),
   // so no drop line shows while they are dragged over the grid.
@@ -252,7 +239,15 @@ void apply_grid_zoom(OrganiseState& state, const GridFrame& frame, float view_to
 }
 
 void request_thumbnails(DocView& view, render::raster::RenderService& service, const GridFrame& frame) {
-  std::vector<render::raster::RenderRequest> requests = view.organise.thumbnails.wanted(frame.wishes, view.images_tag);
+  // The Pages tab's wishes for pages the grid lays out would fight the
+  // grid's own sizes: there the grid's image serves both.
+  std::vector<GridWish> wishes = frame.wishes;
+  for (const GridWish& wish : std::exchange(view.thumbnail_wishes, {})) {
+    const bool laid_out =
+        std::any_of(frame.cells.begin(), frame.cells.end(), [&](const LaidOutCell& c) { return c.first == wish.page; });
+    if (!laid_out) wishes.push_back(wish);
+  }
+  std::vector<render::raster::RenderRequest> requests = view.organise.thumbnails.wanted(wishes, view.images_tag);
   for (render::raster::RenderRequest& page : view.preview.wanted(view.preview_wanted, view.images_tag)) {
     requests.push_back(page);
   }

@@ -21,6 +21,7 @@
 #include "dialogs/signature/signature_unit.hpp"
 #include "dialogs/split/split_dialog.hpp"
 #include "panels/attachments/attachments_panel.hpp"
+#include "panels/bookmarks/bookmarks_panel.hpp"
 #include "panels/command_palette/command_palette.hpp"
 #include "panels/main_menu/main_menu.hpp"
 #include "panels/measure/measure_panel.hpp"
@@ -91,6 +92,7 @@ void register_units(Registry& registry) {
   // panels
   registry.add<MeasurePanel>();
   registry.add<AttachmentsPanel>();
+  registry.add<BookmarksPanel>();
   registry.add<MainMenu>();
   registry.add<CommandPalette>();
   // bars, top to bottom, then the left edge

@@ -40,7 +40,7 @@ TEST(BookmarkFilter, KeepsMatchesWithTheirAncestorsButNotTheirSiblings) {
       {"deep", {{0}, {0, 1}, {0, 1, 0}}},
       {"  DEEP dive ", {{0}, {0, 1}, {0, 1, 0}}},
       {"chapter", {{0}, {1}}},
-      {"e", {{0}, {0, 1}, {0, 1, 0}, {0, 2}, {1}, {1, 0}, {2}}},
+      {"e", {{0}, {0, 1}, {0, 1, 0}, {1}, {1, 0}, {2}}},  // not Introduction, Summary
       {"\u00e4rg", {{1}, {1, 0}}},  // case ignored beyond ASCII
       {"appendix", {{2}}},
       {"nothing like it", {}},

@@ -1,6 +1,7 @@
 #include "bookmarks_panel.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <limits>
 #include <utility>
@@ -117,7 +118,12 @@ void BookmarksPanel::above_body(Ctx& ctx, TabFrame& frame, InspectorRequests&) {
   widgets.text_input("##bookmark_search", tree.search, false, {},
                      {.width = std::max(width - label_width - size - spacing, px(40)), .name = label});
   ImGui::SetCursorScreenPos(ImVec2(at.x + width - size, at.y));
-  if (widgets.icon_button("x", i18n::tr("Clear"), !tree.search.empty(), size)) tree.search.clear();
+  if (widgets.icon_button("x", i18n::tr("Clear"), true, size)) {
+    tree.search.clear();
+    // A field being typed in keeps its own copy of the text until it
+    // lets go of the keyboard.
+    ImGui::ClearActiveID();
+  }
   ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + size + px(6)));
 }
 

@@ -2,12 +2,23 @@
 
 #include <algorithm>
 
+#include "base/ascii.hpp"
 #include "desktop/models/command_search.hpp"
 
 namespace vl::desktop {
 namespace {
 
 using render::inspect::OutlineItem;
+
+// Whether the lower-cased title holds the needle. Most titles are ASCII:
+// they are compared in place rather than lowered into a copy each.
+bool holds(std::string_view title, std::string_view needle) {
+  if (std::all_of(title.begin(), title.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return std::search(title.begin(), title.end(), needle.begin(), needle.end(),
+                       [](char t, char n) { return base::ascii_lower(t) == n; }) != title.end();
+  }
+  return search::lower(title).find(needle) != std::string::npos;
+}
 
 struct Walk {
   std::string_view needle;
@@ -22,7 +33,7 @@ struct Walk {
     for (std::size_t i = 0; i < items.size(); ++i) {
       path.back() = i;
       kept_levels.back() = false;
-      if (search::lower(items[i].title).find(needle) != std::string::npos) keep_path();
+      if (holds(items[i].title, needle)) keep_path();
       level(items[i].children);
     }
     path.pop_back();

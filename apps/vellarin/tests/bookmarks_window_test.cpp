@@ -4,9 +4,10 @@
 // items loop back list each item once and the program stays up.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <set>
 #include <thread>
 
+#include "base/utf8.hpp"
 #include "golden.hpp"
 #include "gui_support.hpp"
 #include "testkit/peer_tool.hpp"
@@ -18,7 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The titles of qpdf's outline in document order, each bookmark object
-// once (qpdf follows a loop back to an item it listed already).
+// once (qpdf follows a loop back to an item it listed already), without
+// the white space around them, which the program's reader drops.
 std::vector<std::string> qpdf_titles(const fs::path& file) {
   const testkit::ProcessResult read =
       testkit::run_tool({"qpdf", "--json", "--json-key=outlines", file.string()}, {.seconds = 60});
@@ -27,7 +29,7 @@ std::vector<std::string> qpdf_titles(const fs::path& file) {
   const auto walk = [&](const Json& items, const auto& self) -> void {
     for (const Json& item : items) {
       if (!seen.insert(item["object"].get<std::string>()).second) continue;
-      titles.push_back(item["title"]);
+      titles.emplace_back(base::utf8::trim(item["title"].get<std::string>()));
       self(item["kids"], self);
     }
   };
@@ -68,14 +70,22 @@ TEST(BookmarksWindow, ListsTheOutlineAndARenameIsSavedAndUndone) {
   const fs::path document = folder / "outlines.pdf";
   fs::copy_file(source, document);
   const std::vector<std::string> before = qpdf_titles(document);
-  ASSERT_EQ(before, (std::vector<std::string>{"P tags", "Hello ", "World "}));
+  ASSERT_EQ(before, (std::vector<std::string>{"P tags", "Hello", "World"}));
 
   Window window({document.string()}, WindowStart{.size = std::array{1440, 920}});
   ASSERT_TRUE(window.client);
   Client& client = *window.client;
   open_bookmarks(client);
   EXPECT_EQ(wait_for_titles(client, before), before);
-  if (const std::optional<Picture> shot = screenshot(client)) {
+  // The Inspector alone: notices come and go over the pages.
+  Json inspector;
+  const Json tabs = client.call("ui.inspect", {{"role", "Tab"}});
+  for (const Json& tab : tabs["result"]["widgets"]) {
+    if (tab["label"] == "Inspector") inspector = tab;
+  }
+  ASSERT_TRUE(inspector.is_object());
+  const Json region = Json::array({float(inspector["rect"][0]) - 4, float(inspector["rect"][1]) - 4, 1440, 920});
+  if (const std::optional<Picture> shot = screenshot(client, region)) {
     EXPECT_EQ(golden_mismatch(*shot, "bookmarks_panel"), "");
   }
 
@@ -90,7 +100,7 @@ TEST(BookmarksWindow, ListsTheOutlineAndARenameIsSavedAndUndone) {
   client.call("ui.key", {{"key", "A"}, {"modifiers", {"ctrl"}}});
   ASSERT_TRUE(client.call("ui.type", {{"text", "Intro"}}).contains("result"));
   ASSERT_TRUE(client.call("ui.key", {{"key", "Enter"}}).contains("result"));
-  const std::vector<std::string> renamed{"P tags", "Intro", "World "};
+  const std::vector<std::string> renamed{"P tags", "Intro", "World"};
   EXPECT_EQ(wait_for_titles(client, renamed), renamed);
 
   ASSERT_TRUE(client.call("ui.command", {{"id", "file.save"}}).contains("result"));

@@ -94,10 +94,10 @@ float rename_field(BookmarkRows& rows, const inspect::OutlineItem& item, ImVec2 
   const float height = std::max(field + px(2 * kPad), px(kMinHeight));
   ImGui::SetCursorScreenPos(ImVec2(top.x + left, top.y + (height - field) / 2));
   const TextFieldKeys keys =
-      rows.ctx.widgets().text_input("##rename", rename.text, false, {},
-                                    {.width = std::max(width - left - px(8), px(40)),
-                                     .take_focus = !std::exchange(rename.focus_asked, true),
-                                     .name = i18n::tr("Rename")});
+      framed_field(rows.ctx, "##rename", rename.text,
+                   {.width = std::max(width - left - px(8), px(40)),
+                    .take_focus = !std::exchange(rename.focus_asked, true),
+                    .name = i18n::tr("Rename")});
   if (keys.escaped) {
     rows.tree.rename.reset();
   } else if (keys.ended) {
@@ -202,6 +202,17 @@ void row(BookmarkRows& rows, const inspect::OutlineItem& item, engine::BookmarkP
 }
 
 }  // namespace
+
+TextFieldKeys framed_field(Ctx& ctx, std::string_view label, std::string& text, TextFieldStyle style) {
+  const theme::Palette& palette = ctx.palette();
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, std::max(1.0f, px(1)));
+  ImGui::PushStyleColor(ImGuiCol_Border, theme::packed(palette.border));
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, theme::packed(palette.canvas_background));
+  const TextFieldKeys keys = ctx.widgets().text_input(label, text, false, {}, style);
+  ImGui::PopStyleColor(2);
+  ImGui::PopStyleVar();
+  return keys;
+}
 
 void bookmark_rows(BookmarkRows& rows, std::span<const inspect::OutlineItem> outline) {
   engine::BookmarkPath path{0};

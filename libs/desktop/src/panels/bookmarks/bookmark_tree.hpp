@@ -14,6 +14,7 @@
 #include "desktop/models/bookmark_actions.hpp"
 #include "desktop/models/bookmark_filter.hpp"
 #include "desktop/models/bookmark_open_state.hpp"
+#include "desktop/widgets.hpp"
 
 namespace vl::desktop {
 
@@ -49,6 +50,10 @@ struct BookmarkRows {
   bool editable = false;
   bool filtering = false;
 };
+
+// A one-line field with a border and a fill of its own, so that it shows
+// on the panel's fill (the search, the rename field).
+TextFieldKeys framed_field(Ctx& ctx, std::string_view label, std::string& text, TextFieldStyle style);
 
 // The rows of the top-level bookmarks and of their open children.
 void bookmark_rows(BookmarkRows& rows, std::span<const render::inspect::OutlineItem> outline);

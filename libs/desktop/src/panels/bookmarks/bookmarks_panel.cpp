@@ -115,8 +115,8 @@ void BookmarksPanel::above_body(Ctx& ctx, TabFrame& frame, InspectorRequests&) {
   widgets.label(label);
   const float label_width = ImGui::CalcTextSize(label.c_str()).x + spacing;
   ImGui::SetCursorScreenPos(ImVec2(at.x + label_width, at.y + (size - ImGui::GetFrameHeight()) / 2));
-  widgets.text_input("##bookmark_search", tree.search, false, {},
-                     {.width = std::max(width - label_width - size - spacing, px(40)), .name = label});
+  framed_field(ctx, "##bookmark_search", tree.search,
+               {.width = std::max(width - label_width - size - spacing, px(40)), .name = label});
   ImGui::SetCursorScreenPos(ImVec2(at.x + width - size, at.y));
   if (widgets.icon_button("x", i18n::tr("Clear"), true, size)) {
     tree.search.clear();

@@ -104,7 +104,8 @@ TEST(BookmarksWindow, ListsTheOutlineAndARenameIsSavedAndUndone) {
   EXPECT_EQ(wait_for_titles(client, renamed), renamed);
 
   ASSERT_TRUE(client.call("ui.command", {{"id", "file.save"}}).contains("result"));
-  wait_for_state(client, [](const Json& s) { return s["documents"].size() == 1 && s["documents"][0]["dirty"] == false; });
+  wait_for_state(client,
+                 [](const Json& s) { return s["documents"].size() == 1 && s["documents"][0]["dirty"] == false; });
   EXPECT_EQ(qpdf_titles(document), renamed);
   const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", document.string()}, {.seconds = 60});
   EXPECT_TRUE(check.ok()) << check.describe();

@@ -15,17 +15,21 @@ namespace {
 using render::inspect::OutlineItem;
 
 std::vector<OutlineItem> large_outline() {
-  static constexpr const char* kTopics[] = {"Thermal analysis", "Load cases", "Materials", "Fatigue", "Welding",
+  static constexpr const char* kTopics[] = {"Thermal analysis", "Load cases", "Materials", "Fatigue",  "Welding",
                                             "Tolerances",       "Assembly",   "Testing",   "Coatings", "Inspection"};
   std::vector<OutlineItem> chapters;
   for (int c = 0; c < 100; ++c) {
     OutlineItem chapter{"Chapter " + std::to_string(c + 1), render::inspect::Destination{}, false, {}};
     for (int s = 0; s < 20; ++s) {
       OutlineItem section{"Section " + std::to_string(c + 1) + "." + std::to_string(s + 1) + " " + kTopics[s % 10],
-                          render::inspect::Destination{}, false, {}};
+                          render::inspect::Destination{},
+                          false,
+                          {}};
       for (int p = 0; p < 9; ++p) {
         section.children.push_back({"Paragraph " + std::to_string(p + 1) + " on " + kTopics[(s + p) % 10],
-                                    render::inspect::Destination{}, false, {}});
+                                    render::inspect::Destination{},
+                                    false,
+                                    {}});
       }
       chapter.children.push_back(std::move(section));
     }

@@ -8,7 +8,7 @@ using render::inspect::OutlineItem;
 // The children of the bookmark at the path ([] the top level); none when
 // the outline has no bookmark there.
 std::optional<std::span<const OutlineItem>> children_at(std::span<const OutlineItem> outline,
-                                                       std::span<const std::uint64_t> path) {
+                                                        std::span<const std::uint64_t> path) {
   std::span<const OutlineItem> level = outline;
   for (const std::uint64_t index : path) {
     if (index >= level.size()) return std::nullopt;
@@ -35,8 +35,7 @@ std::optional<engine::Edit> bookmark_edit(const BookmarkAction& action, std::spa
                                           std::uint64_t current_page) {
   using Kind = BookmarkActionKind;
   switch (action.kind) {
-    case Kind::Add:
-      return engine::AddBookmark{{}, std::string(kNewBookmarkTitle), outline.size(), current_page};
+    case Kind::Add: return engine::AddBookmark{{}, std::string(kNewBookmarkTitle), outline.size(), current_page};
     case Kind::FromStructure: return engine::BookmarksFromStructure{};
     case Kind::StartRename: return std::nullopt;
     default: break;

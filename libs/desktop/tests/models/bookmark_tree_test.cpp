@@ -41,7 +41,7 @@ TEST(BookmarkFilter, KeepsMatchesWithTheirAncestorsButNotTheirSiblings) {
       {"  DEEP dive ", {{0}, {0, 1}, {0, 1, 0}}},
       {"chapter", {{0}, {1}}},
       {"e", {{0}, {0, 1}, {0, 1, 0}, {1}, {1, 0}, {2}}},  // not Introduction, Summary
-      {"\u00e4rg", {{1}, {1, 0}}},  // case ignored beyond ASCII
+      {"\u00e4rg", {{1}, {1, 0}}},                        // case ignored beyond ASCII
       {"appendix", {{2}}},
       {"nothing like it", {}},
   };
@@ -88,10 +88,10 @@ TEST(BookmarkMoves, GreysWhatThePlaceAmongSiblingsDoesNotAllow) {
     BookmarkMoves moves;
   };
   const Case cases[] = {
-      {{0}, 3, {.up = false, .down = true, .indent = false, .outdent = false}},     // first, top level
-      {{2}, 3, {.up = true, .down = false, .indent = true, .outdent = false}},      // last, top level
-      {{0}, 1, {.up = false, .down = false, .indent = false, .outdent = false}},    // alone
-      {{0, 1}, 3, {.up = true, .down = true, .indent = true, .outdent = true}},     // nested, middle
+      {{0}, 3, {.up = false, .down = true, .indent = false, .outdent = false}},        // first, top level
+      {{2}, 3, {.up = true, .down = false, .indent = true, .outdent = false}},         // last, top level
+      {{0}, 1, {.up = false, .down = false, .indent = false, .outdent = false}},       // alone
+      {{0, 1}, 3, {.up = true, .down = true, .indent = true, .outdent = true}},        // nested, middle
       {{0, 1, 0}, 1, {.up = false, .down = false, .indent = false, .outdent = true}},  // nested, alone
   };
   for (const Case& c : cases) {

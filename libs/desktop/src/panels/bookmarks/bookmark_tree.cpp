@@ -35,7 +35,8 @@ float text_width(const theme::Font& font, std::string_view text) {
 // as spaces.
 std::string title_lines(std::string_view title, const theme::Font& font, float width) {
   std::string flat(title);
-  std::replace_if(flat.begin(), flat.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
+  std::replace_if(
+      flat.begin(), flat.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
   const float scale = font.size / font.face->FontSize;
   const char* at = flat.data();
   const char* end = at + flat.size();
@@ -74,8 +75,7 @@ void context_menu(BookmarkRows& rows, const engine::BookmarkPath& path, std::siz
   using Kind = BookmarkActionKind;
   const BookmarkMoves moves = bookmark_moves(path, siblings);
   menu_entry(rows, i18n::tr("Rename"), true, Kind::StartRename, path);
-  menu_entry(rows,
-             i18n::fill(i18n::tr("Set to current page ({n})"), {{"n", std::to_string(rows.current_page + 1)}}),
+  menu_entry(rows, i18n::fill(i18n::tr("Set to current page ({n})"), {{"n", std::to_string(rows.current_page + 1)}}),
              true, Kind::SetDestination, path);
   ImGui::Separator();
   menu_entry(rows, i18n::tr("Move up"), moves.up, Kind::MoveUp, path);
@@ -93,11 +93,10 @@ float rename_field(BookmarkRows& rows, const inspect::OutlineItem& item, ImVec2 
   const float field = std::max(ImGui::GetFrameHeight(), 1.0f);
   const float height = std::max(field + px(2 * kPad), px(kMinHeight));
   ImGui::SetCursorScreenPos(ImVec2(top.x + left, top.y + (height - field) / 2));
-  const TextFieldKeys keys =
-      framed_field(rows.ctx, "##rename", rename.text,
-                   {.width = std::max(width - left - px(8), px(40)),
-                    .take_focus = !std::exchange(rename.focus_asked, true),
-                    .name = i18n::tr("Rename")});
+  const TextFieldKeys keys = framed_field(rows.ctx, "##rename", rename.text,
+                                          {.width = std::max(width - left - px(8), px(40)),
+                                           .take_focus = !std::exchange(rename.focus_asked, true),
+                                           .name = i18n::tr("Rename")});
   if (keys.escaped) {
     rows.tree.rename.reset();
   } else if (keys.ended) {
@@ -125,9 +124,9 @@ void row(BookmarkRows& rows, const inspect::OutlineItem& item, engine::BookmarkP
   if (rows.tree.rename && rows.tree.rename->path == path) {
     height = rename_field(rows, item, top, indent, width);
   } else {
-    const std::optional<std::size_t> page =
-        item.destination && item.destination->page < rows.pages.size() ? std::optional(item.destination->page)
-                                                                        : std::nullopt;
+    const std::optional<std::size_t> page = item.destination && item.destination->page < rows.pages.size()
+                                                ? std::optional(item.destination->page)
+                                                : std::nullopt;
     const theme::Font label_font = theme::proportional(11);
     const std::string& label = page ? rows.pages[*page].label : std::string();
     const float label_width = label.empty() ? 0 : text_width(label_font, label);
@@ -143,8 +142,9 @@ void row(BookmarkRows& rows, const inspect::OutlineItem& item, engine::BookmarkP
       ImDrawList& list = *ImGui::GetWindowDrawList();
       const Widgets::Sense sense = widgets.sensing_area("##row", rect, true);
       const bool chosen = widgets.owned_item("row", "treeitem", item.title, rect);
-      if (sense.hovered) list.AddRectFilled(ImVec2(rect[0], rect[1]), ImVec2(rect[2], rect[3]),
-                                            theme::packed(palette.hover_fill), px(6));
+      if (sense.hovered)
+        list.AddRectFilled(ImVec2(rect[0], rect[1]), ImVec2(rect[2], rect[3]), theme::packed(palette.hover_fill),
+                           px(6));
       bool on_chevron = false;
       if (!item.children.empty()) {
         const std::array<float, 4> box{top.x + indent, top.y + px(kPad), top.x + indent + px(kChevron),

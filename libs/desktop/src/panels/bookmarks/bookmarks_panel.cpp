@@ -156,8 +156,8 @@ void BookmarksPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests& requests
     bookmark_rows(rows, view.outline);
   }
   if (view.outline_truncated) {
-    const std::string note(i18n::tr(
-        "Some bookmarks are not shown here: the panel lists a limited number, nested a limited depth."));
+    const std::string note(
+        i18n::tr("Some bookmarks are not shown here: the panel lists a limited number, nested a limited depth."));
     const float width = ImGui::GetContentRegionAvail().x;
     const float height = ImGui::CalcTextSize(note.c_str(), nullptr, false, width).y;
     const ImVec2 at = ImGui::GetCursorScreenPos();

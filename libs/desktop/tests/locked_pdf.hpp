@@ -11,8 +11,8 @@
 
 namespace vl::desktop::test {
 
-// The edits are applied before the protection (bookmarks to show).
-inline engine::FileBytes locked_pdf(std::vector<engine::Edit> before = {}) {
+// The file with what the edits add before it is protected (bookmarks to show).
+inline engine::FileBytes locked_pdf_with(std::vector<engine::Edit> before) {
   engine::Engine maker;
   const auto plain = std::make_shared<const base::ReadOnlyBytes>(testkit::sized_page_pdf(400, 600, "", 0));
   const engine::DocumentId made = maker.open("plain.pdf", std::nullopt, plain, std::nullopt).value();
@@ -25,5 +25,7 @@ inline engine::FileBytes locked_pdf(std::vector<engine::Edit> before = {}) {
   auto saved = maker.save_full_bytes(made);
   return saved.ok() ? saved.value() : nullptr;
 }
+
+inline engine::FileBytes locked_pdf() { return locked_pdf_with({}); }
 
 }  // namespace vl::desktop::test

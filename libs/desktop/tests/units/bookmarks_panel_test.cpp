@@ -179,7 +179,7 @@ TEST_F(BookmarksPanelTest, TheSearchKeepsMatchesAndSaysWhenNoneMatch) {
 }
 
 TEST_F(BookmarksPanelTest, ADocumentThatForbidsChangesOffersNone) {
-  open(test::locked_pdf({engine::AddBookmark{{}, "Chapter", 0, 0}}));
+  open(test::locked_pdf_with({engine::AddBookmark{{}, "Chapter", 0, 0}}));
   EXPECT_EQ(rows(), std::vector<std::string>{"Chapter"});
   EXPECT_FALSE(new_bookmark_button());
   act("Button", "Bookmark options");

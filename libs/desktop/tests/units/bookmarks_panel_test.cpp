@@ -194,6 +194,33 @@ TEST_F(BookmarksPanelTest, ADocumentThatForbidsChangesOffersNone) {
   EXPECT_EQ(titles(), std::vector<std::string>{"Chapter"});
 }
 
+TEST_F(BookmarksPanelTest, ALongTitleWrapsToThreeLinesEndingInAnEllipsis) {
+  std::string title;
+  for (int word = 0; word < 200; ++word) title += "chapter ";
+  title += std::string(100000, 'x');
+  open(with_bookmarks({engine::AddBookmark{{}, title, 0, 1}, engine::AddBookmark{{}, "Short", 1, 0}}));
+  const auto height = [&](const std::string& label) {
+    for (const auto& [id, node] : app_.tree().nodes) {
+      if (node.role == "treeitem" && node.label && node.label->starts_with(label)) {
+        return (*node.rect)[3] - (*node.rect)[1];
+      }
+    }
+    return 0.0f;
+  };
+  EXPECT_FLOAT_EQ(height("Short"), 28);
+  // Three lines of 13 points and the row's padding; not two, not four.
+  EXPECT_GT(height("chapter"), 2 * 14 + 12);
+  EXPECT_LT(height("chapter"), 4 * 13 + 12);
+  bool shown = false;
+  for (const auto& [id, node] : app_.tree().nodes) {
+    if (node.role != "Label" || !node.label || !node.label->starts_with("chapter")) continue;
+    shown = true;
+    EXPECT_EQ(std::count(node.label->begin(), node.label->end(), '\n'), 2) << *node.label;
+    EXPECT_TRUE(node.label->ends_with("\u2026")) << *node.label;
+  }
+  EXPECT_TRUE(shown);
+}
+
 TEST_F(BookmarksPanelTest, ADocumentWithoutBookmarksSaysSo) {
   open(with_bookmarks({}));
   EXPECT_TRUE(shows_label(app_, "This document has no bookmarks."));

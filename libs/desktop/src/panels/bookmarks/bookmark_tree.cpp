@@ -23,8 +23,16 @@ float px(float points) { return ui_scale::px(points); }
 
 constexpr float kIndent = 16, kTitleLeft = 20, kPad = 6, kMinHeight = 28, kChevron = 16, kChevronIcon = 14;
 constexpr std::size_t kTitleLines = 3;
-// What is measured of a title's last line: a hostile title may be huge.
-constexpr std::size_t kLastLineBytes = 1024;
+// What is laid out of a title and measured of its last line: three lines
+// of a panel never hold more, and a hostile title may be huge.
+constexpr std::size_t kTitleBytes = 4096, kLastLineBytes = 1024;
+
+// The first bytes of the text, cut between characters.
+std::string_view head(std::string_view text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+  return text.substr(0, bytes);
+}
 
 float text_width(const theme::Font& font, std::string_view text) {
   return font.face->CalcTextSizeA(font.size, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
@@ -34,7 +42,7 @@ float text_width(const theme::Font& font, std::string_view text) {
 // an ellipsis when more is left; line breaks and tabs of the title count
 // as spaces.
 std::string title_lines(std::string_view title, const theme::Font& font, float width) {
-  std::string flat(title);
+  std::string flat(head(title, kTitleBytes));
   std::replace_if(
       flat.begin(), flat.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
   const float scale = font.size / font.face->FontSize;
@@ -45,9 +53,7 @@ std::string title_lines(std::string_view title, const theme::Font& font, float w
     if (!shown.empty()) shown += '\n';
     const char* cut = font.face->CalcWordWrapPositionA(scale, at, end, width);
     if (line + 1 == kTitleLines && cut < end) {
-      std::string_view rest(at, std::min<std::size_t>(end - at, kLastLineBytes));
-      // Cut between characters, never inside one.
-      while (!rest.empty() && at + rest.size() < end && (at[rest.size()] & 0xC0) == 0x80) rest.remove_suffix(1);
+      const std::string_view rest = head(std::string_view(at, end - at), kLastLineBytes);
       shown += fit_to_width(rest, width, "\u2026", [&](std::string_view t) { return text_width(font, t); });
       break;
     }

@@ -221,11 +221,29 @@ TEST_F(BookmarksPanelTest, ALongTitleWrapsToThreeLinesEndingInAnEllipsis) {
   EXPECT_TRUE(shown);
 }
 
-TEST_F(BookmarksPanelTest, ADocumentWithoutBookmarksSaysSo) {
+TEST_F(BookmarksPanelTest, ADocumentWithoutBookmarksSaysSoAndOffersOnlyWhatItsPermissionsAllow) {
   open(with_bookmarks({}));
   EXPECT_TRUE(shows_label(app_, "This document has no bookmarks."));
   EXPECT_FALSE(enabled_widget(app_, "TextInput", "Search"));
   EXPECT_TRUE(new_bookmark_button());
+  act("Button", "Bookmark options");
+  EXPECT_TRUE(menu_item_enabled("New bookmarks from structure"));
+  EXPECT_FALSE(menu_item_enabled("Expand all bookmarks"));
+  key(shell::Key::Escape);
+
+  open(test::locked_pdf());
+  EXPECT_TRUE(shows_label(app_, "This document has no bookmarks."));
+  EXPECT_FALSE(button(app_, "Bookmark options"));
+  EXPECT_FALSE(new_bookmark_button());
+}
+
+TEST_F(BookmarksPanelTest, AClickGoesToTheBookmarksPage) {
+  open(with_bookmarks({engine::AddBookmark{{}, "First", 0, 0}, engine::AddBookmark{{}, "Second", 1, 1}}));
+  ASSERT_EQ(app_.active_view()->canvas.current_page, 0u);
+  press(centre_of("Second"));
+  EXPECT_EQ(app_.active_view()->canvas.current_page, 1u);
+  act("treeitem", "First");
+  EXPECT_EQ(app_.active_view()->canvas.current_page, 0u);
 }
 
 }  // namespace

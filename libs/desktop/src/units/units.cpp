@@ -21,6 +21,7 @@
 #include "dialogs/signature/signature_unit.hpp"
 #include "dialogs/split/split_dialog.hpp"
 #include "panels/attachments/attachments_panel.hpp"
+#include "panels/bookmarks/bookmarks_panel.hpp"
 #include "panels/command_palette/command_palette.hpp"
 #include "panels/fields/fields_panel.hpp"
 #include "panels/layers/layers_panel.hpp"
@@ -97,6 +98,7 @@ void register_units(Registry& registry) {
   registry.add<LayersPanel>();
   registry.add<AttachmentsPanel>();
   registry.add<PagesPanel>();
+  registry.add<BookmarksPanel>();
   registry.add<MainMenu>();
   registry.add<CommandPalette>();
   // bars, top to bottom, then the left edge

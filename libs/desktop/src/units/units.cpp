@@ -26,6 +26,7 @@
 #include "panels/measure/measure_panel.hpp"
 #include "panels/mode_bar/mode_bar.hpp"
 #include "panels/nav_rail/nav_rail.hpp"
+#include "panels/search/search_panel.hpp"
 #include "panels/tab_strip/tab_strip.hpp"
 #include "tools/comments/comments_tool.hpp"
 #include "tools/crop/crop_tool.hpp"
@@ -91,6 +92,7 @@ void register_units(Registry& registry) {
   // panels
   registry.add<MeasurePanel>();
   registry.add<AttachmentsPanel>();
+  registry.add<SearchPanel>();
   registry.add<MainMenu>();
   registry.add<CommandPalette>();
   // bars, top to bottom, then the left edge

@@ -1,0 +1,37 @@
+#include "desktop/canvas/match_context.hpp"
+
+#include <algorithm>
+
+#include "base/utf8.hpp"
+
+namespace vl::desktop::canvas {
+
+std::string collapse_whitespace(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool pending_space = false;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t from = at;
+    if (base::utf8::is_white_space(base::utf8::next_char(text, at))) {
+      pending_space = !out.empty();
+      continue;
+    }
+    if (pending_space) out += ' ';
+    pending_space = false;
+    out.append(text.substr(from, at - from));
+  }
+  return out;
+}
+
+MatchContext match_context(const render::text::PageText& text, std::size_t start, std::size_t end) {
+  const std::size_t n = text.size();
+  const std::size_t first = std::min(start, n);
+  const std::size_t last = std::min(std::max(end, start), n);
+  const std::size_t before_from = first - std::min(first, kContextGlyphs);
+  const std::size_t after_to = last + std::min(n - last, kContextGlyphs);
+  return {"\u2026" + collapse_whitespace(text.text_range(before_from, first)) + " ",
+          collapse_whitespace(text.text_range(first, last)),
+          " " + collapse_whitespace(text.text_range(last, after_to)) + "\u2026"};
+}
+
+}  // namespace vl::desktop::canvas

@@ -113,16 +113,18 @@ TEST(SearchPanelWindow, TheCountIsPdftotextsAndAResultTakesTheCanvasToItsPage) {
   EXPECT_EQ(shown["find"]["current"]["rects"].size(), 1u);
 }
 
-// pdftotext -layout keeps a word broken by a hyphen at a line end in two
-// pieces ("copy- right"); the search joins the pieces when the line goes on
-// in lower case, so it finds that many more.
+// pdftotext -layout leaves a word broken by a hyphen at a line end in two
+// pieces ("copy- right"). The search joins the pieces when the next line,
+// just below, goes on in lower case; in this book most lines carry a line
+// number in the margin that reads between the pieces, so only three of the
+// broken "copyright"s are joined, and the search finds that many more.
 struct Difference {
   std::string_view query;
   std::ptrdiff_t more;  // found by the search beyond pdftotext -layout's count
 };
 constexpr Difference kHyphenBreaks[] = {
-    {"culture", 11},
-    {"copyright", 54},
+    {"culture", 0},
+    {"copyright", 3},
     {"Lessig", 0},
 };
 
@@ -135,10 +137,12 @@ TEST(SearchPanelWindow, CountsOfABookAgreeWithPdftotextLayoutBarHyphenatedBreaks
   Window window({file.string()});
   ASSERT_TRUE(window.client);
   Client& client = *window.client;
-  ASSERT_TRUE(client.call("ui.set", {{"key", "panel"}, {"value", "search"}})["result"].is_object());
+  ASSERT_TRUE(client.call("ui.key", {{"key", "F"}, {"modifiers", {"ctrl", "shift"}}})["result"].is_object());
   for (const Difference& difference : kHyphenBreaks) {
     const std::string query(difference.query);
-    ASSERT_TRUE(client.call("ui.set", {{"key", "find"}, {"value", query}})["result"].is_object());
+    // Each query replaces the last in the box, as a user types it.
+    ASSERT_TRUE(client.call("ui.key", {{"key", "A"}, {"modifiers", {"ctrl"}}})["result"].is_object());
+    ASSERT_TRUE(client.call("ui.type", {{"text", query}})["result"].is_object());
     const Json find = wait_for_search(client, query);
     ASSERT_TRUE(find.is_object()) << query;
     const auto expected = static_cast<std::ptrdiff_t>(occurrences(text, query)) + difference.more;

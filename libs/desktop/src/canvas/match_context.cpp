@@ -24,11 +24,13 @@ std::string collapse_whitespace(std::string_view text) {
 }
 
 MatchContext match_context(const render::text::PageText& text, std::size_t start, std::size_t end) {
+  // The spans are taken from the match's own glyph numbers and only then
+  // cut to the page, so a match past the text gives empty sides.
   const std::size_t n = text.size();
-  const std::size_t first = std::min(start, n);
-  const std::size_t last = std::min(std::max(end, start), n);
-  const std::size_t before_from = first - std::min(first, kContextGlyphs);
-  const std::size_t after_to = last + std::min(n - last, kContextGlyphs);
+  end = std::max(end, start);
+  const std::size_t first = std::min(start, n), last = std::min(end, n);
+  const std::size_t before_from = std::min(start - std::min(start, kContextGlyphs), first);
+  const std::size_t after_to = end >= n ? n : std::min(end + std::min(n - end, kContextGlyphs), n);
   return {"\u2026" + collapse_whitespace(text.text_range(before_from, first)) + " ",
           collapse_whitespace(text.text_range(first, last)),
           " " + collapse_whitespace(text.text_range(last, after_to)) + "\u2026"};

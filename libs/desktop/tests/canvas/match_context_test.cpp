@@ -6,6 +6,9 @@
 #include <vector>
 
 namespace vl::desktop::canvas {
+
+void PrintTo(const MatchContext& c, std::ostream* out) { *out << "[" << c.before << "|" << c.hit << "|" << c.after << "]"; }
+
 namespace {
 
 using render::text::PageText;

@@ -132,9 +132,8 @@ class SearchPanelTest : public test::AppWindowFixture {
     for (const auto& [id, node] : app_.tree().nodes) {
       if (node.role == "ListItem" && node.description == "Go to this result") found.push_back(&node);
     }
-    std::sort(found.begin(), found.end(), [](const a11y::Node* a, const a11y::Node* b) {
-      return (*a->rect)[1] < (*b->rect)[1];
-    });
+    std::sort(found.begin(), found.end(),
+              [](const a11y::Node* a, const a11y::Node* b) { return (*a->rect)[1] < (*b->rect)[1]; });
     return found;
   }
   std::size_t headings() {
@@ -216,6 +215,9 @@ TEST_F(SearchPanelTest, TypingSearchesTheDocumentAndListsTheMatchesByPage) {
 
 TEST_F(SearchPanelTest, AdvancedSearchOpensTheTabOnAFocusedBoxAndClosingTheSearchEmptiesIt) {
   ASSERT_TRUE(app_.ctx().commands().run(app_.ctx(), "edit.advanced_search").ok());
+  // The box asks for the keys in one frame and has them in the next.
+  shell_.request_repaint();
+  shell_.pump(app_);
   settle();
   EXPECT_EQ(app_.ctx().settings().docking.right_panel, RightPanel::Search);
   ASSERT_TRUE(bar());
@@ -226,9 +228,14 @@ TEST_F(SearchPanelTest, AdvancedSearchOpensTheTabOnAFocusedBoxAndClosingTheSearc
   ASSERT_TRUE(searched());
   EXPECT_FALSE(rows().empty());
 
-  // Escape on the canvas drops the search: the tab starts afresh.
-  canvas::close_find_bar(view());
-  settle();
+  // A click on the pages takes the keys from the box; Escape there then
+  // drops the search and the tab starts afresh.
+  const Rect& pages = view().viewport;
+  const float x = (pages[0] + pages[2]) / 2, y = (pages[1] + pages[3]) / 2;
+  send({shell::PointerButtonEvent{x, y, shell::PointerButton::Primary, true, {}},
+        shell::PointerButtonEvent{x, y, shell::PointerButton::Primary, false, {}}});
+  send({shell::KeyEvent{shell::Key::Escape, true, false, {}}});
+  send({shell::KeyEvent{shell::Key::Escape, false, false, {}}});
   EXPECT_FALSE(bar());
   EXPECT_TRUE(rows().empty());
   ASSERT_TRUE(query_box());

@@ -50,16 +50,13 @@ bool result_row(Ctx& ctx, const canvas::FindMatch& match, bool selected) {
   const float width = ImGui::GetContentRegionAvail().x;
   const float pad_x = px(kRowPadX), pad_y = px(kRowPadY);
   const float line = std::round(fonts[0].size * kLineSpacing);
-  const std::vector<PlacedPiece> pieces =
-      lay_out_runs(runs, width - 2 * pad_x, [&](std::size_t run, std::string_view text) {
-        return text_width(fonts[run], text);
-      });
+  const std::vector<PlacedPiece> pieces = lay_out_runs(
+      runs, width - 2 * pad_x, [&](std::size_t run, std::string_view text) { return text_width(fonts[run], text); });
   const float height = static_cast<float>(line_count(pieces)) * line + 2 * pad_y;
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const std::string key = std::to_string(match.page) + ":" + std::to_string(match.start);
-  const Widgets::PaintedPress press =
-      ctx.widgets().painted_row(key, context.before + context.hit + context.after, i18n::tr("Go to this result"),
-                                {width, height}, selected);
+  const Widgets::PaintedPress press = ctx.widgets().painted_row(
+      key, context.before + context.hit + context.after, i18n::tr("Go to this result"), {width, height}, selected);
   if (!ImGui::IsItemVisible()) return press.pressed;
   ImDrawList& list = *ImGui::GetWindowDrawList();
   const ImVec2 end(at.x + width, at.y + height);
@@ -137,8 +134,7 @@ void SearchPanel::above_body(Ctx& ctx, TabFrame& frame, InspectorRequests&) {
   const std::uint64_t searched = running ? view.search->pages_searched() : 0;
   const std::string status = search_status(query, matches, searched, frame.document.view().pages.size());
   ImGui::Dummy(ImVec2(0, px(6)));
-  widgets.fitted_label(status, {ImGui::GetContentRegionAvail().x, px(18)}, theme::semibold(kSnippetText),
-                       palette.text);
+  widgets.fitted_label(status, {ImGui::GetContentRegionAvail().x, px(18)}, theme::semibold(kSnippetText), palette.text);
   ImGui::Dummy(ImVec2(0, px(4)));
 }
 

@@ -7,7 +7,9 @@
 
 namespace vl::desktop::canvas {
 
-void PrintTo(const MatchContext& c, std::ostream* out) { *out << "[" << c.before << "|" << c.hit << "|" << c.after << "]"; }
+void PrintTo(const MatchContext& c, std::ostream* out) {
+  *out << "[" << c.before << "|" << c.hit << "|" << c.after << "]";
+}
 
 namespace {
 
@@ -16,7 +18,7 @@ using render::text::TextGlyph;
 
 // A page of one-letter glyphs: a space in the text is a word space, a line
 // feed starts a new line, and "_" is a glyph whose own text is a no-break
-// space.
+// space, and "*" a glyph of the ligature fi.
 PageText page(std::string_view text) {
   std::vector<TextGlyph> glyphs;
   std::vector<std::uint32_t> lines;
@@ -33,7 +35,7 @@ PageText page(std::string_view text) {
       continue;
     }
     TextGlyph g;
-    g.text = c == '_' ? std::string("\u00a0") : std::string(1, c);
+    g.text = c == '_' ? std::string("\u00a0") : c == '*' ? std::string("\ufb01") : std::string(1, c);
     const float x = static_cast<float>(glyphs.size() * 10);
     g.bbox = {x, 10.0f * line, x + 10, 10.0f * line + 10};
     glyphs.push_back(g);
@@ -64,6 +66,7 @@ TEST(MatchContext, SidesAreCutAtTheirGlyphCountAndMarkedWithEllipses) {
   const std::string long_before = "abcd efghijklmnopqrstuvwxyz0123456789ABCD";
   const PageText lines = page("one two\nthree _four\nfive");
   const PageText long_page = page(long_before + " hit");
+  const PageText ligature = page("a dif*cult b");
   const std::size_t hit_at = 40;
   const struct {
     const PageText* text;
@@ -78,6 +81,8 @@ TEST(MatchContext, SidesAreCutAtTheirGlyphCountAndMarkedWithEllipses) {
       {&lines, 16, 20, {"\u2026one two three four ", "five", " \u2026"}},
       // A match lying past the text gives empty pieces.
       {&lines, 90, 95, {"\u2026 ", "", " \u2026"}},
+      // A ligature glyph reads as its letters.
+      {&ligature, 1, 9, {"\u2026a ", "difficult", " b\u2026"}},
       {&long_page, hit_at, hit_at + 3, {"\u2026efghijklmnopqrstuvwxyz0123456789ABCD ", "hit", " \u2026"}},
   };
   for (const auto& c : cases) {

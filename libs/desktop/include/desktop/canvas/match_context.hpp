@@ -29,7 +29,8 @@ std::string collapse_whitespace(std::string_view text);
 // The context of glyphs start <= i < end, each side kContextGlyphs long at
 // most; a range past the page's glyphs is cut to them, so a match beyond
 // the text gives empty pieces. The ellipses and spaces are there even when
-// a side is empty, at the start or end of the page.
+// a side is empty, at the start or end of the page. Ligature characters
+// (U+FB00 to U+FB06) are spelled out in their letters.
 MatchContext match_context(const render::text::PageText& text, std::size_t start, std::size_t end);
 
 }  // namespace vl::desktop::canvas

@@ -252,6 +252,11 @@ class Widgets {
     bool hovered = false;
   };
   PaintedPress painted_button(std::string_view key, std::string_view tooltip, std::array<float, 2> size);
+  // A row of a list its owner paints (a search result) at the cursor:
+  // recorded as a list item under its label, selected or not, described
+  // by its hover text.
+  PaintedPress painted_row(std::string_view key, std::string_view label, std::string_view hover,
+                           std::array<float, 2> size, bool selected);
   // A tab its owner paints (a document tab) at the cursor, recorded as a
   // tab under its label, selected or not; a button drawn over part of it
   // afterwards (its close button) takes the pointer there.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "command_table/commands.hpp"
+#include "desktop/canvas/find_options.hpp"
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/ui_scale.hpp"
@@ -18,7 +19,6 @@ constexpr float kBarTop = 12;
 constexpr float kQueryWidth = 220;
 
 constexpr ImU32 kCurrentMatch = IM_COL32(255, 140, 0, 110);
-constexpr ImU32 kOtherMatch = IM_COL32(255, 214, 0, 90);
 constexpr float kMatchGrow = 1;
 constexpr float kFlashGrow = 4;
 constexpr float kFlashLine = 2.5f;
@@ -65,15 +65,6 @@ struct RowRequests {
   bool close = false;
 };
 
-void options_menu(FindBar& bar, Widgets& widgets) {
-  // Both boxes are drawn whatever the first returns.
-  const bool whole_words = widgets.checkbox(i18n::tr("Whole words only"), bar.whole_words);
-  const bool case_sensitive = widgets.checkbox(i18n::tr("Case-sensitive"), bar.case_sensitive);
-  const bool changed = whole_words || case_sensitive;
-  // The searched query no longer matches the query: the search starts again.
-  if (changed) bar.searched_query.clear();
-}
-
 RowRequests find_bar_row(FindBar& bar, std::uint64_t searched, std::uint64_t to_search, const BarLook& look,
                          Widgets& widgets) {
   RowRequests out;
@@ -104,7 +95,7 @@ RowRequests find_bar_row(FindBar& bar, std::uint64_t searched, std::uint64_t to_
   if (options_on) ImGui::PopStyleColor();
   tooltip(std::string(i18n::tr("Find options")));
   if (ImGui::BeginPopup("find-options")) {
-    options_menu(bar, widgets);
+    find_options(bar, widgets, false);
     ImGui::EndPopup();
   }
   ImGui::SameLine();
@@ -165,7 +156,8 @@ void ask_search_texts(DocView& view, const std::set<std::uint64_t>& visible,
 }
 
 void find_bar_frame(DocView& view, const engine::Document& document, Rect area, Widgets& widgets) {
-  if (!view.find_bar) return;
+  // The Search tab shows the same state and restarts its search itself.
+  if (!view.find_bar || std::exchange(view.find_bar->panel_open, false)) return;
   const BarLook look = bar_look();
   const std::uint64_t searched = view.search ? view.search->pages_searched() : 0;
   const std::uint64_t to_search = view.search ? view.search->pages_to_search() : 0;
@@ -198,7 +190,7 @@ void paint_find_matches(ImDrawList& list, const DocView& view, std::uint64_t pag
   const float grow = ui_scale::px(kMatchGrow);
   for (const FindMatch& match : matches) {
     const auto index = static_cast<std::size_t>(&match - bar.matches.data());
-    const ImU32 colour = bar.current == index ? kCurrentMatch : kOtherMatch;
+    const ImU32 colour = bar.current == index ? kCurrentMatch : theme::packed(kMatchFill);
     for (const render::Rect& r : match.rects) {
       const Rect s = placement.rect_to_screen({r.x0, r.y0, r.x1, r.y1});
       list.AddRectFilled(ImVec2(s[0] - grow, s[1] - grow), ImVec2(s[2] + grow, s[3] + grow), colour, 2);

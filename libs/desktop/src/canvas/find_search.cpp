@@ -10,7 +10,8 @@ std::vector<FindMatch> find_on_page(const render::text::PageText& text, std::uin
   std::vector<FindMatch> matches;
   if (base::utf8::trim(query.text).empty()) return matches;
   for (const render::text::GlyphRange& hit : text.find(query.text, query.case_sensitive, query.whole_words)) {
-    matches.push_back({page, hit.start, hit.end, text.selection_rects(hit.start, hit.end)});
+    matches.push_back(
+        {page, hit.start, hit.end, text.selection_rects(hit.start, hit.end), match_context(text, hit.start, hit.end)});
   }
   return matches;
 }

@@ -51,7 +51,9 @@ Json find_json(const DocView& view) {
   const canvas::FindBar& bar = *view.find_bar;
   Json rects = Json::array();
   for (const Rect& r : canvas::current_match_on_screen(view)) rects.push_back(rect_json(r));
-  const std::uint64_t searched = view.search ? view.search->pages_searched() : 0;
+  // A search about to start over has searched nothing yet.
+  const bool running = view.search && !view.search_stale;
+  const std::uint64_t searched = running ? view.search->pages_searched() : 0;
   const std::uint64_t to_search = view.search ? view.search->pages_to_search() : 0;
   Json current = nullptr;
   if (bar.current && *bar.current < bar.matches.size()) {

@@ -888,6 +888,21 @@ Widgets::PaintedPress Widgets::painted_button(std::string_view key, std::string_
   return {clickable(id, "Button", std::string(tooltip), true, pressed), hovered};
 }
 
+Widgets::PaintedPress Widgets::painted_row(std::string_view key, std::string_view label, std::string_view hover,
+                                           std::array<float, 2> size, bool selected) {
+  const std::string name = "##row-" + std::string(key);
+  const a11y::NodeId id = ImGui::GetID(name.c_str());
+  const bool pressed = ImGui::InvisibleButton(name.c_str(), ImVec2(std::max(size[0], 1.0f), std::max(size[1], 1.0f)));
+  const bool hovered = ImGui::IsItemHovered();
+  const std::string hover_text(hover);
+  if (hovered) ImGui::SetTooltip("%s", hover_text.c_str());
+  const bool clicked = clickable(id, "ListItem", std::string(label), true, pressed);
+  a11y::Node& node = tree_.nodes[id];
+  node.selected = selected;
+  node.description = hover_text;
+  return {clicked, hovered};
+}
+
 Widgets::PaintedPress Widgets::painted_tab(std::string_view key, std::string_view label, std::array<float, 2> size,
                                            bool selected) {
   const std::string name = "##tab-" + std::string(key);

@@ -30,6 +30,7 @@
 #include "panels/mode_bar/mode_bar.hpp"
 #include "panels/nav_rail/nav_rail.hpp"
 #include "panels/pages/pages_panel.hpp"
+#include "panels/search/search_panel.hpp"
 #include "panels/tab_strip/tab_strip.hpp"
 #include "tools/comments/comments_tool.hpp"
 #include "tools/crop/crop_tool.hpp"
@@ -99,6 +100,7 @@ void register_units(Registry& registry) {
   registry.add<AttachmentsPanel>();
   registry.add<PagesPanel>();
   registry.add<BookmarksPanel>();
+  registry.add<SearchPanel>();
   registry.add<MainMenu>();
   registry.add<CommandPalette>();
   // bars, top to bottom, then the left edge

@@ -5,7 +5,7 @@
 namespace vl::desktop::canvas {
 namespace {
 
-FindMatch on(std::uint64_t page, std::size_t start) { return {page, start, start + 2, {{0, 10, 5, 20}}}; }
+FindMatch on(std::uint64_t page, std::size_t start) { return {page, start, start + 2, {{0, 10, 5, 20}}, {}}; }
 
 TEST(FindBar, StepsWrapBothWaysAndAnAbsentCurrentCountsAsTheFirst) {
   struct Case {
@@ -93,7 +93,7 @@ TEST(FindBar, CountTextFollowsTheSearchAndTheCurrentMatch) {
 }
 
 TEST(FindBar, BoundsSpanEveryLineOfAMatch) {
-  const FindMatch two_lines{0, 0, 5, {{10, 10, 50, 20}, {5, 30, 25, 40}}};
+  const FindMatch two_lines{0, 0, 5, {{10, 10, 50, 20}, {5, 30, 25, 40}}, {}};
   EXPECT_EQ(match_bounds(two_lines), (render::Rect{5, 10, 50, 40}));
   EXPECT_FALSE(match_bounds(FindMatch{}));
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/canvas/match_context.hpp"
 #include "render/rect.hpp"
 
 namespace vl::desktop::canvas {
@@ -22,6 +23,8 @@ struct FindMatch {
   // Highlight boxes in page units (points from the top-left, y down), one
   // per line run, taken when the match was found so painting needs no text.
   std::vector<render::Rect> rects;
+  // The words around it, for the Search tab's list.
+  MatchContext context;
 
   bool operator==(const FindMatch&) const = default;
 };
@@ -38,6 +41,9 @@ struct FindBar {
   bool focus_request = false;
   bool case_sensitive = false;
   bool whole_words = false;
+  // Set by the Search tab in each frame it shows this state; the canvas
+  // takes it back and draws no floating bar while it was set.
+  bool panel_open = false;
 };
 
 // The index a step leads to among count matches: none without matches;

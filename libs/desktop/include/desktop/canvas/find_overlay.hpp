@@ -7,9 +7,14 @@
 
 #include "desktop/canvas/find_bar.hpp"
 #include "desktop/doc_view.hpp"
+#include "desktop/palette.hpp"
 #include "engine/session.hpp"
 
 namespace vl::desktop::canvas {
+
+// The fill of every match but the current one, on the pages and behind
+// the matched words of a result list.
+inline constexpr theme::Colour kMatchFill{255, 214, 0, 90};
 
 // Creates the find bar when there is none; either way asks for the focus.
 void open_find_bar(DocView& view);

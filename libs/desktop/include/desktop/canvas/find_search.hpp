@@ -34,7 +34,8 @@ struct FindQuery {
   bool whole_words = false;
 };
 
-// The query's matches in one page's text, with their highlight boxes.
+// The query's matches in one page's text, with their highlight boxes and
+// the words around them.
 std::vector<FindMatch> find_on_page(const render::text::PageText& text, std::uint64_t page, const FindQuery& query);
 
 struct FoundPage {

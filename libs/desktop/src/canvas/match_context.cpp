@@ -1,0 +1,61 @@
+#include "desktop/canvas/match_context.hpp"
+
+#include <algorithm>
+
+#include "base/utf8.hpp"
+
+namespace vl::desktop::canvas {
+namespace {
+
+// The Latin ligatures of the compatibility block (U+FB00 to U+FB06) as
+// their letters: page texts keep them, the interface's fonts hold none.
+std::string spelled_out(std::string text) {
+  static constexpr std::string_view kLetters[] = {"ff", "fi", "fl", "ffi", "ffl", "st", "st"};
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t from = at;
+    const char32_t c = base::utf8::next_char(text, at);
+    if (c >= 0xFB00 && c <= 0xFB06) {
+      out += kLetters[c - 0xFB00];
+    } else {
+      out.append(text, from, at - from);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string collapse_whitespace(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool pending_space = false;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t from = at;
+    if (base::utf8::is_white_space(base::utf8::next_char(text, at))) {
+      pending_space = !out.empty();
+      continue;
+    }
+    if (pending_space) out += ' ';
+    pending_space = false;
+    out.append(text.substr(from, at - from));
+  }
+  return out;
+}
+
+MatchContext match_context(const render::text::PageText& text, std::size_t start, std::size_t end) {
+  // The spans are taken from the match's own glyph numbers and only then
+  // cut to the page, so a match past the text gives empty sides.
+  const std::size_t n = text.size();
+  end = std::max(end, start);
+  const std::size_t first = std::min(start, n), last = std::min(end, n);
+  const std::size_t before_from = std::min(start - std::min(start, kContextGlyphs), first);
+  const std::size_t after_to = end >= n ? n : std::min(end + std::min(n - end, kContextGlyphs), n);
+  const auto shown = [&](std::size_t from, std::size_t to) {
+    return spelled_out(collapse_whitespace(text.text_range(from, to)));
+  };
+  return {"\u2026" + shown(before_from, first) + " ", shown(first, last), " " + shown(last, after_to) + "\u2026"};
+}
+
+}  // namespace vl::desktop::canvas

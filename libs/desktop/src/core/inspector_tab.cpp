@@ -39,6 +39,7 @@ void header(Ctx& ctx, InspectorTab& tab, TabFrame& frame, InspectorRequests& req
   ImGui::SetCursorScreenPos(ImVec2(right - height, at.y));
   if (widgets.icon_button("x", i18n::tr("Close"), true, height)) requests.close = true;
   right -= height + ImGui::GetStyle().ItemSpacing.x;
+  ImGui::SetCursorScreenPos(ImVec2(right, at.y));
   tab.header_buttons(ctx, frame, requests, right);
 
   float left = at.x;

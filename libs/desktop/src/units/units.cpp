@@ -20,8 +20,10 @@
 #include "dialogs/shortcuts/shortcuts_dialog.hpp"
 #include "dialogs/signature/signature_unit.hpp"
 #include "dialogs/split/split_dialog.hpp"
+#include "dialogs/summarize/summarize_dialog.hpp"
 #include "panels/attachments/attachments_panel.hpp"
 #include "panels/command_palette/command_palette.hpp"
+#include "panels/comments/comments_panel.hpp"
 #include "panels/main_menu/main_menu.hpp"
 #include "panels/measure/measure_panel.hpp"
 #include "panels/mode_bar/mode_bar.hpp"
@@ -71,6 +73,7 @@ void register_units(Registry& registry) {
   registry.add<PrintDialog>();
   registry.add<ShortcutsDialog>();
   registry.add<RevertDialog>();
+  registry.add<SummarizeDialog>();
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<InsertFilesWorkflow>();
@@ -91,6 +94,7 @@ void register_units(Registry& registry) {
   // panels
   registry.add<MeasurePanel>();
   registry.add<AttachmentsPanel>();
+  registry.add<CommentsPanel>();
   registry.add<MainMenu>();
   registry.add<CommandPalette>();
   // bars, top to bottom, then the left edge

@@ -54,7 +54,8 @@ class InspectorTab : public PanelUnit {
   // A note after the count ("2 pages selected"); empty for none.
   virtual std::string note(const Ctx&, const TabFrame&) const { return {}; }
   // The tab's own header buttons, right to left from `right` (window
-  // points) before the close button; each moves `right` past itself.
+  // points) before the close button, the cursor at the header's top; each
+  // moves `right` past itself.
   virtual void header_buttons(Ctx&, TabFrame&, InspectorRequests&, float& /*right*/) {}
   // Rows between the header and the scrolling body (a search box).
   virtual void above_body(Ctx&, TabFrame&, InspectorRequests&) {}

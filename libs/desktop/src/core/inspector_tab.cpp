@@ -46,7 +46,12 @@ void header(Ctx& ctx, InspectorTab& tab, TabFrame& frame, InspectorRequests& req
   const auto text = [&](const std::string& shown, const theme::Font& font, const theme::Colour& colour) {
     const float room = right - left - px(4);
     if (room <= px(8) || shown.empty()) return;
-    const float wanted = ImGui::CalcTextSize(shown.c_str()).x * font.size / ImGui::GetFontSize() + px(2);
+    // Measured in its own face: a semibold title is wider than the body's.
+    float wanted = 0;
+    {
+      const theme::FontScope scope(font);
+      wanted = ImGui::CalcTextSize(shown.c_str()).x + px(2);
+    }
     const float used = std::min(wanted, room);
     ImGui::SetCursorScreenPos(ImVec2(left, at.y));
     widgets.fitted_label(shown, {used, height}, font, colour);

@@ -79,6 +79,11 @@ void paint_badge(ImDrawList& list, ImVec2 at, const theme::Palette& palette, std
                shown.c_str());
 }
 
+float text_width(const std::string& text, const theme::Font& font) {
+  const theme::FontScope scope(font);
+  return ImGui::CalcTextSize(text.c_str()).x + px(2);
+}
+
 // The height a wrapped text takes at the current font.
 float wrapped_height(const std::string& text, float width) {
   return ImGui::CalcTextSize(text.c_str(), nullptr, false, std::max(width, 1.0f)).y;
@@ -142,8 +147,7 @@ Header header_row(Ctx& ctx, CardContext& card, const AnnotationInfo& comment, bo
   const std::string author =
       comment.author ? widgets::rtl_display(*comment.author) : std::string(i18n::tr("Unknown author"));
   const theme::Font name_font = theme::semibold(12.5f);
-  const float name_width = std::min(ImGui::CalcTextSize(author.c_str()).x * 12.5f / ImGui::GetFontSize() + px(2),
-                                    comment.modified ? room * 0.6f : room);
+  const float name_width = std::min(text_width(author, name_font), comment.modified ? room * 0.6f : room);
   ImGui::SetCursorScreenPos(ImVec2(text_x, y));
   widgets.fitted_label(author, {name_width, px(kBadge)}, name_font, palette.text);
   if (comment.modified && room - name_width > px(20)) {
@@ -190,8 +194,8 @@ float status_row(Ctx& ctx, std::string_view status, float x, float y) {
                theme::packed(colour));
   const std::string label(i18n::tr(badge->label));
   ImGui::SetCursorScreenPos(ImVec2(x + px(18), y));
-  ctx.widgets().fitted_label(label, {ImGui::CalcTextSize(label.c_str()).x + px(4), height}, theme::medium(11.5f),
-                             colour);
+  const theme::Font font = theme::medium(11.5f);
+  ctx.widgets().fitted_label(label, {text_width(label, font), height}, font, colour);
   return y + height;
 }
 
@@ -341,10 +345,6 @@ void comment_card(Ctx& ctx, CardContext& card, const Thread& thread, InspectorRe
                        rounding);
     list.AddRectFilled(top, ImVec2(top.x + px(4), bottom), theme::packed(kSelectedBar), rounding,
                        ImDrawFlags_RoundCornersLeft);
-  } else {
-    // The comment's own colour marks the card's edge.
-    list.AddRectFilled(ImVec2(top.x, top.y + px(kTop)), ImVec2(top.x + px(3), top.y + px(kTop) + px(kBadge)),
-                       theme::packed(display_colour(comment.color, palette.accent)), px(1.5f));
   }
   list.AddLine(ImVec2(top.x + px(10), bottom + px(2)), ImVec2(frame_max.x - px(10), bottom + px(2)),
                theme::packed(palette.border), px(1));

@@ -68,7 +68,8 @@ void click(Client& client, const std::string& label) {
 void save_and_quit(Window& window) {
   Client& client = *window.client;
   ASSERT_TRUE(client.call("ui.command", {{"id", "file.save"}})["result"].is_object());
-  wait_for_state(client, [](const Json& s) { return s["documents"].size() == 1 && s["documents"][0]["dirty"] == false; });
+  wait_for_state(client,
+                 [](const Json& s) { return s["documents"].size() == 1 && s["documents"][0]["dirty"] == false; });
   client.call("ui.quit", Json::object());
   EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }

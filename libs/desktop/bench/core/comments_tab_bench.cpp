@@ -54,8 +54,7 @@ void BM_ListComments(benchmark::State& state, SortMode sort, std::string query, 
 BENCHMARK_CAPTURE(BM_ListComments, page, SortMode::Page, "", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ListComments, author_filtered, SortMode::Author, "", true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ListComments, date_filtered, SortMode::Date, "", true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ListComments, colour_searched, SortMode::Colour, "figure", false)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ListComments, colour_searched, SortMode::Colour, "figure", false)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vl::desktop::comments

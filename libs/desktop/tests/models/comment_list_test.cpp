@@ -95,7 +95,9 @@ TEST(CommentInitials, FirstLettersOfTwoWordsUpperCased) {
       {"  \xc3\xa9mile  zola   extra ", "\xc3\x89Z"},
       {"", "?"},
       {"   ", "?"},
-      {"stra\xc3\x9f""e", "S"},
+      {"stra\xc3\x9f"
+       "e",
+       "S"},
       {"\xc3\x9f x", "SSX"},  // one letter may become two
   };
   for (const auto& [name, letters] : cases) EXPECT_EQ(initials(name), letters) << name;
@@ -128,10 +130,8 @@ TEST(CommentReplies, TheNewestMarkingReplyDecidesAndReviewsAreStatuses) {
 
 TEST(CommentReplies, ARepliesOnlyToANamedCommentOfItsOwnPage) {
   const std::vector<AnnotationInfo> list{
-      make({.contents = "named", .name = "n1"}),
-      make({.contents = "unnamed"}),
-      make({.in_reply_to = "n1", .state = "Marked"}),
-      make({.in_reply_to = "n1", .state = "Marked", .page = 1}),
+      make({.contents = "named", .name = "n1"}),      make({.contents = "unnamed"}),
+      make({.in_reply_to = "n1", .state = "Marked"}), make({.in_reply_to = "n1", .state = "Marked", .page = 1}),
       make({.in_reply_to = "n2", .state = "Marked"}),
   };
   const std::vector<Thread> all = threads(list);
@@ -145,11 +145,17 @@ TEST(CommentReplies, ARepliesOnlyToANamedCommentOfItsOwnPage) {
 class CommentListing : public testing::Test {
  protected:
   std::vector<AnnotationInfo> list_{
-      make({.author = "Ann", .contents = "first", .modified = "2024-01-02 10:00", .name = "a",
+      make({.author = "Ann",
+            .contents = "first",
+            .modified = "2024-01-02 10:00",
+            .name = "a",
             .color = Colour{1, 0, 0}}),
       make({.subtype = "Highlight", .author = "bob", .contents = "second", .modified = "2025-03-01 09:00"}),
       make({.author = "ann", .contents = "third", .page = 1}),
-      make({.subtype = "Ink", .contents = "fourth", .modified = "2023-12-31 23:59", .color = Colour{1, 0.94f, 0},
+      make({.subtype = "Ink",
+            .contents = "fourth",
+            .modified = "2023-12-31 23:59",
+            .color = Colour{1, 0.94f, 0},
             .page = 1}),
       make({.author = "Zed", .contents = "a reply", .in_reply_to = "a"}),
       make({.in_reply_to = "a", .state = "Rejected"}),

@@ -1,7 +1,8 @@
 // The rules of the Comments tab's list: what a comment is called and how
 // it is drawn (kind label, icon, colour key, initials), its
 // replies, checkmark and review status, the search, the five exclusion
-// filters, and the sort modes with their group headings. Pure functions of the document's comment list, rebuilt every frame.
+// filters, and the sort modes with their group headings. Pure functions of the document's comment list, rebuilt every
+// frame.
 #pragma once
 
 #include <array>

@@ -63,9 +63,8 @@ Answer SummarizeDialog::body(Ctx& ctx) {
     order_ = static_cast<engine::SummaryOrder>(index);
   }
   ImGui::Dummy(ImVec2(0, ui_scale::px(12)));
-  const Widgets::ClosingButtons pressed = widgets.closing_buttons(
-      i18n::tr("Create PDF Comment Summary"), left + ui_scale::px(kContentWidth),
-      ctx.palette());
+  const Widgets::ClosingButtons pressed = widgets.closing_buttons(i18n::tr("Create PDF Comment Summary"),
+                                                                  left + ui_scale::px(kContentWidth), ctx.palette());
   return pressed.primary ? Answer::Confirmed : pressed.cancel ? Answer::Cancelled : Answer::Open;
 }
 
@@ -78,21 +77,19 @@ void SummarizeDialog::confirmed(Ctx& ctx) {
     return ctx.notices().notify("Couldn't summarize comments: {e}", {{"e", summary.error().message()}});
   }
   const std::string stem = std::filesystem::path(source->name()).stem().string();
-  ctx.requests().ask(ctx, ChooseSaveFile{*document,
-                                         "Summary of comments on " + stem + ".pdf",
-                                         {pdf_filter()},
-                                         [bytes = std::move(summary).value()](Ctx& chosen_in,
-                                                                              const std::filesystem::path& path) {
-                                           const auto written = platform::staging::replace_file(
-                                               path, bytes->span(), platform::staging::NameForm::Desktop);
-                                           if (written.ok()) {
-                                             chosen_in.notices().show(
-                                                 std::string(i18n::tr("Created a comment summary")));
-                                           } else {
-                                             chosen_in.notices().notify("Couldn't save: {e}",
-                                                                        {{"e", written.error().message}});
-                                           }
-                                         }});
+  ctx.requests().ask(
+      ctx, ChooseSaveFile{*document,
+                          "Summary of comments on " + stem + ".pdf",
+                          {pdf_filter()},
+                          [bytes = std::move(summary).value()](Ctx& chosen_in, const std::filesystem::path& path) {
+                            const auto written = platform::staging::replace_file(path, bytes->span(),
+                                                                                 platform::staging::NameForm::Desktop);
+                            if (written.ok()) {
+                              chosen_in.notices().show(std::string(i18n::tr("Created a comment summary")));
+                            } else {
+                              chosen_in.notices().notify("Couldn't save: {e}", {{"e", written.error().message}});
+                            }
+                          }});
 }
 
 }  // namespace vl::desktop

@@ -122,9 +122,8 @@ Header header_row(Ctx& ctx, CardContext& card, const AnnotationInfo& comment, bo
     }
     buttons -= side + px(4);
     ImGui::SetCursorScreenPos(ImVec2(buttons, button_y));
-    const Widgets::ToolPress press =
-        widgets.tool_button("circle-check", i18n::tr(marked ? "Remove checkmark" : "Mark with checkmark"), marked,
-                            false, side, palette);
+    const Widgets::ToolPress press = widgets.tool_button(
+        "circle-check", i18n::tr(marked ? "Remove checkmark" : "Mark with checkmark"), marked, false, side, palette);
     if (press.primary) {
       requests.edit = engine::SetCheckmark{std::string(card.author), {comment.page, comment.index}, !marked};
     }
@@ -212,8 +211,7 @@ float reply_rows(Ctx& ctx, const Thread& thread, float x, float y, float width) 
     paint_badge(list, ImVec2(x, y), palette, std::nullopt, initials(reply->author.value_or("?")), palette.accent);
     const float column = x + px(kBadge) + px(8);
     const float room = std::max(x + width - column, px(10));
-    const std::string author =
-        reply->author ? widgets::rtl_display(*reply->author) : std::string(i18n::tr("Reply"));
+    const std::string author = reply->author ? widgets::rtl_display(*reply->author) : std::string(i18n::tr("Reply"));
     ImGui::SetCursorScreenPos(ImVec2(column, y));
     const float name_width = reply->modified ? room * 0.6f : room;
     widgets.fitted_label(author, {name_width, px(16)}, theme::semibold(12), palette.text);
@@ -238,9 +236,9 @@ float reply_box(Ctx& ctx, CardContext& card, const AnnotationInfo& comment, Insp
   y += px(8);
   ImGui::SetCursorScreenPos(ImVec2(x, y));
   const bool focus = std::exchange(card.view.focus_reply, false);
-  const TextFieldKeys keys = widgets.text_input("##" + id_of("comment-reply", ref), card.view.reply_text, false,
-                                                i18n::tr("Add a reply"),
-                                                {.width = width, .take_focus = focus, .name = i18n::tr("Add a reply")});
+  const TextFieldKeys keys =
+      widgets.text_input("##" + id_of("comment-reply", ref), card.view.reply_text, false, i18n::tr("Add a reply"),
+                         {.width = width, .take_focus = focus, .name = i18n::tr("Add a reply")});
   y = ImGui::GetItemRectMax().y + px(6);
   const std::string post(i18n::tr("Post"));
   const bool ready = !base::utf8::trim(card.view.reply_text).empty();
@@ -359,9 +357,8 @@ void comment_card(Ctx& ctx, CardContext& card, const Thread& thread, InspectorRe
   const Widgets::Sense sense = widgets.check_area(label + "##" + id_of("card", ref), area, selected);
   if (sense.hovered) {
     ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-    ImGui::SetTooltip("%s",
-                      i18n::fill(i18n::tr("{kind} \u2014 click to show it on the page"), {{"kind", i18n::tr(kind)}})
-                          .c_str());
+    ImGui::SetTooltip(
+        "%s", i18n::fill(i18n::tr("{kind} \u2014 click to show it on the page"), {{"kind", i18n::tr(kind)}}).c_str());
   }
   if (sense.released && !sense.moved) {
     card.canvas.selection = ref;

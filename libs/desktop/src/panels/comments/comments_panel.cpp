@@ -64,8 +64,8 @@ Widgets::ToolPress header_button(Ctx& ctx, std::string_view icon, std::string_vi
 
 std::optional<std::size_t> CommentsPanel::count(const Ctx&, const TabFrame& frame) const {
   const auto& annotations = frame.document.view().annotations;
-  return static_cast<std::size_t>(std::count_if(annotations.begin(), annotations.end(),
-                                                [](const AnnotationInfo& a) { return !a.in_reply_to; }));
+  return static_cast<std::size_t>(
+      std::count_if(annotations.begin(), annotations.end(), [](const AnnotationInfo& a) { return !a.in_reply_to; }));
 }
 
 void CommentsPanel::header_buttons(Ctx& ctx, TabFrame& frame, InspectorRequests& requests, float& right) {

@@ -123,16 +123,7 @@ void CommentsPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests& requests)
     view.reply_text.clear();
     view.focus_reply = can_comment;
   }
-  if (annotations.empty()) {
-    empty_state(ctx, "message-square-text", "No comments yet.");
-    if (can_comment) {
-      ImGui::Dummy(ImVec2(0, px(4)));
-      ctx.widgets().fitted_label(i18n::tr("Pick a tool in the quick bar, or type above."),
-                                 {ImGui::GetContentRegionAvail().x, ImGui::GetTextLineHeight()}, 11.5f,
-                                 ctx.palette().text_muted);
-    }
-    return;
-  }
+  if (annotations.empty()) return empty_state(ctx, "message-square-text", "No comments yet.");
   const std::vector<Thread> all = threads(annotations);
   const std::vector<const Thread*> shown = listed(all, view.search.value_or(""), view.filters, view.sort);
   if (shown.empty()) {

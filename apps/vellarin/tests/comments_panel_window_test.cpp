@@ -19,7 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The annotations qpdf reads in the file: each dictionary's value.
+// The annotations of the pages' /Annots as qpdf reads the file: each
+// dictionary's value (objects no page lists any more are left out).
 std::vector<Json> annotations(const fs::path& file) {
   const testkit::ProcessResult json = testkit::run_tool({"qpdf", "--json", file.string()}, {.seconds = 60});
   std::vector<Json> found;
@@ -28,10 +29,16 @@ std::vector<Json> annotations(const fs::path& file) {
     return found;
   }
   const Json read = Json::parse(json.out);
-  for (const auto& [key, object] : read["qpdf"][1].items()) {
-    if (!object.contains("value")) continue;
-    const Json& value = object["value"];
-    if (value.is_object() && value.contains("/Subtype") && value.contains("/Rect")) found.push_back(value);
+  const Json& objects = read["qpdf"][1];
+  const auto value = [&](const Json& reference) -> Json {
+    const std::string key = "obj:" + reference.get<std::string>();
+    return objects.contains(key) ? objects[key].value("value", Json()) : Json();
+  };
+  for (const Json& page : read["pages"]) {
+    const Json annots = value(page["object"]).value("/Annots", Json::array());
+    for (const Json& annot : annots) {
+      if (annot.is_string()) found.push_back(value(annot));
+    }
   }
   return found;
 }
@@ -60,8 +67,10 @@ void open_comments(Client& client) {
   ASSERT_FALSE(wait_for_widget(client, "CheckBox", "Typewriter").is_null()) << "no card";
 }
 
-void click(Client& client, const std::string& label) {
-  const Json clicked = client.call("ui.click", {{"label", label}});
+void click(Client& client, const std::string& label, const std::string& role = "") {
+  Json params{{"label", label}};
+  if (!role.empty()) params["role"] = role;
+  const Json clicked = client.call("ui.click", params);
   ASSERT_TRUE(clicked.contains("result")) << label << ": " << clicked.dump();
 }
 
@@ -127,6 +136,51 @@ TEST(CommentsPanelWindow, SortStatusAndReplyAreSavedAsRepliesToTheComment) {
   }
   EXPECT_TRUE(status) << "no status annotation";
   EXPECT_TRUE(reply) << "no reply";
+  expect_qpdf_check(document);
+}
+
+// The card's menu edits a comment's text in place and deletes another;
+// the saved file has the new text and one text box less.
+TEST(CommentsPanelWindow, EditInPlaceAndDeleteChangeTheSavedComments) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path source = corpus_file("pdfjs__annotation-freetext.pdf");
+  if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "no qpdf";
+  testkit::ScratchDir folder;
+  const fs::path document = folder / "freetext.pdf";
+  fs::copy_file(source, document);
+
+  Window window({document.string()});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  open_comments(client);
+  const Json card = wait_for_widget(client, "CheckBox", "Typewriter: FreeText content");
+  ASSERT_FALSE(card.is_null());
+  ASSERT_TRUE(client.call("ui.click", {{"id", card["id"]}}).contains("result"));
+  click(client, "More");
+  click(client, "Edit", "MenuItem");
+  client.call("ui.key", {{"key", "A"}, {"modifiers", {"ctrl"}}});
+  ASSERT_TRUE(client.call("ui.type", {{"text", "Edited here"}}).contains("result"));
+  click(client, "Save");
+  ASSERT_FALSE(wait_for_widget(client, "CheckBox", "Typewriter: Edited here").is_null());
+
+  // The text box without a text shows its kind instead.
+  const Json empty = wait_for_widget(client, "CheckBox", "Typewriter");
+  ASSERT_EQ(empty["label"], "Typewriter");
+  ASSERT_TRUE(client.call("ui.click", {{"id", empty["id"]}}).contains("result"));
+  click(client, "More");
+  click(client, "Delete");
+  for (int attempt = 0; attempt < 50 && widgets_starting(client, "CheckBox", "Typewriter").size() != 1; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(widgets_starting(client, "CheckBox", "Typewriter").size(), 1u);
+  save_and_quit(window);
+
+  std::vector<std::string> texts;
+  for (const Json& a : annotations(document)) {
+    if (a.value("/Subtype", "") == "/FreeText") texts.push_back(a.value("/Contents", "-"));
+  }
+  EXPECT_EQ(texts, std::vector<std::string>{"u:Edited here"});
   expect_qpdf_check(document);
 }
 

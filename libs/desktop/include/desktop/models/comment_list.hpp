@@ -1,8 +1,8 @@
 // The rules of the Comments tab's list: what a comment is called and how
-// it is drawn (kind label, icon, colour key, initials), its
-// replies, checkmark and review status, the search, the five exclusion
-// filters, and the sort modes with their group headings. Pure functions of the document's comment list, rebuilt every
-// frame.
+// it is drawn (kind label, icon, colour key, initials), its replies,
+// checkmark and review status, the search, the five exclusion filters and
+// the sort modes with their group headings. Pure functions of the
+// document's comment list, rebuilt every frame.
 #pragma once
 
 #include <array>
@@ -61,8 +61,7 @@ bool is_marked(std::span<const AnnotationInfo* const> replies);
 std::string_view checkmark_label(bool marked);
 // The state of the newest review reply; "None" without one.
 std::string_view review_status(std::span<const AnnotationInfo* const> replies);
-// The statuses a comment can be set to, in the menu's order, and the
-// five the filter offers.
+// The review statuses the filter offers, in its order.
 inline constexpr std::string_view kStatusFilterLabels[] = {"None", "Accepted", "Rejected", "Cancelled", "Completed"};
 
 // The comment or one of its replies has the query in its author, text or

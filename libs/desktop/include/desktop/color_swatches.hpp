@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "content/rgb.hpp"
 #include "desktop/palette.hpp"
@@ -15,6 +16,10 @@ namespace vl::desktop::comments {
 
 // A colour channel as a byte, held to 0..1 first.
 std::uint8_t colour_byte(double channel);
+
+// The name of the first of the ten named colours within 0.02 of the
+// colour on every channel ("Yellow"); none when no name is that close.
+std::optional<std::string_view> colour_name(const content::Rgb& colour);
 
 // The ten named colours in two rows of five, as one group after the
 // cursor; the one within 0.02 of current on every channel ringed. The

@@ -39,6 +39,13 @@ std::uint8_t colour_byte(double channel) {
   return static_cast<std::uint8_t>(std::lround(255 * std::clamp(channel, 0.0, 1.0)));
 }
 
+std::optional<std::string_view> colour_name(const content::Rgb& colour) {
+  for (const Named& preset : kNamed) {
+    if (same(colour, preset.rgb)) return preset.name;
+  }
+  return std::nullopt;
+}
+
 std::optional<content::Rgb> color_swatches(Widgets& widgets, const std::optional<content::Rgb>& current, bool enabled,
                                            const theme::Palette& palette) {
   std::optional<content::Rgb> clicked;

@@ -20,11 +20,13 @@
 #include "dialogs/shortcuts/shortcuts_dialog.hpp"
 #include "dialogs/signature/signature_unit.hpp"
 #include "dialogs/split/split_dialog.hpp"
+#include "dialogs/summarize/summarize_dialog.hpp"
 #include "panels/attachments/attachments_panel.hpp"
 #include "panels/bookmarks/bookmarks_panel.hpp"
 #include "panels/command_palette/command_palette.hpp"
 #include "panels/fields/fields_panel.hpp"
 #include "panels/layers/layers_panel.hpp"
+#include "panels/comments/comments_panel.hpp"
 #include "panels/main_menu/main_menu.hpp"
 #include "panels/measure/measure_panel.hpp"
 #include "panels/mode_bar/mode_bar.hpp"
@@ -76,6 +78,7 @@ void register_units(Registry& registry) {
   registry.add<PrintDialog>();
   registry.add<ShortcutsDialog>();
   registry.add<RevertDialog>();
+  registry.add<SummarizeDialog>();
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<InsertFilesWorkflow>();
@@ -95,11 +98,13 @@ void register_units(Registry& registry) {
   registry.add<TextSelectTool>();
   // panels
   registry.add<MeasurePanel>();
+  // the Inspector's tabs, in the rail's order
+  registry.add<CommentsPanel>();
+  registry.add<BookmarksPanel>();
+  registry.add<PagesPanel>();
   registry.add<FieldsPanel>();
   registry.add<LayersPanel>();
   registry.add<AttachmentsPanel>();
-  registry.add<PagesPanel>();
-  registry.add<BookmarksPanel>();
   registry.add<SearchPanel>();
   registry.add<MainMenu>();
   registry.add<CommandPalette>();

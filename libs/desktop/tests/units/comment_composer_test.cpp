@@ -173,32 +173,6 @@ TEST_F(ComposerCommit, AnEditChangesTheCommentsTextAndAddsNone) {
   EXPECT_FALSE(comments::commit_composer(state, styles, "Ann"));
 }
 
-TEST(CommentMenu, TheLatestCheckmarkReplyDecides) {
-  render::inspect::AnnotationInfo note;
-  note.subtype = "Text";
-  note.name = "n1";
-  const auto reply = [](std::string state, std::string to, std::size_t page = 0) {
-    render::inspect::AnnotationInfo r;
-    r.subtype = "Text";
-    r.in_reply_to = std::move(to);
-    r.state = std::move(state);
-    r.page = page;
-    return r;
-  };
-  using List = std::vector<render::inspect::AnnotationInfo>;
-  const std::pair<List, bool> cases[] = {
-      {{note}, false},
-      {{note, reply("Marked", "n1")}, true},
-      {{note, reply("Marked", "n1"), reply("Unmarked", "n1")}, false},
-      {{note, reply("Marked", "n1"), reply("Accepted", "n1")}, true},  // a review is no checkmark
-      {{note, reply("Marked", "n2")}, false},
-      {{note, reply("Marked", "n1", 1)}, false},
-  };
-  for (const auto& [list, marked] : cases) EXPECT_EQ(comments::is_marked(note, list), marked) << list.size();
-  note.name.reset();
-  EXPECT_FALSE(comments::is_marked(note, List{note, reply("Marked", "n1")}));
-}
-
 class ComposerApp : public test::LetterApp {
  protected:
   // The comments that are no pop-ups.

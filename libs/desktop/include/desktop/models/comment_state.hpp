@@ -84,6 +84,9 @@ struct CommentState {
   bool escape_cancelled = false;
   // The canvas selected a comment by a click or by starting to move it.
   bool reveal_in_panel = false;
+  // The comment menu's Reply: the Comments tab opens the selected
+  // comment's reply box and gives it the keyboard.
+  bool reply_in_panel = false;
   std::optional<PlacedComment> placed;
   // The look the current comment tool gives new comments, for the preview
   // of the one being drawn; set by the application each frame.

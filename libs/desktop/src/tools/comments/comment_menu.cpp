@@ -9,6 +9,7 @@
 #include "desktop/canvas/comment_composer.hpp"
 #include "desktop/canvas/comment_options.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/comment_list.hpp"
 
 namespace vl::desktop::comments {
 namespace {
@@ -52,6 +53,7 @@ std::optional<MenuAction> selected_items(Widgets& widgets, CommentState& state, 
   }
   if (item(widgets, "Reply", can_change)) {
     state.reveal_in_panel = true;
+    state.reply_in_panel = true;
     action = OpenPanel{};
   }
   widgets.label(i18n::tr("Set status"));
@@ -70,7 +72,7 @@ std::optional<MenuAction> selected_items(Widgets& widgets, CommentState& state, 
     action = edit_action(engine::StyleComment{*colour, std::nullopt, std::nullopt, std::nullopt, address});
     ImGui::CloseCurrentPopup();
   }
-  const bool marked = is_marked(comment, annotations);
+  const bool marked = is_marked(replies_of(comment, annotations));
   if (item(widgets, marked ? "Remove checkmark" : "Mark with checkmark", can_change)) {
     action = edit_action(engine::SetCheckmark{std::string(author), address, !marked});
   }
@@ -84,17 +86,6 @@ std::optional<MenuAction> selected_items(Widgets& widgets, CommentState& state, 
 }
 
 }  // namespace
-
-bool is_marked(const AnnotationInfo& comment, std::span<const AnnotationInfo> annotations) {
-  if (!comment.name) return false;
-  bool marked = false;
-  for (const AnnotationInfo& reply : annotations) {
-    if (reply.in_reply_to == comment.name && reply.page == comment.page && reply.is_marked_state()) {
-      marked = reply.state == "Marked";
-    }
-  }
-  return marked;
-}
 
 std::optional<MenuAction> context_menu(Widgets& widgets, CommentState& state,
                                        std::span<const AnnotationInfo> annotations, std::string_view author,

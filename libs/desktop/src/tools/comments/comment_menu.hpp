@@ -30,10 +30,6 @@ struct OpenPanel {
 };
 using MenuAction = std::variant<MenuEdit, OpenPanel>;
 
-// Whether the comment's latest checkmark reply marks it.
-bool is_marked(const render::inspect::AnnotationInfo& comment,
-               std::span<const render::inspect::AnnotationInfo> annotations);
-
 // The menu's items inside an open popup, once per frame. can_change: the
 // document allows changing comments ("Copy text" and "Comments panel" do
 // not need it). copied receives the text "Copy text" copies.

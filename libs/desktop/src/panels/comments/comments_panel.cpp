@@ -1,0 +1,168 @@
+#include "comments_panel.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "comment_card.hpp"
+#include "desktop/core/ctx.hpp"
+#include "desktop/i18n.hpp"
+#include "desktop/icons.hpp"
+#include "desktop/settings.hpp"
+#include "desktop/theme_fonts.hpp"
+#include "desktop/ui_scale.hpp"
+#include "desktop/widgets.hpp"
+#include "list_menus.hpp"
+
+namespace vl::desktop {
+namespace {
+
+using namespace comments;
+
+float px(float points) { return ui_scale::px(points); }
+
+void page_heading(Ctx& ctx, const engine::Document& document, std::size_t page, std::size_t count) {
+  Widgets& widgets = ctx.widgets();
+  const theme::Palette& palette = ctx.palette();
+  const auto& pages = document.view().pages;
+  const std::string label = page < pages.size() && !pages[page].label.empty() ? pages[page].label : "?";
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float width = ImGui::GetContentRegionAvail().x, height = px(20);
+  icons::paint(*ImGui::GetWindowDrawList(), {at.x, at.y, at.x + px(14), at.y + height}, "chevron-down",
+               std::round(px(14)), theme::packed(palette.text_secondary));
+  const std::string number = std::to_string(count);
+  const float number_width = ImGui::CalcTextSize(number.c_str()).x + px(4);
+  ImGui::SetCursorScreenPos(ImVec2(at.x + px(20), at.y));
+  widgets.fitted_label(i18n::fill(i18n::tr("Page {label}"), {{"label", label}}),
+                       {std::max(width - px(20) - number_width - px(8), px(10)), height}, theme::semibold(12.5f),
+                       palette.text_secondary);
+  ImGui::SetCursorScreenPos(ImVec2(at.x + width - number_width, at.y));
+  widgets.fitted_label(number, {number_width, height}, 11.5f, palette.text_muted);
+  ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + height));
+  ImGui::Dummy(ImVec2(width, 0));
+}
+
+void group_heading(Ctx& ctx, const std::string& shown) {
+  ImGui::Dummy(ImVec2(0, px(6)));
+  ctx.widgets().fitted_label(shown, {ImGui::GetContentRegionAvail().x, px(20)}, theme::semibold(12.5f),
+                             ctx.palette().text_muted);
+}
+
+// A header button at `right`, moving `right` past it.
+Widgets::ToolPress header_button(Ctx& ctx, std::string_view icon, std::string_view tooltip, bool selected,
+                                 float& right) {
+  const float side = px(InspectorTab::kHeaderHeight);
+  right -= side;
+  ImGui::SetCursorScreenPos(ImVec2(right, ImGui::GetCursorScreenPos().y));
+  const Widgets::ToolPress press =
+      ctx.widgets().tool_button(icon, i18n::tr(tooltip), selected, false, side, ctx.palette());
+  right -= ImGui::GetStyle().ItemSpacing.x;
+  return press;
+}
+
+}  // namespace
+
+std::optional<std::size_t> CommentsPanel::count(const Ctx&, const TabFrame& frame) const {
+  const auto& annotations = frame.document.view().annotations;
+  return static_cast<std::size_t>(
+      std::count_if(annotations.begin(), annotations.end(), [](const AnnotationInfo& a) { return !a.in_reply_to; }));
+}
+
+void CommentsPanel::header_buttons(Ctx& ctx, TabFrame& frame, InspectorRequests& requests, float& right) {
+  CommentsView& view = views_.of(frame.view.id);
+  const float y = ImGui::GetCursorScreenPos().y;
+  // Right to left: search, filter, more options.
+  if (header_button(ctx, "search", "Search comments", view.search.has_value(), right).primary) {
+    if (view.search) {
+      view.search.reset();
+    } else {
+      view.search.emplace();
+      view.focus_search = true;
+    }
+  }
+  ImGui::SetCursorScreenPos(ImVec2(right, y));
+  const ImVec2 filter_at(right - px(kHeaderHeight), y + px(kHeaderHeight));
+  if (header_button(ctx, "filter", "Filter comments", view.filters.active(), right).primary) {
+    ImGui::OpenPopup("comment-filters");
+  }
+  ImGui::SetCursorScreenPos(ImVec2(right, y));
+  const ImVec2 more_at(right - px(kHeaderHeight), y + px(kHeaderHeight));
+  if (header_button(ctx, "ellipsis", "More options", false, right).primary) ImGui::OpenPopup("comment-options");
+  ImGui::SetCursorScreenPos(ImVec2(right, y));
+
+  ImGui::SetNextWindowPos(filter_at, ImGuiCond_Appearing);
+  if (ImGui::BeginPopup("comment-filters")) {
+    filter_menu(ctx, present(threads(frame.document.view().annotations)), view.filters);
+    ImGui::EndPopup();
+  }
+  ImGui::SetNextWindowPos(more_at, ImGuiCond_Appearing);
+  if (ImGui::BeginPopup("comment-options")) {
+    if (std::optional<std::string> command = more_options_menu(ctx, view)) requests.command = std::move(command);
+    ImGui::EndPopup();
+  }
+}
+
+void CommentsPanel::above_body(Ctx& ctx, TabFrame& frame, InspectorRequests&) {
+  CommentsView& view = views_.of(frame.view.id);
+  if (!view.search) return;
+  ctx.widgets().text_input("##comment-search", *view.search, false, i18n::tr("Search comments"),
+                           {.width = ImGui::GetContentRegionAvail().x,
+                            .take_focus = std::exchange(view.focus_search, false),
+                            .name = i18n::tr("Search comments")});
+  ImGui::Dummy(ImVec2(0, px(6)));
+}
+
+void CommentsPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests& requests) {
+  CommentsView& view = views_.of(frame.view.id);
+  CommentState& canvas = frame.view.comments;
+  const auto& annotations = frame.document.view().annotations;
+  const bool can_comment = frame.document.can_comment();
+  // The page's comment menu asked for a reply, or the page picked a comment.
+  if (std::exchange(canvas.reveal_in_panel, false)) view.scroll_to_selected = true;
+  if (std::exchange(canvas.reply_in_panel, false) && canvas.selection) {
+    view.reply_text.clear();
+    view.focus_reply = can_comment;
+  }
+  if (annotations.empty()) return empty_state(ctx, "message-square-text", "No comments yet.");
+  const std::vector<Thread> all = threads(annotations);
+  const std::vector<const Thread*> shown = listed(all, view.search.value_or(""), view.filters, view.sort);
+  if (shown.empty()) {
+    ctx.widgets().fitted_label(i18n::tr("No comments match."),
+                               {ImGui::GetContentRegionAvail().x, ImGui::GetTextLineHeight()}, ImGui::GetFontSize(),
+                               ctx.palette().text_muted);
+    return;
+  }
+  CardContext card{view, canvas, can_comment, ctx.settings().author};
+  std::optional<std::size_t> page;
+  std::optional<std::string> group;
+  for (const Thread* thread : shown) {
+    const AnnotationInfo& comment = *thread->comment;
+    if (view.sort == SortMode::Page) {
+      if (page != comment.page) {
+        page = comment.page;
+        ImGui::Dummy(ImVec2(0, px(6)));
+        page_heading(ctx, frame.document, comment.page, comments_on_page(all, comment.page));
+        ImGui::Dummy(ImVec2(0, px(2)));
+      }
+    } else if (std::optional<std::string> key = group_label(comment, view.sort); key && key != group) {
+      // An author is shown as spelt; the other headings are texts of the program.
+      const bool as_spelt = view.sort == SortMode::Author && comment.author;
+      const bool colour_key = view.sort == SortMode::Colour && comment.color;
+      group_heading(ctx, as_spelt || colour_key ? *key : std::string(i18n::tr(*key)));
+      group = std::move(key);
+    }
+    ImGui::PushID(static_cast<int>(comment.page));
+    ImGui::PushID(static_cast<int>(comment.index));
+    comment_card(ctx, card, *thread, requests, copied_);
+    ImGui::PopID();
+    ImGui::PopID();
+  }
+}
+
+void CommentsPanel::after(Ctx&, TabFrame&) {
+  if (std::optional<std::string> copied = std::exchange(copied_, std::nullopt)) {
+    ImGui::SetClipboardText(copied->c_str());
+  }
+}
+
+}  // namespace vl::desktop

@@ -654,6 +654,14 @@ void Widgets::wrapped_label(std::string_view text, std::array<float, 2> at, floa
   node.rect = std::array<float, 4>{top_left.x, top_left.y, top_left.x + extent.x, top_left.y + extent.y};
 }
 
+void Widgets::paragraph(std::string_view text, float wrap_width, const theme::Colour& colour) {
+  const float wrap = std::max(wrap_width, 0.0f);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const ImVec2 extent = ImGui::CalcTextSize(drawable(text).c_str(), nullptr, false, wrap);
+  wrapped_label(text, {at.x, at.y + extent.y / 2}, wrap, colour);
+  ImGui::Dummy(ImVec2(wrap, extent.y));
+}
+
 void Widgets::progress_bar(std::string_view label, float shown, float value, std::array<float, 2> size,
                            const theme::Colour& track, const theme::Colour& fill) {
   const auto held = [](float fraction) { return std::isfinite(fraction) ? std::clamp(fraction, 0.0f, 1.0f) : 0.0f; };
@@ -878,14 +886,14 @@ bool Widgets::text_area(std::string_view label, std::string& text, std::array<fl
   return changed;
 }
 
-Widgets::PaintedPress Widgets::painted_button(std::string_view key, std::string_view tooltip,
-                                              std::array<float, 2> size) {
+Widgets::PaintedPress Widgets::painted_button(std::string_view key, std::string_view tooltip, std::array<float, 2> size,
+                                              std::string_view label) {
   const std::string name = "##painted-" + std::string(key);
   const a11y::NodeId id = ImGui::GetID(name.c_str());
   const bool pressed = ImGui::InvisibleButton(name.c_str(), ImVec2(size[0], size[1]));
   const bool hovered = ImGui::IsItemHovered();
-  if (hovered) ImGui::SetTooltip("%s", std::string(tooltip).c_str());
-  return {clickable(id, "Button", std::string(tooltip), true, pressed), hovered};
+  if (hovered && !tooltip.empty()) ImGui::SetTooltip("%s", std::string(tooltip).c_str());
+  return {clickable(id, "Button", std::string(label.empty() ? tooltip : label), true, pressed), hovered};
 }
 
 Widgets::PaintedPress Widgets::painted_tab(std::string_view key, std::string_view label, std::array<float, 2> size,

@@ -27,6 +27,7 @@
 #include "panels/mode_bar/mode_bar.hpp"
 #include "panels/nav_rail/nav_rail.hpp"
 #include "panels/tab_strip/tab_strip.hpp"
+#include "panels/tools_hub/tools_hub.hpp"
 #include "tools/comments/comments_tool.hpp"
 #include "tools/crop/crop_tool.hpp"
 #include "tools/fill_sign/fill_sign_tool.hpp"
@@ -89,6 +90,7 @@ void register_units(Registry& registry) {
   registry.add<CommentsTool>();
   registry.add<TextSelectTool>();
   // panels
+  registry.add<ToolsHub>();
   registry.add<MeasurePanel>();
   registry.add<AttachmentsPanel>();
   registry.add<MainMenu>();

@@ -247,15 +247,13 @@ class Widgets {
   bool text_area(std::string_view label, std::string& text, std::array<float, 2> size, bool take_focus,
                  std::string_view hint = {});
   // A clickable area of that size its owner paints over (at the item's
-  // rectangle), kept apart by key and known by its tooltip, or by its label
-  // when it has one (a row that says more on hover; an empty tooltip shows
-  // none); whether it was pressed and whether the pointer is over it.
+  // rectangle), kept apart by key and known by its tooltip; whether it was
+  // pressed and whether the pointer is over it.
   struct PaintedPress {
     bool pressed = false;
     bool hovered = false;
   };
-  PaintedPress painted_button(std::string_view key, std::string_view tooltip, std::array<float, 2> size,
-                              std::string_view label = {});
+  PaintedPress painted_button(std::string_view key, std::string_view tooltip, std::array<float, 2> size);
   // A tab its owner paints (a document tab) at the cursor, recorded as a
   // tab under its label, selected or not; a button drawn over part of it
   // afterwards (its close button) takes the pointer there.

@@ -886,14 +886,14 @@ bool Widgets::text_area(std::string_view label, std::string& text, std::array<fl
   return changed;
 }
 
-Widgets::PaintedPress Widgets::painted_button(std::string_view key, std::string_view tooltip, std::array<float, 2> size,
-                                              std::string_view label) {
+Widgets::PaintedPress Widgets::painted_button(std::string_view key, std::string_view tooltip,
+                                              std::array<float, 2> size) {
   const std::string name = "##painted-" + std::string(key);
   const a11y::NodeId id = ImGui::GetID(name.c_str());
   const bool pressed = ImGui::InvisibleButton(name.c_str(), ImVec2(size[0], size[1]));
   const bool hovered = ImGui::IsItemHovered();
-  if (hovered && !tooltip.empty()) ImGui::SetTooltip("%s", std::string(tooltip).c_str());
-  return {clickable(id, "Button", std::string(label.empty() ? tooltip : label), true, pressed), hovered};
+  if (hovered) ImGui::SetTooltip("%s", std::string(tooltip).c_str());
+  return {clickable(id, "Button", std::string(tooltip), true, pressed), hovered};
 }
 
 Widgets::PaintedPress Widgets::painted_tab(std::string_view key, std::string_view label, std::array<float, 2> size,

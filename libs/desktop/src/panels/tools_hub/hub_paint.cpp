@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -65,6 +66,25 @@ void paint_badge(ImDrawList& list, std::string_view text, ImVec2 centre, const t
 
 float badge_width(std::string_view text) { return text_size(theme::semibold(kBadgeText), text).x + px(10); }
 
+struct Press {
+  bool clicked = false;
+  bool hovered = false;
+};
+// A clickable area of that size at the cursor that its caller paints,
+// known to automation by its role and label; the tooltip (none when
+// empty) shows while the pointer is over it.
+Press press_area(Ctx& ctx, const std::string& key, std::string_view role, std::string_view label,
+                 std::string_view tooltip, ImVec2 size) {
+  Widgets& widgets = ctx.widgets();
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const std::array<float, 4> rect{at.x, at.y, at.x + size.x, at.y + size.y};
+  const Widgets::Sense sense = widgets.sensing_area("##hub-" + key, rect);
+  const bool acted = widgets.owned_item("hub-" + key, role, label, rect);
+  ImGui::Dummy(size);
+  if (sense.hovered && !tooltip.empty()) ImGui::SetTooltip("%s", std::string(tooltip).c_str());
+  return {sense.released || acted, sense.hovered};
+}
+
 theme::Colour accent(const ToolHubEntry& tool) { return {tool.accent[0], tool.accent[1], tool.accent[2], 255}; }
 
 }  // namespace
@@ -75,13 +95,16 @@ HeaderPress header(Ctx& ctx, std::string_view title, bool back) {
   const float side = px(kHeader);
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float width = ImGui::GetContentRegionAvail().x;
+  // The buttons are as high as a text field, centred on the title's line.
+  const float button_top = at.y + std::max((side - ImGui::GetFrameHeight()) / 2, 0.0f);
   float left = at.x;
   if (back) {
+    ImGui::SetCursorScreenPos(ImVec2(left, button_top));
     press.back = widgets.icon_button("chevron-left", i18n::tr("Back to all tools"), true, side);
     left += side + px(6);
   }
   const float right = at.x + width - side;
-  ImGui::SetCursorScreenPos(ImVec2(right, at.y));
+  ImGui::SetCursorScreenPos(ImVec2(right, button_top));
   press.close = widgets.icon_button("x", i18n::tr("Close panel"), true, side);
   ImGui::SetCursorScreenPos(ImVec2(left, at.y));
   widgets.fitted_label(i18n::tr(title), {std::max(right - left - px(6), 1.0f), side}, theme::semibold(15.5f),
@@ -95,8 +118,9 @@ bool tool_row(Ctx& ctx, const ToolHubEntry& tool) {
   const float width = ImGui::GetContentRegionAvail().x, height = px(kRow);
   const ImVec2 min = ImGui::GetCursorScreenPos();
   const std::string title(i18n::tr(tool.title));
-  const Widgets::PaintedPress press =
-      ctx.widgets().painted_button(tool.id, i18n::tr(tool_hub::hover_text(tool.status)), {width, height}, title);
+  // A row of the list: its title is also the strip's or a menu's button.
+  const Press press = press_area(ctx, "tool-" + std::string(tool.id), "ListItem", title,
+                                 i18n::tr(tool_hub::hover_text(tool.status)), ImVec2(width, height));
   const ImVec2 max(min.x + width, min.y + height);
   const float middle = (min.y + max.y) / 2;
   ImDrawList& list = *ImGui::GetWindowDrawList();
@@ -118,7 +142,7 @@ bool tool_row(Ctx& ctx, const ToolHubEntry& tool) {
     end = left - px(6);
   }
   paint_line(list, theme::proportional(13.5f), min.x + px(36), end, middle, palette.text, title);
-  return press.pressed;
+  return press.clicked;
 }
 
 bool command_row(Ctx& ctx, const ToolHubEntry& tool, const command_table::ToolHubItem& item, std::size_t index) {
@@ -130,8 +154,8 @@ bool command_row(Ctx& ctx, const ToolHubEntry& tool, const command_table::ToolHu
   const float width = ImGui::GetContentRegionAvail().x, height = px(kRow);
   const ImVec2 min = ImGui::GetCursorScreenPos();
   const std::string label(i18n::tr(item.label));
-  const Widgets::PaintedPress press = ctx.widgets().painted_button(
-      std::string(item.command) + "#" + std::to_string(index), note.text, {width, height}, label);
+  const Press press =
+      press_area(ctx, "command-" + std::to_string(index), "Button", label, note.text, ImVec2(width, height));
   const ImVec2 max(min.x + width, min.y + height);
   const float middle = (min.y + max.y) / 2;
   ImDrawList& list = *ImGui::GetWindowDrawList();
@@ -145,7 +169,7 @@ bool command_row(Ctx& ctx, const ToolHubEntry& tool, const command_table::ToolHu
               ready ? kReadyText : palette.text_muted);
   paint_line(list, theme::proportional(13), min.x + px(34), max.x - px(5) - badge_w - px(6), middle,
              note.ready ? palette.text : palette.text_muted, label);
-  return press.pressed;
+  return press.clicked;
 }
 
 void note(Ctx& ctx, std::string_view text) {
@@ -174,7 +198,7 @@ bool link(Ctx& ctx, std::string_view text) {
   const theme::Font font = theme::medium(13);
   const ImVec2 size = text_size(font, shown);
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  const bool pressed = ctx.widgets().painted_button(text, {}, {size.x, size.y + px(4)}, shown).pressed;
+  const bool pressed = press_area(ctx, std::string(text), "Button", shown, {}, ImVec2(size.x, size.y + px(4))).clicked;
   paint_text(*ImGui::GetWindowDrawList(), font, ImVec2(at.x, at.y + px(2)), ctx.palette().accent, shown);
   return pressed;
 }

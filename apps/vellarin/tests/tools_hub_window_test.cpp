@@ -118,6 +118,20 @@ TEST(ToolsHubWindow, TheListInBothLooksThenAToolsCommandTurnsThePage) {
   ASSERT_TRUE(client.call("ui.click", {{"label", "Back to all tools"}})["result"].is_object());
   state = wait_for_state(client, [](const Json& s) { return s["left_panel"] == "AllTools"; });
   EXPECT_EQ(state["left_panel"], "AllTools");
+
+  // The measuring tool's page is the measuring panel, its texts wrapped at
+  // the panel's edge.
+  ASSERT_TRUE(client.call("ui.click", {{"label", "View more"}})["result"].is_object());
+  ASSERT_TRUE(wait_for_widget(client, "ListItem", "Measure objects").is_object());
+  ASSERT_TRUE(client.call("ui.click", {{"label", "Measure objects"}, {"role", "ListItem"}})["result"].is_object());
+  const Json hint = wait_for_widget(
+      client, "Label",
+      "Click vertices. Enter or double-click finishes a perimeter or area. Click the first point to close an area.");
+  ASSERT_TRUE(hint.is_object());
+  EXPECT_LE(float(hint["rect"][2]), float(panel[2])) << "the hint runs past the panel";
+  if (const std::optional<Picture> page = screenshot(client, {panel[0], panel[1], panel[2], 900})) {
+    write_png(fs::path(VL_GOLDEN_OUT) / "tools_hub_measure.png", *page);
+  }
   client.call("ui.quit", Json::object());
   EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }

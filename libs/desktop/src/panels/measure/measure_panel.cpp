@@ -118,7 +118,7 @@ void draw_body(Ctx& ctx) {
   ImGui::SameLine();
   widgets.number("##real-distance", m.real_distance, 1e-6, 1e12, ui_scale::px(kNumberWidth));
   text_row(widgets, "Unit", "measure-unit", m.unit, kUnitWidth, kMaxUnitChars);
-  ImGui::SameLine();
+  // On a line of its own: beside the unit its caption ran past the panel.
   double decimals = m.precision;
   if (widgets.number(std::string(i18n::tr("Decimals")) + " ##decimals", decimals, 0, measure::kMaxPrecision,
                      ui_scale::px(kNumberWidth))) {

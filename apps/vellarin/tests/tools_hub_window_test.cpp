@@ -96,7 +96,7 @@ TEST(ToolsHubWindow, TheListInBothLooksThenAToolsCommandTurnsThePage) {
   }
   ASSERT_TRUE(client.call("ui.set", {{"key", "theme"}, {"value", "light"}}).contains("result"));
 
-  const Json opened = client.call("ui.click", {{"label", "Organize pages"}, {"role", "ListItem"}});
+  const Json opened = client.call("ui.click", {{"label", "Organize pages"}, {"role", "Link"}});
   ASSERT_TRUE(opened.contains("result")) << opened.dump();
   Json state = wait_for_state(client, [](const Json& s) { return s["left_panel"] == "Tool(\"organize\")"; });
   EXPECT_EQ(state["left_panel"], "Tool(\"organize\")");
@@ -122,8 +122,8 @@ TEST(ToolsHubWindow, TheListInBothLooksThenAToolsCommandTurnsThePage) {
   // The measuring tool's page is the measuring panel, its texts wrapped at
   // the panel's edge.
   ASSERT_TRUE(client.call("ui.click", {{"label", "View more"}})["result"].is_object());
-  ASSERT_TRUE(wait_for_widget(client, "ListItem", "Measure objects").is_object());
-  ASSERT_TRUE(client.call("ui.click", {{"label", "Measure objects"}, {"role", "ListItem"}})["result"].is_object());
+  ASSERT_TRUE(wait_for_widget(client, "Link", "Measure objects").is_object());
+  ASSERT_TRUE(client.call("ui.click", {{"label", "Measure objects"}, {"role", "Link"}})["result"].is_object());
   const Json hint = wait_for_widget(
       client, "Label",
       "Click vertices. Enter or double-click finishes a perimeter or area. Click the first point to close an area.");

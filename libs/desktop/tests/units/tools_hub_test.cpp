@@ -113,7 +113,7 @@ class ToolsHubApp : public test::AppWindowFixture {
   std::set<std::string> shown_tools() {
     std::set<std::string> shown;
     for (const command_table::ToolHubEntry& tool : command_table::tools()) {
-      if (enabled_widget(app_, "ListItem", std::string(tool.title))) shown.insert(std::string(tool.title));
+      if (enabled_widget(app_, "Link", std::string(tool.title))) shown.insert(std::string(tool.title));
     }
     return shown;
   }
@@ -129,11 +129,11 @@ TEST_F(ToolsHubApp, ViewMoreShowsAllToolsAndViewLessTheShortListAgain) {
   EXPECT_TRUE(shows_label(app_, "All tools"));
   EXPECT_EQ(left_panel(), "\"AllTools\"");
   EXPECT_EQ(shown_tools().size(), 14u);
-  EXPECT_FALSE(enabled_widget(app_, "ListItem", "AI assistant"));
+  EXPECT_FALSE(enabled_widget(app_, "Link", "AI assistant"));
   ASSERT_TRUE(click("Button", "View more"));
   EXPECT_TRUE(hub().expanded());
   EXPECT_EQ(shown_tools().size(), 23u);
-  EXPECT_TRUE(enabled_widget(app_, "ListItem", "AI assistant"));
+  EXPECT_TRUE(enabled_widget(app_, "Link", "AI assistant"));
   ASSERT_TRUE(click("Button", "View less"));
   EXPECT_EQ(shown_tools().size(), 14u);
 }
@@ -141,7 +141,7 @@ TEST_F(ToolsHubApp, ViewMoreShowsAllToolsAndViewLessTheShortListAgain) {
 TEST_F(ToolsHubApp, AToolsCommandRunsOnTheDocumentAndBackReturnsToTheList) {
   open_pages(2);
   app_.ctx().panels().set_mode(Mode::Edit);
-  ASSERT_TRUE(click("ListItem", "Organize pages"));
+  ASSERT_TRUE(click("Link", "Organize pages"));
   EXPECT_EQ(hub().page(), "organize");
   EXPECT_EQ(left_panel(), "\"Tool(\\\"organize\\\")\"");
   EXPECT_FALSE(shows_label(app_, "All tools"));
@@ -162,7 +162,7 @@ TEST_F(ToolsHubApp, AToolsCommandRunsOnTheDocumentAndBackReturnsToTheList) {
 }
 
 TEST_F(ToolsHubApp, ACommandThatCannotRunNowSaysWhyWhenClicked) {
-  ASSERT_TRUE(click("ListItem", "Organize pages"));
+  ASSERT_TRUE(click("Link", "Organize pages"));
   const std::optional<std::string> refusal = app_.ctx().commands().why_not(app_.ctx(), "page.rotate");
   ASSERT_TRUE(refusal);
   ASSERT_TRUE(click("Button", "Rotate"));
@@ -172,16 +172,16 @@ TEST_F(ToolsHubApp, ACommandThatCannotRunNowSaysWhyWhenClicked) {
 
 TEST_F(ToolsHubApp, ThePreviewNoteShowsOnAPlannedToolsPageOnly) {
   const std::string note = "Some features are not available in this preview. Items marked Ready work today.";
-  ASSERT_TRUE(click("ListItem", "Edit a PDF"));
+  ASSERT_TRUE(click("Link", "Edit a PDF"));
   EXPECT_TRUE(shows_label(app_, note));
   ASSERT_TRUE(click("Button", "Back to all tools"));
-  ASSERT_TRUE(click("ListItem", "Organize pages"));
+  ASSERT_TRUE(click("Link", "Organize pages"));
   EXPECT_FALSE(shows_label(app_, note));
 }
 
 TEST_F(ToolsHubApp, TheFormPageSwitchesTheFormToolsMode) {
   open_pages(1);
-  ASSERT_TRUE(click("ListItem", "Prepare a form"));
+  ASSERT_TRUE(click("Link", "Prepare a form"));
   ASSERT_FALSE(app_.unit<FormFieldsTool>().authoring());
   ASSERT_TRUE(click("Button", "Edit fields"));
   EXPECT_TRUE(app_.unit<FormFieldsTool>().authoring());
@@ -195,7 +195,7 @@ TEST_F(ToolsHubApp, TheFormPageSwitchesTheFormToolsMode) {
 TEST_F(ToolsHubApp, TheMeasurePageIsTheMeasuringPanel) {
   open_pages(1);
   ASSERT_TRUE(click("Button", "View more"));
-  ASSERT_TRUE(click("ListItem", "Measure objects"));
+  ASSERT_TRUE(click("Link", "Measure objects"));
   EXPECT_TRUE(shows_label(app_, "Measurement information"));
   EXPECT_TRUE(button(app_, "Back to all tools"));
   EXPECT_FALSE(shows_label(app_, "MEASURE")) << "no command list under the panel";
@@ -218,7 +218,7 @@ TEST_F(ToolsHubApp, AskedForAToolTheHubOpensOnItsPageAndDropsAnUnknownOne) {
 }
 
 TEST_F(ToolsHubApp, CloseHidesTheToolsPanel) {
-  ASSERT_TRUE(click("ListItem", "Organize pages"));
+  ASSERT_TRUE(click("Link", "Organize pages"));
   ASSERT_TRUE(click("Button", "Close panel"));
   EXPECT_FALSE(app_.ctx().settings().docking.tools_open);
   EXPECT_EQ(left_panel(), "null");

@@ -118,8 +118,9 @@ bool tool_row(Ctx& ctx, const ToolHubEntry& tool) {
   const float width = ImGui::GetContentRegionAvail().x, height = px(kRow);
   const ImVec2 min = ImGui::GetCursorScreenPos();
   const std::string title(i18n::tr(tool.title));
-  // A row of the list: its title is also the strip's or a menu's button.
-  const Press press = press_area(ctx, "tool-" + std::string(tool.id), "ListItem", title,
+  // A link to the tool's page: its title is also a button's of the strip
+  // or a menu's, and the palette's rows are the window's list items.
+  const Press press = press_area(ctx, "tool-" + std::string(tool.id), "Link", title,
                                  i18n::tr(tool_hub::hover_text(tool.status)), ImVec2(width, height));
   const ImVec2 max(min.x + width, min.y + height);
   const float middle = (min.y + max.y) / 2;

@@ -132,8 +132,18 @@ TEST_F(ToolsHubApp, ViewMoreShowsAllToolsAndViewLessTheShortListAgain) {
   EXPECT_FALSE(enabled_widget(app_, "Link", "AI assistant"));
   ASSERT_TRUE(click("Button", "View more"));
   EXPECT_TRUE(hub().expanded());
-  EXPECT_EQ(shown_tools().size(), 23u);
+  std::set<std::string> seen = shown_tools();
+  EXPECT_GT(seen.size(), 14u);
+  // The rest of the list scrolled into view; rows out of view are not listed.
+  const std::optional<a11y::NodeId> first = enabled_widget(app_, "Link", "Export a PDF");
+  ASSERT_TRUE(first);
+  const std::array<float, 4> row = *app_.tree().nodes.at(*first).rect;
+  send({shell::PointerMoved{(row[0] + row[2]) / 2, (row[1] + row[3]) / 2}});
+  send({shell::ScrollEvent{0, -40}});
+  EXPECT_FALSE(enabled_widget(app_, "Link", "Export a PDF"));
   EXPECT_TRUE(enabled_widget(app_, "Link", "AI assistant"));
+  seen.merge(shown_tools());
+  EXPECT_EQ(seen.size(), 23u);
   ASSERT_TRUE(click("Button", "View less"));
   EXPECT_EQ(shown_tools().size(), 14u);
 }

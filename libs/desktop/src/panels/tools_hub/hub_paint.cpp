@@ -72,12 +72,20 @@ struct Press {
 };
 // A clickable area of that size at the cursor that its caller paints,
 // known to automation by its role and label; the tooltip (none when
-// empty) shows while the pointer is over it.
+// empty) shows while the pointer is over it. Only its part in view is
+// sensed and listed: rows scrolled away are neither.
 Press press_area(Ctx& ctx, const std::string& key, std::string_view role, std::string_view label,
                  std::string_view tooltip, ImVec2 size) {
   Widgets& widgets = ctx.widgets();
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  const std::array<float, 4> rect{at.x, at.y, at.x + size.x, at.y + size.y};
+  const ImDrawList& list = *ImGui::GetWindowDrawList();
+  const ImVec2 low = list.GetClipRectMin(), high = list.GetClipRectMax();
+  const std::array<float, 4> rect{std::max(at.x, low.x), std::max(at.y, low.y), std::min(at.x + size.x, high.x),
+                                  std::min(at.y + size.y, high.y)};
+  if (rect[2] <= rect[0] || rect[3] <= rect[1]) {
+    ImGui::Dummy(size);
+    return {};
+  }
   const Widgets::Sense sense = widgets.sensing_area("##hub-" + key, rect);
   const bool acted = widgets.owned_item("hub-" + key, role, label, rect);
   ImGui::Dummy(size);

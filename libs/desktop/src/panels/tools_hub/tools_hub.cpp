@@ -43,7 +43,9 @@ struct Asked {
 
 void all_tools(Ctx& ctx, bool expanded, Asked& asked) {
   asked.header = hub_paint::header(ctx, "All tools", false);
-  ImGui::BeginChild("tool-list", ImVec2(0, 0));
+  // The short and the full list scroll apart: "View less" at the end of
+  // the full one shows the short one from its top.
+  ImGui::BeginChild(expanded ? "all-tools" : "first-tools", ImVec2(0, 0));
   for (const ToolHubEntry& tool : tool_hub::listed(expanded)) {
     if (hub_paint::tool_row(ctx, tool)) asked.tool = std::string(tool.id);
   }
@@ -87,7 +89,8 @@ void tool_page(Ctx& ctx, const ToolHubEntry& tool, Asked& asked) {
     return;
   }
   if (tool.id == "form") form_mode_row(ctx, asked);
-  ImGui::BeginChild("tool-commands", ImVec2(0, 0));
+  // Each page scrolls on its own.
+  ImGui::BeginChild(("tool-commands-" + std::string(tool.id)).c_str(), ImVec2(0, 0));
   const theme::Palette& palette = ctx.palette();
   std::size_t index = 0;
   for (const command_table::ToolHubSection& section : tool.sections) {

@@ -1,4 +1,4 @@
-// The tool hub's painted pieces: the header with its back and close
+// What the tool hub paints: the header with its back and close
 // buttons, a tool's row in the list, a command's row on a tool's page, the
 // framed note and the list's "View more" link. Each only reports what was
 // clicked.

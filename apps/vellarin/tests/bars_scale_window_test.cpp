@@ -79,7 +79,8 @@ TEST(BarsScaleWindow, EveryBarFitsTheWindowAtEachScale) {
       Json widgets = client->call("ui.inspect", Json::object())["result"]["widgets"];
       EXPECT_EQ(outside(widgets, width, height), std::vector<std::string>{});
       // The strip floats over the pages' view, all of it inside.
-      const std::vector<Rect> strip = rects_of(widgets, strip_labels);
+      // Not the tool hub's link of the same title as the strip's Fill & Sign.
+      const std::vector<Rect> strip = rects_of(widgets, strip_labels, "Link");
       EXPECT_EQ(strip.size(), strip_labels.size());
       const std::vector<Rect> canvas = rects_of(widgets, {"Pages"}, "Button");
       ASSERT_EQ(canvas.size(), 1u);

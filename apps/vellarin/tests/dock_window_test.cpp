@@ -136,10 +136,10 @@ TEST(DockWindow, TabDragSplitterFloatAndResetChangeTheLayoutAndThePixels) {
   EXPECT_NEAR(float(state["active"]["viewport"][2]), float(column["rect"][0]) - 100, 1.5);
 
   // Floated over part of the canvas: the window's body covers what was
-  // there with the panel's plain fill.
+  // there with the panel's plain fill (its margin left of the tool list).
   const float x0 = state["active"]["viewport"][0];
   const float y0 = state["active"]["viewport"][1];
-  const Json body = Json::array({x0 + 2, y0 + 30, x0 + 298, y0 + 398});
+  const Json body = Json::array({x0 + 2, y0 + 30, x0 + 10, y0 + 398});
   const std::optional<Picture> under = screenshot(*client, body);
   ASSERT_TRUE(under);
   const std::uint64_t area = under->rgba.size() / 4;

@@ -563,10 +563,11 @@ TEST(Window, CommandLineClientWritesTheScreenshot) {
   ASSERT_TRUE(buttons.ok()) << buttons.err;
   // The five menus, the title strip's Home, Open, shortcuts and theme
   // buttons, the mode bar's box and three quick actions, the rail's
-  // buttons for the three side-panel tabs drawn (form fields, layers,
-  // attachments) and eight view controls, and the quick tool strip's
-  // Select, Hand, the three comment groups and Fill & Sign.
-  EXPECT_EQ(Json::parse(buttons.out, nullptr, false)["count"], 30);
+  // buttons for the six side-panel tabs drawn (comments, bookmarks, page
+  // thumbnails, form fields, layers, attachments) and eight view controls,
+  // the quick tool strip's Select, Hand, the three comment groups and
+  // Fill & Sign, and the Tools panel's close button and "View more".
+  EXPECT_EQ(Json::parse(buttons.out, nullptr, false)["count"], 35);
   const testkit::ProcessResult key = testkit::run_tool(
       {VL_VELLARIN_CLI, "ui", "--control", started.home.control_file().string(), "key", "key=PageDown"},
       {.seconds = 60});

@@ -178,6 +178,8 @@ class Widgets {
   // edge at at[0] and its vertical centre at at[1] (window points); read by
   // automation as a label.
   void wrapped_label(std::string_view text, std::array<float, 2> at, float wrap_width, const theme::Colour& colour);
+  // The same at the cursor, taking the room of its lines below it.
+  void paragraph(std::string_view text, float wrap_width, const theme::Colour& colour);
   // A bar of width x height points filled to shown (0..1) in the fill
   // colour over a track in the track colour, read by automation as a
   // progress indicator of that label whose value is the percentage of

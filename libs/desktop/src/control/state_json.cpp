@@ -152,7 +152,6 @@ Json state_json(const App& app) {
   state["default_mode"] = mode_word(settings.default_mode);
   state["autosave_enabled"] = settings.autosave_enabled;
   state["autosave_minutes"] = settings.autosave_minutes;
-  state["left_panel"] = "AllTools";
   state["right_panel"] = settings.docking.right_panel ? Json(panel_name(*settings.docking.right_panel)) : Json(nullptr);
   state["dialog"] = app.dialog() ? Json(app.dialog()->name()) : Json(nullptr);
   state["theme"] = app.dark_in_effect() ? "Dark" : "Light";

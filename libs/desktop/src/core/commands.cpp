@@ -161,10 +161,15 @@ std::string CommandTable::refusal(const Ctx& ctx, const command_table::Command& 
   return availability_refusal(command.availability, document);
 }
 
-base::Status<std::string> CommandTable::run(Ctx& ctx, std::string_view id) {
+std::optional<std::string> CommandTable::why_not(const Ctx& ctx, std::string_view id) const {
   const command_table::Command* command = row(id);
-  if (!command) return base::err("unknown command \"" + std::string(id) + "\" (see ui.commands)");
-  if (!enabled(ctx, id)) return base::err(refusal(ctx, *command));
+  if (!command) return "unknown command \"" + std::string(id) + "\" (see ui.commands)";
+  if (!enabled(ctx, id)) return refusal(ctx, *command);
+  return std::nullopt;
+}
+
+base::Status<std::string> CommandTable::run(Ctx& ctx, std::string_view id) {
+  if (std::optional<std::string> refused = why_not(ctx, id)) return base::err(std::move(*refused));
   run_command_guarded(ctx, actions_.find(id)->second);
   return base::ok_status<std::string>();
 }

@@ -81,7 +81,7 @@ void PanelHost::draw(Ctx& ctx, shell::Context& context, docking::DockState& stat
   const std::optional<RightPanel> right = state.right_panel;
   const auto body = [&](docking::Panel panel, const ui::Rect& r) {
     if (panel == docking::Panel::Tools) {
-      if (PanelUnit* shown = tool_panel_ ? find(Slot::Tools, *tool_panel_) : nullptr) shown->draw(ctx, rect_of(r));
+      if (PanelUnit* hub = find(Slot::Tools, kToolHubKey)) hub->draw(ctx, rect_of(r));
       return;
     }
     if (panel == docking::Panel::Inspector) {

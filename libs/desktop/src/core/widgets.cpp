@@ -654,6 +654,14 @@ void Widgets::wrapped_label(std::string_view text, std::array<float, 2> at, floa
   node.rect = std::array<float, 4>{top_left.x, top_left.y, top_left.x + extent.x, top_left.y + extent.y};
 }
 
+void Widgets::paragraph(std::string_view text, float wrap_width, const theme::Colour& colour) {
+  const float wrap = std::max(wrap_width, 0.0f);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const ImVec2 extent = ImGui::CalcTextSize(drawable(text).c_str(), nullptr, false, wrap);
+  wrapped_label(text, {at.x, at.y + extent.y / 2}, wrap, colour);
+  ImGui::Dummy(ImVec2(wrap, extent.y));
+}
+
 void Widgets::progress_bar(std::string_view label, float shown, float value, std::array<float, 2> size,
                            const theme::Colour& track, const theme::Colour& fill) {
   const auto held = [](float fraction) { return std::isfinite(fraction) ? std::clamp(fraction, 0.0f, 1.0f) : 0.0f; };

@@ -1,8 +1,21 @@
 #include "desktop/models/scale_inputs.hpp"
 
 #include <algorithm>
+#include <cmath>
+
+#include "desktop/widgets.hpp"
+#include "measure/limits.hpp"
 
 namespace vl::desktop::measure_ui {
+
+std::string scale_text(const measure::Scale& scale) {
+  const double size = std::abs(scale.x);
+  int decimals = std::min<int>(scale.precision, measure::kMaxPrecision);
+  while (decimals < measure::kMaxPrecision && size > 0 && size < std::pow(10.0, 1 - decimals)) ++decimals;
+  std::string value = number_text(scale.x, decimals, {});
+  if (value == "0" && size > 0) value = measure::shortest_decimal(scale.x);
+  return "1 pt = " + value + " " + scale.unit;
+}
 
 void fill_scale_inputs(MeasureState& state, const engine::Document& document, std::uint64_t page) {
   constexpr double kInch = 72;

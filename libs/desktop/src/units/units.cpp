@@ -34,6 +34,7 @@
 #include "panels/pages/pages_panel.hpp"
 #include "panels/search/search_panel.hpp"
 #include "panels/tab_strip/tab_strip.hpp"
+#include "panels/tools_hub/tools_hub.hpp"
 #include "tools/comments/comments_tool.hpp"
 #include "tools/crop/crop_tool.hpp"
 #include "tools/fill_sign/fill_sign_tool.hpp"
@@ -97,6 +98,7 @@ void register_units(Registry& registry) {
   registry.add<CommentsTool>();
   registry.add<TextSelectTool>();
   // panels
+  registry.add<ToolsHub>();
   registry.add<MeasurePanel>();
   // the Inspector's tabs, in the rail's order
   registry.add<CommentsPanel>();

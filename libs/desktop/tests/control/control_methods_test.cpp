@@ -124,8 +124,8 @@ TEST_F(ControlFixture, InspectFiltersByRoleQueryFocusAndLimit) {
   const Json buttons = ok("ui.inspect", {{"role", "button"}});
   // The bars without a document: the five menus, Home, Open, the
   // shortcuts and theme buttons, the palette's box and the three quick
-  // actions.
-  EXPECT_EQ(buttons["count"], 13);
+  // actions; the Tools panel's close button and its list's "View more".
+  EXPECT_EQ(buttons["count"], 15);
   EXPECT_EQ(buttons["truncated"], false);
   for (const Json& widget : buttons["widgets"]) {
     EXPECT_EQ(widget["role"], "Button");

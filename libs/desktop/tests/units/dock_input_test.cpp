@@ -144,10 +144,14 @@ TEST_F(DockInput, SeparatorDragResizesTheSplit) {
 TEST_F(DockInput, ClosingTheSidePanelOnTheCommentsIsRemembered) {
   const auto close_inspector = [&] {
     const Point at = middle(tab("Inspector"));
+    // The Tools panel's own close button has the same text as the menu's entry.
+    const std::optional<a11y::NodeId> before = widget("Button", "Close panel");
     send({shell::PointerMoved{at.x, at.y}});
     send({shell::PointerButtonEvent{at.x, at.y, shell::PointerButton::Secondary, true, {}}});
     send({shell::PointerButtonEvent{at.x, at.y, shell::PointerButton::Secondary, false, {}}});
-    const std::optional<a11y::NodeId> entry = widget("Button", "Close panel");
+    std::optional<a11y::NodeId> entry;
+    for (const auto& [id, node] : app_.tree().nodes)
+      if (node.role == "Button" && node.label == "Close panel" && id != before) entry = id;
     ASSERT_TRUE(entry);
     send({shell::WidgetAction{shell::WidgetActionKind::Click, *entry}});
     ASSERT_FALSE(app_.settings().docking.right_panel);

@@ -12,6 +12,7 @@
 #include "app_window_fixture.hpp"
 #include "measure/csv.hpp"
 #include "measure/records.hpp"
+#include "panels/tools_hub/tools_hub.hpp"
 #include "support/open_save.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -66,7 +67,7 @@ TEST_F(MeasureFlow, ADistanceBecomesOneLineMeasurementUndoneInOneStep) {
   ASSERT_TRUE(app_.run_command("measure.distance").ok());
   EXPECT_EQ(app_.ctx().tools().current(), (QuickTool{QuickToolTag::Measure, 0}));
   EXPECT_EQ(quick_tool_id(app_.ctx().tools().current()), "measure-distance");
-  EXPECT_EQ(app_.ctx().panels().tool_panel(), "measure");
+  EXPECT_EQ(app_.unit<ToolsHub>().page(), "measure");
   const std::size_t before = document().view().annotations.size();
 
   // Just off two corners of the square: snapped onto them.

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,6 +46,8 @@ class CommandTable {
   // has(id), its own rule and the command table's availability for the
   // active document (for the cover page, in a two-page layout).
   bool enabled(const Ctx& ctx, std::string_view id) const;
+  // Why run(id) would refuse now (its error text); none when it would run.
+  std::optional<std::string> why_not(const Ctx& ctx, std::string_view id) const;
   // "unknown command \"{id}\" (see ui.commands)"; when only its rule keeps
   // it back, that rule's notice ("Open a document first", "Nothing to undo",
   // "The document's security settings don't allow this change", ...), else

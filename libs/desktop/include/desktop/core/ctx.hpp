@@ -55,7 +55,7 @@ class Ctx {
   Jobs& jobs() const { return s_.jobs; }
   // The current quick tool and the on-page tools.
   ToolHost& tools() const { return s_.tools; }
-  // The docked panels and the tool panel shown.
+  // The docked panels.
   PanelHost& panels() const { return s_.panels; }
   Settings& settings() const { return s_.settings; }
   Widgets& widgets() const { return s_.widgets; }

@@ -6,7 +6,7 @@
 #pragma once
 
 #include <optional>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "desktop/core/panel_unit.hpp"
@@ -32,8 +32,8 @@ class PanelHost {
   Rect draw_bars(Ctx& ctx, Rect area);
   // What the bars leave of area as they are now, without drawing them.
   Rect inside_bars(const Ctx& ctx, Rect area) const;
-  // One frame of the workspace inside the bars, in the mode; the tool
-  // panel shown is the registered panel of its key.
+  // One frame of the workspace inside the bars, in the mode; the Tools
+  // panel shows the tool hub.
   void draw(Ctx& ctx, shell::Context& context, docking::DockState& state, const theme::Palette& palette,
             Widgets& widgets, Notices& notices);
   // The centre view that serves now: the first registered one that does.
@@ -49,9 +49,6 @@ class PanelHost {
   // placed within `area`, in the order they were added.
   void draw_overlays(Ctx& ctx, Rect area);
 
-  // The tool panel asked for, none before any.
-  const std::optional<std::string>& tool_panel() const { return tool_panel_; }
-  void show_tool_panel(std::string key) { tool_panel_ = std::move(key); }
   // The workspace mode: Read gives the window to the pages.
   Mode mode() const { return mode_; }
   void set_mode(Mode mode) { mode_ = mode; }
@@ -70,7 +67,6 @@ class PanelHost {
 
  private:
   docking::DockView dock_view_;
-  std::optional<std::string> tool_panel_;
   std::vector<PanelUnit*> panels_;
   std::vector<BarUnit*> bars_;
   // Full screen with a document to show.

@@ -14,6 +14,11 @@ namespace vl::desktop {
 // inline at its place (the main menu's button in the mode bar).
 enum class Slot : std::uint8_t { Centre, Tools, Inspector, Overlay, Bar };
 
+// The Tools panel is the tool hub, the Tools panel of this key; a Tools
+// panel of a tool's id (the measuring panel, "measure") is drawn by the
+// hub as that tool's page.
+inline constexpr std::string_view kToolHubKey = "hub";
+
 class PanelUnit : public Unit {
  public:
   virtual Slot slot() const = 0;

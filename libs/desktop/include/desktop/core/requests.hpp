@@ -208,6 +208,21 @@ struct ShowMainMenu {
   bool compact = false;
 };
 
+// The Tools panel shown on the page of that tool of the tool hub (a tool
+// picked in the command palette, a measuring command).
+struct ShowTool {
+  static constexpr std::string_view kName = "ShowTool";
+  std::string tool;
+};
+
+// Whether the form tool edits the fields now (outlined, picked by clicks)
+// rather than showing the form as people filling it in see it; `read`
+// gets it.
+struct ReadFormMode {
+  static constexpr std::string_view kName = "ReadFormMode";
+  std::function<void(bool editing)> read;
+};
+
 // The active document's measurements saved as CSV (the measuring panel's
 // button and "measure.export").
 struct ExportMeasurements {

@@ -13,6 +13,11 @@
 
 namespace vl::desktop::measure_ui {
 
+// The scale as the panel reads it out, "1 pt = {u} {unit}": u to the
+// scale's decimals, with more (up to measure::kMaxPrecision) where those
+// would keep fewer than two digits of it, and never rounded to 0.
+std::string scale_text(const measure::Scale& scale);
+
 // Page length 72 and the real distance, unit and precision that the scale
 // at the page's top-left corner gives 72 points; unchanged when any of it
 // can't be read.

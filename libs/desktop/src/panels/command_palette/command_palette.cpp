@@ -5,7 +5,7 @@
 #include "command_table/commands.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
-#include "desktop/core/panel_host.hpp"
+#include "desktop/core/requests.hpp"
 #include "desktop/core/settings_table.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
@@ -46,7 +46,8 @@ bool outside(const std::array<float, 4>& rect, ImVec2 point) {
 
 }  // namespace
 
-void CommandPalette::attach(CommandTable& commands, Requests&) {
+void CommandPalette::attach(CommandTable& commands, Requests& requests) {
+  requests.expect<ShowTool>();
   commands.add("view.palette", {[this](Ctx&) {
                                   if (open_) return close(true);
                                   open_ = true;
@@ -120,7 +121,7 @@ void CommandPalette::draw(Ctx& ctx, canvas::Rect area) {
   if (!chosen) return;
   const search::Entry entry = entries[*chosen];
   close(false);
-  if (entry.tool) ctx.panels().show_tool_panel(std::string(*entry.tool));
+  if (entry.tool) ctx.requests().ask(ctx, ShowTool{std::string(*entry.tool)});
   if (entry.command) ctx.commands().queue(ctx, std::string(*entry.command));
 }
 

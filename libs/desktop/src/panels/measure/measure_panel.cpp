@@ -7,7 +7,6 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "desktop/canvas/canvas.hpp"
@@ -19,6 +18,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/models/scale_inputs.hpp"
 #include "desktop/ui_scale.hpp"
+#include "desktop/widgets.hpp"
 #include "measure/limits.hpp"
 
 namespace vl::desktop {
@@ -30,8 +30,8 @@ constexpr float kFieldWidth = 130;
 constexpr float kUnitWidth = 64;
 constexpr float kNumberWidth = 90;
 constexpr float kListHeight = 140;
-constexpr ImU32 kErrorText = IM_COL32(190, 50, 50, 255);
-constexpr ImU32 kWarningText = IM_COL32(190, 120, 30, 255);
+constexpr theme::Colour kErrorText{190, 50, 50, 255};
+constexpr theme::Colour kWarningText{190, 120, 30, 255};
 
 // Keeps the first count characters (UTF-8 sequences) of text.
 void keep_chars(std::string& text, std::size_t count) {
@@ -42,16 +42,9 @@ void keep_chars(std::string& text, std::size_t count) {
   }
 }
 
-std::string fixed(double value, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof(buffer), "%.*f", decimals, value);
-  return buffer;
-}
-
-void coloured_label(Widgets& widgets, ImU32 colour, std::string_view text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, colour);
-  widgets.label(text);
-  ImGui::PopStyleColor();
+// A text wrapped at the panel's edge.
+void paragraph(Widgets& widgets, const theme::Colour& colour, std::string_view text) {
+  widgets.paragraph(text, ImGui::GetContentRegionAvail().x, colour);
 }
 
 // A one-line field with its caption, holding at most limit characters.
@@ -85,10 +78,11 @@ void draw_body(Ctx& ctx) {
     m.scale_input_page = page;
     measure_ui::fill_scale_inputs(m, *document, page);
   }
-  widgets.label(
-      i18n::tr("Click vertices. Enter or double-click finishes a perimeter or area. Click the first point "
-               "to close an area."));
-  widgets.label(i18n::tr("Shift constrains to 45 degrees. Backspace removes a vertex. Escape cancels."));
+  const theme::Colour& text = ctx.palette().text;
+  paragraph(widgets, text,
+            i18n::tr("Click vertices. Enter or double-click finishes a perimeter or area. Click the first point "
+                     "to close an area."));
+  paragraph(widgets, text, i18n::tr("Shift constrains to 45 degrees. Backspace removes a vertex. Escape cancels."));
   ImGui::Separator();
 
   widgets.label(i18n::tr("Measurement information"));
@@ -96,10 +90,11 @@ void draw_body(Ctx& ctx) {
     widgets.label(i18n::tr("Click the first point to begin."));
   } else {
     const measure::Reading& r = *m.live_reading;
+    const int decimals = m.scale ? m.scale->precision : m.precision;
     widgets.label(r.label);
-    widgets.label("X: " + fixed(r.delta_x, 3) + "   Y: " + fixed(r.delta_y, 3));
-    widgets.label(std::string(i18n::tr("Angle")) + ": " + fixed(r.angle, 2) + "\u00b0");
-    if (m.scale) widgets.label(m.scale->ratio);
+    widgets.label("X: " + number_text(r.delta_x, decimals, {}) + "   Y: " + number_text(r.delta_y, decimals, {}));
+    widgets.label(std::string(i18n::tr("Angle")) + ": " + number_text(r.angle, 2, "\u00b0"));
+    if (m.scale) widgets.label(measure_ui::scale_text(*m.scale));
   }
   text_row(widgets, "Label", "measure-label", m.label, kFieldWidth, kMaxLabelChars);
 
@@ -123,7 +118,7 @@ void draw_body(Ctx& ctx) {
   ImGui::SameLine();
   widgets.number("##real-distance", m.real_distance, 1e-6, 1e12, ui_scale::px(kNumberWidth));
   text_row(widgets, "Unit", "measure-unit", m.unit, kUnitWidth, kMaxUnitChars);
-  ImGui::SameLine();
+  // On a line of its own: beside the unit its caption ran past the panel.
   double decimals = m.precision;
   if (widgets.number(std::string(i18n::tr("Decimals")) + " ##decimals", decimals, 0, measure::kMaxPrecision,
                      ui_scale::px(kNumberWidth))) {
@@ -132,7 +127,7 @@ void draw_body(Ctx& ctx) {
   if (widgets.button(i18n::tr("Calibrate from two points"))) chosen = measure_ui::MeasureTool::Calibrate;
   widgets.checkbox(i18n::tr("Entire page"), m.entire_page);
   if (!m.entire_page) {
-    widgets.label(i18n::tr("Viewport rectangle in page points (x, y, width, height)"));
+    paragraph(widgets, text, i18n::tr("Viewport rectangle in page points (x, y, width, height)"));
     const char* names[] = {"X", "Y", "Width", "Height"};
     for (std::size_t i = 0; i < 4; ++i) {
       widgets.number(std::string(i18n::tr(names[i])) + ": ##viewport" + std::to_string(i), m.viewport_rect[i], 0, 1e9,
@@ -141,7 +136,7 @@ void draw_body(Ctx& ctx) {
   }
   text_row(widgets, "Viewport", "measure-viewport", m.viewport_name, kFieldWidth, kMaxLabelChars);
   const bool apply = widgets.button(i18n::tr("Apply scale"), document->can_comment());
-  if (m.notice) coloured_label(widgets, kErrorText, *m.notice);
+  if (m.notice) paragraph(widgets, kErrorText, *m.notice);
 
   ImGui::Separator();
   if (!m.listing || m.listing->revision != document->revision()) {
@@ -149,14 +144,13 @@ void draw_body(Ctx& ctx) {
   }
   std::optional<measure::Measurement> picked;
   if (!m.listing->listing.ok()) {
-    coloured_label(widgets, kErrorText, m.listing->listing.error());
+    paragraph(widgets, kErrorText, m.listing->listing.error());
   } else {
     const measure::MeasurementList& list = m.listing->listing.value();
     widgets.label(std::string(i18n::tr("Saved measurements")) + ": " + std::to_string(list.measurements.size()));
     if (!list.unsupported.empty()) {
-      coloured_label(
-          widgets, kWarningText,
-          std::string(i18n::tr("Unsupported measurements")) + ": " + std::to_string(list.unsupported.size()));
+      paragraph(widgets, kWarningText,
+                std::string(i18n::tr("Unsupported measurements")) + ": " + std::to_string(list.unsupported.size()));
       if (ImGui::IsItemHovered()) {
         std::string reasons;
         for (const measure::Unsupported& u : list.unsupported) reasons += (reasons.empty() ? "" : "\n") + u.reason;

@@ -47,6 +47,7 @@ void FormFieldsTool::attach(CommandTable& commands, Requests& requests) {
                                   const DocView* view = ctx.tabs().active_view();
                                   return view && ctx.engine().document(view->id) != nullptr;
                                 }});
+  requests.answer<ReadFormMode>([this](Ctx&, ReadFormMode asked) { asked.read(authoring_); });
   requests.answer<SelectAll>([this](Ctx& ctx, SelectAll) {
     DocView* view = ctx.tabs().active_view();
     const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;

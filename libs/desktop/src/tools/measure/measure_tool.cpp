@@ -10,7 +10,6 @@
 #include "command_table/commands.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
-#include "desktop/core/panel_host.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/core/tool_host.hpp"
@@ -36,11 +35,12 @@ void MeasureTool::attach(CommandTable& commands, Requests& requests) {
     if (id.starts_with(kPrefix)) commands.add(id, {[id](Ctx& ctx) { run(ctx, id); }, nullptr});
   }
   requests.expect<ExportMeasurements>();
+  requests.expect<ShowTool>();
 }
 
 bool MeasureTool::run(Ctx& ctx, std::string_view id) {
   if (!id.starts_with(kPrefix)) return false;
-  ctx.panels().show_tool_panel("measure");
+  ctx.requests().ask(ctx, ShowTool{"measure"});
   if (DocView* view = ctx.tabs().active_view()) {
     if (const std::optional<measure_ui::MeasureTool> tool = measure_ui::parse(id.substr(kPrefix.size()))) {
       view->measure.reset();

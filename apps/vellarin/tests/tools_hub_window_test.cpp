@@ -1,0 +1,140 @@
+// The Tools panel's hub in the real window: the list of all tools in the
+// light and the dark look, a tool's page opened from its row, and one of
+// its commands run on the document, which pdfinfo reads back once saved.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "golden.hpp"
+#include "gui_support.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
+
+namespace vl::gui_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each page's /Rotate as pdfinfo reads it.
+std::vector<int> rotations(const fs::path& file) {
+  const testkit::ProcessResult info = testkit::run_tool({"pdfinfo", "-l", "1000", file.string()}, {.seconds = 60});
+  std::vector<int> found;
+  const std::regex rot(R"(^Page\s+\d+ rot:\s+(\d+))");
+  std::istringstream lines(info.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, rot)) found.push_back(std::stoi(m[1]));
+  }
+  return found;
+}
+
+// The widget of that role and label the last frame drew; null without one.
+Json widget(Client& client, const std::string& role, const std::string& label) {
+  const Json widgets = client.call("ui.inspect", {{"role", role}})["result"]["widgets"];
+  for (const Json& w : widgets) {
+    if (w.value("label", "") == label) return w;
+  }
+  return nullptr;
+}
+
+// Asks ui.inspect until a widget of that role and label is drawn.
+Json wait_for_widget(Client& client, const std::string& role, const std::string& label) {
+  Json found;
+  for (int attempt = 0; attempt < 100 && found.is_null(); ++attempt) {
+    found = widget(client, role, label);
+    if (found.is_null()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return found;
+}
+
+TEST(ToolsHubWindow, TheListInBothLooksThenAToolsCommandTurnsThePage) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path source = corpus_file("pdfjs__two_pages.pdf");
+  if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  if (!testkit::tool_available("pdfinfo")) GTEST_SKIP() << "no pdfinfo";
+  testkit::ScratchDir folder;
+  const fs::path document = folder / "two.pdf";
+  fs::copy_file(source, document);
+  ASSERT_EQ(rotations(document), (std::vector<int>{0, 0}));
+
+  Window window({document.string()}, {.size = {{1440, 920}}});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  EXPECT_EQ(window.state["left_panel"], "AllTools");
+  // The pointer away from every row, so none shows hovered.
+  ASSERT_TRUE(client.call("ui.move", {{"x", 700}, {"y", 20}})["result"].is_object());
+
+  // The panel from its heading to below "View more".
+  const Json heading = wait_for_widget(client, "Label", "All tools");
+  const Json more = wait_for_widget(client, "Button", "View more");
+  ASSERT_TRUE(heading.is_object() && more.is_object()) << client.call("ui.inspect").dump();
+  // The header's close button, on the heading's line (the dock tab's close
+  // button has the same text).
+  float x1 = 0;
+  const float middle = (float(heading["rect"][1]) + float(heading["rect"][3])) / 2;
+  const Json buttons = client.call("ui.inspect", {{"role", "Button"}})["result"]["widgets"];
+  for (const Json& w : buttons) {
+    const float y = (float(w["rect"][1]) + float(w["rect"][3])) / 2;
+    if (w.value("label", "") == "Close panel" && std::abs(y - middle) < 8) x1 = w["rect"][2];
+  }
+  ASSERT_GT(x1, float(heading["rect"][0])) << buttons.dump();
+  const float x0 = heading["rect"][0], y0 = heading["rect"][1], y1 = more["rect"][3];
+  const Json panel = {x0 - 14, y0 - 12, x1 + 10, y1 + 10};
+  for (const char* theme : {"light", "dark"}) {
+    SCOPED_TRACE(theme);
+    ASSERT_TRUE(client.call("ui.set", {{"key", "theme"}, {"value", theme}}).contains("result"));
+    wait_for_state(client,
+                   [&](const Json& s) { return s["theme"] == (std::string(theme) == "dark" ? "Dark" : "Light"); });
+    wait_for_page(client);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::optional<Picture> shot = screenshot(client, panel);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(golden_mismatch(*shot, std::string("tools_hub_") + theme), "");
+  }
+  ASSERT_TRUE(client.call("ui.set", {{"key", "theme"}, {"value", "light"}}).contains("result"));
+
+  const Json opened = client.call("ui.click", {{"label", "Organize pages"}, {"role", "Link"}});
+  ASSERT_TRUE(opened.contains("result")) << opened.dump();
+  Json state = wait_for_state(client, [](const Json& s) { return s["left_panel"] == "Tool(\"organize\")"; });
+  EXPECT_EQ(state["left_panel"], "Tool(\"organize\")");
+  ASSERT_TRUE(wait_for_widget(client, "Button", "Back to all tools").is_object());
+  // The page kept for a look.
+  if (const std::optional<Picture> page = screenshot(client, {panel[0], panel[1], panel[2], 900})) {
+    fs::create_directories(VL_GOLDEN_OUT);
+    write_png(fs::path(VL_GOLDEN_OUT) / "tools_hub_organize.png", *page);
+  }
+
+  const Json rotated = client.call("ui.click", {{"label", "Rotate"}, {"role", "Button"}});
+  ASSERT_TRUE(rotated.contains("result")) << rotated.dump();
+  state = wait_for_state(client, [](const Json& s) { return s["documents"][0]["dirty"] == true; });
+  ASSERT_EQ(state["documents"][0]["dirty"], true) << state.dump();
+  ASSERT_TRUE(client.call("ui.command", {{"id", "file.save"}})["result"].is_object());
+  wait_for_state(client, [](const Json& s) { return s["documents"][0]["dirty"] == false; });
+  EXPECT_EQ(rotations(document), (std::vector<int>{90, 0}));
+
+  ASSERT_TRUE(client.call("ui.click", {{"label", "Back to all tools"}})["result"].is_object());
+  state = wait_for_state(client, [](const Json& s) { return s["left_panel"] == "AllTools"; });
+  EXPECT_EQ(state["left_panel"], "AllTools");
+
+  // The measuring tool's page is the measuring panel, its texts wrapped at
+  // the panel's edge.
+  ASSERT_TRUE(client.call("ui.click", {{"label", "View more"}})["result"].is_object());
+  ASSERT_TRUE(wait_for_widget(client, "Link", "Measure objects").is_object());
+  ASSERT_TRUE(client.call("ui.click", {{"label", "Measure objects"}, {"role", "Link"}})["result"].is_object());
+  const Json hint = wait_for_widget(
+      client, "Label",
+      "Click vertices. Enter or double-click finishes a perimeter or area. Click the first point to close an area.");
+  ASSERT_TRUE(hint.is_object());
+  EXPECT_LE(float(hint["rect"][2]), float(panel[2])) << "the hint runs past the panel";
+  if (const std::optional<Picture> page = screenshot(client, {panel[0], panel[1], panel[2], 900})) {
+    write_png(fs::path(VL_GOLDEN_OUT) / "tools_hub_measure.png", *page);
+  }
+  client.call("ui.quit", Json::object());
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
+}
+
+}  // namespace
+}  // namespace vl::gui_test

@@ -1,0 +1,239 @@
+// The Tools panel's hub: which tools the list shows short and in full, the
+// texts that say how far a tool or command works, an unknown tool dropped,
+// and in the application's frames the list, a tool's page, a command run
+// from it through the command table, the form mode, the measuring panel,
+// back and close.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "app_window_fixture.hpp"
+#include "panels/tools_hub/hub_rows.hpp"
+#include "panels/tools_hub/tools_hub.hpp"
+#include "support/open_save.hpp"
+#include "testkit/small_pdfs.hpp"
+#include "tools/form_fields/form_fields_tool.hpp"
+#include "widget_lookup.hpp"
+
+namespace vl::desktop {
+namespace {
+
+using command_table::ToolHubItem;
+using command_table::ToolStatus;
+using Kind = ToolStatus::Kind;
+
+TEST(ToolHubRows, TheListShowsTheFirstFourteenToolsThenAllInTableOrder) {
+  const auto all = command_table::tools();
+  ASSERT_EQ(all.size(), 23u);
+  const auto collapsed = tool_hub::listed(false);
+  ASSERT_EQ(collapsed.size(), 14u);
+  EXPECT_EQ(collapsed.data(), all.data());
+  EXPECT_EQ(collapsed.back().id, all[13].id);
+  const auto expanded = tool_hub::listed(true);
+  EXPECT_EQ(expanded.size(), all.size());
+  EXPECT_EQ(expanded.back().id, "ai");
+}
+
+TEST(ToolHubRows, TextsByStatus) {
+  const struct {
+    ToolStatus status;
+    std::string_view hover;
+    std::string_view badge;
+  } cases[] = {
+      {{Kind::Available, {}}, "Available", "Ready"},
+      {{Kind::Planned, "M7"}, "Not available in this preview", "Unavailable"},
+      {{Kind::NeedsAiProvider, {}}, "Optional: needs an AI provider you configure", "AI"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(tool_hub::hover_text(c.status), c.hover);
+    EXPECT_EQ(tool_hub::badge(c.status), c.badge);
+  }
+}
+
+TEST(ToolHubRows, AnIdNoToolHasIsDropped) {
+  std::optional<std::string> id = "organize";
+  const command_table::ToolHubEntry* found = tool_hub::page_of(id);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->title, "Organize pages");
+  EXPECT_EQ(id, "organize");
+  for (const char* unknown : {"", "Organize", "organize ", "no-such-tool"}) {
+    id = unknown;
+    EXPECT_FALSE(tool_hub::page_of(id)) << unknown;
+    EXPECT_FALSE(id) << unknown;
+  }
+  id.reset();
+  EXPECT_FALSE(tool_hub::page_of(id));
+}
+
+TEST(ToolHubRows, ACommandSaysWhyItDoesNotWorkOrWhatItDoes) {
+  const ToolHubItem ready{{Kind::Available, {}}, "Rotate", "rotate-cw", "page.rotate"};
+  const ToolHubItem explained{{Kind::Available, {}}, "PostScript (.ps)", "file-down", "export.ps"};
+  const ToolHubItem planned{{Kind::Planned, "M4"}, "Page transitions", "presentation", "page.transitions"};
+  const ToolHubItem ai{{Kind::NeedsAiProvider, {}}, "Summarize", "sparkles", "ai.summary"};
+  const struct {
+    const ToolHubItem& item;
+    bool handled;
+    std::optional<std::string> refusal;
+    bool ready;
+    std::string text;
+  } cases[] = {
+      {ready, true, std::nullopt, true, "Rotate"},
+      {ready, true, "Open a document first", false, "Open a document first"},
+      {ready, false, std::nullopt, false, "Not available in this preview"},
+      {explained, true, std::nullopt, true, "All pages rendered at 144 dpi into PostScript."},
+      {planned, true, std::nullopt, false, "Not available in this preview"},
+      {ai, true, std::nullopt, false, "Optional: needs an AI provider you configure"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.item.command) + (c.handled ? " handled" : " unhandled"));
+    const tool_hub::CommandNote note = tool_hub::command_note(c.item, c.handled, c.refusal);
+    EXPECT_EQ(note.ready, c.ready);
+    EXPECT_EQ(note.text, c.text);
+  }
+}
+
+class ToolsHubApp : public test::AppWindowFixture {
+ protected:
+  void SetUp() override { settle(); }
+  void open_pages(int pages) {
+    ASSERT_TRUE(
+        test::open_pdf_bytes(app_, "pages.pdf", std::nullopt, testkit::pdf(testkit::document("", pages)), std::nullopt)
+            .ok());
+    settle();
+    ASSERT_TRUE(app_.active_view());
+  }
+  ToolsHub& hub() { return app_.unit<ToolsHub>(); }
+  std::string left_panel() {
+    nlohmann::json state;
+    hub().state(state, app_.ctx());
+    return state["left_panel"].dump();
+  }
+  // The tool titles the last frame lists.
+  std::set<std::string> shown_tools() {
+    std::set<std::string> shown;
+    for (const command_table::ToolHubEntry& tool : command_table::tools()) {
+      if (enabled_widget(app_, "Link", std::string(tool.title))) shown.insert(std::string(tool.title));
+    }
+    return shown;
+  }
+  bool click(const std::string& role, const std::string& label) {
+    const std::optional<a11y::NodeId> id = enabled_widget(app_, role, label);
+    if (!id) return false;
+    send({shell::WidgetAction{shell::WidgetActionKind::Click, *id}});
+    return true;
+  }
+};
+
+TEST_F(ToolsHubApp, ViewMoreShowsAllToolsAndViewLessTheShortListAgain) {
+  EXPECT_TRUE(shows_label(app_, "All tools"));
+  EXPECT_EQ(left_panel(), "\"AllTools\"");
+  EXPECT_EQ(shown_tools().size(), 14u);
+  EXPECT_FALSE(enabled_widget(app_, "Link", "AI assistant"));
+  ASSERT_TRUE(click("Button", "View more"));
+  EXPECT_TRUE(hub().expanded());
+  std::set<std::string> seen = shown_tools();
+  EXPECT_GT(seen.size(), 14u);
+  // The rest of the list scrolled into view; rows out of view are not listed.
+  const std::optional<a11y::NodeId> first = enabled_widget(app_, "Link", "Export a PDF");
+  ASSERT_TRUE(first);
+  const std::array<float, 4> row = *app_.tree().nodes.at(*first).rect;
+  send({shell::PointerMoved{(row[0] + row[2]) / 2, (row[1] + row[3]) / 2}});
+  send({shell::ScrollEvent{0, -40}});
+  EXPECT_FALSE(enabled_widget(app_, "Link", "Export a PDF"));
+  EXPECT_TRUE(enabled_widget(app_, "Link", "AI assistant"));
+  seen.merge(shown_tools());
+  EXPECT_EQ(seen.size(), 23u);
+  ASSERT_TRUE(click("Button", "View less"));
+  EXPECT_EQ(shown_tools().size(), 14u);
+}
+
+TEST_F(ToolsHubApp, AToolsCommandRunsOnTheDocumentAndBackReturnsToTheList) {
+  open_pages(2);
+  app_.ctx().panels().set_mode(Mode::Edit);
+  ASSERT_TRUE(click("Link", "Organize pages"));
+  EXPECT_EQ(hub().page(), "organize");
+  EXPECT_EQ(left_panel(), "\"Tool(\\\"organize\\\")\"");
+  EXPECT_FALSE(shows_label(app_, "All tools"));
+  EXPECT_TRUE(button(app_, "Back to all tools"));
+  EXPECT_TRUE(shows_label(app_, "PAGE OPTIONS"));
+
+  const engine::Document& document = *app_.engine().document(app_.active_view()->id);
+  ASSERT_EQ(document.view().pages[0].rotation, 0);
+  ASSERT_TRUE(click("Button", "Rotate"));
+  EXPECT_EQ(document.view().pages[0].rotation, 90);
+  EXPECT_EQ(document.view().pages[1].rotation, 0);
+  EXPECT_TRUE(document.undo_label());
+
+  ASSERT_TRUE(click("Button", "Back to all tools"));
+  EXPECT_FALSE(hub().page());
+  EXPECT_EQ(app_.ctx().panels().mode(), Mode::AllTools);
+  EXPECT_TRUE(shows_label(app_, "All tools"));
+}
+
+TEST_F(ToolsHubApp, ACommandThatCannotRunNowSaysWhyWhenClicked) {
+  ASSERT_TRUE(click("Link", "Organize pages"));
+  const std::optional<std::string> refusal = app_.ctx().commands().why_not(app_.ctx(), "page.rotate");
+  ASSERT_TRUE(refusal);
+  ASSERT_TRUE(click("Button", "Rotate"));
+  ASSERT_TRUE(app_.notice());
+  EXPECT_EQ(app_.notice()->text, *refusal);
+}
+
+TEST_F(ToolsHubApp, ThePreviewNoteShowsOnAPlannedToolsPageOnly) {
+  const std::string note = "Some features are not available in this preview. Items marked Ready work today.";
+  ASSERT_TRUE(click("Link", "Edit a PDF"));
+  EXPECT_TRUE(shows_label(app_, note));
+  ASSERT_TRUE(click("Button", "Back to all tools"));
+  ASSERT_TRUE(click("Link", "Organize pages"));
+  EXPECT_FALSE(shows_label(app_, note));
+}
+
+TEST_F(ToolsHubApp, TheFormPageSwitchesTheFormToolsMode) {
+  open_pages(1);
+  ASSERT_TRUE(click("Link", "Prepare a form"));
+  ASSERT_FALSE(app_.unit<FormFieldsTool>().authoring());
+  ASSERT_TRUE(click("Button", "Edit fields"));
+  EXPECT_TRUE(app_.unit<FormFieldsTool>().authoring());
+  // Clicking the mode in force keeps it.
+  ASSERT_TRUE(click("Button", "Edit fields"));
+  EXPECT_TRUE(app_.unit<FormFieldsTool>().authoring());
+  ASSERT_TRUE(click("Button", "Preview"));
+  EXPECT_FALSE(app_.unit<FormFieldsTool>().authoring());
+}
+
+TEST_F(ToolsHubApp, TheMeasurePageIsTheMeasuringPanel) {
+  open_pages(1);
+  ASSERT_TRUE(click("Button", "View more"));
+  ASSERT_TRUE(click("Link", "Measure objects"));
+  EXPECT_TRUE(shows_label(app_, "Measurement information"));
+  EXPECT_TRUE(button(app_, "Back to all tools"));
+  EXPECT_FALSE(shows_label(app_, "MEASURE")) << "no command list under the panel";
+}
+
+TEST_F(ToolsHubApp, AskedForAToolTheHubOpensOnItsPageAndDropsAnUnknownOne) {
+  app_.ctx().settings().docking.tools_open = false;
+  settle();
+  EXPECT_EQ(left_panel(), "null");
+  ASSERT_TRUE(app_.ctx().requests().ask(app_.ctx(), ShowTool{"compress"}));
+  settle();
+  EXPECT_TRUE(app_.ctx().settings().docking.tools_open);
+  EXPECT_EQ(left_panel(), "\"Tool(\\\"compress\\\")\"");
+  EXPECT_TRUE(button(app_, "Reduce file size"));
+
+  ASSERT_TRUE(app_.ctx().requests().ask(app_.ctx(), ShowTool{"gone"}));
+  settle();
+  EXPECT_FALSE(hub().page());
+  EXPECT_TRUE(shows_label(app_, "All tools"));
+}
+
+TEST_F(ToolsHubApp, CloseHidesTheToolsPanel) {
+  ASSERT_TRUE(click("Link", "Organize pages"));
+  ASSERT_TRUE(click("Button", "Close panel"));
+  EXPECT_FALSE(app_.ctx().settings().docking.tools_open);
+  EXPECT_EQ(left_panel(), "null");
+  EXPECT_FALSE(button(app_, "Back to all tools"));
+}
+
+}  // namespace
+}  // namespace vl::desktop

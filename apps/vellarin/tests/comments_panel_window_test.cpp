@@ -88,17 +88,23 @@ void expect_qpdf_check(const fs::path& file) {
   EXPECT_TRUE(check.ok()) << check.describe() << check.out;
 }
 
-// Sorting, a status from the card's menu and a reply from its box, all
-// through the window; qpdf reads both back as replies to the comment.
-TEST(CommentsPanelWindow, SortStatusAndReplyAreSavedAsRepliesToTheComment) {
-  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
-  const fs::path source = corpus_file("pdfjs__annotation-freetext.pdf");
-  if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
-  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "no qpdf";
+// A copy of the text-box file for the window to change, read back by qpdf.
+class CommentsPanelEdits : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    const fs::path source = corpus_file("pdfjs__annotation-freetext.pdf");
+    if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+    if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "no qpdf";
+    fs::copy_file(source, document);
+  }
   testkit::ScratchDir folder;
   const fs::path document = folder / "freetext.pdf";
-  fs::copy_file(source, document);
+};
 
+// Sorting, a status from the card's menu and a reply from its box, all
+// through the window; qpdf reads both back as replies to the comment.
+TEST_F(CommentsPanelEdits, SortStatusAndReplyAreSavedAsRepliesToTheComment) {
   Window window({document.string()});
   ASSERT_TRUE(window.client);
   Client& client = *window.client;
@@ -141,15 +147,7 @@ TEST(CommentsPanelWindow, SortStatusAndReplyAreSavedAsRepliesToTheComment) {
 
 // The card's menu edits a comment's text in place and deletes another;
 // the saved file has the new text and one text box less.
-TEST(CommentsPanelWindow, EditInPlaceAndDeleteChangeTheSavedComments) {
-  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
-  const fs::path source = corpus_file("pdfjs__annotation-freetext.pdf");
-  if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
-  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "no qpdf";
-  testkit::ScratchDir folder;
-  const fs::path document = folder / "freetext.pdf";
-  fs::copy_file(source, document);
-
+TEST_F(CommentsPanelEdits, EditInPlaceAndDeleteChangeTheSavedComments) {
   Window window({document.string()});
   ASSERT_TRUE(window.client);
   Client& client = *window.client;
@@ -186,15 +184,7 @@ TEST(CommentsPanelWindow, EditInPlaceAndDeleteChangeTheSavedComments) {
 
 // The page's comment menu asks for a reply: the tab opens with the
 // comment's reply box taking the keyboard, and Enter makes the reply.
-TEST(CommentsPanelWindow, ReplyFromThePageMenuTypesIntoTheCardAndSavesTheReply) {
-  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
-  const fs::path source = corpus_file("pdfjs__annotation-freetext.pdf");
-  if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
-  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "no qpdf";
-  testkit::ScratchDir folder;
-  const fs::path document = folder / "freetext.pdf";
-  fs::copy_file(source, document);
-
+TEST_F(CommentsPanelEdits, ReplyFromThePageMenuTypesIntoTheCardAndSavesTheReply) {
   Window window({document.string()});
   ASSERT_TRUE(window.client);
   Client& client = *window.client;

@@ -271,6 +271,18 @@ bool have_display() {
   return display && *display;
 }
 
+std::vector<int> rotations(const std::filesystem::path& file) {
+  const testkit::ProcessResult info = testkit::run_tool({"pdfinfo", "-l", "1000", file.string()}, {.seconds = 60});
+  std::vector<int> found;
+  const std::regex rot(R"(^Page\s+\d+ rot:\s+(\d+))");
+  std::istringstream lines(info.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, rot)) found.push_back(std::stoi(m[1]));
+  }
+  return found;
+}
+
 std::vector<std::string> page_marks(const std::filesystem::path& file, int pages, const std::regex& mark) {
   std::vector<std::string> found;
   for (int page = 1; page <= pages; ++page) {

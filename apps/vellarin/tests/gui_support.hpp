@@ -180,6 +180,8 @@ std::vector<Word> words_of(const std::filesystem::path& file, int page);
 // What each page (from 1 to pages) of the file says that matches mark, by
 // pdftotext; "?" for a page where nothing matches.
 std::vector<std::string> page_marks(const std::filesystem::path& file, int pages, const std::regex& mark);
+// Each page's /Rotate as pdfinfo reads it.
+std::vector<int> rotations(const std::filesystem::path& file);
 bool have_display();
 
 }  // namespace vl::gui_test

@@ -17,19 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Each page's /Rotate as pdfinfo reads it.
-std::vector<int> rotations(const fs::path& file) {
-  const testkit::ProcessResult info = testkit::run_tool({"pdfinfo", "-l", "1000", file.string()}, {.seconds = 60});
-  std::vector<int> found;
-  const std::regex rot(R"(^Page\s+\d+ rot:\s+(\d+))");
-  std::istringstream lines(info.out);
-  for (std::string line; std::getline(lines, line);) {
-    std::smatch m;
-    if (std::regex_search(line, m, rot)) found.push_back(std::stoi(m[1]));
-  }
-  return found;
-}
-
 // Which page of qpdf__boxes.pdf each page is: every page prints the
 // rotation it was made with, the last four with a note.
 std::vector<std::string> identities(const fs::path& file, int pages) {

@@ -18,19 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Each page's /Rotate as pdfinfo reads it.
-std::vector<int> rotations(const fs::path& file) {
-  const testkit::ProcessResult info = testkit::run_tool({"pdfinfo", "-l", "1000", file.string()}, {.seconds = 60});
-  std::vector<int> found;
-  const std::regex rot(R"(^Page\s+\d+ rot:\s+(\d+))");
-  std::istringstream lines(info.out);
-  for (std::string line; std::getline(lines, line);) {
-    std::smatch m;
-    if (std::regex_search(line, m, rot)) found.push_back(std::stoi(m[1]));
-  }
-  return found;
-}
-
 // The widget of that role and label the last frame drew; null without one.
 Json widget(Client& client, const std::string& role, const std::string& label) {
   const Json widgets = client.call("ui.inspect", {{"role", role}})["result"]["widgets"];

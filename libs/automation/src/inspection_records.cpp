@@ -19,20 +19,6 @@ Json text_or_null(const std::optional<std::string>& text) { return text ? Json(*
 // 36.00000762939453.
 Json rounded(double value) { return std::isfinite(value) ? Json(conventions::hundredths(value)) : Json(nullptr); }
 
-const char* kind_name(inspect::FieldKind kind) {
-  switch (kind) {
-    case inspect::FieldKind::Text: return "Text";
-    case inspect::FieldKind::CheckBox: return "CheckBox";
-    case inspect::FieldKind::RadioButton: return "Radio";
-    case inspect::FieldKind::PushButton: return "PushButton";
-    case inspect::FieldKind::ComboBox: return "Combo";
-    case inspect::FieldKind::ListBox: return "List";
-    case inspect::FieldKind::Signature: return "Signature";
-    case inspect::FieldKind::Unknown: break;
-  }
-  return "Unknown";
-}
-
 Json layer_state(const inspect::OpenedDocument& view, const std::optional<inspect::LayerMode>& mode,
                  const cos::ObjectId& id) {
   Json layer = nullptr;
@@ -98,7 +84,7 @@ Json annotation_record(const inspect::OpenedDocument& view, const inspect::Annot
 
 Json field_record(const inspect::FieldInfo& field) {
   return Json{{"has_actions", field.has_actions},
-              {"kind", kind_name(field.kind)},
+              {"kind", inspect::field_kind_name(field.kind)},
               {"name", field.name},
               {"page", field.page ? Json(*field.page + 1) : Json(nullptr)},
               {"tooltip", text_or_null(field.tooltip)},

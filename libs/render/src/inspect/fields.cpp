@@ -173,4 +173,18 @@ void Inspector::read_field(const Object& node, const Inherited& inherited, int d
   walk.out.push_back(std::move(field));
 }
 
+std::string_view field_kind_name(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::Text: return "Text";
+    case FieldKind::CheckBox: return "CheckBox";
+    case FieldKind::RadioButton: return "Radio";
+    case FieldKind::PushButton: return "PushButton";
+    case FieldKind::ComboBox: return "Combo";
+    case FieldKind::ListBox: return "List";
+    case FieldKind::Signature: return "Signature";
+    case FieldKind::Unknown: break;
+  }
+  return "Unknown";
+}
+
 }  // namespace vl::render::inspect

@@ -337,10 +337,7 @@ void comment_card(Ctx& ctx, CardContext& card, const Thread& thread, InspectorRe
   const ImVec2 frame_max(top.x + width, bottom);
   const float rounding = px(6);
   if (selected) {
-    const theme::Colour& hover = palette.hover_fill;
-    const auto dim = [](std::uint8_t c) { return static_cast<std::uint8_t>(std::lround(c * 0.7)); };
-    list.AddRectFilled(top, frame_max, theme::packed({dim(hover[0]), dim(hover[1]), dim(hover[2]), dim(hover[3])}),
-                       rounding);
+    list.AddRectFilled(top, frame_max, theme::packed(palette.accent_soft), rounding);
     list.AddRectFilled(top, ImVec2(top.x + px(4), bottom), theme::packed(kSelectedBar), rounding,
                        ImDrawFlags_RoundCornersLeft);
   }

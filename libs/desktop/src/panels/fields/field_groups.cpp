@@ -35,20 +35,6 @@ std::string shown_value(std::string_view value) {
   return std::string(value);
 }
 
-std::string_view kind_text(inspect::FieldKind kind) {
-  switch (kind) {
-    case inspect::FieldKind::Text: return "Text";
-    case inspect::FieldKind::CheckBox: return "CheckBox";
-    case inspect::FieldKind::RadioButton: return "Radio";
-    case inspect::FieldKind::PushButton: return "PushButton";
-    case inspect::FieldKind::ComboBox: return "Combo";
-    case inspect::FieldKind::ListBox: return "List";
-    case inspect::FieldKind::Signature: return "Signature";
-    case inspect::FieldKind::Unknown: break;
-  }
-  return "Unknown";
-}
-
 std::string_view kind_icon(inspect::FieldKind kind) {
   switch (kind) {
     case inspect::FieldKind::Text: return "text-cursor-input";
@@ -64,7 +50,7 @@ std::string_view kind_icon(inspect::FieldKind kind) {
 }
 
 std::string hover_text(const inspect::FieldInfo& field) {
-  std::string text = i18n::fill(i18n::tr("{kind} field"), {{"kind", i18n::tr(kind_text(field.kind))}});
+  std::string text = i18n::fill(i18n::tr("{kind} field"), {{"kind", i18n::tr(inspect::field_kind_name(field.kind))}});
   if (field.tooltip) text += " \u2014 " + *field.tooltip;
   return text;
 }

@@ -29,8 +29,7 @@ std::vector<Group> by_page(std::span<const render::inspect::FieldInfo> fields);
 // The value whole up to 18 characters, else its first 17 and "…".
 std::string shown_value(std::string_view value);
 
-// The kind as the hover text names it ("CheckBox") and its icon.
-std::string_view kind_text(render::inspect::FieldKind kind);
+// The kind's icon.
 std::string_view kind_icon(render::inspect::FieldKind kind);
 
 // "{kind} field", translated, then " — " and the field's tooltip when it

@@ -4,12 +4,17 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "render/inspect/rect.hpp"
 
 namespace vl::render::inspect {
 
 enum class FieldKind { Text, CheckBox, RadioButton, PushButton, ComboBox, ListBox, Signature, Unknown };
+
+// The kind's name in reports and hover texts: "Text", "CheckBox", "Radio",
+// "PushButton", "Combo", "List", "Signature", "Unknown".
+std::string_view field_kind_name(FieldKind kind);
 
 struct FieldInfo {
   std::string name;  // the /T entries from the root down, joined by "."

@@ -31,6 +31,8 @@ std::vector<std::uint16_t> rotations(const App& app) {
 
 void select(App& app, std::set<std::uint64_t> pages) { app.active_view()->organise.selected_pages = std::move(pages); }
 
+std::string notice_text(const App& app) { return app.notice() ? app.notice()->text : std::string(); }
+
 std::string refusal(App& app, std::string_view id) {
   const auto ran = app.run_command(id);
   return ran.ok() ? "" : ran.error();
@@ -70,29 +72,36 @@ TEST(OrganiseApp, CopiedAndCutPagesArePastedAfterThePickedOnes) {
   App app{register_units};
   ASSERT_TRUE(
       test::open_pdf_bytes(app, "five.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt).ok());
-  // Nothing copied yet: pasting does nothing.
+  // Nothing copied yet: pasting says so and adds nothing.
   ASSERT_EQ(refusal(app, "page.paste"), "");
   EXPECT_EQ(page_count(app, 0), 5u);
+  EXPECT_EQ(notice_text(app), "Copy or cut pages first");
 
   select(app, {1, 2});
   ASSERT_EQ(refusal(app, "page.copy"), "");
   EXPECT_EQ(page_count(app, 0), 5u);
+  EXPECT_EQ(notice_text(app), "Copied 2 pages");
   select(app, {4});
   ASSERT_EQ(refusal(app, "page.paste"), "");
   EXPECT_EQ(page_count(app, 0), 7u);
+  // The pasted pages are the ones picked now.
+  EXPECT_EQ(app.active_view()->organise.selected_pages, (std::set<std::uint64_t>{5, 6}));
   ASSERT_EQ(refusal(app, "edit.undo"), "");
   EXPECT_EQ(page_count(app, 0), 5u);
 
-  select(app, {0, 1});
+  select(app, {0});
   ASSERT_EQ(refusal(app, "page.cut"), "");
-  EXPECT_EQ(page_count(app, 0), 3u);
-  // Cutting every page copies them and keeps them.
-  select(app, {0, 1, 2});
+  EXPECT_EQ(page_count(app, 0), 4u);
+  EXPECT_EQ(notice_text(app), "Cut 1 page");
+  // Cutting every page is refused with its reason, and the clipboard keeps
+  // the page cut before.
+  select(app, {0, 1, 2, 3});
   ASSERT_EQ(refusal(app, "page.cut"), "");
-  EXPECT_EQ(page_count(app, 0), 3u);
+  EXPECT_EQ(page_count(app, 0), 4u);
+  EXPECT_EQ(notice_text(app), "A document needs at least one page: copy instead");
+  select(app, {3});
   ASSERT_EQ(refusal(app, "page.paste"), "");
-  EXPECT_EQ(page_count(app, 0), 6u);
-  EXPECT_FALSE(app.notice()) << app.notice()->text;
+  EXPECT_EQ(page_count(app, 0), 5u);
 }
 
 // The Extract dialog takes the pages picked in the grid.

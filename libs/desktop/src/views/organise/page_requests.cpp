@@ -13,6 +13,7 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/page_moves.hpp"
 #include "organise_unit.hpp"
 
 namespace vl::desktop {
@@ -39,22 +40,32 @@ void OrganiseView::run_page_request(Ctx& ctx) {
   const std::vector<std::uint64_t> acted = canvas::acted_on_pages(state, view->canvas.current_page);
   switch (action->kind) {
     case canvas::PageActionKind::CopyPages: {
+      // A cut never empties the document, and does not pass for a copy.
+      if (action->cut && acted.size() >= count) {
+        return ctx.notices().notify("A document needs at least one page: copy instead", {});
+      }
       auto copied = ctx.engine().extract_pages(id, acted);
       if (!copied.ok()) {
         ctx.notices().notify_error("Couldn't copy pages: {e}", copied.error());
         return;
       }
-      clipboard_ = PageClipboard{document->name(), std::move(copied.value())};
-      // A cut never empties the document.
-      if (action->cut && acted.size() < count) ctx.edits().apply(id, engine::DeletePages{acted});
+      clipboard_ = PageClipboard{document->name(), std::move(copied.value()), acted.size()};
+      // A refused delete leaves its own notice.
+      if (action->cut && !ctx.edits().apply(id, engine::DeletePages{acted})) return;
+      const std::string what = canvas::page_count_label(acted.size());
+      ctx.notices().notify(action->cut ? "Cut {what}" : "Copied {what}", {{"what", what}});
       return;
     }
-    case canvas::PageActionKind::PasteAfter:
-      if (clipboard_) {
-        ctx.edits().apply(id,
-                          engine::InsertPagesFrom{clipboard_->name, std::nullopt, clipboard_->bytes, acted.back() + 1});
+    case canvas::PageActionKind::PasteAfter: {
+      if (!clipboard_) return ctx.notices().notify("Copy or cut pages first", {});
+      // The clipboard stays, so the same pages can be pasted again.
+      const std::uint64_t at = acted.back() + 1;
+      if (ctx.edits().apply(id, engine::InsertPagesFrom{clipboard_->name, std::nullopt, clipboard_->bytes, at})) {
+        state.selected_pages.clear();
+        for (std::uint64_t page = at; page < at + clipboard_->pages; ++page) state.selected_pages.insert(page);
       }
       return;
+    }
     case canvas::PageActionKind::ExtractPages:
       // The Extract and Split dialogs act on the grid's picked pages.
       run(ctx, "page.extract");

@@ -79,6 +79,8 @@ class Widgets {
  public:
   // Starts the frame's tree under a root for the window.
   void begin_frame(const shell::FrameInput& input, shell::Size window);
+  // The colours the frame's drawn buttons follow (the light look until set).
+  void set_palette(const theme::Palette& palette) { palette_ = &palette; }
   // The tree the frame recorded; the next begin_frame starts a new one.
   const a11y::Tree& tree() const { return tree_; }
 
@@ -170,7 +172,7 @@ class Widgets {
                     const theme::Colour& colour);
   // A button showing the named icon of the set (desktop/icons.hpp), known
   // by its tooltip (hover text and accessible label), at least width wide
-  // and square otherwise. A name the set does not hold is shown as a short
+  // and square otherwise; flat until the pointer is over it. A name the set does not hold is shown as a short
   // text ("100%"), wide enough for it; without the icon font the tooltip
   // is shown in the icon's place.
   bool icon_button(std::string_view icon, std::string_view tooltip, bool enabled = true, float width = 0);
@@ -273,6 +275,7 @@ class Widgets {
 
   a11y::Tree tree_;
   std::vector<shell::WidgetAction> actions_;
+  const theme::Palette* palette_ = &theme::palette(false);
 };
 
 // The value with at most that many decimals (trailing zeros dropped),

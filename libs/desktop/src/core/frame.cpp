@@ -77,6 +77,7 @@ void App::draw_frame(shell::Context& context) {
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
   widgets_.begin_frame(context.input(), size);
+  widgets_.set_palette(ctx_.palette());
   panels_.draw_bars(ctx_, {0, 0, size.width, size.height});
   panels_.draw(ctx_, context, settings_.docking, theme::palette(dark_in_effect()), widgets_, notices_);
   handle_keys();

@@ -533,7 +533,16 @@ bool Widgets::icon_button(std::string_view icon, std::string_view tooltip, bool 
   const float fit =
       face.painted ? side : ImGui::CalcTextSize(face.text.c_str()).x + ImGui::GetStyle().FramePadding.x * 2;
   // The id stays the icon's and the tooltip's whatever is shown.
+  // An icon on a bar or panel reads as a button by its hover, as toolbar
+  // buttons do, rather than as a filled box among the texts.
+  const auto colour = [](const theme::Colour& c) {
+    return ImVec4(c[0] / 255.f, c[1] / 255.f, c[2] / 255.f, c[3] / 255.f);
+  };
+  ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0, 0, 0, 0));
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, colour(palette_->hover_fill));
+  ImGui::PushStyleColor(ImGuiCol_ButtonActive, colour(palette_->border));
   const bool pressed = ImGui::Button((face.text + "###" + name).c_str(), ImVec2(std::max(width, fit), side));
+  ImGui::PopStyleColor(3);
   if (face.painted) {
     const std::array<float, 4> box = last_item_rect();
     icons::paint(*ImGui::GetWindowDrawList(), box, icon, std::round(ImGui::GetFontSize() * kTextIcon),

@@ -3,6 +3,8 @@
 // first pages are drawn, and mutool's pages per second over the book.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -47,13 +49,40 @@ inline bool wait_until_drawn(shell::TestShell& shell, App& app) {
   return drawn();
 }
 
-// mutool drawing every page of the book at 96 dpi in one process; 0 when
+// mutool drawing every page of the book at `dpi` in one process; 0 when
 // it failed.
-inline double mutool_pages_per_second(std::size_t pages) {
+inline double mutool_pages_per_second(std::size_t pages, const char* dpi) {
   const Clock::time_point start = Clock::now();
   const testkit::ProcessResult result =
-      testkit::run_tool({"mutool", "draw", "-q", "-r", "96", "-F", "pam", "-o", "/dev/null", kBook}, {.seconds = 600});
+      testkit::run_tool({"mutool", "draw", "-q", "-r", dpi, "-F", "pam", "-o", "/dev/null", kBook}, {.seconds = 600});
   return result.ok() ? static_cast<double>(pages) / seconds_since(start) : 0;
 }
+
+// Our drawing time and mutool's over the same book, summed over the
+// iterations, reported as rates and their ratio (above 1: faster).
+struct AgainstMutool {
+  double ours = 0, theirs = 0;
+  std::size_t our_pages = 0, their_pages = 0;
+
+  // One timed pass of ours that drew `drawn` pages, then mutool over the
+  // book's `count` pages at `dpi`; false when mutool failed.
+  bool add(double seconds, std::size_t drawn, std::size_t count, const char* dpi) {
+    ours += seconds;
+    our_pages += drawn;
+    const double rate = mutool_pages_per_second(count, dpi);
+    if (!(rate > 0)) return false;
+    theirs += static_cast<double>(count) / rate;
+    their_pages += count;
+    return true;
+  }
+
+  void report(benchmark::State& state, const char* rate_name) const {
+    const double rate = static_cast<double>(our_pages) / ours;
+    const double mutool_rate = static_cast<double>(their_pages) / theirs;
+    state.counters[rate_name] = rate;
+    state.counters["mutool_pages_per_second"] = mutool_rate;
+    state.counters["ratio"] = rate / mutool_rate;
+  }
+};
 
 }  // namespace vl::desktop::bench

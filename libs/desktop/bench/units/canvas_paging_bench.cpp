@@ -19,8 +19,7 @@ using bench::Clock;
 using bench::seconds_since;
 
 void BM_PagingAtFitWidth(benchmark::State& state) {
-  double ours = 0, theirs = 0;
-  std::size_t drawn_pages = 0, mutool_pages = 0;
+  bench::AgainstMutool tally;
   for (auto _ : state) {
     shell::TestShell shell;
     App app{register_units};
@@ -40,22 +39,12 @@ void BM_PagingAtFitWidth(benchmark::State& state) {
       }
       for (const auto& [cached, image] : view.images.pages()) drawn.insert(cached);
     }
-    ours += seconds_since(start);
-    drawn_pages += drawn.size();
-
-    const double mutool_rate = bench::mutool_pages_per_second(count);
-    if (!(mutool_rate > 0)) {
+    if (!tally.add(seconds_since(start), drawn.size(), count, "96")) {
       state.SkipWithError("mutool did not draw the book");
       return;
     }
-    theirs += static_cast<double>(count) / mutool_rate;
-    mutool_pages += count;
   }
-  const double rate = static_cast<double>(drawn_pages) / ours;
-  const double mutool_rate = static_cast<double>(mutool_pages) / theirs;
-  state.counters["pages_per_second"] = rate;
-  state.counters["mutool_pages_per_second"] = mutool_rate;
-  state.counters["ratio"] = rate / mutool_rate;
+  tally.report(state, "pages_per_second");
 }
 BENCHMARK(BM_PagingAtFitWidth)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -31,16 +31,8 @@ std::optional<std::array<float, 2>> first_thumbnail(App& app) {
   return std::nullopt;
 }
 
-double mutool_thumbnails_per_second(std::size_t pages) {
-  const Clock::time_point start = Clock::now();
-  const testkit::ProcessResult result = testkit::run_tool(
-      {"mutool", "draw", "-q", "-r", "24", "-F", "pam", "-o", "/dev/null", bench::kBook}, {.seconds = 600});
-  return result.ok() ? static_cast<double>(pages) / seconds_since(start) : 0;
-}
-
 void BM_ScrollingThePagesTab(benchmark::State& state) {
-  double ours = 0, theirs = 0;
-  std::size_t drawn_pages = 0, mutool_pages = 0;
+  bench::AgainstMutool tally;
   for (auto _ : state) {
     shell::TestShell shell;
     App app{register_units};
@@ -70,23 +62,13 @@ void BM_ScrollingThePagesTab(benchmark::State& state) {
         if (view.organise.thumbnails.find(page)) drawn.insert(page);
       }
     }
-    ours += seconds_since(start);
-    drawn_pages += drawn.size();
-
-    const double mutool_rate = mutool_thumbnails_per_second(count);
-    if (!(mutool_rate > 0)) {
+    if (!tally.add(seconds_since(start), drawn.size(), count, "24")) {
       state.SkipWithError("mutool did not draw the book");
       return;
     }
-    theirs += static_cast<double>(count) / mutool_rate;
-    mutool_pages += count;
   }
-  const double rate = static_cast<double>(drawn_pages) / ours;
-  const double mutool_rate = static_cast<double>(mutool_pages) / theirs;
-  state.counters["thumbnails"] = static_cast<double>(drawn_pages);
-  state.counters["thumbnails_per_second"] = rate;
-  state.counters["mutool_pages_per_second"] = mutool_rate;
-  state.counters["ratio"] = rate / mutool_rate;
+  state.counters["thumbnails"] = static_cast<double>(tally.our_pages);
+  tally.report(state, "thumbnails_per_second");
 }
 BENCHMARK(BM_ScrollingThePagesTab)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -74,7 +74,7 @@ void BM_PreviewPaging(benchmark::State& state) {
     sheets_shown += plan.sheets.size();
   }
   const double rate = static_cast<double>(sheets_shown) / ours;
-  const double mutool_rate = bench::mutool_pages_per_second(pages);
+  const double mutool_rate = bench::mutool_pages_per_second(pages, "96");
   if (mutool_rate == 0) state.SkipWithError("mutool did not draw the book");
   state.counters["sheets_per_second"] = rate;
   state.counters["mutool_pages_per_second"] = mutool_rate;

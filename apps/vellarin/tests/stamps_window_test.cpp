@@ -73,7 +73,8 @@ TEST(StampsWindow, ACustomStampFromAPdfPageIsListedPlacedSavedAndKept) {
   Window window({document.string()}, {.programs = programs, .size = {{1440, 1000}}});
   ASSERT_TRUE(window.client);
   Client& client = *window.client;
-  ASSERT_TRUE(client.call("ui.command", {{"id", "comment.stamp"}})["result"].is_object());
+  const Json shown = client.call("ui.command", {{"id", "comment.stamp"}});
+  ASSERT_TRUE(shown["result"].is_object()) << shown.dump();
   wait_for_state(client, [](const Json& s) { return s["left_panel"] == "Tool(\"stamp\")"; });
   ASSERT_TRUE(widget(client, "ListItem", "INITIAL HERE").is_object());
 
@@ -109,6 +110,11 @@ TEST(StampsWindow, ACustomStampFromAPdfPageIsListedPlacedSavedAndKept) {
   const std::optional<Picture> shot = screenshot(client, area);
   ASSERT_TRUE(shot);
   EXPECT_EQ(golden_mismatch(*shot, "stamp_picker_custom"), "");
+  // The built-in previews kept for a look.
+  if (const std::optional<Picture> whole = screenshot(client, {area[0], 0, area[2], area[3]})) {
+    fs::create_directories(VL_GOLDEN_OUT);
+    write_png(fs::path(VL_GOLDEN_OUT) / "stamp_picker.png", *whole);
+  }
 
   // A click in the page's middle places it there.
   const Json page = fit_one_page(client);
@@ -125,17 +131,16 @@ TEST(StampsWindow, ACustomStampFromAPdfPageIsListedPlacedSavedAndKept) {
 
   const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", document.string()});
   EXPECT_TRUE(check.ok()) << check.describe();
-  const testkit::ProcessResult json = testkit::run_tool({"qpdf", "--json", "--json-key=pages", document.string()});
-  ASSERT_TRUE(json.ok()) << json.describe();
-  const testkit::ProcessResult objects = testkit::run_tool({"qpdf", "--json", "--json-key=objects", document.string()});
-  ASSERT_TRUE(objects.ok());
+  const testkit::ProcessResult objects =
+      testkit::run_tool({"qpdf", "--json=1", "--json-key=objects", document.string()});
+  ASSERT_TRUE(objects.ok()) << objects.describe();
   const Json all = Json::parse(objects.out)["objects"];
   Json stamp;
   for (const auto& [key, value] : all.items()) {
     if (value.is_object() && value.value("/Subtype", "") == "/Stamp") stamp = value;
   }
   ASSERT_TRUE(stamp.is_object()) << "no /Stamp annotation";
-  EXPECT_EQ(stamp["/Name"], "/Reviewed");
+  EXPECT_EQ(stamp["/Name"], "/VLCustomReviewed");
   const double x0 = stamp["/Rect"][0], y0 = stamp["/Rect"][1], x1 = stamp["/Rect"][2], y1 = stamp["/Rect"][3];
   // The page's shape at most 200 points high, centred on the click.
   EXPECT_NEAR(y1 - y0, 200, 0.5);

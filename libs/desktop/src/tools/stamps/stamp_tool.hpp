@@ -16,7 +16,7 @@ class StampTool final : public PageToolUnit {
   std::string_view id() const override { return "tool.stamps"; }
   void attach(CommandTable& commands, Requests& requests) override;
   std::span<const QuickToolTag> tags() const override;
-  int priority() const override { return 50; }
+  int priority() const override { return 55; }
   bool pointer(PageCtx& page) override;
   void after_canvas(Ctx& ctx, DocView& view) override;
 

@@ -13,6 +13,7 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tool_host.hpp"
 #include "platform/whole_file.hpp"
+#include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "widget_lookup.hpp"
 
@@ -136,6 +137,51 @@ TEST_F(CreateStampTest, APdfPageBecomesTheStampToolAndTheNextOneKeepsItsCategory
   ASSERT_EQ(stamps.size(), 2u);
   EXPECT_EQ(stamps[1].category, "Legal");
   EXPECT_EQ(app_.ctx().tools().current(), (QuickTool{QuickToolTag::CustomStamp, 1}));
+}
+
+// The picker's rows: built-in stamps and custom ones choose their tool; a
+// custom stamp's "Delete stamp" removes it, leaves no tool, and the later
+// stamps' rows choose their new indices.
+TEST_F(CreateStampTest, PickerRowsChooseToolsAndDeleteStampShiftsTheLaterOnes) {
+  ASSERT_TRUE(
+      test::open_pdf_bytes(app_, "one.pdf", std::nullopt, testkit::pdf(testkit::document("", 1)), std::nullopt).ok());
+  auto& stamps = app_.ctx().settings().custom_stamps;
+  for (const char* name : {"s0", "s1", "s2", "s3"}) stamps.push_back({"c", name, "f.png", 0, nullptr});
+  ASSERT_TRUE(app_.ctx().requests().ask(app_.ctx(), ShowTool{"stamp"}));
+  settle();
+  QuickTool& tool = app_.ctx().tools().current();
+  const auto act = [this](const std::string& label) {
+    const std::optional<a11y::NodeId> row = enabled_widget(app_, "ListItem", label);
+    ASSERT_TRUE(row) << label;
+    send({shell::WidgetAction{shell::WidgetActionKind::Click, *row}});
+  };
+  act("INITIAL HERE");
+  EXPECT_EQ(tool, (QuickTool{QuickToolTag::Stamp, 13}));
+  act("INITIAL HERE");
+  EXPECT_EQ(tool, (QuickTool{QuickToolTag::Stamp, 13})) << "a second click keeps it";
+
+  // Chosen from elsewhere, the row scrolls into view, where its menu opens.
+  tool = QuickTool{QuickToolTag::CustomStamp, 3};
+  settle();
+  settle();  // the scroll shows in the frame after
+  const std::optional<a11y::NodeId> row = enabled_widget(app_, "ListItem", "s2");
+  ASSERT_TRUE(row);
+  const std::array<float, 4> rect = *app_.tree().nodes.at(*row).rect;
+  const float x = (rect[0] + rect[2]) / 2, y = (rect[1] + rect[3]) / 2;
+  send({shell::PointerMoved{x, y}});
+  send({shell::PointerButtonEvent{x, y, shell::PointerButton::Secondary, true, {}}});
+  send({shell::PointerButtonEvent{x, y, shell::PointerButton::Secondary, false, {}}});
+  std::optional<a11y::NodeId> remove;
+  for (const auto& [id, node] : app_.tree().nodes) {
+    if (node.label == "Delete stamp") remove = id;
+  }
+  ASSERT_TRUE(remove) << "the row's menu";
+  send({shell::WidgetAction{shell::WidgetActionKind::Click, *remove}});
+  ASSERT_EQ(stamps.size(), 3u);
+  EXPECT_EQ(stamps[2].name, "s3");
+  EXPECT_EQ(tool, QuickTool{});
+  act("s3");
+  EXPECT_EQ(tool, (QuickTool{QuickToolTag::CustomStamp, 2}));
 }
 
 }  // namespace

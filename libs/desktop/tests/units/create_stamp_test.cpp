@@ -101,6 +101,15 @@ TEST_F(CreateStampTest, FilesTheEngineCantDrawKeepTheDialogOpenWithItsReason) {
   }
 }
 
+TEST_F(CreateStampTest, StoredStampsThatCantBeReadAreSaidOnceAtStart) {
+  app_.ctx().settings().unread_custom_stamps = {R"({"name":"a"})", R"(["b"])"};
+  settle();
+  EXPECT_EQ(notice(), "2 custom stamps couldn't be read and are kept unchanged");
+  app_.ctx().notices().show("other");
+  settle();
+  EXPECT_EQ(notice(), "other") << "said once";
+}
+
 TEST_F(CreateStampTest, TooLargeFilesAreRefusedBeforeTheDialog) {
   start("scan.png", shared(base::ByteVec(4'194'305, 0)));
   EXPECT_FALSE(dialog_open());

@@ -236,17 +236,62 @@ std::optional<std::vector<DigitalIdEntry>> read_digital_ids(const Json& value) {
   return ids;
 }
 
-Json custom_stamps_json(const std::vector<CustomStamp>& stamps, const std::vector<std::string>& unread) {
-  Json list = Json::array();
+namespace {
+
+// The list in either JSON flavour: each stamp's keys in their stored order
+// where the flavour keeps an order, the unread elements as they were.
+template <class J>
+J stamps_value(const std::vector<CustomStamp>& stamps, const std::vector<std::string>& unread) {
+  J list = J::array();
   for (const CustomStamp& stamp : stamps) {
-    list.push_back(Json{{"category", stamp.category},
-                        {"name", stamp.name},
-                        {"file", stamp.file},
-                        {"page", stamp.page},
-                        {"data", stamps_ui::encode_stamp_data(stamp.data)}});
+    J element = J::object();
+    element["category"] = stamp.category;
+    element["name"] = stamp.name;
+    element["file"] = stamp.file;
+    element["page"] = stamp.page;
+    element["data"] = stamps_ui::encode_stamp_data(stamp.data);
+    list.push_back(std::move(element));
   }
-  for (const std::string& text : unread) list.push_back(Json::parse(text, nullptr, false));
+  for (const std::string& text : unread) list.push_back(J::parse(text, nullptr, false));
   return list;
+}
+
+using Ordered = nlohmann::ordered_json;
+
+// The same value, its objects' keys inserted in byte order.
+Ordered ordered(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::object: {
+      Ordered out = Ordered::object();
+      for (const auto& [key, member] : value.items()) out[key] = ordered(member);
+      return out;
+    }
+    case Json::value_t::array: {
+      Ordered out = Ordered::array();
+      for (const Json& element : value) out.push_back(ordered(element));
+      return out;
+    }
+    case Json::value_t::string: return value.get_ref<const std::string&>();
+    case Json::value_t::boolean: return value.get<bool>();
+    case Json::value_t::number_integer: return value.get<std::int64_t>();
+    case Json::value_t::number_unsigned: return value.get<std::uint64_t>();
+    case Json::value_t::number_float: return value.get<double>();
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+Json custom_stamps_json(const std::vector<CustomStamp>& stamps, const std::vector<std::string>& unread) {
+  return stamps_value<Json>(stamps, unread);
+}
+
+std::string record_text(const Json& record, const Settings& settings) {
+  Ordered out = ordered(record);
+  if (out.contains("custom_stamps") && out["custom_stamps"].is_array()) {
+    out["custom_stamps"] = stamps_value<Ordered>(settings.custom_stamps, settings.unread_custom_stamps);
+  }
+  return out.dump();
 }
 
 ReadStamps read_custom_stamps(const Json& value) {

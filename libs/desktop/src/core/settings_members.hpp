@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "desktop/comment_styles.hpp"
@@ -47,6 +48,10 @@ std::optional<std::vector<DigitalIdEntry>> read_digital_ids(const Json& value);
 
 // The stamps, then the unread elements as they were stored.
 Json custom_stamps_json(const std::vector<CustomStamp>& stamps, const std::vector<std::string>& unread);
+// The record's text: keys in byte order, but each custom stamp's in the
+// order "category", "name", "file", "page", "data", and the unread ones
+// exactly as they were read.
+std::string record_text(const Json& record, const Settings& settings);
 struct ReadStamps {
   std::vector<CustomStamp> stamps;
   // The elements that don't convert, are over the size of one stamp or

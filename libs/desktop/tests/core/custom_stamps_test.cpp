@@ -124,9 +124,17 @@ TEST(CustomStamps, UnreadableStampsSurviveTheNextSave) {
   EXPECT_EQ(saved_stamps(loaded(written)), written);
 }
 
-TEST(CustomStamps, WrittenElementsHoldTheFiveKeys) {
+TEST(CustomStamps, WrittenElementsHoldTheFiveKeysInTheirOrder) {
   Settings settings = fresh();
   settings.custom_stamps = {{"Legal", "Seal", "seal.png", 3, bytes_of("abc")}};
+  engine::Engine engine;
+  const std::string text = save_settings(settings, engine);
+  EXPECT_NE(
+      text.find(R"("custom_stamps":[{"category":"Legal","name":"Seal","file":"seal.png","page":3,"data":"YWJj"}])"),
+      std::string::npos)
+      << text;
+  // The rest of the record keeps its keys in byte order.
+  EXPECT_LT(text.find(R"("custom_stamps")"), text.find(R"("date_format")"));
   const Json written = saved_stamps(settings);
   ASSERT_EQ(written.size(), 1u);
   std::set<std::string> keys;

@@ -92,6 +92,12 @@ TEST(StampsWindow, ACustomStampFromAPdfPageIsListedPlacedSavedAndKept) {
   client.call("ui.key", {{"key", "A"}, {"modifiers", {"ctrl"}}});
   client.call("ui.key", {{"key", "Backspace"}});
   ASSERT_TRUE(client.call("ui.type", {{"text", "Reviewed"}}).contains("result"));
+  // The dialog kept for a look.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  if (const std::optional<Picture> dialog = screenshot(client)) {
+    fs::create_directories(VL_GOLDEN_OUT);
+    write_png(fs::path(VL_GOLDEN_OUT) / "create_stamp_dialog.png", *dialog);
+  }
   ASSERT_TRUE(client.call("ui.click", {{"label", "OK"}}).contains("result"));
   state = wait_for_state(client, [](const Json& s) { return s["quick_tool"] == "custom-stamp-0"; });
   ASSERT_EQ(state["quick_tool"], "custom-stamp-0") << state.dump();

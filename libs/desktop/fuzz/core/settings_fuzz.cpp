@@ -48,7 +48,8 @@ void read_member(const Json& value) {
   desktop::comments::CommentStyles styles;
   desktop::stored::read_comment_styles(styles, value);
   if (const auto ids = desktop::stored::read_digital_ids(value)) (void)desktop::stored::digital_ids_json(*ids);
-  (void)desktop::stored::custom_stamps_json(desktop::stored::read_custom_stamps(value));
+  const desktop::stored::ReadStamps stamps = desktop::stored::read_custom_stamps(value);
+  (void)desktop::stored::custom_stamps_json(stamps.stamps, stamps.unread);
   (void)desktop::stored::actions_json(desktop::stored::read_actions(value));
   (void)desktop::stored::combine_columns_json(desktop::stored::read_combine_columns(value));
   if (value.is_string()) {

@@ -88,6 +88,10 @@ struct Settings {
   // The identities of the system's certificate stores are never written.
   std::vector<DigitalIdEntry> digital_ids;
   std::vector<CustomStamp> custom_stamps;
+  // Stored stamps that couldn't be read (broken, too large, or past the
+  // room for all of them), as their stored JSON text: written back as
+  // they were, after the others, so a save never loses them.
+  std::vector<std::string> unread_custom_stamps;
   // The user's saved batch actions.
   std::vector<engine::actions::Action> actions;
   combine_ui::CombineColumns combine_columns;

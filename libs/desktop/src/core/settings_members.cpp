@@ -57,19 +57,30 @@ std::optional<DigitalIdEntry> read_digital_id(const Json& value) {
   return entry;
 }
 
+// An object with the keys in any order (others ignored, "page" may be
+// absent), or the five values in their stored order.
 std::optional<CustomStamp> read_custom_stamp(const Json& value) {
-  if (!value.is_object()) return std::nullopt;
-  const std::string* category = string_member(value, "category");
-  const std::string* name = string_member(value, "name");
-  const std::string* file = string_member(value, "file");
-  const std::string* data = string_member(value, "data");
-  const Json* page = member(value, "page");
-  if (!category || !name || !file || !data || !page || !page->is_number_integer()) return std::nullopt;
-  if (!page->is_number_unsigned() && page->get<std::int64_t>() < 0) return std::nullopt;
-  std::optional<base::ByteVec> bytes = base::base64_decode(*data);
-  if (!bytes) return std::nullopt;
-  return CustomStamp{*category, *name, *file, page->get<std::uint64_t>(),
-                     std::make_shared<const base::ReadOnlyBytes>(std::move(*bytes))};
+  const Json* fields[5] = {};
+  if (value.is_object()) {
+    const char* keys[5] = {"category", "name", "file", "page", "data"};
+    for (std::size_t i = 0; i < 5; ++i) fields[i] = member(value, keys[i]);
+  } else if (value.is_array() && value.size() == 5) {
+    for (std::size_t i = 0; i < 5; ++i) fields[i] = &value[i];
+  } else {
+    return std::nullopt;
+  }
+  for (const std::size_t text : {0, 1, 2, 4}) {
+    if (!fields[text] || !fields[text]->is_string()) return std::nullopt;
+  }
+  std::uint64_t page = 0;
+  if (const Json* stored = fields[3]) {
+    if (!stored->is_number_unsigned()) return std::nullopt;
+    page = stored->get<std::uint64_t>();
+  }
+  auto data = stamps_ui::decode_stamp_data(fields[4]->get<std::string>());
+  if (!data.ok() || (*data)->size() > stamps_ui::kMaxStampBytes) return std::nullopt;
+  return CustomStamp{fields[0]->get<std::string>(), fields[1]->get<std::string>(), fields[2]->get<std::string>(), page,
+                     std::move(data).value()};
 }
 
 // An element without a name or steps is dropped, and so is a step of an
@@ -225,25 +236,79 @@ std::optional<std::vector<DigitalIdEntry>> read_digital_ids(const Json& value) {
   return ids;
 }
 
-Json custom_stamps_json(const std::vector<CustomStamp>& stamps) {
-  Json list = Json::array();
+namespace {
+
+// The list in either JSON flavour: each stamp's keys in their stored order
+// where the flavour keeps an order, the unread elements as they were.
+template <class J>
+J stamps_value(const std::vector<CustomStamp>& stamps, const std::vector<std::string>& unread) {
+  J list = J::array();
   for (const CustomStamp& stamp : stamps) {
-    list.push_back(Json{{"category", stamp.category},
-                        {"data", stamp.data ? base::base64_encode(*stamp.data) : std::string()},
-                        {"file", stamp.file},
-                        {"name", stamp.name},
-                        {"page", stamp.page}});
+    J element = J::object();
+    element["category"] = stamp.category;
+    element["name"] = stamp.name;
+    element["file"] = stamp.file;
+    element["page"] = stamp.page;
+    element["data"] = stamps_ui::encode_stamp_data(stamp.data);
+    list.push_back(std::move(element));
   }
+  for (const std::string& text : unread) list.push_back(J::parse(text, nullptr, false));
   return list;
 }
 
-std::vector<CustomStamp> read_custom_stamps(const Json& value) {
-  std::vector<CustomStamp> stamps;
-  if (!value.is_array()) return stamps;
-  for (const Json& element : value) {
-    if (std::optional<CustomStamp> stamp = read_custom_stamp(element)) stamps.push_back(std::move(*stamp));
+using Ordered = nlohmann::ordered_json;
+
+// The same value, its objects' keys inserted in byte order.
+Ordered ordered(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::object: {
+      Ordered out = Ordered::object();
+      for (const auto& [key, member] : value.items()) out[key] = ordered(member);
+      return out;
+    }
+    case Json::value_t::array: {
+      Ordered out = Ordered::array();
+      for (const Json& element : value) out.push_back(ordered(element));
+      return out;
+    }
+    case Json::value_t::string: return value.get_ref<const std::string&>();
+    case Json::value_t::boolean: return value.get<bool>();
+    case Json::value_t::number_integer: return value.get<std::int64_t>();
+    case Json::value_t::number_unsigned: return value.get<std::uint64_t>();
+    case Json::value_t::number_float: return value.get<double>();
+    default: return nullptr;
   }
-  return stamps;
+}
+
+}  // namespace
+
+Json custom_stamps_json(const std::vector<CustomStamp>& stamps, const std::vector<std::string>& unread) {
+  return stamps_value<Json>(stamps, unread);
+}
+
+std::string record_text(const Json& record, const Settings& settings) {
+  Ordered out = ordered(record);
+  if (out.contains("custom_stamps") && out["custom_stamps"].is_array()) {
+    out["custom_stamps"] = stamps_value<Ordered>(settings.custom_stamps, settings.unread_custom_stamps);
+  }
+  return out.dump();
+}
+
+ReadStamps read_custom_stamps(const Json& value) {
+  ReadStamps read;
+  if (!value.is_array()) return read;
+  std::uint64_t total = 0;
+  for (const Json& element : value) {
+    std::optional<CustomStamp> stamp = read_custom_stamp(element);
+    const std::uint64_t size = stamp && stamp->data ? stamp->data->size() : 0;
+    if (stamp && size <= stamps_ui::kMaxStampTotal - total) {
+      total += size;
+      read.stamps.push_back(std::move(*stamp));
+    } else {
+      read.unread.push_back(element.dump());
+    }
+  }
+  return read;
 }
 
 Json actions_json(const std::vector<engine::actions::Action>& actions) {
@@ -411,8 +476,12 @@ void add_members(SettingTable& table, Settings& settings) {
               {[&settings] { return comment_styles_json(settings.comment_styles); },
                [&settings](const Json& value) { read_comment_styles(settings.comment_styles, value); }});
   table.store("tool.comments", "custom_stamps",
-              {[&settings] { return custom_stamps_json(settings.custom_stamps); },
-               [&settings](const Json& value) { settings.custom_stamps = read_custom_stamps(value); }});
+              {[&settings] { return custom_stamps_json(settings.custom_stamps, settings.unread_custom_stamps); },
+               [&settings](const Json& value) {
+                 ReadStamps read = read_custom_stamps(value);
+                 settings.custom_stamps = std::move(read.stamps);
+                 settings.unread_custom_stamps = std::move(read.unread);
+               }});
   table.store("panel.comments", "comments_panel_closed", stored_switch(settings.comments_panel_closed));
   table.store("workflow.sign", "digital_ids",
               {[&settings] { return digital_ids_json(settings.digital_ids); },

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "desktop/comment_styles.hpp"
@@ -45,9 +46,20 @@ void read_comment_styles(comments::CommentStyles& styles, const Json& value);
 Json digital_ids_json(const std::vector<DigitalIdEntry>& ids);
 std::optional<std::vector<DigitalIdEntry>> read_digital_ids(const Json& value);
 
-Json custom_stamps_json(const std::vector<CustomStamp>& stamps);
-// The elements that convert; an empty list for anything but an array.
-std::vector<CustomStamp> read_custom_stamps(const Json& value);
+// The stamps, then the unread elements as they were stored.
+Json custom_stamps_json(const std::vector<CustomStamp>& stamps, const std::vector<std::string>& unread);
+// The record's text: keys in byte order, but each custom stamp's in the
+// order "category", "name", "file", "page", "data", and the unread ones
+// exactly as they were read.
+std::string record_text(const Json& record, const Settings& settings);
+struct ReadStamps {
+  std::vector<CustomStamp> stamps;
+  // The elements that don't convert, are over the size of one stamp or
+  // past the room for all of them, as JSON text; in their order.
+  std::vector<std::string> unread;
+};
+// Nothing for anything but an array.
+ReadStamps read_custom_stamps(const Json& value);
 
 Json actions_json(const std::vector<engine::actions::Action>& actions);
 std::vector<engine::actions::Action> read_actions(const Json& value);

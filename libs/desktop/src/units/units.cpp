@@ -4,6 +4,7 @@
 
 #include "desktop/core/registry.hpp"
 #include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
+#include "dialogs/create_stamp/create_stamp_dialog.hpp"
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
 #include "dialogs/extract/extract_dialog.hpp"
 #include "dialogs/field_props/field_props_dialog.hpp"
@@ -33,6 +34,7 @@
 #include "panels/nav_rail/nav_rail.hpp"
 #include "panels/pages/pages_panel.hpp"
 #include "panels/search/search_panel.hpp"
+#include "panels/stamps/stamp_panel.hpp"
 #include "panels/tab_strip/tab_strip.hpp"
 #include "panels/tools_hub/tools_hub.hpp"
 #include "tools/comments/comments_tool.hpp"
@@ -41,6 +43,7 @@
 #include "tools/form_fields/form_fields_tool.hpp"
 #include "tools/link/link_tool.hpp"
 #include "tools/measure/measure_tool.hpp"
+#include "tools/stamps/stamp_tool.hpp"
 #include "tools/text_select/text_select_tool.hpp"
 #include "tools/zoom_snap/zoom_snap_tool.hpp"
 #include "views/combine/combine_unit.hpp"
@@ -80,6 +83,7 @@ void register_units(Registry& registry) {
   registry.add<ShortcutsDialog>();
   registry.add<RevertDialog>();
   registry.add<SummarizeDialog>();
+  registry.add<CreateStampDialog>();
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<InsertFilesWorkflow>();
@@ -95,11 +99,13 @@ void register_units(Registry& registry) {
   registry.add<LinkTool>();
   registry.add<FillSignTool>();
   registry.add<FormFieldsTool>();
+  registry.add<StampTool>();
   registry.add<CommentsTool>();
   registry.add<TextSelectTool>();
   // panels
   registry.add<ToolsHub>();
   registry.add<MeasurePanel>();
+  registry.add<StampPanel>();
   // the Inspector's tabs, in the rail's order
   registry.add<CommentsPanel>();
   registry.add<BookmarksPanel>();

@@ -58,6 +58,10 @@ const std::map<std::string_view, std::function<void(UnitHarness&)>> kOpenedByReq
        h.ask(OpenSignatureDialog{false, false});
      }},
     {"dialog.duplicate_field", [](UnitHarness& h) { h.ask(OpenDuplicateField{"a"}); }},
+    {"dialog.create_stamp",
+     [](UnitHarness& h) {
+       h.ask(StartCustomStamp{"a.png", std::make_shared<const base::ReadOnlyBytes>(base::ByteVec{1, 2, 3})});
+     }},
     {"dialog.summarize_comments",
      [](UnitHarness& h) {
        // A summary needs a comment to summarize.

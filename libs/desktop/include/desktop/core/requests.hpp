@@ -208,6 +208,15 @@ struct ShowMainMenu {
   bool compact = false;
 };
 
+// A file chosen for a new custom stamp: refused with its notice when it is
+// too large or there is no room left, else the Create Custom Stamp dialog
+// opens for it.
+struct StartCustomStamp {
+  static constexpr std::string_view kName = "StartCustomStamp";
+  std::string file;
+  engine::FileBytes data;
+};
+
 // The Tools panel shown on the page of that tool of the tool hub (a tool
 // picked in the command palette, a measuring command).
 struct ShowTool {

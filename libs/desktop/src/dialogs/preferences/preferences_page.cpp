@@ -26,6 +26,8 @@ constexpr float kComboWidth = 240;
 constexpr float kNumberWidth = 90;
 constexpr float kAuthorWidth = 220;
 constexpr float kPatternWidth = 160;
+constexpr float kFrameMargin = 10;
+constexpr float kFrameRadius = 6;
 constexpr ImU32 kErrorText = IM_COL32(209, 59, 59, 255);
 
 void change(Ctx& ctx, std::string name, std::string value) {
@@ -235,6 +237,18 @@ void javascript_rows(Ctx& ctx) {
     const theme::FontScope font(theme::semibold(13));
     widgets.label("JavaScript");
   }
+  // A filled frame as wide as the page around the switch and its hint:
+  // the content is drawn first, on top, and the fill under it once its
+  // height is known.
+  const float margin = ui_scale::px(kFrameMargin);
+  const float width = ImGui::GetContentRegionAvail().x;
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  list.ChannelsSplit(2);
+  list.ChannelsSetCurrent(1);
+  const ImVec2 top = ImGui::GetCursorScreenPos();
+  ImGui::SetCursorScreenPos(ImVec2(top.x + margin, top.y + margin));
+  ImGui::BeginGroup();
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width - 2 * margin);
   bool enabled = ctx.engine().javascript_enabled();
   if (widgets.checkbox(i18n::tr("Enable Acrobat JavaScript"), enabled)) ctx.engine().set_javascript_enabled(enabled);
   hint(widgets,
@@ -242,7 +256,15 @@ void javascript_rows(Ctx& ctx) {
                 "needs your permission first. With JavaScript off, Acrobat's standard format, validate and "
                 "calculate functions still work."),
        ctx.palette());
-  ImGui::Dummy(ImVec2(0, ui_scale::px(10)));
+  ImGui::PopTextWrapPos();
+  ImGui::EndGroup();
+  const float bottom = ImGui::GetItemRectMax().y + margin;
+  list.ChannelsSetCurrent(0);
+  list.AddRectFilled(top, ImVec2(top.x + width, bottom), theme::packed(ctx.palette().hover_fill),
+                     ui_scale::px(kFrameRadius));
+  list.ChannelsMerge();
+  ImGui::SetCursorScreenPos(ImVec2(top.x, bottom));
+  ImGui::Dummy(ImVec2(width, ui_scale::px(10)));
 }
 
 }  // namespace
@@ -319,6 +341,8 @@ void date_format_section(Ctx& ctx, PageState& state) {
 }
 
 void preferences_page(Ctx& ctx, PageState& state) {
+  // Long hints wrap at the page's right edge.
+  ImGui::PushTextWrapPos(0.0f);
   language_row(ctx);
   size_row(ctx);
   theme_row(ctx);
@@ -330,6 +354,7 @@ void preferences_page(Ctx& ctx, PageState& state) {
   date_format_section(ctx, state);
   ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
   javascript_rows(ctx);
+  ImGui::PopTextWrapPos();
 }
 
 }  // namespace vl::desktop::prefs

@@ -103,6 +103,65 @@ TEST_F(Preferences, TypedNumbersAreHeldToTheSettingsRanges) {
   EXPECT_EQ(default_zoom_text(app.settings().default_zoom), "150%");
 }
 
+TEST_F(Preferences, EachChoiceReachesItsSetting) {
+  struct Case {
+    std::string role;
+    std::string label;
+    std::function<bool(const App&)> holds;
+  };
+  const std::vector<Case> cases = {
+      {"RadioButton", "Dark gray", [](const App& a) { return a.settings().theme == ThemePreference::Dark; }},
+      {"RadioButton", "Use system setting", [](const App& a) { return a.settings().theme == ThemePreference::System; }},
+      {"RadioButton", "Read", [](const App& a) { return a.settings().default_mode == Mode::Read; }},
+      {"RadioButton", "E-Sign", [](const App& a) { return a.settings().default_mode == Mode::Sign; }},
+      {"RadioButton", "Two-page view", [](const App& a) { return a.settings().default_layout == "two-up"; }},
+      {"RadioButton", "Single page", [](const App& a) { return a.settings().default_layout == "single"; }},
+      {"RadioButton", "Zoom to page level",
+       [](const App& a) { return a.settings().default_zoom.fit == FitMode::Page; }},
+      {"RadioButton", "Custom",
+       [](const App& a) {
+         return a.settings().default_zoom == DefaultZoom{1, FitMode::None};
+       }},
+      {"CheckBox", "Flatten Fill & Sign when saving", [](const App& a) { return a.settings().flatten_fill_sign; }},
+      {"CheckBox", "Show page shadows", [](const App& a) { return !a.settings().page_shadows_enabled; }},
+      {"CheckBox", "Update PDF modification date when saving",
+       [](const App& a) { return !a.engine().update_mod_date(); }},
+      {"CheckBox", "Enable Acrobat JavaScript", [](const App& a) { return !a.engine().javascript_enabled(); }},
+      {"CheckBox", "Reopen the files that were open when Vellarin last closed",
+       [](const App& a) { return a.settings().reopen_last_session; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    act(node(c.role, c.label));
+    EXPECT_TRUE(c.holds(app));
+  }
+}
+
+TEST_F(Preferences, ListsPickDateFormatsAndLanguages) {
+  act(node("ComboBox", "Fill & Sign dates"));
+  act(node("Option", "2025-12-30   yyyy-mm-dd"));
+  EXPECT_EQ(app.engine().date_format(), "yyyy-mm-dd");
+  act(node("ComboBox", "Language"));
+  act(node("Option", "\u0420\u0443\u0441\u0441\u043a\u0438\u0439"));
+  EXPECT_EQ(app.engine().date_language(), std::optional<std::string>("ru"));
+  act(node("ComboBox", "Language"));
+  act(node("Option", "Same as interface (English)"));
+  EXPECT_FALSE(app.engine().date_language());
+  act(node("ComboBox", "Interface size"));
+  act(node("Option", "125%"));
+  EXPECT_EQ(app.settings().ui_scale, std::optional<float>(1.25f));
+  act(node("ComboBox", "Interface size"));
+  act(node("Option", "Auto (100%)"));
+  EXPECT_FALSE(app.settings().ui_scale);
+}
+
+TEST_F(Preferences, TheNameOnNewCommentsKeepsAtMost200Characters) {
+  type_into("TextInput", "Name on new comments", std::string(150, 'a') + std::string(100, 'b'));
+  EXPECT_EQ(app.settings().author, std::string(150, 'a') + std::string(50, 'b'));
+  type_into("TextInput", "Name on new comments", "J\u00f6rg");
+  EXPECT_EQ(app.settings().author, "J\u00f6rg");
+}
+
 TEST_F(Preferences, ASmallerRecentLimitDropsTheOldestAtOnce) {
   for (int i = 0; i < 12; ++i) {
     const std::string name = "file" + std::to_string(i) + ".pdf";

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,6 +139,26 @@ TEST_F(UpdateCheck, DownloadAsksTheLinkPromptForHttpsPagesOnly) {
     }
     pump();
   }
+}
+
+TEST_F(UpdateCheck, AskingAgainWhileACheckRunsStartsNoSecondOne) {
+  std::atomic<int> calls{0};
+  std::promise<void> answer;
+  std::shared_future<void> answered = answer.get_future().share();
+  dialog().set_source([&calls, answered]() -> base::Result<updates::Release, std::string> {
+    ++calls;
+    answered.wait();
+    return updates::Release{"0.2.0", "https://example.org/vellarin/0.2.0"};
+  });
+  ASSERT_TRUE(app.run_command("help.check_updates").ok());
+  pump();
+  EXPECT_TRUE(std::holds_alternative<updates::Checking>(dialog().state()));
+  EXPECT_TRUE(shows_label(app, "Checking for a newer version\u2026"));
+  ASSERT_TRUE(app.run_command("help.check_updates").ok());
+  answer.set_value();
+  check();
+  EXPECT_EQ(calls.load(), 1);
+  EXPECT_TRUE(shows_label(app, "Vellarin 0.2.0 is available."));
 }
 
 TEST_F(UpdateCheck, LaterClosesWithoutOpeningAnything) {

@@ -15,7 +15,6 @@ class PreferencesDialog final : public DialogUnit {
   DialogKind kind() const override { return DialogKind::Preferences; }
   DialogFrame frame() const override { return {"preferences_dialog"}; }
   Answer body(Ctx& ctx) override;
-  const prefs::PageState& page() const { return page_; }
 
  private:
   prefs::PageState page_;

@@ -38,7 +38,7 @@ std::span<const ToolHubEntry> tools() {
      std::nullopt, {0x2D, 0x9D, 0x5B}},
     {kAvailable, "comment", "Add comments", "message-square-text",
      {{"Markup", {{kAvailable, "Sticky note", "sticky-note", "comment.note"}, {kAvailable, "Highlight text", "highlighter", "comment.highlight"}, {kAvailable, "Underline", "underline", "comment.underline"}, {kAvailable, "Strikethrough", "strikethrough", "comment.strikeout"}, {kAvailable, "Squiggly underline", "spline", "comment.squiggly"}, {kAvailable, "Text box", "type", "comment.freetext"}}},
-      {"Drawing", {{kAvailable, "Draw freehand", "pencil", "comment.ink"}, {kAvailable, "Rectangle", "square", "comment.square"}, {kAvailable, "Oval", "circle", "comment.circle"}, {kAvailable, "Line", "minus", "comment.line"}, {kAvailable, "Arrow", "move-right", "comment.arrow"}, {planned("M5"), "Cloud", "cloud", "comment.cloud"}, {planned("M5"), "Stamp", "stamp", "comment.stamp"}}},
+      {"Drawing", {{kAvailable, "Draw freehand", "pencil", "comment.ink"}, {kAvailable, "Rectangle", "square", "comment.square"}, {kAvailable, "Oval", "circle", "comment.circle"}, {kAvailable, "Line", "minus", "comment.line"}, {kAvailable, "Arrow", "move-right", "comment.arrow"}, {kAvailable, "Cloud", "cloud", "comment.cloud"}, {kAvailable, "Stamp", "stamp", "comment.stamp"}}},
       {"Review", {{kAvailable, "Comment list", "message-square-text", "comment.list"}, {kAvailable, "Flatten comments", "layers", "comment.flatten"}}}},
      std::nullopt, {0xE8, 0x8A, 0x1A}},
     {kAvailable, "scan", "Scan & OCR", "scan-text",

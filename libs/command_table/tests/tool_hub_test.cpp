@@ -38,7 +38,7 @@ TEST(ToolHub, TwentyThreeToolsOfTwentyNineSections) {
 }
 
 TEST(ToolHub, AvailableItemsRunRegisteredCommands) {
-  const std::set<std::string_view> planned_but_registered{"comment.cloud", "comment.stamp"};
+  // A command that runs is never offered as planned.
   std::size_t planned = 0;
   for (const ToolHubEntry& tool : tools()) {
     for (const ToolHubSection& section : tool.sections) {
@@ -47,7 +47,7 @@ TEST(ToolHub, AvailableItemsRunRegisteredCommands) {
           EXPECT_NE(find(item.command), nullptr) << tool.id << ": " << item.command;
         } else {
           ++planned;
-          EXPECT_EQ(find(item.command) != nullptr, planned_but_registered.contains(item.command)) << item.command;
+          EXPECT_EQ(find(item.command), nullptr) << item.command;
           if (item.status.kind == Kind::Planned) {
             EXPECT_TRUE(item.status.milestone.starts_with("M")) << item.command;
           }
@@ -59,7 +59,9 @@ TEST(ToolHub, AvailableItemsRunRegisteredCommands) {
   const auto& drawing = find_tool("comment")->sections[1];
   EXPECT_EQ(drawing.name, "Drawing");
   EXPECT_EQ(drawing.items[5].command, "comment.cloud");
-  EXPECT_EQ(drawing.items[5].status, (ToolStatus{Kind::Planned, "M5"}));
+  EXPECT_EQ(drawing.items[5].status.kind, Kind::Available);
+  EXPECT_EQ(drawing.items[6].command, "comment.stamp");
+  EXPECT_EQ(drawing.items[6].status.kind, Kind::Available);
   EXPECT_EQ(find_tool("stamp")->sections[0].items[0].status.kind, Kind::Available);
 }
 

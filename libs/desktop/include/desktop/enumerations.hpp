@@ -55,6 +55,7 @@ enum class DialogKind : std::uint8_t {
   AltText,
   AuditSpace,
   CertificateViewer,
+  Updates,
 };
 enum class PropertiesPage : std::uint8_t { Description, InitialView, Security, Fonts, Advanced };
 enum class MarkKind : std::uint8_t { HeaderFooter, Watermark, Background };

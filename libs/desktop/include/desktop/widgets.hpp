@@ -96,11 +96,14 @@ class Widgets {
   bool radio(std::string_view label, bool selected, bool enabled = true);
   // A drop-down of items showing the one at index; true when another was
   // picked. An index past the items shows an empty box. A note heads the
-  // open list as a line that cannot be picked.
+  // open list as a line that cannot be picked. A click action opens the
+  // list; its entries are recorded as options while it is open. The name,
+  // when given, is what automation reads it as (its label shows nothing).
   bool combo(std::string_view label, std::span<const std::string> items, std::size_t& index, float width,
-             std::string_view note = {});
+             std::string_view note = {}, std::string_view name = {});
   // A number field held to min..max; true when it changed.
-  bool number(std::string_view label, double& value, double min, double max, float width, bool enabled = true);
+  bool number(std::string_view label, double& value, double min, double max, float width, bool enabled = true,
+              std::string_view name = {});
   // Text that is read, not acted on.
   void label(std::string_view text);
   // Records a picture its owner paints at rect (points), with its label.

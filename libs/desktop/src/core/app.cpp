@@ -54,6 +54,10 @@ App::App(RegisterUnits register_units) {
   requests_.expect<RestartAutosaveTimer>();
   requests_.expect<ShowMainMenu>();
   requests_.answer<CloseTab>([this](Ctx&, CloseTab asked) { close_document_at(asked.index); });
+  requests_.answer<ChangeSetting>([this](Ctx&, ChangeSetting asked) {
+    const base::Status<std::string> outcome = apply_setting_override(asked.name, asked.value);
+    if (asked.done) asked.done(outcome);
+  });
   register_units(registry_);
 }
 

@@ -5,7 +5,7 @@
 namespace vl::desktop {
 namespace {
 
-constexpr std::array<std::string_view, 43> kDialogNames = {
+constexpr std::array<std::string_view, 44> kDialogNames = {
     "CreateImages",
     "Properties",
     "About",
@@ -49,6 +49,7 @@ constexpr std::array<std::string_view, 43> kDialogNames = {
     "AltText",
     "AuditSpace",
     "CertificateViewer",
+    "Updates",
 };
 constexpr std::array<std::string_view, 5> kPropertiesPages = {"Description", "InitialView", "Security", "Fonts",
                                                               "Advanced"};

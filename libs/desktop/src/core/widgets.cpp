@@ -397,31 +397,43 @@ bool Widgets::radio(std::string_view label, bool selected, bool enabled) {
 }
 
 bool Widgets::combo(std::string_view label, std::span<const std::string> items, std::size_t& index, float width,
-                    std::string_view note) {
+                    std::string_view note, std::string_view name) {
   const std::string text(label);
   const a11y::NodeId id = ImGui::GetID(text.c_str());
   const std::string shown = index < items.size() ? items[index] : std::string();
   bool picked = false;
+  // A click action opens the list, whose entries automation then picks.
+  if (action_for(id, shell::WidgetActionKind::Click)) ImGui::OpenPopupEx(ImHashStr("##ComboPopup", 0, id));
   ImGui::SetNextItemWidth(width);
-  if (ImGui::BeginCombo(text.c_str(), shown.c_str())) {
+  const bool open = ImGui::BeginCombo(text.c_str(), shown.c_str());
+  const std::array<float, 4> box = last_item_rect();
+  if (open) {
     if (!note.empty()) ImGui::TextDisabled("%s", drawable(note).c_str());
     for (std::size_t item = 0; item < items.size(); ++item) {
       ImGui::PushID(static_cast<int>(item));
-      if (ImGui::Selectable(items[item].c_str(), item == index) && item != index) {
+      const a11y::NodeId entry = ImGui::GetID("##option");
+      const bool chosen = clickable(entry, "Option", items[item], true,
+                                    ImGui::Selectable(toolkit_label(items[item]).c_str(), item == index));
+      tree_.nodes[entry].selected = item == index;
+      if (chosen) {
+        if (item != index) picked = true;
         index = item;
-        picked = true;
+        ImGui::CloseCurrentPopup();
       }
       ImGui::PopID();
     }
     ImGui::EndCombo();
   }
   a11y::Node& node = add(id, "ComboBox");
-  node.label = text.substr(0, text.find("##"));
+  node.rect = box;
+  node.label = name.empty() ? text.substr(0, text.find("##")) : std::string(name);
   node.value = index < items.size() ? items[index] : std::string();
+  node.clickable = true;
   return picked;
 }
 
-bool Widgets::number(std::string_view label, double& value, double min, double max, float width, bool enabled) {
+bool Widgets::number(std::string_view label, double& value, double min, double max, float width, bool enabled,
+                     std::string_view name) {
   const std::string text(label);
   const a11y::NodeId id = ImGui::GetID(text.c_str());
   ImGui::SetNextItemWidth(width);
@@ -430,7 +442,7 @@ bool Widgets::number(std::string_view label, double& value, double min, double m
   const bool changed = ImGui::InputDouble(text.c_str(), &edited, 0, 0, "%g");
   if (!enabled) ImGui::EndDisabled();
   a11y::Node& node = add(id, "NumberInput");
-  node.label = text.substr(0, text.find("##"));
+  node.label = name.empty() ? text.substr(0, text.find("##")) : std::string(name);
   node.disabled = !enabled;
   node.focusable = true;
   if (!changed || !enabled || !std::isfinite(edited)) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "desktop/core/registry.hpp"
+#include "dialogs/about/about_dialog.hpp"
 #include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
 #include "dialogs/create_stamp/create_stamp_dialog.hpp"
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
@@ -12,6 +13,7 @@
 #include "dialogs/link_props/link_props_dialog.hpp"
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
 #include "dialogs/password/password_prompt.hpp"
+#include "dialogs/preferences/preferences_dialog.hpp"
 #include "dialogs/print/print_dialog.hpp"
 #include "dialogs/recovery/recovery_dialog.hpp"
 #include "dialogs/replace_pages/replace_pages_dialog.hpp"
@@ -22,6 +24,7 @@
 #include "dialogs/signature/signature_unit.hpp"
 #include "dialogs/split/split_dialog.hpp"
 #include "dialogs/summarize/summarize_dialog.hpp"
+#include "dialogs/updates/updates_dialog.hpp"
 #include "panels/attachments/attachments_panel.hpp"
 #include "panels/bookmarks/bookmarks_panel.hpp"
 #include "panels/command_palette/command_palette.hpp"
@@ -84,6 +87,9 @@ void register_units(Registry& registry) {
   registry.add<RevertDialog>();
   registry.add<SummarizeDialog>();
   registry.add<CreateStampDialog>();
+  registry.add<PreferencesDialog>();
+  registry.add<AboutDialog>();
+  registry.add<UpdatesDialog>();
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<InsertFilesWorkflow>();

@@ -26,7 +26,10 @@ const std::vector<std::string> kEnabledAtHome = {"file.open",
                                                  "sign.fill.signature.remove",
                                                  "sign.fill.initials.remove",
                                                  "sign.fill.initials.change",
+                                                 "app.preferences",
                                                  "help.shortcuts",
+                                                 "help.check_updates",
+                                                 "help.about",
                                                  "ui.dock"};
 
 // The cover page waits for a two-page layout.
@@ -99,6 +102,7 @@ const std::vector<std::string> kEnabledWithADocument = {"file.open",
                                                         "sign.fill.signature.remove",
                                                         "sign.fill.initials.remove",
                                                         "sign.fill.initials.change",
+                                                        "app.preferences",
                                                         "page.organize",
                                                         "bookmark.add",
                                                         "bookmark.from_structure",
@@ -113,6 +117,8 @@ const std::vector<std::string> kEnabledWithADocument = {"file.open",
                                                         "page.extract",
                                                         "page.split",
                                                         "help.shortcuts",
+                                                        "help.check_updates",
+                                                        "help.about",
                                                         "ui.dock"};
 
 std::vector<std::string> enabled_ids(const Json& listing) {

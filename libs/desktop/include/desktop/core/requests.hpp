@@ -45,8 +45,9 @@ struct OpenLinkDialog {
   std::optional<std::uint64_t> existing;
 };
 
-// Who in a document asks for an address to be opened.
-enum class LinkSource : std::uint8_t { Link, Button, Script };
+// Who asks for an address to be opened: something in a document, or the
+// update check for a newer release's page.
+enum class LinkSource : std::uint8_t { Link, Button, Script, UpdateCheck };
 
 // An address a document asks to open: only web and e-mail addresses wait
 // for the user's yes in the link prompt, others become a notice. One
@@ -451,6 +452,16 @@ struct RunPageRequest {
 struct PickFilesToInsert {
   static constexpr std::string_view kName = "PickFilesToInsert";
   std::optional<std::uint64_t> position;
+};
+
+// A setting changed by a control of the window, through the same checks
+// and effects as ui.set and --name value give that name; `done` gets the
+// outcome (the refusal leaves the setting as it was).
+struct ChangeSetting {
+  static constexpr std::string_view kName = "ChangeSetting";
+  std::string name;
+  std::string value;
+  std::function<void(const base::Status<std::string>&)> done;
 };
 
 class Requests {

@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "desktop/version.hpp"
+
 namespace vl::desktop {
 
-inline constexpr std::string_view kVersionLine = "Vellarin 0.1.0-preview.2";
+inline constexpr std::string_view kVersionLine = "Vellarin " VL_DESKTOP_RELEASE_VERSION;
 inline constexpr std::string_view kUsage =
     "usage: vellarin [options] [file ...]\n"
     "Opens PDF files in a window; pictures and text files open as new PDFs.\n"

@@ -25,6 +25,7 @@ std::string_view source_label(LinkSource source) {
   switch (source) {
     case LinkSource::Button: return i18n::tr("A button");
     case LinkSource::Script: return i18n::tr("A script");
+    case LinkSource::UpdateCheck: return i18n::tr("The update check");
     case LinkSource::Link: break;
   }
   return i18n::tr("A link");
@@ -70,7 +71,9 @@ void LinkConfirmPrompt::draw(Ctx& ctx) {
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ui_scale::px(kPromptWidth));
   ImGui::Dummy(ImVec2(ui_scale::px(kPromptWidth), 0));
   widgets.label(mail ? i18n::tr("Write this email?") : i18n::tr("Open this web page?"));
-  const std::string_view asks = mail
+  const bool from_document = link.source != LinkSource::UpdateCheck;
+  const std::string_view asks = !from_document ? i18n::tr("{who} wants to open this release page in your browser:")
+                                : mail
                                     ? i18n::tr("{who} in this document wants to open your email app with this address:")
                                     : i18n::tr("{who} in this document wants to open this address in your browser:");
   widgets.label(i18n::fill(asks, {{"who", source_label(link.source)}}));
@@ -88,9 +91,11 @@ void LinkConfirmPrompt::draw(Ctx& ctx) {
     }
   }
   widgets.label(link.address);
-  widgets.label(
-      i18n::tr("Only continue if you trust this document. An address can carry information from the "
-               "document, such as what you typed into its form."));
+  if (from_document) {
+    widgets.label(
+        i18n::tr("Only continue if you trust this document. An address can carry information from the "
+                 "document, such as what you typed into its form."));
+  }
   std::optional<bool> chosen;
   if (widgets.button(i18n::tr("Cancel"))) chosen = false;
   ImGui::SameLine();

@@ -1,0 +1,50 @@
+#include "preferences_dialog.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "core/path_choice.hpp"
+#include "desktop/core/commands.hpp"
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/dialog_host.hpp"
+#include "desktop/core/requests.hpp"
+#include "desktop/i18n.hpp"
+#include "desktop/ui_scale.hpp"
+#include "desktop/widgets.hpp"
+
+namespace vl::desktop {
+namespace {
+
+constexpr float kPageWidth = 720;
+constexpr float kMinHeight = 180;
+constexpr float kRoomAround = 150;
+
+}  // namespace
+
+void PreferencesDialog::attach(CommandTable& commands, Requests& requests) {
+  commands.add("app.preferences", {[](Ctx& ctx) { ctx.dialogs().open(Dialog{DialogKind::Preferences}); }, nullptr});
+  requests.expect<ChangeSetting>();
+}
+
+Answer PreferencesDialog::body(Ctx& ctx) {
+  Widgets& widgets = ctx.widgets();
+  dialog_heading(widgets, "Preferences");
+  const float height = std::max(ImGui::GetIO().DisplaySize.y - ui_scale::px(kRoomAround), ui_scale::px(kMinHeight));
+  // Fields and boxes framed in the palette's colours, so that they show on
+  // the dialog's own fill.
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, theme::packed(ctx.palette().hover_fill));
+  ImGui::PushStyleColor(ImGuiCol_Border, theme::packed(ctx.palette().border));
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, ui_scale::px(1));
+  ImGui::BeginChild("vellarin-preferences", ImVec2(ui_scale::px(kPageWidth), height));
+  prefs::preferences_page(ctx, page_);
+  ImGui::EndChild();
+  ImGui::PopStyleVar();
+  ImGui::PopStyleColor(2);
+  ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
+  const std::string_view ok = i18n::tr("OK");
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + ui_scale::px(kPageWidth) - Widgets::pill_size(ok)[0]);
+  return widgets.pill_button(ok, true, ctx.palette()) ? Answer::Confirmed : Answer::Open;
+}
+
+}  // namespace vl::desktop

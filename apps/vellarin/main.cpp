@@ -1,7 +1,9 @@
 // vellarin: the desktop program's entry. Logging first, then the
 // arguments, the log file, the hand-off to a running window, and the window
 // shell with the application state; the modern OpenGL renderer falls back
-// to the compatible one when it cannot start.
+// to the compatible one when it cannot start, and when neither can draw
+// to the window the program says so and ends with status 1. The renderer
+// that draws is logged at start, its GL renderer string naming the device.
 #include <unistd.h>
 
 #include <chrono>
@@ -34,6 +36,7 @@ namespace {
 using namespace vl;
 
 constexpr const char* kLogTarget = "vellarin";
+constexpr const char* kNoGpu = "no GPU can draw to this window";
 
 struct Creation {
   desktop::StartArgs args;
@@ -191,8 +194,10 @@ int main(int argc, char** argv) {
       desktop::parse_renderer(variable ? std::optional<std::string_view>(variable) : std::nullopt);
   auto result = run(
       creation, choice == desktop::RendererChoice::Compatible ? shell::Renderer::Compatible : shell::Renderer::Modern);
+  int renderers_tried = 1;
   if (!result.ok() && result.error().kind == shell::RunError::Kind::ModernFailed &&
       choice == desktop::RendererChoice::Default && !creation.begun) {
+    ++renderers_tried;
     VL_LOG(Error, kLogTarget,
            "the OpenGL 3.3 core renderer didn't start (" << result.error().message
                                                          << "); starting with OpenGL 3.0 instead. Setting "
@@ -205,7 +210,16 @@ int main(int argc, char** argv) {
     creation.channel->drain(std::chrono::seconds(2));
   }
   if (!result.ok()) {
-    std::fprintf(stderr, "Error: %s\n", result.error().message.c_str());
+    std::string message = result.error().message;
+    // Neither OpenGL context (3.3 core, 3.0) could be made for the window:
+    // on Linux the renderers GL offers are what there is to choose from.
+    const shell::RunError::Kind kind = result.error().kind;
+    if (kind == shell::RunError::Kind::Window || kind == shell::RunError::Kind::ModernFailed) {
+      VL_LOG(Info, kLogTarget, "OpenGL: " << message);
+      VL_LOG(Warn, kLogTarget, kNoGpu << "; " << renderers_tried << " were considered");
+      message = kNoGpu;
+    }
+    std::fprintf(stderr, "Error: %s\n", message.c_str());
     return 1;
   }
   return 0;

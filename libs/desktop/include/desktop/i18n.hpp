@@ -18,26 +18,13 @@
 #include <vector>
 
 #include "desktop/environment.hpp"
+#include "desktop/i18n_catalog.hpp"
 
 namespace vl::desktop::i18n {
 
 enum class PluralRule { OneOther, Single, French, Czech, Russian, Polish, Arabic };
 // The index of the form to use for the count.
 std::size_t plural_index(PluralRule rule, std::uint64_t n);
-
-struct CatalogMaps {
-  std::unordered_map<std::string, std::string> plain;
-  std::unordered_map<std::string, std::unordered_map<std::string, std::string>> by_context;
-  std::unordered_map<std::string, std::string> ids;
-  std::unordered_map<std::string, std::vector<std::string>> plurals;  // "one|other" to the forms
-  std::vector<std::string> errors;                                    // "line 3: ..."
-};
-
-// Why a row (fields unescaped) is refused; none when it is accepted.
-std::optional<std::string> check_row(std::string_view context, std::string_view source, std::string_view translation,
-                                     std::size_t plural_forms);
-// A catalog text: lines of context TAB source TAB translation.
-CatalogMaps parse_catalog(std::string_view text, std::size_t plural_forms);
 
 class Catalog {
  public:
@@ -52,7 +39,13 @@ class Catalog {
   PluralRule rule() const { return rule_; }
   // One more than the largest index the rule gives for 0 to 999.
   std::size_t plural_forms() const;
-  const CatalogMaps& maps() const;
+  // The lookup tables, built on the first use and kept for the run.
+  const catalog::Translations& maps() const;
+  // Why rows of the text were left out ("line 4: ..."), in line order.
+  const std::vector<std::string>& errors() const;
+  // Parses the text, logs each refused row as a warning and, for a
+  // right-to-left language, puts every translation into display order.
+  catalog::Parsed build_maps() const;
 
   bool has(std::string_view english) const;
   // The translation, else the text itself (which must outlive the answer).
@@ -68,7 +61,7 @@ class Catalog {
   PluralRule rule_;
   bool rtl_;
   mutable std::once_flag parsed_;
-  mutable std::unique_ptr<CatalogMaps> maps_;
+  mutable std::unique_ptr<catalog::Parsed> maps_;
 };
 
 // The 17 catalogs, English first.
@@ -81,13 +74,21 @@ std::optional<std::string> normalize_language(std::string_view value);
 // The catalog the setting names, else the system's.
 const Catalog& catalog_for_setting(std::string_view setting);
 
+// "hans" and "hant", the script parts of a Chinese tag.
+bool is_script_part(std::string_view part);
+// "tw", "hk" and "mo": regions written in Traditional Chinese.
+bool is_traditional_region(std::string_view part);
+// The Portuguese catalog's code, "pt-br".
+bool is_pt_br(std::string_view code);
+
 // "de_AT.UTF-8" gives de-at, de; Chinese and Portuguese get their script
 // or country catalog before the bare language.
 std::vector<std::string> locale_candidates(std::string_view locale);
 // English for C and POSIX; the first candidate with a catalog; else none.
 const Catalog* catalog_for_locale(std::string_view locale);
-// From LANGUAGE (a colon list), LC_ALL, LC_MESSAGES and LANG, in that
-// order, skipping C and POSIX; English when none names a catalog.
+// From LC_ALL, LC_MESSAGES and LANG, in that order, skipping C, POSIX and
+// unknown languages; then the first entry of LANGUAGE (the user's list of
+// languages, colon-separated) that names one; else English.
 const Catalog& detect_system_catalog(const Environment& environment);
 // detect_system_catalog of the process environment, chosen once.
 const Catalog& system_catalog();
@@ -100,5 +101,18 @@ std::string_view tr_key(std::string_view key);
 // {name} placeholders filled from the first pair of that name; unknown
 // names stay in their braces; inserted values are not scanned again.
 std::string fill(std::string_view text, std::initializer_list<std::pair<std::string_view, std::string_view>> pairs);
+
+// An edit's label: the known "Insert pages from {name}"-like shapes and
+// "Change Title" to "Change Keywords" translated by parts (the name is
+// not), any other label whole.
+std::string tr_action(std::string_view label);
+// An undo or redo label: "Undo " or "Redo " and the edit's tr_action.
+std::string tr_phrase(std::string_view label);
+// A command's label: the catalog's "@id" entry for the command id, else
+// tr_phrase of its English label.
+std::string tr_id(std::string_view id, std::string_view label);
+// A translated noun put into a sentence: lower case, except in German,
+// which writes its nouns with a capital.
+std::string lower_unless_german(std::string_view text);
 
 }  // namespace vl::desktop::i18n

@@ -1,6 +1,8 @@
 // Font faces read from files at run time: the interface's own faces (from
 // Debian's font packages) and the system face that draws what they lack,
-// Arabic above all. A file is taken only when it is a regular file of at
+// Arabic above all. The system face is the one fontconfig matches for
+// Arabic (fc-match), else a known Arabic face found in the folder that
+// VELLARIN_SYSTEM_FONTS names, else in /usr/share/fonts. A file is taken only when it is a regular file of at
 // most 32 MiB holding a face, among its first 16, that maps the character
 // asked for; anything else gives nothing, never an error.
 #pragma once
@@ -11,6 +13,7 @@
 #include <optional>
 
 #include "base/read_only_bytes.hpp"
+#include "desktop/environment.hpp"
 
 namespace vl::desktop::system_fonts {
 
@@ -25,8 +28,11 @@ struct FaceData {
 // The file's first face that maps `needed`.
 std::optional<FaceData> load_font_file(const std::filesystem::path& path, char32_t needed);
 
-// The first of the system's candidate faces (DejaVu Sans) that has the
-// Arabic letter alef; nothing when VELLARIN_SYSTEM_FONTS is "0".
+// The first system face that has the Arabic letter alef, looked for in
+// that order; nothing when VELLARIN_SYSTEM_FONTS is "0". shared_fonts is
+// the system's fonts folder.
+std::optional<FaceData> find_system_font(const Environment& environment, const std::filesystem::path& shared_fonts);
+// find_system_font of the process environment and /usr/share/fonts.
 std::optional<FaceData> load_system_fonts();
 
 // load_system_fonts, run once per process and shared.

@@ -1,12 +1,16 @@
 #include "desktop/i18n.hpp"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "base/ascii.hpp"
 #include "base/log.hpp"
 #include "base/utf8.hpp"
 #include "desktop/rtl_display.hpp"
 #include "i18n_texts.hpp"
+#include "unicode/locid.h"
+#include "unicode/unistr.h"
 
 namespace vl::desktop::i18n {
 namespace {
@@ -16,33 +20,39 @@ constexpr const char* kLogTarget = "vellarin_i18n";
 const std::array<Catalog, 17>& table() {
   static const std::array<Catalog, 17> catalogs = {{
       {"en", "English", "", PluralRule::OneOther, false},
-      {"ja", "日本語", "", PluralRule::Single, false},
-      {"zh-hans", "简体中文", "", PluralRule::Single, false},
-      {"zh-hant", "繁體中文", "", PluralRule::Single, false},
-      {"cs", "Čeština", "", PluralRule::Czech, false},
-      {"pt-br", "Português (Brasil)", "", PluralRule::French, false},
-      {"de", "Deutsch", kGermanCatalog, PluralRule::OneOther, false},
-      {"es", "Español", "", PluralRule::OneOther, false},
-      {"fr", "Français", "", PluralRule::French, false},
-      {"ru", "Русский", "", PluralRule::Russian, false},
-      {"bg", "Български", "", PluralRule::OneOther, false},
-      {"te", "తెలుగు", "", PluralRule::OneOther, false},
-      {"hu", "Magyar", "", PluralRule::OneOther, false},
-      {"uk", "Українська", "", PluralRule::Russian, false},
-      {"it", "Italiano", "", PluralRule::OneOther, false},
-      {"ar", "العربية", "", PluralRule::Arabic, true},
-      {"pl", "Polski", "", PluralRule::Polish, false},
+      {"ja", "日本語", catalog_text("ja"), PluralRule::Single, false},
+      {"zh-hans", "简体中文", catalog_text("zh-hans"), PluralRule::Single, false},
+      {"zh-hant", "繁體中文", catalog_text("zh-hant"), PluralRule::Single, false},
+      {"cs", "Čeština", catalog_text("cs"), PluralRule::Czech, false},
+      {"pt-br", "Português (Brasil)", catalog_text("pt-br"), PluralRule::French, false},
+      {"de", "Deutsch", catalog_text("de"), PluralRule::OneOther, false},
+      {"es", "Español", catalog_text("es"), PluralRule::OneOther, false},
+      {"fr", "Français", catalog_text("fr"), PluralRule::French, false},
+      {"ru", "Русский", catalog_text("ru"), PluralRule::Russian, false},
+      {"bg", "Български", catalog_text("bg"), PluralRule::OneOther, false},
+      {"te", "తెలుగు", catalog_text("te"), PluralRule::OneOther, false},
+      {"hu", "Magyar", catalog_text("hu"), PluralRule::OneOther, false},
+      {"uk", "Українська", catalog_text("uk"), PluralRule::Russian, false},
+      {"it", "Italiano", catalog_text("it"), PluralRule::OneOther, false},
+      {"ar", "العربية", catalog_text("ar"), PluralRule::Arabic, true},
+      {"pl", "Polski", catalog_text("pl"), PluralRule::Polish, false},
   }};
   return catalogs;
 }
 
 thread_local const Catalog* current_catalog = nullptr;
 
-template <typename Map>
-std::string_view lookup(const Map& map, std::string_view key, std::string_view fallback) {
-  const auto found = map.find(std::string(key));
-  return found == map.end() ? fallback : std::string_view(found->second);
-}
+// Edit labels whose ending is a name: translated around the name.
+constexpr std::pair<std::string_view, std::string_view> kNamedActions[] = {
+    {"Insert pages from ", "Insert pages from {name}"},
+    {"Fill in ", "Fill in {name}"},
+    {"Set the image of ", "Set the image of {name}"},
+    {"Edit script of ", "Edit script of {name}"},
+    {"Import ", "Import {name}"},
+};
+constexpr std::string_view kInfoKeys[] = {"Title", "Author", "Subject", "Keywords", "Creator", "Producer"};
+constexpr std::pair<std::string_view, std::string_view> kSteps[] = {{"Undo", "Undo {action}"},
+                                                                    {"Redo", "Redo {action}"}};
 
 }  // namespace
 
@@ -74,50 +84,52 @@ std::size_t Catalog::plural_forms() const {
   return largest + 1;
 }
 
-const CatalogMaps& Catalog::maps() const {
-  std::call_once(parsed_, [this] {
-    maps_ = std::make_unique<CatalogMaps>(parse_catalog(text_, plural_forms()));
-    for (const std::string& error : maps_->errors) {
-      VL_LOG(Warn, kLogTarget, code_ << " interface catalog: " << error << "; that entry shows in English");
+catalog::Parsed Catalog::build_maps() const {
+  catalog::Parsed parsed = catalog::parse(text_, plural_forms());
+  for (const std::string& error : parsed.errors) {
+    VL_LOG(Warn, kLogTarget, code_ << " interface catalog: " << error << "; that entry shows in English");
+  }
+  // Once here, so that lookups hand out the stored texts as they are.
+  if (rtl_) {
+    catalog::Translations& tables = parsed.translations;
+    for (auto& [english, text] : tables.plain) text = widgets::visual_text(text);
+    for (auto& [context, texts] : tables.contexts) {
+      for (auto& [english, text] : texts) text = widgets::visual_text(text);
     }
-    // Once here, so that lookups hand out the stored texts as they are.
-    if (rtl_) {
-      for (auto& [english, text] : maps_->plain) text = widgets::rtl_display(text);
-      for (auto& [context, texts] : maps_->by_context) {
-        for (auto& [english, text] : texts) text = widgets::rtl_display(text);
-      }
-      for (auto& [key, text] : maps_->ids) text = widgets::rtl_display(text);
-      for (auto& [english, forms] : maps_->plurals) {
-        for (std::string& form : forms) form = widgets::rtl_display(form);
-      }
+    for (auto& [id, text] : tables.ids) text = widgets::visual_text(text);
+    for (auto& [english, forms] : tables.plurals) {
+      for (std::string& form : forms) form = widgets::visual_text(form);
     }
-  });
-  return *maps_;
+  }
+  return parsed;
 }
 
-bool Catalog::has(std::string_view english) const { return maps().plain.contains(std::string(english)); }
+const catalog::Translations& Catalog::maps() const {
+  std::call_once(parsed_, [this] { maps_ = std::make_unique<catalog::Parsed>(build_maps()); });
+  return maps_->translations;
+}
+
+const std::vector<std::string>& Catalog::errors() const {
+  (void)maps();
+  return maps_->errors;
+}
+
+bool Catalog::has(std::string_view english) const { return !text_.empty() && maps().get(english).has_value(); }
 
 std::string_view Catalog::tr(std::string_view english) const {
   if (text_.empty()) return english;
-  return lookup(maps().plain, english, english);
+  return maps().get(english).value_or(english);
 }
 
 std::string_view Catalog::tr_ctx(std::string_view context, std::string_view english) const {
   if (text_.empty()) return english;
-  const auto found = maps().by_context.find(std::string(context));
-  if (found == maps().by_context.end()) return tr(english);
-  return lookup(found->second, english, tr(english));
+  if (const std::optional<std::string_view> found = maps().get_ctx(context, english)) return *found;
+  return tr(english);
 }
 
 std::string Catalog::tr_plural(std::uint64_t count, std::string_view one, std::string_view other) const {
   std::string_view form = count == 1 ? one : other;
-  if (!text_.empty()) {
-    const auto found = maps().plurals.find(std::string(one) + "|" + std::string(other));
-    if (found != maps().plurals.end() && !found->second.empty()) {
-      const std::size_t index = std::min(plural_index(rule_, count), found->second.size() - 1);
-      form = found->second[index];
-    }
-  }
+  if (!text_.empty()) form = maps().get_plural(one, other, plural_index(rule_, count)).value_or(form);
   const std::string n = std::to_string(count);
   return fill(form, {{"n", n}});
 }
@@ -143,6 +155,10 @@ const Catalog& catalog_for_setting(std::string_view setting) {
   return system_catalog();
 }
 
+bool is_script_part(std::string_view part) { return part == "hans" || part == "hant"; }
+bool is_traditional_region(std::string_view part) { return part == "tw" || part == "hk" || part == "mo"; }
+bool is_pt_br(std::string_view code) { return code == "pt-br"; }
+
 std::vector<std::string> locale_candidates(std::string_view locale) {
   locale = locale.substr(0, locale.find_first_of(".@"));
   std::string text = base::ascii_lower(locale);
@@ -161,18 +177,17 @@ std::vector<std::string> locale_candidates(std::string_view locale) {
     for (std::size_t j = 1; j < i; ++j) joined += "-" + subtags[j];
     candidates.push_back(std::move(joined));
   }
-  const auto has_subtag = [&subtags](std::initializer_list<std::string_view> names) {
-    return std::any_of(subtags.begin(), subtags.end(), [&names](const std::string& subtag) {
-      return std::find(names.begin(), names.end(), subtag) != names.end();
-    });
+  const auto has_subtag = [&subtags](bool (*test)(std::string_view)) {
+    return std::any_of(subtags.begin(), subtags.end(), [test](const std::string& subtag) { return test(subtag); });
   };
   const auto insert_before_last = [&candidates](std::string code) {
     candidates.insert(candidates.end() - 1, std::move(code));
   };
-  if (subtags[0] == "zh" && !has_subtag({"hans", "hant"})) {
-    insert_before_last(has_subtag({"tw", "hk", "mo"}) ? "zh-hant" : "zh-hans");
+  if (subtags[0] == "zh" && !has_subtag(is_script_part)) {
+    insert_before_last(has_subtag(is_traditional_region) ? "zh-hant" : "zh-hans");
   }
-  if (subtags[0] == "pt" && std::find(candidates.begin(), candidates.end(), "pt-br") == candidates.end()) {
+  if (subtags[0] == "pt" && std::none_of(candidates.begin(), candidates.end(),
+                                         [](const std::string& candidate) { return is_pt_br(candidate); })) {
     insert_before_last("pt-br");
   }
   return candidates;
@@ -195,21 +210,22 @@ const Catalog& detect_system_catalog(const Environment& environment) {
     if (candidates.front() == "c" || candidates.front() == "posix") return nullptr;
     return catalog_for_locale(value);
   };
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const std::optional<std::string> value = environment(name);
+    if (!value || !base::utf8::is_valid(*value)) continue;
+    if (const Catalog* catalog = from_value(*value)) return *catalog;
+  }
+  // The user's own list of languages stands for the system's.
   if (const std::optional<std::string> list = environment("LANGUAGE"); list && base::utf8::is_valid(*list)) {
     std::size_t start = 0;
     while (start <= list->size()) {
       const std::size_t end = std::min(list->find(':', start), list->size());
       const std::string_view entry = std::string_view(*list).substr(start, end - start);
-      if (!base::utf8::trim(entry).empty()) {
-        if (const Catalog* catalog = from_value(entry)) return *catalog;
+      if (!entry.empty()) {
+        if (const Catalog* catalog = catalog_for_locale(entry)) return *catalog;
       }
       start = end + 1;
     }
-  }
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const std::optional<std::string> value = environment(name);
-    if (!value || !base::utf8::is_valid(*value)) continue;
-    if (const Catalog* catalog = from_value(*value)) return *catalog;
   }
   return english();
 }
@@ -249,6 +265,43 @@ std::string fill(std::string_view text, std::initializer_list<std::pair<std::str
     }
     at = close + 1;
   }
+}
+
+std::string tr_action(std::string_view label) {
+  for (const auto& [prefix, shape] : kNamedActions) {
+    if (label.starts_with(prefix)) return fill(tr(shape), {{"name", label.substr(prefix.size())}});
+  }
+  if (label.starts_with("Change ")) {
+    const std::string_view key = label.substr(7);
+    if (std::find(std::begin(kInfoKeys), std::end(kInfoKeys), key) != std::end(kInfoKeys)) {
+      return fill(tr("Change {key}"), {{"key", tr(key)}});
+    }
+  }
+  return std::string(tr(label));
+}
+
+std::string tr_phrase(std::string_view label) {
+  for (const auto& [word, shape] : kSteps) {
+    if (!label.starts_with(word) || label.substr(word.size(), 1) != " ") continue;
+    const std::string action = tr_action(label.substr(word.size() + 1));
+    if (current().has(shape)) return fill(tr(shape), {{"action", action}});
+    return std::string(tr(word)) + " " + action;
+  }
+  return std::string(tr(label));
+}
+
+std::string tr_id(std::string_view id, std::string_view label) {
+  if (const std::optional<std::string_view> found = current().maps().get_id(id)) return std::string(*found);
+  return tr_phrase(label);
+}
+
+std::string lower_unless_german(std::string_view text) {
+  if (current().code() == "de") return std::string(text);
+  std::string lower;
+  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
+      .toLower(icu::Locale::getRoot())
+      .toUTF8String(lower);
+  return lower;
 }
 
 }  // namespace vl::desktop::i18n

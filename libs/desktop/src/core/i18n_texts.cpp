@@ -1,46 +1,22 @@
 #include "i18n_texts.hpp"
 
-namespace vl::desktop::i18n {
+#include <utility>
 
-// context TAB English TAB German
-const std::string_view kGermanCatalog =
-    "# Deutsch\n"
-    "\tOpen\tÖffnen\n"
-    "\tPrevious page\tVorherige Seite\n"
-    "\tNext page\tNächste Seite\n"
-    "\tPage {n} of {count}\tSeite {n} von {count}\n"
-    "\tPassword\tKennwort\n"
-    "\tOK\tOK\n"
-    "\tCancel\tAbbrechen\n"
-    "\tPassword required\tKennwort erforderlich\n"
-    "\t\u201c{name}\u201d is protected. Enter a password to open it.\t\u201e{name}\u201c ist gesch\u00fctzt. Geben "
-    "Sie ein Kennwort ein, um die Datei zu \u00f6ffnen.\n"
-    "\tIncorrect password. Try again.\tFalsches Kennwort. Versuchen Sie es erneut.\n"
-    "\tCouldn't read {name}: {e}\t{name} konnte nicht gelesen werden: {e}\n"
-    "\tCouldn't open {name}: {e}\t{name} konnte nicht geöffnet werden: {e}\n"
-    "\tCouldn't recover {name}: {e}\t{name} konnte nicht wiederhergestellt werden: {e}\n"
-    "\tRecover unsaved documents?\tNicht gespeicherte Dokumente wiederherstellen?\n"
-    "\tVellarin didn't shut down normally. These documents had changes that were autosaved:\tVellarin wurde nicht "
-    "normal beendet. Diese Dokumente hatten automatisch gesicherte \u00c4nderungen:\n"
-    "\tRecover\tWiederherstellen\n"
-    "\tDiscard\tVerwerfen\n"
-    "\tjust now\tgerade eben\n"
-    "\t{n} min ago\tvor {n} Min.\n"
-    "\t{n} h ago\tvor {n} Std.\n"
-    "\t \u00b7 password-protected\t \u00b7 kennwortgesch\u00fctzt\n"
-    "\tNo recent files\tKeine zuletzt geöffneten Dateien\n"
-    "\tSaved {name}\t{name} gespeichert\n"
-    "\tCouldn't save {name}: {e}\t{name} konnte nicht gespeichert werden: {e}\n"
-    "\tSaved, but reopening failed: {e}\tGespeichert, aber das erneute \u00d6ffnen ist fehlgeschlagen: {e}\n"
-    "\tRevert\tZur\u00fccksetzen\n"
-    "\tRevert to the previously saved version of \u201c{name}\u201d? Changes since then can't be undone "
-    "afterwards.\tAuf die zuletzt gespeicherte Fassung von \u201e{name}\u201c zur\u00fccksetzen? \u00c4nderungen "
-    "seitdem lassen sich danach nicht wiederherstellen.\n"
-    "\tReverted to the last saved version\tAuf die zuletzt gespeicherte Fassung zur\u00fcckgesetzt\n"
-    "\tThe document changed while you were choosing a file, so nothing was changed.\tDas Dokument hat sich "
-    "geändert, während Sie eine Datei ausgewählt haben; es wurde nichts geändert.\n"
-    "key\tSpace\tLeertaste\n"
-    "key\tDelete\tEntf\n"
-    "@plural\t{n} page|{n} pages\t{n} Seite|{n} Seiten\n";
+namespace vl::desktop::i18n {
+namespace {
+
+// {code, text} for each file of catalogs/, made when the build is set up.
+constexpr std::pair<std::string_view, std::string_view> kTexts[] = {
+#include "catalog_texts.inc"
+};
+
+}  // namespace
+
+std::string_view catalog_text(std::string_view code) {
+  for (const auto& [each, text] : kTexts) {
+    if (each == code) return text;
+  }
+  return {};
+}
 
 }  // namespace vl::desktop::i18n

@@ -3,11 +3,14 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <chrono>
+#include <iterator>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "base/log.hpp"
+#include "platform/child_output.hpp"
 #include "platform/whole_file.hpp"
 
 namespace vl::desktop::system_fonts {
@@ -15,9 +18,57 @@ namespace {
 
 constexpr const char* kLogTarget = "vellarin_system_fonts";
 
-// Debian's fonts-dejavu-core: Arabic letters and their presentation
-// forms, which is what the catalog's shaped Arabic texts are made of.
-constexpr std::string_view kCandidates[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+constexpr char32_t kAlef = U'\u0627';
+// Faces with the Arabic letters and their presentation forms, which is
+// what shaped Arabic texts are drawn with, by file name, best first.
+constexpr std::string_view kCandidates[] = {"DejaVuSans.ttf", "NotoSansArabic-Regular.ttf",
+                                            "NotoNaskhArabic-Regular.ttf", "FreeSans.ttf"};
+// A fonts folder is walked for them up to this many entries.
+constexpr std::size_t kMaxEntries = 100000;
+constexpr std::size_t kMaxAnswer = 4096;
+
+// The file fontconfig matches for Arabic; none without fc-match or an answer.
+std::optional<std::filesystem::path> fontconfig_choice() {
+  const std::optional<platform::ChildOutput> run =
+      platform::run_for_output({"fc-match", "-f", "%{file}", ":lang=ar"}, kMaxAnswer, std::chrono::seconds(10));
+  if (!run || run->exit_status != 0) return std::nullopt;
+  const std::filesystem::path file(run->out);
+  if (!file.is_absolute()) return std::nullopt;
+  return file;
+}
+
+// The candidate files under the folder, in the order of kCandidates;
+// symlinked folders are not followed.
+std::vector<std::filesystem::path> candidates_under(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> found(std::size(kCandidates));
+  std::error_code error;
+  std::filesystem::recursive_directory_iterator walk(folder, std::filesystem::directory_options::skip_permission_denied,
+                                                     error);
+  std::size_t seen = 0;
+  for (; !error && walk != std::filesystem::recursive_directory_iterator() && seen < kMaxEntries;
+       walk.increment(error), ++seen) {
+    const std::string name = walk->path().filename().string();
+    const auto* match = std::find(std::begin(kCandidates), std::end(kCandidates), name);
+    if (match != std::end(kCandidates) && found[match - std::begin(kCandidates)].empty()) {
+      found[match - std::begin(kCandidates)] = walk->path();
+    }
+  }
+  std::erase_if(found, [](const std::filesystem::path& path) { return path.empty(); });
+  return found;
+}
+
+std::optional<FaceData> chosen(const std::filesystem::path& path) {
+  std::optional<FaceData> face = load_font_file(path, kAlef);
+  if (face) VL_LOG(Info, kLogTarget, "interface font fallback: " << path.string());
+  return face;
+}
+
+std::optional<FaceData> first_in(const std::filesystem::path& folder) {
+  for (const std::filesystem::path& path : candidates_under(folder)) {
+    if (std::optional<FaceData> face = chosen(path)) return face;
+  }
+  return std::nullopt;
+}
 
 std::uint32_t big_endian(const base::ReadOnlyBytes& data, std::size_t at, int bytes) {
   std::uint32_t value = 0;
@@ -74,18 +125,20 @@ std::optional<FaceData> load_font_file(const std::filesystem::path& path, char32
   return std::nullopt;
 }
 
-std::optional<FaceData> load_system_fonts() {
-  if (const char* setting = std::getenv("VELLARIN_SYSTEM_FONTS"); setting && std::string_view(setting) == "0") {
-    return std::nullopt;
+std::optional<FaceData> find_system_font(const Environment& environment, const std::filesystem::path& shared_fonts) {
+  const std::optional<std::string> setting = environment("VELLARIN_SYSTEM_FONTS");
+  if (setting && *setting == "0") return std::nullopt;
+  if (const std::optional<std::filesystem::path> file = fontconfig_choice()) {
+    if (std::optional<FaceData> face = chosen(*file)) return face;
   }
-  for (const std::string_view candidate : kCandidates) {
-    if (std::optional<FaceData> face = load_font_file(candidate, U'\u0627')) {
-      VL_LOG(Info, kLogTarget, "interface font fallback: " << candidate);
-      return face;
-    }
+  std::error_code error;
+  if (setting && !setting->empty() && std::filesystem::is_directory(*setting, error)) {
+    if (std::optional<FaceData> face = first_in(*setting)) return face;
   }
-  return std::nullopt;
+  return first_in(shared_fonts);
 }
+
+std::optional<FaceData> load_system_fonts() { return find_system_font(process_environment, "/usr/share/fonts"); }
 
 const std::optional<FaceData>& system_fallback_font() {
   static const std::optional<FaceData> face = load_system_fonts();

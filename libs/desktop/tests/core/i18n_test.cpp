@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "base/log.hpp"
+
 namespace vl::desktop::i18n {
 namespace {
 
@@ -33,7 +35,11 @@ TEST(I18n, CatalogTableAndLanguageNames) {
   EXPECT_EQ(normalize_language("ZH-Hant"), "zh-hant");
   EXPECT_FALSE(normalize_language("zh"));
   // Every shipped catalog reads without a refused row.
-  for (const Catalog& catalog : catalogs()) EXPECT_TRUE(catalog.maps().errors.empty()) << catalog.code();
+  for (const Catalog& catalog : catalogs()) {
+    EXPECT_TRUE(catalog.errors().empty()) << catalog.code() << ": " << catalog.errors().front();
+  }
+  EXPECT_EQ(find_catalog("de")->tr("File"), "Datei");
+  EXPECT_TRUE(find_catalog("ar")->has("File"));
 }
 
 TEST(I18n, SystemLanguageFromTheEnvironment) {
@@ -47,7 +53,8 @@ TEST(I18n, SystemLanguageFromTheEnvironment) {
       {{{"LANG", "zh"}}, "zh-hans"},
       {{{"LANG", "pt_PT"}}, "pt-br"},
       {{{"LANG", "xx_YY"}}, "en"},
-      {{{"LANGUAGE", "xx:uk:de"}, {"LANG", "fr_FR"}}, "uk"},
+      {{{"LANGUAGE", "xx:uk:de"}, {"LANG", "fr_FR"}}, "fr"},  // the variables before the list of languages
+      {{{"LANGUAGE", "xx:uk:de"}, {"LANG", "C"}}, "uk"},
       {{{"LANGUAGE", "C"}, {"LC_MESSAGES", "POSIX"}, {"LANG", "it_IT@euro"}}, "it"},
       {{{"LC_MESSAGES", " es_ES "}, {"LANG", "de"}}, "es"},
       {{}, "en"},
@@ -112,40 +119,124 @@ TEST(I18n, PluralLookupTakesTheFormItsRuleNames) {
   }
   // A row the catalog does not hold falls back to the English forms.
   EXPECT_EQ(french.tr_plural(0, "{n} file", "{n} files"), "0 files");
-  EXPECT_TRUE(french.maps().errors.empty() && single.maps().errors.empty() && arabic.maps().errors.empty());
+  EXPECT_TRUE(french.errors().empty() && single.errors().empty() && arabic.errors().empty());
 }
 
-TEST(I18n, BadRowsAreLeftOutWithTheirLineNumbers) {
-  const std::string text =
-      "# comment\n"
-      "\n"
-      "\tOpen\tÖffnen\n"
-      "\tOpen\tAufmachen\n"
-      "\t\tleer\n"
-      "\tSave\tSpeichern\\\n"
-      "\tSave\tSp\\eichern\n"
-      "\tPage {n}\tSeite {m}\n"
-      "\tMore…\tMehr\n"
-      "@plural\t{n} file|{n} files\t{n} Datei\n"
-      "@plural\t{n} dot\t{n} Punkt|{n} Punkte\n"
-      "@other\tx\ty\n"
-      "only one field\n"
-      "ctx\tTab\\tbed\tmit\\tTab\r\n"
-      "@id\tfile.open\tDatei öffnen\n";
-  const CatalogMaps maps = parse_catalog(text, 2);
-  EXPECT_EQ(
-      maps.errors,
-      (std::vector<std::string>{
-          "line 4: duplicate key  / Open", "line 5: source and translation must be nonempty",
-          "line 6: trailing backslash; use \\\\ for a literal backslash",
-          "line 7: unknown escape \\e; use \\n, \\t or \\\\", "line 8: placeholders differ from the English source",
-          "line 9: trailing ellipsis differs from the English source", "line 10: expected 2 nonempty plural forms",
-          "line 11: plural source must be one|other", "line 12: unknown reserved context @other",
-          "line 13: expected `context<TAB>source<TAB>translation`"}));
-  EXPECT_EQ(maps.plain.at("Open"), "Öffnen");
-  EXPECT_EQ(maps.by_context.at("ctx").at("Tab\tbed"), "mit\tTab");
-  EXPECT_EQ(maps.ids.at("file.open"), "Datei öffnen");
-  EXPECT_EQ(maps.plain.size(), 1u);
+TEST(I18n, LocaleTagsPickTheirCatalogs) {
+  const struct {
+    std::string locale;
+    std::vector<std::string> candidates;
+    std::string catalog;  // empty: none
+  } rows[] = {
+      {"zh_TW.UTF-8", {"zh-tw", "zh-hant", "zh"}, "zh-hant"},
+      {"zh_CN", {"zh-cn", "zh-hans", "zh"}, "zh-hans"},
+      {"zh-Hant-HK", {"zh-hant-hk", "zh-hant", "zh"}, "zh-hant"},  // its own script part, none inserted
+      {"zh_MO", {"zh-mo", "zh-hant", "zh"}, "zh-hant"},
+      {"zh_Hans_HK", {"zh-hans-hk", "zh-hans", "zh"}, "zh-hans"},
+      {"zh", {"zh-hans", "zh"}, "zh-hans"},
+      {"pt_PT", {"pt-pt", "pt-br", "pt"}, "pt-br"},
+      {"pt_BR", {"pt-br", "pt"}, "pt-br"},  // no second pt-br
+      {"pt", {"pt-br", "pt"}, "pt-br"},
+      {"de_AT@euro", {"de-at", "de"}, "de"},
+      {"C", {"c"}, "en"},
+      {"POSIX", {"posix"}, "en"},
+      {"tlh_QO", {"tlh-qo", "tlh"}, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.locale);
+    EXPECT_EQ(locale_candidates(row.locale), row.candidates);
+    const Catalog* catalog = catalog_for_locale(row.locale);
+    EXPECT_EQ(catalog ? std::string(catalog->code()) : std::string(), row.catalog);
+  }
+  // From the environment C and POSIX name nothing, so the next variable decides.
+  for (const char* plain : {"C", "POSIX", "c.UTF-8"}) {
+    const std::map<std::string, std::string> variables = {{"LC_ALL", plain}, {"LANG", "pt_PT.UTF-8"}};
+    const Environment environment = [&variables](const char* name) -> std::optional<std::string> {
+      const auto found = variables.find(name);
+      return found == variables.end() ? std::nullopt : std::optional<std::string>(found->second);
+    };
+    EXPECT_EQ(detect_system_catalog(environment).code(), "pt-br") << plain;
+  }
+  EXPECT_TRUE(is_script_part("hant") && is_script_part("hans") && !is_script_part("Hant") && !is_script_part("tw"));
+  EXPECT_TRUE(is_traditional_region("mo") && !is_traditional_region("cn") && !is_traditional_region("hant"));
+  EXPECT_TRUE(is_pt_br("pt-br") && !is_pt_br("pt_BR") && !is_pt_br("pt"));
+}
+
+// Warnings of the translation module while it lives.
+class LoggedWarnings {
+ public:
+  LoggedWarnings() {
+    base::log::set_filter(base::log::Filter::parse("warn"));
+    base::log::set_sink([this](base::log::Level level, std::string_view target, std::string_view message) {
+      if (level == base::log::Level::Warn && target == "vellarin_i18n") lines.emplace_back(message);
+    });
+  }
+  ~LoggedWarnings() {
+    base::log::set_sink({});
+    base::log::set_filter(base::log::Filter::parse(base::log::kDefaultFilter));
+  }
+  std::vector<std::string> lines;
+};
+
+TEST(I18n, EachRefusedRowIsLoggedOnceAndShowsInEnglish) {
+  LoggedWarnings warnings;
+  const Catalog catalog("xx", "X",
+                        "# test\n"
+                        "\tOpen\tAuf\n"
+                        "\tSave {name}\tSichern\n",
+                        PluralRule::OneOther, false);
+  EXPECT_EQ(catalog.tr("Open"), "Auf");
+  EXPECT_EQ(catalog.tr("Save {name}"), "Save {name}");
+  EXPECT_EQ(catalog.tr("Open"), "Auf");  // the maps are built once: still one warning
+  EXPECT_EQ(warnings.lines, (std::vector<std::string>{"xx interface catalog: line 3: placeholders differ from the "
+                                                      "English source; that entry shows in English"}));
+}
+
+TEST(I18n, UndoLabelsAndCommandLabelsAreTranslatedByParts) {
+  const Catalog german("de", "Deutsch",
+                       "\tUndo\tR\u00fcckg\u00e4ngig\n"
+                       "\tRedo\tWiederholen\n"
+                       "\tUndo {action}\t{action} r\u00fcckg\u00e4ngig machen\n"
+                       "\tChange {key}\t{key} \u00e4ndern\n"
+                       "\tTitle\tTitel\n"
+                       "\tRotate pages\tSeiten drehen\n"
+                       "\tInsert pages from {name}\tSeiten aus {name} einf\u00fcgen\n"
+                       "\tImport {name}\t{name} importieren\n"
+                       "\tColour\tFarbe\n"
+                       "\tSignature\tUnterschrift\n"
+                       "@id\tpage.rotate\tIm Uhrzeigersinn drehen\n",
+                       PluralRule::OneOther, false);
+  const Catalog french("fr", "Fran\u00e7ais", "\tSignature\tSignature \u00c9CRITE\n", PluralRule::French, false);
+  const struct {
+    const Catalog& catalog;
+    std::string (*helper)(std::string_view);
+    std::string label;
+    std::string shown;
+  } rows[] = {
+      {german, tr_action, "Rotate pages", "Seiten drehen"},
+      {german, tr_action, "Insert pages from Bericht.pdf", "Seiten aus Bericht.pdf einf\u00fcgen"},
+      {german, tr_action, "Import Title", "Title importieren"},  // the name is not translated
+      {german, tr_action, "Change Title", "Titel \u00e4ndern"},
+      {german, tr_action, "Change Colour", "Change Colour"},  // outside the six keys: looked up whole
+      {german, tr_phrase, "Undo Change Title", "Titel \u00e4ndern r\u00fcckg\u00e4ngig machen"},
+      {german, tr_phrase, "Redo Rotate pages", "Wiederholen Seiten drehen"},  // no "Redo {action}" entry
+      {german, tr_phrase, "Undo", "R\u00fcckg\u00e4ngig"},
+      {german, tr_phrase, "Undo ", " r\u00fcckg\u00e4ngig machen"},
+      {german, tr_phrase, "Undone things", "Undone things"},
+      {german, lower_unless_german, "Unterschrift", "Unterschrift"},
+      {french, lower_unless_german, "Signature \u00c9CRITE", "signature \u00e9crite"},
+      {english(), tr_phrase, "Undo Change Title", "Undo Change Title"},
+      {english(), lower_unless_german, "Text Box", "text box"},
+  };
+  for (const auto& row : rows) {
+    set_current(row.catalog);
+    EXPECT_EQ(row.helper(row.label), row.shown) << row.catalog.code() << ": " << row.label;
+  }
+  set_current(german);
+  EXPECT_EQ(tr_id("page.rotate", "Rotate pages clockwise"), "Im Uhrzeigersinn drehen");
+  EXPECT_EQ(tr_id("edit.undo", "Undo Change Title"), "Titel \u00e4ndern r\u00fcckg\u00e4ngig machen");
+  set_current(english());
+  EXPECT_EQ(tr_id("page.rotate", "Rotate pages clockwise"), "Rotate pages clockwise");
 }
 
 }  // namespace

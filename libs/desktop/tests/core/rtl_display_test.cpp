@@ -1,13 +1,16 @@
-// Right-to-left texts put into the order they are seen in: a table of
-// Hebrew and Arabic mixed with digits, Latin and brackets, Arabic joined
-// into its presentation forms, checked against fribidi where it is
-// installed; and a right-to-left catalog that hands out its translations in
-// that order, placeholders still filled.
+// Texts holding right-to-left script put into the order they are seen in:
+// tables of Hebrew and Arabic mixed with digits, Latin and brackets, laid
+// out on a right-to-left base (translations) and on a left-to-right one
+// (file names and authors), Arabic joined into its presentation forms,
+// checked against fribidi where it is installed; the colon, placeholder
+// and shortcut rules of translated lines; and a right-to-left catalog that
+// hands out its translations in that order, placeholders still filled.
 #include "desktop/rtl_display.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <span>
 
 #include "desktop/i18n.hpp"
 #include "testkit/peer_tool.hpp"
@@ -54,8 +57,23 @@ const Case kCases[] = {
     {ALEF "\xFF", ALEF "\xFF"},  // not UTF-8: as it was
 };
 
+// On a left-to-right base: what a file name or an author reads as.
+const Case kLeftToRight[] = {
+    {"report.pdf", "report.pdf"},
+    {ALEF BET GIMEL ".pdf", GIMEL BET ALEF ".pdf"},
+    {"Scan " SHALOM " 2024.pdf", "Scan 2024 " SHALOM_SEEN ".pdf"},  // the number goes with the Hebrew word
+    {IFTAH " 12 " SHALOM, SHALOM_SEEN " 12 " IFTAH_SEEN},           // the digits between two words keep their place
+    {"a (" ALEF BET ") b", "a (" BET ALEF ") b"},
+    {"\u202B" ALEF BET "\u202C x", BET ALEF " x"},  // controls left out
+    {"x " ALEF "\n" BET " y", "x " ALEF "\n" BET " y"},
+};
+
 TEST(RtlDisplay, LinesComeOutInTheOrderTheyAreSeen) {
-  for (const Case& c : kCases) EXPECT_EQ(rtl_display(c.text), c.seen) << c.text;
+  for (const Case& c : kCases) EXPECT_EQ(visual_text(c.text), c.seen) << c.text;
+  for (const Case& c : kLeftToRight) EXPECT_EQ(display_order(c.text).view(), c.seen) << c.text;
+  // Nothing to reorder: the very same bytes come back, no copy made.
+  const std::string latin = "Page 3 of 5: été 中";
+  EXPECT_EQ(display_order(latin).view().data(), latin.data());
   EXPECT_FALSE(has_rtl("Page 3 of 5: \u00e9t\u00e9 \u4e2d"));
   EXPECT_TRUE(has_rtl("x " ALEF));
   EXPECT_TRUE(has_rtl("\u0627"));
@@ -65,23 +83,80 @@ TEST(RtlDisplay, AgreesWithFribidi) {
   if (!testkit::tool_available("fribidi")) GTEST_SKIP() << "fribidi is not installed";
   testkit::ScratchDir scratch;
   std::size_t compared = 0;
-  for (const Case& c : kCases) {
-    // fribidi keeps what it does not reorder in other ways: controls,
-    // ill-formed bytes and texts with no right-to-left letter.
-    if (!has_rtl(c.text) || c.text.find("\u200F") != std::string::npos || c.text.find('\xFF') != std::string::npos) {
-      continue;
+  const auto compare = [&](std::span<const Case> cases, const char* base, auto convert) {
+    for (const Case& c : cases) {
+      // fribidi keeps what it does not reorder in other ways: controls,
+      // ill-formed bytes, texts with no right-to-left letter, and a
+      // translated line's closing colon and {placeholders}, kept apart here.
+      if (!has_rtl(c.text) || c.text.find_first_of("\xE2\xFF{:") != std::string::npos) continue;
+      { std::ofstream(scratch / "in.txt") << c.text << "\n"; }
+      const testkit::ProcessResult run =
+          testkit::run_tool({"fribidi", base, "--nopad", "--nobreak", "--clean", "--reordernsm"},
+                            {.seconds = 30, .input_file = (scratch / "in.txt").string()});
+      ASSERT_TRUE(run.ok()) << run.describe();
+      std::string expected = run.out;
+      if (expected.ends_with('\n')) expected.pop_back();
+      EXPECT_EQ(convert(c.text), expected) << base << " " << c.text;
+      ++compared;
     }
-    { std::ofstream(scratch / "in.txt") << c.text << "\n"; }
-    const testkit::ProcessResult run =
-        testkit::run_tool({"fribidi", "--rtl", "--nopad", "--nobreak", "--clean", "--reordernsm"},
-                          {.seconds = 30, .input_file = (scratch / "in.txt").string()});
-    ASSERT_TRUE(run.ok()) << run.describe();
-    std::string expected = run.out;
-    if (expected.ends_with('\n')) expected.pop_back();
-    EXPECT_EQ(rtl_display(c.text), expected) << c.text;
-    ++compared;
+  };
+  compare(kCases, "--rtl", [](const std::string& text) { return visual_text(text); });
+  compare(kLeftToRight, "--ltr", [](const std::string& text) { return std::string(display_order(text)); });
+  EXPECT_GE(compared, 12u);
+}
+
+TEST(RtlDisplay, TranslatedLinesKeepColonsPlaceholdersAndShortcuts) {
+  std::string many_spans = SHALOM;
+  for (int i = 0; i < 65; ++i) many_spans += " {" ALEF BET "}";
+  std::string many_seen = "{" BET ALEF "}";  // the 65th span, not protected, is reordered
+  for (int i = 0; i < 64; ++i) many_seen += " {" ALEF BET "}";
+  many_seen += " " SHALOM_SEEN;
+  const Case rows[] = {
+      {ALEF BET ":", BET ALEF ":"},                              // one word: the colon stays at the end
+      {"  " ALEF BET ":  ", "  " BET ALEF ":  "},                // white space where it was
+      {ALEF " " BET " " GIMEL ":", GIMEL " " BET " " ALEF ":"},  // three words
+      {ALEF " " BET " " GIMEL " " SHALOM ":", ":" SHALOM_SEEN " " GIMEL " " BET " " ALEF},  // four: reordered
+      {SHALOM " {" ALEF BET "}", "{" ALEF BET "} " SHALOM_SEEN},                            // a brace span as written
+      {SHALOM " ⇧⌘Z", "⇧⌘Z " SHALOM_SEEN},                            // a shortcut label in one piece
+      {SHALOM "  {" ALEF BET "}", "{" BET ALEF "}  " SHALOM_SEEN},  // no protection at all
+      {many_spans, many_seen},
+  };
+  for (const Case& row : rows) EXPECT_EQ(visual_line(row.text), row.seen) << row.text;
+  for (const Case& row : rows) EXPECT_EQ(visual_text(row.text + "\n" + row.text), row.seen + "\n" + row.seen);
+}
+
+TEST(RtlDisplay, SpansRunsAndCharacterClasses) {
+  // A right-to-left run: the bracketed digit reversed and mirrored reads
+  // "(3)", then the space, then the word as it is seen.
+  EXPECT_EQ(reverse_rtl_run(U"\u05E9\u05DC\u05D5\u05DD (3)"), U"(3) \u05DD\u05D5\u05DC\u05E9");
+  EXPECT_EQ(reverse_rtl_run(U"\u200F\u05D0[x]\u202C"), U"[x]\u05D0");
+  const struct {
+    std::string text;
+    std::optional<std::pair<std::size_t, std::size_t>> span;
+  } spans[] = {
+      {"no span", std::nullopt},
+      {"open { only", std::nullopt},
+      {"a {b} c", std::pair<std::size_t, std::size_t>{2, 5}},
+      {"press Ctrl\u21E7K now", std::pair<std::size_t, std::size_t>{6, 14}},
+      {"(\u2318K)", std::pair<std::size_t, std::size_t>{1, 5}},
+      {"x\u2325{y}", std::pair<std::size_t, std::size_t>{0, 4}},  // the label starts first and ends at the brace
+      {"{a} \u2318", std::pair<std::size_t, std::size_t>{0, 3}},  // the brace first
+  };
+  for (const auto& row : spans) EXPECT_EQ(find_protected_span(row.text), row.span) << row.text;
+  const auto [text, texts] = protect_spans("a {b} \u2318K {c");
+  EXPECT_EQ(text, "a \uE000 \uE001 {c");
+  EXPECT_EQ(texts, (std::vector<std::string>{"{b}", "\u2318K"}));
+  for (const char32_t c :
+       {U'\u0590', U'\u08FF', U'\uFB1D', U'\uFDFF', U'\uFE70', U'\uFEFC', U'\U00010800', U'\U0001EFFF'}) {
+    EXPECT_TRUE(is_rtl_char(c)) << static_cast<unsigned>(c);
   }
-  EXPECT_GE(compared, 10u);
+  for (const char32_t c : {U'\u058F', U'\u0900', U'\uFEFD', U'\uFEFF', U'\U0001F000', U'a'}) {
+    EXPECT_FALSE(is_rtl_char(c)) << static_cast<unsigned>(c);
+  }
+  EXPECT_TRUE(is_bidi_control(U'\u061C') && is_bidi_control(U'\u2069') && !is_bidi_control(U'\u2065'));
+  EXPECT_EQ(mirror_bracket(U'\u00AB'), U'\u00BB');
+  EXPECT_EQ(mirror_bracket(U'<'), U'>');
+  EXPECT_EQ(mirror_bracket(U'\u2039'), U'\u2039');
 }
 
 TEST(RtlDisplay, RightToLeftCatalogHandsOutItsTextsInThatOrder) {
@@ -96,7 +171,7 @@ TEST(RtlDisplay, RightToLeftCatalogHandsOutItsTextsInThatOrder) {
                            " {n}\n"
                            "\tPrevious page\tPrevious " ALEF "\n";
   const i18n::Catalog rtl("ar", "test", text, i18n::PluralRule::Arabic, true);
-  ASSERT_TRUE(rtl.maps().errors.empty()) << rtl.maps().errors.front();
+  ASSERT_TRUE(rtl.errors().empty()) << rtl.errors().front();
   EXPECT_EQ(rtl.tr("Open"), IFTAH_SEEN);
   EXPECT_EQ(i18n::fill(rtl.tr("Saved {name}"), {{"name", "a.pdf"}}), "a.pdf " SHALOM_SEEN);
   EXPECT_EQ(rtl.tr_ctx("key", "Delete"), BET ALEF);

@@ -42,7 +42,7 @@ std::string id_of(std::string_view what, const CommentRef& ref) {
 
 // What a file's text becomes on the screen: trimmed, in display order.
 std::string shown_text(const std::optional<std::string>& text) {
-  return widgets::rtl_display(base::utf8::trim(text.value_or("")));
+  return std::string(widgets::display_order(base::utf8::trim(text.value_or(""))));
 }
 
 theme::Colour display_colour(const std::optional<Colour>& colour, const theme::Colour& fallback) {
@@ -144,7 +144,7 @@ Header header_row(Ctx& ctx, CardContext& card, const AnnotationInfo& comment, bo
   const float text_x = x + px(kBadge) + px(8);
   const float room = std::max(buttons - px(6) - text_x, px(10));
   const std::string author =
-      comment.author ? widgets::rtl_display(*comment.author) : std::string(i18n::tr("Unknown author"));
+      comment.author ? std::string(widgets::display_order(*comment.author)) : std::string(i18n::tr("Unknown author"));
   const theme::Font name_font = theme::semibold(12.5f);
   const float name_width = std::min(text_width(author, name_font), comment.modified ? room * 0.6f : room);
   ImGui::SetCursorScreenPos(ImVec2(text_x, y));
@@ -211,7 +211,8 @@ float reply_rows(Ctx& ctx, const Thread& thread, float x, float y, float width) 
     paint_badge(list, ImVec2(x, y), palette, std::nullopt, initials(reply->author.value_or("?")), palette.accent);
     const float column = x + px(kBadge) + px(8);
     const float room = std::max(x + width - column, px(10));
-    const std::string author = reply->author ? widgets::rtl_display(*reply->author) : std::string(i18n::tr("Reply"));
+    const std::string author =
+        reply->author ? std::string(widgets::display_order(*reply->author)) : std::string(i18n::tr("Reply"));
     ImGui::SetCursorScreenPos(ImVec2(column, y));
     const float name_width = reply->modified ? room * 0.6f : room;
     widgets.fitted_label(author, {name_width, px(16)}, theme::semibold(12), palette.text);

@@ -121,7 +121,7 @@ bool command_items(Ctx& ctx, std::string_view name) {
   Widgets& widgets = ctx.widgets();
   const std::optional<engine::DocumentId> document = active_document(ctx);
   for (const command_table::Command* command : command_table::in_menu(name)) {
-    const std::string label(i18n::tr(command_table::label(*command, ctx.engine(), document)));
+    const std::string label = i18n::tr_id(command->id, command_table::label(*command, ctx.engine(), document));
     if (command->id == "file.open_recent") {
       if (recent_files(ctx, label)) return true;
       continue;

@@ -76,11 +76,11 @@ std::vector<TabFace> faces(const Ctx& ctx) {
     face.index = i;
     face.name = document->display_title();
     face.unsaved = document->changed();
-    face.tooltip = widgets::rtl_display(face.name);
-    if (face.name != document->name()) face.tooltip += "\n" + widgets::rtl_display(document->name());
+    face.tooltip = std::string(widgets::display_order(face.name));
+    if (face.name != document->name()) face.tooltip += "\n" + std::string(widgets::display_order(document->name()));
     if (face.unsaved) face.tooltip = i18n::fill(i18n::tr("{name} \u2014 unsaved changes"), {{"name", face.tooltip}});
-    face.natural =
-        text_width(font, widgets::rtl_display(tab_layout::short_name(face.name))) + px(tab_layout::kAroundLabel);
+    face.natural = text_width(font, std::string(widgets::display_order(tab_layout::short_name(face.name)))) +
+                   px(tab_layout::kAroundLabel);
     out.push_back(std::move(face));
   }
   return out;
@@ -99,10 +99,11 @@ TabClicks document_tab(Ctx& ctx, const TabFace& face, bool active, std::optional
   std::string label = tab_layout::short_name(face.name);
   if (cap) {
     const float room = std::max(*cap - around, 0.0f);
-    label = tab_layout::fit_title(
-        label, [&](std::string_view text) { return text_width(font, widgets::rtl_display(text)) <= room; });
+    label = tab_layout::fit_title(label, [&](std::string_view text) {
+      return text_width(font, std::string(widgets::display_order(text))) <= room;
+    });
   }
-  const std::string shown = widgets::rtl_display(label);
+  const std::string shown = std::string(widgets::display_order(label));
   float width = text_width(font, shown) + around;
   if (cap) width = std::min(width, *cap);
   const std::array<float, 2> size{width, px(tab_layout::kHeight)};

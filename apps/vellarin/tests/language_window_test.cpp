@@ -1,0 +1,93 @@
+// The window in Arabic: started with --language ar, the menu bar and an
+// open menu show the Arabic catalog's texts in the order they are read
+// right to left (fribidi, reading the catalog file itself, says which),
+// and the title strip and the open File menu look as recorded.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "golden.hpp"
+#include "gui_support.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
+
+namespace vl::gui_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// English to Arabic from the plain entries of the shipped catalog.
+std::map<std::string, std::string> arabic_catalog() {
+  std::map<std::string, std::string> rows;
+  std::ifstream in(fs::path(VL_CATALOG_DIR) / "ar.tsv");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] != '\t') continue;
+    const std::size_t tab = line.find('\t', 1);
+    rows.emplace(line.substr(1, tab - 1), line.substr(tab + 1));
+  }
+  return rows;
+}
+
+// How fribidi lays the text out in a right-to-left paragraph.
+std::string fribidi_rtl(const std::string& text) {
+  testkit::ScratchDir scratch;
+  { std::ofstream(scratch / "in.txt") << text << "\n"; }
+  const testkit::ProcessResult run =
+      testkit::run_tool({"fribidi", "--rtl", "--nopad", "--nobreak", "--clean", "--reordernsm"},
+                        {.seconds = 30, .input_file = (scratch / "in.txt").string()});
+  std::string out = run.out;
+  if (out.ends_with('\n')) out.pop_back();
+  return out;
+}
+
+// The labels of the widgets of that role once some are on screen.
+std::set<std::string> labels(Client& client, const std::string& role) {
+  std::set<std::string> out;
+  for (int attempt = 0; attempt < 100 && out.empty(); ++attempt) {
+    const Json reply = client.call("ui.inspect", {{"role", role}, {"limit", 400}});
+    for (const Json& w : reply["result"]["widgets"]) out.insert(w.value("label", ""));
+    if (out.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return out;
+}
+
+TEST(LanguageWindow, ArabicMenusReadRightToLeftAsTheCatalogSays) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  if (!testkit::tool_available("fribidi")) GTEST_SKIP() << "fribidi is not installed";
+  const fs::path document = corpus_file("pdfjs__two_pages.pdf");
+  if (!fs::exists(document)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  const std::map<std::string, std::string> catalog = arabic_catalog();
+  ASSERT_GE(catalog.size(), 10u);
+  Window window({"--language", "ar", document.string()});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  EXPECT_EQ(client.call("ui.state")["result"]["language"], "ar");
+
+  const std::set<std::string> buttons = labels(client, "button");
+  for (const char* menu : {"File", "Edit", "Pages", "View", "Help"}) {
+    SCOPED_TRACE(menu);
+    ASSERT_TRUE(catalog.contains(menu));
+    EXPECT_TRUE(buttons.contains(fribidi_rtl(catalog.at(menu)))) << Json(buttons).dump();
+    EXPECT_FALSE(buttons.contains(menu));
+  }
+  ASSERT_TRUE(
+      client.call("ui.click", {{"label", fribidi_rtl(catalog.at("File"))}, {"role", "button"}}).contains("result"));
+  const std::set<std::string> items = labels(client, "menuitem");
+  for (const char* entry : {"Open…", "Save as…", "Print…", "Close file"}) {
+    SCOPED_TRACE(entry);
+    ASSERT_TRUE(catalog.contains(entry));
+    EXPECT_TRUE(items.contains(fribidi_rtl(catalog.at(entry)))) << Json(items).dump();
+  }
+  const std::optional<Picture> shot = screenshot(client, Json{0, 0, 720, 520});
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(golden_mismatch(*shot, "language_ar_file_menu"), "");
+  client.call("ui.quit", Json::object());
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
+}
+
+}  // namespace
+}  // namespace vl::gui_test

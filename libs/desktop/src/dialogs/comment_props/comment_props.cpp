@@ -22,7 +22,7 @@ using annot::LineEnding;
 using render::inspect::AnnotationInfo;
 
 constexpr std::string_view kLabel = "Change comment properties";
-constexpr float kContentWidth = 420;
+constexpr float kContentWidth = 500;
 constexpr float kEndingWidth = 188;
 constexpr float kTextWidth = 280;
 constexpr float kNumberWidth = 120;
@@ -203,6 +203,11 @@ std::optional<engine::Edit> change_edit(const CommentPropsState& state) {
 
 Widgets::ClosingButtons show(Widgets& widgets, CommentPropsState& state, std::span<const AnnotationInfo> annotations,
                              const theme::Palette& palette) {
+  // Fields and boxes framed in the palette's colours, so that they show on
+  // the dialog's own fill.
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, theme::packed(palette.hover_fill));
+  ImGui::PushStyleColor(ImGuiCol_Border, theme::packed(palette.border));
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, ui_scale::px(1));
   const float width = ui_scale::px(kContentWidth);
   ImGui::Dummy(ImVec2(width, 0));
   {
@@ -227,6 +232,8 @@ Widgets::ClosingButtons show(Widgets& widgets, CommentPropsState& state, std::sp
   }
   ImGui::Dummy(ImVec2(0, ui_scale::px(12)));
   widgets.checkbox(i18n::tr("Locked"), state.edited.locked);
+  ImGui::PopStyleVar();
+  ImGui::PopStyleColor(2);
   ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
   return widgets.closing_buttons(i18n::tr("OK"), ImGui::GetCursorPosX() + width, palette);
 }

@@ -73,13 +73,14 @@ void appearance_tab(Widgets& widgets, CommentProperties& props, bool enabled, co
     ImGui::PopStyleVar();
     return;
   }
+  // Disabled controls still answer automation: what they pick is dropped.
   if (!on) ImGui::BeginDisabled();
   if (props.icon) {
     grid_row(widgets, "Icon");
     std::vector<std::string> names;
     for (const annot::NoteIcon icon : kIcons) names.emplace_back(annot::name(icon));
     std::size_t at = static_cast<std::size_t>(*props.icon);
-    if (widgets.combo("##note-icon", names, at, ui_scale::px(kEndingWidth))) props.icon = kIcons[at];
+    if (widgets.combo("##note-icon", names, at, ui_scale::px(kEndingWidth)) && on) props.icon = kIcons[at];
   }
   grid_row(widgets, "Colour");
   if (std::optional<annot::Rgb> colour = comments::color_swatches(widgets, props.colour, on, palette)) {
@@ -87,7 +88,7 @@ void appearance_tab(Widgets& widgets, CommentProperties& props, bool enabled, co
   }
   if (props.fillable) {
     grid_row(widgets, "Fill colour");
-    if (std::optional<std::optional<annot::Rgb>> fill = comments::fill_picker(widgets, props.interior, palette)) {
+    if (std::optional<std::optional<annot::Rgb>> fill = comments::fill_picker(widgets, props.interior, palette, on)) {
       props.interior = *fill;
     }
   }
@@ -109,7 +110,7 @@ void appearance_tab(Widgets& widgets, CommentProperties& props, bool enabled, co
       if (end > 0) ImGui::SameLine();
       LineEnding& ending = (*props.line_endings)[end];
       std::size_t at = ending.style();
-      if (widgets.combo("##line-ending" + std::to_string(end), names, at, ui_scale::px(kEndingWidth))) {
+      if (widgets.combo("##line-ending" + std::to_string(end), names, at, ui_scale::px(kEndingWidth)) && on) {
         ending = LineEnding(static_cast<LineEnding::Style>(at));
       }
     }
@@ -130,11 +131,11 @@ void general_tab(Widgets& widgets, CommentProperties& props, bool enabled) {
   grid_row(widgets, "Author");
   std::string author = props.author.value_or("");
   widgets.text_input("##author", author, false, {}, {.width = text_width, .name = i18n::tr("Author")});
-  if (author != props.author.value_or("")) props.author = author;
+  if (enabled && author != props.author.value_or("")) props.author = author;
   grid_row(widgets, "Subject");
   std::string subject = props.subject.value_or("");
   widgets.text_input("##subject", subject, false, {}, {.width = text_width, .name = i18n::tr("Subject")});
-  if (subject != props.subject.value_or("")) props.subject = subject;
+  if (enabled && subject != props.subject.value_or("")) props.subject = subject;
   if (!enabled) ImGui::EndDisabled();
   grid_row(widgets, "Modified");
   widgets.label(props.modified.value_or("\u2014"));

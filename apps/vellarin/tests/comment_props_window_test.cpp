@@ -223,10 +223,10 @@ TEST(CommentPropsWindow, TheDialogOfALine) {
   // it show the new comment's date.
   const Json tab = topmost(client, "Appearance"), ok = topmost(client, "OK");
   ASSERT_TRUE(tab.contains("rect") && ok.contains("rect"));
-  // The title stands above the tab row.
+  // The title stands above the tab row; the window's border is left out.
   const std::optional<Picture> shot =
-      screenshot(client, Json::array({tab["rect"][0].get<float>() - 12, tab["rect"][1].get<float>() - 46,
-                                      ok["rect"][2].get<float>() + 12, ok["rect"][3].get<float>() + 12}));
+      screenshot(client, Json::array({tab["rect"][0].get<float>() - 8, tab["rect"][1].get<float>() - 44,
+                                      ok["rect"][2].get<float>() + 6, ok["rect"][3].get<float>() + 6}));
   ASSERT_TRUE(shot);
   EXPECT_EQ(golden_mismatch(*shot, "comment_props_line"), "");
   ASSERT_TRUE(client.call("ui.click", {{"label", "Cancel"}})["result"].is_object());

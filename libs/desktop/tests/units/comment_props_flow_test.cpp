@@ -2,11 +2,14 @@
 // application, on a letter page with a rectangle added through the engine:
 // a locked rectangle shows its controls only until Locked is unticked, and
 // then OK unlocks and recolours it in one undo step; OK without a change
-// adds none; the page menu makes a rectangle's look the default of the
-// rectangle tool and says so.
+// adds none; the review history lists the states set on it; the page menu
+// makes a rectangle's look the default of the rectangle tool and says so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "annot/kind.hpp"
+#include "annot/review_state.hpp"
 #include "desktop/comment_styles.hpp"
 #include "desktop/core/requests.hpp"
 #include "letter_app_fixture.hpp"
@@ -90,6 +93,29 @@ TEST_F(CommentPropsFlow, ThePageMenuMakesTheLookTheRectangleToolsDefault) {
   // Other tools keep their looks.
   EXPECT_EQ(app_.settings().comment_styles.get(CommentTool::Circle),
             comments::CommentStyles().get(CommentTool::Circle));
+}
+
+TEST_F(CommentPropsFlow, TheReviewHistoryListsTheStatesSetInOrder) {
+  add_rectangle({std::nullopt, {1, 0, 0}, 1, 2});
+  open_properties();
+  click("Tab", "Review History");
+  EXPECT_TRUE(shows_label(app_, "No status has been set."));
+  click("Button", "Cancel");
+  for (const annot::ReviewState state : {annot::ReviewState::Accepted, annot::ReviewState::Rejected}) {
+    ASSERT_TRUE(app_.engine().apply(view().id, engine::SetReviewStatus{"Bo", {0, 0}, state}).ok());
+  }
+  settle();
+  open_properties();
+  click("Tab", "Review History");
+  EXPECT_FALSE(shows_label(app_, "No status has been set."));
+  std::vector<std::string> lines;
+  for (const auto& [id, node] : app_.tree().nodes) {
+    if (node.role == "Label" && node.label && node.label->find(" \u2014 Bo  ") != std::string::npos) {
+      lines.push_back(node.label->substr(0, node.label->find(' ')));
+    }
+  }
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"Accepted", "Rejected"}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "annot/kind.hpp"
+#include "annot/line_ending.hpp"
 #include "annot/rgb.hpp"
 #include "annot/style.hpp"
 #include "desktop/canvas/quick_tool.hpp"
@@ -29,6 +30,12 @@ std::uint8_t group(CommentTool tool);
 // The markup a tool lays over selected text: highlight, underline,
 // strikethrough and squiggly; none for the other tools.
 std::optional<annot::TextMarkupKind> markup_kind(CommentTool tool);
+
+// The tool that makes comments like this one: by the subtype, a callout
+// and a cloud by their intent, an arrow by its open-arrow end; none for
+// kinds no tool makes (stamps, links, ...).
+std::optional<CommentTool> tool_of_comment(std::string_view subtype, std::string_view intent,
+                                           std::optional<annot::LineEnding> end);
 
 // The kind of comment the tool creates, its geometry empty: the look it
 // starts with, the line endings and font size it is given.

@@ -13,10 +13,8 @@ namespace {
 
 // Ink and eraser points closer than this on the screen are not recorded.
 constexpr float kMinStrokeStep = 1.5f;
-// A click this near the first vertex closes a polygon; one this near the
-// last adds none.
+// A click this near the first vertex closes a polygon.
 constexpr float kCloseReach = 6;
-constexpr float kMinVertexStep = 2;
 // Callouts shorter than this, in points, place nothing.
 constexpr double kMinCalloutLength = 8;
 // The eraser reaches this many pixels, never less than a point.
@@ -185,14 +183,14 @@ void vertex_tool(CommentState& state, const PageContext& context, const PointerI
       state.drag = DrawDrag{context.page, tool, {screen_to_pdf(context, at)}};
       return;
     }
-    const bool closes = tool != CommentTool::Polyline && draw->points.size() > 2 &&
+    const bool closes = closes_shape(tool, draw->points.size()) &&
                         distance(pdf_to_screen(context, draw->points.front()), at) <= kCloseReach;
     if (closes) {
       const DrawDrag done = std::get<DrawDrag>(*std::exchange(state.drag, std::nullopt));
       place_from_points(state, context, done);
       return;
     }
-    if (distance(pdf_to_screen(context, draw->points.back()), at) >= kMinVertexStep) {
+    if (!near_point(pdf_to_screen(context, draw->points.back()), at)) {
       draw->points.push_back(screen_to_pdf(context, at));
     }
   }
@@ -202,7 +200,8 @@ void vertex_tool(CommentState& state, const PageContext& context, const PointerI
   }
 }
 
-// The click tools hand over to the composer, where the text is typed.
+// The click tools hand over to the composer, where the text is typed, or
+// ask for the file to attach.
 void click_tool(CommentState& state, const PageContext& context, const PointerInput& input, CommentTool tool) {
   if (!input.clicked || !inside(context, input.pointer)) return;
   const annot::Point at = screen_to_pdf(context, *input.pointer);
@@ -213,13 +212,14 @@ void click_tool(CommentState& state, const PageContext& context, const PointerIn
     case CommentTool::Caret: kind = ComposerKind::InsertedText; break;
     default: break;
   }
+  if (tool == CommentTool::Attach) state.attach_at = std::pair{context.page, at};
   if (kind) open_composer(state, Composer{.kind = *kind, .page = context.page, .anchor = at, .text = {}});
 }
 
 PageOutcome place_with_tool(CommentState& state, const PageContext& context, const PointerInput& input,
                             CommentTool tool, std::optional<engine::Edit>& pending) {
   PageOutcome out;
-  if (markup_kind(tool) || tool == CommentTool::Replace || tool == CommentTool::Attach || !context.can_comment) {
+  if (markup_kind(tool) || tool == CommentTool::Replace || !context.can_comment) {
     return out;
   }
   out.consumed = true;
@@ -265,12 +265,7 @@ bool owns_pointer(const CommentState& state, const PageContext& context, const P
   }
   const std::optional<ScreenPoint> at = inside(context, input.held ? std::optional(input.press_origin) : input.pointer);
   if (!at) return false;
-  if (handle_at(context, state.selection, *at)) {
-    const AnnotationInfo* selected = comment_by_index(context, state.selection->index);
-    if (selected && !is_text_markup(*selected)) return true;
-  }
-  const AnnotationInfo* comment = comment_at_point(context, *at);
-  return comment && !is_text_markup(*comment);
+  return pointer_over_comment(context, state.selection, *at);
 }
 
 std::optional<engine::Edit> erase_edit(const PageContext& context, std::span<const annot::Point> path) {

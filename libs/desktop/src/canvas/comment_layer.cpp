@@ -8,8 +8,6 @@
 namespace vl::desktop::comments {
 namespace {
 
-using canvas::holds;
-
 Rect grown(const Rect& r, float d) { return {r[0] - d, r[1] - d, r[2] + d, r[3] + d}; }
 
 Rect normalised(float x0, float y0, float x1, float y1) {
@@ -23,6 +21,18 @@ Rect pdf_to_screen_rect(const PageContext& context, const render::Rect& rect) {
 }
 
 }  // namespace
+
+bool near_point(ScreenPoint point, ScreenPoint pointer) {
+  return std::hypot(point[0] - pointer[0], point[1] - pointer[1]) < kNearPoint;
+}
+
+bool in_rect(const Rect& rect, ScreenPoint point) {
+  return rect[0] <= point[0] && point[0] <= rect[2] && rect[1] <= point[1] && point[1] <= rect[3];
+}
+
+bool in_grown_rect(const Rect& rect, ScreenPoint point) { return in_rect(grown(rect, kHitSlop), point); }
+
+bool closes_shape(CommentTool tool, std::size_t points) { return tool != CommentTool::Polyline && points > 2; }
 
 bool is_text_markup(const AnnotationInfo& comment) {
   return comment.subtype == "Highlight" || comment.subtype == "Underline" || comment.subtype == "StrikeOut" ||
@@ -88,11 +98,20 @@ const AnnotationInfo* comment_at_point(const PageContext& context, ScreenPoint p
   const AnnotationInfo* found = nullptr;
   for (const AnnotationInfo* comment : page_comments(context)) {
     const std::vector<Rect> rects = hit_rects(context, *comment);
-    if (std::any_of(rects.begin(), rects.end(), [&](const Rect& r) { return holds(grown(r, kHitSlop), point); })) {
+    if (std::any_of(rects.begin(), rects.end(), [&](const Rect& r) { return in_grown_rect(r, point); })) {
       found = comment;
     }
   }
   return found;
+}
+
+bool pointer_over_comment(const PageContext& context, const std::optional<CommentRef>& selection, ScreenPoint point) {
+  if (handle_at(context, selection, point)) {
+    const AnnotationInfo* selected = comment_by_index(context, selection->index);
+    if (selected && !is_text_markup(*selected)) return true;
+  }
+  const AnnotationInfo* comment = comment_at_point(context, point);
+  return comment && !is_text_markup(*comment);
 }
 
 ScreenPoint handle_position(const Rect& rect, Handle handle) {

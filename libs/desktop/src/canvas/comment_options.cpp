@@ -60,11 +60,11 @@ Widgets::PaintedPress fill_colour_button(Widgets& widgets, const std::optional<a
 }
 
 std::optional<std::optional<annot::Rgb>> fill_picker(Widgets& widgets, const std::optional<annot::Rgb>& current,
-                                                     const theme::Palette& palette) {
+                                                     const theme::Palette& palette, bool enabled) {
   std::optional<std::optional<annot::Rgb>> picked;
   ImGui::PushID("fill-picker");
-  if (widgets.button(i18n::tr("No fill"))) picked.emplace(std::nullopt);
-  if (std::optional<annot::Rgb> colour = color_swatches(widgets, current, true, palette)) picked.emplace(colour);
+  if (widgets.button(i18n::tr("No fill"), enabled)) picked.emplace(std::nullopt);
+  if (std::optional<annot::Rgb> colour = color_swatches(widgets, current, enabled, palette)) picked.emplace(colour);
   ImGui::PopID();
   return picked;
 }

@@ -58,6 +58,30 @@ AnnotKind::TextMarkup markup(annot::TextMarkupKind kind) { return AnnotKind::Tex
 
 }  // namespace
 
+std::optional<CommentTool> tool_of_comment(std::string_view subtype, std::string_view intent,
+                                           std::optional<annot::LineEnding> end) {
+  struct Row {
+    std::string_view subtype;
+    CommentTool tool;
+  };
+  constexpr Row kBySubtype[] = {
+      {"Text", CommentTool::Note},           {"FreeText", CommentTool::FreeText},
+      {"Highlight", CommentTool::Highlight}, {"Underline", CommentTool::Underline},
+      {"StrikeOut", CommentTool::StrikeOut}, {"Squiggly", CommentTool::Squiggly},
+      {"Caret", CommentTool::Caret},         {"Ink", CommentTool::Ink},
+      {"Line", CommentTool::Line},           {"Square", CommentTool::Square},
+      {"Circle", CommentTool::Circle},       {"Polygon", CommentTool::Polygon},
+      {"PolyLine", CommentTool::Polyline},   {"FileAttachment", CommentTool::Attach},
+  };
+  if (subtype == "FreeText" && intent == "FreeTextCallout") return CommentTool::Callout;
+  if (subtype == "Polygon" && intent == "PolygonCloud") return CommentTool::Cloud;
+  if (subtype == "Line" && end && end->style() == annot::LineEnding::OpenArrow) return CommentTool::Arrow;
+  for (const Row& row : kBySubtype) {
+    if (row.subtype == subtype) return row.tool;
+  }
+  return std::nullopt;
+}
+
 AnnotKind prototype(CommentTool tool) {
   using annot::TextMarkupKind;
   switch (tool) {

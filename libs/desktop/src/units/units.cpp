@@ -6,6 +6,7 @@
 #include "dialogs/about/about_dialog.hpp"
 #include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
 #include "dialogs/create_stamp/create_stamp_dialog.hpp"
+#include "dialogs/comment_props/comment_props_dialog.hpp"
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
 #include "dialogs/extract/extract_dialog.hpp"
 #include "dialogs/field_props/field_props_dialog.hpp"
@@ -73,6 +74,7 @@ void register_units(Registry& registry) {
   const auto offers = std::make_shared<RecoveryOffers>();
   registry.add<RecoveryDialog>(offers);
   registry.add<LinkPropsDialog>();
+  registry.add<CommentPropsDialog>();
   registry.add<PageBoxesDialog>();
   registry.add<DuplicateFieldDialog>();
   registry.add<RotateDialog>();

@@ -9,6 +9,7 @@
 
 #include "desktop/canvas/comment_input.hpp"
 #include "desktop/canvas/comment_layer.hpp"
+#include "desktop/comment_styles.hpp"
 
 namespace vl::desktop::comments {
 namespace {
@@ -493,6 +494,91 @@ TEST(CommentInput, TheEraserReachesSixPixelsAsTheViewTurnsThePage) {
   const std::optional<engine::Edit> near = erase_edit(context, std::vector<annot::Point>{{37.5, 20}});
   ASSERT_TRUE(near);
   EXPECT_EQ(std::get<engine::Erase>(std::get<engine::Batch>(near->value()).edits[0].value()).width, 3);
+}
+
+TEST(CommentLayer, SmallHitRules) {
+  const Rect box{10, 20, 30, 40};
+  struct Case {
+    const char* what;
+    ScreenPoint point;
+    bool in;
+    bool in_grown;
+  };
+  const Case cases[] = {
+      {"inside", {20, 30}, true, true},
+      {"on the left edge", {10, 30}, true, true},
+      {"on the bottom-right corner", {30, 40}, true, true},
+      {"3 outside the left edge", {7, 30}, false, true},
+      {"3 outside both at a corner", {33, 43}, false, true},
+      {"3.01 outside the top", {20, 16.99f}, false, false},
+      {"far away", {100, 100}, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(in_rect(box, c.point), c.in) << c.what;
+    EXPECT_EQ(in_grown_rect(box, c.point), c.in_grown) << c.what;
+  }
+  struct Near {
+    ScreenPoint pointer;
+    bool near;
+  };
+  const Near near_cases[] = {{{0, 0}, true},       {{1.99f, 0}, true}, {{2, 0}, false},    {{1.5f, 1.5f}, false},
+                             {{1.4f, 1.4f}, true}, {{-1, -1}, true},   {{0, -2.5f}, false}};
+  for (const Near& c : near_cases) {
+    EXPECT_EQ(near_point({0, 0}, c.pointer), c.near) << c.pointer[0] << ", " << c.pointer[1];
+  }
+  struct Closing {
+    CommentTool tool;
+    std::size_t points;
+    bool closes;
+  };
+  const Closing closing[] = {{CommentTool::Polygon, 2, false},  {CommentTool::Polygon, 3, true},
+                             {CommentTool::Cloud, 3, true},     {CommentTool::Cloud, 1, false},
+                             {CommentTool::Polyline, 3, false}, {CommentTool::Polyline, 10, false}};
+  for (const Closing& c : closing) {
+    EXPECT_EQ(closes_shape(c.tool, c.points), c.closes) << command_id(c.tool) << " " << c.points;
+  }
+}
+
+TEST(CommentLayer, ThePointerIsOverACommentNearItsHandlesButNeverOverMarkup) {
+  Page page;
+  page.comments = {comment("Square", {20, 20, 60, 60}, 0), comment("Highlight", {100, 20, 150, 40}, 1)};
+  const PageContext context = page.context();
+  const ScreenPoint corner = at(60, 60);  // the square's top-right corner
+  struct Case {
+    const char* what;
+    std::optional<CommentRef> selection;
+    ScreenPoint point;
+    bool over;
+  };
+  const Case cases[] = {
+      {"on the square", std::nullopt, at(40, 40), true},
+      {"on the highlight", std::nullopt, at(120, 30), false},
+      {"7 from the selected corner", CommentRef{0, 0}, {corner[0] + 7, corner[1]}, true},
+      {"7.5 from the selected corner", CommentRef{0, 0}, {corner[0] + 7.5f, corner[1]}, false},
+      {"7 from the corner, not selected", std::nullopt, {corner[0] + 7, corner[1]}, false},
+      {"the highlight selected and under", CommentRef{0, 1}, at(120, 30), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pointer_over_comment(context, c.selection, c.point), c.over) << c.what;
+}
+
+TEST(CommentInput, TheAttachToolAsksForItsFileWhereItWasClicked) {
+  Page page;
+  page.tool = QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::Attach)};
+  CommentState state;
+  std::optional<engine::Edit> pending;
+  EXPECT_TRUE(page_interaction(state, page.context(), input(at(30, 40), at(30, 40), false, false, false, true), pending)
+                  .consumed);
+  ASSERT_TRUE(state.attach_at);
+  EXPECT_EQ(state.attach_at->first, 0u);
+  EXPECT_NEAR(state.attach_at->second.x, 30, 1e-3);
+  EXPECT_NEAR(state.attach_at->second.y, 40, 1e-3);
+  EXPECT_FALSE(pending);
+  EXPECT_FALSE(state.composer);
+  // Where comments may not change, nothing is asked.
+  state.attach_at.reset();
+  page.can_comment = false;
+  page_interaction(state, page.context(), input(at(30, 40), at(30, 40), false, false, false, true), pending);
+  EXPECT_FALSE(state.attach_at);
 }
 
 }  // namespace

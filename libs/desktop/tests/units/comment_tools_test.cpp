@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "app_window_fixture.hpp"
@@ -14,6 +16,8 @@
 #include "desktop/models/fill_sign_tools.hpp"
 #include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
+#include "testkit/scratch_dir.hpp"
+#include "tools/comments/comments_tool.hpp"
 #include "widget_lookup.hpp"
 
 namespace vl::desktop {
@@ -186,13 +190,49 @@ TEST_F(CommentTools, AToolSetByNameShowsOnItsGroupsButton) {
             (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::StrikeOut)}));
 }
 
-TEST_F(CommentTools, ToolsThatNeedADialogFirstHaveNoCommandYet) {
-  for (const std::string_view id : {"comment.highlight", "comment.note", "comment.ink", "comment.caret",
-                                    "comment.polygon", "comment.eraser", "comment.callout", "comment.replace"}) {
+TEST_F(CommentTools, TheAttachToolEmbedsTheChosenFileWhereThePageWasClicked) {
+  for (const std::string_view id :
+       {"comment.highlight", "comment.note", "comment.ink", "comment.caret", "comment.polygon", "comment.eraser",
+        "comment.callout", "comment.replace", "comment.attach"}) {
     EXPECT_TRUE(app_.command_enabled(id)) << id;
   }
-  EXPECT_FALSE(app_.command_enabled("comment.attach"));
-  EXPECT_FALSE(app_.run_command("comment.attach").ok());
+  ASSERT_TRUE(app_.run_command("comment.attach").ok());
+  EXPECT_EQ(app_.ctx().tools().current(),
+            (QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::Attach)}));
+  const auto click_page = [&] {
+    const auto [x, y] = on_screen(0);
+    send({shell::PointerMoved{x, y}});
+    send({shell::PointerButtonEvent{x, y, shell::PointerButton::Primary, true, {}}});
+    send({shell::PointerButtonEvent{x, y, shell::PointerButton::Primary, false, {}}});
+    settle();
+  };
+  testkit::ScratchDir folder;
+  std::filesystem::create_directories(folder / "private" / "clients");
+  const std::filesystem::path file = folder / "private" / "clients" / "notes.txt";
+  { std::ofstream(file, std::ios::binary) << "seven bytes\n"; }
+
+  // A file that can't be read adds nothing and says why.
+  click_page();
+  ASSERT_TRUE(app_.ctx().pickers().asking<AttachFile>());
+  const std::size_t before = document().view().annotations.size();
+  app_.ctx().pickers().answer<AttachFile>(app_.ctx(), {folder / "gone.txt"});
+  settle();
+  ASSERT_TRUE(app_.notice());
+  EXPECT_EQ(app_.notice()->text.rfind("Couldn't read gone.txt: ", 0), 0u) << app_.notice()->text;
+  EXPECT_EQ(document().view().annotations.size(), before);
+
+  click_page();
+  ASSERT_TRUE(app_.ctx().pickers().asking<AttachFile>());
+  app_.ctx().pickers().answer<AttachFile>(app_.ctx(), {file});
+  settle();
+  ASSERT_EQ(document().view().annotations.size(), before + 1);
+  EXPECT_EQ(document().view().annotations.back().subtype, "FileAttachment");
+  EXPECT_EQ(document().undo_label(), "Add file attachment");
+  const auto& attachments = document().view().attachments;
+  ASSERT_EQ(attachments.size(), 1u);
+  EXPECT_EQ(attachments[0].file_name, "notes.txt");
+  EXPECT_EQ(attachments[0].size, 12u);
+  // The tool goes back to Select after placing.
   EXPECT_EQ(app_.ctx().tools().current(), QuickTool{});
 }
 

@@ -62,6 +62,16 @@ const std::map<std::string_view, std::function<void(UnitHarness&)>> kOpenedByReq
      [](UnitHarness& h) {
        h.ask(StartCustomStamp{"a.png", std::make_shared<const base::ReadOnlyBytes>(base::ByteVec{1, 2, 3})});
      }},
+    {"dialog.comment_props",
+     [](UnitHarness& h) {
+       using K = annot::AnnotKind;
+       ASSERT_TRUE(h.engine()
+                       .apply(*h.active(), engine::AddComment{annot::NewAnnotation{
+                                               K(K::Note{}).default_style(), "Note", "Ann",
+                                               K::Note{annot::NoteIcon::Comment, {100, 100}}, 0}})
+                       .ok());
+       h.ask(OpenCommentProperties{0, 0});
+     }},
     {"dialog.summarize_comments",
      [](UnitHarness& h) {
        // A summary needs a comment to summarize.

@@ -31,6 +31,8 @@ inline constexpr float kHitSlop = 3;
 inline constexpr float kHandleReach = 7;
 // Moves shorter than this make no edit; resizes end at least this big.
 inline constexpr float kMinMove = 2;
+// A vertex this near the last one placed adds none.
+inline constexpr float kNearPoint = 2;
 inline constexpr float kMinResize = 4;
 
 // One page of one frame.
@@ -42,6 +44,16 @@ struct PageContext {
   std::span<const AnnotationInfo> annotations;
   bool can_comment = false;
 };
+
+// Nearer than kNearPoint (strictly).
+bool near_point(ScreenPoint point, ScreenPoint pointer);
+// Left <= x <= right and top <= y <= bottom.
+bool in_rect(const Rect& rect, ScreenPoint point);
+// In the rectangle grown by kHitSlop on every side, edges included.
+bool in_grown_rect(const Rect& rect, ScreenPoint point);
+// A click may close the shape being placed: any vertex tool but the
+// connected lines, once more than two vertices are down.
+bool closes_shape(CommentTool tool, std::size_t points);
 
 // Highlight, Underline, StrikeOut and Squiggly.
 bool is_text_markup(const AnnotationInfo& comment);
@@ -63,6 +75,10 @@ std::vector<Rect> hit_rects(const PageContext& context, const AnnotationInfo& co
 // The last shown comment any of whose hit rectangles, grown by kHitSlop,
 // holds the point.
 const AnnotationInfo* comment_at_point(const PageContext& context, ScreenPoint point);
+// Whether a press at the point goes to a comment rather than to what is
+// under it: near a handle of the selected comment, or on a comment, text
+// markup left out in both cases.
+bool pointer_over_comment(const PageContext& context, const std::optional<CommentRef>& selection, ScreenPoint point);
 
 struct Handle {
   std::int8_t hx = 0;

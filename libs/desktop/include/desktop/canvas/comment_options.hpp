@@ -23,8 +23,9 @@ std::uint32_t to_color32(const annot::Rgb& colour);
 Widgets::PaintedPress fill_colour_button(Widgets& widgets, const std::optional<annot::Rgb>& fill);
 
 // None: nothing picked this frame; else the fill picked, none for no fill.
+// Disabled, it shows the choices and picks nothing.
 std::optional<std::optional<annot::Rgb>> fill_picker(Widgets& widgets, const std::optional<annot::Rgb>& current,
-                                                     const theme::Palette& palette);
+                                                     const theme::Palette& palette, bool enabled = true);
 
 // The buttons one below the other, size points square, with their popups.
 void tool_options(Widgets& widgets, CommentTool tool, CommentStyles& styles, bool& keep_tool, float size,

@@ -45,6 +45,14 @@ struct OpenLinkDialog {
   std::optional<std::uint64_t> existing;
 };
 
+// The Comment Properties dialog for that comment (page, index in the
+// page's Annots) of the active document.
+struct OpenCommentProperties {
+  static constexpr std::string_view kName = "OpenCommentProperties";
+  std::uint64_t page = 0;
+  std::uint64_t index = 0;
+};
+
 // Who asks for an address to be opened: something in a document, or the
 // update check for a newer release's page.
 enum class LinkSource : std::uint8_t { Link, Button, Script, UpdateCheck };

@@ -99,6 +99,9 @@ struct CommentState {
   bool composer_committed = false;
   // A secondary click on a page asks for the comment menu.
   bool menu_requested = false;
+  // Where the attach-file tool was clicked (page, PDF user space): the
+  // file to attach is asked for there.
+  std::optional<std::pair<std::uint64_t, annot::Point>> attach_at;
 };
 
 }  // namespace vl::desktop::comments

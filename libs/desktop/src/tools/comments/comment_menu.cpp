@@ -78,6 +78,9 @@ std::optional<MenuAction> selected_items(Widgets& widgets, CommentState& state, 
   }
   if (item(widgets, "Copy text", true)) copied = comment.contents.value_or("");
   ImGui::Separator();
+  if (item(widgets, "Properties", true)) action = OpenProperties{ref};
+  if (item(widgets, "Make Current Properties Default", true)) action = MakeDefault{ref};
+  ImGui::Separator();
   if (item(widgets, "Delete", can_change && !comment.locked)) {
     state.selection.reset();
     action = edit_action(engine::DeleteComment{address});

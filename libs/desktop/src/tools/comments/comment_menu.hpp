@@ -1,6 +1,6 @@
 // The context menu of a page for its comments: for the selected comment
 // editing its text, replying, its status, colour and checkmark, copying
-// its text and deleting it; without one a sticky note at the clicked spot
+// its text, its properties, making its look the default and deleting it; without one a sticky note at the clicked spot
 // and the Comments panel. The menu returns at most one action.
 #pragma once
 
@@ -28,7 +28,17 @@ struct MenuEdit {
 struct OpenPanel {
   bool operator==(const OpenPanel&) const = default;
 };
-using MenuAction = std::variant<MenuEdit, OpenPanel>;
+// The Comment Properties dialog for the comment.
+struct OpenProperties {
+  CommentRef comment;
+  bool operator==(const OpenProperties&) const = default;
+};
+// The comment's look becomes its tool's look for new comments.
+struct MakeDefault {
+  CommentRef comment;
+  bool operator==(const MakeDefault&) const = default;
+};
+using MenuAction = std::variant<MenuEdit, OpenPanel, OpenProperties, MakeDefault>;
 
 // The menu's items inside an open popup, once per frame. can_change: the
 // document allows changing comments ("Copy text" and "Comments panel" do

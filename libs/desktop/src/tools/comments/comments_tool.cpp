@@ -3,9 +3,12 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <string>
 #include <variant>
 
+#include "attach_file.hpp"
 #include "command_table/commands.hpp"
 #include "comment_menu.hpp"
 #include "composer_window.hpp"
@@ -14,10 +17,15 @@
 #include "desktop/canvas/comment_options.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
+#include "desktop/core/edits.hpp"
+#include "desktop/core/notices.hpp"
+#include "desktop/core/pickers.hpp"
 #include "desktop/core/requests.hpp"
+#include "desktop/core/tabs.hpp"
 #include "desktop/core/tool_host.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/open_file.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/ui_scale.hpp"
 #include "markup_selection.hpp"
@@ -36,10 +44,6 @@ constexpr CommentTool kMenuOrder[] = {
     CommentTool::Ink,       CommentTool::Line,      CommentTool::Arrow,    CommentTool::Square, CommentTool::Circle,
     CommentTool::Polyline,  CommentTool::Polygon,   CommentTool::Cloud,    CommentTool::Eraser,
 };
-
-// Whether this program places the tool's comments: attaching a file needs
-// a dialog first.
-bool placed_here(CommentTool tool) { return tool != CommentTool::Attach; }
 
 // The icon a tool's button shows, as the tool hub shows the same tools.
 std::string_view icon(CommentTool tool) {
@@ -91,7 +95,7 @@ int cursor_shape(comments::Cursor cursor) {
 void CommentsTool::attach(CommandTable& commands, Requests& requests) {
   for (const command_table::Command& command : command_table::all()) {
     const std::optional<CommentTool> tool = comments::tool_from_id(command.id);
-    if (!tool || !placed_here(*tool)) continue;
+    if (!tool) continue;
     commands.add(command.id, {[this, tool = *tool](Ctx& ctx) { pick(ctx, tool); }, nullptr});
   }
   requests.answer<ShowCommentTool>(
@@ -123,6 +127,9 @@ void CommentsTool::after_canvas(Ctx& ctx, DocView& view) {
   const engine::Document* document = ctx.engine().document(view.id);
   if (!document) return;
   if (view.selection_finished) mark_up_selection(ctx, view, *document);
+  if (const auto at = std::exchange(view.comments.attach_at, std::nullopt)) {
+    pick_attachment(ctx, view, at->first, at->second);
+  }
   const Settings& settings = ctx.settings();
   if (std::optional<comments::PlacedComment> placed = std::exchange(view.comments.placed, std::nullopt)) {
     view.organise.queue(comments::add_comment_edit(placed->page, placed->tool, std::move(placed->kind), {},
@@ -186,6 +193,57 @@ void CommentsTool::use_composer(Ctx& ctx, DocView& view, const engine::Document&
     settings.docking.right_panel = RightPanel::Comments;
     settings.comments_panel_closed = false;
   }
+  if (const auto* open = std::get_if<comments::OpenProperties>(&*action)) {
+    ctx.requests().ask(ctx, OpenCommentProperties{open->comment.page, open->comment.index});
+  }
+  if (const auto* made = std::get_if<comments::MakeDefault>(&*action)) make_default(ctx, document, made->comment);
+}
+
+void CommentsTool::make_default(Ctx& ctx, const engine::Document& document, comments::CommentRef ref) {
+  const std::optional<annot::CommentProperties> props = document.comment_style(ref.page, ref.index);
+  if (!props) return;
+  std::string_view intent;
+  for (const render::inspect::AnnotationInfo& a : document.view().annotations) {
+    if (a.page == ref.page && a.index == ref.index && a.intent) intent = *a.intent;
+  }
+  const std::optional<annot::LineEnding> end = props->line_endings && props->line_endings->size() == 2
+                                                   ? std::optional(props->line_endings->back())
+                                                   : std::nullopt;
+  const std::optional<CommentTool> tool = comments::tool_of_comment(props->subtype, intent, end);
+  if (!tool) return;
+  comments::CommentStyles& styles = ctx.settings().comment_styles;
+  if (props->colour) styles.set_color(*tool, *props->colour);
+  styles.set_opacity(*tool, props->opacity);
+  if (props->width) styles.set_line_width(*tool, *props->width);
+  if (props->interior && comments::has_fill(*tool)) styles.set_fill(*tool, props->interior);
+  // Nouns keep their capital letter in German.
+  std::string name(i18n::tr(comments::label(*tool)));
+  if (i18n::current().code() != "de") {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  ctx.notices().show(i18n::fill(i18n::tr("New {tool} comments will look like this one"), {{"tool", name}}));
+}
+
+void CommentsTool::pick_attachment(Ctx& ctx, const DocView& view, std::uint64_t page, annot::Point at) {
+  ctx.pickers().choose(
+      {.kind = PickerKind::OpenOne,
+       .title = std::string(i18n::tr("Attach a file")),
+       // An attachment for a document that changed meanwhile is dropped.
+       .stamp = ctx.tabs().stamp_if(true, view.id),
+       .about = AttachFile{}},
+      [this, id = view.id, page, at](Ctx& chosen, std::vector<std::filesystem::path> paths) {
+        const std::filesystem::path& path = paths.front();
+        auto bytes = read_document_file(path.string());
+        if (!bytes.ok()) {
+          chosen.notices().show(i18n::fill(i18n::tr("Couldn't read {name}: {e}"),
+                                           {{"name", comments::attachment_name(path)}, {"e", bytes.error()}}));
+          return;
+        }
+        const Settings& settings = chosen.settings();
+        chosen.edits().apply(id, comments::attachment_edit(page, at, path, std::move(bytes).value(),
+                                                           settings.comment_styles, settings.author));
+        if (!keep_tool_) chosen.tools().current() = QuickTool{};
+      });
 }
 
 void CommentsTool::strip_button(Ctx& ctx, float size, std::optional<std::string>& command) {
@@ -194,7 +252,7 @@ void CommentsTool::strip_button(Ctx& ctx, float size, std::optional<std::string>
   const std::optional<CommentTool> current = current_comment_tool(ctx.tools().current());
   for (std::uint8_t group = 0; group < group_tools_.size(); ++group) {
     const CommentTool shown = group_tools_[group];
-    if (!placed_here(shown) || !ctx.commands().enabled(ctx, comments::command_id(shown))) continue;
+    if (!ctx.commands().enabled(ctx, comments::command_id(shown))) continue;
     const bool selected = current && comments::group(*current) == group;
     const std::string menu = "comment-tools-" + std::to_string(group);
     const Widgets::ToolPress press =
@@ -208,7 +266,7 @@ void CommentsTool::strip_button(Ctx& ctx, float size, std::optional<std::string>
     ImGui::SetNextWindowPos(below, ImGuiCond_Appearing);
     if (ImGui::BeginPopup(menu.c_str())) {
       for (const CommentTool tool : kMenuOrder) {
-        if (comments::group(tool) != group || !placed_here(tool)) continue;
+        if (comments::group(tool) != group) continue;
         if (widgets.menu_row(i18n::tr(comments::label(tool)), current == tool, palette)) {
           command = comments::command_id(tool);
           ImGui::CloseCurrentPopup();

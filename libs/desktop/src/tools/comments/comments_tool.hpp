@@ -1,5 +1,6 @@
 // The comment tools this program places, picked by their commands or from
-// the quick tool strip: the text-markup tools turn a finished text
+// the quick tool strip: the attach tool asks for a file where it is
+// clicked and embeds it; the text-markup tools turn a finished text
 // selection into their comment; Replace opens the composer for the new
 // text; the others shape one on a page, which gets the tool's look and
 // the author here, or open the composer for its text (one undo step
@@ -12,10 +13,15 @@
 #include <optional>
 #include <string>
 
+#include "annot/point.hpp"
 #include "desktop/comment_styles.hpp"
 #include "desktop/core/page_tool.hpp"
+#include "desktop/models/comment_state.hpp"
 
 namespace vl::desktop {
+
+// What the attach tool's file choice is for.
+struct AttachFile {};
 
 class CommentsTool final : public PageToolUnit {
  public:
@@ -40,6 +46,10 @@ class CommentsTool final : public PageToolUnit {
   void pick(Ctx& ctx, CommentTool tool);
   void mark_up_selection(Ctx& ctx, DocView& view, const engine::Document& document);
   void use_composer(Ctx& ctx, DocView& view, const engine::Document& document);
+  // Make Current Properties Default: the comment's look for its tool.
+  void make_default(Ctx& ctx, const engine::Document& document, comments::CommentRef ref);
+  // Asks for the file the attach tool embeds at the point of the page.
+  void pick_attachment(Ctx& ctx, const DocView& view, std::uint64_t page, annot::Point at);
 
   // The comment tool each group's strip button shows: the last one chosen.
   std::array<CommentTool, 3> group_tools_{CommentTool::Note, CommentTool::Highlight, CommentTool::Ink};

@@ -1,7 +1,8 @@
 // The link tool as the program runs it: picked by its command with a
 // notice saying how it works, the selection let go once another tool is
 // current, and the link dialog asked for a new link's rectangle or a
-// link's properties.
+// link's properties; and links made at once from the web addresses in the
+// text.
 #include "link_tool.hpp"
 
 #include <imgui.h>
@@ -11,8 +12,10 @@
 
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
+#include "desktop/core/edits.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
+#include "desktop/core/tabs.hpp"
 #include "desktop/core/tool_host.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
@@ -22,6 +25,22 @@ namespace vl::desktop {
 namespace {
 
 constexpr QuickToolTag kTags[] = {QuickToolTag::Link};
+
+// Every web address written in the active document's text and not yet
+// linked becomes a link, all of them one undo step.
+void links_from_urls(Ctx& ctx) {
+  const DocView* view = ctx.tabs().active_view();
+  if (!view) return;
+  std::vector<engine::LinkCandidate> found = ctx.engine().find_unlinked_web_addresses(view->id);
+  if (found.empty()) {
+    ctx.notices().show(std::string(i18n::tr("No unlinked web addresses were found in the text")));
+    return;
+  }
+  const std::uint64_t count = found.size();
+  if (ctx.edits().apply(view->id, engine::CreateLinks{std::move(found), annot::links::LinkStyle{}})) {
+    ctx.notices().show(i18n::current().tr_plural(count, "Created 1 link", "Created {n} links"));
+  }
+}
 
 }  // namespace
 
@@ -33,6 +52,7 @@ void LinkTool::attach(CommandTable& commands, Requests& requests) {
                                    i18n::tr("Drag a rectangle to create a link; double-click a link to edit it")));
                              },
                              nullptr});
+  commands.add("edit.links_from_urls", {[](Ctx& ctx) { links_from_urls(ctx); }, nullptr});
   requests.expect<OpenLinkDialog>();
 }
 

@@ -4,6 +4,7 @@
 
 #include "desktop/core/registry.hpp"
 #include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
+#include "dialogs/compare/compare_dialog.hpp"
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
 #include "dialogs/extract/extract_dialog.hpp"
 #include "dialogs/field_props/field_props_dialog.hpp"
@@ -25,6 +26,9 @@
 #include "panels/bookmarks/bookmarks_panel.hpp"
 #include "panels/command_palette/command_palette.hpp"
 #include "panels/comments/comments_panel.hpp"
+#include "panels/compare/compare_panel.hpp"
+#include "panels/compare_review/side_by_side_window.hpp"
+#include "panels/compare_tint/compare_tint.hpp"
 #include "panels/fields/fields_panel.hpp"
 #include "panels/layers/layers_panel.hpp"
 #include "panels/main_menu/main_menu.hpp"
@@ -80,6 +84,8 @@ void register_units(Registry& registry) {
   registry.add<ShortcutsDialog>();
   registry.add<RevertDialog>();
   registry.add<SummarizeDialog>();
+  const auto comparison = std::make_shared<compare_ui::CompareSession>();
+  registry.add<CompareDialog>(comparison);
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<InsertFilesWorkflow>();
@@ -108,6 +114,9 @@ void register_units(Registry& registry) {
   registry.add<LayersPanel>();
   registry.add<AttachmentsPanel>();
   registry.add<SearchPanel>();
+  registry.add<ComparePanel>(comparison);
+  registry.add<SideBySideWindow>(comparison);
+  registry.add<CompareTint>(comparison);
   registry.add<MainMenu>();
   registry.add<CommandPalette>();
   // bars, top to bottom, then the left edge

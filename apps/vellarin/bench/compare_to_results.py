@@ -25,6 +25,9 @@ import time
 from start_to_page import Window
 
 RUNS = 5
+# Seconds between looks at the window: often enough to time it, rarely
+# enough that answering them does not slow it.
+POLL = 0.05
 CHANGED_PAGES = (10, 100, 200)
 
 
@@ -66,7 +69,7 @@ def wait_until(window, holds):
         state = window.call("ui.state")["result"]
         if holds(state):
             return state
-        time.sleep(0.002)
+        time.sleep(POLL)
 
 
 def window_compare(window):
@@ -123,6 +126,8 @@ def main():
         print(f"{os.path.basename(pdf)}: {found} changes; window until results {a * 1000:.0f} ms, "
               f"vellarin-cli doc_compare {b * 1000:.0f} ms, ratio {a / b:.2f}; "
               f"pdftotext + diff {c * 1000:.0f} ms, ratio {a / c:.2f}")
+        print("  runs (window / vellarin-cli, ms): " +
+              ", ".join(f"{x * 1000:.0f}/{y * 1000:.0f}" for x, y in zip(ours, theirs)))
     finally:
         shutil.rmtree(folder)
 

@@ -3,7 +3,9 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "core/path_choice.hpp"
@@ -58,7 +60,8 @@ struct Found {
 
 // On the worker: both documents reopened in an engine of its own, so that
 // nothing the window does to its sessions meanwhile reaches the work,
-// then the engine's comparison the command line runs.
+// then the engine's comparisons the command line runs. The word and the
+// page-image comparison only read that engine, so they run side by side.
 base::Result<Found, std::string> compare_snapshots(const Snapshot& older, const Snapshot& newer, JobProgress& job) {
   engine::Engine engine;
   job.total.store(3);
@@ -71,14 +74,26 @@ base::Result<Found, std::string> compare_snapshots(const Snapshot& older, const 
   VL_TRY(const engine::DocumentId new_id, open(newer));
   job.done.store(1);
   if (job.stop.stop_requested()) return base::err(std::string("cancelled"));
-  auto text = engine::compare_documents(engine, old_id, new_id);
-  if (!text.ok()) return base::err(text.error().message());
-  job.done.store(2);
-  if (job.stop.stop_requested()) return base::err(std::string("cancelled"));
-  auto visual = engine::compare_visual(engine, old_id, new_id, kVisualDpi);
-  if (!visual.ok()) return base::err(visual.error().message());
+  const engine::Engine& reading = engine;
+  std::optional<base::Result<vl::compare::Comparison, engine::EngineError>> text;
+  std::optional<base::Result<std::vector<engine::VisualDifference>, engine::EngineError>> visual;
+  {
+    // A throw would end the program from a thread of its own: it becomes the error.
+    const std::jthread pictures([&] {
+      try {
+        visual.emplace(engine::compare_visual(reading, old_id, new_id, kVisualDpi));
+      } catch (const std::exception& e) {
+        visual.emplace(base::err(engine::EngineError(engine::EngineError::Message{e.what()})));
+      }
+    });
+    text.emplace(engine::compare_documents(reading, old_id, new_id));
+    job.done.store(2);
+  }
   job.done.store(3);
-  return Found{std::move(text).value(), std::move(visual).value()};
+  if (!text->ok()) return base::err(text->error().message());
+  if (!visual->ok()) return base::err(visual->error().message());
+  if (job.stop.stop_requested()) return base::err(std::string("cancelled"));
+  return Found{std::move(*text).value(), std::move(*visual).value()};
 }
 
 }  // namespace

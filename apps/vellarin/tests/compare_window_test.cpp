@@ -134,6 +134,7 @@ TEST(CompareWindow, FindsWhatTheCommandLineFindsMarksItAndPairsThePages) {
   EXPECT_EQ(wait_for_notice(client, std::to_string(changes)), std::to_string(changes) + " differences found");
 
   // Side by side: the first pair holds the replaced word on both sides.
+  ASSERT_TRUE(shows(client, "Side-by-side review"));
   ASSERT_TRUE(client.call("ui.click", {{"label", "Side-by-side review"}}).contains("result"));
   ASSERT_TRUE(shows(client, "Page 1 of 14"));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -184,6 +185,48 @@ TEST(CompareWindow, ADocumentAgainstItselfHasTheSameText) {
   EXPECT_TRUE(shows(client, "No differences in the text."));
   ASSERT_TRUE(client.call("ui.click", {{"label", "Mark as comments"}}).contains("result"));
   EXPECT_EQ(wait_for_notice(client, "Added"), "Added 0 comments");
+}
+
+// With only the newer file open, the older one comes from the file dialog
+// and the active tab stays the newer; 352 pages against 2 pair up to 352,
+// the old side short of a page from the third pair on.
+TEST(CompareWindow, TheOlderFileFromTheFileDialogPairsAShortDocument) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path longer = corpus_file("pdfjs__freeculture.pdf");
+  const fs::path shorter = corpus_file("pdfjs__two_pages.pdf");
+  if (!fs::exists(longer) || !fs::exists(shorter)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  AnsweringDialog dialog("pdfjs__freeculture.pdf", "book.pdf");
+  fs::copy_file(shorter, dialog.folder / "short.pdf");
+  Window window({dialog.document.string()}, {.programs = dialog.programs});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  ASSERT_TRUE(client.call("ui.command", {{"id", "doc.compare"}}).contains("result"));
+  EXPECT_TRUE(shows(client, "Open the older version first"));
+  std::ofstream(dialog.answer) << (dialog.folder / "short.pdf").string() << "\n";
+  ASSERT_TRUE(client.call("ui.click", {{"label", "Open a file\u2026"}}).contains("result"));
+  const Json reopened =
+      wait_for_state(client, [](const Json& s) { return s["documents"].size() == 2 && s["dialog"] == "CompareFiles"; });
+  ASSERT_EQ(reopened["dialog"], "CompareFiles") << reopened["documents"].dump();
+  ASSERT_TRUE(active_document(reopened).is_object()) << reopened["documents"].dump();
+  EXPECT_EQ(active_document(reopened)["name"], "book.pdf");
+  ASSERT_TRUE(shows(client, "short.pdf"));
+  ASSERT_TRUE(client.call("ui.click", {{"label", "Compare"}}).contains("result"));
+  const Json compared = wait_for_state(client, [](const Json& s) { return s["compare"].is_object(); });
+  ASSERT_TRUE(compared["compare"].is_object());
+  ASSERT_TRUE(active_document(compared).is_object()) << compared["documents"].dump();
+  EXPECT_EQ(compared["compare"]["new_doc"], active_document(compared)["doc"]);
+  EXPECT_GT(compared["compare"]["changes"].size(), 0u);
+
+  ASSERT_TRUE(shows(client, "Side-by-side review"));
+  const Json ticked = client.call("ui.click", {{"label", "Side-by-side review"}});
+  ASSERT_TRUE(ticked.contains("result")) << ticked.dump();
+  ASSERT_TRUE(shows(client, "Page 1 of 352"));
+  EXPECT_EQ(client.call("ui.inspect", {{"query", "No corresponding page"}})["result"]["count"], 0);
+  for (int step = 0; step < 2; ++step) {
+    ASSERT_TRUE(client.call("ui.click", {{"label", "Next paired page"}}).contains("result"));
+  }
+  ASSERT_TRUE(shows(client, "Page 3 of 352"));
+  EXPECT_TRUE(shows(client, "No corresponding page"));
 }
 
 }  // namespace

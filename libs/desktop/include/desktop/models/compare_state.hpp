@@ -70,6 +70,11 @@ struct CompareSession {
 
 inline constexpr std::array<std::uint8_t, 3> kVisualColour{240, 140, 26};
 
+// Tints painted over one page picture in a frame at most: a change that
+// runs over many pages carries all its rectangles on its first page, and
+// painting tens of thousands would overflow the toolkit's vertex lists.
+inline constexpr std::size_t kMaxTintsPerFrame = 1000;
+
 // The kind's comment colour as 8-bit channels: (51, 191, 76) inserted,
 // (229, 63, 63) deleted, (51, 114, 242) replaced.
 std::array<std::uint8_t, 3> kind_colour(vl::compare::ChangeKind kind);

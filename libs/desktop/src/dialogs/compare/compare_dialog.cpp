@@ -8,12 +8,15 @@
 #include <thread>
 #include <utility>
 
+#include "core/file_filters.hpp"
 #include "core/path_choice.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/dialog_host.hpp"
 #include "desktop/core/jobs.hpp"
 #include "desktop/core/notices.hpp"
+#include "desktop/core/pickers.hpp"
+#include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/settings.hpp"
@@ -146,6 +149,11 @@ Answer CompareDialog::body(Ctx& ctx) {
   } else if (widgets.combo("##compare-old", names, index, ui_scale::px(kComboWidth))) {
     session_->chosen_old = listed[index].id;
   }
+  ImGui::SameLine();
+  if (widgets.button(i18n::tr("Open a file\u2026"))) {
+    pick_file_ = true;
+    return Answer::Cancelled;
+  }
   ImGui::Dummy(ImVec2(0, ui_scale::px(10) - ImGui::GetStyle().ItemSpacing.y));
   widgets.label(i18n::tr("New file:"));
   ImGui::SameLine(0, gap);
@@ -161,6 +169,30 @@ Answer CompareDialog::body(Ctx& ctx) {
     ImGui::PopStyleColor();
   }
   return unit_answer(dialog_footer(widgets, "Compare", session_->chosen_old.has_value()));
+}
+
+void CompareDialog::cancelled(Ctx& ctx) {
+  if (!std::exchange(pick_file_, false)) return;
+  const auto then = [session = session_](Ctx& ctx, std::vector<std::filesystem::path> paths) {
+    const DocView* active = ctx.tabs().active_view();
+    if (paths.empty() || !active) return;
+    const engine::DocumentId newer = active->id;
+    ctx.requests().ask(ctx, OpenFile{paths.front().string()});
+    // A protected file opens once its password is given: it is then one of
+    // the open tabs to choose from.
+    const DocView* opened = ctx.tabs().active_view();
+    if (!opened || opened->id == newer) return;
+    session->chosen_old = opened->id;
+    for (std::size_t tab = 0; tab < ctx.tabs().views().size(); ++tab) {
+      if (ctx.tabs().views()[tab].id == newer) ctx.tabs().activate(tab);
+    }
+    ctx.dialogs().open(Dialog{DialogKind::CompareFiles});
+  };
+  ctx.pickers().choose({.kind = PickerKind::OpenOne,
+                        .title = std::string(i18n::tr("Open the older version")),
+                        .filters = {pdf_filter()},
+                        .typed = {"file_request", "File", "PDF", "Choose", 420, nullptr, nullptr}},
+                       then);
 }
 
 void CompareDialog::confirmed(Ctx& ctx) {

@@ -1,5 +1,5 @@
 // The Compare Files dialog: the older version chosen among the other open
-// tabs, compared with the active document on a worker by the engine's
+// tabs or opened from a file, compared with the active document on a worker by the engine's
 // word and page-image comparison; the result fills the Inspector's Compare
 // tab, tints the changes on the pages and says how many were found.
 #pragma once
@@ -23,6 +23,9 @@ class CompareDialog final : public DialogUnit {
   DialogFrame frame() const override { return {"compare_files"}; }
   Answer body(Ctx& ctx) override;
   void confirmed(Ctx& ctx) override;
+  // After "Open a file…": the file chosen opens as a tab, the active tab
+  // stays, and the dialog comes back with that file as the older one.
+  void cancelled(Ctx& ctx) override;
   void document_closed(engine::DocumentId document) override;
 
   struct Candidate {
@@ -39,6 +42,7 @@ class CompareDialog final : public DialogUnit {
 
  private:
   std::shared_ptr<compare_ui::CompareSession> session_;
+  bool pick_file_ = false;
 };
 
 }  // namespace vl::desktop

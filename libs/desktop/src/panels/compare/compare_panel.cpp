@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/utf8.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/tabs.hpp"
@@ -22,11 +23,23 @@ using compare_ui::Shown;
 using vl::compare::ChangeKind;
 
 constexpr float kSmallText = 12;
+// Bytes of a summary drawn: far more than a row shows, so that a change of
+// a whole book's words costs no more than a line.
+constexpr std::size_t kShownSummary = 400;
 constexpr float kBodyText = 14;
 
 float px(float points) { return ui_scale::px(points); }
 
 std::uint32_t opaque(const std::array<std::uint8_t, 3>& c) { return IM_COL32(c[0], c[1], c[2], 255); }
+
+// The summary cut to what a row can show, at a character's start.
+std::string shown_summary(std::string text) {
+  if (text.size() <= kShownSummary) return text;
+  std::size_t at = kShownSummary;
+  while (at > 0 && !base::utf8::is_char_boundary(text, at)) --at;
+  text.resize(at);
+  return text + "\u2026";
+}
 
 std::string kind_label(ChangeKind kind) { return std::string(i18n::tr(vl::compare::kind_name(kind))); }
 
@@ -55,6 +68,10 @@ bool change_row(Widgets& widgets, const theme::Palette& palette, const vl::compa
   const float height = px(38);
   const Widgets::PaintedPress press =
       widgets.painted_row("change-" + std::to_string(index), summary, caption, {width, height}, selected);
+  // Only the rows in sight are painted: a long list would overflow the
+  // panel's vertices.
+  if (!ImGui::IsItemVisible()) return press.pressed;
+  const std::string shown = shown_summary(summary);
   ImDrawList& draw = *ImGui::GetWindowDrawList();
   if (selected || press.hovered) {
     draw.AddRectFilled(top, ImVec2(top.x + width, top.y + height),
@@ -67,8 +84,8 @@ bool change_row(Widgets& widgets, const theme::Palette& palette, const vl::compa
   const ImVec4 clip(top.x, top.y, top.x + width - px(4), top.y + height);
   draw.AddText(small.face, small.size, ImVec2(top.x + px(14), top.y + px(3)), theme::packed(palette.text_secondary),
                caption.c_str(), nullptr, 0, &clip);
-  draw.AddText(body.face, body.size, ImVec2(top.x + px(14), top.y + px(18)), theme::packed(palette.text),
-               summary.c_str(), nullptr, 0, &clip);
+  draw.AddText(body.face, body.size, ImVec2(top.x + px(14), top.y + px(18)), theme::packed(palette.text), shown.c_str(),
+               nullptr, 0, &clip);
   return press.pressed;
 }
 

@@ -49,6 +49,7 @@ compare_ui::PreviewCache render_pair(shell::Context& window, const std::array<co
 void tint_changes(const compare_ui::CompareState& state, std::size_t side,
                   const render::inspect::PageGeometry& geometry, ImVec2 top, ImVec2 size) {
   ImDrawList& draw = *ImGui::GetWindowDrawList();
+  std::size_t painted = 0;
   const double sx = size.x / std::max(geometry.width, 0.001f);
   const double sy = size.y / std::max(geometry.height, 0.001f);
   for (const vl::compare::Change& change : state.result.changes) {
@@ -59,6 +60,7 @@ void tint_changes(const compare_ui::CompareState& state, std::size_t side,
     const auto quarter = [](std::uint8_t v) { return static_cast<int>(std::lround(v * 0.25)); };
     const std::uint32_t colour = IM_COL32(quarter(c[0]), quarter(c[1]), quarter(c[2]), quarter(255));
     for (const vl::compare::Box& box : on.boxes) {
+      if (++painted > compare_ui::kMaxTintsPerFrame) return;
       const auto a = geometry.page_to_pixel(box[0], box[1]);
       const auto b = geometry.page_to_pixel(box[2], box[3]);
       const ImVec2 p0(top.x + static_cast<float>(std::min(a.first, b.first) * sx),

@@ -27,9 +27,11 @@ void CompareTint::draw(Ctx& ctx, canvas::Rect) {
   if (ctx.dialogs().current() || session_->state->side_by_side) return;
   ImDrawList& front = *ImGui::GetForegroundDrawList();
   front.PushClipRect(ImVec2(view->viewport[0], view->viewport[1]), ImVec2(view->viewport[2], view->viewport[3]), true);
+  std::size_t painted = 0;
   for (const compare_ui::Highlight& highlight : session_->highlights) {
     const canvas::PagePlacement* placement = placement_of(*view, highlight.page);
     if (!placement || highlight.page >= pages.size()) continue;
+    if (++painted > compare_ui::kMaxTintsPerFrame) break;
     const canvas::Rect r = canvas::pdf_rect_to_screen(*placement, pages[highlight.page], highlight.rect);
     const auto& c = highlight.colour;
     front.AddRectFilled(ImVec2(r[0], r[1]), ImVec2(r[2], r[3]), IM_COL32(c[0], c[1], c[2], kFillAlpha));

@@ -10,7 +10,10 @@ vellarin-cli. Run it under a display:
   xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp" \\
     env LIBGL_ALWAYS_SOFTWARE=1 apps/vellarin/bench/compare_to_results.py build/release FILE.pdf
 
-Prints the median of several runs of each and the ratios.
+Prints the median of several runs of each and the ratios. While it
+compares, the window draws its progress card; with software OpenGL on a
+busy machine those frames take cores from the comparison, which
+LP_NUM_THREADS=1 keeps to one.
 """
 
 import json

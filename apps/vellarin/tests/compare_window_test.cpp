@@ -185,6 +185,46 @@ TEST(CompareWindow, ADocumentAgainstItselfHasTheSameText) {
   EXPECT_TRUE(shows(client, "No differences in the text."));
   ASSERT_TRUE(client.call("ui.click", {{"label", "Mark as comments"}}).contains("result"));
   EXPECT_EQ(wait_for_notice(client, "Added"), "Added 0 comments");
+
+  // Cleared: no comparison, no Compare tab.
+  ASSERT_TRUE(client.call("ui.click", {{"label", "Clear"}}).contains("result"));
+  const Json cleared = wait_for_state(client, [](const Json& s) { return s["compare"].is_null(); });
+  EXPECT_TRUE(cleared["compare"].is_null());
+  EXPECT_TRUE(cleared["right_panel"].is_null());
+}
+
+TEST(CompareWindow, TheReportOpensAsANewTabThatPdftotextReads) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path source = corpus_file("pdfjs__tracemonkey.pdf");
+  if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  if (!testkit::tool_available("pdftotext")) GTEST_SKIP() << "no pdftotext";
+  AnsweringDialog dialog("pdfjs__tracemonkey.pdf", "new.pdf");
+  const Json made = Json::array({{{"tool", "doc_open"}, {"args", {{"path", "new.pdf"}}}},
+                                 {{"tool", "page_delete"}, {"args", {{"doc", 1}, {"pages", {3}}}}},
+                                 {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", "old.pdf"}}}}});
+  const testkit::ProcessResult cli = run_script(dialog.folder.path(), made);
+  ASSERT_TRUE(cli.exited_with(0)) << cli.err;
+  Window window({(dialog.folder / "old.pdf").string(), dialog.document.string()}, {.programs = dialog.programs});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  wait_for_state(client, [](const Json& s) { return s["documents"].size() == 2; });
+  ASSERT_TRUE(client.call("ui.command", {{"id", "doc.compare"}}).contains("result"));
+  ASSERT_TRUE(shows(client, "old.pdf"));
+  ASSERT_TRUE(client.call("ui.click", {{"label", "Compare"}}).contains("result"));
+  ASSERT_TRUE(wait_for_state(client, [](const Json& s) { return s["compare"].is_object(); })["compare"].is_object());
+  ASSERT_TRUE(shows(client, "Report\u2026"));
+  ASSERT_TRUE(client.call("ui.click", {{"label", "Report\u2026"}}).contains("result"));
+  const Json reported = wait_for_state(client, [](const Json& s) { return s["documents"].size() == 3; });
+  ASSERT_EQ(reported["documents"].size(), 3u);
+  EXPECT_EQ(active_document(reported)["name"], "Compare Report.pdf");
+  // Saved where the file dialog answers, it reads as the report.
+  const fs::path saved = dialog.folder / "report.pdf";
+  std::ofstream(dialog.answer) << saved.string() << "\n";
+  ASSERT_TRUE(client.call("ui.command", {{"id", "file.save_as"}}).contains("result"));
+  EXPECT_EQ(wait_for_notice(client, "Saved"), "Saved report.pdf");
+  const testkit::ProcessResult text = testkit::run_tool({"pdftotext", saved.string(), "-"});
+  EXPECT_EQ(text.out.rfind("Compare Report", 0), 0u) << text.out.substr(0, 200);
+  EXPECT_NE(text.out.find("old.pdf"), std::string::npos) << text.out.substr(0, 400);
 }
 
 // With only the newer file open, the older one comes from the file dialog

@@ -150,6 +150,18 @@ TEST(CompareWindow, FindsWhatTheCommandLineFindsMarksItAndPairsThePages) {
   ASSERT_TRUE(shows(client, "Page 14 of 14"));
   EXPECT_TRUE(shows(client, "No corresponding page"));
 
+  // A row goes to its change's page on the new file.
+  const Json& deleted = *std::find_if(found["changes"].begin(), found["changes"].end(),
+                                      [](const Json& c) { return c["kind"] == "deleted"; });
+  const std::string row = "\u2212 \"" + deleted["old"]["text"].get<std::string>() + "\"";
+  ASSERT_TRUE(client.call("ui.click", {{"label", row}}).contains("result"));
+  const Json went = wait_for(client, [&](const Json& active) { return active["page"] == deleted["new"]["page"]; });
+  EXPECT_EQ(went["page"], deleted["new"]["page"]);
+  const Json selected = client.call("ui.state")["result"]["compare"];
+  EXPECT_EQ(selected["selected"], 1);
+  // The review follows the selection.
+  EXPECT_EQ(selected["pair"], deleted["new"]["page"].get<int>() - 1);
+
   ASSERT_TRUE(client.call("ui.click", {{"label", "Mark as comments"}}).contains("result"));
   const std::string added = wait_for_notice(client, "Added");
   ASSERT_EQ(active_document(client.call("ui.state")["result"])["dirty"], true);

@@ -151,14 +151,16 @@ TEST(CompareWindow, FindsWhatTheCommandLineFindsMarksItAndPairsThePages) {
   EXPECT_TRUE(shows(client, "No corresponding page"));
 
   // A row goes to its change's page on the new file.
-  const Json& deleted = *std::find_if(found["changes"].begin(), found["changes"].end(),
-                                      [](const Json& c) { return c["kind"] == "deleted"; });
+  const auto deleted_at = std::find_if(found["changes"].begin(), found["changes"].end(),
+                                       [](const Json& c) { return c["kind"] == "deleted"; });
+  ASSERT_NE(deleted_at, found["changes"].end());
+  const Json& deleted = *deleted_at;
   const std::string row = "\u2212 \"" + deleted["old"]["text"].get<std::string>() + "\"";
   ASSERT_TRUE(client.call("ui.click", {{"label", row}}).contains("result"));
   const Json went = wait_for(client, [&](const Json& active) { return active["page"] == deleted["new"]["page"]; });
   EXPECT_EQ(went["page"], deleted["new"]["page"]);
   const Json selected = client.call("ui.state")["result"]["compare"];
-  EXPECT_EQ(selected["selected"], 1);
+  EXPECT_EQ(selected["selected"], std::distance(found["changes"].begin(), deleted_at));
   // The review follows the selection.
   EXPECT_EQ(selected["pair"], deleted["new"]["page"].get<int>() - 1);
 

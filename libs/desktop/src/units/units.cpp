@@ -5,8 +5,9 @@
 #include "desktop/core/registry.hpp"
 #include "dialogs/about/about_dialog.hpp"
 #include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
-#include "dialogs/create_stamp/create_stamp_dialog.hpp"
 #include "dialogs/comment_props/comment_props_dialog.hpp"
+#include "dialogs/compare/compare_dialog.hpp"
+#include "dialogs/create_stamp/create_stamp_dialog.hpp"
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
 #include "dialogs/extract/extract_dialog.hpp"
 #include "dialogs/field_props/field_props_dialog.hpp"
@@ -30,6 +31,9 @@
 #include "panels/bookmarks/bookmarks_panel.hpp"
 #include "panels/command_palette/command_palette.hpp"
 #include "panels/comments/comments_panel.hpp"
+#include "panels/compare/compare_panel.hpp"
+#include "panels/compare_review/side_by_side_window.hpp"
+#include "panels/compare_tint/compare_tint.hpp"
 #include "panels/fields/fields_panel.hpp"
 #include "panels/layers/layers_panel.hpp"
 #include "panels/main_menu/main_menu.hpp"
@@ -92,6 +96,8 @@ void register_units(Registry& registry) {
   registry.add<PreferencesDialog>();
   registry.add<AboutDialog>();
   registry.add<UpdatesDialog>();
+  const auto comparison = std::make_shared<compare_ui::CompareSession>();
+  registry.add<CompareDialog>(comparison);
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<InsertFilesWorkflow>();
@@ -122,6 +128,9 @@ void register_units(Registry& registry) {
   registry.add<LayersPanel>();
   registry.add<AttachmentsPanel>();
   registry.add<SearchPanel>();
+  registry.add<ComparePanel>(comparison);
+  registry.add<SideBySideWindow>(comparison);
+  registry.add<CompareTint>(comparison);
   registry.add<MainMenu>();
   registry.add<CommandPalette>();
   // bars, top to bottom, then the left edge

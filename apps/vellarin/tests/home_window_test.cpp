@@ -96,7 +96,7 @@ TEST(HomeWindow, RecentFilesThenAPinnedFoldersNewestPdfsAsLsOrdersThem) {
   EXPECT_EQ(client.call("ui.state")["result"]["home"], false);
   ASSERT_TRUE(client.call("ui.command", {{"id", "file.close_all"}}).contains("result"));
   EXPECT_EQ(home_state(client)["home"], true);
-  const std::vector<std::string> recent = {"third.pdf", "second.pdf", "first.pdf"};
+  std::vector<std::string> recent = {"third.pdf", "second.pdf", "first.pdf"};
   EXPECT_EQ(wait_for_items(client, [&](const auto& items) { return items == recent; }), recent);
 
   // 120 PDFs a minute apart, and files that are not PDFs.
@@ -121,6 +121,19 @@ TEST(HomeWindow, RecentFilesThenAPinnedFoldersNewestPdfsAsLsOrdersThem) {
   hundred.insert(hundred.end(), recent.begin(), recent.end());
   EXPECT_EQ(wait_for_items(client, [&](const auto& items) { return items.size() == hundred.size(); }), hundred);
   ASSERT_TRUE(client.call("ui.click", {{"label", "Show less"}}).contains("result"));
+  EXPECT_EQ(wait_for_items(client, [&](const auto& items) { return items == expected; }), expected);
+
+  // A click opens the PDF as a tab; `ui set key=home` shows Home again, with
+  // that file first among the recent ones.
+  const std::string newest = expected.front();
+  ASSERT_TRUE(client.call("ui.click", {{"label", newest}, {"role", "ListItem"}}).contains("result"));
+  const Json opened = wait_for_state(client, [](const Json& s) { return s["documents"].size() == 1; });
+  EXPECT_EQ(opened["documents"].size(), 1u);
+  EXPECT_EQ(opened["home"], false);
+  ASSERT_TRUE(client.call("ui.set", {{"key", "home"}, {"value", "on"}}).contains("result"));
+  EXPECT_EQ(home_state(client)["home"], true);
+  recent.insert(recent.begin(), newest);
+  expected.insert(expected.begin() + 8, newest);
   EXPECT_EQ(wait_for_items(client, [&](const auto& items) { return items == expected; }), expected);
 
   // Gone, then back at the next rescan; a link in its place is not followed.

@@ -75,24 +75,33 @@ bool Jobs::busy(std::string_view slot) const {
   return false;
 }
 
+Jobs::Job* Jobs::first_shown() const {
+  for (const auto& job : jobs_) {
+    if (!job->spec.background) return job.get();
+  }
+  return nullptr;
+}
+
 std::optional<JobState> Jobs::running() const {
-  if (jobs_.empty()) return std::nullopt;
-  const Job& job = *jobs_.front();
+  const Job* shown = first_shown();
+  if (!shown) return std::nullopt;
+  const Job& job = *shown;
   const std::uint64_t done = job.progress->done.load(), total = job.progress->total.load();
   return JobState{job.spec.name, done, total, job.spec.progress ? job.spec.progress(done, total) : std::string(),
                   job.thread.get_stop_token().stop_requested()};
 }
 
 void Jobs::cancel() {
-  if (!jobs_.empty()) jobs_.front()->thread.request_stop();
+  if (Job* job = first_shown()) job->thread.request_stop();
 }
 
 void Jobs::frame(Ctx& ctx) {
-  if (jobs_.empty()) {
+  const Job* shown = first_shown();
+  if (!shown) {
     last_progress_.clear();
     return;
   }
-  const Job& job = *jobs_.front();
+  const Job& job = *shown;
   // Once asked to stop, the card says so and the count is no news.
   if (job.spec.progress && !job.thread.get_stop_token().stop_requested()) {
     std::string text = job.spec.progress(job.progress->done.load(), job.progress->total.load());

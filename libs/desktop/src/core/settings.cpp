@@ -199,7 +199,11 @@ std::optional<std::string> normalize_pinned_folder(std::string_view text) {
   std::string_view kept = text;
   while (!kept.empty() && (kept.back() == '/' || kept.back() == '\\')) kept.remove_suffix(1);
   if (kept.empty() || kept.back() == ':') kept = text;
-  if (!std::filesystem::path(kept).is_absolute()) return std::nullopt;
+  // A drive path (C:\Scans) stays whole text, as a settings file copied
+  // from another system holds it.
+  const bool drive = kept.size() >= 3 && base::ascii_lower(kept[0]) >= 'a' && base::ascii_lower(kept[0]) <= 'z' &&
+                     kept[1] == ':' && (kept[2] == '\\' || kept[2] == '/');
+  if (!drive && !std::filesystem::path(kept).is_absolute()) return std::nullopt;
   return std::string(kept);
 }
 

@@ -124,8 +124,9 @@ TEST_F(ControlFixture, InspectFiltersByRoleQueryFocusAndLimit) {
   const Json buttons = ok("ui.inspect", {{"role", "button"}});
   // The bars without a document: the five menus, Home, Open, the
   // shortcuts and theme buttons, the palette's box and the three quick
-  // actions; the Tools panel's close button and its list's "View more".
-  EXPECT_EQ(buttons["count"], 15);
+  // actions; the Tools panel's close button and its list's "View more";
+  // Home's three tool tiles, its "Open file" tile and "Pin a folder…".
+  EXPECT_EQ(buttons["count"], 20);
   EXPECT_EQ(buttons["truncated"], false);
   for (const Json& widget : buttons["widgets"]) {
     EXPECT_EQ(widget["role"], "Button");
@@ -133,7 +134,7 @@ TEST_F(ControlFixture, InspectFiltersByRoleQueryFocusAndLimit) {
     EXPECT_LT(widget["id"].get<std::uint64_t>(), std::uint64_t{1} << 53);
   }
   EXPECT_EQ(ok("ui.inspect", {{"role", "button"}, {"query", "KEYBOARD"}})["count"], 1);
-  EXPECT_EQ(ok("ui.inspect", {{"role", "button"}, {"query", "OPEN"}})["count"], 1);
+  EXPECT_EQ(ok("ui.inspect", {{"role", "button"}, {"query", "OPEN"}})["count"], 2);
   const Json none = ok("ui.inspect", {{"limit", 0}});
   EXPECT_EQ(none["widgets"], Json::array());
   EXPECT_EQ(none["truncated"], true);

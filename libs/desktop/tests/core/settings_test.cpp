@@ -308,9 +308,29 @@ TEST(Settings, DefaultZoomTextsAndLayoutKeys) {
   EXPECT_EQ(read_layout_key(" SINGLE "), "single");
   EXPECT_EQ(read_layout_key("two-page"), "two-up");
   EXPECT_FALSE(read_layout_key("two up"));
-  EXPECT_EQ(normalize_pinned_folder("C:\\"), std::nullopt);  // no drive letters here: not absolute
+  // A drive path stays as text, its root with its separator.
+  EXPECT_EQ(normalize_pinned_folder("C:\\"), "C:\\");
+  EXPECT_EQ(normalize_pinned_folder("C:\\Scans\\"), "C:\\Scans");
+  EXPECT_EQ(normalize_pinned_folder("C:Scans"), std::nullopt);
   EXPECT_EQ(normalize_pinned_folder("/"), "/");
   EXPECT_EQ(normalize_pinned_folder(std::string("/a\0b", 4)), std::nullopt);
+}
+
+TEST(Settings, StoredPinnedFoldersKeepTheFirstEightGoodOnes) {
+  nlohmann::json value = nlohmann::json::array();
+  value.push_back("/one/");
+  value.push_back(7);
+  value.push_back("/one");
+  value.push_back("relative/path");
+  value.push_back("/" + std::string(4100, 'x'));
+  value.push_back(nullptr);
+  value.push_back("C:\\Scans\\");
+  for (int i = 2; i <= 12; ++i) value.push_back("/f" + std::to_string(i));
+  Settings settings;
+  engine::Engine engine;
+  load_settings(settings, engine, nlohmann::json{{"pinned_folders", value}}.dump());
+  EXPECT_EQ(settings.pinned_folders,
+            (std::vector<std::string>{"/one", "C:\\Scans", "/f2", "/f3", "/f4", "/f5", "/f6", "/f7"}));
 }
 
 }  // namespace

@@ -56,6 +56,9 @@ struct JobSpec {
   // The error a worker that threw delivers; empty: "an internal error
   // stopped it ({m})".
   std::string failed;
+  // Work the user did not ask for (a folder rescan): no card, no progress
+  // in ui.state, not what cancel stops.
+  bool background = false;
 };
 
 // The running job ui.state reports.
@@ -107,6 +110,8 @@ class Jobs {
   base::Status<std::string> start_erased(JobSpec spec, std::function<Use(JobProgress&)> work,
                                          std::function<Use(std::string)> failed);
   void finished(const Job* job);
+  // The oldest job the user asked for; null when none runs.
+  Job* first_shown() const;
 
   Inbox& inbox_;
   std::list<std::shared_ptr<Job>> jobs_;

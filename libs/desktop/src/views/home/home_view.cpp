@@ -185,9 +185,9 @@ void recent_row(Ctx& ctx, const RecentFile& file, float width, Asked& asked) {
   const float text_left = at.x + px(46), room = std::max(summary_left - px(16) - text_left, 0.0f);
   const theme::Font name_font = theme::medium(13.5f), path_font = theme::proportional(11);
   paint_text(list, name_font, ImVec2(text_left, at.y + px(15) - name_font.size / 2), palette.text,
-             cut_to(name_font, widgets::rtl_display(one_line(file.name)), room));
+             cut_to(name_font, std::string(widgets::display_order(one_line(file.name))), room));
   paint_text(list, path_font, ImVec2(text_left, at.y + px(32) - path_font.size / 2), palette.text_secondary,
-             cut_to(path_font, widgets::rtl_display(one_line(file.path)), room));
+             cut_to(path_font, std::string(widgets::display_order(one_line(file.path))), room));
 }
 
 void muted(Ctx& ctx, std::string_view english, float width) {

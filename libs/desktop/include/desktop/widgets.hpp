@@ -86,7 +86,8 @@ class Widgets {
 
   // Whether the button was pressed, by the pointer or by a click action.
   bool button(std::string_view label, bool enabled = true);
-  // A one-line text field editing text; password hides what is typed.
+  // A one-line text field editing text of any length; password hides what
+  // is typed.
   // The hint shows greyed while the field is empty.
   TextFieldKeys text_input(std::string_view label, std::string& text, bool password, std::string_view hint = {},
                            TextFieldStyle style = {});
@@ -96,9 +97,11 @@ class Widgets {
   bool radio(std::string_view label, bool selected, bool enabled = true);
   // A drop-down of items showing the one at index; true when another was
   // picked. An index past the items shows an empty box. A note heads the
-  // open list as a line that cannot be picked.
+  // open list as a line that cannot be picked. The open list's entries are
+  // options automation can click.
+  // shown: the closed box's text instead of the item at index.
   bool combo(std::string_view label, std::span<const std::string> items, std::size_t& index, float width,
-             std::string_view note = {});
+             std::string_view note = {}, std::string_view shown = {});
   // A number field held to min..max; true when it changed.
   bool number(std::string_view label, double& value, double min, double max, float width, bool enabled = true);
   // Text that is read, not acted on.
@@ -242,7 +245,7 @@ class Widgets {
   };
   bool drag_number(std::string_view label, double& value, const DragNumber& style);
   // A text field of several lines, size[0] x size[1], editing text of any
-  // length (a one-line field keeps what fits its buffer); takes the
+  // length; takes the
   // keyboard this frame when asked or by a focus action; the hint shows
   // greyed while the text is empty and the field is not being edited.
   // Whether it changed.

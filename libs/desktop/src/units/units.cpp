@@ -12,6 +12,7 @@
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
 #include "dialogs/password/password_prompt.hpp"
 #include "dialogs/print/print_dialog.hpp"
+#include "dialogs/properties/properties_dialog.hpp"
 #include "dialogs/recovery/recovery_dialog.hpp"
 #include "dialogs/replace_pages/replace_pages_dialog.hpp"
 #include "dialogs/revert/revert_dialog.hpp"
@@ -80,6 +81,7 @@ void register_units(Registry& registry) {
   registry.add<ShortcutsDialog>();
   registry.add<RevertDialog>();
   registry.add<SummarizeDialog>();
+  registry.add<PropertiesDialog>();
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<InsertFilesWorkflow>();

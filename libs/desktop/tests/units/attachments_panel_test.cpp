@@ -161,11 +161,5 @@ TEST(AttachmentNames, OnlyPdfNamesOpenAsTabsInAnyCase) {
   }
 }
 
-TEST(AttachmentSizes, BytesThenKilobytesThenMegabytes) {
-  EXPECT_EQ(AttachmentsPanel::size_text(1023), "1023 bytes");
-  EXPECT_EQ(AttachmentsPanel::size_text(1536), "1.5 KB");
-  EXPECT_EQ(AttachmentsPanel::size_text(3 * 1024 * 1024), "3.0 MB");
-}
-
 }  // namespace
 }  // namespace vl::desktop

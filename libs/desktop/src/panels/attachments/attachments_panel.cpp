@@ -6,7 +6,6 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -15,6 +14,7 @@
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
+#include "desktop/format_bytes.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/icons.hpp"
 #include "desktop/result_files.hpp"
@@ -37,7 +37,7 @@ std::string shown_name(const inspect::AttachmentInfo& attachment) {
 
 std::string details(const inspect::AttachmentInfo& attachment, const inspect::OpenedDocument& view) {
   constexpr std::string_view kSeparator = "  \u00b7  ";
-  std::string text = attachment.size ? AttachmentsPanel::size_text(*attachment.size) : std::string();
+  std::string text = attachment.size ? format_bytes(*attachment.size) : std::string();
   if (const auto* placed = std::get_if<inspect::origin::Annotation>(&attachment.origin)) {
     const std::string label = placed->page < view.pages.size() ? view.pages[placed->page].label : "?";
     text += std::string(kSeparator) + i18n::fill(i18n::tr("on page {label}"), {{"label", label}});
@@ -129,17 +129,6 @@ void open_attachment(Ctx& ctx, const engine::Document& document, std::size_t ind
 
 bool AttachmentsPanel::opens_as_tab(std::string_view file_name) {
   return base::ascii_lower(file_name).ends_with(".pdf");
-}
-
-std::string AttachmentsPanel::size_text(std::uint64_t bytes) {
-  if (bytes < 1024) return std::to_string(bytes) + " bytes";
-  char buffer[32];
-  if (bytes < 1024 * 1024) {
-    std::snprintf(buffer, sizeof(buffer), "%.1f KB", static_cast<double>(bytes) / 1024);
-  } else {
-    std::snprintf(buffer, sizeof(buffer), "%.1f MB", static_cast<double>(bytes) / (1024 * 1024));
-  }
-  return buffer;
 }
 
 void AttachmentsPanel::attach(CommandTable&, Requests& requests) {

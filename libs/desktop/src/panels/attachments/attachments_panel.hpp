@@ -20,9 +20,6 @@ class AttachmentsPanel final : public InspectorTab {
   std::optional<std::size_t> count(const Ctx&, const TabFrame& frame) const override;
   void body(Ctx& ctx, TabFrame& frame, InspectorRequests& requests) override;
   void after(Ctx& ctx, TabFrame& frame) override;
-  // The size as the list shows it: "{n} bytes" below 1024, then KB and MB
-  // with one decimal.
-  static std::string size_text(std::uint64_t bytes);
   // Whether the attachment is offered as a new tab: its name ends in
   // ".pdf", in any case.
   static bool opens_as_tab(std::string_view file_name);

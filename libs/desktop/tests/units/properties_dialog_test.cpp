@@ -12,6 +12,8 @@
 #include "engine/revisions.hpp"
 #include "locked_pdf.hpp"
 #include "support/unit_harness.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "widget_lookup.hpp"
 
@@ -123,6 +125,23 @@ struct PropertiesFlow : ::testing::Test {
     return open(saved.value());
   }
 
+  // The Title pdfinfo reads in the document as saved; none without pdfinfo.
+  std::optional<std::string> saved_title(engine::DocumentId id) {
+    if (!testkit::tool_available("pdfinfo")) return std::nullopt;
+    auto saved = h.engine().save_incremental_bytes(id);
+    EXPECT_TRUE(saved.ok());
+    const std::filesystem::path file = scratch / "saved.pdf";
+    EXPECT_TRUE(testkit::write_file(file, saved.value()->span()));
+    const testkit::ProcessResult info = testkit::run_tool({"pdfinfo", "-enc", "UTF-8", file.string()});
+    EXPECT_TRUE(info.ok()) << info.describe();
+    const std::string key = "Title:";
+    const std::size_t at = info.out.find(key);
+    if (at == std::string::npos) return std::nullopt;
+    const std::size_t start = info.out.find_first_not_of(' ', at + key.size());
+    return info.out.substr(start, info.out.find('\n', start) - start);
+  }
+
+  testkit::ScratchDir scratch;
   test::UnitHarness h;
   PropertiesDialog* dialog = h.add<PropertiesDialog>();
 };
@@ -218,9 +237,12 @@ TEST_F(PropertiesFlow, LongAndNulHoldingTitlesStayWhole) {
     show();
     type_into("Author", "Kim");
     act("Button", "OK");
-    // Only the entry typed into was written.
+    // Only the entry typed into was written; the title reads as it was.
     EXPECT_EQ(document(id).info_entry("Title"), stored);
     EXPECT_EQ(document(id).info_entry("Author"), "Kim");
+    if (const std::optional<std::string> read = saved_title(id)) {
+      EXPECT_EQ(*read, title);
+    }
   }
   // Typing onto the end of the long one keeps every character before it.
   const engine::DocumentId made = open();
@@ -230,6 +252,9 @@ TEST_F(PropertiesFlow, LongAndNulHoldingTitlesStayWhole) {
   type_into("Title", "!");
   act("Button", "OK");
   EXPECT_EQ(document(id).info_entry("Title"), long_title + "!");
+  if (const std::optional<std::string> read = saved_title(id)) {
+    EXPECT_EQ(read->size(), long_title.size() + 1);
+  }
 }
 
 TEST_F(PropertiesFlow, RevisionsAreOfferedUpToTwelveAndOpenAsTheyWereSaved) {

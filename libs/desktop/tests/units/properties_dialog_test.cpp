@@ -209,6 +209,39 @@ TEST_F(PropertiesFlow, ChangeSettingsWritesTheTypedTitleBeforeItLeaves) {
   EXPECT_EQ(h.notice()->text, "protect.password is disabled right now");
 }
 
+TEST_F(PropertiesFlow, RemoveSecurityWritesTheTypedTitleThenRemovesIt) {
+  engine::Engine maker;
+  const engine::DocumentId made =
+      maker.open("plain.pdf", std::nullopt, testkit::pdf(testkit::document("", 1)), std::nullopt).value();
+  engine::ProtectionSettings settings;
+  settings.open_password = "user";
+  settings.permissions_password = "owner";
+  ASSERT_TRUE(maker.apply(made, engine::ProtectWithPassword{settings}).ok());
+  auto protected_bytes = maker.save_full_bytes(made);
+  ASSERT_TRUE(protected_bytes.ok());
+  const auto opened = h.engine().open("secret.pdf", std::nullopt, protected_bytes.value(), std::string("owner"));
+  ASSERT_TRUE(opened.ok());
+  const engine::DocumentId id = opened.value();
+  DocView view;
+  view.id = id;
+  h.ctx().tabs().add(std::move(view));
+  show("protect.properties");
+  EXPECT_TRUE(shows_label(h.tree(), "AES, 256-bit"));
+  EXPECT_TRUE(shows_label(h.tree(), "Owner password (no restrictions apply)"));
+  act("Tab", "Description");
+  type_into("Subject", "Open copy");
+  act("Tab", "Security");
+  act("Button", "Remove security");
+  h.settle();
+  EXPECT_EQ(h.dialog(), std::nullopt);
+  EXPECT_EQ(document(id).info_entry("Subject"), "Open copy");
+  EXPECT_EQ(document(id).undo_label(), "Remove security");
+  ASSERT_TRUE(h.notice());
+  EXPECT_EQ(h.notice()->text, "Security will be removed when you save");
+  ASSERT_TRUE(h.engine().undo(id).ok());
+  EXPECT_EQ(document(id).undo_label(), "Change document properties");
+}
+
 TEST_F(PropertiesFlow, CancelAndEscapeWriteNothing) {
   const engine::DocumentId id = open();
   for (const bool escape : {false, true}) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "core/path_choice.hpp"
@@ -254,15 +255,20 @@ Answer PropertiesDialog::body(Ctx& ctx) {
   const float last = heights_[static_cast<std::size_t>(page_)];
   ImGui::BeginChild("props_scroll", ImVec2(px(kWidth), last > 0 ? std::min(last, px(kMaxHeight)) : px(kMaxHeight)));
   ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(px(9), px(4)));
+  // Fields, boxes and combos outlined: their fill is the dialog's own.
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
   if (ImGui::BeginTable("props", 2, ImGuiTableFlags_None)) {
     ImGui::TableSetupColumn("label", ImGuiTableColumnFlags_WidthFixed);
     ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthStretch);
     page_rows(page_, Rows{widgets, palette, *document, *buffers_, language_, asked});
     ImGui::EndTable();
   }
-  ImGui::PopStyleVar();
-  // The area is as high as its rows were in the last frame, up to its most.
-  heights_[static_cast<std::size_t>(page_)] = ImGui::GetCursorPosY() + px(2);
+  ImGui::PopStyleVar(2);
+  // The area is as high as its rows were in the last frame, up to its most;
+  // a new height is drawn at once rather than at the next input.
+  const float height = ImGui::GetCursorPosY() + px(2);
+  if (std::abs(height - last) > 0.5f && ctx.window()) ctx.window()->request_repaint();
+  heights_[static_cast<std::size_t>(page_)] = height;
   ImGui::EndChild();
   ImGui::Dummy(ImVec2(0, px(12)));
   if (asked.command || asked.revision) {

@@ -18,6 +18,8 @@ void coloured_label(Widgets& widgets, std::string_view text, const theme::Colour
 void row_label(Widgets& widgets, std::string_view english, const theme::Palette& palette) {
   ImGui::TableNextRow();
   ImGui::TableNextColumn();
+  // Level with the fields and buttons beside it.
+  ImGui::AlignTextToFramePadding();
   if (!english.empty()) coloured_label(widgets, i18n::tr(english), palette.text_secondary);
   ImGui::TableNextColumn();
 }

@@ -292,7 +292,9 @@ TEST(PropertiesWindow, TheFontsTabListsTheFontsPdffontsLists) {
       return false;
     });
     show_fonts(client);
-    EXPECT_EQ(fonts_tab_rows(client), pdffonts_rows(file));
+    const std::set<FontRow> expected = pdffonts_rows(file);
+    EXPECT_GE(expected.size(), 5u);
+    EXPECT_EQ(fonts_tab_rows(client), expected);
     ASSERT_TRUE(client.call("ui.key", {{"key", "Escape"}}).contains("result"));
     wait_for_state(client, [](const Json& s) { return s["dialog"].is_null(); });
   }

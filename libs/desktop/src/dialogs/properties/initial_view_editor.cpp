@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 #include "base/utf8.hpp"
 #include "core/path_choice.hpp"

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "desktop/palette.hpp"
 #include "desktop/widgets.hpp"

@@ -4,19 +4,12 @@
 #include <algorithm>
 
 #include "automation/args.hpp"
-#include "base/read_only_bytes.hpp"
-#include "cos/resolve.hpp"
+#include "engine/revisions.hpp"
 #include "handlers.hpp"
 
 namespace vl::automation {
-namespace {
 
-std::vector<std::uint64_t> revision_ends(const engine::Document& document) {
-  const engine::ParsedDocument* parsed = document.parsed();
-  return parsed ? parsed->document.revision_ends() : std::vector<std::uint64_t>();
-}
-
-}  // namespace
+using engine::revision_ends;
 
 JsonResult doc_revisions(Session& session, const Json& args) {
   VL_TRY(const engine::Document* document, session.doc_arg(args));
@@ -51,14 +44,7 @@ JsonResult doc_open_revision(Session& session, const Json& args) {
   if (revision < 1 || revision > ends.size()) {
     return base::err(ToolError::msg("the document has " + std::to_string(ends.size()) + " revision(s)"));
   }
-  // Unsaved edits are no revision.
-  const base::ReadOnlyBytes& source = loaded_bytes(*document);
-  const auto cut = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(ends[revision - 1], source.size()));
-  auto bytes = std::make_shared<const base::ReadOnlyBytes>(source.begin(), source.begin() + cut);
-  std::string name = document->name();
-  if (name.ends_with(".pdf")) name.resize(name.size() - 4);
-  name += " (revision " + std::to_string(revision) + ").pdf";
-  auto opened = session.engine().open(std::move(name), std::nullopt, std::move(bytes), document->password());
+  auto opened = engine::open_revision(session.engine(), *document, revision);
   if (!opened.ok()) return base::err(ToolError::from_error(opened.error()));
   const engine::Document* revision_document = session.engine().document(opened.value());
   if (revision_document == nullptr) return base::err(ToolError::msg("the document vanished"));

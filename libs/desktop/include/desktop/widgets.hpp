@@ -86,7 +86,8 @@ class Widgets {
 
   // Whether the button was pressed, by the pointer or by a click action.
   bool button(std::string_view label, bool enabled = true);
-  // A one-line text field editing text; password hides what is typed.
+  // A one-line text field editing text of any length; password hides what
+  // is typed.
   // The hint shows greyed while the field is empty.
   TextFieldKeys text_input(std::string_view label, std::string& text, bool password, std::string_view hint = {},
                            TextFieldStyle style = {});
@@ -99,8 +100,9 @@ class Widgets {
   // open list as a line that cannot be picked. A click action opens the
   // list; its entries are recorded as options while it is open. The name,
   // when given, is what automation reads it as (its label shows nothing).
+  // closed: the closed box's text instead of the item at index.
   bool combo(std::string_view label, std::span<const std::string> items, std::size_t& index, float width,
-             std::string_view note = {}, std::string_view name = {});
+             std::string_view note = {}, std::string_view name = {}, std::string_view closed = {});
   // A number field held to min..max; true when it changed.
   bool number(std::string_view label, double& value, double min, double max, float width, bool enabled = true,
               std::string_view name = {});
@@ -245,7 +247,7 @@ class Widgets {
   };
   bool drag_number(std::string_view label, double& value, const DragNumber& style);
   // A text field of several lines, size[0] x size[1], editing text of any
-  // length (a one-line field keeps what fits its buffer); takes the
+  // length; takes the
   // keyboard this frame when asked or by a focus action; the hint shows
   // greyed while the text is empty and the field is not being edited.
   // Whether it changed.

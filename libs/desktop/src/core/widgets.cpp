@@ -21,6 +21,16 @@
 namespace vl::desktop {
 namespace {
 
+// The toolkit grows the string itself while text is typed into it.
+int grow_text(ImGuiInputTextCallbackData* data) {
+  if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+    auto* text = static_cast<std::string*>(data->UserData);
+    text->resize(static_cast<std::size_t>(data->BufTextLen));
+    data->Buf = text->data();
+  }
+  return 0;
+}
+
 constexpr float kPillHeight = 28;
 constexpr float kPillPadding = 13;  // each side of the label
 constexpr float kPillText = 12.5f;
@@ -327,11 +337,9 @@ TextFieldKeys Widgets::text_input(std::string_view label, std::string& text, boo
   const std::string name(label);
   const a11y::NodeId id = ImGui::GetID(name.c_str());
   if (style.take_focus || action_for(id, shell::WidgetActionKind::Focus)) ImGui::SetKeyboardFocusHere();
-  // The field's own buffer: what a user can type into one line.
-  char buffer[1024];
-  const std::size_t length = std::min(text.size(), sizeof(buffer) - 1);
-  std::copy_n(text.data(), length, buffer);
-  buffer[length] = '\0';
+  // The field edits a copy that grows as it is typed into, so a long text
+  // (a document title of any length) is never cut short by editing it.
+  std::string buffer = text;
   const std::string hint_text(hint);
   if (style.frameless) {
     ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
@@ -339,8 +347,9 @@ TextFieldKeys Widgets::text_input(std::string_view label, std::string& text, boo
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, ImGui::GetStyle().FramePadding.y));
   }
   if (style.width > 0) ImGui::SetNextItemWidth(style.width);
-  if (ImGui::InputTextWithHint(name.c_str(), hint_text.c_str(), buffer, sizeof(buffer),
-                               password ? ImGuiInputTextFlags_Password : 0)) {
+  if (ImGui::InputTextWithHint(name.c_str(), hint_text.c_str(), buffer.data(), buffer.capacity() + 1,
+                               ImGuiInputTextFlags_CallbackResize | (password ? ImGuiInputTextFlags_Password : 0),
+                               grow_text, &buffer)) {
     text = buffer;
   }
   if (style.frameless) {
@@ -397,10 +406,10 @@ bool Widgets::radio(std::string_view label, bool selected, bool enabled) {
 }
 
 bool Widgets::combo(std::string_view label, std::span<const std::string> items, std::size_t& index, float width,
-                    std::string_view note, std::string_view name) {
+                    std::string_view note, std::string_view name, std::string_view closed) {
   const std::string text(label);
   const a11y::NodeId id = ImGui::GetID(text.c_str());
-  const std::string shown = index < items.size() ? items[index] : std::string();
+  const std::string shown = !closed.empty() ? std::string(closed) : index < items.size() ? items[index] : std::string();
   bool picked = false;
   // A click action opens the list, whose entries automation then picks.
   if (action_for(id, shell::WidgetActionKind::Click)) ImGui::OpenPopupEx(ImHashStr("##ComboPopup", 0, id));
@@ -427,7 +436,7 @@ bool Widgets::combo(std::string_view label, std::span<const std::string> items, 
   a11y::Node& node = add(id, "ComboBox");
   node.rect = box;
   node.label = name.empty() ? text.substr(0, text.find("##")) : std::string(name);
-  node.value = index < items.size() ? items[index] : std::string();
+  node.value = picked || closed.empty() ? (index < items.size() ? items[index] : std::string()) : shown;
   node.clickable = true;
   return picked;
 }
@@ -869,20 +878,6 @@ std::string number_text(double value, int decimals, std::string_view suffix) {
   if (out == "-0") out = "0";
   return out + std::string(suffix);
 }
-
-namespace {
-
-// The toolkit grows the string itself while text is typed into it.
-int grow_text(ImGuiInputTextCallbackData* data) {
-  if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-    auto* text = static_cast<std::string*>(data->UserData);
-    text->resize(static_cast<std::size_t>(data->BufTextLen));
-    data->Buf = text->data();
-  }
-  return 0;
-}
-
-}  // namespace
 
 bool Widgets::text_area(std::string_view label, std::string& text, std::array<float, 2> size, bool take_focus,
                         std::string_view hint) {

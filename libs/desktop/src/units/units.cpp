@@ -17,6 +17,7 @@
 #include "dialogs/password/password_prompt.hpp"
 #include "dialogs/preferences/preferences_dialog.hpp"
 #include "dialogs/print/print_dialog.hpp"
+#include "dialogs/properties/properties_dialog.hpp"
 #include "dialogs/recovery/recovery_dialog.hpp"
 #include "dialogs/replace_pages/replace_pages_dialog.hpp"
 #include "dialogs/revert/revert_dialog.hpp"
@@ -98,6 +99,7 @@ void register_units(Registry& registry) {
   registry.add<UpdatesDialog>();
   const auto comparison = std::make_shared<compare_ui::CompareSession>();
   registry.add<CompareDialog>(comparison);
+  registry.add<PropertiesDialog>();
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<InsertFilesWorkflow>();

@@ -80,8 +80,6 @@ TEST_F(NoticeFlow, TheBarTakesItsRoomAboveThePagesAndClosesForItsDocumentOnly) {
   open("pypdf__libreoffice-form.pdf");
   open("qpdf__enc-R2,V1,O=master.pdf");
   EXPECT_TRUE(shows_label(app, kSecuredText));
-  // The Properties dialog does not exist here: no button leads to it.
-  EXPECT_FALSE(button(app, "Security settings"));
   EXPECT_TRUE(view().notice);
   const float top_with_bar = view().viewport[1];
 
@@ -116,8 +114,25 @@ TEST_F(NoticeFlow, TheOrganiseGridShowsTheNoticeToo) {
   ASSERT_TRUE(app.apply_setting_override("organize", "on").ok());
   frames(2);
   EXPECT_TRUE(shows_label(app, repaired));
-  // "Details" would open the Properties dialog, which is not built.
-  EXPECT_FALSE(button(app, "Details"));
+  // "Details" opens Document Properties, whose Advanced tab lists the repairs.
+  ASSERT_TRUE(click("Details"));
+  ASSERT_TRUE(app.dialog());
+  EXPECT_EQ(app.dialog()->name(), "Properties(Description)");
+  const std::optional<a11y::NodeId> advanced = enabled_widget(app, "Tab", "Advanced");
+  ASSERT_TRUE(advanced);
+  shell.send({shell::WidgetAction{shell::WidgetActionKind::Click, *advanced}});
+  frames(2);
+  EXPECT_EQ(app.dialog()->name(), "Properties(Advanced)");
+  EXPECT_TRUE(shows_label(app, "Repair log"));
+}
+
+TEST_F(NoticeFlow, SecuritySettingsOpensDocumentPropertiesOnSecurity) {
+  open("qpdf__enc-R2,V1,O=master.pdf");
+  ASSERT_TRUE(click("Security settings"));
+  ASSERT_TRUE(app.dialog());
+  EXPECT_EQ(app.dialog()->name(), "Properties(Security)");
+  EXPECT_TRUE(shows_label(app, "RC4, 40-bit"));
+  EXPECT_TRUE(shows_label(app, "User password"));
 }
 
 }  // namespace

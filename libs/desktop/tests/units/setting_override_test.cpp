@@ -100,7 +100,7 @@ TEST(SettingOverride, RefusedValuesLeaveTheStateAsItWas) {
   EXPECT_FALSE(app.apply_setting_override("dialog", "Properties").ok());
   EXPECT_EQ(app.ctx().panels().mode(), Mode::Edit);
   EXPECT_EQ(app.dialog(), Dialog{DialogKind::Split});
-  EXPECT_FALSE(app.apply_setting_override("dialog", "security").ok());
+  EXPECT_FALSE(app.apply_setting_override("dialog", "protect").ok());
   EXPECT_EQ(app.dialog(), Dialog{DialogKind::Split});
   ASSERT_TRUE(app.apply_setting_override("ui-scale", "125").ok());
   EXPECT_EQ(app.settings().ui_scale, 1.25f);

@@ -65,7 +65,7 @@ struct Rows {
 
 void description_rows(const Rows& rows) {
   const engine::Document& document = rows.document;
-  property_row(rows.widgets, "File", widgets::rtl_display(document.name()), rows.palette);
+  property_row(rows.widgets, "File", std::string(widgets::display_order(document.name())), rows.palette);
   const bool editable = document.can_edit_content();
   for (std::size_t i = 0; i < dialogs::kInfoKeys.size(); ++i) {
     const std::string_view key = dialogs::kInfoKeys[i];
@@ -149,7 +149,7 @@ void advanced_rows(const Rows& rows) {
   const render::inspect::OpenedDocument& view = document.view();
   const theme::Palette& palette = rows.palette;
   property_row(widgets, "PDF version", view.pdf_version, palette);
-  property_row(widgets, "Location", document.path() ? widgets::rtl_display(document.path()->string()) : "", palette);
+  property_row(widgets, "Location", document.path() ? std::string(widgets::display_order(document.path()->string())) : "", palette);
   property_row(widgets, "File size", dialogs::file_size_text(view.file_size), palette);
   property_row(widgets, "Page size",
                view.pages.empty() ? "" : dialogs::page_size_text(view.pages[0].width, view.pages[0].height), palette);

@@ -66,10 +66,10 @@ std::string printed_version() {
 }
 
 // The Preferences window from its title down to the date section, which
-// shows today's date.
-std::optional<Picture> page_picture(PlainRun& run) {
-  const Json title = run.widget("label", "Preferences");
-  const Json dates = run.widget("label", "Date format");
+// shows today's date; the two headings as the language names them.
+std::optional<Picture> page_picture(PlainRun& run, const std::string& heading, const std::string& date_heading) {
+  const Json title = run.widget("label", heading);
+  const Json dates = run.widget("label", date_heading);
   const Json ok = run.widget("button", "OK");
   if (!title.is_object() || !dates.is_object() || !ok.is_object()) return std::nullopt;
   const float left = title["rect"][0].get<float>() - 8;
@@ -95,7 +95,8 @@ TEST(PreferencesWindow, DeutschTurnsTheBarsGermanAtOnceAndAfterARestart) {
     const std::vector<std::string> buttons = run.labels("button");
     EXPECT_NE(std::find(buttons.begin(), buttons.end(), "\u00d6ffnen"), buttons.end());
     EXPECT_EQ(std::find(buttons.begin(), buttons.end(), "Open"), buttons.end());
-    EXPECT_EQ(run.widget("combobox", "Interface language").value("value", ""), "Deutsch");
+    EXPECT_EQ(run.widget("combobox", "Sprache der Oberfl\u00e4che").value("value", ""), "Deutsch");
+    EXPECT_TRUE(run.shows("label", "Datumsformat"));
     run.quit();
   }
   PlainRun again(home);
@@ -113,12 +114,12 @@ TEST(PreferencesWindow, ThePageLooksAsRecordedInEnglishAndGerman) {
   ASSERT_TRUE(run.client);
   ASSERT_TRUE(run.command("app.preferences").contains("result"));
   wait_for_state(*run.client, [](const Json& s) { return s["dialog"] == "Preferences"; });
-  std::optional<Picture> english = page_picture(run);
+  std::optional<Picture> english = page_picture(run, "Preferences", "Date format");
   ASSERT_TRUE(english);
   EXPECT_EQ(golden_mismatch(*english, "preferences_en"), "");
   run.pick_language("Deutsch");
   wait_for_state(*run.client, [](const Json& s) { return s["language"] == "de"; });
-  std::optional<Picture> german = page_picture(run);
+  std::optional<Picture> german = page_picture(run, "Einstellungen", "Datumsformat");
   ASSERT_TRUE(german);
   EXPECT_EQ(golden_mismatch(*german, "preferences_de"), "");
   run.quit();

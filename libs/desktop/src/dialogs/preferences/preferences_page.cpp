@@ -171,7 +171,7 @@ void view_rows(Ctx& ctx) {
     cut_recent(settings.recent, settings.recent_limit);
   }
   ImGui::SameLine();
-  widgets.label(" files");
+  widgets.label(" " + std::string(i18n::tr("files")));
   hint(widgets, i18n::tr("Set to 0 to turn off recent-file history."), ctx.palette());
   widgets.checkbox(i18n::tr("Show page shadows"), settings.page_shadows_enabled);
   bool update_date = ctx.engine().update_mod_date();
@@ -198,7 +198,7 @@ void recovery_rows(Ctx& ctx) {
     change(ctx, "autosave-minutes", whole(minutes));
   }
   ImGui::SameLine();
-  widgets.label(" minutes");
+  widgets.label(" " + std::string(i18n::tr("minutes")));
   hint(widgets, i18n::tr("Recovery copies protect unsaved changes without replacing your original PDF."),
        ctx.palette());
 }

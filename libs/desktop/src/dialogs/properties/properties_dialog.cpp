@@ -149,7 +149,8 @@ void advanced_rows(const Rows& rows) {
   const render::inspect::OpenedDocument& view = document.view();
   const theme::Palette& palette = rows.palette;
   property_row(widgets, "PDF version", view.pdf_version, palette);
-  property_row(widgets, "Location", document.path() ? std::string(widgets::display_order(document.path()->string())) : "", palette);
+  property_row(widgets, "Location",
+               document.path() ? std::string(widgets::display_order(document.path()->string())) : "", palette);
   property_row(widgets, "File size", dialogs::file_size_text(view.file_size), palette);
   property_row(widgets, "Page size",
                view.pages.empty() ? "" : dialogs::page_size_text(view.pages[0].width, view.pages[0].height), palette);

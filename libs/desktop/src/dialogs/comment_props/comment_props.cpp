@@ -13,6 +13,7 @@
 #include "desktop/models/comment_list.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
+#include "dialogs/grid_row.hpp"
 
 namespace vl::desktop::comment_props {
 namespace {
@@ -45,14 +46,6 @@ constexpr std::array<annot::NoteIcon, 7> kIcons = {
 template <class T>
 std::optional<T> if_changed(const T& before, const T& after) {
   return before == after ? std::nullopt : std::optional<T>(after);
-}
-
-void grid_row(Widgets& widgets, std::string_view label) {
-  ImGui::TableNextRow();
-  ImGui::TableNextColumn();
-  ImGui::AlignTextToFramePadding();
-  widgets.label(i18n::tr(label));
-  ImGui::TableNextColumn();
 }
 
 const AnnotationInfo* find(std::span<const AnnotationInfo> annotations, const CommentPropsState& state) {

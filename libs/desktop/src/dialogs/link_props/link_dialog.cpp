@@ -12,6 +12,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
+#include "dialogs/grid_row.hpp"
 
 namespace vl::desktop::link_ui {
 namespace {
@@ -40,15 +41,6 @@ bool choice(Widgets& widgets, std::string_view id, std::span<const std::string_v
   std::vector<std::string> items;
   for (const std::string_view text : english) items.emplace_back(i18n::tr(text));
   return widgets.combo("##" + std::string(id), items, index, ui_scale::px(kComboWidth));
-}
-
-// A row of the appearance grid: its label, then the cell of its control.
-void grid_row(Widgets& widgets, std::string_view label) {
-  ImGui::TableNextRow();
-  ImGui::TableNextColumn();
-  ImGui::AlignTextToFramePadding();
-  widgets.label(i18n::tr(label));
-  ImGui::TableNextColumn();
 }
 
 void appearance_rows(Widgets& widgets, LinkStyle& style, const theme::Palette& palette) {

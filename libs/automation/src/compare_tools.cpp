@@ -33,8 +33,14 @@ Json rounded(double x0, double y0, double x1, double y1) {
 
 Json change_side_json(const vl::compare::ChangeSide& side) {
   Json rects = Json::array();
-  for (const vl::compare::Box& box : side.boxes) rects.push_back(rounded(box[0], box[1], box[2], box[3]));
-  return {{"page", side.page + 1}, {"rects", std::move(rects)}, {"text", side.text}};
+  Json rect_pages = Json::array();
+  for (std::size_t i = 0; i < side.boxes.size(); ++i) {
+    const vl::compare::Box& box = side.boxes[i];
+    rects.push_back(rounded(box[0], box[1], box[2], box[3]));
+    rect_pages.push_back(side.box_page(i) + 1);
+  }
+  return {
+      {"page", side.page + 1}, {"rect_pages", std::move(rect_pages)}, {"rects", std::move(rects)}, {"text", side.text}};
 }
 
 Json change_json(const vl::compare::Change& change) {

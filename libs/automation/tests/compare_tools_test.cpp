@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <string>
 
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
@@ -163,6 +165,92 @@ TEST(CompareTools, MarkAddsCommentsAsOneUndoStep) {
   EXPECT_EQ(refusal(pair.session, "edit_undo", {{"doc", pair.newer}}), "nothing to undo");
   EXPECT_EQ(call(pair.session, "doc_compare_mark", {{"doc", pair.newer}, {"other", pair.newer}})["comments"], 0);
   EXPECT_EQ(refusal(pair.session, "edit_undo", {{"doc", pair.newer}}), "nothing to undo");
+}
+
+// Two pages: a 400 x 200 one with its text at y 100, then a US Letter one
+// with its text at y 700, so a box put on the wrong page leaves its page.
+base::ByteVec short_then_letter(const std::string& first, const std::string& second) {
+  base::ByteVec bytes = testkit::content_pdf(
+      {"BT /F1 24 Tf 72 100 Td (" + first + ") Tj ET", "BT /F1 24 Tf 72 700 Td (" + second + ") Tj ET"});
+  std::string text(bytes.begin(), bytes.end());
+  // Same length: the cross-reference offsets stay right.
+  text.replace(text.find("/MediaBox [0 0 612 792]"), 23, "/MediaBox [0 0 400 200]");
+  return {text.begin(), text.end()};
+}
+
+// "page:subtype" of every comment in the saved file, page by page, with
+// each quadrilateral checked against its page's media box.
+std::string saved_comments(const std::filesystem::path& path) {
+  const auto run = testkit::run_tool({"qpdf", "--json", "--json-key=pages", "--json-key=qpdf", path.string()});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  const Json parsed = Json::parse(run.out);
+  const Json& objects = parsed["qpdf"][1];
+  const auto value = [&](const Json& ref) -> const Json& { return objects["obj:" + ref.get<std::string>()]["value"]; };
+  std::string out;
+  for (std::size_t n = 0; n < parsed["pages"].size(); ++n) {
+    const Json& page = value(parsed["pages"][n]["object"]);
+    if (!page.contains("/Annots")) continue;
+    const Json& media = page["/MediaBox"];
+    for (const Json& ref : page["/Annots"]) {
+      const Json& annot = value(ref);
+      const std::string subtype = annot["/Subtype"].get<std::string>().substr(1);
+      if (subtype == "Popup") continue;
+      out += std::to_string(n + 1) + ":" + subtype + " ";
+      if (!annot.contains("/QuadPoints")) continue;
+      const Json& quads = annot["/QuadPoints"];
+      for (std::size_t i = 0; i + 1 < quads.size(); i += 2) {
+        const double x = quads[i].get<double>();
+        const double y = quads[i + 1].get<double>();
+        EXPECT_TRUE(x >= media[0].get<double>() && x <= media[2].get<double>() && y >= media[1].get<double>() &&
+                    y <= media[3].get<double>())
+            << "page " << n + 1 << " quad point " << x << ", " << y << " outside " << media.dump();
+      }
+    }
+  }
+  return out;
+}
+
+TEST(CompareTools, ChangesOverAPageBreakStayOnTheirPages) {
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "no qpdf";
+  struct Case {
+    const char* name;
+    std::array<const char*, 4> texts;  // old first page, old second, new first, new second
+    const char* kind;
+    Json old_pages;  // rect_pages of each side
+    Json new_pages;
+    int comments;
+    const char* saved;
+  } const cases[] = {
+      {"replaced", {"a b c", "d e f", "a X Y", "Z e f"}, "replaced", {1, 2}, {1, 2}, 2, "1:Highlight 2:Highlight "},
+      {"inserted", {"a", "f", "a b c", "d e f"}, "inserted", Json::array(), {1, 2}, 2, "1:Highlight 2:Highlight "},
+      // No new words: one note where the text was, on the second page.
+      {"deleted", {"a b c", "d e f", "a", "e f"}, "deleted", {1, 2}, Json::array(), 1, "2:Text "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session session;
+    const testkit::ScratchDir temp;
+    ASSERT_TRUE(session.with_root(temp.path()).ok());
+    const Json older = test::open_pdf(session, short_then_letter(c.texts[0], c.texts[1]));
+    const Json newer = test::open_pdf(session, short_then_letter(c.texts[2], c.texts[3]));
+    const Json compared = call(session, "doc_compare", {{"doc", newer}, {"other", older}});
+    ASSERT_EQ(compared["changes"].size(), 1u) << compared.dump();
+    const Json& change = compared["changes"][0];
+    EXPECT_EQ(change["kind"], c.kind);
+    EXPECT_EQ(change["old"]["rect_pages"], c.old_pages);
+    EXPECT_EQ(change["new"]["rect_pages"], c.new_pages);
+    for (const char* side : {"old", "new"}) {
+      ASSERT_EQ(change[side]["rects"].size(), change[side]["rect_pages"].size()) << side;
+      for (std::size_t i = 0; i < change[side]["rects"].size(); ++i) {
+        // Origin bottom-left: the first page's line is low, the second's high.
+        const double y0 = change[side]["rects"][i][1].get<double>();
+        EXPECT_EQ(y0 > 600 ? 2 : y0 < 150 ? 1 : 0, change[side]["rect_pages"][i]) << side << " " << y0;
+      }
+    }
+    EXPECT_EQ(call(session, "doc_compare_mark", {{"doc", newer}, {"other", older}})["comments"], c.comments);
+    call(session, "doc_save", {{"doc", newer}, {"path", "marked.pdf"}});
+    EXPECT_EQ(saved_comments(temp / "marked.pdf"), c.saved);
+  }
 }
 
 TEST(BlankPageTool, OneBasedCandidatesForReview) {

@@ -16,18 +16,18 @@ bool joins(const Box& box, const Box& word) {
          word[0] >= box[0] - 1;
 }
 
-std::vector<Box> merged_boxes(const std::vector<const Word*>& words) {
-  std::vector<Box> boxes;
+// Boxes of one page only: a line's place says nothing across a page break.
+void merge_boxes(const std::vector<const Word*>& words, ChangeSide& side) {
   for (const Word* word : words) {
-    if (!boxes.empty() && joins(boxes.back(), word->rect)) {
-      Box& box = boxes.back();
+    if (!side.boxes.empty() && side.box_pages.back() == word->page && joins(side.boxes.back(), word->rect)) {
+      Box& box = side.boxes.back();
       box = {std::min(box[0], word->rect[0]), std::min(box[1], word->rect[1]), std::max(box[2], word->rect[2]),
              std::max(box[3], word->rect[3])};
     } else {
-      boxes.push_back(word->rect);
+      side.boxes.push_back(word->rect);
+      side.box_pages.push_back(word->page);
     }
   }
-  return boxes;
 }
 
 ChangeSide make_side(const std::vector<const Word*>& words, const Word* anchor) {
@@ -36,7 +36,7 @@ ChangeSide make_side(const std::vector<const Word*>& words, const Word* anchor) 
     if (!side.text.empty()) side.text += ' ';
     side.text += word->text;
   }
-  side.boxes = merged_boxes(words);
+  merge_boxes(words, side);
   if (!words.empty()) {
     side.page = words.front()->page;
   } else if (anchor != nullptr) {

@@ -124,6 +124,38 @@ TEST(CompareWords, MergesBoxesLineByLine) {
   EXPECT_EQ(joined.changes[0].new_side.boxes, (std::vector<Box>{{0, 99, 40, 112}}));
 }
 
+TEST(CompareWords, BoxesKeepThePageTheyStandOn) {
+  // The same place on two pages never merges: each box keeps its page.
+  struct Case {
+    const char* what;
+    std::vector<std::uint64_t> pages;  // of the changed words "b c d"
+    std::vector<std::uint64_t> box_pages;
+  } const cases[] = {
+      {"one page", {0, 0, 0}, {0}},
+      {"over a page break", {0, 1, 1}, {0, 1}},
+      {"over three pages", {2, 3, 4}, {2, 3, 4}},
+      {"back and forth", {0, 1, 0}, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    for (const bool deleted : {true, false}) {
+      std::vector<Word> changed = line_of("a b c d e");
+      // Every changed word at the same spot of its page.
+      for (std::size_t i = 0; i < 3; ++i) changed[i + 1] = {changed[i + 1].text, c.pages[i], {30, 100, 50, 110}};
+      changed[4].page = c.pages.back();
+      // The other document holds only the unchanged words around them.
+      const std::vector<Word> other = {changed[0], changed[4]};
+      const Comparison result = deleted ? compare_words(changed, other) : compare_words(other, changed);
+      ASSERT_EQ(result.changes.size(), 1u) << c.what;
+      const ChangeSide& side = deleted ? result.changes[0].old_side : result.changes[0].new_side;
+      EXPECT_EQ(side.box_pages, c.box_pages) << c.what << (deleted ? " (deleted)" : " (inserted)");
+      EXPECT_EQ(side.boxes.size(), side.box_pages.size()) << c.what;
+      EXPECT_EQ(side.page, c.pages.front()) << c.what;
+      const ChangeSide& empty = deleted ? result.changes[0].new_side : result.changes[0].old_side;
+      EXPECT_TRUE(empty.boxes.empty() && empty.box_pages.empty()) << c.what;
+    }
+  }
+}
+
 TEST(CompareReport, ListsEveryChangeWithBothPages) {
   std::vector<Word> old_words = line_of("a b c d e");
   std::vector<Word> new_words = line_of("a x c e f");

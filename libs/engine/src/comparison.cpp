@@ -65,19 +65,34 @@ std::string change_contents(const vl::compare::Change& change) {
   return "Replaced: " + quoted(change.old_side.text) + " with " + quoted(change.new_side.text);
 }
 
-// A highlight over the new side's words, else a note where the change
-// stands, else nothing.
-std::optional<annot::AnnotKind> change_mark(const vl::compare::ChangeSide& side) {
+// A comment on a page: a highlight over the new side's words there, or a
+// note where the change stands.
+struct ChangeMark {
+  std::uint64_t page = 0;
+  annot::AnnotKind kind;
+};
+
+// One highlight per page the new side's words stand on, in page order of
+// first appearance; else a note at the anchor; else nothing.
+std::vector<ChangeMark> change_marks(const vl::compare::ChangeSide& side) {
+  std::vector<ChangeMark> marks;
   if (!side.boxes.empty()) {
-    std::vector<annot::Quad> quads;
-    for (const vl::compare::Box& box : side.boxes) quads.push_back(compare::quad_from_rect(box));
-    return annot::AnnotKind(annot::AnnotKind::TextMarkup{annot::TextMarkupKind::Highlight, std::move(quads)});
-  }
-  if (side.anchor) {
+    std::vector<std::pair<std::uint64_t, std::vector<annot::Quad>>> pages;
+    for (std::size_t i = 0; i < side.boxes.size(); ++i) {
+      const std::uint64_t page = side.box_page(i);
+      auto at = std::find_if(pages.begin(), pages.end(), [&](const auto& p) { return p.first == page; });
+      if (at == pages.end()) at = pages.insert(pages.end(), {page, {}});
+      at->second.push_back(compare::quad_from_rect(side.boxes[i]));
+    }
+    for (auto& [page, quads] : pages) {
+      marks.push_back(
+          {page, annot::AnnotKind(annot::AnnotKind::TextMarkup{annot::TextMarkupKind::Highlight, std::move(quads)})});
+    }
+  } else if (side.anchor) {
     const vl::compare::Box& at = *side.anchor;
-    return annot::AnnotKind(annot::AnnotKind::Note{annot::NoteIcon::Note, {at[0], at[3]}});
+    marks.push_back({side.page, annot::AnnotKind(annot::AnnotKind::Note{annot::NoteIcon::Note, {at[0], at[3]}})});
   }
-  return std::nullopt;
+  return marks;
 }
 
 }  // namespace
@@ -152,12 +167,12 @@ base::Result<std::uint64_t, EngineError> mark_differences(Engine& engine, Docume
   VL_TRY(const vl::compare::Comparison comparison, compare_documents(engine, old_id, new_id));
   std::vector<Edit> edits;
   for (const vl::compare::Change& change : comparison.changes) {
-    std::optional<annot::AnnotKind> kind = change_mark(change.new_side);
-    if (!kind) continue;
-    annot::AnnotStyle style = kind->default_style();
-    style.color = change_color(change.kind);
-    edits.push_back(
-        AddComment{annot::NewAnnotation{style, change_contents(change), "Compare", *kind, change.new_side.page}});
+    for (ChangeMark& mark : change_marks(change.new_side)) {
+      annot::AnnotStyle style = mark.kind.default_style();
+      style.color = change_color(change.kind);
+      edits.push_back(
+          AddComment{annot::NewAnnotation{style, change_contents(change), "Compare", std::move(mark.kind), mark.page}});
+    }
   }
   const std::uint64_t added = edits.size();
   if (added > 0) VL_CHECK(engine.apply(new_id, Batch{"Mark differences", std::move(edits)}));

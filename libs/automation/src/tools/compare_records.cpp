@@ -11,7 +11,8 @@ Tool doc_compare_record() {
              "doc_compare", "Compare files",
              "Compare the text of two open documents: other is the older version, doc the newer. Returns counts "
              "and each change (replaced, inserted, deleted) with the old and new text, pages (1-based) and "
-             "rectangles (points, origin bottom-left); identical only when no change and no visual region was found.")
+             "rectangles (points, origin bottom-left) with the page of each in rect_pages; identical only when no "
+             "change and no visual region was found.")
       .command("doc.compare")
       .read_only()
       .with_schema(object_schema(

@@ -37,8 +37,14 @@ struct ChangeSide {
   // of the change (of the last word when the change is at the end).
   std::optional<Box> anchor;
   std::string text;        // the side's words joined by single spaces
-  std::vector<Box> boxes;  // the words' boxes merged line by line
+  std::vector<Box> boxes;  // the words' boxes merged line by line, never across pages
+  // The page each box stands on, in step with boxes: a run of words may go
+  // over a page break.
+  std::vector<std::uint64_t> box_pages;
   std::uint64_t page = 0;  // of the first word, else of the anchor word
+
+  // The page of boxes[index]; `page` for a side made without box_pages.
+  std::uint64_t box_page(std::size_t index) const { return index < box_pages.size() ? box_pages[index] : page; }
 };
 
 struct Change {

@@ -24,8 +24,9 @@ bool overlaps(const render::Rect& a, const render::Rect& b) {
 void add_changes(const CompareState& state, bool filtered, std::vector<Highlight>& out) {
   for (const Change& change : state.result.changes) {
     if (filtered && !state.shown[static_cast<std::size_t>(shown_of(change.kind))]) continue;
-    for (const vl::compare::Box& box : change.new_side.boxes) {
-      out.push_back({change.new_side.page, to_rect(box), kind_colour(change.kind)});
+    const vl::compare::ChangeSide& side = change.new_side;
+    for (std::size_t i = 0; i < side.boxes.size(); ++i) {
+      out.push_back({side.box_page(i), to_rect(side.boxes[i]), kind_colour(change.kind)});
     }
   }
 }

@@ -77,6 +77,20 @@ TEST(CompareHighlights, ARegionOverAChangeOnItsPageIsHighlightedOnce) {
   }
 }
 
+TEST(CompareHighlights, AChangeOverAPageBreakTintsEachPageWithItsOwnBoxes) {
+  CompareState state;
+  Change over = change(ChangeKind::Replaced, 3, {{10, 700, 50, 720}, {10, 40, 60, 60}, {10, 60, 30, 80}});
+  over.new_side.box_pages = {3, 4, 5};
+  state.result.changes = {over};
+  // Over the page-4 box: covered there, but the same place on page 3 is not.
+  state.visual = {region(4, 20, 45, 30, 55), region(3, 20, 45, 30, 55)};
+  const Highlight replaced_3{3, {10, 700, 50, 720}, kind_colour(ChangeKind::Replaced)};
+  const Highlight replaced_4{4, {10, 40, 60, 60}, kind_colour(ChangeKind::Replaced)};
+  const Highlight replaced_5{5, {10, 60, 30, 80}, kind_colour(ChangeKind::Replaced)};
+  EXPECT_EQ(first_highlights(state),
+            (std::vector<Highlight>{replaced_3, replaced_4, replaced_5, {3, {20, 45, 30, 55}, kVisualColour}}));
+}
+
 TEST(CompareHighlights, SwitchingAKindOffRemovesExactlyItsHighlights) {
   CompareState state;
   state.result.changes = {change(ChangeKind::Replaced, 0, {{10, 10, 50, 20}, {10, 30, 40, 40}}),

@@ -56,8 +56,9 @@ base::Result<std::vector<VisualDifference>, EngineError> compare_visual(const En
 // text): its bytes, or a new session of them.
 base::Result<FileBytes, EngineError> compare_report_bytes(const Engine& engine, DocumentId old_id, DocumentId new_id);
 base::Result<DocumentId, EngineError> compare_report(Engine& engine, DocumentId old_id, DocumentId new_id);
-// One comment per change in the newer document, as one undo step "Mark
-// differences"; the number added (0, and no step, when nothing differs).
+// One comment per change in the newer document (one per page a change's
+// words stand on), as one undo step "Mark differences"; the number added
+// (0, and no step, when nothing differs).
 base::Result<std::uint64_t, EngineError> mark_differences(Engine& engine, DocumentId old_id, DocumentId new_id);
 // The pages among those given (at most kMaxBlankScanPages) that hold no
 // text, comment or field and render all opaque white; ascending, once each.

@@ -55,12 +55,13 @@ void tint_changes(const compare_ui::CompareState& state, std::size_t side,
   for (const vl::compare::Change& change : state.result.changes) {
     if (!state.shown[static_cast<std::size_t>(compare_ui::shown_of(change.kind))]) continue;
     const vl::compare::ChangeSide& on = side == 0 ? change.old_side : change.new_side;
-    if (on.page != state.pair) continue;
     const std::array<std::uint8_t, 3> c = compare_ui::kind_colour(change.kind);
     const auto quarter = [](std::uint8_t v) { return static_cast<int>(std::lround(v * 0.25)); };
     const std::uint32_t colour = IM_COL32(quarter(c[0]), quarter(c[1]), quarter(c[2]), quarter(255));
-    for (const vl::compare::Box& box : on.boxes) {
+    for (std::size_t i = 0; i < on.boxes.size(); ++i) {
+      if (on.box_page(i) != state.pair) continue;
       if (++painted > compare_ui::kMaxTintsPerFrame) return;
+      const vl::compare::Box& box = on.boxes[i];
       const auto a = geometry.page_to_pixel(box[0], box[1]);
       const auto b = geometry.page_to_pixel(box[2], box[3]);
       const ImVec2 p0(top.x + static_cast<float>(std::min(a.first, b.first) * sx),

@@ -255,9 +255,9 @@ INSTANTIATE_TEST_SUITE_P(Files, PropertiesEdits,
                            return info.param.password.empty() ? std::string("Plain") : std::string("Protected");
                          });
 
-// The Fonts tab lists each font the pages name once, with the subtype and
-// the embedding pdffonts reads; on files whose figures bring fonts of
-// their own it lists exactly what the command-line inspection lists.
+// The Fonts tab lists the fonts pdffonts lists, those of the pages' figures
+// too, with the subtype and the embedding pdffonts reads, and exactly what
+// the command-line inspection lists.
 TEST(PropertiesWindow, TheFontsTabListsTheFontsPdffontsLists) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   if (!testkit::tool_available("pdffonts")) GTEST_SKIP() << "no pdffonts";
@@ -269,9 +269,9 @@ TEST(PropertiesWindow, TheFontsTabListsTheFontsPdffontsLists) {
   show_fonts(client);
   const std::set<FontRow> shown = fonts_tab_rows(client);
   EXPECT_EQ(shown, inspected_rows(first, window.home.path()));
-  const std::set<FontRow> listed = pdffonts_rows(first);
-  EXPECT_EQ(shown.size(), 15u);
-  for (const FontRow& row : shown) EXPECT_TRUE(listed.contains(row)) << std::get<0>(row);
+  // Its figures bring Helvetica and Calibri, which no page names itself.
+  EXPECT_EQ(shown.size(), 19u);
+  EXPECT_EQ(shown, pdffonts_rows(first));
   const Json dialog = client.call("ui.inspect", {{"query", "Document Properties"}, {"role", "Image"}})["result"];
   ASSERT_EQ(dialog["widgets"].size(), 1u) << dialog.dump();
   Json rect = Json::array();

@@ -23,6 +23,9 @@ inline constexpr int kMaxConvertDepth = 100;
 inline constexpr int kMaxReferenceSteps = 128;
 // Nodes on a page's /Parent chain while collecting its fonts.
 inline constexpr std::size_t kMaxParentChain = 100;
+// Nesting of figures (and patterns) inside one another while collecting the
+// fonts they use.
+inline constexpr int kMaxResourceDepth = 32;
 // Depth of name trees, field trees, number trees and outline levels.
 inline constexpr int kMaxTreeDepth = 32;
 // Outline items listed; the rest is reported as truncated.

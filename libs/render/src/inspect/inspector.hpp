@@ -106,6 +106,9 @@ class Inspector {
 
   // ---- Fonts and layers ------------------------------------------------------------
   void read_fonts(OpenedDocument& doc) const;
+  // A font dictionary's row: name without subset tag, subtype, encoding,
+  // embedding.
+  FontInfo describe_font(const cos::Dictionary& font) const;
   void read_layers(const cos::Dictionary& catalog, OpenedDocument& doc) const;
   void read_layer_radio_groups(const cos::Dictionary& catalog, OpenedDocument& doc) const;
 

@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <sstream>
+#include <tuple>
+
 #include "base/read_only_bytes.hpp"
 #include "cos/limits.hpp"
 #include "inspect/inspect_structure.hpp"
@@ -10,6 +14,8 @@
 #include "inspect_test_support.hpp"
 #include "platform/whole_file.hpp"
 #include "render/inspect/summary.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 
 namespace vl::render::inspect {
@@ -144,6 +150,77 @@ TEST(OpenDocument, FontsAreListedOnceAndSorted) {
     EXPECT_EQ(doc.fonts[i].encoding, expected[i].encoding);
     EXPECT_EQ(doc.fonts[i].embedded, expected[i].embedded);
     EXPECT_EQ(doc.fonts[i].subset, expected[i].subset);
+  }
+}
+
+// Fonts reached only through figures (which may hold one another, or
+// themselves) and through the appearance an annotation shows are listed
+// once each; the appearance of a state the annotation is not in is not.
+TEST(OpenDocument, FontsOfFiguresAndAppearancesAreListed) {
+  const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Length 0";
+  const auto font = [](int id, const std::string& name) {
+    return obj(id, "<< /Type /Font /Subtype /Type1 /BaseFont /" + name + " >>");
+  };
+  const OpenedDocument doc = test::open(
+      test::document("", 2, "/Resources << /Font << /F1 20 0 R >> /XObject << /X1 30 0 R >> >> /Annots [40 0 R]") +
+      font(20, "Page") + font(21, "Figure") + font(22, "Inner") + font(23, "Shown") + font(24, "Hidden") +
+      obj(30, "<< " + form + " /Resources << /Font << /F2 21 0 R >> /XObject << /Me 30 0 R /Next 31 0 R >> >> >>\n" +
+                  "stream\n\nendstream") +
+      obj(31, "<< " + form + " /Resources 32 0 R >>\nstream\n\nendstream") +
+      obj(32, "<< /Font << /F3 22 0 R /F1 20 0 R >> /XObject << /Back 30 0 R /Self 31 0 R >> >>") +
+      obj(40,
+          "<< /Type /Annot /Subtype /Widget /Rect [0 0 10 10] /AS /On /AP << /N << /On 41 0 R /Off 42 0 R >> >> >>") +
+      obj(41, "<< " + form + " /Resources << /Font << /F4 23 0 R >> >> >>\nstream\n\nendstream") +
+      obj(42, "<< " + form + " /Resources << /Font << /F5 24 0 R >> >> >>\nstream\n\nendstream"));
+  std::vector<std::string> listed;
+  for (const FontInfo& f : doc.fonts) listed.push_back(f.name);
+  EXPECT_THAT(listed, ElementsAre("Figure", "Inner", "Page", "Shown"));
+}
+
+// One font as pdffonts lists it: name without subset tag, the font
+// dictionary's subtype, embedded, subset.
+using FontRow = std::tuple<std::string, std::string, bool, bool>;
+
+std::vector<FontRow> pdffonts_rows(const std::filesystem::path& file) {
+  const testkit::ProcessResult listed = testkit::run_tool({"pdffonts", file.string()});
+  EXPECT_TRUE(listed.ok()) << listed.describe();
+  std::istringstream lines(listed.out);
+  std::string header, dashes, line;
+  std::getline(lines, header);
+  std::getline(lines, dashes);
+  const std::size_t type_at = header.find("type"), emb_at = header.find("emb");
+  const std::regex prefix("^[A-Z]{6}\\+");
+  std::vector<FontRow> rows;
+  while (std::getline(lines, line)) {
+    if (line.size() < emb_at + 7) continue;
+    std::string name = line.substr(0, dashes.find(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    const std::string type = line.substr(type_at, 17);
+    const std::string subtype = type.starts_with("CID")        ? "Type0"
+                                : type.starts_with("Type 1")   ? "Type1"
+                                : type.starts_with("TrueType") ? "TrueType"
+                                : type.starts_with("Type 3")   ? "Type3"
+                                                               : type;
+    rows.emplace_back(std::regex_replace(name, prefix, ""), subtype, line.compare(emb_at, 3, "yes") == 0,
+                      line.compare(emb_at + 4, 3, "yes") == 0);
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+// Files whose figures bring fonts the pages' own resources do not name.
+TEST(OpenDocument, FontsAreTheFontsPdffontsLists) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (!testkit::tool_available("pdffonts")) GTEST_SKIP() << "no pdffonts";
+  for (const char* name : {"pdfjs__tracemonkey.pdf", "opf__225188.pdf", "opf__504076.pdf", "pdfjs__bug1873345.pdf"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path file = testkit::corpus_dir() / name;
+    const OpenedDocument doc =
+        open_document(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(file)), std::nullopt).value();
+    std::vector<FontRow> ours;
+    for (const FontInfo& f : doc.fonts) ours.emplace_back(f.name, f.subtype, f.embedded, f.subset);
+    std::sort(ours.begin(), ours.end());
+    EXPECT_EQ(ours, pdffonts_rows(file));
   }
 }
 

@@ -5,15 +5,24 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <numeric>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
+#include "desktop/core/edits.hpp"
+#include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/icons.hpp"
+#include "desktop/settings.hpp"
 #include "desktop/text_fit.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
+#include "engine/engine.hpp"
 #include "field_groups.hpp"
 
 namespace vl::desktop {
@@ -72,7 +81,29 @@ bool row(Ctx& ctx, const inspect::FieldInfo& field, std::size_t index) {
   return acted || (sense.released && !sense.moved);
 }
 
+// Every page in the chosen order, as the CLI's form_tab_order does.
+void set_tab_order(Ctx& ctx, forms::TabOrder order) {
+  DocView* view = ctx.tabs().active_view();
+  const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
+  if (!document) return;
+  std::vector<std::uint64_t> pages(document->view().pages.size());
+  std::iota(pages.begin(), pages.end(), std::uint64_t{0});
+  ctx.settings().docking.right_panel = RightPanel::Fields;
+  ctx.edits().apply(view->id, engine::SetTabOrder{std::move(pages), order});
+}
+
 }  // namespace
+
+void FieldsPanel::attach(CommandTable& commands, Requests&) {
+  const std::pair<std::string_view, forms::TabOrder> orders[] = {
+      {"form.tab_order.row", forms::TabOrder::Row},
+      {"form.tab_order.column", forms::TabOrder::Column},
+      {"form.tab_order.structure", forms::TabOrder::Structure},
+  };
+  for (const auto& [id, order] : orders) {
+    commands.add(id, {[order](Ctx& ctx) { set_tab_order(ctx, order); }, nullptr});
+  }
+}
 
 std::optional<std::size_t> FieldsPanel::count(const Ctx&, const TabFrame& frame) const {
   return frame.document.view().fields.size();

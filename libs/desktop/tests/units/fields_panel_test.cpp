@@ -2,6 +2,8 @@
 // the tab in the application, where a row's click goes to its field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -191,6 +193,45 @@ TEST_F(FieldsPanelTest, TabOrderCommandsSetEveryPagesTabsAsOneUndoStep) {
     EXPECT_EQ(page_tabs(file), before) << c.command;
     ASSERT_TRUE(app_.run_command("file.close").ok());
     settle();
+  }
+}
+
+// The names of the placed widgets' fields in tab order.
+std::vector<std::string> tab_order(const engine::Document& document) {
+  std::vector<std::pair<std::uint64_t, std::string>> placed;
+  for (const forms::Field& f : document.fields()) {
+    for (const forms::Widget& w : f.widgets) {
+      if (w.page) placed.emplace_back(w.tab_order, f.name);
+    }
+  }
+  std::sort(placed.begin(), placed.end());
+  std::vector<std::string> names;
+  for (const auto& [position, name] : placed) names.push_back(name);
+  return names;
+}
+
+TEST_F(FieldsPanelTest, ArrowsMoveAFieldInTheTabOrderWhileTheFormIsEdited) {
+  VL_SKIP_WITHOUT_CORPUS();
+  test::open_file(app_, (testkit::corpus_dir() / "qpdf__field-types.pdf").string());
+  app_.ctx().settings().docking.right_panel = RightPanel::Fields;
+  settle();
+  ASSERT_TRUE(app_.active_view());
+  const engine::Document& document = *app_.engine().document(app_.active_view()->id);
+  EXPECT_FALSE(button(app_, "Later in tab order"));
+  ASSERT_TRUE(app_.run_command("form.prepare").ok());
+  settle();
+  const std::vector<std::string> before = tab_order(document);
+  for (const char* arrow : {"Later in tab order", "Earlier in tab order"}) {
+    const std::optional<a11y::NodeId> node = button(app_, arrow);
+    ASSERT_TRUE(node) << arrow;
+    send({shell::WidgetAction{shell::WidgetActionKind::Click, *node}});
+    settle();
+    const engine::Document& changed = *app_.engine().document(app_.active_view()->id);
+    EXPECT_NE(tab_order(changed), before) << arrow;
+    EXPECT_EQ(changed.undo_label(), "Set tab order");
+    ASSERT_TRUE(app_.run_command("edit.undo").ok());
+    settle();
+    EXPECT_EQ(tab_order(*app_.engine().document(app_.active_view()->id)), before) << arrow;
   }
 }
 

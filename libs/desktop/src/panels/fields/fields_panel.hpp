@@ -1,7 +1,8 @@
 // The Inspector's Fields tab: the active document's form fields grouped by
 // the page of their widget, each with its kind, name and value; a click
 // goes to the field on its page. The tab-order commands reorder the fields
-// of every page (rows, columns or the document's structure).
+// of every page (rows, columns or the document's structure); while the form
+// is edited, each placed field's arrows move it in its page's tab order.
 #pragma once
 
 #include <cstddef>

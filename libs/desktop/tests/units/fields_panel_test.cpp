@@ -2,9 +2,17 @@
 // the tab in the application, where a row's click goes to its field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
 #include "app_window_fixture.hpp"
 #include "panels/fields/field_groups.hpp"
 #include "support/open_save.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "widget_lookup.hpp"
 
@@ -62,6 +70,10 @@ TEST(FieldGroups, HoverTextNamesTheKindThenTheTooltip) {
   EXPECT_EQ(field_groups::hover_text(box), "CheckBox field \u2014 I agree");
   box.kind = inspect::FieldKind::RadioButton;
   EXPECT_EQ(field_groups::hover_text(box), "Radio field \u2014 I agree");
+  box.has_actions = true;
+  EXPECT_EQ(field_groups::hover_text(box), "Radio field \u2014 I agree\nHas JavaScript actions");
+  box.tooltip.reset();
+  EXPECT_EQ(field_groups::hover_text(box), "Radio field\nHas JavaScript actions");
 }
 
 // Page 1 holds Agree, page 2 Name; Loose has no widget on a page.
@@ -128,6 +140,107 @@ TEST_F(FieldsPanelTest, ADocumentWithoutFieldsSaysSo) {
   open(testkit::pdf(testkit::document("")));
   EXPECT_TRUE(shows_label(app_, "This document has no form fields."));
   EXPECT_FALSE(shows_label(app_, "Unplaced"));
+}
+
+// Each page's /Tabs as qpdf reads the saved file, null where there is none.
+std::vector<nlohmann::json> page_tabs(const std::filesystem::path& file) {
+  std::vector<nlohmann::json> tabs;
+  const testkit::ProcessResult run = testkit::run_tool({"qpdf", "--json", file.string()}, {.seconds = 60});
+  if (!run.ok()) {
+    ADD_FAILURE() << "qpdf --json: " << run.describe() << " " << run.err;
+    return tabs;
+  }
+  const nlohmann::json read = nlohmann::json::parse(run.out);
+  const nlohmann::json& objects = read["qpdf"][1];
+  for (const nlohmann::json& page : read["pages"]) {
+    const nlohmann::json& dict = objects["obj:" + page["object"].get<std::string>()]["value"];
+    tabs.push_back(dict.value("/Tabs", nlohmann::json()));
+  }
+  return tabs;
+}
+
+TEST_F(FieldsPanelTest, TabOrderCommandsSetEveryPagesTabsAsOneUndoStep) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const struct {
+    std::string command;
+    std::string tabs;
+  } cases[] = {
+      {"form.tab_order.row", "/R"},
+      {"form.tab_order.column", "/C"},
+      {"form.tab_order.structure", "/S"},
+  };
+  for (const auto& c : cases) {
+    testkit::ScratchDir folder;
+    const std::filesystem::path file = folder / "fields.pdf";
+    std::filesystem::copy_file(testkit::corpus_dir() / "qpdf__field-types.pdf", file);
+    const std::vector<nlohmann::json> before = page_tabs(file);
+    ASSERT_FALSE(before.empty());
+    test::open_file(app_, file.string());
+    settle();
+    ASSERT_TRUE(app_.active_view());
+
+    ASSERT_TRUE(app_.run_command(c.command).ok()) << c.command;
+    settle();
+    EXPECT_EQ(app_.engine().document(app_.active_view()->id)->undo_label(), "Set tab order");
+    ASSERT_TRUE(app_.run_command("file.save").ok());
+    settle();
+    EXPECT_EQ(page_tabs(file), std::vector<nlohmann::json>(before.size(), c.tabs)) << c.command;
+
+    ASSERT_TRUE(app_.run_command("edit.undo").ok());
+    settle();
+    ASSERT_TRUE(app_.run_command("file.save").ok());
+    settle();
+    EXPECT_EQ(page_tabs(file), before) << c.command;
+    ASSERT_TRUE(app_.run_command("file.close").ok());
+    settle();
+  }
+}
+
+// The names of the placed widgets' fields in tab order.
+std::vector<std::string> tab_order(const engine::Document& document) {
+  std::vector<std::pair<std::uint64_t, std::string>> placed;
+  for (const forms::Field& f : document.fields()) {
+    for (const forms::Widget& w : f.widgets) {
+      if (w.page) placed.emplace_back(w.tab_order, f.name);
+    }
+  }
+  std::sort(placed.begin(), placed.end());
+  std::vector<std::string> names;
+  for (const auto& [position, name] : placed) names.push_back(name);
+  return names;
+}
+
+TEST_F(FieldsPanelTest, ArrowsMoveAFieldInTheTabOrderWhileTheFormIsEdited) {
+  VL_SKIP_WITHOUT_CORPUS();
+  test::open_file(app_, (testkit::corpus_dir() / "qpdf__field-types.pdf").string());
+  app_.ctx().settings().docking.right_panel = RightPanel::Fields;
+  settle();
+  ASSERT_TRUE(app_.active_view());
+  const engine::Document& document = *app_.engine().document(app_.active_view()->id);
+  EXPECT_FALSE(button(app_, "Later in tab order"));
+  ASSERT_TRUE(app_.run_command("form.prepare").ok());
+  settle();
+  const std::vector<std::string> before = tab_order(document);
+  for (const char* arrow : {"Later in tab order", "Earlier in tab order"}) {
+    const std::optional<a11y::NodeId> node = button(app_, arrow);
+    ASSERT_TRUE(node) << arrow;
+    send({shell::WidgetAction{shell::WidgetActionKind::Click, *node}});
+    settle();
+    const engine::Document& changed = *app_.engine().document(app_.active_view()->id);
+    EXPECT_NE(tab_order(changed), before) << arrow;
+    EXPECT_EQ(changed.undo_label(), "Set tab order");
+    ASSERT_TRUE(app_.run_command("edit.undo").ok());
+    settle();
+    EXPECT_EQ(tab_order(*app_.engine().document(app_.active_view()->id)), before) << arrow;
+  }
+}
+
+TEST_F(FieldsPanelTest, TabOrderCommandsWaitForAFormThatMayChange) {
+  open(testkit::pdf(testkit::document("")));
+  for (const char* command : {"form.tab_order.row", "form.tab_order.column", "form.tab_order.structure"}) {
+    EXPECT_FALSE(app_.run_command(command).ok()) << command;
+  }
+  EXPECT_FALSE(app_.engine().document(app_.active_view()->id)->undo_label());
 }
 
 }  // namespace

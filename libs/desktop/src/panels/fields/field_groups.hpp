@@ -33,7 +33,7 @@ std::string shown_value(std::string_view value);
 std::string_view kind_icon(render::inspect::FieldKind kind);
 
 // "{kind} field", translated, then " — " and the field's tooltip when it
-// has one.
+// has one; a line "Has JavaScript actions" for a field with scripts.
 std::string hover_text(const render::inspect::FieldInfo& field);
 
 }  // namespace vl::desktop::field_groups

@@ -18,6 +18,7 @@
 namespace vl::desktop {
 namespace {
 
+constexpr float kWidth = 520;
 constexpr float kOutputHeight = 220;
 constexpr float kInputRows = 4;
 
@@ -34,7 +35,7 @@ void output_area(Widgets& widgets, const theme::Palette& palette, const ConsoleO
   ImGui::PushStyleColor(ImGuiCol_ChildBg, theme::packed(palette.hover_fill));
   ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, ui_scale::px(6));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(ui_scale::px(8), ui_scale::px(8)));
-  ImGui::BeginChild("js-console-output", ImVec2(0, ui_scale::px(kOutputHeight)), false,
+  ImGui::BeginChild("js-console-output", ImVec2(ui_scale::px(kWidth), ui_scale::px(kOutputHeight)), false,
                     ImGuiWindowFlags_AlwaysUseWindowPadding);
   if (output.lines().empty()) {
     widgets.paragraph(i18n::tr("Output appears here."), ImGui::GetContentRegionAvail().x, palette.text_muted);
@@ -53,7 +54,7 @@ std::string_view button_row(Widgets& widgets, const theme::Palette& palette) {
   const float gap = ImGui::GetStyle().ItemSpacing.x;
   float width = -gap;
   for (const std::string_view label : labels) width += Widgets::pill_size(i18n::tr(label))[0] + gap;
-  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - width);
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + ui_scale::px(kWidth) - width);
   std::string_view pressed;
   for (const std::string_view label : labels) {
     if (label != labels.front()) ImGui::SameLine();
@@ -73,13 +74,13 @@ Answer JsConsoleDialog::body(Ctx& ctx) {
   const theme::Palette& palette = ctx.palette();
   dialog_heading(widgets, "JavaScript Console");
   if (!ctx.engine().javascript_enabled()) {
-    widgets.paragraph(i18n::tr("JavaScript is turned off (Preferences \u25b8 JavaScript)."),
-                      ImGui::GetContentRegionAvail().x, palette.text_muted);
+    widgets.paragraph(i18n::tr("JavaScript is turned off (Preferences \u25b8 JavaScript)."), ui_scale::px(kWidth),
+                      palette.text_muted);
   }
   output_area(widgets, palette, output_);
   ImGui::Dummy(ImVec2(0, ui_scale::px(6)));
   const float rows = ImGui::GetTextLineHeight() * kInputRows + ImGui::GetStyle().FramePadding.y * 2;
-  widgets.text_area("##js-console-input", input_, {ImGui::GetContentRegionAvail().x, rows}, false,
+  widgets.text_area("##js-console-input", input_, {ui_scale::px(kWidth), rows}, false,
                     i18n::tr("JavaScript, e.g. getField(\"total\").value"));
   ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
   const std::string_view pressed = button_row(widgets, palette);

@@ -11,6 +11,7 @@
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
 #include "dialogs/extract/extract_dialog.hpp"
 #include "dialogs/field_props/field_props_dialog.hpp"
+#include "dialogs/js_console/js_console_dialog.hpp"
 #include "dialogs/link_confirm/link_confirm_prompt.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
@@ -83,6 +84,7 @@ void register_units(Registry& registry) {
   registry.add<PageBoxesDialog>();
   registry.add<DuplicateFieldDialog>();
   registry.add<RotateDialog>();
+  registry.add<JsConsoleDialog>();
   registry.add<ExtractDialog>();
   registry.add<SplitDialog>();
   registry.add<ReplacePagesDialog>();

@@ -1,0 +1,37 @@
+// The JavaScript Console: a script typed into it runs in the active
+// document through the engine, as the CLI's js_run does; what it changed is
+// one undo step, and its printed lines, its errors and its result are
+// kept below the input. The input and the output outlast the dialog.
+#pragma once
+
+#include <string>
+
+#include "desktop/core/unit.hpp"
+#include "dialogs/js_console/console_output.hpp"
+
+namespace vl::desktop {
+
+class JsConsoleDialog final : public DialogUnit {
+ public:
+  std::string_view id() const override { return "dialog.js_console"; }
+  void attach(CommandTable& commands, Requests& requests) override;
+  DialogKind kind() const override { return DialogKind::JsConsole; }
+  DialogFrame frame() const override { return {"dialog"}; }
+  Answer body(Ctx& ctx) override;
+  // Runs the input that Run asked for in the frame's drawing.
+  void upkeep(Ctx& ctx) override;
+
+  // Runs the input in the active document: "> " and the script, then its
+  // console lines, "Error: " lines and its result; nothing without a
+  // document or with a blank input. The last alert becomes the notice.
+  void run(Ctx& ctx);
+  std::string& input() { return input_; }
+  const ConsoleOutput& output() const { return output_; }
+
+ private:
+  std::string input_;
+  ConsoleOutput output_;
+  bool run_asked_ = false;
+};
+
+}  // namespace vl::desktop

@@ -112,6 +112,7 @@ class ProgressInApp : public ::testing::Test {
                           while (!go_on && !steps.stop_requested()) std::this_thread::yield();
                           steps.step(3, 4);
                           while (!steps.stop_requested()) std::this_thread::yield();
+                          while (stopping_held) std::this_thread::yield();
                           return base::err(std::string("cancelled"));
                         },
                         [this](Ctx& ctx, base::Result<int, std::string> r) {
@@ -143,7 +144,8 @@ class ProgressInApp : public ::testing::Test {
   shell::TestShell shell;
   App app{register_units};
   std::atomic<bool> counted = false;
-  std::atomic<bool> go_on = false;  // the job counts on from a quarter to three
+  std::atomic<bool> go_on = false;          // the job counts on from a quarter to three
+  std::atomic<bool> stopping_held = false;  // a stopped job waits before it ends
   std::optional<std::string> outcome;
 };
 
@@ -201,10 +203,14 @@ TEST_F(ProgressInApp, AStoppingJobSaysCancellingWithoutCancelAndTheToastSitsAbov
       EXPECT_LT((*n.rect)[3], card_top);
     }
   }
+  // Held while it stops, so the card is still there to say so.
+  stopping_held = true;
   app.ctx().jobs().cancel();
   frames(1);
+  ASSERT_TRUE(node("ProgressBar"));
   EXPECT_EQ(node("ProgressBar")->label, "Cancelling\u2026");
   EXPECT_FALSE(button(app, "Cancel"));
+  stopping_held = false;
   ASSERT_TRUE(app.ctx().jobs().settle(10));
   frames(2);
   EXPECT_EQ(outcome, "cancelled");

@@ -14,6 +14,7 @@ namespace vl::desktop {
 
 class UpdatesDialog final : public DialogUnit {
  public:
+  using DialogUnit::state;  // the ui.state writer stays visible beside the accessor
   std::string_view id() const override { return "dialog.updates"; }
   void attach(CommandTable& commands, Requests& requests) override;
   DialogKind kind() const override { return DialogKind::Updates; }

@@ -130,8 +130,8 @@ void FieldsPanel::attach(CommandTable& commands, Requests& requests) {
       {"form.tab_order.column", forms::TabOrder::Column},
       {"form.tab_order.structure", forms::TabOrder::Structure},
   };
-  for (const auto& [id, order] : orders) {
-    commands.add(id, {[order](Ctx& ctx) { set_tab_order(ctx, order); }, nullptr});
+  for (const auto& entry : orders) {
+    commands.add(entry.first, {[order = entry.second](Ctx& ctx) { set_tab_order(ctx, order); }, nullptr});
   }
 }
 

@@ -30,20 +30,25 @@ void PreferencesDialog::attach(CommandTable& commands, Requests& requests) {
 Answer PreferencesDialog::body(Ctx& ctx) {
   Widgets& widgets = ctx.widgets();
   dialog_heading(widgets, "Preferences");
-  const float height = std::max(ImGui::GetIO().DisplaySize.y - ui_scale::px(kRoomAround), ui_scale::px(kMinHeight));
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  const float height = std::max(display.y - ui_scale::px(kRoomAround), ui_scale::px(kMinHeight));
+  // A large interface size would push the page and its OK past the window:
+  // the page narrows and scrolls sideways instead.
+  const float width =
+      std::min(ui_scale::px(kPageWidth), std::max(display.x - ui_scale::px(kRoomAround), ui_scale::px(kMinHeight)));
   // Fields and boxes framed in the palette's colours, so that they show on
   // the dialog's own fill.
   ImGui::PushStyleColor(ImGuiCol_FrameBg, theme::packed(ctx.palette().hover_fill));
   ImGui::PushStyleColor(ImGuiCol_Border, theme::packed(ctx.palette().border));
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, ui_scale::px(1));
-  ImGui::BeginChild("vellarin-preferences", ImVec2(ui_scale::px(kPageWidth), height));
+  ImGui::BeginChild("vellarin-preferences", ImVec2(width, height), false, ImGuiWindowFlags_HorizontalScrollbar);
   prefs::preferences_page(ctx, page_);
   ImGui::EndChild();
   ImGui::PopStyleVar();
   ImGui::PopStyleColor(2);
   ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
   const std::string_view ok = i18n::tr("OK");
-  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + ui_scale::px(kPageWidth) - Widgets::pill_size(ok)[0]);
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + width - Widgets::pill_size(ok)[0]);
   return widgets.pill_button(ok, true, ctx.palette()) ? Answer::Confirmed : Answer::Open;
 }
 

@@ -193,5 +193,31 @@ TEST_F(JsConsoleFlow, TheLastAlertBecomesTheNoticeAndCloseKeepsTheOutput) {
   EXPECT_TRUE(shows_label(h.tree(), "> app.alert('first'); app.alert('second')"));
 }
 
+TEST_F(JsConsoleFlow, CtrlEnterRunsTheInputOnlyWhileItHasTheKeyboard) {
+  ASSERT_TRUE(h.run("tools.js_console").ok());
+  h.frame();
+  dialog->input() = "6 * 7";
+  const auto enter = [this](bool ctrl) {
+    shell::Modifiers modifiers;
+    modifiers.ctrl = ctrl;
+    h.send({shell::KeyEvent{shell::Key::Enter, true, false, modifiers}});
+    h.send({shell::KeyEvent{shell::Key::Enter, false, false, modifiers}});
+  };
+  enter(true);
+  EXPECT_TRUE(dialog->output().lines().empty());
+  const std::optional<a11y::NodeId> input = enabled_widget(h.tree(), "TextInput", "");
+  ASSERT_TRUE(input);
+  h.send({shell::WidgetAction{shell::WidgetActionKind::Focus, *input}});
+  enter(false);
+  EXPECT_TRUE(dialog->output().lines().empty());
+  EXPECT_NE(dialog->input().find('\n'), std::string::npos);
+  enter(true);
+  EXPECT_EQ(dialog->output().lines(), (Lines{"> 6 * 7", "42"}));
+  // The input keeps the keyboard: a second Ctrl+Enter runs it again.
+  enter(true);
+  EXPECT_EQ(dialog->output().lines().size(), 4u);
+  EXPECT_EQ(h.dialog(), DialogKind::JsConsole);
+}
+
 }  // namespace
 }  // namespace vl::desktop

@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include <array>
+#include <utility>
 
 #include "core/path_choice.hpp"
 #include "desktop/core/commands.hpp"
@@ -13,6 +13,9 @@
 #include "desktop/i18n.hpp"
 #include "desktop/palette.hpp"
 #include "desktop/ui_scale.hpp"
+#include "dialogs/button_row.hpp"
+#include "dialogs/js_console/script_outcome.hpp"
+#include "dialogs/outlined_fields.hpp"
 #include "engine/engine.hpp"
 
 namespace vl::desktop {
@@ -47,20 +50,10 @@ void output_area(Widgets& widgets, const theme::Palette& palette, const ConsoleO
   ImGui::PopStyleColor();
 }
 
-// "Clear", "Close", "Run" ending at the right edge, Run the primary one;
-// the English label of the one pressed, or empty.
-std::string_view button_row(Widgets& widgets, const theme::Palette& palette) {
-  const std::array<std::string_view, 3> labels = {"Clear", "Close", "Run"};
-  const float gap = ImGui::GetStyle().ItemSpacing.x;
-  float width = -gap;
-  for (const std::string_view label : labels) width += Widgets::pill_size(i18n::tr(label))[0] + gap;
-  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + ui_scale::px(kWidth) - width);
-  std::string_view pressed;
-  for (const std::string_view label : labels) {
-    if (label != labels.front()) ImGui::SameLine();
-    if (widgets.pill_button(i18n::tr(label), label == "Run", palette)) pressed = label;
-  }
-  return pressed;
+// Ctrl+Enter (Command+Enter on a Mac keyboard) in this frame.
+bool run_shortcut_pressed() {
+  const ImGuiIO& io = ImGui::GetIO();
+  return (io.KeyCtrl || io.KeySuper) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
 }
 
 }  // namespace
@@ -77,16 +70,24 @@ Answer JsConsoleDialog::body(Ctx& ctx) {
     widgets.paragraph(i18n::tr("JavaScript is turned off (Preferences \u25b8 JavaScript)."), ui_scale::px(kWidth),
                       palette.text_muted);
   }
-  output_area(widgets, palette, output_);
+  output_area(widgets, palette, console_.output);
   ImGui::Dummy(ImVec2(0, ui_scale::px(6)));
   const float rows = ImGui::GetTextLineHeight() * kInputRows + ImGui::GetStyle().FramePadding.y * 2;
-  widgets.text_area("##js-console-input", input_, {ui_scale::px(kWidth), rows}, false,
-                    i18n::tr("JavaScript, e.g. getField(\"total\").value"));
+  // Only while the input has the keyboard; the key ends its editing, so
+  // it takes the keyboard back in the next frame.
+  const bool shortcut = input_active_ && run_shortcut_pressed();
+  {
+    const OutlinedFields outlined(palette);
+    widgets.text_area("##js-console-input", console_.input, {ui_scale::px(kWidth), rows},
+                      std::exchange(refocus_, false), i18n::tr("JavaScript, e.g. getField(\"total\").value"));
+    input_active_ = ImGui::IsItemActive();
+  }
+  refocus_ = shortcut;
   ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
-  const std::string_view pressed = button_row(widgets, palette);
-  if (pressed == "Run") run_asked_ = true;
-  if (pressed == "Clear") output_.clear();
-  if (pressed == "Close" || ImGui::IsKeyPressed(ImGuiKey_Escape)) return Answer::Cancelled;
+  const std::string_view pressed = button_row(widgets, palette, ui_scale::px(kWidth), "Run", {"Close", "Clear"});
+  if (pressed == "Run" || shortcut) run_asked_ = true;
+  if (pressed == "Clear") console_.output.clear();
+  if (pressed == "Close") return Answer::Cancelled;
   return Answer::Open;
 }
 
@@ -97,19 +98,18 @@ void JsConsoleDialog::upkeep(Ctx& ctx) {
 
 void JsConsoleDialog::run(Ctx& ctx) {
   const DocView* view = ctx.tabs().active_view();
-  const std::string_view script = trimmed(input_);
+  const std::string_view script = trimmed(console_.input);
   if (!view || script.empty()) return;
-  output_.append("> " + std::string(script));
-  auto ran = ctx.engine().run_javascript(view->id, input_, std::nullopt);
-  if (!ran.ok()) return output_.append(error_line(ran.error().message()));
+  console_.output.append("> " + std::string(script));
+  auto ran = ctx.engine().run_javascript(view->id, console_.input, std::nullopt);
+  if (!ran.ok()) return console_.output.append(error_line(ran.error().message()));
   const js::ScriptOutcome& outcome = ran.value();
-  for (const std::string& line : outcome.console_lines) output_.append(line);
+  apply_script_outcome(ctx, console_.output, view->id, outcome);
   if (outcome.error) {
-    output_.append(error_line(*outcome.error));
+    console_.output.append(error_line(*outcome.error));
   } else if (outcome.result) {
-    output_.append(*outcome.result);
+    console_.output.append(*outcome.result);
   }
-  if (!outcome.messages.empty()) ctx.notices().show(outcome.messages.back());
 }
 
 }  // namespace vl::desktop

@@ -11,6 +11,13 @@
 
 namespace vl::desktop {
 
+// The script being typed and the lines shown above it; both outlast the
+// dialog, and only Clear empties the output.
+struct ConsoleState {
+  std::string input;
+  ConsoleOutput output;
+};
+
 class JsConsoleDialog final : public DialogUnit {
  public:
   std::string_view id() const override { return "dialog.js_console"; }
@@ -23,15 +30,17 @@ class JsConsoleDialog final : public DialogUnit {
 
   // Runs the input in the active document: "> " and the script, then its
   // console lines, "Error: " lines and its result; nothing without a
-  // document or with a blank input. The last alert becomes the notice.
+  // document or with a blank input. What the script asked for (printing,
+  // a page, an address) follows, and its last alert becomes the notice.
   void run(Ctx& ctx);
-  std::string& input() { return input_; }
-  const ConsoleOutput& output() const { return output_; }
+  std::string& input() { return console_.input; }
+  const ConsoleOutput& output() const { return console_.output; }
 
  private:
-  std::string input_;
-  ConsoleOutput output_;
+  ConsoleState console_;
   bool run_asked_ = false;
+  bool input_active_ = false;  // the input had the keyboard in the last frame
+  bool refocus_ = false;
 };
 
 }  // namespace vl::desktop

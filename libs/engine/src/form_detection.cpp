@@ -10,6 +10,7 @@
 #include "detail/page_space.hpp"
 #include "detail/page_words.hpp"
 #include "detail/text_document.hpp"
+#include "engine/detected_fields.hpp"
 #include "engine/engine.hpp"
 #include "forms/detect/detect_fields.hpp"
 #include "forms/read_fields.hpp"
@@ -94,19 +95,23 @@ base::Result<std::vector<ProposedField>, EngineError> Engine::propose_form_field
   return proposed;
 }
 
-base::Result<std::vector<std::string>, EngineError> Engine::detect_form_fields(DocumentId id,
-                                                                               std::span<const std::uint64_t> pages) {
-  VL_TRY(const std::vector<ProposedField> proposed, propose_form_fields(id, pages));
-  std::vector<std::string> names;
-  if (proposed.empty()) return names;
+Edit detected_fields_edit(std::span<const ProposedField> proposed) {
   std::vector<Edit> edits;
   for (const ProposedField& f : proposed) {
     forms::author::NewFieldKind kind = forms::author::new_kinds::Text{};
     if (f.check_box) kind = forms::author::new_kinds::CheckBox{};
     edits.push_back(AddField{f.name, std::move(kind), f.page, {f.rect.x0, f.rect.y0, f.rect.x1, f.rect.y1}});
-    names.push_back(f.name);
   }
-  VL_CHECK(apply(id, Batch{"Detect form fields", std::move(edits)}));
+  return Batch{"Detect form fields", std::move(edits)};
+}
+
+base::Result<std::vector<std::string>, EngineError> Engine::detect_form_fields(DocumentId id,
+                                                                               std::span<const std::uint64_t> pages) {
+  VL_TRY(const std::vector<ProposedField> proposed, propose_form_fields(id, pages));
+  std::vector<std::string> names;
+  if (proposed.empty()) return names;
+  for (const ProposedField& f : proposed) names.push_back(f.name);
+  VL_CHECK(apply(id, detected_fields_edit(proposed)));
   return names;
 }
 

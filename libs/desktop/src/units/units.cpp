@@ -8,6 +8,7 @@
 #include "dialogs/comment_props/comment_props_dialog.hpp"
 #include "dialogs/compare/compare_dialog.hpp"
 #include "dialogs/create_stamp/create_stamp_dialog.hpp"
+#include "dialogs/document_js/document_js_dialog.hpp"
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
 #include "dialogs/extract/extract_dialog.hpp"
 #include "dialogs/field_props/field_props_dialog.hpp"
@@ -62,6 +63,7 @@
 #include "views/organise/organise_unit.hpp"
 #include "workflows/closing/closing_workflow.hpp"
 #include "workflows/combine/combine_workflow.hpp"
+#include "workflows/detect_fields/detect_fields_workflow.hpp"
 #include "workflows/insert_files/insert_files_workflow.hpp"
 #include "workflows/open_save/open_save_workflow.hpp"
 #include "workflows/print/print_workflow.hpp"
@@ -85,6 +87,7 @@ void register_units(Registry& registry) {
   registry.add<DuplicateFieldDialog>();
   registry.add<RotateDialog>();
   registry.add<JsConsoleDialog>();
+  registry.add<DocumentJsDialog>();
   registry.add<ExtractDialog>();
   registry.add<SplitDialog>();
   registry.add<ReplacePagesDialog>();
@@ -104,6 +107,7 @@ void register_units(Registry& registry) {
   registry.add<PropertiesDialog>();
   // workflows
   registry.add<CombineWorkflow>();
+  registry.add<DetectFieldsWorkflow>();
   registry.add<InsertFilesWorkflow>();
   registry.add<SessionWorkflow>(offers);
   registry.add<OpenSaveWorkflow>();

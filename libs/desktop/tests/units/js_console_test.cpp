@@ -193,6 +193,24 @@ TEST_F(JsConsoleFlow, TheLastAlertBecomesTheNoticeAndCloseKeepsTheOutput) {
   EXPECT_TRUE(shows_label(h.tree(), "> app.alert('first'); app.alert('second')"));
 }
 
+TEST_F(JsConsoleFlow, WithJavaScriptOffTheConsoleSaysSoAndARunIsRefusedInItsOutput) {
+  h.engine().set_javascript_enabled(false);
+  ASSERT_TRUE(h.run("tools.js_console").ok());
+  h.frame();
+  EXPECT_TRUE(shows_label(h.tree(), "JavaScript is turned off (Preferences \u25b8 JavaScript)."));
+  run("this.getField(\"text\").value = \"x\"");
+  const Lines& lines = dialog->output().lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines.back().starts_with("Error: ") && lines.back().size() > 7) << lines.back();
+  EXPECT_EQ(field_value("text"), "");
+  EXPECT_FALSE(h.notice());
+  // Without a document nothing runs and nothing is written.
+  h.engine().set_javascript_enabled(true);
+  h.close_tab(0);
+  dialog->run(h.ctx());
+  EXPECT_EQ(dialog->output().lines().size(), 2u);
+}
+
 TEST_F(JsConsoleFlow, CtrlEnterRunsTheInputOnlyWhileItHasTheKeyboard) {
   ASSERT_TRUE(h.run("tools.js_console").ok());
   h.frame();

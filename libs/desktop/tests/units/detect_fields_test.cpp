@@ -108,6 +108,21 @@ TEST_F(DetectFields, APageWithoutFillInAreasAddsNothing) {
   EXPECT_FALSE(h.engine().document(scanned)->undo_label());
 }
 
+TEST_F(DetectFields, ADetectionStoppedOnItsWayAddsNothing) {
+  VL_SKIP_WITHOUT_CORPUS();
+  auto paper = platform::read_whole_file(testkit::corpus_dir() / "pdfjs__tracemonkey.pdf");
+  ASSERT_TRUE(paper.ok());
+  const engine::DocumentId id = open(paper.value());
+  ASSERT_TRUE(h.run("form.detect").ok());
+  ASSERT_TRUE(h.ctx().jobs().running());
+  h.ctx().jobs().cancel();
+  ASSERT_TRUE(h.ctx().jobs().settle(120));
+  h.settle();
+  EXPECT_EQ(notice(), "Couldn't detect form fields: cancelled");
+  EXPECT_TRUE(field_names(id).empty());
+  EXPECT_FALSE(h.engine().document(id)->undo_label());
+}
+
 TEST_F(DetectFields, AnEditMadeMeanwhileDropsTheResult) {
   const engine::DocumentId id =
       open(std::make_shared<const base::ReadOnlyBytes>(testkit::content_pdf({kFirstPage, kSecondPage})));

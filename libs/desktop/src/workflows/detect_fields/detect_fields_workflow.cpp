@@ -55,7 +55,7 @@ base::Result<Proposed, std::string> propose_on_copy(const Snapshot& snapshot, Jo
 }
 
 void add_fields(Ctx& ctx, engine::DocumentId document, base::Result<Proposed, std::string> found) {
-  if (!found.ok()) return ctx.notices().show(found.error());
+  if (!found.ok()) return ctx.notices().notify("Couldn't detect form fields: {e}", {{"e", found.error()}});
   if (found->empty()) return ctx.notices().notify("No form fields were detected", {});
   if (!ctx.edits().apply(document, engine::detected_fields_edit(*found))) return;
   if (found->size() == 1) return ctx.notices().notify("Detected 1 form field", {});
@@ -74,7 +74,7 @@ void DetectFieldsWorkflow::detect(Ctx& ctx) {
   if (!document) return;
   const engine::DocumentId id = view->id;
   auto bytes = ctx.engine().save_incremental_bytes(id);
-  if (!bytes.ok()) return ctx.notices().show(bytes.error().message());
+  if (!bytes.ok()) return ctx.notices().notify("Couldn't detect form fields: {e}", {{"e", bytes.error().message()}});
   auto snapshot =
       std::make_shared<const Snapshot>(Snapshot{document->name(), std::move(bytes).value(), document->password()});
   JobSpec spec;

@@ -28,6 +28,7 @@ constexpr float kWidth = 520;
 constexpr float kNameWidth = 240;
 constexpr float kListHeight = 120;
 constexpr float kSourceRows = 8;
+constexpr float kCodeText = 13;
 
 const engine::Document* active_document(const Ctx& ctx) {
   const DocView* view = ctx.tabs().active_view();
@@ -104,7 +105,6 @@ Answer DocumentJsDialog::body(Ctx& ctx) {
   const theme::Palette& palette = ctx.palette();
   const engine::Document& document = *active_document(ctx);
   dialog_heading(widgets, "Document JavaScripts");
-  const float rows = ImGui::GetTextLineHeight() * kSourceRows + ImGui::GetStyle().FramePadding.y * 2;
   {
     const OutlinedFields outlined(palette);
     ImGui::AlignTextToFramePadding();
@@ -115,6 +115,8 @@ Answer DocumentJsDialog::body(Ctx& ctx) {
     ImGui::Dummy(ImVec2(0, ui_scale::px(4)));
     script_list(ctx, document.document_scripts());
     ImGui::Dummy(ImVec2(0, ui_scale::px(6)));
+    const theme::FontScope code(theme::font(theme::Family::Monospace, kCodeText));
+    const float rows = ImGui::GetTextLineHeight() * kSourceRows + ImGui::GetStyle().FramePadding.y * 2;
     widgets.text_area("##doc-js-script", state_.script, {ui_scale::px(kWidth), rows}, false);
   }
   ImGui::Dummy(ImVec2(0, ui_scale::px(8)));

@@ -12,6 +12,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/palette.hpp"
+#include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "dialogs/button_row.hpp"
 #include "dialogs/js_console/script_outcome.hpp"
@@ -24,6 +25,7 @@ namespace {
 constexpr float kWidth = 520;
 constexpr float kOutputHeight = 220;
 constexpr float kInputRows = 4;
+constexpr float kCodeText = 13;
 
 std::string_view trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
@@ -43,7 +45,10 @@ void output_area(Widgets& widgets, const theme::Palette& palette, const ConsoleO
   if (output.lines().empty()) {
     widgets.paragraph(i18n::tr("Output appears here."), ImGui::GetContentRegionAvail().x, palette.text_muted);
   }
-  for (const std::string& line : output.lines()) widgets.label(line);
+  {
+    const theme::FontScope code(theme::font(theme::Family::Monospace, kCodeText));
+    for (const std::string& line : output.lines()) widgets.label(line);
+  }
   if (ImGui::GetScrollY() >= ImGui::GetScrollMaxY()) ImGui::SetScrollHereY(1.0f);
   ImGui::EndChild();
   ImGui::PopStyleVar(2);
@@ -72,12 +77,13 @@ Answer JsConsoleDialog::body(Ctx& ctx) {
   }
   output_area(widgets, palette, console_.output);
   ImGui::Dummy(ImVec2(0, ui_scale::px(6)));
-  const float rows = ImGui::GetTextLineHeight() * kInputRows + ImGui::GetStyle().FramePadding.y * 2;
   // Only while the input has the keyboard; the key ends its editing, so
   // it takes the keyboard back in the next frame.
   const bool shortcut = input_active_ && run_shortcut_pressed();
   {
     const OutlinedFields outlined(palette);
+    const theme::FontScope code(theme::font(theme::Family::Monospace, kCodeText));
+    const float rows = ImGui::GetTextLineHeight() * kInputRows + ImGui::GetStyle().FramePadding.y * 2;
     widgets.text_area("##js-console-input", console_.input, {ui_scale::px(kWidth), rows},
                       std::exchange(refocus_, false), i18n::tr("JavaScript, e.g. getField(\"total\").value"));
     input_active_ = ImGui::IsItemActive();

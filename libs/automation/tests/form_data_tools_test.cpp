@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "text_pdf.hpp"
 

@@ -13,6 +13,7 @@
 #include "engine/exporting.hpp"
 #include "engine/form_data.hpp"
 #include "engine/form_edits.hpp"
+#include "engine/office_export.hpp"
 #include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -207,6 +208,29 @@ TEST_F(DataFiles, PostScriptIsMadeOnAWorkerAndEpsHoldsTheFirstPageOnly) {
     const std::string written = read_all(file);
     EXPECT_TRUE(written == std::string(expected->begin(), expected->end())) << extension;
     EXPECT_NE(written.find(eps ? "%%Pages: 1" : "%%Pages: 14"), std::string::npos) << extension;
+  }
+}
+
+// The worker's own session over the document's bytes gives what the
+// open document gives, unsaved edits included.
+TEST_F(DataFiles, OfficeFilesAreTheLibrarysForTheDocumentAsItIsNow) {
+  const engine::DocumentId id = open("qpdf__field-types.pdf");
+  ASSERT_TRUE(app_.engine().apply(id, engine::FillField{"text", forms::field_values::Text{"Typed"}}).ok());
+  using engine::exporting::OfficeFormat;
+  const std::tuple<const char*, OfficeFormat, const char*> cases[] = {
+      {"export.html", OfficeFormat::Html, "Exported to "},
+      {"export.xlsx", OfficeFormat::Xlsx, "Spreadsheet export contains editable text cells."}};
+  for (const auto& [command, format, said] : cases) {
+    ASSERT_TRUE(app_.run_command(command).ok());
+    finish_job();
+    const std::string extension(engine::exporting::office_format_name(format));
+    EXPECT_EQ(fs::path(test::save_request_path(app_)).filename(), "qpdf__field-types." + extension);
+    const fs::path file = scratch_.path() / ("out." + extension);
+    test::answer_choice<SaveChoice>(app_, file);
+    EXPECT_TRUE(notice().starts_with(said)) << notice();
+    const auto expected = engine::exporting::export_office(document(id), format);
+    ASSERT_TRUE(expected.ok()) << expected.error();
+    EXPECT_TRUE(read_all(file) == std::string(expected->begin(), expected->end())) << command;
   }
 }
 

@@ -91,10 +91,16 @@ JsonResult form_merge_data(Session& session, const Json& args) {
     auto added = report.add(entry, *bytes);
     if (!added.ok()) return base::err(ToolError::msg(std::move(added).error()));
   }
-  const std::string csv = report.csv();
   VL_TRY(const std::string_view out_text, args::req_str(args, "path"));
   VL_TRY(const fs::path out, session.resolve_path(out_text, true));
-  VL_CHECK(write_output_file(out, base::as_bytes(csv)));
+  if (base::ascii_lower(out.extension().string()) == ".xlsx") {
+    auto workbook = report.xlsx();
+    if (!workbook.ok()) return base::err(ToolError::msg(std::move(workbook).error()));
+    VL_CHECK(write_output_file(out, *workbook));
+  } else {
+    const std::string csv = report.csv();
+    VL_CHECK(write_output_file(out, base::as_bytes(csv)));
+  }
   return Json{{"columns", report.columns()}, {"path", base::utf8::lossy(out.string())}, {"rows", report.rows()}};
 }
 

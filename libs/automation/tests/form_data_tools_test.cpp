@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "text_pdf.hpp"
 
@@ -74,6 +75,17 @@ TEST(FormDataTools, MergeCountsDistinctFieldNames) {
                            {{"paths", {f.path("a.xfdf"), f.path("filled.pdf")}}, {"path", f.path("report.csv")}});
   EXPECT_EQ(merged["rows"], 2);
   EXPECT_EQ(merged["columns"], 2);  // "a,b" is one name
+  // An .xlsx path gets the same table as a spreadsheet.
+  const Json sheet = call(f.session, "form_merge_data",
+                          {{"paths", {f.path("a.xfdf"), f.path("filled.pdf")}}, {"path", f.path("report.xlsx")}});
+  EXPECT_EQ(sheet["rows"], 2);
+  if (testkit::tool_available("unzip")) {
+    const auto rows = testkit::run_tool({"unzip", "-p", f.path("report.xlsx"), "xl/worksheets/sheet1.xml"});
+    ASSERT_TRUE(rows.ok()) << rows.err;
+    EXPECT_NE(rows.out.find("<row r=\"3\">"), std::string::npos) << rows.out;
+    EXPECT_NE(rows.out.find(">Ada<"), std::string::npos) << rows.out;
+    EXPECT_NE(rows.out.find(">a,b<"), std::string::npos) << rows.out;
+  }
   EXPECT_EQ(refusal(f.session, "form_merge_data", {{"paths", {f.path("report.csv")}}, {"path", f.path("r.csv")}}),
             f.path("report.csv") + ": this file isn't XFDF, FDF, XML or text form data");
 }

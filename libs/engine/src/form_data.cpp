@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "base/read_only_bytes.hpp"
+#include "office/xlsx.hpp"
 #include "xfdf/csv.hpp"
 #include "xfdf/export.hpp"
 #include "xfdf/import.hpp"
@@ -33,6 +34,11 @@ base::Result<FileBytes, EngineError> export_form_data(const Engine& engine, Docu
   }
 }
 
+FormDataFormat form_data_format(std::string_view extension) {
+  const std::optional<xfdf::ExportFormat> format = xfdf::format_from_extension(extension);
+  return format ? static_cast<FormDataFormat>(*format) : FormDataFormat::Xfdf;
+}
+
 base::Status<std::string> FormDataReport::add(std::string_view name, base::ByteSpan bytes) {
   auto values = xfdf::read_field_values(bytes);
   if (!values.ok()) return base::err(std::string(name) + ": " + values.error().fmt());
@@ -52,6 +58,10 @@ std::size_t FormDataReport::columns() const {
 }
 
 std::string FormDataReport::csv() const { return xfdf::csv::write_table(rows_); }
+
+base::Result<base::ByteVec, std::string> FormDataReport::xlsx() const {
+  return office::table_to_xlsx(xfdf::csv::table_cells(rows_));
+}
 
 base::Result<std::string, std::string> report_to_csv(std::span<const DocumentInput> files) {
   FormDataReport report;

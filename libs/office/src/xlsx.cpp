@@ -59,6 +59,23 @@ std::string worksheet(const Page& page) {
   return out + "</sheetData></worksheet>";
 }
 
+// Rows from 1, cells from column A; empty cells are left out, so the
+// others keep their columns.
+std::string table_worksheet(std::span<const std::vector<std::string>> rows) {
+  std::string out = "<worksheet xmlns=\"" + std::string(kMainNs) + "\"><sheetData>";
+  for (std::size_t row = 1; row <= rows.size(); ++row) {
+    out += "<row r=\"" + std::to_string(row) + "\">";
+    const std::vector<std::string>& cells = rows[row - 1];
+    for (std::size_t column = 1; column <= std::min(cells.size(), kMaxColumns); ++column) {
+      if (cells[column - 1].empty()) continue;
+      out += "<c r=\"" + column_letters(column) + std::to_string(row) +
+             "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + cell_text(cells[column - 1]) + "</t></is></c>";
+    }
+    out += "</row>";
+  }
+  return out + "</sheetData></worksheet>";
+}
+
 std::string content_types(std::size_t sheets) {
   std::string out = detail::content_types_start() +
                     "<Override PartName=\"/xl/workbook.xml\" "
@@ -70,12 +87,13 @@ std::string content_types(std::size_t sheets) {
   return out + "</Types>";
 }
 
-std::string workbook(std::size_t sheets) {
+// Sheets named "{prefix}{n}".
+std::string workbook(std::size_t sheets, std::string_view prefix) {
   std::string out = "<workbook xmlns=\"" + std::string(kMainNs) + "\" xmlns:r=\"" +
                     std::string(detail::kRelationshipsNs) + "\"><sheets>";
   for (std::size_t n = 1; n <= sheets; ++n) {
     const std::string id = std::to_string(n);
-    out += "<sheet name=\"Page " + id + "\" sheetId=\"" + id + "\" r:id=\"rId" + id + "\"/>";
+    out += "<sheet name=\"" + std::string(prefix) + id + "\" sheetId=\"" + id + "\" r:id=\"rId" + id + "\"/>";
   }
   return out + "</sheets></workbook>";
 }
@@ -98,18 +116,35 @@ std::string column_letters(std::size_t column) {
   return letters;
 }
 
-base::Result<base::ByteVec, std::string> to_xlsx(std::span<const Page> pages) {
+namespace {
+
+// The package around worksheets already made, sheets named "{prefix}{n}".
+base::Result<base::ByteVec, std::string> package(std::span<const std::string> sheets, std::string_view prefix) {
   zip::ZipWriter writer;
   const auto add = [&](std::string_view name, const std::string& xml) {
     return writer.add(name, base::as_bytes(xml), true);
   };
-  VL_CHECK(add("[Content_Types].xml", content_types(pages.size())));
-  for (std::size_t n = 1; n <= pages.size(); ++n) VL_CHECK(add(sheet_name(n), worksheet(pages[n - 1])));
-  VL_CHECK(add("xl/workbook.xml", workbook(pages.size())));
-  VL_CHECK(add("xl/_rels/workbook.xml.rels", workbook_rels(pages.size())));
+  VL_CHECK(add("[Content_Types].xml", content_types(sheets.size())));
+  for (std::size_t n = 1; n <= sheets.size(); ++n) VL_CHECK(add(sheet_name(n), sheets[n - 1]));
+  VL_CHECK(add("xl/workbook.xml", workbook(sheets.size(), prefix)));
+  VL_CHECK(add("xl/_rels/workbook.xml.rels", workbook_rels(sheets.size())));
   VL_CHECK(add("_rels/.rels",
                detail::relationships_part(detail::relationship("rId1", "officeDocument", "xl/workbook.xml"))));
   return std::move(writer).finish();
+}
+
+}  // namespace
+
+base::Result<base::ByteVec, std::string> to_xlsx(std::span<const Page> pages) {
+  std::vector<std::string> sheets;
+  sheets.reserve(pages.size());
+  for (const Page& page : pages) sheets.push_back(worksheet(page));
+  return package(sheets, "Page ");
+}
+
+base::Result<base::ByteVec, std::string> table_to_xlsx(std::span<const std::vector<std::string>> rows) {
+  const std::string sheet = table_worksheet(rows);
+  return package(std::span(&sheet, 1), "Sheet");
 }
 
 }  // namespace vl::office

@@ -75,6 +75,35 @@ for i in (1, 2):
   }
 }
 
+// A table's cells keep their columns past an empty one, and stay text
+// however they start.
+TEST(Xlsx, ATableIsOneSheetWithARowPerEntry) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"Name", "Total", "Note"}, {"Ada", "", "=1+1"}, {"", "3", "a & <b>"}, {}};
+  const base::ByteVec package = table_to_xlsx(rows).value();
+  if (!testkit::tool_available("python3")) GTEST_SKIP() << "python3 is not installed";
+  const testkit::ScratchDir dir;
+  ASSERT_TRUE(testkit::write_file(dir / "table.xlsx", package));
+  const std::string script = R"(import sys, zipfile
+import xml.etree.ElementTree as ET
+z = zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None
+ns = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}
+wb = ET.fromstring(z.read('xl/workbook.xml'))
+print('|'.join(s.get('name') for s in wb.find('m:sheets', ns)))
+ws = ET.fromstring(z.read('xl/worksheets/sheet1.xml'))
+for row in ws.iter('{%s}row' % ns['m']):
+    print(row.get('r') + ':' + '|'.join('%s=%s/%s' % (c.get('r'), c.get('t'), c.find('m:is/m:t', ns).text) for c in row))
+)";
+  const auto run = testkit::run_tool({"python3", "-c", script, (dir / "table.xlsx").string()});
+  ASSERT_TRUE(run.ok()) << run.err;
+  EXPECT_EQ(run.out,
+            "Sheet1\n"
+            "1:A1=inlineStr/Name|B1=inlineStr/Total|C1=inlineStr/Note\n"
+            "2:A2=inlineStr/Ada|C2=inlineStr/=1+1\n"
+            "3:B3=inlineStr/3|C3=inlineStr/a & <b>\n"
+            "4:\n");
+}
+
 TEST(Xlsx, CellsKeepAtMost32767CharactersAndRowsAtMostXfd) {
   std::vector<Page> pages(1);
   pages[0].lines.push_back(line(std::string(40000, 'x'), 0, 700));

@@ -31,7 +31,7 @@ std::string csv_cell(std::string_view text) {
   return quoted + "\"";
 }
 
-std::string write_table(const std::vector<TableRow>& rows) {
+std::vector<std::vector<std::string>> table_cells(const std::vector<TableRow>& rows) {
   std::vector<std::string_view> header;
   std::unordered_map<std::string_view, std::size_t> column_of;
   for (const TableRow& row : rows) {
@@ -39,26 +39,33 @@ std::string write_table(const std::vector<TableRow>& rows) {
       if (column_of.try_emplace(pair.first, header.size()).second) header.push_back(pair.first);
     }
   }
-  std::string out;
-  for (std::size_t i = 0; i < header.size(); ++i) {
-    if (i != 0) out += ',';
-    out += csv_cell(header[i]);
-  }
-  out += '\n';
+  std::vector<std::vector<std::string>> table;
+  table.reserve(rows.size() + 1);
+  table.emplace_back(header.begin(), header.end());
   std::vector<const std::vector<std::string>*> cells;
   for (const TableRow& row : rows) {
     // A row's first pair of a column counts.
     cells.assign(header.size(), nullptr);
     for (auto it = row.rbegin(); it != row.rend(); ++it) cells[column_of.at(it->first)] = &it->second;
+    std::vector<std::string>& line = table.emplace_back(header.size());
     for (std::size_t i = 0; i < header.size(); ++i) {
-      if (i != 0) out += ',';
       if (cells[i] == nullptr) continue;
-      std::string joined;
       for (std::size_t v = 0; v < cells[i]->size(); ++v) {
-        if (v != 0) joined += ", ";
-        joined += (*cells[i])[v];
+        if (v != 0) line[i] += ", ";
+        line[i] += (*cells[i])[v];
       }
-      out += csv_cell(joined);
+    }
+  }
+  return table;
+}
+
+std::string write_table(const std::vector<TableRow>& rows) {
+  const std::vector<std::vector<std::string>> table = table_cells(rows);
+  std::string out;
+  for (std::size_t line = 0; line < table.size(); ++line) {
+    for (std::size_t i = 0; i < table[line].size(); ++i) {
+      if (i != 0) out += ',';
+      out += csv_cell(table[line][i]);
     }
     out += '\n';
   }

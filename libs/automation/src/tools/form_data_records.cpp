@@ -35,7 +35,8 @@ Tool doc_import_data_record() {
 Tool form_merge_data_record() {
   return ToolDraft("form_merge_data", "Merge data files into spreadsheet",
                    "Collect the field values of form data files (FDF, XFDF) or filled-in PDF forms into one CSV file "
-                   "at path: a column per field name, a row per file. Returns the row and column counts.")
+                   "at path (an .xlsx path gets a spreadsheet): a column per field name, a row per file. Returns the "
+                   "row and column counts.")
       .command("form.merge_data")
       .with_schema(object_schema(
           {{"paths", {{"type", "array"}, {"items", {{"type", "string"}}}, {"minItems", 1}}}, {"path", string_type()}},

@@ -880,13 +880,14 @@ std::string number_text(double value, int decimals, std::string_view suffix) {
 }
 
 bool Widgets::text_area(std::string_view label, std::string& text, std::array<float, 2> size, bool take_focus,
-                        std::string_view hint) {
+                        std::string_view hint, bool keeps_tab) {
   const std::string name(label);
   const a11y::NodeId id = ImGui::GetID(name.c_str());
   if (take_focus || action_for(id, shell::WidgetActionKind::Focus)) ImGui::SetKeyboardFocusHere();
-  const bool changed =
-      ImGui::InputTextMultiline(name.c_str(), text.data(), text.capacity() + 1, ImVec2(size[0], size[1]),
-                                ImGuiInputTextFlags_CallbackResize, grow_text, &text);
+  const bool changed = ImGui::InputTextMultiline(
+      name.c_str(), text.data(), text.capacity() + 1, ImVec2(size[0], size[1]),
+      ImGuiInputTextFlags_CallbackResize | (keeps_tab ? ImGuiInputTextFlags_AllowTabInput : ImGuiInputTextFlags_None),
+      grow_text, &text);
   if (text.empty() && !ImGui::IsItemActive() && !hint.empty()) {
     const ImVec2 at = ImGui::GetItemRectMin();
     const ImVec2 padding = ImGui::GetStyle().FramePadding;

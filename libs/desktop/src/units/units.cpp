@@ -63,6 +63,7 @@
 #include "views/organise/organise_unit.hpp"
 #include "workflows/closing/closing_workflow.hpp"
 #include "workflows/combine/combine_workflow.hpp"
+#include "workflows/data_files/data_files_workflow.hpp"
 #include "workflows/detect_fields/detect_fields_workflow.hpp"
 #include "workflows/insert_files/insert_files_workflow.hpp"
 #include "workflows/open_save/open_save_workflow.hpp"
@@ -114,6 +115,7 @@ void register_units(Registry& registry) {
   registry.add<PrintWorkflow>(print_ui::system_printers(), print_ui::system_spooler());
   registry.add<ClosingWorkflow>(question);
   registry.add<RecoveryWorkflow>(offers);
+  registry.add<DataFilesWorkflow>();
   // on-page tools
   registry.add<MeasureTool>();
   registry.add<ZoomSnapTool>();

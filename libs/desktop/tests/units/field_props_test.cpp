@@ -462,6 +462,29 @@ TEST(FieldFormatChoices, RangeAndCalculationSwitches) {
   EXPECT_EQ(prepare::calc_kind(calculation), 0u);
 }
 
+TEST(FieldFormatChoices, StyleLabelsClampTheirIndexAndCurrencySymbolsAreStoredAsOffered) {
+  EXPECT_EQ(prepare::separator_label(7), "1'234.56");
+  EXPECT_EQ(prepare::separator_label(2), "1.234,56");
+  EXPECT_EQ(prepare::negative_label(9), "(1,234.01) (red)");
+  EXPECT_EQ(prepare::negative_label(0), "-1,234.01");
+  const std::vector<std::string_view> symbols(prepare::currency_symbols().begin(), prepare::currency_symbols().end());
+  EXPECT_EQ(symbols, (std::vector<std::string_view>{"", "$", "\u20ac", "\u00a3", "\u00a5", "CHF "}));
+  EXPECT_EQ(prepare::currency_label(""), "None");
+  EXPECT_EQ(prepare::currency_label("CHF "), "CHF ");
+  EXPECT_EQ(prepare::shown_bound(std::nullopt, false), 0);
+  EXPECT_EQ(prepare::shown_bound(std::nullopt, true), 100);
+  EXPECT_EQ(prepare::shown_bound(-3.5, true), -3.5);
+
+  // Unticking a name takes out every occurrence; ticking and unticking a
+  // new one leaves the list as it was.
+  prepare::FieldCalc calculation = calc::Simple{forms::af::CalcOp::Sum, {"a", "b", "a"}};
+  prepare::toggle_calc_field(calculation, "a");
+  EXPECT_EQ(calculation, prepare::FieldCalc(calc::Simple{forms::af::CalcOp::Sum, {"b"}}));
+  prepare::toggle_calc_field(calculation, "new");
+  prepare::toggle_calc_field(calculation, "new");
+  EXPECT_EQ(calculation, prepare::FieldCalc(calc::Simple{forms::af::CalcOp::Sum, {"b"}}));
+}
+
 TEST(FieldActionComposer, EachKindReadsItsText) {
   namespace a = forms::actions::kinds;
   using Action = forms::actions::FieldAction;
@@ -579,6 +602,37 @@ TEST_F(FieldProps, TheActionsTabShowsARefusalUntilTheActionIsChanged) {
   EXPECT_EQ(state.pending, (prepare::PendingAction{"", 4, 0}));
   EXPECT_FALSE(shows_label(app_, "No actions"));
   EXPECT_FALSE(shows_label(app_, "Enter a page number"));
+}
+
+TEST_F(FieldProps, EachRangeBoundHasItsOwnBoxAndTheOnlyActionCanBeDeleted) {
+  FieldPropsState& state = open("name");
+  state.tab = PropsTab::Validate;
+  state.range = forms::af::Range{5.0, 7.0};
+  settle();
+  click("CheckBox", "From:");
+  EXPECT_EQ(state.range, (forms::af::Range{std::nullopt, 7.0}));
+  click("CheckBox", "From:");  // from 0, not from the value before
+  EXPECT_EQ(state.range, (forms::af::Range{0.0, 7.0}));
+  click("CheckBox", "To:");
+  click("CheckBox", "To:");
+  EXPECT_EQ(state.range, (forms::af::Range{0.0, 100.0}));
+
+  state.tab = PropsTab::Actions;
+  state.pending = {"app.alert(1)", 0, 0};
+  settle();
+  EXPECT_TRUE(shows_label(app_, "Script:"));
+  click("Button", "Add");
+  settle();
+  ASSERT_EQ(state.actions.size(), 1u);
+  EXPECT_TRUE(shows_label(app_, "Mouse Up"));
+  EXPECT_FALSE(shows_label(app_, "No actions"));
+  state.pending.kind = 4;
+  settle();
+  EXPECT_TRUE(shows_label(app_, "Value:"));
+  click("Button", "Delete");
+  settle();
+  EXPECT_TRUE(state.actions.empty());
+  EXPECT_TRUE(shows_label(app_, "No actions"));
 }
 
 TEST_F(FieldProps, FormatRangeCalculationAndActionsAreWrittenAsOneStep) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/bytes.hpp"
 #include "base/result.hpp"
 #include "engine/engine.hpp"
 #include "engine/error.hpp"
@@ -18,6 +19,10 @@ namespace vl::engine {
 
 // 0 XFDF, 1 FDF, 2 form-data XML, 3 CSV, any other code tab-separated text.
 enum class FormDataFormat : std::uint8_t { Xfdf = 0, Fdf = 1, Xml = 2, Csv = 3, Text = 4 };
+
+// The format a data file's extension (without its dot, any ASCII case)
+// names: xfdf, fdf, xml, csv, txt, tab or tsv; any other is XFDF.
+FormDataFormat form_data_format(std::string_view extension);
 
 // The session's comments and/or field values in the format; the session's
 // display name is the file reference of XFDF and FDF. Changes nothing.
@@ -37,6 +42,9 @@ class FormDataReport {
   // The CSV text: a header of every field name in order of first
   // appearance, then one line per file.
   std::string csv() const;
+  // The same table as a spreadsheet of one worksheet, or the writer's
+  // refusal.
+  base::Result<base::ByteVec, std::string> xlsx() const;
 
  private:
   std::vector<std::vector<std::pair<std::string, std::vector<std::string>>>> rows_;

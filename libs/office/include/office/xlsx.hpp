@@ -1,10 +1,12 @@
 // The spreadsheet export: one worksheet per page ("Page 1", "Page 2", ...),
 // a row per band of lines that share a top, one inline-string cell per
-// line from column A, left to right. No styles, shared strings or images.
+// line from column A, left to right; and a table of texts as one worksheet.
+// No styles, shared strings or images.
 #pragma once
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "base/bytes.hpp"
 #include "base/result.hpp"
@@ -19,6 +21,10 @@ inline constexpr std::size_t kMaxColumns = 16384;
 
 // The package's bytes; only the ZIP writer's refusals fail it.
 base::Result<base::ByteVec, std::string> to_xlsx(std::span<const Page> pages);
+
+// A table as one worksheet ("Sheet1"): a row per entry, its cells from
+// column A (an empty cell left out, the others keeping their columns).
+base::Result<base::ByteVec, std::string> table_to_xlsx(std::span<const std::vector<std::string>> rows);
 
 // 1 is A, 26 is Z, 27 is AA, 16384 is XFD.
 std::string column_letters(std::size_t column);

@@ -16,6 +16,10 @@ using TableRow = std::vector<std::pair<std::string, std::vector<std::string>>>;
 // ", "). Cells that a spreadsheet would take as a formula get a leading
 // apostrophe.
 std::string write_table(const std::vector<TableRow>& rows);
+// The same table as cells: the header row, then one row per given row,
+// every row as wide as the header, values joined by ", " and left as they
+// are (no formula guard: only CSV needs one).
+std::vector<std::vector<std::string>> table_cells(const std::vector<TableRow>& rows);
 
 // One cell: quoted when it holds a comma, a double quote, a line feed or
 // a carriage return; formula-like text guarded as write_table says.

@@ -1,6 +1,7 @@
 #include "desktop/dialogs/field_props/field_format.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 #include "forms/af/number_format.hpp"
 
@@ -17,6 +18,9 @@ constexpr std::string_view kDatePatterns[] = {
 constexpr std::string_view kTimePatterns[] = {"HH:MM", "h:MM tt", "HH:MM:ss", "h:MM:ss tt"};
 constexpr std::string_view kSpecialChoices[] = {"Zip Code", "Zip Code + 4", "Phone Number", "Social Security Number",
                                                 "Arbitrary Mask"};
+constexpr std::string_view kSeparatorStyles[] = {"1,234.56", "1234.56", "1.234,56", "1234,56", "1'234.56"};
+constexpr std::string_view kNegativeStyles[] = {"-1,234.01", "1,234.01 (red)", "(1,234.01)", "(1,234.01) (red)"};
+constexpr std::string_view kCurrencySymbols[] = {"", "$", "\u20ac", "\u00a3", "\u00a5", "CHF "};
 constexpr std::size_t kMaskChoice = 4;
 constexpr std::uint8_t kPhone = 2;
 
@@ -36,6 +40,17 @@ FieldFormat default_format(std::uint8_t category) {
 std::span<const std::string_view> date_patterns() { return kDatePatterns; }
 std::span<const std::string_view> time_patterns() { return kTimePatterns; }
 std::span<const std::string_view> special_choices() { return kSpecialChoices; }
+
+std::span<const std::string_view> separator_styles() { return kSeparatorStyles; }
+std::span<const std::string_view> negative_styles() { return kNegativeStyles; }
+std::string_view separator_label(std::uint8_t index) {
+  return kSeparatorStyles[std::min<std::size_t>(index, std::size(kSeparatorStyles) - 1)];
+}
+std::string_view negative_label(std::uint8_t index) {
+  return kNegativeStyles[std::min<std::size_t>(index, std::size(kNegativeStyles) - 1)];
+}
+std::span<const std::string_view> currency_symbols() { return kCurrencySymbols; }
+std::string_view currency_label(std::string_view symbol) { return symbol.empty() ? "None" : symbol; }
 
 std::size_t special_choice(const FieldFormat& format) {
   if (const auto* special = std::get_if<f::Special>(&format.value)) return std::min<std::size_t>(special->kind, 3);
@@ -85,15 +100,12 @@ void choose_calc(FieldCalc& calculation, std::size_t kind) {
   }
 }
 
+double shown_bound(const std::optional<double>& bound, bool upper) { return bound.value_or(upper ? 100 : 0); }
+
 void toggle_calc_field(FieldCalc& calculation, const std::string& name) {
   auto* simple = std::get_if<c::Simple>(&calculation);
   if (!simple) return;
-  const auto at = std::find(simple->fields.begin(), simple->fields.end(), name);
-  if (at == simple->fields.end()) {
-    simple->fields.push_back(name);
-  } else {
-    simple->fields.erase(at);
-  }
+  if (std::erase(simple->fields, name) == 0) simple->fields.push_back(name);
 }
 
 }  // namespace vl::desktop::prepare

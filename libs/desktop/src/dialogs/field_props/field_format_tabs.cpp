@@ -19,39 +19,85 @@ namespace c = forms::af::calculations;
 
 constexpr float kCalcListHeight = 110;
 constexpr float kNotationWidth = 420;
+constexpr float kCurrencyWidth = 70;
+constexpr float kPatternWidth = 170;
+constexpr float kCustomWidth = 120;
+constexpr float kMaskWidth = 160;
+constexpr float kOperationIndent = 24;
+constexpr double kMaxDecimals = 10;
+// Far past any value a field is meant to hold, within what a double keeps exactly.
+constexpr double kMaxBound = 1e15;
 
 void muted(Widgets& widgets, std::string_view text, const theme::Colour& colour) {
   widgets.fitted_label(i18n::tr(text), {ui_scale::px(560), ui_scale::px(18)}, ui_scale::px(13), colour);
 }
 
-void byte_choice(Widgets& widgets, std::string_view id, std::uint8_t& value, std::span<const std::string_view> names,
-                 bool enabled) {
+// A combo box over names shown as they stand (number styles, patterns,
+// symbols); closed shows what is stored.
+bool verbatim_choice(Widgets& widgets, std::string_view id, std::span<const std::string_view> names, std::size_t& index,
+                     std::string_view closed, float width, bool enabled) {
+  const std::vector<std::string> items(names.begin(), names.end());
+  if (!enabled) ImGui::BeginDisabled();
+  const bool picked = widgets.combo("##" + std::string(id), items, index, ui_scale::px(width), {}, {}, closed);
+  if (!enabled) ImGui::EndDisabled();
+  return picked && enabled && index < items.size();
+}
+
+void style_choice(Widgets& widgets, std::string_view id, std::uint8_t& value, std::span<const std::string_view> names,
+                  bool enabled) {
   std::size_t index = std::min<std::size_t>(value, names.size() - 1);
-  if (rows::choice(widgets, id, index, names, enabled)) value = static_cast<std::uint8_t>(index);
+  if (verbatim_choice(widgets, id, names, index, names[index], rows::kEditorWidth, enabled)) {
+    value = static_cast<std::uint8_t>(index);
+  }
 }
 
 void decimals_row(Widgets& widgets, std::uint8_t& decimals, bool enabled) {
-  static constexpr std::string_view kPlaces[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
-  rows::row(widgets, "Decimal Places:", [&] { byte_choice(widgets, "decimals", decimals, kPlaces, enabled); });
+  rows::row(widgets, "Decimal places:", [&] {
+    double value = std::min<double>(decimals, kMaxDecimals);
+    if (!enabled) ImGui::BeginDisabled();
+    if (widgets.drag_number(std::string(i18n::tr("Decimal places:")) + "##decimals", value,
+                            {.min = 0,
+                             .max = kMaxDecimals,
+                             .speed = 0.1,
+                             .decimals = 0,
+                             .suffix = {},
+                             .width = ui_scale::px(rows::kEditorWidth)}) &&
+        enabled) {
+      decimals = static_cast<std::uint8_t>(std::clamp(value, 0.0, kMaxDecimals));
+    }
+    if (!enabled) ImGui::EndDisabled();
+    // Shown in range, so kept in range.
+    if (enabled) decimals = std::min<std::uint8_t>(decimals, static_cast<std::uint8_t>(kMaxDecimals));
+  });
 }
 
-void separator_row(Widgets& widgets, std::uint8_t& separator, bool enabled) {
-  static constexpr std::string_view kStyles[] = {"1,234.56", "1234.56", "1.234,56", "1234,56", "1'234.56"};
-  rows::row(widgets, "Separator Style:", [&] { byte_choice(widgets, "separator", separator, kStyles, enabled); });
+void separator_row(Widgets& widgets, std::string_view id, std::uint8_t& separator, bool enabled) {
+  rows::row(widgets, "Separator style:", [&] { style_choice(widgets, id, separator, separator_styles(), enabled); });
+}
+
+void currency_row(Widgets& widgets, f::Number& number, bool enabled) {
+  rows::row(widgets, "Currency symbol:", [&] {
+    const std::span<const std::string_view> symbols = currency_symbols();
+    std::vector<std::string_view> shown;
+    for (std::string_view symbol : symbols) shown.push_back(symbol.empty() ? i18n::tr("None") : symbol);
+    std::size_t index =
+        static_cast<std::size_t>(std::find(symbols.begin(), symbols.end(), number.currency) - symbols.begin());
+    const std::string closed = number.currency.empty() ? std::string(i18n::tr("None")) : number.currency;
+    if (verbatim_choice(widgets, "fmt-cur", shown, index, closed, kCurrencyWidth, enabled)) {
+      number.currency = std::string(symbols[index]);
+    }
+    ImGui::SameLine();
+    widgets.checkbox(std::string(i18n::tr("Before the number")) + "##currency-before", number.currency_before, enabled);
+  });
 }
 
 void number_grid(Widgets& widgets, f::Number& number, bool enabled) {
   if (!rows::begin("fmt-number")) return;
   decimals_row(widgets, number.decimals, enabled);
-  separator_row(widgets, number.separator, enabled);
-  rows::row(widgets, "Currency Symbol:", [&] {
-    rows::text(widgets, "currency", number.currency, enabled, {}, 80);
-    ImGui::SameLine();
-    widgets.checkbox(std::string(i18n::tr("Before the number")) + "##currency-before", number.currency_before, enabled);
-  });
-  rows::row(widgets, "Negative Numbers:", [&] {
-    static constexpr std::string_view kStyles[] = {"Minus sign", "Red", "Parentheses", "Red parentheses"};
-    byte_choice(widgets, "negative", number.negative, kStyles, enabled);
+  separator_row(widgets, "fmt-sep", number.separator, enabled);
+  currency_row(widgets, number, enabled);
+  rows::row(widgets, "Negative number style:", [&] {
+    style_choice(widgets, "fmt-neg", number.negative, negative_styles(), enabled);
   });
   rows::end();
 }
@@ -59,23 +105,20 @@ void number_grid(Widgets& widgets, f::Number& number, bool enabled) {
 void percent_grid(Widgets& widgets, f::Percent& percent, bool enabled) {
   if (!rows::begin("fmt-pct")) return;
   decimals_row(widgets, percent.decimals, enabled);
-  separator_row(widgets, percent.separator, enabled);
+  separator_row(widgets, "fmt-psep", percent.separator, enabled);
   rows::end();
 }
 
 void pattern_chooser(Widgets& widgets, std::string& pattern, std::span<const std::string_view> patterns, bool enabled) {
   if (!rows::begin("fmt-pattern")) return;
   rows::row(widgets, "Format:", [&] {
-    std::vector<std::string> items(patterns.begin(), patterns.end());
     std::size_t index =
         static_cast<std::size_t>(std::find(patterns.begin(), patterns.end(), pattern) - patterns.begin());
-    if (!enabled) ImGui::BeginDisabled();
-    if (widgets.combo("##fmt-date", items, index, ui_scale::px(rows::kEditorWidth)) && enabled) {
-      pattern = items[index];
+    if (verbatim_choice(widgets, "fmt-date", patterns, index, pattern, kPatternWidth, enabled)) {
+      pattern = std::string(patterns[index]);
     }
-    if (!enabled) ImGui::EndDisabled();
   });
-  rows::row(widgets, "Custom:", [&] { rows::text(widgets, "custom-pattern", pattern, enabled); });
+  rows::row(widgets, "Custom:", [&] { rows::text(widgets, "custom-pattern", pattern, enabled, {}, kCustomWidth); });
   rows::end();
 }
 
@@ -84,14 +127,27 @@ void special_chooser(Widgets& widgets, FieldFormat& format, bool enabled) {
   if (rows::choice(widgets, "fmt-special", index, special_choices(), enabled)) choose_special(format, index);
 }
 
-void range_bound(Widgets& widgets, std::string_view label, std::optional<double>& bound, bool enabled) {
-  rows::row(widgets, label, [&] {
-    bool on = bound.has_value();
-    if (widgets.checkbox("##on", on, enabled)) bound = on ? std::optional(0.0) : std::nullopt;
-    ImGui::SameLine();
-    double value = bound.value_or(0);
-    if (widgets.number("##bound", value, -1e15, 1e15, ui_scale::px(rows::kEditorWidth), enabled && on)) bound = value;
-  });
+// A bound's row: ticked while the bound is there, its value dragged only
+// then; the row leaves the shown value as the bound, or none.
+void range_bound(Widgets& widgets, std::string_view label, std::optional<double>& bound, bool upper, bool enabled) {
+  ImGui::TableNextRow();
+  ImGui::TableNextColumn();
+  ImGui::PushID(label.data(), label.data() + label.size());
+  bool ticked = bound.has_value();
+  widgets.checkbox(i18n::tr(label), ticked, enabled);
+  ImGui::TableNextColumn();
+  double value = shown_bound(bound, upper);
+  if (!enabled || !ticked) ImGui::BeginDisabled();
+  widgets.drag_number(std::string(i18n::tr(label)) + "##bound", value,
+                      {.min = -kMaxBound,
+                       .max = kMaxBound,
+                       .speed = 1,
+                       .decimals = 2,
+                       .suffix = {},
+                       .width = ui_scale::px(rows::kEditorWidth)});
+  if (!enabled || !ticked) ImGui::EndDisabled();
+  ImGui::PopID();
+  bound = ticked ? std::optional(value) : std::nullopt;
 }
 
 }  // namespace
@@ -125,7 +181,7 @@ void format_tab(Widgets& widgets, FieldPropsState& s, const theme::Palette& pale
           if (auto* still = std::get_if<f::Mask>(&s.format.value)) {
             widgets.label(i18n::tr("Mask:"));
             ImGui::SameLine();
-            rows::text(widgets, "mask", still->mask, enabled);
+            rows::text(widgets, "mask", still->mask, enabled, {}, kMaskWidth);
             muted(widgets, "9 digit, A letter, O letter or digit, X any character", palette.text_muted);
           }
         }
@@ -144,8 +200,8 @@ void validate_tab(Widgets& widgets, FieldPropsState& s, const theme::Palette&, b
     set_range_checked(s.range, true);
   }
   if (!s.range || !rows::begin("field-range")) return;
-  range_bound(widgets, "From:", s.range->min, enabled);
-  range_bound(widgets, "To:", s.range->max, enabled);
+  range_bound(widgets, "From:", s.range->min, false, enabled);
+  range_bound(widgets, "To:", s.range->max, true, enabled);
   rows::end();
 }
 
@@ -159,6 +215,7 @@ void calculate_tab(Widgets& widgets, FieldPropsState& s, const theme::Palette& p
     for (int op = 0; op <= static_cast<int>(forms::af::CalcOp::Maximum); ++op) {
       ops.push_back(forms::af::calc_op_label(static_cast<forms::af::CalcOp>(op)));
     }
+    ImGui::Dummy(ImVec2(ui_scale::px(kOperationIndent), 0));
     ImGui::SameLine();
     std::size_t op = static_cast<std::size_t>(simple->op);
     if (rows::choice(widgets, "calc-op", op, ops, enabled)) simple->op = static_cast<forms::af::CalcOp>(op);

@@ -22,6 +22,19 @@ std::span<const std::string_view> time_patterns();
 // "Zip Code", "Zip Code + 4", "Phone Number", "Social Security Number",
 // "Arbitrary Mask".
 std::span<const std::string_view> special_choices();
+// The number format's separator styles ("1,234.56" ...) and negative
+// styles ("-1,234.01" ...), shown untranslated; a stored index past a list
+// shows its last entry.
+std::span<const std::string_view> separator_styles();
+std::span<const std::string_view> negative_styles();
+std::string_view separator_label(std::uint8_t index);
+std::string_view negative_label(std::uint8_t index);
+// The currency symbols offered: none (stored empty, shown "None"), "$",
+// "€", "£", "¥" and "CHF " with its trailing space.
+std::span<const std::string_view> currency_symbols();
+// What the currency box shows for a stored symbol.
+std::string_view currency_label(std::string_view symbol);
+
 // The index of special_choices the format shows (4 for a mask).
 std::size_t special_choice(const FieldFormat& format);
 // Picking a special choice: a kind of Special, or a Mask of "999-999".
@@ -37,7 +50,12 @@ std::size_t calc_kind(const FieldCalc& calculation);
 // Choosing a kind: none; simple with sum and no fields; notation with an
 // empty text unless it already is one.
 void choose_calc(FieldCalc& calculation, std::size_t kind);
-// A simple calculation's field list with the name added or taken out.
+// What a range row's value shows while its bound is absent: 0 for
+// "From:", 100 for "To:"; the bound itself while present.
+double shown_bound(const std::optional<double>& bound, bool upper);
+
+// A simple calculation's field list with the name appended, or, when the
+// list holds it, with every occurrence of it taken out.
 void toggle_calc_field(FieldCalc& calculation, const std::string& name);
 
 }  // namespace vl::desktop::prepare

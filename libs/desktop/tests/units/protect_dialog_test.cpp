@@ -97,11 +97,11 @@ TEST(ProtectValidation, FirstBrokenRuleWinsAndOnlyTheOlderCiphersWantAscii) {
 }
 
 TEST(ProtectValidation, TheRc4LevelsPutTheScopeBackToAllContents) {
-  for (const std::uint8_t level : {0, 1, 2, 3}) {
+  for (const int level : {0, 1, 2, 3}) {
     SCOPED_TRACE(level);
     ProtectPasswordDialog state;
     state.settings.encrypt_metadata = false;
-    state.settings.compatibility = level;
+    state.settings.compatibility = static_cast<std::uint8_t>(level);
     state.hold_scope_to_level();
     EXPECT_EQ(state.settings.encrypt_metadata, level <= 1);
   }

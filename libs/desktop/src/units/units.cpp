@@ -20,6 +20,7 @@
 #include "dialogs/preferences/preferences_dialog.hpp"
 #include "dialogs/print/print_dialog.hpp"
 #include "dialogs/properties/properties_dialog.hpp"
+#include "dialogs/protect/protect_dialog.hpp"
 #include "dialogs/recovery/recovery_dialog.hpp"
 #include "dialogs/replace_pages/replace_pages_dialog.hpp"
 #include "dialogs/revert/revert_dialog.hpp"
@@ -106,6 +107,7 @@ void register_units(Registry& registry) {
   const auto comparison = std::make_shared<compare_ui::CompareSession>();
   registry.add<CompareDialog>(comparison);
   registry.add<PropertiesDialog>();
+  registry.add<ProtectDialog>();
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<DetectFieldsWorkflow>();

@@ -47,6 +47,13 @@ std::optional<prepare::FieldKind> adding_kind(const Ctx& ctx) {
   return prepare::kFieldKinds[tool.payload];
 }
 
+// Prepare Form has the pointer and the keys unless another quick tool
+// (the hand, a comment tool) was picked meanwhile.
+bool prepares(const Ctx& ctx) {
+  const QuickToolTag tool = ctx.tools().current().tag;
+  return tool == QuickToolTag::None || tool == QuickToolTag::AddField;
+}
+
 int cursor_of(prepare::PointerShape shape) {
   switch (shape) {
     case prepare::PointerShape::Crosshair:
@@ -133,7 +140,7 @@ FormFieldsTool::Prepared& FormFieldsTool::prepared(const DocView& view, const en
 bool FormFieldsTool::pointer(PageCtx& page) {
   DocView& view = page.view;
   refresh_field_marks(view, page.document);
-  if (!authoring_ || !page.geometry || page.taken) return false;
+  if (!authoring_ || !page.geometry || page.taken || !prepares(page.ctx)) return false;
   Prepared& p = prepared(view, page.document);
   const ImGuiIO& io = ImGui::GetIO();
   const prepare::PagePointer at{.page = page.page,
@@ -176,9 +183,9 @@ void FormFieldsTool::paint(PageCtx& page) {
       {.page = page.page, .placement = page.placement, .geometry = *page.geometry, .pointer = page.input.pointer});
 }
 
-bool FormFieldsTool::keys(Ctx&, DocView& view, bool typing) {
+bool FormFieldsTool::keys(Ctx& ctx, DocView& view, bool typing) {
   Prepared* p = docs_.find(view.id);
-  if (!authoring_ || typing || !p) return false;
+  if (!authoring_ || typing || !p || !prepares(ctx)) return false;
   const auto pressed = [](shell::Key key) { return ImGui::IsKeyPressed(static_cast<int>(key)); };
   const bool escape = pressed(shell::Key::Escape);
   if (p->state.saved && escape) {

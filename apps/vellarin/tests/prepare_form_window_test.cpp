@@ -62,20 +62,23 @@ TEST(PrepareFormWindow, AddResizeAlignAndSave) {
   const fs::path document = folder / "blank.pdf";
   ASSERT_TRUE(testkit::write_file(document, *testkit::pdf(testkit::document(""))));
 
-  Window window({document.string()});
+  Window window({document.string()}, {.size = {{1440, 920}}});
   std::optional<Client>& client = window.client;
   ASSERT_TRUE(client);
-  const Json page = fit_one_page(*client);
-  ASSERT_TRUE(page.is_array());
-  const PageSpot spot(page);
-
   ok(*client, "ui.command", {{"id", "form.prepare"}});
   ok(*client, "ui.command", {{"id", "form.add.text"}});
   EXPECT_EQ(wait_for_notice(*client, "Click on the page"),
             "Click on the page to add a text field, or drag to set its size");
+  // The form tools' panel has opened beside the page: where it is now.
+  const Json blank = fit_one_page(*client);
+  ASSERT_TRUE(blank.is_array());
   // Text1 at [72 698 216 720]: the click is its top-left corner.
-  click_at(*client, spot.at(72, 720));
+  click_at(*client, PageSpot(blank).at(72, 720));
   wait_for_state(*client, [](const Json& s) { return s["documents"][0]["dirty"] == true; });
+  // A form gets the notice bar above its pages, which moves them.
+  const Json page = fit_one_page(*client);
+  ASSERT_TRUE(page.is_array());
+  const PageSpot spot(page);
   // Its bottom-right handle, dragged 36 right and 11 down.
   ok(*client, "ui.drag", {{"from", spot.at(216, 698)}, {"to", spot.at(252, 687)}});
   for (const auto& [x, y] : {std::pair{110.0, 620.0}, std::pair{150.0, 520.0}}) {
@@ -114,7 +117,7 @@ TEST(PrepareFormWindow, FourSelectedWidgetsShowTheirOutlinesAndThePrimarysHandle
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   const fs::path source = corpus_file("qpdf__field-types.pdf");
   if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
-  Window window({source.string()});
+  Window window({source.string()}, {.size = {{1440, 920}}});
   std::optional<Client>& client = window.client;
   ASSERT_TRUE(client);
   const Json page = fit_one_page(*client);

@@ -118,7 +118,9 @@ TEST_F(PreparePointer, DraggingAnUnselectedWidgetMovesItAlone) {
   EXPECT_EQ(state_.primary, key("d"));
   EXPECT_TRUE(state_.others.empty());
   EXPECT_EQ(std::get<engine::SetFieldProperties>(out.edit->value()).field, "d");
-  EXPECT_EQ(moved_rect(out), (Box{310, 490, 410, 510}));
+  const std::optional<Box> moved = moved_rect(out);
+  ASSERT_TRUE(moved);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR((*moved)[i], (Box{310, 490, 410, 510})[i], 0.001);
   // A selected one swaps with the primary instead.
   click({150, 80}, std::nullopt, true);
   drag({150, 80}, {150, 90});

@@ -153,7 +153,10 @@ bool FormFieldsTool::pointer(PageCtx& page) {
   const std::optional<prepare::FieldKind> adding = adding_kind(page.ctx);
   prepare::PointerOutcome out = prepare::handle_pointer(p.state, p.fields, adding, at);
   if (out.edit) view.organise.queue(std::move(*out.edit));
-  if (out.added) page.ctx.tools().current() = QuickTool{};
+  if (out.added) {
+    p.added_on = p.fields_version;
+    page.ctx.tools().current() = QuickTool{};
+  }
   if (out.open_properties && p.state.primary) p.menu.properties = p.state.primary;
   if (out.shape != prepare::PointerShape::Default) page.cursors.first = cursor_of(out.shape);
   // A secondary click on a widget picks it, unless it is picked already,
@@ -206,7 +209,11 @@ void FormFieldsTool::after_canvas(Ctx& ctx, DocView& view) {
   const engine::Document* document = ctx.engine().document(view.id);
   if (!authoring_ || !document) return;
   Prepared& p = prepared(view, *document);
-  prepare::sync_selection(p.state, p.fields);
+  // The added field shows in the list once its edit has been applied.
+  if (p.added_on != p.fields_version) {
+    p.added_on.reset();
+    prepare::sync_selection(p.state, p.fields);
+  }
   if (auto asked = std::exchange(p.menu.properties, std::nullopt)) {
     ctx.requests().ask(ctx, OpenFieldProperties{asked->name, asked->widget});
   }

@@ -60,6 +60,8 @@ class FormFieldsTool final : public PageToolUnit {
     FieldMenu menu;
     std::vector<forms::Field> fields;
     std::optional<std::uint64_t> fields_version;
+    // The revision a field was added on: the selection waits for the next.
+    std::optional<std::uint64_t> added_on;
   };
   Prepared& prepared(const DocView& view, const engine::Document& document);
   void add_kind(Ctx& ctx, prepare::FieldKind kind);

@@ -120,9 +120,11 @@ TEST(PrepareFormWindow, FourSelectedWidgetsShowTheirOutlinesAndThePrimarysHandle
   Window window({source.string()}, {.size = {{1440, 920}}});
   std::optional<Client>& client = window.client;
   ASSERT_TRUE(client);
-  const Json page = fit_one_page(*client);
-  ASSERT_TRUE(page.is_array());
-  const PageSpot spot(page);
+  // The page as wide as the canvas, so the outlines and tags are large.
+  ok(*client, "ui.command", {{"id", "view.fit_width_scrolling"}});
+  const Json pages = wait_for_page(*client)["active"]["pages_on_screen"];
+  ASSERT_FALSE(pages.empty());
+  const PageSpot spot(pages[0]["rect"]);
   ok(*client, "ui.command", {{"id", "form.prepare"}});
   // Touches the text field and the three buttons of r1 below it.
   ok(*client, "ui.drag", {{"from", spot.at(140, 715)}, {"to", spot.at(170, 600)}});

@@ -82,9 +82,6 @@ struct DocView {
   // revision they were read from.
   bool highlight_fields = false;
   std::vector<canvas::FieldMark> field_marks;
-  // The form tool's picked fields in the order picked (select-all picks
-  // them all).
-  std::vector<std::string> selected_fields;
   std::optional<std::uint64_t> field_marks_version;
 
   // The notice above the pages: closed by the user for this view, what it

@@ -29,36 +29,6 @@ std::vector<FieldMark> field_marks(std::span<const forms::Field> fields) {
   return marks;
 }
 
-const FieldMark* mark_at(std::span<const FieldMark> marks, std::uint64_t page, double x, double y) {
-  for (auto mark = marks.rbegin(); mark != marks.rend(); ++mark) {
-    const render::Rect& r = mark->rect;
-    if (mark->page == page && x >= std::min(r.x0, r.x1) && x <= std::max(r.x0, r.x1) && y >= std::min(r.y0, r.y1) &&
-        y <= std::max(r.y0, r.y1)) {
-      return &*mark;
-    }
-  }
-  return nullptr;
-}
-
-std::optional<std::string> field_at(std::span<const FieldMark> marks, std::uint64_t page, double x, double y) {
-  const FieldMark* mark = mark_at(marks, page, x, y);
-  return mark ? std::optional(mark->field) : std::nullopt;
-}
-
-void click_field(std::vector<std::string>& selected, const std::optional<std::string>& hit, bool shift) {
-  if (!shift) {
-    selected.clear();
-    if (hit) selected.push_back(*hit);
-    return;
-  }
-  if (!hit) return;
-  if (const auto at = std::find(selected.begin(), selected.end(), *hit); at != selected.end()) {
-    selected.erase(at);
-  } else {
-    selected.push_back(*hit);
-  }
-}
-
 FieldOutline field_outline(const FieldMark& mark, const Rect& s) {
   FieldOutline out;
   out.line = mark.required ? kRequiredLine : kLine;

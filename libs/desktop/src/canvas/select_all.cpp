@@ -2,12 +2,7 @@
 
 namespace vl::desktop::canvas {
 
-void select_all(DocView& view, const engine::Document& document, bool form_authoring) {
-  if (form_authoring) {
-    view.selected_fields.clear();
-    for (const forms::Field& field : document.fields()) view.selected_fields.push_back(field.name);
-    return;
-  }
+void select_all(DocView& view, const engine::Document& document) {
   if (view.organise.shown) {
     view.organise.selected_pages.clear();
     for (std::uint64_t page = 0; page < document.view().pages.size(); ++page) {

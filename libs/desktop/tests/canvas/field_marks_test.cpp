@@ -52,35 +52,5 @@ TEST(FieldMarks, OutlinesLieInsideTheirWidget) {
   EXPECT_FLOAT_EQ(box.line, 1);
 }
 
-TEST(FieldMarks, AClickFindsTheTopmostFieldAndShiftGathersASelection) {
-  const std::vector<FieldMark> marks = {
-      {0, {10, 10, 110, 30}, false, false, "under"},
-      {0, {100, 20, 200, 40}, false, false, "over"},  // drawn later, on top where they meet
-      {1, {10, 10, 110, 30}, false, false, "next page"},
-  };
-  EXPECT_EQ(field_at(marks, 0, 50, 20), "under");
-  EXPECT_EQ(field_at(marks, 0, 105, 25), "over");
-  EXPECT_EQ(field_at(marks, 0, 110, 30), "over");  // edges hold
-  EXPECT_EQ(field_at(marks, 1, 50, 20), "next page");
-  EXPECT_EQ(field_at(marks, 0, 5, 5), std::nullopt);
-  EXPECT_EQ(field_at(marks, 2, 50, 20), std::nullopt);
-
-  struct Click {
-    std::optional<std::string> hit;
-    bool shift;
-    std::vector<std::string> after;
-  };
-  const Click clicks[] = {
-      {"a", false, {"a"}},     {"b", true, {"a", "b"}},          {"c", true, {"a", "b", "c"}},
-      {"a", true, {"b", "c"}}, {std::nullopt, true, {"b", "c"}},  // shift on nothing keeps it
-      {"c", false, {"c"}},     {std::nullopt, false, {}},
-  };
-  std::vector<std::string> selected;
-  for (const Click& click : clicks) {
-    click_field(selected, click.hit, click.shift);
-    EXPECT_EQ(selected, click.after) << click.hit.value_or("(none)") << click.shift;
-  }
-}
-
 }  // namespace
 }  // namespace vl::desktop::canvas

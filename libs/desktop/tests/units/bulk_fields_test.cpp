@@ -70,6 +70,12 @@ class BulkFields : public test::AppWindowFixture {
     send({shell::WidgetAction{shell::WidgetActionKind::Click, *node}});
   }
 
+  // The form tool's picked fields, primary first.
+  std::vector<std::string> picked() {
+    const prepare::PrepareState* state = app_.unit<FormFieldsTool>().selection(id());
+    return state ? prepare::unique_names(*state) : std::vector<std::string>{};
+  }
+
   testkit::ScratchDir folder_;
   std::vector<forms::Field> fields_;
 };
@@ -263,9 +269,9 @@ TEST_F(BulkFields, TheFormToolPicksFieldsAndItsMenuOpensTheDialog) {
     send({shell::PointerButtonEvent{at[0], at[1], which, false, modifiers}});
   };
   press(on_screen(610), shell::PointerButton::Primary, {});
-  EXPECT_EQ(app_.active_view()->selected_fields, std::vector<std::string>{"a"});
+  EXPECT_EQ(picked(), std::vector<std::string>{"a"});
   press(on_screen(570), shell::PointerButton::Primary, {.shift = true});
-  EXPECT_EQ(app_.active_view()->selected_fields, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(picked(), (std::vector<std::string>{"a", "b"}));
   EXPECT_FALSE(app_.active_view()->text_selection);
   press(on_screen(570), shell::PointerButton::Secondary, {});
   EXPECT_EQ(app_.unit<FormFieldsTool>().context_field(app_.active_view()->id), "b");
@@ -275,7 +281,7 @@ TEST_F(BulkFields, TheFormToolPicksFieldsAndItsMenuOpensTheDialog) {
   click("Cancel");
   // A click beside the fields lets them go; the menu's delete removes both.
   press(on_screen(400), shell::PointerButton::Primary, {});
-  EXPECT_TRUE(app_.active_view()->selected_fields.empty());
+  EXPECT_TRUE(picked().empty());
   press(on_screen(610), shell::PointerButton::Primary, {});
   press(on_screen(570), shell::PointerButton::Primary, {.shift = true});
   press(on_screen(570), shell::PointerButton::Secondary, {});

@@ -10,6 +10,7 @@
 #include "forms/author/look.hpp"
 #include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "tools/form_fields/form_fields_tool.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -77,7 +78,9 @@ TEST_F(SelectAll, TakesEveryPageOfTheGridAndEveryFieldOfTheFormTools) {
   ASSERT_TRUE(app_.run_command("form.prepare").ok());
   settle();
   press(shell::Key::A, kCtrl);
-  EXPECT_EQ(view().selected_fields, (std::vector<std::string>{"first", "second"}));
+  const prepare::PrepareState* picked = app_.unit<FormFieldsTool>().selection(view().id);
+  ASSERT_TRUE(picked);
+  EXPECT_EQ(prepare::unique_names(*picked), (std::vector<std::string>{"first", "second"}));
   EXPECT_FALSE(view().text_selection);
   // With the form tools off again it is the page's text once more.
   ASSERT_TRUE(app_.run_command("form.prepare").ok());

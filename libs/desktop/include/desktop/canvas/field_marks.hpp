@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,16 +27,6 @@ struct FieldMark {
 
 // Every widget on a page of every field, hidden widgets left out.
 std::vector<FieldMark> field_marks(std::span<const forms::Field> fields);
-
-// The field of the mark drawn last (on top) that holds the point of the
-// page (PDF user space, edges included); none when no mark does.
-std::optional<std::string> field_at(std::span<const FieldMark> marks, std::uint64_t page, double x, double y);
-// That mark itself.
-const FieldMark* mark_at(std::span<const FieldMark> marks, std::uint64_t page, double x, double y);
-// A click on a field (or on none) in the form tool: shift adds the field to
-// the selection or takes it out; a plain click selects it alone, or
-// nothing when it hit no field.
-void click_field(std::vector<std::string>& selected, const std::optional<std::string>& hit, bool shift);
 
 // How one mark is painted at its screen rectangle: a filled and a stroked
 // circle for a radio button, else a filled rectangle and a stroked one whose

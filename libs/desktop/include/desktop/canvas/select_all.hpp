@@ -6,9 +6,9 @@
 
 namespace vl::desktop::canvas {
 
-// With the form tools on, every field of the form, in the form's order;
-// in the organise grid, every page; else all the text of the current
+// In the organise grid, every page; else all the text of the current
 // page, once that has been read (a page without text selects nothing).
-void select_all(DocView& view, const engine::Document& document, bool form_authoring);
+// The form tool picks its own widgets.
+void select_all(DocView& view, const engine::Document& document);
 
 }  // namespace vl::desktop::canvas

@@ -262,8 +262,8 @@ struct OpenFieldProperties {
   std::uint64_t widget = 0;
 };
 
-// Command + A on the active tab: every field while the form tool picks
-// fields, else what select_all gives.
+// Command + A on the active tab: every widget of the current page while
+// the form tool picks fields, else what select_all gives.
 struct SelectAll {
   static constexpr std::string_view kName = "SelectAll";
 };

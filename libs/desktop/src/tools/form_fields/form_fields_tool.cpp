@@ -1,7 +1,8 @@
-// The form tool as the canvas and the command reach it: fields outlined on
-// the pages, picked by clicks, and the field menu a secondary click opens,
-// whose entries arrange or delete the picked fields or ask for their
-// properties dialog or for duplicating one.
+// The form tool as the canvas and the commands reach it: fields outlined
+// on the pages, and in Prepare Form the fields added, picked, moved,
+// resized and deleted on the page, and the field menu a secondary click
+// opens, whose entries arrange or delete the picked fields or ask for
+// their properties dialog or for duplicating one.
 #include "form_fields_tool.hpp"
 
 #include <imgui.h>
@@ -10,92 +11,65 @@
 #include <string>
 #include <vector>
 
-#include "desktop/canvas/field_arrange.hpp"
 #include "desktop/canvas/field_marks.hpp"
 #include "desktop/canvas/page_overlays.hpp"
 #include "desktop/canvas/select_all.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
+#include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
+#include "desktop/core/tool_host.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/field_arrange.hpp"
+#include "prepare_paint.hpp"
+#include "prepare_pointer.hpp"
+#include "shell/key.hpp"
 
 namespace vl::desktop {
 namespace {
 
-constexpr ImU32 kSelectionLine = IM_COL32(58, 123, 240, 255);
 constexpr ImU32 kFieldFill = IM_COL32(110, 142, 245, 48);
 constexpr ImU32 kFieldLine = IM_COL32(110, 142, 245, 255);
 constexpr ImU32 kRequiredLine = IM_COL32(227, 34, 34, 255);
 
 // The widgets of the document's revision, read again after every change.
-void refresh_field_marks(DocView& view, const engine::Document& document, bool form_authoring) {
-  if ((!view.highlight_fields && !form_authoring) || view.field_marks_version == document.version_key()) return;
+void refresh_field_marks(DocView& view, const engine::Document& document) {
+  if (!view.highlight_fields || view.field_marks_version == document.version_key()) return;
   view.field_marks_version = document.version_key();
   view.field_marks = canvas::field_marks(document.fields());
 }
 
-}  // namespace
-
-void FormFieldsTool::attach(CommandTable& commands, Requests& requests) {
-  commands.add("form.prepare", {[this](Ctx& ctx) {
-                                  authoring_ = !authoring_;
-                                  for (DocView& view : ctx.tabs().views()) view.selected_fields.clear();
-                                },
-                                [](const Ctx& ctx) {
-                                  const DocView* view = ctx.tabs().active_view();
-                                  return view && ctx.engine().document(view->id) != nullptr;
-                                }});
-  requests.answer<ReadFormMode>([this](Ctx&, ReadFormMode asked) { asked.read(authoring_); });
-  requests.answer<SelectAll>([this](Ctx& ctx, SelectAll) {
-    DocView* view = ctx.tabs().active_view();
-    const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
-    if (document) canvas::select_all(*view, *document, authoring_);
-  });
-  requests.expect<OpenFieldProperties>();
-  requests.expect<OpenSharedFieldProperties>();
-  requests.expect<OpenDuplicateField>();
+std::optional<prepare::FieldKind> adding_kind(const Ctx& ctx) {
+  const QuickTool& tool = ctx.tools().current();
+  if (tool.tag != QuickToolTag::AddField || tool.payload >= prepare::kFieldKinds.size()) return std::nullopt;
+  return prepare::kFieldKinds[tool.payload];
 }
 
-// Clicks pick fields, and a secondary click on one asks for the field
-// menu; whether the pointer was over a field.
-bool FormFieldsTool::pointer(PageCtx& page) {
-  DocView& view = page.view;
-  refresh_field_marks(view, page.document, authoring_);
-  const Widgets::Sense& sense = page.sense;
-  const bool clicked = page.input.clicked;
-  if (!authoring_ || !page.here || !page.geometry || (!clicked && !sense.secondary_clicked)) return false;
-  const std::array<float, 2> unit = page.placement.screen_to_page(sense.pointer[0], sense.pointer[1]);
-  const auto [x, y] = page.geometry->pixel_to_page(unit[0], unit[1]);
-  const canvas::FieldMark* mark = canvas::mark_at(view.field_marks, page.page, x, y);
-  const std::optional<std::string> hit = mark ? std::optional(mark->field) : std::nullopt;
-  FieldMenu& menu = menus_.of(view.id);
-  if (clicked) canvas::click_field(view.selected_fields, hit, sense.shift);
-  if (clicked && sense.clicks >= 2 && mark) menu.properties = {{mark->field, mark->widget}};
-  if (sense.secondary_clicked && hit) {
-    menu.field = hit;
-    menu.widget = mark->widget;
-    if (std::find(view.selected_fields.begin(), view.selected_fields.end(), *hit) == view.selected_fields.end()) {
-      view.selected_fields = {*hit};
-    }
-    menu.requested = true;
+// Prepare Form has the pointer and the keys unless another quick tool
+// (the hand, a comment tool) was picked meanwhile.
+bool prepares(const Ctx& ctx) {
+  const QuickToolTag tool = ctx.tools().current().tag;
+  return tool == QuickToolTag::None || tool == QuickToolTag::AddField;
+}
+
+int cursor_of(prepare::PointerShape shape) {
+  switch (shape) {
+    case prepare::PointerShape::Crosshair:
+    case prepare::PointerShape::Move: return ImGuiMouseCursor_ResizeAll;
+    case prepare::PointerShape::ResizeNwse: return ImGuiMouseCursor_ResizeNWSE;
+    case prepare::PointerShape::ResizeNesw: return ImGuiMouseCursor_ResizeNESW;
+    case prepare::PointerShape::Default: break;
   }
-  return hit.has_value();
+  return ImGuiMouseCursor_Arrow;
 }
 
-void FormFieldsTool::paint(PageCtx& page) {
-  const DocView& view = page.view;
-  refresh_field_marks(page.view, page.document, authoring_);
-  if ((!view.highlight_fields && !authoring_) || !page.geometry) return;
-  for (const canvas::FieldMark& mark : view.field_marks) {
+// The fields outlined as a person filling the form sees them highlighted.
+void paint_highlights(PageCtx& page) {
+  for (const canvas::FieldMark& mark : page.view.field_marks) {
     if (mark.page != page.page) continue;
     const canvas::Rect screen = canvas::pdf_rect_to_screen(page.placement, *page.geometry, mark.rect);
-    if (authoring_ &&
-        std::find(view.selected_fields.begin(), view.selected_fields.end(), mark.field) != view.selected_fields.end()) {
-      page.list.AddRect(ImVec2(screen[0] - 1, screen[1] - 1), ImVec2(screen[2] + 1, screen[3] + 1), kSelectionLine, 0,
-                        0, 2);
-    }
     const canvas::FieldOutline o = canvas::field_outline(mark, screen);
     const ImU32 line = mark.required ? kRequiredLine : kFieldLine;
     if (o.circle) {
@@ -108,73 +82,184 @@ void FormFieldsTool::paint(PageCtx& page) {
   }
 }
 
-void FormFieldsTool::after_canvas(Ctx& ctx, DocView& view) {
-  FieldMenu* menu = menus_.find(view.id);
-  const engine::Document* document = ctx.engine().document(view.id);
-  if (!authoring_ || !menu || !document) return;
-  if (auto asked = std::exchange(menu->properties, std::nullopt)) {
-    ctx.requests().ask(ctx, OpenFieldProperties{asked->first, asked->second});
+}  // namespace
+
+void FormFieldsTool::attach(CommandTable& commands, Requests& requests) {
+  commands.add("form.prepare", {[this](Ctx& ctx) {
+                                  authoring_ = !authoring_;
+                                  for (DocView& view : ctx.tabs().views()) {
+                                    if (Prepared* p = docs_.find(view.id)) p->state = {};
+                                  }
+                                  if (!authoring_ && adding_kind(ctx)) ctx.tools().current() = QuickTool{};
+                                },
+                                [](const Ctx& ctx) {
+                                  const DocView* view = ctx.tabs().active_view();
+                                  return view && ctx.engine().document(view->id) != nullptr;
+                                }});
+  for (const prepare::FieldKind kind : prepare::kFieldKinds) {
+    commands.add(prepare::command_id(kind), {[this, kind](Ctx& ctx) { add_kind(ctx, kind); }, nullptr});
   }
-  draw_menu(ctx, view, *document, *menu);
+  requests.answer<ReadFormMode>([this](Ctx&, ReadFormMode asked) { asked.read(authoring_); });
+  requests.answer<SelectAll>([this](Ctx& ctx, SelectAll) {
+    DocView* view = ctx.tabs().active_view();
+    const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
+    if (!document) return;
+    if (!authoring_) {
+      canvas::select_all(*view, *document);
+      return;
+    }
+    Prepared& p = prepared(*view, *document);
+    prepare::select_all_on_page(p.state, p.fields, view->canvas.current_page);
+  });
+  requests.expect<ShowTool>();
+  requests.expect<OpenFieldProperties>();
+  requests.expect<OpenSharedFieldProperties>();
+  requests.expect<OpenDuplicateField>();
+}
+
+// The kind's tool takes the pointer, in Prepare Form, with the form tools
+// shown.
+void FormFieldsTool::add_kind(Ctx& ctx, prepare::FieldKind kind) {
+  authoring_ = true;
+  ctx.tools().current() = QuickTool{QuickToolTag::AddField, static_cast<std::uint64_t>(kind)};
+  ctx.tools().held().reset();
+  ctx.requests().ask(ctx, ShowTool{"form"});
+  ctx.notices().notify("Click on the page to add a {tool}, or drag to set its size",
+                       {{"tool", i18n::lower_unless_german(i18n::tr(prepare::label(kind)))}});
+}
+
+FormFieldsTool::Prepared& FormFieldsTool::prepared(const DocView& view, const engine::Document& document) {
+  Prepared& p = docs_.of(view.id);
+  if (p.fields_version != document.version_key()) {
+    p.fields_version = document.version_key();
+    p.fields = document.fields();
+  }
+  return p;
+}
+
+bool FormFieldsTool::pointer(PageCtx& page) {
+  DocView& view = page.view;
+  refresh_field_marks(view, page.document);
+  if (!authoring_ || !page.geometry || page.taken || !prepares(page.ctx)) return false;
+  Prepared& p = prepared(view, page.document);
+  const ImGuiIO& io = ImGui::GetIO();
+  const prepare::PagePointer at{.page = page.page,
+                                .placement = page.placement,
+                                .geometry = *page.geometry,
+                                .input = page.input,
+                                .here = page.here.has_value(),
+                                .shift = io.KeyShift,
+                                .ctrl = io.KeyCtrl};
+  const std::optional<prepare::FieldKind> adding = adding_kind(page.ctx);
+  prepare::PointerOutcome out = prepare::handle_pointer(p.state, p.fields, adding, at);
+  if (out.edit) view.organise.queue(std::move(*out.edit));
+  if (out.added) {
+    p.added_on = p.fields_version;
+    page.ctx.tools().current() = QuickTool{};
+  }
+  if (out.open_properties && p.state.primary) p.menu.properties = p.state.primary;
+  if (out.shape != prepare::PointerShape::Default) page.cursors.first = cursor_of(out.shape);
+  // A secondary click on a widget picks it, unless it is picked already,
+  // and asks for the field menu.
+  if (page.here && page.input.secondary_clicked && !adding) {
+    if (const auto hit = prepare::widget_at(p.fields, page.page, page.placement, *page.geometry, *page.here)) {
+      if (!prepare::is_selected(p.state, *hit)) prepare::select(p.state, *hit, false);
+      p.menu.field = hit->name;
+      p.menu.widget = hit->widget;
+      p.menu.requested = true;
+    }
+  }
+  page.holds_links = page.holds_links || out.consumed;
+  return out.consumed;
+}
+
+void FormFieldsTool::paint(PageCtx& page) {
+  if (!page.geometry) return;
+  if (!authoring_) {
+    if (page.view.highlight_fields) paint_highlights(page);
+    return;
+  }
+  const Prepared* p = docs_.find(page.view.id);
+  if (!p) return;
+  prepare::paint_overlay(
+      page.list, p->state, p->fields,
+      {.page = page.page, .placement = page.placement, .geometry = *page.geometry, .pointer = page.input.pointer});
+}
+
+bool FormFieldsTool::keys(Ctx& ctx, DocView& view, bool typing) {
+  Prepared* p = docs_.find(view.id);
+  if (!authoring_ || typing || !p || !prepares(ctx)) return false;
+  const auto pressed = [](shell::Key key) { return ImGui::IsKeyPressed(static_cast<int>(key)); };
+  const bool escape = pressed(shell::Key::Escape);
+  if (p->state.saved && escape) {
+    prepare::cancel_drag(p->state);
+    return true;
+  }
+  if (!p->state.primary) return false;
+  if (pressed(shell::Key::Delete) || pressed(shell::Key::Backspace)) {
+    if (std::optional<engine::Edit> edit = prepare::delete_edit(p->state)) view.organise.queue(std::move(*edit));
+    return true;
+  }
+  if (!escape) return false;
+  prepare::clear_selection(p->state);
+  return true;
+}
+
+void FormFieldsTool::after_canvas(Ctx& ctx, DocView& view) {
+  const engine::Document* document = ctx.engine().document(view.id);
+  if (!authoring_ || !document) return;
+  Prepared& p = prepared(view, *document);
+  // The added field shows in the list once its edit has been applied.
+  if (p.added_on != p.fields_version) {
+    p.added_on.reset();
+    prepare::sync_selection(p.state, p.fields);
+  }
+  if (auto asked = std::exchange(p.menu.properties, std::nullopt)) {
+    ctx.requests().ask(ctx, OpenFieldProperties{asked->name, asked->widget});
+  }
+  draw_menu(ctx, view, *document, p);
 }
 
 std::optional<std::string> FormFieldsTool::context_field(engine::DocumentId document) const {
-  const FieldMenu* menu = menus_.find(document);
-  return menu ? menu->field : std::nullopt;
+  const Prepared* p = docs_.find(document);
+  return p ? p->menu.field : std::nullopt;
 }
 
-void FormFieldsTool::draw_menu(Ctx& ctx, DocView& view, const engine::Document& document, FieldMenu& menu) {
+const prepare::PrepareState* FormFieldsTool::selection(engine::DocumentId document) const {
+  const Prepared* p = docs_.find(document);
+  return p ? &p->state : nullptr;
+}
+
+void FormFieldsTool::draw_menu(Ctx& ctx, DocView& view, const engine::Document& document, Prepared& p) {
   Widgets& widgets = ctx.widgets();
+  FieldMenu& menu = p.menu;
   if (std::exchange(menu.requested, false)) ImGui::OpenPopup("field-menu");
   if (!ImGui::BeginPopup("field-menu")) return;
   const bool editable = document.can_edit_content();
-  if (!view.selected_fields.empty() && menu.field) {
-    using canvas::FieldArrangement;
-    struct Entry {
-      std::string_view label;
-      FieldArrangement how;
-    };
-    struct Group {
-      std::string_view title;
-      std::vector<Entry> entries;
-    };
-    static const Group kGroups[] = {
-        {"Align",
-         {{"Left", FieldArrangement::AlignLeft},
-          {"Right", FieldArrangement::AlignRight},
-          {"Top", FieldArrangement::AlignTop},
-          {"Bottom", FieldArrangement::AlignBottom},
-          {"Center vertically", FieldArrangement::CentreVertically},
-          {"Center horizontally", FieldArrangement::CentreHorizontally}}},
-        {"Distribute",
-         {{"Horizontally", FieldArrangement::DistributeHorizontally},
-          {"Vertically", FieldArrangement::DistributeVertically}}},
-        {"Set Fields to Same Size",
-         {{"Height", FieldArrangement::SameHeight},
-          {"Width", FieldArrangement::SameWidth},
-          {"Both", FieldArrangement::SameSize}}},
-    };
-    for (const Group& group : kGroups) {
-      widgets.label(i18n::tr(group.title));
-      ImGui::Indent();
-      for (const Entry& entry : group.entries) {
-        const std::string label = std::string(i18n::tr(entry.label)) + "##" + std::string(group.title);
-        if (!widgets.button(label, editable)) continue;
-        view.organise.pending_edit =
-            canvas::arrange_fields_edit(*menu.field, document.fields(), view.selected_fields, entry.how);
-        ImGui::CloseCurrentPopup();
+  const std::vector<std::string> names = prepare::unique_names(p.state);
+  if (p.state.primary && menu.field) {
+    std::string_view group;
+    for (const prepare::ArrangeOp op : prepare::kArrangeOps) {
+      if (prepare::group_label(op) != group) {
+        if (!group.empty()) ImGui::Unindent();
+        group = prepare::group_label(op);
+        widgets.label(i18n::tr(group));
+        ImGui::Indent();
       }
-      ImGui::Unindent();
+      const std::string label = std::string(i18n::tr(prepare::menu_label(op))) + "##" + std::string(group);
+      if (!widgets.button(label, editable)) continue;
+      view.organise.pending_edit = prepare::arrange(p.fields, *p.state.primary, p.state.others, op);
+      ImGui::CloseCurrentPopup();
     }
+    ImGui::Unindent();
     ImGui::Separator();
   }
   // One field has its own dialog, several share one.
-  if (!view.selected_fields.empty() && widgets.button(i18n::tr("Properties…"))) {
-    if (view.selected_fields.size() > 1) {
-      ctx.requests().ask(ctx, OpenSharedFieldProperties{view.selected_fields});
+  if (!names.empty() && widgets.button(i18n::tr("Properties…"))) {
+    if (names.size() > 1) {
+      ctx.requests().ask(ctx, OpenSharedFieldProperties{names});
     } else {
-      const std::string& name = view.selected_fields.front();
-      ctx.requests().ask(ctx, OpenFieldProperties{name, menu.field == name ? menu.widget : 0});
+      ctx.requests().ask(ctx, OpenFieldProperties{names.front(), p.state.primary ? p.state.primary->widget : 0});
     }
     ImGui::CloseCurrentPopup();
   }
@@ -182,18 +267,9 @@ void FormFieldsTool::draw_menu(Ctx& ctx, DocView& view, const engine::Document& 
     ctx.requests().ask(ctx, OpenDuplicateField{*menu.field});
     ImGui::CloseCurrentPopup();
   }
-  const bool several = !view.selected_fields.empty();
-  if (widgets.button(i18n::tr(several ? "Delete selected fields" : "Delete"), editable)) {
-    const std::vector<std::string> names =
-        several ? view.selected_fields : std::vector<std::string>{menu.field.value_or("")};
-    std::vector<engine::Edit> deletes;
-    for (const std::string& name : names) deletes.emplace_back(engine::DeleteField{name});
-    if (deletes.size() == 1) {
-      view.organise.queue(std::move(deletes.front()));
-    } else {
-      view.organise.queue(engine::Batch{std::string(i18n::tr("Delete fields")), std::move(deletes)});
-    }
-    view.selected_fields.clear();
+  if (widgets.button(i18n::tr(names.size() > 1 ? "Delete selected fields" : "Delete"), editable && !names.empty())) {
+    if (std::optional<engine::Edit> edit = prepare::delete_edit(p.state)) view.organise.queue(std::move(*edit));
+    prepare::clear_selection(p.state);
     ImGui::CloseCurrentPopup();
   }
   ImGui::EndPopup();

@@ -1,17 +1,22 @@
-// The form tool: "form.prepare" turns it on; the document's fields are
-// outlined on the pages while it is on (or while fields are highlighted),
-// clicks pick fields, a double-click asks for a field's properties, and a
-// secondary click on a field opens the field menu (arrange, properties,
-// duplicate, delete).
+// The form tool: "form.prepare" turns Prepare Form on; the document's
+// fields are outlined on the pages while it is on (or while fields are
+// highlighted). In Prepare Form the form.add.* commands place new fields,
+// widgets are picked by click, Shift or Ctrl click and marquee, moved and
+// resized with the mouse, deleted with Delete, a double-click asks for a
+// field's properties, and a secondary click opens the field menu
+// (arrange, properties, duplicate, delete).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "desktop/core/page_tool.hpp"
 #include "desktop/core/per_document.hpp"
+#include "desktop/models/field_kinds.hpp"
+#include "desktop/models/field_selection.hpp"
 
 namespace vl::desktop {
 
@@ -21,17 +26,23 @@ class FormFieldsTool final : public PageToolUnit {
   void attach(CommandTable& commands, Requests& requests) override;
   std::span<const QuickToolTag> tags() const override { return {}; }
   int priority() const override { return 50; }
-  // While on: picks fields; true over a field.
+  // In Prepare Form: picks, moves, resizes and adds fields; true while it
+  // holds the pointer on the page.
   bool pointer(PageCtx& page) override;
   void paint(PageCtx& page) override;
-  // The properties a double-click asked for, and the field menu.
+  // Delete and Escape for the selection.
+  bool keys(Ctx& ctx, DocView& view, bool typing) override;
+  // The selection kept in step with the fields, the properties a
+  // double-click asked for, and the field menu.
   void after_canvas(Ctx& ctx, DocView& view) override;
-  void document_closed(engine::DocumentId document) override { menus_.forget(document); }
-  std::size_t documents_kept() const override { return menus_.size(); }
+  void document_closed(engine::DocumentId document) override { docs_.forget(document); }
+  std::size_t documents_kept() const override { return docs_.size(); }
 
   bool authoring() const { return authoring_; }
   // The field the last secondary click on the document's pages was on (tests).
   std::optional<std::string> context_field(engine::DocumentId document) const;
+  // The document's selection (tests); null before its first frame.
+  const prepare::PrepareState* selection(engine::DocumentId document) const;
 
  private:
   // The field a secondary click was on and that click asking for the
@@ -40,12 +51,24 @@ class FormFieldsTool final : public PageToolUnit {
     std::optional<std::string> field;
     std::uint64_t widget = 0;
     bool requested = false;
-    std::optional<std::pair<std::string, std::uint64_t>> properties;
+    std::optional<prepare::WidgetKey> properties;
   };
-  void draw_menu(Ctx& ctx, DocView& view, const engine::Document& document, FieldMenu& menu);
+  // What the tool keeps for one document: its selection, its menu and
+  // the fields of the revision last read.
+  struct Prepared {
+    prepare::PrepareState state;
+    FieldMenu menu;
+    std::vector<forms::Field> fields;
+    std::optional<std::uint64_t> fields_version;
+    // The revision a field was added on: the selection waits for the next.
+    std::optional<std::uint64_t> added_on;
+  };
+  Prepared& prepared(const DocView& view, const engine::Document& document);
+  void add_kind(Ctx& ctx, prepare::FieldKind kind);
+  void draw_menu(Ctx& ctx, DocView& view, const engine::Document& document, Prepared& prepared);
 
   bool authoring_ = false;
-  PerDocument<FieldMenu> menus_;
+  PerDocument<Prepared> docs_;
 };
 
 }  // namespace vl::desktop

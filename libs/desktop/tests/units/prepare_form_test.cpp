@@ -1,0 +1,113 @@
+// The Prepare Form tool in the app: a form.add.* command and a click place
+// a field that is then selected, the Delete key removes the selection's
+// fields as one undo step, Escape lets the selection go, and the field
+// menu's arrange entries make one step labelled by their group.
+#include <gtest/gtest.h>
+
+#include "app_window_fixture.hpp"
+#include "desktop/core/tool_host.hpp"
+#include "support/open_save.hpp"
+#include "testkit/small_pdfs.hpp"
+#include "tools/form_fields/form_fields_tool.hpp"
+#include "widget_lookup.hpp"
+
+namespace vl::desktop {
+namespace {
+
+class PrepareForm : public test::AppWindowFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(
+        test::open_pdf_bytes(app_, "blank.pdf", std::nullopt, testkit::pdf(testkit::document("")), std::nullopt).ok());
+    settle();
+    ASSERT_TRUE(app_.run_command("form.prepare").ok());
+    settle();
+  }
+  const engine::Document& document() { return *app_.engine().document(app_.active_view()->id); }
+  const prepare::PrepareState& selection() { return *app_.unit<FormFieldsTool>().selection(app_.active_view()->id); }
+  // The screen point of a page point.
+  std::array<float, 2> on_screen(double x, double y) {
+    const DocView& view = *app_.active_view();
+    const auto& geometry = document().view().pages[0];
+    const auto [u, v] = geometry.page_to_pixel(x, y);
+    return view.placements.front().second.unit_to_screen(static_cast<float>(u / geometry.width),
+                                                         static_cast<float>(v / geometry.height));
+  }
+  void click(std::array<float, 2> at, shell::PointerButton which = shell::PointerButton::Primary) {
+    send({shell::PointerMoved{at[0], at[1]}});
+    send({shell::PointerButtonEvent{at[0], at[1], which, true, {}}});
+    send({shell::PointerButtonEvent{at[0], at[1], which, false, {}}});
+    settle();
+  }
+  void add(const std::string& command, double x, double y) {
+    ASSERT_TRUE(app_.run_command(command).ok());
+    click(on_screen(x, y));
+  }
+  void key(shell::Key which) {
+    send({shell::KeyEvent{which, true, false, {}}});
+    send({shell::KeyEvent{which, false, false, {}}});
+  }
+};
+
+TEST_F(PrepareForm, AnAddedFieldIsSelectedAndDeleteRemovesTheSelection) {
+  add("form.add.checkbox", 100, 700);
+  ASSERT_EQ(document().fields().size(), 1u);
+  const forms::Field box = document().fields().front();
+  EXPECT_EQ(box.name, "Check Box1");
+  EXPECT_EQ(box.kind, forms::FieldKind::CheckBox);
+  // The click lands on a whole screen pixel: within a point of its place.
+  const auto& r = box.widgets.front().rect;
+  EXPECT_NEAR(r[0], 100, 1);
+  EXPECT_NEAR(r[3], 700, 1);
+  EXPECT_NEAR(r[2] - r[0], 14, 0.01);
+  EXPECT_NEAR(r[3] - r[1], 14, 0.01);
+  EXPECT_EQ(selection().primary, (prepare::WidgetKey{"Check Box1", 0}));
+  // The kind's tool gave the pointer back once its field was placed.
+  EXPECT_EQ(app_.ctx().tools().current(), QuickTool{});
+
+  add("form.add.text", 100, 600);
+  ASSERT_EQ(selection().primary, (prepare::WidgetKey{"Text1", 0}));
+  // A marquee from the empty corner over both.
+  drag(on_screen(20, 780), on_screen(400, 500));
+  EXPECT_EQ(prepare::unique_names(selection()), (std::vector<std::string>{"Check Box1", "Text1"}));
+  key(shell::Key::Delete);
+  settle();
+  EXPECT_TRUE(document().fields().empty());
+  EXPECT_EQ(document().undo_label(), "Delete 2 fields");
+  ASSERT_TRUE(app_.run_command("edit.undo").ok());
+  settle();
+  EXPECT_EQ(document().fields().size(), 2u);
+  // Escape lets the selection go; Delete then has nothing to delete.
+  click(on_screen(110, 590));
+  ASSERT_TRUE(selection().primary);
+  key(shell::Key::Escape);
+  EXPECT_FALSE(selection().primary);
+  key(shell::Key::Delete);
+  settle();
+  EXPECT_EQ(document().fields().size(), 2u);
+}
+
+TEST_F(PrepareForm, TheFieldMenuLinesTheSelectionUpInOneStep) {
+  add("form.add.text", 100, 700);
+  add("form.add.text", 150, 600);
+  add("form.add.text", 200, 500);
+  drag(on_screen(20, 780), on_screen(400, 400));
+  ASSERT_EQ(selection().primary, (prepare::WidgetKey{"Text1", 0}));
+  click(on_screen(210, 490), shell::PointerButton::Secondary);
+  const std::optional<a11y::NodeId> left = button(app_, "Left");
+  ASSERT_TRUE(left);
+  send({shell::WidgetAction{shell::WidgetActionKind::Click, *left}});
+  settle();
+  EXPECT_EQ(document().undo_label(), "Align fields");
+  const std::vector<forms::Field> aligned = document().fields();
+  ASSERT_EQ(aligned.size(), 3u);
+  for (const forms::Field& field : aligned) {
+    EXPECT_DOUBLE_EQ(field.widgets.front().rect[0], aligned.front().widgets.front().rect[0]) << field.name;
+  }
+  ASSERT_TRUE(app_.run_command("edit.undo").ok());
+  settle();
+  EXPECT_NEAR(prepare::field_by_name(document().fields(), "Text3")->widgets.front().rect[0], 200, 1);
+}
+
+}  // namespace
+}  // namespace vl::desktop

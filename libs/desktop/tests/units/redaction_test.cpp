@@ -439,6 +439,34 @@ TEST(RedactionFlow, FoundTextAppliedAndSavedIsGoneFromTheFile) {
   EXPECT_TRUE(file.qpdf_ok);
 }
 
+TEST(RedactionFlow, SanitizedAndSavedKeepsNoScriptsAttachmentsOrXmp) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (!testkit::tool_available("qpdf") || !testkit::tool_available("pdfinfo")) GTEST_SKIP() << "no peers";
+  Window w;
+  auto bytes = platform::read_whole_file(testkit::corpus_dir() / "pdfium__resolve_nodes_0.pdf");
+  ASSERT_TRUE(bytes.ok());
+  ASSERT_TRUE(w.h.open("resolve_nodes_0.pdf", bytes.value()));
+  const fs::path source = testkit::corpus_dir() / "pdfium__resolve_nodes_0.pdf";
+  ASSERT_NE(testkit::run_tool({"qpdf", "--json", source.string()}).out.find("/JavaScript"), std::string::npos);
+  ASSERT_NE(testkit::run_tool({"pdfinfo", "-meta", source.string()}).out.find("xmpmeta"), std::string::npos);
+  ASSERT_TRUE(w.h.run("redact.sanitize").ok());
+  w.h.frame();
+  ASSERT_TRUE(test::click(w.h, "Button", "Sanitize"));
+  ASSERT_TRUE(w.h.notice());
+  EXPECT_EQ(w.h.notice()->text, "Document sanitized. Save to finish: saving rewrites the whole file.");
+  EXPECT_EQ(w.document().undo_label(), "Sanitize document");
+  auto saved = w.h.engine().save_incremental_bytes(*w.h.active());
+  ASSERT_TRUE(saved.ok());
+  testkit::ScratchDir scratch;
+  const fs::path out = scratch / "out.pdf";
+  ASSERT_TRUE(platform::write_whole_file(out, saved.value()->span()).ok());
+  const std::string json = testkit::run_tool({"qpdf", "--json", out.string()}).out;
+  ASSERT_FALSE(json.empty());
+  for (const char* key : {"/JavaScript", "/OpenAction", "\"/AA\""}) EXPECT_EQ(json.find(key), std::string::npos) << key;
+  EXPECT_EQ(testkit::run_tool({"qpdf", "--list-attachments", out.string()}).out.find("->"), std::string::npos);
+  EXPECT_EQ(testkit::run_tool({"pdfinfo", "-meta", out.string()}).out.find("xmpmeta"), std::string::npos);
+}
+
 TEST(RedactionFlow, RemovingContentReplacesTheRecoveryCopyAtOnce) {
   testkit::ScratchDir scratch;
   const fs::path folder = scratch / "Recovery";

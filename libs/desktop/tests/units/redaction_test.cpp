@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "desktop/models/redaction_marks.hpp"
@@ -437,6 +438,53 @@ TEST(RedactionFlow, FoundTextAppliedAndSavedIsGoneFromTheFile) {
   ASSERT_FALSE(file.decompressed.empty());
   EXPECT_EQ(file.decompressed.find("JavaScript"), std::string::npos);
   EXPECT_TRUE(file.qpdf_ok);
+}
+
+// The colour mutool draws at a point (72 dpi, from the top-left) of page 1.
+std::optional<std::array<int, 3>> drawn_at(const fs::path& pdf, const fs::path& scratch, int x, int y) {
+  const fs::path ppm = scratch / "page.ppm";
+  testkit::run_tool({"mutool", "draw", "-q", "-r", "72", "-o", ppm.string(), pdf.string(), "1"});
+  auto bytes = platform::read_whole_file(ppm);
+  if (!bytes.ok()) return std::nullopt;
+  const std::string text(bytes.value()->begin(), bytes.value()->end());
+  std::istringstream header(text);
+  std::string magic;
+  int width = 0, height = 0, depth = 0;
+  header >> magic >> width >> height >> depth;
+  const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
+  const std::size_t at = start + 3 * (static_cast<std::size_t>(y) * width + x);
+  if (magic != "P6" || x >= width || y >= height || at + 2 >= text.size()) return std::nullopt;
+  return std::array<int, 3>{static_cast<unsigned char>(text[at]), static_cast<unsigned char>(text[at + 1]),
+                            static_cast<unsigned char>(text[at + 2])};
+}
+
+TEST(RedactionFlow, AnAreaOverAnImageOfAnEncryptedFileChangesTheImage) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (!testkit::tool_available("pdfimages") || !testkit::tool_available("mutool")) GTEST_SKIP() << "no peers";
+  Window w;
+  const fs::path source = testkit::corpus_dir() / "qpdf__encrypted-with-images.pdf";
+  auto bytes = platform::read_whole_file(source);
+  ASSERT_TRUE(bytes.ok());
+  ASSERT_TRUE(w.h.open("encrypted-with-images.pdf", bytes.value()));
+  // What the tool makes of a rectangle: the middle of the first page.
+  const RedactionProperties& properties = unit<RedactPropsDialog>(w.h, "dialog.redact_props").properties();
+  ASSERT_TRUE(w.h.ctx().edits().apply(
+      *w.h.active(), redact_ui::mark_edit(properties, 0, {{150, 600, 450, 600, 150, 200, 450, 200}}, "Tester")));
+  ASSERT_TRUE(w.h.run("redact.apply").ok());
+  w.h.frame();
+  ASSERT_TRUE(test::click(w.h, "Button", "Apply"));
+  EXPECT_EQ(w.document().undo_label(), "Apply redactions");
+  auto saved = w.h.engine().save_incremental_bytes(*w.h.active());
+  ASSERT_TRUE(saved.ok());
+  testkit::ScratchDir scratch;
+  const fs::path out = scratch / "out.pdf";
+  ASSERT_TRUE(platform::write_whole_file(out, saved.value()->span()).ok());
+  const std::string listed_before = testkit::run_tool({"pdfimages", "-list", source.string()}).out;
+  const std::string listed_after = testkit::run_tool({"pdfimages", "-list", out.string()}).out;
+  ASSERT_FALSE(listed_after.empty());
+  EXPECT_NE(listed_after, listed_before);
+  // The fill of the area: black, the properties' default.
+  EXPECT_EQ(drawn_at(out, scratch.path(), 300, 396), (std::array<int, 3>{0, 0, 0}));
 }
 
 TEST(RedactionFlow, SanitizedAndSavedKeepsNoScriptsAttachmentsOrXmp) {

@@ -22,9 +22,15 @@
 #include "dialogs/properties/properties_dialog.hpp"
 #include "dialogs/protect/protect_dialog.hpp"
 #include "dialogs/recovery/recovery_dialog.hpp"
+#include "dialogs/redact_apply/redact_apply_dialog.hpp"
+#include "dialogs/redact_pages/redact_pages_dialog.hpp"
+#include "dialogs/redact_props/redact_props_dialog.hpp"
+#include "dialogs/redact_search/redact_search_dialog.hpp"
+#include "dialogs/remove_hidden/remove_hidden_dialog.hpp"
 #include "dialogs/replace_pages/replace_pages_dialog.hpp"
 #include "dialogs/revert/revert_dialog.hpp"
 #include "dialogs/rotate/rotate_dialog.hpp"
+#include "dialogs/sanitize/sanitize_dialog.hpp"
 #include "dialogs/save_changes/save_changes_prompt.hpp"
 #include "dialogs/shortcuts/shortcuts_dialog.hpp"
 #include "dialogs/signature/signature_unit.hpp"
@@ -55,6 +61,7 @@
 #include "tools/form_fields/form_fields_tool.hpp"
 #include "tools/link/link_tool.hpp"
 #include "tools/measure/measure_tool.hpp"
+#include "tools/redact_mark/redact_mark_tool.hpp"
 #include "tools/stamps/stamp_tool.hpp"
 #include "tools/text_select/text_select_tool.hpp"
 #include "tools/zoom_snap/zoom_snap_tool.hpp"
@@ -108,6 +115,14 @@ void register_units(Registry& registry) {
   registry.add<CompareDialog>(comparison);
   registry.add<PropertiesDialog>();
   registry.add<ProtectDialog>();
+  // the look every new redaction mark takes, shared by the tool and the marking dialogs
+  const auto redaction = std::make_shared<redact_ui::RedactionProperties>();
+  registry.add<RedactPropsDialog>(redaction);
+  registry.add<RedactPagesDialog>(redaction);
+  registry.add<RedactSearchDialog>(redaction);
+  registry.add<RedactApplyDialog>();
+  registry.add<RemoveHiddenDialog>();
+  registry.add<SanitizeDialog>();
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<DetectFieldsWorkflow>();
@@ -126,6 +141,7 @@ void register_units(Registry& registry) {
   registry.add<FillSignTool>();
   registry.add<FormFieldsTool>();
   registry.add<StampTool>();
+  registry.add<RedactMarkTool>(redaction);
   registry.add<CommentsTool>();
   registry.add<TextSelectTool>();
   // panels

@@ -15,6 +15,7 @@
 #include "command_table/commands.hpp"
 #include "core/settings_record.hpp"
 #include "desktop/app.hpp"
+#include "desktop/models/redaction_marks.hpp"
 #include "desktop/units/units.hpp"
 #include "forms/author/create.hpp"
 #include "support/unit_harness.hpp"
@@ -48,6 +49,15 @@ const std::map<std::string_view, std::function<void(UnitHarness&)>> kOpenedByReq
        // Revert needs something to undo.
        ASSERT_TRUE(h.engine().apply(*h.active(), engine::RotatePages{{0}, 90}).ok());
        ASSERT_TRUE(h.run("file.revert").ok());
+     }},
+    {"dialog.redact_apply",
+     [](UnitHarness& h) {
+       // Apply redactions needs a mark to apply.
+       ASSERT_TRUE(
+           h.engine()
+               .apply(*h.active(), redact_ui::mark_edit({}, 0, {{72, 144, 144, 144, 72, 72, 144, 72}}, "Tester"))
+               .ok());
+       ASSERT_TRUE(h.run("redact.apply").ok());
      }},
     {"dialog.link_props",
      [](UnitHarness& h) {

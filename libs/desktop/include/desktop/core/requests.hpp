@@ -426,6 +426,13 @@ struct ForgetRecoveryCopiesIfSaved {
 struct RestartAutosaveTimer {
   static constexpr std::string_view kName = "RestartAutosaveTimer";
 };
+// Content removed for good (redactions applied, a document sanitized):
+// the document's copy, which still holds what was removed, deleted and a
+// new one written at once.
+struct RefreshRecoveryCopy {
+  static constexpr std::string_view kName = "RefreshRecoveryCopy";
+  engine::DocumentId doc = 0;
+};
 
 // The Recovery dialog's answer: the offered copies of these keys opened as
 // tabs, or removed.

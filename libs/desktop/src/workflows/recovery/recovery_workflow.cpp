@@ -29,6 +29,7 @@ void RecoveryWorkflow::attach(CommandTable&, Requests& requests) {
   requests.answer<ForgetRecoveryCopiesIfSaved>(
       [this](Ctx& ctx, ForgetRecoveryCopiesIfSaved) { forget_all_if_saved(ctx); });
   requests.answer<RestartAutosaveTimer>([this](Ctx&, RestartAutosaveTimer) { next_copy_at_.reset(); });
+  requests.answer<RefreshRecoveryCopy>([this](Ctx& ctx, RefreshRecoveryCopy asked) { refresh_copy(ctx, asked.doc); });
   requests.answer<RestoreRecoveries>([this](Ctx& ctx, RestoreRecoveries asked) { restore(ctx, asked.keys); });
   requests.answer<DiscardRecoveries>([this](Ctx& ctx, DiscardRecoveries asked) { discard(ctx, asked.keys); });
   requests.expect<OpenRecoveryCopy>();
@@ -47,6 +48,11 @@ void RecoveryWorkflow::upkeep(Ctx& ctx) {
   if (!folder_ || !settings.autosave_enabled) {
     next_copy_at_.reset();
     return;
+  }
+  // A copy to write again at once waits only for the writing before it.
+  if (refresh_waiting_ && !ctx.jobs().busy(kSlot)) {
+    refresh_waiting_ = false;
+    write_copies(ctx);
   }
   const double now = window->now();
   const double interval = 60.0 * std::clamp<std::uint32_t>(settings.autosave_minutes, 1, 99);
@@ -167,6 +173,14 @@ void RecoveryWorkflow::forget_copy(engine::DocumentId document) {
     folder_->remove_copy(found->second);
   }
   keys_.erase(found);
+}
+
+void RecoveryWorkflow::refresh_copy(Ctx& ctx, engine::DocumentId document) {
+  // The old copy goes first, also what a running writing makes of it.
+  forget_copy(document);
+  if (!folder_ || !ctx.settings().autosave_enabled) return;
+  refresh_waiting_ = ctx.jobs().busy(kSlot);
+  write_copies(ctx);
 }
 
 void RecoveryWorkflow::forget_all_if_saved(const Ctx& ctx) {

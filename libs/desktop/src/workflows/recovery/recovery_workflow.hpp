@@ -38,6 +38,8 @@ class RecoveryWorkflow final : public Unit {
   void restore(Ctx& ctx, const std::vector<std::string>& keys);
   void discard(Ctx& ctx, const std::vector<std::string>& keys);
   void forget_copy(engine::DocumentId document);
+  // The document's copy removed and written anew from what it is now.
+  void refresh_copy(Ctx& ctx, engine::DocumentId document);
   // Removes every copy once no document has unsaved changes (a clean end).
   void forget_all_if_saved(const Ctx& ctx);
 
@@ -46,6 +48,8 @@ class RecoveryWorkflow final : public Unit {
   // The key each document's copy is written under.
   std::map<engine::DocumentId, std::string> keys_;
   std::optional<double> next_copy_at_;
+  // A refreshed copy waits for the writing that ran when it was asked.
+  bool refresh_waiting_ = false;
   // The keys whose copies were removed while a writing may still run: the
   // worker removes what it wrote of them, so no copy of a document saved
   // or closed meanwhile stays behind.

@@ -1,0 +1,95 @@
+#include "redact_apply_dialog.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+
+#include "core/path_choice.hpp"
+#include "desktop/core/commands.hpp"
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/dialog_host.hpp"
+#include "desktop/core/edits.hpp"
+#include "desktop/core/notices.hpp"
+#include "desktop/core/requests.hpp"
+#include "desktop/core/tabs.hpp"
+#include "desktop/doc_view.hpp"
+#include "desktop/i18n.hpp"
+#include "desktop/ui_scale.hpp"
+
+namespace vl::desktop {
+namespace {
+
+constexpr float kWidth = 420;
+
+const engine::Document* active_document(const Ctx& ctx) {
+  const DocView* view = ctx.tabs().active_view();
+  return view ? ctx.engine().document(view->id) : nullptr;
+}
+
+}  // namespace
+
+std::size_t redaction_marks(const engine::Document& document) {
+  const auto& annotations = document.view().annotations;
+  return static_cast<std::size_t>(
+      std::count_if(annotations.begin(), annotations.end(), [](const auto& a) { return a.subtype == "Redact"; }));
+}
+
+void RedactApplyDialog::attach(CommandTable& commands, Requests& requests) {
+  commands.add("redact.apply",
+               {[](Ctx& ctx) {
+                  const engine::Document* document = active_document(ctx);
+                  if (!document) return;
+                  if (redaction_marks(*document) == 0) {
+                    return ctx.notices().show(std::string(i18n::tr("There are no redaction marks to apply")));
+                  }
+                  ctx.dialogs().open(Dialog{DialogKind::RedactApply});
+                },
+                nullptr});
+  requests.expect<RefreshRecoveryCopy>();
+}
+
+Answer RedactApplyDialog::body(Ctx& ctx) {
+  Widgets& widgets = ctx.widgets();
+  const theme::Palette& palette = ctx.palette();
+  const float left = ImGui::GetCursorPosX();
+  const engine::Document* document = active_document(ctx);
+  if (!document) return Answer::Cancelled;
+  const std::size_t marks = redaction_marks(*document);
+  dialog_heading(widgets, "Apply redactions");
+  widgets.paragraph(
+      marks == 1 ? std::string(i18n::tr("You are about to apply 1 redaction mark. Text, images and drawings under the "
+                                        "marks, and comments and form fields that overlap them, are removed "
+                                        "permanently."))
+                 : i18n::fill(i18n::tr("You are about to apply {n} redaction marks. Text, images and drawings under "
+                                       "the marks, and comments and form fields that overlap them, are removed "
+                                       "permanently."),
+                              {{"n", std::to_string(marks)}}),
+      ui_scale::px(kWidth), palette.text);
+  ImGui::Dummy(ImVec2(0, ui_scale::px(4)));
+  widgets.paragraph(i18n::tr("Save the document afterwards: saving rewrites the whole file so no trace of the removed "
+                             "content stays in it."),
+                    ui_scale::px(kWidth), palette.text_muted);
+  ImGui::Dummy(ImVec2(0, ui_scale::px(12)));
+  const Widgets::ClosingButtons pressed =
+      widgets.closing_buttons(i18n::tr("Apply"), left + ui_scale::px(kWidth), palette);
+  return pressed.primary ? Answer::Confirmed : pressed.cancel ? Answer::Cancelled : Answer::Open;
+}
+
+void RedactApplyDialog::confirmed(Ctx& ctx) {
+  const DocView* view = ctx.tabs().active_view();
+  const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
+  if (!document) return;
+  const engine::DocumentId id = view->id;
+  const std::size_t marks = redaction_marks(*document);
+  if (marks == 0) return ctx.notices().show(std::string(i18n::tr("There are no redaction marks to apply")));
+  if (!ctx.edits().apply(id, engine::ApplyRedactions{})) return;
+  ctx.requests().ask(ctx, RefreshRecoveryCopy{id});
+  ctx.notices().show(marks == 1
+                         ? std::string(i18n::tr("Applied 1 redaction mark. Save to remove the content from the file."))
+                         : i18n::fill(i18n::tr("Applied {n} redaction marks. Save to remove the content from "
+                                               "the file."),
+                                      {{"n", std::to_string(marks)}}));
+}
+
+}  // namespace vl::desktop

@@ -1,0 +1,197 @@
+#include "redact_search_dialog.hpp"
+
+#include <imgui.h>
+
+#include <utility>
+#include <vector>
+
+#include "core/path_choice.hpp"
+#include "desktop/core/commands.hpp"
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/dialog_host.hpp"
+#include "desktop/core/edits.hpp"
+#include "desktop/core/jobs.hpp"
+#include "desktop/core/notices.hpp"
+#include "desktop/core/pickers.hpp"
+#include "desktop/core/tabs.hpp"
+#include "desktop/doc_view.hpp"
+#include "desktop/i18n.hpp"
+#include "desktop/settings.hpp"
+#include "desktop/ui_scale.hpp"
+#include "dialogs/redact_search/word_list_file.hpp"
+#include "render/raster/renderer.hpp"
+#include "render/raster/text_reader.hpp"
+
+namespace vl::desktop {
+namespace {
+
+constexpr float kWidth = 420;
+constexpr float kFieldWidth = 380;
+constexpr float kWordsHeight = 120;
+constexpr float kWordRows = 4;
+constexpr float kPatternWidth = 240;
+// Pages read for their text at a time, between looks at the stop token.
+constexpr std::size_t kPagesPerRead = 16;
+
+// What the word-list file choice is for.
+struct WordListChoice {};
+
+// The document as the search reads it, taken on the UI thread.
+struct SearchInput {
+  engine::FileBytes bytes;
+  render::RenderOptions options;
+  std::vector<render::inspect::PageGeometry> pages;
+  redact_ui::SearchRequest request;
+};
+
+base::Result<std::vector<redact_ui::Hit>, std::string> find_hits(const SearchInput& input, JobProgress& progress) {
+  render::raster::Renderer renderer(input.bytes, input.options);
+  render::raster::TextReader reader(renderer);
+  std::vector<redact_ui::Hit> hits;
+  progress.total = input.pages.size();
+  for (std::uint64_t first = 0; first < input.pages.size(); first += kPagesPerRead) {
+    if (progress.stop.stop_requested()) return base::err(std::string("cancelled"));
+    std::vector<std::uint64_t> wanted;
+    for (std::uint64_t page = first; page < std::min<std::uint64_t>(first + kPagesPerRead, input.pages.size());
+         ++page) {
+      wanted.push_back(page);
+    }
+    const std::vector<render::raster::PageImage> answers = reader.read(wanted);
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+      // A page whose text does not read is passed over.
+      if (answers[i].error || !answers[i].text) continue;
+      for (redact_ui::Hit& hit :
+           redact_ui::page_hits(*answers[i].text, input.pages[wanted[i]], wanted[i], input.request)) {
+        hits.push_back(std::move(hit));
+      }
+    }
+    progress.done = first + wanted.size();
+  }
+  return hits;
+}
+
+}  // namespace
+
+void RedactSearchDialog::attach(CommandTable& commands, Requests&) {
+  commands.add("redact.search", {[this](Ctx& ctx) {
+                                   search_.result.reset();
+                                   ctx.dialogs().open(Dialog{DialogKind::RedactSearch});
+                                 },
+                                 nullptr});
+}
+
+Answer RedactSearchDialog::body(Ctx& ctx) {
+  Widgets& widgets = ctx.widgets();
+  const theme::Palette& palette = ctx.palette();
+  const float left = ImGui::GetCursorPosX();
+  dialog_heading(widgets, "Find text and redact");
+  if (widgets.radio(i18n::tr("Single word or phrase"), search_.mode == 0)) search_.mode = 0;
+  ImGui::BeginDisabled(search_.mode != 0);
+  const TextFieldKeys keys = widgets.text_input("##redact-phrase", search_.phrase, false, i18n::tr("Text to find"),
+                                                {.width = ui_scale::px(kFieldWidth), .name = "Text to find"});
+  if (keys.entered) mark_asked_ = true;
+  ImGui::EndDisabled();
+  ImGui::Dummy(ImVec2(0, ui_scale::px(6)));
+  if (widgets.radio(i18n::tr("Multiple words or phrases"), search_.mode == 1)) search_.mode = 1;
+  ImGui::BeginDisabled(search_.mode != 1);
+  const float rows = ImGui::GetTextLineHeight() * kWordRows + ImGui::GetStyle().FramePadding.y * 2;
+  ImGui::BeginChild("redact-words", ImVec2(ui_scale::px(kFieldWidth), std::min(rows, ui_scale::px(kWordsHeight))));
+  widgets.text_area("##redact-words", search_.words, {ui_scale::px(kFieldWidth), rows}, false,
+                    i18n::tr("One word or phrase per line"));
+  ImGui::EndChild();
+  if (widgets.button(i18n::tr("Import list\u2026"))) import_asked_ = true;
+  ImGui::SameLine();
+  ImGui::AlignTextToFramePadding();
+  ImGui::PushStyleColor(ImGuiCol_Text, theme::packed(palette.text_muted));
+  widgets.label(i18n::fill(i18n::tr("{n} word(s) or phrase(s)"),
+                           {{"n", std::to_string(redact_ui::word_list_entries(search_.words).size())}}));
+  ImGui::PopStyleColor();
+  ImGui::EndDisabled();
+  ImGui::Dummy(ImVec2(0, ui_scale::px(6)));
+  if (widgets.radio(i18n::tr("Patterns"), search_.mode == 2)) search_.mode = 2;
+  std::vector<std::string> kinds;
+  for (const redact::PatternKind kind : redact::kPatternKinds)
+    kinds.emplace_back(i18n::tr(redact::name_of_pattern(kind)));
+  std::size_t pattern = static_cast<std::size_t>(search_.pattern);
+  ImGui::BeginDisabled(search_.mode != 2);
+  if (widgets.combo("##redact-pattern", kinds, pattern, ui_scale::px(kPatternWidth)) && pattern < kinds.size()) {
+    search_.pattern = redact::kPatternKinds[pattern];
+  }
+  ImGui::EndDisabled();
+  ImGui::Dummy(ImVec2(0, ui_scale::px(6)));
+  widgets.paragraph(i18n::tr("Text in images isn't found; recognise text (OCR) first."), ui_scale::px(kWidth),
+                    palette.text_muted);
+  if (search_.result) {
+    widgets.paragraph(*search_.result > 0 ? i18n::fill(i18n::tr("{n} match(es) marked for redaction."),
+                                                       {{"n", std::to_string(*search_.result)}})
+                                          : std::string(i18n::tr("No matches.")),
+                      ui_scale::px(kWidth), palette.text_muted);
+  }
+  ImGui::Dummy(ImVec2(0, ui_scale::px(12)));
+  const Widgets::ClosingButtons pressed =
+      widgets.closing_buttons(i18n::tr("Mark all"), left + ui_scale::px(kWidth), palette);
+  if (pressed.primary) mark_asked_ = true;
+  return pressed.cancel ? Answer::Cancelled : Answer::Open;
+}
+
+void RedactSearchDialog::upkeep(Ctx& ctx) {
+  if (std::exchange(mark_asked_, false)) mark_all(ctx);
+  if (std::exchange(import_asked_, false)) import_list(ctx);
+}
+
+bool RedactSearchDialog::mark_all(Ctx& ctx) {
+  const DocView* view = ctx.tabs().active_view();
+  const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
+  if (!document) return false;
+  redact_ui::SearchRequest request =
+      redact_ui::search_request(search_.mode, search_.phrase, search_.words, search_.pattern);
+  if (request.empty()) {
+    search_.result = 0;
+    return false;
+  }
+  const engine::DocumentId id = view->id;
+  auto input = std::make_shared<const SearchInput>(
+      SearchInput{document->render_bytes(), document->render_options(), document->view().pages, std::move(request)});
+  JobSpec spec;
+  spec.name = "redact_search";
+  spec.thread = "vellarin-redact";
+  spec.slot = "redact.search";
+  spec.busy = "The search for redaction is still running";
+  spec.progress = [](std::uint64_t done, std::uint64_t total) {
+    return i18n::fill(i18n::tr("Searching page {n} of {total}\u2026"),
+                      {{"n", std::to_string(done)}, {"total", std::to_string(total)}});
+  };
+  spec.stamp = ctx.tabs().stamp_if(true, id);
+  auto work = [input](JobProgress& progress) { return find_hits(*input, progress); };
+  auto done = [this, id](Ctx& c, base::Result<std::vector<redact_ui::Hit>, std::string> hits) {
+    if (!hits.ok()) return c.notices().notify("Couldn't search: {e}", {{"e", hits.error()}});
+    std::vector<engine::Edit> edits;
+    for (redact_ui::Hit& hit : hits.value()) {
+      edits.push_back(redact_ui::mark_edit(*properties_, hit.page, std::move(hit.quads), c.settings().author));
+    }
+    const std::size_t count = edits.size();
+    // Even one mark is the search's step, under the search's label.
+    search_.result =
+        count > 0 && c.edits().apply(id, engine::Batch{"Mark for redaction", std::move(edits)}) ? count : 0;
+  };
+  const base::Status<std::string> started =
+      ctx.jobs().start<std::vector<redact_ui::Hit>>(std::move(spec), std::move(work), std::move(done));
+  if (!started.ok()) ctx.notices().show(started.error());
+  return started.ok();
+}
+
+void RedactSearchDialog::import_list(Ctx& ctx) {
+  ctx.pickers().choose({.kind = PickerKind::OpenOne,
+                        .title = std::string(i18n::tr("Import list\u2026")),
+                        .filters = {{std::string(i18n::tr("Text")), {"txt"}}},
+                        .about = WordListChoice{}},
+                       [this](Ctx& c, std::vector<std::filesystem::path> paths) {
+                         if (paths.empty()) return;
+                         auto words = redact_ui::read_word_list(paths.front());
+                         if (!words.ok()) return c.notices().show(words.error());
+                         search_.words = std::move(words).value();
+                         search_.mode = 1;
+                       });
+}
+
+}  // namespace vl::desktop

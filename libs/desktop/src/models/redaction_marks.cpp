@@ -1,0 +1,132 @@
+#include "desktop/models/redaction_marks.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/utf8.hpp"
+#include "engine/comment_edits.hpp"
+#include "render/text/search.hpp"
+
+namespace vl::desktop::redact_ui {
+namespace {
+
+// The outline a mark shows until it is applied.
+constexpr annot::Rgb kMarkOutline{227.0 / 255, 34.0 / 255, 34.0 / 255};
+
+std::string utf8_of(std::u32string_view text) {
+  std::string out;
+  for (const char32_t c : text) base::utf8::append(out, c);
+  return out;
+}
+
+}  // namespace
+
+const redact::codes::CodeSet& code_set_of(std::string_view id) {
+  const redact::codes::CodeSet* set = redact::codes::code_set(id);
+  return set ? *set : redact::codes::code_sets().front();
+}
+
+void choose_code_set(RedactionProperties& properties, std::string_view id) {
+  if (properties.code_set == id) return;
+  properties.code_set = std::string(id);
+  properties.selected_codes.clear();
+}
+
+void toggle_code(RedactionProperties& properties, std::string_view code, bool ticked) {
+  std::erase(properties.selected_codes, code);
+  if (ticked) properties.selected_codes.emplace_back(code);
+}
+
+std::string overlay_text(const RedactionProperties& properties) {
+  if (!properties.use_overlay) return {};
+  if (!properties.use_codes) return properties.custom_text;
+  const base::Result<std::string, std::string> text =
+      redact::codes::format_codes(code_set_of(properties.code_set), properties.selected_codes);
+  return text.ok() ? text.value() : text.error();
+}
+
+engine::Edit mark_edit(const RedactionProperties& properties, std::uint64_t page, std::vector<annot::Quad> quads,
+                       const std::string& author) {
+  annot::AnnotStyle look;
+  look.color = kMarkOutline;
+  look.fill = properties.fill;
+  return engine::AddComment{annot::NewAnnotation{
+      .style = look,
+      .contents = {},
+      .author = author,
+      .kind = annot::AnnotKind::Redact{properties.overlay_style, std::move(quads), overlay_text(properties)},
+      .page = page}};
+}
+
+std::optional<engine::Edit> grouped(std::vector<engine::Edit> edits, std::string_view label) {
+  if (edits.empty()) return std::nullopt;
+  if (edits.size() == 1) return std::move(edits.front());
+  return engine::Edit(engine::Batch{std::string(label), std::move(edits)});
+}
+
+std::vector<std::uint64_t> range_pages(std::uint64_t first, std::uint64_t last, std::uint64_t page_count) {
+  std::vector<std::uint64_t> pages;
+  for (std::uint64_t page = std::max<std::uint64_t>(first, 1) - 1; page < std::min(last, page_count); ++page) {
+    pages.push_back(page);
+  }
+  return pages;
+}
+
+std::optional<engine::Edit> whole_page_marks(const RedactionProperties& properties,
+                                             std::span<const render::inspect::PageGeometry> pages,
+                                             std::span<const std::uint64_t> marked, const std::string& author) {
+  std::vector<engine::Edit> edits;
+  for (const std::uint64_t page : marked) {
+    if (page >= pages.size()) continue;
+    const render::Rect& box = pages[page].page_box;
+    const annot::Quad quad{box.x0, box.y1, box.x1, box.y1, box.x0, box.y0, box.x1, box.y0};
+    edits.push_back(mark_edit(properties, page, {quad}, author));
+  }
+  return grouped(std::move(edits), "Mark pages for redaction");
+}
+
+std::vector<std::string> word_list_entries(std::string_view text) {
+  std::vector<std::string> entries;
+  for (const std::u32string& term : redact::patterns::parse_word_list(base::utf8::decode(text))) {
+    entries.push_back(utf8_of(term));
+  }
+  return entries;
+}
+
+SearchRequest search_request(std::uint8_t mode, std::string_view phrase, std::string_view words,
+                             redact::PatternKind pattern) {
+  SearchRequest request;
+  if (mode == 2) {
+    request.pattern = pattern;
+  } else if (mode == 1) {
+    request.terms = word_list_entries(words);
+  } else if (!base::utf8::trim(phrase).empty()) {
+    request.terms.emplace_back(base::utf8::trim(phrase));
+  }
+  return request;
+}
+
+std::vector<Hit> page_hits(const render::text::PageText& text, const render::inspect::PageGeometry& geometry,
+                           std::uint64_t page, const SearchRequest& request) {
+  std::vector<Hit> hits;
+  const auto add = [&](const render::text::GlyphRange& range) {
+    Hit hit{page, {}};
+    for (const render::Rect& r : text.selection_rects(range.start, range.end)) {
+      if (r.x1 > r.x0 && r.y1 > r.y0) hit.quads.push_back(geometry.pixel_rect_to_page(r.x0, r.y0, r.x1, r.y1));
+    }
+    if (!hit.quads.empty()) hits.push_back(std::move(hit));
+  };
+  if (request.pattern) {
+    const auto matcher = [&](std::span<const char32_t> chars) {
+      return redact::find_pattern_matches(*request.pattern, std::u32string_view(chars.data(), chars.size()));
+    };
+    for (const render::text::GlyphRange& range : render::text::find_in_page(text, matcher)) add(range);
+    return hits;
+  }
+  for (const std::string& term : request.terms) {
+    for (const render::text::GlyphRange& range : text.find(term, false, false)) add(range);
+  }
+  return hits;
+}
+
+}  // namespace vl::desktop::redact_ui

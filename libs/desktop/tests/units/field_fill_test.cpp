@@ -421,5 +421,41 @@ TEST_F(FieldFillFlow, AProtectedFormRefusesEveryClick) {
   EXPECT_FALSE(document().changed());
 }
 
+TEST_F(FieldFillFlow, ALongChoiceListScrollsAndNarrowsToTheSearch) {
+  std::vector<std::string> options;
+  for (int i = 0; i < 10000; ++i) options.push_back("Item " + std::to_string(i));
+  engine::Engine maker;
+  const engine::DocumentId made =
+      maker
+          .open("form.pdf", std::nullopt,
+                std::make_shared<const base::ReadOnlyBytes>(testkit::sized_page_pdf(400, 600, "", 0)), std::nullopt)
+          .value();
+  ASSERT_TRUE(
+      maker.apply(made, engine::AddField{"pick", forms::author::new_kinds::Combo{options, false}, 0, {50, 50, 200, 70}})
+          .ok());
+  open("long.pdf", maker.save_full_bytes(made).value());
+  ASSERT_EQ(field_of("pick").options.size(), 10000u);
+
+  click("pick");
+  ASSERT_EQ(editing(), "pick");
+  // Only the rows in view are drawn.
+  EXPECT_TRUE(enabled_widget(app_, "ListItem", "Item 0"));
+  EXPECT_FALSE(enabled_widget(app_, "ListItem", "Item 9999"));
+  type("item 9999");
+  const std::optional<a11y::NodeId> last = enabled_widget(app_, "ListItem", "Item 9999");
+  ASSERT_TRUE(last);
+  EXPECT_FALSE(enabled_widget(app_, "ListItem", "Item 0"));
+  send({shell::WidgetAction{shell::WidgetActionKind::Click, *last}});
+  EXPECT_EQ(value("pick"), std::vector<std::string>{"Item 9999"});
+  EXPECT_EQ(document().undo_label(), "Fill in pick");
+
+  // Escape closes the list without a change.
+  click("pick");
+  ASSERT_EQ(editing(), "pick");
+  key(shell::Key::Escape);
+  EXPECT_EQ(editing(), "");
+  EXPECT_EQ(value("pick"), std::vector<std::string>{"Item 9999"});
+}
+
 }  // namespace
 }  // namespace vl::desktop

@@ -30,7 +30,8 @@ bool holds(const canvas::Rect& r, ImVec2 point) {
 // value, over the hover fill under the pointer; true when clicked.
 bool option_row(Widgets& widgets, const theme::Palette& palette, std::size_t index, const forms::FieldOption& option,
                 bool selected, float width) {
-  const float height = ImGui::GetTextLineHeight() + ui_scale::px(kRowPadding);
+  // As high as a tick box row, so that every row of a list is alike.
+  const float height = ImGui::GetFrameHeight();
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const Widgets::PaintedPress press =
       widgets.painted_row("choice-" + std::to_string(index), option.display, {}, {width, height}, selected);
@@ -42,8 +43,8 @@ bool option_row(Widgets& widgets, const theme::Palette& palette, std::size_t ind
     list.AddRectFilled(at, end, theme::packed(palette.hover_fill), ui_scale::px(3));
   }
   const theme::Colour text = selected ? theme::Colour{255, 255, 255, 255} : palette.text;
-  list.AddText(ImVec2(at.x + ui_scale::px(kRowPadding), at.y + ui_scale::px(kRowPadding) / 2), theme::packed(text),
-               option.display.c_str());
+  list.AddText(ImVec2(at.x + ui_scale::px(kRowPadding), at.y + (height - ImGui::GetTextLineHeight()) / 2),
+               theme::packed(text), option.display.c_str());
   return press.pressed;
 }
 
@@ -91,9 +92,10 @@ EditorOutcome choice_list(Widgets& widgets, const theme::Palette& palette, Inlin
   }
   editor.focus = false;
   const std::vector<std::size_t> shown = matching_options(field.options, editor.search);
-  const float row = ImGui::GetTextLineHeight() + ui_scale::px(kRowPadding);
-  const float rows_height = std::min(ui_scale::px(kMaxListHeight),
-                                     static_cast<float>(std::max<std::size_t>(shown.size(), 1)) * (row + 1) + 2);
+  // Each row with the spacing under it; a list that fits shows no scroll bar.
+  const float row = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemSpacing.y;
+  const float rows_height =
+      std::min(ui_scale::px(kMaxListHeight), static_cast<float>(std::max<std::size_t>(shown.size(), 1)) * row);
   EditorOutcome outcome;
   ImGui::BeginChild("##choice-rows", ImVec2(0, rows_height), false);
   const float row_width = ImGui::GetContentRegionAvail().x;

@@ -52,6 +52,23 @@ bool run_cli(const fs::path& scratch, const Json& steps) {
   return run.ok() && run.out.find("\"error\"") == std::string::npos;
 }
 
+// Whether the first pages of two files, drawn by mutool, match within the
+// window pictures' tolerance.
+void expect_same_render(const fs::path& a, const fs::path& b, const fs::path& scratch) {
+  std::optional<Picture> drawn[2];
+  const fs::path files[2] = {a, b};
+  for (int i = 0; i < 2; ++i) {
+    const fs::path png = scratch / ("render" + std::to_string(i) + ".png");
+    const testkit::ProcessResult run = testkit::run_tool(
+        {"mutool", "draw", "-q", "-r", "72", "-o", png.string(), files[i].string(), "1"}, {.seconds = 60});
+    ASSERT_TRUE(run.ok()) << run.describe() << run.err;
+    drawn[i] = read_png(png);
+    ASSERT_TRUE(drawn[i]) << png;
+  }
+  const std::uint64_t off = pixels_off(*drawn[0], *drawn[1], kGoldenTolerance);
+  EXPECT_LE(static_cast<double>(off), kGoldenShare * drawn[0]->width * drawn[0]->height) << a << " against " << b;
+}
+
 // The page on screen, whole, and where a point of it (PDF user space of a
 // page of that size) shows.
 struct Page {
@@ -127,11 +144,51 @@ TEST(FieldFillWindow, TypedAndTickedValuesSaveAsTheCommandLineFillsThem) {
     const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", file.string()}, {.seconds = 60});
     EXPECT_TRUE(check.ok()) << file << ": " << check.describe();
   }
+  expect_same_render(filled, by_cli, folder.path());
   // The value's appearance was drawn anew.
   const testkit::ProcessResult text =
       testkit::run_tool({"pdftotext", "-layout", filled.string(), "-"}, {.seconds = 60});
   ASSERT_TRUE(text.ok()) << text.describe();
   EXPECT_NE(text.out.find("Hello"), std::string::npos) << text.out;
+}
+
+TEST(FieldFillWindow, TheLibreOfficeFormFillsAsTheCommandLineFillsIt) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path source = corpus_file("pypdf__libreoffice-form.pdf");
+  if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  testkit::ScratchDir folder;
+  const fs::path filled = folder / "window.pdf", by_cli = folder / "cli.pdf";
+  fs::copy_file(source, filled);
+  fs::copy_file(source, by_cli);
+
+  Window window({filled.string()});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  const std::optional<Page> page = shown_page(client, 595.3f, 841.9f);  // A4
+  ASSERT_TRUE(page);
+  // "Last Name" at [273.4 125.7 357 129.6] from the page's top-left, then
+  // Tab past the radio button to "Birthday".
+  ASSERT_TRUE(client.call("ui.click", page->at(315, 841.9 - 127.6))["result"].is_object());
+  ASSERT_TRUE(widget(client, "TextInput", "Last Name").is_object());
+  ASSERT_TRUE(client.call("ui.type", {{"text", "Smith"}}).contains("result"));
+  ASSERT_TRUE(client.call("ui.key", {{"key", "Tab"}}).contains("result"));
+  ASSERT_TRUE(widget(client, "TextInput", "Birthday").is_object());
+  // "gdpr" at [57.8 275.3 68.9 286.3].
+  ASSERT_TRUE(client.call("ui.click", page->at(63.3, 841.9 - 280.8))["result"].is_object());
+  save_and_quit(window);
+
+  ASSERT_TRUE(run_cli(folder.path(), Json::array({
+                                         {{"tool", "doc_open"}, {"args", {{"path", by_cli.string()}}}},
+                                         {{"tool", "form_fill"},
+                                          {"args", {{"doc", 1}, {"values", {{"Last Name", "Smith"}, {"gdpr", true}}}}}},
+                                         {{"tool", "doc_save"}, {"args", {{"doc", 1}}}},
+                                     })));
+  const std::map<std::string, std::string> window_values = field_values(filled);
+  EXPECT_EQ(window_values, field_values(by_cli));
+  EXPECT_EQ(window_values.at("Last Name"), "\"u:Smith\"");
+  const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", filled.string()}, {.seconds = 60});
+  EXPECT_TRUE(check.ok()) << check.describe();
+  expect_same_render(filled, by_cli, folder.path());
 }
 
 TEST(FieldFillWindow, TheCalendarFillsInThePickedDay) {
@@ -281,6 +338,7 @@ TEST(FieldFillWindow, TheTaxFormFillsAsTheCommandLineFillsIt) {
   EXPECT_EQ(window_values, field_values(by_cli));
   EXPECT_EQ(window_values.at(first), "\"u:Ada\"");
   EXPECT_EQ(window_values.at(second), "\"u:L\"");
+  expect_same_render(filled, by_cli, folder.path());
   const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", filled.string()}, {.seconds = 60});
   EXPECT_TRUE(check.ok()) << check.describe();
 }

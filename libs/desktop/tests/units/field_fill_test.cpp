@@ -2,8 +2,9 @@
 // order, what a click on each kind of widget does and what an editor's
 // value commits; and in the application on corpus and built forms: a
 // click opens the editor, typed text is filled in by Tab, check boxes and
-// radio buttons toggle, a maximum length holds, read-only and protected
-// forms refuse, and a day picked in the calendar fills a date field.
+// radio buttons toggle, a maximum length holds, a push button resets,
+// read-only and protected forms refuse, a day picked in the calendar fills
+// a date field, and a list of 10,000 choices narrows to a search.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "app_window_fixture.hpp"
 #include "engine/form_edits.hpp"
+#include "forms/actions/field_actions.hpp"
 #include "locked_pdf.hpp"
 #include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -352,6 +354,12 @@ engine::FileBytes built_form(bool locked) {
   read_only.read_only = true;
   edits.emplace_back(engine::SetFieldProperties{"fixed", std::make_shared<const forms::FieldProps>(read_only)});
   edits.emplace_back(engine::FillField{"when", fv::Text{"02/01/2024"}});
+  // A push button that resets "code".
+  edits.emplace_back(engine::AddField{"clear", forms::author::new_kinds::Button{"Clear"}, 0, {250, 100, 320, 120}});
+  forms::FieldProps reset;
+  reset.actions = std::vector<forms::actions::TriggerAction>{
+      {forms::actions::Trigger::MouseUp, forms::actions::kinds::ResetForm{{"code"}, false}}};
+  edits.emplace_back(engine::SetFieldProperties{"clear", std::make_shared<const forms::FieldProps>(reset)});
   if (locked) return test::locked_pdf_with(std::move(edits));
   engine::Engine maker;
   const engine::DocumentId made =
@@ -382,6 +390,11 @@ TEST_F(FieldFillFlow, MaximumLengthReadOnlyAndTheCalendar) {
   type("abcdefgh");
   key(shell::Key::Enter);
   EXPECT_EQ(value("code"), std::vector<std::string>{"12345"});
+
+  // The push button resets the field it names.
+  click("clear");
+  EXPECT_TRUE(value("code").empty());
+  EXPECT_EQ(document().undo_label(), "Clear form");
 
   click("fixed");
   EXPECT_EQ(editing(), "");

@@ -105,9 +105,9 @@ void FieldFillTool::paint(PageCtx& page) {
 }
 
 void FieldFillTool::after_canvas(Ctx& ctx, DocView& view) {
-  FillState* found = states_.find(view.id);
+  // Nothing to do for a document whose pages the tool never saw.
   const engine::Document* document = ctx.engine().document(view.id);
-  if (!found || !document) return;
+  if (!states_.find(view.id) || !document) return;
   FillState& state = read(*document);
   state.hover.reset();
   const std::optional<WidgetHit> click = std::exchange(state.click, std::nullopt);

@@ -28,6 +28,8 @@ struct TextFieldStyle {
   bool take_focus = false;
   // What automation reads the field as when its label shows nothing.
   std::string_view name = {};
+  // The most characters it takes (a form field's maximum length); 0: any.
+  std::size_t max_chars = 0;
 };
 // What the keyboard did to a text field this frame.
 struct TextFieldKeys {
@@ -247,13 +249,13 @@ class Widgets {
   };
   bool drag_number(std::string_view label, double& value, const DragNumber& style);
   // A text field of several lines, size[0] x size[1], editing text of any
-  // length; takes the
+  // length, or of at most max_chars characters when that is above 0; takes the
   // keyboard this frame when asked or by a focus action; the hint shows
   // greyed while the text is empty and the field is not being edited.
   // keeps_tab: Tab types a tab rather than moving on (code). Whether it
   // changed.
   bool text_area(std::string_view label, std::string& text, std::array<float, 2> size, bool take_focus,
-                 std::string_view hint = {}, bool keeps_tab = false);
+                 std::string_view hint = {}, std::size_t max_chars = 0, bool keeps_tab = false);
   // A clickable area of that size its owner paints over (at the item's
   // rectangle), kept apart by key and known by its tooltip; whether it was
   // pressed and whether the pointer is over it.
@@ -264,7 +266,7 @@ class Widgets {
   PaintedPress painted_button(std::string_view key, std::string_view tooltip, std::array<float, 2> size);
   // A row of a list its owner paints (a search result) at the cursor:
   // recorded as a list item under its label, selected or not, described
-  // by its hover text.
+  // by its hover text (none shows when it is empty).
   PaintedPress painted_row(std::string_view key, std::string_view label, std::string_view hover,
                            std::array<float, 2> size, bool selected);
   // A tab its owner paints (a document tab) at the cursor, recorded as a

@@ -21,14 +21,54 @@
 namespace vl::desktop {
 namespace {
 
+// The string a text field edits and the most characters it may hold (0:
+// any number).
+struct EditedText {
+  std::string* text = nullptr;
+  std::size_t max_chars = 0;
+};
+
+std::size_t char_count(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size(); ++count) base::utf8::next_char(text, at);
+  return count;
+}
+
+// A text over its limit loses the characters just typed or pasted, those
+// before the cursor, and then any still past the limit at its end.
+void hold_to_limit(ImGuiInputTextCallbackData* data, std::size_t max_chars) {
+  const std::string_view text(data->Buf, static_cast<std::size_t>(data->BufTextLen));
+  std::size_t excess = char_count(text);
+  if (excess <= max_chars) return;
+  excess -= max_chars;
+  std::size_t start = static_cast<std::size_t>(data->CursorPos);
+  const std::size_t end = start;
+  for (; excess > 0 && start > 0; --excess) {
+    do --start;
+    while (start > 0 && !base::utf8::is_char_boundary(text, start));
+  }
+  if (end > start) data->DeleteChars(static_cast<int>(start), static_cast<int>(end - start));
+  if (excess == 0) return;
+  const std::string_view left(data->Buf, static_cast<std::size_t>(data->BufTextLen));
+  std::size_t keep = 0;
+  for (std::size_t kept = 0; kept < max_chars && keep < left.size(); ++kept) base::utf8::next_char(left, keep);
+  data->DeleteChars(static_cast<int>(keep), data->BufTextLen - static_cast<int>(keep));
+}
+
 // The toolkit grows the string itself while text is typed into it.
 int grow_text(ImGuiInputTextCallbackData* data) {
+  auto* edited = static_cast<EditedText*>(data->UserData);
   if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-    auto* text = static_cast<std::string*>(data->UserData);
-    text->resize(static_cast<std::size_t>(data->BufTextLen));
-    data->Buf = text->data();
+    edited->text->resize(static_cast<std::size_t>(data->BufTextLen));
+    data->Buf = edited->text->data();
+  } else if (data->EventFlag == ImGuiInputTextFlags_CallbackEdit && edited->max_chars > 0) {
+    hold_to_limit(data, edited->max_chars);
   }
   return 0;
+}
+
+ImGuiInputTextFlags edit_flags(std::size_t max_chars) {
+  return ImGuiInputTextFlags_CallbackResize | (max_chars > 0 ? ImGuiInputTextFlags_CallbackEdit : 0);
 }
 
 constexpr float kPillHeight = 28;
@@ -347,9 +387,10 @@ TextFieldKeys Widgets::text_input(std::string_view label, std::string& text, boo
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, ImGui::GetStyle().FramePadding.y));
   }
   if (style.width > 0) ImGui::SetNextItemWidth(style.width);
+  EditedText edited{&buffer, style.max_chars};
   if (ImGui::InputTextWithHint(name.c_str(), hint_text.c_str(), buffer.data(), buffer.capacity() + 1,
-                               ImGuiInputTextFlags_CallbackResize | (password ? ImGuiInputTextFlags_Password : 0),
-                               grow_text, &buffer)) {
+                               edit_flags(style.max_chars) | (password ? ImGuiInputTextFlags_Password : 0), grow_text,
+                               &edited)) {
     text = buffer;
   }
   if (style.frameless) {
@@ -880,14 +921,15 @@ std::string number_text(double value, int decimals, std::string_view suffix) {
 }
 
 bool Widgets::text_area(std::string_view label, std::string& text, std::array<float, 2> size, bool take_focus,
-                        std::string_view hint, bool keeps_tab) {
+                        std::string_view hint, std::size_t max_chars, bool keeps_tab) {
   const std::string name(label);
   const a11y::NodeId id = ImGui::GetID(name.c_str());
   if (take_focus || action_for(id, shell::WidgetActionKind::Focus)) ImGui::SetKeyboardFocusHere();
+  EditedText edited{&text, max_chars};
   const bool changed = ImGui::InputTextMultiline(
       name.c_str(), text.data(), text.capacity() + 1, ImVec2(size[0], size[1]),
-      ImGuiInputTextFlags_CallbackResize | (keeps_tab ? ImGuiInputTextFlags_AllowTabInput : ImGuiInputTextFlags_None),
-      grow_text, &text);
+      edit_flags(max_chars) | (keeps_tab ? ImGuiInputTextFlags_AllowTabInput : ImGuiInputTextFlags_None), grow_text,
+      &edited);
   if (text.empty() && !ImGui::IsItemActive() && !hint.empty()) {
     const ImVec2 at = ImGui::GetItemRectMin();
     const ImVec2 padding = ImGui::GetStyle().FramePadding;
@@ -920,7 +962,7 @@ Widgets::PaintedPress Widgets::painted_row(std::string_view key, std::string_vie
   const bool pressed = ImGui::InvisibleButton(name.c_str(), ImVec2(std::max(size[0], 1.0f), std::max(size[1], 1.0f)));
   const bool hovered = ImGui::IsItemHovered();
   const std::string hover_text(hover);
-  if (hovered) ImGui::SetTooltip("%s", hover_text.c_str());
+  if (hovered && !hover_text.empty()) ImGui::SetTooltip("%s", hover_text.c_str());
   const bool clicked = clickable(id, "ListItem", std::string(label), true, pressed);
   a11y::Node& node = tree_.nodes[id];
   node.selected = selected;

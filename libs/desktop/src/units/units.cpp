@@ -57,6 +57,7 @@
 #include "panels/tools_hub/tools_hub.hpp"
 #include "tools/comments/comments_tool.hpp"
 #include "tools/crop/crop_tool.hpp"
+#include "tools/field_fill/field_fill_tool.hpp"
 #include "tools/fill_sign/fill_sign_tool.hpp"
 #include "tools/form_fields/form_fields_tool.hpp"
 #include "tools/link/link_tool.hpp"
@@ -140,6 +141,7 @@ void register_units(Registry& registry) {
   registry.add<LinkTool>();
   registry.add<FillSignTool>();
   registry.add<FormFieldsTool>();
+  registry.add<FieldFillTool>();
   registry.add<StampTool>();
   registry.add<RedactMarkTool>(redaction);
   registry.add<CommentsTool>();

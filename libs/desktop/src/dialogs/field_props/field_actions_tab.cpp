@@ -39,7 +39,7 @@ void action_text_row(Widgets& widgets, PendingAction& pending, bool enabled) {
     const theme::FontScope code(theme::font(theme::Family::Monospace, 13));
     if (!enabled) ImGui::BeginDisabled();
     const float high = ImGui::GetTextLineHeight() * kScriptRows + ImGui::GetStyle().FramePadding.y * 2;
-    widgets.text_area("##action-text", pending.text, {ui_scale::px(kActionTextWidth), high}, false, hint, true);
+    widgets.text_area("##action-text", pending.text, {ui_scale::px(kActionTextWidth), high}, false, hint, 0, true);
     if (!enabled) ImGui::EndDisabled();
   });
 }

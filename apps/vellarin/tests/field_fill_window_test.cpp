@@ -3,7 +3,9 @@
 // the field values vellarin-cli's form_fill gives (qpdf reads both,
 // pdftotext finds the text drawn); a date field's calendar, opened on the
 // field's month, fills in the day picked in the field's pattern; a signed
-// file filled and saved keeps its signed bytes and pdfsig's verdict.
+// file filled and saved keeps its signed bytes and pdfsig's verdict; a
+// push button's script changes the form as vellarin-cli's js_run of it
+// does and one undo takes all of it back, and a corpus button's failing script is the notice with its name.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "golden.hpp"
@@ -49,7 +52,16 @@ bool run_cli(const fs::path& scratch, const Json& steps) {
   std::ofstream(script) << steps.dump();
   const testkit::ProcessResult run = testkit::run_tool({VL_VELLARIN_CLI, "run", "--script", script.string()});
   EXPECT_TRUE(run.ok()) << run.describe() << run.err;
-  return run.ok() && run.out.find("\"error\"") == std::string::npos;
+  // A failed step ends the run; a script that threw is a js_run whose
+  // "error" is not null.
+  constexpr std::string_view kError = "\"error\": ";
+  for (std::size_t at = run.out.find(kError); at != std::string::npos; at = run.out.find(kError, at + 1)) {
+    if (run.out.compare(at + kError.size(), 4, "null") != 0) {
+      ADD_FAILURE() << run.out;
+      return false;
+    }
+  }
+  return run.ok();
 }
 
 // Whether the first pages of two files, drawn by mutool, match within the
@@ -95,14 +107,22 @@ Json widget(Client& client, const std::string& role, const std::string& label) {
   return nullptr;
 }
 
-void save_and_quit(Window& window) {
-  Client& client = *window.client;
+// Once the document has changed, saved over its file.
+void save(Client& client) {
   ASSERT_TRUE(wait_for_state(
       client, [](const Json& s) { return s["documents"][0]["dirty"] == true; })["documents"][0]["dirty"]);
   ASSERT_TRUE(client.call("ui.command", {{"id", "file.save"}})["result"].is_object());
   wait_for_state(client, [](const Json& s) { return s["documents"][0]["dirty"] == false; });
-  client.call("ui.quit", Json::object());
+}
+
+void quit(Window& window) {
+  window.client->call("ui.quit", Json::object());
   EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
+}
+
+void save_and_quit(Window& window) {
+  save(*window.client);
+  quit(window);
 }
 
 TEST(FieldFillWindow, TypedAndTickedValuesSaveAsTheCommandLineFillsThem) {
@@ -341,6 +361,94 @@ TEST(FieldFillWindow, TheTaxFormFillsAsTheCommandLineFillsIt) {
   expect_same_render(filled, by_cli, folder.path());
   const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", filled.string()}, {.seconds = 60});
   EXPECT_TRUE(check.ok()) << check.describe();
+}
+
+TEST(FieldFillWindow, APushButtonsScriptSavesAsTheCommandLineRunsIt) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path source = corpus_file("qpdf__field-types.pdf");
+  if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  testkit::ScratchDir folder;
+  const fs::path clicked = folder / "window.pdf", by_cli = folder / "cli.pdf";
+  const std::string script =
+      "this.getField('text').value = 'Stamped by ' + event.target.name; "
+      "this.getField('checkbox1').checkThisBox(0, true)";
+  // A button in the page's empty upper right (rect: points from the page's
+  // top-left) whose click runs the script.
+  ASSERT_TRUE(run_cli(
+      folder.path(),
+      Json::array({
+          {{"tool", "doc_open"}, {"args", {{"path", source.string()}}}},
+          {{"tool", "form_add_field"},
+           {"args",
+            {{"doc", 1},
+             {"page", 1},
+             {"type", "button"},
+             {"rect", {380, 100, 500, 120}},
+             {"name", "stamp"},
+             {"caption", "Stamp"}}}},
+          {{"tool", "form_set_actions"},
+           {"args",
+            {{"doc", 1}, {"field", "stamp"}, {"actions", {{{"trigger", "mouse_up"}, {"javascript", script}}}}}}},
+          {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", clicked.string()}}}},
+      })));
+  fs::copy_file(clicked, by_cli);
+  const std::map<std::string, std::string> unclicked = field_values(clicked);
+
+  Window window({clicked.string()});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  const std::optional<Page> page = shown_page(client);
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(client.call("ui.click", page->at(440, 792 - 110))["result"].is_object());
+  save(client);
+
+  ASSERT_TRUE(
+      run_cli(folder.path(), Json::array({
+                                 {{"tool", "doc_open"}, {"args", {{"path", by_cli.string()}}}},
+                                 {{"tool", "js_run"}, {"args", {{"doc", 1}, {"script", script}, {"field", "stamp"}}}},
+                                 {{"tool", "doc_save"}, {"args", {{"doc", 1}}}},
+                             })));
+  const std::map<std::string, std::string> window_values = field_values(clicked);
+  EXPECT_EQ(window_values, field_values(by_cli));
+  EXPECT_EQ(window_values.at("text"), "\"u:Stamped by stamp\"");
+  EXPECT_EQ(window_values.at("checkbox1"), "\"/Yes\"");
+  for (const fs::path& file : {clicked, by_cli}) {
+    const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", file.string()}, {.seconds = 60});
+    EXPECT_TRUE(check.ok()) << file << ": " << check.describe();
+  }
+  expect_same_render(clicked, by_cli, folder.path());
+  const testkit::ProcessResult text =
+      testkit::run_tool({"pdftotext", "-layout", clicked.string(), "-"}, {.seconds = 60});
+  ASSERT_TRUE(text.ok()) << text.describe();
+  EXPECT_NE(text.out.find("Stamped by stamp"), std::string::npos) << text.out;
+
+  // One undo takes back all the script changed.
+  ASSERT_TRUE(client.call("ui.command", {{"id", "edit.undo"}})["result"].is_object());
+  save(client);
+  EXPECT_EQ(field_values(clicked), unclicked);
+  quit(window);
+}
+
+TEST(FieldFillWindow, ACorpusButtonsFailingScriptIsTheNoticeWithItsName) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path source = corpus_file("pdfjs__js-authors.pdf");
+  if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  testkit::ScratchDir folder;
+  const fs::path copy = folder / "authors.pdf";
+  fs::copy_file(source, copy);
+  Window window({copy.string()});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  const std::optional<Page> page = shown_page(client);
+  ASSERT_TRUE(page);
+  // "Button1" at [455.4 719.7 527.4 739.7]: its script reads the
+  // document's authors, which the script host does not offer.
+  ASSERT_TRUE(client.call("ui.click", page->at(491, 729.7))["result"].is_object());
+  const std::string notice = wait_for_notice(client, "Button1: ");
+  EXPECT_TRUE(notice.starts_with("Button1: ") && notice.size() > 9) << notice;
+  EXPECT_EQ(client.call("ui.state")["result"]["documents"][0]["dirty"], false);
+  client.call("ui.quit", Json::object());
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }
 
 }  // namespace

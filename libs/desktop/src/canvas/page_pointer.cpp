@@ -2,6 +2,7 @@
 
 #include "comment_paint.hpp"
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/canvas/named_pages.hpp"
 #include "desktop/canvas/page_input.hpp"
 #include "desktop/core/tool_host.hpp"
 #include "desktop/ui_scale.hpp"
@@ -26,18 +27,6 @@ void paint_tip(const HoverTip& tip, Widgets& widgets) {
   widgets.label(tip.text);
   ImGui::PopTextWrapPos();
   ImGui::End();
-}
-
-// The page-turning named actions; the others are not the pages' to run.
-void follow_named(DocView& view, std::string_view name, std::uint64_t count) {
-  const std::uint64_t current = view.canvas.current_page;
-  if (name == "NextPage" || name == "PrevPage") {
-    go_to_page(view, turn_page(current, name == "NextPage", view.canvas.layout, view.canvas.cover, count), count);
-  } else if (name == "FirstPage") {
-    go_to_page(view, 0, count);
-  } else if (name == "LastPage" && count > 0) {
-    go_to_page(view, count - 1, count);
-  }
 }
 
 }  // namespace
@@ -138,7 +127,8 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
     } else if (const auto* layers = std::get_if<render::inspect::link::SetLayerState>(&*hovered.follow)) {
       view.layer_states_to_apply = *layers;
     } else if (const auto* other = std::get_if<render::inspect::link::Other>(&*hovered.follow)) {
-      follow_named(view, other->named, document.view().pages.size());
+      // The others are not the pages' to run.
+      turn_to_named_page(view, other->named, document.view().pages.size());
     }
   }
 }

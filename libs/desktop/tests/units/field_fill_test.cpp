@@ -4,7 +4,10 @@
 // click opens the editor, typed text is filled in by Tab, check boxes and
 // radio buttons toggle, a maximum length holds, a push button resets,
 // read-only and protected forms refuse, a day picked in the calendar fills
-// a date field, and a list of 10,000 choices narrows to a search.
+// a date field, a list of 10,000 choices narrows to a search, and each
+// other push-button action (a script, hiding, submitting, a menu item,
+// printing, an icon) does what it says, the value being typed filled in
+// first.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +15,7 @@
 #include <iterator>
 
 #include "app_window_fixture.hpp"
+#include "dialogs/js_console/js_console_dialog.hpp"
 #include "engine/form_edits.hpp"
 #include "forms/actions/field_actions.hpp"
 #include "locked_pdf.hpp"
@@ -468,6 +472,127 @@ TEST_F(FieldFillFlow, ALongChoiceListScrollsAndNarrowsToTheSearch) {
   key(shell::Key::Escape);
   EXPECT_EQ(editing(), "");
   EXPECT_EQ(value("pick"), std::vector<std::string>{"Item 9999"});
+}
+
+// Three pages; on the first two text fields and a push button for each
+// action, as "name" and its mouse-up action.
+engine::FileBytes button_form() {
+  namespace kinds = forms::actions::kinds;
+  const std::pair<std::string, forms::actions::FieldAction> buttons[] = {
+      {"script", kinds::JavaScript{"this.getField('echo').value = this.getField('code').value + '!'; "
+                                   "console.println('copied')"}},
+      {"broken", kinds::JavaScript{"throw new Error('no such thing')"}},
+      {"hide", kinds::Hide{{"code"}, true}},
+      {"show", kinds::Hide{{"code"}, false}},
+      {"submit", kinds::SubmitForm{"https://example.org/forms"}},
+      {"back", kinds::Named{"GoBack"}},
+      {"next", kinds::Named{"NextPage"}},
+      {"print", kinds::JavaScript{"this.print()"}},
+      {"icon", kinds::JavaScript{"event.target.buttonImportIcon();"}},
+  };
+  engine::Engine maker;
+  const engine::DocumentId made =
+      maker
+          .open("buttons.pdf", std::nullopt, std::make_shared<const base::ReadOnlyBytes>(testkit::numbered_pdf(3)),
+                std::nullopt)
+          .value();
+  std::vector<engine::Edit> edits;
+  edits.emplace_back(engine::AddField{"code", forms::author::new_kinds::Text{}, 0, {50, 100, 200, 120}});
+  edits.emplace_back(engine::AddField{"echo", forms::author::new_kinds::Text{}, 0, {50, 150, 200, 170}});
+  double top = 60;
+  for (const auto& [name, action] : buttons) {
+    edits.emplace_back(engine::AddField{name, forms::author::new_kinds::Button{name}, 0, {250, top, 330, top + 18}});
+    forms::FieldProps props;
+    props.actions = std::vector<forms::actions::TriggerAction>{{forms::actions::Trigger::MouseUp, action}};
+    edits.emplace_back(engine::SetFieldProperties{name, std::make_shared<const forms::FieldProps>(std::move(props))});
+    top += 22;
+  }
+  for (engine::Edit& edit : edits) {
+    if (!maker.apply(made, std::move(edit)).ok()) return nullptr;
+  }
+  auto saved = maker.save_full_bytes(made);
+  return saved.ok() ? saved.value() : nullptr;
+}
+
+TEST_F(FieldFillFlow, EachPushButtonActionDoesWhatItSays) {
+  const engine::FileBytes form = button_form();
+  ASSERT_TRUE(form);
+  open("buttons.pdf", form);
+  ASSERT_TRUE(std::holds_alternative<forms::button_actions::JavaScript>(*field_of("script").button_action));
+  ASSERT_TRUE(std::holds_alternative<forms::button_actions::ImportIcon>(*field_of("icon").button_action));
+  const std::string submitted =
+      "submit submits the form to https://example.org/forms; Vellarin doesn't send form data. Save the document to "
+      "keep your entries.";
+  const struct {
+    const char* button;
+    std::optional<std::string> undo;    // the newest undo step after the click
+    std::optional<std::string> notice;  // the notice after the click
+    std::optional<bool> code_hidden;
+  } rows[] = {
+      {"hide", "Hide a field", std::nullopt, true},
+      {"show", "Show a field", std::nullopt, false},
+      {"submit", std::nullopt, submitted, std::nullopt},
+      {"back", std::nullopt, "back: the GoBack action isn't supported yet", std::nullopt},
+      {"broken", std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.button);
+    const std::optional<std::string> before = document().undo_label();
+    click(row.button);
+    EXPECT_EQ(document().undo_label(), row.undo ? row.undo : before);
+    if (row.notice) {
+      ASSERT_TRUE(app_.notice());
+      EXPECT_EQ(app_.notice()->text, *row.notice);
+    }
+    if (row.code_hidden) {
+      EXPECT_EQ(field_of("code").widgets.at(0).hidden, *row.code_hidden);
+    }
+  }
+  // The script's exception names its button.
+  ASSERT_TRUE(app_.notice());
+  EXPECT_TRUE(app_.notice()->text.starts_with("broken: ")) << app_.notice()->text;
+  EXPECT_NE(app_.notice()->text.find("no such thing"), std::string::npos) << app_.notice()->text;
+
+  // The value being typed is filled in before the script reads it, and the
+  // script's change is its own undo step; its line is in the console.
+  click("code");
+  ASSERT_EQ(editing(), "code");
+  type("abc");
+  click("script");
+  EXPECT_EQ(editing(), "");
+  EXPECT_EQ(value("code"), std::vector<std::string>{"abc"});
+  EXPECT_EQ(value("echo"), std::vector<std::string>{"abc!"});
+  EXPECT_EQ(document().undo_label(), "Run JavaScript");
+  EXPECT_EQ(app_.unit<JsConsoleDialog>().output().lines().back(), "copied");
+  ASSERT_TRUE(app_.run_command("edit.undo").ok());
+  settle();
+  EXPECT_TRUE(value("echo").empty());
+  EXPECT_EQ(value("code"), std::vector<std::string>{"abc"});
+
+  // A menu item that turns the page turns it as the layout does.
+  click("next");
+  EXPECT_EQ(view().canvas.current_page, 1u);
+}
+
+// Printing opens the print dialog; an icon is asked for in the image
+// picker; neither changes the document.
+TEST_F(FieldFillFlow, PrintingAndAnIconOpenTheirDialogs) {
+  const engine::FileBytes form = button_form();
+  ASSERT_TRUE(form);
+  open("buttons.pdf", form);
+  click("print");
+  ASSERT_TRUE(app_.dialog());
+  EXPECT_EQ(app_.dialog()->kind, DialogKind::Print);
+  EXPECT_FALSE(document().changed());
+}
+
+TEST_F(FieldFillFlow, AnIconButtonAsksForItsPicture) {
+  const engine::FileBytes form = button_form();
+  ASSERT_TRUE(form);
+  open("buttons.pdf", form);
+  click("icon");
+  EXPECT_TRUE(shows_label(app_, "Select Icon"));
+  EXPECT_FALSE(document().changed());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The JavaScript Console: its output keeps to its line and byte budget and
 // says when older lines went; a run changes the active document's fields
-// as one undo step and writes the script's lines, errors and result.
+// as one undo step and writes the script's lines, errors and result. A
+// field's script runs for its field, writes to the same output and shows
+// its failures as the notice with the field's name.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -235,6 +237,64 @@ TEST_F(JsConsoleFlow, CtrlEnterRunsTheInputOnlyWhileItHasTheKeyboard) {
   enter(true);
   EXPECT_EQ(dialog->output().lines().size(), 4u);
   EXPECT_EQ(h.dialog(), DialogKind::JsConsole);
+}
+
+TEST_F(JsConsoleFlow, AFieldScriptRunsForItsFieldAsOneUndoStep) {
+  const std::string before = field_value("text2");
+  ASSERT_NE(before, "from text2");
+  ASSERT_TRUE(
+      h.ask(RunFieldScript{id, "text2", "event.target.value = 'from ' + event.target.name; console.println('ran')"}));
+  EXPECT_EQ(field_value("text2"), "from text2");
+  EXPECT_EQ(dialog->output().lines(), (Lines{"ran"}));
+  EXPECT_FALSE(h.notice());
+  const auto undone = h.engine().undo(id);
+  ASSERT_TRUE(undone.ok());
+  EXPECT_EQ(undone.value(), "Run JavaScript");
+  EXPECT_EQ(field_value("text2"), before);
+  EXPECT_FALSE(h.engine().document(id)->undo_label());
+}
+
+TEST_F(JsConsoleFlow, AFieldScriptsFailureIsTheNoticeWithTheFieldsName) {
+  const struct {
+    const char* name;
+    const char* script;
+    bool javascript = true;
+    const char* line = nullptr;  // the console's last line, when it gets one
+  } rows[] = {
+      {"a script that throws", "console.println('before'); throw new Error('stop here')", true, "Error: "},
+      {"a script that never ends", "for (;;) {}", true, "Error: "},
+      {"JavaScript turned off", "event.target.value = 'x'", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    h.engine().set_javascript_enabled(row.javascript);
+    const std::size_t lines_before = dialog->output().lines().size();
+    ASSERT_TRUE(h.ask(RunFieldScript{id, "text", row.script}));
+    ASSERT_TRUE(h.notice());
+    EXPECT_TRUE(h.notice()->text.starts_with("text: ") && h.notice()->text.size() > 6) << h.notice()->text;
+    EXPECT_EQ(field_value("text"), "");
+    EXPECT_FALSE(h.engine().document(id)->undo_label());
+    if (row.line) {
+      ASSERT_GT(dialog->output().lines().size(), lines_before);
+      EXPECT_TRUE(dialog->output().lines().back().starts_with(row.line)) << dialog->output().lines().back();
+      EXPECT_EQ(h.notice()->text, "text: " + dialog->output().lines().back().substr(7));
+    } else {
+      // A refused run writes nothing to the console.
+      EXPECT_EQ(dialog->output().lines().size(), lines_before);
+    }
+  }
+  EXPECT_EQ(dialog->output().lines().front(), "before");
+}
+
+TEST_F(JsConsoleFlow, AFieldScriptsAlertIsTheNoticeAndItsLinesGoToTheOpenConsole) {
+  ASSERT_TRUE(h.run("tools.js_console").ok());
+  h.frame();
+  ASSERT_TRUE(h.ask(RunFieldScript{id, "text", "console.println('one'); console.println('two'); app.alert('done')"}));
+  h.frame();
+  ASSERT_TRUE(h.notice());
+  EXPECT_EQ(h.notice()->text, "done");
+  EXPECT_EQ(dialog->output().lines(), (Lines{"one", "two"}));
+  EXPECT_TRUE(shows_label(h.tree(), "two"));
 }
 
 }  // namespace

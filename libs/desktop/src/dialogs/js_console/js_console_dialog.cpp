@@ -9,6 +9,7 @@
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/dialog_host.hpp"
 #include "desktop/core/notices.hpp"
+#include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/palette.hpp"
@@ -63,8 +64,9 @@ bool run_shortcut_pressed() {
 
 }  // namespace
 
-void JsConsoleDialog::attach(CommandTable& commands, Requests&) {
+void JsConsoleDialog::attach(CommandTable& commands, Requests& requests) {
   commands.add("tools.js_console", {[](Ctx& ctx) { ctx.dialogs().open(Dialog{DialogKind::JsConsole}); }, nullptr});
+  requests.answer<RunFieldScript>([this](Ctx& ctx, const RunFieldScript& request) { run_field_script(ctx, request); });
 }
 
 Answer JsConsoleDialog::body(Ctx& ctx) {
@@ -115,6 +117,21 @@ void JsConsoleDialog::run(Ctx& ctx) {
     console_.output.append(error_line(*outcome.error));
   } else if (outcome.result) {
     console_.output.append(*outcome.result);
+  }
+}
+
+void JsConsoleDialog::run_field_script(Ctx& ctx, const RunFieldScript& request) {
+  auto ran = ctx.engine().run_javascript(request.document, request.script, request.field);
+  if (!ran.ok()) {
+    return ctx.notices().notify("{field}: {e}", {{"field", request.field}, {"e", ran.error().message()}});
+  }
+  const js::ScriptOutcome& outcome = ran.value();
+  apply_script_outcome(ctx, console_.output, request.document, outcome);
+  // A script that threw is the field's failure: the console keeps the
+  // message, the notice names the field.
+  if (outcome.error) {
+    console_.output.append(error_line(*outcome.error));
+    ctx.notices().notify("{field}: {e}", {{"field", request.field}, {"e", *outcome.error}});
   }
 }
 

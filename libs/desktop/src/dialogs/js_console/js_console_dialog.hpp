@@ -1,11 +1,13 @@
 // The JavaScript Console: a script typed into it runs in the active
 // document through the engine, as the CLI's js_run does; what it changed is
 // one undo step, and its printed lines, its errors and its result are
-// kept below the input. The input and the output outlast the dialog.
+// kept below the input. The input and the output outlast the dialog. The
+// scripts fields run when clicked write to the same output.
 #pragma once
 
 #include <string>
 
+#include "desktop/core/script_requests.hpp"
 #include "desktop/core/unit.hpp"
 #include "dialogs/js_console/console_output.hpp"
 
@@ -33,6 +35,9 @@ class JsConsoleDialog final : public DialogUnit {
   // document or with a blank input. What the script asked for (printing,
   // a page, an address) follows, and its last alert becomes the notice.
   void run(Ctx& ctx);
+  // A field's script run for that field in its document (RunFieldScript):
+  // the engine's refusal is the notice "{field}: {e}", never an output line.
+  void run_field_script(Ctx& ctx, const RunFieldScript& request);
   std::string& input() { return console_.input; }
   const ConsoleOutput& output() const { return console_.output; }
 

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "button_press.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/edits.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
+#include "desktop/core/script_requests.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/ui_scale.hpp"
 #include "engine/form_edits.hpp"
@@ -43,6 +45,8 @@ void outline(ImDrawList& list, const canvas::Rect& r, float outside, ImU32 colou
 void FieldFillTool::attach(CommandTable&, Requests& requests) {
   requests.expect<ReadFormMode>();
   requests.expect<ConfirmAddress>();
+  requests.expect<ChooseImage>();
+  requests.expect<RunFieldScript>();
 }
 
 std::span<const QuickToolTag> FieldFillTool::tags() const { return kTags; }
@@ -137,46 +141,11 @@ void FieldFillTool::act_on_click(Ctx& ctx, DocView& view, FillState& state, Widg
       state.editor = InlineEditor::open(*now, hit.widget);
     }
   } else if (const auto* press = std::get_if<forms_ui::clicks::Press>(&outcome)) {
-    commit(ctx, view, state);
-    press_button(ctx, view, press->action);
-  }
-}
-
-void FieldFillTool::press_button(Ctx& ctx, DocView& view, const forms::ButtonAction& action) {
-  namespace ba = forms::button_actions;
-  if (const auto* reset = std::get_if<ba::ResetForm>(&action)) {
-    // The fields named, or every field but them.
-    std::optional<std::vector<std::string>> names;
-    if (reset->exclude) {
-      names.emplace();
-      for (const forms::Field& f : states_.of(view.id).fields) {
-        if (std::find(reset->fields.begin(), reset->fields.end(), f.name) == reset->fields.end()) {
-          names->push_back(f.name);
-        }
-      }
-    } else if (!reset->fields.empty()) {
-      names = reset->fields;
-    }
-    apply(ctx, view, engine::Edit(engine::ClearForm{std::move(names)}));
-  } else if (const auto* uri = std::get_if<ba::Uri>(&action)) {
-    ctx.requests().ask(ctx, ConfirmAddress{uri->uri, LinkSource::Button});
-  } else if (const auto* go = std::get_if<ba::GoToPage>(&action)) {
-    if (const engine::Document* document = ctx.engine().document(view.id)) {
-      canvas::go_to_page(view, go->page, document->view().pages.size());
-    }
-  } else if (const auto* named = std::get_if<ba::Named>(&action)) {
-    const engine::Document* document = ctx.engine().document(view.id);
-    const std::uint64_t count = document ? document->view().pages.size() : 0;
-    const std::uint64_t current = view.canvas.current_page;
-    const std::optional<std::uint64_t> page = named->name == "NextPage"
-                                                  ? std::optional(std::min(current + 1, count ? count - 1 : 0))
-                                              : named->name == "PrevPage"  ? std::optional(current ? current - 1 : 0)
-                                              : named->name == "FirstPage" ? std::optional<std::uint64_t>(0)
-                                              : named->name == "LastPage" && count ? std::optional(count - 1)
-                                                                                   : std::nullopt;
-    if (page) canvas::go_to_page(view, *page, count);
-  } else if (const auto* alert = std::get_if<ba::Alert>(&action)) {
-    ctx.notices().show(alert->text);
+    // The button acts on the form with the value typed last filled in;
+    // a value the engine refused leaves the button unpressed.
+    if (!commit(ctx, view, state)) return;
+    forms_ui::press_button(ctx, view, field.name, press->action, state.fields);
+    if (const engine::Document* now = ctx.engine().document(view.id)) read(*now);
   }
 }
 
@@ -222,20 +191,21 @@ void FieldFillTool::run_editor(Ctx& ctx, DocView& view, FillState& state) {
   }
 }
 
-void FieldFillTool::commit(Ctx& ctx, DocView& view, FillState& state) {
-  if (!state.editor) return;
+bool FieldFillTool::commit(Ctx& ctx, DocView& view, FillState& state) {
+  if (!state.editor) return true;
   InlineEditor editor = *std::exchange(state.editor, std::nullopt);
   state.popups = {};
-  if (std::optional<engine::Edit> edit = forms_ui::commit_value(editor, state.fields)) {
-    state.committed = std::move(editor);
-    apply(ctx, view, std::move(*edit));
-  }
+  std::optional<engine::Edit> edit = forms_ui::commit_value(editor, state.fields);
+  if (!edit) return true;
+  state.committed = std::move(editor);
+  return apply(ctx, view, std::move(*edit));
 }
 
-void FieldFillTool::apply(Ctx& ctx, DocView& view, engine::Edit edit) {
-  ctx.edits().apply(view.id, std::move(edit));
+bool FieldFillTool::apply(Ctx& ctx, DocView& view, engine::Edit edit) {
+  const bool applied = ctx.edits().apply(view.id, std::move(edit));
   // Read again at once: what opens next shows the values the edit left.
   if (const engine::Document* document = ctx.engine().document(view.id)) read(*document);
+  return applied;
 }
 
 void FieldFillTool::move(Ctx& ctx, DocView& view, FillState& state, bool forward) {

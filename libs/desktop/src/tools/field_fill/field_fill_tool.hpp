@@ -55,12 +55,11 @@ class FieldFillTool final : public PageToolUnit {
   // Whether the form tool edits the fields now.
   static bool authoring(Ctx& ctx);
   void act_on_click(Ctx& ctx, DocView& view, FillState& state, forms_ui::WidgetHit hit);
-  // The push button's reset, address, page or alert.
-  void press_button(Ctx& ctx, DocView& view, const forms::ButtonAction& action);
   void run_editor(Ctx& ctx, DocView& view, FillState& state);
-  // The editor's value filled in, if it changed; the editor goes.
-  void commit(Ctx& ctx, DocView& view, FillState& state);
-  void apply(Ctx& ctx, DocView& view, engine::Edit edit);
+  // The editor's value filled in, if it changed; the editor goes. False
+  // when the engine refused the value.
+  bool commit(Ctx& ctx, DocView& view, FillState& state);
+  bool apply(Ctx& ctx, DocView& view, engine::Edit edit);
   void move(Ctx& ctx, DocView& view, FillState& state, bool forward);
 
   PerDocument<FillState> states_;

@@ -55,6 +55,7 @@
 #include "panels/stamps/stamp_panel.hpp"
 #include "panels/tab_strip/tab_strip.hpp"
 #include "panels/tools_hub/tools_hub.hpp"
+#include "tools/add_text/add_text_tool.hpp"
 #include "tools/comments/comments_tool.hpp"
 #include "tools/crop/crop_tool.hpp"
 #include "tools/field_fill/field_fill_tool.hpp"
@@ -140,6 +141,7 @@ void register_units(Registry& registry) {
   registry.add<CropTool>();
   registry.add<LinkTool>();
   registry.add<FillSignTool>();
+  registry.add<AddTextTool>();
   registry.add<FormFieldsTool>();
   registry.add<FieldFillTool>();
   registry.add<StampTool>();

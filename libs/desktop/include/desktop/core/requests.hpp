@@ -98,6 +98,8 @@ struct ChooseImage {
   static constexpr std::string_view kName = "ChooseImage";
   ImagePurpose purpose = ImagePurpose::Place;
   ImageRequestData data;
+  // The asker's own follow-up, in place of the purpose's.
+  std::function<void(Ctx&, const std::filesystem::path& file)> then = nullptr;
 };
 
 // Set Page Boxes over the active document (the crop tool's double-click).
@@ -231,6 +233,12 @@ struct StartCustomStamp {
 struct ShowTool {
   static constexpr std::string_view kName = "ShowTool";
   std::string tool;
+};
+
+// The properties of the selected added text or image, or of new text,
+// drawn on the edit tool's page of the Tools panel.
+struct DrawAddedContentProperties {
+  static constexpr std::string_view kName = "DrawAddedContentProperties";
 };
 
 // Whether the form tool edits the fields now (outlined, picked by clicks)

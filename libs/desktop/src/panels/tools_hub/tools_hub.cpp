@@ -89,6 +89,7 @@ void tool_page(Ctx& ctx, const ToolHubEntry& tool, Asked& asked) {
     return;
   }
   if (tool.id == "form") form_mode_row(ctx, asked);
+  if (tool.id == "edit") ctx.requests().ask(ctx, DrawAddedContentProperties{});
   // Each page scrolls on its own.
   ImGui::BeginChild(("tool-commands-" + std::string(tool.id)).c_str(), ImVec2(0, 0));
   const theme::Palette& palette = ctx.palette();
@@ -110,6 +111,7 @@ void ToolsHub::attach(CommandTable&, Requests& requests) {
     ctx.settings().docking.tools_open = true;
   });
   requests.expect<ReadFormMode>();
+  requests.expect<DrawAddedContentProperties>();
 }
 
 void ToolsHub::state(nlohmann::json& out, const Ctx& ctx) const {

@@ -46,18 +46,18 @@ void OpenSaveWorkflow::choose_image(Ctx& ctx, ChooseImage request) {
                   "Choose",        420,    [listed](const std::string& path) { return listed(path); },
                   nullptr};
   const ImagePurpose purpose = request.purpose;
-  ctx.pickers().choose(
-      {.kind = PickerKind::OpenOne,
-       .title = std::string(i18n::tr(title_of(purpose))),
-       .filters = std::move(filters),
-       .typed = std::move(typed),
-       // A picture for a document that changed meanwhile is not used.
-       .stamp = doc ? ctx.tabs().stamp_if(true, *doc) : std::nullopt,
-       .accept = std::move(listed),
-       .about = purpose},
-      [this, purpose, data = std::move(request.data), doc](Ctx&, std::vector<std::filesystem::path> paths) {
-        chosen_.push_back({purpose, data, doc, paths.front()});
-      });
+  ctx.pickers().choose({.kind = PickerKind::OpenOne,
+                        .title = std::string(i18n::tr(title_of(purpose))),
+                        .filters = std::move(filters),
+                        .typed = std::move(typed),
+                        // A picture for a document that changed meanwhile is not used.
+                        .stamp = doc ? ctx.tabs().stamp_if(true, *doc) : std::nullopt,
+                        .accept = std::move(listed),
+                        .about = purpose},
+                       [this, purpose, data = std::move(request.data), then = std::move(request.then), doc](
+                           Ctx&, std::vector<std::filesystem::path> paths) {
+                         chosen_.push_back({purpose, data, then, doc, paths.front()});
+                       });
 }
 
 void OpenSaveWorkflow::save_bytes(Ctx& ctx, base::ByteSpan bytes, const std::filesystem::path& path) {

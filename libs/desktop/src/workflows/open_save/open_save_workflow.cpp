@@ -72,9 +72,14 @@ void OpenSaveWorkflow::upkeep(Ctx& ctx) {
   // A follow-up runs on the frame after its choice, once that is drawn,
   // and not for a document closed meanwhile.
   std::vector<ChosenImage> due = std::exchange(due_, std::exchange(chosen_, {}));
-  if (!due_.empty() && ctx.window()) ctx.window()->request_repaint();
+  // Another frame runs the follow-ups due next and shows what these did.
+  if ((!due_.empty() || !due.empty()) && ctx.window()) ctx.window()->request_repaint();
   for (ChosenImage& chosen : due) {
     if (chosen.document && !ctx.engine().document(*chosen.document)) continue;
+    if (chosen.then) {
+      chosen.then(ctx, chosen.file);
+      continue;
+    }
     const auto follow_up = follow_ups_.find(chosen.purpose);
     if (follow_up != follow_ups_.end() && follow_up->second) follow_up->second(ctx, chosen.file, chosen.data);
   }

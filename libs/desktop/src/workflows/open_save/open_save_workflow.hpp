@@ -72,6 +72,7 @@ class OpenSaveWorkflow final : public Unit {
   struct ChosenImage {
     ImagePurpose purpose;
     ImageRequestData data;
+    std::function<void(Ctx&, const std::filesystem::path&)> then;
     std::optional<engine::DocumentId> document;  // active when it was asked
     std::filesystem::path file;
   };

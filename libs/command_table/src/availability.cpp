@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "command_table/commands.hpp"
+#include "edit/decorations.hpp"
 
 namespace vl::command_table {
 namespace {
@@ -12,6 +13,15 @@ using engine::Document;
 bool has_redaction_marks(const Document& document) {
   const auto& annotations = document.view().annotations;
   return std::any_of(annotations.begin(), annotations.end(), [](const auto& a) { return a.subtype == "Redact"; });
+}
+
+// Whether a page carries a mark of that kind (the page marks the program
+// made itself are labelled so).
+bool has_decoration(const Document& document, AddedContentKind kind) {
+  const engine::ParsedDocument* parsed = document.parsed();
+  if (parsed == nullptr) return false;
+  const std::vector<edit::DecorationKind> kinds = edit::decoration_kinds(parsed->document);
+  return std::ranges::find(kinds, static_cast<edit::DecorationKind>(kind)) != kinds.end();
 }
 
 bool allowed_for(const Availability& rule, const Document& document) {
@@ -26,9 +36,8 @@ bool allowed_for(const Availability& rule, const Document& document) {
     case Availability::Kind::HasComments: return document.can_edit_content() && document.comment_count() > 0;
     case Availability::Kind::HasFormFields: return document.can_edit_content() && !document.view().fields.empty();
     case Availability::Kind::HasRedactionMarks: return document.can_edit_content() && has_redaction_marks(document);
-    // No edit adds headers, footers, watermarks or backgrounds yet, so no
-    // document holds content of these kinds to update or remove.
-    case Availability::Kind::HasAddedContent: return false;
+    case Availability::Kind::HasAddedContent:
+      return document.can_edit_content() && has_decoration(document, rule.added);
     case Availability::Kind::FullPermissions: return document.has_full_permissions();
     case Availability::Kind::Encrypted: return document.has_full_permissions() && document.security().has_value();
     case Availability::Kind::CanUndo: return document.undo_label().has_value();

@@ -24,6 +24,7 @@ enum class FilePurpose : std::uint8_t {
   CreatePdf = 4,
   WordList = 5,
   SignatureImage = 6,
+  MarkSource = 7,  // a watermark's or background's PDF or image
   Open = 255,
 };
 

@@ -46,6 +46,7 @@ std::vector<FileFilter> file_filters(FilePurpose purpose) {
       return {filter_of(i18n::tr("PDF, images and text"), {kPdf, kImages, kTexts}), pdf_filter()};
     case FilePurpose::WordList: return {filter_of(i18n::tr("Text"), {kText})};
     case FilePurpose::SignatureImage: return {filter_of(i18n::tr("Image"), {kSignaturePictures})};
+    case FilePurpose::MarkSource: return {filter_of(i18n::tr("PDF or image"), {kPdf, kImages})};
     case FilePurpose::AddToCombine:
     case FilePurpose::ReplacePages:
     case FilePurpose::RecognizeText: break;

@@ -894,6 +894,8 @@ bool Widgets::drag_number(std::string_view label, double& value, const DragNumbe
   // what shows and 0.5 steps survive a whole number.
   const std::string format = "%." + std::to_string(digits) + "f" + suffix;
   ImGui::SetNextItemWidth(style.width);
+  // A focus action opens it for typing, as Tab does.
+  if (action_for(node_id, shell::WidgetActionKind::Focus)) ImGui::SetKeyboardFocusHere();
   double edited = value;
   const bool changed =
       ImGui::DragScalar(id.c_str(), ImGuiDataType_Double, &edited, static_cast<float>(style.speed), &style.min,

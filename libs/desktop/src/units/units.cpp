@@ -15,6 +15,7 @@
 #include "dialogs/js_console/js_console_dialog.hpp"
 #include "dialogs/link_confirm/link_confirm_prompt.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
+#include "dialogs/marks/marks_dialog.hpp"
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
 #include "dialogs/password/password_prompt.hpp"
 #include "dialogs/preferences/preferences_dialog.hpp"
@@ -125,6 +126,7 @@ void register_units(Registry& registry) {
   registry.add<RedactApplyDialog>();
   registry.add<RemoveHiddenDialog>();
   registry.add<SanitizeDialog>();
+  registry.add<MarksDialog>();
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<DetectFieldsWorkflow>();

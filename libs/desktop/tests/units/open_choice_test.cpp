@@ -30,6 +30,7 @@ TEST(FileFilters, EachChoiceOffersItsTypesInOrder) {
                                                 "*.bmp", "*.jp2", "*.j2k",  "*.jpx", "*.txt",  "*.text"};
   std::vector<std::string> insertable = {"*.pdf"};
   insertable.insert(insertable.end(), convertible.begin(), convertible.end());
+  const std::vector<std::string> insertable_pictures(insertable.begin(), insertable.end() - 2);
   const struct {
     FilePurpose purpose;
     Filters filters;
@@ -42,6 +43,7 @@ TEST(FileFilters, EachChoiceOffersItsTypesInOrder) {
       {FilePurpose::RecognizeText, {{"PDF", {"*.pdf"}}}},
       {FilePurpose::WordList, {{"Text", {"*.txt"}}}},
       {FilePurpose::SignatureImage, {{"Image", {"*.png", "*.jpg", "*.jpeg"}}}},
+      {FilePurpose::MarkSource, {{"PDF or image", insertable_pictures}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.purpose));

@@ -15,6 +15,7 @@ namespace {
 
 std::string_view title_of(FilePurpose purpose) {
   if (purpose == FilePurpose::SignatureImage) return "Choose an image";
+  if (purpose == FilePurpose::MarkSource) return "Choose a PDF or image";
   if (purpose == FilePurpose::Open) return "Open";
   return purpose == FilePurpose::Insert ? "Insert pages from a file" : "Choose files";
 }

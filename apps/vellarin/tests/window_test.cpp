@@ -563,11 +563,12 @@ TEST(Window, CommandLineClientWritesTheScreenshot) {
   ASSERT_TRUE(buttons.ok()) << buttons.err;
   // The five menus, the title strip's Home, Open, shortcuts and theme
   // buttons, the mode bar's box and three quick actions, the rail's
-  // buttons for the six side-panel tabs drawn (comments, bookmarks, page
-  // thumbnails, form fields, layers, attachments) and eight view controls,
+  // buttons for the seven side-panel tabs drawn (comments, bookmarks, page
+  // thumbnails, form fields, layers, attachments, signatures) and eight
+  // view controls,
   // the quick tool strip's Select, Hand, the three comment groups and
   // Fill & Sign, and the Tools panel's close button and "View more".
-  EXPECT_EQ(Json::parse(buttons.out, nullptr, false)["count"], 35);
+  EXPECT_EQ(Json::parse(buttons.out, nullptr, false)["count"], 36);
   const testkit::ProcessResult key = testkit::run_tool(
       {VL_VELLARIN_CLI, "ui", "--control", started.home.control_file().string(), "key", "key=PageDown"},
       {.seconds = 60});

@@ -5,6 +5,7 @@
 // log.
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <memory>
 
 #include "automation/args.hpp"
@@ -274,9 +275,6 @@ JsonResult sign_document(Session& session, const Json& args) {
 
 JsonResult sign_trust(Session& session, const Json& args) {
   VL_TRY(const auto clear, args::opt_bool(args, "clear"));
-  std::vector<sign::x509::Certificate> list;
-  const auto& current = session.engine().trusted_certificates();
-  if (!clear.value_or(false) && current) list = *current;
   std::vector<std::string> paths;
   if (const Json* value = args::get(args, "paths")) {
     if (!value->is_array()) return base::err(ToolError::invalid_argument("paths must be an array"));
@@ -285,16 +283,16 @@ JsonResult sign_trust(Session& session, const Json& args) {
       paths.push_back(item.get<std::string>());
     }
   }
+  // Every file is read before the list changes, so a bad one changes nothing.
+  std::vector<sign::x509::Certificate> added;
   for (const std::string& path : paths) {
     VL_TRY(std::vector<sign::x509::Certificate> certificates, trusted_file(session, args, path));
-    for (sign::x509::Certificate& c : certificates) {
-      if (!sign::pdf::is_trusted_certificate(list, c)) list.push_back(std::move(c));
-    }
+    std::move(certificates.begin(), certificates.end(), std::back_inserter(added));
   }
+  engine::Engine& engine = session.engine();
+  engine.trust_certificates(std::move(added), clear.value_or(false));
   Json trusted = Json::array();
-  for (const sign::x509::Certificate& c : list) trusted.push_back(certificate_record(c));
-  session.engine().set_trusted_certificates(
-      std::make_shared<const std::vector<sign::x509::Certificate>>(std::move(list)));
+  for (const sign::x509::Certificate& c : *engine.trusted_certificates()) trusted.push_back(certificate_record(c));
   return Json{{"trusted", std::move(trusted)}};
 }
 

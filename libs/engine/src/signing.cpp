@@ -6,6 +6,7 @@
 #include "cos/pdf_date.hpp"
 #include "engine/engine.hpp"
 #include "engine/text.hpp"
+#include "sign/pdf_verify.hpp"
 
 namespace vl::engine {
 namespace {
@@ -40,6 +41,15 @@ void Engine::set_trusted_certificates(std::shared_ptr<const std::vector<sign::x5
     session->trusted_ = trusted_;
     session->list_signatures();
   }
+}
+
+void Engine::trust_certificates(std::vector<sign::x509::Certificate> added, bool replace) {
+  std::vector<sign::x509::Certificate> list;
+  if (!replace && trusted_) list = *trusted_;
+  for (sign::x509::Certificate& certificate : added) {
+    if (!sign::pdf::is_trusted_certificate(list, certificate)) list.push_back(std::move(certificate));
+  }
+  set_trusted_certificates(std::make_shared<const std::vector<sign::x509::Certificate>>(std::move(list)));
 }
 
 }  // namespace vl::engine

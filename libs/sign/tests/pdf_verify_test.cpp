@@ -373,6 +373,21 @@ TEST(VerifyCorpus, OtherSoftwaresSignatures) {
     EXPECT_EQ(records[0].status, c.status) << c.file << "\n" << all(records[0]);
     EXPECT_TRUE(has(records[0], c.message)) << c.file << "\n" << all(records[0]);
   }
+  // Invalid as it is, the signature still names who signed it, from the
+  // certificate it carries (pdfsig: CN=test-pdf-signer).
+  {
+    const FileBytes file = std::make_shared<const base::ReadOnlyBytes>(
+        testkit::read_file(testkit::corpus_dir() / "pdfjs__signed_verified.pdf"));
+    VerifyCache cache;
+    const auto records = verify_signatures(load(file), file, {}, cache);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].status, SignatureStatus::Invalid);
+    EXPECT_EQ(records[0].signer, "test-pdf-signer");
+    ASSERT_TRUE(records[0].certificate);
+    EXPECT_EQ(records[0].certificate->display_name(), "test-pdf-signer");
+    ASSERT_FALSE(records[0].chain.empty());
+    EXPECT_EQ(records[0].chain.front(), *records[0].certificate);
+  }
   // Intact as openssl cms -verify says of each signature's range (the
   // second encrypted, its /Contents stored plain).
   testkit::ScratchDir dir;

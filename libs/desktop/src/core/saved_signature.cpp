@@ -34,8 +34,8 @@ std::string image_to_base64(const signature_image::SignatureImage& picture) {
 }
 
 base::Result<signature_image::SignatureImage, std::string> image_from_base64(std::string_view text) {
-  // Four characters for every three bytes, padded.
-  constexpr std::size_t kMaxText = (signature_image::kMaxFileBytes + 2) / 3 * 4;
+  // Four characters for every three whole bytes of the 4 MiB limit.
+  constexpr std::size_t kMaxText = signature_image::kMaxFileBytes / 3 * 4;
   if (text.size() > kMaxText) return base::err(std::string("signature image exceeds 4 MiB"));
   const std::optional<base::ByteVec> bytes = base::base64_decode(text);
   if (!bytes) return base::err(std::string("the signature image is not base64 text"));

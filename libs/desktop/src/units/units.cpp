@@ -5,6 +5,7 @@
 #include "desktop/core/registry.hpp"
 #include "dialogs/about/about_dialog.hpp"
 #include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
+#include "dialogs/certificate_viewer/certificate_viewer_dialog.hpp"
 #include "dialogs/comment_props/comment_props_dialog.hpp"
 #include "dialogs/compare/compare_dialog.hpp"
 #include "dialogs/create_stamp/create_stamp_dialog.hpp"
@@ -53,6 +54,7 @@
 #include "panels/nav_rail/nav_rail.hpp"
 #include "panels/pages/pages_panel.hpp"
 #include "panels/search/search_panel.hpp"
+#include "panels/signatures/signatures_panel.hpp"
 #include "panels/stamps/stamp_panel.hpp"
 #include "panels/tab_strip/tab_strip.hpp"
 #include "panels/tools_hub/tools_hub.hpp"
@@ -127,6 +129,7 @@ void register_units(Registry& registry) {
   registry.add<RemoveHiddenDialog>();
   registry.add<SanitizeDialog>();
   registry.add<MarksDialog>();
+  registry.add<CertificateViewerDialog>();
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<DetectFieldsWorkflow>();
@@ -161,6 +164,7 @@ void register_units(Registry& registry) {
   registry.add<FieldsPanel>();
   registry.add<LayersPanel>();
   registry.add<AttachmentsPanel>();
+  registry.add<SignaturesPanel>();
   registry.add<SearchPanel>();
   registry.add<ComparePanel>(comparison);
   registry.add<SideBySideWindow>(comparison);

@@ -121,6 +121,22 @@ TEST(SettingsMembers, EveryMemberSetReadsBackToTheSameText) {
   EXPECT_EQ(*read.custom_stamps[0].data, (base::ByteVec{1, 2, 3, 250}));
 }
 
+// A stored picture is at most 5,592,404 characters (4 MiB / 3, rounded
+// down, times 4): one more is refused before anything is decoded, while
+// the longest allowed text is decoded and judged as a picture.
+TEST(SettingsMembers, StoredSignatureImageTextHasALengthLimit) {
+  const struct {
+    std::size_t length;
+    bool too_long;
+  } cases[] = {{5'592'405, true}, {5'592'408, true}, {5'592'404, false}, {4, false}};
+  for (const auto& c : cases) {
+    // Zero bytes once decoded: no picture, with the loader's message.
+    const auto read = image_from_base64(std::string(c.length, 'A'));
+    ASSERT_FALSE(read.ok()) << c.length;
+    EXPECT_EQ(read.error() == "signature image exceeds 4 MiB", c.too_long) << c.length << ": " << read.error();
+  }
+}
+
 // The three signature members hold one value: applied in the order
 // signature, signature_text, signature_image, the last valid one wins.
 TEST(SettingsMembers, SignatureKindsAreExclusive) {

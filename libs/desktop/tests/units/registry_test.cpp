@@ -15,9 +15,11 @@
 #include "command_table/commands.hpp"
 #include "core/settings_record.hpp"
 #include "desktop/app.hpp"
+#include "desktop/core/certificate_requests.hpp"
 #include "desktop/models/redaction_marks.hpp"
 #include "desktop/units/units.hpp"
 #include "forms/author/create.hpp"
+#include "sign/self_signed.hpp"
 #include "support/unit_harness.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -68,6 +70,16 @@ const std::map<std::string_view, std::function<void(UnitHarness&)>> kOpenedByReq
        h.ask(OpenSignatureDialog{false, false});
      }},
     {"dialog.duplicate_field", [](UnitHarness& h) { h.ask(OpenDuplicateField{"a"}); }},
+    {"dialog.certificate_viewer",
+     [](UnitHarness& h) {
+       auto key = sign::keys::generate_p256();
+       ASSERT_TRUE(key.ok());
+       auto certificate =
+           sign::x509::create_self_signed(sign::x509::Name::build("Ann Lee", "", "", "", ""), key.value(),
+                                          sign::der::Time::from_unix(1'700'000'000), 5, base::ByteVec{0x01});
+       ASSERT_TRUE(certificate.ok());
+       h.ask(ShowCertificates{*h.active(), {std::move(certificate).value()}});
+     }},
     {"dialog.create_stamp",
      [](UnitHarness& h) {
        h.ask(StartCustomStamp{"a.png", std::make_shared<const base::ReadOnlyBytes>(base::ByteVec{1, 2, 3})});

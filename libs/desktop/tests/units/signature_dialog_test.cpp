@@ -576,14 +576,17 @@ TEST_F(SignatureDialogApp, APictureFileBecomesTheImageWithItsPaperMadeTransparen
 }
 
 TEST_F(SignatureDialogApp, AFileThatIsNoUsablePictureIsReportedAndNothingChanges) {
-  const std::filesystem::path text = folder_.path() / "notes.png", big = folder_.path() / "big.jpg";
+  const std::filesystem::path text = folder_.path() / "notes.png", big = folder_.path() / "big.jpg",
+                              gif = folder_.path() / "anim.gif";
   ASSERT_TRUE(testkit::write_file(text, base::as_bytes("these are notes, not a picture")));
+  ASSERT_TRUE(testkit::write_file(gif, base::ByteVec{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}));
   ASSERT_TRUE(testkit::write_file(big, base::ByteVec((std::size_t{4} << 20) + 1, 0xFF)));
   const struct {
     std::filesystem::path file;
     std::string message;
   } rows[] = {
       {text, "Couldn't import the signature image: Couldn't decode the signature image: not a picture"},
+      {gif, "Couldn't import the signature image: Choose a PNG or JPEG image."},
       {big,
        "Couldn't import the signature image: Choose an image smaller than 4 MiB and 4 megapixels (at most 4096 "
        "pixels per side)."},

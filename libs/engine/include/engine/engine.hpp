@@ -280,6 +280,10 @@ class Engine {
   const std::shared_ptr<const std::vector<sign::x509::Certificate>>& trusted_certificates() const { return trusted_; }
   // Every open document's signatures are verified again.
   void set_trusted_certificates(std::shared_ptr<const std::vector<sign::x509::Certificate>> list);
+  // The trusted list (or, with replace, an empty one) followed by each
+  // certificate of added whose bytes it does not hold yet, in order; set
+  // as above.
+  void trust_certificates(std::vector<sign::x509::Certificate> added, bool replace = false);
 
   // ---- Whole documents ---------------------------------------------------------
   // The pages the session's bookmarks jump to, with their titles, ordered

@@ -61,6 +61,30 @@ class Verifier {
   // B: one signature dictionary, reached through value (the field's /V as
   // stored) of the field object field_id.
   void signature(const cos::Dictionary& sig, const cos::Object& value, cos::ObjectId field_id, SignatureInfo& r) {
+    check(sig, value, field_id, r);
+    if (!r.document_timestamp && !r.certificate) name_signer(sig, r);
+  }
+
+ private:
+  // Who signed, for a signature that failed before its certificate was
+  // read (a bad byte range, an altered digest): the certificates the
+  // signature carries, the signer's first, as /Contents holds them. They
+  // name the signer; nothing about them is taken as checked.
+  void name_signer(const cos::Dictionary& sig, SignatureInfo& r) const {
+    const auto contents = cos::resolve(doc_, sig, names::kContents);
+    const cos::PdfString* bytes = contents ? contents->as_string() : nullptr;
+    if (!bytes) return;
+    std::optional<x509::Certificate> signer = cms::signer_certificate_of(bytes->bytes);
+    if (!signer) return;
+    r.signer = signer->display_name();
+    r.chain = {*signer};
+    for (x509::Certificate& other : cms::certificates_of(bytes->bytes)) {
+      if (other.der != signer->der) r.chain.push_back(std::move(other));
+    }
+    r.certificate = std::move(signer);
+  }
+
+  void check(const cos::Dictionary& sig, const cos::Object& value, cos::ObjectId field_id, SignatureInfo& r) {
     if (is_document_timestamp(sig)) {
       r.subfilter = "ETSI.RFC3161";
       r.document_timestamp = r.has_timestamp = true;
@@ -93,7 +117,6 @@ class Verifier {
     cms_path(ranges, contents, r);
   }
 
- private:
   bool same_in_signed_revision(const cos::Object& value, cos::ObjectId field_id) const {
     if (!signed_) return true;  // the modification analysis reports that no signed version reads
     if (const auto id = value.as_reference()) {

@@ -27,6 +27,7 @@
 #include "dialogs/rotate/rotate_dialog.hpp"
 #include "dialogs/save_changes/save_changes_prompt.hpp"
 #include "dialogs/shortcuts/shortcuts_dialog.hpp"
+#include "dialogs/sign/sign_dialog.hpp"
 #include "dialogs/signature/signature_unit.hpp"
 #include "dialogs/split/split_dialog.hpp"
 #include "dialogs/summarize/summarize_dialog.hpp"
@@ -55,6 +56,7 @@
 #include "tools/form_fields/form_fields_tool.hpp"
 #include "tools/link/link_tool.hpp"
 #include "tools/measure/measure_tool.hpp"
+#include "tools/signature_place/signature_place_tool.hpp"
 #include "tools/stamps/stamp_tool.hpp"
 #include "tools/text_select/text_select_tool.hpp"
 #include "tools/zoom_snap/zoom_snap_tool.hpp"
@@ -108,6 +110,7 @@ void register_units(Registry& registry) {
   registry.add<CompareDialog>(comparison);
   registry.add<PropertiesDialog>();
   registry.add<ProtectDialog>();
+  registry.add<SignDialogUnit>();
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<DetectFieldsWorkflow>();
@@ -122,6 +125,7 @@ void register_units(Registry& registry) {
   registry.add<MeasureTool>();
   registry.add<ZoomSnapTool>();
   registry.add<CropTool>();
+  registry.add<SignaturePlaceTool>();
   registry.add<LinkTool>();
   registry.add<FillSignTool>();
   registry.add<FormFieldsTool>();

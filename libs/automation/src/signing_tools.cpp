@@ -15,10 +15,8 @@
 #include "conventions.hpp"
 #include "handlers.hpp"
 #include "output_files.hpp"
-#include "platform/os_random.hpp"
 #include "sign/certificate_file.hpp"
-#include "sign/pkcs12.hpp"
-#include "sign/self_signed.hpp"
+#include "sign/digital_id.hpp"
 #include "sign/store.hpp"
 
 namespace vl::automation {
@@ -35,7 +33,6 @@ constexpr std::int64_t kDefaultYears = 5;
 constexpr std::int64_t kMaxYears = 50;
 // The narrowest and lowest signature box that still shows anything.
 constexpr double kMinSignatureSide = 4;
-constexpr std::size_t kSerialBytes = 16;
 
 std::string path_text(const fs::path& path) { return base::utf8::lossy(path.string()); }
 
@@ -50,27 +47,15 @@ bool ends_with_lower(std::string text, std::string_view suffix) {
   return text.ends_with(suffix);
 }
 
-// Why a certificate or key file is no digital ID, naming what it holds.
-std::string parts_only_message(const fs::path& path, sign::pkcs12::IdParts parts) {
-  const char* holds = "a certificate only";
-  if (parts == sign::pkcs12::IdParts::PrivateKey) holds = "a private key only";
-  if (parts == sign::pkcs12::IdParts::CertificateAndKey) holds = "a certificate and a private key as PEM text";
-  return path_text(path) + " holds " + holds +
-         "; a digital ID is a PKCS #12 file (.p12 or .pfx) holding the certificate and its private key";
-}
-
 // A PKCS #12 file opened with the password; a wrong password gives
 // bad_password when set, else the library's own text.
 ToolRead<sign::Identity> open_id_file(const fs::path& path, std::string_view password,
                                       std::optional<std::string_view> bad_password) {
   VL_TRY(const engine::FileBytes bytes, read_bounded_file(path, kMaxIdFileMiB));
-  auto identity = sign::pkcs12::load(*bytes, password);
+  auto identity = sign::digital_id::open(*bytes, password, path_text(path));
   if (identity.ok()) return std::move(identity).value();
   if (bad_password && identity.error().is<sign::Error::BadPassword>()) {
     return base::err(ToolError::msg(std::string(*bad_password)));
-  }
-  if (const auto parts = sign::pkcs12::id_parts_only(*bytes)) {
-    return base::err(ToolError::msg(parts_only_message(path, *parts)));
   }
   return base::err(ToolError::msg(identity.error().fmt()));
 }
@@ -109,31 +94,6 @@ ToolRead<std::optional<std::uint8_t>> certify_arg(const Json& args) {
     return std::optional<std::uint8_t>(static_cast<std::uint8_t>(value->get<std::int64_t>()));
   }
   return base::err(ToolError::invalid_argument("certify must be 1, 2 or 3"));
-}
-
-ToolRead<sign::keys::PrivateKey> generate_key(std::string_view kind) {
-  auto key = [&]() -> std::optional<sign::Result<sign::keys::PrivateKey>> {
-    if (kind == "rsa2048") return sign::keys::generate_rsa(2048);
-    if (kind == "rsa3072") return sign::keys::generate_rsa(3072);
-    if (kind == "rsa4096") return sign::keys::generate_rsa(4096);
-    if (kind == "p256") return sign::keys::generate_p256();
-    return std::nullopt;
-  }();
-  if (!key) {
-    return base::err(
-        ToolError::invalid_argument("unknown key " + automation::quoted(kind) + " (rsa2048, rsa3072, rsa4096, p256)"));
-  }
-  if (!key->ok()) return base::err(ToolError::msg(key->error().fmt()));
-  return std::move(*key).value();
-}
-
-// A positive serial of 16 random bytes, so that two IDs made in the same
-// second never share one.
-ToolRead<base::ByteVec> random_serial() {
-  base::ByteVec serial(kSerialBytes);
-  if (!platform::random_bytes(serial)) return base::err(ToolError::msg("the system's random generator failed"));
-  serial[0] &= 0x7F;
-  return serial;
 }
 
 // The certificates of one trusted-certificate file.
@@ -184,8 +144,12 @@ JsonResult sign_id_create(Session& session, const Json& args) {
   }
   VL_TRY(const std::string_view path_arg, args::req_str(args, "path"));
   VL_TRY(const fs::path path, session.resolve_path(path_arg, true));
-  VL_TRY(const auto key_kind, args::opt_str(args, "key"));
-  VL_TRY(sign::keys::PrivateKey key, generate_key(key_kind.value_or("rsa2048")));
+  VL_TRY(const auto key_arg, args::opt_str(args, "key"));
+  const std::string_view key_kind = key_arg.value_or("rsa2048");
+  if (!sign::digital_id::known_key(key_kind)) {
+    return base::err(ToolError::invalid_argument("unknown key " + automation::quoted(key_kind) +
+                                                 " (rsa2048, rsa3072, rsa4096, p256)"));
+  }
   std::array<std::string_view, 4> parts;
   constexpr std::array<std::string_view, 4> kParts = {"unit", "organization", "email", "country"};
   for (std::size_t i = 0; i < kParts.size(); ++i) {
@@ -197,14 +161,12 @@ JsonResult sign_id_create(Session& session, const Json& args) {
   const auto validity =
       static_cast<std::uint32_t>(std::clamp<std::int64_t>(years.value_or(kDefaultYears), 1, kMaxYears));
   const std::int64_t now = session.engine().now_seconds().value_or(0);
-  VL_TRY(const base::ByteVec serial, random_serial());
-  auto certificate = sign::x509::create_self_signed(subject, key, sign::der::Time::from_unix(now), validity, serial);
-  if (!certificate.ok()) return base::err(ToolError::msg(certificate.error().fmt()));
-  Json record = certificate_record(certificate.value());
-  auto image = sign::pkcs12::write(sign::Identity{std::move(key), std::move(certificate).value(), {}, name}, password);
-  if (!image.ok()) return base::err(ToolError::msg(image.error().fmt()));
+  auto made = sign::digital_id::create(key_kind, subject, sign::der::Time::from_unix(now), validity, name, password);
+  if (!made.ok()) return base::err(ToolError::msg(made.error().fmt()));
+  Json record = certificate_record(made.value().certificate);
+  const base::ByteVec& image = made.value().file;
   // The file holds the private key: readable by its owner only.
-  VL_CHECK(write_output_file(path, image.value(), platform::staging::Access::OwnerOnly));
+  VL_CHECK(write_output_file(path, image, platform::staging::Access::OwnerOnly));
   return Json{{"path", path_text(path)}, {"certificate", std::move(record)}};
 }
 

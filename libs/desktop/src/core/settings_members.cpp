@@ -43,14 +43,27 @@ std::optional<annot::Rgb> read_rgb(const Json& value) {
   return annot::Rgb{parts[0], parts[1], parts[2]};
 }
 
+// An object with the five texts and maybe "unusable", or the five or six
+// values in their stored order.
 std::optional<DigitalIdEntry> read_digital_id(const Json& value) {
-  if (!value.is_object()) return std::nullopt;
-  const std::string* fields[5] = {string_member(value, "path"), string_member(value, "name"),
-                                  string_member(value, "issuer"), string_member(value, "email"),
-                                  string_member(value, "expires")};
+  const auto text = [](const Json* field) {
+    return field && field->is_string() ? field->get_ptr<const std::string*>() : nullptr;
+  };
+  const std::string* fields[5] = {};
+  const Json* unusable = nullptr;
+  if (value.is_object()) {
+    const char* keys[5] = {"path", "name", "issuer", "email", "expires"};
+    for (std::size_t i = 0; i < 5; ++i) fields[i] = string_member(value, keys[i]);
+    unusable = member(value, "unusable");
+  } else if (value.is_array() && (value.size() == 5 || value.size() == 6)) {
+    for (std::size_t i = 0; i < 5; ++i) fields[i] = text(&value[i]);
+    if (value.size() == 6 && !value[5].is_null()) unusable = &value[5];
+  } else {
+    return std::nullopt;
+  }
   if (std::find(std::begin(fields), std::end(fields), nullptr) != std::end(fields)) return std::nullopt;
   DigitalIdEntry entry{*fields[0], *fields[1], *fields[2], *fields[3], *fields[4], std::nullopt};
-  if (const Json* unusable = member(value, "unusable")) {
+  if (unusable) {
     if (!unusable->is_string()) return std::nullopt;
     entry.unusable = unusable->get<std::string>();
   }

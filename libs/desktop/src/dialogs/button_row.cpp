@@ -10,7 +10,7 @@
 namespace vl::desktop {
 
 std::string_view button_row(Widgets& widgets, const theme::Palette& palette, float width, std::string_view first,
-                            std::initializer_list<std::string_view> further) {
+                            std::initializer_list<std::string_view> further, bool first_enabled) {
   // Left to right: the further labels from last to first, then the primary.
   std::vector<std::string_view> shown(std::rbegin(further), std::rend(further));
   shown.push_back(first);
@@ -22,7 +22,8 @@ std::string_view button_row(Widgets& widgets, const theme::Palette& palette, flo
   for (const std::string_view label : shown) {
     if (label != shown.front()) ImGui::SameLine();
     ImGui::PushID(std::string(label).c_str());
-    if (widgets.pill_button(i18n::tr(label), label == first, palette)) pressed = label;
+    const bool primary = label == first;
+    if (widgets.pill_button(i18n::tr(label), primary, palette, !primary || first_enabled)) pressed = label;
     ImGui::PopID();
   }
   return pressed;

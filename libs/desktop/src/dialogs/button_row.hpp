@@ -12,8 +12,9 @@
 namespace vl::desktop {
 
 // The English label of the button pressed, or empty. Labels are drawn
-// translated, each in an id scope of its own English label.
+// translated, each in an id scope of its own English label; the primary
+// one greyed out and unpressable unless first_enabled.
 std::string_view button_row(Widgets& widgets, const theme::Palette& palette, float width, std::string_view first,
-                            std::initializer_list<std::string_view> further);
+                            std::initializer_list<std::string_view> further, bool first_enabled = true);
 
 }  // namespace vl::desktop

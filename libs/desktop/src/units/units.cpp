@@ -35,6 +35,7 @@
 #include "dialogs/sanitize/sanitize_dialog.hpp"
 #include "dialogs/save_changes/save_changes_prompt.hpp"
 #include "dialogs/shortcuts/shortcuts_dialog.hpp"
+#include "dialogs/sign/sign_dialog.hpp"
 #include "dialogs/signature/signature_unit.hpp"
 #include "dialogs/split/split_dialog.hpp"
 #include "dialogs/summarize/summarize_dialog.hpp"
@@ -67,6 +68,7 @@
 #include "tools/link/link_tool.hpp"
 #include "tools/measure/measure_tool.hpp"
 #include "tools/redact_mark/redact_mark_tool.hpp"
+#include "tools/signature_place/signature_place_tool.hpp"
 #include "tools/stamps/stamp_tool.hpp"
 #include "tools/text_select/text_select_tool.hpp"
 #include "tools/zoom_snap/zoom_snap_tool.hpp"
@@ -130,6 +132,7 @@ void register_units(Registry& registry) {
   registry.add<SanitizeDialog>();
   registry.add<MarksDialog>();
   registry.add<CertificateViewerDialog>();
+  registry.add<SignDialogUnit>();
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<DetectFieldsWorkflow>();
@@ -144,6 +147,7 @@ void register_units(Registry& registry) {
   registry.add<MeasureTool>();
   registry.add<ZoomSnapTool>();
   registry.add<CropTool>();
+  registry.add<SignaturePlaceTool>();
   registry.add<LinkTool>();
   registry.add<FillSignTool>();
   registry.add<AddTextTool>();

@@ -279,6 +279,11 @@ TEST(SettingsMembers, IdentityListIsTakenWholeOrLeft) {
       {Json::array({good, no_email}), {kept}},
       {Json::array({good, bad_reason}), {kept}},
       {good, {kept}},
+      // The stored order as a sequence: five values, or six with the reason.
+      {Json::array({Json::array({"/s.p12", "S", "CA", "", "2031.05.01"}),
+                    Json::array({"/t.p12", "T", "CA", "", "2031.05.01", "expired"})}),
+       {{"/s.p12", "S", "CA", "", "2031.05.01", std::nullopt}, {"/t.p12", "T", "CA", "", "2031.05.01", "expired"}}},
+      {Json::array({Json::array({"/s.p12", "S", "CA", ""})}), {kept}},
   };
   for (const auto& c : cases) {
     Settings settings = fresh();

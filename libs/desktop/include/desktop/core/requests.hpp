@@ -291,6 +291,18 @@ struct OpenSignatureDialog {
   bool from_saved = false;
 };
 
+// The Sign dialog over the active document: a visible signature at the
+// placement (page, PDF rectangle x0 y0 x1 y1), into the named unsigned
+// signature field, or an invisible one; a certification at that DocMDP
+// level when one is given.
+struct OpenDigitalSign {
+  static constexpr std::string_view kName = "OpenDigitalSign";
+  std::optional<std::uint64_t> page;
+  std::array<double, 4> rect{};
+  std::optional<std::string> field;
+  std::optional<std::uint8_t> certify;
+};
+
 // A comment tool made current other than by its command: its group's
 // button on the quick tool strip shows it.
 struct ShowCommentTool {

@@ -52,23 +52,6 @@ bool run_cli(const fs::path& scratch, const Json& steps) {
   return run.ok() && run.out.find("\"error\"") == std::string::npos;
 }
 
-// Whether the first pages of two files, drawn by mutool, match within the
-// window pictures' tolerance.
-void expect_same_render(const fs::path& a, const fs::path& b, const fs::path& scratch) {
-  std::optional<Picture> drawn[2];
-  const fs::path files[2] = {a, b};
-  for (int i = 0; i < 2; ++i) {
-    const fs::path png = scratch / ("render" + std::to_string(i) + ".png");
-    const testkit::ProcessResult run = testkit::run_tool(
-        {"mutool", "draw", "-q", "-r", "72", "-o", png.string(), files[i].string(), "1"}, {.seconds = 60});
-    ASSERT_TRUE(run.ok()) << run.describe() << run.err;
-    drawn[i] = read_png(png);
-    ASSERT_TRUE(drawn[i]) << png;
-  }
-  const std::uint64_t off = pixels_off(*drawn[0], *drawn[1], kGoldenTolerance);
-  EXPECT_LE(static_cast<double>(off), kGoldenShare * drawn[0]->width * drawn[0]->height) << a << " against " << b;
-}
-
 // The page on screen, whole, and where a point of it (PDF user space of a
 // page of that size) shows.
 struct Page {

@@ -1,10 +1,13 @@
 #include "golden.hpp"
 
+#include <gtest/gtest.h>
 #include <png.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+
+#include "testkit/peer_tool.hpp"
 
 namespace vl::gui_test {
 namespace {
@@ -72,6 +75,21 @@ std::string golden_mismatch(const Picture& picture, const std::string& name) {
   write_png(kept / (name + ".diff.png"), difference(picture, *golden));
   return std::to_string(off) + " pixels differ from " + golden_path.string() + " (at most " + std::to_string(allowed) +
          " may); the picture and its difference are in " + kept.string();
+}
+
+void expect_same_render(const fs::path& a, const fs::path& b, const fs::path& scratch) {
+  std::optional<Picture> drawn[2];
+  const fs::path files[2] = {a, b};
+  for (int i = 0; i < 2; ++i) {
+    const fs::path png = scratch / ("render" + std::to_string(i) + ".png");
+    const testkit::ProcessResult run = testkit::run_tool(
+        {"mutool", "draw", "-q", "-r", "72", "-o", png.string(), files[i].string(), "1"}, {.seconds = 60});
+    ASSERT_TRUE(run.ok()) << run.describe() << run.err;
+    drawn[i] = read_png(png);
+    ASSERT_TRUE(drawn[i]) << png;
+  }
+  const std::uint64_t off = pixels_off(*drawn[0], *drawn[1], kGoldenTolerance);
+  EXPECT_LE(static_cast<double>(off), kGoldenShare * drawn[0]->width * drawn[0]->height) << a << " against " << b;
 }
 
 }  // namespace vl::gui_test

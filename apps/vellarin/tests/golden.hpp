@@ -22,6 +22,11 @@ std::uint64_t pixels_off(const Picture& a, const Picture& b, int tolerance);
 
 bool write_png(const std::filesystem::path& path, const Picture& picture);
 
+// Whether the first pages of two files, drawn by mutool at 72 dpi, match
+// within the window pictures' tolerance (drawn into `scratch`).
+void expect_same_render(const std::filesystem::path& a, const std::filesystem::path& b,
+                        const std::filesystem::path& scratch);
+
 // Empty when the picture matches the golden of that name (name.png),
 // else what differs and where the kept pictures are.
 std::string golden_mismatch(const Picture& picture, const std::string& name);

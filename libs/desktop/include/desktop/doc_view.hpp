@@ -24,6 +24,7 @@
 #include "desktop/models/measure_state.hpp"
 #include "desktop/models/organise_state.hpp"
 #include "desktop/models/preview_images.hpp"
+#include "desktop/models/text_edit_state.hpp"
 #include "engine/session.hpp"
 
 namespace vl::render::raster {
@@ -103,6 +104,10 @@ struct DocView {
 
   // The measurement in progress and the measuring panel's inputs.
   measure_ui::MeasureState measure;
+
+  // The paragraph open in the on-page text editor, which the Tools
+  // panel's properties restyle too.
+  std::optional<edit_text::TextEditState> text_edit;
 };
 
 // Where the last frame placed the page; null while it was not in reach.

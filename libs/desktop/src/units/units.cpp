@@ -47,6 +47,7 @@
 #include "panels/compare/compare_panel.hpp"
 #include "panels/compare_review/side_by_side_window.hpp"
 #include "panels/compare_tint/compare_tint.hpp"
+#include "panels/edit_properties/edit_properties_section.hpp"
 #include "panels/fields/fields_panel.hpp"
 #include "panels/layers/layers_panel.hpp"
 #include "panels/main_menu/main_menu.hpp"
@@ -62,6 +63,7 @@
 #include "tools/add_text/add_text_tool.hpp"
 #include "tools/comments/comments_tool.hpp"
 #include "tools/crop/crop_tool.hpp"
+#include "tools/edit_text/edit_text_tool.hpp"
 #include "tools/field_fill/field_fill_tool.hpp"
 #include "tools/fill_sign/fill_sign_tool.hpp"
 #include "tools/form_fields/form_fields_tool.hpp"
@@ -151,6 +153,7 @@ void register_units(Registry& registry) {
   registry.add<LinkTool>();
   registry.add<FillSignTool>();
   registry.add<AddTextTool>();
+  registry.add<EditTextTool>();
   registry.add<FormFieldsTool>();
   registry.add<FieldFillTool>();
   registry.add<StampTool>();
@@ -161,6 +164,7 @@ void register_units(Registry& registry) {
   registry.add<ToolsHub>();
   registry.add<MeasurePanel>();
   registry.add<StampPanel>();
+  registry.add<EditPropertiesSection>();
   // the Inspector's tabs, in the rail's order
   registry.add<CommentsPanel>();
   registry.add<BookmarksPanel>();

@@ -92,6 +92,12 @@ void tool_page(Ctx& ctx, const ToolHubEntry& tool, Asked& asked) {
   if (tool.id == "edit") ctx.requests().ask(ctx, DrawAddedContentProperties{});
   // Each page scrolls on its own.
   ImGui::BeginChild(("tool-commands-" + std::string(tool.id)).c_str(), ImVec2(0, 0));
+  // The properties of what the tool edits on the page head its commands.
+  if (PanelUnit* properties = ctx.panels().find(Slot::Tools, std::string(tool.id) + ".properties")) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 room = ImGui::GetContentRegionAvail();
+    properties->draw(ctx, {at.x, at.y, at.x + room.x, at.y + room.y});
+  }
   const theme::Palette& palette = ctx.palette();
   std::size_t index = 0;
   for (const command_table::ToolHubSection& section : tool.sections) {

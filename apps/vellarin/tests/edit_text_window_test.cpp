@@ -1,0 +1,166 @@
+// Editing a paragraph of page text in the real window: on the corpus
+// paper "Edit text & images" opens the editor over the abstract (its
+// picture kept as a golden), the first word is replaced by typing, and the
+// saved file reads, through pdftotext, the new word where the old one was
+// with the rest of the page unchanged; qpdf passes the file, every font
+// it draws with is embedded or one of the standard 14, and one undo saved
+// draws the page as the original does.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "golden.hpp"
+#include "gui_support.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
+
+namespace vl::gui_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A point of the Letter page (PDF user space) on the screen.
+struct PageSpot {
+  float left, top, scale;
+  explicit PageSpot(const Json& page)
+      : left(page[0].get<float>()), top(page[1].get<float>()), scale((page[2].get<float>() - left) / 612) {}
+  Json at(double x, double y) const {
+    return Json::array({left + static_cast<float>(x) * scale, top + static_cast<float>(792 - y) * scale});
+  }
+};
+
+void ok(Client& client, const std::string& method, const Json& params) {
+  const Json answer = client.call(method, params);
+  ASSERT_TRUE(answer["result"].is_object()) << method << " " << params.dump() << ": " << answer.dump();
+}
+
+std::string page_text(const fs::path& file) {
+  const testkit::ProcessResult run =
+      testkit::run_tool({"pdftotext", "-f", "1", "-l", "1", file.string(), "-"}, {.seconds = 60});
+  EXPECT_TRUE(run.ok()) << run.describe();
+  return run.out;
+}
+
+// The words, white space of any kind between them made one space.
+std::string words(const std::string& text) {
+  std::istringstream in(text);
+  std::string word, out;
+  while (in >> word) out += (out.empty() ? "" : " ") + word;
+  return out;
+}
+
+// Without white space, ligatures spelt out.
+std::string bare(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 3, "\xef\xac\x81") == 0) {
+      out += "fi";
+      i += 2;
+    } else if (text.compare(i, 3, "\xef\xac\x82") == 0) {
+      out += "fl";
+      i += 2;
+    } else if (!std::isspace(static_cast<unsigned char>(text[i]))) {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+TEST(EditTextWindow, ATypedWordReplacesTheOldOneInTheSavedFile) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path source = corpus_file("pdfjs__tracemonkey.pdf");
+  if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  testkit::ScratchDir folder;
+  const fs::path edited = folder / "edited.pdf";
+  fs::copy_file(source, edited);
+
+  Window window({edited.string()}, {.size = {{1440, 920}}});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  ok(client, "ui.command", {{"id", "view.fit_width_scrolling"}});
+  const Json pages = wait_for_page(client)["active"]["pages_on_screen"];
+  ASSERT_FALSE(pages.empty());
+  const PageSpot spot(pages[0]["rect"]);
+  ok(client, "ui.command", {{"id", "edit.edit_text"}});
+  // Inside the abstract, on its fourth line.
+  const Json inside = spot.at(150, 398);
+  ok(client, "ui.click", {{"x", inside[0]}, {"y", inside[1]}});
+  const Json editing = wait_for_state(client, [](const Json& s) { return s["quick_tool"] == "edit-text"; });
+  EXPECT_EQ(editing["quick_tool"], "edit-text");
+  wait_for_page(client);
+  const Json from = spot.at(40, 470), to = spot.at(320, 310);
+  const std::optional<Picture> picture =
+      screenshot(client, Json::array({std::lround(from[0].get<float>()), std::lround(from[1].get<float>()),
+                                      std::lround(to[0].get<float>()), std::lround(to[1].get<float>())}));
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(golden_mismatch(*picture, "edit_text_abstract_editor"), "");
+
+  // The caret starts at the beginning: the first word selected and typed over.
+  ok(client, "ui.key", {{"key", "ArrowRight"}, {"modifiers", Json::array({"ctrl", "shift"})}});
+  ok(client, "ui.type", {{"text", "browsers "}});
+  ok(client, "ui.key", {{"key", "Enter"}, {"modifiers", Json::array({"ctrl"})}});
+  ASSERT_TRUE(wait_for_state(
+      client, [](const Json& s) { return s["documents"][0]["dirty"] == true; })["documents"][0]["dirty"]);
+  ok(client, "ui.command", {{"id", "file.save"}});
+  wait_for_state(client, [](const Json& s) { return s["documents"][0]["dirty"] == false; });
+  const fs::path typed = folder / "typed.pdf";
+  fs::copy_file(edited, typed);
+  // One undo gives back the page as it was drawn before.
+  ok(client, "ui.command", {{"id", "edit.undo"}});
+  wait_for_state(client, [](const Json& s) { return s["documents"][0]["dirty"] == true; });
+  ok(client, "ui.command", {{"id", "file.save"}});
+  wait_for_state(client, [](const Json& s) { return s["documents"][0]["dirty"] == false; });
+  client.call("ui.quit", Json::object());
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
+  expect_same_render(source, edited, folder.path());
+
+  const std::string was = words(page_text(source)), now = words(page_text(typed));
+  // The rewritten paragraph may space its words by position rather than
+  // by space characters, which pdftotext reads as one word: the page is
+  // compared without its white space.
+  std::string expected = bare(was);
+  const std::size_t first = expected.find("AbstractDynamic");
+  ASSERT_NE(first, std::string::npos) << was;
+  expected.replace(first, std::string("AbstractDynamic").size(), "Abstractbrowsers");
+  EXPECT_EQ(bare(now), expected) << now;
+  // Before the abstract and from the line after it the page reads as before.
+  const std::string head = was.substr(0, was.find("Abstract"));
+  EXPECT_EQ(now.substr(0, now.find("Abstract")), head);
+  const std::string tail = was.substr(was.find("Categories and Subject Descriptors"));
+  ASSERT_NE(now.find("Categories and Subject Descriptors"), std::string::npos);
+  EXPECT_EQ(now.substr(now.find("Categories and Subject Descriptors")), tail);
+
+  for (const fs::path& file : {typed, edited}) {
+    const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", file.string()}, {.seconds = 60});
+    EXPECT_TRUE(check.ok()) << check.describe();
+  }
+  const std::set<std::string> standard = {"Courier",     "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
+                                          "Helvetica",   "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
+                                          "Times-Roman", "Times-Bold",     "Times-Italic",      "Times-BoldItalic",
+                                          "Symbol",      "ZapfDingbats"};
+  const testkit::ProcessResult fonts =
+      testkit::run_tool({"pdffonts", "-f", "1", "-l", "1", typed.string()}, {.seconds = 60});
+  ASSERT_TRUE(fonts.ok()) << fonts.describe();
+  std::istringstream rows(fonts.out);
+  std::string row;
+  std::getline(rows, row);
+  std::getline(rows, row);
+  while (std::getline(rows, row)) {
+    std::istringstream cells(row);
+    std::string name;
+    cells >> name;
+    // name type [encoding…] emb sub uni object generation: emb is the fifth from the end.
+    std::vector<std::string> rest;
+    for (std::string cell; cells >> cell;) rest.push_back(cell);
+    ASSERT_GE(rest.size(), 5u) << row;
+    const std::string& embedded = rest[rest.size() - 5];
+    EXPECT_TRUE(embedded == "yes" || standard.contains(name)) << row;
+  }
+}
+
+}  // namespace
+}  // namespace vl::gui_test

@@ -1,0 +1,36 @@
+#include "edit_properties_section.hpp"
+
+#include <imgui.h>
+
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/edits.hpp"
+#include "desktop/core/tabs.hpp"
+#include "desktop/doc_view.hpp"
+#include "desktop/ui_scale.hpp"
+#include "format_text.hpp"
+#include "paragraph_settings.hpp"
+
+namespace vl::desktop {
+
+void EditPropertiesSection::draw(Ctx& ctx, canvas::Rect) {
+  DocView* view = ctx.tabs().active_view();
+  if (!view || !view->text_edit) return;
+  // A copy: the edit is built from what the rows left, and a refused
+  // one still keeps the user's choice to try again.
+  edit_text::TextEditState copy = *view->text_edit;
+  const bool restyled = edit_text::format_text_section(ctx.widgets(), ctx.palette(), copy.style);
+  const bool reset = edit_text::paragraph_settings_rows(ctx.widgets(), ctx.palette(), copy.settings);
+  if ((restyled || reset) && ctx.edits().apply(view->id, edit_text::paragraph_edit(copy))) {
+    edit_text::commit(copy);
+    if (const engine::Document* document = ctx.engine().document(view->id)) {
+      const std::vector<edit::text::Paragraph> runs = document->page_paragraphs(copy.page);
+      if (copy.run < runs.size()) edit_text::refresh_from_run(copy, runs[copy.run]);
+    }
+  }
+  // Written back applied or not, so a refused change can be tried again.
+  *view->text_edit = std::move(copy);
+  ImGui::Dummy(ImVec2(0, ui_scale::px(6)));
+  ImGui::Separator();
+}
+
+}  // namespace vl::desktop

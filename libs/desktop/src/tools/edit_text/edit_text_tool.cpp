@@ -1,0 +1,148 @@
+#include "edit_text_tool.hpp"
+
+#include <imgui.h>
+
+#include <utility>
+
+#include "desktop/core/commands.hpp"
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/edits.hpp"
+#include "desktop/core/requests.hpp"
+#include "desktop/core/tool_host.hpp"
+#include "desktop/doc_view.hpp"
+#include "inline_editor.hpp"
+
+namespace vl::desktop {
+namespace {
+
+using edit_text::TextEditState;
+
+constexpr QuickToolTag kTags[] = {QuickToolTag::EditText};
+
+}  // namespace
+
+void EditTextTool::attach(CommandTable& commands, Requests& requests) {
+  requests.expect<ShowTool>();
+  commands.add("edit.edit_text", {[](Ctx& ctx) {
+                                    ctx.tools().current() = QuickTool{QuickToolTag::EditText};
+                                    ctx.tools().held().reset();
+                                    // Its properties show on the edit tool's page.
+                                    ctx.requests().ask(ctx, ShowTool{"edit"});
+                                  },
+                                  nullptr});
+}
+
+std::span<const QuickToolTag> EditTextTool::tags() const { return kTags; }
+
+const std::vector<edit::text::Paragraph>& EditTextTool::runs(State& state, const engine::Document& document,
+                                                             std::uint64_t page) {
+  if (state.version != document.version_key()) {
+    state.runs.clear();
+    state.version = document.version_key();
+  }
+  const auto found = state.runs.find(page);
+  if (found != state.runs.end()) return found->second;
+  return state.runs.emplace(page, document.page_paragraphs(page)).first->second;
+}
+
+bool EditTextTool::pointer(PageCtx& page) {
+  // An earlier pass of the tool (the images) took this page.
+  if (page.taken || !page.geometry || !page.document.can_edit_content()) return false;
+  State& state = states_.of(page.view.id);
+  return edit_text::paragraph_pass(page, runs(state, page.document, page.page), state.pass);
+}
+
+bool EditTextTool::commit_editor(Ctx& ctx, DocView& view, State& state, std::optional<engine::EditParagraph> edit) {
+  if (!view.text_edit || !edit) return true;
+  if (!ctx.edits().apply(view.id, std::move(*edit))) {
+    // The refusal is the notice; what was typed stays to be mended.
+    view.text_edit->focus_request = true;
+    return false;
+  }
+  edit_text::commit(*view.text_edit);
+  refresh_editor(ctx, view, state);
+  return true;
+}
+
+bool EditTextTool::commit_editor(Ctx& ctx, DocView& view, State& state) {
+  return !view.text_edit || commit_editor(ctx, view, state, edit_text::commit_edit(*view.text_edit));
+}
+
+void EditTextTool::refresh_editor(Ctx& ctx, DocView& view, State& state) {
+  const engine::Document* document = ctx.engine().document(view.id);
+  if (!view.text_edit || !document) return;
+  TextEditState& open = *view.text_edit;
+  const std::vector<edit::text::Paragraph>& now = runs(state, *document, open.page);
+  if (open.run < now.size()) edit_text::refresh_from_run(open, now[open.run]);
+}
+
+void EditTextTool::open_editor(Ctx& ctx, DocView& view, State& state, std::uint64_t page, std::size_t run) {
+  const engine::Document* document = ctx.engine().document(view.id);
+  if (!document) return;
+  const std::vector<edit::text::Paragraph>& list = runs(state, *document, page);
+  if (run < list.size()) view.text_edit = edit_text::open_state(list[run], page, run);
+}
+
+void EditTextTool::after_canvas(Ctx& ctx, DocView& view) {
+  if (ctx.tools().current().tag != QuickToolTag::EditText) {
+    if (view.text_edit) {
+      // Another tool chosen: what was typed is kept, not dropped.
+      commit_editor(ctx, view, states_.of(view.id));
+      view.text_edit.reset();
+    }
+    states_.forget(view.id);
+    return;
+  }
+  State* found = states_.find(view.id);
+  if (!found) return;
+  State& state = *found;
+  // The frame's edits in the order they came, each its own step: every
+  // drag that ended, then what the editor hands back below; none replaces
+  // another.
+  std::vector<engine::Edit> edits = std::exchange(state.pass.edits, {});
+  for (engine::Edit& edit : edits) ctx.edits().apply(view.id, std::move(edit));
+  if (!edits.empty()) refresh_editor(ctx, view, state);
+  const std::optional<std::pair<std::uint64_t, std::size_t>> open = std::exchange(state.pass.open, std::nullopt);
+  const bool beside = std::exchange(state.pass.clicked_beside, false);
+  if (open) {
+    const bool same = view.text_edit && view.text_edit->page == open->first && view.text_edit->run == open->second;
+    // Another paragraph opens only once this one's text is applied.
+    if (!same && commit_editor(ctx, view, state)) open_editor(ctx, view, state, open->first, open->second);
+  } else if (beside && view.text_edit && commit_editor(ctx, view, state)) {
+    view.text_edit.reset();
+  }
+  run_editor(ctx, view, state);
+}
+
+void EditTextTool::run_editor(Ctx& ctx, DocView& view, State& state) {
+  if (!view.text_edit) return;
+  const engine::Document* document = ctx.engine().document(view.id);
+  const std::uint64_t page = view.text_edit->page;
+  const canvas::PagePlacement* placement = placement_of(view, page);
+  // Off screen the editor waits for its page.
+  if (!document || !placement || page >= document->view().pages.size()) return;
+  edit_text::EditorFrame frame =
+      edit_text::inline_editor(ctx.widgets(), *view.text_edit, *placement, document->view().pages[page], view.viewport);
+  if (frame.outcome == edit_text::EditorOutcome::Keep) return;
+  if (ctx.window()) ctx.window()->request_repaint();
+  if (frame.outcome == edit_text::EditorOutcome::Discard) {
+    view.text_edit.reset();
+    return;
+  }
+  // A press on the page may become a drag of a paragraph, which needs the
+  // editor open: it closes when the press ends as a click beside the text.
+  const bool pressing = frame.lost_focus && ImGui::IsMouseDown(ImGuiMouseButton_Left);
+  if (commit_editor(ctx, view, state, std::move(frame.edit)) && !pressing) view.text_edit.reset();
+}
+
+const std::optional<edit_text::TextDrag>* EditTextTool::drag(engine::DocumentId document) const {
+  const State* state = states_.find(document);
+  return state ? &state->pass.drag : nullptr;
+}
+
+std::vector<engine::Edit>* EditTextTool::pending(engine::DocumentId document) {
+  State* state = states_.find(document);
+  return state ? &state->pass.edits : nullptr;
+}
+
+}  // namespace vl::desktop

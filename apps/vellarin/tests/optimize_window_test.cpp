@@ -2,26 +2,28 @@
 // Space Audit of a long book as drawn; the Optimizer's run with fixed
 // choices against vellarin-cli doc_optimize with the same options on three
 // files (the same objects as qpdf lists them, apart from /ID, and the same
-// first page as mutool draws it); and Reduce file size on the book, whose
-// copy passes qpdf with the original's page count and text, timed against
-// vellarin-cli doc_reduce and ghostscript (the ratios are logged, not held
-// to).
+// first page as mutool draws it); downsampling colour images, after which
+// pdfimages finds none of those above the threshold left above the target;
+// and Reduce file size on the book, whose copy passes qpdf with the
+// original's page count and text and has the bytes of vellarin-cli
+// doc_reduce. (bench/reduce_to_copy.py times it.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "golden.hpp"
 #include "gui_support.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 
 namespace vl::gui_test {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // The enabled widget of that role and label once it shows; null when it
 // never does.
@@ -94,6 +96,52 @@ void expect_faithful_copy(const fs::path& copy, const fs::path& original) {
   EXPECT_EQ(text_of(copy), text_of(original)) << copy;
 }
 
+// The first number field of that label (the colour group's, drawn first).
+Json number_field(Client& client, const std::string& label) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    const Json answer = client.call("ui.inspect", {{"role", "NumberInput"}, {"query", label}});
+    for (const Json& w : answer["result"]["widgets"]) {
+      if (w["label"] == label) return w;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return nullptr;
+}
+
+void type_number(Client& client, const std::string& label, const std::string& text) {
+  const Json field = number_field(client, label);
+  ASSERT_TRUE(field.is_object()) << label;
+  ASSERT_TRUE(client.call("ui.focus", {{"id", field["id"]}}).contains("result"));
+  client.call("ui.key", {{"key", "A"}, {"modifiers", {"ctrl"}}});
+  client.call("ui.key", {{"key", "Backspace"}});
+  ASSERT_TRUE(client.call("ui.type", {{"text", text}}).contains("result"));
+  ASSERT_TRUE(client.call("ui.key", {{"key", "Enter"}}).contains("result"));
+}
+
+// One image as pdfimages -list draws it, in drawing order.
+struct ListedImage {
+  std::string type, colour;
+  double x_ppi = 0, y_ppi = 0;
+};
+
+std::vector<ListedImage> images_of(const fs::path& file) {
+  const testkit::ProcessResult listed = testkit::run_tool({"pdfimages", "-list", file.string()}, {.seconds = 120});
+  EXPECT_TRUE(listed.exited_with(0)) << file << listed.err;
+  std::vector<ListedImage> images;
+  std::istringstream lines(listed.out);
+  std::string line;
+  for (int skipped = 0; skipped < 2 && std::getline(lines, line); ++skipped) {
+  }
+  while (std::getline(lines, line)) {
+    std::istringstream row(line);
+    std::vector<std::string> cells;
+    for (std::string cell; row >> cell;) cells.push_back(cell);
+    if (cells.size() < 14) continue;
+    images.push_back({cells[2], cells[5], std::stod(cells[12]), std::stod(cells[13])});
+  }
+  return images;
+}
+
 TEST(OptimizeWindow, TheOptimizersImagesTabAndTheSpaceAuditOfABook) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   if (!fs::exists(corpus_file("pdfjs__freeculture.pdf"))) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
@@ -159,7 +207,57 @@ TEST(OptimizeWindow, TheOptimizersCopyIsTheCommandLinesWithTheSameOptions) {
   }
 }
 
-TEST(OptimizeWindow, ReduceFileSizeOfABookAgainstTheCommandLineAndGhostscript) {
+TEST(OptimizeWindow, DownsamplingColourImagesLeavesNoneAboveTheTarget) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  if (!testkit::tool_available("pdfimages")) GTEST_SKIP() << "no pdfimages";
+  for (const std::string name : {"opf__veraPDFHiRes.pdf", "pdfjs__issue13931.pdf", "pdfjs__bug854315.pdf"}) {
+    SCOPED_TRACE(name);
+    if (!fs::exists(corpus_file(name))) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+    AnsweringDialog dialog(name, "in.pdf");
+    const fs::path copy = dialog.folder / "in (optimized).pdf";
+    Window window({dialog.document.string()}, {.programs = dialog.programs});
+    ASSERT_TRUE(window.client);
+    Client& client = *window.client;
+    ASSERT_TRUE(client.call("ui.command", {{"id", "optimize.advanced"}}).contains("result"));
+    // Colour: to 150 ppi above 225, JPEG Medium; greyscale images kept as
+    // they are, so that only the colour group is measured.
+    type_number(client, "Target resolution", "150");
+    type_number(client, "Threshold resolution", "225");
+    click(client, "ComboBox", "Color Images: Compression");
+    click(client, "Option", "ZIP");
+    click(client, "ComboBox", "Color Images: Compression");
+    click(client, "Option", "JPEG");
+    click(client, "ComboBox", "Color Images: Quality");
+    click(client, "Option", "Medium");
+    click(client, "ComboBox", "Grayscale Images: Compression");
+    click(client, "Option", "Retain existing");
+    std::ofstream(dialog.answer) << copy.string() << "\n";
+    click(client, "Button", "OK");
+    const std::string notice = wait_long_for_notice(client, "Saved ");
+    EXPECT_TRUE(notice.starts_with("Saved " + copy.string() + ": ")) << notice;
+    EXPECT_NE(notice.find(" image"), std::string::npos) << notice;
+    client.call("ui.quit", Json::object());
+    EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
+    ASSERT_TRUE(fs::exists(copy));
+
+    const std::vector<ListedImage> before = images_of(dialog.document), after = images_of(copy);
+    ASSERT_EQ(after.size(), before.size());
+    int above = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      if (before[i].type != "image" || before[i].colour == "gray") continue;
+      if (before[i].x_ppi <= 225 && before[i].y_ppi <= 225) continue;
+      ++above;
+      // pdfimages rounds to whole pixels per inch and the pixel counts are
+      // whole: a little above 150 is still 150.
+      EXPECT_LE(after[i].x_ppi, 152) << "image " << i;
+      EXPECT_LE(after[i].y_ppi, 152) << "image " << i;
+    }
+    EXPECT_GT(above, 0) << "no colour image above 225 ppi to measure";
+    expect_faithful_copy(copy, dialog.document);
+  }
+}
+
+TEST(OptimizeWindow, ReduceFileSizeOfABookSavesTheCommandLinesSmallerCopy) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   if (!fs::exists(corpus_file("pdfjs__freeculture.pdf"))) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
   AnsweringDialog dialog("pdfjs__freeculture.pdf", "freeculture.pdf");
@@ -168,10 +266,10 @@ TEST(OptimizeWindow, ReduceFileSizeOfABookAgainstTheCommandLineAndGhostscript) {
   ASSERT_TRUE(window.client);
   Client& client = *window.client;
   std::ofstream(dialog.answer) << copy.string() << "\n";
-  const Clock::time_point started = Clock::now();
   ASSERT_TRUE(client.call("ui.command", {{"id", "optimize.reduce"}}).contains("result"));
+  const std::string progress = wait_long_for_notice(client, "Optimizing\u2026");
+  EXPECT_TRUE(progress.starts_with("Optimizing\u2026")) << progress;
   const std::string notice = wait_long_for_notice(client, "Saved ");
-  const double window_seconds = std::chrono::duration<double>(Clock::now() - started).count();
   EXPECT_TRUE(notice.starts_with("Saved " + copy.string() + ": ")) << notice;
   EXPECT_NE(notice.find("% smaller)"), std::string::npos) << notice;
   const std::vector<std::string> asked = recorded_arguments(dialog.argv);
@@ -182,31 +280,15 @@ TEST(OptimizeWindow, ReduceFileSizeOfABookAgainstTheCommandLineAndGhostscript) {
   EXPECT_LT(fs::file_size(copy), fs::file_size(dialog.document));
   expect_faithful_copy(copy, dialog.document);
 
-  // The same job from the command line, as one process.
+  // The same job from the command line makes the same bytes.
   const fs::path script = dialog.folder / "steps.json";
   std::ofstream(script) << Json::array({{{"tool", "doc_open"}, {"args", {{"path", "freeculture.pdf"}}}},
                                         {{"tool", "doc_reduce"}, {"args", {{"doc", 1}, {"path", "cli.pdf"}}}}})
                                .dump();
-  Clock::time_point at = Clock::now();
   const testkit::ProcessResult cli = testkit::run_tool(
       {VL_VELLARIN_CLI, "run", "--script", script.string(), "--root", dialog.folder.path().string()}, {.seconds = 300});
-  const double cli_seconds = std::chrono::duration<double>(Clock::now() - at).count();
   ASSERT_TRUE(cli.exited_with(0)) << cli.describe() << cli.err;
-  EXPECT_EQ(fs::file_size(copy), fs::file_size(dialog.folder / "cli.pdf"));
-  std::cout << "[ reduce  ] window " << window_seconds << " s, vellarin-cli " << cli_seconds << " s, ratio window/cli "
-            << window_seconds / cli_seconds << "\n";
-  if (!testkit::tool_available("gs")) return;
-  const fs::path gs_copy = dialog.folder / "gs.pdf";
-  at = Clock::now();
-  const testkit::ProcessResult gs =
-      testkit::run_tool({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-dPDFSETTINGS=/ebook", "-o",
-                         gs_copy.string(), dialog.document.string()},
-                        {.seconds = 600});
-  const double gs_seconds = std::chrono::duration<double>(Clock::now() - at).count();
-  if (!gs.exited_with(0)) return;
-  std::cout << "[ reduce  ] ghostscript /ebook " << gs_seconds << " s, ratio window/gs " << window_seconds / gs_seconds
-            << "; sizes window " << fs::file_size(copy) << " gs " << fs::file_size(gs_copy) << " ratio "
-            << double(fs::file_size(copy)) / double(fs::file_size(gs_copy)) << "\n";
+  EXPECT_TRUE(testkit::read_text(copy) == testkit::read_text(dialog.folder / "cli.pdf"));
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ TEST(OptimizeChoices, TheSavedNoticeGivesBothSizesAndTheShareSaved) {
       {3000, 1000, "; 1 image optimized", "Saved /t/a.pdf: 2.9 KB \u2192 1000 bytes (67% smaller); 1 image optimized"},
       {1000, 1000, "", "Saved /t/a.pdf: 1000 bytes \u2192 1000 bytes (not smaller)"},
       {1000, 1200, "; 2 items discarded", "Saved /t/a.pdf: 1000 bytes \u2192 1.2 KB (not smaller); 2 items discarded"},
-      {200, 199, "", "Saved /t/a.pdf: 200 bytes \u2192 199 bytes (0% smaller)"},
+      {1000, 996, "", "Saved /t/a.pdf: 1000 bytes \u2192 996 bytes (0% smaller)"},
       {200, 1, "", "Saved /t/a.pdf: 200 bytes \u2192 1 bytes (100% smaller)"},
       {8, 7, "", "Saved /t/a.pdf: 8 bytes \u2192 7 bytes (12% smaller)"},  // 12.5: the even neighbour
   };

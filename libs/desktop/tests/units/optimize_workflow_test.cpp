@@ -66,6 +66,13 @@ struct OptimizeFlow : ::testing::Test {
   testkit::ScratchDir dir;
 };
 
+// The PDF Optimizer's run with its default choices.
+StartOptimize optimizer_run() {
+  StartOptimize asked;
+  asked.from_dialog = true;
+  return asked;
+}
+
 testkit::ProcessResult tool(std::vector<std::string> args) { return testkit::run_tool(std::move(args)); }
 
 TEST_F(OptimizeFlow, ReduceOffersTheEnginesSmallerCopyThatKeepsPagesAndText) {
@@ -103,7 +110,7 @@ TEST_F(OptimizeFlow, ASecondRunWhileOneGoesIsRefusedWhateverTheDocument) {
   open_corpus("pdfjs__freeculture.pdf");
   h.open("two.pdf", testkit::pdf(testkit::document("", 2)));
   ASSERT_TRUE(h.run("optimize.reduce").ok());
-  ASSERT_TRUE(h.ask(StartOptimize{true}));
+  ASSERT_TRUE(h.ask(optimizer_run()));
   EXPECT_EQ(notice(), "Optimization is already running");
   finish();
 }
@@ -142,7 +149,7 @@ TEST_F(OptimizeFlow, TheOptimizersCopyIsAlwaysOfferedAndReducesNoGainIsNotSaved)
   EXPECT_EQ(notice(), "This file is already as small as it can be made (" + size + "). No copy was saved.");
   EXPECT_FALSE(save);
 
-  ASSERT_TRUE(h.ask(StartOptimize{true}));
+  ASSERT_TRUE(h.ask(optimizer_run()));
   finish();
   ASSERT_TRUE(save) << notice();
   EXPECT_EQ(save->name, "Report (optimized).pdf");

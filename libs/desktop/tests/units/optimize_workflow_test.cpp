@@ -1,7 +1,8 @@
 // Smaller copies as a job: Reduce file size offers the engine's copy under
 // "{stem} (reduced).pdf" and reports both sizes, the copy passing qpdf with
 // the original's pages and text; a second run while one goes is refused; a
-// copy whose tab closed meanwhile says so instead of vanishing; a cancelled
+// file the optimiser refuses (a signed one) gives its reason; a copy whose
+// tab closed meanwhile says so instead of vanishing; a cancelled
 // run says so; and the PDF Optimizer's choices (ZIP then JPEG, the Space
 // Audit and back) are kept and sent with the run.
 #include <gtest/gtest.h>
@@ -122,6 +123,26 @@ TEST_F(OptimizeFlow, ACopyWhoseTabClosedMeanwhileSaysItWasNotSaved) {
   finish();
   EXPECT_EQ(notice(), "The optimized copy of Report.pdf was not saved because its tab was closed.");
   EXPECT_FALSE(save);
+}
+
+TEST_F(OptimizeFlow, AFileTheOptimiserRefusesGivesTheEnginesReasonAndNoPicker) {
+  VL_SKIP_WITHOUT_CORPUS();
+  // Rewriting a signed file would break its signature.
+  open_corpus("pdfjs__bug854315.pdf");
+  // Reduce file size, then the PDF Optimizer's run.
+  for (const bool from_dialog : {false, true}) {
+    SCOPED_TRACE(from_dialog);
+    if (from_dialog) {
+      ASSERT_TRUE(h.ask(optimizer_run()));
+    } else {
+      ASSERT_TRUE(h.run("optimize.reduce").ok());
+    }
+    finish();
+    EXPECT_TRUE(notice().starts_with("Couldn't optimize the file: ")) << notice();
+    EXPECT_NE(notice().find("signed"), std::string::npos) << notice();
+    EXPECT_FALSE(save);
+    EXPECT_FALSE(h.ctx().jobs().running());
+  }
 }
 
 TEST_F(OptimizeFlow, ACancelledRunSaysSoAndOffersNothing) {

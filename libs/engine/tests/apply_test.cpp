@@ -208,8 +208,12 @@ TEST(Apply, PreparedEditsCommitOnlyOverTheStateTheyWerePreparedFrom) {
     std::thread worker;
     if (row.run) worker = std::thread([&] { prepared->run(); });
     const std::string meanwhile = row.meanwhile;
-    if (meanwhile == "an edit") EXPECT_EQ(o.apply(protect("b")), "ok");
-    if (meanwhile == "an undo") EXPECT_EQ(text(o.engine.undo(o.id)), "Protect with password");
+    if (meanwhile == "an edit") {
+      EXPECT_EQ(o.apply(protect("b")), "ok");
+    }
+    if (meanwhile == "an undo") {
+      EXPECT_EQ(text(o.engine.undo(o.id)), "Protect with password");
+    }
     if (meanwhile == "a save") {
       const FileBytes saved = o.engine.save_incremental_bytes(o.id).value();
       EXPECT_EQ(text(o.engine.mark_saved(o.id, saved, std::nullopt)), "ok");

@@ -547,7 +547,7 @@ TEST(RedactionFlow, ApplyingRunsOnAWorkerAndYieldsToAChangeMadeMeanwhile) {
   ASSERT_TRUE(w.h.notice());
   EXPECT_EQ(w.h.notice()->text, "The document changed while the redactions were applied, so they were not applied.");
   EXPECT_EQ(redaction_marks(w.document()), 2u);
-  EXPECT_EQ(w.document().undo_label(), "Mark for redaction");
+  EXPECT_EQ(w.document().undo_label(), "Add redaction mark");
 
   // Applied again with nothing in between: one undo step.
   ASSERT_TRUE(w.h.run("redact.apply").ok());

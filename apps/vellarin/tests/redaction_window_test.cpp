@@ -1,8 +1,9 @@
 // Redaction in the real window on corpus files: every "JavaScript" of a
 // paper found, marked, applied and saved is gone from the file's text and
-// from its decompressed bytes; an area dragged over a picture of an
-// encrypted file, applied and saved, leaves the picture's pixels under it
-// in the overlay colour and its original bytes nowhere in the file.
+// from its decompressed bytes, and from the crash-recovery folder as soon
+// as it is applied; an area dragged over a picture of an encrypted file,
+// applied and saved, leaves the picture's pixels under it in the overlay
+// colour and its original bytes nowhere in the file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,6 +39,13 @@ std::string wait_for_label(Client& client, const std::string& start) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return {};
+}
+
+// pdftotext's text of the file, lower-cased.
+std::string lower_text(const fs::path& file) {
+  std::string text = testkit::run_tool({"pdftotext", file.string(), "-"}, {.seconds = 60}).out;
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
 }
 
 // The file decompressed by qpdf, objects one by one.
@@ -79,6 +87,10 @@ TEST(RedactionWindow, FoundWordsAppliedAndSavedAreGoneFromTheFile) {
   ASSERT_TRUE(window.client);
   Client& client = *window.client;
   wait_for_page(client);
+  // Recovery copies at the shortest interval; setting it starts the timer.
+  ASSERT_TRUE(client.call("ui.set", {{"key", "autosave"}, {"value", "on"}}).contains("result"));
+  ASSERT_TRUE(client.call("ui.set", {{"key", "autosave-minutes"}, {"value", "1"}}).contains("result"));
+  const auto autosave_from = std::chrono::steady_clock::now();
 
   ASSERT_TRUE(client.call("ui.command", {{"id", "redact.search"}})["result"].is_object());
   ASSERT_EQ(wait_for_state(client, [](const Json& s) { return s["dialog"] == "RedactSearch"; })["dialog"],
@@ -101,21 +113,45 @@ TEST(RedactionWindow, FoundWordsAppliedAndSavedAreGoneFromTheFile) {
   EXPECT_GT(std::stoul(marked), 10u) << marked;
   ASSERT_TRUE(client.call("ui.click", {{"label", "Cancel"}}).contains("result"));
 
+  // The marked document's recovery copy still holds the words.
+  std::vector<fs::path> copies = recovery_copies(window.home);
+  while (copies.empty() && std::chrono::steady_clock::now() < autosave_from + std::chrono::seconds(60 + 30)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    copies = recovery_copies(window.home);
+  }
+  ASSERT_EQ(copies.size(), 1u) << "no recovery copy within the interval and 30 s";
+  const fs::path unredacted = copies.front();
+  ASSERT_NE(lower_text(unredacted).find("javascript"), std::string::npos);
+
   ASSERT_TRUE(client.call("ui.command", {{"id", "redact.apply"}})["result"].is_object());
   ASSERT_EQ(wait_for_state(client, [](const Json& s) { return s["dialog"] == "RedactApply"; })["dialog"],
             "RedactApply");
   ASSERT_TRUE(client.call("ui.click", {{"label", "Apply"}}).contains("result"));
   EXPECT_EQ(wait_for_notice(client, "Applied"), "Applied " + std::to_string(std::stoul(marked)) +
                                                     " redaction marks. Save to remove the content from the file.");
+  // Once applied, the copy that held the words is gone and a copy of the
+  // redacted state, written at once rather than at the next interval,
+  // takes its place.
+  EXPECT_FALSE(fs::exists(unredacted));
+  for (int attempt = 0; attempt < 300; ++attempt) {
+    copies = recovery_copies(window.home);
+    if (copies.size() == 1 && copies.front() != unredacted) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_NE(copies.front(), unredacted);
+  const std::string recovered = lower_text(copies.front());
+  ASSERT_FALSE(recovered.empty());
+  EXPECT_EQ(recovered.find("javascript"), std::string::npos);
+  EXPECT_EQ(decompressed(copies.front(), dialog.folder).find("JavaScript"), std::string::npos);
 
   const fs::path copy = dialog.folder / "redacted.pdf";
   std::ofstream(dialog.answer) << copy.string() << "\n";
   ASSERT_TRUE(client.call("ui.command", {{"id", "file.save_as"}}).contains("result"));
   EXPECT_EQ(wait_for_notice(client, "Saved"), "Saved redacted.pdf");
 
-  std::string text = testkit::run_tool({"pdftotext", copy.string(), "-"}, {.seconds = 60}).out;
+  const std::string text = lower_text(copy);
   ASSERT_FALSE(text.empty());
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   EXPECT_EQ(text.find("javascript"), std::string::npos);
   const std::string plain = decompressed(copy, dialog.folder);
   ASSERT_FALSE(plain.empty());
@@ -152,6 +188,14 @@ TEST(RedactionWindow, AnAreaOverAPictureOfAnEncryptedFileBlacksOutItsPixels) {
   ASSERT_TRUE(page.is_array());
   const float left = page[0], top = page[1];
   const float scale = (page[2].get<float>() - left) / 612;
+  // A fill taken away in Redaction Tool Properties and cancelled is back,
+  // so the area below is still filled with the overlay colour.
+  ASSERT_TRUE(client.call("ui.command", {{"id", "redact.properties"}})["result"].is_object());
+  ASSERT_EQ(wait_for_state(client, [](const Json& s) { return s["dialog"] == "RedactProps"; })["dialog"],
+            "RedactProps");
+  ASSERT_TRUE(client.call("ui.click", {{"label", "No colour"}}).contains("result"));
+  ASSERT_TRUE(client.call("ui.click", {{"label", "Cancel"}}).contains("result"));
+  ASSERT_TRUE(wait_for_state(client, [](const Json& s) { return s["dialog"].is_null(); })["dialog"].is_null());
   ASSERT_TRUE(client.call("ui.command", {{"id", "redact.mark"}})["result"].is_object());
   ASSERT_EQ(wait_for_state(client, [](const Json& s) { return s["quick_tool"] == "redact"; })["quick_tool"], "redact");
   const Json from = Json::array({left + 70 * scale, top + (792 - 290) * scale});

@@ -49,7 +49,7 @@ std::string lower_text(const fs::path& file) {
 }
 
 // The file decompressed by qpdf, objects one by one.
-std::string decompressed(const fs::path& file, const fs::path& folder) {
+std::string decompressed(const fs::path& file, const testkit::ScratchDir& folder) {
   const fs::path qdf = folder / (file.stem().string() + "-qdf.pdf");
   testkit::run_tool({"qpdf", "--qdf", "--object-streams=disable", file.string(), qdf.string()}, {.seconds = 60});
   return bytes_of(qdf);
@@ -70,7 +70,7 @@ std::vector<std::string> image_rows(const fs::path& file) {
   return rows;
 }
 
-// A column of a pdfimages -list row: 0 the page, 3 the width, 13 the size.
+// A column of a pdfimages -list row: 0 the page, 3 the width, 14 the size.
 std::string column(const std::string& row, std::size_t index) {
   std::istringstream in(row);
   std::string word;
@@ -129,18 +129,17 @@ TEST(RedactionWindow, FoundWordsAppliedAndSavedAreGoneFromTheFile) {
   ASSERT_TRUE(client.call("ui.click", {{"label", "Apply"}}).contains("result"));
   EXPECT_EQ(wait_for_notice(client, "Applied"), "Applied " + std::to_string(std::stoul(marked)) +
                                                     " redaction marks. Save to remove the content from the file.");
-  // Once applied, the copy that held the words is gone and a copy of the
-  // redacted state, written at once rather than at the next interval,
-  // takes its place.
-  EXPECT_FALSE(fs::exists(unredacted));
+  // Once applied, the copy that held the words is replaced by one of the
+  // redacted state, written at once rather than at the next interval (its
+  // name is the same when both fall in one second).
+  std::string recovered;
   for (int attempt = 0; attempt < 300; ++attempt) {
     copies = recovery_copies(window.home);
-    if (copies.size() == 1 && copies.front() != unredacted) break;
+    recovered = copies.size() == 1 ? lower_text(copies.front()) : std::string();
+    if (!recovered.empty() && recovered.find("javascript") == std::string::npos) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_EQ(copies.size(), 1u);
-  EXPECT_NE(copies.front(), unredacted);
-  const std::string recovered = lower_text(copies.front());
   ASSERT_FALSE(recovered.empty());
   EXPECT_EQ(recovered.find("javascript"), std::string::npos);
   EXPECT_EQ(decompressed(copies.front(), dialog.folder).find("JavaScript"), std::string::npos);
@@ -217,9 +216,9 @@ TEST(RedactionWindow, AnAreaOverAPictureOfAnEncryptedFileBlacksOutItsPixels) {
   // is kept as it was.
   const std::vector<std::string> after = image_rows(copy);
   ASSERT_EQ(after.size(), 3u);
-  EXPECT_NE(column(after[0], 13), column(before[0], 13)) << before[0] << "\n" << after[0];
+  EXPECT_NE(column(after[0], 14), column(before[0], 14)) << before[0] << "\n" << after[0];
   for (std::size_t row = 1; row < 3; ++row) {
-    for (const std::size_t c : {0, 3, 4, 13}) EXPECT_EQ(column(after[row], c), column(before[row], c)) << after[row];
+    for (const std::size_t c : {0, 3, 4, 14}) EXPECT_EQ(column(after[row], c), column(before[row], c)) << after[row];
   }
   EXPECT_EQ(decompressed(copy, dialog.folder).find(picture_bytes), std::string::npos);
   EXPECT_TRUE(testkit::run_tool({"qpdf", "--check", copy.string()}, {.seconds = 60}).exited_with(0));

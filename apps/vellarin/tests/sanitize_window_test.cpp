@@ -1,6 +1,7 @@
 // Sanitize document in the real window on corpus files that carry hidden
 // information: after Sanitize and a save, poppler finds no XMP metadata,
-// qpdf no attachment and no script, open action or additional actions.
+// qpdf no attachment, script or additional actions; an open action that
+// only names the page view to open at is kept, as it runs nothing.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -42,6 +43,9 @@ Hidden hidden_in(const fs::path& file) {
 struct SanitizeCase {
   const char* file;
   Hidden before;  // what the corpus file holds, so the check after means something
+  // The open action is a destination (a page view to open at), not an
+  // action, and sanitising keeps it.
+  bool open_view_kept;
 };
 
 TEST(SanitizeWindow, SanitizedAndSavedFilesHoldNoMetadataAttachmentsOrScripts) {
@@ -52,9 +56,9 @@ TEST(SanitizeWindow, SanitizedAndSavedFilesHoldNoMetadataAttachmentsOrScripts) {
   const SanitizeCase cases[] = {
       // An attached file, document-level scripts, an open action that
       // goes to a page view.
-      {"vera-UA1__7.11-t01-pass-a.pdf", {true, true, true, true, false}},
+      {"vera-UA1__7.11-t01-pass-a.pdf", {true, true, true, true, false}, true},
       // Form fields with format and keystroke scripts as additional actions.
-      {"pdfjs__issue15096.pdf", {true, false, true, false, true}},
+      {"pdfjs__issue15096.pdf", {true, false, true, false, true}, false},
   };
   for (const SanitizeCase& c : cases) {
     SCOPED_TRACE(c.file);
@@ -84,7 +88,7 @@ TEST(SanitizeWindow, SanitizedAndSavedFilesHoldNoMetadataAttachmentsOrScripts) {
     EXPECT_FALSE(after.xmp);
     EXPECT_FALSE(after.attachments);
     EXPECT_FALSE(after.javascript);
-    EXPECT_FALSE(after.open_action);
+    EXPECT_EQ(after.open_action, c.open_view_kept);
     EXPECT_FALSE(after.additional_actions);
     EXPECT_TRUE(testkit::run_tool({"qpdf", "--check", copy.string()}, {.seconds = 60}).exited_with(0));
   }

@@ -69,8 +69,10 @@ def window_mark(window, query):
         time.sleep(POLL)
     elapsed = time.perf_counter() - started
     window.call("ui.click", {"label": "Cancel"})
+    # The marks undone, so the next run starts from none. The document
+    # stays dirty after the undo, so only the dialog is waited for.
     window.call("ui.command", {"id": "edit.undo"})
-    wait_until(window, lambda s: s["dialog"] is None and not s["documents"][0]["dirty"])
+    wait_until(window, lambda s: s["dialog"] is None)
     return elapsed, count
 
 

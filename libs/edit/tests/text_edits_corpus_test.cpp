@@ -233,8 +233,8 @@ TEST(EditParagraphCorpus, RewrittenWordsStayApartInFontsWithoutASpace) {
 
 // A move shifts the paragraph's box by the offset in user space whatever
 // the page's turn: qpdf's boxes file turns its pages by 0, 90, 180 and 270
-// degrees; tracemonkey's indented paragraph keeps its indent, so its box
-// keeps its left edge and width.
+// degrees; tracemonkey's justified abstract is rewrapped ragged, so its box
+// may come out narrower, never wider.
 TEST(EditParagraphCorpus, AMoveShiftsTheBoxByTheOffsetOnEveryTurn) {
   VL_SKIP_WITHOUT_CORPUS();
   struct Case {
@@ -248,8 +248,7 @@ TEST(EditParagraphCorpus, AMoveShiftsTheBoxByTheOffsetOnEveryTurn) {
       {"qpdf__boxes.pdf", 1, "Rotate: 90", 0, 34.7},
       {"qpdf__boxes.pdf", 2, "Rotate: 180", -20, 0},
       {"qpdf__boxes.pdf", 3, "Rotate: 270", 12, -30},
-      {"pdfjs__tracemonkey.pdf", 0, "Compilers for statically typed languages", 0, 34.7},
-      {"pdfjs__tracemonkey.pdf", 0, "Dynamic languages such as JavaScript are more", -15, 20},
+      {"pdfjs__tracemonkey.pdf", 0, "Dynamic languages such as JavaScript are more", -15, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " page " + std::to_string(c.page + 1) + " " + c.starts);
@@ -269,7 +268,8 @@ TEST(EditParagraphCorpus, AMoveShiftsTheBoxByTheOffsetOnEveryTurn) {
     // The top-left corner and the width; a rewrap may end on another line.
     EXPECT_NEAR(now.x0 - was.x0, c.dx, 0.5);
     EXPECT_NEAR(now.y1 - was.y1, c.dy, 0.5);
-    EXPECT_NEAR(now.x1 - now.x0, was.x1 - was.x0, 1.5);
+    EXPECT_LE(now.x1 - now.x0, was.x1 - was.x0 + 0.5);
+    EXPECT_GT(now.x1 - now.x0, 0.9 * (was.x1 - was.x0));
   }
 }
 

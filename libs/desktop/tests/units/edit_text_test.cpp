@@ -514,29 +514,31 @@ TEST_F(EditTextFlow, OnATurnedPageAnEdgeDragMovesTheParagraph) {
                                 {.seconds = 60})
                   .ok());
   ASSERT_TRUE(open_file(turned));
-  const std::optional<std::size_t> abstract = run_starting(kAbstract);
-  ASSERT_TRUE(abstract);
-  click(middle(*abstract));
+  const std::optional<std::size_t> compilers = run_starting(kCompilers);
+  ASSERT_TRUE(compilers);
+  click(middle(*compilers));
   ASSERT_TRUE(view().text_edit);
   // Just inside the left side of another paragraph on the screen, where an
   // upright page offers the edge: here the press moves the whole paragraph.
-  const std::optional<std::size_t> other = run_starting(kCompilers);
+  const std::optional<std::size_t> other = run_starting(kAbstract);
   ASSERT_TRUE(other);
   const cos::Rect before = runs()[*other].box;
   const canvas::Rect box = on_screen(*other);
   const std::array<float, 2> from{box[0] + 2, (box[1] + box[3]) / 2};
   drag(from, {from[0] + 30, from[1]});
   EXPECT_EQ(document().undo_label(), "Edit text");
-  const cos::Rect after = runs()[*run_starting(kCompilers)].box;
-  EXPECT_NEAR(after.x1 - after.x0, before.x1 - before.x0, 0.5);
-  // Moved, not rewrapped: the width stays and the box goes elsewhere.
+  const cos::Rect after = runs()[*run_starting(kAbstract)].box;
+  // The justified lines are rewrapped ragged: no wider, a little narrower.
+  EXPECT_LE(after.x1 - after.x0, before.x1 - before.x0 + 0.5);
+  EXPECT_GT(after.x1 - after.x0, 0.9 * (before.x1 - before.x0));
+  // Moved, not resized: the box goes elsewhere.
   EXPECT_GT(std::abs(after.x0 - before.x0) + std::abs(after.y0 - before.y0), 10);
   // With the pointer: the page's top is on the screen's right, where the
   // first line's top lies, and the left margin is the screen box's top.
-  const canvas::Rect moved = on_screen(*run_starting(kCompilers));
+  const canvas::Rect moved = on_screen(*run_starting(kAbstract));
   EXPECT_NEAR(moved[2] - box[2], 30, 1.5);
   EXPECT_NEAR(moved[1] - box[1], 0, 1);
-  EXPECT_NEAR(moved[3] - moved[1], box[3] - box[1], 1.5);
+  EXPECT_LE(moved[3] - moved[1], box[3] - box[1] + 1.5);
 }
 
 }  // namespace

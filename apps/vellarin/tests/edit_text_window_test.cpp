@@ -79,7 +79,9 @@ std::vector<std::string> page_streams(const fs::path& file) {
       testkit::run_tool({"qpdf", "--json=2", "--json-key=pages", file.string()}, {.seconds = 60});
   EXPECT_TRUE(listed.ok()) << listed.describe();
   std::vector<std::string> out;
-  for (const Json& page : Json::parse(listed.out, nullptr, false)["pages"]) {
+  const Json json = Json::parse(listed.out, nullptr, false);
+  EXPECT_TRUE(json.contains("pages")) << listed.out;
+  for (const Json& page : json.value("pages", Json::array())) {
     std::string data;
     for (const Json& ref : page["contents"]) {
       const std::string id = ref.get<std::string>().substr(0, ref.get<std::string>().find(' '));
@@ -213,8 +215,9 @@ TEST(EditTextWindow, ATypedWordReplacesTheOldOneInTheSavedFile) {
     listed.push_back(name.substr(name.find('+') + 1));
   }
   // The new word is drawn in a font pdffonts lists for the page.
-  const std::string font = font_drawing(typed, "browsers");
-  ASSERT_FALSE(font.empty());
+  const std::string traced = font_drawing(typed, "browsers");
+  ASSERT_FALSE(traced.empty());
+  const std::string font = traced.substr(traced.find('+') + 1);
   EXPECT_NE(std::find(listed.begin(), listed.end(), font), listed.end()) << font << "\n" << fonts.out;
 }
 

@@ -61,3 +61,5 @@ BENCHMARK(BM_HitTestCrowdedPage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vl::desktop::edit_text
+
+BENCHMARK_MAIN();

@@ -79,7 +79,9 @@ TEST(ImageDragPreview, MovesAndScalesAboutTheAnchorKeepingProportions) {
       {box, from_top_right, {200, 100}, {50, 160}, {50, 150, 100, 175}},
       // Onto the anchor: 5 % and no less, still 2 : 1.
       {box, from_top_right, {200, 100}, {101, 149}, {100, 147.5f, 105, 150}},
-      {box, from_top_right, {200, 100}, {100, 150}, {100, 147.5f, 105, 150}},
+      // Exactly on it the anchor lies neither right of nor below the
+      // pointer: the preview grows right and down.
+      {box, from_top_right, {200, 100}, {100, 150}, {100, 150, 105, 152.5f}},
       // A box without area counts as one pixel each way.
       {{100, 100, 100, 100}, {ImageDragKind::Resize, {100, 100}}, {100, 100}, {110, 95}, {100, 90, 110, 100}},
   };

@@ -1,6 +1,7 @@
 #include "edit_images_tool.hpp"
 
 #include <imgui.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <utility>
@@ -91,6 +92,18 @@ void EditImagesTool::after_canvas(Ctx& ctx, DocView& view) {
       save_as(ctx, *document, page, index);
     }
   }
+}
+
+void EditImagesTool::state(nlohmann::json& out, const Ctx& ctx) const {
+  const DocView* view = ctx.tabs().active_view();
+  if (!view || !view->image_selection) return;
+  const engine::Document* document = ctx.engine().document(view->id);
+  if (!document) return;
+  const auto [page, index] = std::pair{view->image_selection->page, view->image_selection->index};
+  const std::vector<edit::images::ImageObject> list = document->page_images(page);
+  if (index >= list.size()) return;
+  out["image_selection"] = {
+      {"page", page + 1}, {"index", index}, {"rect", list[index].rect}, {"raster", edit_text::is_raster(list[index])}};
 }
 
 void EditImagesTool::draw_menu(Ctx& ctx, DocView& view, State& state, const engine::Document& document) {

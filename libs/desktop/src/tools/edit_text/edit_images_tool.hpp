@@ -30,6 +30,9 @@ class EditImagesTool final : public PageToolUnit {
   // Applies what the pass left, in order, then draws the image menu and
   // carries out what it asked.
   void after_canvas(Ctx& ctx, DocView& view) override;
+  // The picked image of the active view: its page (from 1), its place in
+  // the page's list, its box (page space) and whether it is a picture.
+  void state(nlohmann::json& out, const Ctx& ctx) const override;
   void document_closed(engine::DocumentId document) override { states_.forget(document); }
   std::size_t documents_kept() const override { return states_.size(); }
 

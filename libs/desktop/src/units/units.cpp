@@ -65,6 +65,7 @@
 #include "tools/add_text/add_text_tool.hpp"
 #include "tools/comments/comments_tool.hpp"
 #include "tools/crop/crop_tool.hpp"
+#include "tools/edit_text/edit_images_tool.hpp"
 #include "tools/edit_text/edit_text_tool.hpp"
 #include "tools/field_fill/field_fill_tool.hpp"
 #include "tools/fill_sign/fill_sign_tool.hpp"
@@ -162,6 +163,7 @@ void register_units(Registry& registry) {
   registry.add<FillSignTool>();
   registry.add<AddTextTool>();
   registry.add<EditTextTool>();
+  registry.add<EditImagesTool>();
   registry.add<FormFieldsTool>();
   registry.add<FieldFillTool>();
   registry.add<StampTool>();

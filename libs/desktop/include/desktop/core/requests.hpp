@@ -242,6 +242,11 @@ struct ShowTool {
 struct DrawAddedContentProperties {
   static constexpr std::string_view kName = "DrawAddedContentProperties";
 };
+// The Edit image section of the page image the text editing tool picked,
+// drawn on the same page of the Tools panel.
+struct DrawPageImageProperties {
+  static constexpr std::string_view kName = "DrawPageImageProperties";
+};
 
 // Whether the form tool edits the fields now (outlined, picked by clicks)
 // rather than showing the form as people filling it in see it; `read`

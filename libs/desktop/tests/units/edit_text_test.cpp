@@ -227,6 +227,15 @@ TEST(TextEditChanges, OnlyWhatDiffersIsSent) {
   EXPECT_EQ(state.page_box, (std::array<float, 4>{72, 700, 300, 712}));
   EXPECT_FALSE(edit_text::is_modified(state));
   EXPECT_EQ(edit_text::change_set(state), ParagraphChange{});
+  // The editor's font has no ligatures: they show spelled out, unmodified.
+  edit::text::Paragraph typeset = run_of(1);
+  typeset.text =
+      "\xEF\xAC\x81rst e\xEF\xAC\x83"
+      "cient";
+  const edit_text::TextEditState spelled = edit_text::open_state(typeset, 0, 0);
+  EXPECT_EQ(spelled.text, "first efficient");
+  EXPECT_FALSE(edit_text::is_modified(spelled));
+  EXPECT_FALSE(edit_text::commit_edit(spelled));
 
   // Bold alone: the font carries bold, italic and the family, nothing else.
   state.style.bold = true;

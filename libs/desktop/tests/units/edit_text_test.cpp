@@ -18,6 +18,7 @@
 #include "desktop/canvas/page_input.hpp"
 #include "desktop/canvas/page_overlays.hpp"
 #include "desktop/models/text_edit_state.hpp"
+#include "edit/text/ligatures.hpp"
 #include "panels/edit_properties/format_text.hpp"
 #include "panels/edit_properties/paragraph_settings.hpp"
 #include "support/open_save.hpp"
@@ -367,9 +368,12 @@ TEST_F(EditTextFlow, TypedTextAppliesAsOneStepAndEscapeDiscards) {
   click(middle(*abstract));
   ASSERT_TRUE(view().text_edit);
   EXPECT_EQ(view().text_edit->run, *abstract);
-  EXPECT_EQ(view().text_edit->text, before);
+  // The abstract's ligatures show spelled out.
+  const std::string shown = edit::text::spell_out_ligatures(before);
+  EXPECT_NE(shown, before);
+  EXPECT_EQ(view().text_edit->text, shown);
   append(" Escaped");
-  EXPECT_EQ(view().text_edit->text, before + " Escaped");
+  EXPECT_EQ(view().text_edit->text, shown + " Escaped");
   key(shell::Key::Escape);
   EXPECT_FALSE(view().text_edit);
   EXPECT_FALSE(document().undo_label());

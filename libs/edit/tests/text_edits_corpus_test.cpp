@@ -9,7 +9,9 @@
 #include <sstream>
 #include <tuple>
 
+#include "edit/font_family.hpp"
 #include "edit/text/edits.hpp"
+#include "edit/text/ligatures.hpp"
 #include "edit/text/paragraphs.hpp"
 #include "edit_fixture.hpp"
 #include "model/page_geometry.hpp"
@@ -271,6 +273,57 @@ TEST(EditParagraphCorpus, AMoveShiftsTheBoxByTheOffsetOnEveryTurn) {
     EXPECT_LE(now.x1 - now.x0, was.x1 - was.x0 + 0.5);
     EXPECT_GT(now.x1 - now.x0, 0.9 * (was.x1 - was.x0));
   }
+}
+
+// Bold on tracemonkey's abstract, whose "\xEF\xAC\x81" and kin the standard
+// fonts cannot encode: the paragraph is spelled out in the mapped bold
+// standard font, with no fallback Type 3 font, and reads back whole.
+TEST(EditParagraphCorpus, BoldAbstractSpellsOutItsLigaturesInAStandardFont) {
+  VL_SKIP_WITHOUT_CORPUS();
+  for (const char* tool : {"qpdf", "pdftotext", "pdffonts"}) {
+    if (!testkit::tool_available(tool)) GTEST_SKIP() << "needs " << tool;
+  }
+  testkit::ScratchDir dir;
+  const std::filesystem::path original = testkit::corpus_dir() / "pdfjs__tracemonkey.pdf";
+  cos::Document document = test::load(testkit::read_file(original));
+  const std::vector<Paragraph> before = *page_paragraphs(document, 0);
+  const std::optional<std::size_t> index = paragraph_starting(before, "Dynamic languages such as JavaScript are more");
+  ASSERT_TRUE(index);
+  const std::string text = before[*index].text;
+  ASSERT_NE(text.find("\xEF\xAC\x81"), std::string::npos) << "the abstract holds the fi ligature";
+  ParagraphChange change;
+  change.bold = true;
+  const auto edited = edit_paragraph(document, 0, *index, std::nullopt, change);
+  ASSERT_TRUE(edited.ok()) << edited.error().fmt();
+  ASSERT_TRUE(edited->has_value());
+  const std::string base_font = **edited;
+  const Paragraph& was = before[*index];
+  EXPECT_EQ(base_font, added::base_font_name(family_of_font_name(was.font), true, was.italic));
+
+  const std::string path = test::save(document, dir, "bold.pdf").string();
+  const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", path});
+  EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+  const auto type3_count = [](const std::string& listing) {
+    std::size_t n = 0;
+    for (std::size_t at = listing.find("Type 3"); at != std::string::npos; at = listing.find("Type 3", at + 1)) ++n;
+    return n;
+  };
+  const std::string fonts_before = testkit::run_tool({"pdffonts", "-f", "1", "-l", "1", original.string()}).out;
+  const std::string fonts = testkit::run_tool({"pdffonts", "-f", "1", "-l", "1", path}).out;
+  EXPECT_NE(fonts.find(base_font), std::string::npos) << fonts;
+  EXPECT_EQ(type3_count(fonts), type3_count(fonts_before)) << fonts;
+
+  const std::string wanted = spaced_words(spell_out_ligatures(text));
+  EXPECT_EQ(wanted.find("\xEF\xAC"), std::string::npos) << wanted;
+  // The wider bold lines reach into the block below, so the words are read
+  // in the order drawn.
+  const std::string shown = spaced_words(testkit::run_tool({"pdftotext", "-raw", "-f", "1", "-l", "1", path, "-"}).out);
+  EXPECT_NE(shown.find(wanted), std::string::npos) << shown;
+  const std::vector<Paragraph> after = *page_paragraphs(document, 0);
+  const std::optional<std::size_t> rewritten = paragraph_starting(after, "Dynamic languages such as JavaScript");
+  ASSERT_TRUE(rewritten);
+  EXPECT_TRUE(after[*rewritten].bold);
+  EXPECT_EQ(spaced_words(after[*rewritten].text), wanted);
 }
 
 // Text past WinAnsi in a real paper: a Cyrillic line and a justified

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "cos/resolve.hpp"
+#include "edit/text/ligatures.hpp"
 #include "edit/text/paragraphs.hpp"
 #include "text_fixture.hpp"
 
@@ -72,6 +73,11 @@ TEST(ReplaceLineText, OwnFontOrTheStandardFontOfTheFamily) {
       {"Cyrillic in a sans line", "BT /F1 10 Tf 72 700 Td (AB) Tj ET", "A\xD0\x96", "BIZ UDPGothic Type3",
        "/VLJp 10 Tf\n<0102> Tj\n/F1 10 Tf"},
       {"an emoji no face has", "BT /F3 10 Tf 72 700 Td (AB) Tj ET", "\xF0\x9F\x98\x80",
+       "no fallback font has a glyph for U+1F600", ""},
+      // The standard fonts lack ligatures: spelled out, no fallback font.
+      {"ligatures spelled out", "BT /F3 10 Tf 72 700 Td (AB) Tj ET", "\xEF\xAC\x81ne \xEF\xAC\x83x", "Times-Roman",
+       "/VLEdTimesRoman 10 Tf\n(fine ffix) Tj"},
+      {"a ligature beside an emoji", "BT /F3 10 Tf 72 700 Td (AB) Tj ET", "\xEF\xAC\x81\xF0\x9F\x98\x80",
        "no fallback font has a glyph for U+1F600", ""},
   };
   for (const Case& c : cases) {
@@ -265,6 +271,32 @@ TEST(EditParagraph, RefusalsLeaveTheFileAsItWas) {
     EXPECT_EQ(outcome(edit_paragraph(document, 0, c.paragraph, "x", c.change)), c.message);
     EXPECT_EQ(saved(document), before);
   }
+}
+
+TEST(SpellOutLigatures, LatinLigaturesBecomeTheirLetters) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ""},
+      {"plain text", "plain text"},
+      {"\xEF\xAC\x80", "ff"},
+      {"\xEF\xAC\x81rst", "first"},
+      {"\xEF\xAC\x82ow", "flow"},
+      {"e\xEF\xAC\x83"
+       "cient",
+       "efficient"},
+      {"ba\xEF\xAC\x84"
+       "e",
+       "baffle"},
+      {"\xEF\xAC\x85\xEF\xAC\x86", "stst"},
+      // Past the Latin ligatures (Armenian men now) and other letters stay.
+      {"\xEF\xAC\x93", "\xEF\xAC\x93"},
+      {"caf\xC3\xA9 \xE6\x97\xA5", "caf\xC3\xA9 \xE6\x97\xA5"},
+      // An ill-formed byte is kept as it was, for the encoder to judge.
+      {"a\xFF"
+       "b\xEF\xAC\x81",
+       "a\xFF"
+       "bfi"},
+  };
+  for (const auto& [text, spelled] : cases) EXPECT_EQ(spell_out_ligatures(text), spelled) << text;
 }
 
 TEST(FamilyOfFontName, ByWordsInTheName) {

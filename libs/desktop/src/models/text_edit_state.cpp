@@ -5,6 +5,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "edit/text/ligatures.hpp"
+
 namespace vl::desktop::edit_text {
 namespace {
 
@@ -46,7 +48,8 @@ TextStyle style_from_run(const edit::text::Paragraph& run) {
 
 TextEditState open_state(const edit::text::Paragraph& run, std::uint64_t page, std::size_t index) {
   TextEditState state;
-  state.text = state.initial_text = run.text;
+  // The editor's font has no ligatures; the engine spells them out anyway.
+  state.text = state.initial_text = edit::text::spell_out_ligatures(run.text);
   state.style = state.initial_style = style_from_run(run);
   state.page = page;
   state.run = index;

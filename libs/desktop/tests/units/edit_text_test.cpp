@@ -18,6 +18,7 @@
 #include "desktop/canvas/page_input.hpp"
 #include "desktop/canvas/page_overlays.hpp"
 #include "desktop/models/text_edit_state.hpp"
+#include "edit/text/ligatures.hpp"
 #include "panels/edit_properties/format_text.hpp"
 #include "panels/edit_properties/paragraph_settings.hpp"
 #include "support/open_save.hpp"
@@ -227,6 +228,15 @@ TEST(TextEditChanges, OnlyWhatDiffersIsSent) {
   EXPECT_EQ(state.page_box, (std::array<float, 4>{72, 700, 300, 712}));
   EXPECT_FALSE(edit_text::is_modified(state));
   EXPECT_EQ(edit_text::change_set(state), ParagraphChange{});
+  // The editor's font has no ligatures: they show spelled out, unmodified.
+  edit::text::Paragraph typeset = run_of(1);
+  typeset.text =
+      "\xEF\xAC\x81rst e\xEF\xAC\x83"
+      "cient";
+  const edit_text::TextEditState spelled = edit_text::open_state(typeset, 0, 0);
+  EXPECT_EQ(spelled.text, "first efficient");
+  EXPECT_FALSE(edit_text::is_modified(spelled));
+  EXPECT_FALSE(edit_text::commit_edit(spelled));
 
   // Bold alone: the font carries bold, italic and the family, nothing else.
   state.style.bold = true;
@@ -358,9 +368,12 @@ TEST_F(EditTextFlow, TypedTextAppliesAsOneStepAndEscapeDiscards) {
   click(middle(*abstract));
   ASSERT_TRUE(view().text_edit);
   EXPECT_EQ(view().text_edit->run, *abstract);
-  EXPECT_EQ(view().text_edit->text, before);
+  // The abstract's ligatures show spelled out.
+  const std::string shown = edit::text::spell_out_ligatures(before);
+  EXPECT_NE(shown, before);
+  EXPECT_EQ(view().text_edit->text, shown);
   append(" Escaped");
-  EXPECT_EQ(view().text_edit->text, before + " Escaped");
+  EXPECT_EQ(view().text_edit->text, shown + " Escaped");
   key(shell::Key::Escape);
   EXPECT_FALSE(view().text_edit);
   EXPECT_FALSE(document().undo_label());

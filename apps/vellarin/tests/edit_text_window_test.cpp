@@ -23,16 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A point of the Letter page (PDF user space) on the screen.
-struct PageSpot {
-  float left, top, scale;
-  explicit PageSpot(const Json& page)
-      : left(page[0].get<float>()), top(page[1].get<float>()), scale((page[2].get<float>() - left) / 612) {}
-  Json at(double x, double y) const {
-    return Json::array({left + static_cast<float>(x) * scale, top + static_cast<float>(792 - y) * scale});
-  }
-};
-
 void ok(Client& client, const std::string& method, const Json& params) {
   const Json answer = client.call(method, params);
   ASSERT_TRUE(answer["result"].is_object()) << method << " " << params.dump() << ": " << answer.dump();

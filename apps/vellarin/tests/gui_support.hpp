@@ -133,6 +133,17 @@ Json wait_for(Client& client, Predicate holds) {
       client, [&holds](const Json& state) { return state["active"].is_object() && holds(state["active"]); })["active"];
 }
 
+// A point of a US Letter page shown at `page` ([x0, y0, x1, y1] on
+// screen), from PDF user space.
+struct PageSpot {
+  float left, top, scale;
+  explicit PageSpot(const Json& page)
+      : left(page[0].get<float>()), top(page[1].get<float>()), scale((page[2].get<float>() - left) / 612) {}
+  Json at(double x, double y) const {
+    return Json::array({left + static_cast<float>(x) * scale, top + static_cast<float>(792 - y) * scale});
+  }
+};
+
 // The window's picture of a region ([x0, y0, x1, y1] in points; null for
 // the whole window); none when the program gives none.
 std::optional<Picture> screenshot(Client& client, const Json& region = nullptr);

@@ -22,6 +22,7 @@
 #include "desktop/canvas/text_selection.hpp"
 #include "desktop/models/comment_state.hpp"
 #include "desktop/models/measure_state.hpp"
+#include "desktop/models/object_selection.hpp"
 #include "desktop/models/organise_state.hpp"
 #include "desktop/models/preview_images.hpp"
 #include "desktop/models/text_edit_state.hpp"
@@ -108,6 +109,8 @@ struct DocView {
   // The paragraph open in the on-page text editor, which the Tools
   // panel's properties restyle too.
   std::optional<edit_text::TextEditState> text_edit;
+  // The objects of one page selected together by the same tool.
+  ObjectSelection objects;
 };
 
 // Where the last frame placed the page; null while it was not in reach.

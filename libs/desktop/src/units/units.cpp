@@ -64,6 +64,7 @@
 #include "tools/comments/comments_tool.hpp"
 #include "tools/crop/crop_tool.hpp"
 #include "tools/edit_text/edit_text_tool.hpp"
+#include "tools/edit_text/object_selection_tool.hpp"
 #include "tools/field_fill/field_fill_tool.hpp"
 #include "tools/fill_sign/fill_sign_tool.hpp"
 #include "tools/form_fields/form_fields_tool.hpp"
@@ -154,6 +155,7 @@ void register_units(Registry& registry) {
   registry.add<FillSignTool>();
   registry.add<AddTextTool>();
   registry.add<EditTextTool>();
+  registry.add<ObjectSelectionTool>();
   registry.add<FormFieldsTool>();
   registry.add<FieldFillTool>();
   registry.add<StampTool>();

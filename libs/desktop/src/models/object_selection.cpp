@@ -56,7 +56,7 @@ PageListing listing(ObjectSelection& state, const engine::Document& document, st
     if (listed.ok()) {
       entry.objects = std::move(listed).value();
     } else {
-      entry.error = std::move(listed).error();
+      entry.error = listed.error();
     }
     found = state.page_objects.emplace(page, std::move(entry)).first;
   }

@@ -143,7 +143,8 @@ TEST(ObjectSelectionModel, AMoveMustTravelMoreThanThree) {
     bool moves;
   } rows[] = {{{3, 0}, false}, {{3.01f, 0}, true}, {{0, -3}, false}, {{2.2f, 2.2f}, true}, {{0, 0}, false}};
   for (const auto& row : rows) {
-    EXPECT_EQ(object_ui::travelled(ObjectDrag{{0, 0}, row.to, false, false}), row.moves) << row.to[0] << "," << row.to[1];
+    EXPECT_EQ(object_ui::travelled(ObjectDrag{{0, 0}, row.to, false, false}), row.moves)
+        << row.to[0] << "," << row.to[1];
   }
 }
 

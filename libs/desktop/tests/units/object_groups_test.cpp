@@ -40,14 +40,14 @@ base::SharedBytes thousand_and_one_images() {
   const std::string image =
       "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Length 1 "
       ">>\nstream\n\x40\nendstream";
-  return testkit::pdf(testkit::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
-                      testkit::obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
-                      testkit::obj(3,
-                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /XObject << "
-                                   "/Im 4 0 R >> >> /Contents 5 0 R >>") +
-                      testkit::obj(4, image) +
-                      testkit::obj(5, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-                                          "\nendstream"));
+  return testkit::pdf(
+      testkit::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+      testkit::obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
+      testkit::obj(3,
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /XObject << "
+                   "/Im 4 0 R >> >> /Contents 5 0 R >>") +
+      testkit::obj(4, image) +
+      testkit::obj(5, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"));
 }
 
 class ObjectGroups : public test::AppWindowFixture {
@@ -124,8 +124,8 @@ TEST_F(ObjectGroups, ARectangleSelectsThreeAndADragMovesThemAsOneStep) {
   for (const PageObject& o : before) all = object_ui::group_box(std::vector{all, on_screen(o)});
   drag({all[0] - 10, all[1] - 10}, {all[2] + 10, all[3] + 10});
   EXPECT_EQ(group().page, 0u);
-  EXPECT_EQ(selected_texts(), (std::vector<std::string>{"Alpha line of text", "Beta line of text",
-                                                        "Gamma line of text"}));
+  EXPECT_EQ(selected_texts(),
+            (std::vector<std::string>{"Alpha line of text", "Beta line of text", "Gamma line of text"}));
   EXPECT_FALSE(document().undo_label());
 
   // 40 px right and 20 px down from inside the group, off any object.
@@ -210,7 +210,7 @@ TEST_F(ObjectGroups, MoreThanAThousandAreRefusedAndTheOldSelectionKept) {
 
   shift_click(middle(images[500]));
   ASSERT_EQ(group().objects.size(), 1u);
-  app_.notices().show("");
+  app_.ctx().notices().show("");
   drag_with(top_left, bottom_right, {.shift = true});
   EXPECT_EQ(notice(), "Select at most 1000 objects at a time.");
   ASSERT_EQ(group().objects.size(), 1u);
@@ -219,7 +219,7 @@ TEST_F(ObjectGroups, MoreThanAThousandAreRefusedAndTheOldSelectionKept) {
   // A rectangle over the bottom rows alone fits.
   key(shell::Key::Escape);
   const canvas::Rect lowest = on_screen(images[0]);
-  drag({page[0] + 2, lowest[3] + 2}, {page[2] - 2, lowest[1] - 2});
+  drag({page[0] + 2, lowest[3] + 5}, {page[2] - 2, lowest[1] - 5});
   EXPECT_EQ(group().objects.size(), 40u);
 }
 
@@ -247,7 +247,8 @@ TEST_F(ObjectGroups, ARefusedMoveSaysWhatToDo) {
   // A reference the page no longer has, as after a change elsewhere.
   group().pending = engine::MoveObjects{{ObjectRef{ObjectKind::Text, 99}}, 0, 5, 0};
   settle();
-  EXPECT_EQ(notice(), "Move object failed: These objects could not be moved. Select them again and try a smaller move.");
+  EXPECT_EQ(notice(),
+            "Move object failed: These objects could not be moved. Select them again and try a smaller move.");
   EXPECT_FALSE(document().undo_label());
   // The revision stayed: the selection too.
   EXPECT_EQ(selected_texts(), (std::vector<std::string>{"Beta line of text"}));

@@ -89,8 +89,10 @@ inline constexpr double kSamePlace = 0.01;
 
 inline constexpr std::string_view kTooMany = "Select at most 1000 objects at a time.";
 inline constexpr std::string_view kNotTogether = "This page contains objects that cannot be selected together.";
-inline constexpr std::string_view kNotMoved = "These objects could not be moved. Select them again and try a smaller move.";
-inline constexpr std::string_view kFinishText = "Finish or discard the text being edited before selecting several objects.";
+inline constexpr std::string_view kNotMoved =
+    "These objects could not be moved. Select them again and try a smaller move.";
+inline constexpr std::string_view kFinishText =
+    "Finish or discard the text being edited before selecting several objects.";
 
 // Nothing selected, no drag; the listings, the message and the flags stay.
 void clear(ObjectSelection& state);

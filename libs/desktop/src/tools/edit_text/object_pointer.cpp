@@ -27,7 +27,9 @@ bool inside(const canvas::Rect& r, std::array<float, 2> p) {
   return p[0] >= r[0] && p[0] <= r[2] && p[1] >= r[1] && p[1] <= r[3];
 }
 
-canvas::Rect moved_by(const canvas::Rect& r, float dx, float dy) { return {r[0] + dx, r[1] + dy, r[2] + dx, r[3] + dy}; }
+canvas::Rect moved_by(const canvas::Rect& r, float dx, float dy) {
+  return {r[0] + dx, r[1] + dy, r[2] + dx, r[3] + dy};
+}
 
 bool text_being_edited(const DocView& view) { return view.text_edit && edit_text::is_modified(*view.text_edit); }
 
@@ -152,8 +154,8 @@ bool handle_page_input(PageCtx& page, ObjectSelection& state) {
   if (state.suspended) return true;
   if (text_being_edited(page.view)) {
     const bool again = state.blocked_page == page.page;
-    const bool blocked = ImGui::IsMouseClicked(ImGuiMouseButton_Left) && page.input.held && additive_modifier() &&
-                         page.here.has_value();
+    const bool blocked =
+        ImGui::IsMouseClicked(ImGuiMouseButton_Left) && page.input.held && additive_modifier() && page.here.has_value();
     if (!again && !blocked) return false;
     state.pointer_taken = true;
     state.blocked_page = page.input.held ? std::optional(page.page) : std::nullopt;

@@ -56,11 +56,18 @@ TEST(ObjectGroupsWindow, ThreeBlocksMovedTogetherAndBack) {
 
   // From the empty space left of the blocks to below the last one.
   ok(client, "ui.drag", {{"from", spot.at(150, 792 - kBlocksTop)}, {"to", spot.at(460, 792 - kBlocksBottom)}});
+  // The engine lists each block as its text runs: every one caught lies
+  // in the blocks' band.
   const Json selected = wait_for_state(client, [](const Json& s) {
-    return s["object_selection"].is_object() && s["object_selection"]["objects"].size() == 3;
+    return s["object_selection"].is_object() && s["object_selection"]["objects"].size() >= 3;
   })["object_selection"];
-  ASSERT_EQ(selected["objects"].size(), 3u) << selected.dump();
-  for (const Json& o : selected["objects"]) EXPECT_EQ(o["label"], "text");
+  const std::size_t count = selected["objects"].size();
+  ASSERT_GE(count, 3u) << selected.dump();
+  for (const Json& o : selected["objects"]) {
+    EXPECT_EQ(o["label"], "text");
+    EXPECT_GE(o["rect"][1].get<double>(), 792 - kBlocksBottom) << o.dump();
+    EXPECT_LE(o["rect"][3].get<double>(), 792 - kBlocksTop) << o.dump();
+  }
 
   // The pointer away from the page, so no hover changes the picture.
   ok(client, "ui.move", {{"x", 4}, {"y", 600}});
@@ -74,9 +81,11 @@ TEST(ObjectGroupsWindow, ThreeBlocksMovedTogetherAndBack) {
   ASSERT_TRUE(wait_for_state(
       client, [](const Json& s) { return s["documents"][0]["dirty"] == true; })["documents"][0]["dirty"]);
   // The selection went with the blocks.
-  const Json followed = wait_for_state(client, [](const Json& s) {
-    return s["object_selection"].is_object() && s["object_selection"]["objects"].size() == 3;
+  const Json followed = wait_for_state(client, [count](const Json& s) {
+    return s["object_selection"].is_object() && s["object_selection"]["objects"].size() == count &&
+           s["documents"][0]["dirty"] == true;
   })["object_selection"];
+  ASSERT_EQ(followed["objects"].size(), count) << followed.dump();
   EXPECT_NEAR(followed["objects"][0]["rect"][0].get<double>() - selected["objects"][0]["rect"][0].get<double>(), kDx,
               0.5);
   ok(client, "ui.command", {{"id", "file.save"}});

@@ -138,8 +138,9 @@ TEST_F(ObjectGroups, ARectangleSelectsThreeAndADragMovesThemAsOneStep) {
   for (std::size_t i = 0; i < 3; ++i) {
     const PageObject& was = before[i];
     const PageObject now = text(was.text->substr(0, 4));
-    EXPECT_NEAR(now.rect[0] - was.rect[0], 40, 0.5) << *was.text;
-    EXPECT_NEAR(now.rect[1] - was.rect[1], -20, 0.5) << *was.text;
+    // Within a screen pixel: the pointer lands on whole pixels.
+    EXPECT_NEAR(now.rect[0] - was.rect[0], 40, 1 / scale) << *was.text;
+    EXPECT_NEAR(now.rect[1] - was.rect[1], -20, 1 / scale) << *was.text;
   }
   // The selection went with them.
   ASSERT_EQ(group().objects.size(), 3u);

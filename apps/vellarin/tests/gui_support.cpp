@@ -271,6 +271,16 @@ bool have_display() {
   return display && *display;
 }
 
+std::vector<std::filesystem::path> recovery_copies(const Home& home) {
+  std::vector<std::filesystem::path> copies;
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(home.path() / ".local" / "state" / "Vellarin" / "Recovery", error)) {
+    if (entry.path().extension() == ".pdf") copies.push_back(entry.path());
+  }
+  return copies;
+}
+
 std::vector<int> rotations(const std::filesystem::path& file) {
   const testkit::ProcessResult info = testkit::run_tool({"pdfinfo", "-l", "1000", file.string()}, {.seconds = 60});
   std::vector<int> found;

@@ -194,5 +194,8 @@ std::vector<std::string> page_marks(const std::filesystem::path& file, int pages
 // Each page's /Rotate as pdfinfo reads it.
 std::vector<int> rotations(const std::filesystem::path& file);
 bool have_display();
+// The crash-recovery copies (the PDF files) of this home's window, in
+// ~/.local/state as no XDG state folder is set.
+std::vector<std::filesystem::path> recovery_copies(const Home& home);
 
 }  // namespace vl::gui_test

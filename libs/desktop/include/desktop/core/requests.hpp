@@ -30,7 +30,9 @@
 #include "engine/file_bytes.hpp"
 #include "engine/new_documents.hpp"
 #include "engine/session.hpp"
+#include "optimize/options.hpp"
 #include "print/spool.hpp"
+#include "redact/sanitize.hpp"
 
 namespace vl::desktop {
 
@@ -239,6 +241,11 @@ struct ShowTool {
 // drawn on the edit tool's page of the Tools panel.
 struct DrawAddedContentProperties {
   static constexpr std::string_view kName = "DrawAddedContentProperties";
+};
+// The Edit image section of the page image the text editing tool picked,
+// drawn on the same page of the Tools panel.
+struct DrawPageImageProperties {
+  static constexpr std::string_view kName = "DrawPageImageProperties";
 };
 
 // Whether the form tool edits the fields now (outlined, picked by clicks)
@@ -487,6 +494,16 @@ struct RunPageRequest {
 struct PickFilesToInsert {
   static constexpr std::string_view kName = "PickFilesToInsert";
   std::optional<std::uint64_t> position;
+};
+
+// A smaller copy of the active document made on the optimisation worker
+// with these settings, then offered for saving; from_dialog: the PDF
+// Optimizer's run (its copy is always offered, named "optimized").
+struct StartOptimize {
+  static constexpr std::string_view kName = "StartOptimize";
+  bool from_dialog = false;
+  optimize::OptimizeOptions options = optimize::OptimizeOptions::defaults();
+  std::vector<redact::SanitizeCategory> discard;
 };
 
 // A setting changed by a control of the window, through the same checks

@@ -9,6 +9,7 @@
 
 #include "desktop/color_swatches.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/image_action_row.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 
@@ -125,17 +126,15 @@ std::optional<ImageAction> edit_image_section(Widgets& widgets, const theme::Pal
                                               const edit::added::ImageItem& image) {
   widgets.section_heading("Edit image", palette);
   std::optional<ImageAction> action;
-  const std::array<std::pair<ImageAction, std::pair<std::string_view, std::string_view>>, 5> kActions = {{
-      {RotateImage{false}, {"rotate-ccw", "Rotate counterclockwise"}},
-      {RotateImage{true}, {"rotate-cw", "Rotate clockwise"}},
-      {FlipImage{true}, {"flip-horizontal-2", "Flip horizontal"}},
-      {FlipImage{false}, {"flip-vertical-2", "Flip vertical"}},
-      {ReplaceImage{}, {"replace", "Replace image"}},
-  }};
-  for (const auto& [what, look] : kActions) {
-    if (style_button(widgets, palette, look.first, look.second, false)) action = what;
+  if (const std::optional<ImageButton> pressed = image_action_row(widgets, palette)) {
+    switch (*pressed) {
+      case ImageButton::RotateCounterclockwise: action = RotateImage{false}; break;
+      case ImageButton::RotateClockwise: action = RotateImage{true}; break;
+      case ImageButton::FlipHorizontal: action = FlipImage{true}; break;
+      case ImageButton::FlipVertical: action = FlipImage{false}; break;
+      case ImageButton::Replace: action = ReplaceImage{}; break;
+    }
   }
-  ImGui::NewLine();
   small_text(widgets, i18n::tr("Crop (% trimmed from each side)"), palette.text_muted);
   std::array<double, 4> percent = crop_percentages(image.crop);
   bool changed = false;

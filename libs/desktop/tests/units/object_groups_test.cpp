@@ -9,6 +9,7 @@
 // move the engine refuses reads in the window's words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app_window_fixture.hpp"
@@ -48,6 +49,23 @@ base::SharedBytes thousand_and_one_images() {
                    "/Im 4 0 R >> >> /Contents 5 0 R >>") +
       testkit::obj(4, image) +
       testkit::obj(5, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"));
+}
+
+// A Letter page with a line of text above a picture.
+base::SharedBytes text_and_image() {
+  const std::string content = "BT /F1 14 Tf 72 700 Td (Alpha line of text) Tj ET q 200 0 0 100 72 400 cm /Im Do Q";
+  const std::string image =
+      "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Length 1 "
+      ">>\nstream\n\x40\nendstream";
+  return testkit::pdf(
+      testkit::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+      testkit::obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
+      testkit::obj(3,
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 6 0 R >> "
+                   "/XObject << /Im 4 0 R >> >> /Contents 5 0 R >>") +
+      testkit::obj(4, image) +
+      testkit::obj(5, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream") +
+      testkit::obj(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
 }
 
 class ObjectGroups : public test::AppWindowFixture {
@@ -176,6 +194,21 @@ TEST_F(ObjectGroups, ShiftClicksAddAndRemoveAndEscapeLetsGo) {
   shift_click(middle(beta));
   EXPECT_EQ(selected_texts(), (std::vector<std::string>{"Alpha line of text", "Beta line of text"}));
   EXPECT_FALSE(view().text_edit);
+  EXPECT_FALSE(document().undo_label());
+}
+
+TEST_F(ObjectGroups, APickedImageJoinsTheGroupOfAShiftClick) {
+  open(text_and_image());
+  const std::vector<PageObject> objects = listed();
+  const auto image = std::find_if(objects.begin(), objects.end(),
+                                  [](const PageObject& o) { return o.reference.kind == ObjectKind::Image; });
+  ASSERT_NE(image, objects.end());
+  click(middle(*image));
+  ASSERT_TRUE(view().image_selection);
+  EXPECT_TRUE(group().objects.empty());
+  shift_click(middle(text("Alpha")));
+  EXPECT_EQ(selected_texts(), (std::vector<std::string>{"image", "Alpha line of text"}));
+  EXPECT_FALSE(view().image_selection);
   EXPECT_FALSE(document().undo_label());
 }
 

@@ -189,6 +189,11 @@ void paint(ImDrawList& list, const canvas::PagePlacement& placement, const rende
 }
 
 std::optional<ObjectRef> selected_object_on_page(const DocView& view, std::uint64_t page) {
+  // The image list the image tool numbers by is the engine's numbering of
+  // a page's images among its objects.
+  if (view.image_selection && view.image_selection->page == page) {
+    return ObjectRef{edit::objects::ObjectKind::Image, view.image_selection->index};
+  }
   if (view.text_edit && view.text_edit->page == page) {
     return ObjectRef{edit::objects::ObjectKind::Text, view.text_edit->run};
   }
@@ -198,6 +203,7 @@ std::optional<ObjectRef> selected_object_on_page(const DocView& view, std::uint6
 void clear_single_selection(DocView& view) {
   // Only an unchanged editor gets here: one with changes keeps the press.
   view.text_edit.reset();
+  view.image_selection.reset();
 }
 
 }  // namespace vl::desktop::object_ui

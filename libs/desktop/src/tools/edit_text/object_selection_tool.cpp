@@ -39,8 +39,10 @@ void update(ObjectSelection& state, Ctx& ctx, const engine::Document& document) 
   }
   const std::uint64_t revision = document.revision();
   if (state.revision == revision) {
-    // The move was refused: the selection stays where it was.
-    state.moved.reset();
+    // A move handed over and the revision still the same was refused: the
+    // selection stays where it was. One from the keys, queued after the
+    // canvas, is still waiting to be handed over.
+    if (!state.pending) state.moved.reset();
     return;
   }
   state.page_objects.clear();

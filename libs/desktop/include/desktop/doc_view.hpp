@@ -23,6 +23,7 @@
 #include "desktop/models/comment_state.hpp"
 #include "desktop/models/image_selection.hpp"
 #include "desktop/models/measure_state.hpp"
+#include "desktop/models/object_selection.hpp"
 #include "desktop/models/organise_state.hpp"
 #include "desktop/models/preview_images.hpp"
 #include "desktop/models/text_edit_state.hpp"
@@ -112,6 +113,8 @@ struct DocView {
   // The page image picked by the same tool, which its Edit image section
   // changes too.
   std::optional<edit_text::ImageSelection> image_selection;
+  // The objects of one page selected together by the same tool.
+  ObjectSelection objects;
 };
 
 // Where the last frame placed the page; null while it was not in reach.

@@ -1,6 +1,8 @@
 #include "desktop/core/edits.hpp"
 
 #include "desktop/core/notices.hpp"
+#include "desktop/i18n.hpp"
+#include "desktop/models/object_selection.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -8,6 +10,16 @@ namespace {
 const engine::UndoEntry* newest_step(const engine::Document& document) {
   const engine::ParsedDocument* parsed = document.parsed();
   return parsed && !parsed->undo.empty() ? &parsed->undo.back() : nullptr;
+}
+
+// What a refusal says: a group move's own refusals in the window's words,
+// which tell the user what to do; others as the engine puts them.
+std::string refusal_text(bool group_move, const engine::EngineError& error) {
+  const bool own = error.is<edit::Error>() || error.is<engine::EngineError::Message>();
+  if (own && group_move) {
+    return std::string(i18n::tr(object_ui::move_error_message(error.message())));
+  }
+  return error.message();
 }
 
 // The steps after `newest` in the history. The history only grows at its
@@ -27,8 +39,9 @@ std::size_t steps_after(const engine::Document& document, const engine::UndoEntr
 
 bool Edits::apply(engine::DocumentId document, engine::Edit edit) {
   const std::string label = edit.label();
+  const bool group_move = std::holds_alternative<engine::MoveObjects>(edit.value());
   if (auto applied = engine_.apply(document, std::move(edit)); !applied.ok()) {
-    notices_.notify("{label} failed: {e}", {{"label", label}, {"e", applied.error().message()}});
+    notices_.notify("{label} failed: {e}", {{"label", label}, {"e", refusal_text(group_move, applied.error())}});
     return false;
   }
   return true;

@@ -67,6 +67,7 @@
 #include "tools/crop/crop_tool.hpp"
 #include "tools/edit_text/edit_images_tool.hpp"
 #include "tools/edit_text/edit_text_tool.hpp"
+#include "tools/edit_text/object_selection_tool.hpp"
 #include "tools/field_fill/field_fill_tool.hpp"
 #include "tools/fill_sign/fill_sign_tool.hpp"
 #include "tools/form_fields/form_fields_tool.hpp"
@@ -164,6 +165,7 @@ void register_units(Registry& registry) {
   registry.add<AddTextTool>();
   registry.add<EditTextTool>();
   registry.add<EditImagesTool>();
+  registry.add<ObjectSelectionTool>();
   registry.add<FormFieldsTool>();
   registry.add<FieldFillTool>();
   registry.add<StampTool>();

@@ -121,9 +121,13 @@ void EditTextTool::run_editor(Ctx& ctx, DocView& view, State& state) {
   const canvas::PagePlacement* placement = placement_of(view, page);
   // Off screen the editor waits for its page.
   if (!document || !placement || page >= document->view().pages.size()) return;
+  // A press the group selection refused while this text is edited: the
+  // editor keeps the keyboard, and what was typed stays open.
+  const bool refused = view.objects.pointer_taken;
+  if (refused) view.text_edit->focus_request = true;
   edit_text::EditorFrame frame =
       edit_text::inline_editor(ctx.widgets(), *view.text_edit, *placement, document->view().pages[page], view.viewport);
-  if (frame.outcome == edit_text::EditorOutcome::Keep) return;
+  if (frame.outcome == edit_text::EditorOutcome::Keep || (refused && frame.lost_focus)) return;
   if (ctx.window()) ctx.window()->request_repaint();
   if (frame.outcome == edit_text::EditorOutcome::Discard) {
     view.text_edit.reset();

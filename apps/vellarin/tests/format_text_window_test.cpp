@@ -1,0 +1,138 @@
+// The Tools panel's one "Format text" section in the real window, for
+// added text and for a paragraph of page text: while either is being
+// edited the panel shows a single Bold button, and pressing it makes the
+// saved page draw with the standard bold font, as pdffonts lists it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "gui_support.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
+#include "testkit/small_pdfs.hpp"
+
+namespace vl::gui_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+void ok(Client& client, const std::string& method, const Json& params) {
+  const Json answer = client.call(method, params);
+  ASSERT_TRUE(answer["result"].is_object()) << method << " " << params.dump() << ": " << answer.dump();
+}
+
+// Where a point of the Letter page (PDF user space, y up) shows.
+Json on_page(const Json& page, double x, double y) {
+  const float left = page[0], top = page[1], right = page[2];
+  const float scale = (right - left) / 612;
+  return {{"x", left + static_cast<float>(x) * scale}, {"y", top + static_cast<float>(792 - y) * scale}};
+}
+
+// How many buttons labelled "Bold" are on screen, once there is at least one.
+std::size_t bold_buttons(Client& client) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    std::size_t count = 0;
+    const Json found = client.call("ui.inspect", {{"role", "Button"}, {"query", "Bold"}})["result"]["widgets"];
+    for (const Json& w : found) count += w["label"] == "Bold" ? 1 : 0;
+    if (count > 0) return count;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return 0;
+}
+
+void save(Client& client) {
+  ASSERT_TRUE(wait_for_state(
+      client, [](const Json& s) { return s["documents"][0]["dirty"] == true; })["documents"][0]["dirty"]);
+  ok(client, "ui.command", {{"id", "file.save"}});
+  wait_for_state(client, [](const Json& s) { return s["documents"][0]["dirty"] == false; });
+}
+
+// The names of the fonts pdffonts lists for the first page.
+std::set<std::string> first_page_fonts(const fs::path& file) {
+  const testkit::ProcessResult listed =
+      testkit::run_tool({"pdffonts", "-f", "1", "-l", "1", file.string()}, {.seconds = 60});
+  EXPECT_TRUE(listed.ok()) << listed.describe();
+  std::istringstream rows(listed.out);
+  std::string row;
+  std::getline(rows, row);  // past the two heading lines
+  std::getline(rows, row);
+  std::set<std::string> names;
+  while (std::getline(rows, row)) {
+    std::istringstream cells(row);
+    std::string name;
+    if (cells >> name) names.insert(name);
+  }
+  return names;
+}
+
+void quit(Window& window) {
+  window.client->call("ui.quit", Json::object());
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
+}
+
+TEST(FormatTextWindow, BoldInTheToolsPanelBoldensTheAddedTextItem) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  if (!testkit::tool_available("pdffonts")) GTEST_SKIP() << "no pdffonts";
+  testkit::ScratchDir folder;
+  const fs::path file = folder / "blank.pdf";
+  ASSERT_TRUE(testkit::write_file(file, *testkit::pdf(testkit::document(""))));
+  Window window({file.string()});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  const Json page = fit_one_page(client);
+  ASSERT_TRUE(page.is_array());
+
+  ok(client, "ui.command", {{"id", "edit.text"}});
+  ok(client, "ui.click", on_page(page, 100, 700));
+  ASSERT_TRUE(client.call("ui.type", {{"text", "Heavy words"}}).contains("result"));
+  ok(client, "ui.click", {{"label", "Done adding text"}});
+  save(client);
+  EXPECT_TRUE(first_page_fonts(file).contains("Helvetica"));
+  // The new item stays selected: its section is the only one.
+  EXPECT_EQ(bold_buttons(client), 1u);
+  ok(client, "ui.click", {{"label", "Bold"}});
+  save(client);
+  const std::set<std::string> fonts = first_page_fonts(file);
+  EXPECT_TRUE(fonts.contains("Helvetica-Bold")) << testing::PrintToString(fonts);
+  EXPECT_FALSE(fonts.contains("Helvetica")) << testing::PrintToString(fonts);
+  quit(window);
+}
+
+TEST(FormatTextWindow, BoldInTheToolsPanelBoldensTheParagraphBeingEdited) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  if (!testkit::tool_available("pdffonts")) GTEST_SKIP() << "no pdffonts";
+  const fs::path source = corpus_file("pdfjs__tracemonkey.pdf");
+  if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  testkit::ScratchDir folder;
+  const fs::path file = folder / "paper.pdf";
+  fs::copy_file(source, file);
+  const std::set<std::string> before = first_page_fonts(file);
+  Window window({file.string()}, {.size = {{1440, 920}}});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  ok(client, "ui.command", {{"id", "view.fit_width_scrolling"}});
+  const Json pages = wait_for_page(client)["active"]["pages_on_screen"];
+  ASSERT_FALSE(pages.empty());
+
+  ok(client, "ui.command", {{"id", "edit.edit_text"}});
+  // Inside the abstract.
+  ok(client, "ui.click", on_page(pages[0]["rect"], 150, 398));
+  wait_for_state(client, [](const Json& s) { return s["quick_tool"] == "edit-text"; });
+  EXPECT_EQ(bold_buttons(client), 1u);
+  ok(client, "ui.click", {{"label", "Bold"}});
+  save(client);
+  std::set<std::string> added;
+  for (const std::string& name : first_page_fonts(file)) {
+    if (!before.contains(name)) added.insert(name);
+  }
+  // The abstract's serif face maps to Times.
+  EXPECT_EQ(added, (std::set<std::string>{"Times-Bold"}));
+  quit(window);
+}
+
+}  // namespace
+}  // namespace vl::gui_test

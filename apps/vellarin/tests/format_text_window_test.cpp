@@ -4,6 +4,7 @@
 // saved page draw with the standard bold font, as pdffonts lists it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <sstream>
@@ -98,39 +99,35 @@ TEST(FormatTextWindow, BoldInTheToolsPanelBoldensTheAddedTextItem) {
   save(client);
   const std::set<std::string> fonts = first_page_fonts(file);
   EXPECT_TRUE(fonts.contains("Helvetica-Bold")) << testing::PrintToString(fonts);
-  EXPECT_FALSE(fonts.contains("Helvetica")) << testing::PrintToString(fonts);
+  // Restyled in place, not drawn a second time.
+  const std::vector<Word> words = words_of(file, 1);
+  EXPECT_EQ(std::count_if(words.begin(), words.end(), [](const Word& w) { return w.text == "Heavy"; }), 1);
   quit(window);
 }
 
 TEST(FormatTextWindow, BoldInTheToolsPanelBoldensTheParagraphBeingEdited) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   if (!testkit::tool_available("pdffonts")) GTEST_SKIP() << "no pdffonts";
-  const fs::path source = corpus_file("pdfjs__tracemonkey.pdf");
-  if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
   testkit::ScratchDir folder;
-  const fs::path file = folder / "paper.pdf";
-  fs::copy_file(source, file);
-  const std::set<std::string> before = first_page_fonts(file);
-  Window window({file.string()}, {.size = {{1440, 920}}});
+  const fs::path file = folder / "words.pdf";
+  ASSERT_TRUE(testkit::write_file(file, testkit::text_pdf({"Plain words here"})));
+  Window window({file.string()});
   ASSERT_TRUE(window.client);
   Client& client = *window.client;
-  ok(client, "ui.command", {{"id", "view.fit_width_scrolling"}});
-  const Json pages = wait_for_page(client)["active"]["pages_on_screen"];
-  ASSERT_FALSE(pages.empty());
+  const Json page = fit_one_page(client);
+  ASSERT_TRUE(page.is_array());
 
   ok(client, "ui.command", {{"id", "edit.edit_text"}});
-  // Inside the abstract.
-  ok(client, "ui.click", on_page(pages[0]["rect"], 150, 398));
-  wait_for_state(client, [](const Json& s) { return s["quick_tool"] == "edit-text"; });
+  // On the line of 24-point text at (72, 700).
+  ok(client, "ui.click", on_page(page, 110, 708));
   EXPECT_EQ(bold_buttons(client), 1u);
   ok(client, "ui.click", {{"label", "Bold"}});
   save(client);
-  std::set<std::string> added;
-  for (const std::string& name : first_page_fonts(file)) {
-    if (!before.contains(name)) added.insert(name);
-  }
-  // The abstract's serif face maps to Times.
-  EXPECT_EQ(added, (std::set<std::string>{"Times-Bold"}));
+  const std::set<std::string> fonts = first_page_fonts(file);
+  EXPECT_TRUE(fonts.contains("Helvetica-Bold")) << testing::PrintToString(fonts);
+  std::string text;
+  for (const Word& w : words_of(file, 1)) text += (text.empty() ? "" : " ") + w.text;
+  EXPECT_EQ(text, "Plain words here");
   quit(window);
 }
 

@@ -561,12 +561,19 @@ TEST_F(AddTextApp, AParagraphBeingEditedTakesTheSectionFromTheSelectedItem) {
   settle();
   EXPECT_TRUE(button(app_, "Underline"));
   EXPECT_EQ(bold_buttons(), 1);
-  // Its Bold is the paragraph's: the item keeps its style.
+  // Its Bold is the paragraph's, applied as page text ("Selected" is the
+  // page's only run).
   click("Bold");
-  EXPECT_FALSE(items()[0].item.text()->bold);
-  // Closed, the item's section is back.
+  ASSERT_TRUE(view().text_edit);
+  EXPECT_TRUE(view().text_edit->style.bold);
+  EXPECT_EQ(undo(), "Edit text");
+  // Closed and undone, the item is as it was and the tool's section is back.
   view().text_edit.reset();
+  ASSERT_TRUE(app_.run_command("edit.undo").ok());
+  ASSERT_TRUE(app_.run_command("edit.text").ok());
   settle();
+  ASSERT_EQ(items().size(), 1u);
+  EXPECT_FALSE(items()[0].item.text()->bold);
   EXPECT_FALSE(button(app_, "Underline"));
   EXPECT_EQ(bold_buttons(), 1);
 }

@@ -4,12 +4,13 @@
 // saved page draw with the standard bold font, as pdffonts lists it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <array>
 #include <chrono>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "gui_support.hpp"
 #include "testkit/peer_tool.hpp"
@@ -75,60 +76,57 @@ void quit(Window& window) {
   EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }
 
-TEST(FormatTextWindow, BoldInTheToolsPanelBoldensTheAddedTextItem) {
-  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
-  if (!testkit::tool_available("pdffonts")) GTEST_SKIP() << "no pdffonts";
-  testkit::ScratchDir folder;
-  const fs::path file = folder / "blank.pdf";
-  ASSERT_TRUE(testkit::write_file(file, *testkit::pdf(testkit::document(""))));
-  Window window({file.string()});
-  ASSERT_TRUE(window.client);
-  Client& client = *window.client;
-  const Json page = fit_one_page(client);
-  ASSERT_TRUE(page.is_array());
-
-  ok(client, "ui.command", {{"id", "edit.text"}});
-  ok(client, "ui.click", on_page(page, 100, 700));
-  ASSERT_TRUE(client.call("ui.type", {{"text", "Heavy words"}}).contains("result"));
-  ok(client, "ui.click", {{"label", "Done adding text"}});
-  save(client);
-  EXPECT_TRUE(first_page_fonts(file).contains("Helvetica"));
-  // The new item stays selected: its section is the only one.
-  EXPECT_EQ(bold_buttons(client), 1u);
-  ok(client, "ui.click", {{"label", "Bold"}});
-  save(client);
-  const std::set<std::string> fonts = first_page_fonts(file);
-  EXPECT_TRUE(fonts.contains("Helvetica-Bold")) << testing::PrintToString(fonts);
-  // Restyled in place, not drawn a second time.
-  const std::vector<Word> words = words_of(file, 1);
-  EXPECT_EQ(std::count_if(words.begin(), words.end(), [](const Word& w) { return w.text == "Heavy"; }), 1);
-  quit(window);
-}
-
-TEST(FormatTextWindow, BoldInTheToolsPanelBoldensTheParagraphBeingEdited) {
-  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
-  if (!testkit::tool_available("pdffonts")) GTEST_SKIP() << "no pdffonts";
-  testkit::ScratchDir folder;
-  const fs::path file = folder / "words.pdf";
-  ASSERT_TRUE(testkit::write_file(file, testkit::text_pdf({"Plain words here"})));
-  Window window({file.string()});
-  ASSERT_TRUE(window.client);
-  Client& client = *window.client;
-  const Json page = fit_one_page(client);
-  ASSERT_TRUE(page.is_array());
-
-  ok(client, "ui.command", {{"id", "edit.edit_text"}});
-  // On the line of 24-point text at (72, 700).
-  ok(client, "ui.click", on_page(page, 110, 708));
-  EXPECT_EQ(bold_buttons(client), 1u);
-  ok(client, "ui.click", {{"label", "Bold"}});
-  save(client);
-  const std::set<std::string> fonts = first_page_fonts(file);
-  EXPECT_TRUE(fonts.contains("Helvetica-Bold")) << testing::PrintToString(fonts);
+// The words pdftotext reads on the first page, one space apart.
+std::string first_page_text(const fs::path& file) {
   std::string text;
   for (const Word& w : words_of(file, 1)) text += (text.empty() ? "" : " ") + w.text;
-  EXPECT_EQ(text, "Plain words here");
-  quit(window);
+  return text;
+}
+
+TEST(FormatTextWindow, BoldInTheToolsPanelBoldensWhatIsBeingEdited) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  if (!testkit::tool_available("pdffonts")) GTEST_SKIP() << "no pdffonts";
+  const struct {
+    const char* what;
+    std::vector<std::string> page_text;
+    const char* command;
+    std::array<double, 2> click;
+    // Typed into the box the click opens, then finished; none for a
+    // paragraph of the page, which the click opens.
+    const char* typed;
+    const char* reads;
+  } cases[] = {
+      {"added text", {""}, "edit.text", {100, 700}, "Heavy words", "Heavy words"},
+      // The 24-point line is drawn at (72, 700).
+      {"page text", {"Plain words here"}, "edit.edit_text", {110, 708}, nullptr, "Plain words here"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testkit::ScratchDir folder;
+    const fs::path file = folder / "page.pdf";
+    ASSERT_TRUE(testkit::write_file(file, testkit::text_pdf(c.page_text)));
+    Window window({file.string()});
+    ASSERT_TRUE(window.client);
+    Client& client = *window.client;
+    const Json page = fit_one_page(client);
+    ASSERT_TRUE(page.is_array());
+    ok(client, "ui.command", {{"id", c.command}});
+    ok(client, "ui.click", on_page(page, c.click[0], c.click[1]));
+    if (c.typed) {
+      ASSERT_TRUE(client.call("ui.type", {{"text", c.typed}}).contains("result"));
+      ok(client, "ui.click", {{"label", "Done adding text"}});
+      save(client);
+    }
+    // The new item stays selected, the paragraph open: one section.
+    EXPECT_EQ(bold_buttons(client), 1u);
+    ok(client, "ui.click", {{"label", "Bold"}});
+    save(client);
+    const std::set<std::string> fonts = first_page_fonts(file);
+    EXPECT_TRUE(fonts.contains("Helvetica-Bold")) << testing::PrintToString(fonts);
+    // Restyled in place, not drawn a second time.
+    EXPECT_EQ(first_page_text(file), c.reads);
+    quit(window);
+  }
 }
 
 }  // namespace

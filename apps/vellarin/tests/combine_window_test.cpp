@@ -22,10 +22,18 @@ std::string page_text(const fs::path& file, int page) {
       .out;
 }
 
-// Types the path into the open file choice (its field emptied first) and
-// confirms it.
+// Types the path into the file choice (its field emptied first) and
+// confirms it. The choice opens on a frame after the click that asked for
+// it, which may come late while thumbnails are drawn, so its field is
+// looked for for about 10 s.
 void choose(Client& client, const fs::path& path, const std::string& confirm) {
-  ASSERT_TRUE(client.call("ui.focus", {{"label", "File"}}).contains("result"));
+  Json focused;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    focused = client.call("ui.focus", {{"label", "File"}});
+    if (focused.contains("result")) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(focused.contains("result")) << focused.dump();
   client.call("ui.key", {{"key", "A"}, {"modifiers", {"ctrl"}}});
   client.call("ui.key", {{"key", "Backspace"}});
   ASSERT_TRUE(client.call("ui.type", {{"text", path.string()}}).contains("result"));

@@ -2,11 +2,13 @@
 // paper "Edit text & images" opens the editor over the abstract (its
 // picture kept as a golden), the first word is replaced by typing, and the
 // saved file reads, through pdftotext, the new word where the old one was
-// with the rest of the page unchanged; qpdf passes the file, every font
-// it draws with is embedded or one of the standard 14, and one undo saved
-// draws the page as the original does.
+// with the rest of the page unchanged and the words apart; qpdf passes the
+// file, every font it draws with is embedded or one of the standard 14,
+// the new word's font among them, the other pages' content is as it was,
+// and one undo saved draws the page as the original does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <set>
@@ -22,21 +24,6 @@ namespace vl::gui_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A point of the Letter page (PDF user space) on the screen.
-struct PageSpot {
-  float left, top, scale;
-  explicit PageSpot(const Json& page)
-      : left(page[0].get<float>()), top(page[1].get<float>()), scale((page[2].get<float>() - left) / 612) {}
-  Json at(double x, double y) const {
-    return Json::array({left + static_cast<float>(x) * scale, top + static_cast<float>(792 - y) * scale});
-  }
-};
-
-void ok(Client& client, const std::string& method, const Json& params) {
-  const Json answer = client.call(method, params);
-  ASSERT_TRUE(answer["result"].is_object()) << method << " " << params.dump() << ": " << answer.dump();
-}
 
 std::string page_text(const fs::path& file) {
   const testkit::ProcessResult run =
@@ -68,6 +55,47 @@ std::string bare(const std::string& text) {
     }
   }
   return out;
+}
+
+// The decoded content streams of each page, through qpdf: the page
+// objects' content references, each stream's data filtered.
+std::vector<std::string> page_streams(const fs::path& file) {
+  const testkit::ProcessResult listed =
+      testkit::run_tool({"qpdf", "--json=2", "--json-key=pages", file.string()}, {.seconds = 60});
+  EXPECT_TRUE(listed.ok()) << listed.describe();
+  std::vector<std::string> out;
+  const Json json = Json::parse(listed.out, nullptr, false);
+  EXPECT_TRUE(json.contains("pages")) << listed.out;
+  for (const Json& page : json.value("pages", Json::array())) {
+    std::string data;
+    for (const Json& ref : page["contents"]) {
+      const std::string id = ref.get<std::string>().substr(0, ref.get<std::string>().find(' '));
+      const testkit::ProcessResult stream =
+          testkit::run_tool({"qpdf", "--show-object=" + id, "--filtered-stream-data", file.string()}, {.seconds = 60});
+      EXPECT_TRUE(stream.ok()) << stream.describe();
+      data += stream.out;
+    }
+    out.push_back(std::move(data));
+  }
+  return out;
+}
+
+// The font MuPDF names for the text that starts with the word on page 1.
+std::string font_drawing(const fs::path& file, const std::string& word) {
+  const testkit::ProcessResult trace = testkit::run_tool({"mutool", "trace", file.string(), "1"}, {.seconds = 60});
+  EXPECT_TRUE(trace.ok()) << trace.describe();
+  std::istringstream lines(trace.out);
+  std::string font, shown;
+  for (std::string line; std::getline(lines, line);) {
+    if (const std::size_t at = line.find("<span font=\""); at != std::string::npos) {
+      font = line.substr(at + 12, line.find('"', at + 12) - at - 12);
+      shown.clear();
+    } else if (const std::size_t g = line.find("unicode=\""); g != std::string::npos) {
+      shown += line.substr(g + 9, line.find('"', g + 9) - g - 9);
+      if (shown == word) return font;
+    }
+  }
+  return "";
 }
 
 TEST(EditTextWindow, ATypedWordReplacesTheOldOneInTheSavedFile) {
@@ -119,9 +147,10 @@ TEST(EditTextWindow, ATypedWordReplacesTheOldOneInTheSavedFile) {
   expect_same_render(source, edited, folder.path());
 
   const std::string was = words(page_text(source)), now = words(page_text(typed));
-  // The rewritten paragraph may space its words by position rather than
-  // by space characters, which pdftotext reads as one word: the page is
-  // compared without its white space.
+  // The rewritten paragraph's words stay apart for pdftotext.
+  EXPECT_NE(now.find("Abstract browsers languages such as JavaScript are more difficult to"), std::string::npos) << now;
+  // Lines of the rewrapped paragraph break elsewhere, and with them the
+  // hyphenated words: the page is compared without its white space.
   std::string expected = bare(was);
   const std::size_t first = expected.find("AbstractDynamic");
   ASSERT_NE(first, std::string::npos) << was;
@@ -138,6 +167,14 @@ TEST(EditTextWindow, ATypedWordReplacesTheOldOneInTheSavedFile) {
     const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", file.string()}, {.seconds = 60});
     EXPECT_TRUE(check.ok()) << check.describe();
   }
+  // Only the first page's content was written again.
+  const std::vector<std::string> streams = page_streams(source), typed_streams = page_streams(typed);
+  ASSERT_EQ(typed_streams.size(), streams.size());
+  ASSERT_GT(streams.size(), 1u);
+  EXPECT_NE(typed_streams[0], streams[0]);
+  for (std::size_t page = 1; page < streams.size(); ++page) {
+    EXPECT_TRUE(typed_streams[page] == streams[page]) << "page " << page + 1 << " changed";
+  }
   const std::set<std::string> standard = {"Courier",     "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
                                           "Helvetica",   "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
                                           "Times-Roman", "Times-Bold",     "Times-Italic",      "Times-BoldItalic",
@@ -146,6 +183,7 @@ TEST(EditTextWindow, ATypedWordReplacesTheOldOneInTheSavedFile) {
       testkit::run_tool({"pdffonts", "-f", "1", "-l", "1", typed.string()}, {.seconds = 60});
   ASSERT_TRUE(fonts.ok()) << fonts.describe();
   std::istringstream rows(fonts.out);
+  std::vector<std::string> listed;  // names without their subset tags
   std::string row;
   std::getline(rows, row);
   std::getline(rows, row);
@@ -159,7 +197,13 @@ TEST(EditTextWindow, ATypedWordReplacesTheOldOneInTheSavedFile) {
     ASSERT_GE(rest.size(), 5u) << row;
     const std::string& embedded = rest[rest.size() - 5];
     EXPECT_TRUE(embedded == "yes" || standard.contains(name)) << row;
+    listed.push_back(name.substr(name.find('+') + 1));
   }
+  // The new word is drawn in a font pdffonts lists for the page.
+  const std::string traced = font_drawing(typed, "browsers");
+  ASSERT_FALSE(traced.empty());
+  const std::string font = traced.substr(traced.find('+') + 1);
+  EXPECT_NE(std::find(listed.begin(), listed.end(), font), listed.end()) << font << "\n" << fonts.out;
 }
 
 }  // namespace

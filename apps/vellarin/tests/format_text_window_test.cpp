@@ -22,11 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void ok(Client& client, const std::string& method, const Json& params) {
-  const Json answer = client.call(method, params);
-  ASSERT_TRUE(answer["result"].is_object()) << method << " " << params.dump() << ": " << answer.dump();
-}
-
 // Where a point of the Letter page (PDF user space, y up) shows.
 Json on_page(const Json& page, double x, double y) {
   const float left = page[0], top = page[1], right = page[2];

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -194,6 +196,11 @@ Json wait_for_page(Client& client) {
   return state;
 }
 
+void ok(Client& client, const std::string& method, const Json& params) {
+  const Json answer = client.call(method, params);
+  ASSERT_TRUE(answer["result"].is_object()) << method << " " << params.dump() << ": " << answer.dump();
+}
+
 Json fit_one_page(Client& client) {
   if (!client.call("ui.command", {{"id", "view.fit_one_page"}})["result"].is_object()) return nullptr;
   const Json pages = wait_for_page(client)["active"]["pages_on_screen"];
@@ -269,6 +276,16 @@ std::vector<Word> words_of(const std::filesystem::path& file, int page) {
 bool have_display() {
   const char* display = std::getenv("DISPLAY");
   return display && *display;
+}
+
+std::vector<std::filesystem::path> recovery_copies(const Home& home) {
+  std::vector<std::filesystem::path> copies;
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(home.path() / ".local" / "state" / "Vellarin" / "Recovery", error)) {
+    if (entry.path().extension() == ".pdf") copies.push_back(entry.path());
+  }
+  return copies;
 }
 
 std::vector<int> rotations(const std::filesystem::path& file) {

@@ -106,6 +106,9 @@ struct Picture {
 std::optional<Picture> decode_png(const std::vector<std::uint8_t>& bytes);
 std::optional<Picture> read_png(const std::filesystem::path& path);
 
+// Calls `method`; the test fails unless a result object comes back.
+void ok(Client& client, const std::string& method, const Json& params);
+
 // Asks ui.state until the active view's pictures are on screen and
 // nothing more is asked for (at most about 30 s); the last state.
 Json wait_for_page(Client& client);
@@ -132,6 +135,17 @@ Json wait_for(Client& client, Predicate holds) {
   return wait_for_state(
       client, [&holds](const Json& state) { return state["active"].is_object() && holds(state["active"]); })["active"];
 }
+
+// A point of a US Letter page shown at `page` ([x0, y0, x1, y1] on
+// screen), from PDF user space.
+struct PageSpot {
+  float left, top, scale;
+  explicit PageSpot(const Json& page)
+      : left(page[0].get<float>()), top(page[1].get<float>()), scale((page[2].get<float>() - left) / 612) {}
+  Json at(double x, double y) const {
+    return Json::array({left + static_cast<float>(x) * scale, top + static_cast<float>(792 - y) * scale});
+  }
+};
 
 // The window's picture of a region ([x0, y0, x1, y1] in points; null for
 // the whole window); none when the program gives none.
@@ -183,5 +197,8 @@ std::vector<std::string> page_marks(const std::filesystem::path& file, int pages
 // Each page's /Rotate as pdfinfo reads it.
 std::vector<int> rotations(const std::filesystem::path& file);
 bool have_display();
+// The crash-recovery copies (the PDF files) of this home's window, in
+// ~/.local/state as no XDG state folder is set.
+std::vector<std::filesystem::path> recovery_copies(const Home& home);
 
 }  // namespace vl::gui_test

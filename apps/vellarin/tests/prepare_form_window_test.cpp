@@ -39,21 +39,6 @@ std::map<std::string, Box> field_rects(const fs::path& file) {
   return rects;
 }
 
-// A point of a US Letter page shown at `page` ([x0, y0, x1, y1] on screen).
-struct PageSpot {
-  float left, top, scale;
-  explicit PageSpot(const Json& page)
-      : left(page[0].get<float>()), top(page[1].get<float>()), scale((page[2].get<float>() - left) / 612) {}
-  Json at(double x, double y) const {
-    return Json::array({left + static_cast<float>(x) * scale, top + static_cast<float>(792 - y) * scale});
-  }
-};
-
-void ok(Client& client, const std::string& method, const Json& params) {
-  const Json answer = client.call(method, params);
-  ASSERT_TRUE(answer["result"].is_object()) << method << " " << params.dump() << ": " << answer.dump();
-}
-
 void click_at(Client& client, const Json& point) { ok(client, "ui.click", {{"x", point[0]}, {"y", point[1]}}); }
 
 TEST(PrepareFormWindow, AddResizeAlignAndSave) {

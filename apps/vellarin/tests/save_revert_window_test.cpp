@@ -178,16 +178,6 @@ TEST(SaveRevertWindow, PasswordPromptTakesTypingWithoutAClickAlsoAfterAWrongPass
   EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }
 
-// The recovery copies of this home's window (~/.local/state, no XDG state folder set).
-std::size_t recovery_copies(const Home& home) {
-  std::size_t count = 0;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(home.path() / ".local" / "state" / "Vellarin" / "Recovery", error)) {
-    count += entry.path().extension() == ".pdf";
-  }
-  return count;
-}
-
 TEST(SaveRevertWindow, AnIdleWindowWritesItsRecoveryCopyWithinTheInterval) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   const fs::path source = corpus_file("qpdf__boxes.pdf");
@@ -203,13 +193,13 @@ TEST(SaveRevertWindow, AnIdleWindowWritesItsRecoveryCopyWithinTheInterval) {
   ASSERT_TRUE(client.call("ui.set", {{"key", "autosave-minutes"}, {"value", "1"}}).contains("result"));
   const auto set_at = std::chrono::steady_clock::now();
   rotate_all(client);
-  ASSERT_EQ(recovery_copies(window.home), 0u);
+  ASSERT_TRUE(recovery_copies(window.home).empty());
   // From here on nothing reaches the window: no call, no input.
   const auto limit = set_at + std::chrono::seconds(60 + 20);
-  while (recovery_copies(window.home) == 0 && std::chrono::steady_clock::now() < limit) {
+  while (recovery_copies(window.home).empty() && std::chrono::steady_clock::now() < limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
   }
-  EXPECT_EQ(recovery_copies(window.home), 1u) << "no copy within the interval and 20 s";
+  EXPECT_EQ(recovery_copies(window.home).size(), 1u) << "no copy within the interval and 20 s";
   client.call("ui.quit", Json::object());
   client.call("ui.click", {{"label", "Don't save"}});
   window.app->wait_exit(std::chrono::seconds(30));

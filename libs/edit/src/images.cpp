@@ -40,11 +40,14 @@ bool all_finite(const std::array<double, N>& values) {
   return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
-// Four numbers, each read through the document, in the order given.
+// Four numbers, each read through the document: any two opposite corners,
+// as a PDF rectangle may give them (drawing programs write forms whose box
+// runs top to bottom), made lower-left then upper-right.
 std::optional<Rect> box_of(const cos::Document& document, const cos::Resolved<cos::Dictionary>& dict) {
   const std::optional<std::vector<double>> numbers = cos::numbers(document, dict, cn::kBBox);
   if (!numbers || numbers->size() != 4) return std::nullopt;
-  return Rect{(*numbers)[0], (*numbers)[1], (*numbers)[2], (*numbers)[3]};
+  const std::vector<double>& n = *numbers;
+  return Rect{std::min(n[0], n[2]), std::min(n[1], n[3]), std::max(n[0], n[2]), std::max(n[1], n[3])};
 }
 
 std::uint32_t pixels(const cos::Document& document, const cos::Resolved<cos::Dictionary>& dict, cos::KeyView key) {

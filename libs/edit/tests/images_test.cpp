@@ -18,9 +18,10 @@ namespace {
 
 // A page (object 3) whose Resources name a 2 × 2 image /Im (object 10),
 // a form /Fm (object 11, Matrix 2, BBox 0 0 10 10) and a form with a
-// three-number BBox /Bad (object 12); its content is object 20.
+// three-number BBox /Bad (object 12), and a form /Up (object 13) whose
+// BBox 10 10 0 0 names its corners upper first; its content is object 20.
 cos::Document page_drawing(const std::string& content, std::string_view resources_place = "page") {
-  const std::string resources = "<< /XObject << /Im 10 0 R /Fm 11 0 R /Bad 12 0 R >> >>";
+  const std::string resources = "<< /XObject << /Im 10 0 R /Fm 11 0 R /Bad 12 0 R /Up 13 0 R >> >>";
   const bool on_tree = resources_place == "tree";
   std::string objects = testkit::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
                         testkit::obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 " +
@@ -34,6 +35,9 @@ cos::Document page_drawing(const std::string& content, std::string_view resource
                           "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Matrix [2 0 0 2 0 0] /Length 12 >>\n"
                           "stream\n0 0 10 10 re f\nendstream");
   objects += testkit::obj(12, "<< /Type /XObject /Subtype /Form /BBox [0 0 10] /Length 0 >>\nstream\n\nendstream");
+  objects += testkit::obj(13,
+                          "<< /Type /XObject /Subtype /Form /BBox [10 10 0 0] /Length 12 >>\n"
+                          "stream\n0 0 10 10 re f\nendstream");
   objects +=
       testkit::obj(20, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
   return test::load(*testkit::pdf(objects));
@@ -69,6 +73,13 @@ TEST(PageImages, ListsImagesAndFormsInDrawingOrder) {
   EXPECT_EQ(images[2].name, "Im");
   EXPECT_NE(images[2].op, images[0].op);
   EXPECT_EQ(images[2].rect, (Rect{0, 0, 10, 10}));
+}
+
+TEST(PageImages, AFormBoxGivenUpperCornerFirstLists) {
+  const std::vector<ImageObject> images = listed(page_drawing("q 1 0 0 1 100 200 cm /Up Do Q"));
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_TRUE(images[0].is_form);
+  EXPECT_EQ(images[0].rect, (Rect{100, 200, 110, 210}));
 }
 
 TEST(PageImages, Transforms) {

@@ -152,6 +152,127 @@ TEST(EditParagraphCorpus, EveryParagraphOfAPageRewritten) {
   }
 }
 
+// The words of a text, white space of any kind between them made one
+// space and the Latin ligatures spelt out, as pdftotext writes them.
+std::string spaced_words(std::string_view text) {
+  std::string plain(text);
+  for (const auto& [ligature, letters] :
+       {std::pair{"\uFB00", "ff"}, std::pair{"\uFB01", "fi"}, std::pair{"\uFB02", "fl"}, std::pair{"\uFB03", "ffi"},
+        std::pair{"\uFB04", "ffl"}}) {
+    for (std::size_t at; (at = plain.find(ligature)) != std::string::npos;) {
+      plain.replace(at, std::string_view(ligature).size(), letters);
+    }
+  }
+  std::istringstream in{plain};
+  std::string word, out;
+  while (in >> word) out += (out.empty() ? "" : " ") + word;
+  return out;
+}
+
+std::optional<std::size_t> paragraph_starting(const std::vector<Paragraph>& paragraphs, std::string_view start) {
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    if (paragraphs[i].text.starts_with(start)) return i;
+  }
+  return std::nullopt;
+}
+
+// A paper set in subset fonts whose space code has no glyph and no width:
+// the rewritten words keep their gaps, for pdftotext, MuPDF and our own
+// reading.
+TEST(EditParagraphCorpus, RewrittenWordsStayApartInFontsWithoutASpace) {
+  VL_SKIP_WITHOUT_CORPUS();
+  for (const char* tool : {"qpdf", "pdftotext", "mutool"}) {
+    if (!testkit::tool_available(tool)) GTEST_SKIP() << "needs " << tool;
+  }
+  struct Case {
+    const char* starts;  // the paragraph's first words
+    std::optional<std::string> text;
+    std::optional<Align> align;
+  };
+  const std::string typed = "Browsers run scripts of many kinds and sizes every day of the week";
+  const std::vector<Case> cases = {
+      {"Dynamic languages such as JavaScript are more", std::nullopt, std::nullopt},  // its own words again
+      {"Dynamic languages such as JavaScript are more", typed, std::nullopt},
+      {"Compilers for statically typed languages", std::nullopt, Align::Justify},  // widened gaps
+      {"Compilers for statically typed languages", typed, Align::Center},
+  };
+  testkit::ScratchDir dir;
+  const base::ByteVec original = testkit::read_file(testkit::corpus_dir() / "pdfjs__tracemonkey.pdf");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.starts) + " / " + c.text.value_or("own text"));
+    cos::Document document = test::load(original);
+    const std::vector<Paragraph> before = *page_paragraphs(document, 0);
+    const std::optional<std::size_t> index = paragraph_starting(before, c.starts);
+    ASSERT_TRUE(index);
+    ParagraphChange change;
+    change.align = c.align;
+    const auto edited = edit_paragraph(document, 0, *index, c.text, change);
+    ASSERT_TRUE(edited.ok()) << edited.error().fmt();
+    EXPECT_FALSE(edited->has_value()) << "drawn in its own font";
+    const std::string wanted = spaced_words(c.text.value_or(before[*index].text));
+
+    // Our own reading; a centred paragraph may join its neighbour.
+    std::string read;
+    const std::vector<Paragraph> after = *page_paragraphs(document, 0);
+    for (const Paragraph& p : after) read += p.text + " ";
+    EXPECT_NE(spaced_words(read).find(wanted), std::string::npos) << read;
+
+    const std::string path = test::save(document, dir, "spaced.pdf").string();
+    EXPECT_EQ(testkit::run_tool({"qpdf", "--check", path}).exit_code, 0);
+    // pdftotext breaks the rewrapped lines where it likes and hyphens stay
+    // as the text has them: the words in order, joined by single spaces.
+    const std::string shown = spaced_words(testkit::run_tool({"pdftotext", "-f", "1", "-l", "1", path, "-"}).out);
+    EXPECT_NE(shown.find(wanted), std::string::npos) << shown;
+
+    // MuPDF reads words apart by the gaps drawn, as no space is drawn.
+    const std::string traced =
+        spaced_words(testkit::run_tool({"mutool", "draw", "-q", "-F", "txt", "-o", "-", path, "1"}).out);
+    EXPECT_NE(traced.find(wanted), std::string::npos) << traced;
+  }
+}
+
+// A move shifts the paragraph's box by the offset in user space whatever
+// the page's turn: qpdf's boxes file turns its pages by 0, 90, 180 and 270
+// degrees; tracemonkey's justified abstract is rewrapped ragged, so its box
+// may come out narrower, never wider.
+TEST(EditParagraphCorpus, AMoveShiftsTheBoxByTheOffsetOnEveryTurn) {
+  VL_SKIP_WITHOUT_CORPUS();
+  struct Case {
+    const char* file;
+    std::size_t page;
+    const char* starts;
+    double dx, dy;
+  };
+  const std::vector<Case> cases = {
+      {"qpdf__boxes.pdf", 0, "Rotate: 0", 0, 34.7},
+      {"qpdf__boxes.pdf", 1, "Rotate: 90", 0, 34.7},
+      {"qpdf__boxes.pdf", 2, "Rotate: 180", -20, 0},
+      {"qpdf__boxes.pdf", 3, "Rotate: 270", 12, -30},
+      {"pdfjs__tracemonkey.pdf", 0, "Dynamic languages such as JavaScript are more", -15, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " page " + std::to_string(c.page + 1) + " " + c.starts);
+    cos::Document document = test::load(testkit::read_file(testkit::corpus_dir() / c.file));
+    const std::vector<Paragraph> before = *page_paragraphs(document, c.page);
+    const std::optional<std::size_t> index = paragraph_starting(before, c.starts);
+    ASSERT_TRUE(index);
+    ParagraphChange change;
+    change.offset = std::pair{c.dx, c.dy};
+    const auto edited = edit_paragraph(document, c.page, *index, std::nullopt, change);
+    ASSERT_TRUE(edited.ok()) << edited.error().fmt();
+    const std::vector<Paragraph> after = *page_paragraphs(document, c.page);
+    const std::optional<std::size_t> moved = paragraph_starting(after, c.starts);
+    ASSERT_TRUE(moved);
+    const cos::Rect& was = before[*index].box;
+    const cos::Rect& now = after[*moved].box;
+    // The top-left corner and the width; a rewrap may end on another line.
+    EXPECT_NEAR(now.x0 - was.x0, c.dx, 0.5);
+    EXPECT_NEAR(now.y1 - was.y1, c.dy, 0.5);
+    EXPECT_LE(now.x1 - now.x0, was.x1 - was.x0 + 0.5);
+    EXPECT_GT(now.x1 - now.x0, 0.9 * (was.x1 - was.x0));
+  }
+}
+
 // Text past WinAnsi in a real paper: a Cyrillic line and a justified
 // Japanese paragraph, each drawn with the fallback Type 3 font, which the
 // peer tools list, draw without complaint and read back as that text.

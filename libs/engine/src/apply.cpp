@@ -6,6 +6,7 @@
 #include "engine/dispatch.hpp"
 #include "engine/engine.hpp"
 #include "engine/limits.hpp"
+#include "engine/prepared_edit.hpp"
 #include "engine/xfa_scripts.hpp"
 #include "engine/xfa_values.hpp"
 #include "forms/read_fields.hpp"
@@ -42,7 +43,46 @@ void filled_fields(const Edit& edit, const cos::Document& working, std::vector<s
 
 }  // namespace
 
+PreparedEdit::PreparedEdit(DocumentId id, std::uint64_t version_key, FileBytes base, Edit edit, cos::Document working,
+                           EditContext context, bool is_signed, std::optional<Passwords> derive_with)
+    : id_(id),
+      version_key_(version_key),
+      base_(std::move(base)),
+      edit_(std::move(edit)),
+      label_(edit_.label()),
+      working_(std::move(working)),
+      context_(std::move(context)),
+      is_signed_(is_signed),
+      derive_with_(std::move(derive_with)) {}
+
+void PreparedEdit::run(const base::Progress& progress) {
+  context_.progress = progress;
+  auto dispatched = detail::capture_failure([&] { return dispatch_edit(working_, edit_, context_); });
+  if (!dispatched.ok()) {
+    outcome_ = base::err(EngineError(EngineError::Other{label_ + " failed unexpectedly (" + dispatched.error() +
+                                                        "); the document was not changed"}));
+    return;
+  }
+  outcome_ = std::move(dispatched).value();
+  if (!outcome_->ok()) return;
+  if (outcome_->value().full_rewrite && !is_signed_) working_.require_full_save();
+  if (!derive_with_) return;
+  const Passwords& passwords = *derive_with_;
+  auto derived =
+      detail::capture_failure([&] { return derive_view(working_, passwords.view, passwords.file == passwords.view); });
+  derived_ =
+      derived.ok()
+          ? std::move(derived).value()
+          : base::Result<DerivedView, EngineError>(base::err(EngineError(EngineError::ReopenFailed{derived.error()})));
+}
+
 base::Status<EngineError> Engine::apply(DocumentId id, Edit edit, const base::Progress& progress) {
+  VL_TRY(PreparedEdit prepared, prepare(id, std::move(edit)));
+  prepared.run(progress);
+  return commit(std::move(prepared));
+}
+
+base::Result<PreparedEdit, EngineError> Engine::prepare(DocumentId id, Edit edit) {
   const std::optional<std::int64_t> time = now_seconds();
   const CivilDate today = clock();
   VL_TRY(Document * session, document_mut(id));
@@ -50,25 +90,41 @@ base::Status<EngineError> Engine::apply(DocumentId id, Edit edit, const base::Pr
   EditContext context(time, session->version_key());
   context.today = today;
   context.page_count = session->view_.pages.size();
-  context.progress = progress;
   context.javascript = javascript_enabled();
   context.document_name = session->name();
   if (context.javascript) context.xfa_runtime = session->xfa_scripts_;
   context.xfa_data_object = session->xfa_data_stream_;
-  const bool is_signed = session->is_signed();
   if (!session->parsed_) return base::err(EngineError(EngineError::NotEditable{*session->not_editable_reason_}));
-  ParsedDocument& parsed = *session->parsed_;
+  const ParsedDocument& parsed = *session->parsed_;
   if (const auto perms = parsed.document.permissions()) VL_CHECK(edit.required_permission(*perms));
-
-  const std::string label = edit.label();
-  cos::Document working = parsed.document.clone();
-  auto dispatched = detail::capture_failure([&] { return dispatch_edit(working, edit, context); });
-  if (!dispatched.ok()) {
-    return base::err(EngineError(
-        EngineError::Other{label + " failed unexpectedly (" + dispatched.error() + "); the document was not changed"}));
+  // Matches commit: no XFA data or form scripts to follow the edit, and
+  // the full refresh after it.
+  const bool full_view = edit.scope() == EditScope::Document || edit.scope() == EditScope::Fields;
+  std::optional<Passwords> derive_with;
+  if (full_view && !session->view_.xfa.has_value() && !context.xfa_runtime) {
+    derive_with = edit.password_change().value_or(parsed.passwords);
   }
-  VL_TRY(const DispatchResult result, std::move(dispatched).value());
-  if (result.full_rewrite && !is_signed) working.require_full_save();
+  return PreparedEdit(id, session->version_key(), parsed.document.data(), std::move(edit), parsed.document.clone(),
+                      std::move(context), session->is_signed(), std::move(derive_with));
+}
+
+base::Status<EngineError> Engine::commit(PreparedEdit prepared) {
+  VL_TRY(Document * session, document_mut(prepared.id_));
+  if (!prepared.outcome_) {
+    return base::err(EngineError(EngineError::Other{prepared.label_ + " was not worked out"}));
+  }
+  VL_TRY(const DispatchResult result, std::move(*prepared.outcome_));
+  if (!session->parsed_ || session->version_key() != prepared.version_key_ ||
+      session->parsed_->document.data() != prepared.base_) {
+    return base::err(EngineError(
+        EngineError::Other{"the document changed while " + prepared.label_ + " was worked out; it was not applied"}));
+  }
+  ParsedDocument& parsed = *session->parsed_;
+  const Edit& edit = prepared.edit_;
+  const std::string& label = prepared.label_;
+  const bool is_signed = prepared.is_signed_;
+  cos::Document& working = prepared.working_;
+  EditContext& context = prepared.context_;
   // An XFA form's data follows its fields, so that XFA viewers show them.
   const bool xfa_form =
       session->view_.xfa.has_value() && (edit.scope() == EditScope::Document || edit.scope() == EditScope::Fields);
@@ -113,10 +169,17 @@ base::Status<EngineError> Engine::apply(DocumentId id, Edit edit, const base::Pr
   if (parsed.undo.size() > kMaxUndoSteps) parsed.undo.pop_front();
   parsed.redo.clear();
   session->sync_password();
-  auto refreshed = detail::capture_failure([&] { return session->refresh_scoped(edit.scope()); });
-  base::Status<EngineError> outcome =
-      refreshed.ok() ? std::move(refreshed).value()
-                     : base::Status<EngineError>(base::err(EngineError(EngineError::ReopenFailed{refreshed.error()})));
+  base::Status<EngineError> outcome = base::ok_status<EngineError>();
+  if (prepared.derived_ && prepared.derived_->ok()) {
+    session->install_view(std::move(*prepared.derived_).value());
+  } else if (prepared.derived_) {
+    outcome = base::err(std::move(*prepared.derived_).error());
+  } else {
+    auto refreshed = detail::capture_failure([&] { return session->refresh_scoped(edit.scope()); });
+    outcome = refreshed.ok()
+                  ? std::move(refreshed).value()
+                  : base::Status<EngineError>(base::err(EngineError(EngineError::ReopenFailed{refreshed.error()})));
+  }
   if (!outcome.ok()) {
     // Roll back: the session shows the state it had before the edit.
     UndoEntry entry = std::move(parsed.undo.back());

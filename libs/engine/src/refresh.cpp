@@ -12,12 +12,31 @@ namespace vl::engine {
 
 namespace names = cos::names;
 
-base::Result<FileBytes, EngineError> Document::current_bytes() const {
-  const cos::Document& doc = parsed_->document;
+namespace {
+
+base::Result<FileBytes, EngineError> bytes_of_state(const cos::Document& doc) {
   if (!doc.has_changes()) return doc.data();
   auto saved = doc.save_incremental(cos::SaveOptions::defaults());
   if (!saved.ok()) return base::err(EngineError(EngineError::WriteFailed{saved.error().fmt()}));
   return std::make_shared<const base::ReadOnlyBytes>(std::move(saved->bytes));
+}
+
+}  // namespace
+
+base::Result<FileBytes, EngineError> Document::current_bytes() const { return bytes_of_state(parsed_->document); }
+
+base::Result<DerivedView, EngineError> derive_view(const cos::Document& file,
+                                                   const std::optional<std::string>& password, bool same_password) {
+  VL_TRY(FileBytes bytes, bytes_of_state(file));
+  // Bytes without pending changes are the file layer's own load: the view
+  // reads it rather than parsing them again, when both use one password.
+  const bool same_load = file.data() == bytes && same_password;
+  auto opened = render::inspect::open_view(bytes, password, same_load ? &file : nullptr);
+  if (!opened.ok()) return base::err(EngineError(EngineError::ReopenFailed{opened.error().message()}));
+  // The display copy while the annotations the view read are still in the
+  // file layer's cache: the signature search after reads every object.
+  FileBytes drawn = engine::render_bytes(file, bytes);
+  return DerivedView{std::move(bytes), std::move(opened->document), std::move(opened->parse), std::move(drawn)};
 }
 
 void Document::list_signatures() {
@@ -30,15 +49,13 @@ void Document::list_signatures() {
 
 base::Status<EngineError> Document::refresh() {
   if (!parsed_) return base::ok_status<EngineError>();
-  VL_TRY(FileBytes bytes, current_bytes());
-  // Bytes without pending changes are the file layer's own load: the view
-  // reads it rather than parsing them again, when both use one password.
-  const cos::Document& file = parsed_->document;
-  const bool same_load = file.data() == bytes && parsed_->passwords.file == password_;
-  auto opened = render::inspect::open_view(bytes, password_, same_load ? &file : nullptr);
-  if (!opened.ok()) return base::err(EngineError(EngineError::ReopenFailed{opened.error().message()}));
-  render::inspect::OpenedDocument& view = opened->document;
+  VL_TRY(DerivedView derived, derive_view(parsed_->document, password_, parsed_->passwords.file == password_));
+  install_view(std::move(derived));
+  return base::ok_status<EngineError>();
+}
 
+void Document::install_view(DerivedView derived) {
+  render::inspect::OpenedDocument& view = derived.view;
   // The user's layer choices survive as long as the layer keeps its object.
   std::unordered_map<std::uint64_t, bool> visible;
   for (const auto& layer : view_.layers) {
@@ -49,13 +66,9 @@ base::Status<EngineError> Document::refresh() {
     if (old != visible.end()) layer.visible = old->second;
   }
   view_ = std::move(view);
-  // The display copy first, while the annotations the view read are still
-  // in the file layer's cache: the signature search reads every object.
-  FileBytes drawn = engine::render_bytes(parsed_->document, bytes);
   list_signatures();
-  set_render_bytes(std::move(drawn), opened->parse);
-  source_bytes_ = std::move(bytes);
-  return base::ok_status<EngineError>();
+  set_render_bytes(std::move(derived.drawn), derived.parse);
+  source_bytes_ = std::move(derived.bytes);
 }
 
 base::Status<EngineError> Document::refresh_scoped(EditScope scope) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/engine.hpp"
 #include "engine/limits.hpp"
 #include "engine_test_support.hpp"
@@ -177,6 +179,66 @@ TEST(Apply, ReadOnlySessionRollsBackWhenTheEditCannotBeWritten) {
   EXPECT_EQ(engine.save_full_bytes(id).error().message(), "the edited document could not be written: " + read_only);
   // Unchanged, it still gives its bytes.
   EXPECT_EQ(engine.save_incremental_bytes(id).value(), bytes);
+}
+
+// An edit worked out on another thread: the session stays in use while it
+// runs, and the result is one undo step, or nothing when the session left
+// the state it was prepared from.
+TEST(Apply, PreparedEditsCommitOnlyOverTheStateTheyWerePreparedFrom) {
+  struct Row {
+    const char* meanwhile;  // what happens between prepare and commit
+    bool run;
+    const char* committed;
+  };
+  const Row rows[] = {
+      {"nothing", true, "ok"},
+      {"nothing", false, "Rotate page was not worked out"},
+      {"an edit", true, "the document changed while Rotate page was worked out; it was not applied"},
+      {"an undo", true, "the document changed while Rotate page was worked out; it was not applied"},
+      {"a save", true, "the document changed while Rotate page was worked out; it was not applied"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.meanwhile);
+    Opened o;
+    open(o, test::one_page_pdf());
+    ASSERT_EQ(o.apply(protect("a")), "ok");
+    auto prepared = o.engine.prepare(o.id, RotatePages{{0}, 90});
+    ASSERT_TRUE(prepared.ok());
+    const std::uint64_t revision = o.session().revision();
+    std::thread worker;
+    if (row.run) worker = std::thread([&] { prepared->run(); });
+    const std::string meanwhile = row.meanwhile;
+    if (meanwhile == "an edit") {
+      EXPECT_EQ(o.apply(protect("b")), "ok");
+    }
+    if (meanwhile == "an undo") {
+      EXPECT_EQ(text(o.engine.undo(o.id)), "Protect with password");
+    }
+    if (meanwhile == "a save") {
+      const FileBytes saved = o.engine.save_incremental_bytes(o.id).value();
+      EXPECT_EQ(text(o.engine.mark_saved(o.id, saved, std::nullopt)), "ok");
+    }
+    if (worker.joinable()) worker.join();
+    const std::optional<std::string> label_before = o.session().undo_label();
+    const std::uint64_t revision_before = o.session().revision();
+    EXPECT_EQ(text(o.engine.commit(std::move(prepared).value())), row.committed);
+    if (std::string(row.committed) == "ok") {
+      EXPECT_EQ(o.session().undo_label(), "Rotate page");
+      EXPECT_EQ(o.session().revision(), revision + 1);
+      EXPECT_EQ(o.session().view().pages[0].rotation, 90);
+      EXPECT_EQ(text(o.engine.undo(o.id)), "Rotate page");
+      EXPECT_EQ(o.session().view().pages[0].rotation, 0);
+      EXPECT_EQ(o.session().password(), "a");
+    } else {
+      EXPECT_EQ(o.session().undo_label(), label_before);
+      EXPECT_EQ(o.session().revision(), revision_before);
+      EXPECT_EQ(o.session().view().pages[0].rotation, 0);
+    }
+  }
+  // Refused at once, as apply refuses it.
+  Opened o;
+  open(o, test::one_page_pdf());
+  EXPECT_EQ(o.engine.prepare(99, RotatePages{{0}, 90}).error().message(), "no such document");
 }
 
 }  // namespace

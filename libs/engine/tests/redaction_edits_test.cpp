@@ -3,6 +3,9 @@
 // as one undoable step each, and the saved file as qpdf reads it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stop_token>
+
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
 #include "testkit/peer_tool.hpp"
@@ -67,6 +70,45 @@ TEST(RedactionEdits, ApplyUndoAndSave) {
       {"qpdf", "--qdf", "--object-streams=disable", "--decode-level=all", (dir / "out.pdf").string(), "-"});
   EXPECT_EQ(read.out.find("SECRET"), std::string::npos);
   EXPECT_NE(read.out.find("(Public)"), std::string::npos);
+}
+
+// Each edit that removes content is worked out as the window does it (on
+// a copy, then committed), and the next save rewrites the whole file: an
+// incremental update would keep the removed objects in the bytes before it.
+TEST(RedactionEdits, RemovingContentMakesTheNextSaveAFullRewrite) {
+  const Edit edits[] = {ApplyRedactions{}, RemoveRedactionMarks{},
+                        RemoveHiddenInformation{{redact::SanitizeCategory::Metadata}}, SanitizeDocument{}};
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.label());
+    Opened o;
+    test::open(o, test::pages_pdf({kContent}, "Quarterly report", {mark()}));
+    auto prepared = o.engine.prepare(o.id, edit);
+    ASSERT_TRUE(prepared.ok());
+    prepared->run();
+    ASSERT_EQ(test::text(o.engine.commit(std::move(prepared).value())), "ok");
+    const FileBytes saved = o.engine.save_incremental_bytes(o.id).value();
+    ASSERT_GE(saved->size(), 5u);
+    const bool starts_with_loaded =
+        saved->size() >= o.bytes->size() && std::equal(o.bytes->begin(), o.bytes->end(), saved->begin());
+    EXPECT_FALSE(starts_with_loaded);
+    // Undone, nothing is left to write.
+    EXPECT_EQ(test::text(o.engine.undo(o.id)), edit.label());
+    EXPECT_EQ(*o.engine.save_incremental_bytes(o.id).value(), *o.bytes);
+  }
+}
+
+// Cancel: asked to stop before it starts, applying fails and keeps the marks.
+TEST(RedactionEdits, AStoppedApplyChangesNothing) {
+  Opened o;
+  test::open(o, test::pages_pdf({kContent}, "Quarterly report", {mark()}));
+  auto prepared = o.engine.prepare(o.id, ApplyRedactions{});
+  ASSERT_TRUE(prepared.ok());
+  std::stop_source stop;
+  stop.request_stop();
+  prepared->run(base::Progress({}, stop.get_token()));
+  EXPECT_EQ(test::text(o.engine.commit(std::move(prepared).value())), "cancelled");
+  EXPECT_EQ(test::text(o.engine.undo(o.id)), "nothing to undo");
+  EXPECT_EQ(o.apply(ApplyRedactions{}), "ok");
 }
 
 TEST(RedactionEdits, HiddenInformationCountedRemovedAndUndone) {

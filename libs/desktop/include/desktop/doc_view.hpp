@@ -21,6 +21,7 @@
 #include "desktop/canvas/page_texts.hpp"
 #include "desktop/canvas/text_selection.hpp"
 #include "desktop/models/comment_state.hpp"
+#include "desktop/models/image_selection.hpp"
 #include "desktop/models/measure_state.hpp"
 #include "desktop/models/organise_state.hpp"
 #include "desktop/models/preview_images.hpp"
@@ -108,6 +109,9 @@ struct DocView {
   // The paragraph open in the on-page text editor, which the Tools
   // panel's properties restyle too.
   std::optional<edit_text::TextEditState> text_edit;
+  // The page image picked by the same tool, which its Edit image section
+  // changes too.
+  std::optional<edit_text::ImageSelection> image_selection;
 };
 
 // Where the last frame placed the page; null while it was not in reach.

@@ -34,6 +34,15 @@ bool Edits::apply(engine::DocumentId document, engine::Edit edit) {
   return true;
 }
 
+bool Edits::commit(engine::PreparedEdit prepared) {
+  const std::string label = prepared.label();
+  if (auto committed = engine_.commit(std::move(prepared)); !committed.ok()) {
+    notices_.notify("{label} failed: {e}", {{"label", label}, {"e", committed.error().message()}});
+    return false;
+  }
+  return true;
+}
+
 Edits::Checkpoint Edits::checkpoint() const {
   Checkpoint mark;
   for (const engine::Document* document : engine_.documents()) mark.newest[document->id()] = newest_step(*document);

@@ -17,6 +17,7 @@
 #include "dialogs/link_confirm/link_confirm_prompt.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
 #include "dialogs/marks/marks_dialog.hpp"
+#include "dialogs/optimizer/optimizer_dialog.hpp"
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
 #include "dialogs/password/password_prompt.hpp"
 #include "dialogs/preferences/preferences_dialog.hpp"
@@ -37,6 +38,7 @@
 #include "dialogs/shortcuts/shortcuts_dialog.hpp"
 #include "dialogs/sign/sign_dialog.hpp"
 #include "dialogs/signature/signature_unit.hpp"
+#include "dialogs/space_audit/space_audit_dialog.hpp"
 #include "dialogs/split/split_dialog.hpp"
 #include "dialogs/summarize/summarize_dialog.hpp"
 #include "dialogs/updates/updates_dialog.hpp"
@@ -63,6 +65,7 @@
 #include "tools/add_text/add_text_tool.hpp"
 #include "tools/comments/comments_tool.hpp"
 #include "tools/crop/crop_tool.hpp"
+#include "tools/edit_text/edit_images_tool.hpp"
 #include "tools/edit_text/edit_text_tool.hpp"
 #include "tools/field_fill/field_fill_tool.hpp"
 #include "tools/fill_sign/fill_sign_tool.hpp"
@@ -84,6 +87,7 @@
 #include "workflows/detect_fields/detect_fields_workflow.hpp"
 #include "workflows/insert_files/insert_files_workflow.hpp"
 #include "workflows/open_save/open_save_workflow.hpp"
+#include "workflows/optimize/optimize_workflow.hpp"
 #include "workflows/print/print_workflow.hpp"
 #include "workflows/recovery/recovery_workflow.hpp"
 #include "workflows/session/session_workflow.hpp"
@@ -135,6 +139,10 @@ void register_units(Registry& registry) {
   registry.add<MarksDialog>();
   registry.add<CertificateViewerDialog>();
   registry.add<SignDialogUnit>();
+  // the PDF Optimizer's choices, kept for the run and shown again by the Space Audit's OK
+  const auto optimizer = std::make_shared<optimize_ui::OptimizerChoices>();
+  registry.add<OptimizerDialog>(optimizer);
+  registry.add<SpaceAuditDialog>(optimizer);
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<DetectFieldsWorkflow>();
@@ -145,6 +153,7 @@ void register_units(Registry& registry) {
   registry.add<ClosingWorkflow>(question);
   registry.add<RecoveryWorkflow>(offers);
   registry.add<DataFilesWorkflow>();
+  registry.add<OptimizeWorkflow>();
   // on-page tools
   registry.add<MeasureTool>();
   registry.add<ZoomSnapTool>();
@@ -154,6 +163,7 @@ void register_units(Registry& registry) {
   registry.add<FillSignTool>();
   registry.add<AddTextTool>();
   registry.add<EditTextTool>();
+  registry.add<EditImagesTool>();
   registry.add<FormFieldsTool>();
   registry.add<FieldFillTool>();
   registry.add<StampTool>();

@@ -15,6 +15,8 @@
 #include <limits>
 
 #include "app_window_fixture.hpp"
+#include "desktop/canvas/page_input.hpp"
+#include "desktop/canvas/page_overlays.hpp"
 #include "desktop/format_text.hpp"
 #include "desktop/models/text_edit_state.hpp"
 #include "panels/edit_properties/paragraph_settings.hpp"
@@ -96,6 +98,52 @@ TEST(ParagraphDrag, PreviewsKeepTwelvePixelsAndEditsFollowThePage) {
   EXPECT_FALSE(moved->change.width);
   // Back where it began: nothing.
   EXPECT_FALSE(edit_text::drag_edit(0, 1, 78, DragMode::Move, before, before));
+}
+
+// A move drag on the screen at 150 %, as the paragraph pass maps it: 30
+// pixels are 20 points along the page axis the screen direction shows,
+// through the page's own turn and the view's.
+TEST(ParagraphDrag, AMoveFollowsTheTurnsAndTheZoom) {
+  struct Row {
+    std::uint16_t page_turn;
+    std::uint16_t view_turn;
+    std::array<float, 2> drag;         // screen pixels, y down
+    std::pair<double, double> offset;  // points, y up
+  };
+  const Row rows[] = {
+      {0, 0, {30, 0}, {20, 0}},         {0, 0, {0, 30}, {0, -20}},    // upright
+      {90, 0, {30, 0}, {0, 20}},        {90, 0, {0, 30}, {20, 0}},    // the page's top to the right
+      {180, 0, {30, 0}, {-20, 0}},      {180, 0, {0, 30}, {0, 20}},   // upside down
+      {270, 0, {30, 0}, {0, -20}},      {270, 0, {0, 30}, {-20, 0}},  // the page's top to the left
+      {90, 90, {30, 0}, {-20, 0}},      {0, 270, {30, 0}, {0, -20}},  // the view turned as well
+      {270, 180, {-30, 30}, {20, -20}},
+  };
+  constexpr float kZoom = 1.5f;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "page " << row.page_turn << ", view " << row.view_turn << ", drag "
+                                    << row.drag[0] << " " << row.drag[1]);
+    render::inspect::PageGeometry geometry;
+    geometry.page_box = {10, 20, 582, 752};
+    const bool across = row.page_turn % 180 != 0;
+    geometry.width = across ? 732 : 572;
+    geometry.height = across ? 572 : 732;
+    geometry.rotation = row.page_turn;
+    canvas::PagePlacement placement;
+    placement.size = {geometry.width, geometry.height};
+    placement.rotation = row.view_turn;
+    const bool view_across = row.view_turn % 180 != 0;
+    placement.rect = {40, 60, 40 + kZoom * (view_across ? geometry.height : geometry.width),
+                      60 + kZoom * (view_across ? geometry.width : geometry.height)};
+    const canvas::Rect box = canvas::pdf_rect_to_screen(placement, geometry, render::Rect{100, 300, 250, 340});
+    const canvas::Rect preview = edit_text::drag_preview(box, DragMode::Move, row.drag[0], row.drag[1]);
+    const std::optional<engine::EditParagraph> moved =
+        edit_text::drag_edit(0, 0, 150, DragMode::Move, canvas::screen_rect_to_pdf(placement, geometry, box),
+                             canvas::screen_rect_to_pdf(placement, geometry, preview));
+    ASSERT_TRUE(moved && moved->change.offset);
+    EXPECT_NEAR(moved->change.offset->first, row.offset.first, 1e-3);
+    EXPECT_NEAR(moved->change.offset->second, row.offset.second, 1e-3);
+    EXPECT_FALSE(moved->change.width);
+  }
 }
 
 TEST(ParagraphStyle, FontNamesMapToTheStandardFamilies) {
@@ -466,23 +514,31 @@ TEST_F(EditTextFlow, OnATurnedPageAnEdgeDragMovesTheParagraph) {
                                 {.seconds = 60})
                   .ok());
   ASSERT_TRUE(open_file(turned));
-  const std::optional<std::size_t> abstract = run_starting(kAbstract);
-  ASSERT_TRUE(abstract);
-  click(middle(*abstract));
+  const std::optional<std::size_t> compilers = run_starting(kCompilers);
+  ASSERT_TRUE(compilers);
+  click(middle(*compilers));
   ASSERT_TRUE(view().text_edit);
   // Just inside the left side of another paragraph on the screen, where an
   // upright page offers the edge: here the press moves the whole paragraph.
-  const std::optional<std::size_t> other = run_starting(kCompilers);
+  const std::optional<std::size_t> other = run_starting(kAbstract);
   ASSERT_TRUE(other);
   const cos::Rect before = runs()[*other].box;
   const canvas::Rect box = on_screen(*other);
   const std::array<float, 2> from{box[0] + 2, (box[1] + box[3]) / 2};
   drag(from, {from[0] + 30, from[1]});
   EXPECT_EQ(document().undo_label(), "Edit text");
-  const cos::Rect after = runs()[*run_starting(kCompilers)].box;
-  EXPECT_NEAR(after.x1 - after.x0, before.x1 - before.x0, 0.5);
-  // Moved, not rewrapped: the width stays and the box goes elsewhere.
+  const cos::Rect after = runs()[*run_starting(kAbstract)].box;
+  // The justified lines are rewrapped ragged: no wider, a little narrower.
+  EXPECT_LE(after.x1 - after.x0, before.x1 - before.x0 + 0.5);
+  EXPECT_GT(after.x1 - after.x0, 0.9 * (before.x1 - before.x0));
+  // Moved, not resized: the box goes elsewhere.
   EXPECT_GT(std::abs(after.x0 - before.x0) + std::abs(after.y0 - before.y0), 10);
+  // With the pointer: the page's top is on the screen's right, where the
+  // first line's top lies, and the left margin is the screen box's top.
+  const canvas::Rect moved = on_screen(*run_starting(kAbstract));
+  EXPECT_NEAR(moved[2] - box[2], 30, 1.5);
+  EXPECT_NEAR(moved[1] - box[1], 0, 1);
+  EXPECT_LE(moved[3] - moved[1], box[3] - box[1] + 1.5);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "desktop/models/redaction_marks.hpp"
 #include "desktop/units/units.hpp"
+#include "dialogs/redact_apply/redact_apply_dialog.hpp"
 #include "dialogs/redact_pages/redact_pages_dialog.hpp"
 #include "dialogs/redact_props/redact_props_dialog.hpp"
 #include "dialogs/redact_search/redact_search_dialog.hpp"
@@ -291,6 +292,14 @@ struct Window {
     h.settle();
     return search().search().result;
   }
+  // The workers' results used, and what they asked for in turn (the
+  // recovery copy after a whole-document edit).
+  void finish_jobs() {
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_TRUE(h.ctx().jobs().settle(120));
+      h.settle();
+    }
+  }
   const engine::Document& document() { return *h.engine().document(*h.active()); }
   UnitHarness h;
 };
@@ -418,6 +427,7 @@ TEST(RedactionFlow, FoundTextAppliedAndSavedIsGoneFromTheFile) {
   w.h.frame();
   EXPECT_EQ(w.h.dialog(), DialogKind::RedactApply);
   ASSERT_TRUE(test::click(w.h, "Button", "Apply"));
+  w.finish_jobs();
   ASSERT_TRUE(w.h.notice());
   EXPECT_EQ(w.h.notice()->text,
             "Applied " + std::to_string(*marked) + " redaction marks. Save to remove the content from the file.");
@@ -473,6 +483,7 @@ TEST(RedactionFlow, AnAreaOverAnImageOfAnEncryptedFileChangesTheImage) {
   ASSERT_TRUE(w.h.run("redact.apply").ok());
   w.h.frame();
   ASSERT_TRUE(test::click(w.h, "Button", "Apply"));
+  w.finish_jobs();
   EXPECT_EQ(w.document().undo_label(), "Apply redactions");
   auto saved = w.h.engine().save_incremental_bytes(*w.h.active());
   ASSERT_TRUE(saved.ok());
@@ -500,6 +511,7 @@ TEST(RedactionFlow, SanitizedAndSavedKeepsNoScriptsAttachmentsOrXmp) {
   ASSERT_TRUE(w.h.run("redact.sanitize").ok());
   w.h.frame();
   ASSERT_TRUE(test::click(w.h, "Button", "Sanitize"));
+  w.finish_jobs();
   ASSERT_TRUE(w.h.notice());
   EXPECT_EQ(w.h.notice()->text, "Document sanitized. Save to finish: saving rewrites the whole file.");
   EXPECT_EQ(w.document().undo_label(), "Sanitize document");
@@ -513,6 +525,41 @@ TEST(RedactionFlow, SanitizedAndSavedKeepsNoScriptsAttachmentsOrXmp) {
   for (const char* key : {"/JavaScript", "/OpenAction", "\"/AA\""}) EXPECT_EQ(json.find(key), std::string::npos) << key;
   EXPECT_EQ(testkit::run_tool({"qpdf", "--list-attachments", out.string()}).out.find("->"), std::string::npos);
   EXPECT_EQ(testkit::run_tool({"pdfinfo", "-meta", out.string()}).out.find("xmpmeta"), std::string::npos);
+}
+
+// Applying runs on a worker, so the window answers meanwhile; a change
+// made then keeps the document as the user left it, marks unapplied.
+TEST(RedactionFlow, ApplyingRunsOnAWorkerAndYieldsToAChangeMadeMeanwhile) {
+  Window w;
+  ASSERT_TRUE(w.open_text({"Classified words", "Plain page"}));
+  ASSERT_EQ(w.mark_all("Classified"), 1u);
+  ASSERT_TRUE(w.h.run("redact.apply").ok());
+  w.h.frame();
+  ASSERT_TRUE(test::click(w.h, "Button", "Apply"));
+  const std::optional<JobState> running = w.h.ctx().jobs().running();
+  ASSERT_TRUE(running);
+  EXPECT_EQ(running->name, "redact_apply");
+  const RedactionProperties& properties = unit<RedactPropsDialog>(w.h, "dialog.redact_props").properties();
+  ASSERT_TRUE(w.h.ctx().edits().apply(
+      *w.h.active(), redact_ui::mark_edit(properties, 1, {{10, 700, 200, 700, 10, 650, 200, 650}}, "Tester")));
+  w.finish_jobs();
+  EXPECT_FALSE(w.h.ctx().jobs().running());
+  ASSERT_TRUE(w.h.notice());
+  EXPECT_EQ(w.h.notice()->text, "The document changed while the redactions were applied, so they were not applied.");
+  EXPECT_EQ(redaction_marks(w.document()), 2u);
+  EXPECT_EQ(w.document().undo_label(), "Add redaction mark");
+
+  // Applied again with nothing in between: one undo step.
+  ASSERT_TRUE(w.h.run("redact.apply").ok());
+  w.h.frame();
+  ASSERT_TRUE(test::click(w.h, "Button", "Apply"));
+  w.finish_jobs();
+  ASSERT_TRUE(w.h.notice());
+  EXPECT_EQ(w.h.notice()->text, "Applied 2 redaction marks. Save to remove the content from the file.");
+  EXPECT_EQ(redaction_marks(w.document()), 0u);
+  EXPECT_EQ(w.document().undo_label(), "Apply redactions");
+  ASSERT_TRUE(w.h.engine().undo(*w.h.active()).ok());
+  EXPECT_EQ(redaction_marks(w.document()), 2u);
 }
 
 TEST(RedactionFlow, RemovingContentReplacesTheRecoveryCopyAtOnce) {
@@ -541,8 +588,7 @@ TEST(RedactionFlow, RemovingContentReplacesTheRecoveryCopyAtOnce) {
   ASSERT_TRUE(w.h.run("redact.apply").ok());
   w.h.frame();
   ASSERT_TRUE(test::click(w.h, "Button", "Apply"));
-  ASSERT_TRUE(w.h.ctx().jobs().settle(10));
-  w.h.settle();
+  w.finish_jobs();
   const std::vector<std::string> after = copies();
   ASSERT_EQ(after.size(), 1u) << "the older copy is deleted";
   EXPECT_EQ(after.front().find("Classified"), std::string::npos);

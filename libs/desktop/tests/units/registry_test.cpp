@@ -23,6 +23,7 @@
 #include "support/unit_harness.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "widget_lookup.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -79,6 +80,15 @@ const std::map<std::string_view, std::function<void(UnitHarness&)>> kOpenedByReq
                                           sign::der::Time::from_unix(1'700'000'000), 5, base::ByteVec{0x01});
        ASSERT_TRUE(certificate.ok());
        h.ask(ShowCertificates{*h.active(), {std::move(certificate).value()}});
+     }},
+    {"dialog.space_audit",
+     [](UnitHarness& h) {
+       // The PDF Optimizer's button replaces it with the Space Audit.
+       ASSERT_TRUE(h.run("optimize.advanced").ok());
+       h.frame();
+       const auto audit = enabled_widget(h.tree(), "Button", "Audit space usage\u2026");
+       ASSERT_TRUE(audit);
+       h.send({shell::WidgetAction{shell::WidgetActionKind::Click, *audit}});
      }},
     {"dialog.create_stamp",
      [](UnitHarness& h) {

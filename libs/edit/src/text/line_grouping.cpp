@@ -82,7 +82,8 @@ void add_run(std::vector<TextLine>& lines, std::optional<PreviousRun>& previous,
              std::size_t source) {
   if (previous && !lines.empty() && same_line(lines.back(), *previous, run, source)) {
     TextLine& line = lines.back();
-    if (run.start_x - previous->end_x > 0.2 * line.size && !line.text.ends_with(' ') && !run.text.starts_with(' ')) {
+    if (run.start_x - previous->end_x > kWordGapEm * line.size && !line.text.ends_with(' ') &&
+        !run.text.starts_with(' ')) {
       line.text += ' ';
     }
     line.text += run.text;

@@ -6,6 +6,7 @@
 #include "edit_support.hpp"
 #include "fonts/pdf_font.hpp"
 #include "fonts/standard_text.hpp"
+#include "spaced_show.hpp"
 
 namespace vl::edit::text {
 namespace {
@@ -45,9 +46,13 @@ base::Result<std::optional<std::string>, Error> replace_line_text(cos::Document&
   cos::Dictionary fonts = detail::page_fonts(document, resources);
 
   std::optional<base::ByteVec> own;
+  std::optional<fonts::PdfFont> own_font;
+  std::optional<detail::BlankSpace> blank;
   if (const cos::Resolved<cos::Dictionary> dict =
           cos::dictionary(document, cos::Resolved<cos::Dictionary>(fonts), cos::KeyView(line.font))) {
-    own = fonts::PdfFont::load(document, *dict).encode(text);
+    own_font = fonts::PdfFont::load(document, *dict);
+    own = own_font->encode(text);
+    if (own) blank = detail::blank_space(*own_font, family_of_font_name(line.base_font));
   }
   std::vector<content::Operation> run;
   const content::OperationView op = content.parsed.operations[target];
@@ -58,7 +63,10 @@ base::Result<std::optional<std::string>, Error> replace_line_text(cos::Document&
   if (op.is(ops::kNextLineShowTextSpaced) || op.is(ops::kNextLineShowText))
     run.push_back(content::Operation(ops::kNextLine, {}));
   std::optional<std::string> reported;
-  if (own) {
+  if (blank) {
+    // Words apart by gaps, which text extractors read as spaces.
+    run.push_back(detail::show_spread(*own, own_font->char_codes(*own), blank->code, blank->em * 1000, true));
+  } else if (own) {
     run.push_back(show(std::move(*own)));
   } else {
     // The Tf size in force at the line itself, saved states included.

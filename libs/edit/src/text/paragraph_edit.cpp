@@ -14,6 +14,7 @@
 #include "fonts/pdf_font.hpp"
 #include "fonts/standard_text.hpp"
 #include "model/page_geometry.hpp"
+#include "spaced_show.hpp"
 
 namespace vl::edit::text {
 namespace {
@@ -60,6 +61,8 @@ struct Measure {
   bool bold = false;
   added::FontFamily family = added::FontFamily::Helvetica;
   double scale = 1;
+  // The own font's space when it advances nothing: a gap instead.
+  std::optional<detail::BlankSpace> blank;
 };
 
 double standard_width(bool bold, added::FontFamily family, std::string_view text, double size) {
@@ -78,6 +81,10 @@ double measure_width(const Measure& m, std::string_view text) {
     const std::optional<base::ByteVec> bytes = m.own->encode(text);
     if (!bytes) return 0;
     for (const fonts::CharCode code : m.own->char_codes(*bytes)) {
+      if (m.blank && code == m.blank->code) {
+        width += m.blank->em * m.size;
+        continue;
+      }
       width += m.own->char_width(code.code) * m.size + m.char_spacing +
                (fonts::PdfFont::is_word_space(code.code, code.length) ? m.word_spacing : 0);
     }
@@ -88,13 +95,14 @@ double measure_width(const Measure& m, std::string_view text) {
   return width * m.horizontal_scale * m.scale;
 }
 
-// A word wider than the maximum stands alone on its line.
-std::vector<std::string> wrap_words(std::string_view text, double max_width, const Measure& measure) {
+// A word wider than the maximum stands alone on its line; the first line
+// has its own maximum.
+std::vector<std::string> wrap_words(std::string_view text, double first_width, double width, const Measure& measure) {
   std::vector<std::string> lines;
   std::string current;
   for (const std::string& word : split_words(text)) {
     std::string candidate = current.empty() ? word : current + " " + word;
-    if (current.empty() || measure_width(measure, candidate) <= max_width) {
+    if (current.empty() || measure_width(measure, candidate) <= (lines.empty() ? first_width : width)) {
       current = std::move(candidate);
     } else {
       lines.push_back(std::move(current));
@@ -120,23 +128,14 @@ bool is_text_showing(const content::OperationView& op) {
          op.is(ops::kNextLineShowTextSpaced);
 }
 
-// A Tj of the codes, or a TJ that moves every space code on by `step`
-// thousandths of the size.
-content::Operation show_spread(const base::ByteVec& codes, const std::optional<base::ByteVec>& space, double step) {
-  if (step == 0 || !space || space->size() != 1) {
-    return content::Operation(ops::kShowText, {content::string_operand(codes)});
-  }
-  cos::Object::Array parts;
-  base::ByteVec piece;
-  for (const std::uint8_t code : codes) {
-    piece.push_back(code);
-    if (code != space->front()) continue;
-    parts.push_back(content::string_operand(std::move(piece)));
-    parts.push_back(content::number(-step));
-    piece.clear();
-  }
-  if (!piece.empty()) parts.push_back(content::string_operand(std::move(piece)));
-  return content::Operation(ops::kShowTextArray, {cos::Object(std::move(parts))});
+// Where the lines after the first begin, as x in the first line's text
+// space: a first-line indent (or a hanging one) is kept by the rewrite.
+double rest_of_lines_x(const LineStart& first, const LineStart& second, double width) {
+  const std::optional<content::Matrix> inverse = first.text_matrix.multiply(first.ctm).invert();
+  if (!inverse) return 0;
+  const auto [px, py] = second.text_matrix.multiply(second.ctm).apply(0, 0);
+  const double x = inverse->apply(px, py).first;
+  return std::isfinite(x) && std::fabs(x) < width ? x : 0;
 }
 
 Error message(std::string text) { return Error::message(std::move(text)); }
@@ -221,16 +220,28 @@ base::Result<std::optional<std::string>, Error> edit_paragraph(cos::Document& do
   } else {
     width = std::max(box.x1 - box.x0, size * s);
   }
-  const Measure measure{own ? &*own_font : nullptr,
-                        japanese ? &*japanese : nullptr,
-                        size,
-                        working.char_spacing,
-                        working.word_spacing,
-                        working.horizontal_scale,
-                        bold,
-                        style.family,
-                        s};
-  const std::vector<std::string> lines = wrap_words(text, width + 0.5, measure);
+  Measure measure{own ? &*own_font : nullptr,
+                  japanese ? &*japanese : nullptr,
+                  size,
+                  working.char_spacing,
+                  working.word_spacing,
+                  working.horizontal_scale,
+                  bold,
+                  style.family,
+                  s,
+                  own ? detail::blank_space(*own_font, style.family) : std::nullopt};
+
+  const Align align = change.align.value_or(Align::Left);
+  // Text-space x where each line starts before alignment, from the first
+  // line's origin, and the box's left edge there.
+  const double rest_x = paragraph.lines.size() >= 2
+                            ? rest_of_lines_x(first.start, content.lines[paragraph.lines[1]].start, width / s)
+                            : 0;
+  const double left = std::min(0.0, rest_x);
+  const bool indented = align == Align::Left || align == Align::Justify;
+  const auto line_base = [&](std::size_t i) { return !indented ? left : i == 0 ? 0 : rest_x; };
+  const auto line_width = [&](std::size_t i) { return std::max(width - (line_base(i) - left) * s, size * s); };
+  const std::vector<std::string> lines = wrap_words(text, line_width(0) + 0.5, line_width(1) + 0.5, measure);
 
   std::string font_name = first.start.state.font->first;
   std::optional<std::string> reported;
@@ -277,27 +288,37 @@ base::Result<std::optional<std::string>, Error> edit_paragraph(cos::Document& do
   }
   for (content::Operation& op : written.operations()) block.push_back(std::move(op));
   block.push_back(matrix_operation(ops::kTextMatrix, first.start.text_matrix));
-  const bool word_spacing_applies = !own || !own_font->composite();
-  const Align align = change.align.value_or(Align::Left);
+  const bool word_spacing_applies = !own || !own_font->composite() || measure.blank;
   double previous_x = 0;
   double previous_tw = 0;
   std::vector<std::array<double, 3>> underline;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     const double measured = measure_width(measure, line);
-    const double slack = std::max(width - measured, 0.0) / s;
-    const double x = align == Align::Center ? slack / 2 : align == Align::Right ? slack : 0;
+    const double room = line_width(i);
+    const double slack = std::max(room - measured, 0.0) / s;
+    const double x = line_base(i) + (align == Align::Center ? slack / 2 : align == Align::Right ? slack : 0);
     if (i > 0 || x != 0) block.push_back(operation(ops::kMoveText, {x - previous_x, i > 0 ? -leading : 0}));
     previous_x = x;
     const auto spaces = static_cast<double>(std::count(line.begin(), line.end(), ' '));
     double tw = 0;
     if (align == Align::Justify && word_spacing_applies && i + 1 < lines.size() && spaces > 0) {
-      tw = std::max(width - measured, 0.0) / s / working.horizontal_scale / spaces;
+      tw = std::max(room - measured, 0.0) / s / working.horizontal_scale / spaces;
     }
     if (japanese) {
       // Tw would act on whichever character has code 32 in the fallback
       // font: its spaces are widened by kerning steps instead.
-      block.push_back(show_spread(encode(line), japanese->encode(" "), tw * 1000 / size));
+      const base::ByteVec bytes = encode(line);
+      const std::optional<base::ByteVec> space = japanese->encode(" ");
+      block.push_back(detail::show_spread(
+          bytes, detail::one_byte_codes(bytes),
+          space && space->size() == 1 ? std::optional(fonts::CharCode{space->front(), 1}) : std::nullopt,
+          tw * 1000 / size, false));
+    } else if (measure.blank) {
+      // Words apart by gaps, which text extractors read as spaces.
+      const base::ByteVec bytes = encode(line);
+      block.push_back(detail::show_spread(bytes, own_font->char_codes(bytes), measure.blank->code,
+                                          (measure.blank->em * size + tw) * 1000 / size, true));
     } else {
       if (tw != previous_tw) block.push_back(operation(ops::kWordSpacing, {tw}));
       previous_tw = tw;

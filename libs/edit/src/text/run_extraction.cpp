@@ -78,7 +78,7 @@ void show(std::vector<TextRun>& runs, TextCursor& cursor, const GraphicsState& s
       }
     } else if (const std::optional<double> n = element.as_f64()) {
       const double d = -*n / 1000 * state.size * state.horizontal_scale;
-      if (d > 0.2 * state.size && !text.ends_with(' ')) text += ' ';
+      if (d > kWordGapEm * state.size && !text.ends_with(' ')) text += ' ';
       advance += d;
     }
   }

@@ -21,6 +21,11 @@
 
 namespace vl::edit::text::detail {
 
+// A gap wider than this many em between two glyphs is a word break, as
+// pdftotext reads it; kerning stays well below it, but justified lines
+// set with narrow gaps instead of spaces (a fifth of an em) reach it.
+constexpr double kWordGapEm = 0.15;
+
 // A font resource as loaded for one content; readable false for a missing
 // or unreadable one, whose codes still advance but show no text.
 struct LoadedFont {

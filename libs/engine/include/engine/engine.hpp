@@ -30,6 +30,7 @@
 #include "engine/error.hpp"
 #include "engine/new_documents.hpp"
 #include "engine/optimizer.hpp"
+#include "engine/prepared_edit.hpp"
 #include "engine/session.hpp"
 #include "engine/text_recognition.hpp"
 #include "js/outcome.hpp"
@@ -152,6 +153,14 @@ class Engine {
   // many pages tell the progress their steps; one asked to stop fails with
   // "cancelled" and changes nothing.
   base::Status<EngineError> apply(DocumentId id, Edit edit, const base::Progress& progress = {});
+  // apply in three steps, for an edit worked out on another thread:
+  // prepare copies the session's document (refused as apply refuses an
+  // edit it may not make), PreparedEdit::run works the edit out anywhere,
+  // and commit makes it the session's state as one undo step. Commit
+  // refuses an edit that failed, and one prepared from a state the session
+  // has since left (an edit, undo, redo or save meanwhile).
+  base::Result<PreparedEdit, EngineError> prepare(DocumentId id, Edit edit);
+  base::Status<EngineError> commit(PreparedEdit prepared);
   // The label of the step undone or redone.
   base::Result<std::string, EngineError> undo(DocumentId id);
   base::Result<std::string, EngineError> redo(DocumentId id);

@@ -80,6 +80,20 @@ struct ParsedDocument {
 
 class Engine;
 
+// What a full refresh reads from the parsed document: the bytes of its
+// state, the viewing reader's record of them with its parse, and the bytes
+// the pages are drawn from. derive_view reads nothing but the document, so
+// it may run on any thread that may read it; same_password: the document
+// was loaded with the password the view opens it with.
+struct DerivedView {
+  FileBytes bytes;
+  render::inspect::OpenedDocument view;
+  std::shared_ptr<const interp::Document> parse;
+  FileBytes drawn;
+};
+base::Result<DerivedView, EngineError> derive_view(const cos::Document& file,
+                                                   const std::optional<std::string>& password, bool same_password);
+
 struct ExportedImage {
   std::string extension;  // "jpg" or "png"
   base::ByteVec bytes;
@@ -258,6 +272,9 @@ class Document {
   // The bytes of the parsed document's current state: the loaded bytes, or
   // an incremental update of them.
   base::Result<FileBytes, EngineError> current_bytes() const;
+  // The second half of a full refresh: the derived view becomes the
+  // session's, the user's layer choices kept.
+  void install_view(DerivedView derived);
   void list_signatures();
   // New render bytes; the renderer over the old ones is dropped. parse:
   // the opening's parse when it was made from the bytes the pages are drawn

@@ -16,6 +16,8 @@ class Edits {
   Edits(engine::Engine& engine, Notices& notices) : engine_(engine), notices_(notices) {}
   // "{label} failed: {e}" when the engine refuses it; whether it applied.
   bool apply(engine::DocumentId document, engine::Edit edit);
+  // The same for an edit worked out on a worker (engine::PreparedEdit).
+  bool commit(engine::PreparedEdit prepared);
 
   // Each open document's newest undo step at one moment.
   struct Checkpoint {

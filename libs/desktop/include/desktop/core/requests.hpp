@@ -30,7 +30,9 @@
 #include "engine/file_bytes.hpp"
 #include "engine/new_documents.hpp"
 #include "engine/session.hpp"
+#include "optimize/options.hpp"
 #include "print/spool.hpp"
+#include "redact/sanitize.hpp"
 
 namespace vl::desktop {
 
@@ -240,6 +242,13 @@ struct ShowTool {
 // paragraph is being edited; `drew` is called when a section was drawn.
 struct DrawAddedContentProperties {
   static constexpr std::string_view kName = "DrawAddedContentProperties";
+  std::function<void()> drew;
+};
+// The Edit image section of the page image the text editing tool picked,
+// drawn by the Edit properties section when no paragraph is being edited;
+// `drew` is called when it was drawn.
+struct DrawPageImageProperties {
+  static constexpr std::string_view kName = "DrawPageImageProperties";
   std::function<void()> drew;
 };
 
@@ -489,6 +498,16 @@ struct RunPageRequest {
 struct PickFilesToInsert {
   static constexpr std::string_view kName = "PickFilesToInsert";
   std::optional<std::uint64_t> position;
+};
+
+// A smaller copy of the active document made on the optimisation worker
+// with these settings, then offered for saving; from_dialog: the PDF
+// Optimizer's run (its copy is always offered, named "optimized").
+struct StartOptimize {
+  static constexpr std::string_view kName = "StartOptimize";
+  bool from_dialog = false;
+  optimize::OptimizeOptions options = optimize::OptimizeOptions::defaults();
+  std::vector<redact::SanitizeCategory> discard;
 };
 
 // A setting changed by a control of the window, through the same checks

@@ -9,7 +9,7 @@
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/dialog_host.hpp"
-#include "desktop/core/edits.hpp"
+#include "desktop/core/edit_job.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
@@ -83,13 +83,24 @@ void RedactApplyDialog::confirmed(Ctx& ctx) {
   const engine::DocumentId id = view->id;
   const std::size_t marks = redaction_marks(*document);
   if (marks == 0) return ctx.notices().show(std::string(i18n::tr("There are no redaction marks to apply")));
-  if (!ctx.edits().apply(id, engine::ApplyRedactions{})) return;
-  ctx.requests().ask(ctx, RefreshRecoveryCopy{id});
-  ctx.notices().show(marks == 1
+  JobSpec spec;
+  spec.name = "redact_apply";
+  spec.thread = "vellarin-redact-apply";
+  spec.progress = [](std::uint64_t done, std::uint64_t total) {
+    return total == 0
+               ? std::string(i18n::tr("Applying redactions\u2026"))
+               : i18n::fill(i18n::tr("Applying redactions: page {n} of {total}\u2026"),
+                            {{"n", std::to_string(std::min(done + 1, total))}, {"total", std::to_string(total)}});
+  };
+  spec.changed = "The document changed while the redactions were applied, so they were not applied.";
+  start_edit_job(ctx, id, engine::ApplyRedactions{}, std::move(spec), [id, marks](Ctx& c) {
+    c.requests().ask(c, RefreshRecoveryCopy{id});
+    c.notices().show(marks == 1
                          ? std::string(i18n::tr("Applied 1 redaction mark. Save to remove the content from the file."))
                          : i18n::fill(i18n::tr("Applied {n} redaction marks. Save to remove the content from "
                                                "the file."),
                                       {{"n", std::to_string(marks)}}));
+  });
 }
 
 }  // namespace vl::desktop

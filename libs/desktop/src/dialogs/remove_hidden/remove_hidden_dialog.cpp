@@ -9,7 +9,7 @@
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/dialog_host.hpp"
-#include "desktop/core/edits.hpp"
+#include "desktop/core/edit_job.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
@@ -92,11 +92,20 @@ void RemoveHiddenDialog::confirmed(Ctx& ctx) {
     edit.categories.push_back(row.category);
     items += row.count;
   }
-  if (edit.categories.empty() || !ctx.edits().apply(id, std::move(edit))) return;
-  ctx.requests().ask(ctx, RefreshRecoveryCopy{id});
-  ctx.notices().show(items == 1 ? std::string(i18n::tr("Removed 1 hidden item. Save to remove them from the file."))
+  if (edit.categories.empty()) return;
+  JobSpec spec;
+  spec.name = "remove_hidden";
+  spec.thread = "vellarin-remove-hidden";
+  spec.progress = [](std::uint64_t, std::uint64_t) {
+    return std::string(i18n::tr("Removing hidden information\u2026"));
+  };
+  spec.changed = "The document changed while its hidden information was removed, so nothing was removed.";
+  start_edit_job(ctx, id, std::move(edit), std::move(spec), [id, items](Ctx& c) {
+    c.requests().ask(c, RefreshRecoveryCopy{id});
+    c.notices().show(items == 1 ? std::string(i18n::tr("Removed 1 hidden item. Save to remove them from the file."))
                                 : i18n::fill(i18n::tr("Removed {n} hidden items. Save to remove them from the file."),
                                              {{"n", std::to_string(items)}}));
+  });
 }
 
 }  // namespace vl::desktop

@@ -8,7 +8,7 @@
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/dialog_host.hpp"
-#include "desktop/core/edits.hpp"
+#include "desktop/core/edit_job.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
@@ -51,9 +51,15 @@ void SanitizeDialog::confirmed(Ctx& ctx) {
   const DocView* view = ctx.tabs().active_view();
   if (!view || !ctx.engine().document(view->id)) return;
   const engine::DocumentId id = view->id;
-  if (!ctx.edits().apply(id, engine::SanitizeDocument{})) return;
-  ctx.requests().ask(ctx, RefreshRecoveryCopy{id});
-  ctx.notices().show(std::string(i18n::tr("Document sanitized. Save to finish: saving rewrites the whole file.")));
+  JobSpec spec;
+  spec.name = "sanitize";
+  spec.thread = "vellarin-sanitize";
+  spec.progress = [](std::uint64_t, std::uint64_t) { return std::string(i18n::tr("Sanitizing the document\u2026")); };
+  spec.changed = "The document changed while it was sanitized, so it was not sanitized.";
+  start_edit_job(ctx, id, engine::SanitizeDocument{}, std::move(spec), [id](Ctx& c) {
+    c.requests().ask(c, RefreshRecoveryCopy{id});
+    c.notices().show(std::string(i18n::tr("Document sanitized. Save to finish: saving rewrites the whole file.")));
+  });
 }
 
 }  // namespace vl::desktop

@@ -36,7 +36,10 @@ void paragraph_properties(Ctx& ctx, DocView& view) {
 
 }  // namespace
 
-void EditPropertiesSection::attach(CommandTable&, Requests& requests) { requests.expect<DrawAddedContentProperties>(); }
+void EditPropertiesSection::attach(CommandTable&, Requests& requests) {
+  requests.expect<DrawPageImageProperties>();
+  requests.expect<DrawAddedContentProperties>();
+}
 
 void EditPropertiesSection::draw(Ctx& ctx, canvas::Rect) {
   DocView* view = ctx.tabs().active_view();
@@ -45,7 +48,11 @@ void EditPropertiesSection::draw(Ctx& ctx, canvas::Rect) {
     paragraph_properties(ctx, *view);
     drew = true;
   } else {
-    ctx.requests().ask(ctx, DrawAddedContentProperties{[&drew] { drew = true; }});
+    // A picked page image and a selected added item belong to different
+    // tools, so at most one of them answers.
+    const auto mark = [&drew] { drew = true; };
+    ctx.requests().ask(ctx, DrawPageImageProperties{mark});
+    if (!drew) ctx.requests().ask(ctx, DrawAddedContentProperties{mark});
   }
   if (!drew) return;
   ImGui::Dummy(ImVec2(0, ui_scale::px(kSectionGap)));

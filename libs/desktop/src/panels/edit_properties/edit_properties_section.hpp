@@ -2,9 +2,10 @@
 // edit tool's page in the Tools panel. What shows is decided each frame:
 // while a paragraph is open in the on-page editor, its format and
 // paragraph settings, a change applied at once as one "Edit text" step;
-// otherwise what the Add text tool has selected or is about to add (an
-// image's "Edit image", an added text item's or new text's "Format
-// text"); otherwise nothing.
+// otherwise the "Edit image" of the page image the text editing tool
+// picked; otherwise what the Add text tool has selected or is about to
+// add (an image's "Edit image", an added text item's or new text's
+// "Format text"); otherwise nothing.
 #pragma once
 
 #include "desktop/core/panel_unit.hpp"

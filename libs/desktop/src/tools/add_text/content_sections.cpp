@@ -7,6 +7,7 @@
 
 #include "desktop/format_text.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/image_action_row.hpp"
 #include "desktop/ui_scale.hpp"
 
 namespace vl::desktop::content_ui {
@@ -15,16 +16,7 @@ namespace {
 constexpr float kCropWidth = 52;
 constexpr double kMostCrop = 45;
 constexpr double kCropSpeed = 0.5;
-constexpr float kStyleButton = 28;
 constexpr float kHintGap = 4;
-
-bool image_button(Widgets& widgets, const theme::Palette& palette, std::string_view icon, std::string_view tooltip,
-                  bool on) {
-  const bool pressed =
-      widgets.tool_button(icon, i18n::tr(tooltip), on, false, ui_scale::px(kStyleButton), palette).primary;
-  ImGui::SameLine();
-  return pressed;
-}
 
 }  // namespace
 
@@ -60,17 +52,15 @@ std::optional<ImageAction> edit_image_section(Widgets& widgets, const theme::Pal
                                               const edit::added::ImageItem& image) {
   widgets.section_heading("Edit image", palette);
   std::optional<ImageAction> action;
-  const std::array<std::pair<ImageAction, std::pair<std::string_view, std::string_view>>, 5> kActions = {{
-      {RotateImage{false}, {"rotate-ccw", "Rotate counterclockwise"}},
-      {RotateImage{true}, {"rotate-cw", "Rotate clockwise"}},
-      {FlipImage{true}, {"flip-horizontal-2", "Flip horizontal"}},
-      {FlipImage{false}, {"flip-vertical-2", "Flip vertical"}},
-      {ReplaceImage{}, {"replace", "Replace image"}},
-  }};
-  for (const auto& [what, look] : kActions) {
-    if (image_button(widgets, palette, look.first, look.second, false)) action = what;
+  if (const std::optional<ImageButton> pressed = image_action_row(widgets, palette)) {
+    switch (*pressed) {
+      case ImageButton::RotateCounterclockwise: action = RotateImage{false}; break;
+      case ImageButton::RotateClockwise: action = RotateImage{true}; break;
+      case ImageButton::FlipHorizontal: action = FlipImage{true}; break;
+      case ImageButton::FlipVertical: action = FlipImage{false}; break;
+      case ImageButton::Replace: action = ReplaceImage{}; break;
+    }
   }
-  ImGui::NewLine();
   small_note(widgets, i18n::tr("Crop (% trimmed from each side)"), palette.text_muted);
   std::array<double, 4> percent = crop_percentages(image.crop);
   bool changed = false;

@@ -7,21 +7,15 @@
 #include "desktop/canvas/page_input.hpp"
 #include "desktop/canvas/page_overlays.hpp"
 #include "desktop/doc_view.hpp"
+#include "overlay_look.hpp"
 
 namespace vl::desktop::edit_text {
 namespace {
 
-// The accent of the editing overlays, whole and at the opacities used.
-constexpr ImU32 accent(float opacity) {
-  return IM_COL32(static_cast<int>(20 * opacity), static_cast<int>(115 * opacity), static_cast<int>(230 * opacity),
-                  static_cast<int>(255 * opacity));
-}
 constexpr float kRadius = 2;
 
-// A line of that width drawn just outside the box.
 void outline(ImDrawList& list, const canvas::Rect& box, ImU32 colour, float width) {
-  const float out = width / 2;
-  list.AddRect(ImVec2(box[0] - out, box[1] - out), ImVec2(box[2] + out, box[3] + out), colour, kRadius, 0, width);
+  edit_text::outline(list, box, colour, width, kRadius);
 }
 
 bool inside(const canvas::Rect& r, std::array<float, 2> p) {

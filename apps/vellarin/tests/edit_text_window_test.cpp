@@ -25,11 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void ok(Client& client, const std::string& method, const Json& params) {
-  const Json answer = client.call(method, params);
-  ASSERT_TRUE(answer["result"].is_object()) << method << " " << params.dump() << ": " << answer.dump();
-}
-
 std::string page_text(const fs::path& file) {
   const testkit::ProcessResult run =
       testkit::run_tool({"pdftotext", "-f", "1", "-l", "1", file.string(), "-"}, {.seconds = 60});

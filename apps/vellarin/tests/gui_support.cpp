@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -192,6 +194,11 @@ Json wait_for_page(Client& client) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return state;
+}
+
+void ok(Client& client, const std::string& method, const Json& params) {
+  const Json answer = client.call(method, params);
+  ASSERT_TRUE(answer["result"].is_object()) << method << " " << params.dump() << ": " << answer.dump();
 }
 
 Json fit_one_page(Client& client) {

@@ -106,6 +106,9 @@ struct Picture {
 std::optional<Picture> decode_png(const std::vector<std::uint8_t>& bytes);
 std::optional<Picture> read_png(const std::filesystem::path& path);
 
+// Calls `method`; the test fails unless a result object comes back.
+void ok(Client& client, const std::string& method, const Json& params);
+
 // Asks ui.state until the active view's pictures are on screen and
 // nothing more is asked for (at most about 30 s); the last state.
 Json wait_for_page(Client& client);

@@ -23,11 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void ok(Client& client, const std::string& method, const Json& params) {
-  const Json answer = client.call(method, params);
-  ASSERT_TRUE(answer["result"].is_object()) << method << " " << params.dump() << ": " << answer.dump();
-}
-
 using Box = std::array<double, 4>;
 
 // Inside the drawing's largest piece of grouped artwork, a 34 by 20 point

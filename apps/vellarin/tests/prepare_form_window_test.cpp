@@ -39,11 +39,6 @@ std::map<std::string, Box> field_rects(const fs::path& file) {
   return rects;
 }
 
-void ok(Client& client, const std::string& method, const Json& params) {
-  const Json answer = client.call(method, params);
-  ASSERT_TRUE(answer["result"].is_object()) << method << " " << params.dump() << ": " << answer.dump();
-}
-
 void click_at(Client& client, const Json& point) { ok(client, "ui.click", {{"x", point[0]}, {"y", point[1]}}); }
 
 TEST(PrepareFormWindow, AddResizeAlignAndSave) {

@@ -75,7 +75,7 @@ edit::text::ParagraphChange change_set(const TextEditState& state) {
   }
   if (!same_size(now.size, was.size)) change.size = now.size;
   if (now.color != was.color) change.color = now.color;
-  if (now.align != was.align) change.align = now.align;
+  if (now.align != was.align) change.align = paragraph_align(now.align);
   if (set.underline != had.underline) change.underline = set.underline;
   // A line spacing taken back to "not set" has nothing to send.
   if (set.line_spacing != had.line_spacing && set.line_spacing > 0) change.line_spacing = set.line_spacing;

@@ -6,6 +6,7 @@
 // refused while it holds a character the standard fonts cannot draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,8 @@
 
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/tool_host.hpp"
+#include "desktop/models/text_edit_state.hpp"
+#include "desktop/models/text_format.hpp"
 #include "desktop/models/unsupported_char.hpp"
 #include "imaging/straight_png.hpp"
 #include "letter_app_fixture.hpp"
@@ -332,6 +335,27 @@ TEST(AddedItemPointer, ClicksOpenBoxesSelectAndAReleaseInPlaceIsNoDrag) {
   EXPECT_FALSE(p.event(drag).edit);
 }
 
+TEST(AddedTextStyle, EachAlignmentPassesThroughTheFormatUnchanged) {
+  const struct {
+    edit::added::Align added;
+    TextAlign format;
+    edit::text::Align paragraph;
+  } rows[] = {
+      {edit::added::Align::Left, TextAlign::Left, edit::text::Align::Left},
+      {edit::added::Align::Center, TextAlign::Center, edit::text::Align::Center},
+      {edit::added::Align::Right, TextAlign::Right, edit::text::Align::Right},
+      {edit::added::Align::Justify, TextAlign::Justify, edit::text::Align::Justify},
+  };
+  for (const auto& row : rows) {
+    edit::added::TextItem item;
+    item.align = row.added;
+    const content_ui::TextStyle style = content_ui::style_of(item);
+    EXPECT_EQ(style.align, row.format);
+    EXPECT_EQ(content_ui::with_style(edit::added::TextItem{}, style).align, row.added);
+    EXPECT_EQ(paragraph_align(style.align), row.paragraph);
+  }
+}
+
 TEST(EditImageSection, CropFieldsShowWholePercentAndWriteOnlyChanges) {
   ImageItem image;
   image.crop = {0.125, 0, 0.3, 0.049};
@@ -510,6 +534,48 @@ TEST_F(AddTextApp, TheToolsPanelFormatsNewTextAndTheSelectedItem) {
   EXPECT_EQ(undo(), "Edit content");
   EXPECT_TRUE(items()[0].item.text()->italic);
   EXPECT_TRUE(app_.unit<AddTextTool>().new_text_style().italic);
+  click("Align right");
+  EXPECT_EQ(items()[0].item.text()->align, edit::added::Align::Right);
+}
+
+TEST_F(AddTextApp, AParagraphBeingEditedTakesTheSectionFromTheSelectedItem) {
+  ASSERT_TRUE(app_.run_command("edit.text").ok());
+  add_text(100, 700, "Selected");
+  ASSERT_EQ(state().selected, (ItemRef{0, 0}));
+  const auto bold_buttons = [this] {
+    const auto& nodes = app_.tree().nodes;
+    return std::count_if(nodes.begin(), nodes.end(), [](const auto& entry) {
+      return entry.second.role == "Button" && entry.second.label == "Bold";
+    });
+  };
+  EXPECT_EQ(bold_buttons(), 1);
+  EXPECT_FALSE(button(app_, "Underline"));
+  // A paragraph of page text open while the item stays selected: one
+  // "Format text", the paragraph's, with its own rows.
+  app_.ctx().tools().current() = QuickTool{QuickToolTag::EditText};
+  edit::text::Paragraph paragraph;
+  paragraph.text = "Page text";
+  paragraph.font = "Times-Roman";
+  paragraph.size = 10;
+  view().text_edit = edit_text::open_state(paragraph, 0, 0);
+  settle();
+  EXPECT_TRUE(button(app_, "Underline"));
+  EXPECT_EQ(bold_buttons(), 1);
+  // Its Bold is the paragraph's, applied as page text ("Selected" is the
+  // page's only run).
+  click("Bold");
+  ASSERT_TRUE(view().text_edit);
+  EXPECT_TRUE(view().text_edit->style.bold);
+  EXPECT_EQ(undo(), "Edit text");
+  // Closed and undone, the item is as it was and the tool's section is back.
+  view().text_edit.reset();
+  ASSERT_TRUE(app_.run_command("edit.undo").ok());
+  ASSERT_TRUE(app_.run_command("edit.text").ok());
+  settle();
+  ASSERT_EQ(items().size(), 1u);
+  EXPECT_FALSE(items()[0].item.text()->bold);
+  EXPECT_FALSE(button(app_, "Underline"));
+  EXPECT_EQ(bold_buttons(), 1);
 }
 
 // A small grey picture file.

@@ -17,9 +17,9 @@
 #include "app_window_fixture.hpp"
 #include "desktop/canvas/page_input.hpp"
 #include "desktop/canvas/page_overlays.hpp"
+#include "desktop/format_text.hpp"
 #include "desktop/models/text_edit_state.hpp"
 #include "edit/text/ligatures.hpp"
-#include "panels/edit_properties/format_text.hpp"
 #include "panels/edit_properties/paragraph_settings.hpp"
 #include "support/open_save.hpp"
 #include "testkit/peer_tool.hpp"
@@ -175,7 +175,7 @@ TEST(ParagraphStyle, FontNamesMapToTheStandardFamilies) {
   EXPECT_TRUE(style.bold && style.italic);
   EXPECT_DOUBLE_EQ(style.size, 12.0);
   EXPECT_EQ(style.color, (std::array{0.2, 0.4, 0.6}));
-  EXPECT_EQ(style.align, edit::text::Align::Left);
+  EXPECT_EQ(style.align, TextAlign::Left);
   EXPECT_DOUBLE_EQ(edit_text::style_from_font("Foo", 7.04, {0, 0, 0}, false, false).size, 7.0);
 }
 
@@ -262,7 +262,7 @@ TEST(TextEditChanges, OnlyWhatDiffersIsSent) {
   EXPECT_FALSE(edit_text::change_set(state).line_spacing);
   EXPECT_TRUE(edit_text::is_modified(state));
   state.settings = {1.5, 2, 90, true};
-  state.style.align = edit::text::Align::Right;
+  state.style.align = TextAlign::Right;
   state.style.color = {1, 0, 0};
   const ParagraphChange all = edit_text::change_set(state);
   EXPECT_EQ(all.line_spacing, 1.5);
@@ -296,8 +296,8 @@ TEST(ParagraphSettings, LabelsOfTheLineSpacing) {
   EXPECT_EQ(edit_text::line_spacing_label("Line spacing", 0), "Line spacing");
   EXPECT_EQ(edit_text::line_spacing_label("Line spacing", 1.15), "1.15\u00d7");
   EXPECT_EQ(edit_text::line_spacing_label("Line spacing", 2), "2.00\u00d7");
-  EXPECT_EQ(edit_text::size_label(12), "12 pt");
-  EXPECT_EQ(edit_text::size_label(11.5), "11.5 pt");
+  EXPECT_EQ(size_label(12), "12 pt");
+  EXPECT_EQ(size_label(11.5), "11.5 pt");
 }
 
 // The first page of the corpus paper with the text tool chosen.

@@ -237,15 +237,19 @@ struct ShowTool {
   std::string tool;
 };
 
-// The properties of the selected added text or image, or of new text,
-// drawn on the edit tool's page of the Tools panel.
+// The properties of the selected added image or text, or of new text
+// while text is being added, drawn by the Edit properties section when no
+// paragraph is being edited; `drew` is called when a section was drawn.
 struct DrawAddedContentProperties {
   static constexpr std::string_view kName = "DrawAddedContentProperties";
+  std::function<void()> drew;
 };
 // The Edit image section of the page image the text editing tool picked,
-// drawn on the same page of the Tools panel.
+// drawn by the Edit properties section when no paragraph is being edited;
+// `drew` is called when it was drawn.
 struct DrawPageImageProperties {
   static constexpr std::string_view kName = "DrawPageImageProperties";
+  std::function<void()> drew;
 };
 
 // Whether the form tool edits the fields now (outlined, picked by clicks)

@@ -13,24 +13,15 @@
 #include <string>
 #include <string_view>
 
-#include "edit/font_family.hpp"
+#include "desktop/models/text_format.hpp"
 #include "edit/text/edits.hpp"
 #include "edit/text/paragraphs.hpp"
 #include "engine/content_edits.hpp"
 
 namespace vl::desktop::edit_text {
 
-// The character style the editing offers: a standard family, size in
-// points, colour (0..1 each), bold, italic and the alignment.
-struct TextStyle {
-  edit::added::FontFamily family = edit::added::FontFamily::Helvetica;
-  double size = 12;
-  std::array<double, 3> color{0, 0, 0};
-  bool bold = false;
-  bool italic = false;
-  edit::text::Align align = edit::text::Align::Left;
-  bool operator==(const TextStyle&) const = default;
-};
+// The character style, as "Format text" edits it.
+using TextStyle = TextFormat;
 
 // The paragraph-level settings: line spacing (a multiple of the size, 0:
 // not set), character spacing (points), horizontal scale (percent).

@@ -1,7 +1,11 @@
 // The properties of what is being edited on the page, at the head of the
-// edit tool's page in the Tools panel: while a paragraph is open in the
-// on-page editor, its character style and paragraph settings; a change is
-// applied at once as one "Edit text" step.
+// edit tool's page in the Tools panel. What shows is decided each frame:
+// while a paragraph is open in the on-page editor, its format and
+// paragraph settings, a change applied at once as one "Edit text" step;
+// otherwise the "Edit image" of the page image the text editing tool
+// picked; otherwise what the Add text tool has selected or is about to
+// add (an image's "Edit image", an added text item's or new text's
+// "Format text"); otherwise nothing.
 #pragma once
 
 #include "desktop/core/panel_unit.hpp"
@@ -13,6 +17,7 @@ class EditPropertiesSection final : public PanelUnit {
   // The Tools panel draws it above the commands of the tool it is keyed by.
   static constexpr std::string_view kKey = "edit.properties";
   std::string_view id() const override { return "panel.edit_properties"; }
+  void attach(CommandTable& commands, Requests& requests) override;
   Slot slot() const override { return Slot::Tools; }
   std::string_view key() const override { return kKey; }
   std::string_view title() const override { return "Edit properties"; }

@@ -89,10 +89,6 @@ void tool_page(Ctx& ctx, const ToolHubEntry& tool, Asked& asked) {
     return;
   }
   if (tool.id == "form") form_mode_row(ctx, asked);
-  if (tool.id == "edit") {
-    ctx.requests().ask(ctx, DrawAddedContentProperties{});
-    ctx.requests().ask(ctx, DrawPageImageProperties{});
-  }
   // Each page scrolls on its own.
   ImGui::BeginChild(("tool-commands-" + std::string(tool.id)).c_str(), ImVec2(0, 0));
   // The properties of what the tool edits on the page head its commands.
@@ -120,8 +116,6 @@ void ToolsHub::attach(CommandTable&, Requests& requests) {
     ctx.settings().docking.tools_open = true;
   });
   requests.expect<ReadFormMode>();
-  requests.expect<DrawAddedContentProperties>();
-  requests.expect<DrawPageImageProperties>();
 }
 
 void ToolsHub::state(nlohmann::json& out, const Ctx& ctx) const {

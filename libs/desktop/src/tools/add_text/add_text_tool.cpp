@@ -18,9 +18,9 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/core/tool_host.hpp"
 #include "desktop/doc_view.hpp"
+#include "desktop/format_text.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/open_file.hpp"
-#include "desktop/ui_scale.hpp"
 #include "shell/key.hpp"
 #include "text_box_overlay.hpp"
 
@@ -31,7 +31,6 @@ using content_ui::ContentEditState;
 using content_ui::ItemRef;
 
 constexpr QuickToolTag kTags[] = {QuickToolTag::AddText};
-constexpr float kSectionGap = 6;
 
 bool current(const Ctx& ctx) { return ctx.tools().current().tag == QuickToolTag::AddText; }
 
@@ -65,17 +64,14 @@ std::size_t count_on_page(const std::vector<edit::added::AddedEntry>& entries, s
                                                 [page](const edit::added::AddedEntry& e) { return e.page == page; }));
 }
 
-void section_end() {
-  ImGui::Dummy(ImVec2(0, ui_scale::px(kSectionGap)));
-  ImGui::Separator();
-}
-
 }  // namespace
 
 void AddTextTool::attach(CommandTable& commands, Requests& requests) {
   commands.add("edit.text", {[](Ctx& ctx) { use_tool(ctx); }, nullptr});
   commands.add("edit.image", {[this](Ctx& ctx) { place_image(ctx); }, nullptr});
-  requests.answer<DrawAddedContentProperties>([this](Ctx& ctx, DrawAddedContentProperties) { draw_properties(ctx); });
+  requests.answer<DrawAddedContentProperties>([this](Ctx& ctx, DrawAddedContentProperties asked) {
+    if (draw_properties(ctx) && asked.drew) asked.drew();
+  });
   requests.expect<ChooseImage>();
   requests.expect<ShowTool>();
 }
@@ -142,7 +138,7 @@ void AddTextTool::after_canvas(Ctx& ctx, DocView& view) {
   if (outcome.edit) queue(ctx, view, std::move(*outcome.edit));
 }
 
-void AddTextTool::draw_properties(Ctx& ctx) {
+bool AddTextTool::draw_properties(Ctx& ctx) {
   DocView* view = ctx.tabs().active_view();
   const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
   Widgets& widgets = ctx.widgets();
@@ -181,29 +177,27 @@ void AddTextTool::draw_properties(Ctx& ctx) {
                                                           selected->index});
       }
     }
-    return section_end();
+    return true;
   }
   if (item && item->text()) {
     const edit::added::TextItem& text = *item->text();
-    if (std::optional<content_ui::TextStyle> style =
-            content_ui::format_text_section(widgets, palette, content_ui::style_of(text))) {
+    if (std::optional<TextFormat> style = format_text_section(widgets, palette, content_ui::style_of(text))) {
       // The last style given to a text item is the one new text gets.
       new_style_ = *style;
       if (d->state.editing && d->state.editing->item == selected->index) d->state.editing->style = *style;
       ctx.edits().apply(view->id, engine::EditAddedItem{edit::added::AddedItem(content_ui::with_style(text, *style)),
                                                         selected->page, selected->index});
     }
-    return section_end();
+    return true;
   }
-  if (!current(ctx)) return;
+  if (!current(ctx)) return false;
   content_ui::add_text_hint(widgets, palette);
   content_ui::TextBox* box = d && d->state.editing && !d->state.editing->item ? &*d->state.editing : nullptr;
-  if (std::optional<content_ui::TextStyle> style =
-          content_ui::format_text_section(widgets, palette, box ? box->style : new_style_)) {
+  if (std::optional<TextFormat> style = format_text_section(widgets, palette, box ? box->style : new_style_)) {
     new_style_ = *style;
     if (box) box->style = *style;
   }
-  section_end();
+  return true;
 }
 
 void AddTextTool::place_image(Ctx& ctx) {

@@ -2,9 +2,10 @@
 // box, a double click reopens a text item the program added; the added
 // text and images can be selected, moved, resized from their corners and
 // deleted, each change one engine edit. "edit.image" places a chosen
-// picture on the current page and selects it. The tool also draws the
-// edit tool's properties section of the Tools panel: "Format text" for a
-// text item, the open box or new text, "Edit image" for an image item.
+// picture on the current page and selects it. For the Edit properties
+// section of the Tools panel the tool draws what it has selected or is
+// about to add: "Edit image" for an image item, "Format text" for a text
+// item, or, while it is the current tool, for the open box or new text.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +46,8 @@ class AddTextTool final : public PageToolUnit {
   };
   // The document's state with its item list brought up to date.
   Doc& doc(const engine::Document& document);
-  void draw_properties(Ctx& ctx);
+  // Whether it drew a section.
+  bool draw_properties(Ctx& ctx);
   void place_image(Ctx& ctx);
 
   PerDocument<Doc> docs_;

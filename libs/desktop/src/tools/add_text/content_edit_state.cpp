@@ -21,7 +21,7 @@ std::string trimmed_end(std::string_view text) {
 }  // namespace
 
 TextStyle style_of(const edit::added::TextItem& item) {
-  return {item.family, item.size, item.color, item.bold, item.italic, item.align};
+  return {item.family, item.size, item.color, item.bold, item.italic, format_align(item.align)};
 }
 
 edit::added::TextItem with_style(edit::added::TextItem item, const TextStyle& style) {
@@ -30,7 +30,7 @@ edit::added::TextItem with_style(edit::added::TextItem item, const TextStyle& st
   item.color = style.color;
   item.bold = style.bold;
   item.italic = style.italic;
-  item.align = style.align;
+  item.align = added_align(style.align);
   return item;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/models/text_format.hpp"
 #include "edit/added.hpp"
 #include "engine/edit.hpp"
 #include "item_geometry.hpp"
@@ -19,15 +20,7 @@
 namespace vl::desktop::content_ui {
 
 // How an added text item looks.
-struct TextStyle {
-  edit::added::FontFamily family = edit::added::FontFamily::Helvetica;
-  double size = 12;
-  std::array<double, 3> color{0, 0, 0};
-  bool bold = false;
-  bool italic = false;
-  edit::added::Align align = edit::added::Align::Left;
-  bool operator==(const TextStyle&) const = default;
-};
+using TextStyle = TextFormat;
 TextStyle style_of(const edit::added::TextItem& item);
 edit::added::TextItem with_style(edit::added::TextItem item, const TextStyle& style);
 // The editing library's text style at size 12.

@@ -1,6 +1,6 @@
-// The side-panel sections of the Add text tool: "Format text" over a text
-// style, "Edit image" over an added image, and the tool's usage hint. Each
-// returns what the user changed this frame.
+// The side-panel sections of the Add text tool besides "Format text":
+// "Edit image" over an added image, which returns what the user asked for
+// this frame, and the tool's usage hint.
 #pragma once
 
 #include <array>
@@ -12,9 +12,6 @@
 #include "desktop/widgets.hpp"
 
 namespace vl::desktop::content_ui {
-
-// The new style, only when it differs from the one passed in.
-std::optional<TextStyle> format_text_section(Widgets& widgets, const theme::Palette& palette, const TextStyle& style);
 
 struct RotateImage {
   bool clockwise = true;

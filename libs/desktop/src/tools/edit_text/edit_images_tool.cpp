@@ -16,7 +16,6 @@
 #include "desktop/i18n.hpp"
 #include "desktop/image_action_row.hpp"
 #include "desktop/open_file.hpp"
-#include "desktop/ui_scale.hpp"
 #include "image_hit.hpp"
 #include "platform/staging.hpp"
 #include "shell/key.hpp"
@@ -36,7 +35,9 @@ bool current(const Ctx& ctx) { return ctx.tools().current().tag == QuickToolTag:
 void EditImagesTool::attach(CommandTable&, Requests& requests) {
   requests.expect<ChooseImage>();
   requests.expect<ChooseSaveFile>();
-  requests.answer<DrawPageImageProperties>([this](Ctx& ctx, DrawPageImageProperties) { draw_section(ctx); });
+  requests.answer<DrawPageImageProperties>([this](Ctx& ctx, const DrawPageImageProperties& asked) {
+    if (draw_section(ctx) && asked.drew) asked.drew();
+  });
 }
 
 std::span<const QuickToolTag> EditImagesTool::tags() const { return kTags; }
@@ -142,16 +143,16 @@ void EditImagesTool::draw_menu(Ctx& ctx, DocView& view, State& state, const engi
   ImGui::EndPopup();
 }
 
-void EditImagesTool::draw_section(Ctx& ctx) {
+bool EditImagesTool::draw_section(Ctx& ctx) {
   DocView* view = ctx.tabs().active_view();
-  if (!current(ctx) || !view || !view->image_selection) return;
+  if (!current(ctx) || !view || !view->image_selection) return false;
   const engine::Document* document = ctx.engine().document(view->id);
   State* state = states_.find(view->id);
-  if (!document || !state) return;
+  if (!document || !state) return false;
   const auto [page, index] = std::pair{view->image_selection->page, view->image_selection->index};
   const std::vector<edit::images::ImageObject>& list = images(*state, *document, page);
   // An image gone since it was picked shows nothing until another is.
-  if (index >= list.size()) return;
+  if (index >= list.size()) return false;
   Widgets& widgets = ctx.widgets();
   widgets.section_heading("Edit image", ctx.palette());
   // The page's images keep their picture whole: there is no crop row.
@@ -170,8 +171,7 @@ void EditImagesTool::draw_section(Ctx& ctx) {
       ctx.edits().apply(view->id, edit_text::image_edit(action, page, index));
     }
   }
-  ImGui::Dummy(ImVec2(0, ui_scale::px(6)));
-  ImGui::Separator();
+  return true;
 }
 
 void EditImagesTool::replace(Ctx& ctx, engine::DocumentId document, std::uint64_t page, std::size_t index) {

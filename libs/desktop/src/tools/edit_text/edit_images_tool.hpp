@@ -46,7 +46,8 @@ class EditImagesTool final : public PageToolUnit {
   const std::vector<edit::images::ImageObject>& images(State& state, const engine::Document& document,
                                                        std::uint64_t page);
   void draw_menu(Ctx& ctx, DocView& view, State& state, const engine::Document& document);
-  void draw_section(Ctx& ctx);
+  // The picked image's Edit image section; false when none is picked.
+  bool draw_section(Ctx& ctx);
   // Replace: the image picker, whose file becomes the image's picture.
   // Save as: the image's own bytes to a file the user chooses.
   static void replace(Ctx& ctx, engine::DocumentId document, std::uint64_t page, std::size_t index);

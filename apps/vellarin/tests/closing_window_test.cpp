@@ -16,8 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string bytes_of(const fs::path& file) { return testkit::read_text(file); }
-
 // The program with one copy of a corpus file open, driven over the channel.
 struct Window {
   explicit Window(const std::string& corpus_name) {
@@ -55,7 +53,7 @@ TEST(ClosingWindow, DontSaveClosesTheTabAndLeavesTheFile) {
   Window window("qpdf__boxes.pdf");
   if (window.document.empty()) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
   ASSERT_TRUE(window.client);
-  const std::string before = bytes_of(window.document);
+  const std::string before = testkit::read_text(window.document);
   window.rotate_all();
   ASSERT_TRUE(window.command("file.close").contains("result"));
   Json state = window.state();
@@ -72,7 +70,7 @@ TEST(ClosingWindow, DontSaveClosesTheTabAndLeavesTheFile) {
   state = window.state();
   EXPECT_EQ(state["close_prompt"], false);
   EXPECT_EQ(state["documents"], Json::array());
-  EXPECT_EQ(bytes_of(window.document), before);
+  EXPECT_EQ(testkit::read_text(window.document), before);
   window.client->call("ui.quit", Json::object());
   EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }

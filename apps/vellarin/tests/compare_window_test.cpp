@@ -33,12 +33,6 @@ std::vector<Json> printed_values(const std::string& out) {
   return values;
 }
 
-testkit::ProcessResult run_script(const fs::path& folder, const Json& steps) {
-  const fs::path script = folder / "steps.json";
-  std::ofstream(script) << steps.dump();
-  return testkit::run_tool({VL_VELLARIN_CLI, "run", "--script", script.string(), "--root", folder.string()});
-}
-
 // Kind, pages and texts of each change: what both sides report alike.
 Json change_rows(const Json& changes) {
   Json rows = Json::array();

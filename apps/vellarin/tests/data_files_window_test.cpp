@@ -8,23 +8,13 @@
 #include <fstream>
 
 #include "gui_support.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 
 namespace vl::gui_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string bytes_of(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-testkit::ProcessResult run_script(const fs::path& folder, const Json& steps) {
-  const fs::path script = folder / "steps.json";
-  std::ofstream(script) << steps.dump();
-  return testkit::run_tool({VL_VELLARIN_CLI, "run", "--script", script.string(), "--root", folder.string()});
-}
 
 // Each field's /V as qpdf reads the file, by full name.
 std::map<std::string, Json> field_values(const fs::path& file) {
@@ -85,7 +75,8 @@ TEST(DataFilesWindow, ExportIsTheClisXfdfAndImportOnAFreshCopyGivesItsValues) {
   EXPECT_TRUE(has_argument(dialog.argv, "--title=Export form data"));
   EXPECT_TRUE(has_argument(dialog.argv, "--filename=" + (dialog.folder / "form.xfdf").string()));
   ASSERT_TRUE(fs::exists(exported));
-  EXPECT_TRUE(bytes_of(exported) == bytes_of(dialog.folder / "cli.xfdf")) << bytes_of(exported);
+  EXPECT_TRUE(testkit::read_text(exported) == testkit::read_text(dialog.folder / "cli.xfdf"))
+      << testkit::read_text(exported);
 
   // The filled form's tab goes; the fresh copy takes the file and is saved.
   ASSERT_TRUE(client.call("ui.command", {{"id", "file.close"}}).contains("result"));

@@ -278,6 +278,12 @@ bool have_display() {
   return display && *display;
 }
 
+testkit::ProcessResult run_script(const std::filesystem::path& folder, const Json& steps) {
+  const std::filesystem::path script = folder / "steps.json";
+  std::ofstream(script) << steps.dump();
+  return testkit::run_tool({VL_VELLARIN_CLI, "run", "--script", script.string(), "--root", folder.string()});
+}
+
 std::vector<std::filesystem::path> recovery_copies(const Home& home) {
   std::vector<std::filesystem::path> copies;
   std::error_code error;

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "testkit/line_client.hpp"
+#include "testkit/process_result.hpp"
 #include "testkit/scratch_dir.hpp"
 
 namespace vl::gui_test {
@@ -200,5 +201,9 @@ bool have_display();
 // The crash-recovery copies (the PDF files) of this home's window, in
 // ~/.local/state as no XDG state folder is set.
 std::vector<std::filesystem::path> recovery_copies(const Home& home);
+
+// Runs the steps as a vellarin-cli script with that folder as its root, the
+// command line's side of a window-against-CLI check.
+testkit::ProcessResult run_script(const std::filesystem::path& folder, const Json& steps);
 
 }  // namespace vl::gui_test

@@ -16,17 +16,13 @@
 #include <vector>
 
 #include "gui_support.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 
 namespace vl::gui_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string bytes_of(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The label that starts so, once the window shows it.
 std::string wait_for_label(Client& client, const std::string& start) {
@@ -52,7 +48,7 @@ std::string lower_text(const fs::path& file) {
 std::string decompressed(const fs::path& file, const testkit::ScratchDir& folder) {
   const fs::path qdf = folder / (file.stem().string() + "-qdf.pdf");
   testkit::run_tool({"qpdf", "--qdf", "--object-streams=disable", file.string(), qdf.string()}, {.seconds = 60});
-  return bytes_of(qdf);
+  return testkit::read_text(qdf);
 }
 
 // pdfimages -list's rows: page, number, type, width, height and the rest as

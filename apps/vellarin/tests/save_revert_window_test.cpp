@@ -12,6 +12,7 @@
 
 #include "golden.hpp"
 #include "gui_support.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 
@@ -19,11 +20,6 @@ namespace vl::gui_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string bytes_of(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The rotation pdfinfo reads for page 1 of the file; -1 when it reads none.
 int first_page_rotation(const fs::path& file) {
@@ -76,7 +72,7 @@ TEST(SaveRevertWindow, SaveAsRevertAndSaveOnCloseWriteWhatTheWindowShows) {
   expect_qpdf_check(copy);
   EXPECT_EQ(page_count(copy), pages);
   EXPECT_EQ(first_page_rotation(copy), 90);
-  const std::string saved = bytes_of(copy);
+  const std::string saved = testkit::read_text(copy);
 
   // Revert after another turn: the dialog asks, the pages come back, and
   // what the document then holds is the saved file byte for byte.
@@ -93,7 +89,7 @@ TEST(SaveRevertWindow, SaveAsRevertAndSaveOnCloseWriteWhatTheWindowShows) {
   std::ofstream(dialog.answer) << reverted.string() << "\n";
   ASSERT_TRUE(client.call("ui.command", {{"id", "file.save_as"}}).contains("result"));
   EXPECT_EQ(wait_for_notice(client, "Saved"), "Saved reverted.pdf");
-  EXPECT_TRUE(bytes_of(reverted) == saved) << "the reverted document is not the saved file";
+  EXPECT_TRUE(testkit::read_text(reverted) == saved) << "the reverted document is not the saved file";
   expect_qpdf_check(reverted);
 
   // Save in the close prompt writes the tab's own file, then the tab goes.

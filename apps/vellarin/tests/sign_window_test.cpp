@@ -20,6 +20,7 @@
 
 #include "golden.hpp"
 #include "gui_support.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 
 namespace vl::gui_test {
@@ -28,11 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kIdPassword = "s3cret-pw";
-
-std::string bytes_of(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 unsigned mode_of(const fs::path& path) {
   struct stat info {};
@@ -140,7 +136,7 @@ void expect_signed_incrementally(const fs::path& unsigned_file, const fs::path& 
   EXPECT_EQ(checked.find("Signature is Invalid"), std::string::npos) << checked;
   EXPECT_NE(checked.find("Signature is Valid."), std::string::npos) << checked;
   EXPECT_NE(checked.find("Test Signer"), std::string::npos) << checked;
-  const std::string original = bytes_of(unsigned_file), signed_bytes = bytes_of(signed_file);
+  const std::string original = testkit::read_text(unsigned_file), signed_bytes = testkit::read_text(signed_file);
   ASSERT_GT(signed_bytes.size(), original.size()) << signed_file;
   EXPECT_TRUE(signed_bytes.compare(0, original.size(), original) == 0) << signed_file;
   const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", signed_file.string()});

@@ -20,11 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void ok(Client& client, const std::string& method, const Json& params) {
-  const Json answer = client.call(method, params);
-  ASSERT_TRUE(answer["result"].is_object()) << method << " " << params.dump() << ": " << answer.dump();
-}
-
 Json region(const PageSpot& spot, double x0, double y0, double x1, double y1) {
   const Json a = spot.at(x0, y0), b = spot.at(x1, y1);
   return Json::array({std::lround(a[0].get<float>()), std::lround(a[1].get<float>()), std::lround(b[0].get<float>()),

@@ -53,6 +53,8 @@ void expect_golden(Client& client, const std::string& heading, const std::string
   const Json title = widget(client, "Label", heading);
   const Json button = widget(client, "Button", last_button);
   ASSERT_TRUE(title.is_object() && button.is_object()) << name;
+  // The pointer off the dialog, so no control shows its hover look.
+  ASSERT_TRUE(client.call("ui.move", {{"x", 2}, {"y", 2}})["result"].is_object());
   const Json region = {std::lround(title["rect"][0].get<float>() - 6), std::lround(title["rect"][1].get<float>() - 6),
                        std::lround(button["rect"][2].get<float>() + 6),
                        std::lround(button["rect"][3].get<float>() + 6)};

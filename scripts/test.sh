@@ -25,11 +25,10 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 900 -LE gui
-# The desktop program's window tests, on one virtual display (each test
-# starts its programs with a home folder of its own) and Mesa's software
-# renderer.
-xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp" env LIBGL_ALWAYS_SOFTWARE=1 \
-  ctest --test-dir build/release --output-on-failure --timeout 900 -L gui
+# The desktop program's window tests, each on a virtual display and with a
+# home folder of its own, under Mesa's software renderer; a quarter of the
+# cores runs them side by side, as each window draws on several threads.
+ctest --test-dir build/release --output-on-failure --timeout 900 -L gui -j "$(( (jobs + 3) / 4 ))"
 drop_tree build/release
 
 # Every library reads untrusted bytes somewhere: run the tests again under

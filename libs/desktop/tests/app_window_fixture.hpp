@@ -7,12 +7,17 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "desktop/app.hpp"
 #include "desktop/units/units.hpp"
 #include "shell/test_shell.hpp"
+#include "support/open_save.hpp"
 #include "support/pointer_drag.hpp"
+#include "testkit/corpus.hpp"
 
 namespace vl::desktop::test {
 
@@ -43,6 +48,18 @@ class AppWindowFixture : public ::testing::Test {
   void send(const shell::Batch& events) {
     shell_.send(events);
     settle();
+  }
+  // Opens the file as a document fitted to the window with the command's
+  // tool picked; false when the file is not there (a machine without the corpus).
+  bool open_with_tool(const std::filesystem::path& file, const std::string& tool_command) {
+    if (!std::filesystem::exists(file)) return false;
+    const std::string text = testkit::read_text(file);
+    auto bytes = std::make_shared<const base::ReadOnlyBytes>(base::ByteVec(text.begin(), text.end()));
+    EXPECT_TRUE(open_pdf_bytes(app_, file.filename().string(), std::nullopt, std::move(bytes), std::nullopt).ok());
+    EXPECT_TRUE(app_.run_command("view.fit_one_page").ok());
+    EXPECT_TRUE(app_.run_command(tool_command).ok());
+    settle();
+    return true;
   }
   // The primary button pressed, moved in four steps and let go, a frame each.
   void drag(std::array<float, 2> from, std::array<float, 2> to) {

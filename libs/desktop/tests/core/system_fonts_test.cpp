@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/log.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/fake_programs.hpp"
 #include "testkit/scratch_dir.hpp"
 
@@ -24,11 +25,6 @@ namespace fs = std::filesystem;
 const fs::path kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // A Latin face with no Arabic letters.
 const fs::path kLatin = "/usr/share/fonts/truetype/jetbrains-mono/JetBrainsMono-Regular.ttf";
-
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The file each search reports it took ("interface font fallback: ...").
 class ChosenFiles {
@@ -99,10 +95,10 @@ TEST(SystemFonts, FontconfigFirstThenTheNamedFolderThenTheSystemFolder) {
     ASSERT_TRUE(face);
     EXPECT_EQ(face->index, 0);
     EXPECT_TRUE(std::string(reinterpret_cast<const char*>(face->bytes->data()), face->bytes->size()) ==
-                read_all(row.chosen));
+                testkit::read_text(row.chosen));
     EXPECT_EQ(log.files, std::vector<std::string>{row.chosen.string()});
     if (!row.answer.empty()) {
-      EXPECT_EQ(read_all(arguments), "-f\n%{file}\n:lang=ar\n");
+      EXPECT_EQ(testkit::read_text(arguments), "-f\n%{file}\n:lang=ar\n");
     }
   }
   // Nothing in any folder and no fontconfig: no system face.

@@ -25,11 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_all(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string text_of(const engine::FileBytes& bytes) {
   return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
 }
@@ -106,8 +101,8 @@ TEST_F(DataFiles, ExportWritesTheEnginesBytesInTheChosenFormatAndImportGivesAFre
   EXPECT_EQ(notice(), "Exported to " + xfdf.string());
   const auto expected = engine::export_form_data(app_.engine(), filled, engine::FormDataFormat::Xfdf, false, true);
   ASSERT_TRUE(expected.ok());
-  EXPECT_EQ(read_all(xfdf), text_of(*expected));
-  EXPECT_NE(read_all(xfdf).find("Hello"), std::string::npos);
+  EXPECT_EQ(testkit::read_text(xfdf), text_of(*expected));
+  EXPECT_NE(testkit::read_text(xfdf).find("Hello"), std::string::npos);
 
   // The extension picks the format; one the engine does not know is XFDF.
   const struct {
@@ -121,7 +116,7 @@ TEST_F(DataFiles, ExportWritesTheEnginesBytesInTheChosenFormatAndImportGivesAFre
     const fs::path file = export_data(c.name);
     const auto bytes = engine::export_form_data(app_.engine(), filled, c.format, false, true);
     ASSERT_TRUE(bytes.ok());
-    EXPECT_EQ(read_all(file), text_of(*bytes)) << c.name;
+    EXPECT_EQ(testkit::read_text(file), text_of(*bytes)) << c.name;
   }
 
   // A fresh copy of the form takes every value, as one undo step.
@@ -179,11 +174,11 @@ TEST_F(DataFiles, MergedFilesMakeOneTableRowEachAndAnUnreadableOneStopsTheMerge)
   EXPECT_EQ(notice(), "Merged 2 files into " + csv.string());
   engine::FormDataReport report;
   for (const fs::path& source : sources) {
-    const std::string bytes = read_all(source);
+    const std::string bytes = testkit::read_text(source);
     ASSERT_TRUE(report.add(source.filename().string(), base::as_bytes(bytes)).ok());
   }
-  EXPECT_EQ(read_all(csv), report.csv());
-  EXPECT_NE(read_all(csv).find("Ben"), std::string::npos);
+  EXPECT_EQ(testkit::read_text(csv), report.csv());
+  EXPECT_NE(testkit::read_text(csv).find("Ben"), std::string::npos);
 
   ASSERT_TRUE(app_.run_command("form.merge_data").ok());
   app_.ctx().pickers().answer<DataFileChoice>(app_.ctx(), {sources[0], scratch_.path() / "gone.xfdf"});
@@ -205,7 +200,7 @@ TEST_F(DataFiles, PostScriptIsMadeOnAWorkerAndEpsHoldsTheFirstPageOnly) {
     engine::exporting::ExportSource source = engine::exporting::ExportSource::from_document(document(id));
     const auto expected = engine::exporting::postscript(source, eps ? std::optional<std::uint64_t>(0) : std::nullopt);
     ASSERT_TRUE(expected.ok());
-    const std::string written = read_all(file);
+    const std::string written = testkit::read_text(file);
     EXPECT_TRUE(written == std::string(expected->begin(), expected->end())) << extension;
     EXPECT_NE(written.find(eps ? "%%Pages: 1" : "%%Pages: 14"), std::string::npos) << extension;
   }
@@ -230,7 +225,7 @@ TEST_F(DataFiles, OfficeFilesAreTheLibrarysForTheDocumentAsItIsNow) {
     EXPECT_TRUE(notice().starts_with(said)) << notice();
     const auto expected = engine::exporting::export_office(document(id), format);
     ASSERT_TRUE(expected.ok()) << expected.error();
-    EXPECT_TRUE(read_all(file) == std::string(expected->begin(), expected->end())) << command;
+    EXPECT_TRUE(testkit::read_text(file) == std::string(expected->begin(), expected->end())) << command;
   }
 }
 

@@ -304,18 +304,7 @@ TEST(ParagraphSettings, LabelsOfTheLineSpacing) {
 class EditTextFlow : public test::AppWindowFixture {
  protected:
   bool open_corpus(const std::string& name) { return open_file(fs::path(VL_CORPUS_DIR) / name); }
-  bool open_file(const fs::path& file) {
-    if (!fs::exists(file)) return false;
-    const std::string name = file.filename().string();
-    std::ifstream in(file, std::ios::binary);
-    auto bytes = std::make_shared<const base::ReadOnlyBytes>(
-        base::ByteVec((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-    EXPECT_TRUE(test::open_pdf_bytes(app_, name, std::nullopt, std::move(bytes), std::nullopt).ok());
-    EXPECT_TRUE(app_.run_command("view.fit_one_page").ok());
-    EXPECT_TRUE(app_.run_command("edit.edit_text").ok());
-    settle();
-    return true;
-  }
+  bool open_file(const fs::path& file) { return open_with_tool(file, "edit.edit_text"); }
   DocView& view() { return *app_.active_view(); }
   const engine::Document& document() { return *app_.engine().document(view().id); }
   std::vector<edit::text::Paragraph> runs() { return document().page_paragraphs(0); }

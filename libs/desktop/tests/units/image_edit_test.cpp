@@ -162,15 +162,7 @@ class ImageEditFlow : public test::AppWindowFixture {
  protected:
   bool open_corpus(const std::string& name) {
     source_ = fs::path(VL_CORPUS_DIR) / name;
-    if (!fs::exists(source_)) return false;
-    std::ifstream in(source_, std::ios::binary);
-    auto bytes = std::make_shared<const base::ReadOnlyBytes>(
-        base::ByteVec((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-    EXPECT_TRUE(test::open_pdf_bytes(app_, name, std::nullopt, std::move(bytes), std::nullopt).ok());
-    EXPECT_TRUE(app_.run_command("view.fit_one_page").ok());
-    EXPECT_TRUE(app_.run_command("edit.edit_text").ok());
-    settle();
-    return true;
+    return open_with_tool(source_, "edit.edit_text");
   }
   DocView& view() { return *app_.active_view(); }
   const engine::Document& document() { return *app_.engine().document(view().id); }

@@ -13,6 +13,7 @@
 #include "desktop/digital_ids.hpp"
 #include "dialogs/sign/digital_id_files.hpp"
 #include "dialogs/sign/sign_state.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "tools/signature_place/signature_place_tool.hpp"
 
@@ -31,11 +32,6 @@ unsigned mode_of(const fs::path& path) {
   return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
 }
 
-std::string text_of(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 DigitalIdEntry id(std::string path, std::optional<std::string> unusable = std::nullopt) {
   return {std::move(path), "name", "issuer", "", "2031.01.01", std::move(unusable)};
 }
@@ -48,12 +44,12 @@ TEST(NewIdFile, TakesTheFirstFreeNameNeverOverwritesAndKeepsTheKeyPrivate) {
   EXPECT_EQ(first.value(), folder / "Alice.p12");
   EXPECT_EQ(mode_of(folder), 0700u);
   EXPECT_EQ(mode_of(first.value()), 0600u);
-  EXPECT_EQ(text_of(first.value()), std::string("\x01\x02\x03\x04"));
+  EXPECT_EQ(testkit::read_text(first.value()), std::string("\x01\x02\x03\x04"));
   std::ofstream(folder / "Alice 2.p12") << "taken";
   auto third = write_new_id_file(folder, "Alice", kBytes);
   ASSERT_TRUE(third.ok()) << third.error();
   EXPECT_EQ(third.value(), folder / "Alice 3.p12");
-  EXPECT_EQ(text_of(folder / "Alice 2.p12"), "taken");
+  EXPECT_EQ(testkit::read_text(folder / "Alice 2.p12"), "taken");
   // A link where a name would go is passed over, not followed.
   fs::create_symlink(scratch / "elsewhere", folder / "Bob.p12");
   auto past_link = write_new_id_file(folder, "Bob", kBytes);

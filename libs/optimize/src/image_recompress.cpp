@@ -110,15 +110,20 @@ std::optional<cos::Stream> build_image_stream(const cos::Dictionary& source, con
   return cos::Stream(std::move(dict), std::move(encoded).value());
 }
 
-// The soft mask resized with its image; none when it can't be.
+// The soft mask resized with its image; none when it can't be. A /Matte
+// mask's image holds its colours pre-blended with the matte, and that blend
+// survives resampling both with one linear filter as long as mask and image
+// stay pixel for pixel the same size, which a matte requires anyway.
 std::optional<cos::Stream> resized_soft_mask(const cos::Document& document, const cos::Stream& mask,
+                                             std::uint32_t image_width, std::uint32_t image_height,
                                              std::uint32_t new_width, std::uint32_t new_height) {
   const cos::Resolved<cos::Dictionary> dict(mask.dict);
   if (cos::integer(document, dict, "BitsPerComponent") != 8) return std::nullopt;
-  if (mask.dict.contains_key("Matte") || mask.dict.contains_key("Decode")) return std::nullopt;
+  if (mask.dict.contains_key("Decode")) return std::nullopt;
   const auto width = dimension(document, mask, "Width");
   const auto height = dimension(document, mask, "Height");
   if (!width || !height || std::uint64_t{*width} * *height > kMaxImagePixels) return std::nullopt;
+  if (mask.dict.contains_key("Matte") && (*width != image_width || *height != image_height)) return std::nullopt;
   const FilterKind kind = filter_kind(mask.dict);
   if (kind == FilterKind::Unsupported) return std::nullopt;
   const auto samples = decode_samples(mask, kind, *width, *height, 1);
@@ -256,7 +261,7 @@ std::optional<ImageReplacement> recompress_image(const cos::Document& document, 
   std::uint64_t old_total = image.data.size();
   std::uint64_t new_total = replacement.image.data.size();
   if (mask != nullptr && (new_width != *width || new_height != *height)) {
-    auto new_mask = resized_soft_mask(document, *mask, new_width, new_height);
+    auto new_mask = resized_soft_mask(document, *mask, *width, *height, new_width, new_height);
     if (!new_mask) return std::nullopt;
     old_total += mask->data.size();
     new_total += new_mask->data.size();

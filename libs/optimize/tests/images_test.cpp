@@ -143,6 +143,38 @@ TEST(ImageStepTest, SoftMaskIsResizedWithItsImageAndNeverHandledAlone) {
   ASSERT_EQ(run.calls.size(), 2u);
 }
 
+// A matte mask (colours pre-blended, as pdfjs__issue13931.pdf has it) is
+// resized with its image and keeps its /Matte; one of another size than its
+// image breaks the matte rule and leaves both as they were.
+TEST(ImageStepTest, MatteSoftMaskIsResizedOnlyWhenItIsTheImagesSize) {
+  for (const std::uint32_t mask_width : {1200u, 600u}) {
+    SCOPED_TRACE(mask_width);
+    testkit::PdfBuilder builder;
+    const cos::ObjectId first_mask = add_image(builder, mask_width, 800, 1, "/Matte [0 0 0]");
+    const cos::ObjectId first_image =
+        add_image(builder, 1200, 800, 3, "/SMask " + std::to_string(first_mask.number) + " 0 R");
+    builder.add_page("q 144 0 0 96 0 0 cm /Im1 Do Q",
+                     "/MediaBox [0 0 288 144] " + xobject_resources({{"Im1", first_image}}));
+    cos::Document document = test::reload(builder);
+    const cos::ObjectId image = test::xobject_id(document, 0, "Im1");
+    const cos::Object before = *document.object(image.number);
+    const cos::ObjectId mask = *before.as_dict()->get_reference("SMask");
+    ImageRun run = run_images(std::move(document));
+    ASSERT_TRUE(run.status.ok());
+    const cos::Stream* new_mask = run.document.object(mask.number)->as_stream();
+    ASSERT_NE(new_mask, nullptr);
+    EXPECT_NE(new_mask->dict.get("Matte"), nullptr);
+    if (mask_width == 1200) {
+      EXPECT_EQ(width_of(run.document, image), 300);
+      EXPECT_EQ(new_mask->dict.get_i64("Width"), 300);
+      EXPECT_EQ(new_mask->dict.get_i64("Height"), 200);
+    } else {
+      EXPECT_EQ(*run.document.object(image.number), before);
+      EXPECT_EQ(new_mask->dict.get_i64("Width"), 600);
+    }
+  }
+}
+
 TEST(ImageStepTest, JpegOfAnotherSizeThanDeclaredIsLeftAlone) {
   testkit::PdfBuilder builder;
   testkit::JpegSpec spec;

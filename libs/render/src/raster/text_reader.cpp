@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "base/parallel_chunks.hpp"
@@ -27,11 +28,21 @@ TextReader::TextReader(Renderer& first, unsigned max_workers, text::TextOrder or
                                     : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxTextWorkers)),
       order_(order) {}
 
-std::vector<PageImage> TextReader::read(std::span<const std::uint64_t> pages) {
+std::vector<PageImage> TextReader::read(std::span<const std::uint64_t> pages, const base::Progress& progress) {
   const std::size_t workers = std::clamp<std::size_t>(pages.size() / kPagesPerWorker, 1, max_workers_);
   std::vector<PageImage> out(pages.size());
+  std::mutex reported;
+  std::size_t done = 0;
+  const auto one_read = [&] {
+    if (!progress.listened()) return;
+    const std::lock_guard lock(reported);
+    progress.step(++done, pages.size());
+  };
   if (workers == 1) {
-    for (std::size_t i = 0; i < pages.size(); ++i) out[i] = read_text(first_, pages[i], order_);
+    for (std::size_t i = 0; i < pages.size() && !progress.stop_requested(); ++i) {
+      out[i] = read_text(first_, pages[i], order_);
+      one_read();
+    }
     return out;
   }
   while (siblings_.size() + 1 < workers) siblings_.push_back(std::make_unique<Renderer>(first_.sibling()));
@@ -40,10 +51,11 @@ std::vector<PageImage> TextReader::read(std::span<const std::uint64_t> pages) {
   std::atomic<std::size_t> next{0};
   base::for_each_chunk(workers, static_cast<unsigned>(workers), [&](std::size_t w) {
     Renderer& renderer = w == 0 ? first_ : *siblings_[w - 1];
-    for (;;) {
+    while (!progress.stop_requested()) {
       const std::size_t at = next.fetch_add(1, std::memory_order_relaxed);
       if (at >= pages.size()) break;
       out[at] = read_text(renderer, pages[at], order_);
+      one_read();
     }
   });
   return out;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <random>
 #include <string>
 
@@ -58,6 +59,37 @@ TEST(TextReader, WorkersShareTheFirstRenderersParse) {
   }
   EXPECT_EQ(jobs->parses(), 1);
   EXPECT_EQ(jobs->runs().size(), pages.size());
+}
+
+// Every page read is one step, counted up to the total whichever thread
+// read it; a stop asked for after some pages leaves the rest unread, with
+// no more begun than threads were reading.
+TEST(TextReader, CountsPagesAsTheyAreReadAndStopsWhenAsked) {
+  for (const unsigned workers : {1u, 8u}) {
+    SCOPED_TRACE(workers);
+    const auto jobs = std::make_shared<test::FakeJobs>();
+    Renderer first(test::FakeJobs::pdf_bytes(), {}, jobs);
+    std::vector<std::uint64_t> pages(40);
+    for (std::uint64_t p = 0; p < pages.size(); ++p) pages[p] = p;
+    std::vector<std::uint64_t> steps;
+    const base::Progress counting([&](const base::ProgressStep& s) {
+      EXPECT_EQ(s.total, pages.size());
+      steps.push_back(s.done);
+    });
+    TextReader reader(first, workers);
+    reader.read(pages, counting);
+    std::vector<std::uint64_t> expected(pages.size());
+    for (std::uint64_t i = 0; i < expected.size(); ++i) expected[i] = i + 1;
+    EXPECT_EQ(steps, expected);
+
+    std::atomic<std::uint64_t> read{0};
+    const base::Progress stopping([&](const base::ProgressStep& s) { read = s.done; }, [&] { return read >= 5; });
+    const std::vector<PageImage> answers = reader.read(pages, stopping);
+    const auto unread = std::count_if(answers.begin(), answers.end(), [](const PageImage& a) { return !a.text; });
+    EXPECT_GE(read.load(), 5u);
+    EXPECT_LE(read.load(), 5u + workers - 1);
+    EXPECT_EQ(static_cast<std::uint64_t>(unread), pages.size() - read.load());
+  }
 }
 
 // A paper with embedded Type 1 fonts read on three threads, whose fonts

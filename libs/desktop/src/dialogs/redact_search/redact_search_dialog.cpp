@@ -30,8 +30,6 @@ constexpr float kFieldWidth = 380;
 constexpr float kWordsHeight = 120;
 constexpr float kWordRows = 4;
 constexpr float kPatternWidth = 240;
-// Pages read for their text at a time, between looks at the stop token.
-constexpr std::size_t kPagesPerRead = 16;
 
 // What the word-list file choice is for.
 struct WordListChoice {};
@@ -46,26 +44,21 @@ struct SearchInput {
 
 base::Result<std::vector<redact_ui::Hit>, std::string> find_hits(const SearchInput& input, JobProgress& progress) {
   render::raster::Renderer renderer(input.bytes, input.options);
-  render::raster::TextReader reader(renderer);
+  std::vector<std::uint64_t> wanted(input.pages.size());
+  for (std::uint64_t page = 0; page < wanted.size(); ++page) wanted[page] = page;
+  progress.total = wanted.size();
+  // One read of every page keeps all the reader's threads busy to the end;
+  // it counts the pages as they finish and stops at the stop token.
+  const std::vector<render::raster::PageImage> answers =
+      render::raster::TextReader(renderer).read(wanted, progress.progress());
+  if (progress.stop.stop_requested()) return base::err(std::string("cancelled"));
   std::vector<redact_ui::Hit> hits;
-  progress.total = input.pages.size();
-  for (std::uint64_t first = 0; first < input.pages.size(); first += kPagesPerRead) {
-    if (progress.stop.stop_requested()) return base::err(std::string("cancelled"));
-    std::vector<std::uint64_t> wanted;
-    for (std::uint64_t page = first; page < std::min<std::uint64_t>(first + kPagesPerRead, input.pages.size());
-         ++page) {
-      wanted.push_back(page);
+  for (std::size_t page = 0; page < answers.size(); ++page) {
+    // A page whose text does not read is passed over.
+    if (answers[page].error || !answers[page].text) continue;
+    for (redact_ui::Hit& hit : redact_ui::page_hits(*answers[page].text, input.pages[page], page, input.request)) {
+      hits.push_back(std::move(hit));
     }
-    const std::vector<render::raster::PageImage> answers = reader.read(wanted);
-    for (std::size_t i = 0; i < answers.size(); ++i) {
-      // A page whose text does not read is passed over.
-      if (answers[i].error || !answers[i].text) continue;
-      for (redact_ui::Hit& hit :
-           redact_ui::page_hits(*answers[i].text, input.pages[wanted[i]], wanted[i], input.request)) {
-        hits.push_back(std::move(hit));
-      }
-    }
-    progress.done = first + wanted.size();
   }
   return hits;
 }

@@ -6,7 +6,8 @@
 //
 // Thread-safety: one thread at a time calls read, which runs the renderers
 // on up to max_workers threads (the caller's among them) and returns once
-// they are done.
+// they are done. Its progress sink is called from those threads, one call
+// at a time.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <span>
 #include <vector>
 
+#include "base/progress.hpp"
 #include "render/raster/page_image.hpp"
 #include "render/raster/renderer.hpp"
 
@@ -28,8 +30,10 @@ class TextReader {
   // max_workers 0: one per hardware thread, at most kMaxTextWorkers.
   explicit TextReader(Renderer& first, unsigned max_workers = 0, text::TextOrder order = text::TextOrder::Reading);
 
-  // The text answers of pages, in their order.
-  std::vector<PageImage> read(std::span<const std::uint64_t> pages);
+  // The text answers of pages, in their order. Each page read is a step of
+  // the progress; once it asks to stop no further page is begun, and the
+  // pages not read are answered with neither text nor error.
+  std::vector<PageImage> read(std::span<const std::uint64_t> pages, const base::Progress& progress = {});
 
  private:
   Renderer& first_;

@@ -63,6 +63,8 @@ std::size_t unfixable_count(const Findings& findings) {
 
 bool level_row(Widgets& widgets, preflight::PdfaLevel& level) {
   const std::string_view label = i18n::tr("Conformance level:");
+  // The label on the drop-down's text line.
+  ImGui::AlignTextToFramePadding();
   widgets.label(label);
   ImGui::SameLine();
   std::vector<std::string> names;
@@ -106,7 +108,9 @@ void findings_scroll(Widgets& widgets, preflight::PdfaLevel level, const std::op
   const float margin = px(6);
   const float content = list_height(report, width - 2 * margin) + 2 * margin;
   const float height = std::clamp(content, px(kListMinHeight), px(kScrollMaxHeight));
-  ImGui::PushStyleColor(ImGuiCol_ChildBg, theme::packed(palette.panel));
+  // The dialogs' framed areas use the hover fill: the panel colour is the
+  // dialog's own background.
+  ImGui::PushStyleColor(ImGuiCol_ChildBg, theme::packed(palette.hover_fill));
   ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, px(8));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(margin, margin));
   ImGui::BeginChild("pdfa-findings", ImVec2(width, height), false, ImGuiWindowFlags_AlwaysUseWindowPadding);

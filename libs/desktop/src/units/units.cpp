@@ -20,6 +20,7 @@
 #include "dialogs/optimizer/optimizer_dialog.hpp"
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
 #include "dialogs/password/password_prompt.hpp"
+#include "dialogs/pdfa/pdfa_dialog.hpp"
 #include "dialogs/preferences/preferences_dialog.hpp"
 #include "dialogs/print/print_dialog.hpp"
 #include "dialogs/properties/properties_dialog.hpp"
@@ -144,6 +145,7 @@ void register_units(Registry& registry) {
   const auto optimizer = std::make_shared<optimize_ui::OptimizerChoices>();
   registry.add<OptimizerDialog>(optimizer);
   registry.add<SpaceAuditDialog>(optimizer);
+  registry.add<PdfaDialog>();
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<DetectFieldsWorkflow>();

@@ -1,10 +1,10 @@
 // The accessibility checker in the real window. a11y.check through the
-// Checker Options on a PDF/UA test file: the Accessibility tab lists every
-// rule with the status vellarin-cli accessibility_check gives it, as drawn
-// (golden). On an untagged paper the failed rules are listed, and the
-// Title's quick fix from the row's menu is one undo step whose saved file
-// qpdf reads with the title shown. The check of a long book is timed in the
-// window and on the command line (logged, not asserted).
+// Checker Options (as drawn) on a PDF/UA test file: the Accessibility tab
+// lists every rule with the status vellarin-cli accessibility_check gives
+// it, as drawn (golden). On an untagged paper the failed rules are listed,
+// and the Title's quick fix from the row's menu is one undo step whose
+// saved file qpdf reads with the title shown. How long the check of a long
+// book holds the frame is logged beside the command line's time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,6 +107,23 @@ TEST(AccessibilityWindow, TheTabListsEveryRuleAsTheCommandLineChecksIt) {
   Window window({corpus_file(name).string()});
   ASSERT_TRUE(window.client);
   Client& client = *window.client;
+  // The options as they first show, from the heading to "Start Checking".
+  ASSERT_TRUE(client.call("ui.command", {{"id", "a11y.check"}}).contains("result"));
+  const Json heading = widgets_labelled(client, "Label", "Accessibility Checker Options");
+  ASSERT_FALSE(heading.empty());
+  // The dialog is placed a frame or two after it first shows.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(client.call("ui.move", {{"x", 2}, {"y", 2}})["result"].is_object());
+  const Json title = widgets_labelled(client, "Label", "Accessibility Checker Options");
+  const Json start = widgets_labelled(client, "Button", "Start Checking");
+  ASSERT_FALSE(title.empty() || start.empty());
+  const Json dialog_area = {
+      std::lround(title[0]["rect"][0].get<float>() - 6), std::lround(title[0]["rect"][1].get<float>() - 6),
+      std::lround(start[0]["rect"][2].get<float>() + 6), std::lround(start[0]["rect"][3].get<float>() + 6)};
+  const std::optional<Picture> options = screenshot(client, dialog_area);
+  ASSERT_TRUE(options);
+  EXPECT_EQ(golden_mismatch(*options, "accessibility_options"), "");
+  ASSERT_TRUE(client.call("ui.key", {{"key", "Escape"}}).contains("result"));
   const std::string notice = check_through_options(client);
   EXPECT_TRUE(notice.starts_with("The checker found")) << notice;
   const std::string count = expected.failed == 0   ? "No issues found"

@@ -138,6 +138,67 @@ TEST_F(AccessibilityFlow, ClearAllInHeadingsLeavesThirtyOneRulesAndCancelKeepsIt
   EXPECT_TRUE(shown("Label", "Checking Options (31 of 32 in all categories)"));
 }
 
+TEST_F(AccessibilityFlow, WithoutTheOptionsAtStartTheCommandChecksAtOnceAndOffersTheReportWhenAsked) {
+  open_untitled();
+  ASSERT_TRUE(app_.run_command("a11y.check").ok());
+  settle();
+  ASSERT_TRUE(click("CheckBox", "Show this dialog when the Checker starts"));
+  ASSERT_TRUE(click("CheckBox", "Create accessibility report"));
+  ASSERT_TRUE(click("Button", "Start Checking"));
+  // The report asked for follows the check.
+  const FolderRequest* asked = test::folder_request(app_);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->files[0].name, "untitled Accessibility Report.html");
+  test::answer_choice<std::shared_ptr<const FolderRequest>>(app_, std::nullopt);
+  settle();
+  // Checked again without the dialog.
+  ASSERT_TRUE(app_.run_command("a11y.check").ok());
+  settle();
+  EXPECT_FALSE(dialog());
+  EXPECT_TRUE(notice().starts_with("The checker found")) << notice();
+  EXPECT_TRUE(test::folder_request(app_));
+}
+
+TEST_F(AccessibilityFlow, APageRangeChecksThosePagesOnly) {
+  // Three pages, the second with a link no tag holds.
+  std::string objects = testkit::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                        testkit::obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>");
+  for (int page = 3; page <= 5; ++page) {
+    objects += testkit::obj(page, std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] ") +
+                                      (page == 4 ? "/Annots [6 0 R] " : "") + ">>");
+  }
+  objects += testkit::obj(6, "<< /Type /Annot /Subtype /Link /Rect [10 10 50 50] >>");
+  open_bytes("links.pdf", testkit::pdf(objects));
+  // Clicked into at its end, its one digit taken back, the page typed.
+  const auto type_page = [this](const std::string& field, const std::string& page) {
+    const auto number = enabled_widget(app_, "NumberInput", field);
+    ASSERT_TRUE(number) << field;
+    const std::array<float, 4> rect = *app_.tree().nodes.at(*number).rect;
+    const float x = rect[2] - 4, y = (rect[1] + rect[3]) / 2;
+    send({shell::PointerMoved{x, y}});
+    send({shell::PointerButtonEvent{x, y, shell::PointerButton::Primary, true, {}}});
+    send({shell::PointerButtonEvent{x, y, shell::PointerButton::Primary, false, {}}});
+    send({shell::KeyEvent{shell::Key::Backspace, true, false, {}},
+          shell::KeyEvent{shell::Key::Backspace, false, false, {}}});
+    send({shell::TextEvent{page}});
+    send({shell::KeyEvent{shell::Key::Enter, true, false, {}}, shell::KeyEvent{shell::Key::Enter, false, false, {}}});
+  };
+  struct Case {
+    std::string from, to, status;
+  };
+  const Case cases[] = {{"1", "2", "Failed"}, {"3", "3", "Passed"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from + " to " + c.to);
+    ASSERT_TRUE(app_.run_command("a11y.check").ok());
+    settle();
+    ASSERT_TRUE(click("RadioButton", "Pages from"));
+    type_page("To page", c.to);
+    type_page("From page", c.from);
+    ASSERT_TRUE(click("Button", "Start Checking"));
+    EXPECT_TRUE(shown("ListItem", "Tagged annotations - " + c.status));
+  }
+}
+
 TEST_F(AccessibilityFlow, ASkippedRuleStaysSkippedOnCheckAgainButNotFromTheOptions) {
   open_untitled();
   check_from_options();

@@ -35,6 +35,17 @@ class AccessibilityFlow : public test::AppWindowFixture {
   }
   // A one-page document without a title or a language: both rules fail.
   engine::DocumentId open_untitled() { return open_bytes("untitled.pdf", testkit::pdf(testkit::document("", 1))); }
+  // Three pages, the second with a link no tag holds.
+  engine::DocumentId open_linked() {
+    std::string objects = testkit::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                          testkit::obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>");
+    for (int page = 3; page <= 5; ++page) {
+      objects += testkit::obj(page, std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] ") +
+                                        (page == 4 ? "/Annots [6 0 R] " : "") + ">>");
+    }
+    objects += testkit::obj(6, "<< /Type /Annot /Subtype /Link /Rect [10 10 50 50] >>");
+    return open_bytes("links.pdf", testkit::pdf(objects));
+  }
   const engine::Document& document() { return *app_.ctx().engine().document(app_.active_view()->id); }
   bool click(const std::string& role, const std::string& label) {
     const auto widget = enabled_widget(app_, role, label);
@@ -160,15 +171,7 @@ TEST_F(AccessibilityFlow, WithoutTheOptionsAtStartTheCommandChecksAtOnceAndOffer
 }
 
 TEST_F(AccessibilityFlow, APageRangeChecksThosePagesOnly) {
-  // Three pages, the second with a link no tag holds.
-  std::string objects = testkit::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
-                        testkit::obj(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>");
-  for (int page = 3; page <= 5; ++page) {
-    objects += testkit::obj(page, std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] ") +
-                                      (page == 4 ? "/Annots [6 0 R] " : "") + ">>");
-  }
-  objects += testkit::obj(6, "<< /Type /Annot /Subtype /Link /Rect [10 10 50 50] >>");
-  open_bytes("links.pdf", testkit::pdf(objects));
+  open_linked();
   // Clicked into at its end, its one digit taken back, the page typed.
   const auto type_page = [this](const std::string& field, const std::string& page) {
     const auto number = enabled_widget(app_, "NumberInput", field);
@@ -301,14 +304,63 @@ TEST_F(AccessibilityFlow, TheReportChecksFirstAndIsWrittenBesideAnEarlierOneWith
   EXPECT_FALSE(test::folder_request(app_));
 }
 
+TEST_F(AccessibilityFlow, ARulesIssuesOpenUnderItAndOneWithAPageShowsThatPage) {
+  open_linked();
+  check_from_options();
+  const std::string issue = "Link annotation on page 2 isn't tagged";
+  EXPECT_FALSE(shown("ListItem", issue));
+  ASSERT_TRUE(click("ListItem", "Tagged annotations - Failed"));
+  ASSERT_TRUE(shown("ListItem", issue));
+  const auto listed = enabled_widget(app_, "ListItem", issue);
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(app_.tree().nodes.at(*listed).description, "Go to the page");
+  EXPECT_EQ(app_.active_view()->canvas.current_page, 0u);
+  ASSERT_TRUE(click("ListItem", issue));
+  EXPECT_EQ(app_.active_view()->canvas.current_page, 1u);
+  // A second click on the rule closes its list.
+  ASSERT_TRUE(click("ListItem", "Tagged annotations - Failed"));
+  EXPECT_FALSE(shown("ListItem", issue));
+}
+
+TEST_F(AccessibilityFlow, OneExplanationShowsAtATimeAndExplainAgainHidesIt) {
+  open_linked();
+  check_from_options();
+  const std::string annotations(vl::a11y::rule_help(vl::a11y::Rule::TaggedAnnotations));
+  const std::string tagged(vl::a11y::rule_help(vl::a11y::Rule::TaggedPdf));
+  choose_from_menu("Tagged annotations - Failed", "Explain");
+  EXPECT_TRUE(shown("Label", annotations));
+  choose_from_menu("Tagged PDF - Failed", "Explain");
+  EXPECT_TRUE(shown("Label", tagged));
+  EXPECT_FALSE(shown("Label", annotations));
+  choose_from_menu("Tagged PDF - Failed", "Explain");
+  EXPECT_FALSE(shown("Label", tagged));
+}
+
 TEST_F(AccessibilityFlow, AnotherDocumentShowsTheEmptyStateUntilItIsChecked) {
   open_untitled();
   check_from_options();
   ASSERT_TRUE(shown("ListItem", "Title - Failed"));
+  // The category closed by its title.
+  std::string document_heading;
+  for (const auto& [id, node] : app_.tree().nodes) {
+    if (node.role == "ListItem" && node.label && node.label->starts_with("Document (")) document_heading = *node.label;
+  }
+  ASSERT_FALSE(document_heading.empty());
+  ASSERT_TRUE(click("ListItem", document_heading));
+  EXPECT_FALSE(shown("ListItem", "Title - Failed"));
   open_bytes("second.pdf", testkit::pdf(testkit::document("", 2)));
   app_.ctx().settings().docking.right_panel = RightPanel::Accessibility;
   settle();
   EXPECT_TRUE(shown("Label", "This document hasn't been checked yet."));
+  // Back on the first: its report, the category still closed.
+  app_.ctx().tabs().activate(0);
+  settle();
+  EXPECT_TRUE(shown("ListItem", document_heading));
+  EXPECT_FALSE(shown("ListItem", "Title - Failed"));
+  ASSERT_TRUE(click("ListItem", document_heading));
+  EXPECT_TRUE(shown("ListItem", "Title - Failed"));
+  app_.ctx().tabs().activate(1);
+  settle();
   ASSERT_TRUE(click("Button", "Check for accessibility"));
   EXPECT_EQ(dialog(), DialogKind::AccessibilityOptions);
 }

@@ -19,6 +19,7 @@ class AccessibilityWorkflow final : public Unit {
   void attach(CommandTable& commands, Requests& requests) override;
   void document_closed(engine::DocumentId document) override;
 
+ private:
   // Checks the active document with the shared options; with a report
   // asked for in the options, it is offered for saving after.
   void check(Ctx& ctx, bool offer_report);
@@ -27,7 +28,6 @@ class AccessibilityWorkflow final : public Unit {
   void save_report(Ctx& ctx);
   void act(Ctx& ctx, const a11y_ui::PanelAction& action);
 
- private:
   std::shared_ptr<a11y_ui::Checker> checker_;
 };
 

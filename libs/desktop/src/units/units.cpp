@@ -4,6 +4,7 @@
 
 #include "desktop/core/registry.hpp"
 #include "dialogs/about/about_dialog.hpp"
+#include "dialogs/accessibility_options/accessibility_options_dialog.hpp"
 #include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
 #include "dialogs/certificate_viewer/certificate_viewer_dialog.hpp"
 #include "dialogs/comment_props/comment_props_dialog.hpp"
@@ -43,6 +44,7 @@
 #include "dialogs/split/split_dialog.hpp"
 #include "dialogs/summarize/summarize_dialog.hpp"
 #include "dialogs/updates/updates_dialog.hpp"
+#include "panels/accessibility/accessibility_panel.hpp"
 #include "panels/attachments/attachments_panel.hpp"
 #include "panels/bookmarks/bookmarks_panel.hpp"
 #include "panels/command_palette/command_palette.hpp"
@@ -83,6 +85,7 @@
 #include "views/document/document_view.hpp"
 #include "views/home/home_view.hpp"
 #include "views/organise/organise_unit.hpp"
+#include "workflows/accessibility/accessibility_workflow.hpp"
 #include "workflows/closing/closing_workflow.hpp"
 #include "workflows/combine/combine_workflow.hpp"
 #include "workflows/data_files/data_files_workflow.hpp"
@@ -146,6 +149,10 @@ void register_units(Registry& registry) {
   registry.add<OptimizerDialog>(optimizer);
   registry.add<SpaceAuditDialog>(optimizer);
   registry.add<PdfaDialog>();
+  // the accessibility checker's options, last report and passes, shared by
+  // its options dialog, its tab and its workflow
+  const auto checker = std::make_shared<a11y_ui::Checker>();
+  registry.add<AccessibilityOptionsDialog>(checker);
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<DetectFieldsWorkflow>();
@@ -157,6 +164,7 @@ void register_units(Registry& registry) {
   registry.add<RecoveryWorkflow>(offers);
   registry.add<DataFilesWorkflow>();
   registry.add<OptimizeWorkflow>();
+  registry.add<AccessibilityWorkflow>(checker);
   // on-page tools
   registry.add<MeasureTool>();
   registry.add<ZoomSnapTool>();
@@ -187,6 +195,7 @@ void register_units(Registry& registry) {
   registry.add<LayersPanel>();
   registry.add<AttachmentsPanel>();
   registry.add<SignaturesPanel>();
+  registry.add<AccessibilityPanel>(checker);
   registry.add<SearchPanel>();
   registry.add<ComparePanel>(comparison);
   registry.add<SideBySideWindow>(comparison);

@@ -35,7 +35,7 @@ TEST(SettingOverride, EachKeyRefusesWhatItCannotTakeWithItsMessage) {
       {"panel", "layers", ""},
       {"panel", "compare", ""},
       {"panel", "signatures", ""},
-      {"panel", "accessibility", "the accessibility panel is not available"},
+      {"panel", "accessibility", ""},
       {"panel", "none", ""},
       {"panel", "Bookmarks", "unknown panel Bookmarks"},
       {"mode", "sign", ""},

@@ -1,6 +1,7 @@
 #include "alt_text_dialog.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -138,9 +139,19 @@ Answer AltTextDialogUnit::body(Ctx& ctx) {
   const bool decorative = record_.decorative[at];
   ImGui::BeginDisabled(decorative);
   widgets.label(i18n::tr("Alternate text"));
-  const float rows = ImGui::GetTextLineHeight() * kTextRows + ImGui::GetStyle().FramePadding.y * 2;
+  const ImVec2 field(px(a11y_ui::kPictureWidth),
+                     ImGui::GetTextLineHeight() * kTextRows + ImGui::GetStyle().FramePadding.y * 2);
+  // The field is named "Alternate text" for automation; the toolkit would
+  // draw that name again to its right, so it is clipped to the field, and
+  // the dialog is not widened for it.
+  const ImVec2 from = ImGui::GetCursorScreenPos();
+  ImGuiWindow& window = *ImGui::GetCurrentWindow();
+  const float widest = window.DC.CursorMaxPos.x;
+  ImGui::PushClipRect(from, ImVec2(from.x + field.x, from.y + field.y), true);
   widgets.text_area(std::string(i18n::tr("Alternate text")) + "##alt-text-" + std::to_string(at), record_.texts[at],
-                    {px(a11y_ui::kPictureWidth), rows}, false, i18n::tr("Describe the figure"));
+                    {field.x, field.y}, false, i18n::tr("Describe the figure"));
+  ImGui::PopClipRect();
+  window.DC.CursorMaxPos.x = std::max(widest, from.x + field.x);
   ImGui::EndDisabled();
   bool marked = decorative;
   if (widgets.checkbox(i18n::tr("Decorative figure"), marked)) record_.decorative[at] = marked;

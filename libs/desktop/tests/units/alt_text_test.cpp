@@ -4,7 +4,8 @@
 // built here: walking the figures keeps what was typed, a figure with no
 // place on a page shows "No preview", "Save & Close" applies everything as
 // one undo step read back through the engine, and Cancel or an unchanged
-// save leaves the history alone; a tree of 10,000 figures opens and pages
+// save leaves the history alone, and so does a save after the document
+// closed; a tree of 10,000 figures opens and pages
 // through them one picture at a time; a very long text and control
 // characters are stored as the engine stores them.
 #include "dialogs/alt_text/alt_text_rules.hpp"
@@ -334,6 +335,21 @@ TEST_F(AltTextFlow, MarkingDecorativeGreysTheTextButKeepsIt) {
   const std::vector<Figure> after = figures(id);
   ASSERT_EQ(after.size(), 2u);
   EXPECT_EQ(after[1].number, 102u);
+}
+
+TEST_F(AltTextFlow, ADocumentClosedMeanwhileGetsNoNewPictureAndNoEdit) {
+  open(tagged_pdf());
+  start();
+  type("For a closed document");
+  h.close_tab(0);
+  h.settle();
+  ASSERT_EQ(h.dialog(), DialogKind::AltText);
+  act("Button", "Next figure");
+  EXPECT_TRUE(shows_label(h.tree(), "Figure 2 of 3 on page 2"));
+  EXPECT_TRUE(shows_label(h.tree(), "No preview"));
+  act("Button", "Save & Close");
+  EXPECT_FALSE(h.dialog());
+  EXPECT_FALSE(h.notice());
 }
 
 TEST_F(AltTextFlow, ADocumentWithoutTaggedFiguresOnlySaysSo) {

@@ -5,6 +5,7 @@
 #include "desktop/core/registry.hpp"
 #include "dialogs/about/about_dialog.hpp"
 #include "dialogs/accessibility_options/accessibility_options_dialog.hpp"
+#include "dialogs/alt_text/alt_text_dialog.hpp"
 #include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
 #include "dialogs/certificate_viewer/certificate_viewer_dialog.hpp"
 #include "dialogs/comment_props/comment_props_dialog.hpp"
@@ -144,6 +145,7 @@ void register_units(Registry& registry) {
   registry.add<MarksDialog>();
   registry.add<CertificateViewerDialog>();
   registry.add<SignDialogUnit>();
+  registry.add<AltTextDialogUnit>();
   // the PDF Optimizer's choices, kept for the run and shown again by the Space Audit's OK
   const auto optimizer = std::make_shared<optimize_ui::OptimizerChoices>();
   registry.add<OptimizerDialog>(optimizer);

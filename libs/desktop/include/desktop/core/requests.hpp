@@ -109,6 +109,12 @@ struct OpenPageBoxes {
   static constexpr std::string_view kName = "OpenPageBoxes";
 };
 
+// Set Alternate Text over the active document's tagged figures (its
+// command, and the accessibility results' fix for figures without it).
+struct OpenAltText {
+  static constexpr std::string_view kName = "OpenAltText";
+};
+
 // The Duplicate field dialog for that field of the active document (the
 // form tool's field menu).
 struct OpenDuplicateField {

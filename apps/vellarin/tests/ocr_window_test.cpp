@@ -89,6 +89,21 @@ NoticesSeen watch_notices(Client& client, const std::string& progress, const std
   return seen;
 }
 
+// Page `page` of the paper drawn at 200 dpi into `image` in the folder, and
+// made by vellarin-cli a PDF of that one image, `pdf`.
+void make_scan(const fs::path& paper, const fs::path& folder, int page, const std::string& image,
+               const std::string& pdf) {
+  const std::string stem = fs::path(image).stem().string();
+  ASSERT_TRUE(testkit::run_tool({"pdftoppm", "-r", "200", "-png", "-f", std::to_string(page), "-l",
+                                 std::to_string(page), "-singlefile", paper.string(), (folder / stem).string()},
+                                {.seconds = 120})
+                  .exited_with(0));
+  const testkit::ProcessResult made =
+      run_script(folder, Json::array({{{"tool", "doc_create"}, {"args", {{"from", "images"}, {"paths", {image}}}}},
+                                      {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", pdf}}}}}));
+  ASSERT_TRUE(made.exited_with(0)) << made.describe() << made.err;
+}
+
 TEST(OcrWindow, AScannedPageIsReadAsTheCommandLineReadsItAndAsTesseractDoes) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   if (!fs::exists(corpus_file("pdfjs__tracemonkey.pdf"))) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
@@ -97,14 +112,7 @@ TEST(OcrWindow, AScannedPageIsReadAsTheCommandLineReadsItAndAsTesseractDoes) {
   }
   AnsweringDialog dialog("pdfjs__tracemonkey.pdf", "paper.pdf");
   const fs::path folder = dialog.folder.path();
-  ASSERT_TRUE(testkit::run_tool({"pdftoppm", "-r", "200", "-png", "-f", "1", "-l", "1", "-singlefile",
-                                 dialog.document.string(), (folder / "page").string()},
-                                {.seconds = 120})
-                  .exited_with(0));
-  const testkit::ProcessResult made =
-      run_script(folder, Json::array({{{"tool", "doc_create"}, {"args", {{"from", "images"}, {"paths", {"page.png"}}}}},
-                                      {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", "scan.pdf"}}}}}));
-  ASSERT_TRUE(made.exited_with(0)) << made.describe() << made.err;
+  make_scan(dialog.document, folder, 1, "page.png", "scan.pdf");
   const fs::path scan = folder / "scan.pdf";
   EXPECT_TRUE(font_rows(scan).empty());
   const testkit::ProcessResult cli =
@@ -159,6 +167,48 @@ TEST(OcrWindow, AScannedPageIsReadAsTheCommandLineReadsItAndAsTesseractDoes) {
                                   << " saved):" << differences.str();
   std::cout << "words shared with tesseract: " << shared << " of " << total << "\ndiffering:" << differences.str()
             << "\n";
+}
+
+// Recognize text in multiple files: two scans chosen in the file picker
+// and a folder in the next; the copies written there are the ones
+// vellarin-cli ocr_recognize_files writes, apart from the /ID.
+TEST(OcrWindow, ChosenFilesGetTheCopiesTheCommandLineWrites) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  if (!fs::exists(corpus_file("pdfjs__tracemonkey.pdf"))) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  for (const char* tool : {"pdftoppm", "qpdf"}) {
+    if (!testkit::tool_available(tool)) GTEST_SKIP() << "no " << tool;
+  }
+  AnsweringDialog dialog("pdfjs__tracemonkey.pdf", "paper.pdf");
+  const fs::path folder = dialog.folder.path();
+  make_scan(dialog.document, folder, 1, "one.png", "one.pdf");
+  make_scan(dialog.document, folder, 2, "two.png", "two.pdf");
+  fs::create_directories(folder / "window");
+  fs::create_directories(folder / "cli");
+  const testkit::ProcessResult cli =
+      run_script(folder, Json::array({{{"tool", "ocr_recognize_files"},
+                                       {"args", {{"paths", {"one.pdf", "two.pdf"}}, {"folder", "cli"}}}}}));
+  ASSERT_TRUE(cli.exited_with(0)) << cli.describe() << cli.err;
+  // The folder picker is asked for a directory; the file picker gets both.
+  write_program(dialog.programs / "zenity", "case \"$*\" in\n  *--directory*) echo '" + (folder / "window").string() +
+                                                "' ;;\n  *) printf '%s\\n%s\\n' '" + (folder / "one.pdf").string() +
+                                                "' '" + (folder / "two.pdf").string() + "' ;;\nesac\n");
+
+  Window window({}, {.programs = dialog.programs, .wait_for_page = false});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  ASSERT_TRUE(client.call("ui.command", {{"id", "ocr.recognize_batch"}}).contains("result"));
+  const NoticesSeen seen = watch_notices(client, "Recognizing text\u2026 file ", "Recognized ");
+  EXPECT_TRUE(seen.last.starts_with("Recognized ") && seen.last.ends_with(" words in 2 files")) << seen.last;
+  client.call("ui.quit", Json::object());
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
+
+  for (const char* name : {"one.pdf", "two.pdf"}) {
+    SCOPED_TRACE(name);
+    const fs::path ours = folder / "window" / name;
+    ASSERT_TRUE(fs::exists(ours));
+    EXPECT_TRUE(testkit::run_tool({"qpdf", "--check", ours.string()}, {.seconds = 60}).exited_with(0));
+    EXPECT_EQ(objects_of(ours), objects_of(folder / "cli" / name));
+  }
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // Text recognition in the window as units: the Recognize Text dialog holds
 // its range to the document and runs its choice; a scan read on the worker
 // gets its words as one undo step "Recognize text", and a second run finds
-// the page already has text; a run while one goes, a run over a document
-// changed meanwhile, a cancelled run and a choice naming no page each say
-// so and change nothing; a worker that dies frees its slot with "Text
+// the page already has text, and its words go to their document while
+// another tab shows; a run while one goes, a run over a document changed
+// or closed meanwhile, a cancelled run and a choice naming no page each
+// say so and change nothing; a worker that dies frees its slot with "Text
 // recognition stopped unexpectedly"; and chosen files get searchable
 // copies in a folder, never over a file there, with their summary.
 #include <gtest/gtest.h>
@@ -177,6 +178,28 @@ TEST_F(HeldOcrFlow, ASecondRunIsRefusedAndAChangedDocumentGetsNoWords) {
   finish();
   EXPECT_EQ(notice(), "The document changed while its text was being recognized, so no text was added.");
   EXPECT_EQ(undo_label(), rotated);
+}
+
+TEST_F(HeldOcrFlow, TheWordsGoToTheirDocumentWhileAnotherTabShows) {
+  const engine::DocumentId id = open_scan();
+  ASSERT_TRUE(h.ask(StartRecognition{}));
+  gate.wait_until_running();
+  h.open("other.pdf", testkit::pdf(testkit::document("", 2)));
+  gate.open();
+  finish();
+  EXPECT_EQ(notice(), "Recognized 3 words on 1 page");
+  EXPECT_EQ(h.ctx().engine().document(id)->undo_label(), "Recognize text");
+  EXPECT_EQ(undo_label(), std::nullopt);
+}
+
+TEST_F(HeldOcrFlow, AClosedDocumentGetsNoWordsAndSaysWhy) {
+  open_scan();
+  ASSERT_TRUE(h.ask(StartRecognition{}));
+  gate.wait_until_running();
+  h.close_tab(0);
+  gate.open();
+  finish();
+  EXPECT_EQ(notice(), "The recognized text was not added to scan.pdf because its tab was closed.");
 }
 
 TEST_F(HeldOcrFlow, ACancelledRunSaysSoAndAddsNothing) {

@@ -32,6 +32,8 @@ constexpr std::string_view kFilesSlot = "ocr.files";
 constexpr std::string_view kCancelled = "Text recognition cancelled";
 constexpr std::string_view kChanged = "The document changed while its text was being recognized, so no text was added.";
 
+constexpr std::string_view kClosed = "The recognized text was not added to {name} because its tab was closed.";
+
 // What the document worker hands back: the pages read, or none when the
 // run was cancelled.
 struct PagesRead {
@@ -67,9 +69,6 @@ void start_document(Ctx& ctx, const ocr_ui::OcrSettings& settings, std::shared_p
   spec.slot = std::string(kDocumentSlot);
   spec.busy = std::string(ocr_ui::kBusy);
   spec.progress = [](std::uint64_t done, std::uint64_t total) { return ocr_ui::page_progress_text(done, total); };
-  // The words are placed on the pages as they were read.
-  spec.stamp = ctx.tabs().stamp_if(true, id);
-  spec.changed = std::string(kChanged);
   spec.failed = std::string(ocr_ui::kStopped);
   auto work = [job, runners](JobProgress& progress) -> base::Result<PagesRead, std::string> {
     auto engine = engine::ocr::shared_engine();
@@ -84,12 +83,19 @@ void start_document(Ctx& ctx, const ocr_ui::OcrSettings& settings, std::shared_p
     if (progress.stop.stop_requested()) return PagesRead{};
     return PagesRead{std::move(read.pages)};
   };
-  auto done = [id](Ctx& c, base::Result<PagesRead, std::string> read) {
+  // The words are placed where the pages were when they were read: an
+  // edit made meanwhile may have moved what they lie over. Another tab
+  // shown meanwhile changes nothing.
+  auto done = [id, revision = document->revision(), name = document->name()](
+                  Ctx& c, base::Result<PagesRead, std::string> read) {
     if (!read.ok()) {
       if (read.error() == ocr_ui::kStopped) return c.notices().notify(ocr_ui::kStopped, {});
       return c.notices().show(read.error());
     }
     if (!read->pages) return c.notices().notify(kCancelled, {});
+    const engine::Document* now = c.engine().document(id);
+    if (!now) return c.notices().notify(kClosed, {{"name", name}});
+    if (now->revision() != revision) return c.notices().notify(kChanged, {});
     apply_pages(c, id, std::move(*read->pages));
   };
   const base::Status<std::string> started =

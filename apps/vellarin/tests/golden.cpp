@@ -4,8 +4,11 @@
 #include <png.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "testkit/peer_tool.hpp"
 
@@ -90,6 +93,24 @@ void expect_same_render(const fs::path& a, const fs::path& b, const fs::path& sc
   }
   const std::uint64_t off = pixels_off(*drawn[0], *drawn[1], kGoldenTolerance);
   EXPECT_LE(static_cast<double>(off), kGoldenShare * drawn[0]->width * drawn[0]->height) << a << " against " << b;
+}
+
+void expect_dialog_golden(Client& client, const std::string& heading, const std::string& last_button,
+                          const std::string& name) {
+  ASSERT_TRUE(shown_widget(client, "Label", heading).is_object()) << name;
+  // The dialog is placed a frame or two after it first shows: measure it
+  // once it has settled.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Json title = shown_widget(client, "Label", heading);
+  const Json button = shown_widget(client, "Button", last_button);
+  ASSERT_TRUE(title.is_object() && button.is_object()) << name;
+  ASSERT_TRUE(client.call("ui.move", {{"x", 2}, {"y", 2}})["result"].is_object());
+  const Json region = {std::lround(title["rect"][0].get<float>() - 6), std::lround(title["rect"][1].get<float>() - 6),
+                       std::lround(button["rect"][2].get<float>() + 6),
+                       std::lround(button["rect"][3].get<float>() + 6)};
+  const std::optional<Picture> picture = screenshot(client, region);
+  ASSERT_TRUE(picture) << name;
+  EXPECT_EQ(golden_mismatch(*picture, name), "");
 }
 
 }  // namespace vl::gui_test

@@ -31,4 +31,9 @@ void expect_same_render(const std::filesystem::path& a, const std::filesystem::p
 // else what differs and where the kept pictures are.
 std::string golden_mismatch(const Picture& picture, const std::string& name);
 
+// The open dialog, from its heading to its last button, with the pointer
+// off it, against the golden of that name.
+void expect_dialog_golden(Client& client, const std::string& heading, const std::string& last_button,
+                          const std::string& name);
+
 }  // namespace vl::gui_test

@@ -278,6 +278,41 @@ bool have_display() {
   return display && *display;
 }
 
+Json shown_widget(Client& client, const std::string& role, const std::string& label) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    const Json answer = client.call("ui.inspect", {{"query", label}});
+    for (const Json& w : answer["result"]["widgets"]) {
+      if (w["label"] == label && w["role"] == role && w["enabled"] == true) return w;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return nullptr;
+}
+
+void click_widget(Client& client, const std::string& role, const std::string& label) {
+  ASSERT_TRUE(shown_widget(client, role, label).is_object()) << label;
+  const Json clicked = client.call("ui.click", {{"label", label}, {"role", role}});
+  ASSERT_TRUE(clicked.contains("result")) << label << ": " << clicked.dump();
+}
+
+Json objects_of(const std::filesystem::path& file) {
+  const std::filesystem::path unpacked = file.string() + ".unpacked";
+  const testkit::ProcessResult unpack =
+      testkit::run_tool({"qpdf", "--object-streams=disable", file.string(), unpacked.string()}, {.seconds = 120});
+  EXPECT_TRUE(unpack.exited_with(0) || unpack.exited_with(3)) << file << unpack.err;
+  const testkit::ProcessResult json =
+      testkit::run_tool({"qpdf", "--json=1", "--json-key=objects", unpacked.string()}, {.seconds = 120});
+  EXPECT_TRUE(json.exited_with(0) || json.exited_with(3)) << file << json.err;
+  Json objects = Json::parse(json.out, nullptr, false)["objects"];
+  if (!objects.is_object()) return objects;
+  for (auto& [key, object] : objects.items()) {
+    if (!object.is_object()) continue;
+    object.erase("/ModDate");
+    if (key == "trailer") object.erase("/ID");
+  }
+  return objects;
+}
+
 testkit::ProcessResult run_script(const std::filesystem::path& folder, const Json& steps) {
   const std::filesystem::path script = folder / "steps.json";
   std::ofstream(script) << steps.dump();

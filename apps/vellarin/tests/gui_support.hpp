@@ -202,6 +202,16 @@ bool have_display();
 // ~/.local/state as no XDG state folder is set.
 std::vector<std::filesystem::path> recovery_copies(const Home& home);
 
+// The enabled widget of that role and label once it shows (about 5 s at
+// most); null when it never does.
+Json shown_widget(Client& client, const std::string& role, const std::string& label);
+// Clicks it once it shows; the test fails when it never does.
+void click_widget(Client& client, const std::string& role, const std::string& label);
+
+// Every object qpdf lists once the object streams are unpacked, leaving
+// out what a save stamps afresh: the file's /ID and the /ModDate.
+Json objects_of(const std::filesystem::path& file);
+
 // Runs the steps as a vellarin-cli script with that folder as its root, the
 // command line's side of a window-against-CLI check.
 testkit::ProcessResult run_script(const std::filesystem::path& folder, const Json& steps);

@@ -24,45 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The enabled widget of that role and label once it shows; null when it
-// never does.
-Json widget(Client& client, const std::string& role, const std::string& label) {
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    const Json answer = client.call("ui.inspect", {{"query", label}});
-    for (const Json& w : answer["result"]["widgets"]) {
-      if (w["label"] == label && w["role"] == role && w["enabled"] == true) return w;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return nullptr;
-}
-
-void click(Client& client, const std::string& role, const std::string& label) {
-  ASSERT_TRUE(widget(client, role, label).is_object()) << label;
-  const Json clicked = client.call("ui.click", {{"label", label}, {"role", role}});
-  ASSERT_TRUE(clicked.contains("result")) << label << ": " << clicked.dump();
-}
-
-// The dialog from its heading to its last button.
-void expect_golden(Client& client, const std::string& heading, const std::string& last_button,
-                   const std::string& name) {
-  ASSERT_TRUE(widget(client, "Label", heading).is_object()) << name;
-  // The dialog is placed a frame or two after it first shows: measure it
-  // once it has settled.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const Json title = widget(client, "Label", heading);
-  const Json button = widget(client, "Button", last_button);
-  ASSERT_TRUE(title.is_object() && button.is_object()) << name;
-  // The pointer off the dialog, so no control shows its hover look.
-  ASSERT_TRUE(client.call("ui.move", {{"x", 2}, {"y", 2}})["result"].is_object());
-  const Json region = {std::lround(title["rect"][0].get<float>() - 6), std::lround(title["rect"][1].get<float>() - 6),
-                       std::lround(button["rect"][2].get<float>() + 6),
-                       std::lround(button["rect"][3].get<float>() + 6)};
-  const std::optional<Picture> picture = screenshot(client, region);
-  ASSERT_TRUE(picture) << name;
-  EXPECT_EQ(golden_mismatch(*picture, name), "");
-}
-
 // The notice once it starts so, waiting as long as a long book takes.
 std::string wait_long_for_notice(Client& client, const std::string& start) {
   std::string notice;
@@ -73,26 +34,6 @@ std::string wait_long_for_notice(Client& client, const std::string& start) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return notice;
-}
-
-// Every object qpdf lists once the object streams are unpacked, leaving
-// out what a save stamps afresh: the file's /ID and the /ModDate.
-Json objects_of(const fs::path& file) {
-  const fs::path unpacked = file.string() + ".unpacked";
-  const testkit::ProcessResult unpack =
-      testkit::run_tool({"qpdf", "--object-streams=disable", file.string(), unpacked.string()}, {.seconds = 120});
-  EXPECT_TRUE(unpack.exited_with(0) || unpack.exited_with(3)) << file << unpack.err;
-  const testkit::ProcessResult json =
-      testkit::run_tool({"qpdf", "--json=1", "--json-key=objects", unpacked.string()}, {.seconds = 120});
-  EXPECT_TRUE(json.exited_with(0) || json.exited_with(3)) << file << json.err;
-  Json objects = Json::parse(json.out, nullptr, false)["objects"];
-  if (!objects.is_object()) return objects;
-  for (auto& [key, object] : objects.items()) {
-    if (!object.is_object()) continue;
-    object.erase("/ModDate");
-    if (key == "trailer") object.erase("/ID");
-  }
-  return objects;
 }
 
 std::string text_of(const fs::path& file) {
@@ -163,11 +104,11 @@ TEST(OptimizeWindow, TheOptimizersImagesTabAndTheSpaceAuditOfABook) {
   ASSERT_TRUE(window.client);
   Client& client = *window.client;
   ASSERT_TRUE(client.call("ui.command", {{"id", "optimize.advanced"}}).contains("result"));
-  expect_golden(client, "PDF Optimizer", "OK", "optimizer_images");
-  click(client, "Button", "Audit space usage\u2026");
+  expect_dialog_golden(client, "PDF Optimizer", "OK", "optimizer_images");
+  click_widget(client, "Button", "Audit space usage\u2026");
   wait_for_state(client, [](const Json& s) { return s["dialog"] == "AuditSpace"; });
-  expect_golden(client, "Space Audit", "OK", "space_audit_freeculture");
-  click(client, "Button", "OK");
+  expect_dialog_golden(client, "Space Audit", "OK", "space_audit_freeculture");
+  click_widget(client, "Button", "OK");
   const Json back = wait_for_state(client, [](const Json& s) { return s["dialog"] == "Optimize"; });
   EXPECT_EQ(back["dialog"], "Optimize");
   ASSERT_TRUE(client.call("ui.key", {{"key", "Escape"}}).contains("result"));
@@ -201,14 +142,14 @@ TEST(OptimizeWindow, TheOptimizersCopyIsTheCommandLinesWithTheSameOptions) {
     ASSERT_TRUE(window.client);
     Client& client = *window.client;
     ASSERT_TRUE(client.call("ui.command", {{"id", "optimize.advanced"}}).contains("result"));
-    click(client, "ComboBox", "Color Images: Quality");
-    click(client, "Option", "High");
-    click(client, "ComboBox", "Grayscale Images: Compression");
-    click(client, "Option", "ZIP");
-    click(client, "Tab", "Discard Objects");
-    click(client, "CheckBox", "Discard bookmarks");
+    click_widget(client, "ComboBox", "Color Images: Quality");
+    click_widget(client, "Option", "High");
+    click_widget(client, "ComboBox", "Grayscale Images: Compression");
+    click_widget(client, "Option", "ZIP");
+    click_widget(client, "Tab", "Discard Objects");
+    click_widget(client, "CheckBox", "Discard bookmarks");
     std::ofstream(dialog.answer) << window_copy.string() << "\n";
-    click(client, "Button", "OK");
+    click_widget(client, "Button", "OK");
     const std::string notice = wait_long_for_notice(client, "Saved ");
     EXPECT_TRUE(notice.starts_with("Saved " + window_copy.string() + ": ")) << notice;
     client.call("ui.quit", Json::object());
@@ -237,16 +178,16 @@ TEST(OptimizeWindow, DownsamplingColourImagesLeavesNoneAboveTheTarget) {
     // they are, so that only the colour group is measured.
     type_number(client, "Target resolution", "150");
     type_number(client, "Threshold resolution", "225");
-    click(client, "ComboBox", "Color Images: Compression");
-    click(client, "Option", "ZIP");
-    click(client, "ComboBox", "Color Images: Compression");
-    click(client, "Option", "JPEG");
-    click(client, "ComboBox", "Color Images: Quality");
-    click(client, "Option", "Medium");
-    click(client, "ComboBox", "Grayscale Images: Compression");
-    click(client, "Option", "Retain existing");
+    click_widget(client, "ComboBox", "Color Images: Compression");
+    click_widget(client, "Option", "ZIP");
+    click_widget(client, "ComboBox", "Color Images: Compression");
+    click_widget(client, "Option", "JPEG");
+    click_widget(client, "ComboBox", "Color Images: Quality");
+    click_widget(client, "Option", "Medium");
+    click_widget(client, "ComboBox", "Grayscale Images: Compression");
+    click_widget(client, "Option", "Retain existing");
     std::ofstream(dialog.answer) << copy.string() << "\n";
-    click(client, "Button", "OK");
+    click_widget(client, "Button", "OK");
     const std::string notice = wait_long_for_notice(client, "Saved ");
     EXPECT_TRUE(notice.starts_with("Saved " + copy.string() + ": ")) << notice;
     EXPECT_NE(notice.find(" image"), std::string::npos) << notice;

@@ -50,6 +50,14 @@ struct ExtractState {
   bool delete_after = false;
 };
 
+// The 0-based pages of the 1-based range from..to (from 0 counts as 1)
+// that a document of page_count pages has; empty when none.
+std::vector<std::uint64_t> range_pages(std::uint64_t from, std::uint64_t to, std::uint64_t page_count);
+// Holds a 1-based range to a document of page_count pages (at least 1):
+// to within 1..page_count, then from within 1..to, so it never runs
+// backwards.
+void hold_page_range(std::uint64_t& from, std::uint64_t& to, std::uint64_t page_count);
+
 enum class RotateWhich : std::uint8_t { All = 0, Selection = 1, Range = 2 };
 
 struct RotatePagesState {

@@ -68,6 +68,18 @@ std::string split_summary(std::optional<std::uint64_t> files, std::uint64_t page
   return i18n::fill(i18n::tr("Creates {f} files from {n} pages."), {{"f", std::to_string(*files)}, {"n", n}});
 }
 
+std::vector<std::uint64_t> range_pages(std::uint64_t from, std::uint64_t to, std::uint64_t page_count) {
+  std::vector<std::uint64_t> pages;
+  const std::uint64_t end = std::min(to, page_count);
+  for (std::uint64_t page = std::max<std::uint64_t>(from, 1) - 1; page < end; ++page) pages.push_back(page);
+  return pages;
+}
+
+void hold_page_range(std::uint64_t& from, std::uint64_t& to, std::uint64_t page_count) {
+  to = std::clamp<std::uint64_t>(to, 1, std::max<std::uint64_t>(page_count, 1));
+  from = std::clamp<std::uint64_t>(from, 1, to);
+}
+
 std::vector<std::size_t> rotate_candidates(const RotatePagesState& state,
                                            std::span<const std::uint64_t> selected_or_current,
                                            std::uint64_t page_count) {
@@ -78,12 +90,11 @@ std::vector<std::size_t> rotate_candidates(const RotatePagesState& state,
         if (page < page_count) pages.push_back(static_cast<std::size_t>(page));
       }
       return pages;
-    case RotateWhich::Range: {
-      const std::uint64_t first = std::max<std::uint64_t>(state.from, 1) - 1;
-      const std::uint64_t end = std::min<std::uint64_t>(state.to, page_count);
-      for (std::uint64_t page = first; page < end; ++page) pages.push_back(static_cast<std::size_t>(page));
+    case RotateWhich::Range:
+      for (const std::uint64_t page : range_pages(state.from, state.to, page_count)) {
+        pages.push_back(static_cast<std::size_t>(page));
+      }
       return pages;
-    }
     case RotateWhich::All: break;
   }
   for (std::uint64_t page = 0; page < page_count; ++page) pages.push_back(static_cast<std::size_t>(page));
@@ -102,9 +113,7 @@ std::uint32_t rotate_direction_angle(std::size_t index) {
 }
 
 ReplaceRuns hold_replace_runs(ReplaceState& state, std::uint64_t page_count) {
-  const std::uint64_t n = std::max<std::uint64_t>(page_count, 1);
-  state.to = std::clamp<std::uint64_t>(state.to, 1, n);
-  state.from = std::clamp<std::uint64_t>(state.from, 1, state.to);
+  hold_page_range(state.from, state.to, page_count);
   ReplaceRuns runs;
   runs.count = state.to - state.from + 1;
   runs.last_start = state.source_pages >= runs.count ? state.source_pages - runs.count + 1 : 1;

@@ -27,6 +27,7 @@
 #include "dialogs/print/print_dialog.hpp"
 #include "dialogs/properties/properties_dialog.hpp"
 #include "dialogs/protect/protect_dialog.hpp"
+#include "dialogs/recognize_text/recognize_text_dialog.hpp"
 #include "dialogs/recovery/recovery_dialog.hpp"
 #include "dialogs/redact_apply/redact_apply_dialog.hpp"
 #include "dialogs/redact_pages/redact_pages_dialog.hpp"
@@ -92,6 +93,7 @@
 #include "workflows/data_files/data_files_workflow.hpp"
 #include "workflows/detect_fields/detect_fields_workflow.hpp"
 #include "workflows/insert_files/insert_files_workflow.hpp"
+#include "workflows/ocr/ocr_workflow.hpp"
 #include "workflows/open_save/open_save_workflow.hpp"
 #include "workflows/optimize/optimize_workflow.hpp"
 #include "workflows/print/print_workflow.hpp"
@@ -155,6 +157,9 @@ void register_units(Registry& registry) {
   // its options dialog, its tab and its workflow
   const auto checker = std::make_shared<a11y_ui::Checker>();
   registry.add<AccessibilityOptionsDialog>(checker);
+  // the Recognize Text dialog's settings, kept for the run and read by both recognition jobs
+  const auto recognition = std::make_shared<ocr_ui::OcrSettings>();
+  registry.add<RecognizeTextDialog>(recognition);
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<DetectFieldsWorkflow>();
@@ -167,6 +172,7 @@ void register_units(Registry& registry) {
   registry.add<DataFilesWorkflow>();
   registry.add<OptimizeWorkflow>();
   registry.add<AccessibilityWorkflow>(checker);
+  registry.add<OcrWorkflow>(recognition);
   // on-page tools
   registry.add<MeasureTool>();
   registry.add<ZoomSnapTool>();

@@ -516,6 +516,12 @@ struct StartOptimize {
   std::vector<redact::SanitizeCategory> discard;
 };
 
+// Text recognition of the active document with the Recognize Text
+// dialog's settings, on its worker, as one undo step.
+struct StartRecognition {
+  static constexpr std::string_view kName = "StartRecognition";
+};
+
 // A setting changed by a control of the window, through the same checks
 // and effects as ui.set and --name value give that name; `done` gets the
 // outcome (the refusal leaves the setting as it was).

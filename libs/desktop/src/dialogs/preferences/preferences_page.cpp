@@ -15,6 +15,7 @@
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
+#include "dialogs/titled_card.hpp"
 #include "engine/dates.hpp"
 #include "preference_choices.hpp"
 
@@ -26,8 +27,6 @@ constexpr float kComboWidth = 240;
 constexpr float kNumberWidth = 90;
 constexpr float kAuthorWidth = 220;
 constexpr float kPatternWidth = 160;
-constexpr float kFrameMargin = 10;
-constexpr float kFrameRadius = 6;
 constexpr ImU32 kErrorText = IM_COL32(209, 59, 59, 255);
 
 void change(Ctx& ctx, std::string name, std::string value) {
@@ -233,38 +232,20 @@ void fill_sign_rows(Ctx& ctx) {
 void javascript_rows(Ctx& ctx) {
   Widgets& widgets = ctx.widgets();
   ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
-  {
-    const theme::FontScope font(theme::semibold(13));
-    widgets.label("JavaScript");
-  }
-  // A filled frame as wide as the page around the switch and its hint:
-  // the content is drawn first, on top, and the fill under it once its
-  // height is known.
-  const float margin = ui_scale::px(kFrameMargin);
-  const float width = ImGui::GetContentRegionAvail().x;
-  ImDrawList& list = *ImGui::GetWindowDrawList();
-  list.ChannelsSplit(2);
-  list.ChannelsSetCurrent(1);
-  const ImVec2 top = ImGui::GetCursorScreenPos();
-  ImGui::SetCursorScreenPos(ImVec2(top.x + margin, top.y + margin));
-  ImGui::BeginGroup();
-  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width - 2 * margin);
-  bool enabled = ctx.engine().javascript_enabled();
-  if (widgets.checkbox(i18n::tr("Enable Acrobat JavaScript"), enabled)) ctx.engine().set_javascript_enabled(enabled);
-  hint(widgets,
-       i18n::tr("Scripts run in a sandbox without file or network access. A script that asks to open a web page "
-                "needs your permission first. With JavaScript off, Acrobat's standard format, validate and "
-                "calculate functions still work."),
-       ctx.palette());
-  ImGui::PopTextWrapPos();
-  ImGui::EndGroup();
-  const float bottom = ImGui::GetItemRectMax().y + margin;
-  list.ChannelsSetCurrent(0);
-  list.AddRectFilled(top, ImVec2(top.x + width, bottom), theme::packed(ctx.palette().hover_fill),
-                     ui_scale::px(kFrameRadius));
-  list.ChannelsMerge();
-  ImGui::SetCursorScreenPos(ImVec2(top.x, bottom));
-  ImGui::Dummy(ImVec2(width, ui_scale::px(10)));
+  titled_card(widgets, ctx.palette(), "JavaScript", [&](float inner_width) {
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + inner_width);
+    bool enabled = ctx.engine().javascript_enabled();
+    if (widgets.checkbox(i18n::tr("Enable Acrobat JavaScript"), enabled)) {
+      ctx.engine().set_javascript_enabled(enabled);
+    }
+    hint(widgets,
+         i18n::tr("Scripts run in a sandbox without file or network access. A script that asks to open a web page "
+                  "needs your permission first. With JavaScript off, Acrobat's standard format, validate and "
+                  "calculate functions still work."),
+         ctx.palette());
+    ImGui::PopTextWrapPos();
+  });
+  ImGui::Dummy(ImVec2(ImGui::GetContentRegionAvail().x, ui_scale::px(10)));
 }
 
 }  // namespace

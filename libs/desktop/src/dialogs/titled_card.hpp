@@ -1,0 +1,19 @@
+// A titled group of controls on a filled, rounded frame: the title in the
+// semibold face, then the frame with the palette's hover fill around what
+// the body draws.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "desktop/palette.hpp"
+#include "desktop/widgets.hpp"
+
+namespace vl::desktop {
+
+// The title is translated; the body is given the width inside the frame.
+// The cursor ends under the frame, at its left edge.
+void titled_card(Widgets& widgets, const theme::Palette& palette, std::string_view title,
+                 const std::function<void(float inner_width)>& body);
+
+}  // namespace vl::desktop

@@ -4,6 +4,7 @@
 
 #include "desktop/core/registry.hpp"
 #include "dialogs/about/about_dialog.hpp"
+#include "dialogs/action_wizard/action_wizard_dialog.hpp"
 #include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
 #include "dialogs/certificate_viewer/certificate_viewer_dialog.hpp"
 #include "dialogs/comment_props/comment_props_dialog.hpp"
@@ -82,6 +83,7 @@
 #include "views/document/document_view.hpp"
 #include "views/home/home_view.hpp"
 #include "views/organise/organise_unit.hpp"
+#include "workflows/actions/actions_workflow.hpp"
 #include "workflows/closing/closing_workflow.hpp"
 #include "workflows/combine/combine_workflow.hpp"
 #include "workflows/data_files/data_files_workflow.hpp"
@@ -144,6 +146,7 @@ void register_units(Registry& registry) {
   const auto optimizer = std::make_shared<optimize_ui::OptimizerChoices>();
   registry.add<OptimizerDialog>(optimizer);
   registry.add<SpaceAuditDialog>(optimizer);
+  registry.add<ActionWizardDialog>();
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<DetectFieldsWorkflow>();
@@ -155,6 +158,7 @@ void register_units(Registry& registry) {
   registry.add<RecoveryWorkflow>(offers);
   registry.add<DataFilesWorkflow>();
   registry.add<OptimizeWorkflow>();
+  registry.add<ActionsWorkflow>();
   // on-page tools
   registry.add<MeasureTool>();
   registry.add<ZoomSnapTool>();

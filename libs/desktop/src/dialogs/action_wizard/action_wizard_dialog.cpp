@@ -19,6 +19,7 @@
 #include "desktop/ui_scale.hpp"
 #include "dialogs/button_row.hpp"
 #include "dialogs/grid_row.hpp"
+#include "dialogs/outlined_fields.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -27,7 +28,10 @@ using actions_ui::Action;
 using actions_ui::Step;
 using ui_scale::px;
 
-constexpr float kWidth = 620;
+constexpr float kWidth = 640;
+// Where a step row's text field and buttons start, unless its label is longer.
+constexpr float kStepTextAt = 240;
+constexpr float kStepButtonsAt = 468;
 constexpr float kListWidth = 208;
 constexpr float kListMinHeight = 260;
 constexpr float kListMaxHeight = 320;
@@ -61,13 +65,16 @@ std::string shown(const Action& action, const std::string& text) {
 }
 
 // The actions to pick from, the selected one ticked; a click selects.
+// reveal: the selected row is scrolled into view (it was just saved).
 void action_list(Widgets& widgets, const theme::Palette& palette, const std::vector<Action>& list,
-                 std::optional<std::string>& selected) {
+                 std::optional<std::string>& selected, bool reveal) {
   const float rows = ImGui::GetTextLineHeightWithSpacing() * 1.6f * static_cast<float>(list.size()) + px(12);
   const float height = std::clamp(rows, px(kListMinHeight), px(kListMaxHeight));
   begin_frame("action-list", palette.hover_fill, ImVec2(px(kListWidth + 12), height), 6);
   for (const Action& action : list) {
-    if (widgets.menu_row(shown(action, action.name), selected == action.name, palette)) selected = action.name;
+    const bool on = selected == action.name;
+    if (widgets.menu_row(shown(action, action.name), on, palette)) selected = action.name;
+    if (on && reveal) ImGui::SetScrollHereY(0.5f);
   }
   end_frame();
 }
@@ -85,16 +92,23 @@ void details_pane(Widgets& widgets, const theme::Palette& palette, const Action&
 
 // One step of the action being edited: its number and label, its text
 // when its kind takes one, and the buttons that move or remove it.
+// On the line, at x from the row's start or after what is there.
+void same_line_at(float start, float x) {
+  ImGui::SameLine();
+  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), start + px(x)));
+}
+
 std::optional<actions_ui::StepRequest> step_row(Widgets& widgets, Step& step, std::size_t index, std::size_t count) {
   std::optional<actions_ui::StepRequest> asked;
   ImGui::PushID(static_cast<int>(index));
+  const float start = ImGui::GetCursorPosX();
   ImGui::AlignTextToFramePadding();
   widgets.label(std::to_string(index + 1) + ". " + std::string(i18n::tr(step.label())));
   if (std::optional<std::string>& text = step.text_mut()) {
-    ImGui::SameLine();
+    same_line_at(start, kStepTextAt);
     widgets.text_input("##step-text", *text, false, {}, {.width = px(kStepTextWidth), .name = i18n::tr(step.label())});
   }
-  ImGui::SameLine();
+  same_line_at(start, kStepButtonsAt);
   if (widgets.button("Down", index + 1 < count)) asked = actions_ui::MoveStep{index, index + 1};
   ImGui::SameLine();
   if (widgets.button("Up", index > 0)) asked = actions_ui::MoveStep{index, index - 1};
@@ -124,6 +138,7 @@ Answer ActionWizardDialog::body(Ctx& ctx) {
   }
   ImGui::Dummy(ImVec2(px(kWidth), 0));
   if (editor_) {
+    const OutlinedFields outlined(ctx.palette());
     editor(ctx, *editor_);
     return Answer::Open;
   }
@@ -141,7 +156,7 @@ Answer ActionWizardDialog::wizard(Ctx& ctx) {
   space(8);
   const std::vector<Action> list = actions_ui::action_list(saved);
   selected_ = actions_ui::selection(list, selected_);
-  action_list(widgets, palette, list, selected_);
+  action_list(widgets, palette, list, selected_, std::exchange(reveal_, false));
   if (const Action* action = selected_ ? actions_ui::find_action(list, *selected_) : nullptr) {
     ImGui::SameLine(0, px(16));
     ImGui::BeginGroup();
@@ -150,7 +165,9 @@ Answer ActionWizardDialog::wizard(Ctx& ctx) {
   }
   space(10);
   const Action* chosen = selected_ ? actions_ui::find_action(list, *selected_) : nullptr;
-  if (widgets.button(i18n::tr("Customize selected template")) && chosen) editor_ = actions_ui::customized(*chosen);
+  if (widgets.pill_button(i18n::tr("Customize selected template"), false, palette) && chosen) {
+    editor_ = actions_ui::customized(*chosen);
+  }
   space(6);
   if (widgets.pill_button(i18n::tr("New Action\u2026"), false, palette)) editor_ = actions_ui::new_action();
   if (saved_name(saved, selected_)) {
@@ -218,6 +235,7 @@ void ActionWizardDialog::editor(Ctx& ctx, actions_ui::ActionEditor& editor) {
       button_row(widgets, palette, px(kWidth), "Save", {"Cancel"}, actions_ui::can_save(editor, saved));
   if (pressed == "Save") {
     selected_ = actions_ui::save_editor(std::move(*std::exchange(editor_, std::nullopt)), saved);
+    reveal_ = true;
   } else if (pressed == "Cancel") {
     editor_.reset();
   }

@@ -29,6 +29,7 @@ class ActionWizardDialog final : public DialogUnit {
 
   std::optional<std::string> selected_;
   std::optional<actions_ui::ActionEditor> editor_;
+  bool reveal_ = false;  // the list scrolls to the action just saved
   bool unread_told_ = false;
 };
 

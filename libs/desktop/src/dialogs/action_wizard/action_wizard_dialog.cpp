@@ -157,14 +157,14 @@ Answer ActionWizardDialog::wizard(Ctx& ctx) {
   const std::vector<Action> list = actions_ui::action_list(saved);
   selected_ = actions_ui::selection(list, selected_);
   action_list(widgets, palette, list, selected_, std::exchange(reveal_, false));
-  if (const Action* action = selected_ ? actions_ui::find_action(list, *selected_) : nullptr) {
+  const Action* chosen = selected_ ? actions_ui::find_action(list, *selected_) : nullptr;
+  if (chosen) {
     ImGui::SameLine(0, px(16));
     ImGui::BeginGroup();
-    details_pane(widgets, palette, *action, px(kWidth - kListWidth - 28));
+    details_pane(widgets, palette, *chosen, px(kWidth - kListWidth - 28));
     ImGui::EndGroup();
   }
   space(10);
-  const Action* chosen = selected_ ? actions_ui::find_action(list, *selected_) : nullptr;
   if (widgets.pill_button(i18n::tr("Customize selected template"), false, palette) && chosen) {
     editor_ = actions_ui::customized(*chosen);
   }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/actions.hpp"
+
 namespace vl::automation {
 
 // One MCP input line. Requests carry names, numbers and short texts; a
@@ -39,9 +41,9 @@ inline constexpr std::uint64_t kMaxCreateInputBytes = std::uint64_t{256} << 20;
 // One action_run call: the steps of a custom action, the files it runs
 // over, the text one step carries, and the largest input file, which is read
 // whole beside its result.
-inline constexpr std::size_t kMaxActionSteps = 100;
+inline constexpr std::size_t kMaxActionSteps = engine::actions::kMaxSteps;
 inline constexpr std::size_t kMaxActionPaths = 1000;
-inline constexpr std::size_t kMaxStepTextBytes = std::size_t{64} << 10;
+inline constexpr std::size_t kMaxStepTextBytes = engine::actions::kMaxStepTextBytes;
 inline constexpr std::uint64_t kMaxActionInputMiB = 1024;
 // A file ocr_recognize_files reads whole: a scan of several hundred pages
 // at 300 dpi.

@@ -50,7 +50,8 @@ void read_member(const Json& value) {
   if (const auto ids = desktop::stored::read_digital_ids(value)) (void)desktop::stored::digital_ids_json(*ids);
   const desktop::stored::ReadStamps stamps = desktop::stored::read_custom_stamps(value);
   (void)desktop::stored::custom_stamps_json(stamps.stamps, stamps.unread);
-  (void)desktop::stored::actions_json(desktop::stored::read_actions(value));
+  const auto actions = desktop::stored::read_actions(value);
+  (void)desktop::stored::actions_json(actions.actions, actions.unread);
   (void)desktop::stored::combine_columns_json(desktop::stored::read_combine_columns(value));
   if (value.is_string()) {
     const std::string& text = value.get_ref<const std::string&>();

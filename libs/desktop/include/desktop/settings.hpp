@@ -94,6 +94,11 @@ struct Settings {
   std::vector<std::string> unread_custom_stamps;
   // The user's saved batch actions.
   std::vector<engine::actions::Action> actions;
+  // Stored actions that couldn't be read (an unknown step, too many
+  // steps, no name), as their stored JSON text, and the first one's
+  // reason: written back as they were, after the others.
+  std::vector<std::string> unread_actions;
+  std::string unread_actions_reason;
   combine_ui::CombineColumns combine_columns;
 };
 

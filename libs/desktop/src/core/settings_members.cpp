@@ -6,6 +6,7 @@
 
 #include "base/base64.hpp"
 #include "base/overloaded.hpp"
+#include "base/result.hpp"
 #include "base/utf8.hpp"
 #include "desktop/core/settings_table.hpp"
 #include "number_text.hpp"
@@ -96,22 +97,32 @@ std::optional<CustomStamp> read_custom_stamp(const Json& value) {
                      std::move(data).value()};
 }
 
-// An element without a name or steps is dropped, and so is a step of an
-// unknown kind; a missing description or argument reads as empty.
-std::optional<engine::actions::Action> read_action(const Json& value) {
-  if (!value.is_object()) return std::nullopt;
+// An element without a name or steps does not read, nor does one with a
+// step of an unknown kind, more steps than an action may hold or a text
+// over a step's limit: dropping that step would change what the action
+// does. A missing description or text reads as empty.
+base::Result<engine::actions::Action, std::string> read_action(const Json& value) {
+  if (!value.is_object()) return base::err(std::string("a saved action is not an object"));
   const std::string* name = string_member(value, "name");
   const Json* steps = member(value, "steps");
-  if (!name || !steps || !steps->is_array()) return std::nullopt;
+  if (!name || !steps || !steps->is_array()) return base::err(std::string("a saved action needs a name and steps"));
+  if (steps->size() > engine::actions::kMaxSteps) {
+    return base::err("\"" + *name + "\" has more than " + std::to_string(engine::actions::kMaxSteps) + " steps");
+  }
   engine::actions::Action action;
   action.name = *name;
   if (const std::string* description = string_member(value, "description")) action.description = *description;
   for (const Json& step : *steps) {
-    if (!step.is_array() || step.empty() || !step[0].is_string()) continue;
-    const std::string argument = step.size() > 1 && step[1].is_string() ? step[1].get<std::string>() : "";
-    if (auto kind = engine::actions::ActionKind::from_id(step[0].get<std::string>(), argument)) {
-      action.steps.push_back(std::move(*kind));
+    const std::string id = step.is_array() && !step.empty() && step[0].is_string() ? step[0].get<std::string>() : "";
+    const std::string text =
+        step.is_array() && step.size() > 1 && step[1].is_string() ? step[1].get<std::string>() : "";
+    std::optional<engine::actions::Step> kind = engine::actions::ActionKind::from_id(id, text);
+    if (!kind) return base::err("\"" + *name + "\" has a step of an unknown kind (\"" + id + "\")");
+    if (text.size() > engine::actions::kMaxStepTextBytes) {
+      return base::err("\"" + *name + "\" has a step text over " + std::to_string(engine::actions::kMaxStepTextBytes) +
+                       " bytes");
     }
+    action.steps.push_back(std::move(*kind));
   }
   return action;
 }
@@ -269,6 +280,26 @@ J stamps_value(const std::vector<CustomStamp>& stamps, const std::vector<std::st
   return list;
 }
 
+// The same for saved actions: "name", "description", "steps" where the
+// flavour keeps an order, each step its kind's id and its text.
+template <class J>
+J actions_value(const std::vector<engine::actions::Action>& actions, const std::vector<std::string>& unread) {
+  J list = J::array();
+  for (const engine::actions::Action& action : actions) {
+    J steps = J::array();
+    for (const engine::actions::Step& step : action.steps) {
+      steps.push_back(J::array({step.id(), step.text().value_or("")}));
+    }
+    J element = J::object();
+    element["name"] = action.name;
+    element["description"] = action.description;
+    element["steps"] = std::move(steps);
+    list.push_back(std::move(element));
+  }
+  for (const std::string& text : unread) list.push_back(J::parse(text, nullptr, false));
+  return list;
+}
+
 using Ordered = nlohmann::ordered_json;
 
 // The same value, its objects' keys inserted in byte order.
@@ -304,6 +335,9 @@ std::string record_text(const Json& record, const Settings& settings) {
   if (out.contains("custom_stamps") && out["custom_stamps"].is_array()) {
     out["custom_stamps"] = stamps_value<Ordered>(settings.custom_stamps, settings.unread_custom_stamps);
   }
+  if (out.contains("actions") && out["actions"].is_array()) {
+    out["actions"] = actions_value<Ordered>(settings.actions, settings.unread_actions);
+  }
   return out.dump();
 }
 
@@ -324,25 +358,23 @@ ReadStamps read_custom_stamps(const Json& value) {
   return read;
 }
 
-Json actions_json(const std::vector<engine::actions::Action>& actions) {
-  Json list = Json::array();
-  for (const engine::actions::Action& action : actions) {
-    Json steps = Json::array();
-    for (const engine::actions::Step& step : action.steps) {
-      steps.push_back(Json::array({step.id(), step.text().value_or("")}));
-    }
-    list.push_back(Json{{"description", action.description}, {"name", action.name}, {"steps", std::move(steps)}});
-  }
-  return list;
+Json actions_json(const std::vector<engine::actions::Action>& actions, const std::vector<std::string>& unread) {
+  return actions_value<Json>(actions, unread);
 }
 
-std::vector<engine::actions::Action> read_actions(const Json& value) {
-  std::vector<engine::actions::Action> actions;
-  if (!value.is_array()) return actions;
+ReadActions read_actions(const Json& value) {
+  ReadActions read;
+  if (!value.is_array()) return read;
   for (const Json& element : value) {
-    if (std::optional<engine::actions::Action> action = read_action(element)) actions.push_back(std::move(*action));
+    auto action = read_action(element);
+    if (action.ok()) {
+      read.actions.push_back(std::move(action).value());
+      continue;
+    }
+    if (read.unread.empty()) read.reason = action.error();
+    read.unread.push_back(element.dump());
   }
-  return actions;
+  return read;
 }
 
 Json combine_columns_json(const combine_ui::CombineColumns& columns) {
@@ -482,8 +514,13 @@ StoredMember stored_switch(bool& target) {
 
 void add_members(SettingTable& table, Settings& settings) {
   table.store("dialog.action_wizard", "actions",
-              {[&settings] { return actions_json(settings.actions); },
-               [&settings](const Json& value) { settings.actions = read_actions(value); }});
+              {[&settings] { return actions_json(settings.actions, settings.unread_actions); },
+               [&settings](const Json& value) {
+                 ReadActions read = read_actions(value);
+                 settings.actions = std::move(read.actions);
+                 settings.unread_actions = std::move(read.unread);
+                 settings.unread_actions_reason = std::move(read.reason);
+               }});
   add_combine(table, settings);
   table.store("tool.comments", "comment_styles",
               {[&settings] { return comment_styles_json(settings.comment_styles); },

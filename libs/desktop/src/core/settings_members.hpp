@@ -49,8 +49,9 @@ std::optional<std::vector<DigitalIdEntry>> read_digital_ids(const Json& value);
 // The stamps, then the unread elements as they were stored.
 Json custom_stamps_json(const std::vector<CustomStamp>& stamps, const std::vector<std::string>& unread);
 // The record's text: keys in byte order, but each custom stamp's in the
-// order "category", "name", "file", "page", "data", and the unread ones
-// exactly as they were read.
+// order "category", "name", "file", "page", "data", each saved action's
+// "name", "description", "steps", and the unread ones of both exactly as
+// they were read.
 std::string record_text(const Json& record, const Settings& settings);
 struct ReadStamps {
   std::vector<CustomStamp> stamps;
@@ -61,8 +62,17 @@ struct ReadStamps {
 // Nothing for anything but an array.
 ReadStamps read_custom_stamps(const Json& value);
 
-Json actions_json(const std::vector<engine::actions::Action>& actions);
-std::vector<engine::actions::Action> read_actions(const Json& value);
+// The actions, then the unread elements as they were stored.
+Json actions_json(const std::vector<engine::actions::Action>& actions, const std::vector<std::string>& unread);
+struct ReadActions {
+  std::vector<engine::actions::Action> actions;
+  // The elements that don't read, as JSON text, in their order, and why
+  // the first of them doesn't.
+  std::vector<std::string> unread;
+  std::string reason;
+};
+// Nothing for anything but an array.
+ReadActions read_actions(const Json& value);
 
 Json combine_columns_json(const combine_ui::CombineColumns& columns);
 // The default order for a malformed order, no widths for malformed widths.

@@ -6,6 +6,7 @@
 #include "dialogs/about/about_dialog.hpp"
 #include "dialogs/accessibility_options/accessibility_options_dialog.hpp"
 #include "dialogs/alt_text/alt_text_dialog.hpp"
+#include "dialogs/action_wizard/action_wizard_dialog.hpp"
 #include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
 #include "dialogs/certificate_viewer/certificate_viewer_dialog.hpp"
 #include "dialogs/comment_props/comment_props_dialog.hpp"
@@ -88,6 +89,7 @@
 #include "views/home/home_view.hpp"
 #include "views/organise/organise_unit.hpp"
 #include "workflows/accessibility/accessibility_workflow.hpp"
+#include "workflows/actions/actions_workflow.hpp"
 #include "workflows/closing/closing_workflow.hpp"
 #include "workflows/combine/combine_workflow.hpp"
 #include "workflows/data_files/data_files_workflow.hpp"
@@ -160,6 +162,7 @@ void register_units(Registry& registry) {
   // the Recognize Text dialog's settings, kept for the run and read by both recognition jobs
   const auto recognition = std::make_shared<ocr_ui::OcrSettings>();
   registry.add<RecognizeTextDialog>(recognition);
+  registry.add<ActionWizardDialog>();
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<DetectFieldsWorkflow>();
@@ -173,6 +176,7 @@ void register_units(Registry& registry) {
   registry.add<OptimizeWorkflow>();
   registry.add<AccessibilityWorkflow>(checker);
   registry.add<OcrWorkflow>(recognition);
+  registry.add<ActionsWorkflow>();
   // on-page tools
   registry.add<MeasureTool>();
   registry.add<ZoomSnapTool>();

@@ -318,7 +318,8 @@ TEST(SettingsMembers, CustomStampsAndActionsKeepTheElementsThatRead) {
 
   load_settings(settings, engine,
                 Json::parse(R"({"actions":[
-      {"name":"A","steps":[["rotate_clockwise"],["spin",""],"reverse_pages",["set_title"],["add_footer","p. 1"],[]]},
+      {"name":"A","steps":[["rotate_clockwise"],["set_title"],["add_footer","p. 1"]]},
+      {"name":"unknown kind","steps":[["rotate_clockwise"],["spin",""]]},
       {"description":"no name","steps":[]},
       {"name":"no steps"},
       {"name":"B","description":5,"steps":[]}]})")
@@ -332,6 +333,65 @@ TEST(SettingsMembers, CustomStampsAndActionsKeepTheElementsThatRead) {
       {"B", "", {}},
   };
   EXPECT_EQ(settings.actions, expected);
+  EXPECT_EQ(settings.unread_actions.size(), 3u);
+}
+
+// A saved action that does not read whole (a step of a kind this program
+// doesn't know, more steps than an action holds, a step text over its
+// limit, no name) is refused with its reason and written back exactly as
+// it was stored, after the actions that read, so a save never loses it.
+TEST(SettingsMembers, UnreadableSavedActionsAreKeptAsTheyWereStored) {
+  const Json many_steps = [] {
+    Json steps = Json::array();
+    for (int i = 0; i < 500; ++i) steps.push_back(Json::array({"rotate_clockwise", ""}));
+    return steps;
+  }();
+  const std::string long_text(engine::actions::kMaxStepTextBytes + 1, 'x');
+  const struct {
+    const char* what;
+    std::string element;
+    const char* reason;
+  } cases[] = {
+      {"500 steps", Json{{"name", "Many"}, {"steps", many_steps}}.dump(), "\"Many\" has more than 100 steps"},
+      {"an unknown kind", R"({"steps":[["rotate_clockwise",""],["spin","x"]],"name":"Spin"})",
+       "\"Spin\" has a step of an unknown kind (\"spin\")"},
+      {"a step not a pair", R"({"name":"Bare","steps":["reverse_pages"]})",
+       "\"Bare\" has a step of an unknown kind (\"\")"},
+      {"a long text", Json{{"name", "Long"}, {"steps", Json::array({Json::array({"add_footer", long_text})})}}.dump(),
+       "\"Long\" has a step text over 65536 bytes"},
+      {"no name", R"({"steps":[],"description":"d"})", "a saved action needs a name and steps"},
+      {"not an object", R"("Rotate")", "a saved action is not an object"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Settings settings = fresh();
+    engine::Engine engine;
+    load_settings(settings, engine,
+                  R"({"actions":[{"name":"Fine","description":"","steps":[["reverse_pages",""]]},)" + c.element + "]}");
+    ASSERT_EQ(settings.actions.size(), 1u);
+    EXPECT_EQ(settings.actions[0].name, "Fine");
+    EXPECT_EQ(settings.unread_actions_reason, c.reason);
+    ASSERT_EQ(settings.unread_actions.size(), 1u);
+    // The user adds an action; the unread one follows it, unchanged.
+    settings.actions.push_back({"Added", "", {engine::actions::ActionKind(engine::actions::Tag::ReversePages)}});
+    const std::string text = save_settings(settings, engine);
+    const Json written = Json::parse(text)["actions"];
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_EQ(written[1]["name"], "Added");
+    EXPECT_EQ(written[2], Json::parse(c.element));
+  }
+}
+
+// Each saved action's members are written in the order name,
+// description, steps.
+TEST(SettingsMembers, SavedActionsAreWrittenNameFirst) {
+  Settings settings = fresh();
+  engine::Engine engine;
+  settings.actions = {{"Mine", "Mark it", {*engine::actions::ActionKind::from_id("add_watermark", "DRAFT")}}};
+  const std::string text = save_settings(settings, engine);
+  EXPECT_NE(text.find(R"("actions":[{"name":"Mine","description":"Mark it","steps":[["add_watermark","DRAFT"]]}])"),
+            std::string::npos)
+      << text;
 }
 
 TEST(SettingsMembers, CombineColumnsRestoreTheirDefaultsWhenMalformed) {

@@ -45,7 +45,7 @@ TEST(SettingOverride, EachKeyRefusesWhatItCannotTakeWithItsMessage) {
       {"date-format", "yyyy-mm-dd", ""},
       {"date-language", "auto", ""},
       {"left", "", ""},
-      {"dialog", "action-wizard", "dialog action-wizard is not available in this build"},
+      {"dialog", "number-pages", "dialog number-pages is not available in this build"},
       {"dialog", "preferences", ""},
       {"dialog", "about", ""},
       {"dialog", "page-boxes", "dialog page-boxes is not available"},

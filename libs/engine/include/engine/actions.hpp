@@ -46,6 +46,10 @@ enum class Tag : std::uint8_t {
 };
 
 inline constexpr std::size_t kKindCount = 16;
+// What one action may hold, wherever it comes from (a saved action, a
+// tool call's custom steps): its steps, and the bytes of one step's text.
+inline constexpr std::size_t kMaxSteps = 100;
+inline constexpr std::size_t kMaxStepTextBytes = std::size_t{64} << 10;
 
 class ActionKind {
  public:

@@ -27,6 +27,7 @@
 #include "desktop/models/close_prompt.hpp"
 #include "desktop/recovery.hpp"
 #include "desktop/settings.hpp"
+#include "engine/actions.hpp"
 #include "engine/file_bytes.hpp"
 #include "engine/new_documents.hpp"
 #include "engine/session.hpp"
@@ -520,6 +521,14 @@ struct StartOptimize {
 // dialog's settings, on its worker, as one undo step.
 struct StartRecognition {
   static constexpr std::string_view kName = "StartRecognition";
+};
+
+// A batch action run over copies of PDF files: the files and the results
+// folder are asked for, then the action runs on the vellarin-action worker,
+// its progress and report as the notice. Refused while one runs.
+struct RunAction {
+  static constexpr std::string_view kName = "RunAction";
+  engine::actions::Action action;
 };
 
 // A setting changed by a control of the window, through the same checks

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app_window_fixture.hpp"
+#include "desktop/canvas/canvas.hpp"
 #include "engine/signature_image.hpp"
 #include "imaging/straight_png.hpp"
 #include "support/open_save.hpp"
@@ -107,6 +108,26 @@ TEST_F(SignatureDragApp, AMovedSignatureIsPaintedFromItsPicturesUntilThePageIsDr
   ASSERT_TRUE(background_ready());
   EXPECT_EQ(state.key, (SignatureDragKey{document().revision(), 0, 0}));
   EXPECT_FALSE(state.preview->moved);
+}
+
+TEST_F(SignatureDragApp, EachZoomWithAnotherScaleKeyAsksForAnotherBackground) {
+  place_and_select_signature();
+  ASSERT_TRUE(background_ready());
+  const std::uint64_t first = *drag_state().preview->requested;
+  for (const char* percent : {"40", "60"}) {
+    SCOPED_TRACE(percent);
+    const std::optional<std::uint64_t> before = drag_state().preview->requested;
+    ASSERT_TRUE(canvas::set_zoom_percent(view(), percent).ok());
+    settle();
+    ASSERT_TRUE(drag_state().preview);
+    EXPECT_NE(drag_state().preview->requested, before);
+    for (int wait = 0; wait < 1000 && drag_state().preview->shown != drag_state().preview->requested; ++wait) {
+      shell_.request_repaint();
+      if (!shell_.pump(app_)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(drag_state().preview->shown, drag_state().preview->requested);
+  }
+  EXPECT_NE(drag_state().preview->requested, first);
 }
 
 TEST_F(SignatureDragApp, ACornerResizeKeepsThePicturesProportions) {

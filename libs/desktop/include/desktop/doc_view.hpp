@@ -19,6 +19,7 @@
 #include "desktop/canvas/page_images.hpp"
 #include "desktop/canvas/page_overlays.hpp"
 #include "desktop/canvas/page_texts.hpp"
+#include "desktop/canvas/signature_drag.hpp"
 #include "desktop/canvas/text_selection.hpp"
 #include "desktop/models/comment_state.hpp"
 #include "desktop/models/image_selection.hpp"
@@ -67,6 +68,9 @@ struct DocView {
   // The comments on the pages: the selected one, the drag in progress and
   // a comment placed by a tool.
   comments::CommentState comments;
+  // The selected placed signature's picture and the page without it,
+  // painted while it is moved or resized.
+  SignatureDrag signature_drag;
   // The last frame's tooltip over a link or comment.
   std::optional<canvas::HoverTip> hover_tip;
   // The address of a web or e-mail link clicked this frame, for the app to confirm.

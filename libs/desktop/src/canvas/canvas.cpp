@@ -8,9 +8,12 @@
 #include <string>
 #include <utility>
 
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/tool_host.hpp"
 #include "desktop/palette.hpp"
 #include "desktop/ui_scale.hpp"
 #include "find_frame.hpp"
+#include "page_paint.hpp"
 #include "page_pointer.hpp"
 #include "render/raster/render_service.hpp"
 #include "render/raster/scale.hpp"
@@ -31,10 +34,6 @@ constexpr ImU32 kErrorText = IM_COL32(106, 42, 42, 255);
 constexpr ImU32 kPlaceholderText = IM_COL32(96, 96, 104, 255);
 // The light theme's border colour times 0.8.
 constexpr ImU32 kFrame = IM_COL32(166, 166, 171, 255);
-
-ImTextureID texture_id(std::uint64_t texture) {
-  return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture));
-}
 
 std::vector<PageExtent> page_extents(const engine::Document& document) {
   std::vector<PageExtent> pages;
@@ -96,6 +95,7 @@ void receive(DocView& view, render::raster::RenderService& service, shell::Conte
     const shell::TextureId texture = context.create_texture(answer->width, answer->height, answer->pixels);
     if (!texture) continue;
     view.images.store(*wish, {texture, answer->width, answer->height});
+    view.signature_drag.take_moved(wish->page);
     view.render_started.erase(wish->page);
   }
 }
@@ -127,17 +127,6 @@ void request(DocView& view, render::raster::RenderService& service, const FrameP
   if (requests == view.submitted) return;
   view.submitted = requests;
   service.submit(std::move(requests));
-}
-
-// The texture over the unit rectangle (u0, v0)..(u1, v1) of the page
-// placed by placement, rotation honoured.
-void paint_image(ImDrawList& list, const PagePlacement& placement, std::uint64_t texture, Rect unit) {
-  const auto corner = [&](float u, float v) {
-    const auto [x, y] = placement.unit_to_screen(u, v);
-    return ImVec2(x, y);
-  };
-  list.AddImageQuad(texture_id(texture), corner(unit[0], unit[1]), corner(unit[2], unit[1]), corner(unit[2], unit[3]),
-                    corner(unit[0], unit[3]));
 }
 
 // A placement one texel per screen pixel from the page's top-left corner.
@@ -179,9 +168,9 @@ void paint_tiles(ImDrawList& list, const DocView& view, const PageDraw& draw, co
     const float fw = static_cast<float>(render::raster::pixel_extent(w, scale));
     const float fh = static_cast<float>(render::raster::pixel_extent(h, scale));
     const float x = static_cast<float>(tile.key.column * kTileSide), y = static_cast<float>(tile.key.row * kTileSide);
-    paint_image(list, draw.placement, tile.texture.id,
-                {x / fw, y / fh, (x + static_cast<float>(tile.texture.width)) / fw,
-                 (y + static_cast<float>(tile.texture.height)) / fh});
+    paint_page_image(list, draw.placement, tile.texture.id,
+                     {x / fw, y / fh, (x + static_cast<float>(tile.texture.width)) / fw,
+                      (y + static_cast<float>(tile.texture.height)) / fh});
   }
   const std::uint32_t fw = render::raster::pixel_extent(w, plan.scale);
   const std::uint32_t fh = render::raster::pixel_extent(h, plan.scale);
@@ -190,9 +179,9 @@ void paint_tiles(ImDrawList& list, const DocView& view, const PageDraw& draw, co
     const auto found = view.images.tiles().find({draw.page, plan.scale_key, tile.x / kTileSide, tile.y / kTileSide});
     if (found == view.images.tiles().end()) continue;
     const float fwf = static_cast<float>(fw), fhf = static_cast<float>(fh);
-    paint_image(list, exact, found->second.id,
-                {static_cast<float>(tile.x) / fwf, static_cast<float>(tile.y) / fhf,
-                 static_cast<float>(tile.x + tile.width) / fwf, static_cast<float>(tile.y + tile.height) / fhf});
+    paint_page_image(list, exact, found->second.id,
+                     {static_cast<float>(tile.x) / fwf, static_cast<float>(tile.y) / fhf,
+                      static_cast<float>(tile.x + tile.width) / fwf, static_cast<float>(tile.y + tile.height) / fhf});
   }
 }
 
@@ -219,10 +208,10 @@ void paint_page(ImDrawList& list, DocView& view, const PageDraw& draw, const Fra
     if (cached != view.images.pages().end()) {
       const PageTexture& image = cached->second;
       if (draw.whole.too_large || image.key != draw.whole.key) {
-        paint_image(list, draw.placement, image.texture.id, {0, 0, 1, 1});
+        paint_page_image(list, draw.placement, image.texture.id, {0, 0, 1, 1});
       } else {
-        paint_image(list, pixel_exact(draw.placement, image.texture.width, image.texture.height, ppp), image.texture.id,
-                    {0, 0, 1, 1});
+        paint_page_image(list, pixel_exact(draw.placement, image.texture.width, image.texture.height, ppp),
+                         image.texture.id, {0, 0, 1, 1});
       }
     } else {
       const double now = context.now();
@@ -392,6 +381,11 @@ void show(DocView& view, engine::Document& document, const Frame& frame, Rect ar
   const FramePlan plan = plan_frame(view.canvas, pages, area, context.pixels_per_point(), view.images);
   view.viewport = area;
   view.pages_on_screen = plan.on_screen;
+  const QuickTool& tool = frame.ctx.tools().current();
+  const bool signature_tool = tool.tag == QuickToolTag::None || tool.tag == QuickToolTag::FillSign;
+  signature_drag::update(view.signature_drag, context, document,
+                         signature_tool && !document.comments_hidden() ? view.comments.selection : std::nullopt,
+                         plan.scale);
 
   ImDrawList& list = *ImGui::GetWindowDrawList();
   list.PushClipRect(ImVec2(area[0], area[1]), ImVec2(area[2], area[3]), true);
@@ -402,6 +396,14 @@ void show(DocView& view, engine::Document& document, const Frame& frame, Rect ar
     paint_centred_text(list, area, "This document has no pages.", kPlaceholderText, 0);
   }
   for (const PageDraw& draw : plan.pages) paint_page(list, view, draw, plan, context);
+  const std::optional<comments::ScreenPoint> pointer =
+      ImGui::IsMousePosValid()
+          ? std::optional(comments::ScreenPoint{ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y})
+          : std::nullopt;
+  for (const PageDraw& draw : plan.pages) {
+    signature_drag::paint(view.signature_drag, list, document, {tool, draw.page, draw.placement}, view.comments.drag,
+                          view.organise.pending_edit, pointer);
+  }
   detail::page_pointer(list, view, document, plan, area, frame);
   detail::paint_jump_flash(list, view, document, context);
   list.PopClipRect();
@@ -412,6 +414,7 @@ void show(DocView& view, engine::Document& document, const Frame& frame, Rect ar
   if (service) request(view, *service, plan, pages);
   for (const std::uint64_t texture : view.images.take_retired()) retired.push_back(texture);
   for (const std::uint64_t texture : view.preview.take_retired()) retired.push_back(texture);
+  for (const std::uint64_t texture : view.signature_drag.take_retired()) retired.push_back(texture);
   // Grid images the Pages tab had asked for go while the grid is not shown.
   for (const std::uint64_t texture : view.organise.thumbnails.take_retired()) retired.push_back(texture);
 }

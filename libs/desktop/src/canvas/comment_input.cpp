@@ -85,7 +85,11 @@ PageOutcome select_move_resize(CommentState& state, const PageContext& context, 
       const AnnotationInfo* comment = comment_by_index(context, state.selection->index);
       std::optional<float> aspect;
       const Rect card = card_screen_rect(context, *comment);
-      if (comment->fill_sign_mark && comment->subtype == "Ink" && card[3] > card[1]) {
+      if (context.selected_aspect && *context.selected_aspect > 0) {
+        // The view turned a quarter shows the page's width upright.
+        const bool across = context.placement.rotation % 180 != 0;
+        aspect = across ? 1 / *context.selected_aspect : *context.selected_aspect;
+      } else if (comment->fill_sign_mark && comment->subtype == "Ink" && card[3] > card[1]) {
         aspect = (card[2] - card[0]) / (card[3] - card[1]);
       }
       state.drag = ResizeDrag{*state.selection, handle->hx, handle->hy, origin, aspect};

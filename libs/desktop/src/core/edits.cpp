@@ -1,6 +1,7 @@
 #include "desktop/core/edits.hpp"
 
 #include "desktop/core/notices.hpp"
+#include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/models/object_selection.hpp"
 
@@ -35,15 +36,27 @@ std::size_t steps_after(const engine::Document& document, const engine::UndoEntr
   return 0;
 }
 
+DocView* view_of(Tabs& tabs, engine::DocumentId document) {
+  for (DocView& view : tabs.views()) {
+    if (view.id == document) return &view;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool Edits::apply(engine::DocumentId document, engine::Edit edit) {
   const std::string label = edit.label();
   const bool group_move = std::holds_alternative<engine::MoveObjects>(edit.value());
+  // The view learns what was applied once the engine has taken it.
+  const engine::Edit applied_edit = edit;
   if (auto applied = engine_.apply(document, std::move(edit)); !applied.ok()) {
     notices_.notify("{label} failed: {e}", {{"label", label}, {"e", refusal_text(group_move, applied.error())}});
     return false;
   }
+  const engine::Document* session = engine_.document(document);
+  DocView* view = view_of(tabs_, document);
+  if (session && view) view->signature_drag.after_edit(applied_edit, session->revision());
   return true;
 }
 

@@ -43,6 +43,9 @@ struct PageContext {
   const render::inspect::PageGeometry* geometry = nullptr;
   std::span<const AnnotationInfo> annotations;
   bool can_comment = false;
+  // Width ÷ height, as shown on the page, that a resize of the selected
+  // comment keeps (a placed signature picture).
+  std::optional<float> selected_aspect = std::nullopt;
 };
 
 // Nearer than kNearPoint (strictly).

@@ -123,7 +123,7 @@ class App : public shell::Application {
   engine::Engine engine_;
   Tabs tabs_{engine_};
   Notices notices_;
-  Edits edits_{engine_, notices_};
+  Edits edits_{engine_, tabs_, notices_};
   CommandTable commands_;
   Requests requests_;
   DialogHost dialogs_;

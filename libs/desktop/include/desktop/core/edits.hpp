@@ -10,11 +10,13 @@
 namespace vl::desktop {
 
 class Notices;
+class Tabs;
 
 class Edits {
  public:
-  Edits(engine::Engine& engine, Notices& notices) : engine_(engine), notices_(notices) {}
+  Edits(engine::Engine& engine, Tabs& tabs, Notices& notices) : engine_(engine), tabs_(tabs), notices_(notices) {}
   // "{label} failed: {e}" when the engine refuses it; whether it applied.
+  // An applied edit is told to the document's view.
   bool apply(engine::DocumentId document, engine::Edit edit);
   // The same for an edit worked out on a worker (engine::PreparedEdit).
   bool commit(engine::PreparedEdit prepared);
@@ -31,6 +33,7 @@ class Edits {
 
  private:
   engine::Engine& engine_;
+  Tabs& tabs_;
   Notices& notices_;
 };
 

@@ -114,8 +114,11 @@ bool CommentsTool::pointer(PageCtx& page) {
   page.view.comments.preview_look = tool ? std::optional(page.ctx.settings().comment_styles.get(*tool)) : std::nullopt;
   // A field the form tool took is not the comments'.
   if (page.taken) return false;
-  const comments::PageContext context{
+  comments::PageContext context{
       current, page.page, page.placement, page.geometry, page.document.view().annotations, page.document.can_comment()};
+  if (const std::optional<comments::CommentRef> selected = page.view.comments.selection) {
+    context.selected_aspect = page.view.signature_drag.aspect_for(selected->page, selected->index);
+  }
   const bool owned = comments::owns_pointer(page.view.comments, context, page.input);
   const comments::PageOutcome outcome =
       comments::page_interaction(page.view.comments, context, page.input, page.view.organise.pending_edit);

@@ -11,6 +11,7 @@
 #include "dialogs/create_stamp/create_stamp_dialog.hpp"
 #include "dialogs/document_js/document_js_dialog.hpp"
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
+#include "dialogs/export/export_dialog.hpp"
 #include "dialogs/extract/extract_dialog.hpp"
 #include "dialogs/field_props/field_props_dialog.hpp"
 #include "dialogs/js_console/js_console_dialog.hpp"
@@ -86,6 +87,7 @@
 #include "workflows/combine/combine_workflow.hpp"
 #include "workflows/data_files/data_files_workflow.hpp"
 #include "workflows/detect_fields/detect_fields_workflow.hpp"
+#include "workflows/export/export_workflow.hpp"
 #include "workflows/insert_files/insert_files_workflow.hpp"
 #include "workflows/open_save/open_save_workflow.hpp"
 #include "workflows/optimize/optimize_workflow.hpp"
@@ -144,6 +146,7 @@ void register_units(Registry& registry) {
   const auto optimizer = std::make_shared<optimize_ui::OptimizerChoices>();
   registry.add<OptimizerDialog>(optimizer);
   registry.add<SpaceAuditDialog>(optimizer);
+  registry.add<ExportDialog>();
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<DetectFieldsWorkflow>();
@@ -155,6 +158,7 @@ void register_units(Registry& registry) {
   registry.add<RecoveryWorkflow>(offers);
   registry.add<DataFilesWorkflow>();
   registry.add<OptimizeWorkflow>();
+  registry.add<ExportWorkflow>();
   // on-page tools
   registry.add<MeasureTool>();
   registry.add<ZoomSnapTool>();

@@ -25,6 +25,7 @@
 #include "desktop/core/pickers.hpp"
 #include "desktop/file_choice.hpp"
 #include "desktop/models/close_prompt.hpp"
+#include "desktop/models/export_choices.hpp"
 #include "desktop/recovery.hpp"
 #include "desktop/settings.hpp"
 #include "engine/file_bytes.hpp"
@@ -508,6 +509,14 @@ struct StartOptimize {
   bool from_dialog = false;
   optimize::OptimizeOptions options = optimize::OptimizeOptions::defaults();
   std::vector<redact::SanitizeCategory> discard;
+};
+
+// The active document's pages, their text or the images they draw,
+// written into a folder the user then chooses, on the export worker.
+struct StartExport {
+  static constexpr std::string_view kName = "StartExport";
+  ExportKind kind = ExportKind::Image;
+  export_ui::ExportOptions options;
 };
 
 // A setting changed by a control of the window, through the same checks

@@ -7,7 +7,6 @@
 #include "automation/args.hpp"
 #include "automation/json_text.hpp"
 #include "automation/paths.hpp"
-#include "engine/compare_rules.hpp"
 #include "engine/exporting.hpp"
 #include "handlers.hpp"
 #include "output_files.hpp"
@@ -18,13 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace exporting = engine::exporting;
-
-// The display name without its trailing ".pdf"s, then its ".PDF"s.
-std::string base_name(const engine::Document& document) {
-  std::string name = engine::compare::export_stem(document.name());
-  while (name.ends_with(".PDF")) name.resize(name.size() - 4);
-  return name;
-}
 
 ToolRead<imaging::ImageFormat> image_format(const Json& args) {
   VL_TRY(const auto text, args::opt_str(args, "format"));
@@ -84,7 +76,7 @@ JsonResult doc_export_images(Session& session, const Json& args) {
   VL_TRY(const imaging::ImageFormat format, image_format(args));
 
   exporting::ExportSource source = exporting::ExportSource::from_document(*document);
-  const std::string base = base_name(*document);
+  const std::string base = exporting::base_name(document->name());
   Json files = Json::array();
   Json lower_dpi = Json::array();
   const base::Progress& progress = session.progress();
@@ -103,7 +95,7 @@ JsonResult doc_export_images(Session& session, const Json& args) {
     files.push_back(path.string());
     progress.step(k + 1, pages.size(), "page " + n);
     const double allowed = exporting::effective_dpi(source, page, dpi);
-    if (allowed < exporting::clamped_dpi(dpi) - 0.5)
+    if (exporting::lowered(allowed, dpi))
       lower_dpi.push_back({{"dpi", static_cast<std::int64_t>(std::floor(allowed))}, {"page", page + 1}});
   }
   Json out{{"count", files.size()}, {"files", std::move(files)}};
@@ -121,7 +113,7 @@ JsonResult doc_export_all_images(Session& session, const Json& args) {
 
   auto extracted = exporting::extract_images(*document, page_indices(pages), min_side);
   if (!extracted) return base::err(ToolError::msg(extracted.error()));
-  const std::string base = base_name(*document);
+  const std::string base = exporting::base_name(document->name());
   Json files = Json::array();
   for (std::size_t k = 0; k < extracted->images.size(); ++k) {
     const exporting::ExtractedImage& image = extracted->images[k];

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/utf8.hpp"
+#include "engine/compare_rules.hpp"
 #include "engine/exporting.hpp"
 #include "imaging/encode_image.hpp"
 #include "render/raster/scale.hpp"
@@ -31,6 +32,12 @@ ExportSource ExportSource::from_snapshot(const ExportSnapshot& snapshot) {
 
 ExportSource ExportSource::from_document(const Document& session) {
   return {export_snapshot(session).page_sizes, session.page_renderer()};
+}
+
+std::string base_name(std::string_view display_name) {
+  std::string name = compare::export_stem(display_name);
+  while (name.ends_with(".PDF")) name.resize(name.size() - 4);
+  return name;
 }
 
 base::Status<std::string> check_page(const ExportSource& source, std::uint64_t page) {
@@ -69,6 +76,8 @@ double effective_dpi(const ExportSource& source, std::uint64_t page, double dpi)
   // Exactly the clamped dpi when not lowered, not its round trip through a float.
   return allowed < asked ? static_cast<double>(allowed) * 72 : clamped;
 }
+
+bool lowered(double drawn, double asked) { return drawn < clamped_dpi(asked) - 0.5; }
 
 base::Result<base::ByteVec, std::string> page_image(ExportSource& source, std::uint64_t page, double dpi,
                                                     imaging::ImageFormat format, std::uint8_t jpeg_quality) {

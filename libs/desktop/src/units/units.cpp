@@ -14,6 +14,7 @@
 #include "dialogs/create_stamp/create_stamp_dialog.hpp"
 #include "dialogs/document_js/document_js_dialog.hpp"
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
+#include "dialogs/export/export_dialog.hpp"
 #include "dialogs/extract/extract_dialog.hpp"
 #include "dialogs/field_props/field_props_dialog.hpp"
 #include "dialogs/js_console/js_console_dialog.hpp"
@@ -94,6 +95,7 @@
 #include "workflows/combine/combine_workflow.hpp"
 #include "workflows/data_files/data_files_workflow.hpp"
 #include "workflows/detect_fields/detect_fields_workflow.hpp"
+#include "workflows/export/export_workflow.hpp"
 #include "workflows/insert_files/insert_files_workflow.hpp"
 #include "workflows/ocr/ocr_workflow.hpp"
 #include "workflows/open_save/open_save_workflow.hpp"
@@ -163,6 +165,7 @@ void register_units(Registry& registry) {
   const auto recognition = std::make_shared<ocr_ui::OcrSettings>();
   registry.add<RecognizeTextDialog>(recognition);
   registry.add<ActionWizardDialog>();
+  registry.add<ExportDialog>();
   // workflows
   registry.add<CombineWorkflow>();
   registry.add<DetectFieldsWorkflow>();
@@ -177,6 +180,7 @@ void register_units(Registry& registry) {
   registry.add<AccessibilityWorkflow>(checker);
   registry.add<OcrWorkflow>(recognition);
   registry.add<ActionsWorkflow>();
+  registry.add<ExportWorkflow>();
   // on-page tools
   registry.add<MeasureTool>();
   registry.add<ZoomSnapTool>();

@@ -48,6 +48,9 @@ struct ExportSource {
   static ExportSource from_document(const Document& session);
 };
 
+// What exported files are named after: the document's display name without
+// its trailing ".pdf"s, then its trailing ".PDF"s ("a.pdf.PDF" gives "a.pdf").
+std::string base_name(std::string_view display_name);
 // "page {n} does not exist" (n from 1) for an index past the last page.
 base::Status<std::string> check_page(const ExportSource& source, std::uint64_t page);
 // The page's text: "page {n}: {error}", or "no text layer" without one.
@@ -60,6 +63,9 @@ double clamped_dpi(double dpi);
 // The dpi page_image really draws the page at: the clamped dpi, lowered
 // where the page would pass the renderer's size cap.
 double effective_dpi(const ExportSource& source, std::uint64_t page, double dpi);
+// Whether a page drawn at `drawn` dpi (effective_dpi) counts as drawn
+// smaller than `asked`: more than half a dpi below the clamped ask.
+bool lowered(double drawn, double asked);
 // The page drawn at the clamped dpi as a file of the format; the renderer's
 // failure as "page {n}: {error}", else the encoder's text.
 base::Result<base::ByteVec, std::string> page_image(ExportSource& source, std::uint64_t page, double dpi,

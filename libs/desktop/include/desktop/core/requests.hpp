@@ -25,6 +25,7 @@
 #include "desktop/core/pickers.hpp"
 #include "desktop/file_choice.hpp"
 #include "desktop/models/close_prompt.hpp"
+#include "desktop/models/export_choices.hpp"
 #include "desktop/recovery.hpp"
 #include "desktop/settings.hpp"
 #include "engine/actions.hpp"
@@ -529,6 +530,14 @@ struct StartRecognition {
 struct RunAction {
   static constexpr std::string_view kName = "RunAction";
   engine::actions::Action action;
+};
+
+// The active document's pages, their text or the images they draw,
+// written into a folder the user then chooses, on the export worker.
+struct StartExport {
+  static constexpr std::string_view kName = "StartExport";
+  ExportKind kind = ExportKind::Image;
+  export_ui::ExportOptions options;
 };
 
 // A setting changed by a control of the window, through the same checks

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "desktop/enumerations.hpp"
+#include "desktop/models/page_range.hpp"
 #include "edit/header_footer.hpp"
 #include "edit/watermark.hpp"
 #include "engine/edit.hpp"
@@ -20,13 +21,8 @@
 
 namespace vl::desktop::marks_ui {
 
-struct MarkPageRange {
-  bool all_pages = true;
-  std::uint64_t from = 1;  // 1-based
-  std::uint64_t to = 1;
-  std::uint8_t subset = 0;  // 0 all pages in range, 1 even only, 2 odd only
-  bool operator==(const MarkPageRange&) const = default;
-};
+using MarkPageRange = PageRange;
+using desktop::range_pages;
 
 // A chosen PDF or image, read when it was chosen.
 struct SourceFile {
@@ -59,10 +55,6 @@ struct MarksState {
   void insert_page_number();
   void insert_date();
 };
-
-// The 0-based pages the range names of a document of that many pages, in
-// ascending order; empty when from lies past to.
-std::vector<std::uint64_t> range_pages(const MarkPageRange& range, std::uint64_t page_count);
 
 // Whether the kind's settings are complete enough for OK.
 bool settings_complete(const MarksState& state, MarkKind kind);

@@ -13,6 +13,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
+#include "dialogs/page_range_row.hpp"
 
 namespace vl::desktop::marks_ui {
 namespace {
@@ -342,37 +343,7 @@ bool settings_section(Widgets& widgets, const theme::Palette& palette, MarksStat
 }
 
 void page_range_row(Widgets& widgets, MarkPageRange& range, std::uint64_t page_count) {
-  const double last = static_cast<double>(std::max<std::uint64_t>(page_count, 1));
-  if (widgets.radio(i18n::tr("All pages"), range.all_pages)) range.all_pages = true;
-  same_line(12);
-  if (widgets.radio(i18n::tr("Pages from"), !range.all_pages)) range.all_pages = false;
-  same_line();
-  const bool chosen = !range.all_pages;
-  const Widgets::DragNumber style{1, last, 0.25, 0, {}, px(kNumberWidth)};
-  if (!chosen) ImGui::BeginDisabled();
-  double from = static_cast<double>(range.from);
-  if (widgets.drag_number(std::string(i18n::tr("Pages from")) + "##mark-from", from, style)) {
-    range.from = static_cast<std::uint64_t>(from);
-  }
-  same_line();
-  widgets.label(i18n::tr("to"));
-  same_line();
-  if (range.to == 1 && range.from == 1) range.to = static_cast<std::uint64_t>(last);
-  double to = static_cast<double>(range.to);
-  if (widgets.drag_number(std::string(i18n::tr("to")) + "##mark-to", to, style)) {
-    range.to = static_cast<std::uint64_t>(to);
-  }
-  if (!chosen) ImGui::EndDisabled();
-  same_line(12);
-  widgets.label(i18n::tr("Subset"));
-  same_line();
-  const std::vector<std::string> subsets = {std::string(i18n::tr("All pages in range")),
-                                            std::string(i18n::tr("Even pages only")),
-                                            std::string(i18n::tr("Odd pages only"))};
-  std::size_t subset = range.subset;
-  if (widgets.combo("##mark-subset", subsets, subset, px(kComboWidth), {}, i18n::tr("Subset"))) {
-    range.subset = static_cast<std::uint8_t>(subset);
-  }
+  desktop::page_range_row(widgets, range, page_count, "mark");
 }
 
 void preview_row(Widgets& widgets, const theme::Palette& palette, const MarksState& state, MarkKind kind,

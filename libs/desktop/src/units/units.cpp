@@ -8,6 +8,7 @@
 #include "dialogs/certificate_viewer/certificate_viewer_dialog.hpp"
 #include "dialogs/comment_props/comment_props_dialog.hpp"
 #include "dialogs/compare/compare_dialog.hpp"
+#include "dialogs/create_images/create_images_dialog.hpp"
 #include "dialogs/create_stamp/create_stamp_dialog.hpp"
 #include "dialogs/document_js/document_js_dialog.hpp"
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
@@ -84,6 +85,7 @@
 #include "views/organise/organise_unit.hpp"
 #include "workflows/closing/closing_workflow.hpp"
 #include "workflows/combine/combine_workflow.hpp"
+#include "workflows/create/create_workflow.hpp"
 #include "workflows/data_files/data_files_workflow.hpp"
 #include "workflows/detect_fields/detect_fields_workflow.hpp"
 #include "workflows/insert_files/insert_files_workflow.hpp"
@@ -122,6 +124,7 @@ void register_units(Registry& registry) {
   registry.add<RevertDialog>();
   registry.add<SummarizeDialog>();
   registry.add<CreateStampDialog>();
+  registry.add<CreateImagesDialog>();
   registry.add<PreferencesDialog>();
   registry.add<AboutDialog>();
   registry.add<UpdatesDialog>();
@@ -155,6 +158,7 @@ void register_units(Registry& registry) {
   registry.add<RecoveryWorkflow>(offers);
   registry.add<DataFilesWorkflow>();
   registry.add<OptimizeWorkflow>();
+  registry.add<CreateWorkflow>();
   // on-page tools
   registry.add<MeasureTool>();
   registry.add<ZoomSnapTool>();

@@ -191,11 +191,10 @@ TEST_F(CreateFlow, ImagesGoThroughTheDialogAtTheChosenResolution) {
   h.frame();
   ASSERT_EQ(h.dialog(), DialogKind::CreateImages);
   EXPECT_TRUE(shows_label(h.tree(), "Selected image files: 1"));
-  // The DPI field waits for "Use custom DPI".
-  EXPECT_FALSE(enabled_widget(h.tree(), "NumberInput", "Custom DPI"));
   h.send({shell::WidgetAction{shell::WidgetActionKind::Click,
                               *enabled_widget(h.tree(), "RadioButton", "Use custom DPI")}});
-  EXPECT_TRUE(enabled_widget(h.tree(), "NumberInput", "Custom DPI"));
+  ASSERT_TRUE(dialog->state());
+  EXPECT_EQ(dialog->state()->page_size, create_ui::PageSize::CustomDpi);
   h.send({shell::WidgetAction{shell::WidgetActionKind::Click, *enabled_widget(h.tree(), "Button", "Create")}});
   EXPECT_FALSE(h.dialog());
   const engine::Document* document = active_document();

@@ -54,13 +54,12 @@ Answer CreateImagesDialog::body(Ctx& ctx) {
   note(widgets, palette, "Use each image's embedded DPI; use 72 DPI when it is absent.");
   page_size_choice(widgets, state.page_size, PageSize::OnePointPerPixel, "Use 72 DPI (one point per pixel)");
   page_size_choice(widgets, state.page_size, PageSize::CustomDpi, "Use custom DPI");
-  // A typed field rather than a dragged one: it reports that it waits for
-  // the custom choice, and it holds what is typed to the range.
-  widgets.number("##create-dpi", state.custom_dpi, create_ui::kMinDpi, create_ui::kMaxDpi, px(90),
-                 state.page_size == PageSize::CustomDpi, i18n::tr("Custom DPI"));
-  ImGui::SameLine();
-  ImGui::AlignTextToFramePadding();
-  widgets.label(i18n::tr("DPI"));
+  // Kept while another choice is made, so that it is there on coming back.
+  const bool custom = state.page_size == PageSize::CustomDpi;
+  if (!custom) ImGui::BeginDisabled();
+  widgets.drag_number(std::string(i18n::tr("Custom DPI")) + "##create-dpi", state.custom_dpi,
+                      {create_ui::kMinDpi, create_ui::kMaxDpi, 1, 0, " DPI", px(120)});
+  if (!custom) ImGui::EndDisabled();
   note(widgets, palette, "DPI sets the printed page size without resampling the image.");
   ImGui::Dummy(ImVec2(0, px(12)));
   const Widgets::ClosingButtons pressed = widgets.closing_buttons(i18n::tr("Create"), left + px(kWidth), palette);

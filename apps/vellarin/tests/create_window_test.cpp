@@ -7,11 +7,13 @@
 // and the chosen one reaches lp as -o KEY=VALUE.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <thread>
 
+#include "golden.hpp"
 #include "gui_support.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -80,6 +82,28 @@ void click(Client& client, const std::string& role, const std::string& label) {
   ASSERT_TRUE(wait_for_widget(client, role, label)) << label;
   const Json clicked = client.call("ui.click", {{"label", label}, {"role", role}});
   ASSERT_TRUE(clicked.contains("result")) << label << ": " << clicked.dump();
+}
+
+// The widget's rectangle [x0, y0, x1, y1]; null when none shows.
+Json rect_of(Client& client, const std::string& role, const std::string& label) {
+  const Json found = client.call("ui.inspect", {{"query", label}});
+  for (const Json& w : found["result"]["widgets"]) {
+    if (w["label"] == label && w["role"] == role) return w["rect"];
+  }
+  return nullptr;
+}
+
+// The window from the top left of one widget to the bottom right of
+// another, with a margin, against its golden; the pointer off it first.
+void expect_golden(Client& client, const Json& from, const Json& to, const std::string& name) {
+  ASSERT_TRUE(from.is_array() && to.is_array()) << name;
+  ASSERT_TRUE(client.call("ui.move", {{"x", 2}, {"y", 2}})["result"].is_object());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // placed a frame or two after it shows
+  const Json region = {std::lround(from[0].get<float>() - 6), std::lround(from[1].get<float>() - 6),
+                       std::lround(to[2].get<float>() + 6), std::lround(to[3].get<float>() + 6)};
+  const std::optional<Picture> picture = screenshot(client, region);
+  ASSERT_TRUE(picture) << name;
+  EXPECT_EQ(golden_mismatch(*picture, name), "");
 }
 
 // The active tab's entry of ui.state once one is active with that name.
@@ -193,6 +217,8 @@ TEST(CreateWindow, TheStartOptionOpensTheDialogForThePicturesNamed) {
   ASSERT_TRUE(window.client);
   Client& client = *window.client;
   ASSERT_TRUE(wait_for_widget(client, "Label", "Selected image files: 1"));
+  expect_golden(client, rect_of(client, "Label", "Create PDF from images"), rect_of(client, "Button", "Create"),
+                "create_images_dialog");
   click(client, "RadioButton", "Use 72 DPI (one point per pixel)");
   click(client, "Button", "Create");
   const Json created = active_document(client, (s.folder / "receipt.pdf").string());
@@ -258,6 +284,8 @@ TEST(CreateWindow, PrinterOptionsListWhatLpoptionsPrintsAndTheChoiceReachesLp) {
   ASSERT_TRUE(wait_for_widget(client, "ComboBox", "Media Size"));
   ASSERT_TRUE(wait_for_widget(client, "ComboBox", "Media Type"));
   EXPECT_EQ(recorded_arguments(s.folder / "lpoptions.argv"), (std::vector<std::string>{"-p", "Office", "-l"}));
+  expect_golden(client, rect_of(client, "Label", "Print"), rect_of(client, "Button", "Print"),
+                "print_dialog_printer_options");
   click(client, "ComboBox", "Media Size");
   click(client, "Option", "A4");
   click(client, "ComboBox", "Media Type");

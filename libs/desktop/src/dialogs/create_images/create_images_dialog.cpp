@@ -9,6 +9,7 @@
 #include "desktop/core/dialog_host.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/palette.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
@@ -47,6 +48,11 @@ Answer CreateImagesDialog::body(Ctx& ctx) {
   const theme::Palette& palette = ctx.palette();
   create_ui::CreateImagesState& state = *state_;
   const float left = ImGui::GetCursorPosX();
+  // Radio rings and the field framed in the palette's colours, so that
+  // they show on the dialog's own fill.
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, theme::packed(palette.hover_fill));
+  ImGui::PushStyleColor(ImGuiCol_Border, theme::packed(palette.border));
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, px(1));
   dialog_heading(widgets, "Create PDF from images");
   widgets.label(i18n::fill(i18n::tr("Selected image files: {count}"), {{"count", std::to_string(state.files.size())}}));
   ImGui::Dummy(ImVec2(px(kWidth), px(8)));
@@ -62,6 +68,8 @@ Answer CreateImagesDialog::body(Ctx& ctx) {
   if (!custom) ImGui::EndDisabled();
   note(widgets, palette, "DPI sets the printed page size without resampling the image.");
   ImGui::Dummy(ImVec2(0, px(12)));
+  ImGui::PopStyleVar();
+  ImGui::PopStyleColor(2);
   const Widgets::ClosingButtons pressed = widgets.closing_buttons(i18n::tr("Create"), left + px(kWidth), palette);
   return pressed.primary ? Answer::Confirmed : pressed.cancel ? Answer::Cancelled : Answer::Open;
 }

@@ -204,7 +204,9 @@ void driver_options_frame(Widgets& widgets, PrintSettings& settings, const theme
       group->second.push_back(&option);
     }
     const float row = ImGui::GetFrameHeight() + ui_scale::px(4);
-    const float wanted = row * static_cast<float>(settings.driver_options->size() + groups.size()) + margin;
+    const std::size_t headings = static_cast<std::size_t>(
+        std::count_if(groups.begin(), groups.end(), [](const auto& g) { return !g.first.empty(); }));
+    const float wanted = row * static_cast<float>(settings.driver_options->size() + headings) + ui_scale::px(4);
     ImGui::BeginChild("driver-options", ImVec2(inner, std::min(wanted, ui_scale::px(240))));
     for (std::size_t i = 0; i < groups.size(); ++i) {
       if (!groups[i].first.empty()) widgets.label(groups[i].first);

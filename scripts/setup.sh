@@ -19,10 +19,11 @@ packages=(
   # text recognition: Tesseract, opened by the ocr library when a page is
   # first recognised, with its English and orientation models
   libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr-osd
-  # the desktop program's window: GLFW, Dear ImGui, OpenGL, and zenity for
-  # its file dialogs; its window tests run on a virtual X server with Mesa's
-  # software renderer
-  libglfw3-dev libimgui-dev libgl-dev libgl1-mesa-dri xvfb xauth zenity
+  # the desktop program's window: GLFW, Dear ImGui, OpenGL, zenity for its
+  # file dialogs and xclip for pictures on the clipboard (GLFW reads text
+  # only); its window tests run on a virtual X server with Mesa's software
+  # renderer
+  libglfw3-dev libimgui-dev libgl-dev libgl1-mesa-dri xvfb xauth zenity xclip
   libgtest-dev libgmock-dev libbenchmark-dev
   # benchmarks only: libqpdf, to compare the file layer with it in process
   libqpdf-dev

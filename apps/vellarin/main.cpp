@@ -172,22 +172,28 @@ int main(int argc, char** argv) {
   creation.storage = desktop::open_settings_storage();
   std::optional<std::string> stored;
   if (creation.storage) stored = creation.storage->get_string(desktop::kSettingsKey);
-  creation.prepared = std::async(std::launch::async, [files = creation.args.files, stored = std::move(stored),
-                                                      overrides = creation.args.overrides] {
-    base::set_thread_name("vellarin-open");
-    auto app = std::make_unique<desktop::App>(desktop::register_units);
-    if (stored) app->load_settings(*stored);
-    apply_overrides(*app, overrides, true);
-    if (const auto folder = desktop::recovery_dir()) {
-      app->ctx().requests().ask(app->ctx(),
-                                desktop::StartRecovery{std::make_shared<desktop::RecoveryFolder>(*folder, ::getpid())});
-    }
-    // The last run's documents first, so the files given now end active.
-    app->ctx().requests().ask(app->ctx(), desktop::ReopenSession{files});
-    for (const std::string& file : files) app->ctx().requests().ask(app->ctx(), desktop::OpenFile{file});
-    app->prefetch(shell::WindowOptions{}.inner_size, 1);
-    return app;
-  });
+  creation.prepared = std::async(
+      std::launch::async, [files = creation.args.files, stored = std::move(stored), overrides = creation.args.overrides,
+                           create_images = creation.args.create_images] {
+        base::set_thread_name("vellarin-open");
+        auto app = std::make_unique<desktop::App>(desktop::register_units);
+        if (stored) app->load_settings(*stored);
+        apply_overrides(*app, overrides, true);
+        if (const auto folder = desktop::recovery_dir()) {
+          app->ctx().requests().ask(
+              app->ctx(), desktop::StartRecovery{std::make_shared<desktop::RecoveryFolder>(*folder, ::getpid())});
+        }
+        // The last run's documents first, so the files given now end active.
+        app->ctx().requests().ask(app->ctx(), desktop::ReopenSession{files});
+        if (create_images) {
+          // The pictures named go to the Create PDF from images dialog.
+          app->ctx().requests().ask(app->ctx(), desktop::OpenCreateImages{{files.begin(), files.end()}});
+        } else {
+          for (const std::string& file : files) app->ctx().requests().ask(app->ctx(), desktop::OpenFile{file});
+        }
+        app->prefetch(shell::WindowOptions{}.inner_size, 1);
+        return app;
+      });
 
   const char* variable = std::getenv("VELLARIN_RENDERER");
   const desktop::RendererChoice choice =

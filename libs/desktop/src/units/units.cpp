@@ -11,6 +11,7 @@
 #include "dialogs/certificate_viewer/certificate_viewer_dialog.hpp"
 #include "dialogs/comment_props/comment_props_dialog.hpp"
 #include "dialogs/compare/compare_dialog.hpp"
+#include "dialogs/create_images/create_images_dialog.hpp"
 #include "dialogs/create_stamp/create_stamp_dialog.hpp"
 #include "dialogs/document_js/document_js_dialog.hpp"
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
@@ -93,6 +94,7 @@
 #include "workflows/actions/actions_workflow.hpp"
 #include "workflows/closing/closing_workflow.hpp"
 #include "workflows/combine/combine_workflow.hpp"
+#include "workflows/create/create_workflow.hpp"
 #include "workflows/data_files/data_files_workflow.hpp"
 #include "workflows/detect_fields/detect_fields_workflow.hpp"
 #include "workflows/export/export_workflow.hpp"
@@ -133,6 +135,7 @@ void register_units(Registry& registry) {
   registry.add<RevertDialog>();
   registry.add<SummarizeDialog>();
   registry.add<CreateStampDialog>();
+  registry.add<CreateImagesDialog>();
   registry.add<PreferencesDialog>();
   registry.add<AboutDialog>();
   registry.add<UpdatesDialog>();
@@ -181,6 +184,7 @@ void register_units(Registry& registry) {
   registry.add<OcrWorkflow>(recognition);
   registry.add<ActionsWorkflow>();
   registry.add<ExportWorkflow>();
+  registry.add<CreateWorkflow>();
   // on-page tools
   registry.add<MeasureTool>();
   registry.add<ZoomSnapTool>();

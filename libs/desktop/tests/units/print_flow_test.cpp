@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -27,6 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using testkit::read_text;
+
+const a11y::Node* node_of(const App& app, const std::string& role, const std::string& label);
 
 // A two-page document copied into a folder of its own, open in the app,
 // with fake CUPS programs first on PATH: lpstat lists what it is given,
@@ -196,6 +199,109 @@ TEST_F(PrintFlow, PrintSpoolsToTheChosenPrinterWithItsNameAsOneArgument) {
   EXPECT_EQ(wait_for_notice("Sent to"), "Sent to -d rogue: spooled 2 sheet(s)");
   EXPECT_EQ(read_text(fake_.folder() / "lp.argv").rfind("-d\n-d rogue\n-n\n2\n", 0), 0u)
       << "copies stay between openings";
+}
+
+// "Printer options…" lists what lpoptions says the driver offers, one
+// combo an option showing its default; a choice other than the default
+// goes to lp as -o KEY=VALUE, the default and a reset send nothing.
+TEST_F(PrintFlow, PrinterOptionsListTheDriversChoicesAndGoToLp) {
+  VL_SKIP_WITHOUT_CORPUS();
+  fake_.install("lpoptions",
+                "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > " + (fake_.folder() / "lpoptions.argv").string() +
+                    "\nprintf 'PageSize/Media Size: *Letter A4\\nInputSlot/Media Source: *Auto Tray2\\n'\n");
+  open("Office\\n-o rogue\\n", "Office");
+  open_dialog();
+  EXPECT_FALSE(node_of(app_, "ComboBox", "Media Size"));
+  click("Printer options\u2026");
+  for (int frame = 0; frame < 2000 && !print_settings().driver_options; ++frame) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    pump();
+  }
+  ASSERT_TRUE(print_settings().driver_options);
+  EXPECT_EQ(read_text(fake_.folder() / "lpoptions.argv"), "-p\nOffice\n-l\n");
+  EXPECT_TRUE(shows_label(app_, "Printer properties"));
+  const a11y::Node* size = node_of(app_, "ComboBox", "Media Size");
+  const a11y::Node* source = node_of(app_, "ComboBox", "Media Source");
+  ASSERT_TRUE(size && source);
+  EXPECT_EQ(size->value, "Letter");
+  EXPECT_EQ(source->value, "Auto");
+  EXPECT_FALSE(button(app_, "Reset to printer defaults")) << "nothing chosen yet";
+
+  const auto pick = [&](const std::string& combo, const std::string& choice) {
+    shell_.send({shell::WidgetAction{shell::WidgetActionKind::Click, node_of(app_, "ComboBox", combo)->id}});
+    pump();
+    const a11y::Node* option = node_of(app_, "Option", choice);
+    ASSERT_TRUE(option) << choice;
+    shell_.send({shell::WidgetAction{shell::WidgetActionKind::Click, option->id}});
+    pump();
+  };
+  pick("Media Size", "A4");
+  pick("Media Source", "Tray2");
+  EXPECT_EQ(node_of(app_, "ComboBox", "Media Size")->value, "A4");
+  pick("Media Source", "Auto");  // the default again: not sent
+  EXPECT_EQ(print_settings().driver_values, (std::map<std::string, std::string>{{"PageSize", "A4"}}));
+  click("Print");
+  EXPECT_EQ(wait_for_notice("Sent to"), "Sent to Office: spooled 2 sheet(s)");
+  const std::string argv = read_text(fake_.folder() / "lp.argv");
+  EXPECT_NE(argv.find("-o\nPageSize=A4\n-t\n"), std::string::npos) << argv;
+  EXPECT_EQ(argv.find("InputSlot"), std::string::npos) << argv;
+
+  // Reset sends nothing of the driver's; Done closes the frame.
+  open_dialog();
+  click("Printer options\u2026");
+  ASSERT_TRUE(shows_label(app_, "Printer properties")) << "listed once for the printer";
+  click("Reset to printer defaults");
+  EXPECT_TRUE(print_settings().driver_values.empty());
+  click("Done");
+  EXPECT_FALSE(shows_label(app_, "Printer properties"));
+
+  // Another printer's options are its own, asked with its name as one
+  // argument.
+  print_settings().printer = "-o rogue";
+  pump();
+  click("Printer options\u2026");
+  for (int frame = 0; frame < 2000 && print_settings().driver_options_printer != "-o rogue"; ++frame) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    pump();
+  }
+  EXPECT_EQ(read_text(fake_.folder() / "lpoptions.argv"), "-p\n-o rogue\n-l\n");
+}
+
+// Two jobs under way at once each report their own printer, in the order
+// they end: lp here waits while a file named for its printer exists.
+TEST_F(PrintFlow, TwoJobsEachReportTheirOwnPrinterWhenDone) {
+  VL_SKIP_WITHOUT_CORPUS();
+  open("Office\\nLabel\\n", "Office");
+  const fs::path holds = fake_.folder();
+  fake_.install("lp", "while [ \"$1\" != -d ]; do shift; done; i=0\nwhile [ -e '" + holds.string() +
+                          "/hold.'\"$2\" ] && [ $i -lt 6000 ]; do sleep 0.01; i=$((i+1)); done\n");
+  for (const char* printer : {"Office", "Label"}) {
+    ASSERT_TRUE(testkit::write_file(holds / (std::string("hold.") + printer), base::as_bytes("")));
+    open_dialog();
+    print_settings().printer = printer;
+    pump();
+    click("Print");
+    EXPECT_EQ(app_.notice()->text, std::string("Sending to ") + printer + "\u2026");
+  }
+  fs::remove(holds / "hold.Label");
+  EXPECT_EQ(wait_for_notice("Sent to"), "Sent to Label: spooled 2 sheet(s)");
+  fs::remove(holds / "hold.Office");
+  EXPECT_EQ(wait_for_notice("Sent to Office"), "Sent to Office: spooled 2 sheet(s)");
+}
+
+// A printer without options of its own says so.
+TEST_F(PrintFlow, APrinterWithoutOptionsSaysSo) {
+  VL_SKIP_WITHOUT_CORPUS();
+  fake_.install("lpoptions", "exit 0\n");
+  open("Office\\n", "Office");
+  open_dialog();
+  click("Printer options\u2026");
+  for (int frame = 0; frame < 2000 && !print_settings().driver_options; ++frame) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    pump();
+  }
+  EXPECT_TRUE(shows_label(app_, "This printer offers no settings of its own."));
+  EXPECT_FALSE(button(app_, "Reset to printer defaults"));
 }
 
 // A lister and a spooler whose threads end without a result: the dialog

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace vl::desktop::print_ui {
 namespace {
 
@@ -163,6 +165,36 @@ TEST(PrintSettings, SpoolJobAndFileName) {
 
   EXPECT_EQ(print_file_name("report.PDF"), "report (print).pdf");
   EXPECT_EQ(print_file_name("notes"), "notes (print).pdf");
+}
+
+// The driver's options are asked for once per printer; the values chosen
+// belong to the printer that offered them, and its default is never sent.
+TEST(PrintSettings, DriverOptionsBelongToTheirPrinter) {
+  const print::PrinterOption size{"PageSize", "Media Size", "", "Letter", {{"Letter", "Letter"}, {"A4", "A4"}}};
+  PrintSettings settings;
+  EXPECT_FALSE(wants_driver_options(settings)) << "Save as PDF has no driver";
+  settings.printer = "Office";
+  EXPECT_TRUE(wants_driver_options(settings));
+  settings.driver_options_loading = true;
+  EXPECT_FALSE(wants_driver_options(settings)) << "one listing at a time";
+  take_driver_options(settings, "Office", {size});
+  EXPECT_FALSE(settings.driver_options_loading);
+  EXPECT_FALSE(wants_driver_options(settings)) << "listed already";
+
+  choose_driver_value(settings, size, "A4");
+  EXPECT_EQ(settings.driver_values, (std::map<std::string, std::string>{{"PageSize", "A4"}}));
+  EXPECT_EQ(settings.spool_job("t").options, (std::vector<print::EnvironmentPair>{{"PageSize", "A4"}}));
+  choose_driver_value(settings, size, "Letter");
+  EXPECT_TRUE(settings.driver_values.empty()) << "the default is what the printer does unasked";
+
+  choose_driver_value(settings, size, "A4");
+  take_driver_options(settings, "Office", {size});
+  EXPECT_EQ(settings.driver_values.size(), 1u) << "listed again for the same printer: the choice stays";
+  settings.printer = "Label";
+  EXPECT_TRUE(wants_driver_options(settings));
+  take_driver_options(settings, "Label", {});
+  EXPECT_TRUE(settings.driver_values.empty()) << "another printer's listing drops the first one's values";
+  EXPECT_EQ(settings.driver_options_printer, "Label");
 }
 
 }  // namespace

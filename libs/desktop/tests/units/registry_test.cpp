@@ -71,6 +71,7 @@ const std::map<std::string_view, std::function<void(UnitHarness&)>> kOpenedByReq
        h.ask(OpenSignatureDialog{false, false});
      }},
     {"dialog.duplicate_field", [](UnitHarness& h) { h.ask(OpenDuplicateField{"a"}); }},
+    {"dialog.create_images", [](UnitHarness& h) { h.ask(OpenCreateImages{{"/scans/receipt.png"}}); }},
     {"dialog.certificate_viewer",
      [](UnitHarness& h) {
        auto key = sign::keys::generate_p256();

@@ -143,6 +143,14 @@ struct ListPrinters {
   std::function<void(Ctx&, std::optional<std::vector<print::Printer>>)> listed;
 };
 
+// The printer driver's own options listed in the background; `listed`
+// gets them, empty when the printer offers none or cannot be asked.
+struct ListPrinterOptions {
+  static constexpr std::string_view kName = "ListPrinterOptions";
+  std::string printer;
+  std::function<void(Ctx&, std::vector<print::PrinterOption>)> listed;
+};
+
 // A print-ready PDF to the printer, spooled in the background; the notice
 // says how it went.
 struct SpoolPrint {
@@ -538,6 +546,21 @@ struct StartExport {
   static constexpr std::string_view kName = "StartExport";
   ExportKind kind = ExportKind::Image;
   export_ui::ExportOptions options;
+};
+
+// The Create PDF from images dialog for these image files, in the order
+// chosen; an empty list opens nothing.
+struct OpenCreateImages {
+  static constexpr std::string_view kName = "OpenCreateImages";
+  std::vector<std::filesystem::path> files;
+};
+
+// One new document from the image files, in order, at that resolution
+// (none: each image's own), opened as a new unsaved tab.
+struct CreateFromImages {
+  static constexpr std::string_view kName = "CreateFromImages";
+  std::vector<std::filesystem::path> files;
+  std::optional<double> dpi;
 };
 
 // A setting changed by a control of the window, through the same checks

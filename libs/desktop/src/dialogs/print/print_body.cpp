@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "desktop/i18n.hpp"
 #include "desktop/theme_fonts.hpp"
@@ -46,7 +49,8 @@ void row_label(Widgets& widgets, const char* text) {
   ImGui::TableNextColumn();
 }
 
-void printer_row(Widgets& widgets, PrintSettings& settings) {
+// True when the driver options of the chosen printer are to be listed.
+bool printer_row(Widgets& widgets, PrintSettings& settings) {
   const std::optional<std::string> before = settings.printer;
   std::vector<std::string> items;
   for (const print::Printer& printer : settings.printers) {
@@ -79,6 +83,16 @@ void printer_row(Widgets& widgets, PrintSettings& settings) {
     settings.show_driver_options = false;
     settings.preferences_error.reset();
   }
+  // The driver's own options, listed here from the spooler: under the
+  // printer, as the row has no room beside it.
+  ImGui::TableNextRow();
+  ImGui::TableNextColumn();
+  ImGui::TableNextColumn();
+  if (widgets.button(i18n::tr("Printer options\u2026"), settings.printer.has_value())) {
+    settings.show_driver_options = true;
+    return wants_driver_options(settings);
+  }
+  return false;
 }
 
 void copies_rows(Widgets& widgets, PrintSettings& settings) {
@@ -99,15 +113,114 @@ void copies_rows(Widgets& widgets, PrintSettings& settings) {
   if (widgets.combo("##paper", papers, paper, ui_scale::px(160))) settings.paper = static_cast<std::uint32_t>(paper);
 }
 
-void top_grid(Widgets& widgets, PrintSettings& settings) {
+bool top_grid(Widgets& widgets, PrintSettings& settings) {
+  bool list_options = false;
   ImGui::PushStyleVar(ImGuiStyleVar_CellPadding,
                       ImVec2(ui_scale::px(5), ui_scale::px(4)));  // 10 across, 8 down between cells
   if (ImGui::BeginTable("print-top", 2, ImGuiTableFlags_SizingFixedFit)) {
-    printer_row(widgets, settings);
+    list_options = printer_row(widgets, settings);
     copies_rows(widgets, settings);
     ImGui::EndTable();
   }
   ImGui::PopStyleVar();
+  return list_options;
+}
+
+// The options of one group, a row each: the option's label and its
+// choices, showing the chosen one or else the printer's default.
+void driver_group(Widgets& widgets, PrintSettings& settings, const std::vector<const print::PrinterOption*>& options,
+                  std::size_t index) {
+  ImGui::PushID(static_cast<int>(index));
+  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(ui_scale::px(5), ui_scale::px(2)));  // 10 by 4
+  if (ImGui::BeginTable("driver-group", 2, ImGuiTableFlags_SizingFixedFit)) {
+    for (const print::PrinterOption* option : options) {
+      ImGui::TableNextRow();
+      ImGui::TableNextColumn();
+      ImGui::AlignTextToFramePadding();
+      widgets.label(option->label);
+      ImGui::TableNextColumn();
+      const auto stored = settings.driver_values.find(option->key);
+      const std::string& shown = stored != settings.driver_values.end() ? stored->second : option->default_choice;
+      std::vector<std::string> items;
+      std::size_t at = option->choices.size();
+      for (std::size_t i = 0; i < option->choices.size(); ++i) {
+        items.push_back(option->choices[i].label);
+        if (option->choices[i].value == shown) at = i;
+      }
+      ImGui::PushID(option->key.c_str());
+      if (widgets.combo("##driver-option", items, at, ui_scale::px(200), {}, option->label) &&
+          at < option->choices.size()) {
+        choose_driver_value(settings, *option, option->choices[at].value);
+      }
+      ImGui::PopID();
+    }
+    ImGui::EndTable();
+  }
+  ImGui::PopStyleVar();
+  ImGui::PopID();
+}
+
+// The in-app printer properties: what the driver offers, on a rounded
+// frame as wide as the column.
+void driver_options_frame(Widgets& widgets, PrintSettings& settings, const theme::Palette& palette) {
+  if (!settings.show_driver_options || !settings.printer) return;
+  const float margin = ui_scale::px(10), inner = ui_scale::px(kSettingsWidth) - 2 * margin;
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  const ImVec2 start = ImGui::GetCursorScreenPos();
+  // The frame is filled once its height is known, under what it holds.
+  list->ChannelsSplit(2);
+  list->ChannelsSetCurrent(1);
+  ImGui::SetCursorScreenPos(ImVec2(start.x + margin, start.y + margin));
+  ImGui::BeginGroup();
+  const std::string_view done = i18n::tr("Done"), reset = i18n::tr("Reset to printer defaults");
+  {
+    const theme::FontScope heading(theme::semibold(13));
+    ImGui::AlignTextToFramePadding();
+    widgets.label(i18n::tr("Printer properties"));
+  }
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float buttons = ImGui::CalcTextSize(done.data(), done.data() + done.size()).x +
+                        ImGui::CalcTextSize(reset.data(), reset.data() + reset.size()).x + 4 * style.FramePadding.x +
+                        style.ItemSpacing.x;
+  ImGui::SameLine(inner - buttons);
+  if (widgets.button(done)) settings.show_driver_options = false;
+  ImGui::SameLine();
+  if (widgets.button(reset, !settings.driver_values.empty())) settings.driver_values.clear();
+  const bool listed = settings.driver_options && settings.driver_options_printer == settings.printer;
+  if (!listed) {
+    widgets.label(i18n::tr(settings.driver_options_loading ? "Looking for the printer's options\u2026"
+                                                           : "The printer's options could not be listed."));
+  } else if (settings.driver_options->empty()) {
+    widgets.label(i18n::tr("This printer offers no settings of its own."));
+  } else {
+    // Groups in the order the driver first names them.
+    std::vector<std::pair<std::string, std::vector<const print::PrinterOption*>>> groups;
+    for (const print::PrinterOption& option : *settings.driver_options) {
+      auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == option.group; });
+      if (group == groups.end()) {
+        groups.emplace_back(option.group, std::vector<const print::PrinterOption*>{});
+        group = std::prev(groups.end());
+      }
+      group->second.push_back(&option);
+    }
+    const float row = ImGui::GetFrameHeight() + ui_scale::px(4);
+    const std::size_t headings = static_cast<std::size_t>(
+        std::count_if(groups.begin(), groups.end(), [](const auto& g) { return !g.first.empty(); }));
+    const float wanted = row * static_cast<float>(settings.driver_options->size() + headings) + ui_scale::px(4);
+    ImGui::BeginChild("driver-options", ImVec2(inner, std::min(wanted, ui_scale::px(240))));
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+      if (!groups[i].first.empty()) widgets.label(groups[i].first);
+      driver_group(widgets, settings, groups[i].second, i);
+    }
+    ImGui::EndChild();
+  }
+  ImGui::EndGroup();
+  const ImVec2 end(start.x + ui_scale::px(kSettingsWidth), ImGui::GetItemRectMax().y + margin);
+  list->ChannelsSetCurrent(0);
+  list->AddRectFilled(start, end, theme::packed(palette.hover_fill), ui_scale::px(6));
+  list->ChannelsMerge();
+  ImGui::SetCursorScreenPos(ImVec2(start.x, end.y));
+  ImGui::Dummy(ImVec2(ui_scale::px(kSettingsWidth), 0));
 }
 
 void pages_rows(Widgets& widgets, PrintSettings& settings, std::size_t page_count, const theme::Palette& palette) {
@@ -224,19 +337,22 @@ void layout_rows(Widgets& widgets, PrintSettings& settings, const theme::Palette
          {"Document", "Document and markups", "Document and stamps", "Form fields only"}, ui_scale::px(220));
 }
 
-void settings_column(Widgets& widgets, PrintSettings& settings, const theme::Palette& palette, std::size_t page_count) {
+// True when the driver options of the chosen printer are to be listed.
+bool settings_column(Widgets& widgets, PrintSettings& settings, const theme::Palette& palette, std::size_t page_count) {
   ImGui::BeginGroup();
   ImGui::Dummy(ImVec2(ui_scale::px(kSettingsWidth), 0));
-  top_grid(widgets, settings);
+  const bool list_options = top_grid(widgets, settings);
   if (settings.preferences_error) {
     ImGui::PushStyleColor(ImGuiCol_Text, theme::packed(palette.text_muted));
     widgets.label(
         i18n::fill(i18n::tr("Couldn't open the printer's preferences: {e}"), {{"e", *settings.preferences_error}}));
     ImGui::PopStyleColor();
   }
+  driver_options_frame(widgets, settings, palette);
   pages_rows(widgets, settings, page_count, palette);
   layout_rows(widgets, settings, palette);
   ImGui::EndGroup();
+  return list_options;
 }
 
 // Right to left: the primary button at the right end, Cancel before it.
@@ -281,13 +397,14 @@ DialogAnswer show_dialog(Widgets& widgets, PrintSettings& settings, const SheetP
     widgets.label(i18n::tr("Print"));
   }
   ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
-  settings_column(widgets, settings, palette, sizes.size());
+  const bool list_options = settings_column(widgets, settings, palette, sizes.size());
   ImGui::SameLine(0, ui_scale::px(kColumnGap));
   ImGui::BeginGroup();
   sheet_preview(widgets, palette, plan, settings.grayscale, settings.sheet_index, sizes, images);
   ImGui::EndGroup();
   ImGui::Dummy(ImVec2(0, ui_scale::px(12)));
-  const DialogAnswer answer = button_bar(widgets, settings, plan, left, palette);
+  DialogAnswer answer = button_bar(widgets, settings, plan, left, palette);
+  answer.list_driver_options = list_options;
   ImGui::PopStyleVar();
   ImGui::PopStyleColor(2);
   return answer;

@@ -19,6 +19,7 @@ namespace vl::desktop::print_ui {
 struct DialogAnswer {
   bool print = false;
   bool cancel = false;
+  bool list_driver_options = false;  // "Printer options…" for a printer not yet asked
 };
 
 SheetPlan plan_sheets(const PrintSettings& settings, std::span<const print::Size> sizes,

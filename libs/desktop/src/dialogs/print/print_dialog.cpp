@@ -42,6 +42,7 @@ void PrintDialog::attach(CommandTable& commands, Requests& requests) {
   commands.add("print.dialog", {[this](Ctx& ctx) { open(ctx); }, nullptr});
   requests.expect<ListPrinters>();
   requests.expect<SpoolPrint>();
+  requests.expect<ListPrinterOptions>();
   requests.expect<SavePrintPdf>();
 }
 
@@ -76,6 +77,14 @@ Answer PrintDialog::body(Ctx& ctx) {
   ctx.widgets().picture(i18n::tr("Print dialog"), {at.x, at.y, at.x + size.x, at.y + size.y});
   const print_ui::DialogAnswer answer =
       print_ui::show_dialog(ctx.widgets(), settings_, plan, ctx.palette(), sizes, view.preview);
+  if (answer.list_driver_options && settings_.printer) {
+    settings_.driver_options_loading = true;
+    const std::string printer = *settings_.printer;
+    ctx.requests().ask(ctx,
+                       ListPrinterOptions{printer, [this, printer](Ctx&, std::vector<print::PrinterOption> options) {
+                                            print_ui::take_driver_options(settings_, printer, std::move(options));
+                                          }});
+  }
   return answer.print ? Answer::Confirmed : answer.cancel ? Answer::Cancelled : Answer::Open;
 }
 
@@ -84,26 +93,34 @@ void PrintDialog::upkeep(Ctx& ctx) {
   for (DocView& view : ctx.tabs().views()) view.preview_wanted.clear();
 }
 
-void PrintDialog::confirmed(Ctx& ctx) {
+void PrintDialog::confirmed(Ctx& ctx) { print_now(ctx); }
+
+bool PrintDialog::print_now(Ctx& ctx) {
   const DocView* view = ctx.tabs().active_view();
   const engine::Document* document = active_document(ctx);
-  if (!document) return;
+  if (!document) return false;
   const std::vector<std::string> labels = page_labels(*document);
   auto job = settings_.to_job(labels.size(), labels);
-  if (!job.ok()) return ctx.notices().show(job.error());
+  if (!job.ok()) {
+    ctx.notices().show(job.error());
+    return false;
+  }
   if (!document->parsed()) {
-    return ctx.notices().notify("Couldn't print: {e}", {{"e", document->not_editable_reason().value_or("")}});
+    ctx.notices().notify("Couldn't print: {e}", {{"e", document->not_editable_reason().value_or("")}});
+    return false;
   }
   auto pdf = print::build_print_document(document->parsed()->document, job.value());
-  if (!pdf.ok()) return ctx.notices().notify("Couldn't print: {e}", {{"e", pdf.error().fmt()}});
-
-  if (const std::optional<std::string> printer = settings_.printer) {
-    ctx.requests().ask(ctx,
-                       SpoolPrint{*printer, std::move(pdf).value(), settings_.spool_job(document->display_title())});
-    return;
+  if (!pdf.ok()) {
+    ctx.notices().notify("Couldn't print: {e}", {{"e", pdf.error().fmt()}});
+    return false;
   }
-  if (ctx.pickers().refuse_if_open()) return;
-  ctx.requests().ask(ctx, SavePrintPdf{view->id, std::move(pdf).value(), print_ui::print_file_name(document->name())});
+  if (const std::optional<std::string> printer = settings_.printer) {
+    return ctx.requests().ask(
+        ctx, SpoolPrint{*printer, std::move(pdf).value(), settings_.spool_job(document->display_title())});
+  }
+  if (ctx.pickers().refuse_if_open()) return false;
+  return ctx.requests().ask(
+      ctx, SavePrintPdf{view->id, std::move(pdf).value(), print_ui::print_file_name(document->name())});
 }
 
 }  // namespace vl::desktop

@@ -19,6 +19,10 @@ class PrintDialog final : public DialogUnit {
   bool ready(const Ctx& ctx) const override;
   Answer body(Ctx& ctx) override;
   void confirmed(Ctx& ctx) override;
+  // The Print button: the print-ready sheets built from the settings and
+  // spooled, or with no printer chosen, offered for saving; true when a
+  // job started or the save dialog was asked for.
+  bool print_now(Ctx& ctx);
   // The previews are asked for only while the dialog shows.
   void upkeep(Ctx& ctx) override;
   // Kept between openings.

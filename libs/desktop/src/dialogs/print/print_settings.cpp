@@ -98,6 +98,27 @@ void take_printers(PrintSettings& settings, std::vector<print::Printer> printers
   if (!settings.printer_chosen) settings.printer = default_printer(settings.printers);
 }
 
+bool wants_driver_options(const PrintSettings& settings) {
+  return settings.printer && !settings.driver_options_loading &&
+         !(settings.driver_options && settings.driver_options_printer == settings.printer);
+}
+
+void take_driver_options(PrintSettings& settings, const std::string& printer,
+                         std::vector<print::PrinterOption> options) {
+  if (settings.driver_options_printer != printer) settings.driver_values.clear();
+  settings.driver_options_printer = printer;
+  settings.driver_options = std::move(options);
+  settings.driver_options_loading = false;
+}
+
+void choose_driver_value(PrintSettings& settings, const print::PrinterOption& option, const std::string& value) {
+  if (value == option.default_choice) {
+    settings.driver_values.erase(option.key);
+  } else {
+    settings.driver_values[option.key] = value;
+  }
+}
+
 std::string print_file_name(std::string_view document_name) {
   return std::string(base_name(document_name)) + " (print).pdf";
 }

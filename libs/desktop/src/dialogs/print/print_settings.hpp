@@ -74,6 +74,9 @@ struct PrintSettings {
   std::optional<std::string> driver_options_printer;
   std::map<std::string, std::string> driver_values;
   bool show_driver_options = false;
+  // What that printer's driver offers, once listed; loading while asked.
+  std::optional<std::vector<print::PrinterOption>> driver_options;
+  bool driver_options_loading = false;
 
   // The print library's settings for a document of that many pages with
   // those labels; the message when they cannot be made.
@@ -94,6 +97,19 @@ PrintSettings reopened(const PrintSettings& previous, std::vector<print::Printer
 
 // A newly listed set of printers; the user's own pick stays.
 void take_printers(PrintSettings& settings, std::vector<print::Printer> printers);
+
+// Whether the driver options of the chosen printer are to be asked for
+// (none listed for it yet, and no listing under way).
+bool wants_driver_options(const PrintSettings& settings);
+
+// The driver options listed for that printer; the values chosen for
+// another printer go.
+void take_driver_options(PrintSettings& settings, const std::string& printer,
+                         std::vector<print::PrinterOption> options);
+
+// A choice picked for the option: its default is what the printer does
+// unasked, so it is not passed on.
+void choose_driver_value(PrintSettings& settings, const print::PrinterOption& option, const std::string& value);
 
 // "{name} (print).pdf" from the document's name, without its ".pdf".
 std::string print_file_name(std::string_view document_name);

@@ -24,8 +24,12 @@ Spooler system_spooler() {
   };
 }
 
-PrintJobs::PrintJobs(PrinterSource printers, Spooler spooler)
-    : printers_(std::move(printers)), spooler_(std::move(spooler)) {}
+OptionSource system_printer_options() {
+  return [](const std::string& printer) { return print::spool::printer_options(printer); };
+}
+
+PrintJobs::PrintJobs(PrinterSource printers, Spooler spooler, OptionSource options)
+    : printers_(std::move(printers)), spooler_(std::move(spooler)), options_(std::move(options)) {}
 
 base::Status<std::string> PrintJobs::list_printers(Jobs& jobs, Listed listed) const {
   if (listing(jobs)) return base::ok_status<std::string>();
@@ -42,6 +46,23 @@ base::Status<std::string> PrintJobs::list_printers(Jobs& jobs, Listed listed) co
 }
 
 bool PrintJobs::listing(const Jobs& jobs) { return jobs.busy(kListingSlot); }
+
+base::Status<std::string> PrintJobs::list_options(Jobs& jobs, std::string printer, OptionsListed listed) const {
+  JobSpec spec;
+  spec.name = "printer options";
+  spec.thread = "vellarin-printer-options";
+  spec.slot = "print.options";
+  spec.busy = "The printer's options are already being listed";
+  using Options = std::vector<print::PrinterOption>;
+  return jobs.start<Options>(
+      std::move(spec),
+      [source = options_, printer = std::move(printer)](JobProgress&) -> base::Result<Options, std::string> {
+        return source(printer);
+      },
+      [listed = std::move(listed)](Ctx& ctx, base::Result<Options, std::string> found) {
+        listed(ctx, found.ok() ? std::move(found).value() : Options());
+      });
+}
 
 base::Status<std::string> PrintJobs::start(Jobs& jobs, std::string printer, base::ByteVec pdf, print::PrintJob job,
                                            std::function<void(Ctx&, FinishedJob)> finished) {

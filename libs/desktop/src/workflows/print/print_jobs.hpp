@@ -24,12 +24,16 @@ namespace vl::desktop::print_ui {
 
 // Lists the system's printers; called on a listing job's thread.
 using PrinterSource = std::function<std::vector<print::Printer>()>;
+// Lists a printer's driver options; called on a listing job's thread.
+using OptionSource = std::function<std::vector<print::PrinterOption>(const std::string& printer)>;
 // The spooler; called on a spooling job's thread.
 using Spooler = std::function<base::Result<std::string, std::string>(base::ByteVec pdf, print::PrintJob job)>;
 
 // print::spool::list_printers and print::spool::print_job.
 PrinterSource system_printers();
 Spooler system_spooler();
+// print::spool::printer_options.
+OptionSource system_printer_options();
 
 // What a job that ended without a result reports.
 inline constexpr const char* kJobStopped = "the print job stopped unexpectedly";
@@ -41,7 +45,7 @@ struct FinishedJob {
 
 class PrintJobs {
  public:
-  PrintJobs(PrinterSource printers, Spooler spooler);
+  PrintJobs(PrinterSource printers, Spooler spooler, OptionSource options = system_printer_options());
 
   // The printers, or none when the listing failed (the list shown then
   // stays).
@@ -51,6 +55,11 @@ class PrintJobs {
   base::Status<std::string> list_printers(Jobs& jobs, Listed listed) const;
   static bool listing(const Jobs& jobs);
 
+  // Lists the printer's driver options; a listing that ends without a
+  // result gives none. The job's refusal to start, when it could not.
+  using OptionsListed = std::function<void(Ctx&, std::vector<print::PrinterOption>)>;
+  base::Status<std::string> list_options(Jobs& jobs, std::string printer, OptionsListed listed) const;
+
   // Spools the PDF; `finished` hears how it ended. The job's refusal to
   // start, when it could not.
   base::Status<std::string> start(Jobs& jobs, std::string printer, base::ByteVec pdf, print::PrintJob job,
@@ -59,6 +68,7 @@ class PrintJobs {
  private:
   PrinterSource printers_;
   Spooler spooler_;
+  OptionSource options_;
   std::uint64_t started_ = 0;  // each spooling has a slot of its own
 };
 

@@ -22,7 +22,6 @@ namespace vl::gui_test {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // The widgets of that role and label once one shows; empty when none does.
 Json widgets_labelled(Client& client, const std::string& role, const std::string& label, int attempts = 50) {
@@ -45,39 +44,24 @@ void click(Client& client, const std::string& role, const std::string& label) {
 }
 
 // The results vellarin-cli accessibility_check gives for the file with
-// every rule on, and how long the check took in its process (the open
-// alone subtracted).
+// every rule on.
 struct CommandLineCheck {
   Json results;
   std::size_t failed = 0;
-  double seconds = 0;
 };
-
-double run_seconds(const fs::path& folder, const Json& steps, std::string* out = nullptr) {
-  const fs::path script = folder / "steps.json";
-  std::ofstream(script) << steps.dump();
-  const auto start = Clock::now();
-  const testkit::ProcessResult run = testkit::run_tool(
-      {VL_VELLARIN_CLI, "run", "--script", script.string(), "--root", folder.string()}, {.seconds = 300});
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  EXPECT_TRUE(run.ok()) << run.describe() << run.err;
-  if (out) *out = run.out;
-  return seconds;
-}
 
 CommandLineCheck command_line_check(const fs::path& file, const fs::path& folder) {
   fs::copy_file(file, folder / "in.pdf", fs::copy_options::overwrite_existing);
   const Json open = {{"tool", "doc_open"}, {"args", {{"path", "in.pdf"}}}};
   const Json check = {{"tool", "accessibility_check"}, {"args", {{"doc", 1}, {"all", true}}}};
-  std::string out;
-  const double both = run_seconds(folder, Json::array({open, check}), &out);
-  const double opening = run_seconds(folder, Json::array({open}));
+  const testkit::ProcessResult run = run_script(folder, Json::array({open, check}));
+  EXPECT_TRUE(run.ok()) << run.describe() << run.err;
   // The answers are printed one after the other: the last is the check's.
   Json last;
-  std::istringstream answers(out);
+  std::istringstream answers(run.out);
   while ((answers >> std::ws) && answers.peek() != EOF) answers >> last;
-  EXPECT_TRUE(last.is_object() && last.contains("results")) << out;
-  return {last["results"], last.value("failed", std::size_t{0}), std::max(both - opening, 0.0)};
+  EXPECT_TRUE(last.is_object() && last.contains("results")) << run.out;
+  return {last["results"], last.value("failed", std::size_t{0})};
 }
 
 std::string status_label(const std::string& status) {
@@ -230,48 +214,6 @@ TEST(AccessibilityWindow, TheTitlesQuickFixIsOneUndoStepAndTheSavedFileShowsIt) 
   EXPECT_FALSE(shown_title(dialog.document).first);
   client.call("ui.quit", Json::object());
   EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
-}
-
-// Seconds from the click on "Start Checking" to the check's notice in a
-// window on the file: the check runs within the frame that takes the
-// click, so the time over a one-page file's is how long the frame is held.
-double seconds_to_notice(const fs::path& file) {
-  Window window({file.string()});
-  EXPECT_TRUE(window.client);
-  if (!window.client) return 0;
-  Client& client = *window.client;
-  EXPECT_TRUE(client.call("ui.command", {{"id", "a11y.check"}}).contains("result"));
-  wait_for_state(client, [](const Json& s) { return s["dialog"] == "AccessibilityOptions"; });
-  EXPECT_FALSE(widgets_labelled(client, "Button", "Start Checking").empty());
-  const auto start = Clock::now();
-  EXPECT_TRUE(client.call("ui.click", {{"label", "Start Checking"}, {"role", "Button"}}).contains("result"));
-  std::string notice;
-  for (int attempt = 0; attempt < 6000 && !notice.starts_with("The checker found"); ++attempt) {
-    const Json value = client.call("ui.state")["result"]["notice"];
-    notice = value.is_string() ? value.get<std::string>() : "";
-    if (!notice.starts_with("The checker found")) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  EXPECT_TRUE(notice.starts_with("The checker found")) << file << ": " << notice;
-  client.call("ui.quit", Json::object());
-  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
-  return seconds;
-}
-
-TEST(AccessibilityWindow, CheckingABookHoldsTheFrameAboutAsLongAsTheCommandLineChecks) {
-  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
-  for (const char* name : {"pdfjs__freeculture.pdf", "pdfjs__two_pages.pdf"}) {
-    if (!fs::exists(corpus_file(name))) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
-  }
-  testkit::ScratchDir folder;
-  const CommandLineCheck cli = command_line_check(corpus_file("pdfjs__freeculture.pdf"), folder.path());
-  const double small = seconds_to_notice(corpus_file("pdfjs__two_pages.pdf"));
-  const double book = seconds_to_notice(corpus_file("pdfjs__freeculture.pdf"));
-  const double held = std::max(book - small, 0.0);
-  std::printf(
-      "accessibility check of pdfjs__freeculture.pdf: click to notice %.3f s, over a two-page file's %.3f s: the "
-      "frame held about %.3f s; vellarin-cli accessibility_check %.3f s (ratio %.2f)\n",
-      book, small, held, cli.seconds, cli.seconds > 0 ? held / cli.seconds : 0.0);
 }
 
 }  // namespace

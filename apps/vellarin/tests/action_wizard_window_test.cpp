@@ -25,48 +25,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The enabled widget of that role and label once it shows; null when it
-// never does.
-Json widget(Client& client, const std::string& role, const std::string& label) {
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    const Json answer = client.call("ui.inspect", {{"query", label}});
-    for (const Json& w : answer["result"]["widgets"]) {
-      if (w["label"] == label && w["role"] == role && w["enabled"] == true) return w;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return nullptr;
-}
-
-void click(Client& client, const std::string& role, const std::string& label) {
-  ASSERT_TRUE(widget(client, role, label).is_object()) << label;
-  const Json clicked = client.call("ui.click", {{"label", label}, {"role", role}});
-  ASSERT_TRUE(clicked.contains("result")) << label << ": " << clicked.dump();
-}
-
 void type_into(Client& client, const std::string& label, const std::string& text) {
-  const Json field = widget(client, "TextInput", label);
+  const Json field = shown_widget(client, "TextInput", label);
   ASSERT_TRUE(field.is_object()) << label;
   ASSERT_TRUE(client.call("ui.focus", {{"id", field["id"]}}).contains("result"));
   ASSERT_TRUE(client.call("ui.type", {{"text", text}}).contains("result"));
 }
 
-// The region from a heading's label to a button, a little around them.
-void expect_golden(Client& client, const std::string& heading, const std::string& last_button,
-                   const std::string& name) {
-  ASSERT_TRUE(widget(client, "Label", heading).is_object()) << name;
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const Json title = widget(client, "Label", heading);
-  const Json button = widget(client, "Button", last_button);
-  ASSERT_TRUE(title.is_object() && button.is_object()) << name;
-  ASSERT_TRUE(client.call("ui.move", {{"x", 2}, {"y", 2}})["result"].is_object());
-  const Json region = {std::lround(title["rect"][0].get<float>() - 6), std::lround(title["rect"][1].get<float>() - 6),
-                       std::lround(button["rect"][2].get<float>() + 6),
-                       std::lround(button["rect"][3].get<float>() + 6)};
-  const std::optional<Picture> picture = screenshot(client, region);
-  ASSERT_TRUE(picture) << name;
-  EXPECT_EQ(golden_mismatch(*picture, name), "");
-}
 
 std::string bytes_of(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -138,9 +103,9 @@ TEST(ActionWizardWindow, ThePresetRotatesThreeFilesAsTheCommandLineDoes) {
   ASSERT_TRUE(window.client);
   Client& client = *window.client;
   ASSERT_TRUE(client.call("ui.command", {{"id", "actions.wizard"}}).contains("result"));
-  click(client, "Button", "Rotate Scans Clockwise");
-  ASSERT_TRUE(widget(client, "Label", "1. Rotate all pages clockwise").is_object());
-  click(client, "Button", "Start");
+  click_widget(client, "Button", "Rotate Scans Clockwise");
+  ASSERT_TRUE(shown_widget(client, "Label", "1. Rotate all pages clockwise").is_object());
+  click_widget(client, "Button", "Start");
   const std::string notice = wait_for_notice(client, "Rotate Scans Clockwise: ");
   EXPECT_EQ(notice, "Rotate Scans Clockwise: 3 files done");
   client.call("ui.quit", Json::object());
@@ -167,23 +132,23 @@ TEST(ActionWizardWindow, TheListAndTheEditorOverASavedAction) {
   ASSERT_TRUE(window.client);
   Client& client = *window.client;
   ASSERT_TRUE(client.call("ui.command", {{"id", "actions.wizard"}}).contains("result"));
-  click(client, "Button", "New Action\u2026");
+  click_widget(client, "Button", "New Action\u2026");
   type_into(client, "Action name:", "Weekly scans");
   type_into(client, "Description:", "Turn the scans and mark them.");
-  click(client, "ComboBox", "Step to add");
-  click(client, "Option", "Rotate all pages clockwise");
-  click(client, "Button", "Add Step");
-  click(client, "ComboBox", "Step to add");
-  click(client, "Option", "Add watermark");
-  click(client, "Button", "Add Step");
+  click_widget(client, "ComboBox", "Step to add");
+  click_widget(client, "Option", "Rotate all pages clockwise");
+  click_widget(client, "Button", "Add Step");
+  click_widget(client, "ComboBox", "Step to add");
+  click_widget(client, "Option", "Add watermark");
+  click_widget(client, "Button", "Add Step");
   type_into(client, "Add watermark", "SCANNED");
-  click(client, "Button", "Save");
-  ASSERT_TRUE(widget(client, "Label", "2. Add watermark: SCANNED").is_object());
-  expect_golden(client, "Action Wizard", "Start", "action_wizard_list");
-  click(client, "Button", "Edit\u2026");
-  expect_golden(client, "Edit Action", "Save", "action_wizard_editor");
-  click(client, "Button", "Cancel");
-  click(client, "Button", "Close");
+  click_widget(client, "Button", "Save");
+  ASSERT_TRUE(shown_widget(client, "Label", "2. Add watermark: SCANNED").is_object());
+  expect_dialog_golden(client, "Action Wizard", "Start", "action_wizard_list");
+  click_widget(client, "Button", "Edit\u2026");
+  expect_dialog_golden(client, "Edit Action", "Save", "action_wizard_editor");
+  click_widget(client, "Button", "Cancel");
+  click_widget(client, "Button", "Close");
   client.call("ui.quit", Json::object());
   EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }

@@ -57,11 +57,9 @@ Widgets::DragNumber count_style(double max) {
   return style;
 }
 
-bool drag_count(Widgets& widgets, std::string_view id, std::uint64_t& value, double max) {
+void drag_count(Widgets& widgets, std::string_view id, std::uint64_t& value, double max) {
   double shown = static_cast<double>(value);
-  if (!widgets.drag_number(id, shown, count_style(max))) return false;
-  value = static_cast<std::uint64_t>(shown);
-  return true;
+  if (widgets.drag_number(id, shown, count_style(max))) value = static_cast<std::uint64_t>(shown);
 }
 
 void style_combo(Widgets& widgets, LabelStyle& style) {

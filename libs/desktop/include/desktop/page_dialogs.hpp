@@ -1,4 +1,4 @@
-// What the Split, Extract, Rotate and Replace pages and Duplicate field dialogs keep between uses, and
+// What the Split, Number pages, Extract, Rotate and Replace pages and Duplicate field dialogs keep between uses, and
 // the pure rules that turn their choices into pages and plans.
 #pragma once
 
@@ -11,6 +11,7 @@
 
 #include "desktop/file_choice.hpp"
 #include "engine/new_documents.hpp"
+#include "engine/page_edits.hpp"
 
 namespace vl::desktop::dialogs {
 
@@ -43,6 +44,30 @@ std::optional<std::uint64_t> split_file_count(const SplitChoice& choice, std::ui
                                               std::span<const std::uint64_t> bookmark_pages);
 // The dialog's summary line, translated and filled.
 std::string split_summary(std::optional<std::uint64_t> files, std::uint64_t page_count);
+
+// The Number pages dialog's choice: pages from..to (1-based) labelled with
+// the prefix and numbers from `start` in the style.
+struct NumberPagesSettings {
+  std::string prefix;
+  std::uint64_t from = 1;
+  std::uint64_t to = 1;
+  std::uint32_t start = 1;
+  organize::labels::LabelStyle style = organize::labels::LabelStyle::Decimal;
+};
+
+// The largest first number the dialog offers.
+inline constexpr std::uint32_t kMaxLabelStart = 99999;
+
+// Holds the choice to a document of page_count pages (at least 1) as a
+// frame that has drawn its fields leaves it: the range within the
+// document with `to` raised to `from`, and `start` within
+// 1..kMaxLabelStart.
+void hold_number_pages(NumberPagesSettings& settings, std::uint64_t page_count);
+// The labels the choice gives: the first page's alone when the run is one
+// page, else "first, second \u2026 last".
+std::string number_pages_preview(const NumberPagesSettings& settings);
+// The engine edit of the choice (0-based pages).
+engine::NumberPages number_pages_edit(const NumberPagesSettings& settings);
 
 struct ExtractState {
   std::string file_name;

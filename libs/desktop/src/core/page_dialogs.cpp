@@ -6,6 +6,7 @@
 
 #include "base/overloaded.hpp"
 #include "desktop/i18n.hpp"
+#include "organize/labels.hpp"
 #include "organize/page_selection.hpp"
 
 namespace vl::desktop::dialogs {
@@ -78,6 +79,28 @@ std::vector<std::uint64_t> range_pages(std::uint64_t from, std::uint64_t to, std
 void hold_page_range(std::uint64_t& from, std::uint64_t& to, std::uint64_t page_count) {
   to = std::clamp<std::uint64_t>(to, 1, std::max<std::uint64_t>(page_count, 1));
   from = std::clamp<std::uint64_t>(from, 1, to);
+}
+
+void hold_number_pages(NumberPagesSettings& settings, std::uint64_t page_count) {
+  // A run that ends before it starts keeps its first page.
+  settings.to = std::max(settings.to, settings.from);
+  hold_page_range(settings.from, settings.to, page_count);
+  settings.start = std::clamp<std::uint32_t>(settings.start, 1, kMaxLabelStart);
+}
+
+std::string number_pages_preview(const NumberPagesSettings& settings) {
+  const auto label = [&](std::uint64_t number) {
+    const auto held =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(number, std::numeric_limits<std::uint32_t>::max()));
+    return settings.prefix + organize::labels::number_text(settings.style, held);
+  };
+  if (settings.from >= settings.to) return label(settings.start);
+  return label(settings.start) + ", " + label(std::uint64_t{settings.start} + 1) + " \u2026 " +
+         label(std::uint64_t{settings.start} + (settings.to - settings.from));
+}
+
+engine::NumberPages number_pages_edit(const NumberPagesSettings& settings) {
+  return {settings.prefix, settings.from - 1, settings.to - 1, settings.start, settings.style};
 }
 
 std::vector<std::size_t> rotate_candidates(const RotatePagesState& state,

@@ -156,6 +156,8 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
     // A kind no unit draws would be reported open while nothing shows.
     if (!dialogs_.has_unit(dialog.kind)) return refuse("dialog " + text + " is not available in this build");
     if (!dialogs_.can_show(ctx_, dialog.kind)) return refuse("dialog " + text + " is not available");
+    // Its command sets the run of pages it opens over.
+    if (dialog.kind == DialogKind::NumberPages) return commands_.run(ctx_, "page.number");
     dialogs_.open(dialog);
     return ok();
   }

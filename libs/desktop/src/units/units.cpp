@@ -5,8 +5,8 @@
 #include "desktop/core/registry.hpp"
 #include "dialogs/about/about_dialog.hpp"
 #include "dialogs/accessibility_options/accessibility_options_dialog.hpp"
-#include "dialogs/alt_text/alt_text_dialog.hpp"
 #include "dialogs/action_wizard/action_wizard_dialog.hpp"
+#include "dialogs/alt_text/alt_text_dialog.hpp"
 #include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
 #include "dialogs/certificate_viewer/certificate_viewer_dialog.hpp"
 #include "dialogs/comment_props/comment_props_dialog.hpp"
@@ -22,6 +22,7 @@
 #include "dialogs/link_confirm/link_confirm_prompt.hpp"
 #include "dialogs/link_props/link_props_dialog.hpp"
 #include "dialogs/marks/marks_dialog.hpp"
+#include "dialogs/number_pages/number_pages_dialog.hpp"
 #include "dialogs/optimizer/optimizer_dialog.hpp"
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
 #include "dialogs/password/password_prompt.hpp"
@@ -126,6 +127,7 @@ void register_units(Registry& registry) {
   registry.add<DocumentJsDialog>();
   registry.add<ExtractDialog>();
   registry.add<SplitDialog>();
+  registry.add<NumberPagesDialog>();
   registry.add<ReplacePagesDialog>();
   registry.add<FieldPropsDialog>();
   registry.add<BulkFieldsDialog>();

@@ -45,7 +45,7 @@ TEST(SettingOverride, EachKeyRefusesWhatItCannotTakeWithItsMessage) {
       {"date-format", "yyyy-mm-dd", ""},
       {"date-language", "auto", ""},
       {"left", "", ""},
-      {"dialog", "number-pages", "dialog number-pages is not available in this build"},
+      {"dialog", "export-image", "dialog export-image is not available in this build"},
       {"dialog", "preferences", ""},
       {"dialog", "about", ""},
       {"dialog", "page-boxes", "dialog page-boxes is not available"},

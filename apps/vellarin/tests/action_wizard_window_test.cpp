@@ -32,7 +32,6 @@ void type_into(Client& client, const std::string& label, const std::string& text
   ASSERT_TRUE(client.call("ui.type", {{"text", text}}).contains("result"));
 }
 
-
 std::string bytes_of(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream out;

@@ -62,8 +62,6 @@ TEST(SettingsWindow, OverridesWinAndOutliveTheWindow) {
     EXPECT_EQ(
         run.set("dialog", "Preferencez")["error"]["message"].get<std::string>().rfind("dialog must be one of ", 0), 0u);
     EXPECT_EQ(run.set("mode", "banana")["error"]["message"], "mode must be all, read, edit, convert or sign");
-    EXPECT_EQ(run.set("dialog", "export-image")["error"]["message"],
-              "dialog export-image is not available in this build");
     EXPECT_EQ(run.set("language", "de")["result"]["set"], "language");
     EXPECT_EQ(run.state()["language"], "de");
     const Json buttons = run.client->call("ui.inspect", {{"role", "button"}})["result"];

@@ -205,7 +205,6 @@ TEST_F(ControlFixture, ParameterMessages) {
       {"ui.set", {{"value", 1}}, "ui.set: missing string parameter key"},
       {"ui.set", {{"key", "width"}, {"value", 125}}, "unknown option width"},
       {"ui.set", {{"key", "zoom"}, {"value", 125}}, "`zoom` needs an open document"},
-      {"ui.set", {{"key", "dialog"}, {"value", "export-image"}}, "dialog export-image is not available in this build"},
       {"ui.set", {{"key", "dialog"}, {"value", "page-boxes"}}, "dialog page-boxes is not available"},
       {"ui.command", {{"id", "page.rotate"}}, "page.rotate is disabled right now"},
   };

@@ -22,6 +22,13 @@ std::string outcome(App& app, const OverrideCase& c) {
   return applied.ok() ? std::string() : applied.error();
 }
 
+// Every named dialog has its unit in the program; an application built
+// without one must refuse it rather than report open a dialog nobody draws.
+TEST(SettingOverride, ADialogWithoutItsUnitIsRefused) {
+  App bare{[](Registry&) {}};
+  EXPECT_EQ(outcome(bare, {"dialog", "preferences", ""}), "dialog preferences is not available in this build");
+}
+
 TEST(SettingOverride, EachKeyRefusesWhatItCannotTakeWithItsMessage) {
   const OverrideCase cases[] = {
       {"Zoom", "150", "unknown option Zoom"},
@@ -45,7 +52,7 @@ TEST(SettingOverride, EachKeyRefusesWhatItCannotTakeWithItsMessage) {
       {"date-format", "yyyy-mm-dd", ""},
       {"date-language", "auto", ""},
       {"left", "", ""},
-      {"dialog", "export-image", "dialog export-image is not available in this build"},
+      {"dialog", "export-image", ""},
       {"dialog", "preferences", ""},
       {"dialog", "about", ""},
       {"dialog", "page-boxes", "dialog page-boxes is not available"},

@@ -26,21 +26,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPaper = "pdfjs__tracemonkey.pdf";
 
-// The enabled widget of that role and label once it shows; null when it
-// never does.
-Json widget(Client& client, const std::string& role, const std::string& label) {
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    const Json answer = client.call("ui.inspect", {{"query", label}});
-    for (const Json& w : answer["result"]["widgets"]) {
-      if (w["label"] == label && w["role"] == role && w["enabled"] == true) return w;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return nullptr;
-}
-
 void type_number(Client& client, const std::string& label, const std::string& text) {
-  const Json field = widget(client, "NumberInput", label);
+  const Json field = shown_widget(client, "NumberInput", label);
   ASSERT_TRUE(field.is_object()) << label;
   ok(client, "ui.focus", {{"id", field["id"]}});
   ok(client, "ui.key", {{"key", "A"}, {"modifiers", {"ctrl"}}});
@@ -169,13 +156,13 @@ TEST_F(ExportWindow, TextIsTheClisTextByteForByte) {
 
 TEST_F(ExportWindow, TheExportToImageDialogAsDrawn) {
   ok(client(), "ui.command", {{"id", "export.image"}});
-  const Json heading = widget(client(), "Label", "Export to Image");
+  const Json heading = shown_widget(client(), "Label", "Export to Image");
   ASSERT_TRUE(heading.is_object());
   // Placed a frame or two after it first shows: measured once settled.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ok(client(), "ui.move", {{"x", 2}, {"y", 2}});
-  const Json title = widget(client(), "Label", "Export to Image");
-  const Json cancel = widget(client(), "Button", "Cancel"), confirm = widget(client(), "Button", "Export");
+  const Json title = shown_widget(client(), "Label", "Export to Image");
+  const Json cancel = shown_widget(client(), "Button", "Cancel"), confirm = shown_widget(client(), "Button", "Export");
   ASSERT_TRUE(title.is_object() && cancel.is_object() && confirm.is_object());
   const auto edge = [&](int i) { return title["rect"][i].get<float>(); };
   const float right = std::max(cancel["rect"][2].get<float>(), confirm["rect"][2].get<float>());

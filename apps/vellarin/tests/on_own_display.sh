@@ -2,10 +2,13 @@
 # Runs one window test on a virtual X display of its own, so tests can run
 # side by side without sharing a pointer, keyboard focus or screen.
 # Xvfb picks a free display number itself (-displayfd), which xvfb-run -a
-# cannot do safely when several start at once.
+# cannot do safely when several start at once. -noreset: an X server
+# without a window manager resets when its last client leaves, and a
+# program that reconnects at that moment (the window's second try with
+# the older OpenGL) is refused the display.
 set -euo pipefail
 dir=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/log" &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$dir"' EXIT
 for _ in $(seq 200); do

@@ -18,18 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The widget of that role and label once it shows; null when it never does.
-Json widget(Client& client, const std::string& role, const std::string& label) {
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    const Json answer = client.call("ui.inspect", {{"query", label}});
-    for (const Json& w : answer["result"]["widgets"]) {
-      if (w["label"] == label && w["role"] == role) return w;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return nullptr;
-}
-
 // Each /Figure structure element of the file by the page (from 1) its /Pg
 // names, with its /Alt as qpdf shows it ("" without one).
 std::multimap<int, std::string> figures_by_page(const fs::path& file) {
@@ -64,14 +52,14 @@ TEST(AltTextWindow, TextSetForOneFigureIsSavedOnThatFigureOnly) {
   Client& client = *window.client;
   ok(client, "ui.command", {{"id", "a11y.alt_text"}});
   wait_for_state(client, [](const Json& s) { return s["dialog"] == "AltText"; });
-  ASSERT_TRUE(widget(client, "Label", "Figure 1 of 2 on page 1").is_object());
-  ASSERT_TRUE(widget(client, "Image", "Figure 1 of 2 on page 1").is_object()) << "the figure's picture";
+  ASSERT_TRUE(shown_widget(client, "Label", "Figure 1 of 2 on page 1", false).is_object());
+  ASSERT_TRUE(shown_widget(client, "Image", "Figure 1 of 2 on page 1", false).is_object()) << "the figure's picture";
 
   // The dialog from its heading to its last button, once it has settled,
   // with the pointer off it.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const Json title = widget(client, "Label", "Set Alternate Text");
-  const Json save = widget(client, "Button", "Save & Close");
+  const Json title = shown_widget(client, "Label", "Set Alternate Text", false);
+  const Json save = shown_widget(client, "Button", "Save & Close", false);
   ASSERT_TRUE(title.is_object() && save.is_object());
   ok(client, "ui.move", {{"x", 2}, {"y", 2}});
   const Json region = {std::lround(title["rect"][0].get<float>() - 6), std::lround(title["rect"][1].get<float>() - 6),
@@ -80,12 +68,12 @@ TEST(AltTextWindow, TextSetForOneFigureIsSavedOnThatFigureOnly) {
   ASSERT_TRUE(picture);
   EXPECT_EQ(golden_mismatch(*picture, "alt_text_figure"), "");
 
-  const Json field = widget(client, "TextInput", "Alternate text");
+  const Json field = shown_widget(client, "TextInput", "Alternate text", false);
   ASSERT_TRUE(field.is_object());
   ok(client, "ui.focus", {{"id", field["id"]}});
   ok(client, "ui.type", {{"text", "A chart of the results"}});
   ok(client, "ui.click", {{"label", "Next figure"}, {"role", "Button"}});
-  ASSERT_TRUE(widget(client, "Label", "Figure 2 of 2 on page 2").is_object());
+  ASSERT_TRUE(shown_widget(client, "Label", "Figure 2 of 2 on page 2", false).is_object());
   ok(client, "ui.click", {{"label", "Save & Close"}, {"role", "Button"}});
   const Json closed = wait_for_state(client, [](const Json& s) { return s["dialog"].is_null(); });
   ASSERT_TRUE(closed["dialog"].is_null());

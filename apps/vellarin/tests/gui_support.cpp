@@ -278,11 +278,11 @@ bool have_display() {
   return display && *display;
 }
 
-Json shown_widget(Client& client, const std::string& role, const std::string& label) {
+Json shown_widget(Client& client, const std::string& role, const std::string& label, bool enabled_only) {
   for (int attempt = 0; attempt < 50; ++attempt) {
     const Json answer = client.call("ui.inspect", {{"query", label}});
     for (const Json& w : answer["result"]["widgets"]) {
-      if (w["label"] == label && w["role"] == role && w["enabled"] == true) return w;
+      if (w["label"] == label && w["role"] == role && (!enabled_only || w["enabled"] == true)) return w;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }

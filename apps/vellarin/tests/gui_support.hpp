@@ -202,9 +202,9 @@ bool have_display();
 // ~/.local/state as no XDG state folder is set.
 std::vector<std::filesystem::path> recovery_copies(const Home& home);
 
-// The enabled widget of that role and label once it shows (about 5 s at
-// most); null when it never does.
-Json shown_widget(Client& client, const std::string& role, const std::string& label);
+// The widget of that role and label once it shows (about 5 s at most),
+// enabled unless enabled_only is false; null when it never does.
+Json shown_widget(Client& client, const std::string& role, const std::string& label, bool enabled_only = true);
 // Clicks it once it shows; the test fails when it never does.
 void click_widget(Client& client, const std::string& role, const std::string& label);
 

@@ -27,20 +27,8 @@ namespace fs = std::filesystem;
 
 const std::string kVeraPass = "vera-A2b__veraPDF test suite 6-2-8-1-t02-pass-a.pdf";
 
-// The widget of that role and label once it shows; null when it never does.
-Json widget(Client& client, const std::string& role, const std::string& label) {
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    const Json answer = client.call("ui.inspect", {{"query", label}});
-    for (const Json& w : answer["result"]["widgets"]) {
-      if (w["label"] == label && w["role"] == role) return w;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return nullptr;
-}
-
 void click(Client& client, const std::string& role, const std::string& label) {
-  ASSERT_TRUE(widget(client, role, label).is_object()) << label;
+  ASSERT_TRUE(shown_widget(client, role, label, false).is_object()) << label;
   const Json clicked = client.call("ui.click", {{"label", label}, {"role", role}});
   ASSERT_TRUE(clicked.contains("result")) << label << ": " << clicked.dump();
 }
@@ -88,14 +76,15 @@ TEST(PdfaWindow, AConformingFileShowsItsDeclaredLevelAndVerifiesClean) {
   ASSERT_TRUE(window.client);
   Client& client = *window.client;
   open_pdfa_dialog(client);
-  EXPECT_TRUE(widget(client, "Label", "Declared conformance: " + declared).is_object());
+  EXPECT_TRUE(shown_widget(client, "Label", "Declared conformance: " + declared, false).is_object());
   click(client, "Button", "Verify");
-  EXPECT_TRUE(widget(client, "Label", "No problems found: the document conforms to PDF/A-2b.").is_object());
+  EXPECT_TRUE(
+      shown_widget(client, "Label", "No problems found: the document conforms to PDF/A-2b.", false).is_object());
   EXPECT_EQ(labels_starting(client, "ISO 19005 "), std::vector<std::string>());
 
   // The dialog from its heading to its last button, the pointer off it.
-  const Json title = widget(client, "Label", "PDF/A");
-  const Json button = widget(client, "Button", "Save as PDF/A");
+  const Json title = shown_widget(client, "Label", "PDF/A", false);
+  const Json button = shown_widget(client, "Button", "Save as PDF/A", false);
   ASSERT_TRUE(title.is_object() && button.is_object());
   ASSERT_TRUE(client.call("ui.move", {{"x", 2}, {"y", 2}})["result"].is_object());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -121,9 +110,10 @@ TEST(PdfaWindow, APapersFindingsThenItsPdfA2bCopyOrTheReasonThereIsNone) {
   ASSERT_TRUE(window.client);
   Client& client = *window.client;
   open_pdfa_dialog(client);
-  EXPECT_TRUE(widget(client, "Label", "Declared conformance: none").is_object());
+  EXPECT_TRUE(shown_widget(client, "Label", "Declared conformance: none", false).is_object());
   click(client, "Button", "Verify");
-  ASSERT_TRUE(widget(client, "Label", "ISO 19005 6.6.2.1").is_object()) << "no finding about the missing metadata";
+  ASSERT_TRUE(shown_widget(client, "Label", "ISO 19005 6.6.2.1", false).is_object())
+      << "no finding about the missing metadata";
   const std::vector<std::string> clauses = labels_starting(client, "ISO 19005 ");
   EXPECT_FALSE(clauses.empty());
   const bool unfixable = std::any_of(clauses.begin(), clauses.end(),

@@ -78,7 +78,8 @@ TEST(ActionWizard, SavingReplacesTheEditedActionInPlaceAndAppendsANewOne) {
 
   // "Customize selected template" on Draft Review: a new action of its
   // steps, named "{name} copy", saved after the others.
-  const Action* draft = find_action(action_list({}), "Draft Review");
+  const std::vector<Action> listed = action_list({});
+  const Action* draft = find_action(listed, "Draft Review");
   ASSERT_NE(draft, nullptr);
   const ActionEditor copy = customized(*draft);
   EXPECT_EQ(copy.saved_name, std::nullopt);

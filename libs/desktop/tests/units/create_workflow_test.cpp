@@ -193,8 +193,8 @@ TEST_F(CreateFlow, ImagesGoThroughTheDialogAtTheChosenResolution) {
   EXPECT_TRUE(shows_label(h.tree(), "Selected image files: 1"));
   h.send({shell::WidgetAction{shell::WidgetActionKind::Click,
                               *enabled_widget(h.tree(), "RadioButton", "Use custom DPI")}});
-  ASSERT_TRUE(dialog->state());
-  EXPECT_EQ(dialog->state()->page_size, create_ui::PageSize::CustomDpi);
+  ASSERT_TRUE(dialog->choices());
+  EXPECT_EQ(dialog->choices()->page_size, create_ui::PageSize::CustomDpi);
   h.send({shell::WidgetAction{shell::WidgetActionKind::Click, *enabled_widget(h.tree(), "Button", "Create")}});
   EXPECT_FALSE(h.dialog());
   const engine::Document* document = active_document();

@@ -20,7 +20,7 @@ class CreateImagesDialog final : public DialogUnit {
   void cancelled(Ctx& ctx) override;
 
   // While the dialog is open.
-  const std::optional<create_ui::CreateImagesState>& state() const { return state_; }
+  const std::optional<create_ui::CreateImagesState>& choices() const { return state_; }
 
  private:
   std::optional<create_ui::CreateImagesState> state_;

@@ -83,6 +83,7 @@ class Widgets {
   void begin_frame(const shell::FrameInput& input, shell::Size window);
   // The colours the frame's drawn buttons follow (the light look until set).
   void set_palette(const theme::Palette& palette) { palette_ = &palette; }
+  const theme::Palette& palette() const { return *palette_; }
   // The tree the frame recorded; the next begin_frame starts a new one.
   const a11y::Tree& tree() const { return tree_; }
 

@@ -26,9 +26,11 @@ std::vector<std::string> translated(std::initializer_list<std::string_view> engl
 DialogAnswer dialog_footer(Widgets& widgets, std::string_view confirm, bool confirm_enabled) {
   ImGui::Dummy(ImVec2(0, ui_scale::px(12)));
   DialogAnswer answer = DialogAnswer::None;
-  if (widgets.button(i18n::tr("Cancel"))) answer = DialogAnswer::Cancel;
-  ImGui::SameLine();
-  if (widgets.button(i18n::tr(confirm), confirm_enabled)) answer = DialogAnswer::Confirm;
+  // At the dialog's right edge, as every dialog closes.
+  const Widgets::ClosingButtons pressed = widgets.closing_buttons(
+      i18n::tr(confirm), ImGui::GetWindowContentRegionMax().x, widgets.palette(), confirm_enabled);
+  if (pressed.cancel) answer = DialogAnswer::Cancel;
+  if (pressed.primary) answer = DialogAnswer::Confirm;
   if (ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape))) answer = DialogAnswer::Cancel;
   return answer;
 }

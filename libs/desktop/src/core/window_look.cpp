@@ -10,6 +10,37 @@
 #include "platform/desktop_theme.hpp"
 
 namespace vl::desktop {
+namespace {
+
+ImVec4 colour(const theme::Colour& c, float alpha = 1.0f) {
+  return ImVec4(c[0] / 255.f, c[1] / 255.f, c[2] / 255.f, c[3] / 255.f * alpha);
+}
+
+// The toolkit's stock buttons, fields and boxes take the look's colours:
+// its own light look draws buttons and drop-down arrows as pale blue
+// squares and fields white on the white dialogs, where they can't be seen.
+void follow_palette(ImGuiStyle& style, const theme::Palette& palette) {
+  ImVec4* c = style.Colors;
+  const theme::Colour& button = palette.is_dark ? palette.border : palette.outline;
+  const theme::Colour& button_hover = palette.is_dark ? palette.text_secondary : palette.border;
+  c[ImGuiCol_Button] = colour(button);
+  c[ImGuiCol_ButtonHovered] = colour(button_hover, palette.is_dark ? 0.55f : 1.0f);
+  c[ImGuiCol_ButtonActive] = colour(palette.accent_soft);
+  c[ImGuiCol_FrameBg] = colour(palette.is_dark ? palette.canvas_background : palette.hover_fill);
+  c[ImGuiCol_FrameBgHovered] = colour(palette.is_dark ? palette.hover_fill : palette.border);
+  c[ImGuiCol_FrameBgActive] = colour(palette.accent_soft);
+  c[ImGuiCol_CheckMark] = colour(palette.accent);
+  c[ImGuiCol_SliderGrab] = colour(palette.accent);
+  c[ImGuiCol_SliderGrabActive] = colour(palette.accent_strong);
+  c[ImGuiCol_Header] = colour(palette.accent_soft);
+  c[ImGuiCol_HeaderHovered] = colour(palette.hover_fill);
+  c[ImGuiCol_HeaderActive] = colour(palette.accent_soft);
+  c[ImGuiCol_Border] = colour(palette.border);
+  c[ImGuiCol_Separator] = colour(palette.border);
+  c[ImGuiCol_PopupBg] = colour(palette.raised_fill);
+}
+
+}  // namespace
 
 WindowLook::WindowLook() = default;
 WindowLook::~WindowLook() = default;
@@ -44,8 +75,9 @@ void WindowLook::follow(const Settings& settings) {
     } else {
       ImGui::StyleColorsLight();
     }
-    // Dialogs are opaque: the pages under one never show through it.
-    ImGui::GetStyle().Colors[ImGuiCol_PopupBg].w = 1.0f;
+    // Dialogs are opaque (the look's raised fill): the pages under one
+    // never show through it.
+    follow_palette(ImGui::GetStyle(), theme::palette(dark_now));
   }
   theme::set_page_shadow(settings.page_shadows_enabled, dark_now);
 }

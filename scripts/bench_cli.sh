@@ -234,7 +234,9 @@ else
   while IFS= read -r -d '' pdf; do
     [ "$(wc -l <"$combinable")" -lt 100 ] || break
     (timeout 20 qpdf --check "$pdf" >/dev/null 2>&1) 2>/dev/null || continue
-    timeout 20 qpdf --show-encryption "$pdf" 2>/dev/null | grep -q "R = " && continue
+    # Read whole before the test: grep -q ending the pipe early would fail it
+    # under pipefail and let an encrypted file through.
+    timeout 20 qpdf --show-encryption "$pdf" 2>/dev/null | grep -c "R = " >/dev/null && continue
     timeout 20 mutool merge -o "$work/one.pdf" "$pdf" 2>&1 | grep -q "error" && continue
     printf '%s\n' "$pdf" >>"$combinable"
   done < <(find "$corpus" -maxdepth 1 -type f -iname '*.pdf' -print0 | sort -z)

@@ -152,6 +152,9 @@ int run_benchmarks(int argc, char** argv) {
   benchmark::RegisterBenchmark("Parse/synthetic_4MiB", parse_bench, page);
   benchmark::RegisterBenchmark("Read/synthetic_4MiB", read_bench, page);
   benchmark::RegisterBenchmark("Serialize/synthetic_4MiB", serialize_bench, page);
+  // A page as large as the largest scanned drawings: the peak heap over
+  // size shows whether the lists still grow in one block at this size.
+  benchmark::RegisterBenchmark("Parse/synthetic_20MiB", parse_bench, synthetic_page(20 << 20));
   benchmark::RegisterBenchmark("Parse/open_brackets_1MiB", parse_bench, base::ByteVec(1 << 20, '['));
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

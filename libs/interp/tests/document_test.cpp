@@ -152,6 +152,39 @@ TEST(Document, PagesFoundOnDemandInAnyOrderAndFromManyThreads) {
   EXPECT_EQ(doc.page(4), nullptr);
 }
 
+// A page read once is the page page() builds, with what it inherits; the
+// document keeps none of those it built for one reading, and hands out the
+// one it keeps rather than a second copy.
+TEST(Document, PageForOnceIsThePageWithoutKeepingIt) {
+  const std::string file = testkit::fill_pdf(
+      "%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+      "2 0 obj\n<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /Rotate 90 /MediaBox [0 0 200 100] >>\nendobj\n"
+      "3 0 obj\n<< /Type /Page >>\nendobj\n"
+      "4 0 obj\n<< /Type /Page /MediaBox [0 0 300 100] /Rotate 0 >>\nendobj\n"
+      "{{xref}}trailer\n<< /Size 5 /Root 1 0 R >>\n{{startxref}}\n%%EOF\n");
+  const auto parsed = Document::parse(std::make_shared<const base::ReadOnlyBytes>(base::to_vec(file)), std::nullopt);
+  ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+  const Document& doc = *parsed.value();
+  const std::shared_ptr<const Page> once = doc.page_for_once(0);
+  ASSERT_NE(once, nullptr);
+  EXPECT_EQ(once.use_count(), 1);                     // the reader's alone
+  EXPECT_NE(doc.page_for_once(0).get(), once.get());  // built again, not kept
+  const Page* kept = doc.page(0);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_NE(kept, once.get());
+  EXPECT_EQ(once->id, kept->id);
+  EXPECT_EQ(once->rotation, 90);
+  EXPECT_DOUBLE_EQ(once->width, kept->width);
+  EXPECT_DOUBLE_EQ(once->height, kept->height);
+  EXPECT_EQ(once->dictionary, kept->dictionary);
+  // Once kept, that page is what a reading gets.
+  EXPECT_EQ(doc.page_for_once(0).get(), kept);
+  const std::shared_ptr<const Page> second = doc.page_for_once(1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_DOUBLE_EQ(second->width, 300.0);
+  EXPECT_EQ(doc.page_for_once(2), nullptr);
+}
+
 // A page the count includes is a page that can be read, whatever the
 // object headers look like: generations run 0..65535, and a header with a
 // larger one is still its object.

@@ -3,8 +3,10 @@
 // (an output may name an input); combine and extract print nothing, split
 // prints each file it wrote and fails unless it wrote them all. Combine and
 // split show their progress (progress_display.hpp).
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
@@ -131,7 +133,7 @@ Status cmd_split(Args args) {
   engine::Engine engine;
   VL_TRY(const engine::DocumentId id, open_input(engine, files[0], args));
   const std::string stem = file_stem_name(files[0]);
-  // Each part is written as it is made, so that only one is held at a
+  // Each part is written as it is made, so that only a few are held at a
   // time; the folder is made for the first. Every part is tried: the
   // failures are all named in the one error, so a partial set never reads
   // as done. A split that fails on the way takes back the files it made, and
@@ -149,9 +151,22 @@ Status cmd_split(Args args) {
       folder_error = "split: --out-dir " + folder + ": " + ec.message();
     }
   };
-  std::vector<std::string> written;
-  std::vector<std::string> made;
-  std::vector<std::string> failures;
+  // Each part is synced to disk, and a sync waits on the device: a few
+  // parts are written at once so that their syncs overlap one another and
+  // the making of the next parts, while at most that many are held.
+  constexpr std::size_t kWritesAtOnce = 4;
+  struct PartWrite {
+    std::string path;
+    bool existed = false;
+    std::optional<std::string> failure;
+  };
+  // In part order; a deque keeps each at its address while it is written.
+  std::deque<PartWrite> outcomes;
+  std::deque<std::future<void>> writing;
+  const auto finish_oldest = [&writing] {
+    writing.front().get();
+    writing.pop_front();
+  };
   std::size_t parts = 0;
   // Ended before the parts are listed on standard output.
   std::optional<ProgressDisplay> display(std::in_place, progress_form(args), "parts");
@@ -161,18 +176,29 @@ Status cmd_split(Args args) {
         ++parts;
         if (!folder_ready) make_folder();
         if (folder_error) return;
-        const std::string path = folder + "/" + part_name(stem, part);
-        std::error_code ec;
-        const bool existed = std::filesystem::exists(path, ec);
-        if (auto wrote = write_output(path, *part.bytes); !wrote.ok()) {
-          failures.push_back(wrote.error());
-          return;
-        }
-        written.push_back(path);
-        if (!existed) made.push_back(path);
+        PartWrite& outcome = outcomes.emplace_back();
+        outcome.path = folder + "/" + part_name(stem, part);
+        if (writing.size() == kWritesAtOnce) finish_oldest();
+        writing.push_back(std::async(std::launch::async, [&outcome, bytes = std::move(part.bytes)] {
+          std::error_code ec;
+          outcome.existed = std::filesystem::exists(outcome.path, ec);
+          if (auto wrote = write_output(outcome.path, *bytes); !wrote.ok()) outcome.failure = wrote.error();
+        }));
       },
       display->progress());
+  while (!writing.empty()) finish_oldest();
   display.reset();
+  std::vector<std::string> written;
+  std::vector<std::string> made;
+  std::vector<std::string> failures;
+  for (PartWrite& outcome : outcomes) {
+    if (outcome.failure) {
+      failures.push_back(std::move(*outcome.failure));
+      continue;
+    }
+    if (!outcome.existed) made.push_back(outcome.path);
+    written.push_back(std::move(outcome.path));
+  }
   if (!split.ok()) {
     // Only what this split made is taken back: a file it replaced holds
     // its new part, not nothing.

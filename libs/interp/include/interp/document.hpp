@@ -55,6 +55,12 @@ class Document {
   std::size_t page_count() const;
   // nullptr past the last page.
   const Page* page(std::size_t index) const;
+  // The same page, but one the document has not built yet is built for the
+  // caller alone and goes when the caller lets it go: reading every page of
+  // a long file once then holds one page at a time, not all of them. A page
+  // the document keeps is handed out without an owner (it lives as long as
+  // the document). nullptr past the last page.
+  std::shared_ptr<const Page> page_for_once(std::size_t index) const;
   // A page's frame, read from the few entries it needs without building or
   // keeping the page: for listing every page. The same as page(index)
   // gives; none past the last page.
@@ -69,6 +75,8 @@ class Document {
 
  private:
   explicit Document(cos::Document file);
+  // Builds page index from the page tree; the lock is held.
+  std::optional<Page> build_page(std::size_t index) const;
 
   cos::Document file_;
   mutable model::PageIndex index_;

@@ -118,16 +118,33 @@ std::optional<PageFrame> Document::page_frame(std::size_t index) const {
   return frame_of(found->dictionary, file_);
 }
 
+std::optional<Page> Document::build_page(std::size_t index) const {
+  // The page is kept by its reader: the file's cache need not hold its
+  // object too.
+  std::optional<model::Page> found = index_.page_uncached(file_, index);
+  if (!found) return std::nullopt;
+  return make_page(index, std::move(*found), file_);
+}
+
 const Page* Document::page(std::size_t index) const {
   const std::lock_guard lock(mutex_);
   if (const auto it = pages_.find(index); it != pages_.end()) return it->second.get();
-  // The page is kept here: the file's cache need not hold its object too.
-  std::optional<model::Page> found = index_.page_uncached(file_, index);
-  if (!found) return nullptr;
-  auto page = std::make_unique<const Page>(make_page(index, std::move(*found), file_));
+  std::optional<Page> built = build_page(index);
+  if (!built) return nullptr;
+  auto page = std::make_unique<const Page>(std::move(*built));
   const Page* address = page.get();
   pages_.emplace(index, std::move(page));
   return address;
+}
+
+std::shared_ptr<const Page> Document::page_for_once(std::size_t index) const {
+  const std::lock_guard lock(mutex_);
+  if (const auto it = pages_.find(index); it != pages_.end()) {
+    return std::shared_ptr<const Page>(std::shared_ptr<const Page>(), it->second.get());
+  }
+  std::optional<Page> built = build_page(index);
+  if (!built) return nullptr;
+  return std::make_shared<const Page>(std::move(*built));
 }
 
 }  // namespace vl::interp

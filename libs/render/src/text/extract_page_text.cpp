@@ -9,7 +9,8 @@ namespace vl::render::text {
 
 std::optional<PageText> extract_page_text(const interp::Document& document, std::size_t page_index,
                                           const interp::Settings& settings, interp::Cache& cache, TextOrder order) {
-  const interp::Page* page = document.page(page_index);
+  // Held for this reading only: text of every page keeps no page behind.
+  const std::shared_ptr<const interp::Page> page = document.page_for_once(page_index);
   if (!page) return std::nullopt;
   const auto width = static_cast<float>(page->width);
   const auto height = static_cast<float>(page->height);

@@ -25,6 +25,7 @@ import sys
 import tempfile
 import time
 
+from bench_report import print_runs
 from start_to_page import Window
 
 RUNS = 5
@@ -129,8 +130,7 @@ def main():
         print(f"{os.path.basename(pdf)}: {found} changes; window until results {a * 1000:.0f} ms, "
               f"vellarin-cli doc_compare {b * 1000:.0f} ms, ratio {a / b:.2f}; "
               f"pdftotext + diff {c * 1000:.0f} ms, ratio {a / c:.2f}")
-        print("  runs (window / vellarin-cli, ms): " +
-              ", ".join(f"{x * 1000:.0f}/{y * 1000:.0f}" for x, y in zip(ours, theirs)))
+        print_runs(ours, theirs)
     finally:
         shutil.rmtree(folder)
 

@@ -21,6 +21,7 @@ import sys
 import tempfile
 import time
 
+from bench_report import print_runs
 from start_to_page import Window
 
 RUNS = 3
@@ -111,7 +112,7 @@ def main():
         if mupdf:
             c = statistics.median(mupdf)
             print(f"  mutool draw -r 150 {c:.2f} s, ratio window/mutool {a / c:.2f}")
-        print("  runs (window / pdftoppm, s): " + ", ".join(f"{x:.2f}/{y:.2f}" for x, y in zip(ours, poppler)))
+        print_runs(ours, poppler, "pdftoppm", seconds=True)
     finally:
         shutil.rmtree(folder)
 

@@ -30,6 +30,7 @@ import sys
 import tempfile
 import time
 
+from bench_report import print_runs
 from start_to_page import Window, call, page_drawn
 
 RUNS = 9
@@ -172,8 +173,7 @@ def main():
         a, b = statistics.median(ours), statistics.median(theirs)
         print(f"{os.path.basename(pdf)}: window commit until drawn {a * 1000:.0f} ms, "
               f"vellarin-cli form_fill and save {b * 1000:.0f} ms, ratio {a / b:.2f}")
-        print("  runs (window / vellarin-cli, ms): " +
-              ", ".join(f"{x * 1000:.0f}/{y * 1000:.0f}" for x, y in zip(ours, theirs)))
+        print_runs(ours, theirs)
     finally:
         shutil.rmtree(folder)
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Time text recognition of image-only pages in a running desktop program,
+from bench_report import print_runs
 from the click on "Recognize text" until its summary, against `vellarin-cli
 run` opening the file and running ocr_recognize as one process, in the same
 run. The pages are the first ten of a PDF drawn at 200 dpi by pdftoppm and
@@ -102,8 +103,7 @@ def main():
         a, b = statistics.median(ours), statistics.median(theirs)
         print(f"{os.path.basename(pdf)}, {PAGES} pages at 200 dpi: {words} words; window from the click until the "
               f"summary {a * 1000:.0f} ms, vellarin-cli ocr_recognize {b * 1000:.0f} ms, ratio {a / b:.2f}")
-        print("  runs (window / vellarin-cli, ms): " +
-              ", ".join(f"{x * 1000:.0f}/{y * 1000:.0f}" for x, y in zip(ours, theirs)))
+        print_runs(ours, theirs)
     finally:
         shutil.rmtree(folder)
 

@@ -23,6 +23,7 @@ import sys
 import tempfile
 import time
 
+from bench_report import print_runs
 from compare_to_results import cli_script, printed, wait_until
 from start_to_page import Window, page_drawn
 
@@ -120,8 +121,7 @@ def main():
         print(f"{os.path.basename(pdf)}, \"{query}\": window {shown} marks, vellarin-cli {marked}; "
               f"window until marks shown {a * 1000:.0f} ms, vellarin-cli redact_mark {b * 1000:.0f} ms, "
               f"ratio {a / b:.2f}")
-        print("  runs (window / vellarin-cli, ms): " +
-              ", ".join(f"{x * 1000:.0f}/{y * 1000:.0f}" for x, y in zip(ours, theirs)))
+        print_runs(ours, theirs)
         ours_by_page = cli_marks_by_page(cli, folder, query)
         peer = pdftotext_by_page(pdf, query)
         print(f"  pdftotext: {sum(peer.values())} case-insensitive \"{query}\"")

@@ -23,6 +23,7 @@ import sys
 import tempfile
 import time
 
+from bench_report import print_runs
 from start_to_page import Window
 
 RUNS = 5
@@ -103,8 +104,7 @@ def main():
             c, gs_size = statistics.median(reference), os.path.getsize(os.path.join(folder, "gs.pdf"))
             print(f"  gs pdfwrite /ebook {c * 1000:.0f} ms, time ratio window/gs {a / c:.2f}; "
                   f"size {gs_size} bytes, size ratio window/gs {after / gs_size:.2f}")
-        print("  runs (window / vellarin-cli, ms): " +
-              ", ".join(f"{x * 1000:.0f}/{y * 1000:.0f}" for x, y in zip(ours, theirs)))
+        print_runs(ours, theirs)
     finally:
         shutil.rmtree(folder)
 

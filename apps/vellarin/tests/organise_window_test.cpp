@@ -6,6 +6,7 @@
 #include <regex>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "golden.hpp"
 #include "gui_support.hpp"
@@ -86,6 +87,95 @@ TEST(OrganiseWindow, PagesTurnedAndMovedInTheGridAreSavedSo) {
             (std::vector<std::string>{"Rotate: 90", "Rotate: 180", "Rotate: 270", "Rotate: 0",
                                       "Rotate: 0, extended MediaBox", "Rotate: 90, extended MediaBox",
                                       "Rotate: 180, extended MediaBox", "Rotate: 270, extended MediaBox"}));
+  const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", document.string()}, {.seconds = 60});
+  EXPECT_TRUE(check.ok()) << check.describe();
+}
+
+// The text pdftotext reads on each page, from 1 to pages.
+std::vector<std::string> page_texts(const fs::path& file, int pages) {
+  std::vector<std::string> texts;
+  for (int page = 1; page <= pages; ++page) {
+    const std::string n = std::to_string(page);
+    texts.push_back(testkit::run_tool({"pdftotext", "-f", n, "-l", n, file.string(), "-"}, {.seconds = 60}).out);
+  }
+  return texts;
+}
+
+TEST(OrganiseWindow, APageDraggedToTheBottomEdgeScrollsTheGridAndLandsInTheSlotShown) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path source = corpus_file("pdfjs__tracemonkey.pdf");
+  if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  constexpr int kPages = 14;
+  testkit::ScratchDir folder;
+  const fs::path document = folder / "tracemonkey.pdf";
+  fs::copy_file(source, document);
+  const std::vector<std::string> before = page_texts(document, kPages);
+
+  // A window low enough that the grid shows only its first rows.
+  Window window({document.string()}, {.size = {{1000, 640}}});
+  std::optional<Client>& client = window.client;
+  ASSERT_TRUE(client);
+  ASSERT_TRUE(client->call("ui.command", {{"id", "page.organize"}})["result"].is_object());
+  ASSERT_TRUE(client->call("ui.move", {{"x", 2}, {"y", 2}})["result"].is_object());
+  Json active = wait_for(*client, [](const Json& a) {
+    return a["organize"] == true && !a["pages_on_screen"].empty() && a["grid_requests"] == 0;
+  });
+  const Json viewport = active["viewport"];
+  const Json first = active["pages_on_screen"][0];
+  ASSERT_EQ(first["page"], 1) << active.dump();
+  ASSERT_LT(active["pages_on_screen"].back()["page"].get<int>(), kPages) << "the grid must not show every page";
+  EXPECT_TRUE(active["drop_slot"].is_null());
+
+  // No toast over the grid's foot.
+  for (int attempt = 0; attempt < 100 && !client->call("ui.state")["result"]["notice"].is_null(); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+
+  // Page 1 held just above the grid's bottom edge (the bar's top): the
+  // grid scrolls on by itself until its last row shows whole.
+  const Json bar_button = shown_widget(*client, "Button", "Rotate counterclockwise", false);
+  ASSERT_TRUE(bar_button.is_object());
+  const float x = (first["rect"][0].get<float>() + first["rect"][2].get<float>()) / 2 + 25;
+  const float bottom = bar_button["rect"][1].get<float>() - 25;
+  const Json held =
+      client->call("ui.drag", {{"from", centre_of(first["rect"])}, {"to", Json::array({x, bottom})}, {"hold", true}});
+  ASSERT_TRUE(held["result"].is_object()) << held.dump();
+  active = wait_for(*client, [](const Json& a) {
+    return !a["pages_on_screen"].empty() && a["pages_on_screen"].back()["page"] == kPages && !a["drop_slot"].is_null();
+  });
+  ASSERT_EQ(active["pages_on_screen"].back()["page"], kPages) << "the grid did not scroll: " << active.dump();
+  // Until it stops: the same cells in two looks a while apart.
+  Json cells = active["pages_on_screen"];
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    active = client->call("ui.state")["result"]["active"];
+    if (std::exchange(cells, active["pages_on_screen"]) == cells && active["grid_requests"] == 0) break;
+  }
+  ASSERT_FALSE(active["drop_slot"].is_null()) << active.dump();
+  const int slot = active["drop_slot"];  // before this page; kPages + 1 is after the last
+  EXPECT_GT(slot, 8) << "the slot lies among the rows the scroll brought";
+  // What the user sees while holding it there: the line at the slot.
+  const std::optional<Picture> picture = screenshot(*client, active["viewport"]);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(golden_mismatch(*picture, "organise_drop_slot"), "");
+  EXPECT_EQ(client->call("ui.state")["result"]["active"]["drop_slot"], slot);
+
+  // Let go where it is.
+  const Json point = Json::array({x, bottom});
+  ASSERT_TRUE(client->call("ui.drag", {{"from", point}, {"to", point}, {"steps", 1}})["result"].is_object());
+  active = wait_for(*client, [](const Json& a) { return a["drop_slot"].is_null() && a["selected_pages"].size() == 1; });
+  EXPECT_EQ(active["selected_pages"], Json::array({slot - 1})) << "the moved page stays picked where it landed";
+
+  ASSERT_TRUE(client->call("ui.command", {{"id", "file.save"}})["result"].is_object());
+  wait_for_state(*client,
+                 [](const Json& s) { return s["documents"].size() == 1 && s["documents"][0]["dirty"] == false; });
+  client->call("ui.quit", Json::object());
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
+
+  // Page 1 now stands just before what was page `slot`.
+  std::vector<std::string> expected(before.begin() + 1, before.end());
+  expected.insert(expected.begin() + (slot - 2), before[0]);
+  EXPECT_EQ(page_texts(document, kPages), expected);
   const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", document.string()}, {.seconds = 60});
   EXPECT_TRUE(check.ok()) << check.describe();
 }

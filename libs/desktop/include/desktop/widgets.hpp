@@ -76,6 +76,16 @@ bool usable_side(float side);
 // A stroke's width cut to half the shorter side of the box it outlines;
 // 0 (nothing drawn) when not finite or not above 0.
 float stroke_width(float width, std::array<float, 4> box);
+// The insert button between two thumbnails around its centre: the square
+// that senses the pointer, the insertion line shown while it is hovered
+// (span high), the circle and how far the plus sign's arms reach.
+struct GapShape {
+  std::array<float, 4> hit{};
+  std::array<float, 4> line{};
+  float radius = 0;
+  float arm = 0;
+};
+GapShape gap_shape(std::array<float, 2> centre, float span);
 
 class Widgets {
  public:
@@ -233,8 +243,8 @@ class Widgets {
   bool swatch(std::string_view name, std::array<std::uint8_t, 3> colour, bool selected, bool enabled,
               const theme::Palette& palette);
   // The small round insert button in the gap between two thumbnails,
-  // centred on `centre` and sensed over `span` points of height; known by
-  // its hover text. key keeps it apart from the other gaps.
+  // shaped as gap_shape gives, its line `span` points high; known by its
+  // hover text. key keeps it apart from the other gaps.
   bool gap_button(std::string_view key, std::string_view hover, std::array<float, 2> centre, float span,
                   const theme::Palette& palette);
   // A number dragged (speed per point moved) or typed after a double

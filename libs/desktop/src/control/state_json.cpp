@@ -96,6 +96,9 @@ Json active_view_json(const DocView& view) {
   for (const std::uint64_t page : view.organise.selected_pages) selected.push_back(page + 1);
   active["selected_pages"] = std::move(selected);
   active["grid_requests"] = view.organise.thumbnails.pending();
+  // The gap dragged pages would go into: before this page, or one past the
+  // last page for the end.
+  active["drop_slot"] = view.organise.drop_slot ? Json(*view.organise.drop_slot + 1) : Json(nullptr);
   active["preview_requests"] = view.preview.pending();
   active["auto_scrolling"] = view.canvas.auto_scroll.grabbing();
   const canvas::RasterMemory memory = canvas::raster_memory(view.images, view.organise.thumbnails);

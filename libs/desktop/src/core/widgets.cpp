@@ -641,6 +641,17 @@ float stroke_width(float width, std::array<float, 4> box) {
   return std::min(width, std::min(box[2] - box[0], box[3] - box[1]) / 2);
 }
 
+GapShape gap_shape(std::array<float, 2> centre, float span) {
+  // A square of its own, whatever the gap's height, so the pointer finds
+  // it only at the button and not all along the gap.
+  const float half = ui_scale::px(11), line = ui_scale::px(1.5f);
+  const auto [x, y] = centre;
+  return {{x - half, y - half, x + half, y + half},
+          {x - line, y - span / 2, x + line, y + span / 2},
+          ui_scale::px(9),
+          ui_scale::px(4)};
+}
+
 Widgets::ToolPress Widgets::tool_button(std::string_view icon, std::string_view tooltip, bool selected, bool has_menu,
                                         float size, const theme::Palette& palette) {
   return tool_button(icon, tooltip, selected, has_menu, size, tool_button_style(palette));
@@ -857,27 +868,27 @@ bool Widgets::swatch(std::string_view name, std::array<std::uint8_t, 3> colour, 
 
 bool Widgets::gap_button(std::string_view key, std::string_view hover, std::array<float, 2> centre, float span,
                          const theme::Palette& palette) {
-  const float radius = ui_scale::px(9);
+  const GapShape shape = gap_shape(centre, span);
   const std::string name = "##org-gap" + std::string(key);
   const a11y::NodeId id = ImGui::GetID(name.c_str());
   const ImVec2 restore = ImGui::GetCursorScreenPos();
-  ImGui::SetCursorScreenPos(ImVec2(centre[0] - radius, centre[1] - std::max(span, 2 * radius) / 2));
-  const bool pressed = ImGui::InvisibleButton(name.c_str(), ImVec2(2 * radius, std::max(span, 2 * radius)));
+  ImGui::SetCursorScreenPos(ImVec2(shape.hit[0], shape.hit[1]));
+  const bool pressed =
+      ImGui::InvisibleButton(name.c_str(), ImVec2(shape.hit[2] - shape.hit[0], shape.hit[3] - shape.hit[1]));
   const bool hovered = ImGui::IsItemHovered();
   ImDrawList& list = *ImGui::GetWindowDrawList();
   const ImVec2 middle(centre[0], centre[1]);
   if (hovered) {
     // The line shows where the pages go.
-    list.AddRectFilled(ImVec2(middle.x - 1, middle.y - span / 2), ImVec2(middle.x + 1, middle.y + span / 2),
+    list.AddRectFilled(ImVec2(shape.line[0], shape.line[1]), ImVec2(shape.line[2], shape.line[3]),
                        theme::packed(palette.accent));
     ImGui::SetTooltip("%s", std::string(hover).c_str());
   }
-  list.AddCircleFilled(middle, radius, theme::packed(hovered ? palette.accent : palette.raised_fill));
-  if (!hovered) list.AddCircle(middle, radius, theme::packed(palette.border));
+  list.AddCircleFilled(middle, shape.radius, theme::packed(hovered ? palette.accent : palette.raised_fill));
+  list.AddCircle(middle, shape.radius, theme::packed(hovered ? palette.accent : palette.border), 0, 1);
   const ImU32 plus = hovered ? IM_COL32_WHITE : theme::packed(palette.text_muted);
-  const float arm = radius / 2;
-  list.AddLine(ImVec2(middle.x - arm, middle.y), ImVec2(middle.x + arm, middle.y), plus, 1.5f);
-  list.AddLine(ImVec2(middle.x, middle.y - arm), ImVec2(middle.x, middle.y + arm), plus, 1.5f);
+  list.AddLine(ImVec2(middle.x - shape.arm, middle.y), ImVec2(middle.x + shape.arm, middle.y), plus, 1.5f);
+  list.AddLine(ImVec2(middle.x, middle.y - shape.arm), ImVec2(middle.x, middle.y + shape.arm), plus, 1.5f);
   ImGui::SetCursorScreenPos(restore);
   return clickable(id, "Button", std::string(hover), true, pressed);
 }

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
 
 #include "desktop/models/grid_thumbnails.hpp"
+#include "desktop/palette.hpp"
+#include "desktop/widgets.hpp"
+#include "shell/test_shell.hpp"
 #include "views/organise/grid_layout.hpp"
 
 namespace vl::desktop::canvas {
@@ -91,6 +99,139 @@ TEST(OrganiseGrid, TheDropLineStandsAtTheGapOrAfterTheLastCell) {
   ASSERT_TRUE(at_end);
   EXPECT_FLOAT_EQ(at_end->x, 197);
   EXPECT_FALSE(drop_line({}, 0));
+}
+
+TEST(OrganiseGrid, TheDropSlotIsTheGapUnderThePointerOnlyWhilePagesAreDragged) {
+  const std::vector<LaidOutCell> cells = {{4, {0, 0, 100, 100}}, {5, {100, 0, 200, 100}}};
+  using Point = std::optional<std::array<float, 2>>;
+  const struct {
+    Point pointer;
+    bool editable, dragging;
+    std::optional<std::uint64_t> slot;
+  } cases[] = {
+      {std::array{20.0f, 50.0f}, true, true, 4},              // left half of page 4: before it
+      {std::array{160.0f, 50.0f}, true, true, 6},             // right half of the last laid-out page: after it
+      {std::array{150.0f, 900.0f}, true, true, 6},            // far below: the nearest cell still decides
+      {std::array{20.0f, 50.0f}, true, false, std::nullopt},  // nothing dragged
+      {std::array{20.0f, 50.0f}, false, true, std::nullopt},  // pages may not change
+      {std::nullopt, true, true, std::nullopt},               // pointer not known
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(drop_slot(cells, c.pointer, c.editable, c.dragging), c.slot)
+        << (c.pointer ? (*c.pointer)[1] : -1) << " editable " << c.editable << " dragging " << c.dragging;
+  }
+  EXPECT_EQ(drop_slot({}, std::array{20.0f, 50.0f}, true, true), std::nullopt);
+}
+
+TEST(OrganiseGrid, ADragNearTheTopOrBottomScrollsTheGridAStepAFrame) {
+  const Rect visible{100, 200, 700, 800};
+  const struct {
+    std::array<float, 2> pointer;
+    float step;
+  } cases[] = {
+      {{400, 500}, 0},                                      // the middle stays put
+      {{400, 241}, 0},                                      // just outside the top band
+      {{400, 239}, -12},                                    // inside it: towards the start
+      {{400, 150}, -12},                                    // above the grid
+      {{400, 759}, 0},                                      // just outside the bottom band
+      {{400, 761}, 12},                                     // inside it: towards the end
+      {{400, 2000}, 12},                                    // below the grid, over the bar
+      {{50, 790}, 0},                                       // beside the grid
+      {{701, 790}, 0},                                      // past its right edge
+      {{400, std::numeric_limits<float>::quiet_NaN()}, 0},  // no number
+  };
+  for (const auto& c : cases) {
+    EXPECT_FLOAT_EQ(drag_scroll_step(c.pointer, visible), c.step) << c.pointer[0] << "," << c.pointer[1];
+  }
+  // A grid lower than the two bands scrolls up rather than fighting itself.
+  EXPECT_FLOAT_EQ(drag_scroll_step({400, 230}, {100, 200, 700, 260}), -12);
+}
+
+// Gaps drawn headless at two places, the pointer moved and clicked a frame
+// at a time: what each gap senses and the line it draws while hovered.
+class GapFrames : public shell::Application {
+ public:
+  static constexpr std::array<std::array<float, 2>, 2> kCentres{{{200, 200}, {400, 200}}};
+  static constexpr float kSpan = 150;
+  std::array<bool, 2> hovered{};
+  std::array<bool, 2> clicked{};
+  std::array<std::optional<Rect>, 2> line;  // the accent drawn outside the circle
+
+  void frame(shell::Context& context) override {
+    const shell::Size size = context.window_size();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(size.width, size.height));
+    ImGui::Begin("##gaps", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    widgets_.begin_frame(context.input(), size);
+    const theme::Palette& palette = theme::palette(false);
+    for (std::size_t i = 0; i < kCentres.size(); ++i) {
+      ImDrawList& list = *ImGui::GetWindowDrawList();
+      const int first = list.VtxBuffer.Size;
+      clicked[i] = widgets_.gap_button(std::to_string(i), "Insert here", kCentres[i], kSpan, palette);
+      hovered[i] = ImGui::IsItemHovered();
+      line[i].reset();
+      for (int v = first; v < list.VtxBuffer.Size; ++v) {
+        const ImDrawVert& vertex = list.VtxBuffer[v];
+        if (vertex.col != theme::packed(palette.accent) || std::abs(vertex.pos.y - kCentres[i][1]) <= 10) continue;
+        Rect& r = line[i] ? *line[i] : line[i].emplace(Rect{vertex.pos.x, vertex.pos.y, vertex.pos.x, vertex.pos.y});
+        r = {std::min(r[0], vertex.pos.x), std::min(r[1], vertex.pos.y), std::max(r[2], vertex.pos.x),
+             std::max(r[3], vertex.pos.y)};
+      }
+    }
+    ImGui::End();
+  }
+
+ private:
+  Widgets widgets_;
+};
+
+TEST(InsertionGap, OnlyTheSquareAroundTheButtonSensesThePointer) {
+  const GapShape shape = gap_shape({200, 200}, GapFrames::kSpan);
+  EXPECT_EQ(shape.hit, (Rect{189, 189, 211, 211}));
+  EXPECT_EQ(shape.line, (Rect{198.5f, 125, 201.5f, 275}));
+  EXPECT_FLOAT_EQ(shape.radius, 9);
+  EXPECT_FLOAT_EQ(shape.arm, 4);
+
+  shell::TestShell shell;
+  GapFrames gaps;
+  const struct {
+    std::array<float, 2> pointer;
+    bool first, second;
+  } cases[] = {
+      {{200, 200}, true, false},   // on the first button
+      {{210, 210}, true, false},   // inside its square, at a corner
+      {{212, 200}, false, false},  // 12 right of the point: outside
+      {{200, 230}, false, false},  // along the gap's line, but off the square
+      {{200, 180}, false, false},  // above it
+      {{395, 205}, false, true},   // on the second: each keeps its own state
+  };
+  for (const auto& c : cases) {
+    const std::string where = std::to_string(c.pointer[0]) + "," + std::to_string(c.pointer[1]);
+    shell.send({shell::PointerMoved{c.pointer[0], c.pointer[1]}});
+    shell.request_repaint();
+    shell.pump_until_idle(gaps, 20);
+    EXPECT_EQ(gaps.hovered, (std::array{c.first, c.second})) << where;
+    for (std::size_t i = 0; i < 2; ++i) {
+      const bool hovered = i == 0 ? c.first : c.second;
+      ASSERT_EQ(gaps.line[i].has_value(), hovered) << where << " gap " << i;
+      // The insertion line: 3 wide, as high as the gap, centred on the point.
+      if (hovered) {
+        EXPECT_EQ(*gaps.line[i], gap_shape(GapFrames::kCentres[i], GapFrames::kSpan).line) << where;
+      }
+    }
+    bool clicked_first = false, clicked_second = false;
+    for (const bool down : {true, false}) {
+      shell.send({shell::PointerButtonEvent{c.pointer[0], c.pointer[1], shell::PointerButton::Primary, down, {}}});
+      shell.request_repaint();
+      shell.pump(gaps);
+      clicked_first = clicked_first || gaps.clicked[0];
+      clicked_second = clicked_second || gaps.clicked[1];
+    }
+    shell.request_repaint();
+    shell.pump_until_idle(gaps, 20);
+    EXPECT_EQ(clicked_first, c.first) << where;
+    EXPECT_EQ(clicked_second, c.second) << where;
+  }
 }
 
 TEST(OrganiseThumbnails, ACellPaintsTheBestImageItHasAndAsksForABetterOne) {

@@ -50,6 +50,8 @@ struct OrganiseState {
   std::set<std::uint64_t> selected_pages;
   std::optional<std::uint64_t> selection_anchor;
   std::optional<std::vector<std::uint64_t>> dragged_pages;  // ascending
+  // The gap the dragged pages go into when let go, as the grid shows it.
+  std::optional<std::uint64_t> drop_slot;
   std::optional<PageAction> page_action;
   std::optional<engine::Edit> pending_edit;  // a new one replaces it
   float grid_zoom = 1;

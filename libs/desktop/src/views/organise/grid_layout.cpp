@@ -107,4 +107,19 @@ std::optional<DropLine> drop_line(std::span<const LaidOutCell> cells, std::uint6
                   last[3] - ui_scale::px(kDropLineTrim)};
 }
 
+std::optional<std::uint64_t> drop_slot(std::span<const LaidOutCell> cells, std::optional<std::array<float, 2>> pointer,
+                                       bool editable, bool dragging) {
+  if (!editable || !dragging || !pointer) return std::nullopt;
+  return page_at(cells, *pointer);
+}
+
+float drag_scroll_step(std::array<float, 2> pointer, const Rect& visible) {
+  const auto [x, y] = pointer;
+  // A pointer that is no number lies nowhere.
+  if (!(x >= visible[0] && x <= visible[2]) || std::isnan(y)) return 0;
+  if (y < visible[1] + ui_scale::px(kDragScrollBand)) return -ui_scale::px(kDragScrollStep);
+  if (y > visible[3] - ui_scale::px(kDragScrollBand)) return ui_scale::px(kDragScrollStep);
+  return 0;
+}
+
 }  // namespace vl::desktop::canvas

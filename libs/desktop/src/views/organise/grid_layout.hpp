@@ -58,4 +58,18 @@ struct DropLine {
 };
 std::optional<DropLine> drop_line(std::span<const LaidOutCell> cells, std::uint64_t index);
 
+// The gap the dragged pages would go into: the insertion index under the
+// pointer while pages are dragged in a grid whose pages may change; else
+// none (no drag, no pointer, no cells).
+std::optional<std::uint64_t> drop_slot(std::span<const LaidOutCell> cells, std::optional<std::array<float, 2>> pointer,
+                                       bool editable, bool dragging);
+
+// How far the grid scrolls in a frame of a page drag with the pointer at
+// `pointer` over the grid's visible part: 12 points up within 40 points of
+// its top or above it, 12 down within 40 of its bottom or below it, the
+// top first when the two meet; nothing elsewhere, nor beside the grid.
+inline constexpr float kDragScrollBand = 40;
+inline constexpr float kDragScrollStep = 12;
+float drag_scroll_step(std::array<float, 2> pointer, const Rect& visible);
+
 }  // namespace vl::desktop::canvas

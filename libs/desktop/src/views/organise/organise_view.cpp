@@ -82,24 +82,30 @@ void paint_cell(ImDrawList& list, const Rect& cell, const Rect& thumb, const std
                theme::packed(palette.text_muted), label.c_str());
 }
 
-// The drop line and the badge by the pointer while pages are dragged, and
-// the move when they are let go.
+// The drop line at the slot and the badge by the pointer while pages are
+// dragged, and the move into the slot shown when they are let go.
 void drag_pages(ImDrawList& list, DocView& view, std::uint64_t page_count, const GridFrame& frame, bool drop_released,
                 const theme::Palette& palette) {
   OrganiseState& state = view.organise;
-  const ImVec2 mouse = ImGui::GetIO().MousePos;
-  if (!state.dragged_pages || !ImGui::IsMousePosValid(&mouse)) return;
-  const std::optional<std::uint64_t> target = page_at(frame.cells, {mouse.x, mouse.y});
-  if (!target) return;
-  if (const std::optional<DropLine> line = drop_line(frame.cells, *target)) {
-    list.AddRectFilled(at(line->x - 1.5f, line->top), at(line->x + 1.5f, line->bottom), theme::packed(palette.accent));
+  if (!state.dragged_pages) return;
+  if (state.drop_slot) {
+    if (const std::optional<DropLine> line = drop_line(frame.cells, *state.drop_slot)) {
+      list.AddRectFilled(at(line->x - 1.5f, line->top), at(line->x + 1.5f, line->bottom),
+                         theme::packed(palette.accent));
+    }
   }
-  const std::string badge = page_count_label(state.dragged_pages->size());
-  list.AddText(ImGui::GetFont(), ui_scale::px(kLabelSize), at(mouse.x + ui_scale::px(14), mouse.y + ui_scale::px(14)),
-               theme::packed(palette.accent_strong), badge.c_str());
-  if (!drop_released) return;
+  const ImVec2 mouse = ImGui::GetIO().MousePos;
+  if (ImGui::IsMousePosValid(&mouse)) {
+    // Over everything, so that it shows by the pointer at the grid's edge
+    // too, where the drag scrolls it.
+    const std::string badge = page_count_label(state.dragged_pages->size());
+    ImGui::GetForegroundDrawList()->AddText(ImGui::GetFont(), ui_scale::px(kLabelSize),
+                                            at(mouse.x + ui_scale::px(14), mouse.y + ui_scale::px(14)),
+                                            theme::packed(palette.accent_strong), badge.c_str());
+  }
+  if (!drop_released || !state.drop_slot) return;
   const std::vector<std::uint64_t> dragged = *std::exchange(state.dragged_pages, std::nullopt);
-  if (const std::optional<DropMove> move = drop_move(dragged, *target, view.canvas.current_page, page_count)) {
+  if (const std::optional<DropMove> move = drop_move(dragged, *state.drop_slot, view.canvas.current_page, page_count)) {
     state.queue(move->edit);
     state.selected_pages.clear();
     for (std::uint64_t p = move->first_selected; p <= move->last_selected; ++p) state.selected_pages.insert(p);
@@ -155,11 +161,22 @@ GridFrame organize_grid(DocView& view, const engine::Document& document, Widgets
     frame.scrolled = true;
   }
   const Rect visible{window_pos.x, window_pos.y, window_pos.x + window_size.x, window_pos.y + window_size.y};
+  const ImGuiIO& io = ImGui::GetIO();
+  const std::optional<std::array<float, 2>> pointer =
+      ImGui::IsMousePosValid(&io.MousePos) ? std::optional(std::array{io.MousePos.x, io.MousePos.y}) : std::nullopt;
+  if (state.dragged_pages && pointer) {
+    // Near an edge the grid scrolls on, a frame at a time, while the
+    // pointer rests there; the rows it brings show from the next frame.
+    const float target = std::clamp(scroll + drag_scroll_step(*pointer, visible), 0.0f, ImGui::GetScrollMaxY());
+    if (target != scroll) {
+      ImGui::SetScrollY(target);
+      frame.scrolled = true;
+    }
+  }
   const auto [first_row, end_row] =
       visible_rows(scroll - ui_scale::px(kGridTopSpace), scroll + window_size.y - ui_scale::px(kGridTopSpace),
                    cell.height, shape.rows);
   ImDrawList& list = *ImGui::GetWindowDrawList();
-  const ImGuiIO& io = ImGui::GetIO();
   const bool drop_released = state.dragged_pages && io.MouseReleased[0];
   for (std::uint64_t row = first_row; row < end_row; ++row) {
     for (std::uint64_t column = 0; column < shape.columns; ++column) {
@@ -205,15 +222,15 @@ GridFrame organize_grid(DocView& view, const engine::Document& document, Widgets
     ImGui::EndPopup();
   }
   if (editable && !state.dragged_pages) insert_buttons(state, frame, document, widgets, palette);
+  state.drop_slot = drop_slot(frame.cells, pointer, editable, state.dragged_pages.has_value());
   drag_pages(list, view, count, frame, drop_released, palette);
   // Files dropped on the window go into the gap under the pointer. The
   // window system tells of dragged files only once they drop (GLFW 3.3),
   // so no drop line shows while they are dragged over the grid.
-  const ImVec2 mouse = io.MousePos;
-  const bool inside = ImGui::IsMousePosValid(&mouse) && contains(visible, {mouse.x, mouse.y});
-  state.drop_position =
-      editable && inside && !state.dragged_pages ? page_at(frame.cells, {mouse.x, mouse.y}) : std::nullopt;
+  const bool inside = pointer && contains(visible, *pointer);
+  state.drop_position = editable && inside && !state.dragged_pages ? page_at(frame.cells, *pointer) : std::nullopt;
   if (drop_released) state.dragged_pages.reset();
+  if (!state.dragged_pages) state.drop_slot.reset();
   // The content's full height, so the view scrolls over every row.
   ImGui::SetCursorScreenPos(origin);
   ImGui::Dummy(ImVec2(available, static_cast<float>(shape.rows) * cell.height));

@@ -28,11 +28,11 @@ bool first_time(std::string_view name) {
   return seen.emplace(name).second;
 }
 
-}  // namespace
-
 double elapsed_ms() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - process_start).count();
 }
+
+}  // namespace
 
 void phase(std::string_view name) {
   if (!log::enabled(log::Level::Trace, kLogTarget)) return;

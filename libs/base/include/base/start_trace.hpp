@@ -13,7 +13,5 @@ void phase(std::string_view name);
 // A frame reached the screen: the first one is "first frame", the first
 // one after "texture up" is "frame presented".
 void presented();
-// Milliseconds from the process's start to now.
-double elapsed_ms();
 
 }  // namespace vl::base::start_trace

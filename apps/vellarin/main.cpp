@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "base/log.hpp"
+#include "base/start_trace.hpp"
 #include "base/thread_name.hpp"
 #include "desktop/app.hpp"
 #include "desktop/control/pump.hpp"
 #include "desktop/control/server.hpp"
+#include "desktop/fonts_ahead.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/recovery.hpp"
 #include "desktop/start/control_file.hpp"
@@ -116,6 +118,7 @@ base::Status<shell::RunError> run(Creation& creation, shell::Renderer renderer) 
   options.app_id = "local.vellarin.app";
   options.renderer = renderer;
   options.storage = creation.storage;
+  options.fonts = desktop::theme::take_fonts_ahead;
   return shell::run_window(options, [&creation](shell::Context& context) { return create_app(creation, context); });
 }
 
@@ -143,6 +146,7 @@ base::Status<shell::RunError> run(Creation& creation, shell::Renderer renderer) 
 int main(int argc, char** argv) {
   base::set_thread_name("main");
   desktop::LogSink* sink = desktop::init_logging();
+  base::start_trace::phase("process start");
   std::set_terminate(report_failure);
   const desktop::StartArgs args = desktop::parse_start_args(std::vector<std::string>(argv + 1, argv + argc));
   if (args.version) {
@@ -168,6 +172,8 @@ int main(int argc, char** argv) {
   const desktop::InstanceStart instance = desktop::start_single_instance(creation.args.files, args.may_hand_over());
   if (instance.outcome == desktop::HandOff::HandedOver) return 0;
   creation.inbox = instance.inbox;
+  // Baked while the window and its renderer start.
+  desktop::theme::make_fonts_ahead();
 
   creation.storage = desktop::open_settings_storage();
   std::optional<std::string> stored;
@@ -191,6 +197,7 @@ int main(int argc, char** argv) {
         } else {
           for (const std::string& file : files) app->ctx().requests().ask(app->ctx(), desktop::OpenFile{file});
         }
+        if (app->active_view()) base::start_trace::phase("document open");
         app->prefetch(shell::WindowOptions{}.inner_size, 1);
         return app;
       });

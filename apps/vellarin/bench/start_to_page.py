@@ -6,9 +6,13 @@ whole process, in the same run. Run it under a display:
   xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp" \\
     env LIBGL_ALWAYS_SOFTWARE=1 apps/vellarin/bench/start_to_page.py build/release FILE.pdf...
 
-Prints, per file, the median of several runs of each and their ratio.
+Prints, per file, the median of several runs of each and their ratio, and
+the median time from the process's start to each phase of the start-up
+trace (the log at trace level for vellarin::start); first the same for a
+window without a file, to its first answered screenshot.
 """
 
+import glob
 import json
 import os
 import socket
@@ -37,7 +41,7 @@ class Window:
         os.makedirs(runtime, mode=0o700)
         control = os.path.join(self.home, "c.json")
         env = dict(os.environ, HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "data"),
-                   XDG_RUNTIME_DIR=runtime)
+                   XDG_RUNTIME_DIR=runtime, VELLARIN_LOG="warn,vellarin*=info,vellarin::start=trace")
         self.app = subprocess.Popen([program, "--control", control] + args, env=env, stderr=subprocess.DEVNULL)
         try:
             details = None
@@ -56,6 +60,18 @@ class Window:
 
     def call(self, method, params=None):
         return call(self.sock, self.reader, method, params)
+
+    def phases(self):
+        """Milliseconds from the process's start to each phase logged so far."""
+        found = {}
+        for log in glob.glob(os.path.join(self.home, "data", "**", "vellarin.log"), recursive=True):
+            with open(log) as f:
+                for line in f:
+                    _, _, text = line.partition(" vellarin::start: ")
+                    phase, at, ms = text.rstrip().rpartition(" ms")[0].rpartition(" at ")
+                    if phase and at and ms:
+                        found[phase] = float(ms)
+        return found
 
     def close(self):
         if getattr(self, "sock", None):
@@ -89,7 +105,34 @@ def start_to_page(program, pdf):
             time.sleep(0.002)
         rect = active["pages_on_screen"][0]["rect"]
         shot = window.call("ui.screenshot", {"region": rect})["result"]
-        return time.perf_counter() - started, shot["width"], shot["height"]
+        elapsed = time.perf_counter() - started
+        return elapsed, shot["width"], shot["height"], settled_phases(window, "frame presented")
+
+
+def settled_phases(window, last):
+    """The trace's phases once `last` is among them (the frame showing the
+    page may still be on its way to the screen when its pixels are read)."""
+    phases = window.phases()
+    for _ in range(100):
+        if last in phases:
+            break
+        time.sleep(0.01)
+        phases = window.phases()
+    return phases
+
+
+def empty_window(program):
+    started = time.perf_counter()
+    with Window(program, [], 0.002) as window:
+        window.call("ui.screenshot", {})
+        return time.perf_counter() - started, settled_phases(window, "first frame")
+
+
+def median_phases(runs):
+    names = sorted({name for run in runs for name in run}, key=lambda name: statistics.median(
+        [run[name] for run in runs if name in run]))
+    return ", ".join(f"{name} {statistics.median([run[name] for run in runs if name in run]):.0f}"
+                     for name in names)
 
 
 def mutool(pdf, width, height):
@@ -104,17 +147,23 @@ def mutool(pdf, width, height):
 def main():
     build, files = sys.argv[1], sys.argv[2:]
     program = os.path.join(build, "apps", "vellarin", "vellarin")
+    empty = [empty_window(program) for _ in range(RUNS)]
+    print(f"no file: vellarin {statistics.median([e for e, _ in empty]) * 1000:.0f} ms to its first screenshot")
+    print(f"  phases (ms): {median_phases([p for _, p in empty])}")
     for pdf in files:
         ours = []
         theirs = []
+        phases = []
         for _ in range(RUNS):
-            elapsed, width, height = start_to_page(program, pdf)
+            elapsed, width, height, run_phases = start_to_page(program, pdf)
             ours.append(elapsed)
+            phases.append(run_phases)
             theirs.append(mutool(pdf, width, height))
         a = statistics.median(ours)
         b = statistics.median(theirs)
         print(f"{os.path.basename(pdf)}: vellarin {a * 1000:.0f} ms, mutool draw {b * 1000:.0f} ms "
               f"({width}x{height} px), ratio {a / b:.2f}")
+        print(f"  phases (ms): {median_phases(phases)}")
 
 
 if __name__ == "__main__":

@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -471,6 +473,50 @@ TEST(Window, IdleWindowDrawsNoFrames) {
   std::this_thread::sleep_for(std::chrono::seconds(2));
   const std::string log = read_text(started.home.log_file());
   EXPECT_EQ(frames(), before) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+}
+
+// The start-up trace at trace level: each phase once, with its time from
+// the process's start, and the phases that wait for another after it.
+TEST(Window, StartTraceLogsEachPhaseOnceInOrder) {
+  VL_NEED_DISPLAY();
+  VL_NEED_CORPUS();
+  Started started({corpus_file("pdfjs__tracemonkey.pdf").string()}, "warn,vellarin*=info,vellarin::start=trace");
+  ASSERT_TRUE(started.ready());
+  wait_for_page(*started.client);
+  const auto phases = [&started] {
+    std::map<std::string, std::vector<double>> at;
+    std::istringstream log(read_text(started.home.log_file()));
+    const std::regex line_of(R"( TRACE \[[^\]]*\] vellarin::start: (.+) at ([0-9.]+) ms$)");
+    std::smatch match;
+    for (std::string line; std::getline(log, line);) {
+      if (std::regex_search(line, match, line_of)) at[match[1]].push_back(std::stod(match[2]));
+    }
+    return at;
+  };
+  // The frame showing the page may still be on its way to the screen.
+  std::map<std::string, std::vector<double>> at = phases();
+  for (int attempt = 0; attempt < 50 && !at.contains("frame presented"); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    at = phases();
+  }
+  const char* const names[] = {"process start", "fonts baked",     "GL context", "first frame",
+                               "document open", "page 1 rendered", "texture up", "frame presented"};
+  for (const char* name : names) {
+    ASSERT_EQ(at[name].size(), 1u) << name;
+  }
+  EXPECT_EQ(at.size(), std::size(names));
+  // The fonts, the window and the document come up side by side; each of
+  // these chains is in order.
+  const std::vector<std::vector<std::string>> chains = {
+      {"process start", "fonts baked", "first frame", "frame presented"},
+      {"process start", "GL context", "first frame"},
+      {"process start", "document open", "page 1 rendered", "texture up", "frame presented"},
+  };
+  for (const auto& chain : chains) {
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+      EXPECT_LE(at[chain[i - 1]][0], at[chain[i]][0]) << chain[i - 1] << " before " << chain[i];
+    }
+  }
 }
 
 TEST(Window, CompatibleRendererDrawsThePageToo) {

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "base/log.hpp"
+#include "base/start_trace.hpp"
 #include "gl_renderer.hpp"
 #include "shell/shell.hpp"
 #include "shell/window.hpp"
@@ -55,8 +56,11 @@ std::string utf8_of(unsigned codepoint) {
 
 class GlfwShell : public Shell {
  public:
-  GlfwShell(GLFWwindow* window, Renderer renderer)
-      : Shell(steady_seconds, [] { glfwPostEmptyEvent(); }), window_(window), renderer_kind_(renderer) {
+  GlfwShell(GLFWwindow* window, Renderer renderer, ImFontAtlas* fonts)
+      : Shell(
+            steady_seconds, [] { glfwPostEmptyEvent(); }, fonts),
+        window_(window),
+        renderer_kind_(renderer) {
     glfwSetWindowUserPointer(window_, this);
     glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double x, double y) {
       self(w)->push_event(PointerMoved{static_cast<float>(x), static_cast<float>(y)});
@@ -126,6 +130,7 @@ class GlfwShell : public Shell {
       return std::string(s ? s : "");
     };
     renderer_name_ = "OpenGL " + text(GL_VERSION) + " (" + text(GL_RENDERER) + ")";
+    base::start_trace::phase("GL context");
     return true;
   }
 
@@ -304,7 +309,7 @@ base::Status<RunError> run_window(const WindowOptions& options, const CreateApp&
 
   std::unique_ptr<Application> app;
   {
-    GlfwShell shell(window, options.renderer);
+    GlfwShell shell(window, options.renderer, options.fonts ? options.fonts() : nullptr);
     if (!shell.start()) return base::err(RunError{failed, "the OpenGL shaders did not compile"});
     shell.set_storage(options.storage);
     auto made = create(shell);

@@ -10,6 +10,7 @@
 
 #include "base/log.hpp"
 #include "base/overloaded.hpp"
+#include "base/start_trace.hpp"
 #include "draw_digest.hpp"
 
 namespace vl::shell {
@@ -65,9 +66,9 @@ std::vector<Event> take_frame_events(std::deque<Event>& waiting) {
   return taken;
 }
 
-Shell::Shell(std::function<double()> clock, std::function<void()> poke)
-    : clock_(std::move(clock)), wake_(std::make_shared<Wake>(std::move(poke))) {
-  imgui_ = ImGui::CreateContext();
+Shell::Shell(std::function<double()> clock, std::function<void()> poke, ImFontAtlas* fonts)
+    : clock_(std::move(clock)), wake_(std::make_shared<Wake>(std::move(poke))), own_fonts_(fonts) {
+  imgui_ = ImGui::CreateContext(fonts);
   ImGui::SetCurrentContext(imgui_);
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
@@ -101,6 +102,7 @@ Shell::Shell(std::function<double()> clock, std::function<void()> poke)
 Shell::~Shell() {
   silence();
   ImGui::DestroyContext(imgui_);
+  if (own_fonts_) IM_DELETE(own_fonts_);
 }
 
 std::shared_ptr<Waker> Shell::waker() { return wake_; }
@@ -182,16 +184,18 @@ bool Shell::apply_events(const std::vector<Event>& events) {
 
 void Shell::build_fonts() {
   ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-  if (atlas.IsBuilt()) return;
-  if (!atlas.Build()) {
+  if (atlas.IsBuilt() && uploaded_fonts_ == &atlas) return;
+  if (!atlas.IsBuilt() && !atlas.Build()) {
     VL_LOG(Warn, kLogTarget, "the interface fonts could not be built; drawing with the built-in font");
     atlas.Clear();
     atlas.AddFontDefault();
     atlas.Build();
   }
   upload_fonts(atlas);
+  uploaded_fonts_ = &atlas;
   // The texture holds them now.
   atlas.ClearTexData();
+  base::start_trace::phase("fonts baked");
 }
 
 void Shell::run_frame(Application& app) {
@@ -237,6 +241,7 @@ void Shell::run_frame(Application& app) {
   }
   if (draw) {
     present();
+    base::start_trace::presented();
     ++presented_;
     must_draw_ = false;
     last_digest_ = digest;

@@ -6,8 +6,8 @@
 
 namespace vl::shell {
 
-TestShell::TestShell(Size size, float pixels_per_point)
-    : Shell([this] { return clock_; }, nullptr), size_(size), pixels_per_point_(pixels_per_point) {}
+TestShell::TestShell(Size size, float pixels_per_point, ImFontAtlas* fonts)
+    : Shell([this] { return clock_; }, nullptr, fonts), size_(size), pixels_per_point_(pixels_per_point) {}
 
 TestShell::~TestShell() = default;
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "base/start_trace.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/tool_host.hpp"
 #include "desktop/palette.hpp"
@@ -90,10 +91,12 @@ void receive(DocView& view, render::raster::RenderService& service, shell::Conte
       view.images.set_error(wish->page, *answer->error);
       continue;
     }
+    base::start_trace::phase("page 1 rendered");
     const Texture image{0, answer->width, answer->height};
     if (!view.images.make_room(*wish, image.bytes())) continue;
     const shell::TextureId texture = context.create_texture(answer->width, answer->height, answer->pixels);
     if (!texture) continue;
+    base::start_trace::phase("texture up");
     view.images.store(*wish, {texture, answer->width, answer->height});
     view.signature_drag.take_moved(wish->page);
     view.render_started.erase(wish->page);

@@ -12,6 +12,16 @@
 #include "desktop/theme_fonts.hpp"
 
 namespace vl::desktop {
+namespace theme {
+
+// The faces a font set is made of, as read from their files.
+struct FontFaces {
+  std::array<std::optional<system_fonts::FaceData>, 4> text;  // by Family
+  std::optional<system_fonts::FaceData> fallback;
+  std::optional<system_fonts::FaceData> icons;
+};
+
+}  // namespace theme
 
 struct BakedFont {
   theme::Family family{};
@@ -24,10 +34,8 @@ struct ContextState {
   float ui_scale = 1;
   float pixel_density = 1;  // physical pixels per window point the fonts are baked for
   bool fonts_installed = false;
-  // Indexed by theme::Family; the regular face serves the two weights' lists too.
-  std::array<std::optional<system_fonts::FaceData>, 4> faces;
-  std::optional<system_fonts::FaceData> fallback;
-  std::optional<system_fonts::FaceData> icons;
+  // The regular face serves the two weights' lists too.
+  theme::FontFaces fonts;
   std::vector<BakedFont> baked;
   std::uint64_t font_builds = 0;
 };

@@ -5,11 +5,16 @@
 
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <iterator>
+#include <mutex>
 #include <string_view>
 
 #include "base/log.hpp"
+#include "base/start_trace.hpp"
+#include "base/thread_name.hpp"
 #include "context_state.hpp"
+#include "desktop/fonts_ahead.hpp"
 #include "desktop/icons.hpp"
 #include "desktop/ui_scale.hpp"
 
@@ -54,15 +59,15 @@ struct Source {
   const system_fonts::FaceData* face = nullptr;  // none: the toolkit's built-in font
 };
 
-std::vector<Source> sources(const ContextState& state, Family family) {
+std::vector<Source> sources(const FontFaces& faces, Family family) {
   std::vector<Source> list;
   auto add = [&](Family of) {
-    if (const auto& face = state.faces[slot(of)]) list.push_back({kFaceNames[slot(of)], &*face});
+    if (const auto& face = faces.text[slot(of)]) list.push_back({kFaceNames[slot(of)], &*face});
   };
   add(family);
   if (family == Family::Medium || family == Family::Semibold) add(Family::Proportional);
   if (list.empty()) list.push_back({kBuiltIn});
-  if (state.fallback) list.push_back({kFallback, &*state.fallback});
+  if (faces.fallback) list.push_back({kFallback, &*faces.fallback});
   return list;
 }
 
@@ -80,9 +85,9 @@ ImFontConfig face_config(std::string_view name, float pixels, bool merge) {
   return config;
 }
 
-void bake(ImFontAtlas& atlas, const ContextState& state, Family family, float pixels) {
+void bake(ImFontAtlas& atlas, const FontFaces& faces, Family family, float pixels) {
   bool merge = false;
-  for (const Source& source : sources(state, family)) {
+  for (const Source& source : sources(faces, family)) {
     ImFontConfig config = face_config(source.name, pixels, merge);
     if (source.face == nullptr) {
       atlas.AddFontDefault(&config);
@@ -95,7 +100,7 @@ void bake(ImFontAtlas& atlas, const ContextState& state, Family family, float pi
     }
     merge = true;
   }
-  if (const auto& icons = state.icons) {
+  if (const auto& icons = faces.icons) {
     ImFontConfig config = face_config("icons", pixels, true);
     // Icons keep their square: one em wide, whatever the text's advance.
     config.GlyphMinAdvanceX = pixels;
@@ -103,6 +108,20 @@ void bake(ImFontAtlas& atlas, const ContextState& state, Family family, float pi
     void* data = const_cast<std::uint8_t*>(icons->bytes->data());
     atlas.AddFontFromMemoryTTF(data, static_cast<int>(icons->bytes->size()), pixels, &config, icons::glyph_ranges());
   }
+}
+
+// Every size of every family, into an empty atlas.
+std::vector<BakedFont> bake_all(ImFontAtlas& atlas, const FontFaces& faces, float factor, float pixel_density) {
+  std::vector<BakedFont> baked;
+  for (const Bake& b : kBakes) {
+    bake(atlas, faces, b.family, b.points * factor * pixel_density);
+    ImFont* face = atlas.Fonts.back();
+    // Measured and laid out in window points, drawn from glyphs as large
+    // as the screen shows them.
+    face->Scale = 1 / pixel_density;
+    baked.push_back({b.family, b.points, face, atlas.Fonts.Size - 1});
+  }
+  return baked;
 }
 
 std::optional<system_fonts::FaceData> read_face(const std::filesystem::path& path, std::string_view name) {
@@ -123,6 +142,22 @@ std::optional<system_fonts::FaceData> read_icons(const std::filesystem::path& pa
   return face;
 }
 
+// The interface scale and pixel density the fonts are made ahead for: a
+// start without a stored scale, on a screen of one pixel per point.
+constexpr float kAheadFactor = 1;
+constexpr float kAheadDensity = 1;
+
+// Debian's faces read and baked ahead on a worker (make_fonts_ahead), for
+// the first context to build its fonts; every later one reads its own.
+struct Ahead {
+  FontFaces faces;
+  ImFontAtlas* atlas = nullptr;  // the shell's once taken; compared, never touched
+  std::vector<BakedFont> baked;
+};
+std::mutex ahead_mutex;
+std::future<Ahead> making;
+std::optional<Ahead> taken;  // handed to a shell, waiting for its context's first build
+
 }  // namespace
 
 FontFiles debian_font_files() {
@@ -132,15 +167,102 @@ FontFiles debian_font_files() {
           "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"};
 }
 
-void install_fonts(const FontFiles& files, const std::optional<system_fonts::FaceData>& fallback) {
+namespace {
+
+// Reads the files, logging a warning for each that holds no usable face.
+FontFaces read_faces(const FontFiles& files, const std::optional<system_fonts::FaceData>& fallback) {
+  FontFaces read;
+  const std::filesystem::path* paths[] = {&files.regular, &files.medium, &files.semibold, &files.monospace};
+  for (std::size_t i = 0; i < std::size(paths); ++i) read.text[i] = read_face(*paths[i], kFaceNames[i]);
+  read.fallback = fallback;
+  read.icons = read_icons(files.icons);
+  return read;
+}
+
+}  // namespace
+
+void make_fonts_ahead() {
+  std::lock_guard lock(ahead_mutex);
+  if (making.valid() || taken) return;
+  making = std::async(std::launch::async, [] {
+    base::set_thread_name("vellarin-fonts");
+    Ahead made;
+    made.faces = read_faces(debian_font_files(), system_fonts::system_fallback_font());
+    made.atlas = IM_NEW(ImFontAtlas)();
+    made.baked = bake_all(*made.atlas, made.faces, kAheadFactor, kAheadDensity);
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    // Builds the atlas, in the form the shell uploads.
+    made.atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
+    base::start_trace::phase("fonts baked");
+    return made;
+  });
+}
+
+ImFontAtlas* take_fonts_ahead() {
+  std::lock_guard lock(ahead_mutex);
+  if (!making.valid()) {
+    // A window that took them and ended before its first frame (its
+    // renderer failed) took its atlas along: only the faces are left.
+    if (taken) {
+      taken->atlas = nullptr;
+      taken->baked.clear();
+    }
+    return nullptr;
+  }
+  taken = making.get();
+  return taken->atlas;
+}
+
+namespace {
+
+void install_faces(FontFaces faces) {
   ContextState* state = context_state();
   if (state == nullptr) return;
-  const std::filesystem::path* paths[] = {&files.regular, &files.medium, &files.semibold, &files.monospace};
-  for (std::size_t i = 0; i < std::size(paths); ++i) state->faces[i] = read_face(*paths[i], kFaceNames[i]);
-  state->fallback = fallback;
-  state->icons = read_icons(files.icons);
+  state->fonts = std::move(faces);
   state->fonts_installed = true;
   build_fonts(state->ui_scale);
+}
+
+// The context starts with the fonts made ahead when they were baked into
+// its own atlas at the scale and density it needs; true when it did.
+bool adopt_ahead(ContextState& state, float factor) {
+  std::lock_guard lock(ahead_mutex);
+  if (!taken || !taken->atlas || taken->atlas != ImGui::GetIO().Fonts || factor != kAheadFactor ||
+      state.pixel_density != kAheadDensity) {
+    return false;
+  }
+  state.fonts = std::move(taken->faces);
+  state.baked = std::move(taken->baked);
+  taken.reset();
+  state.fonts_installed = true;
+  state.ui_scale = factor;
+  ++state.font_builds;
+  return true;
+}
+
+// Debian's faces: those read ahead when no context took them baked,
+// otherwise read now.
+FontFaces debian_faces() {
+  std::lock_guard lock(ahead_mutex);
+  if (taken) {
+    FontFaces faces = std::move(taken->faces);
+    taken.reset();
+    return faces;
+  }
+  if (making.valid()) {
+    Ahead made = making.get();
+    IM_DELETE(made.atlas);
+    return std::move(made.faces);
+  }
+  return read_faces(debian_font_files(), system_fonts::system_fallback_font());
+}
+
+}  // namespace
+
+void install_fonts(const FontFiles& files, const std::optional<system_fonts::FaceData>& fallback) {
+  install_faces(read_faces(files, fallback));
 }
 
 void build_fonts(float factor) {
@@ -148,20 +270,12 @@ void build_fonts(float factor) {
   if (state == nullptr) return;
   if (!state->fonts_installed) {
     state->ui_scale = factor;
-    install_fonts(debian_font_files(), system_fonts::system_fallback_font());
+    if (!adopt_ahead(*state, factor)) install_faces(debian_faces());
     return;
   }
   ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
   atlas.Clear();
-  state->baked.clear();
-  for (const Bake& b : kBakes) {
-    bake(atlas, *state, b.family, b.points * factor * state->pixel_density);
-    ImFont* face = atlas.Fonts.back();
-    // Measured and laid out in window points, drawn from glyphs as large
-    // as the screen shows them.
-    face->Scale = 1 / state->pixel_density;
-    state->baked.push_back({b.family, b.points, face, atlas.Fonts.Size - 1});
-  }
+  state->baked = bake_all(atlas, state->fonts, factor, state->pixel_density);
   state->ui_scale = factor;
   ++state->font_builds;
 }
@@ -176,7 +290,7 @@ void follow_pixel_density(float pixels_per_point) {
 std::vector<std::string> family_faces(Family family) {
   std::vector<std::string> names;
   if (const ContextState* state = context_state()) {
-    for (const Source& source : sources(*state, family)) names.emplace_back(source.name);
+    for (const Source& source : sources(state->fonts, family)) names.emplace_back(source.name);
   }
   return names;
 }

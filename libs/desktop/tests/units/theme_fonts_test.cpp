@@ -16,6 +16,7 @@
 
 #include "base/log.hpp"
 #include "desktop/app.hpp"
+#include "desktop/fonts_ahead.hpp"
 #include "desktop/system_fonts.hpp"
 #include "desktop/units/units.hpp"
 #include "shell/test_shell.hpp"
@@ -112,6 +113,90 @@ TEST(ThemeFonts, EveryFamilyFromItsOwnFaceWithTheSystemFaceLast) {
     EXPECT_EQ(advance(font, U'\u65E5'), 0) << first_face(font);
     EXPECT_GT(advance(font, U'\u2026'), 0) << first_face(font);  // the ellipsis of cut texts
   }
+}
+
+// What a context's fonts look like once a frame uploaded them: the
+// families' faces, the atlas's size and where and how wide some glyphs
+// are, for each size baked.
+struct FontSet {
+  std::vector<Faces> families;
+  int atlas_width = 0;
+  int atlas_height = 0;
+  std::vector<std::array<float, 4>> glyphs;  // advance, u0, v0, font size
+  bool operator==(const FontSet&) const = default;
+};
+
+FontSet font_set() {
+  FontSet set;
+  for (const Family family : {Family::Proportional, Family::Medium, Family::Semibold, Family::Monospace}) {
+    set.families.push_back(theme::family_faces(family));
+  }
+  const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  set.atlas_width = atlas.TexWidth;
+  set.atlas_height = atlas.TexHeight;
+  for (const ImFont* font : atlas.Fonts) {
+    for (const char32_t c : {U'W', U'\u0416', U'\u0627', U'\u2026'}) {
+      const ImFontGlyph* glyph = font->FindGlyphNoFallback(static_cast<ImWchar>(c));
+      set.glyphs.push_back(
+          {glyph ? glyph->AdvanceX : -1, glyph ? glyph->U0 : -1, glyph ? glyph->V0 : -1, font->FontSize * font->Scale});
+    }
+  }
+  return set;
+}
+
+// The program bakes Debian's faces on a worker while the window comes up
+// and starts the window's toolkit context with that atlas: the context
+// then has the very fonts it would have baked itself, baked once. At
+// another scale it bakes its own from the faces read; with nothing made
+// ahead there is nothing to take.
+TEST(ThemeFonts, FontsMadeAheadAreTheFontsBakedInPlace) {
+  if (!debian_fonts_present()) GTEST_SKIP() << "fonts-inter, fonts-jetbrains-mono or fonts-dejavu-core missing";
+  EXPECT_EQ(theme::take_fonts_ahead(), nullptr);
+  FontSet in_place;
+  {
+    shell::TestShell shell;
+    Blank app;
+    theme::install_fonts(theme::debian_font_files(), system_fonts::system_fallback_font());
+    draw_frame(shell, app);
+    in_place = font_set();
+  }
+  ASSERT_EQ(in_place.families[0].front(), "Inter");
+  const struct {
+    const char* name;
+    float factor;
+    float font_size;  // of the first font baked
+  } rows[] = {{"default scale: adopted", 1.0f, 13}, {"larger scale: baked anew", 1.5f, 19.5f}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    theme::make_fonts_ahead();
+    ImFontAtlas* ahead = theme::take_fonts_ahead();
+    ASSERT_NE(ahead, nullptr);
+    shell::TestShell shell({1440, 920}, 1, ahead);
+    Blank app;
+    EXPECT_EQ(ImGui::GetIO().Fonts, ahead);
+    theme::build_fonts(row.factor);
+    draw_frame(shell, app);
+    EXPECT_EQ(theme::font_builds(), 1u);
+    EXPECT_EQ(shell.font_uploads(), 1);
+    const FontSet made = font_set();
+    EXPECT_EQ(made.families, in_place.families);
+    ASSERT_FALSE(made.glyphs.empty());
+    EXPECT_EQ(made.glyphs[0][3], row.font_size);
+    if (row.factor == 1.0f) {
+      EXPECT_EQ(made, in_place);
+    }
+  }
+  // A window that took them and ended before its first frame: the next
+  // one is given nothing and bakes the faces read into its own atlas.
+  theme::make_fonts_ahead();
+  { shell::TestShell gone({1440, 920}, 1, theme::take_fonts_ahead()); }
+  EXPECT_EQ(theme::take_fonts_ahead(), nullptr);
+  shell::TestShell shell;
+  Blank app;
+  theme::build_fonts(1.0f);
+  draw_frame(shell, app);
+  EXPECT_EQ(theme::font_builds(), 1u);
+  EXPECT_EQ(font_set(), in_place);
 }
 
 TEST(ThemeFonts, AFileWithoutAFaceIsLoggedAndItsFamilyFallsBack) {

@@ -55,8 +55,10 @@ class Shell : public Context {
  protected:
   class Wake;
   // clock: seconds; poke: called by wake() after the flag is set, from any
-  // thread, to interrupt the wait for events (may be empty).
-  Shell(std::function<double()> clock, std::function<void()> poke);
+  // thread, to interrupt the wait for events (may be empty); fonts: an
+  // atlas made before the toolkit context, which the shell then owns and
+  // starts the context with (none: the context makes its own).
+  Shell(std::function<double()> clock, std::function<void()> poke, ImFontAtlas* fonts = nullptr);
 
   // Appends an event of the window system (UI thread).
   void push_event(Event event);
@@ -85,6 +87,10 @@ class Shell : public Context {
   std::function<double()> clock_;
   std::shared_ptr<Wake> wake_;
   ImGuiContext* imgui_ = nullptr;
+  ImFontAtlas* own_fonts_ = nullptr;
+  // The atlas whose texture was last uploaded: one built elsewhere is
+  // uploaded once without building it again.
+  const ImFontAtlas* uploaded_fonts_ = nullptr;
   std::deque<Event> waiting_;
   std::optional<double> deadline_;
   std::vector<std::uint64_t> screenshot_tags_;

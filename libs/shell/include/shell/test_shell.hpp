@@ -14,7 +14,8 @@ namespace vl::shell {
 
 class TestShell : public Shell {
  public:
-  explicit TestShell(Size size = {1440, 920}, float pixels_per_point = 1);
+  // fonts: an atlas made ahead to start the toolkit context with (owned).
+  explicit TestShell(Size size = {1440, 920}, float pixels_per_point = 1, ImFontAtlas* fonts = nullptr);
   ~TestShell() override;
 
   // Moves the clock on.

@@ -10,6 +10,8 @@
 #include "base/result.hpp"
 #include "shell/context.hpp"
 
+struct ImFontAtlas;
+
 namespace vl::shell {
 
 enum class Renderer { Modern, Compatible };
@@ -22,6 +24,10 @@ struct WindowOptions {
   Renderer renderer = Renderer::Modern;
   // Where the application saves while the window runs; none: nothing saved.
   std::shared_ptr<Storage> storage;
+  // Fonts made ahead (while the window and its renderer come up), asked
+  // for once the window exists; the shell owns what it gives. Empty, or
+  // giving none: the toolkit context starts with an atlas of its own.
+  std::function<ImFontAtlas*()> fonts;
 };
 
 // Why a run ended early. ModernFailed: the modern renderer could not start

@@ -169,6 +169,49 @@ TEST_F(CombineAddingFiles, ThePromptSaysWhatItIsForAndTriesThePassword) {
   EXPECT_FALSE(asked->open(app_.ctx())) << "the entries went with the list";
 }
 
+TEST_F(CombineAddingFiles, ThePromptTakesNoMoreThanItsLimitAndForgetsWhatWasTypedWhenItCloses) {
+  VL_SKIP_WITHOUT_CORPUS();
+  view().add_paths(app_.ctx(), {corpus_path("pdfjs__two_pages.pdf"), corpus_path(kLocked)});
+  settle();
+  const auto type_password = [&](const std::string& text) {
+    for (const auto& [id, node] : app_.tree().nodes) {
+      if (node.role != "TextInput" || node.label != "Password") continue;
+      send({shell::WidgetAction{shell::WidgetActionKind::Focus, id}});
+      send({shell::TextEvent{text}});
+      return;
+    }
+    ADD_FAILURE() << "no password field";
+  };
+  view().open_unlock(app_.ctx(), keys(), {200, 200});
+  settle();
+  ASSERT_TRUE(prompt().asked());
+  type_password(std::string(10000, 'x'));
+  settle();
+  EXPECT_EQ(prompt().typed_length(), combine_ui::kMaxUnlockPassword);
+  send({shell::KeyEvent{shell::Key::Enter, true, false, {}}, shell::KeyEvent{shell::Key::Enter, false, false, {}}});
+  settle();
+  ASSERT_TRUE(prompt().asked());
+  EXPECT_EQ(prompt().error(), "Wrong password");
+  EXPECT_EQ(view().list().items[1].lock, LockState::Locked);
+
+  // Escape closes it, and what was typed goes with it.
+  send({shell::KeyEvent{shell::Key::Escape, true, false, {}}, shell::KeyEvent{shell::Key::Escape, false, false, {}}});
+  settle();
+  EXPECT_FALSE(prompt().asked());
+  EXPECT_EQ(prompt().typed_length(), 0u);
+
+  // So does closing the view under it.
+  view().open_unlock(app_.ctx(), keys(), {200, 200});
+  settle();
+  type_password("guess");
+  settle();
+  EXPECT_EQ(prompt().typed_length(), 5u);
+  combine_ui::reset(view().list());
+  settle();
+  EXPECT_FALSE(prompt().asked());
+  EXPECT_EQ(prompt().typed_length(), 0u);
+}
+
 TEST_F(CombineAddingFiles, ARestrictedFileAsksForThePermissionsPassword) {
   VL_SKIP_WITHOUT_CORPUS();
   view().add_paths(app_.ctx(), {corpus_path("pdfjs__empty_protected.pdf")});

@@ -16,42 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string page_text(const fs::path& file, int page) {
-  return testkit::run_tool({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), file.string(), "-"},
-                           {.seconds = 60})
-      .out;
-}
-
-// Types the path into the file choice (its field emptied first) and
-// confirms it. The choice opens on a frame after the click that asked for
-// it, which may come late while thumbnails are drawn, so its field is
-// looked for for about 10 s.
-void choose(Client& client, const fs::path& path, const std::string& confirm) {
-  Json focused;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    focused = client.call("ui.focus", {{"label", "File"}});
-    if (focused.contains("result")) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ASSERT_TRUE(focused.contains("result")) << focused.dump();
-  client.call("ui.key", {{"key", "A"}, {"modifiers", {"ctrl"}}});
-  client.call("ui.key", {{"key", "Backspace"}});
-  ASSERT_TRUE(client.call("ui.type", {{"text", path.string()}}).contains("result"));
-  const Json confirmed = client.call("ui.click", {{"label", confirm}});
-  ASSERT_TRUE(confirmed.contains("result")) << confirmed.dump();
-}
-
-// Clicks the button once it is enabled (about 10 s); the last answer.
-Json wait_for_click(Client& client, const std::string& label) {
-  Json answer;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    answer = client.call("ui.click", {{"label", label}});
-    if (answer.contains("result")) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return answer;
-}
-
 // Saves the active tab as `out` through the typed file choice and quits;
 // qpdf counts the file's pages and checks it.
 void save_quit_and_check(Window& window, const fs::path& out, std::uint64_t pages) {

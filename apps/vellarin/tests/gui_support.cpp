@@ -354,4 +354,35 @@ std::vector<std::string> page_marks(const std::filesystem::path& file, int pages
   return found;
 }
 
+std::string page_text(const std::filesystem::path& file, int page) {
+  return testkit::run_tool({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), file.string(), "-"},
+                           {.seconds = 60})
+      .out;
+}
+
+void choose(Client& client, const std::filesystem::path& path, const std::string& confirm) {
+  Json focused;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    focused = client.call("ui.focus", {{"label", "File"}});
+    if (focused.contains("result")) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(focused.contains("result")) << focused.dump();
+  client.call("ui.key", {{"key", "A"}, {"modifiers", {"ctrl"}}});
+  client.call("ui.key", {{"key", "Backspace"}});
+  ASSERT_TRUE(client.call("ui.type", {{"text", path.string()}}).contains("result"));
+  const Json confirmed = client.call("ui.click", {{"label", confirm}});
+  ASSERT_TRUE(confirmed.contains("result")) << confirmed.dump();
+}
+
+Json wait_for_click(Client& client, const std::string& label) {
+  Json answer;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    answer = client.call("ui.click", {{"label", label}});
+    if (answer.contains("result")) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return answer;
+}
+
 }  // namespace vl::gui_test

@@ -9,6 +9,7 @@
 #include "dialogs/alt_text/alt_text_dialog.hpp"
 #include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
 #include "dialogs/certificate_viewer/certificate_viewer_dialog.hpp"
+#include "dialogs/combine_unlock/combine_unlock_prompt.hpp"
 #include "dialogs/comment_props/comment_props_dialog.hpp"
 #include "dialogs/compare/compare_dialog.hpp"
 #include "dialogs/create_images/create_images_dialog.hpp"
@@ -114,6 +115,7 @@ void register_units(Registry& registry) {
   const auto question = std::make_shared<CloseQuestion>();
   registry.add<SaveChangesPrompt>(question);
   registry.add<PasswordPrompt>();
+  registry.add<CombineUnlockPrompt>();
   registry.add<LinkConfirmPrompt>();
   // dialogs
   const auto offers = std::make_shared<RecoveryOffers>();

@@ -243,8 +243,12 @@ TEST(CombineUpkeep, ExpandedAndPreviewFollowTheListAndLeavingHomeClosesThePrevie
   EXPECT_EQ(reported["thumbnails"], control::Json::array({loaded1, loaded4, nullptr}));
   EXPECT_EQ(reported["expanded"], control::Json::array({1}));
   EXPECT_EQ(reported["preview"], (control::Json{{"name", "four.pdf"}, {"status", loaded4}}));
-  EXPECT_EQ(reported["files"][2],
-            (control::Json{{"name", "six.pdf"}, {"pages", "x"}, {"page_count", 6}, {"problem", nullptr}}));
+  EXPECT_EQ(reported["files"][2], (control::Json{{"name", "six.pdf"},
+                                                 {"pages", "x"},
+                                                 {"page_count", 6},
+                                                 {"lock", "open"},
+                                                 {"notes", control::Json::array()},
+                                                 {"problem", nullptr}}));
 
   state.preview = 99;  // no such entry
   EXPECT_FALSE(view.preview());

@@ -21,29 +21,14 @@ Keys keys_of(const Json& object) {
   return keys;
 }
 
-const Keys kTop = {"active",
-                   "autosave_enabled",
-                   "autosave_minutes",
-                   "close_prompt",
-                   "combine",
-                   "compare",
-                   "default_mode",
-                   "dialog",
-                   "docking",
-                   "documents",
-                   "home",
-                   "language",
-                   "left_panel",
-                   "mode",
-                   "notice",
-                   "palette_open",
-                   "password_prompt",
-                   "progress",
-                   "quick_tool",
-                   "right_panel",
-                   "theme",
-                   "theme_preference",
-                   "window"};
+const Keys kTop = {"active",       "autosave_enabled", "autosave_minutes",
+                   "close_prompt", "combine",          "combine_unlock",
+                   "compare",      "default_mode",     "dialog",
+                   "docking",      "documents",        "home",
+                   "language",     "left_panel",       "mode",
+                   "notice",       "palette_open",     "password_prompt",
+                   "progress",     "quick_tool",       "right_panel",
+                   "theme",        "theme_preference", "window"};
 const Keys kCombine = {"expanded", "files", "preview", "selected", "showing", "thumbnails", "view", "zoom"};
 const Keys kActive = {"auto_scrolling",
                       "comment_composer_open",

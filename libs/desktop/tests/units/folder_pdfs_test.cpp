@@ -1,8 +1,9 @@
 // A folder dropped on the combine view: which of its files are taken, and
 // the notices when it holds none or too many.
-#include "views/combine/folder_pdfs.hpp"
-
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include "desktop/models/combine_checks.hpp"
 
 #include "desktop/app.hpp"
 #include "desktop/units/units.hpp"
@@ -21,13 +22,18 @@ void write_pdf(const fs::path& file, int pages = 1) {
   ASSERT_TRUE(testkit::write_file(file, *testkit::pdf(testkit::document("", pages))));
 }
 
-std::vector<std::string> relative(const FolderPdfs& found, const fs::path& folder) {
+using combine_ui::FolderScan;
+using combine_ui::kMaxScanDepth;
+using combine_ui::kMaxScannedFiles;
+using combine_ui::scan_folder;
+
+std::vector<std::string> relative(const FolderScan& found, const fs::path& folder) {
   std::vector<std::string> names;
-  for (const fs::path& file : found.files) names.push_back(file.lexically_relative(folder).string());
+  for (const fs::path& file : found.paths) names.push_back(file.lexically_relative(folder).string());
   return names;
 }
 
-TEST(FolderPdfs, PdfsOfTheFolderAndItsVisibleSubfoldersSortedByPath) {
+TEST(FolderPdfs, PdfsOfTheFolderAndItsVisibleSubfoldersSortedByName) {
   testkit::ScratchDir scratch;
   const fs::path folder = scratch / "scans";
   for (const char* name : {"b.pdf", "A.PDF", "sub/c.pdf", ".hidden/d.pdf", "sub/.x/e.pdf"}) write_pdf(folder / name);
@@ -35,18 +41,36 @@ TEST(FolderPdfs, PdfsOfTheFolderAndItsVisibleSubfoldersSortedByPath) {
   fs::create_directories(folder / "folder.pdf");
   fs::create_directory_symlink(folder, folder / "sub" / "loop");
   std::string deep = "d";
-  for (int level = 2; level <= kMaxFolderDepth + 1; ++level) deep += "/d";
+  for (int level = 2; level <= kMaxScanDepth + 1; ++level) deep += "/d";
   // The deepest folder searched is 16 levels below; the one below it is not.
   write_pdf(folder / fs::path(deep).parent_path() / "last.pdf");
   write_pdf(folder / deep / "too deep.pdf");
 
   const std::string last = fs::path(deep).parent_path().string() + "/last.pdf";
-  EXPECT_EQ(relative(list_folder_pdfs(folder, true), folder),
-            (std::vector<std::string>{"A.PDF", "b.pdf", last, "sub/c.pdf"}));
-  const FolderPdfs top = list_folder_pdfs(folder, false);
+  EXPECT_EQ(relative(scan_folder(folder, true), folder),
+            (std::vector<std::string>{"A.PDF", "b.pdf", "sub/c.pdf", last}));
+  const FolderScan top = scan_folder(folder, false);
   EXPECT_EQ(relative(top, folder), (std::vector<std::string>{"A.PDF", "b.pdf"}));
-  EXPECT_FALSE(top.cut);
-  EXPECT_TRUE(list_folder_pdfs(scratch / "gone", true).files.empty());
+  EXPECT_FALSE(top.truncated);
+  EXPECT_TRUE(scan_folder(scratch / "gone", true).paths.empty());
+}
+
+TEST(FolderPdfs, LinkedFoldersAreReadOnceEachWhateverLinksToThem) {
+  testkit::ScratchDir scratch;
+  const fs::path folder = scratch / "top";
+  write_pdf(folder / "a.pdf");
+  write_pdf(scratch / "elsewhere" / "x.pdf");
+  fs::create_directories(folder / "one" / "two");
+  // Two ways down to the same real folder, and links back up at two depths.
+  fs::create_directory_symlink(scratch / "elsewhere", folder / "one" / "link");
+  fs::create_directory_symlink(scratch / "elsewhere", folder / "one" / "two" / "again");
+  fs::create_directory_symlink(folder, folder / "one" / "up");
+  fs::create_directory_symlink(folder / "one", folder / "one" / "two" / "back");
+  const FolderScan found = scan_folder(folder, true);
+  std::vector<std::string> names;
+  for (const fs::path& file : found.paths) names.push_back(file.filename().string());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.pdf", "x.pdf"}));
+  EXPECT_FALSE(found.truncated);
 }
 
 TEST(FolderPdfs, DroppedOnTheCombineViewTheFolderAddsItsPdfs) {
@@ -61,8 +85,8 @@ TEST(FolderPdfs, DroppedOnTheCombineViewTheFolderAddsItsPdfs) {
   shell.send({shell::FilesDropped{{(scratch / "set").string()}}});
   shell.pump_until_idle(app);
   ASSERT_EQ(view.list().items.size(), 2u) << (app.notice() ? app.notice()->text : "");
-  EXPECT_EQ(view.list().items[0].name, "two.pdf") << "inner/two.pdf sorts first";
-  EXPECT_EQ(view.list().items[1].name, "one.pdf");
+  EXPECT_EQ(view.list().items[0].name, "one.pdf") << "by name, not by folder";
+  EXPECT_EQ(view.list().items[1].name, "two.pdf");
   EXPECT_TRUE(app.documents().empty());
 
   shell.send({shell::FilesDropped{{(scratch / "empty").string()}}});
@@ -77,18 +101,18 @@ TEST(FolderPdfs, AFolderOfMoreThanAThousandAddsTheFirstThousand) {
   testkit::ScratchDir scratch;
   const fs::path folder = scratch / "many";
   write_pdf(folder / "0000.pdf");
-  for (std::size_t i = 1; i <= kMaxFolderPdfs; ++i) {
+  for (std::size_t i = 1; i <= kMaxScannedFiles; ++i) {
     char name[16];
     std::snprintf(name, sizeof(name), "%04zu.pdf", i);
     fs::copy_file(folder / "0000.pdf", folder / name);
   }
-  const FolderPdfs found = list_folder_pdfs(folder, false);
-  EXPECT_EQ(found.files.size(), kMaxFolderPdfs);
-  EXPECT_TRUE(found.cut);
+  const FolderScan found = scan_folder(folder, false);
+  EXPECT_EQ(found.paths.size(), kMaxScannedFiles);
+  EXPECT_TRUE(found.truncated);
   App app{register_units};
   CombineFilesView& view = app.unit<CombineFilesView>();
   view.add_folder(app.ctx(), folder, false);
-  EXPECT_EQ(view.list().items.size(), kMaxFolderPdfs);
+  EXPECT_EQ(view.list().items.size(), kMaxScannedFiles);
   ASSERT_TRUE(app.notice());
   EXPECT_EQ(app.notice()->text, "Added the first 1000 PDFs in many");
 }

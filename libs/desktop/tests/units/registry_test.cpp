@@ -16,6 +16,7 @@
 #include "core/settings_record.hpp"
 #include "desktop/app.hpp"
 #include "desktop/core/certificate_requests.hpp"
+#include "desktop/core/combine_unlock_request.hpp"
 #include "desktop/models/redaction_marks.hpp"
 #include "desktop/units/units.hpp"
 #include "forms/author/create.hpp"
@@ -161,6 +162,11 @@ const std::map<std::string_view, std::function<void(UnitHarness&)>> kPromptAsked
     {"prompt.link_confirm",
      [](UnitHarness& h) {
        h.ask(ConfirmAddress{"https://example.org/", LinkSource::Link});
+     }},
+    {"prompt.combine_unlock",
+     [](UnitHarness& h) {
+       h.ask(
+           OpenCombineUnlock{"Unlock two.pdf", "Enter the password that opens it", false, {10, 10}, nullptr, nullptr});
      }},
 };
 

@@ -1,10 +1,13 @@
 // Files brought into the combine view, the combination asked of the
 // combine workflow, and the view's per-frame upkeep and state readers.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
 
+#include "base/ascii.hpp"
 #include "combine_unit.hpp"
+#include "desktop/core/combine_unlock_request.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"
@@ -12,27 +15,51 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/combine_checks.hpp"
 #include "desktop/open_file.hpp"
-#include "engine/source_document.hpp"
-#include "folder_pdfs.hpp"
+#include "engine/engine.hpp"
 
 namespace vl::desktop {
 
 using combine_ui::CombineItem;
 using combine_ui::LockState;
 
+namespace {
+
+void notify_list_full(Ctx& ctx, std::size_t added) {
+  ctx.notices().notify("Only the first {n} files were added: the list holds as much as it can",
+                       {{"n", std::to_string(added)}});
+}
+
+}  // namespace
+
 void CombineFilesView::attach(CommandTable& commands, Requests& requests) {
   commands.add("page.combine", {[this](Ctx& ctx) { open(ctx); }, nullptr});
   requests.expect<CombineFiles>();
+  requests.expect<OpenCombineUnlock>();
   requests.answer<AddToCombine>([this](Ctx& ctx, AddToCombine asked) { add(ctx, std::move(asked.files)); });
   requests.answer<DropOnCombine>([this](Ctx& ctx, DropOnCombine dropped) {
     if (!showing(ctx)) return dropped.rest(ctx, std::move(dropped.paths));
+    // Each file on its own, so one that can't be read keeps no other out;
+    // as many as a folder gives, the rest not looked at.
+    std::size_t files = 0, added = 0;
+    bool full = false;
     for (const std::string& path : dropped.paths) {
       std::error_code error;
-      if (std::filesystem::is_directory(path, error))
+      if (std::filesystem::is_directory(path, error)) {
         add_folder(ctx, path, true);
-      else
-        add_paths(ctx, {path});
+        continue;
+      }
+      if (full || ++files > combine_ui::kMaxScannedFiles) continue;
+      const Added now = add_paths(ctx, {path});
+      added += now.files;
+      full = now.full;
+    }
+    if (full) {
+      notify_list_full(ctx, added);
+    } else if (files > combine_ui::kMaxScannedFiles) {
+      ctx.notices().notify("Added the first {n} of {count} dropped files",
+                           {{"n", std::to_string(combine_ui::kMaxScannedFiles)}, {"count", std::to_string(files)}});
     }
   });
 }
@@ -46,64 +73,148 @@ bool CombineFilesView::showing(const Ctx& ctx) const {
   return !ctx.tabs().active() && combine_.open && combine_.visible;
 }
 
-void CombineFilesView::add_paths(Ctx& ctx, const std::vector<std::string>& paths) {
-  std::vector<std::pair<std::string, engine::FileBytes>> files;
+CombineFilesView::Added CombineFilesView::add_paths(Ctx& ctx, const std::vector<std::string>& paths) {
+  std::vector<combine_ui::LoadedFile> files;
+  std::uint64_t held = combine_ui::held_bytes(combine_);
+  bool full = false;
   for (const std::string& path : paths) {
     const std::string name = std::filesystem::path(path).filename().string();
+    // A file that would pass the list's limit is not read at all.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && held + size > combine_ui::kMaxCombineBytes) {
+      full = true;
+      break;
+    }
     auto bytes = read_document_file(path);
     if (!bytes.ok()) {
-      return ctx.notices().show(
-          i18n::fill(i18n::tr("Couldn't read {name}: {e}"), {{"name", name}, {"e", bytes.error()}}));
+      ctx.notices().show(i18n::fill(i18n::tr("Couldn't read {name}: {e}"), {{"name", name}, {"e", bytes.error()}}));
+      return {};
     }
-    files.emplace_back(name, std::move(bytes).value());
+    // It may have grown since it was looked at.
+    if (held + bytes.value()->size() > combine_ui::kMaxCombineBytes) {
+      full = true;
+      break;
+    }
+    held += bytes.value()->size();
+    files.push_back({name, std::move(bytes).value(), std::nullopt});
   }
-  add(ctx, std::move(files));
+  const std::size_t read = files.size();
+  const std::size_t before = combine_.items.size();
+  add_loaded_files(ctx, std::move(files));
+  if (full) notify_list_full(ctx, read);
+  return {combine_.items.size() - before, full};
 }
 
 void CombineFilesView::add_folder(Ctx& ctx, const std::filesystem::path& folder, bool subfolders) {
-  const FolderPdfs found = list_folder_pdfs(folder, subfolders);
+  const combine_ui::FolderScan found = combine_ui::scan_folder(folder, subfolders);
   std::string label = folder.filename().string();
   if (label.empty()) label = folder.string();
-  if (found.files.empty()) {
+  if (found.paths.empty()) {
     open(ctx);
     return ctx.notices().notify("No PDFs found in {folder}", {{"folder", label}});
   }
-  std::vector<std::string> paths;
-  for (const std::filesystem::path& file : found.files) paths.push_back(file.string());
-  add_paths(ctx, paths);
-  if (found.cut) {
+  if (found.truncated) {
     ctx.notices().notify("Added the first {n} PDFs in {folder}",
-                         {{"n", std::to_string(kMaxFolderPdfs)}, {"folder", label}});
+                         {{"n", std::to_string(combine_ui::kMaxScannedFiles)}, {"folder", label}});
   }
+  std::vector<std::string> paths;
+  for (const std::filesystem::path& file : found.paths) paths.push_back(file.string());
+  // Its notices, when any, say more than the count.
+  add_paths(ctx, paths);
 }
 
 bool CombineFilesView::adding(const Ctx& ctx) const { return ctx.pickers().asking<AddChoice>() != nullptr; }
 
 void CombineFilesView::add(Ctx& ctx, std::vector<std::pair<std::string, engine::FileBytes>> files) {
-  for (auto& [name, bytes] : files) {
-    CombineItem item;
-    item.name = name;
-    item.data = bytes;
-    if (const auto refusal = engine::check_source_document(bytes, std::nullopt)) {
-      using Refusal = engine::InputRefusal;
-      const auto& kind = refusal->value();
-      if (std::holds_alternative<Refusal::PasswordProtected>(kind)) {
-        item.lock = LockState::Locked;
-      } else if (std::holds_alternative<Refusal::CopyNotAllowed>(kind)) {
-        item.lock = LockState::Restricted;
-      } else {
-        ctx.notices().show(
-            i18n::fill(i18n::tr("Couldn't add {name}: {e}"), {{"name", name}, {"e", refusal->message()}}));
-        continue;
-      }
-      item.problem = refusal->message();
-    } else {
-      const std::optional<std::size_t> pages = engine::count_source_pages(bytes, std::nullopt);
-      item.page_count = pages.value_or(0);
+  std::vector<combine_ui::LoadedFile> loaded;
+  for (auto& [name, bytes] : files) loaded.push_back({std::move(name), std::move(bytes), std::nullopt});
+  add_loaded_files(ctx, std::move(loaded));
+}
+
+void CombineFilesView::add_loaded_files(Ctx& ctx, std::vector<combine_ui::LoadedFile> files) {
+  std::uint64_t held = combine_ui::held_bytes(combine_);
+  std::size_t taken = 0;
+  bool full = false;
+  for (combine_ui::LoadedFile& file : files) {
+    const std::uint64_t size = file.data ? file.data->size() : 0;
+    if (held + size > combine_ui::kMaxCombineBytes) {
+      full = true;
+      break;
     }
+    auto check = combine_ui::check_file(file.data, std::nullopt);
+    if (!check.ok()) {
+      const std::string why = check.error() ? *check.error() : std::string(i18n::tr("the password is wrong"));
+      ctx.notices().notify("Couldn't add {name}: {e}", {{"name", file.name}, {"e", why}});
+      continue;
+    }
+    CombineItem item;
+    item.name = std::move(file.name);
+    item.data = std::move(file.data);
+    item.extra_note = std::move(file.extra_note);
+    combine_ui::apply_check(item, std::move(check).value(), std::nullopt);
     combine_ui::append(combine_, std::move(item));
+    held += size;
+    ++taken;
   }
+  if (full) notify_list_full(ctx, taken);
   open(ctx);
+}
+
+void CombineFilesView::add_open_documents(Ctx& ctx, const std::vector<engine::DocumentId>& ids) {
+  std::vector<combine_ui::LoadedFile> files;
+  for (const engine::DocumentId id : ids) {
+    const engine::Document* document = ctx.engine().document(id);
+    if (!document) continue;
+    auto bytes = ctx.engine().save_incremental_bytes(id);
+    if (!bytes.ok()) {
+      ctx.notices().notify("Couldn't add {name}: {e}", {{"name", document->name()}, {"e", bytes.error().message()}});
+      continue;
+    }
+    std::string name = document->name();
+    if (!base::ascii_lower(name).ends_with(".pdf")) name += ".pdf";
+    std::optional<std::string> note;
+    if (document->changed()) note = std::string(i18n::tr("Includes unsaved changes"));
+    files.push_back({std::move(name), std::move(bytes).value(), std::move(note)});
+  }
+  add_loaded_files(ctx, std::move(files));
+}
+
+void CombineFilesView::open_unlock(Ctx& ctx, std::vector<std::uint64_t> keys, std::array<float, 2> position) {
+  std::vector<const CombineItem*> targets;
+  for (const CombineItem& item : combine_.items) {
+    if (item.lock != LockState::Open && std::find(keys.begin(), keys.end(), item.key) != keys.end()) {
+      targets.push_back(&item);
+    }
+  }
+  if (targets.empty()) return;
+  keys.clear();
+  for (const CombineItem* item : targets) keys.push_back(item->key);
+  OpenCombineUnlock asked;
+  asked.title = targets.size() == 1 ? i18n::fill(i18n::tr("Unlock {name}"), {{"name", targets.front()->name}})
+                                    : i18n::fill(i18n::tr("Unlock {n} files"), {{"n", std::to_string(targets.size())}});
+  const bool restricted = std::all_of(targets.begin(), targets.end(),
+                                      [](const CombineItem* item) { return item->lock == LockState::Restricted; });
+  asked.hint = std::string(restricted ? i18n::tr("Enter the permissions password to allow combining")
+                                      : i18n::tr("Enter the password that opens it"));
+  asked.several = targets.size() > 1;
+  asked.position = position;
+  asked.attempt = [this, keys](Ctx& ctx, const std::string& password) {
+    const combine_ui::UnlockCount count = combine_ui::unlock(combine_, keys, password);
+    if (count.unlocked == 0) return false;
+    if (keys.size() > 1) {
+      ctx.notices().notify("Unlocked {n} of {m} files",
+                           {{"n", std::to_string(count.unlocked)}, {"m", std::to_string(count.asked)}});
+    }
+    return true;
+  };
+  // Gone with the view, or with the entries it was for.
+  asked.open = [this, keys](const Ctx& ctx) {
+    return showing(ctx) && std::any_of(combine_.items.begin(), combine_.items.end(), [&](const CombineItem& item) {
+             return std::find(keys.begin(), keys.end(), item.key) != keys.end();
+           });
+  };
+  ctx.requests().ask(ctx, std::move(asked));
 }
 
 void CombineFilesView::run(Ctx& ctx) {

@@ -19,6 +19,15 @@ Json entry_status_json(const std::optional<combine_grid::EntryStatus>& status) {
   return Json{{"state", "loaded"}, {"pages", loaded.pages}, {"selected_pages", loaded.selected_pages}};
 }
 
+const char* lock_name(combine_ui::LockState lock) {
+  switch (lock) {
+    case combine_ui::LockState::Locked: return "locked";
+    case combine_ui::LockState::Restricted: return "restricted";
+    case combine_ui::LockState::Open: break;
+  }
+  return "open";
+}
+
 }  // namespace
 
 void CombineFilesView::state(Json& out, const Ctx& ctx) const {
@@ -29,6 +38,8 @@ void CombineFilesView::state(Json& out, const Ctx& ctx) const {
     files.push_back(Json{{"name", item.name},
                          {"pages", item.pages},
                          {"page_count", item.page_count},
+                         {"lock", lock_name(item.lock)},
+                         {"notes", item.notes},
                          {"problem", item.problem ? Json(*item.problem) : Json(nullptr)}});
     if (combine_.selected.contains(item.key)) selected.push_back(index);
   }

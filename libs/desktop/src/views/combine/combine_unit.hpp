@@ -4,6 +4,8 @@
 // keeps loaded. The combination itself is the combine workflow's job.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,9 +13,11 @@
 #include <vector>
 
 #include "desktop/core/panel_unit.hpp"
+#include "desktop/models/combine_checks.hpp"
 #include "desktop/models/combine_grid.hpp"
 #include "desktop/models/combine_list.hpp"
 #include "engine/file_bytes.hpp"
+#include "engine/session.hpp"
 
 namespace vl::desktop {
 
@@ -39,9 +43,15 @@ class CombineFilesView final : public PanelUnit {
   combine_ui::CombineState& list() { return combine_; }
   const combine_ui::CombineState& list() const { return combine_; }
   // Reads the files and adds them in order; one that can't be read adds
-  // none ("Couldn't read {name}: {e}").
-  void add_paths(Ctx& ctx, const std::vector<std::string>& paths);
-  // The folder's PDFs, sorted by path, with those of its subfolders when
+  // none ("Couldn't read {name}: {e}"). A file that would take the list
+  // past what it may hold is not read, nor any after it; those before it
+  // are added.
+  struct Added {
+    std::size_t files = 0;  // entries made
+    bool full = false;      // it stopped at the limit
+  };
+  Added add_paths(Ctx& ctx, const std::vector<std::string>& paths);
+  // The folder's PDFs, sorted by name, with those of its subfolders when
   // asked; "No PDFs found in {folder}" shows the view all the same.
   void add_folder(Ctx& ctx, const std::filesystem::path& folder, bool subfolders);
   // Whether the file choice that adds to the list is open.
@@ -49,6 +59,12 @@ class CombineFilesView final : public PanelUnit {
   // Checks each file and appends those that can be used; the others get
   // "Couldn't add {name}: {e}". The view opens either way.
   void add(Ctx& ctx, std::vector<std::pair<std::string, engine::FileBytes>> files);
+  void add_loaded_files(Ctx& ctx, std::vector<combine_ui::LoadedFile> files);
+  // The documents' bytes as they are now, unsaved changes and all.
+  void add_open_documents(Ctx& ctx, const std::vector<engine::DocumentId>& ids);
+  // The unlock prompt at that screen point for those of the entries that
+  // are locked; none locked: nothing.
+  void open_unlock(Ctx& ctx, std::vector<std::uint64_t> keys, std::array<float, 2> position);
   // The entries' chosen pages in list order as "Combined.pdf" (the
   // workflow's job); the list is emptied once it is made.
   void run(Ctx& ctx);

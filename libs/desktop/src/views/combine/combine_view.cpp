@@ -44,7 +44,7 @@ void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
   ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
   const bool picked = !combine_.selected.empty();
   const std::optional<std::string> problem = combine_ui::combine_problem(combine_.items);
-  enum class Action { None, Add, Up, Down, Remove, Combine } action = Action::None;
+  enum class Action { None, Add, Up, Down, Remove, Unlock, Combine } action = Action::None;
   if (widgets.button(i18n::tr("Add files…"))) action = Action::Add;
   ImGui::SameLine();
   if (widgets.button(i18n::tr("Move up"), picked)) action = Action::Up;
@@ -52,6 +52,10 @@ void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
   if (widgets.button(i18n::tr("Move down"), picked)) action = Action::Down;
   ImGui::SameLine();
   if (widgets.button(i18n::tr("Remove"), picked)) action = Action::Remove;
+  ImGui::SameLine();
+  if (widgets.button(i18n::tr("Unlock\u2026"), picked)) action = Action::Unlock;
+  // The prompt opens under the button.
+  const ImVec2 unlock_at(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y);
   ImGui::SameLine();
   if (widgets.button(i18n::tr("Combine"), !problem && !ctx.jobs().busy("combine"))) action = Action::Combine;
   ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
@@ -93,6 +97,9 @@ void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
     case Action::Up:
     case Action::Down: combine_ui::move_selected(combine_, action == Action::Up); break;
     case Action::Remove: combine_ui::remove_selected(combine_); break;
+    case Action::Unlock:
+      open_unlock(ctx, {combine_.selected.begin(), combine_.selected.end()}, {unlock_at.x, unlock_at.y});
+      break;
     case Action::Combine: run(ctx); break;
     case Action::None: break;
   }

@@ -1,6 +1,8 @@
 #include "combine_workflow.hpp"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "desktop/core/ctx.hpp"
@@ -10,8 +12,31 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "engine/engine.hpp"
+#include "render/inspect/open_document.hpp"
 
 namespace vl::desktop {
+namespace {
+
+// Pages of a file opened with its open password keep that protection, so
+// the result may need one of the entries' passwords to open again.
+void open_combined(Ctx& ctx, engine::FileBytes bytes, const std::vector<std::optional<std::string>>& passwords,
+                   const std::string& message) {
+  using render::inspect::OpenError;
+  auto opened = ctx.engine().open_bytes("Combined.pdf", bytes);
+  for (const std::optional<std::string>& password : passwords) {
+    if (opened.ok() ||
+        !(opened.error().is<OpenError::PasswordRequired>() || opened.error().is<OpenError::WrongPassword>())) {
+      break;
+    }
+    if (password) opened = ctx.engine().open_bytes("Combined.pdf", bytes, *password);
+  }
+  if (!opened.ok()) return ctx.notices().notify("Couldn't open the result: {e}", {{"e", opened.error().message()}});
+  if (!ctx.engine().document(opened.value())) return;
+  ctx.requests().ask(ctx, AddTab{opened.value(), std::nullopt});
+  ctx.notices().show(message);
+}
+
+}  // namespace
 
 void CombineWorkflow::attach(CommandTable&, Requests& requests) {
   requests.answer<CombineFiles>([](Ctx& ctx, CombineFiles asked) {
@@ -36,8 +61,8 @@ void CombineWorkflow::attach(CommandTable&, Requests& requests) {
     auto done = [files](Ctx& ctx, base::Result<engine::FileBytes, std::string> combined) {
       if (!combined.ok()) return ctx.notices().notify("Couldn't combine files: {e}", {{"e", combined.error()}});
       if (files->combined) files->combined(ctx);
-      ctx.tabs().open_result(ctx, "Combined.pdf", std::move(combined).value(),
-                             i18n::fill(i18n::tr("Combined {n} files"), {{"n", std::to_string(files->files)}}));
+      open_combined(ctx, std::move(combined).value(), files->passwords,
+                    i18n::fill(i18n::tr("Combined {n} files"), {{"n", std::to_string(files->files)}}));
     };
     const base::Status<std::string> started =
         ctx.jobs().start<engine::FileBytes>(std::move(spec), std::move(work), std::move(done));

@@ -88,7 +88,10 @@ bool GlRenderer::start(Renderer renderer) {
 }
 
 void GlRenderer::upload_fonts(ImFontAtlas& atlas) {
-  if (font_) glDeleteTextures(1, &font_);
+  if (font_) {
+    sizes_.erase(font_);
+    glDeleteTextures(1, &font_);
+  }
   unsigned char* pixels = nullptr;
   int width = 0;
   int height = 0;
@@ -100,6 +103,9 @@ void GlRenderer::upload_fonts(ImFontAtlas& atlas) {
 }
 
 void GlRenderer::stop() {
+  for (const Spare& spare : spares_) glDeleteTextures(1, &spare.id);
+  spares_.clear();
+  sizes_.clear();
   if (font_) glDeleteTextures(1, &font_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (ebo_) glDeleteBuffers(1, &ebo_);
@@ -171,6 +177,19 @@ void GlRenderer::draw(ImDrawData* data, int framebuffer_width, int framebuffer_h
 
 TextureId GlRenderer::create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) {
   if (rgba.size() != std::size_t{width} * height * 4) return 0;
+  const Size size{width, height};
+  for (auto spare = spares_.begin(); spare != spares_.end(); ++spare) {
+    if (!(spare->size == size)) continue;
+    const GLuint texture = spare->id;
+    spares_.erase(spare);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA,
+                    GL_UNSIGNED_BYTE, rgba.data());
+    sizes_[texture] = size;
+    return texture;
+  }
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -182,12 +201,24 @@ TextureId GlRenderer::create_texture(std::uint32_t width, std::uint32_t height, 
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
                GL_UNSIGNED_BYTE, rgba.data());
+  sizes_[texture] = size;
   return texture;
 }
 
 void GlRenderer::destroy_texture(TextureId texture) {
   const GLuint id = static_cast<GLuint>(texture);
-  if (id) glDeleteTextures(1, &id);
+  if (!id) return;
+  const auto known = sizes_.find(id);
+  if (known == sizes_.end()) {
+    glDeleteTextures(1, &id);
+    return;
+  }
+  spares_.push_back({id, known->second});
+  sizes_.erase(known);
+  if (spares_.size() > kSpareLimit) {
+    glDeleteTextures(1, &spares_.front().id);
+    spares_.erase(spares_.begin());
+  }
 }
 
 }  // namespace vl::shell::detail

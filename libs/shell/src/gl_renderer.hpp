@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <span>
+#include <vector>
 
 #include "shell/context.hpp"
 #include "shell/window.hpp"
@@ -25,6 +27,21 @@ class GlRenderer {
   void destroy_texture(TextureId texture);
 
  private:
+  struct Size {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    bool operator==(const Size&) const = default;
+  };
+  struct Spare {
+    unsigned id = 0;
+    Size size;
+  };
+  // Pages of one zoom come and go at one size: a destroyed texture is
+  // kept a while to take the next image of its size without a new
+  // allocation of the driver's.
+  static constexpr std::size_t kSpareLimit = 2;
+  std::map<unsigned, Size> sizes_;
+  std::vector<Spare> spares_;
   unsigned program_ = 0;
   unsigned vao_ = 0;
   unsigned vbo_ = 0;

@@ -58,6 +58,10 @@ struct LastSession {
   bool operator==(const LastSession&) const = default;
 };
 
+inline constexpr std::uint32_t kDefaultPageCacheMib = 64;
+inline constexpr std::uint32_t kMinPageCacheMib = 16;
+inline constexpr std::uint32_t kMaxPageCacheMib = 4096;
+
 struct Settings {
   // The dock layout with its tools-panel flag and side-panel tab.
   docking::DockState docking;
@@ -79,6 +83,8 @@ struct Settings {
   bool flatten_fill_sign = false;
   CombineView combine_view = CombineView::Grid;
   float combine_zoom = 1;
+  // Pixels of page images all open documents keep together, in MiB.
+  std::uint32_t page_cache_mib = kDefaultPageCacheMib;
   bool comments_panel_closed = false;
   // Written only while reopen_last_session is on.
   LastSession last_session;

@@ -84,6 +84,7 @@ FramePlan plan_frame(ViewState& view, std::span<const PageExtent> pages, Rect ca
   plan.content_height = single ? rects[view.current_page][3] - rects[view.current_page][1] + 2 * kTopMargin
                                : rects.back()[3] + kTopMargin;
 
+  const float previous_scroll = view.scroll_y;
   if (view.anchor && view.anchor->page < rects.size()) {
     const Rect& r = rects[view.anchor->page];
     view.scroll_x = r[0] + view.anchor->u * (r[2] - r[0]) - view.anchor->dx;
@@ -124,12 +125,23 @@ FramePlan plan_frame(ViewState& view, std::span<const PageExtent> pages, Rect ca
                               view.scroll_y >= std::max(plan.content_height - viewport_height, 0.0f) - 1};
   }
 
+  if (view.current_page != view.shown_page) {
+    view.moving_back = view.current_page < view.shown_page;
+  } else if (view.scroll_y != previous_scroll) {
+    view.moving_back = view.scroll_y < previous_scroll;
+  }
+
   plan.scale = view.zoom * kPointScale * pixels_per_point;
   plan.scale_key = zoom_to_key(plan.scale);
   const float origin_x = canvas[0] - view.scroll_x;
   const float origin_y = canvas[1] - view.scroll_y - top_offset;
   const Rect visible = {canvas[0], canvas[1], canvas[0] + viewport_width, canvas[1] + viewport_height};
   const Rect reach = grown(visible, kPaintReach);
+  const Rect below = {visible[0], visible[3], visible[2], visible[3] + viewport_height};
+  const Rect above = {visible[0], visible[1] - viewport_height, visible[2], visible[1]};
+  const Rect& ahead = view.moving_back ? above : below;
+  const Rect& behind = view.moving_back ? below : above;
+  std::vector<std::uint64_t> ahead_pages, behind_pages;
 
   std::uint64_t best = view.current_page;
   float best_height = -1;
@@ -142,7 +154,11 @@ FramePlan plan_frame(ViewState& view, std::span<const PageExtent> pages, Rect ca
     const float x = snap(r[0] + origin_x, pixels_per_point);
     const float y = snap(r[1] + origin_y, pixels_per_point);
     const Rect screen = {x, y, x + (r[2] - r[0]), y + (r[3] - r[1])};
-    if (!intersects(screen, reach)) continue;
+    if (!intersects(screen, reach)) {
+      if (intersects(screen, ahead)) ahead_pages.push_back(page);
+      if (intersects(screen, behind)) behind_pages.push_back(page);
+      continue;
+    }
     PageDraw draw;
     draw.page = page;
     draw.placement = {screen, {std::max(pages[page].width, 1.0f), std::max(pages[page].height, 1.0f)}, view.rotation};
@@ -189,6 +205,26 @@ FramePlan plan_frame(ViewState& view, std::span<const PageExtent> pages, Rect ca
     best = view.current_page;
   }
   if (!single) view.current_page = best;
+  view.shown_page = view.current_page;
+
+  if (single) {
+    const std::uint64_t page = view.current_page;
+    const std::optional<std::uint64_t> next = page + 1 < pages.size() ? std::optional(page + 1) : std::nullopt;
+    const std::optional<std::uint64_t> previous = page > 0 ? std::optional(page - 1) : std::nullopt;
+    if (const auto first_page = view.moving_back ? previous : next) ahead_pages.push_back(*first_page);
+    if (const auto second_page = view.moving_back ? next : previous) behind_pages.push_back(*second_page);
+  }
+  // Nearest the visible area first.
+  if (view.moving_back) std::reverse(ahead_pages.begin(), ahead_pages.end());
+  if (!view.moving_back) std::reverse(behind_pages.begin(), behind_pages.end());
+  for (const std::vector<std::uint64_t>* list : {&ahead_pages, &behind_pages}) {
+    for (const std::uint64_t page : *list) {
+      if (images.errors().contains(page)) continue;
+      const PageSize size = {std::max(pages[page].width, 1.0f), std::max(pages[page].height, 1.0f)};
+      const WholeImage whole = whole_image(size.width, size.height, plan.scale);
+      plan.wishes.push_back({page, whole.key, whole.scale, std::nullopt});
+    }
+  }
   return plan;
 }
 

@@ -120,7 +120,7 @@ std::optional<std::vector<render::raster::RenderRequest>> PageImages::plan(std::
     const bool visible = visible_.contains(wish.page);
     if (wish.tile) {
       const std::uint64_t bytes = pixel_bytes(wish.tile->width, wish.tile->height);
-      if (!visible && saturating_add(tile_total, bytes) > kTileBudget) continue;
+      if (!visible && saturating_add(tile_total, bytes) > tile_budget_) continue;
       const TileKey key = tile_key(wish);
       if (!met_tiles.insert(key).second) continue;
       tile_total = saturating_add(tile_total, bytes);
@@ -131,7 +131,7 @@ std::optional<std::vector<render::raster::RenderRequest>> PageImages::plan(std::
     const PageExtent& extent = pages[wish.page];
     const std::uint64_t bytes = pixel_bytes(render::raster::pixel_extent(extent.width, wish.scale),
                                             render::raster::pixel_extent(extent.height, wish.scale));
-    if (!visible && (saturating_add(page_total, bytes) > kPageBudget || counted_pages.size() >= kPageImageLimit)) {
+    if (!visible && (saturating_add(page_total, bytes) > page_budget_ || counted_pages.size() >= kPageImageLimit)) {
       continue;
     }
     if (!counted_pages.insert(wish.page).second) continue;
@@ -149,7 +149,7 @@ std::optional<std::vector<render::raster::RenderRequest>> PageImages::plan(std::
     if (counted_pages.contains(page)) continue;
     const std::uint64_t bytes = pages_.at(page).texture.bytes();
     if (!visible_.contains(page) &&
-        (counted_pages.size() >= kPageImageLimit || saturating_add(page_total, bytes) > kPageBudget)) {
+        (counted_pages.size() >= kPageImageLimit || saturating_add(page_total, bytes) > page_budget_)) {
       continue;
     }
     counted_pages.insert(page);
@@ -206,7 +206,7 @@ bool PageImages::make_room(const RenderWish& wish, std::uint64_t bytes) {
     if (visible) return true;
     std::uint64_t total = 0;
     for (const auto& [key, texture] : tiles_) total = saturating_add(total, texture.bytes());
-    return kTileBudget - std::min(total, kTileBudget) >= bytes;
+    return tile_budget_ - std::min(total, tile_budget_) >= bytes;
   }
   if (const auto same = pages_.find(wish.page); same != pages_.end()) {
     retire(same->second.texture);
@@ -214,7 +214,7 @@ bool PageImages::make_room(const RenderWish& wish, std::uint64_t bytes) {
   }
   std::uint64_t total = 0;
   for (const auto& [page, image] : pages_) total = saturating_add(total, image.texture.bytes());
-  while (saturating_add(total, bytes) > kPageBudget) {
+  while (saturating_add(total, bytes) > page_budget_) {
     auto farthest = pages_.end();
     for (auto it = pages_.begin(); it != pages_.end(); ++it) {
       if (visible_.contains(it->first)) continue;
@@ -226,7 +226,7 @@ bool PageImages::make_room(const RenderWish& wish, std::uint64_t bytes) {
     pages_.erase(farthest);
   }
   if (visible) return true;
-  return kPageBudget - std::min(total, kPageBudget) >= bytes;
+  return page_budget_ - std::min(total, page_budget_) >= bytes;
 }
 
 void PageImages::store(const RenderWish& wish, Texture texture) {
@@ -236,6 +236,40 @@ void PageImages::store(const RenderWish& wish, Texture texture) {
     return;
   }
   pages_[wish.page] = PageTexture{texture, wish.scale_key};
+}
+
+void PageImages::set_budget(std::uint64_t bytes) {
+  page_budget_ = bytes;
+  tile_budget_ = bytes;
+}
+
+void PageImages::keep_current_only(bool keep_current) {
+  for (const auto& [key, texture] : tiles_) retire(texture);
+  tiles_.clear();
+  for (auto it = pages_.begin(); it != pages_.end();) {
+    if (keep_current && it->first == current_page_) {
+      ++it;
+      continue;
+    }
+    retire(it->second.texture);
+    it = pages_.erase(it);
+  }
+}
+
+void share_budget(std::span<PageImages* const> views, std::size_t active, std::uint64_t budget) {
+  std::uint64_t kept = 0;
+  for (std::size_t index = 0; index < views.size(); ++index) {
+    if (index == active) continue;
+    PageImages& view = *views[index];
+    view.keep_current_only(true);
+    const std::uint64_t bytes = view.raster_memory().page_bytes;
+    if (saturating_add(kept, bytes) <= budget / 4) {
+      kept += bytes;
+    } else {
+      view.keep_current_only(false);
+    }
+  }
+  if (active < views.size()) views[active]->set_budget(budget - std::min(kept, budget));
 }
 
 void PageImages::set_error(std::uint64_t page, std::string message) { errors_[page] = std::move(message); }

@@ -2,6 +2,7 @@
 // view its file asks for, and a tab closed with what it drew.
 #include "desktop/core/app.hpp"
 #include "desktop/initial_view.hpp"
+#include "platform/heap.hpp"
 
 namespace vl::desktop {
 
@@ -47,6 +48,9 @@ void App::close_document_at(std::size_t index) {
   tabs_.remove(index);
   registry_.document_closed(id);
   engine_.close(id);
+  // The document's parse, pages and render buffers are a large share of
+  // the heap: hand their pages back rather than keep them for later.
+  platform::return_free_memory();
 }
 
 void App::forget_view(DocView& view) {

@@ -510,6 +510,28 @@ StoredMember stored_switch(bool& target) {
           }};
 }
 
+void add_page_cache(SettingTable& table, Settings& settings) {
+  table.store("view.document", "page_cache_mib",
+              {[&settings] { return Json(settings.page_cache_mib); },
+               [&settings](const Json& value) {
+                 if (!value.is_number_unsigned()) return;
+                 const auto mib = value.get<std::uint64_t>();
+                 if (mib >= kMinPageCacheMib && mib <= kMaxPageCacheMib) {
+                   settings.page_cache_mib = static_cast<std::uint32_t>(mib);
+                 }
+               }});
+  table.option("view.document", "page-cache",
+               {[&settings](Ctx&, std::string_view value) -> Outcome {
+                  const auto mib = read_unsigned<std::uint32_t>(value);
+                  if (!mib.ok() || mib.value() < kMinPageCacheMib || mib.value() > kMaxPageCacheMib) {
+                    return base::err(std::string("page-cache must be a whole number of MiB from 16 to 4096"));
+                  }
+                  settings.page_cache_mib = mib.value();
+                  return base::ok_status<std::string>();
+                },
+                true});
+}
+
 }  // namespace
 
 void add_members(SettingTable& table, Settings& settings) {
@@ -522,6 +544,7 @@ void add_members(SettingTable& table, Settings& settings) {
                  settings.unread_actions_reason = std::move(read.reason);
                }});
   add_combine(table, settings);
+  add_page_cache(table, settings);
   table.store("tool.comments", "comment_styles",
               {[&settings] { return comment_styles_json(settings.comment_styles); },
                [&settings](const Json& value) { read_comment_styles(settings.comment_styles, value); }});

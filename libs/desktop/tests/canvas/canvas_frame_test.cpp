@@ -271,6 +271,49 @@ TEST(CanvasFrame, DestinationsBringTheirPointToTheirOffset) {
   }
 }
 
+TEST(CanvasFrame, PagesAScreenAheadAndBehindAreWishedTheWayTheViewMoves) {
+  // Fit page in an 880-point canvas: page 5 fills the screen, the top of
+  // page 6 shows, pages 4 and 6 are within the painted reach, pages 3 and
+  // 7 are one screen away.
+  struct Case {
+    PageLayout layout;
+    std::uint64_t from, to;
+    std::vector<std::uint64_t> prefetched;  // in wish order
+  } cases[] = {
+      {PageLayout::Continuous, 4, 5, {7, 3}}, {PageLayout::Continuous, 6, 5, {3, 7}},
+      {PageLayout::Continuous, 5, 5, {7, 3}},  // not moved: forward
+      {PageLayout::Single, 4, 5, {6, 4}},     {PageLayout::Single, 6, 5, {4, 6}},
+      {PageLayout::Single, 12, 13, {12}},     {PageLayout::Single, 1, 0, {1}},
+  };
+  for (const Case& c : cases) {
+    ViewState view;
+    view.layout = c.layout;
+    view.current_page = c.from;
+    view.scroll_request = ScrollRequest{c.from, 0};
+    plan_frame(view, kPages, kCanvas, 1, PageImages{});
+    view.current_page = c.to;
+    view.scroll_request = ScrollRequest{c.to, 0};
+    const FramePlan plan = plan_frame(view, kPages, kCanvas, 1, PageImages{});
+    ASSERT_GE(plan.wishes.size(), plan.pages.size());
+    std::vector<std::uint64_t> prefetched;
+    for (std::size_t index = plan.pages.size(); index < plan.wishes.size(); ++index) {
+      const RenderWish& wish = plan.wishes[index];
+      EXPECT_EQ(wish.scale_key, plan.scale_key);
+      EXPECT_FALSE(wish.tile);
+      EXPECT_FALSE(plan.visible.contains(wish.page));
+      prefetched.push_back(wish.page);
+    }
+    EXPECT_EQ(prefetched, c.prefetched) << static_cast<int>(c.layout) << " " << c.from << " to " << c.to;
+  }
+  // A page that failed is not asked for again ahead.
+  PageImages failed;
+  failed.set_error(7, "broken");
+  ViewState view;
+  view.scroll_request = ScrollRequest{5, 0};
+  const FramePlan plan = plan_frame(view, kPages, kCanvas, 1, failed);
+  for (const RenderWish& wish : plan.wishes) EXPECT_NE(wish.page, 7u);
+}
+
 TEST(CanvasFrame, EmptyDocumentHasNothingOnScreen) {
   ViewState view;
   view.current_page = 3;

@@ -164,6 +164,87 @@ TEST(PageImages, RoomIsMadeFarthestFirstNeverFromVisiblePages) {
   }
 }
 
+TEST(PageImages, ASmallerBudgetEvictsFarthestFromTheCurrentPage) {
+  const std::uint64_t page_bytes = 612 * 792 * 4;
+  const std::uint64_t key = zoom_to_key(1);
+  PageImages images;
+  images.set_budget(3 * page_bytes);
+  ASSERT_FALSE(images.plan({}, letter_pages(10), {5, {}, key, 7}));
+  struct Step {
+    std::uint64_t page;
+    std::vector<std::uint64_t> retired;
+  } steps[] = {{5, {}}, {7, {}}, {2, {}}, {6, {102}}, {4, {107}}};
+  for (const Step& step : steps) {
+    const RenderWish wish{step.page, key, 1, std::nullopt};
+    ASSERT_TRUE(images.make_room(wish, page_bytes)) << step.page;
+    images.store(wish, {100 + step.page, 612, 792});
+    EXPECT_EQ(images.take_retired(), step.retired) << step.page;
+  }
+  // A lower budget holds from the next plan on, nearest pages kept.
+  images.set_budget(page_bytes);
+  ASSERT_FALSE(images.plan({}, letter_pages(10), {5, {}, key, 7}));
+  EXPECT_EQ(images.take_retired(), (std::vector<std::uint64_t>{104, 106}));
+  EXPECT_EQ(images.raster_memory().page_bytes, page_bytes);
+  EXPECT_TRUE(images.pages().contains(5));
+}
+
+TEST(PageImages, OneBudgetHoldsOverAHundredOpenDocuments) {
+  const std::uint64_t page_bytes = 612 * 792 * 4;
+  const std::uint64_t budget = 64ull << 20;
+  const std::uint64_t key = zoom_to_key(1);
+  std::vector<PageImages> views(100);
+  std::uint64_t id = 1;
+  for (std::size_t index = 0; index < views.size(); ++index) {
+    ASSERT_FALSE(views[index].plan({}, letter_pages(10), {index % 10, {}, key, 7}));
+    for (std::uint64_t page = 0; page < 10; ++page) {
+      views[index].store({page, key, 1, std::nullopt}, {id++, 612, 792});
+    }
+    views[index].store({0, key, 1, TileRect{0, 0, 1024, 1024}}, {id++, 1024, 1024});
+  }
+  std::vector<PageImages*> pointers;
+  for (PageImages& view : views) pointers.push_back(&view);
+  const std::size_t active = 37;
+  share_budget(pointers, active, budget);
+
+  // The first views in tab order keep their current page while a quarter
+  // of the budget lasts; the others keep nothing, no view keeps tiles.
+  const std::uint64_t keepers = budget / 4 / page_bytes;
+  std::uint64_t inactive_bytes = 0;
+  for (std::size_t index = 0; index < views.size(); ++index) {
+    if (index == active) continue;
+    PageImages& view = views[index];
+    EXPECT_TRUE(view.tiles().empty()) << index;
+    const bool keeps = index - (index > active) < keepers;
+    ASSERT_EQ(view.pages().size(), keeps ? 1u : 0u) << index;
+    if (keeps) {
+      EXPECT_TRUE(view.pages().contains(index % 10)) << index;
+    }
+    inactive_bytes += view.raster_memory().page_bytes;
+    EXPECT_EQ(view.take_retired().size(), 11u - view.pages().size()) << index;
+  }
+  EXPECT_EQ(views[active].budget(), budget - inactive_bytes);
+
+  // The active view then fills what is left and no more.
+  PageImages& shown = views[active];
+  std::vector<RenderWish> wishes;
+  for (std::uint64_t page = 0; page < 30; ++page) wishes.push_back({page, zoom_to_key(2), 2, std::nullopt});
+  const auto requests = shown.plan(wishes, letter_pages(30), {7, {7}, zoom_to_key(2), 8});
+  ASSERT_TRUE(requests);
+  for (const RenderRequest& request : *requests) {
+    const RenderWish wish{request.page, zoom_to_key(2), 2, std::nullopt};
+    if (shown.make_room(wish, 4 * page_bytes)) shown.store(wish, {id++, 1224, 1584});
+  }
+  std::uint64_t total = 0;
+  for (const PageImages& view : views) {
+    total += view.raster_memory().page_bytes + view.raster_memory().tile_bytes;
+  }
+  EXPECT_LE(total, budget);
+  EXPECT_GE(shown.pages().size(), 5u);
+  // No budget left over for the active view is still no overflow.
+  share_budget(pointers, views.size(), 0);
+  for (const PageImages& view : views) EXPECT_TRUE(view.pages().empty());
+}
+
 TEST(PageImages, OtherScaleTilesKeepTheNearestSixtyFour) {
   PageImages images;
   const std::uint64_t near = zoom_to_key(1), far = zoom_to_key(4), now = zoom_to_key(1.5f);

@@ -76,7 +76,8 @@ TEST(Settings, FreshRecordWritesItsDefaultsInKeyOrderWithoutWhiteSpace) {
           R"("default_layout":"continuous","default_mode":"all","default_zoom":"fit-width","digital_ids":[],"docking":)" +
           workspace +
           R"(,"docking_left_open":true,"docking_right":null,"flatten_fill_sign":false,"highlight_fields":false,)"
-          R"("initials":null,"javascript":true,"language":"auto","last_session":null,"page_shadows_enabled":true,)"
+          R"("initials":null,"javascript":true,"language":"auto","last_session":null,"page_cache_mib":64,)"
+          R"("page_shadows_enabled":true,)"
           R"("pinned_folders":[],"recent":[],"recent_limit":12,"reopen_last_session":false,"signature":null,)"
           R"("signature_image":null,"signature_text":null,"theme":"Light","trusted":[],"ui_scale":null,)"
           R"("update_pdf_modification_date":true})");
@@ -189,6 +190,10 @@ TEST(Settings, StoredMembersAreReadTolerantly) {
       {R"({"ui_scale":1.25})", [](const Settings& s, auto&) { return s.ui_scale == 1.25f; }},
       {R"({"combine_zoom":5})", [](const Settings& s, auto&) { return s.combine_zoom == 2.0f; }},
       {R"({"combine_zoom":"big"})", [](const Settings& s, auto&) { return s.combine_zoom == 1.0f; }},
+      {R"({"page_cache_mib":256})", [](const Settings& s, auto&) { return s.page_cache_mib == 256; }},
+      {R"({"page_cache_mib":8})", [](const Settings& s, auto&) { return s.page_cache_mib == 64; }},
+      {R"({"page_cache_mib":-5})", [](const Settings& s, auto&) { return s.page_cache_mib == 64; }},
+      {R"({"page_cache_mib":"96"})", [](const Settings& s, auto&) { return s.page_cache_mib == 64; }},
       {R"({"default_zoom":"FIT-PAGE"})", [](const Settings& s, auto&) { return s.default_zoom.fit == FitMode::Page; }},
       {R"({"default_zoom":"150 %"})",
        [](const Settings& s, auto&) {

@@ -43,7 +43,7 @@ constexpr std::string_view kRecord =
     R"(,"second":{"Tabs":{"active":0,"panels":["inspector"]}},"size":{"FixedSecond":330.0}}})"
     R"(,"size":{"FixedFirst":272.0}}}}},"docking_left_open":true,"docking_right":"Bookmarks")"
     R"(,"flatten_fill_sign":false,"highlight_fields":true,"initials":null,"javascript":true,"language":"de")"
-    R"(,"last_session":null,"page_shadows_enabled":true,"pinned_folders":[],"recent":[],"recent_limit":12)"
+    R"(,"last_session":null,"page_cache_mib":96,"page_shadows_enabled":true,"pinned_folders":[],"recent":[],"recent_limit":12)"
     R"(,"reopen_last_session":false,"signature":null,"signature_image":null,"signature_text":null)"
     R"(,"theme":"Dark","trusted":[],"ui_scale":1.25,"update_pdf_modification_date":true})";
 
@@ -55,6 +55,7 @@ TEST(StoredSettings, AFixedRecordLoadsAndSavesToTheSameText) {
   EXPECT_EQ(app.settings().autosave_minutes, 7u);
   EXPECT_EQ(app.settings().combine_view, CombineView::List);
   EXPECT_EQ(app.settings().combine_zoom, 1.5f);
+  EXPECT_EQ(app.settings().page_cache_mib, 96u);
   EXPECT_TRUE(app.settings().comments_panel_closed);
   EXPECT_EQ(app.settings().docking.right_panel, RightPanel::Bookmarks);
   MemoryStorage storage;

@@ -70,6 +70,10 @@ struct ViewState {
   // Set by the frame in the Single layout.
   std::optional<PageEdge> page_edge;
   bool wheel_turns_pages = false;  // the shown page fits the canvas
+  // Which way the view last moved, and the page it showed: the screens
+  // rendered ahead follow the reader.
+  bool moving_back = false;
+  std::uint64_t shown_page = 0;
 };
 
 struct PageDraw {
@@ -92,7 +96,10 @@ struct FramePlan {
 };
 
 // Applies the fit, the scroll requests and motion to the view and lays out
-// the frame for a canvas at that screen rectangle. pages: unrotated sizes;
+// the frame for a canvas at that screen rectangle. Besides the pages it
+// paints it wishes the whole images of the pages one screen ahead of the
+// visible area in the way the view moves and one screen behind it, ahead
+// first (in the Single layout the next and the previous page). pages: unrotated sizes;
 // images: what the view holds (failed pages wish nothing; a sharper whole
 // image of a page too large for one stays in use).
 FramePlan plan_frame(ViewState& view, std::span<const PageExtent> pages, Rect canvas, float pixels_per_point,

@@ -131,6 +131,14 @@ class PageImages {
   void store(const RenderWish& wish, Texture texture);
   void set_error(std::uint64_t page, std::string message);
 
+  // The bytes whole page images and tiles may each take (the page limit
+  // stays); a smaller budget takes effect at the next plan.
+  void set_budget(std::uint64_t bytes);
+  std::uint64_t budget() const { return page_budget_; }
+  // Drops every tile and every page image but the current page's; with
+  // keep_current false that one too. For a view whose tab is not shown.
+  void keep_current_only(bool keep_current);
+
   // Everything the document's change made wrong: images stay to be
   // painted stretched until their new ones arrive, tiles go at once.
   void mark_stale();
@@ -160,6 +168,14 @@ class PageImages {
   std::vector<std::uint64_t> retired_;
   std::uint64_t current_page_ = 0;
   std::set<std::uint64_t> visible_;
+  std::uint64_t page_budget_ = kPageBudget;
+  std::uint64_t tile_budget_ = kTileBudget;
 };
+
+// Holds the page images of every open document within one budget of
+// bytes: each view but the active one keeps only its current page's image,
+// while those images together fit in a quarter of the budget, so its tab
+// shows at once when it comes back; the active view gets what they leave.
+void share_budget(std::span<PageImages* const> views, std::size_t active, std::uint64_t budget);
 
 }  // namespace vl::desktop::canvas

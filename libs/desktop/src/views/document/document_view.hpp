@@ -15,6 +15,8 @@ class DocumentView final : public PanelUnit {
   std::string_view title() const override { return "Document"; }
   bool serves(const Ctx& ctx) const override;
   void draw(Ctx& ctx, canvas::Rect area) override;
+  // Holds the page images of every open tab within the page cache.
+  void upkeep(Ctx& ctx) override;
 };
 
 }  // namespace vl::desktop

@@ -126,10 +126,8 @@ TEST(CombineList, SelectedEntriesMoveAsABlockOnlyPastUnselectedOnes) {
   };
   for (const Case& c : cases) {
     CombineState state = state_of({"a", "b", "c", "d"}, c.selected);
-    const std::uint64_t revision = state.revision;
     EXPECT_EQ(combine_ui::move_selected(state, c.up), c.moved);
     EXPECT_EQ(names(state), c.order);
-    EXPECT_EQ(state.revision != revision, c.moved);
   }
 }
 

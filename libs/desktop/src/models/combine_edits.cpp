@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "base/overloaded.hpp"
 #include "base/utf8.hpp"
 #include "desktop/models/command_search.hpp"
 
@@ -355,11 +356,6 @@ std::weak_ordering by_column(SortKey key, const CombineItem& a, int a_status, co
   return std::weak_ordering::equivalent;
 }
 
-template <class... Handlers>
-struct Overloaded : Handlers... {
-  using Handlers::operator()...;
-};
-
 }  // namespace
 
 CombineSnapshot snapshot(const CombineState& state) { return {state.items, state.selected, state.sort}; }
@@ -374,6 +370,22 @@ void push_snapshot(CombineState& state, CombineSnapshot taken) {
   state.undo.push_back(std::move(taken));
   while (state.undo.size() > kUndoSteps) state.undo.pop_front();
   state.redo.clear();
+}
+
+void page_text_typed(CombineState& state, std::size_t index, std::string before) {
+  if (state.pending_snapshot || index >= state.items.size()) return;
+  state.pending_snapshot = snapshot(state);
+  state.pending_snapshot->items[index].pages = std::move(before);
+}
+
+void end_gesture(CombineState& state) {
+  if (!state.pending_snapshot) return;
+  CombineSnapshot taken = std::move(*state.pending_snapshot);
+  state.pending_snapshot.reset();
+  const bool changed = !std::ranges::equal(taken.items, state.items, [](const CombineItem& a, const CombineItem& b) {
+    return a.key == b.key && a.pages == b.pages;
+  });
+  if (changed) push_snapshot(state, std::move(taken));
 }
 
 bool can_undo(const CombineState& state, bool redo) { return !(redo ? state.redo : state.undo).empty(); }
@@ -533,7 +545,7 @@ std::size_t grid_step_vertical(std::size_t index, std::size_t count, std::size_t
 }
 
 void apply_message(CombineState& state, const CombineMessage& message, const MessageHooks& hooks) {
-  std::visit(Overloaded{
+  std::visit(base::Overloaded{
                  [&](const msg::Click& clicked) { click_entry(state, clicked); },
                  [&](const msg::SelectAll&) {
                    for (const CombineItem& item : state.items) state.selected.insert(item.key);

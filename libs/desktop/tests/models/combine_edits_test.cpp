@@ -170,6 +170,29 @@ TEST(CombineEdits, UndoRestoresListSelectionAndSortAndWaitsForTheUnlockPrompt) {
   EXPECT_EQ(state.sort, (ListSort{SortKey::Name, true}));
 }
 
+TEST(CombineEdits, TypingAPageRangeIsOneStepAndTypingNothingNone) {
+  CombineState state = list_of({"a", "b"});
+  for (const std::string typed : {"1", "1-", "1-2"}) {
+    std::string before = state.items[1].pages;
+    state.items[1].pages = typed;
+    page_text_typed(state, 1, std::move(before));
+  }
+  end_gesture(state);
+  ASSERT_EQ(state.undo.size(), 1u);
+  undo(state, false);
+  EXPECT_EQ(state.items[1].pages, "");
+  undo(state, true);
+  EXPECT_EQ(state.items[1].pages, "1-2");
+
+  // Typed and typed back: the texts are as they were, so no step.
+  page_text_typed(state, 1, "1-2");
+  state.items[1].pages = "1-2";
+  end_gesture(state);
+  end_gesture(state);
+  EXPECT_EQ(state.undo.size(), 1u);
+  EXPECT_FALSE(state.pending_snapshot);
+}
+
 TEST(CombineEdits, RemovingMovesSelectionAnchorAndFocusToTheEntryInItsPlace) {
   CombineState state = list_of({"a", "b", "c", "d"});
   apply_message(state, msg::Click{3, {}});

@@ -130,6 +130,11 @@ CombineSnapshot snapshot(const CombineState& state);
 void push_undo(CombineState& state);
 void push_snapshot(CombineState& state, CombineSnapshot taken);
 bool can_undo(const CombineState& state, bool redo);
+// Typing a page-range text is one undo step however many frames it takes:
+// the first change (the text read `before`) takes the step's snapshot, and
+// the end of the typing pushes it, unless the texts are as they were.
+void page_text_typed(CombineState& state, std::size_t index, std::string before);
+void end_gesture(CombineState& state);
 // One step back (or forward); nothing while the unlock prompt is open.
 void undo(CombineState& state, bool redo);
 

@@ -13,6 +13,7 @@
 #include "desktop/core/jobs.hpp"
 #include "desktop/core/pickers.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/combine_edits.hpp"
 #include "desktop/palette.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
@@ -60,6 +61,7 @@ void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
   }
   const ImU32 muted = theme::packed(ctx.palette().text_muted);
   std::optional<std::size_t> clicked;
+  bool typing_ended = false;
   const std::vector<std::optional<combine_grid::EntryStatus>> states = thumbnails();
   for (std::size_t index = 0; index < combine_.items.size(); ++index) {
     combine_ui::CombineItem& item = combine_.items[index];
@@ -68,8 +70,13 @@ void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
     bool on = combine_.selected.contains(item.key);
     if (widgets.checkbox(item.name, on)) clicked = index;
     ImGui::SameLine();
-    widgets.text_input(i18n::tr("Pages"), item.pages, false, i18n::tr("All pages"),
-                       {.width = ui_scale::px(kPagesWidth)});
+    std::string before = item.pages;
+    if (widgets
+            .text_input(i18n::tr("Pages"), item.pages, false, i18n::tr("All pages"),
+                        {.width = ui_scale::px(kPagesWidth)})
+            .ended)
+      typing_ended = true;
+    if (item.pages != before) combine_ui::page_text_typed(combine_, index, std::move(before));
     ImGui::SameLine();
     ImGui::PushStyleColor(ImGuiCol_Text, muted);
     widgets.label(status_text(item, states[index]));
@@ -78,7 +85,9 @@ void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
   }
   if (problem && !combine_.items.empty()) widgets.label(*problem);
   ImGui::EndChild();
-  if (clicked) combine_ui::click(combine_, *clicked);
+  // Every edit goes through the list's messages, so each is one undo step.
+  if (typing_ended) combine_ui::end_gesture(combine_);
+  if (clicked) combine_ui::apply_message(combine_, combine_ui::msg::Click{*clicked, {}});
   switch (action) {
     case Action::Add:
       ctx.pickers().choose({.kind = PickerKind::OpenMany,
@@ -90,9 +99,9 @@ void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
                              add_paths(ctx, {paths.begin(), paths.end()});
                            });
       break;
-    case Action::Up:
-    case Action::Down: combine_ui::move_selected(combine_, action == Action::Up); break;
-    case Action::Remove: combine_ui::remove_selected(combine_); break;
+    case Action::Up: combine_ui::apply_message(combine_, combine_ui::msg::MoveUp{}); break;
+    case Action::Down: combine_ui::apply_message(combine_, combine_ui::msg::MoveDown{}); break;
+    case Action::Remove: combine_ui::apply_message(combine_, combine_ui::msg::RemoveSelected{}); break;
     case Action::Combine: run(ctx); break;
     case Action::None: break;
   }

@@ -3,6 +3,8 @@
 // choice; every toolbar button and the Combine button lie inside the
 // window at 100 and 200 %, and at 100 % so do the column headings and
 // each file's row, named by its file; the list looks as its golden does.
+// A click on a heading sorts by that column, and undo through the command
+// takes back a move.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -59,6 +61,54 @@ Json add_five(Client& client) {
     return thumbnails.size() == 5 && thumbnails[0].is_object() && thumbnails[1].is_object() &&
            thumbnails[3].is_object();
   })["combine"];
+}
+
+std::vector<std::string> names_of(const Json& combine) {
+  std::vector<std::string> names;
+  for (const Json& file : combine["files"]) names.push_back(file["name"]);
+  return names;
+}
+
+// Waits for the list to hold the names in that order; the last order.
+std::vector<std::string> wait_for_order(Client& client, const std::vector<std::string>& names) {
+  return names_of(wait_for_state(client, [&](const Json& s) { return names_of(s["combine"]) == names; })["combine"]);
+}
+
+TEST(CombineTableWindow, AHeadingClickSortsByItsColumnAndUndoTakesBackAMove) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  for (const std::string& name : kFiles) {
+    if (!fs::exists(corpus_file(name))) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  }
+  FiveFiles home;
+  Window window({}, {.programs = home.programs, .size = {{1280, 800}}, .wait_for_page = false});
+  std::optional<Client>& client = window.client;
+  ASSERT_TRUE(client);
+  ASSERT_EQ(names_of(add_five(*client)), kFiles);
+
+  // By name in natural order, then the other way round; the heading says which.
+  const std::vector<std::string> by_name = {"opf__encryption_nocopy.pdf", "pdfjs__tracemonkey.pdf",
+                                            "pdfjs__two_pages.pdf", "qpdf__20-pages.pdf",
+                                            "qpdf__enc-XI-R6,V5,U=view,O=master.pdf"};
+  ASSERT_TRUE(client->call("ui.click", {{"label", "File name"}}).contains("result"));
+  EXPECT_EQ(wait_for_order(*client, by_name), by_name);
+  EXPECT_FALSE(shown_widget(*client, "ListItem", "File name, sorted ascending").is_null());
+  ASSERT_TRUE(client->call("ui.click", {{"label", "File name, sorted ascending"}}).contains("result"));
+  const std::vector<std::string> backwards(by_name.rbegin(), by_name.rend());
+  EXPECT_EQ(wait_for_order(*client, backwards), backwards);
+  EXPECT_FALSE(shown_widget(*client, "ListItem", "File name, sorted descending").is_null());
+
+  // A row picked and moved up; undo through the command puts it back.
+  ASSERT_TRUE(client->call("ui.click", {{"label", "pdfjs__two_pages.pdf"}}).contains("result"));
+  click_widget(*client, "Button", "Move up");
+  std::vector<std::string> moved = backwards;
+  std::swap(moved[1], moved[2]);
+  EXPECT_EQ(wait_for_order(*client, moved), moved);
+  ASSERT_TRUE(client->call("ui.command", {{"id", "edit.undo"}}).contains("result"));
+  EXPECT_EQ(wait_for_order(*client, backwards), backwards);
+  ASSERT_TRUE(client->call("ui.command", {{"id", "edit.redo"}}).contains("result"));
+  EXPECT_EQ(wait_for_order(*client, moved), moved);
+  client->call("ui.quit", Json::object());
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }
 
 TEST(CombineTableWindow, ToolbarAndEveryRowFitTheWindowAndTheListMatchesItsGolden) {

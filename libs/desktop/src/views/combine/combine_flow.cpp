@@ -12,6 +12,7 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/combine_edits.hpp"
 #include "desktop/open_file.hpp"
 #include "engine/source_document.hpp"
 #include "folder_pdfs.hpp"
@@ -23,6 +24,12 @@ using combine_ui::LockState;
 
 void CombineFilesView::attach(CommandTable& commands, Requests& requests) {
   commands.add("page.combine", {[this](Ctx& ctx) { open(ctx); }, nullptr});
+  // No document is active while the view shows: undo is the list's.
+  for (const bool redo : {false, true}) {
+    commands.stand_in(redo ? "edit.redo" : "edit.undo", [this](const Ctx& ctx) { return showing(ctx); },
+                      {[this, redo](Ctx&) { combine_ui::undo(combine_, redo); },
+                       [this, redo](const Ctx&) { return combine_ui::can_undo(combine_, redo); }});
+  }
   requests.expect<CombineFiles>();
   requests.answer<AddToCombine>([this](Ctx& ctx, AddToCombine asked) { add(ctx, std::move(asked.files)); });
   requests.answer<DropOnCombine>([this](Ctx& ctx, DropOnCombine dropped) {

@@ -15,6 +15,7 @@
 #include "desktop/format_bytes.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/icons.hpp"
+#include "desktop/models/combine_edits.hpp"
 #include "desktop/palette.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/theme_fonts.hpp"
@@ -50,7 +51,7 @@ void cell_icon(std::string_view name, float size, const theme::Colour& colour) {
   ImGui::SameLine(0, px(6));
 }
 
-std::string heading_label(SortKey key, const std::optional<std::pair<SortKey, bool>>& sort) {
+std::string heading_label(SortKey key, const std::optional<combine_ui::ListSort>& sort) {
   std::string label(i18n::tr(combine_ui::column_title(key)));
   if (sort && sort->first == key) {
     label += ", ";
@@ -110,7 +111,7 @@ CombineFilesView::TableAction CombineFilesView::draw_table(Ctx& ctx, ImVec2 size
   ImGui::TableNextRow(ImGuiTableRowFlags_Headers, px(kHeaderHeight));
   std::optional<std::pair<SortKey, std::pair<SortKey, bool>>> moved;
   bool reset = false;
-  const std::optional<std::pair<SortKey, bool>> sort;  // MERGE: combine_.sort
+  const std::optional<combine_ui::ListSort>& sort = combine_.sort;
   for (std::size_t column = 0; column < combine_ui::kColumnCount; ++column) {
     const SortKey key = columns.order[column];
     ImGui::TableSetColumnIndex(static_cast<int>(column) + 1);
@@ -240,10 +241,16 @@ CombineFilesView::TableAction CombineFilesView::draw_table(Ctx& ctx, ImVec2 size
             ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, wrong ? 1.5f : 1.0f);
             ImGui::PushStyleColor(ImGuiCol_Border, packed(wrong ? kErrorRed : palette.border));
             if (!known) ImGui::BeginDisabled();
-            widgets.text_input("##pages", item.pages, false, i18n::tr("All pages"),
-                               {.width = px(kPagesField), .name = i18n::tr("Pages")});
+            std::string before = item.pages;
+            if (widgets
+                    .text_input("##pages", item.pages, false, i18n::tr("All pages"),
+                                {.width = px(kPagesField), .name = i18n::tr("Pages")})
+                    .ended) {
+              action.typing_ended = true;
+            }
             if (ImGui::IsItemActivated()) action.select = index;
-            if (ImGui::IsItemEdited()) action.page_edited = true;
+            // The text before the first change of a typing is what undo brings back.
+            if (item.pages != before) combine_ui::page_text_typed(combine_, index, std::move(before));
             if (!known) ImGui::EndDisabled();
             ImGui::PopStyleColor();
             ImGui::PopStyleVar();
@@ -269,12 +276,12 @@ CombineFilesView::TableAction CombineFilesView::draw_table(Ctx& ctx, ImVec2 size
             cell_text(widgets, format_bytes(item.data ? item.data->size() : 0), room, palette.text_secondary);
             break;
           case SortKey::Modified: {
-            if (const std::optional<std::uint64_t> modified; modified) {  // MERGE: item.modified
+            if (item.modified) {
               const std::int64_t now =
                   std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
                       .count();
-              cell_text(widgets, combine_ui::modified_text(*modified, now), room, palette.text_secondary);
-              if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", combine_ui::format_utc(*modified).c_str());
+              cell_text(widgets, combine_ui::modified_text(*item.modified, now), room, palette.text_secondary);
+              if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", combine_ui::format_utc(*item.modified).c_str());
             } else {
               cell_text(widgets, "\u2014", room, palette.text_muted);
             }
@@ -286,7 +293,7 @@ CombineFilesView::TableAction CombineFilesView::draw_table(Ctx& ctx, ImVec2 size
             if (const auto chosen = item.selected_page_count(); !chosen.ok() && !item.problem) {
               errors.push_back(chosen.error());
             }
-            // MERGE: warnings = item.notes;
+            warnings = item.notes;
             const bool error = !errors.empty();
             if (!error && warnings.empty()) break;
             cell_icon(error ? "circle-x" : "triangle-alert", 15, error ? kErrorRed : kAmber);

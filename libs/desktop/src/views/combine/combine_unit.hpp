@@ -72,7 +72,8 @@ class CombineFilesView final : public PanelUnit {
     // The dragged row and the row it was dropped on.
     std::optional<std::pair<std::size_t, std::size_t>> move;
     std::optional<combine_ui::SortKey> sort;
-    bool page_edited = false;
+    // A pages field lost the keyboard: its typing is one undo step.
+    bool typing_ended = false;
   };
   // A row being dragged, and the list's revision when it began.
   struct RowDrag {
@@ -81,7 +82,7 @@ class CombineFilesView final : public PanelUnit {
   };
   TableAction draw_table(Ctx& ctx, ImVec2 size);
   // The toolbar's line: adds files, moves and removes the selection.
-  enum class ToolbarAction { None, Add, Up, Down, Remove };
+  enum class ToolbarAction { None, Add, Up, Down, Remove, Undo, Redo };
   ToolbarAction toolbar(Ctx& ctx);
 
   combine_ui::CombineState combine_;

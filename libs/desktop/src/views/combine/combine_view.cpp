@@ -9,12 +9,15 @@
 
 #include "combine_unit.hpp"
 #include "core/file_filters.hpp"
+#include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/jobs.hpp"
+#include "desktop/core/notices.hpp"
 #include "desktop/core/pickers.hpp"
 #include "desktop/format_bytes.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/icons.hpp"
+#include "desktop/models/combine_edits.hpp"
 #include "desktop/palette.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
@@ -97,6 +100,16 @@ CombineFilesView::ToolbarAction CombineFilesView::toolbar(Ctx& ctx) {
   }
   if (toolbar_button(widgets, "trash-2", remove, picked > 0, i18n::tr("Select a file first"))) {
     action = ToolbarAction::Remove;
+  }
+  group_break(66, line_right, palette);
+  if (toolbar_button(widgets, "undo-2", i18n::tr("Undo"), combine_ui::can_undo(combine_, false),
+                     i18n::tr("Nothing to undo"))) {
+    action = ToolbarAction::Undo;
+  }
+  ImGui::SameLine();
+  if (toolbar_button(widgets, "redo-2", i18n::tr("Redo"), combine_ui::can_undo(combine_, true),
+                     i18n::tr("Nothing to redo"))) {
+    action = ToolbarAction::Redo;
   }
   if (picked > 1) {
     ImGui::SameLine(0, px(6));
@@ -197,7 +210,14 @@ void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
   }
   ImGui::EndChild();
 
-  if (asked.select) combine_ui::click(combine_, *asked.select);
+  // Every edit goes through the list's messages, so each is one undo step.
+  if (asked.typing_ended) combine_ui::end_gesture(combine_);
+  if (asked.select) {
+    combine_ui::apply_message(combine_, combine_ui::msg::Click{*asked.select, {asked.shift, asked.ctrl}});
+  }
+  if (asked.move)
+    combine_ui::apply_message(combine_, combine_ui::msg::MoveEntry{asked.move->first, asked.move->second});
+  if (asked.sort) combine_ui::apply_message(combine_, combine_ui::msg::Sort{*asked.sort});
   switch (action) {
     case ToolbarAction::Add:
       ctx.pickers().choose({.kind = PickerKind::OpenMany,
@@ -209,9 +229,15 @@ void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
                              add_paths(ctx, {paths.begin(), paths.end()});
                            });
       break;
-    case ToolbarAction::Up:
-    case ToolbarAction::Down: combine_ui::move_selected(combine_, action == ToolbarAction::Up); break;
-    case ToolbarAction::Remove: combine_ui::remove_selected(combine_); break;
+    case ToolbarAction::Up: combine_ui::apply_message(combine_, combine_ui::msg::MoveUp{}); break;
+    case ToolbarAction::Down: combine_ui::apply_message(combine_, combine_ui::msg::MoveDown{}); break;
+    case ToolbarAction::Remove: combine_ui::apply_message(combine_, combine_ui::msg::RemoveSelected{}); break;
+    case ToolbarAction::Undo:
+    case ToolbarAction::Redo:
+      if (auto ran = ctx.commands().run(ctx, action == ToolbarAction::Undo ? "edit.undo" : "edit.redo"); !ran.ok()) {
+        ctx.notices().show(ran.error());
+      }
+      break;
     case ToolbarAction::None: break;
   }
   if (combine) run(ctx);

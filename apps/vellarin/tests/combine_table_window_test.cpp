@@ -4,7 +4,7 @@
 // window at 100 and 200 %, and at 100 % so do the column headings and
 // each file's row, named by its file; the list looks as its golden does.
 // A click on a heading sorts by that column, and undo through the command
-// takes back a move.
+// takes back a move; the keyboard moves, removes and picks rows.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -107,6 +107,18 @@ TEST(CombineTableWindow, AHeadingClickSortsByItsColumnAndUndoTakesBackAMove) {
   EXPECT_EQ(wait_for_order(*client, backwards), backwards);
   ASSERT_TRUE(client->call("ui.command", {{"id", "edit.redo"}}).contains("result"));
   EXPECT_EQ(wait_for_order(*client, moved), moved);
+
+  // The keyboard: Alt+Down moves the picked row back, Delete removes it,
+  // Ctrl+A picks every row.
+  ASSERT_TRUE(client->call("ui.key", {{"key", "ArrowDown"}, {"modifiers", {"alt"}}}).contains("result"));
+  EXPECT_EQ(wait_for_order(*client, backwards), backwards);
+  ASSERT_TRUE(client->call("ui.key", {{"key", "Delete"}}).contains("result"));
+  std::vector<std::string> removed = backwards;
+  removed.erase(removed.begin() + 2);
+  EXPECT_EQ(wait_for_order(*client, removed), removed);
+  ASSERT_TRUE(client->call("ui.key", {{"key", "A"}, {"modifiers", {"ctrl"}}}).contains("result"));
+  const Json all = wait_for_state(*client, [](const Json& s) { return s["combine"]["selected"].size() == 4; });
+  EXPECT_EQ(all["combine"]["selected"], Json::array({0, 1, 2, 3}));
   client->call("ui.quit", Json::object());
   EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }

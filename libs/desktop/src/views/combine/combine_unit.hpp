@@ -34,6 +34,9 @@ class CombineFilesView final : public PanelUnit {
   void draw(Ctx& ctx, canvas::Rect area) override;
   void state(nlohmann::json& out, const Ctx& ctx) const override;
   void upkeep(Ctx& ctx) override;
+  // Ctrl+A, Alt+Up and Alt+Down, Delete and the arrows act on the list
+  // while no text field or popup has the keyboard.
+  bool keys(Ctx& ctx) override;
 
   // Shows the view in the centre: no tab active.
   void open(Ctx& ctx);

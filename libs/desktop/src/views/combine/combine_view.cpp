@@ -22,6 +22,7 @@
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
+#include "shell/key.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -66,7 +67,42 @@ void group_break(float width, float line_right, const theme::Palette& palette) {
   ImGui::SameLine(0, px(6));
 }
 
+bool pressed(shell::Key key) { return ImGui::IsKeyPressed(static_cast<int>(key)); }
+
+// The frame's key presses as one message of the list, the first rule that
+// matches winning; none when no key asks for one.
+std::optional<combine_ui::CombineMessage> keyboard_message(bool something_selected) {
+  const ImGuiIO& io = ImGui::GetIO();
+  const bool plain = !io.KeyCtrl && !io.KeyAlt && !io.KeyShift;
+  if (io.KeyCtrl && !io.KeyAlt && pressed(shell::Key::A)) return combine_ui::msg::SelectAll{};
+  if (something_selected) {
+    if (io.KeyAlt && pressed(shell::Key::ArrowUp)) return combine_ui::msg::MoveUp{};
+    if (io.KeyAlt && pressed(shell::Key::ArrowDown)) return combine_ui::msg::MoveDown{};
+    if (plain && (pressed(shell::Key::Delete) || pressed(shell::Key::Backspace))) {
+      return combine_ui::msg::RemoveSelected{};
+    }
+  }
+  if (io.KeyAlt || io.KeyCtrl) return std::nullopt;
+  for (const bool forward : {false, true}) {
+    if (pressed(forward ? shell::Key::ArrowDown : shell::Key::ArrowUp)) {
+      return combine_ui::msg::Step{1, forward, io.KeyShift};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+bool CombineFilesView::keys(Ctx&) {
+  if (combine_.items.empty() || ImGui::GetIO().WantTextInput ||
+      ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
+    return false;
+  }
+  const std::optional<combine_ui::CombineMessage> message = keyboard_message(!combine_.selected.empty());
+  if (!message) return false;
+  combine_ui::apply_message(combine_, *message);
+  return true;
+}
 
 CombineFilesView::ToolbarAction CombineFilesView::toolbar(Ctx& ctx) {
   Widgets& widgets = ctx.widgets();

@@ -59,13 +59,6 @@ std::weak_ordering natural_cmp(std::string_view a, std::string_view b) {
 namespace vl::desktop::combine_ui {
 namespace {
 
-std::optional<std::size_t> index_of(const CombineState& state, std::uint64_t key) {
-  for (std::size_t index = 0; index < state.items.size(); ++index) {
-    if (state.items[index].key == key) return index;
-  }
-  return std::nullopt;
-}
-
 std::vector<std::uint64_t> keys_of(const CombineState& state) {
   std::vector<std::uint64_t> keys;
   for (const CombineItem& item : state.items) keys.push_back(item.key);
@@ -432,9 +425,11 @@ bool move_keys(CombineState& state, const std::set<std::uint64_t>& keys, std::si
   const std::optional<std::vector<std::uint64_t>> order = reorder_keys(keys_of(state), keys, target);
   if (!order) return false;
   push_undo(state);
-  std::vector<CombineItem> items;
-  for (const std::uint64_t key : *order) items.push_back(std::move(state.items[*index_of(state, key)]));
-  state.items = std::move(items);
+  std::vector<CombineItem> before = std::move(state.items);
+  state.items.clear();
+  for (const std::uint64_t key : *order) {
+    state.items.push_back(std::move(*std::ranges::find(before, key, &CombineItem::key)));
+  }
   state.selected.clear();
   for (const CombineItem& item : state.items) {
     if (keys.contains(item.key)) state.selected.insert(item.key);

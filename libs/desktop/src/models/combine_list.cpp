@@ -12,14 +12,14 @@ namespace {
 // The largest entry whose pages the view still lays out one by one.
 constexpr std::uint64_t kMostExpandedPages = 2000;
 
+}  // namespace
+
 std::optional<std::size_t> index_of(const CombineState& state, std::uint64_t key) {
   for (std::size_t index = 0; index < state.items.size(); ++index) {
     if (state.items[index].key == key) return index;
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 base::Result<std::vector<std::uint64_t>, std::string> CombineItem::page_list() const {
   std::vector<std::uint64_t> list;

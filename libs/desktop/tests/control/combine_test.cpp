@@ -10,6 +10,7 @@
 #include "control_test_support.hpp"
 #include "desktop/app.hpp"
 #include "desktop/control/methods.hpp"
+#include "desktop/models/combine_edits.hpp"
 #include "desktop/units/units.hpp"
 #include "shell/test_shell.hpp"
 #include "support/open_save.hpp"
@@ -209,6 +210,21 @@ TEST_F(CombineUndo, EditUndoAndRedoStepThroughTheListWhileTheViewShows) {
   ASSERT_FALSE(view.showing(app_.ctx()));
   EXPECT_EQ(app_.run_command("edit.undo").error(), "Nothing to undo");
   EXPECT_EQ(names(view.list()), (std::vector<std::string>{"one.pdf", "three.pdf", "two.pdf"}));
+}
+
+TEST(CombineAdding, FilesAddedToASortedListTakeTheirPlacesInTheSort) {
+  App app{register_units};
+  CombineFilesView& view = app.unit<CombineFilesView>();
+  view.add(app.ctx(), {{"file10.pdf", pages_pdf(1)}, {"file2.pdf", pages_pdf(2)}});
+  combine_ui::apply_message(view.list(), combine_ui::msg::Sort{combine_ui::SortKey::Name});
+  combine_ui::apply_message(view.list(), combine_ui::msg::Sort{combine_ui::SortKey::Name});
+  view.add(app.ctx(), {{"File1.pdf", pages_pdf(1)}, {"file3.pdf", pages_pdf(1)}});
+  EXPECT_EQ(names(view.list()), (std::vector<std::string>{"file10.pdf", "file3.pdf", "file2.pdf", "File1.pdf"}));
+  // Unsorted by a move: added files go to the end.
+  combine_ui::apply_message(view.list(), combine_ui::msg::Click{0, {}});
+  combine_ui::apply_message(view.list(), combine_ui::msg::MoveDown{});
+  view.add(app.ctx(), {{"a.pdf", pages_pdf(1)}});
+  EXPECT_EQ(names(view.list()).back(), "a.pdf");
 }
 
 TEST(CombineUpkeep, GridReadsEveryEntryAndReportsInListOrder) {

@@ -83,7 +83,7 @@ struct CombineState {
   // Pages picked in expanded cards, and the anchor of that choice.
   std::set<EntryPage> selected_pages;
   std::optional<EntryPage> page_anchor;
-  // At most kUndoSteps each, newest last.
+  // At most 100 steps each, newest last.
   std::deque<CombineSnapshot> undo;
   std::deque<CombineSnapshot> redo;
   // Taken when an edit gesture began (typing a page range), pushed as one
@@ -110,6 +110,8 @@ struct CombineState {
 // for the first entry in list order that has either fault.
 std::optional<std::string> combine_problem(std::span<const CombineItem> items);
 
+// Where the entry with that key stands in the list.
+std::optional<std::size_t> index_of(const CombineState& state, std::uint64_t key);
 // The entry is among the expanded ones and can show its pages.
 bool is_expanded(const CombineState& state, const CombineItem& item);
 

@@ -110,6 +110,8 @@ void CombineFilesView::add(Ctx& ctx, std::vector<std::pair<std::string, engine::
     }
     combine_ui::append(combine_, std::move(item));
   }
+  // Added files take their places in the list's sort.
+  if (combine_.sort) combine_ui::sort_items(combine_, combine_.sort->first, combine_.sort->second);
   open(ctx);
 }
 

@@ -156,6 +156,10 @@ TEST(CombineTableWindow, ToolbarAndEveryRowFitTheWindowAndTheListMatchesItsGolde
       EXPECT_TRUE(inside(widget["rect"].get<Rect>(), width, height))
           << label << " at " << widget["rect"].dump() << " outside " << width << " x " << height;
     }
+    if (std::string(scale) == "100") {
+      EXPECT_EQ(widget_labelled(widgets, "Size").value("description", ""),
+                "Click to sort, drag to move the column. Drag its edge to resize it.");
+    }
     // Nothing but the Combine button names Combine; its title is whole.
     EXPECT_EQ(widget_labelled(widgets, "Combine")["role"], "Button");
 

@@ -218,7 +218,8 @@ TEST(CombineWindow, TwentyFilesCombineWhileTheWindowKeepsDrawing) {
   if (!entries) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
   const std::uint64_t total = entries->total;
   testkit::ScratchDir folder;
-  Window window({}, {.path = "", .wait_for_page = false});
+  // Tall enough that the list shows all twenty rows, each with its pages field.
+  Window window({}, {.path = "", .size = {{1440, 1100}}, .wait_for_page = false});
   std::optional<Client>& client = window.client;
   ASSERT_TRUE(client);
   add_entries(*client, *entries);
@@ -275,7 +276,8 @@ TEST(CombineWindow, TheProgressCardsCancelStopsTheCombining) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   const std::optional<Entries> entries = twenty_entries();
   if (!entries) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
-  Window window({}, {.path = "", .wait_for_page = false});
+  // Tall enough that the list shows all twenty rows, each with its pages field.
+  Window window({}, {.path = "", .size = {{1440, 1100}}, .wait_for_page = false});
   std::optional<Client>& client = window.client;
   ASSERT_TRUE(client);
   add_entries(*client, *entries);

@@ -140,7 +140,24 @@ bool CommandTable::add(std::string_view id, CommandAction action) {
   return true;
 }
 
+bool CommandTable::stand_in(std::string_view id, std::function<bool(const Ctx&)> serves, CommandAction action) {
+  if (!row(id) || !action.run || !serves) {
+    refused_.push_back(std::string(id) + ": " + (row(id) ? "stand-in without action" : "not in the command table"));
+    return false;
+  }
+  stand_ins_.push_back({std::string(id), std::move(serves), std::move(action)});
+  return true;
+}
+
+const CommandAction* CommandTable::standing_in(const Ctx& ctx, std::string_view id) const {
+  for (const StandIn& candidate : stand_ins_) {
+    if (candidate.id == id && candidate.serves(ctx)) return &candidate.action;
+  }
+  return nullptr;
+}
+
 bool CommandTable::enabled(const Ctx& ctx, std::string_view id) const {
+  if (const CommandAction* action = standing_in(ctx, id)) return !action->enabled || action->enabled(ctx);
   const command_table::Command* command = row(id);
   if (!command || !unit_allows(ctx, actions_, id)) return false;
   if (!command_table::is_available(*command, ctx.engine(), active_document(ctx))) return false;
@@ -152,6 +169,7 @@ bool CommandTable::enabled(const Ctx& ctx, std::string_view id) const {
 std::string CommandTable::disabled_text(std::string_view id) { return std::string(id) + " is disabled right now"; }
 
 std::string CommandTable::refusal(const Ctx& ctx, const command_table::Command& command) const {
+  if (standing_in(ctx, command.id)) return availability_refusal(command.availability, nullptr);
   if (!unit_allows(ctx, actions_, command.id)) return disabled_text(command.id);
   const std::optional<engine::DocumentId> id = active_document(ctx);
   const engine::Document* document = id ? ctx.engine().document(*id) : nullptr;
@@ -170,7 +188,8 @@ std::optional<std::string> CommandTable::why_not(const Ctx& ctx, std::string_vie
 
 base::Status<std::string> CommandTable::run(Ctx& ctx, std::string_view id) {
   if (std::optional<std::string> refused = why_not(ctx, id)) return base::err(std::move(*refused));
-  run_command_guarded(ctx, actions_.find(id)->second);
+  const CommandAction* action = standing_in(ctx, id);
+  run_command_guarded(ctx, action ? *action : actions_.find(id)->second);
   return base::ok_status<std::string>();
 }
 

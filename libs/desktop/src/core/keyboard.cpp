@@ -77,7 +77,12 @@ void App::handle_keys() {
     }
   }
   DocView* view = active_view();
-  if (!view) return;
+  if (!view) {
+    // With no tab active, the combine view that shows takes the keys.
+    PanelUnit* combine = panels_.find(Slot::Centre, "combine");
+    if (!typing && combine && combine->showing(ctx_)) combine->keys(ctx_);
+    return;
+  }
   const engine::Document* document = engine_.document(view->id);
   if (!typing && document && io.KeyCtrl && !io.KeyAlt && !io.KeyShift && pressed(shell::Key::A)) {
     requests_.ask(ctx_, SelectAll{});

@@ -412,7 +412,7 @@ combine_ui::CombineColumns read_combine_columns(const Json& value) {
     for (std::size_t i = 0; i < kColumnCount; ++i) {
       const std::optional<float> width = finite_float((*widths)[i]);
       if (!width) return columns;
-      read[i] = std::clamp(*width, combine_ui::min_width(columns.order[i]), combine_ui::kMaxColumnWidth);
+      read[i] = combine_ui::column_width(static_cast<combine_ui::SortKey>(i), *width);
     }
     columns.widths = read;
   }

@@ -12,14 +12,14 @@ namespace {
 // The largest entry whose pages the view still lays out one by one.
 constexpr std::uint64_t kMostExpandedPages = 2000;
 
+}  // namespace
+
 std::optional<std::size_t> index_of(const CombineState& state, std::uint64_t key) {
   for (std::size_t index = 0; index < state.items.size(); ++index) {
     if (state.items[index].key == key) return index;
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 base::Result<std::vector<std::uint64_t>, std::string> CombineItem::page_list() const {
   std::vector<std::uint64_t> list;
@@ -38,6 +38,11 @@ base::Result<std::uint64_t, std::string> CombineItem::selected_page_count() cons
   auto list = page_list();
   if (!list.ok()) return base::err(std::move(list).error());
   return static_cast<std::uint64_t>(list.value().size());
+}
+
+int CombineItem::status() const {
+  if (problem || !page_list().ok()) return 0;
+  return notes.empty() ? 2 : 1;
 }
 
 bool CombineItem::can_expand() const {
@@ -99,7 +104,6 @@ bool move_selected(CombineState& state, bool up) {
       if (picked(index) && !picked(index + 1)) std::swap(items[index], items[index + 1]);
     }
   }
-  ++state.revision;
   return true;
 }
 
@@ -113,7 +117,6 @@ void remove_selected(CombineState& state) {
   std::erase_if(items, [&](const CombineItem& item) { return state.selected.contains(item.key); });
   state.selected.clear();
   state.anchor = state.focus = std::nullopt;
-  ++state.revision;
   if (items.empty() || !first) return;
   const std::uint64_t key = items[std::min(*first, items.size() - 1)].key;
   state.selected = {key};

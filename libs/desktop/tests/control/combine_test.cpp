@@ -7,8 +7,10 @@
 
 #include <thread>
 
+#include "control_test_support.hpp"
 #include "desktop/app.hpp"
 #include "desktop/control/methods.hpp"
+#include "desktop/models/combine_edits.hpp"
 #include "desktop/units/units.hpp"
 #include "shell/test_shell.hpp"
 #include "support/open_save.hpp"
@@ -126,10 +128,8 @@ TEST(CombineList, SelectedEntriesMoveAsABlockOnlyPastUnselectedOnes) {
   };
   for (const Case& c : cases) {
     CombineState state = state_of({"a", "b", "c", "d"}, c.selected);
-    const std::uint64_t revision = state.revision;
     EXPECT_EQ(combine_ui::move_selected(state, c.up), c.moved);
     EXPECT_EQ(names(state), c.order);
-    EXPECT_EQ(state.revision != revision, c.moved);
   }
 }
 
@@ -176,6 +176,55 @@ TEST(CombineView, EveryRowStartsInTheCentre) {
     ASSERT_TRUE(rect);
     EXPECT_GE((*rect)[0], *left);
   }
+}
+
+// The view's buttons go through the list's messages, so edit.undo and
+// edit.redo (as the channel, menus and keys run them) step through them
+// while the view shows, and are the document's again once a tab is.
+class CombineUndo : public test::ControlFixture {};
+
+TEST_F(CombineUndo, EditUndoAndRedoStepThroughTheListWhileTheViewShows) {
+  CombineFilesView& view = app_.unit<CombineFilesView>();
+  view.add(app_.ctx(), {{"one.pdf", pages_pdf(1)}, {"two.pdf", pages_pdf(2)}, {"three.pdf", pages_pdf(3)}});
+  ASSERT_TRUE(pump_until_read(shell_, app_));
+  EXPECT_EQ(error("ui.command", {{"id", "edit.undo"}}), "edit.undo is disabled right now");
+  EXPECT_EQ(app_.run_command("edit.undo").error(), "Nothing to undo");
+
+  ok("ui.click", {{"label", "three.pdf"}});
+  ok("ui.click", {{"label", "Move up"}});
+  ASSERT_EQ(names(view.list()), (std::vector<std::string>{"one.pdf", "three.pdf", "two.pdf"}));
+  ok("ui.click", {{"label", "Remove"}});
+  ASSERT_EQ(names(view.list()), (std::vector<std::string>{"one.pdf", "two.pdf"}));
+
+  EXPECT_EQ(ok("ui.command", {{"id", "edit.undo"}}), (control::Json{{"ran", "edit.undo"}}));
+  EXPECT_EQ(names(view.list()), (std::vector<std::string>{"one.pdf", "three.pdf", "two.pdf"}));
+  ok("ui.command", {{"id", "edit.undo"}});
+  EXPECT_EQ(names(view.list()), (std::vector<std::string>{"one.pdf", "two.pdf", "three.pdf"}));
+  EXPECT_EQ(error("ui.command", {{"id", "edit.undo"}}), "edit.undo is disabled right now");
+  ok("ui.command", {{"id", "edit.redo"}});
+  EXPECT_EQ(names(view.list()), (std::vector<std::string>{"one.pdf", "three.pdf", "two.pdf"}));
+
+  // With a document active the history is the document's, which has none.
+  ASSERT_TRUE(test::open_pdf_bytes(app_, "doc.pdf", std::nullopt, pages_pdf(2), std::nullopt).ok());
+  shell_.pump_until_idle(app_);
+  ASSERT_FALSE(view.showing(app_.ctx()));
+  EXPECT_EQ(app_.run_command("edit.undo").error(), "Nothing to undo");
+  EXPECT_EQ(names(view.list()), (std::vector<std::string>{"one.pdf", "three.pdf", "two.pdf"}));
+}
+
+TEST(CombineAdding, FilesAddedToASortedListTakeTheirPlacesInTheSort) {
+  App app{register_units};
+  CombineFilesView& view = app.unit<CombineFilesView>();
+  view.add(app.ctx(), {{"file10.pdf", pages_pdf(1)}, {"file2.pdf", pages_pdf(2)}});
+  combine_ui::apply_message(view.list(), combine_ui::msg::Sort{combine_ui::SortKey::Name});
+  combine_ui::apply_message(view.list(), combine_ui::msg::Sort{combine_ui::SortKey::Name});
+  view.add(app.ctx(), {{"File1.pdf", pages_pdf(1)}, {"file3.pdf", pages_pdf(1)}});
+  EXPECT_EQ(names(view.list()), (std::vector<std::string>{"file10.pdf", "file3.pdf", "file2.pdf", "File1.pdf"}));
+  // Unsorted by a move: added files go to the end.
+  combine_ui::apply_message(view.list(), combine_ui::msg::Click{0, {}});
+  combine_ui::apply_message(view.list(), combine_ui::msg::MoveDown{});
+  view.add(app.ctx(), {{"a.pdf", pages_pdf(1)}});
+  EXPECT_EQ(names(view.list()).back(), "a.pdf");
 }
 
 TEST(CombineUpkeep, GridReadsEveryEntryAndReportsInListOrder) {

@@ -65,6 +65,39 @@ TEST(CoreCommands, AnOwnRuleAndTheTablesAvailabilityBothDecide) {
   EXPECT_EQ(commands.run(ctx, "page.split").error(), "page.split is disabled right now");
 }
 
+TEST(CoreCommands, AStandInAnswersForItsIdOnlyWhileItServes) {
+  App app{register_units};
+  Ctx& ctx = app.ctx();
+  CommandTable commands;
+  std::vector<std::string> ran;
+  bool serving = false;
+  bool history = false;
+  ASSERT_TRUE(commands.add("comment.attach", {[&](Ctx&) { ran.push_back("own"); }, {}}));
+  ASSERT_TRUE(commands.stand_in("comment.attach", [&](const Ctx&) { return serving; },
+                                {[&](Ctx&) { ran.push_back("stand-in"); }, [&](const Ctx&) { return history; }}));
+  ASSERT_TRUE(commands.stand_in("edit.undo", [&](const Ctx&) { return serving; },
+                                {[&](Ctx&) { ran.push_back("undo"); }, [&](const Ctx&) { return history; }}));
+  EXPECT_FALSE(commands.stand_in("no.such", [](const Ctx&) { return true; }, {[](Ctx&) {}, {}}));
+  EXPECT_FALSE(commands.stand_in("edit.redo", [](const Ctx&) { return true; }, {nullptr, {}}));
+  EXPECT_EQ(commands.refused(),
+            (std::vector<std::string>{"no.such: not in the command table", "edit.redo: stand-in without action"}));
+
+  // Not serving: the id's own action and the table's rule (a document).
+  EXPECT_EQ(commands.run(ctx, "comment.attach").error(), "Open a document first");
+  EXPECT_EQ(commands.run(ctx, "edit.undo").error(), "edit.undo is disabled right now") << "no action of its own here";
+  // Serving: its own rule alone, refused with the table rule's notice.
+  serving = true;
+  EXPECT_EQ(commands.run(ctx, "edit.undo").error(), "Nothing to undo");
+  history = true;
+  EXPECT_TRUE(commands.enabled(ctx, "edit.undo"));
+  EXPECT_TRUE(commands.run(ctx, "edit.undo").ok());
+  EXPECT_TRUE(commands.run(ctx, "comment.attach").ok());
+  ASSERT_TRUE(test::open_pdf_bytes(app, "two.pdf", std::nullopt, two_pages(), std::nullopt).ok());
+  serving = false;
+  EXPECT_TRUE(commands.run(ctx, "comment.attach").ok());
+  EXPECT_EQ(ran, (std::vector<std::string>{"undo", "stand-in", "own"}));
+}
+
 TEST(CoreCommands, QueuedCommandsRunOnlyForTheDocumentTheyWereAskedFor) {
   App app{register_units};
   Ctx& ctx = app.ctx();

@@ -91,7 +91,7 @@ TEST(SettingsMembers, EveryMemberSetReadsBackToTheSameText) {
                        "Rotate and mark",
                        {*ActionKind::from_id("rotate_clockwise", ""), *ActionKind::from_id("add_watermark", "DRAFT")}}};
   settings.combine_columns = {{SortKey::Size, SortKey::Name, SortKey::Warnings, SortKey::Pages, SortKey::Modified},
-                              std::array<float, 5>{60, 300.5f, 100, 110, 80}};
+                              std::array<float, 5>{300.5f, 110, 60, 80, 100}};
   const std::string text = save_settings(settings, engine);
   const Json written = Json::parse(text);
   EXPECT_EQ(written["signature"], nullptr);
@@ -103,7 +103,7 @@ TEST(SettingsMembers, EveryMemberSetReadsBackToTheSameText) {
   EXPECT_EQ(written["custom_stamps"],
             Json::parse(R"([{"category":"Mine","data":"AQID+g==","file":"ok.png","name":"Approved","page":2}])"));
   EXPECT_EQ(written["combine_columns"], Json::parse(R"({"order":["size","name","warnings","pages","modified"],)"
-                                                    R"("widths":[60.0,300.5,100.0,110.0,80.0]})"));
+                                                    R"("widths":[300.5,110.0,60.0,80.0,100.0]})"));
   EXPECT_EQ(written["digital_ids"][1]["unusable"], "expired");
   EXPECT_FALSE(written["digital_ids"][0].contains("unusable"));
 
@@ -404,11 +404,14 @@ TEST(SettingsMembers, CombineColumnsRestoreTheirDefaultsWhenMalformed) {
     Order order;
     Widths widths;
   } cases[] = {
+      // Widths go by column, whatever order the columns show in.
       {R"({"order":["warnings","size","name","pages","modified"],"widths":[1,1,1,1,99999]})", moved,
-       std::array<float, 5>{100, 60, 120, 110, 4000}},
-      {R"({"order":["warnings","size","name","pages","modified"],"widths":[200,70.5,4000,111,80]})", moved,
-       std::array<float, 5>{200, 70.5f, 4000, 111, 80}},
-      // A malformed order leaves the widths clamped for the default one.
+       std::array<float, 5>{120, 110, 60, 80, 4000}},
+      {R"({"order":["name","pages","size","modified","warnings"],"widths":[10000,170,5,110,300]})", by_default,
+       std::array<float, 5>{4000, 170, 60, 110, 300}},
+      {R"({"order":["warnings","size","name","pages","modified"],"widths":[200,170.5,4000,111,180]})", moved,
+       std::array<float, 5>{200, 170.5f, 4000, 111, 180}},
+      // A malformed order leaves the widths as stored, clamped.
       {R"({"order":["name","name","size","modified","warnings"],"widths":[1,1,1,1,1]})", by_default,
        std::array<float, 5>{120, 110, 60, 80, 100}},
       {R"({"order":["name","pages","size","modified"],"widths":null})", by_default, std::nullopt},

@@ -42,6 +42,12 @@ class CommandTable {
   // that has an action already, an action without run, or one whose
   // shortcut another command with an action has.
   bool add(std::string_view id, CommandAction action);
+  // A view that keeps a history of its own answers edit.undo and
+  // edit.redo while it shows: while `serves` holds, this action stands in
+  // for the id's own one and for the command table's rule (a refusal
+  // still says the rule's notice, "Nothing to undo"). False, and noted in
+  // refused(), for an id the rows do not list or an action without run.
+  bool stand_in(std::string_view id, std::function<bool(const Ctx&)> serves, CommandAction action);
   bool has(std::string_view id) const { return actions_.contains(id); }
   // has(id), its own rule and the command table's availability for the
   // active document (for the cover page, in a two-page layout).
@@ -68,11 +74,19 @@ class CommandTable {
 
  private:
   const command_table::Command* row(std::string_view id) const;
+  // The stand-in that answers for the id now, if any.
+  const CommandAction* standing_in(const Ctx& ctx, std::string_view id) const;
   // Why a command that has a row may not run now.
   std::string refusal(const Ctx& ctx, const command_table::Command& command) const;
 
   std::span<const command_table::Command> rows_;
   std::map<std::string, CommandAction, std::less<>> actions_;
+  struct StandIn {
+    std::string id;
+    std::function<bool(const Ctx&)> serves;
+    CommandAction action;
+  };
+  std::vector<StandIn> stand_ins_;
   std::vector<QueuedCommand> queued_;
   std::vector<std::string> refused_;
 };

@@ -5,13 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/result.hpp"
+#include "desktop/models/combine_columns.hpp"
 #include "engine/session.hpp"
 
 namespace vl::desktop::combine_ui {
@@ -39,6 +42,13 @@ struct CombineItem {
   // The password that opened the file: in memory only, never written.
   std::optional<std::string> password;
   LockState lock = LockState::Open;
+  // Shown in the Warnings column: the entry's fixed note, the security
+  // note, then what reading the file warned of.
+  std::vector<std::string> notes;
+  // Fixed when the entry was made ("Includes unsaved changes").
+  std::optional<std::string> extra_note;
+  // The file's last change, in Windows file time (100 ns since 1601).
+  std::optional<std::uint64_t> modified;
 
   // The 0-based pages the entry gives, in order, or why its page text
   // can't be used ("No pages selected" when it selects none).
@@ -46,6 +56,20 @@ struct CombineItem {
   base::Result<std::uint64_t, std::string> selected_page_count() const;
   // Only open, usable entries of 2 to 2000 pages show their pages.
   bool can_expand() const;
+  // 0 when it can't be combined as it is, 1 when it has notes, 2 when clean.
+  int status() const;
+};
+
+// A page of an entry: its key and the 0-based page of its file.
+using EntryPage = std::pair<std::uint64_t, std::uint64_t>;
+// The list's sort: the column and whether ascending.
+using ListSort = std::pair<SortKey, bool>;
+
+// What undo and redo bring back.
+struct CombineSnapshot {
+  std::vector<CombineItem> items;
+  std::set<std::uint64_t> selected;
+  std::optional<ListSort> sort;
 };
 
 struct CombineState {
@@ -55,10 +79,30 @@ struct CombineState {
   std::optional<std::uint64_t> focus;
   // Entries shown with their pages.
   std::set<std::uint64_t> expanded;
-  // The entry whose page preview is open.
+  // The entry whose page preview is open, and the page it opened at.
   std::optional<std::uint64_t> preview;
+  std::optional<std::uint64_t> preview_page;
+  // The entry to bring into view on the next frame.
+  std::optional<std::uint64_t> scroll_to;
+  // Pages picked in expanded cards, and the anchor of that choice.
+  std::set<EntryPage> selected_pages;
+  std::optional<EntryPage> page_anchor;
+  // At most 100 steps each, newest last.
+  std::deque<CombineSnapshot> undo;
+  std::deque<CombineSnapshot> redo;
+  // Taken when an edit gesture began (typing a page range), pushed as one
+  // step when it ends.
+  std::optional<CombineSnapshot> pending_snapshot;
+  // The unlock prompt is open: undo and redo wait for it.
+  bool unlocking = false;
+  std::optional<ListSort> sort;
+  // The grid of the last frame: its column count, and one entry index per
+  // cell in display order (an expanded card takes several cells).
+  std::size_t columns_count = 0;
+  std::vector<std::size_t> grid_cells;
   std::uint64_t next_key = 0;
-  // Grows with every change of the list, so late drags can be told apart.
+  // Grows with every snapshot pushed or restored, so drags that began
+  // before the list changed are told apart.
   std::uint64_t revision = 0;
   // The view has been opened, and it is the one shown while no tab is.
   bool open = false;
@@ -70,6 +114,8 @@ struct CombineState {
 // for the first entry in list order that has either fault.
 std::optional<std::string> combine_problem(std::span<const CombineItem> items);
 
+// Where the entry with that key stands in the list.
+std::optional<std::size_t> index_of(const CombineState& state, std::uint64_t key);
 // The entry is among the expanded ones and can show its pages.
 bool is_expanded(const CombineState& state, const CombineItem& item);
 
@@ -79,7 +125,8 @@ void append(CombineState& state, CombineItem item);
 // focus; an index past the list does nothing.
 void click(CombineState& state, std::size_t index);
 // Each selected entry with an unselected neighbour on that side swaps with
-// it, so a selected block moves one place; whether anything moved.
+// it, so a selected block moves one place; whether anything moved. The
+// undo step is apply_message's.
 bool move_selected(CombineState& state, bool up);
 // Removes the selected entries; the entry now at the first removed place
 // (or the last, past the end) becomes the selection, anchor and focus.

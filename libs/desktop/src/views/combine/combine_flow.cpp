@@ -16,6 +16,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/models/combine_checks.hpp"
+#include "desktop/models/combine_edits.hpp"
 #include "desktop/open_file.hpp"
 #include "engine/engine.hpp"
 
@@ -35,6 +36,12 @@ void notify_list_full(Ctx& ctx, std::size_t added) {
 
 void CombineFilesView::attach(CommandTable& commands, Requests& requests) {
   commands.add("page.combine", {[this](Ctx& ctx) { open(ctx); }, nullptr});
+  // No document is active while the view shows: undo is the list's.
+  for (const bool redo : {false, true}) {
+    commands.stand_in(redo ? "edit.redo" : "edit.undo", [this](const Ctx& ctx) { return showing(ctx); },
+                      {[this, redo](Ctx&) { combine_ui::undo(combine_, redo); },
+                       [this, redo](const Ctx&) { return combine_ui::can_undo(combine_, redo); }});
+  }
   requests.expect<CombineFiles>();
   requests.expect<OpenCombineUnlock>();
   requests.answer<AddToCombine>([this](Ctx& ctx, AddToCombine asked) { add(ctx, std::move(asked.files)); });
@@ -158,6 +165,8 @@ void CombineFilesView::add_loaded_files(Ctx& ctx, std::vector<combine_ui::Loaded
     ++taken;
   }
   if (full) notify_list_full(ctx, taken);
+  // Added files take their places in the list's sort.
+  if (combine_.sort) combine_ui::sort_items(combine_, combine_.sort->first, combine_.sort->second);
   open(ctx);
 }
 

@@ -12,8 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include <imgui.h>
+
 #include "desktop/core/panel_unit.hpp"
 #include "desktop/models/combine_checks.hpp"
+#include "desktop/models/combine_columns.hpp"
 #include "desktop/models/combine_grid.hpp"
 #include "desktop/models/combine_list.hpp"
 #include "engine/file_bytes.hpp"
@@ -35,6 +38,9 @@ class CombineFilesView final : public PanelUnit {
   void draw(Ctx& ctx, canvas::Rect area) override;
   void state(nlohmann::json& out, const Ctx& ctx) const override;
   void upkeep(Ctx& ctx) override;
+  // Ctrl+A, Alt+Up and Alt+Down, Delete and the arrows act on the list
+  // while no text field or popup has the keyboard.
+  bool keys(Ctx& ctx) override;
 
   // Shows the view in the centre: no tab active.
   void open(Ctx& ctx);
@@ -77,7 +83,36 @@ class CombineFilesView final : public PanelUnit {
   std::size_t pending() const { return grid_ ? grid_->pending() : 0; }
 
  private:
+  // What the list's table asked for this frame, applied once it is drawn.
+  struct TableAction {
+    std::optional<std::size_t> select;  // the row clicked or whose pages field took the keyboard
+    bool ctrl = false;
+    bool shift = false;
+    // The dragged row and the row it was dropped on.
+    std::optional<std::pair<std::size_t, std::size_t>> move;
+    std::optional<combine_ui::SortKey> sort;
+    // A pages field lost the keyboard: its typing is one undo step.
+    bool typing_ended = false;
+  };
+  // A row being dragged, and the list's revision when it began.
+  struct RowDrag {
+    std::size_t row = 0;
+    std::uint64_t revision = 0;
+  };
+  TableAction draw_table(Ctx& ctx, ImVec2 size);
+  // The toolbar's line: adds files, moves and removes the selection.
+  enum class ToolbarAction { None, Add, Up, Down, Remove, Unlock, Undo, Redo };
+  ToolbarAction toolbar(Ctx& ctx);
+  // Where the unlock prompt of the toolbar's "Unlock…" opens.
+  std::array<float, 2> unlock_at_{};
+
   combine_ui::CombineState combine_;
+  // Bumped whenever the table's columns must be laid out afresh (moved,
+  // reset, or unresized ones refitted to a new width).
+  std::uint64_t layout_version_ = 0;
+  float last_list_width_ = 0;
+  // A heading is being dragged: its release is no click.
+  bool heading_dragged_ = false;
   // Made with the first frame, which brings the waker its loader wakes.
   std::optional<combine_grid::CombineGrid> grid_;
 };

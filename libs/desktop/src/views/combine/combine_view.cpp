@@ -1,90 +1,270 @@
-// The combine view in the centre of the Home view: the list of files to
-// combine with their page choices and what reading them found, the
-// toolbar that adds, moves and removes them, and Combine. Drawn with the
+// The combine view in the centre of the Home view: the title with the
+// Combine button, a hint, the toolbar that adds, moves and removes files,
+// the framed list of files and a summary line under it. Drawn with the
 // wrapper widgets so automation can drive it; every change is made after
-// the list is drawn.
+// the view is drawn.
 #include <imgui.h>
 
 #include <algorithm>
 
 #include "combine_unit.hpp"
 #include "core/file_filters.hpp"
+#include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/jobs.hpp"
+#include "desktop/core/notices.hpp"
 #include "desktop/core/pickers.hpp"
+#include "desktop/format_bytes.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/icons.hpp"
+#include "desktop/models/combine_edits.hpp"
 #include "desktop/palette.hpp"
+#include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
+#include "shell/key.hpp"
 
 namespace vl::desktop {
 namespace {
 
-constexpr float kPagesWidth = 160;
+using ui_scale::px;
 
-std::string status_text(const combine_ui::CombineItem& item, const std::optional<combine_grid::EntryStatus>& status) {
-  if (item.problem) return *item.problem;
-  if (auto pages = item.page_list(); !pages.ok()) return pages.error();
-  if (!status) return std::string(i18n::tr("Reading…"));
-  if (const auto* failed = std::get_if<combine_grid::Failed>(&*status)) return failed->error;
-  const auto& loaded = std::get<combine_grid::Loaded>(*status);
-  return i18n::fill(i18n::tr("{n} of {count} pages"),
-                    {{"n", std::to_string(loaded.selected_pages)}, {"count", std::to_string(loaded.pages)}});
+constexpr float kToolbarButton = 30, kToolbarGap = 6;
+constexpr theme::Colour kErrorRed{215, 55, 63, 255};
+
+// "1 file" or "{n} files": the singular only for exactly one.
+std::string counted(std::size_t n, std::string_view one, std::string_view many) {
+  return i18n::fill(i18n::tr(n == 1 ? one : many), {{"n", std::to_string(n)}});
+}
+
+// An entry whose pages aren't known (unread, unreadable, locked) or whose
+// page text gives no pages.
+bool needs_attention(const combine_ui::CombineItem& item) {
+  return item.page_count == 0 || item.problem || !item.selected_page_count().ok();
+}
+
+// A toolbar button: its label is its tooltip; while disabled, hovering it
+// says why.
+bool toolbar_button(Widgets& widgets, std::string_view icon, std::string_view label, bool enabled,
+                    std::string_view disabled_hint) {
+  const bool pressed = widgets.icon_button(icon, label, enabled, px(kToolbarButton));
+  if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+    ImGui::SetTooltip("%s", std::string(disabled_hint).c_str());
+  }
+  return pressed;
+}
+
+// Before a group of that width: on the same line after a thin separator
+// when it fits before the line's end, else on a new line.
+void group_break(float width, float line_right, const theme::Palette& palette) {
+  const float after = ImGui::GetItemRectMax().x + px(kToolbarGap);
+  if (after + px(width + 10) > line_right) return;
+  ImGui::SameLine(0, px(4));
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::GetWindowDrawList()->AddLine(ImVec2(at.x, at.y + px(4)), ImVec2(at.x, at.y + px(26)),
+                                      theme::packed(palette.border), px(1));
+  ImGui::Dummy(ImVec2(px(1), px(kToolbarButton)));
+  ImGui::SameLine(0, px(6));
+}
+
+bool pressed(shell::Key key) { return ImGui::IsKeyPressed(static_cast<int>(key)); }
+
+// The frame's key presses as one message of the list, the first rule that
+// matches winning; none when no key asks for one.
+std::optional<combine_ui::CombineMessage> keyboard_message(bool something_selected) {
+  const ImGuiIO& io = ImGui::GetIO();
+  const bool plain = !io.KeyCtrl && !io.KeyAlt && !io.KeyShift;
+  if (io.KeyCtrl && !io.KeyAlt && pressed(shell::Key::A)) return combine_ui::msg::SelectAll{};
+  if (something_selected) {
+    if (io.KeyAlt && pressed(shell::Key::ArrowUp)) return combine_ui::msg::MoveUp{};
+    if (io.KeyAlt && pressed(shell::Key::ArrowDown)) return combine_ui::msg::MoveDown{};
+    if (plain && (pressed(shell::Key::Delete) || pressed(shell::Key::Backspace))) {
+      return combine_ui::msg::RemoveSelected{};
+    }
+  }
+  if (io.KeyAlt || io.KeyCtrl) return std::nullopt;
+  for (const bool forward : {false, true}) {
+    if (pressed(forward ? shell::Key::ArrowDown : shell::Key::ArrowUp)) {
+      return combine_ui::msg::Step{1, forward, io.KeyShift};
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
+bool CombineFilesView::keys(Ctx&) {
+  if (combine_.items.empty() || ImGui::GetIO().WantTextInput ||
+      ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
+    return false;
+  }
+  const std::optional<combine_ui::CombineMessage> message = keyboard_message(!combine_.selected.empty());
+  if (!message) return false;
+  combine_ui::apply_message(combine_, *message);
+  return true;
+}
+
+CombineFilesView::ToolbarAction CombineFilesView::toolbar(Ctx& ctx) {
+  Widgets& widgets = ctx.widgets();
+  const theme::Palette& palette = ctx.palette();
+  const float line_right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+  ToolbarAction action = ToolbarAction::None;
+  // Buttons of the toolbar's height, the icon text centred in them.
+  ImGui::PushStyleVar(
+      ImGuiStyleVar_FramePadding,
+      ImVec2(ImGui::GetStyle().FramePadding.x, std::max((px(kToolbarButton) - ImGui::GetFontSize()) / 2, 0.0f)));
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(px(kToolbarGap), ImGui::GetStyle().ItemSpacing.y));
+  if (widgets.icon_text_button("plus", i18n::tr("Add files…"), palette)) action = ToolbarAction::Add;
+
+  const std::size_t picked = combine_.selected.size();
+  group_break(138, line_right, palette);
+  if (toolbar_button(widgets, "chevron-up", i18n::tr("Move up"), picked > 0, i18n::tr("Select a file first"))) {
+    action = ToolbarAction::Up;
+  }
+  ImGui::SameLine();
+  if (toolbar_button(widgets, "chevron-down", i18n::tr("Move down"), picked > 0, i18n::tr("Select a file first"))) {
+    action = ToolbarAction::Down;
+  }
+  ImGui::SameLine();
+  std::string remove(i18n::tr("Remove"));
+  if (picked == 1) {
+    for (const combine_ui::CombineItem& item : combine_.items) {
+      if (combine_.selected.contains(item.key)) remove = i18n::fill(i18n::tr("Remove {name}"), {{"name", item.name}});
+    }
+  } else if (picked > 1) {
+    remove = i18n::fill(i18n::tr("Remove {n} files"), {{"n", std::to_string(picked)}});
+  }
+  if (toolbar_button(widgets, "trash-2", remove, picked > 0, i18n::tr("Select a file first"))) {
+    action = ToolbarAction::Remove;
+  }
+  ImGui::SameLine();
+  const bool locked = std::any_of(combine_.items.begin(), combine_.items.end(), [&](const combine_ui::CombineItem& item) {
+    return combine_.selected.contains(item.key) && item.lock != combine_ui::LockState::Open;
+  });
+  if (toolbar_button(widgets, "lock-open", i18n::tr("Unlock\u2026"), locked, i18n::tr("Select a password-protected file first"))) {
+    action = ToolbarAction::Unlock;
+  }
+  // The prompt opens just under the button.
+  unlock_at_ = {ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y + px(6)};
+  group_break(66, line_right, palette);
+  if (toolbar_button(widgets, "undo-2", i18n::tr("Undo"), combine_ui::can_undo(combine_, false),
+                     i18n::tr("Nothing to undo"))) {
+    action = ToolbarAction::Undo;
+  }
+  ImGui::SameLine();
+  if (toolbar_button(widgets, "redo-2", i18n::tr("Redo"), combine_ui::can_undo(combine_, true),
+                     i18n::tr("Nothing to redo"))) {
+    action = ToolbarAction::Redo;
+  }
+  if (picked > 1) {
+    ImGui::SameLine(0, px(6));
+    ImGui::AlignTextToFramePadding();
+    ImGui::PushStyleColor(ImGuiCol_Text, theme::packed(palette.text_secondary));
+    widgets.label(i18n::fill(i18n::tr("{n} selected"), {{"n", std::to_string(picked)}}));
+    ImGui::PopStyleColor();
+  }
+  ImGui::PopStyleVar(2);
+  return action;
+}
+
 void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
   Widgets& widgets = ctx.widgets();
-  // Its own region, so every row starts at the centre's left edge and not
-  // under the tool panel.
+  const theme::Palette& palette = ctx.palette();
+  // Its own region with the view's margins, so nothing starts under the
+  // tool panel or runs past the window's edge.
   ImGui::SetCursorScreenPos(ImVec2(area[0], area[1]));
-  ImGui::BeginChild("combine-view", ImVec2(std::max(area[2] - area[0], 1.0f), std::max(area[3] - area[1], 1.0f)));
-  widgets.label(i18n::tr("Combine files"));
-  ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
-  const bool picked = !combine_.selected.empty();
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(px(28), px(20)));
+  ImGui::BeginChild(
+      "combine-view", ImVec2(std::max(area[2] - area[0], 1.0f), std::max(area[3] - area[1], 1.0f)), false,
+      ImGuiWindowFlags_AlwaysUseWindowPadding | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+  ImGui::PopStyleVar();
+  const float width = ImGui::GetContentRegionAvail().x;
   const std::optional<std::string> problem = combine_ui::combine_problem(combine_.items);
-  enum class Action { None, Add, Up, Down, Remove, Unlock, Combine } action = Action::None;
-  if (widgets.button(i18n::tr("Add files…"))) action = Action::Add;
-  ImGui::SameLine();
-  if (widgets.button(i18n::tr("Move up"), picked)) action = Action::Up;
-  ImGui::SameLine();
-  if (widgets.button(i18n::tr("Move down"), picked)) action = Action::Down;
-  ImGui::SameLine();
-  if (widgets.button(i18n::tr("Remove"), picked)) action = Action::Remove;
-  ImGui::SameLine();
-  if (widgets.button(i18n::tr("Unlock\u2026"), picked)) action = Action::Unlock;
-  // The prompt opens under the button.
-  const ImVec2 unlock_at(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y);
-  ImGui::SameLine();
-  if (widgets.button(i18n::tr("Combine"), !problem && !ctx.jobs().busy("combine"))) action = Action::Combine;
-  ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
+
+  // Title, and Combine at the right end of its line.
+  const ImVec2 top = ImGui::GetCursorScreenPos();
+  const std::string combine_label(i18n::tr("Combine"));
+  const std::array<float, 2> pill = Widgets::pill_size(combine_label);
+  const float title_height = std::max(pill[1], px(28));
+  widgets.fitted_label(i18n::tr("Combine files"), {std::max(width - pill[0] - px(12), 1.0f), title_height},
+                       theme::semibold(20), palette.text);
+  ImGui::SetCursorScreenPos(ImVec2(top.x + width - pill[0], top.y + (title_height - pill[1]) / 2));
+  const bool can_combine = !problem && !ctx.jobs().busy("combine");
+  const bool combine = widgets.pill_button(combine_label, true, palette, can_combine);
+  if (!can_combine && problem && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+    ImGui::SetTooltip("%s", problem->c_str());
+  }
+  ImGui::SetCursorScreenPos(ImVec2(top.x, top.y + title_height + px(2)));
+  widgets.paragraph(i18n::tr("Files are combined from top to bottom. Leave Pages empty to take every page."), width,
+                    palette.text_muted);
+  ImGui::Dummy(ImVec2(0, px(12)));
+  const ToolbarAction action = toolbar(ctx);
+  ImGui::Dummy(ImVec2(0, px(10)));
+
+  // The framed content; the summary line keeps its room under it.
+  const float summary = combine_.items.empty() ? 0 : px(8) + ImGui::GetFrameHeight();
+  const ImVec2 frame = ImGui::GetCursorScreenPos();
+  const float frame_height = std::max(ImGui::GetContentRegionAvail().y - summary, px(120));
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  const ImVec2 frame_end(frame.x + width, frame.y + frame_height);
+  list.AddRectFilled(frame, frame_end, theme::packed(palette.panel), px(6));
+  list.AddRect(frame, frame_end, theme::packed(palette.border), px(6), 0, px(1));
+  TableAction asked;
   if (combine_.items.empty()) {
-    widgets.label(i18n::tr("Add PDF files or drop them here; they are combined in the order listed."));
+    // The empty state, centred.
+    const float middle = frame.x + width / 2;
+    float y = frame.y + std::max(frame_height / 2 - px(70), px(16));
+    icons::paint(list, {middle - px(20), y, middle + px(20), y + px(40)}, "files", px(40),
+                 theme::packed(palette.text_muted));
+    y += px(50);
+    const auto centred = [&](std::string_view text, const theme::Font& font, const theme::Colour& colour) {
+      const float room = width - px(32);
+      const ImVec2 size = font.face ? font.face->CalcTextSizeA(font.size, 1e9f, 0, std::string(text).c_str())
+                                    : ImGui::CalcTextSize(std::string(text).c_str());
+      ImGui::SetCursorScreenPos(ImVec2(std::max(middle - size.x / 2, frame.x + px(16)), y));
+      widgets.fitted_label(text, {std::min(size.x + px(2), room), size.y + px(4)}, font, colour);
+      y += size.y + px(4);
+    };
+    centred(i18n::tr("Add the PDFs to combine"), theme::proportional(15), palette.text);
+    centred(i18n::tr("Drop PDFs or folders here, or choose them."), theme::proportional(13), palette.text_muted);
+  } else {
+    ImGui::SetCursorScreenPos(ImVec2(frame.x + px(8), frame.y + px(6)));
+    asked = draw_table(ctx, ImVec2(width - px(16), frame_height - px(12)));
   }
-  const ImU32 muted = theme::packed(ctx.palette().text_muted);
-  std::optional<std::size_t> clicked;
-  const std::vector<std::optional<combine_grid::EntryStatus>> states = thumbnails();
-  for (std::size_t index = 0; index < combine_.items.size(); ++index) {
-    combine_ui::CombineItem& item = combine_.items[index];
-    // Rows of the same file, or with the same status, stay apart.
-    ImGui::PushID(static_cast<int>(item.key));
-    bool on = combine_.selected.contains(item.key);
-    if (widgets.checkbox(item.name, on)) clicked = index;
-    ImGui::SameLine();
-    widgets.text_input(i18n::tr("Pages"), item.pages, false, i18n::tr("All pages"),
-                       {.width = ui_scale::px(kPagesWidth)});
-    ImGui::SameLine();
-    ImGui::PushStyleColor(ImGuiCol_Text, muted);
-    widgets.label(status_text(item, states[index]));
-    ImGui::PopStyleColor();
-    ImGui::PopID();
+  ImGui::SetCursorScreenPos(ImVec2(frame.x, frame_end.y + px(8)));
+
+  if (!combine_.items.empty()) {
+    std::size_t pages = 0, attention = 0;
+    std::uint64_t bytes = 0;
+    for (const combine_ui::CombineItem& item : combine_.items) {
+      if (const auto count = item.selected_page_count(); count.ok()) pages += count.value();
+      if (item.data) bytes += item.data->size();
+      if (needs_attention(item)) ++attention;
+    }
+    const std::string line = counted(combine_.items.size(), "1 file", "{n} files") + " \u00b7 " +
+                             counted(pages, "1 page", "{n} pages") + " \u00b7 " + format_bytes(bytes);
+    widgets.fitted_label(line, {width / 2, ImGui::GetFrameHeight()}, theme::proportional(13), palette.text_secondary);
+    if (attention > 0) {
+      const std::string warn = counted(attention, "1 file needs attention", "{n} files need attention");
+      const theme::Font font = theme::proportional(13);
+      const float text = font.face ? font.face->CalcTextSizeA(font.size, 1e9f, 0, warn.c_str()).x : width / 2;
+      ImGui::SameLine();
+      ImGui::SetCursorScreenPos(ImVec2(frame.x + width - text - px(2), frame_end.y + px(8)));
+      widgets.fitted_label(warn, {text + px(2), ImGui::GetFrameHeight()}, font, kErrorRed);
+    }
   }
-  if (problem && !combine_.items.empty()) widgets.label(*problem);
   ImGui::EndChild();
-  if (clicked) combine_ui::click(combine_, *clicked);
+
+  // Every edit goes through the list's messages, so each is one undo step.
+  if (asked.typing_ended) combine_ui::end_gesture(combine_);
+  if (asked.select) {
+    combine_ui::apply_message(combine_, combine_ui::msg::Click{*asked.select, {asked.shift, asked.ctrl}});
+  }
+  if (asked.move)
+    combine_ui::apply_message(combine_, combine_ui::msg::MoveEntry{asked.move->first, asked.move->second});
+  if (asked.sort) combine_ui::apply_message(combine_, combine_ui::msg::Sort{*asked.sort});
   switch (action) {
-    case Action::Add:
+    case ToolbarAction::Add:
       ctx.pickers().choose({.kind = PickerKind::OpenMany,
                             .title = std::string(i18n::tr("Add files")),
                             .filters = file_filters(FilePurpose::AddToCombine),
@@ -94,15 +274,26 @@ void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
                              add_paths(ctx, {paths.begin(), paths.end()});
                            });
       break;
-    case Action::Up:
-    case Action::Down: combine_ui::move_selected(combine_, action == Action::Up); break;
-    case Action::Remove: combine_ui::remove_selected(combine_); break;
-    case Action::Unlock:
-      open_unlock(ctx, {combine_.selected.begin(), combine_.selected.end()}, {unlock_at.x, unlock_at.y});
+    case ToolbarAction::Up: combine_ui::apply_message(combine_, combine_ui::msg::MoveUp{}); break;
+    case ToolbarAction::Down: combine_ui::apply_message(combine_, combine_ui::msg::MoveDown{}); break;
+    case ToolbarAction::Remove: combine_ui::apply_message(combine_, combine_ui::msg::RemoveSelected{}); break;
+    case ToolbarAction::Undo:
+    case ToolbarAction::Redo:
+      if (auto ran = ctx.commands().run(ctx, action == ToolbarAction::Undo ? "edit.undo" : "edit.redo"); !ran.ok()) {
+        ctx.notices().show(ran.error());
+      }
       break;
-    case Action::Combine: run(ctx); break;
-    case Action::None: break;
+    case ToolbarAction::Unlock: {
+      combine_ui::MessageHooks hooks;
+      hooks.open_unlock = [this, &ctx](std::vector<std::uint64_t> targets, std::array<float, 2> at) {
+        open_unlock(ctx, std::move(targets), at);
+      };
+      combine_ui::apply_message(combine_, combine_ui::msg::OpenUnlock{std::nullopt, unlock_at_}, hooks);
+      break;
+    }
+    case ToolbarAction::None: break;
   }
+  if (combine) run(ctx);
 }
 
 }  // namespace vl::desktop

@@ -176,7 +176,7 @@ TEST(CombineUnlockWindow, AProtectedFileIsUnlockedCombinedAndItsPasswordKeptNowh
   });
   ASSERT_EQ(state["combine"]["files"][2]["page_count"], 30) << state["combine"].dump();
   EXPECT_TRUE(state["combine"]["files"][2]["problem"].is_null());
-  EXPECT_EQ(state["combine"]["files"][2]["notes"][0], "Unlocked: the combined file won't be password-protected");
+  EXPECT_EQ(state["combine"]["files"][2]["notes"][0], "Unlocked: the combined file stays password-protected");
 
   ASSERT_TRUE(wait_for_click(client, "Combine").contains("result"));
   state = replies.wait(client, [](const Json& s) { return s["documents"].size() == 1; });

@@ -6,6 +6,7 @@
 #include "detail/revision.hpp"
 #include "detail/save_dates.hpp"
 #include "engine/engine.hpp"
+#include "engine/source_document.hpp"
 #include "model/page_index.hpp"
 
 namespace vl::engine {
@@ -20,17 +21,14 @@ base::Result<FileBytes, EngineError> written(Save&& save) {
   return std::make_shared<const base::ReadOnlyBytes>(std::move(saved->value().bytes));
 }
 
-// Pages taken out of a protected file stay as protected: the new file gets
-// the security of the first source read without owner rights (with its
-// user password, the empty one included). A source read with the owner
-// password, or whose protection its session set or removed, is in its
-// author's hands and gives a plain file.
+// Pages taken out of a protected file stay as protected (keeps_security).
+// A source whose protection its session set or removed is in its author's
+// hands as well.
 base::Status<EngineError> adopt_sources_security(cos::Document& document,
                                                  std::span<const cos::Document* const> sources) {
   for (const cos::Document* source : sources) {
-    const auto handler = source->effective_security_handler();
-    if (!handler || !handler->opened_as_user()) continue;
-    if (auto adopted = document.adopt_security(*handler); !adopted.ok()) {
+    if (!keeps_security(*source)) continue;
+    if (auto adopted = document.adopt_security(*source->effective_security_handler()); !adopted.ok()) {
       return base::err(EngineError(EngineError::WriteFailed{adopted.error().fmt()}));
     }
     break;

@@ -42,6 +42,11 @@ std::optional<InputRefusal> check_source_document(FileBytes bytes, std::optional
   return std::move(doc).error();
 }
 
+bool keeps_security(const cos::Document& source) {
+  const auto handler = source.effective_security_handler();
+  return handler && handler->opened_as_user();
+}
+
 base::Result<std::vector<organize::PageEntry>, EngineError> probe_file_pages(std::string_view name, FileBytes bytes) {
   VL_TRY(const cos::Document doc, load_named_source(name, std::move(bytes), std::nullopt));
   VL_TRY(std::vector<organize::PageEntry> pages, organize::read_pages(doc));

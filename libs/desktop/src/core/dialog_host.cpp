@@ -3,9 +3,11 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "desktop/core/unit.hpp"
+#include "desktop/ui_scale.hpp"
 #include "shell/key.hpp"
 
 namespace vl::desktop {
@@ -61,10 +63,24 @@ void DialogHost::draw_dialog(Ctx& ctx) {
   ImGui::OpenPopup(frame.popup_id);
   // The window's place among the open popups, to close it after it ended.
   const int level = ImGui::GetCurrentContext()->BeginPopupStack.Size;
+  const ImGuiViewport& view = *ImGui::GetMainViewport();
+  const bool fresh = !placed_ || placed_->kind != current_->kind;
+  const bool centred = fresh || placed_->recentre;
+  if (centred) ImGui::SetNextWindowPos(view.GetWorkCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  // Never larger than the window: a dialog wider than it at a large
+  // interface size would otherwise run off its edge.
+  const float margin = ui_scale::px(8);
+  ImGui::SetNextWindowSizeConstraints(
+      ImVec2(0, 0), ImVec2(std::max(view.WorkSize.x - 2 * margin, 1.0f), std::max(view.WorkSize.y - 2 * margin, 1.0f)));
   if (!ImGui::BeginPopupModal(frame.popup_id, nullptr,
                               ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
     return;
   }
+  const ImVec2 size = ImGui::GetWindowSize();
+  if (fresh) placed_ = Placement{current_->kind, {size.x, size.y}};
+  if (ImGui::GetCurrentContext()->MovingWindow == ImGui::GetCurrentWindow()) placed_->moved = true;
+  placed_->recentre = !placed_->moved && (size.x != placed_->size[0] || size.y != placed_->size[1]);
+  placed_->size = {size.x, size.y};
   Answer answer = unit.body(ctx);
   // Escape dismisses the dialog without applying anything, whatever its
   // body does with the key.

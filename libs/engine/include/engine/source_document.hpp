@@ -58,6 +58,12 @@ base::Result<cos::Document, EngineError> load_named_source(std::string_view name
 // Why a chosen file can't be used, or none when it can.
 std::optional<InputRefusal> check_source_document(FileBytes bytes, std::optional<std::string_view> password);
 
+// Whether pages taken from the file keep its protection in a new file: it
+// is encrypted and was read without owner rights (with its user password,
+// the empty one included). A new file gets the security of the first such
+// source; one read with the owner password is in its author's hands.
+bool keeps_security(const cos::Document& source);
+
 // The page list of a file about to be inserted or combined (read without a
 // password), or why it can't be used (CantUse) or its pages can't be read.
 base::Result<std::vector<organize::PageEntry>, EngineError> probe_file_pages(std::string_view name, FileBytes bytes);

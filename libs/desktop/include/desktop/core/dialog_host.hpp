@@ -2,6 +2,7 @@
 // are not dialogs: they report their own ui.state members.
 #pragma once
 
+#include <array>
 #include <map>
 #include <optional>
 #include <vector>
@@ -33,7 +34,10 @@ class DialogHost {
   // At most one dialog shows: this one replaces the dialog open before,
   // which is cancelled as the next frame draws (its state goes with it).
   void open(Dialog dialog);
-  void close() { current_.reset(); }
+  void close() {
+    current_.reset();
+    placed_.reset();
+  }
   // The waiting prompts drawn before the dialog, then the open dialog's
   // window when a unit draws it, then what its answer asks for, after the
   // window (Escape answers Cancel), then the prompts drawn after it.
@@ -44,7 +48,18 @@ class DialogHost {
  private:
   void draw_dialog(Ctx& ctx);
 
+  // Where the open dialog was put: it is centred in the window when it
+  // opens, and again when its size changes (a step of it grows or shrinks)
+  // unless the user moved it.
+  struct Placement {
+    DialogKind kind;
+    std::array<float, 2> size;
+    bool recentre = false;
+    bool moved = false;
+  };
+
   std::optional<Dialog> current_;
+  std::optional<Placement> placed_;
   std::vector<DialogKind> replaced_;
   std::map<DialogKind, DialogUnit*> units_;
   std::vector<PromptUnit*> prompts_;

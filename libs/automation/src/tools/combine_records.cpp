@@ -15,7 +15,8 @@ Tool doc_combine_record() {
                    "passwords, also in step with paths, opens encrypted files (the open password, or the permissions "
                    "password where a file's security doesn't allow copying pages; null for none). Pages of a protected "
                    "file stay protected: the result takes the security of the first file read without its permissions "
-                   "password (with its open password, or none); otherwise it is not encrypted. Passwords are never echoed back. groups, also in step with paths, splits a file around "
+                   "password (with its open password, or none); otherwise it is not encrypted. Passwords are never "
+                   "echoed back. groups, also in step with paths, splits a file around "
                    "others: entries with the same number (they must name the same path) are one file, copied once, so "
                    "it keeps one bookmark at its first page, its links and its form fields; null for a file of its "
                    "own. A group uses its first entry's password.")

@@ -64,23 +64,29 @@ void DialogHost::draw_dialog(Ctx& ctx) {
   // The window's place among the open popups, to close it after it ended.
   const int level = ImGui::GetCurrentContext()->BeginPopupStack.Size;
   const ImGuiViewport& view = *ImGui::GetMainViewport();
-  const bool fresh = !placed_ || placed_->kind != current_->kind;
-  const bool centred = fresh || placed_->recentre;
-  if (centred) ImGui::SetNextWindowPos(view.GetWorkCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  if (!placed_ || placed_->kind != current_->kind) placed_ = Placement{current_->kind};
+  // A few frames: the window the dialogs share has the last one's size
+  // until this one's content has been measured.
+  if (placed_->centred_frames < 3) {
+    ImGui::SetNextWindowPos(view.GetWorkCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ++placed_->centred_frames;
+  }
   // Never larger than the window: a dialog wider than it at a large
   // interface size would otherwise run off its edge.
   const float margin = ui_scale::px(8);
-  ImGui::SetNextWindowSizeConstraints(
-      ImVec2(0, 0), ImVec2(std::max(view.WorkSize.x - 2 * margin, 1.0f), std::max(view.WorkSize.y - 2 * margin, 1.0f)));
+  const ImVec2 low(view.WorkPos.x + margin, view.WorkPos.y + margin);
+  const ImVec2 high(view.WorkPos.x + view.WorkSize.x - margin, view.WorkPos.y + view.WorkSize.y - margin);
+  ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0),
+                                      ImVec2(std::max(high.x - low.x, 1.0f), std::max(high.y - low.y, 1.0f)));
   if (!ImGui::BeginPopupModal(frame.popup_id, nullptr,
                               ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
     return;
   }
-  const ImVec2 size = ImGui::GetWindowSize();
-  if (fresh) placed_ = Placement{current_->kind, {size.x, size.y}};
-  if (ImGui::GetCurrentContext()->MovingWindow == ImGui::GetCurrentWindow()) placed_->moved = true;
-  placed_->recentre = !placed_->moved && (size.x != placed_->size[0] || size.y != placed_->size[1]);
-  placed_->size = {size.x, size.y};
+  // A dialog that grew stays inside the window.
+  const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+  const ImVec2 inside(std::max(low.x, std::min(pos.x, high.x - size.x)),
+                      std::max(low.y, std::min(pos.y, high.y - size.y)));
+  if (inside.x != pos.x || inside.y != pos.y) ImGui::SetWindowPos(inside);
   Answer answer = unit.body(ctx);
   // Escape dismisses the dialog without applying anything, whatever its
   // body does with the key.

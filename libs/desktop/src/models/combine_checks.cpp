@@ -29,8 +29,7 @@ bool refused_as(const std::optional<Refusal>& refusal) {
 base::Result<FileCheck, CheckFailure> check_file(const engine::FileBytes& bytes,
                                                  std::optional<std::string_view> password) {
   auto source = engine::load_source_document(bytes, password);
-  const std::optional<Refusal> refusal =
-      source.ok() ? std::nullopt : std::optional<Refusal>(std::move(source).error());
+  const std::optional<Refusal> refusal = source.ok() ? std::nullopt : std::optional<Refusal>(std::move(source).error());
   // The combined file takes this file's protection when the engine keeps it.
   const bool stays_protected = source.ok() && engine::keeps_security(source.value());
   if (refused_as<Refusal::WrongPassword>(refusal)) return base::err(CheckFailure{});

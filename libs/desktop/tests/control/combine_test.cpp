@@ -193,7 +193,7 @@ TEST_F(CombineUndo, EditUndoAndRedoStepThroughTheListWhileTheViewShows) {
   ok("ui.click", {{"label", "three.pdf"}});
   ok("ui.click", {{"label", "Move up"}});
   ASSERT_EQ(names(view.list()), (std::vector<std::string>{"one.pdf", "three.pdf", "two.pdf"}));
-  ok("ui.click", {{"label", "Remove"}});
+  ok("ui.click", {{"label", "Remove three.pdf"}});
   ASSERT_EQ(names(view.list()), (std::vector<std::string>{"one.pdf", "two.pdf"}));
 
   EXPECT_EQ(ok("ui.command", {{"id", "edit.undo"}}), (control::Json{{"ran", "edit.undo"}}));

@@ -49,14 +49,16 @@ TEST(CombineChecks, EachFileIsCheckedForItsLockPagesAndNotes) {
   const std::string unlocked = "Unlocked: the combined file won't be password-protected";
   const std::string still_locked = "Unlocked: the combined file stays password-protected";
   const std::string protected_note = "Protected: the combined file won't keep its security settings";
+  const std::string kept_note = "Protected: the combined file keeps its security settings";
   const Row rows[] = {
       {"pdfjs__two_pages.pdf", std::nullopt, LockState::Open, std::nullopt, 2, std::nullopt},
       {"pdfjs__tracemonkey.pdf", std::nullopt, LockState::Open, std::nullopt, 14, std::nullopt},
       {kLocked, std::nullopt, LockState::Locked, "Password-protected", 0, std::nullopt},
       {kLocked, "view", LockState::Open, std::nullopt, 30, still_locked},
       {kLocked, "master", LockState::Open, std::nullopt, 30, unlocked},
-      // Only an owner password: it opens, and its protection is not kept.
-      {"pdfjs__issue9972-3.pdf", std::nullopt, LockState::Open, std::nullopt, 1, protected_note},
+      // Only an owner password: it opens with the empty user password, so
+      // its protection is kept.
+      {"pdfjs__issue9972-3.pdf", std::nullopt, LockState::Open, std::nullopt, 1, kept_note},
       // It opens, but may not be taken apart.
       {"pdfjs__empty_protected.pdf", std::nullopt, LockState::Restricted,
        "Its security settings don't allow copying pages", 1, std::nullopt},

@@ -165,8 +165,8 @@ const std::map<std::string_view, std::function<void(UnitHarness&)>> kPromptAsked
      }},
     {"prompt.combine_unlock",
      [](UnitHarness& h) {
-       h.ask(
-           OpenCombineUnlock{"Unlock two.pdf", "Enter the password that opens it", false, {10, 10}, nullptr, nullptr});
+       h.ask(OpenCombineUnlock{
+           "Unlock two.pdf", "Enter the password that opens it", false, {10, 10}, nullptr, nullptr, nullptr});
      }},
 };
 

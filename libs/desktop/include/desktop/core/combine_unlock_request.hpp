@@ -14,7 +14,8 @@ class Ctx;
 // screen point: `title` and `hint` are what it says, `several` adds that
 // one password is tried on each; `attempt` tries a typed password and
 // says whether it opened any; the prompt closes, dropping what was typed,
-// once `open` says the entries went.
+// once `open` says the entries went; `showing` hears when it opens and
+// when it closes.
 struct OpenCombineUnlock {
   static constexpr std::string_view kName = "OpenCombineUnlock";
   std::string title;
@@ -23,6 +24,7 @@ struct OpenCombineUnlock {
   std::array<float, 2> position{};
   std::function<bool(Ctx&, const std::string&)> attempt;
   std::function<bool(const Ctx&)> open;
+  std::function<void(bool)> showing;
 };
 
 }  // namespace vl::desktop

@@ -2,7 +2,6 @@
 // are not dialogs: they report their own ui.state members.
 #pragma once
 
-#include <array>
 #include <map>
 #include <optional>
 #include <vector>
@@ -48,14 +47,12 @@ class DialogHost {
  private:
   void draw_dialog(Ctx& ctx);
 
-  // Where the open dialog was put: it is centred in the window when it
-  // opens, and again when its size changes (a step of it grows or shrinks)
-  // unless the user moved it.
+  // The open dialog and how many frames it has been centred for: it is
+  // centred in the window while it opens and takes its size, and then
+  // stays where it is (kept inside the window) as its content changes.
   struct Placement {
     DialogKind kind;
-    std::array<float, 2> size;
-    bool recentre = false;
-    bool moved = false;
+    int centred_frames = 0;
   };
 
   std::optional<Dialog> current_;

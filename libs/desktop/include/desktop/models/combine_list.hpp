@@ -35,10 +35,6 @@ struct CombineItem {
   std::uint64_t page_count = 0;
   // Why the entry can't be combined as it is (blocks Combine).
   std::optional<std::string> problem;
-  // Fixed when the entry is made ("Includes unsaved changes"), then what
-  // its check found, in the order shown.
-  std::optional<std::string> extra_note;
-  std::vector<std::string> notes;
   // The password that opened the file: in memory only, never written.
   std::optional<std::string> password;
   LockState lock = LockState::Open;

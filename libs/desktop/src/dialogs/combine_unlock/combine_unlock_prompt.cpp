@@ -30,6 +30,7 @@ void CombineUnlockPrompt::attach(CommandTable&, Requests& requests) {
   requests.answer<OpenCombineUnlock>([this](Ctx&, OpenCombineUnlock asked) {
     close();
     asked_ = std::move(asked);
+    if (asked_->showing) asked_->showing(true);
     take_focus_ = true;
   });
 }
@@ -51,6 +52,7 @@ void CombineUnlockPrompt::close() {
   // The typed password goes with the prompt, its buffer wiped first.
   std::fill(typed_.begin(), typed_.end(), '\0');
   typed_.clear();
+  if (asked_ && asked_->showing) asked_->showing(false);
   asked_.reset();
   error_.reset();
   reveal_ = take_focus_ = popup_opened_ = false;

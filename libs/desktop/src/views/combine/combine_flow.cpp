@@ -223,6 +223,8 @@ void CombineFilesView::open_unlock(Ctx& ctx, std::vector<std::uint64_t> keys, st
              return std::find(keys.begin(), keys.end(), item.key) != keys.end();
            });
   };
+  // Undo and redo wait while it is open.
+  asked.showing = [this](bool on) { combine_.unlocking = on; };
   ctx.requests().ask(ctx, std::move(asked));
 }
 

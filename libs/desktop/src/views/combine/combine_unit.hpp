@@ -103,6 +103,12 @@ class CombineFilesView final : public PanelUnit {
   // The toolbar's line: adds files, moves and removes the selection.
   enum class ToolbarAction { None, Add, Up, Down, Remove, Unlock, Undo, Redo };
   ToolbarAction toolbar(Ctx& ctx);
+  // The menu of "More ways to add files"; true when "Add files…" was chosen.
+  bool add_menu(Ctx& ctx);
+  // The menu of "Add open documents": all of them, or one.
+  void open_documents_menu(Ctx& ctx);
+  // The folder picker whose PDFs (with those of its subfolders) are added.
+  void pick_folder(Ctx& ctx, bool subfolders);
   // Where the unlock prompt of the toolbar's "Unlock…" opens.
   std::array<float, 2> unlock_at_{};
 

@@ -104,6 +104,58 @@ bool CombineFilesView::keys(Ctx&) {
   return true;
 }
 
+bool CombineFilesView::add_menu(Ctx& ctx) {
+  ImGui::SetNextWindowSize(ImVec2(px(220), 0));
+  if (!ImGui::BeginPopup("combine-add-menu")) return false;
+  Widgets& widgets = ctx.widgets();
+  bool add_files = false;
+  if (widgets.menu_item(i18n::tr("Add files…"), {}, true, false, "file-plus")) {
+    add_files = true;
+    ImGui::CloseCurrentPopup();
+  }
+  const auto folder_item = [&](std::string_view icon, std::string_view label, std::string_view hover, bool deep) {
+    if (widgets.menu_item(i18n::tr(label), {}, true, false, icon)) {
+      pick_folder(ctx, deep);
+      ImGui::CloseCurrentPopup();
+    }
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::tr(hover).data());
+  };
+  folder_item("folder", "Add folder…", "Every PDF in the folder", false);
+  folder_item("folder-open", "Add folder and subfolders…", "Every PDF in the folder and the folders inside it", true);
+  ImGui::EndPopup();
+  return add_files;
+}
+
+void CombineFilesView::open_documents_menu(Ctx& ctx) {
+  if (!ImGui::BeginPopup("combine-open-documents")) return;
+  Widgets& widgets = ctx.widgets();
+  std::vector<engine::DocumentId> ids;
+  for (const engine::Document* document : ctx.engine().documents()) ids.push_back(document->id());
+  std::vector<engine::DocumentId> chosen;
+  if (ids.size() > 1 && widgets.menu_item(i18n::tr("All open documents"), {})) chosen = ids;
+  for (const engine::Document* document : ctx.engine().documents()) {
+    ImGui::PushID(static_cast<int>(document->id()));
+    const std::string shown = fit_to_width(document->name(), px(260), "\u2026", [](std::string_view text) {
+      return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+    });
+    if (widgets.menu_item(shown, {})) chosen = {document->id()};
+    ImGui::PopID();
+  }
+  if (!chosen.empty()) ImGui::CloseCurrentPopup();
+  ImGui::EndPopup();
+  if (!chosen.empty()) add_open_documents(ctx, chosen);
+}
+
+void CombineFilesView::pick_folder(Ctx& ctx, bool subfolders) {
+  ctx.pickers().choose({.kind = PickerKind::ChooseFolder,
+                        .title = std::string(i18n::tr(subfolders ? "Add folder and subfolders" : "Add folder")),
+                        .typed = {"combine_folder_request", "Folder", {}, "Add", 420, nullptr, nullptr},
+                        .about = AddChoice{}},
+                       [this, subfolders](Ctx& ctx, std::vector<std::filesystem::path> paths) {
+                         if (!paths.empty()) add_folder(ctx, paths.front(), subfolders);
+                       });
+}
+
 CombineFilesView::ToolbarAction CombineFilesView::toolbar(Ctx& ctx) {
   Widgets& widgets = ctx.widgets();
   const theme::Palette& palette = ctx.palette();
@@ -115,6 +167,20 @@ CombineFilesView::ToolbarAction CombineFilesView::toolbar(Ctx& ctx) {
       ImVec2(ImGui::GetStyle().FramePadding.x, std::max((px(kToolbarButton) - ImGui::GetFontSize()) / 2, 0.0f)));
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(px(kToolbarGap), ImGui::GetStyle().ItemSpacing.y));
   if (widgets.icon_text_button("plus", i18n::tr("Add files…"), palette)) action = ToolbarAction::Add;
+  ImGui::SameLine(0, px(2));
+  if (toolbar_button(widgets, "chevron-down", i18n::tr("More ways to add files"), true, {})) {
+    ImGui::OpenPopup("combine-add-menu");
+  }
+  if (add_menu(ctx)) action = ToolbarAction::Add;
+  ImGui::SameLine();
+  const bool any_open = !ctx.engine().documents().empty();
+  if (widgets.icon_text_button("file-plus", i18n::tr("Add open documents"), palette, any_open)) {
+    ImGui::OpenPopup("combine-open-documents");
+  }
+  if (!any_open && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+    ImGui::SetTooltip("%s", i18n::tr("No documents are open").data());
+  }
+  open_documents_menu(ctx);
 
   const std::size_t picked = combine_.selected.size();
   group_break(138, line_right, palette);
@@ -138,10 +204,12 @@ CombineFilesView::ToolbarAction CombineFilesView::toolbar(Ctx& ctx) {
     action = ToolbarAction::Remove;
   }
   ImGui::SameLine();
-  const bool locked = std::any_of(combine_.items.begin(), combine_.items.end(), [&](const combine_ui::CombineItem& item) {
-    return combine_.selected.contains(item.key) && item.lock != combine_ui::LockState::Open;
-  });
-  if (toolbar_button(widgets, "lock-open", i18n::tr("Unlock\u2026"), locked, i18n::tr("Select a password-protected file first"))) {
+  const bool locked =
+      std::any_of(combine_.items.begin(), combine_.items.end(), [&](const combine_ui::CombineItem& item) {
+        return combine_.selected.contains(item.key) && item.lock != combine_ui::LockState::Open;
+      });
+  if (toolbar_button(widgets, "lock-open", i18n::tr("Unlock\u2026"), locked,
+                     i18n::tr("Select a password-protected file first"))) {
     action = ToolbarAction::Unlock;
   }
   // The prompt opens just under the button.

@@ -70,6 +70,71 @@ std::string page_caption(std::uint64_t page) {
   return i18n::fill(i18n::tr("Page {label}"), {{"label", std::to_string(page + 1)}});
 }
 
+std::string elide_name(std::string_view name, float max_width, const std::function<float(std::string_view)>& measure) {
+  if (measure(name) <= max_width) return std::string(name);
+  constexpr std::string_view kEllipsis = "\u2026";
+  constexpr std::size_t kLongestExtension = 6;
+  const std::size_t dot = name.rfind('.');
+  const bool keeps_extension = dot != std::string_view::npos && dot > 0 && name.size() - dot <= kLongestExtension;
+  const std::string_view stem = keeps_extension ? name.substr(0, dot) : name;
+  const std::string_view suffix = keeps_extension ? name.substr(dot) : std::string_view{};
+  // Where each character of the stem starts, so a cut never splits one.
+  std::vector<std::size_t> starts;
+  for (std::size_t at = 0; at < stem.size(); ++at) {
+    if ((static_cast<unsigned char>(stem[at]) & 0xC0) != 0x80) starts.push_back(at);
+  }
+  const auto cut = [&](std::size_t chars) {
+    const std::size_t bytes = chars < starts.size() ? starts[chars] : stem.size();
+    return std::string(stem.substr(0, bytes)).append(kEllipsis).append(suffix);
+  };
+  std::size_t lower = 0, upper = starts.size();
+  while (lower < upper) {
+    const std::size_t probe = lower + (upper - lower + 1) / 2;
+    if (measure(cut(probe)) <= max_width) {
+      lower = probe;
+    } else {
+      upper = probe - 1;
+    }
+  }
+  return cut(lower);
+}
+
+Size card_page_size(float width, float height) {
+  const bool usable = std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0;
+  return usable ? Size{width, height} : Size{612, 792};
+}
+
+Size fit_into(Size page, Size box) {
+  const float scale = std::min(box.width / page.width, box.height / page.height);
+  if (!std::isfinite(scale)) return fit_into({612, 792}, box);
+  return {page.width * scale, page.height * scale};
+}
+
+canvas::Rect preview_image_rect(const canvas::Rect& frame, Size page) {
+  constexpr float kInset = 8;
+  const float width = frame[2] - frame[0], height = frame[3] - frame[1];
+  Size image{width, height};
+  const bool usable = std::isfinite(page.width) && std::isfinite(page.height) && page.width > 0 && page.height > 0;
+  if (usable) {
+    const float scale = std::min((width - kInset) / page.width, (height - kInset) / page.height);
+    image = {page.width * scale, page.height * scale};
+  }
+  const float left = frame[0] + (width - image.width) / 2, top = frame[1] + (height - image.height) / 2;
+  return {left, top, left + image.width, top + image.height};
+}
+
+std::optional<float> preview_scale(const canvas::Rect& image, Size page, float pixels_per_point,
+                                   std::uint32_t max_texture_side) {
+  if (!(page.width > 0 && page.height > 0) || !std::isfinite(page.width) || !std::isfinite(page.height)) {
+    return std::nullopt;
+  }
+  const float fit = std::min((image[2] - image[0]) * pixels_per_point / page.width,
+                             (image[3] - image[1]) * pixels_per_point / page.height);
+  const float scale = std::min(fit, static_cast<float>(max_texture_side) / std::max(page.width, page.height));
+  if (!std::isfinite(scale) || !(scale > 0)) return std::nullopt;
+  return scale;
+}
+
 std::size_t card_file(const GridCard& card) {
   return std::visit([](const auto& c) { return c.file; }, card);
 }

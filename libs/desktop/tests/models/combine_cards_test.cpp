@@ -244,5 +244,56 @@ TEST(CombineCards, ThePreviewStepsInsideTheFilesPages) {
   EXPECT_EQ(preview_step(0, 0, 1), 0u);
 }
 
+// One unit a byte, so the widths are easy to reckon ("…" is three bytes).
+float bytes_wide(std::string_view text) { return static_cast<float>(text.size()); }
+
+TEST(CombineCards, LongNamesKeepTheirStartAndShortExtensions) {
+  struct Case {
+    std::string_view name;
+    float width;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"short.pdf", 20, "short.pdf"},                                     // fits whole
+      {"report.final.pdf", 12, "repor\u2026.pdf"},                        // the last dot's ".pdf" stays
+      {"archive.backup2024", 12, "archive.b\u2026"},                      // ".backup2024" is no extension
+      {".hiddenfile", 8, ".hidd\u2026"},                                  // a leading dot is no extension
+      {"report.final.pdf", 3, "\u2026.pdf"},                              // nothing of the stem fits
+      {"\u00e9t\u00e9\u00e9t\u00e9.pdf", 12, "\u00e9t\u00e9\u2026.pdf"},  // cut between characters
+  };
+  for (const Case& c : cases) EXPECT_EQ(elide_name(c.name, c.width, bytes_wide), c.shown) << c.name;
+}
+
+TEST(CombineCards, UnusablePageSizesAreLetterPages) {
+  const std::pair<Size, Size> cases[] = {
+      {{595, 842}, {595, 842}}, {{0, 842}, {612, 792}},           {{kNaN, 842}, {612, 792}},
+      {{-5, 10}, {612, 792}},   {{1e30f * 1e30f, 1}, {612, 792}},
+  };
+  for (const auto& [given, used] : cases) EXPECT_EQ(card_page_size(given.width, given.height), used);
+  // A wide page fills the box's width, a tall one its height.
+  EXPECT_EQ(fit_into({200, 100}, {132, 172}), (Size{132, 66}));
+  EXPECT_EQ(fit_into({100, 400}, {132, 172}), (Size{43, 172}));
+}
+
+TEST(CombineCards, ThePreviewPageIsCentredAndRenderedWithinTheTextureLimit) {
+  // A letter page in a 1000 × 600 frame: 584 high after the 8 px, centred.
+  const canvas::Rect image = preview_image_rect({0, 0, 1000, 600}, {612, 792});
+  EXPECT_FLOAT_EQ(image[3] - image[1], 592);
+  EXPECT_FLOAT_EQ((image[0] + image[2]) / 2, 500);
+  EXPECT_FLOAT_EQ((image[1] + image[3]) / 2, 300);
+  // An unknown page takes the whole frame and gets no render.
+  EXPECT_EQ(preview_image_rect({0, 0, 100, 50}, {0, 0}), (canvas::Rect{0, 0, 100, 50}));
+  EXPECT_FALSE(preview_scale({0, 0, 100, 50}, {0, 0}, 1, 2048));
+  // At 2 pixels a point the image is drawn at its on-screen pixels...
+  const std::optional<float> sharp = preview_scale(image, {612, 792}, 2, 2048);
+  ASSERT_TRUE(sharp);
+  EXPECT_NEAR(*sharp * 792, 2 * 592, 0.01);
+  // ...but a very large page stops at the longest texture side.
+  const canvas::Rect poster = preview_image_rect({0, 0, 3000, 3000}, {100, 100});
+  const std::optional<float> capped = preview_scale(poster, {100, 100}, 2, 2048);
+  ASSERT_TRUE(capped);
+  EXPECT_FLOAT_EQ(*capped * 100, 2048);
+}
+
 }  // namespace
 }  // namespace vl::desktop::combine_grid

@@ -7,9 +7,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -52,6 +54,25 @@ std::uint32_t texture_side(float pixels);
 float step_thumb_scale(float scale, bool larger);
 // "Page {label}", the page 0-based.
 std::string page_caption(std::uint64_t page);
+
+// A file name shortened to fit `max_width` as `measure` lays it out: the
+// longest start of its stem, "…", and its extension when that is the last
+// dot (not the first byte) and at most 6 bytes with the dot.
+std::string elide_name(std::string_view name, float max_width, const std::function<float(std::string_view)>& measure);
+
+// A card's page in points: its own size when both sides are finite and
+// above 0, else a letter page (612 × 792); and the size it is drawn at
+// fitted into the thumbnail box.
+Size card_page_size(float width, float height);
+Size fit_into(Size page, Size box);
+
+// The preview's page inside its frame: fitted into the frame less 8 px a
+// side and centred (the frame itself when the page size is unusable), and
+// the render scale in pixels per point for it, the longer side kept
+// within the texture limit; none when the page size is unusable.
+canvas::Rect preview_image_rect(const canvas::Rect& frame, Size page);
+std::optional<float> preview_scale(const canvas::Rect& image, Size page, float pixels_per_point,
+                                   std::uint32_t max_texture_side);
 
 // One card of the grid: a file that is not expanded, or one page of an
 // expanded file (position among its file's cards, page in the document,

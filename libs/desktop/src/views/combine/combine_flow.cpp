@@ -121,10 +121,11 @@ void CombineFilesView::run(Ctx& ctx) {
   asked.files = files.size();
   // The list goes with the view once combined, unless it was changed while
   // the files were being combined.
-  asked.combined = [this, revision = combine_.revision](Ctx&) {
+  asked.combined = [this, revision = combine_.revision](Ctx& ctx) {
     if (combine_.revision != revision) return;
     combine_ui::reset(combine_);
     if (grid_) grid_->clear();
+    cards_.reset(ctx);
   };
   ctx.requests().ask(ctx, std::move(asked));
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "combine_grid_view.hpp"
 #include "desktop/core/panel_unit.hpp"
 #include "desktop/models/combine_grid.hpp"
 #include "desktop/models/combine_list.hpp"
@@ -64,6 +65,7 @@ class CombineFilesView final : public PanelUnit {
   combine_ui::CombineState combine_;
   // Made with the first frame, which brings the waker its loader wakes.
   std::optional<combine_grid::CombineGrid> grid_;
+  CombineGridView cards_;
 };
 
 }  // namespace vl::desktop

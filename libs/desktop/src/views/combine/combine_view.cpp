@@ -14,6 +14,7 @@
 #include "desktop/core/pickers.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/palette.hpp"
+#include "desktop/settings.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
 
@@ -61,7 +62,12 @@ void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
   const ImU32 muted = theme::packed(ctx.palette().text_muted);
   std::optional<std::size_t> clicked;
   const std::vector<std::optional<combine_grid::EntryStatus>> states = thumbnails();
-  for (std::size_t index = 0; index < combine_.items.size(); ++index) {
+  if (ctx.settings().combine_view == CombineView::Grid) {
+    const ImVec2 corner = ImGui::GetCursorScreenPos();
+    cards_.draw(ctx, combine_, {corner.x, corner.y, area[2], area[3]});
+  }
+  for (std::size_t index = 0; ctx.settings().combine_view == CombineView::List && index < combine_.items.size();
+       ++index) {
     combine_ui::CombineItem& item = combine_.items[index];
     // Rows of the same file, or with the same status, stay apart.
     ImGui::PushID(static_cast<int>(item.key));

@@ -155,10 +155,10 @@ TEST(CombineGridWindow, ExpandedFileShowsItsPagesAndADraggedPageIsCombinedBehind
   // The count beside the pointer went with the release.
   EXPECT_EQ(state["combine"]["grid"]["dragging"], false);
 
-  // The second file's preview steps to its second page.
+  // The second file's preview, from its card's menu, steps to its second page.
   const auto [sx, sy] = centre(card(*client, "pdfjs__two_pages.pdf"));
-  ASSERT_TRUE(client->call("ui.move", {{"x", sx}, {"y", sy}}).contains("result"));
-  click_widget(*client, "Button", "Preview");
+  ASSERT_TRUE(client->call("ui.click", {{"x", sx}, {"y", sy}, {"button", "secondary"}}).contains("result"));
+  click_widget(*client, "MenuItem", "Preview");
   state = wait_for_state(*client, [](const Json& s) { return s["combine"]["preview"].is_object(); });
   ASSERT_EQ(state["combine"]["preview"]["name"], "pdfjs__two_pages.pdf") << state["combine"].dump();
   ASSERT_TRUE(shown_widget(*client, "Label", "Page 1 of 2").is_object());

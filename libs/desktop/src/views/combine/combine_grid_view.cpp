@@ -187,6 +187,16 @@ void draw_card(Ctx& ctx, grid::CombineThumbnails& thumbnails, const CombineState
       ImGui::PopID();
     }
   }
+  // The same actions in the card's context menu.
+  if (sense.secondary_clicked) ImGui::OpenPopup("card-menu");
+  if (ImGui::BeginPopup("card-menu")) {
+    for (const grid::CardAction& action : grid::card_actions(item, card)) {
+      if (!widgets.menu_item(action.label, {}, true, false, action.icon)) continue;
+      out.message = action.message;
+      ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+  }
   if (!over_strip && sense.moved && sense.held && !dragging) {
     out.drag = grid::start_drag(list, card);
   } else if (!over_strip && sense.released && !sense.moved && !out.message) {

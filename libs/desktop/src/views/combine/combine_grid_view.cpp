@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "desktop/core/ctx.hpp"
+#include "desktop/format_bytes.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/icons.hpp"
 #include "desktop/models/combine_card_content.hpp"
 #include "desktop/palette.hpp"
 #include "desktop/settings.hpp"
@@ -100,7 +102,7 @@ struct CardFrame {
 };
 
 // One card in its cell: background, page with its thumbnail or overlay,
-// texts and, while hovered, its action strip.
+// texts and, while hovered, its action strip and tooltip.
 void draw_card(Ctx& ctx, grid::CombineThumbnails& thumbnails, const CombineState& list, const grid::GridCard& card,
                std::size_t index, const canvas::Rect& cell, float scale, bool dragging, CardFrame& out) {
   Widgets& widgets = ctx.widgets();
@@ -137,9 +139,11 @@ void draw_card(Ctx& ctx, grid::CombineThumbnails& thumbnails, const CombineState
   const std::optional<grid::Overlay> overlay = grid::card_overlay(item, card);
   if (overlay) {
     ++out.shown;
+    const ImU32 tint = overlay->red ? kRed : kGrey;
+    const float middle = (page[1] + page[3]) / 2;
+    icons::paint(draw, {page[0], middle - 28, page[2], middle}, overlay->icon, 28, tint);
     draw.PushClipRect(at(page[0], page[1]), at(page[2], page[3]), true);
-    text_centred(draw, overlay->message, kSmallTextSize, (page[0] + page[2]) / 2, (page[1] + page[3]) / 2 - 6,
-                 overlay->red ? kRed : kGrey);
+    text_centred(draw, overlay->message, kSmallTextSize, (page[0] + page[2]) / 2, middle + 6, tint);
     draw.PopClipRect();
   } else if (const std::optional<std::uint64_t> shown = grid::shown_page(item, card)) {
     const float pixels = ctx.window()->pixels_per_point();
@@ -186,6 +190,15 @@ void draw_card(Ctx& ctx, grid::CombineThumbnails& thumbnails, const CombineState
       if (widgets.icon_button(actions[a].icon, actions[a].label, true, kActionSide)) out.message = actions[a].message;
       ImGui::PopID();
     }
+  }
+  if (sense.hovered && !over_strip && !dragging) {
+    std::string tip =
+        item.name + "\n" +
+        (page_card ? grid::page_caption(page_card->position)
+                   : grid::card_label(item, card) + " · " + format_bytes(item.data ? item.data->size() : 0));
+    if (overlay) tip += "\n" + overlay->message;
+    for (const std::string& note : item.notes) tip += "\n" + note;
+    ImGui::SetTooltip("%s", tip.c_str());
   }
   // The same actions in the card's context menu.
   if (sense.secondary_clicked) ImGui::OpenPopup("card-menu");

@@ -147,6 +147,7 @@ void CombineFilesView::upkeep(Ctx& ctx) {
   }
   if (!showing(ctx)) combine_.preview.reset();
   grid_->upkeep(requests, combine_.preview);
+  cards_.upkeep(ctx, combine_);
 }
 
 std::vector<std::optional<combine_grid::EntryStatus>> CombineFilesView::thumbnails() const {

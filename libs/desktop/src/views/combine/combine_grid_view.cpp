@@ -225,7 +225,8 @@ void draw_card(Ctx& ctx, grid::CombineThumbnails& thumbnails, const CombineState
 
 }  // namespace
 
-void CombineGridView::update_thumbnails(Ctx& ctx, const CombineState& list) {
+void CombineGridView::upkeep(Ctx& ctx, const CombineState& list) {
+  if (!ctx.window()) return;
   shell::Context& window = *ctx.window();
   const grid::SourceLookup lookup = [&](const grid::ThumbnailKey& key) -> std::optional<grid::SourceStamp> {
     const CombineItem* item = nullptr;
@@ -258,7 +259,11 @@ void CombineGridView::draw(Ctx& ctx, CombineState& list, canvas::Rect area) {
   ImGui::SetCursorScreenPos(at(area[0], area[1]));
   ImGui::BeginChild("combine-grid", ImVec2(std::max(area[2] - area[0], 1.0f), std::max(area[3] - area[1], 1.0f)), false,
                     zooming ? ImGuiWindowFlags_NoScrollWithMouse : 0);
-  if (scroll_) ImGui::SetScrollY(*std::exchange(scroll_, std::nullopt));
+  if (scroll_) {
+    ImGui::SetScrollY(*std::exchange(scroll_, std::nullopt));
+    // The scroll shows in the frame after.
+    ctx.window()->request_repaint();
+  }
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const float width = ImGui::GetContentRegionAvail().x;
   const std::size_t columns = grid::columns_for_width(width, cell.width);
@@ -363,7 +368,6 @@ void CombineGridView::draw(Ctx& ctx, CombineState& list, canvas::Rect area) {
 
   if (frame.message) combine_ui::apply_message(list, *frame.message);
   preview_window(ctx, list);
-  update_thumbnails(ctx, list);
 }
 
 void CombineGridView::preview_window(Ctx& ctx, CombineState& list) {

@@ -22,6 +22,10 @@ class CombineGridView {
   // One frame of the grid over area; every list change goes through
   // apply_message after the cards are drawn.
   void draw(Ctx& ctx, combine_ui::CombineState& list, canvas::Rect area);
+  // After drawing, shown or not: the renders the cards asked for start,
+  // finished ones become textures within the frame's budget, and what the
+  // list no longer holds goes (idle render services after 2 s).
+  void upkeep(Ctx& ctx, const combine_ui::CombineState& list);
   // The thumbnails' counts for ui.state, the drag and the previewed page
   // (0-based in its file).
   nlohmann::json counts(const combine_ui::CombineState& list) const;
@@ -30,7 +34,6 @@ class CombineGridView {
 
  private:
   void preview_window(Ctx& ctx, combine_ui::CombineState& list);
-  void update_thumbnails(Ctx& ctx, const combine_ui::CombineState& list);
 
   combine_grid::CombineThumbnails thumbnails_;
   std::optional<combine_grid::GridDrag> drag_;

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 void save_quit_and_check(Window& window, const fs::path& out, std::uint64_t pages) {
   Client& client = *window.client;
   ASSERT_TRUE(client.call("ui.command", {{"id", "file.save_as"}}).contains("result"));
-  choose(client, out, "Save");
+  type_file_choice(client, out, "Save");
   const Json state = wait_for_state(client, [](const Json& s) { return s["documents"][0]["dirty"] == false; });
   EXPECT_EQ(state["documents"][0]["dirty"], false) << state.dump();
   client.call("ui.quit", Json::object());
@@ -46,13 +46,15 @@ TEST(CombineWindow, TwoFilesAddedReorderedAndCombinedAreSavedWithTheChosenPages)
   std::optional<Client>& client = window.client;
   ASSERT_TRUE(client);
 
+  // The list with its page fields; the grid has a test of its own.
+  ASSERT_TRUE(client->call("ui.set", {{"key", "combine-view"}, {"value", "list"}}).contains("result"));
   ASSERT_TRUE(client->call("ui.command", {{"id", "page.combine"}}).contains("result"));
   Json state = client->call("ui.state")["result"];
   EXPECT_EQ(state["combine"]["showing"], true);
   // One file is not enough.
   for (const fs::path& file : {book, boxes}) {
     ASSERT_TRUE(client->call("ui.click", {{"label", "Add files…"}}).contains("result"));
-    choose(*client, file, "Add");
+    type_file_choice(*client, file, "Add");
     if (file == book) {
       const Json refused = client->call("ui.click", {{"label", "Combine"}});
       EXPECT_TRUE(refused.contains("error")) << "Combine waits for a second file: " << refused.dump();
@@ -182,10 +184,11 @@ std::optional<Entries> twenty_entries() {
 
 // Opens the combine view and adds the entries, each cut to its pages.
 void add_entries(Client& client, const Entries& entries) {
+  ASSERT_TRUE(client.call("ui.set", {{"key", "combine-view"}, {"value", "list"}}).contains("result"));
   ASSERT_TRUE(client.call("ui.command", {{"id", "page.combine"}}).contains("result"));
   for (const fs::path& file : entries.files) {
     ASSERT_TRUE(client.call("ui.click", {{"label", "Add files…"}}).contains("result"));
-    choose(client, file, "Add");
+    type_file_choice(client, file, "Add");
   }
   Json state = wait_for_state(client, [](const Json& s) { return s["combine"]["files"].size() == 20; });
   ASSERT_EQ(state["combine"]["files"].size(), 20u) << state["combine"].dump();

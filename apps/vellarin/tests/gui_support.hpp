@@ -208,6 +208,12 @@ Json shown_widget(Client& client, const std::string& role, const std::string& la
 // Clicks it once it shows; the test fails when it never does.
 void click_widget(Client& client, const std::string& role, const std::string& label);
 
+// Types the path into the program's own file choice (its field emptied
+// first) and confirms it with that button. The choice opens on a frame
+// after the click that asked for it, which may come late while thumbnails
+// are drawn, so its field is looked for for about 10 s.
+void type_file_choice(Client& client, const std::filesystem::path& path, const std::string& confirm);
+
 // Every object qpdf lists once the object streams are unpacked, leaving
 // out what a save stamps afresh: the file's /ID and the /ModDate.
 Json objects_of(const std::filesystem::path& file);

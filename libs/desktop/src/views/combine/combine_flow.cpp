@@ -243,10 +243,11 @@ void CombineFilesView::run(Ctx& ctx) {
   asked.files = files.size();
   // The list goes with the view once combined, unless it was changed while
   // the files were being combined.
-  asked.combined = [this, revision = combine_.revision](Ctx&) {
+  asked.combined = [this, revision = combine_.revision](Ctx& ctx) {
     if (combine_.revision != revision) return;
     combine_ui::reset(combine_);
     if (grid_) grid_->clear();
+    cards_.reset(ctx);
   };
   ctx.requests().ask(ctx, std::move(asked));
 }
@@ -268,6 +269,7 @@ void CombineFilesView::upkeep(Ctx& ctx) {
   }
   if (!showing(ctx)) combine_.preview.reset();
   grid_->upkeep(requests, combine_.preview);
+  cards_.upkeep(ctx, combine_);
 }
 
 std::vector<std::optional<combine_grid::EntryStatus>> CombineFilesView::thumbnails() const {

@@ -54,6 +54,7 @@ void CombineFilesView::state(Json& out, const Ctx& ctx) const {
       {"files", std::move(files)},
       {"selected", std::move(selected)},
       {"thumbnails", std::move(statuses)},
+      {"grid", cards_.counts(combine_)},
       {"expanded", expanded()},
       {"preview", shown ? Json{{"name", shown->name}, {"status", entry_status_json(shown->status)}} : Json(nullptr)}};
 }

@@ -14,6 +14,7 @@
 
 #include <imgui.h>
 
+#include "combine_grid_view.hpp"
 #include "desktop/core/panel_unit.hpp"
 #include "desktop/models/combine_checks.hpp"
 #include "desktop/models/combine_columns.hpp"
@@ -121,6 +122,7 @@ class CombineFilesView final : public PanelUnit {
   bool heading_dragged_ = false;
   // Made with the first frame, which brings the waker its loader wakes.
   std::optional<combine_grid::CombineGrid> grid_;
+  CombineGridView cards_;
 };
 
 }  // namespace vl::desktop

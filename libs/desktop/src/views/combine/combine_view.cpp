@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "combine_unit.hpp"
 #include "core/file_filters.hpp"
@@ -19,6 +20,7 @@
 #include "desktop/icons.hpp"
 #include "desktop/models/combine_edits.hpp"
 #include "desktop/palette.hpp"
+#include "desktop/settings.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
@@ -224,12 +226,34 @@ CombineFilesView::ToolbarAction CombineFilesView::toolbar(Ctx& ctx) {
                      i18n::tr("Nothing to redo"))) {
     action = ToolbarAction::Redo;
   }
+  group_break(66, line_right, palette);
+  CombineView& mode = ctx.settings().combine_view;
+  for (const auto& [icon, label, view] : {std::tuple{"layout-grid", "Grid view", CombineView::Grid},
+                                          std::tuple{"list", "List view", CombineView::List}}) {
+    if (widgets.tool_button(icon, i18n::tr(label), mode == view, false, px(kToolbarButton), palette).primary) {
+      mode = view;
+    }
+    if (view == CombineView::Grid) ImGui::SameLine();
+  }
   if (picked > 1) {
     ImGui::SameLine(0, px(6));
     ImGui::AlignTextToFramePadding();
     ImGui::PushStyleColor(ImGuiCol_Text, theme::packed(palette.text_secondary));
     widgets.label(i18n::fill(i18n::tr("{n} selected"), {{"n", std::to_string(picked)}}));
     ImGui::PopStyleColor();
+  }
+  if (mode == CombineView::Grid && !combine_.items.empty()) {
+    const auto expanded = [&](const combine_ui::CombineItem& item) { return combine_.expanded.contains(item.key); };
+    const bool all = std::all_of(combine_.items.begin(), combine_.items.end(), expanded);
+    const bool none = std::none_of(combine_.items.begin(), combine_.items.end(), expanded);
+    group_break(66, line_right, palette);
+    if (toolbar_button(widgets, "maximize-2", i18n::tr("Expand all"), !all, i18n::tr("Every file shows its pages"))) {
+      combine_ui::apply_message(combine_, combine_ui::msg::SetAllExpanded{true});
+    }
+    ImGui::SameLine();
+    if (toolbar_button(widgets, "minimize-2", i18n::tr("Collapse all"), !none, i18n::tr("No file shows its pages"))) {
+      combine_ui::apply_message(combine_, combine_ui::msg::SetAllExpanded{false});
+    }
   }
   ImGui::PopStyleVar(2);
   return action;
@@ -263,8 +287,10 @@ void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
     ImGui::SetTooltip("%s", problem->c_str());
   }
   ImGui::SetCursorScreenPos(ImVec2(top.x, top.y + title_height + px(2)));
-  widgets.paragraph(i18n::tr("Files are combined from top to bottom. Leave Pages empty to take every page."), width,
-                    palette.text_muted);
+  widgets.paragraph(ctx.settings().combine_view == CombineView::Grid
+                        ? i18n::tr("Files are combined in the order shown. Drag them to change it.")
+                        : i18n::tr("Files are combined from top to bottom. Leave Pages empty to take every page."),
+                    width, palette.text_muted);
   ImGui::Dummy(ImVec2(0, px(12)));
   const ToolbarAction action = toolbar(ctx);
   ImGui::Dummy(ImVec2(0, px(10)));
@@ -295,6 +321,9 @@ void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
     };
     centred(i18n::tr("Add the PDFs to combine"), theme::proportional(15), palette.text);
     centred(i18n::tr("Drop PDFs or folders here, or choose them."), theme::proportional(13), palette.text_muted);
+  } else if (ctx.settings().combine_view == CombineView::Grid) {
+    ImGui::SetCursorScreenPos(ImVec2(frame.x + px(8), frame.y + px(6)));
+    cards_.draw(ctx, combine_, {frame.x + px(8), frame.y + px(6), frame_end.x - px(8), frame_end.y - px(6)});
   } else {
     ImGui::SetCursorScreenPos(ImVec2(frame.x + px(8), frame.y + px(6)));
     asked = draw_table(ctx, ImVec2(width - px(16), frame_height - px(12)));

@@ -54,6 +54,7 @@ struct FiveFiles {
 // loader has read the three it can open.
 Json add_five(Client& client) {
   EXPECT_TRUE(client.call("ui.command", {{"id", "page.combine"}}).contains("result"));
+  EXPECT_TRUE(client.call("ui.set", {{"key", "combine-view"}, {"value", "list"}}).contains("result"));
   const Json added = client.call("ui.click", {{"label", "Add files…"}});
   EXPECT_TRUE(added.contains("result")) << added.dump();
   return wait_for_state(client, [](const Json& s) {

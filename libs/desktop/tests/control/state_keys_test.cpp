@@ -29,7 +29,7 @@ const Keys kTop = {"active",       "autosave_enabled", "autosave_minutes",
                    "notice",       "palette_open",     "password_prompt",
                    "progress",     "quick_tool",       "right_panel",
                    "theme",        "theme_preference", "window"};
-const Keys kCombine = {"expanded", "files", "preview", "selected", "showing", "thumbnails", "view", "zoom"};
+const Keys kCombine = {"expanded", "files", "grid", "preview", "selected", "showing", "thumbnails", "view", "zoom"};
 const Keys kActive = {"auto_scrolling",
                       "comment_composer_open",
                       "doc",

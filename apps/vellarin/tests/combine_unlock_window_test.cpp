@@ -103,7 +103,7 @@ TEST(CombineUnlockWindow, AProtectedFileIsUnlockedCombinedAndItsPasswordKeptNowh
   ASSERT_TRUE(client.call("ui.command", {{"id", "page.combine"}}).contains("result"));
   for (const fs::path& file : {book, two, locked}) {
     ASSERT_TRUE(wait_for_click(client, "Add files…").contains("result"));
-    choose(client, file, "Add");
+    type_file_choice(client, file, "Add");
   }
   Json state = replies.wait(client, [](const Json& s) { return s["combine"]["files"].size() == 3; });
   const Json& files = state["combine"]["files"];
@@ -188,7 +188,7 @@ TEST(CombineUnlockWindow, AProtectedFileIsUnlockedCombinedAndItsPasswordKeptNowh
 
   const fs::path out = folder / "window.pdf";
   ASSERT_TRUE(client.call("ui.command", {{"id", "file.save_as"}}).contains("result"));
-  choose(client, out, "Save");
+  type_file_choice(client, out, "Save");
   replies.wait(client, [](const Json& s) { return s["documents"][0]["dirty"] == false; });
   client.call("ui.quit", Json::object());
   EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);

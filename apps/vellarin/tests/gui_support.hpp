@@ -220,11 +220,6 @@ Json objects_of(const std::filesystem::path& file);
 
 // The page's text as pdftotext reads it (1-based).
 std::string page_text(const std::filesystem::path& file, int page);
-// Types the path into the program's own file choice (its field emptied
-// first) and confirms it with that button. The choice opens on a frame
-// after the click that asked for it, which may come late while thumbnails
-// are drawn, so its field is looked for for about 10 s.
-void choose(Client& client, const std::filesystem::path& path, const std::string& confirm);
 // Clicks the button once it is enabled (about 10 s); the last answer.
 Json wait_for_click(Client& client, const std::string& label);
 

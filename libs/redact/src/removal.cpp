@@ -5,6 +5,7 @@
 
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
+#include "model/page.hpp"
 #include "redact/marks.hpp"
 #include "redact/tags.hpp"
 
@@ -24,6 +25,28 @@ std::optional<cos::ObjectId> objr_target(const cos::Document& document, const co
   const base::ByteVec* type = dict->get_name(cn::kType);
   if (type == nullptr || base::as_chars(*type) != cn::kOBJR) return std::nullopt;
   return dict->get_reference(cn::kObj);
+}
+
+// The catalog, its page tree's root, every page and each page's ancestors.
+// An annotation list of a hostile file may name any of them, and erasing
+// one would leave a file without pages.
+std::unordered_set<std::uint32_t> document_structure(const cos::Document& document) {
+  std::unordered_set<std::uint32_t> kept;
+  const std::optional<cos::ObjectId> root = document.root_id();
+  if (!root) return kept;
+  kept.insert(root->number);
+  if (const cos::Dictionary* catalog = document.object(root->number)->as_dict()) {
+    if (const std::optional<cos::ObjectId> pages = catalog->get_reference(cn::kPages)) kept.insert(pages->number);
+  }
+  for (const model::Page& page : model::pages(document)) {
+    kept.insert(page.id.number);
+    std::optional<cos::ObjectId> parent = page.dictionary.get_reference(cn::kParent);
+    while (parent && kept.insert(parent->number).second) {
+      const cos::Dictionary* node = document.object(parent->number)->as_dict();
+      parent = node != nullptr ? node->get_reference(cn::kParent) : std::nullopt;
+    }
+  }
+  return kept;
 }
 
 }  // namespace
@@ -69,7 +92,10 @@ base::Result<std::vector<cos::ObjectId>, RedactError> drop_annotations(cos::Docu
 
 base::Status<RedactError> erase_objects(cos::Document& document, std::span<const cos::ObjectId> ids) {
   if (ids.empty()) return base::ok_status<RedactError>();
-  for (const cos::ObjectId id : ids) document.set_object(id.number, id.generation, cos::Object());
+  const std::unordered_set<std::uint32_t> structure = document_structure(document);
+  for (const cos::ObjectId id : ids) {
+    if (!structure.contains(id.number)) document.set_object(id.number, id.generation, cos::Object());
+  }
   const std::optional<cos::ObjectId> root = document.root_id();
   if (!root) return base::ok_status<RedactError>();
   const cos::Document::ObjectPtr catalog = document.object(root->number);

@@ -22,7 +22,8 @@ base::Result<std::vector<cos::ObjectId>, RedactError> drop_annotations(cos::Docu
 // Removed objects can still be reached from the structure tree's object
 // references, the parent tree, replies' /IRT and fields' /Parent, and would
 // be written with everything they hold: each becomes null, and the
-// structure elements' OBJR kids naming them go.
+// structure elements' OBJR kids naming them go. The catalog and the page
+// tree's objects stay, whatever names them.
 base::Status<RedactError> erase_objects(cos::Document& document, std::span<const cos::ObjectId> ids);
 
 }  // namespace vl::redact::detail

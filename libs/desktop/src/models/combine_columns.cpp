@@ -52,10 +52,15 @@ std::array<float, kColumnCount> widths_for(const CombineColumns& columns, float 
 
 bool width_changed(float stored, float shown) { return std::abs(stored - shown) > 0.5f; }
 
+// 1601-01-01 to 1970-01-01 in 100 ns steps.
+constexpr std::int64_t kEpochShift = 116444736000000000;
+
 std::int64_t unix_seconds(std::uint64_t file_time) {
-  // 1601-01-01 to 1970-01-01 in 100 ns steps.
-  constexpr std::int64_t kEpochShift = 116444736000000000;
   return (static_cast<std::int64_t>(file_time) - kEpochShift) / 10000000;
+}
+
+std::uint64_t file_time(std::int64_t unix_seconds) {
+  return static_cast<std::uint64_t>(std::max<std::int64_t>(unix_seconds * 10000000 + kEpochShift, 0));
 }
 
 std::string modified_text(std::uint64_t file_time, std::int64_t now) {

@@ -8,11 +8,13 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include "app_window_fixture.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/requests.hpp"
+#include "desktop/models/combine_columns.hpp"
 #include "dialogs/combine_unlock/combine_unlock_prompt.hpp"
 #include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
@@ -307,7 +309,14 @@ TEST_F(CombineAddingFiles, TenThousandDroppedFilesAddTheFirstThousand) {
 TEST_F(CombineAddingFiles, TheBytesReadWhenAddedAreTheOnesKept) {
   testkit::ScratchDir scratch;
   ASSERT_TRUE(testkit::write_file(scratch / "changing.pdf", *testkit::pdf(testkit::document("", 3))));
+  // The Modified column shows the file's time as it was when added.
+  const auto stamped = std::chrono::file_clock::from_sys(
+      std::chrono::sys_seconds{std::chrono::sys_days{std::chrono::year{2024} / 3 / 5}});
+  std::filesystem::last_write_time(scratch / "changing.pdf", stamped);
   view().add_paths(app_.ctx(), {(scratch / "changing.pdf").string()});
+  ASSERT_EQ(view().list().items.size(), 1u);
+  ASSERT_TRUE(view().list().items[0].modified);
+  EXPECT_EQ(combine_ui::format_utc(*view().list().items[0].modified), "2024-03-05 00:00 UTC");
   ASSERT_TRUE(testkit::write_file(scratch / "changing.pdf", *testkit::pdf(testkit::document("", 1))));
   ASSERT_EQ(view().list().items.size(), 1u);
   EXPECT_EQ(view().list().items[0].page_count, 3u);

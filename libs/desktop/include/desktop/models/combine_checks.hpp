@@ -64,6 +64,8 @@ struct LoadedFile {
   std::string name;
   engine::FileBytes data;
   std::optional<std::string> extra_note;  // "Includes unsaved changes"
+  // The file's last change on disk (Windows file time), when read from one.
+  std::optional<std::uint64_t> modified;
 };
 
 // The bytes the entries hold, each file counted once.

@@ -42,6 +42,8 @@ bool width_changed(float stored, float shown);
 
 // A Windows file time (100 ns since 1601-01-01 UTC) as Unix seconds.
 std::int64_t unix_seconds(std::uint64_t file_time);
+// The other way: a time in seconds since 1970 as a Windows file time.
+std::uint64_t file_time(std::int64_t unix_seconds);
 // The Modified column's text: relative_time of the file time against now
 // (Unix seconds), and its tooltip "YYYY-MM-DD HH:MM UTC".
 std::string modified_text(std::uint64_t file_time, std::int64_t now);

@@ -1,6 +1,7 @@
 // Files brought into the combine view, the combination asked of the
 // combine workflow, and the view's per-frame upkeep and state readers.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -16,6 +17,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/models/combine_checks.hpp"
+#include "desktop/models/combine_columns.hpp"
 #include "desktop/models/combine_edits.hpp"
 #include "desktop/open_file.hpp"
 #include "engine/engine.hpp"
@@ -104,7 +106,12 @@ CombineFilesView::Added CombineFilesView::add_paths(Ctx& ctx, const std::vector<
       break;
     }
     held += bytes.value()->size();
-    files.push_back({name, std::move(bytes).value(), std::nullopt});
+    std::optional<std::uint64_t> modified;
+    if (const auto changed = std::filesystem::last_write_time(path, error); !error) {
+      const auto since = std::chrono::file_clock::to_sys(changed).time_since_epoch();
+      modified = combine_ui::file_time(std::chrono::duration_cast<std::chrono::seconds>(since).count());
+    }
+    files.push_back({name, std::move(bytes).value(), std::nullopt, modified});
   }
   const std::size_t read = files.size();
   const std::size_t before = combine_.items.size();
@@ -135,7 +142,7 @@ bool CombineFilesView::adding(const Ctx& ctx) const { return ctx.pickers().askin
 
 void CombineFilesView::add(Ctx& ctx, std::vector<std::pair<std::string, engine::FileBytes>> files) {
   std::vector<combine_ui::LoadedFile> loaded;
-  for (auto& [name, bytes] : files) loaded.push_back({std::move(name), std::move(bytes), std::nullopt});
+  for (auto& [name, bytes] : files) loaded.push_back({std::move(name), std::move(bytes), std::nullopt, std::nullopt});
   add_loaded_files(ctx, std::move(loaded));
 }
 
@@ -159,6 +166,7 @@ void CombineFilesView::add_loaded_files(Ctx& ctx, std::vector<combine_ui::Loaded
     item.name = std::move(file.name);
     item.data = std::move(file.data);
     item.extra_note = std::move(file.extra_note);
+    item.modified = file.modified;
     combine_ui::apply_check(item, std::move(check).value(), std::nullopt);
     combine_ui::append(combine_, std::move(item));
     held += size;
@@ -184,7 +192,7 @@ void CombineFilesView::add_open_documents(Ctx& ctx, const std::vector<engine::Do
     if (!base::ascii_lower(name).ends_with(".pdf")) name += ".pdf";
     std::optional<std::string> note;
     if (document->changed()) note = std::string(i18n::tr("Includes unsaved changes"));
-    files.push_back({std::move(name), std::move(bytes).value(), std::move(note)});
+    files.push_back({std::move(name), std::move(bytes).value(), std::move(note), std::nullopt});
   }
   add_loaded_files(ctx, std::move(files));
 }

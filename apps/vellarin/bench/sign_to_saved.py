@@ -24,6 +24,7 @@ import time
 
 from bench_report import print_runs
 from compare_to_results import cli_script, wait_until
+from export_to_files import stand_in_picker
 from start_to_page import Window
 
 RUNS = 5
@@ -106,16 +107,6 @@ def cli_sign(cli, folder, size, id_file):
     started = time.perf_counter()
     cli_script(cli, folder, steps)
     return time.perf_counter() - started
-
-
-def stand_in_picker(folder, answer):
-    programs = os.path.join(folder, "programs")
-    os.makedirs(programs)
-    zenity = os.path.join(programs, "zenity")
-    with open(zenity, "w") as f:
-        f.write(f"#!/bin/sh\ncat '{answer}'\n")
-    os.chmod(zenity, 0o755)
-    return programs
 
 
 def page_size(pdf):

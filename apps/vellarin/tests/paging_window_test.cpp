@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gui_support.hpp"
+#include "testkit/pdf_template.hpp"
 #include "testkit/scratch_dir.hpp"
 
 namespace vl::gui_test {
@@ -24,33 +25,21 @@ std::string slow_pdf() {
   std::string page;
   for (int i = 0; i < 3000; ++i) page += "q 1 0 0 1 " + std::to_string(i % 3) + " 0 cm /X Do Q\n";
   const std::string light = "BT /F1 24 Tf 72 700 Td (Page one) Tj ET";
-  const std::vector<std::string> objects = {
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 7 0 R >> >> >>",
-      "<< /Length " + std::to_string(light.size()) + " >>\nstream\n" + light + "\nendstream",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 6 0 R /Resources << /XObject << /X 8 0 R >> >> "
-      ">>",
-      "<< /Length " + std::to_string(page.size()) + " >>\nstream\n" + page + "\nendstream",
-      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-      "<< /Type /XObject /Subtype /Form /BBox [0 0 612 792] /Length " + std::to_string(form.size()) + " >>\nstream\n" +
-          form + "\nendstream",
-  };
-  std::string out = "%PDF-1.7\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(out.size());
-    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const std::size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (const std::size_t offset : offsets) {
-    const std::string digits = std::to_string(offset);
-    out += std::string(10 - digits.size(), '0') + digits + " 00000 n \n";
-  }
-  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return out;
+  std::string objects =
+      "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+      "2 0 obj\n<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>\nendobj\n"
+      "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 7 0 R "
+      ">> >> >>\nendobj\n";
+  objects += "4 0 obj\n<< /Length {{len}} >>\nstream\n" + light + "\nendstream\nendobj\n";
+  objects +=
+      "5 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 6 0 R /Resources << /XObject << /X 8 0 "
+      "R >> >> >>\nendobj\n";
+  objects += "6 0 obj\n<< /Length {{len}} >>\nstream\n" + page + "\nendstream\nendobj\n";
+  objects += "7 0 obj\n<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>\nendobj\n";
+  objects += "8 0 obj\n<< /Type /XObject /Subtype /Form /BBox [0 0 612 792] /Length {{len}} >>\nstream\n" + form +
+             "\nendstream\nendobj\n";
+  return testkit::fill_pdf("%PDF-1.7\n" + objects +
+                           "{{xref}}trailer\n<< /Size 9 /Root 1 0 R >>\n{{startxref}}\n%%EOF\n");
 }
 
 bool shows(const Json& active, int page) {

@@ -115,12 +115,15 @@ const Face* japanese_face(const FontQuery& query) {
 }  // namespace
 
 std::span<const Face> standard_faces() {
-  static const std::vector<Face> kTable = [] {
-    std::vector<Face> table;
+  // Never destroyed: a render worker left running on a page that never
+  // ends may still read it while the process exits.
+  static const std::vector<Face>* const kTable = [] {
+    auto* made = new std::vector<Face>;
+    std::vector<Face>& table = *made;
 #include "standard_faces.inc"
-    return table;
+    return made;
   }();
-  return kTable;
+  return *kTable;
 }
 
 const Face* standard_face(std::string_view stem) {

@@ -1,7 +1,9 @@
 #include "desktop/models/combine_thumbnail_service.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
+#include <thread>
 
 namespace vl::desktop::combine_grid {
 namespace {
@@ -18,7 +20,17 @@ bool matches(const std::optional<SourceStamp>& source, const ThumbnailVersion& v
 
 }  // namespace
 
-CombineThumbnails::~CombineThumbnails() { reset(); }
+CombineThumbnails::~CombineThumbnails() {
+  reset();
+  // Cancelled workers leave within the page they are on: wait a little for
+  // them, so that none outlives what it reads, but never on a page that
+  // does not end.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!retiring_.empty() && std::chrono::steady_clock::now() < until) {
+    std::erase_if(retiring_, [](auto& workers) { return render::raster::prune_finished(workers) == 0; });
+    if (!retiring_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
 
 ThumbnailState CombineThumbnails::status(const ThumbnailKey& key) const {
   const bool running = std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& job) { return job.request.key == key; });

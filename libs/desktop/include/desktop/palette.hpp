@@ -32,6 +32,9 @@ struct Palette {
 
 const Palette& palette(bool dark);
 
+// Errors, refusals and failed checks, the same red in both looks.
+inline constexpr Colour kErrorRed{215, 55, 63, 255};
+
 // The shadow under the canvas's pages, set every frame from the
 // page-shadows setting: the look's shadow colour, or fully transparent
 // while shadows are off. UI thread only.

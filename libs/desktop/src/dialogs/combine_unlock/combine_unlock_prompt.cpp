@@ -22,7 +22,6 @@ namespace {
 constexpr float kBodyWidth = 340;
 constexpr float kFieldWidth = 290;
 constexpr float kMargin = 14;
-constexpr ImU32 kErrorText = IM_COL32(215, 55, 63, 255);
 
 }  // namespace
 
@@ -111,7 +110,7 @@ void CombineUnlockPrompt::draw(Ctx& ctx) {
     reveal_ = !reveal_;
   }
   if (error_) {
-    ImGui::PushStyleColor(ImGuiCol_Text, kErrorText);
+    ImGui::PushStyleColor(ImGuiCol_Text, theme::packed(theme::kErrorRed));
     widgets.label(*error_);
     ImGui::PopStyleColor();
   }

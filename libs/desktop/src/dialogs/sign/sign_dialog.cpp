@@ -41,7 +41,6 @@ constexpr float kListHeight = 220;
 constexpr float kPreviewHeight = 96;
 constexpr std::uint8_t kCertifyDefault = 2;
 constexpr std::size_t kCountryChars = 2;
-const theme::Colour kErrorRed = {215, 55, 63, 255};
 
 void space(float points) { ImGui::Dummy(ImVec2(0, px(points))); }
 
@@ -57,7 +56,7 @@ void dialog_title(Widgets& widgets, std::string_view title) {
 
 void error_line(Widgets& widgets, const std::optional<std::string>& error) {
   if (!error || error->empty()) return;
-  widgets.paragraph(*error, px(kWidth), kErrorRed);
+  widgets.paragraph(*error, px(kWidth), theme::kErrorRed);
   space(4);
 }
 

@@ -24,7 +24,6 @@ namespace {
 using ui_scale::px;
 namespace actions = a11y_ui::actions;
 
-constexpr theme::Colour kIssueRed{215, 55, 63, 255};
 // The issues and explanation sit under the row's text.
 constexpr float kNestedLeft = 46, kNestedRight = 4, kNestedBottom = 6;
 constexpr float kRowIndent = 24;
@@ -105,7 +104,7 @@ bool category_heading(Ctx& ctx, vl::a11y::Category category, bool expanded, std:
   const std::string title = a11y_ui::category_title(category, failed);
   const theme::Font font = theme::semibold(13);
   const std::string key = "a11y-category-" + std::to_string(static_cast<int>(category));
-  clicked = text_row(widgets, key, title, {}, font, failed > 0 ? kIssueRed : palette.text).pressed || clicked;
+  clicked = text_row(widgets, key, title, {}, font, failed > 0 ? theme::kErrorRed : palette.text).pressed || clicked;
   ImGui::SetCursorScreenPos(ImVec2(at.x, std::max(ImGui::GetItemRectMax().y, at.y + size)));
   ImGui::Dummy(ImVec2(0, 0));
   return clicked;

@@ -37,7 +37,6 @@ constexpr float kTextSize = 12.5f;
 constexpr float kSmallTextSize = 11.5f;
 constexpr float kActionSide = 26;
 constexpr ImU32 kGrey = IM_COL32(94, 94, 102, 255);
-constexpr ImU32 kRed = IM_COL32(215, 55, 63, 255);
 
 ImVec2 at(float x, float y) { return ImVec2(x, y); }
 ImTextureID texture_id(std::uint64_t texture) {
@@ -139,7 +138,7 @@ void draw_card(Ctx& ctx, grid::CombineThumbnails& thumbnails, const CombineState
   const std::optional<grid::Overlay> overlay = grid::card_overlay(item, card);
   if (overlay) {
     ++out.shown;
-    const ImU32 tint = overlay->red ? kRed : kGrey;
+    const ImU32 tint = overlay->red ? theme::packed(theme::kErrorRed) : kGrey;
     const float middle = (page[1] + page[3]) / 2;
     icons::paint(draw, {page[0], middle - 28, page[2], middle}, overlay->icon, 28, tint);
     draw.PushClipRect(at(page[0], page[1]), at(page[2], page[3]), true);
@@ -169,7 +168,7 @@ void draw_card(Ctx& ctx, grid::CombineThumbnails& thumbnails, const CombineState
     if (const std::optional<std::string> line = grid::pages_line(item)) {
       const bool usable = item.page_list().ok();
       text_centred(draw, *line, kSmallTextSize, centre, text_top + 17,
-                   usable ? theme::packed(palette.text_muted) : kRed);
+                   usable ? theme::packed(palette.text_muted) : theme::packed(theme::kErrorRed));
     }
   }
 

@@ -29,7 +29,6 @@ using combine_ui::SortKey;
 using ui_scale::px;
 
 constexpr float kGripWidth = 18, kHeaderHeight = 26, kRowHeight = 32, kPagesField = 88;
-constexpr theme::Colour kErrorRed{215, 55, 63, 255};
 constexpr theme::Colour kAmber{230, 134, 25, 255};
 constexpr const char* kHeadingPayload = "combine-heading";
 constexpr const char* kRowPayload = "combine-row";
@@ -239,7 +238,7 @@ CombineFilesView::TableAction CombineFilesView::draw_table(Ctx& ctx, ImVec2 size
             const bool known = item.page_count > 0 && !item.problem;
             const bool wrong = known && !chosen.ok();
             ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, wrong ? 1.5f : 1.0f);
-            ImGui::PushStyleColor(ImGuiCol_Border, packed(wrong ? kErrorRed : palette.border));
+            ImGui::PushStyleColor(ImGuiCol_Border, packed(wrong ? theme::kErrorRed : palette.border));
             if (!known) ImGui::BeginDisabled();
             std::string before = item.pages;
             if (widgets
@@ -269,7 +268,7 @@ CombineFilesView::TableAction CombineFilesView::draw_table(Ctx& ctx, ImVec2 size
             }
             const theme::Font small = theme::proportional(12);
             widgets.fitted_label(count, {std::max(ImGui::GetContentRegionAvail().x, 1.0f), ImGui::GetFrameHeight()},
-                                 small, wrong ? kErrorRed : palette.text_muted);
+                                 small, wrong ? theme::kErrorRed : palette.text_muted);
             break;
           }
           case SortKey::Size:
@@ -296,11 +295,11 @@ CombineFilesView::TableAction CombineFilesView::draw_table(Ctx& ctx, ImVec2 size
             warnings = item.notes;
             const bool error = !errors.empty();
             if (!error && warnings.empty()) break;
-            cell_icon(error ? "circle-x" : "triangle-alert", 15, error ? kErrorRed : kAmber);
+            cell_icon(error ? "circle-x" : "triangle-alert", 15, error ? theme::kErrorRed : kAmber);
             const bool locked = item.lock != combine_ui::LockState::Open;
             const float link = locked ? ImGui::CalcTextSize(i18n::tr("Unlock…").data()).x + px(8) : 0;
             cell_text(widgets, error ? errors.front() : warnings.front(), ImGui::GetContentRegionAvail().x - link,
-                      error ? kErrorRed : palette.text);
+                      error ? theme::kErrorRed : palette.text);
             if (ImGui::IsItemHovered()) {
               std::string all;
               for (const auto* list : {&errors, &warnings}) {

@@ -32,7 +32,6 @@ namespace {
 using ui_scale::px;
 
 constexpr float kToolbarButton = 30, kToolbarGap = 6;
-constexpr theme::Colour kErrorRed{215, 55, 63, 255};
 
 // "1 file" or "{n} files": the singular only for exactly one.
 std::string counted(std::size_t n, std::string_view one, std::string_view many) {
@@ -347,7 +346,7 @@ void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
       const float text = font.face ? font.face->CalcTextSizeA(font.size, 1e9f, 0, warn.c_str()).x : width / 2;
       ImGui::SameLine();
       ImGui::SetCursorScreenPos(ImVec2(frame.x + width - text - px(2), frame_end.y + px(8)));
-      widgets.fitted_label(warn, {text + px(2), ImGui::GetFrameHeight()}, font, kErrorRed);
+      widgets.fitted_label(warn, {text + px(2), ImGui::GetFrameHeight()}, font, theme::kErrorRed);
     }
   }
   ImGui::EndChild();

@@ -24,15 +24,23 @@ std::multimap<int, std::string> figures_by_page(const fs::path& file) {
   const testkit::ProcessResult json = testkit::run_tool({"qpdf", "--json", file.string()}, {.seconds = 60});
   EXPECT_TRUE(json.exited_with(0) || json.exited_with(3)) << json.err;
   const Json parsed = Json::parse(json.out, nullptr, false);
+  if (!parsed.is_object() || !parsed.contains("pages") || !parsed.contains("qpdf")) {
+    ADD_FAILURE() << "qpdf --json: " << json.describe();
+    return {};
+  }
   std::map<std::string, int> page_numbers;
   int number = 0;
   for (const Json& page : parsed["pages"]) page_numbers[page["object"].get<std::string>()] = ++number;
   std::multimap<int, std::string> figures;
+  // Streams carry no "value"; reading a missing key of a const object is
+  // undefined, so every lookup goes through contains() or value().
   for (const auto& [key, object] : parsed["qpdf"][1].items()) {
+    if (!object.contains("value") || !object["value"].is_object()) continue;
     const Json& value = object["value"];
-    if (!value.is_object() || value["/S"] != "/Figure") continue;
-    const int page = value["/Pg"].is_string() ? page_numbers[value["/Pg"].get<std::string>()] : 0;
-    figures.emplace(page, value["/Alt"].is_string() ? value["/Alt"].get<std::string>() : "");
+    if (value.value("/S", "") != "/Figure") continue;
+    const std::string page_object = value.value("/Pg", "");
+    const int page = page_object.empty() ? 0 : page_numbers[page_object];
+    figures.emplace(page, value.value("/Alt", ""));
   }
   return figures;
 }

@@ -67,10 +67,10 @@ void open_comments(Client& client) {
   ASSERT_FALSE(wait_for_widget(client, "CheckBox", "Typewriter").is_null()) << "no card";
 }
 
+// A card's buttons and menus show a frame after the click that asks for
+// them, which comes late on a loaded machine.
 void click(Client& client, const std::string& label, const std::string& role = "") {
-  Json params{{"label", label}};
-  if (!role.empty()) params["role"] = role;
-  const Json clicked = client.call("ui.click", params);
+  const Json clicked = wait_for_click(client, label, role);
   ASSERT_TRUE(clicked.contains("result")) << label << ": " << clicked.dump();
 }
 

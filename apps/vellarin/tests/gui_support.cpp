@@ -375,10 +375,12 @@ std::string page_text(const std::filesystem::path& file, int page) {
       .out;
 }
 
-Json wait_for_click(Client& client, const std::string& label) {
+Json wait_for_click(Client& client, const std::string& label, const std::string& role) {
+  Json params{{"label", label}};
+  if (!role.empty()) params["role"] = role;
   Json answer;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    answer = client.call("ui.click", {{"label", label}});
+    answer = client.call("ui.click", params);
     if (answer.contains("result")) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }

@@ -220,8 +220,9 @@ Json objects_of(const std::filesystem::path& file);
 
 // The page's text as pdftotext reads it (1-based).
 std::string page_text(const std::filesystem::path& file, int page);
-// Clicks the button once it is enabled (about 10 s); the last answer.
-Json wait_for_click(Client& client, const std::string& label);
+// Clicks the widget once it is enabled (about 10 s), of that role unless
+// role is empty; the last answer.
+Json wait_for_click(Client& client, const std::string& label, const std::string& role = "");
 
 // Runs the steps as a vellarin-cli script with that folder as its root, the
 // command line's side of a window-against-CLI check.

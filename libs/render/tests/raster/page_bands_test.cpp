@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "fake_page_jobs.hpp"
 #include "inspect_test_support.hpp"
@@ -140,10 +141,16 @@ TEST(RenderServiceBands, IdleWorkersTakeChunksOfAJob) {
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_TRUE(answers[0].ok());
     EXPECT_EQ(jobs->chunks_run(), 32u);
+    // A helper may take every chunk before the job's own thread claims one,
+    // so what counts is that another thread ran some.
+    const std::vector<test::Run> runs = jobs->runs();
+    ASSERT_EQ(runs.size(), 1u);
+    std::set<std::string> helpers = jobs->chunk_threads();
+    helpers.erase(runs[0].thread);
     if (workers == 1) {
-      EXPECT_EQ(jobs->chunk_threads().size(), 1u);
+      EXPECT_EQ(jobs->chunk_threads(), std::set<std::string>{runs[0].thread});
     } else {
-      EXPECT_GT(jobs->chunk_threads().size(), 1u);
+      EXPECT_FALSE(helpers.empty());
     }
   }
 }

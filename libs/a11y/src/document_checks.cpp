@@ -4,9 +4,11 @@
 
 #include "a11y/checks.hpp"
 #include "a11y/limits.hpp"
+#include "a11y/structure.hpp"
 #include "base/utf8.hpp"
 #include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
+#include "model/limits.hpp"
 
 namespace vl::a11y::content {
 namespace {
@@ -128,19 +130,91 @@ std::vector<Finding> title_findings(const detail::CheckInput& input, const Dict&
   return out;
 }
 
-// A3: /StructParent alone does not tag an annotation; an element of the
-// tree must also hold it through an OBJR.
+// A3: an annotation is tagged when its /StructParent number leads through
+// the parent tree to an element of the tree that holds it through an OBJR
+// kid. A number alone, or one that leads to some other element, tags
+// nothing.
 class TaggedAnnotations {
  public:
-  explicit TaggedAnnotations(const StructTree& tree) : has_root_(tree.has_root) {
+  TaggedAnnotations(const cos::Document& document, const StructTree& tree) : document_(document) {
     ids_.insert(tree.all_annotations().begin(), tree.all_annotations().end());
+    if (!tree.has_root) return;
+    if (const Dict root = structure::struct_tree_root(document)) {
+      parent_tree_ = cos::resolve(document, root, "ParentTree");
+    }
   }
   bool tagged(const Annotation& annotation) const {
-    return has_root_ && annotation.dict->contains_key("StructParent") && ids_.contains(annotation.id);
+    if (!parent_tree_ || !ids_.contains(annotation.id)) return false;
+    const Value key = cos::resolve(document_, annotation.dict, "StructParent");
+    if (key->kind() != cos::Object::Kind::Integer) return false;
+    std::set<cos::ObjectId> visited;
+    const Value element = cos::resolve(document_, find_number(parent_tree_, *key->as_i64(), 0, visited));
+    const Dict dict = cos::dictionary(document_, element);
+    return dict && holds_object_reference(dict, annotation.id);
   }
 
  private:
-  bool has_root_;
+  static Value none() {
+    static const cos::Object kNull;
+    return Value(kNull);
+  }
+
+  // The value the number tree node maps key to, following /Kids whose
+  // /Limits admit it; Null when none does. Depth and revisits are bounded
+  // against cycles.
+  Value find_number(const Value& node, std::int64_t key, std::size_t depth, std::set<cos::ObjectId>& visited) const {
+    if (depth > model::kMaxNumberTreeDepth) return none();
+    if (const auto id = node->as_reference(); id && !visited.insert(*id).second) return none();
+    const Dict dict = cos::dictionary(document_, node);
+    if (!dict) return none();
+    if (const cos::Resolved<cos::Object::Array> nums = cos::array(document_, dict, "Nums")) {
+      for (std::size_t i = 0; i + 1 < nums->size(); i += 2) {
+        if (cos::integer(document_, Value(nums, &(*nums)[i])) == key) return Value(nums, &(*nums)[i + 1]);
+      }
+    }
+    const cos::Resolved<cos::Object::Array> kids = cos::array(document_, dict, "Kids");
+    if (!kids) return none();
+    for (const cos::Object& kid : *kids) {
+      const Value kid_value(kids, &kid);
+      if (!admits(kid_value, key)) continue;
+      const Value found = find_number(kid_value, key, depth + 1, visited);
+      if (found->kind() != cos::Object::Kind::Null) return found;
+    }
+    return none();
+  }
+
+  // A kid without readable /Limits may hold any key.
+  bool admits(const Value& kid, std::int64_t key) const {
+    const Dict dict = cos::dictionary(document_, kid);
+    if (!dict) return false;
+    const cos::Resolved<cos::Object::Array> limits = cos::array(document_, dict, "Limits");
+    if (!limits || limits->size() != 2) return true;
+    const auto low = cos::integer(document_, Value(limits, &(*limits)[0]));
+    const auto high = cos::integer(document_, Value(limits, &(*limits)[1]));
+    return !low || !high || (*low <= key && key <= *high);
+  }
+
+  // The element's own /K: an OBJR kid, given directly or by reference,
+  // whose /Obj is the annotation.
+  bool holds_object_reference(const Dict& element, cos::ObjectId annotation) const {
+    const Value kids = cos::resolve(document_, element, "K");
+    auto is_reference_to = [&](const Value& kid) {
+      const Dict dict = cos::dictionary(document_, kid);
+      if (!dict) return false;
+      const cos::Object* type = dict->get("Type");
+      return type != nullptr && type->is_name("OBJR") && dict->get_reference("Obj") == annotation;
+    };
+    if (const cos::Object::Array* items = kids->as_array()) {
+      for (const cos::Object& item : *items) {
+        if (is_reference_to(Value(kids, &item))) return true;
+      }
+      return false;
+    }
+    return is_reference_to(kids);
+  }
+
+  const cos::Document& document_;
+  Value parent_tree_;
   std::set<cos::ObjectId> ids_;
 };
 
@@ -150,7 +224,7 @@ bool is_multimedia(std::string_view subtype) {
 
 std::vector<Finding> annotation_findings(const detail::CheckInput& input, Rule rule) {
   detail::FindingList out;
-  const TaggedAnnotations tags(input.tree);
+  const TaggedAnnotations tags(input.document, input.tree);
   std::set<cos::ObjectId> fields_seen;
   for (const std::size_t page : input.checked) {
     const std::vector<Annotation> annotations = page_annotations(input.document, input.pages[page].dictionary);

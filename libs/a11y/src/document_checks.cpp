@@ -1,5 +1,8 @@
+#include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "a11y/checks.hpp"
@@ -137,61 +140,61 @@ std::vector<Finding> title_findings(const detail::CheckInput& input, const Dict&
 class TaggedAnnotations {
  public:
   TaggedAnnotations(const cos::Document& document, const StructTree& tree) : document_(document) {
-    ids_.insert(tree.all_annotations().begin(), tree.all_annotations().end());
     if (!tree.has_root) return;
+    ids_.insert(tree.all_annotations().begin(), tree.all_annotations().end());
+    if (ids_.empty()) return;
     if (const Dict root = structure::struct_tree_root(document)) {
-      parent_tree_ = cos::resolve(document, root, "ParentTree");
+      std::set<cos::ObjectId> visited;
+      read_node(cos::resolve(document, root, "ParentTree"), kAnyKey, 0, visited);
     }
   }
   bool tagged(const Annotation& annotation) const {
-    if (!parent_tree_ || !ids_.contains(annotation.id)) return false;
+    if (!ids_.contains(annotation.id)) return false;
     const Value key = cos::resolve(document_, annotation.dict, "StructParent");
     if (key->kind() != cos::Object::Kind::Integer) return false;
-    std::set<cos::ObjectId> visited;
-    const Value element = cos::resolve(document_, find_number(parent_tree_, *key->as_i64(), 0, visited));
-    const Dict dict = cos::dictionary(document_, element);
-    return dict && holds_object_reference(dict, annotation.id);
+    const auto entry = entries_.find(*key->as_i64());
+    if (entry == entries_.end()) return false;
+    const Dict element = cos::dictionary(document_, entry->second);
+    return element && holds_object_reference(element, annotation.id);
   }
 
  private:
-  static Value none() {
-    static const cos::Object kNull;
-    return Value(kNull);
-  }
+  using Limits = std::pair<std::int64_t, std::int64_t>;
+  static constexpr Limits kAnyKey{INT64_MIN, INT64_MAX};
 
-  // The value the number tree node maps key to, following /Kids whose
-  // /Limits admit it; Null when none does. Depth and revisits are bounded
-  // against cycles.
-  Value find_number(const Value& node, std::int64_t key, std::size_t depth, std::set<cos::ObjectId>& visited) const {
-    if (depth > model::kMaxNumberTreeDepth) return none();
-    if (const auto id = node->as_reference(); id && !visited.insert(*id).second) return none();
+  // The number tree read once: each key's first entry whose value is not
+  // an array (those are the pages' lists), taken only where every kid's
+  // /Limits above it admit the key. Depth, revisits and the number of
+  // items read are bounded.
+  void read_node(const Value& node, Limits limits, std::size_t depth, std::set<cos::ObjectId>& visited) {
+    if (depth > model::kMaxNumberTreeDepth || read_ >= kMaxParentTreeItems) return;
+    if (const auto id = node->as_reference(); id && !visited.insert(*id).second) return;
     const Dict dict = cos::dictionary(document_, node);
-    if (!dict) return none();
+    if (!dict) return;
+    if (depth > 0) limits = narrowed(limits, dict);
     if (const cos::Resolved<cos::Object::Array> nums = cos::array(document_, dict, "Nums")) {
-      for (std::size_t i = 0; i + 1 < nums->size(); i += 2) {
-        if (cos::integer(document_, Value(nums, &(*nums)[i])) == key) return Value(nums, &(*nums)[i + 1]);
+      for (std::size_t i = 0; i + 1 < nums->size() && read_ < kMaxParentTreeItems; i += 2, ++read_) {
+        const std::optional<std::int64_t> key = cos::integer(document_, Value(nums, &(*nums)[i]));
+        if (!key || *key < limits.first || *key > limits.second || (*nums)[i + 1].as_array() != nullptr) continue;
+        entries_.emplace(*key, Value(nums, &(*nums)[i + 1]));
       }
     }
-    const cos::Resolved<cos::Object::Array> kids = cos::array(document_, dict, "Kids");
-    if (!kids) return none();
-    for (const cos::Object& kid : *kids) {
-      const Value kid_value(kids, &kid);
-      if (!admits(kid_value, key)) continue;
-      const Value found = find_number(kid_value, key, depth + 1, visited);
-      if (found->kind() != cos::Object::Kind::Null) return found;
+    if (const cos::Resolved<cos::Object::Array> kids = cos::array(document_, dict, "Kids")) {
+      for (const cos::Object& kid : *kids) {
+        if (read_++ >= kMaxParentTreeItems) return;
+        read_node(Value(kids, &kid), limits, depth + 1, visited);
+      }
     }
-    return none();
   }
 
-  // A kid without readable /Limits may hold any key.
-  bool admits(const Value& kid, std::int64_t key) const {
-    const Dict dict = cos::dictionary(document_, kid);
-    if (!dict) return false;
-    const cos::Resolved<cos::Object::Array> limits = cos::array(document_, dict, "Limits");
-    if (!limits || limits->size() != 2) return true;
-    const auto low = cos::integer(document_, Value(limits, &(*limits)[0]));
-    const auto high = cos::integer(document_, Value(limits, &(*limits)[1]));
-    return !low || !high || (*low <= key && key <= *high);
+  // Limits without two whole numbers admit every key.
+  Limits narrowed(Limits limits, const Dict& node) const {
+    const cos::Resolved<cos::Object::Array> given = cos::array(document_, node, "Limits");
+    if (!given || given->size() != 2) return limits;
+    const auto low = cos::integer(document_, Value(given, &(*given)[0]));
+    const auto high = cos::integer(document_, Value(given, &(*given)[1]));
+    if (!low || !high) return limits;
+    return {std::max(limits.first, *low), std::min(limits.second, *high)};
   }
 
   // The element's own /K: an OBJR kid, given directly or by reference,
@@ -214,8 +217,9 @@ class TaggedAnnotations {
   }
 
   const cos::Document& document_;
-  Value parent_tree_;
   std::set<cos::ObjectId> ids_;
+  std::unordered_map<std::int64_t, Value> entries_;
+  std::uint64_t read_ = 0;
 };
 
 bool is_multimedia(std::string_view subtype) {

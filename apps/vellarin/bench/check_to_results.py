@@ -4,7 +4,7 @@ on "Start Checking" until its notice, against `vellarin-cli run` opening the
 file and running accessibility_check with every rule as one process, in the
 same run. The check runs within the frame that takes the click, so the
 window's time over that of a two-page file is also printed: how long the
-frame is held. Run it under a display:
+frame is held. The click comes once the dialog has settled. Run it under a display:
 
   xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp" \\
     env LIBGL_ALWAYS_SOFTWARE=1 apps/vellarin/bench/check_to_results.py build/release FILE.pdf SMALL.pdf
@@ -24,12 +24,16 @@ from start_to_page import Window
 
 RUNS = 5
 POLL = 0.005
+SETTLE = 0.3
 
 
 def window_check(window):
     window.call("ui.command", {"id": "a11y.check"})
     while window.call("ui.state")["result"]["dialog"] != "AccessibilityOptions":
         time.sleep(POLL)
+    # The dialog is placed over its first frames; a user's click comes
+    # after it settled, so those frames are not the check's.
+    time.sleep(SETTLE)
     started = time.perf_counter()
     window.call("ui.click", {"label": "Start Checking", "role": "Button"})
     while not (window.call("ui.state")["result"]["notice"] or "").startswith("The checker found"):

@@ -3,13 +3,16 @@
 // lists every rule with the status vellarin-cli accessibility_check gives
 // it, as drawn (golden). On an untagged paper the failed rules are listed,
 // and the Title's quick fix from the row's menu is one undo step whose
-// saved file qpdf reads with the title shown. How long the check of a long
-// book holds the frame is logged beside the command line's time.
+// saved file qpdf reads with the title shown. a11y.report on a file not yet
+// checked checks it, then writes "{name} Accessibility Report.html" into
+// the folder the (stand-in) folder dialog answers, listing every rule with
+// the command line's status, and a second report never replaces the first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -212,6 +215,54 @@ TEST(AccessibilityWindow, TheTitlesQuickFixIsOneUndoStepAndTheSavedFileShowsIt) 
   ASSERT_TRUE(client.call("ui.command", {{"id", "edit.undo"}})["result"].is_object());
   save(client);
   EXPECT_FALSE(shown_title(dialog.document).first);
+  client.call("ui.quit", Json::object());
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
+}
+
+// The (rule name, status label) rows of an HTML report, in its order.
+std::vector<std::pair<std::string, std::string>> report_rows(const fs::path& file) {
+  std::ifstream in(file);
+  const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::regex row(R"re(<tr><td>([^<]*)</td><td class="[A-Za-z]+">([^<]*)</td>)re");
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), row); it != std::sregex_iterator(); ++it) {
+    rows.emplace_back((*it)[1], (*it)[2]);
+  }
+  return rows;
+}
+
+TEST(AccessibilityWindow, TheReportCommandChecksFirstAndWritesTheReportIntoTheChosenFolder) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  if (!fs::exists(corpus_file("vera-UA1__7.18.5-t01-pass-a.pdf"))) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  AnsweringDialog dialog("vera-UA1__7.18.5-t01-pass-a.pdf", "Links.pdf");
+  const fs::path reports = dialog.folder / "reports";
+  fs::create_directory(reports);
+  const CommandLineCheck expected = command_line_check(dialog.document, dialog.folder.path());
+  ASSERT_EQ(expected.results.size(), 32u);
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const Json& result : expected.results) rows.emplace_back(result["name"], status_label(result["status"]));
+
+  Window window({dialog.document.string()}, {.programs = dialog.programs});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  std::ofstream(dialog.answer) << reports.string() << "\n";
+  ASSERT_TRUE(client.call("ui.command", {{"id", "a11y.report"}}).contains("result"));
+  EXPECT_EQ(wait_for_notice(client, "Wrote"), "Wrote 1 file to " + reports.string());
+  const std::vector<std::string> asked = recorded_arguments(dialog.argv);
+  EXPECT_NE(std::find(asked.begin(), asked.end(), "--title=Save the accessibility report"), asked.end());
+  const fs::path report = reports / "Links Accessibility Report.html";
+  ASSERT_TRUE(fs::exists(report));
+  EXPECT_EQ(report_rows(report), rows);
+  // The check it made first shows in the tab.
+  EXPECT_FALSE(widgets_labelled(client, "ListItem", "Tagged annotations - Passed").empty());
+
+  // Asked again, the report goes beside the first.
+  ASSERT_TRUE(client.call("ui.command", {{"id", "a11y.report"}}).contains("result"));
+  for (int attempt = 0; attempt < 100 && !fs::exists(reports / "Links Accessibility Report (2).html"); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(report_rows(reports / "Links Accessibility Report (2).html"), rows);
+  EXPECT_EQ(report_rows(report), rows);
   client.call("ui.quit", Json::object());
   EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }

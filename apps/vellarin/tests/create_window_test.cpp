@@ -1,7 +1,9 @@
 // New documents in the real window, with stand-ins on PATH: two pictures
 // through the Create PDF from images dialog become a two-page tab whose
 // saved file holds both at their pixel sizes on pages of pixels ÷ DPI × 72
-// points; the clipboard's picture (from a stand-in xclip) becomes a page of
+// points; a text file, a two-page PDF and a picture chosen for Create PDF
+// from multiple files become one four-page document in that order, whose
+// saved file pdftotext, pdfimages and qpdf read so; the clipboard's picture (from a stand-in xclip) becomes a page of
 // its own, and one too large for the clipboard is refused without harm;
 // the Print dialog's printer options list what the stand-in lpoptions says
 // and the chosen one reaches lp as -o KEY=VALUE.
@@ -203,6 +205,47 @@ TEST(CreateWindow, TwoPicturesBecomeATwoPageTabSavedAtTheirPixelSizes) {
   EXPECT_NEAR(pages[0].second, 300 / 150.0 * 72, 0.01);
   EXPECT_NEAR(pages[1].first, 200 / 150.0 * 72, 0.01);
   EXPECT_NEAR(pages[1].second, 450 / 150.0 * 72, 0.01);
+  EXPECT_TRUE(testkit::run_tool({"qpdf", "--check", out.string()}, {.seconds = 60}).ok());
+}
+
+// What pdftotext reads on one page of the file, white space trimmed.
+std::string page_text(const fs::path& file, int page) {
+  const testkit::ProcessResult read = testkit::run_tool(
+      {"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), file.string(), "-"}, {.seconds = 60});
+  EXPECT_TRUE(read.ok()) << read.describe();
+  const std::size_t first = read.out.find_first_not_of(" \n\f");
+  const std::size_t last = read.out.find_last_not_of(" \n\f");
+  return first == std::string::npos ? std::string() : read.out.substr(first, last - first + 1);
+}
+
+TEST(CreateWindow, SeveralFilesOfThreeKindsBecomeOneDocumentInTheOrderChosen) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  if (!fs::exists(corpus_file("pdfium__named_dests.pdf"))) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  Stand_ins s;
+  const fs::path notes = s.folder / "notes.txt";
+  std::ofstream(notes) << "Minutes of the meeting\n";
+  const fs::path pdf = s.folder / "pages.pdf";
+  fs::copy_file(corpus_file("pdfium__named_dests.pdf"), pdf);
+  const fs::path photo = picture(s.folder.path(), "photo", 300, 200);
+  Window window({}, {.programs = s.programs, .wait_for_page = false});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  std::ofstream(s.answer) << notes.string() << "\n" << pdf.string() << "\n" << photo.string() << "\n";
+  ASSERT_TRUE(client.call("ui.command", {{"id", "create.multiple"}}).contains("result"));
+  const Json created = active_document(client, "Combined.pdf");
+  ASSERT_TRUE(created.is_object());
+  EXPECT_EQ(created["pages"], 4);
+  EXPECT_EQ(client.call("ui.state")["result"]["notice"], "Created a PDF from 3 files");
+
+  const fs::path out = s.folder / "combined.pdf";
+  save_as(client, s.answer, out);
+  quit(window);
+  EXPECT_EQ(page_count(out), 4u);
+  EXPECT_EQ(page_text(out, 1), "Minutes of the meeting");
+  EXPECT_EQ(page_text(out, 2), "Page1");
+  EXPECT_EQ(page_text(out, 3), "Page2");
+  EXPECT_EQ(page_text(out, 4), "");
+  EXPECT_EQ(image_sizes(out), (std::vector<std::pair<int, int>>{{300, 200}}));
   EXPECT_TRUE(testkit::run_tool({"qpdf", "--check", out.string()}, {.seconds = 60}).ok());
 }
 

@@ -1,12 +1,17 @@
+#include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "a11y/checks.hpp"
 #include "a11y/limits.hpp"
+#include "a11y/structure.hpp"
 #include "base/utf8.hpp"
 #include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
+#include "model/limits.hpp"
 
 namespace vl::a11y::content {
 namespace {
@@ -128,20 +133,93 @@ std::vector<Finding> title_findings(const detail::CheckInput& input, const Dict&
   return out;
 }
 
-// A3: /StructParent alone does not tag an annotation; an element of the
-// tree must also hold it through an OBJR.
+// A3: an annotation is tagged when its /StructParent number leads through
+// the parent tree to an element of the tree that holds it through an OBJR
+// kid. A number alone, or one that leads to some other element, tags
+// nothing.
 class TaggedAnnotations {
  public:
-  explicit TaggedAnnotations(const StructTree& tree) : has_root_(tree.has_root) {
+  TaggedAnnotations(const cos::Document& document, const StructTree& tree) : document_(document) {
+    if (!tree.has_root) return;
     ids_.insert(tree.all_annotations().begin(), tree.all_annotations().end());
+    if (ids_.empty()) return;
+    if (const Dict root = structure::struct_tree_root(document)) {
+      std::set<cos::ObjectId> visited;
+      read_node(cos::resolve(document, root, "ParentTree"), kAnyKey, 0, visited);
+    }
   }
   bool tagged(const Annotation& annotation) const {
-    return has_root_ && annotation.dict->contains_key("StructParent") && ids_.contains(annotation.id);
+    if (!ids_.contains(annotation.id)) return false;
+    const Value key = cos::resolve(document_, annotation.dict, "StructParent");
+    if (key->kind() != cos::Object::Kind::Integer) return false;
+    const auto entry = entries_.find(*key->as_i64());
+    if (entry == entries_.end()) return false;
+    const Dict element = cos::dictionary(document_, entry->second);
+    return element && holds_object_reference(element, annotation.id);
   }
 
  private:
-  bool has_root_;
+  using Limits = std::pair<std::int64_t, std::int64_t>;
+  static constexpr Limits kAnyKey{INT64_MIN, INT64_MAX};
+
+  // The number tree read once: each key's first entry whose value is not
+  // an array (those are the pages' lists), taken only where every kid's
+  // /Limits above it admit the key. Depth, revisits and the number of
+  // items read are bounded.
+  void read_node(const Value& node, Limits limits, std::size_t depth, std::set<cos::ObjectId>& visited) {
+    if (depth > model::kMaxNumberTreeDepth || read_ >= kMaxParentTreeItems) return;
+    if (const auto id = node->as_reference(); id && !visited.insert(*id).second) return;
+    const Dict dict = cos::dictionary(document_, node);
+    if (!dict) return;
+    if (depth > 0) limits = narrowed(limits, dict);
+    if (const cos::Resolved<cos::Object::Array> nums = cos::array(document_, dict, "Nums")) {
+      for (std::size_t i = 0; i + 1 < nums->size() && read_ < kMaxParentTreeItems; i += 2, ++read_) {
+        const std::optional<std::int64_t> key = cos::integer(document_, Value(nums, &(*nums)[i]));
+        if (!key || *key < limits.first || *key > limits.second || (*nums)[i + 1].as_array() != nullptr) continue;
+        entries_.emplace(*key, Value(nums, &(*nums)[i + 1]));
+      }
+    }
+    if (const cos::Resolved<cos::Object::Array> kids = cos::array(document_, dict, "Kids")) {
+      for (const cos::Object& kid : *kids) {
+        if (read_++ >= kMaxParentTreeItems) return;
+        read_node(Value(kids, &kid), limits, depth + 1, visited);
+      }
+    }
+  }
+
+  // Limits without two whole numbers admit every key.
+  Limits narrowed(Limits limits, const Dict& node) const {
+    const cos::Resolved<cos::Object::Array> given = cos::array(document_, node, "Limits");
+    if (!given || given->size() != 2) return limits;
+    const auto low = cos::integer(document_, Value(given, &(*given)[0]));
+    const auto high = cos::integer(document_, Value(given, &(*given)[1]));
+    if (!low || !high) return limits;
+    return {std::max(limits.first, *low), std::min(limits.second, *high)};
+  }
+
+  // The element's own /K: an OBJR kid, given directly or by reference,
+  // whose /Obj is the annotation.
+  bool holds_object_reference(const Dict& element, cos::ObjectId annotation) const {
+    const Value kids = cos::resolve(document_, element, "K");
+    auto is_reference_to = [&](const Value& kid) {
+      const Dict dict = cos::dictionary(document_, kid);
+      if (!dict) return false;
+      const cos::Object* type = dict->get("Type");
+      return type != nullptr && type->is_name("OBJR") && dict->get_reference("Obj") == annotation;
+    };
+    if (const cos::Object::Array* items = kids->as_array()) {
+      for (const cos::Object& item : *items) {
+        if (is_reference_to(Value(kids, &item))) return true;
+      }
+      return false;
+    }
+    return is_reference_to(kids);
+  }
+
+  const cos::Document& document_;
   std::set<cos::ObjectId> ids_;
+  std::unordered_map<std::int64_t, Value> entries_;
+  std::uint64_t read_ = 0;
 };
 
 bool is_multimedia(std::string_view subtype) {
@@ -150,7 +228,7 @@ bool is_multimedia(std::string_view subtype) {
 
 std::vector<Finding> annotation_findings(const detail::CheckInput& input, Rule rule) {
   detail::FindingList out;
-  const TaggedAnnotations tags(input.tree);
+  const TaggedAnnotations tags(input.document, input.tree);
   std::set<cos::ObjectId> fields_seen;
   for (const std::size_t page : input.checked) {
     const std::vector<Annotation> annotations = page_annotations(input.document, input.pages[page].dictionary);

@@ -61,6 +61,51 @@ TEST(CorpusCheck, ConformingTaggedFilesPass) {
             (std::vector<Finding>{{0, "Figure element on page 1: alternate text hides an annotation inside it"}}));
 }
 
+// Where each file's annotations are tagged, by the element its
+// /StructParent number leads to through the parent tree. The 7.18.1 fail
+// file's Highlight is held by the H1 its number leads to (veraPDF faults the
+// element's type, which this rule doesn't ask about); the form's parent
+// tree is a number tree of kids with limits. In the 7.18.1 pass file the
+// Link's number is then pointed at the page's entry, and at no entry.
+TEST(CorpusCheck, AnnotationsAreTaggedWhereTheirParentTreeEntryLeads) {
+  VL_SKIP_WITHOUT_CORPUS();
+  struct Case {
+    const char* name;
+    Status annotations;
+    Status form_fields;
+  };
+  const Case cases[] = {
+      {"vera-UA1__7.18.1-t01-pass-a.pdf", Status::Passed, Status::Passed},
+      {"vera-UA1__7.18.1-t01-fail-a.pdf", Status::Passed, Status::Passed},
+      {"vera-UA1__7.18.5-t01-pass-a.pdf", Status::Passed, Status::Passed},
+      {"vera-UA1__7.18.6.2-t01-pass-a.pdf", Status::Passed, Status::Passed},
+      {"pdfjs__annotation-button-widget.pdf", Status::Passed, Status::Passed},
+      {"pdfjs__annotation-freetext.pdf", Status::Failed, Status::Passed},
+      {"pdfjs__prefilled_f1040.pdf", Status::Passed, Status::Failed},
+      {"pdfjs__tracemonkey.pdf", Status::Passed, Status::Passed},
+  };
+  for (const Case& c : cases) {
+    const auto doc = open(c.name);
+    ASSERT_TRUE(doc) << c.name;
+    const Report report = check(*doc, CheckOptions::defaults());
+    EXPECT_EQ(report.results[static_cast<std::size_t>(Rule::TaggedAnnotations)].status, c.annotations) << c.name;
+    EXPECT_EQ(report.results[static_cast<std::size_t>(Rule::TaggedFormFields)].status, c.form_fields) << c.name;
+  }
+  // The pass file's Link (object 9) has /StructParent 3; the parent tree
+  // maps 2 to the page's marked content and 3 to the Link element.
+  for (const std::int64_t key : {std::int64_t{2}, std::int64_t{7}}) {
+    auto doc = open("vera-UA1__7.18.1-t01-pass-a.pdf");
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(
+        doc->update_dictionary(9, 0, [&](cos::Dictionary& d) { d.set("StructParent", cos::Object::integer(key)); })
+            .ok());
+    const Report report = check(*doc, CheckOptions::defaults());
+    const RuleResult& result = report.results[static_cast<std::size_t>(Rule::TaggedAnnotations)];
+    EXPECT_EQ(result.status, Status::Failed) << key;
+    EXPECT_EQ(result.findings, (std::vector<Finding>{{0, "Link annotation on page 1 isn't tagged"}})) << key;
+  }
+}
+
 TEST(CorpusCheck, TitleKeptOnlyInXmpCounts) {
   VL_SKIP_WITHOUT_CORPUS();
   // These PDF/UA-2 files have no /Info /Title; their title is dc:title.

@@ -193,7 +193,8 @@ TEST(DocumentChecks, TitleFromInfo) {
 
 TEST(DocumentChecks, AnnotationAndFieldRules) {
   const std::string link = testkit::obj(20, "<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] /StructParent 0 >>");
-  const std::string tree_with_link = "/StructTreeRoot << /K << /S /Link /K << /Type /OBJR /Obj 20 0 R >> >> >>";
+  const std::string tree_with_link = "/StructTreeRoot << /K 21 0 R /ParentTree << /Nums [0 21 0 R] >> >>";
+  const std::string link_element = testkit::obj(21, "<< /S /Link /K << /Type /OBJR /Obj 20 0 R >> >>");
   const std::vector<DocCase> cases = {
       // A3: /StructParent alone is not enough.
       {"/StructTreeRoot << >>",
@@ -201,7 +202,7 @@ TEST(DocumentChecks, AnnotationAndFieldRules) {
        link,
        Rule::TaggedAnnotations,
        {"Link annotation on page 1 isn't tagged"}},
-      {tree_with_link, "/Annots [20 0 R]", link, Rule::TaggedAnnotations, {}},
+      {tree_with_link, "/Annots [20 0 R]", link + link_element, Rule::TaggedAnnotations, {}},
       {"",
        "/Annots [20 0 R 21 0 R 22 0 R 23 0 R << /Subtype /Text >>]",
        link + testkit::obj(21, "<< /Subtype /Popup >>") + testkit::obj(22, "<< /Subtype /PrinterMark >>") +
@@ -231,6 +232,72 @@ TEST(DocumentChecks, AnnotationAndFieldRules) {
        {"Field \"form.radio\" on page 1 has no description (tooltip)"}},
   };
   for (const DocCase& c : cases) EXPECT_EQ(run(c), c.expected) << c.catalog << " " << c.objects;
+}
+
+// An annotation is tagged only where its /StructParent number leads: the
+// parent tree's entry names an element of the tree whose own kids hold an
+// OBJR to it.
+TEST(DocumentChecks, AnAnnotationIsTaggedWhereItsParentTreeEntryLeads) {
+  const std::string annotation =
+      testkit::obj(20, "<< /Type /Annot /Subtype /Highlight /Rect [0 0 1 1] /StructParent 4 >>");
+  const std::string annot = testkit::obj(21, "<< /S /Annot /K [2 << /Type /OBJR /Obj 20 0 R >>] >>");
+  const std::string paragraph = testkit::obj(22, "<< /S /P /K 0 >>");
+  const std::string section = testkit::obj(23, "<< /S /Sect /K [21 0 R] >>");
+  const std::string by_reference =
+      testkit::obj(24, "<< /S /Annot /K [25 0 R] >>") + testkit::obj(25, "<< /Type /OBJR /Obj 20 0 R >>");
+  const std::string untagged = "Highlight annotation on page 1 isn't tagged";
+  struct Case {
+    const char* what;
+    std::string root;
+    std::string objects;
+    std::vector<std::string> expected;
+  };
+  auto root = [](std::string_view kids, std::string_view parent_tree) {
+    return "/StructTreeRoot << /K [" + std::string(kids) + "] " + std::string(parent_tree) + " >>";
+  };
+  const std::string elements = annot + paragraph;
+  const Case cases[] = {
+      {"the entry names the element holding it",
+       root("21 0 R 22 0 R", "/ParentTree << /Nums [0 [22 0 R] 4 21 0 R] >>"),
+       elements,
+       {}},
+      {"no parent tree", root("21 0 R 22 0 R", ""), elements, {untagged}},
+      {"no entry for its number",
+       root("21 0 R 22 0 R", "/ParentTree << /Nums [0 [22 0 R] 3 21 0 R] >>"),
+       elements,
+       {untagged}},
+      {"the entry names another element",
+       root("21 0 R 22 0 R", "/ParentTree << /Nums [4 22 0 R] >>"),
+       elements,
+       {untagged}},
+      {"the entry names an element above the holder",
+       root("23 0 R", "/ParentTree << /Nums [4 23 0 R] >>"),
+       elements + section,
+       {untagged}},
+      {"the element holding it is not in the tree",
+       root("22 0 R", "/ParentTree << /Nums [4 21 0 R] >>"),
+       elements,
+       {untagged}},
+      {"an OBJR given by reference", root("24 0 R", "/ParentTree << /Nums [4 24 0 R] >>"), by_reference, {}},
+      {"kids two levels down, the first ruled out by its limits",
+       root("21 0 R", "/ParentTree 30 0 R"),
+       elements + testkit::obj(30, "<< /Kids [31 0 R 32 0 R] >>") +
+           testkit::obj(31, "<< /Limits [5 9] /Nums [5 21 0 R] >>") + testkit::obj(32, "<< /Kids [33 0 R] >>") +
+           testkit::obj(33, "<< /Limits [0 4] /Nums [0 [22 0 R] 4 21 0 R] >>"),
+       {}},
+      {"the only kid's limits leave its number out",
+       root("21 0 R", "/ParentTree << /Kids [31 0 R] >>"),
+       elements + testkit::obj(31, "<< /Limits [0 3] /Nums [4 21 0 R] >>"),
+       {untagged}},
+      {"a kid that is its own parent",
+       root("21 0 R", "/ParentTree 30 0 R"),
+       elements + testkit::obj(30, "<< /Kids [30 0 R] >>"),
+       {untagged}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run({c.root, "/Annots [20 0 R]", annotation + c.objects, Rule::TaggedAnnotations, {}}), c.expected)
+        << c.what;
+  }
 }
 
 TEST(DocumentChecks, ContentAndFontRules) {

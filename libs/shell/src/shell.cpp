@@ -228,9 +228,11 @@ void Shell::run_frame(Application& app) {
   // Answering the control channel or a wake-up that changed nothing draws
   // no new picture: with a software renderer drawing one costs every core.
   const std::uint64_t digest = detail::draw_digest(*ImGui::GetDrawData());
-  const bool draw = must_draw_ || digest != last_digest_ || !screenshot_tags_.empty();
+  // An out-of-date picture is never shown, nor read back for a screenshot.
+  const bool stale = std::exchange(redraw_at_once_, false);
+  const bool draw = !stale && (must_draw_ || digest != last_digest_ || !screenshot_tags_.empty());
   if (draw) render(ImGui::GetDrawData());
-  if (!screenshot_tags_.empty()) {
+  if (!stale && !screenshot_tags_.empty()) {
     const WindowImage image = read_window();
     for (const std::uint64_t tag : screenshot_tags_) {
       WindowImage copy = image;
@@ -259,7 +261,7 @@ void Shell::run_frame(Application& app) {
     request_repaint_after(*next_save_ - time);
   }
   // One more frame lets the toolkit act on what the events changed.
-  if (had_events) wake_->wake();
+  if (had_events || stale) wake_->wake();
 }
 
 }  // namespace vl::shell

@@ -154,6 +154,36 @@ TEST(TestShell, FrameThatLooksLikeTheLastOneIsNotDrawnAgain) {
   }
 }
 
+// A frame that finds its picture out of date shows nothing, and the next
+// one runs at once and shows the picture; a screenshot asked for in the
+// stale frame is read back from that next one.
+TEST(TestShell, AStaleFrameIsNotShownAndTheNextRunsAtOnce) {
+  TestShell shell;
+  Recorder app;
+  float right = 50;
+  app.on_frame = [&](Context& context) {
+    ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(10, 10), ImVec2(right, 40), IM_COL32(200, 0, 0, 255));
+    if (context.frame_count() == 1) {
+      context.request_screenshot(5);
+      context.redraw_at_once();
+      right = 60;
+    }
+  };
+  shell.request_repaint();
+  ASSERT_TRUE(shell.pump(app));
+  EXPECT_EQ(shell.presented_count(), 1u);
+  shell.request_repaint();
+  ASSERT_TRUE(shell.pump(app));
+  EXPECT_EQ(shell.presented_count(), 1u) << "the stale frame is not shown";
+  EXPECT_TRUE(shell.frame_due()) << "the next frame is due without an event or a deadline";
+  ASSERT_TRUE(shell.pump(app));
+  EXPECT_EQ(shell.presented_count(), 2u);
+  EXPECT_TRUE(app.images.empty());
+  EXPECT_EQ(shell.pump_until_idle(app), 1);
+  ASSERT_EQ(app.images.size(), 1u);
+  EXPECT_EQ(app.images[0].tag, 5u);
+}
+
 TEST(TestShell, InjectedModifiersHoldOnlyForTheirFrame) {
   TestShell shell;
   std::vector<bool> ctrl;

@@ -31,6 +31,9 @@ inline constexpr int kMaxFormDepth = 12;
 inline constexpr std::size_t kMaxFormScans = 100'000;
 // Findings kept per rule; the rest are counted in one more finding.
 inline constexpr std::size_t kMaxFindings = 200;
+// Entries and kids of the parent tree read for the annotation rules; later
+// ones are not read.
+inline constexpr std::uint64_t kMaxParentTreeItems = 2'000'000;
 // Parent links followed for a form field's full name.
 inline constexpr int kMaxFieldNameDepth = 64;
 // Cells a table span counts for at most.

@@ -62,6 +62,10 @@ class Context {
   // The frame being drawn is read back after drawing and delivered, with
   // the tag, in the input of the next frame.
   virtual void request_screenshot(std::uint64_t tag) = 0;
+  // What this frame drew earlier is out of date (a result applied after the
+  // panels that show it were drawn): its picture is not shown, and the next
+  // frame, which draws it right, runs at once.
+  virtual void redraw_at_once() = 0;
   virtual const FrameInput& input() const = 0;
   // Frames completed so far.
   virtual std::uint64_t frame_count() const = 0;

@@ -36,6 +36,7 @@ class Shell : public Context {
   std::shared_ptr<Waker> waker() override;
   void request_repaint_after(double seconds) override;
   void request_screenshot(std::uint64_t tag) override;
+  void redraw_at_once() override { redraw_at_once_ = true; }
   const FrameInput& input() const override { return input_; }
   std::uint64_t frame_count() const override { return frames_; }
   // Frames drawn and shown; a frame that would show the same picture as
@@ -99,6 +100,7 @@ class Shell : public Context {
   double last_frame_time_ = -1;
   std::uint64_t frames_ = 0;
   std::uint64_t presented_ = 0;
+  bool redraw_at_once_ = false;
   bool must_draw_ = true;
   std::uint64_t last_digest_ = 0;
   std::shared_ptr<Storage> storage_;

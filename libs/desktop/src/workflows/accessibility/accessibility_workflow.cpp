@@ -83,6 +83,10 @@ void AccessibilityWorkflow::check(Ctx& ctx, bool offer_report) {
   checker_->last = a11y_ui::KeptReport{document->id(), std::move(*report)};
   ctx.settings().docking.right_panel = RightPanel::Accessibility;
   ctx.notices().show(std::move(notice));
+  // The side panel was drawn before the options' button or the panel's
+  // action that asked for the check: the first picture shown is the one
+  // with the results and the notice.
+  if (shell::Context* window = ctx.window()) window->redraw_at_once();
   if (offer_report && options.create_report) save_report(ctx);
 }
 

@@ -3,11 +3,14 @@
 // (qpdf in.pdf out.pdf), run in turn file by file so that both see the same
 // machine. Reports both totals, the ratio of the totals and the median of
 // the per-file ratios (below 1 means faster than qpdf). Start-up is part of
-// both sides: that is what a user waits for.
+// both sides: that is what a user waits for. VL_SAVE_BEFORE=path names
+// another build's cos_roundtrip, timed in the same turns, so that a change
+// is measured against qpdf and the build before it in one run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,8 +29,8 @@ constexpr int kPasses = 5;
 // Runs of each start-up probe; their median stands for every file.
 constexpr int kStartupRuns = 41;
 
-bench::ProcessRun ours(const fs::path& in, const fs::path& out) {
-  return bench::run_process({VL_COS_ROUNDTRIP, in.string(), out.string()});
+bench::ProcessRun ours(const fs::path& in, const fs::path& out, const char* driver = VL_COS_ROUNDTRIP) {
+  return bench::run_process({driver, in.string(), out.string()});
 }
 
 bench::ProcessRun run_qpdf(const fs::path& in, const fs::path& out) {
@@ -63,10 +66,13 @@ void BM_SaveVersusQpdfProcesses(benchmark::State& state) {
   }
   std::vector<std::vector<double>> ours_s(files.size());
   std::vector<std::vector<double>> qpdf_s(files.size());
+  const char* before = std::getenv("VL_SAVE_BEFORE");
+  std::vector<std::vector<double>> before_s(files.size());
   for (auto _ : state) {
     for (std::size_t i = 0; i < files.size(); ++i) {
       ours_s[i].push_back(ours(files[i], scratch / "ours.pdf").seconds);
       qpdf_s[i].push_back(run_qpdf(files[i], scratch / "qpdf.pdf").seconds);
+      if (before != nullptr) before_s[i].push_back(ours(files[i], scratch / "before.pdf", before).seconds);
     }
   }
   fs::remove_all(scratch);
@@ -88,6 +94,12 @@ void BM_SaveVersusQpdfProcesses(benchmark::State& state) {
   state.counters["qpdf_s"] = totals.peer;
   state.counters["ratio_total"] = totals.ratio();
   state.counters["ratio_median_file"] = totals.median_ratio;
+  if (before != nullptr) {
+    const bench::PairedTotals earlier = bench::paired_totals(before_s, qpdf_s);
+    state.counters["before_s"] = earlier.ours;
+    state.counters["before_ratio_total"] = earlier.ratio();
+    state.counters["before_ratio_median_file"] = earlier.median_ratio;
+  }
 }
 BENCHMARK(BM_SaveVersusQpdfProcesses)->Unit(benchmark::kSecond)->Iterations(kPasses);
 

@@ -138,6 +138,10 @@ constexpr std::size_t kObjectsWrittenTogether = 8192;
 constexpr std::size_t kObjectsPerRange = 64;
 constexpr std::size_t kMaxRanges = 64;
 constexpr unsigned kWritingThreads = 8;
+// Below this many objects for object streams, packing them takes less time
+// than starting a thread to do it beside the plain objects: most files
+// saved one per process are that small.
+constexpr std::size_t kPackedBesidePlain = 1024;
 
 struct PackedTexts {
   std::vector<base::ByteVec> parts;                     // one per range, its texts end to end
@@ -276,10 +280,12 @@ base::Result<SavedFile, SaveFailure> save_through(const Document& document, cons
   };
   // The object streams are packed on another thread while the plain
   // objects are written; in the file they follow the plain objects. With
-  // no thread free, the calling thread does one after the other.
+  // few of them, or no thread free, the calling thread does one after the
+  // other.
   std::optional<base::Status<SaveFailure>> plain_written;
   std::optional<base::Result<PackedStreams, Error>> packed_streams;
-  base::for_each_chunk(packed.empty() ? 1 : 2, 2, [&](std::size_t part) {
+  const unsigned parts_at_once = packed.size() >= kPackedBesidePlain ? 2 : 1;
+  base::for_each_chunk(packed.empty() ? 1 : 2, parts_at_once, [&](std::size_t part) {
     if (part == 0) {
       plain_written = write_plain();
     } else {

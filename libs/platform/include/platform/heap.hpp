@@ -13,8 +13,11 @@ namespace vl::platform {
 
 void return_free_memory();
 
-// Blocks of at least this many bytes get mappings of their own.
-inline constexpr std::size_t kLargeBlockBytes = 256 * 1024;
+// Blocks of at least this many bytes get mappings of their own: above the
+// buffers a software GL driver makes for each draw of a busy frame (up to
+// about a megabyte and a half, which would be mapped and zeroed anew every
+// frame), below a page image on screen.
+inline constexpr std::size_t kLargeBlockBytes = 1536 * 1024;
 
 // Each large block (a page image, a texture of a software GL driver) is
 // mapped on its own and unmapped when freed. glibc would otherwise raise

@@ -31,6 +31,7 @@
 #include "desktop/start/single_instance.hpp"
 #include "desktop/start/start_args.hpp"
 #include "desktop/units/units.hpp"
+#include "platform/heap.hpp"
 #include "shell/window.hpp"
 
 namespace {
@@ -144,6 +145,7 @@ base::Status<shell::RunError> run(Creation& creation, shell::Renderer renderer) 
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::map_large_blocks();
   base::set_thread_name("main");
   desktop::LogSink* sink = desktop::init_logging();
   base::start_trace::phase("process start");

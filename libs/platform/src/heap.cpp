@@ -13,4 +13,11 @@ void return_free_memory() {
 #endif
 }
 
+void map_large_blocks() {
+#if defined(__GLIBC__)
+  // A fixed threshold also stops glibc's own adjustment of it.
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeBlockBytes));
+#endif
+}
+
 }  // namespace vl::platform

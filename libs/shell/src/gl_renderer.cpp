@@ -48,6 +48,7 @@ unsigned compile(GLenum kind, const char* version, const char* body) {
 }  // namespace
 
 bool GlRenderer::start(Renderer renderer) {
+  renderer_ = renderer;
   const char* version = renderer == Renderer::Modern ? "#version 330 core\n" : "#version 130\n";
   const GLuint vertex = compile(GL_VERTEX_SHADER, version, kVertex);
   const GLuint fragment = compile(GL_FRAGMENT_SHADER, version, kFragment);
@@ -88,17 +89,31 @@ bool GlRenderer::start(Renderer renderer) {
 }
 
 void GlRenderer::upload_fonts(ImFontAtlas& atlas) {
-  if (font_) {
-    sizes_.erase(font_);
-    glDeleteTextures(1, &font_);
-  }
+  if (font_) glDeleteTextures(1, &font_);
+  glGenTextures(1, &font_);
+  glBindTexture(GL_TEXTURE_2D, font_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   unsigned char* pixels = nullptr;
   int width = 0;
   int height = 0;
-  atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
-  font_ = static_cast<unsigned>(
-      create_texture(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
-                     std::span<const std::uint8_t>(pixels, static_cast<std::size_t>(width) * height * 4)));
+  if (renderer_ == Renderer::Modern && !atlas.TexPixelsUseColors) {
+    // Glyphs are white with coverage: one byte a texel, read as
+    // (1, 1, 1, coverage), draws the same as the four-byte form at a
+    // quarter of its memory (under software GL the texture is our heap).
+    atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  } else {
+    atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  }
   atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(font_)));
 }
 

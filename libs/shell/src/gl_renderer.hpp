@@ -47,6 +47,8 @@ class GlRenderer {
   unsigned vbo_ = 0;
   unsigned ebo_ = 0;
   unsigned font_ = 0;
+  // The compatible context may lack texture swizzles.
+  Renderer renderer_ = Renderer::Modern;
   int projection_ = -1;
   int sampler_ = -1;
 };

@@ -51,6 +51,18 @@ std::optional<int> changed_input(const Event& event) {
   return std::nullopt;
 }
 
+void drop_font_bytes(ImFontAtlas& atlas) {
+  // The atlas copies each face's file for every size added; the glyphs are
+  // baked now and the copies are read again only after the atlas is
+  // cleared and filled anew, which adds them again.
+  for (ImFontConfig& config : atlas.ConfigData) {
+    if (!config.FontDataOwnedByAtlas || config.FontData == nullptr) continue;
+    IM_FREE(config.FontData);
+    config.FontData = nullptr;
+    config.FontDataSize = 0;
+  }
+}
+
 }  // namespace
 
 std::vector<Event> take_frame_events(std::deque<Event>& waiting) {
@@ -195,6 +207,7 @@ void Shell::build_fonts() {
   uploaded_fonts_ = &atlas;
   // The texture holds them now.
   atlas.ClearTexData();
+  drop_font_bytes(atlas);
   base::start_trace::phase("fonts baked");
 }
 

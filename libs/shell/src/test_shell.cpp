@@ -41,7 +41,7 @@ void TestShell::upload_fonts(ImFontAtlas& atlas) {
   unsigned char* pixels = nullptr;
   int width = 0;
   int height = 0;
-  atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+  atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
   atlas.SetTexID(reinterpret_cast<ImTextureID>(std::intptr_t{1}));
   font_atlas_ = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
   ++font_uploads_;

@@ -256,5 +256,26 @@ TEST(TestShell, ChangedFontsAreUploadedOnceBeforeTheNextFrame) {
   EXPECT_EQ(ImGui::GetIO().Fonts->Fonts[0]->FontSize, 13);
 }
 
+// The atlas's copies of the faces' files go once the glyphs are baked; the
+// glyphs stay, and fonts changed later are baked from their files again.
+TEST(TestShell, BakedFontsKeepNoCopyOfTheirFaces) {
+  TestShell shell;
+  FontChanger app;
+  for (int change = 0; change < 2; ++change) {
+    app.change = true;
+    shell.request_repaint();
+    shell.pump_until_idle(app);
+    EXPECT_EQ(shell.font_uploads(), change + 1);
+    const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    ASSERT_FALSE(atlas.ConfigData.empty());
+    for (const ImFontConfig& config : atlas.ConfigData) EXPECT_EQ(config.FontData, nullptr) << "change " << change;
+    ASSERT_EQ(atlas.Fonts.Size, 1);
+    EXPECT_EQ(atlas.Fonts[0]->FontSize, 26);
+    const ImFontGlyph* glyph = atlas.Fonts[0]->FindGlyphNoFallback('A');
+    ASSERT_NE(glyph, nullptr) << "change " << change;
+    EXPECT_GT(glyph->AdvanceX, 0);
+  }
+}
+
 }  // namespace
 }  // namespace vl::shell

@@ -193,8 +193,8 @@ void make_fonts_ahead() {
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;
-    // Builds the atlas, in the form the shell uploads.
-    made.atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
+    // Builds the atlas; the shell uploads its one-byte form.
+    made.atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
     base::start_trace::phase("fonts baked");
     return made;
   });

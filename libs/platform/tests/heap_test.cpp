@@ -1,0 +1,48 @@
+#include "platform/heap.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+
+#if defined(__GLIBC__)
+// Through a volatile pointer, so the compiler keeps each malloc and free.
+void* volatile kept = nullptr;
+
+std::size_t mapped_bytes() { return mallinfo2().hblkhd; }
+
+// Bytes in mappings of their own while a block of `bytes` is held.
+std::size_t mapped_while_held(std::size_t bytes) {
+  const std::size_t before = mapped_bytes();
+  kept = std::malloc(bytes);
+  std::memset(kept, 1, bytes);
+  const std::size_t held = mapped_bytes() - before;
+  std::free(kept);
+  kept = nullptr;
+  return held;
+}
+#endif
+
+// A large block freed does not make the next one of its size come from the
+// arena (where its pages would stay resident once freed), and a small block
+// still does.
+TEST(Heap, LargeBlocksStayMappedAfterOneIsFreed) {
+#if defined(__GLIBC__)
+  vl::platform::map_large_blocks();
+  constexpr std::size_t kPage = 4u << 20;  // a page image's size
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_GE(mapped_while_held(kPage), kPage) << "round " << round;
+  }
+  EXPECT_EQ(mapped_while_held(vl::platform::kLargeBlockBytes / 4), 0u);
+#else
+  GTEST_SKIP() << "glibc's allocator only";
+#endif
+}
+
+}  // namespace

@@ -50,8 +50,8 @@ struct FiveFiles {
   fs::path programs = folder / "programs";
 };
 
-// Opens the combine view, adds the five files and waits until the grid's
-// loader has read the three it can open.
+// Opens the combine view, adds the five files and waits until the state
+// reports the pages of the three it can open.
 Json add_five(Client& client) {
   EXPECT_TRUE(client.call("ui.command", {{"id", "page.combine"}}).contains("result"));
   EXPECT_TRUE(client.call("ui.set", {{"key", "combine-view"}, {"value", "list"}}).contains("result"));

@@ -83,7 +83,7 @@ TEST(CombineWindow, TwoFilesAddedReorderedAndCombinedAreSavedWithTheChosenPages)
   ASSERT_EQ(state["combine"]["files"][0]["name"], "qpdf__boxes.pdf") << state["combine"].dump();
   ASSERT_EQ(state["combine"]["thumbnails"][0]["pages"], boxes_pages);
 
-  // Only the boxes' pages 2 to 4: the grid reads the entry again for them.
+  // Only the boxes' pages 2 to 4: the state reports the three it takes.
   // Each entry has its pages field; the first on screen is the first entry's.
   Json field;
   const Json fields = client->call("ui.inspect", {{"role", "TextInput"}});

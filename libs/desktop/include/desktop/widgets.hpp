@@ -259,6 +259,10 @@ class Widgets {
     float width = 0;
   };
   bool drag_number(std::string_view label, double& value, const DragNumber& style);
+  // A slider of that width over min..max that shows no text of its own;
+  // known by its label, `shown` is the value automation reads. Whether the
+  // user moved it.
+  bool slider(std::string_view label, float& value, float min, float max, float width, std::string_view shown);
   // A text field of several lines, size[0] x size[1], editing text of any
   // length, or of at most max_chars characters when that is above 0; takes the
   // keyboard this frame when asked or by a focus action; the hint shows

@@ -921,6 +921,21 @@ bool Widgets::drag_number(std::string_view label, double& value, const DragNumbe
   return true;
 }
 
+bool Widgets::slider(std::string_view label, float& value, float min, float max, float width, std::string_view shown) {
+  const std::string id = "##slider-" + std::string(label);
+  const a11y::NodeId node_id = ImGui::GetID(id.c_str());
+  ImGui::SetNextItemWidth(width);
+  float moved = value;
+  const bool changed = ImGui::SliderFloat(id.c_str(), &moved, min, max, "", ImGuiSliderFlags_AlwaysClamp);
+  a11y::Node& node = add(node_id, "Slider");
+  node.label = std::string(label);
+  node.value = std::string(shown);
+  node.focusable = true;
+  if (!changed || !std::isfinite(moved)) return false;
+  value = std::clamp(moved, min, max);
+  return true;
+}
+
 std::string number_text(double value, int decimals, std::string_view suffix) {
   char text[400];
   std::snprintf(text, sizeof text, "%.*f", std::clamp(decimals, 0, 17), value);

@@ -1,5 +1,6 @@
 #include "desktop/models/combine_card_content.hpp"
 
+#include "desktop/format_bytes.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/models/page_moves.hpp"
 
@@ -52,6 +53,14 @@ std::optional<std::uint64_t> shown_page(const CombineItem& item, const GridCard&
   return pages.value().front();
 }
 
+std::optional<Size> page_size(const CombineItem& item, std::uint64_t page) {
+  if (!item.page_info || page >= item.page_info->size()) return std::nullopt;
+  const render::inspect::PageGeometry& geometry = (*item.page_info)[page];
+  const Size size = card_page_size(geometry.width, geometry.height);
+  if (size != Size{geometry.width, geometry.height}) return std::nullopt;
+  return size;
+}
+
 std::optional<Overlay> card_overlay(const CombineItem& item, const GridCard& card) {
   if (item.lock == LockState::Locked) return Overlay{"lock", false, std::string(i18n::tr("Password-protected"))};
   if (item.lock == LockState::Restricted) {
@@ -62,7 +71,9 @@ std::optional<Overlay> card_overlay(const CombineItem& item, const GridCard& car
     if (const auto pages = item.page_list(); !pages.ok()) return Overlay{"circle-x", true, pages.error()};
   }
   const std::optional<std::uint64_t> page = shown_page(item, card);
-  if (!page || *page >= item.page_count) return Overlay{"eye-off", false, std::string(i18n::tr("No preview"))};
+  if (!page || *page >= item.page_count || !page_size(item, *page)) {
+    return Overlay{"eye-off", false, std::string(i18n::tr("No preview"))};
+  }
   return std::nullopt;
 }
 
@@ -85,6 +96,28 @@ std::vector<CardAction> card_actions(const CombineItem& item, const GridCard& ca
     actions.push_back({"search", std::string(i18n::tr("Preview")), preview});
   }
   return actions;
+}
+
+std::vector<CardAction> card_menu(const CombineItem& item, const GridCard& card, std::array<float, 2> at) {
+  std::vector<CardAction> entries = card_actions(item, card);
+  if (item.lock != LockState::Open) {
+    entries.push_back(
+        {"lock-open", std::string(i18n::tr("Unlock\u2026")), combine_ui::msg::OpenUnlock{card_file(card), at}});
+  }
+  return entries;
+}
+
+std::string card_tooltip(const CombineItem& item, const GridCard& card, bool duplicate) {
+  const auto* page = std::get_if<PageCard>(&card);
+  std::string tip = item.name + "\n" +
+                    (page ? page_caption(page->position)
+                          : card_label(item, card) + " \u00b7 " + format_bytes(item.data ? item.data->size() : 0));
+  if (const std::optional<Overlay> overlay = card_overlay(item, card)) tip += "\n" + overlay->message;
+  for (const std::string& note : item.notes) tip += "\n" + note;
+  if (duplicate) tip += "\n" + std::string(i18n::tr("Added more than once"));
+  if (!page && !item.page_list().ok())
+    tip += "\n" + std::string(i18n::tr("Switch to List view to change the pages it takes."));
+  return tip;
 }
 
 }  // namespace vl::desktop::combine_grid

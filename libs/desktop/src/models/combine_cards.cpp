@@ -99,6 +99,13 @@ std::string elide_name(std::string_view name, float max_width, const std::functi
   return cut(lower);
 }
 
+std::optional<float> zoom_shortcut(const ZoomKeys& keys, float current) {
+  if (!keys.command || keys.typing || keys.popup) return std::nullopt;
+  if (keys.reset) return 1.0f;
+  if (keys.larger == keys.smaller) return std::nullopt;
+  return step_thumb_scale(current, keys.larger);
+}
+
 Size card_page_size(float width, float height) {
   const bool usable = std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0;
   return usable ? Size{width, height} : Size{612, 792};

@@ -75,6 +75,7 @@ base::Result<FileCheck, CheckFailure> check_file(const engine::FileBytes& bytes,
 
 void apply_check(CombineItem& item, FileCheck check, std::optional<std::string> password) {
   item.page_count = check.page_count;
+  item.page_info = std::move(check.page_info);
   item.problem = std::move(check.problem);
   item.lock = check.lock;
   item.notes.clear();

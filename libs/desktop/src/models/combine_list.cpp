@@ -1,6 +1,8 @@
 #include "desktop/models/combine_list.hpp"
 
 #include <algorithm>
+#include <map>
+#include <string_view>
 
 #include "base/utf8.hpp"
 #include "desktop/i18n.hpp"
@@ -62,6 +64,28 @@ std::optional<std::string> combine_problem(std::span<const CombineItem> items) {
     }
   }
   return std::nullopt;
+}
+
+namespace {
+
+std::uint64_t size_of(const CombineItem& item) { return item.data ? item.data->size() : 0; }
+
+}  // namespace
+
+bool same_file(const CombineItem& a, const CombineItem& b) {
+  return a.key != b.key && a.file_id != b.file_id && a.path && b.path && *a.path == *b.path && size_of(a) == size_of(b);
+}
+
+std::vector<bool> duplicate_flags(std::span<const CombineItem> items) {
+  // The added files of each path and size; more than one is a duplicate.
+  std::map<std::pair<std::string_view, std::uint64_t>, std::set<std::uint64_t>> files;
+  for (const CombineItem& item : items) {
+    if (item.path) files[{*item.path, size_of(item)}].insert(item.file_id);
+  }
+  std::vector<bool> flags;
+  flags.reserve(items.size());
+  for (const CombineItem& item : items) flags.push_back(item.path && files[{*item.path, size_of(item)}].size() > 1);
+  return flags;
 }
 
 bool is_expanded(const CombineState& state, const CombineItem& item) {

@@ -1,6 +1,6 @@
-// The combine list's edits and check, its upkeep of the grid that reads
-// each entry's file in the background, the state it reports, adding files
-// and combining them; engine-made PDFs and qpdf as the oracle.
+// The combine list's edits and check, the state it reports of each entry,
+// adding files and combining them; engine-made PDFs and qpdf as the
+// oracle.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -23,9 +23,6 @@ namespace vl::desktop {
 namespace {
 
 namespace fs = std::filesystem;
-using combine_grid::EntryStatus;
-using combine_grid::Failed;
-using combine_grid::Loaded;
 using combine_ui::CombineItem;
 using combine_ui::CombineState;
 
@@ -54,19 +51,10 @@ std::vector<std::string> names(const CombineState& state) {
   return found;
 }
 
-// Frames until the grid has read every entry asked for (about 30 s).
-bool pump_until_read(shell::TestShell& shell, App& app) {
-  for (int attempt = 0; attempt < 3000; ++attempt) {
-    shell.request_repaint();
-    shell.pump_until_idle(app);
-    if (app.unit<CombineFilesView>().pending() == 0) {
-      shell.request_repaint();
-      shell.pump_until_idle(app);
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+// One frame drawn, and the upkeep after it.
+void draw_frame(shell::TestShell& shell, App& app) {
+  shell.request_repaint();
+  shell.pump_until_idle(app);
 }
 
 TEST(CombineList, PageTextGivesPagesOrSaysWhy) {
@@ -160,7 +148,7 @@ TEST(CombineView, EveryRowStartsInTheCentre) {
   App app{register_units};
   CombineFilesView& view = app.unit<CombineFilesView>();
   view.add(app.ctx(), {{"three.pdf", pages_pdf(3)}, {"five.pdf", pages_pdf(5)}});
-  ASSERT_TRUE(pump_until_read(shell, app));
+  draw_frame(shell, app);
   std::optional<float> left;
   for (const auto& [id, node] : app.tree().nodes) {
     if (node.role == "Label" && node.label == "Combine files" && node.rect) left = (*node.rect)[0];
@@ -186,7 +174,7 @@ class CombineUndo : public test::ControlFixture {};
 TEST_F(CombineUndo, EditUndoAndRedoStepThroughTheListWhileTheViewShows) {
   CombineFilesView& view = app_.unit<CombineFilesView>();
   view.add(app_.ctx(), {{"one.pdf", pages_pdf(1)}, {"two.pdf", pages_pdf(2)}, {"three.pdf", pages_pdf(3)}});
-  ASSERT_TRUE(pump_until_read(shell_, app_));
+  draw_frame(shell_, app_);
   EXPECT_EQ(error("ui.command", {{"id", "edit.undo"}}), "edit.undo is disabled right now");
   EXPECT_EQ(app_.run_command("edit.undo").error(), "Nothing to undo");
 
@@ -227,7 +215,7 @@ TEST(CombineAdding, FilesAddedToASortedListTakeTheirPlacesInTheSort) {
   EXPECT_EQ(names(view.list()).back(), "a.pdf");
 }
 
-TEST(CombineUpkeep, GridReadsEveryEntryAndReportsInListOrder) {
+TEST(CombineUpkeep, TheStateReportsWhatEachEntrysCheckReadInListOrder) {
   shell::TestShell shell;
   App app{register_units};
   CombineFilesView& view = app.unit<CombineFilesView>();
@@ -236,30 +224,36 @@ TEST(CombineUpkeep, GridReadsEveryEntryAndReportsInListOrder) {
   ASSERT_EQ(view.list().items.size(), 3u);
   EXPECT_EQ(view.list().items[1].page_count, 5u);
   view.list().items[1].pages = "2-4";
-  ASSERT_TRUE(pump_until_read(shell, app));
-  using Status = std::optional<EntryStatus>;
-  EXPECT_EQ(view.thumbnails(), (std::vector<Status>{Loaded{3, 3}, Loaded{5, 3}, Loaded{2, 2}}));
+  const auto loaded = [](std::uint64_t pages, std::uint64_t selected) {
+    return control::Json{{"state", "loaded"}, {"pages", pages}, {"selected_pages", selected}};
+  };
+  const auto reported = [&] {
+    draw_frame(shell, app);
+    return control::state_json(app)["combine"]["thumbnails"];
+  };
+  EXPECT_EQ(reported(), control::Json::array({loaded(3, 3), loaded(5, 3), loaded(2, 2)}));
 
   // Reordered: the report follows the list.
   combine_ui::click(view.list(), 2);
   ASSERT_TRUE(combine_ui::move_selected(view.list(), true));
-  ASSERT_TRUE(pump_until_read(shell, app));
-  EXPECT_EQ(view.thumbnails(), (std::vector<Status>{Loaded{3, 3}, Loaded{2, 2}, Loaded{5, 3}}));
+  EXPECT_EQ(reported(), control::Json::array({loaded(3, 3), loaded(2, 2), loaded(5, 3)}));
 
-  // Pages that don't parse: no request, so the grid forgets the entry
-  // until they do; changed pages are read again.
+  // Pages that don't parse: null until they do.
   view.list().items[2].pages = "7-";
-  ASSERT_TRUE(pump_until_read(shell, app));
-  EXPECT_EQ(view.thumbnails()[2], std::nullopt);
+  EXPECT_EQ(reported()[2], nullptr);
   view.list().items[2].pages = "5";
-  ASSERT_TRUE(pump_until_read(shell, app));
-  EXPECT_EQ(view.thumbnails()[2], Status(Loaded{5, 1}));
+  EXPECT_EQ(reported()[2], loaded(5, 1));
+
+  // A file that opens but may not be taken apart says why.
+  view.list().items[1].problem = "Its security settings don't allow copying pages";
+  EXPECT_EQ(reported()[1],
+            (control::Json{{"state", "failed"}, {"error", "Its security settings don't allow copying pages"}}));
+  view.list().items[1].problem.reset();
 
   // Removed entries are gone from the report; the rest keep their status.
   combine_ui::click(view.list(), 0);
   combine_ui::remove_selected(view.list());
-  ASSERT_TRUE(pump_until_read(shell, app));
-  EXPECT_EQ(view.thumbnails(), (std::vector<Status>{Loaded{2, 2}, Loaded{5, 1}}));
+  EXPECT_EQ(reported(), control::Json::array({loaded(2, 2), loaded(5, 1)}));
 }
 
 TEST(CombineUpkeep, ExpandedAndPreviewFollowTheListAndLeavingHomeClosesThePreview) {
@@ -274,17 +268,13 @@ TEST(CombineUpkeep, ExpandedAndPreviewFollowTheListAndLeavingHomeClosesThePrevie
   state.items[2].pages = "3";
   EXPECT_EQ(view.expanded(), (std::vector<std::size_t>{1}));
 
-  EXPECT_FALSE(view.preview());
+  const auto preview = [&] { return control::state_json(app)["combine"]["preview"]; };
+  EXPECT_EQ(preview(), nullptr);
   state.preview = state.items[1].key;
-  ASSERT_TRUE(pump_until_read(shell, app));
-  std::optional<combine_grid::Preview> preview = view.preview();
-  ASSERT_TRUE(preview);
-  EXPECT_EQ(preview->name, "four.pdf");
-  EXPECT_EQ(preview->status, std::optional<EntryStatus>(Loaded{4, 4}));
-  // The state report: in list order, not-yet-read entries as null.
+  draw_frame(shell, app);
+  // The state report: in list order, entries whose pages don't parse as null.
   state.items[2].pages = "x";
-  shell.request_repaint();
-  shell.pump_until_idle(app);
+  draw_frame(shell, app);
   const control::Json loaded1{{"state", "loaded"}, {"pages", 1}, {"selected_pages", 1}};
   const control::Json loaded4{{"state", "loaded"}, {"pages", 4}, {"selected_pages", 4}};
   const control::Json reported = control::state_json(app)["combine"];
@@ -297,20 +287,20 @@ TEST(CombineUpkeep, ExpandedAndPreviewFollowTheListAndLeavingHomeClosesThePrevie
                                                  {"page_count", 6},
                                                  {"lock", "open"},
                                                  {"notes", control::Json::array()},
+                                                 {"duplicate", false},
                                                  {"problem", nullptr}}));
 
   state.preview = 99;  // no such entry
-  EXPECT_FALSE(view.preview());
-  EXPECT_EQ(control::state_json(app)["combine"]["preview"], nullptr);
+  EXPECT_EQ(preview(), nullptr);
   state.preview = state.items[1].key;
 
   // A document tab shows: the preview closes, the list stays.
   ASSERT_TRUE(test::open_pdf_bytes(app, "doc.pdf", std::nullopt, pages_pdf(2), std::nullopt).ok());
   ASSERT_TRUE(app.active());
-  ASSERT_TRUE(pump_until_read(shell, app));
+  draw_frame(shell, app);
   EXPECT_FALSE(view.showing(app.ctx()));
   EXPECT_FALSE(view.list().preview);
-  EXPECT_FALSE(view.preview());
+  EXPECT_EQ(preview(), nullptr);
   EXPECT_EQ(view.list().items.size(), 3u);
 }
 

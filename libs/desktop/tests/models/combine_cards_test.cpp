@@ -62,6 +62,30 @@ TEST(CombineCards, ZoomStepsSnapToTheNearestStep) {
   }
 }
 
+TEST(CombineCards, TheSizeKeysStepResetOrDoNothing) {
+  struct Case {
+    const char* what;
+    ZoomKeys keys;
+    float current;
+    std::optional<float> asked;
+  };
+  const Case cases[] = {
+      {"Ctrl and + or =", {.command = true, .larger = true}, 1.0f, 1.25f},
+      {"Ctrl and -", {.command = true, .smaller = true}, 1.0f, 0.8f},
+      {"Ctrl and 0", {.command = true, .reset = true}, 1.75f, 1.0f},
+      {"0 wins over the others", {.command = true, .larger = true, .smaller = true, .reset = true}, 0.6f, 1.0f},
+      {"larger and smaller at once", {.command = true, .larger = true, .smaller = true}, 1.0f, std::nullopt},
+      {"no key", {.command = true}, 1.0f, std::nullopt},
+      {"without Ctrl", {.larger = true}, 1.0f, std::nullopt},
+      {"a text field has the keyboard", {.command = true, .larger = true, .typing = true}, 1.0f, std::nullopt},
+      {"a popup is open", {.command = true, .reset = true, .popup = true}, 1.5f, std::nullopt},
+      {"at the largest size", {.command = true, .larger = true}, 2.0f, 2.0f},
+      {"at the smallest size", {.command = true, .smaller = true}, 0.6f, 0.6f},
+      {"between steps", {.command = true, .larger = true}, 1.1f, 1.25f},
+  };
+  for (const Case& c : cases) EXPECT_EQ(zoom_shortcut(c.keys, c.current), c.asked) << c.what;
+}
+
 // File 0 as a card, file 1 expanded to two page cards, file 2 as a card.
 const std::vector<GridCard> kMixed = {FileCard{0}, PageCard{0, 4, 2, 1}, PageCard{1, 7, 2, 1}, FileCard{2}};
 

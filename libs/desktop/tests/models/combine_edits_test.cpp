@@ -435,6 +435,58 @@ TEST(CombineEdits, PartsOfOneFileThatBecomeNeighboursJoin) {
       << "the move and the join are one step";
 }
 
+// One file on disk added twice is flagged on both entries; the parts a
+// page move splits from one added file are not.
+TEST(CombineEdits, OnlyOneFileAddedTwiceIsAddedMoreThanOnce) {
+  const auto bytes = [](std::size_t size) {
+    return std::make_shared<const base::ReadOnlyBytes>(base::ByteVec(size, 'x'));
+  };
+  const auto file = [&](std::string name, std::optional<std::string> path, std::size_t size) {
+    CombineItem made = item(std::move(name), 10);
+    made.path = std::move(path);
+    made.data = bytes(size);
+    return made;
+  };
+  struct Row {
+    const char* what;
+    std::vector<CombineItem> items;
+    std::vector<bool> flags;
+  };
+  const Row rows[] = {
+      {"one file twice",
+       {file("a.pdf", "/d/a.pdf", 100), file("b.pdf", "/d/b.pdf", 100), file("a.pdf", "/d/a.pdf", 100)},
+       {true, false, true}},
+      {"changed on disk between the two",
+       {file("a.pdf", "/d/a.pdf", 100), file("a.pdf", "/d/a.pdf", 101)},
+       {false, false}},
+      {"one name in two folders", {file("a.pdf", "/d/a.pdf", 100), file("a.pdf", "/e/a.pdf", 100)}, {false, false}},
+      {"bytes from memory", {file("a.pdf", std::nullopt, 100), file("a.pdf", std::nullopt, 100)}, {false, false}},
+      {"bytes from memory between the two",
+       {file("a.pdf", "/d/a.pdf", 100), file("a.pdf", std::nullopt, 100), file("a.pdf", "/d/a.pdf", 100)},
+       {true, false, true}},
+  };
+  for (const Row& row : rows) {
+    CombineState state;
+    for (const CombineItem& entry : row.items) append(state, entry);
+    EXPECT_EQ(duplicate_flags(state.items), row.flags) << row.what;
+    EXPECT_EQ(same_file(state.items.front(), state.items.back()), row.flags.front()) << row.what;
+    EXPECT_FALSE(same_file(state.items.front(), state.items.front())) << "an entry is not its own duplicate";
+  }
+
+  // Page 3 of A moved behind B: two entries of one added file, no warning.
+  CombineState state;
+  append(state, file("A.pdf", "/d/A.pdf", 100));
+  append(state, file("B.pdf", "/d/B.pdf", 100));
+  apply_message(state, msg::DropPages{state.revision, {0, 2}, 20});
+  ASSERT_EQ(state.items.size(), 3u);
+  EXPECT_EQ(state.items[2].path, "/d/A.pdf") << "a part keeps its file's path";
+  EXPECT_EQ(duplicate_flags(state.items), (std::vector<bool>{false, false, false}));
+  // The same file added again is flagged, on each of its parts too.
+  append(state, file("A.pdf", "/d/A.pdf", 100));
+  EXPECT_EQ(duplicate_flags(state.items), (std::vector<bool>{true, false, true, true}));
+  EXPECT_EQ(combine_problem(state.items), std::nullopt) << "it does not keep the files from being combined";
+}
+
 TEST(CombineEdits, SelectedPagesMoveAndLeaveTogether) {
   CombineState state = a_and_b();
   apply_message(state, msg::ClickPage{0, 1, {}});

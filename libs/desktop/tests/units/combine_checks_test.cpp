@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <regex>
+#include <sstream>
 
 #include "app_window_fixture.hpp"
 #include "desktop/core/ctx.hpp"
@@ -18,6 +20,7 @@
 #include "dialogs/combine_unlock/combine_unlock_prompt.hpp"
 #include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "views/combine/combine_unit.hpp"
@@ -81,6 +84,56 @@ TEST(CombineChecks, EachFileIsCheckedForItsLockPagesAndNotes) {
     }
     EXPECT_LE(check.value().notes.size(), 6u) << "the security note and at most five warnings";
   }
+}
+
+// Each page's size as pdfinfo reads it, turned as the page is shown.
+std::vector<std::pair<double, double>> pdfinfo_sizes(const std::string& file,
+                                                     const std::optional<std::string>& password) {
+  std::vector<std::string> argv = {"pdfinfo", "-f", "1", "-l", "100000"};
+  if (password) argv.insert(argv.end(), {"-upw", *password});
+  argv.push_back((testkit::corpus_dir() / file).string());
+  const testkit::ProcessResult info = testkit::run_tool(argv, {.seconds = 60});
+  std::vector<std::pair<double, double>> sizes;
+  const std::regex size(R"(^Page +(\d+) size: +([\d.]+) x ([\d.]+) pts)"), rot(R"(^Page +(\d+) rot: +(\d+))");
+  std::istringstream lines(info.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch found;
+    if (std::regex_search(line, found, size)) sizes.emplace_back(std::stod(found[2]), std::stod(found[3]));
+    if (std::regex_search(line, found, rot) && (std::stoi(found[2]) / 90) % 2 == 1 && !sizes.empty()) {
+      std::swap(sizes.back().first, sizes.back().second);
+    }
+  }
+  return sizes;
+}
+
+TEST(CombineChecks, TheReadingKeepsEachPagesSizeAsItIsShown) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (!testkit::tool_available("pdfinfo")) GTEST_SKIP() << "no pdfinfo";
+  const std::pair<const char*, std::optional<std::string>> rows[] = {
+      {"qpdf__boxes.pdf", std::nullopt},  // crop boxes, turned by 90, 180 and 270
+      {"pdfjs__tracemonkey.pdf", std::nullopt},
+      {"vera-A4__veraPDF test suite 6-10-t01-fail-b.pdf", std::nullopt},
+      {"pdfium__rotated_text_90.pdf", std::nullopt},
+      {kLocked, "view"},
+  };
+  for (const auto& [file, password] : rows) {
+    SCOPED_TRACE(file);
+    auto check = check_file(corpus(file), password);
+    ASSERT_TRUE(check.ok());
+    const auto expected = pdfinfo_sizes(file, password);
+    ASSERT_FALSE(expected.empty());
+    ASSERT_TRUE(check.value().page_info);
+    const auto& pages = *check.value().page_info;
+    ASSERT_EQ(pages.size(), expected.size());
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+      EXPECT_NEAR(pages[page].width, expected[page].first, 0.5) << "page " << page + 1;
+      EXPECT_NEAR(pages[page].height, expected[page].second, 0.5) << "page " << page + 1;
+    }
+  }
+  // Without its password nothing of the file is read.
+  auto locked = check_file(corpus(kLocked), std::nullopt);
+  ASSERT_TRUE(locked.ok());
+  EXPECT_FALSE(locked.value().page_info);
 }
 
 TEST(CombineChecks, AWrongPasswordAndAFileThatIsNoPdfFail) {
@@ -217,6 +270,50 @@ TEST_F(CombineAddingFiles, ThePromptTakesNoMoreThanItsLimitAndForgetsWhatWasType
   settle();
   EXPECT_FALSE(prompt().asked());
   EXPECT_EQ(prompt().typed_length(), 0u);
+}
+
+TEST_F(CombineAddingFiles, EntriesKeepTheirPathAndPageSizesAndAFileAddedTwiceOnlyWarns) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const std::string pair = corpus_path("pdfjs__two_pages.pdf");
+  view().add_paths(app_.ctx(), {pair, corpus_path("qpdf__boxes.pdf"), corpus_path(kLocked), pair});
+  const auto& items = view().list().items;
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].path, pair);
+  for (const std::size_t open : {0, 1, 3}) {
+    ASSERT_TRUE(items[open].page_info) << open;
+    EXPECT_EQ(items[open].page_info->size(), items[open].page_count) << open;
+  }
+  // The boxes' second page is turned: it shows wider than high.
+  EXPECT_GT((*items[1].page_info)[1].width, (*items[1].page_info)[1].height);
+  EXPECT_FALSE(items[2].page_info) << "a locked file is not read";
+  // Its pages are read once it opens.
+  ASSERT_EQ(combine_ui::unlock(view().list(), {{items[2].key}}, "view").unlocked, 1u);
+  ASSERT_TRUE(items[2].page_info);
+  EXPECT_EQ(items[2].page_info->size(), 30u);
+
+  // The pair twice: both say so, and it still combines.
+  EXPECT_EQ(combine_ui::duplicate_flags(items), (std::vector<bool>{true, false, false, true}));
+  nlohmann::json reported;
+  view().state(reported, app_.ctx());
+  const nlohmann::json& files = reported["combine"]["files"];
+  EXPECT_EQ(files[0]["duplicate"], true);
+  EXPECT_EQ(files[1]["duplicate"], false);
+  EXPECT_EQ(combine_ui::combine_problem(items), std::nullopt);
+
+  // An open document keeps its file's path: added from both, it is the same
+  // file while unchanged; one from memory has no path.
+  ASSERT_TRUE(
+      test::open_pdf_bytes(app_, "pdfjs__two_pages.pdf", pair, corpus("pdfjs__two_pages.pdf"), std::nullopt).ok());
+  const engine::DocumentId opened = app_.active_view()->id;
+  ASSERT_TRUE(test::open_pdf_bytes(app_, "Memo", std::nullopt, corpus("pdfjs__two_pages.pdf"), std::nullopt).ok());
+  const engine::DocumentId memo = app_.active_view()->id;
+  view().add_open_documents(app_.ctx(), {opened, memo});
+  ASSERT_EQ(items.size(), 6u);
+  EXPECT_EQ(items[4].path, pair);
+  EXPECT_EQ(items[5].path, std::nullopt);
+  const std::vector<bool> flags = combine_ui::duplicate_flags(items);
+  EXPECT_TRUE(flags[4]) << "its file, unchanged";
+  EXPECT_FALSE(flags[5]);
 }
 
 TEST_F(CombineAddingFiles, ARestrictedFileAsksForThePermissionsPassword) {

@@ -4,6 +4,7 @@
 // actions its hover strip and context menu offer. Nothing here draws.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,10 @@ std::string card_title(const combine_ui::CombineItem& item, const GridCard& card
 // "Pages: {k} of {n}" or "Check the pages".
 std::optional<std::string> pages_line(const combine_ui::CombineItem& item);
 
+// The page's size in points as the file's reading gives it; none when the
+// file could not be read or has no such page.
+std::optional<Size> page_size(const combine_ui::CombineItem& item, std::uint64_t page);
+
 // Shown in place of the thumbnail: an icon, red or grey, and the message.
 struct Overlay {
   std::string_view icon;
@@ -51,5 +56,14 @@ struct CardAction {
 // Expand, Collapse and Remove page, Remove {name}, Preview, as the card
 // allows them.
 std::vector<CardAction> card_actions(const combine_ui::CombineItem& item, const GridCard& card);
+// The card's context menu: its actions, then for a file that needs a
+// password "Unlock…", whose prompt opens at `at`.
+std::vector<CardAction> card_menu(const combine_ui::CombineItem& item, const GridCard& card, std::array<float, 2> at);
+
+// The card's hover text: the file name, then its label and size (a page
+// card: "Page {label}"), then one a line the overlay's message, the
+// entry's notes, "Added more than once" for a duplicate and, for a file
+// card whose pages text is wrong, where to mend it.
+std::string card_tooltip(const combine_ui::CombineItem& item, const GridCard& card, bool duplicate);
 
 }  // namespace vl::desktop::combine_grid

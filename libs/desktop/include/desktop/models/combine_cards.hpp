@@ -52,6 +52,22 @@ std::uint32_t texture_side(float pixels);
 // The zoom buttons' steps 0.6 … 2.0; a scale within 0.001 of a step counts
 // as that step.
 float step_thumb_scale(float scale, bool larger);
+// The thumbnail-size keys of one frame: Ctrl (Cmd on a Mac) with "+" or
+// "=" (larger), "-" (smaller) or "0" (reset), and whether a text field has
+// the keyboard or a menu or popup is open.
+struct ZoomKeys {
+  bool command = false;
+  bool larger = false;
+  bool smaller = false;
+  bool reset = false;
+  bool typing = false;
+  bool popup = false;
+};
+// The size the keys ask for: 1.0 for Ctrl+0, which wins; a step larger or
+// smaller; none without Ctrl, while typing or in a popup, or with both
+// larger and smaller pressed.
+std::optional<float> zoom_shortcut(const ZoomKeys& keys, float current);
+
 // "Page {label}", the page 0-based.
 std::string page_caption(std::uint64_t page);
 

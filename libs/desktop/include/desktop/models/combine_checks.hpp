@@ -62,6 +62,8 @@ UnlockCount unlock(CombineState& state, std::span<const std::uint64_t> keys, con
 // seen.
 struct LoadedFile {
   std::string name;
+  // Where it was read from; none for bytes from memory.
+  std::optional<std::string> path;
   engine::FileBytes data;
   std::optional<std::string> extra_note;  // "Includes unsaved changes"
   // The file's last change on disk (Windows file time), when read from one.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -16,6 +17,7 @@
 #include "base/result.hpp"
 #include "desktop/models/combine_columns.hpp"
 #include "engine/session.hpp"
+#include "render/inspect/page_geometry.hpp"
 
 namespace vl::desktop::combine_ui {
 
@@ -29,10 +31,16 @@ struct CombineItem {
   // The added file's identity: entries with the same one are read once.
   std::uint64_t file_id = 0;
   std::string name;
+  // Where the file was read from; none for bytes that came from memory
+  // (an open document never saved to a file).
+  std::optional<std::string> path;
   // The pages as the user typed them; empty means every page.
   std::string pages;
   engine::FileBytes data;
   std::uint64_t page_count = 0;
+  // Each page as the viewer reads it (its size in points, turned pages
+  // swapped), read once with the file's check; none when it can't be read.
+  std::shared_ptr<const std::vector<render::inspect::PageGeometry>> page_info;
   // Why the entry can't be combined as it is (blocks Combine).
   std::optional<std::string> problem;
   // The password that opened the file: in memory only, never written.
@@ -91,6 +99,9 @@ struct CombineState {
   std::optional<CombineSnapshot> pending_snapshot;
   // The unlock prompt is open: undo and redo wait for it.
   bool unlocking = false;
+  // The grid's thumbnail size a key or the toolbar asked for this frame;
+  // the grid takes it.
+  std::optional<float> pending_zoom;
   std::optional<ListSort> sort;
   // The grid of the last frame: its column count, and one entry index per
   // cell in display order (an expanded card takes several cells).
@@ -109,6 +120,13 @@ struct CombineState {
 // "{name} can't be combined: {why}", "Check the pages of {name}: {why}"
 // for the first entry in list order that has either fault.
 std::optional<std::string> combine_problem(std::span<const CombineItem> items);
+
+// Different entries of one file on disk: the same path and the same size,
+// but not parts of one added file (split from it by moving its pages).
+bool same_file(const CombineItem& a, const CombineItem& b);
+// By entry index: whether another entry is the same file ("Added more than
+// once"); it warns, it keeps nothing from being combined.
+std::vector<bool> duplicate_flags(std::span<const CombineItem> items);
 
 // Where the entry with that key stands in the list.
 std::optional<std::size_t> index_of(const CombineState& state, std::uint64_t key);

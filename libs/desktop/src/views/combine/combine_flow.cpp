@@ -111,7 +111,7 @@ CombineFilesView::Added CombineFilesView::add_paths(Ctx& ctx, const std::vector<
       const auto since = std::chrono::file_clock::to_sys(changed).time_since_epoch();
       modified = combine_ui::file_time(std::chrono::duration_cast<std::chrono::seconds>(since).count());
     }
-    files.push_back({name, std::move(bytes).value(), std::nullopt, modified});
+    files.push_back({name, path, std::move(bytes).value(), std::nullopt, modified});
   }
   const std::size_t read = files.size();
   const std::size_t before = combine_.items.size();
@@ -142,7 +142,9 @@ bool CombineFilesView::adding(const Ctx& ctx) const { return ctx.pickers().askin
 
 void CombineFilesView::add(Ctx& ctx, std::vector<std::pair<std::string, engine::FileBytes>> files) {
   std::vector<combine_ui::LoadedFile> loaded;
-  for (auto& [name, bytes] : files) loaded.push_back({std::move(name), std::move(bytes), std::nullopt, std::nullopt});
+  for (auto& [name, bytes] : files) {
+    loaded.push_back({std::move(name), std::nullopt, std::move(bytes), std::nullopt, std::nullopt});
+  }
   add_loaded_files(ctx, std::move(loaded));
 }
 
@@ -164,6 +166,7 @@ void CombineFilesView::add_loaded_files(Ctx& ctx, std::vector<combine_ui::Loaded
     }
     CombineItem item;
     item.name = std::move(file.name);
+    item.path = std::move(file.path);
     item.data = std::move(file.data);
     item.extra_note = std::move(file.extra_note);
     item.modified = file.modified;
@@ -192,7 +195,10 @@ void CombineFilesView::add_open_documents(Ctx& ctx, const std::vector<engine::Do
     if (!base::ascii_lower(name).ends_with(".pdf")) name += ".pdf";
     std::optional<std::string> note;
     if (document->changed()) note = std::string(i18n::tr("Includes unsaved changes"));
-    files.push_back({std::move(name), std::move(bytes).value(), std::move(note), std::nullopt});
+    // Its file, when it has one: added again from disk, it is the same file.
+    std::optional<std::string> path;
+    if (document->path()) path = document->path()->string();
+    files.push_back({std::move(name), std::move(path), std::move(bytes).value(), std::move(note), std::nullopt});
   }
   add_loaded_files(ctx, std::move(files));
 }
@@ -254,7 +260,6 @@ void CombineFilesView::run(Ctx& ctx) {
   asked.combined = [this, revision = combine_.revision](Ctx& ctx) {
     if (combine_.revision != revision) return;
     combine_ui::reset(combine_);
-    if (grid_) grid_->clear();
     cards_.reset(ctx);
   };
   ctx.requests().ask(ctx, std::move(asked));
@@ -263,29 +268,8 @@ void CombineFilesView::run(Ctx& ctx) {
 void CombineFilesView::upkeep(Ctx& ctx) {
   // Back on the Home view after a tab, the Home page shows, not an old combine view.
   if (ctx.tabs().active()) combine_.visible = false;
-  if (!grid_) {
-    grid_.emplace([waker = ctx.waker()] {
-      if (waker) waker->wake();
-    });
-  }
-  std::map<std::uint64_t, combine_grid::Request> requests;
-  for (const CombineItem& item : combine_.items) {
-    // An entry whose pages don't parse is asked for again once they do.
-    const auto selected = item.selected_page_count();
-    if (!selected.ok()) continue;
-    requests[item.key] = combine_grid::Request{item.data, item.pages, item.password, selected.value()};
-  }
   if (!showing(ctx)) combine_.preview.reset();
-  grid_->upkeep(requests, combine_.preview);
   cards_.upkeep(ctx, combine_);
-}
-
-std::vector<std::optional<combine_grid::EntryStatus>> CombineFilesView::thumbnails() const {
-  std::vector<std::optional<combine_grid::EntryStatus>> states;
-  for (const CombineItem& item : combine_.items) {
-    states.push_back(grid_ ? grid_->entry_status(item.key) : std::nullopt);
-  }
-  return states;
 }
 
 std::vector<std::size_t> CombineFilesView::expanded() const {
@@ -294,16 +278,6 @@ std::vector<std::size_t> CombineFilesView::expanded() const {
     if (combine_ui::is_expanded(combine_, combine_.items[index])) positions.push_back(index);
   }
   return positions;
-}
-
-std::optional<combine_grid::Preview> CombineFilesView::preview() const {
-  if (!combine_.preview) return std::nullopt;
-  for (const CombineItem& item : combine_.items) {
-    if (item.key == *combine_.preview) {
-      return combine_grid::Preview{item.name, grid_ ? grid_->entry_status(item.key) : std::nullopt};
-    }
-  }
-  return std::nullopt;
 }
 
 }  // namespace vl::desktop

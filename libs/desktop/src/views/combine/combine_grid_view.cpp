@@ -1,7 +1,8 @@
 // One frame of the combine grid: the cards in the scroll area
 // "combine-grid", their thumbnails from the combine thumbnail service
-// (uploaded within the frame's budget), Ctrl + wheel zoom anchored at the
-// pointer, card clicks, actions and drags, and the preview window.
+// (uploaded within the frame's budget), each page at its own size, zoom
+// (Ctrl + wheel, the toolbar, the keys) anchored at the pointer, card
+// clicks, actions and drags, and the preview window.
 #include "combine_grid_view.hpp"
 
 #include <imgui.h>
@@ -14,7 +15,6 @@
 #include <vector>
 
 #include "desktop/core/ctx.hpp"
-#include "desktop/format_bytes.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/icons.hpp"
 #include "desktop/models/combine_card_content.hpp"
@@ -37,6 +37,7 @@ constexpr float kTextSize = 12.5f;
 constexpr float kSmallTextSize = 11.5f;
 constexpr float kActionSide = 26;
 constexpr ImU32 kGrey = IM_COL32(94, 94, 102, 255);
+constexpr ImU32 kOrange = IM_COL32(230, 134, 25, 255);
 
 ImVec2 at(float x, float y) { return ImVec2(x, y); }
 ImTextureID texture_id(std::uint64_t texture) {
@@ -103,7 +104,8 @@ struct CardFrame {
 // One card in its cell: background, page with its thumbnail or overlay,
 // texts and, while hovered, its action strip and tooltip.
 void draw_card(Ctx& ctx, grid::CombineThumbnails& thumbnails, const CombineState& list, const grid::GridCard& card,
-               std::size_t index, const canvas::Rect& cell, float scale, bool dragging, CardFrame& out) {
+               std::size_t index, const canvas::Rect& cell, float scale, bool dragging, bool duplicate,
+               CardFrame& out) {
   Widgets& widgets = ctx.widgets();
   const theme::Palette& palette = ctx.palette();
   ImDrawList& draw = *ImGui::GetWindowDrawList();
@@ -120,7 +122,9 @@ void draw_card(Ctx& ctx, grid::CombineThumbnails& thumbnails, const CombineState
     if (selected) draw.AddRect(at(cell[0], cell[1]), at(cell[2], cell[3]), theme::packed(palette.accent), 8, 0, 1.5f);
   }
   const grid::Size box = grid::thumb_size(scale);
-  const grid::Size page_size = grid::card_page_size(0, 0);
+  const std::optional<std::uint64_t> shown = grid::shown_page(item, card);
+  const std::optional<grid::Size> own_size = shown ? grid::page_size(item, *shown) : std::nullopt;
+  const grid::Size page_size = own_size.value_or(grid::card_page_size(0, 0));
   const grid::Size fitted = grid::fit_into(page_size, box);
   const float box_left = (cell[0] + cell[2] - box.width) / 2, box_top = cell[1] + 32;
   const float page_left = box_left + (box.width - fitted.width) / 2 - 3;
@@ -144,7 +148,7 @@ void draw_card(Ctx& ctx, grid::CombineThumbnails& thumbnails, const CombineState
     draw.PushClipRect(at(page[0], page[1]), at(page[2], page[3]), true);
     text_centred(draw, overlay->message, kSmallTextSize, (page[0] + page[2]) / 2, middle + 6, tint);
     draw.PopClipRect();
-  } else if (const std::optional<std::uint64_t> shown = grid::shown_page(item, card)) {
+  } else if (shown) {
     const float pixels = ctx.window()->pixels_per_point();
     const float fit = fitted.width / page_size.width;
     const float render_scale = std::min(fit * pixels, kLongestThumb / std::max(page_size.width, page_size.height));
@@ -152,6 +156,12 @@ void draw_card(Ctx& ctx, grid::CombineThumbnails& thumbnails, const CombineState
       ++out.shown;
   }
   draw.AddRect(at(page[0] - 0.5f, page[1] - 0.5f), at(page[2] + 0.5f, page[3] + 0.5f), theme::packed(palette.border));
+  // A file with warnings, or in the list more than once, says so at its corner.
+  if (!page_card && !overlay && (!item.notes.empty() || duplicate)) {
+    const ImVec2 corner = at(page[2] - 2, page[1] + 2);
+    draw.AddCircleFilled(corner, 10, theme::packed(palette.raised_fill));
+    icons::paint(draw, {corner.x - 10, corner.y - 10, corner.x + 10, corner.y + 10}, "triangle-alert", 15, kOrange);
+  }
 
   const float text_top = box_top + box.height + 16;
   const float centre = (cell[0] + cell[2]) / 2;
@@ -191,18 +201,14 @@ void draw_card(Ctx& ctx, grid::CombineThumbnails& thumbnails, const CombineState
     }
   }
   if (sense.hovered && !over_strip && !dragging) {
-    std::string tip =
-        item.name + "\n" +
-        (page_card ? grid::page_caption(page_card->position)
-                   : grid::card_label(item, card) + " · " + format_bytes(item.data ? item.data->size() : 0));
-    if (overlay) tip += "\n" + overlay->message;
-    for (const std::string& note : item.notes) tip += "\n" + note;
-    ImGui::SetTooltip("%s", tip.c_str());
+    ImGui::SetTooltip("%s", grid::card_tooltip(item, card, duplicate).c_str());
   }
-  // The same actions in the card's context menu.
+  // The same actions in the card's context menu, and Unlock… for a locked
+  // file, whose prompt opens where the menu did.
   if (sense.secondary_clicked) ImGui::OpenPopup("card-menu");
   if (ImGui::BeginPopup("card-menu")) {
-    for (const grid::CardAction& action : grid::card_actions(item, card)) {
+    const ImVec2 menu = ImGui::GetWindowPos();
+    for (const grid::CardAction& action : grid::card_menu(item, card, {menu.x, menu.y})) {
       if (!widgets.menu_item(action.label, {}, true, false, action.icon)) continue;
       out.message = action.message;
       ImGui::CloseCurrentPopup();
@@ -248,11 +254,12 @@ void CombineGridView::upkeep(Ctx& ctx, const CombineState& list) {
   for (const std::uint64_t texture : thumbnails_.take_retired()) ctx.retired().push_back(texture);
 }
 
-void CombineGridView::draw(Ctx& ctx, CombineState& list, canvas::Rect area) {
+void CombineGridView::draw(Ctx& ctx, CombineState& list, canvas::Rect area, const combine_ui::MessageHooks& hooks) {
   Settings& settings = ctx.settings();
   const float scale = std::clamp(settings.combine_zoom, grid::kMinThumbScale, grid::kMaxThumbScale);
   const grid::Size cell = grid::cell_size(scale);
   const grid::CardList cards = grid::build_cards(list);
+  const std::vector<bool> duplicates = combine_ui::duplicate_flags(list.items);
   const ImGuiIO& io = ImGui::GetIO();
   const bool zooming = io.KeyCtrl && io.MouseWheel != 0;
   ImGui::SetCursorScreenPos(at(area[0], area[1]));
@@ -305,7 +312,8 @@ void CombineGridView::draw(Ctx& ctx, CombineState& list, canvas::Rect area) {
       ImGui::GetWindowDrawList()->AddRectFilled(at(rect[0] + 2, rect[1] + 4), at(end[2] - 2, end[3] - 4), band, 10);
     }
     drawn.emplace_back(index, rect);
-    draw_card(ctx, thumbnails_, list, card, index, rect, scale, drag_.has_value(), frame);
+    draw_card(ctx, thumbnails_, list, card, index, rect, scale, drag_.has_value(), duplicates[grid::card_file(card)],
+              frame);
   }
   drawn_ = drawn.size();
   shown_ = frame.shown;
@@ -347,9 +355,13 @@ void CombineGridView::draw(Ctx& ctx, CombineState& list, canvas::Rect area) {
     drag_ = frame.drag;
   }
 
-  // Ctrl + wheel steps the zoom, keeping the card under the pointer put.
-  if (zooming && ImGui::IsWindowHovered()) {
-    const float stepped = grid::step_thumb_scale(scale, io.MouseWheel > 0);
+  // Ctrl + wheel steps the zoom, as the toolbar and the keys ask for a
+  // size; either keeps the card under the pointer put. None while a drag
+  // goes on.
+  std::optional<float> target = std::exchange(list.pending_zoom, std::nullopt);
+  if (zooming && ImGui::IsWindowHovered()) target = grid::step_thumb_scale(scale, io.MouseWheel > 0);
+  if (target && std::isfinite(*target) && !drag_) {
+    const float stepped = std::clamp(*target, grid::kMinThumbScale, grid::kMaxThumbScale);
     if (stepped != scale) {
       std::vector<std::uint64_t> keys;
       for (const CombineItem& item : list.items) keys.push_back(item.key);
@@ -365,7 +377,7 @@ void CombineGridView::draw(Ctx& ctx, CombineState& list, canvas::Rect area) {
   }
   ImGui::EndChild();
 
-  if (frame.message) combine_ui::apply_message(list, *frame.message);
+  if (frame.message) combine_ui::apply_message(list, *frame.message, hooks);
   preview_window(ctx, list);
 }
 
@@ -410,7 +422,7 @@ void CombineGridView::preview_window(Ctx& ctx, CombineState& list) {
   const ImVec2 corner = ImGui::GetCursorScreenPos();
   const canvas::Rect frame{corner.x, corner.y, corner.x + content, corner.y + image_height};
   ImGui::Dummy(ImVec2(content, image_height));
-  const grid::Size page_size = grid::card_page_size(0, 0);
+  const grid::Size page_size = grid::page_size(*item, order[position]).value_or(grid::card_page_size(0, 0));
   const canvas::Rect image = grid::preview_image_rect(frame, page_size);
   ImDrawList& draw = *ImGui::GetWindowDrawList();
   draw.PushClipRect(at(frame[0], frame[1]), at(frame[2], frame[3]), true);

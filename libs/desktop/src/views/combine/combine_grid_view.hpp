@@ -10,6 +10,7 @@
 
 #include "desktop/canvas/page_layout.hpp"
 #include "desktop/models/combine_drag.hpp"
+#include "desktop/models/combine_edits.hpp"
 #include "desktop/models/combine_list.hpp"
 #include "desktop/models/combine_thumbnail_service.hpp"
 
@@ -20,8 +21,10 @@ class Ctx;
 class CombineGridView {
  public:
   // One frame of the grid over area; every list change goes through
-  // apply_message after the cards are drawn.
-  void draw(Ctx& ctx, combine_ui::CombineState& list, canvas::Rect area);
+  // apply_message (with the view's hooks) after the cards are drawn. A
+  // thumbnail size asked for (list.pending_zoom) is taken here, the card
+  // under the pointer kept in place.
+  void draw(Ctx& ctx, combine_ui::CombineState& list, canvas::Rect area, const combine_ui::MessageHooks& hooks);
   // After drawing, shown or not: the renders the cards asked for start,
   // finished ones become textures within the frame's budget, and what the
   // list no longer holds goes (idle render services after 2 s).

@@ -59,6 +59,13 @@ std::string heading_label(SortKey key, const std::optional<combine_ui::ListSort>
   return label;
 }
 
+// What a locked row's "Unlock…" asks for.
+std::string unlock_hint(combine_ui::LockState lock) {
+  return std::string(lock == combine_ui::LockState::Restricted
+                         ? i18n::tr("Enter the permissions password to allow combining")
+                         : i18n::tr("Enter the password that opens it"));
+}
+
 // Six dots of the row's grip, centred on the point.
 void paint_grip(ImDrawList& list, ImVec2 centre, ImU32 colour) {
   for (const float dx : {-2.5f, 2.5f}) {
@@ -179,6 +186,7 @@ CombineFilesView::TableAction CombineFilesView::draw_table(Ctx& ctx, ImVec2 size
 
   // The rows, only those in view.
   const ImU32 selected_fill = packed(palette.accent_soft);
+  const std::vector<bool> duplicates = combine_ui::duplicate_flags(combine_.items);
   ImGuiListClipper clipper;
   clipper.Begin(static_cast<int>(combine_.items.size()), px(kRowHeight));
   while (clipper.Step()) {
@@ -293,11 +301,13 @@ CombineFilesView::TableAction CombineFilesView::draw_table(Ctx& ctx, ImVec2 size
               errors.push_back(chosen.error());
             }
             warnings = item.notes;
+            if (duplicates[index]) warnings.emplace_back(i18n::tr("Added more than once"));
             const bool error = !errors.empty();
             if (!error && warnings.empty()) break;
             cell_icon(error ? "circle-x" : "triangle-alert", 15, error ? theme::kErrorRed : kAmber);
             const bool locked = item.lock != combine_ui::LockState::Open;
-            const float link = locked ? ImGui::CalcTextSize(i18n::tr("Unlock…").data()).x + px(8) : 0;
+            const std::string unlock(i18n::tr("Unlock…"));
+            const float link = locked ? ImGui::CalcTextSize(unlock.c_str()).x + px(8) : 0;
             cell_text(widgets, error ? errors.front() : warnings.front(), ImGui::GetContentRegionAvail().x - link,
                       error ? theme::kErrorRed : palette.text);
             if (ImGui::IsItemHovered()) {
@@ -307,8 +317,36 @@ CombineFilesView::TableAction CombineFilesView::draw_table(Ctx& ctx, ImVec2 size
               }
               ImGui::SetTooltip("%s", all.c_str());
             }
+            if (locked) {
+              // The link after the text; its prompt opens just under it.
+              ImGui::SameLine(0, px(8));
+              const ImVec2 at = ImGui::GetCursorScreenPos();
+              const ImVec2 text = ImGui::CalcTextSize(unlock.c_str());
+              if (widgets.painted_button("combine-unlock", unlock_hint(item.lock), {text.x, ImGui::GetFrameHeight()})
+                      .pressed) {
+                action.unlock = {index, {at.x, at.y + ImGui::GetFrameHeight() + px(6)}};
+              }
+              ImGui::GetWindowDrawList()->AddText(ImVec2(at.x, at.y + (ImGui::GetFrameHeight() - text.y) / 2),
+                                                  packed(palette.accent), unlock.c_str());
+            }
             break;
           }
+        }
+      }
+      // A locked row's context menu unlocks it; the prompt opens at the
+      // row's bottom-left corner.
+      if (item.lock != combine_ui::LockState::Open) {
+        // The whole row, not only the last cell's clip.
+        if (ImGui::IsMouseHoveringRect(row_rect.Min, row_rect.Max, false) &&
+            ImGui::IsMouseClicked(ImGuiMouseButton_Right) && ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) {
+          ImGui::OpenPopup("combine-row-menu");
+        }
+        if (ImGui::BeginPopup("combine-row-menu")) {
+          if (widgets.menu_item(i18n::tr("Unlock…"), {}, true, false, "lock-open")) {
+            action.unlock = {index, {row_rect.Min.x, row_rect.Max.y}};
+            ImGui::CloseCurrentPopup();
+          }
+          ImGui::EndPopup();
         }
       }
       // A dragged row dropped here moves before or after this one; the

@@ -1,7 +1,7 @@
 // The combine view in the centre of the Home view: the list of files to
-// combine with their page choices, what the grid's loader read of each,
-// its members of ui.state ("combine") and, after drawing, what the loader
-// keeps loaded. The combination itself is the combine workflow's job.
+// combine with their page choices, as its table or its grid of cards, and
+// its member of ui.state ("combine"). The combination itself is the
+// combine workflow's job.
 #pragma once
 
 #include <array>
@@ -18,7 +18,6 @@
 #include "desktop/core/panel_unit.hpp"
 #include "desktop/models/combine_checks.hpp"
 #include "desktop/models/combine_columns.hpp"
-#include "desktop/models/combine_grid.hpp"
 #include "desktop/models/combine_list.hpp"
 #include "engine/file_bytes.hpp"
 #include "engine/session.hpp"
@@ -75,13 +74,8 @@ class CombineFilesView final : public PanelUnit {
   // The entries' chosen pages in list order as "Combined.pdf" (the
   // workflow's job); the list is emptied once it is made.
   void run(Ctx& ctx);
-  // The grid's status of each entry in list order.
-  std::vector<std::optional<combine_grid::EntryStatus>> thumbnails() const;
   // Positions of the entries shown with their pages.
   std::vector<std::size_t> expanded() const;
-  std::optional<combine_grid::Preview> preview() const;
-  // Entries the grid is still reading.
-  std::size_t pending() const { return grid_ ? grid_->pending() : 0; }
 
  private:
   // What the list's table asked for this frame, applied once it is drawn.
@@ -94,6 +88,8 @@ class CombineFilesView final : public PanelUnit {
     std::optional<combine_ui::SortKey> sort;
     // A pages field lost the keyboard: its typing is one undo step.
     bool typing_ended = false;
+    // A locked row's "Unlock…", and where its prompt opens.
+    std::optional<std::pair<std::size_t, std::array<float, 2>>> unlock;
   };
   // A row being dragged, and the list's revision when it began.
   struct RowDrag {
@@ -104,6 +100,10 @@ class CombineFilesView final : public PanelUnit {
   // The toolbar's line: adds files, moves and removes the selection.
   enum class ToolbarAction { None, Add, Up, Down, Remove, Unlock, Undo, Redo };
   ToolbarAction toolbar(Ctx& ctx);
+  // The grid's thumbnail size: smaller, a slider, the percentage (a click
+  // resets it) and larger, at the toolbar line's right end; each asks the
+  // grid for the size through pending_zoom.
+  void zoom_control(Ctx& ctx, float line_right);
   // The menu of "More ways to add files"; true when "Add files…" was chosen.
   bool add_menu(Ctx& ctx);
   // The menu of "Add open documents": all of them, or one.
@@ -120,8 +120,6 @@ class CombineFilesView final : public PanelUnit {
   float last_list_width_ = 0;
   // A heading is being dragged: its release is no click.
   bool heading_dragged_ = false;
-  // Made with the first frame, which brings the waker its loader wakes.
-  std::optional<combine_grid::CombineGrid> grid_;
   CombineGridView cards_;
 };
 

@@ -18,6 +18,7 @@
 #include "desktop/format_bytes.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/icons.hpp"
+#include "desktop/models/combine_cards.hpp"
 #include "desktop/models/combine_edits.hpp"
 #include "desktop/palette.hpp"
 #include "desktop/settings.hpp"
@@ -32,6 +33,8 @@ namespace {
 using ui_scale::px;
 
 constexpr float kToolbarButton = 30, kToolbarGap = 6;
+// The thumbnail-size control: its slider and the percentage's box.
+constexpr float kZoomSlider = 96, kZoomPercent = 44;
 
 // "1 file" or "{n} files": the singular only for exactly one.
 std::string counted(std::size_t n, std::string_view one, std::string_view many) {
@@ -94,11 +97,24 @@ std::optional<combine_ui::CombineMessage> keyboard_message(bool something_select
 
 }  // namespace
 
-bool CombineFilesView::keys(Ctx&) {
-  if (combine_.items.empty() || ImGui::GetIO().WantTextInput ||
-      ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
-    return false;
+bool CombineFilesView::keys(Ctx& ctx) {
+  if (combine_.items.empty()) return false;
+  const ImGuiIO& io = ImGui::GetIO();
+  const bool popup = ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+  // The grid's thumbnail size, taken by the grid in the next frame.
+  if (ctx.settings().combine_view == CombineView::Grid && !combine_.unlocking && !combine_.preview) {
+    const combine_grid::ZoomKeys zoom{io.KeyCtrl && !io.KeyAlt,   pressed(shell::Key::Equals),
+                                      pressed(shell::Key::Minus), pressed(shell::Key::Num0),
+                                      io.WantTextInput,           popup};
+    if (const std::optional<float> size = combine_grid::zoom_shortcut(zoom, ctx.settings().combine_zoom)) {
+      combine_.pending_zoom = size;
+      if (ctx.window()) ctx.window()->request_repaint();
+      return true;
+    }
+    // Larger and smaller at once: taken, and nothing changes.
+    if (zoom.command && !zoom.typing && !zoom.popup && zoom.larger && zoom.smaller) return true;
   }
+  if (io.WantTextInput || popup) return false;
   const std::optional<combine_ui::CombineMessage> message = keyboard_message(!combine_.selected.empty());
   if (!message) return false;
   combine_ui::apply_message(combine_, *message);
@@ -253,9 +269,70 @@ CombineFilesView::ToolbarAction CombineFilesView::toolbar(Ctx& ctx) {
     if (toolbar_button(widgets, "minimize-2", i18n::tr("Collapse all"), !none, i18n::tr("No file shows its pages"))) {
       combine_ui::apply_message(combine_, combine_ui::msg::SetAllExpanded{false});
     }
+    zoom_control(ctx, line_right);
   }
   ImGui::PopStyleVar(2);
   return action;
+}
+
+void CombineFilesView::zoom_control(Ctx& ctx, float line_right) {
+  Widgets& widgets = ctx.widgets();
+  const theme::Palette& palette = ctx.palette();
+  const float scale = ctx.settings().combine_zoom;
+  // Smaller, the slider, the percentage and larger, at the line's right
+  // end, or on a line of their own when the rest of this one is too short.
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  const float controls = px(2 * kToolbarButton + kZoomSlider + kZoomPercent) + 3 * spacing;
+  if (ImGui::GetItemRectMax().x + controls + spacing + px(8) <= line_right) ImGui::SameLine(0, 0);
+  const ImVec2 start = ImGui::GetCursorScreenPos();
+  ImGui::SetCursorScreenPos(ImVec2(std::max(line_right - controls, start.x), start.y));
+  if (toolbar_button(widgets, "zoom-out", i18n::tr("Smaller pages"), scale > combine_grid::kMinThumbScale,
+                     i18n::tr("Smaller pages"))) {
+    combine_.pending_zoom = combine_grid::step_thumb_scale(scale, false);
+  }
+  ImGui::SameLine();
+  const std::string percent = std::to_string(std::lround(scale * 100)) + "%";
+  const ImVec2 row = ImGui::GetCursorScreenPos();
+  // A thin track under a round grab, centred in the toolbar's height.
+  const float middle = row.y + px(kToolbarButton) / 2;
+  ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(row.x + px(2), middle - px(2)),
+                                            ImVec2(row.x + px(kZoomSlider - 2), middle + px(2)),
+                                            theme::packed(palette.border), px(2));
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, px(5)));
+  ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, px(14));
+  ImGui::PushStyleVar(ImGuiStyleVar_GrabRounding, px(7));
+  for (const ImGuiCol part : {ImGuiCol_FrameBg, ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive}) {
+    ImGui::PushStyleColor(part, IM_COL32(0, 0, 0, 0));
+  }
+  ImGui::SetCursorScreenPos(ImVec2(row.x, middle - (ImGui::GetFontSize() + px(10)) / 2));
+  float slid = scale;
+  if (widgets.slider(i18n::tr("Page size"), slid, combine_grid::kMinThumbScale, combine_grid::kMaxThumbScale,
+                     px(kZoomSlider), percent)) {
+    combine_.pending_zoom = slid;
+  }
+  ImGui::PopStyleColor(3);
+  ImGui::PopStyleVar(3);
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::tr("Page size").data());
+  ImGui::SameLine();
+  ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, row.y));
+  const ImVec2 box = ImGui::GetCursorScreenPos();
+  if (widgets.painted_button("combine-zoom-reset", i18n::tr("Reset page size"), {px(kZoomPercent), px(kToolbarButton)})
+          .pressed) {
+    combine_.pending_zoom = 1.0f;
+  }
+  const theme::Font font = theme::proportional(12);
+  if (font.face) {
+    const ImVec2 text = font.face->CalcTextSizeA(font.size, 1e9f, 0, percent.c_str());
+    ImGui::GetWindowDrawList()->AddText(
+        font.face, font.size,
+        ImVec2(box.x + (px(kZoomPercent) - text.x) / 2, box.y + (px(kToolbarButton) - text.y) / 2),
+        theme::packed(palette.text_secondary), percent.c_str());
+  }
+  ImGui::SameLine();
+  if (toolbar_button(widgets, "zoom-in", i18n::tr("Larger pages"), scale < combine_grid::kMaxThumbScale,
+                     i18n::tr("Larger pages"))) {
+    combine_.pending_zoom = combine_grid::step_thumb_scale(scale, true);
+  }
 }
 
 void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
@@ -303,6 +380,12 @@ void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
   list.AddRectFilled(frame, frame_end, theme::packed(palette.panel), px(6));
   list.AddRect(frame, frame_end, theme::packed(palette.border), px(6), 0, px(1));
   TableAction asked;
+  // The grid's, the table's and the toolbar's "Unlock…" open the prompt.
+  combine_ui::MessageHooks hooks;
+  hooks.open_unlock = [this, &ctx](std::vector<std::uint64_t> targets, std::array<float, 2> at) {
+    open_unlock(ctx, std::move(targets), at);
+  };
+  if (ctx.settings().combine_view == CombineView::List) combine_.pending_zoom.reset();
   if (combine_.items.empty()) {
     // The empty state, centred.
     const float middle = frame.x + width / 2;
@@ -322,7 +405,7 @@ void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
     centred(i18n::tr("Drop PDFs or folders here, or choose them."), theme::proportional(13), palette.text_muted);
   } else if (ctx.settings().combine_view == CombineView::Grid) {
     ImGui::SetCursorScreenPos(ImVec2(frame.x + px(8), frame.y + px(6)));
-    cards_.draw(ctx, combine_, {frame.x + px(8), frame.y + px(6), frame_end.x - px(8), frame_end.y - px(6)});
+    cards_.draw(ctx, combine_, {frame.x + px(8), frame.y + px(6), frame_end.x - px(8), frame_end.y - px(6)}, hooks);
   } else {
     ImGui::SetCursorScreenPos(ImVec2(frame.x + px(8), frame.y + px(6)));
     asked = draw_table(ctx, ImVec2(width - px(16), frame_height - px(12)));
@@ -359,6 +442,9 @@ void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
   if (asked.move)
     combine_ui::apply_message(combine_, combine_ui::msg::MoveEntry{asked.move->first, asked.move->second});
   if (asked.sort) combine_ui::apply_message(combine_, combine_ui::msg::Sort{*asked.sort});
+  if (asked.unlock) {
+    combine_ui::apply_message(combine_, combine_ui::msg::OpenUnlock{asked.unlock->first, asked.unlock->second}, hooks);
+  }
   switch (action) {
     case ToolbarAction::Add:
       ctx.pickers().choose({.kind = PickerKind::OpenMany,
@@ -379,14 +465,9 @@ void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
         ctx.notices().show(ran.error());
       }
       break;
-    case ToolbarAction::Unlock: {
-      combine_ui::MessageHooks hooks;
-      hooks.open_unlock = [this, &ctx](std::vector<std::uint64_t> targets, std::array<float, 2> at) {
-        open_unlock(ctx, std::move(targets), at);
-      };
+    case ToolbarAction::Unlock:
       combine_ui::apply_message(combine_, combine_ui::msg::OpenUnlock{std::nullopt, unlock_at_}, hooks);
       break;
-    }
     case ToolbarAction::None: break;
   }
   if (combine) run(ctx);

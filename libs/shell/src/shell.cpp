@@ -51,6 +51,19 @@ std::optional<int> changed_input(const Event& event) {
   return std::nullopt;
 }
 
+// The textures a frame's draw commands show.
+std::vector<TextureId> textures_of(const ImDrawData& data) {
+  std::vector<TextureId> textures;
+  for (int list = 0; list < data.CmdListsCount; ++list) {
+    for (const ImDrawCmd& command : data.CmdLists[list]->CmdBuffer) {
+      textures.push_back(static_cast<TextureId>(reinterpret_cast<std::uintptr_t>(command.TextureId)));
+    }
+  }
+  std::sort(textures.begin(), textures.end());
+  textures.erase(std::unique(textures.begin(), textures.end()), textures.end());
+  return textures;
+}
+
 }  // namespace
 
 std::vector<Event> take_frame_events(std::deque<Event>& waiting) {
@@ -127,6 +140,10 @@ void Shell::save_now(Application& app) {
   if (!storage_) return;
   app.save(*storage_);
   storage_->flush();
+}
+
+void Shell::texture_changed(TextureId texture) {
+  if (std::binary_search(drawn_textures_.begin(), drawn_textures_.end(), texture)) must_draw();
 }
 
 void Shell::push_event(Event event) { waiting_.push_back(std::move(event)); }
@@ -245,6 +262,7 @@ void Shell::run_frame(Application& app) {
     ++presented_;
     must_draw_ = false;
     last_digest_ = digest;
+    drawn_textures_ = textures_of(*ImGui::GetDrawData());
   }
   ++frames_;
   VL_LOG(Trace, "vellarin_shell", "frame " << frames_ << (had_events ? " with input" : ""));

@@ -124,15 +124,29 @@ TEST(TestShell, ScreenshotArrivesWithTheNextFrameUnderItsTag) {
   EXPECT_EQ(app.images[0].rgba.size(), 150u * 75u * 4u);
 }
 
+// The window shell's GL renderer hands a new texture the id of one just
+// destroyed; the test shell never does, so the tests say when it happened.
+class ReusingShell : public TestShell {
+ public:
+  void texture_made_under(TextureId texture) { texture_changed(texture); }
+};
+
 TEST(TestShell, FrameThatLooksLikeTheLastOneIsNotDrawnAgain) {
-  TestShell shell;
+  ReusingShell shell;
   Recorder app;
   float right = 50;
   bool shot = false;
+  TextureId shown = 0;
+  TextureId ahead = 0;
   app.on_frame = [&](Context& context) {
     ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(10, 10), ImVec2(right, 40), IM_COL32(200, 0, 0, 255));
+    if (shown) {
+      ImGui::GetForegroundDrawList()->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(shown)),
+                                               ImVec2(50, 50), ImVec2(90, 90));
+    }
     if (std::exchange(shot, false)) context.request_screenshot(3);
   };
+  const auto make = [&shell] { return shell.create_texture(1, 1, std::vector<std::uint8_t>(4, 0)); };
   const struct {
     const char* what;
     std::function<void()> change;
@@ -143,8 +157,11 @@ TEST(TestShell, FrameThatLooksLikeTheLastOneIsNotDrawnAgain) {
       {"a wider rectangle", [&] { right = 60; }, 2},
       {"the same again", [] {}, 2},
       {"a screenshot of the same", [&] { shot = true; }, 3},  // the frame that reads it back
-      {"a texture made", [&] { shell.create_texture(1, 1, std::vector<std::uint8_t>(4, 0)); }, 4},
-      {"and nothing more", [] {}, 4},
+      {"a texture made that nothing shows", [&] { ahead = make(); }, 3},
+      {"that texture shown", [&] { shown = ahead; }, 4},
+      {"another made and destroyed unseen", [&] { shell.destroy_texture(make()); }, 4},
+      {"a new texture under the id shown", [&] { shell.texture_made_under(shown); }, 5},
+      {"and nothing more", [] {}, 5},
   };
   for (const auto& step : steps) {
     step.change();

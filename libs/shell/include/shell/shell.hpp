@@ -67,8 +67,13 @@ class Shell : public Context {
   // No more pokes; called before the window system goes away.
   void silence();
   // The next frame is drawn and shown even when it looks like the last
-  // one: the window was uncovered or resized, or a texture came or went.
+  // one: the window was uncovered or resized, or the fonts changed.
   void must_draw() { must_draw_ = true; }
+  // A texture was made or destroyed under this id. The picture changes
+  // only when the last frame drawn showed the id (a new texture can take
+  // the id of one just destroyed); a page image made ahead for later
+  // draws nothing new.
+  void texture_changed(TextureId texture);
 
   // Makes the built atlas the font texture (its pixels are dropped after).
   virtual void upload_fonts(ImFontAtlas& atlas) = 0;
@@ -101,6 +106,8 @@ class Shell : public Context {
   std::uint64_t presented_ = 0;
   bool must_draw_ = true;
   std::uint64_t last_digest_ = 0;
+  // The textures the last frame drawn showed.
+  std::vector<TextureId> drawn_textures_;
   std::shared_ptr<Storage> storage_;
   std::optional<double> next_save_;
 };

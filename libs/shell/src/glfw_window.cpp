@@ -211,9 +211,9 @@ class GlfwShell : public Shell {
   }
 
  protected:
-  void render(ImDrawData* data) override {
+  void render(ImDrawData* data, const std::optional<PixelBox>& only) override {
     glfwGetFramebufferSize(window_, &framebuffer_width_, &framebuffer_height_);
-    renderer_.draw(data, framebuffer_width_, framebuffer_height_);
+    renderer_.draw(data, framebuffer_width_, framebuffer_height_, only);
   }
 
   WindowImage read_window() override {

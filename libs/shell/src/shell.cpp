@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -127,7 +128,17 @@ void Shell::request_repaint_after(double seconds) {
   if (!deadline_ || at < *deadline_) deadline_ = at;
 }
 
-void Shell::request_screenshot(std::uint64_t tag) { screenshot_tags_.push_back(tag); }
+void Shell::request_screenshot(std::uint64_t tag, std::optional<Area> only) {
+  if (screenshot_tags_.empty()) {
+    screenshot_area_ = only;
+  } else if (screenshot_area_ && only) {
+    screenshot_area_ = Area{std::min(screenshot_area_->x0, only->x0), std::min(screenshot_area_->y0, only->y0),
+                            std::max(screenshot_area_->x1, only->x1), std::max(screenshot_area_->y1, only->y1)};
+  } else {
+    screenshot_area_.reset();
+  }
+  screenshot_tags_.push_back(tag);
+}
 
 bool Shell::frame_due() const {
   if (!waiting_.empty() || wake_->pending() || !delivered_.empty()) return true;
@@ -245,8 +256,21 @@ void Shell::run_frame(Application& app) {
   // Answering the control channel or a wake-up that changed nothing draws
   // no new picture: with a software renderer drawing one costs every core.
   const std::uint64_t digest = detail::draw_digest(*ImGui::GetDrawData());
-  const bool draw = must_draw_ || digest != last_digest_ || !screenshot_tags_.empty();
-  if (draw) render(ImGui::GetDrawData());
+  const bool draw = must_draw_ || digest != last_digest_;
+  if (draw) {
+    render(ImGui::GetDrawData(), std::nullopt);
+  } else if (!screenshot_tags_.empty()) {
+    // The screen shows this picture already: only what the screenshots
+    // read is drawn again, and nothing is shown.
+    std::optional<PixelBox> part;
+    if (screenshot_area_) {
+      part = PixelBox{static_cast<int>(std::floor(screenshot_area_->x0 * scale)),
+                      static_cast<int>(std::floor(screenshot_area_->y0 * scale)),
+                      static_cast<int>(std::ceil(screenshot_area_->x1 * scale)),
+                      static_cast<int>(std::ceil(screenshot_area_->y1 * scale))};
+    }
+    render(ImGui::GetDrawData(), part);
+  }
   if (!screenshot_tags_.empty()) {
     const WindowImage image = read_window();
     for (const std::uint64_t tag : screenshot_tags_) {
@@ -255,6 +279,7 @@ void Shell::run_frame(Application& app) {
       delivered_.push_back(std::move(copy));
     }
     screenshot_tags_.clear();
+    screenshot_area_.reset();
   }
   if (draw) {
     present();

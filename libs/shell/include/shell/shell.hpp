@@ -26,6 +26,15 @@ namespace vl::shell {
 // The events of one frame taken from the front of the list.
 std::vector<Event> take_frame_events(std::deque<Event>& waiting);
 
+// Physical pixels of the window: columns x0 to x1 and rows y0 to y1 (ends
+// excluded), rows from the top.
+struct PixelBox {
+  int x0 = 0;
+  int y0 = 0;
+  int x1 = 0;
+  int y1 = 0;
+};
+
 class Shell : public Context {
  public:
   ~Shell() override;
@@ -35,7 +44,7 @@ class Shell : public Context {
   double now() const override { return clock_(); }
   std::shared_ptr<Waker> waker() override;
   void request_repaint_after(double seconds) override;
-  void request_screenshot(std::uint64_t tag) override;
+  void request_screenshot(std::uint64_t tag, std::optional<Area> only) override;
   const FrameInput& input() const override { return input_; }
   std::uint64_t frame_count() const override { return frames_; }
   // Frames drawn and shown; a frame that would show the same picture as
@@ -77,7 +86,9 @@ class Shell : public Context {
 
   // Makes the built atlas the font texture (its pixels are dropped after).
   virtual void upload_fonts(ImFontAtlas& atlas) = 0;
-  virtual void render(ImDrawData* data) = 0;
+  // only: the part of the window to draw, in physical pixels from the top
+  // left (none: all of it).
+  virtual void render(ImDrawData* data, const std::optional<PixelBox>& only) = 0;
   // The pixels just drawn, before they are shown.
   virtual WindowImage read_window() = 0;
   virtual void present() = 0;
@@ -99,6 +110,8 @@ class Shell : public Context {
   std::deque<Event> waiting_;
   std::optional<double> deadline_;
   std::vector<std::uint64_t> screenshot_tags_;
+  // What this frame's screenshots read, in points (none: the whole window).
+  std::optional<Area> screenshot_area_;
   std::vector<WindowImage> delivered_;
   FrameInput input_;
   double last_frame_time_ = -1;

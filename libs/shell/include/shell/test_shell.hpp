@@ -61,7 +61,7 @@ class TestShell : public Shell {
 
  protected:
   void upload_fonts(ImFontAtlas& atlas) override;
-  void render(ImDrawData*) override {}
+  void render(ImDrawData*, const std::optional<PixelBox>&) override {}
   WindowImage read_window() override;
   void present() override {}
 

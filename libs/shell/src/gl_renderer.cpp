@@ -4,6 +4,7 @@
 #include <GL/glext.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 
 namespace vl::shell::detail {
@@ -129,11 +130,23 @@ void GlRenderer::stop() {
   font_ = vbo_ = ebo_ = vao_ = program_ = 0;
 }
 
-void GlRenderer::draw(ImDrawData* data, int framebuffer_width, int framebuffer_height) {
+void GlRenderer::draw(ImDrawData* data, int framebuffer_width, int framebuffer_height,
+                      const std::optional<PixelBox>& only) {
+  // Every draw is clipped to the part asked for, in GL's rows from the
+  // bottom; with software GL, pixels not drawn cost nothing.
+  const PixelBox limit = only ? PixelBox{std::max(only->x0, 0), std::max(framebuffer_height - only->y1, 0),
+                                         std::min(only->x1, framebuffer_width),
+                                         std::min(framebuffer_height - only->y0, framebuffer_height)}
+                              : PixelBox{0, 0, framebuffer_width, framebuffer_height};
   glViewport(0, 0, framebuffer_width, framebuffer_height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(limit.x0, limit.y0, std::max(limit.x1 - limit.x0, 0), std::max(limit.y1 - limit.y0, 0));
   glClearColor(0.94f, 0.94f, 0.95f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
-  if (!data || framebuffer_width <= 0 || framebuffer_height <= 0) return;
+  if (!data || framebuffer_width <= 0 || framebuffer_height <= 0 || limit.x1 <= limit.x0 || limit.y1 <= limit.y0) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
 
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
@@ -177,8 +190,14 @@ void GlRenderer::draw(ImDrawData* data, int framebuffer_width, int framebuffer_h
       const float x1 = (cmd.ClipRect.z - left) * scale.x;
       const float y1 = (cmd.ClipRect.w - top) * scale.y;
       if (x1 <= x0 || y1 <= y0) continue;
-      glScissor(static_cast<int>(x0), static_cast<int>(framebuffer_height - y1), static_cast<int>(x1 - x0),
-                static_cast<int>(y1 - y0));
+      // The clip rectangle in GL's pixels, as the toolkit's own renderers
+      // truncate it, then within the limit.
+      const int clip_x0 = std::max(static_cast<int>(x0), limit.x0);
+      const int clip_y0 = std::max(static_cast<int>(framebuffer_height - y1), limit.y0);
+      const int clip_x1 = std::min(static_cast<int>(x0) + static_cast<int>(x1 - x0), limit.x1);
+      const int clip_y1 = std::min(static_cast<int>(framebuffer_height - y1) + static_cast<int>(y1 - y0), limit.y1);
+      if (clip_x1 <= clip_x0 || clip_y1 <= clip_y0) continue;
+      glScissor(clip_x0, clip_y0, clip_x1 - clip_x0, clip_y1 - clip_y0);
       glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<std::intptr_t>(cmd.GetTexID())));
       glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
                                sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,

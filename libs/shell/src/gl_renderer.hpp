@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "shell/context.hpp"
+#include "shell/shell.hpp"
 #include "shell/window.hpp"
 
 struct ImDrawData;
@@ -20,7 +22,8 @@ class GlRenderer {
   // False when the shaders do not compile (the context is unusable).
   bool start(Renderer renderer);
   void stop();
-  void draw(ImDrawData* data, int framebuffer_width, int framebuffer_height);
+  // only: the pixels to draw (none: all); the rest keep what they held.
+  void draw(ImDrawData* data, int framebuffer_width, int framebuffer_height, const std::optional<PixelBox>& only);
   // Replaces the font texture with the atlas's (built by then).
   void upload_fonts(ImFontAtlas& atlas);
   TextureId create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba);

@@ -192,15 +192,16 @@ class GlfwShell : public Shell {
   void close() override { closing_ = true; }
   TextureId create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) override {
     const TextureId texture = renderer_.create_texture(width, height, rgba);
-    if (texture) textures_.push_back(texture);
-    // A new texture may take the id of one just destroyed.
-    must_draw();
+    if (texture) {
+      textures_.push_back(texture);
+      texture_changed(texture);
+    }
     return texture;
   }
   void destroy_texture(TextureId texture) override {
     std::erase(textures_, texture);
     renderer_.destroy_texture(texture);
-    must_draw();
+    texture_changed(texture);
   }
   // GLFW 3.3 offers the system clipboard for text only, and it owns the
   // window system's event loop, so nothing here could answer another
@@ -210,9 +211,9 @@ class GlfwShell : public Shell {
   }
 
  protected:
-  void render(ImDrawData* data) override {
+  void render(ImDrawData* data, const std::optional<PixelBox>& only) override {
     glfwGetFramebufferSize(window_, &framebuffer_width_, &framebuffer_height_);
-    renderer_.draw(data, framebuffer_width_, framebuffer_height_);
+    renderer_.draw(data, framebuffer_width_, framebuffer_height_, only);
   }
 
   WindowImage read_window() override {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -61,6 +62,19 @@ void drop_font_bytes(ImFontAtlas& atlas) {
     config.FontData = nullptr;
     config.FontDataSize = 0;
   }
+}
+
+// The textures a frame's draw commands show.
+std::vector<TextureId> textures_of(const ImDrawData& data) {
+  std::vector<TextureId> textures;
+  for (int list = 0; list < data.CmdListsCount; ++list) {
+    for (const ImDrawCmd& command : data.CmdLists[list]->CmdBuffer) {
+      textures.push_back(static_cast<TextureId>(reinterpret_cast<std::uintptr_t>(command.TextureId)));
+    }
+  }
+  std::sort(textures.begin(), textures.end());
+  textures.erase(std::unique(textures.begin(), textures.end()), textures.end());
+  return textures;
 }
 
 }  // namespace
@@ -126,7 +140,17 @@ void Shell::request_repaint_after(double seconds) {
   if (!deadline_ || at < *deadline_) deadline_ = at;
 }
 
-void Shell::request_screenshot(std::uint64_t tag) { screenshot_tags_.push_back(tag); }
+void Shell::request_screenshot(std::uint64_t tag, std::optional<Area> only) {
+  if (screenshot_tags_.empty()) {
+    screenshot_area_ = only;
+  } else if (screenshot_area_ && only) {
+    screenshot_area_ = Area{std::min(screenshot_area_->x0, only->x0), std::min(screenshot_area_->y0, only->y0),
+                            std::max(screenshot_area_->x1, only->x1), std::max(screenshot_area_->y1, only->y1)};
+  } else {
+    screenshot_area_.reset();
+  }
+  screenshot_tags_.push_back(tag);
+}
 
 bool Shell::frame_due() const {
   if (!waiting_.empty() || wake_->pending() || !delivered_.empty()) return true;
@@ -139,6 +163,10 @@ void Shell::save_now(Application& app) {
   if (!storage_) return;
   app.save(*storage_);
   storage_->flush();
+}
+
+void Shell::texture_changed(TextureId texture) {
+  if (std::binary_search(drawn_textures_.begin(), drawn_textures_.end(), texture)) must_draw();
 }
 
 void Shell::push_event(Event event) { waiting_.push_back(std::move(event)); }
@@ -243,8 +271,21 @@ void Shell::run_frame(Application& app) {
   const std::uint64_t digest = detail::draw_digest(*ImGui::GetDrawData());
   // An out-of-date picture is never shown, nor read back for a screenshot.
   const bool stale = std::exchange(redraw_at_once_, false);
-  const bool draw = !stale && (must_draw_ || digest != last_digest_ || !screenshot_tags_.empty());
-  if (draw) render(ImGui::GetDrawData());
+  const bool draw = !stale && (must_draw_ || digest != last_digest_);
+  if (draw) {
+    render(ImGui::GetDrawData(), std::nullopt);
+  } else if (!stale && !screenshot_tags_.empty()) {
+    // The screen shows this picture already: only what the screenshots
+    // read is drawn again, and nothing is shown.
+    std::optional<PixelBox> part;
+    if (screenshot_area_) {
+      part = PixelBox{static_cast<int>(std::floor(screenshot_area_->x0 * scale)),
+                      static_cast<int>(std::floor(screenshot_area_->y0 * scale)),
+                      static_cast<int>(std::ceil(screenshot_area_->x1 * scale)),
+                      static_cast<int>(std::ceil(screenshot_area_->y1 * scale))};
+    }
+    render(ImGui::GetDrawData(), part);
+  }
   if (!stale && !screenshot_tags_.empty()) {
     const WindowImage image = read_window();
     for (const std::uint64_t tag : screenshot_tags_) {
@@ -253,6 +294,7 @@ void Shell::run_frame(Application& app) {
       delivered_.push_back(std::move(copy));
     }
     screenshot_tags_.clear();
+    screenshot_area_.reset();
   }
   if (draw) {
     present();
@@ -260,6 +302,7 @@ void Shell::run_frame(Application& app) {
     ++presented_;
     must_draw_ = false;
     last_digest_ = digest;
+    drawn_textures_ = textures_of(*ImGui::GetDrawData());
   }
   ++frames_;
   VL_LOG(Trace, "vellarin_shell", "frame " << frames_ << (had_events ? " with input" : ""));

@@ -52,7 +52,7 @@ TextureId TestShell::create_texture(std::uint32_t width, std::uint32_t height, s
   if (rgba.size() != std::size_t{width} * height * 4) return 0;
   const TextureId id = ++next_texture_;
   textures_[id] = {width, height};
-  must_draw();
+  texture_changed(id);
   return id;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <thread>
@@ -113,7 +114,7 @@ TEST(TestShell, ScreenshotArrivesWithTheNextFrameUnderItsTag) {
   TestShell shell({100, 50}, 1.5f);
   Recorder app;
   app.on_frame = [](Context& context) {
-    if (context.frame_count() == 0) context.request_screenshot(7);
+    if (context.frame_count() == 0) context.request_screenshot(7, std::nullopt);
   };
   shell.request_repaint();
   EXPECT_EQ(shell.pump_until_idle(app), 2);
@@ -124,15 +125,29 @@ TEST(TestShell, ScreenshotArrivesWithTheNextFrameUnderItsTag) {
   EXPECT_EQ(app.images[0].rgba.size(), 150u * 75u * 4u);
 }
 
+// The window shell's GL renderer hands a new texture the id of one just
+// destroyed; the test shell never does, so the tests say when it happened.
+class ReusingShell : public TestShell {
+ public:
+  void texture_made_under(TextureId texture) { texture_changed(texture); }
+};
+
 TEST(TestShell, FrameThatLooksLikeTheLastOneIsNotDrawnAgain) {
-  TestShell shell;
+  ReusingShell shell;
   Recorder app;
   float right = 50;
   bool shot = false;
+  TextureId shown = 0;
+  TextureId ahead = 0;
   app.on_frame = [&](Context& context) {
     ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(10, 10), ImVec2(right, 40), IM_COL32(200, 0, 0, 255));
-    if (std::exchange(shot, false)) context.request_screenshot(3);
+    if (shown) {
+      ImGui::GetForegroundDrawList()->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(shown)),
+                                               ImVec2(50, 50), ImVec2(90, 90));
+    }
+    if (std::exchange(shot, false)) context.request_screenshot(3, std::nullopt);
   };
+  const auto make = [&shell] { return shell.create_texture(1, 1, std::vector<std::uint8_t>(4, 0)); };
   const struct {
     const char* what;
     std::function<void()> change;
@@ -142,8 +157,11 @@ TEST(TestShell, FrameThatLooksLikeTheLastOneIsNotDrawnAgain) {
       {"the same picture", [] {}, 1},
       {"a wider rectangle", [&] { right = 60; }, 2},
       {"the same again", [] {}, 2},
-      {"a screenshot of the same", [&] { shot = true; }, 3},  // the frame that reads it back
-      {"a texture made", [&] { shell.create_texture(1, 1, std::vector<std::uint8_t>(4, 0)); }, 4},
+      {"a screenshot of the same", [&] { shot = true; }, 2},  // read back, nothing new shown
+      {"a texture made that nothing shows", [&] { ahead = make(); }, 2},
+      {"that texture shown", [&] { shown = ahead; }, 3},
+      {"another made and destroyed unseen", [&] { shell.destroy_texture(make()); }, 3},
+      {"a new texture under the id shown", [&] { shell.texture_made_under(shown); }, 4},
       {"and nothing more", [] {}, 4},
   };
   for (const auto& step : steps) {
@@ -164,7 +182,7 @@ TEST(TestShell, AStaleFrameIsNotShownAndTheNextRunsAtOnce) {
   app.on_frame = [&](Context& context) {
     ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(10, 10), ImVec2(right, 40), IM_COL32(200, 0, 0, 255));
     if (context.frame_count() == 1) {
-      context.request_screenshot(5);
+      context.request_screenshot(5, std::nullopt);
       context.redraw_at_once();
       right = 60;
     }
@@ -182,6 +200,61 @@ TEST(TestShell, AStaleFrameIsNotShownAndTheNextRunsAtOnce) {
   EXPECT_EQ(shell.pump_until_idle(app), 1);
   ASSERT_EQ(app.images.size(), 1u);
   EXPECT_EQ(app.images[0].tag, 5u);
+}
+
+// Records the part of the window each frame drew.
+class PartShell : public TestShell {
+ public:
+  PartShell() : TestShell({400, 300}, 2) {}
+  std::vector<std::optional<PixelBox>> drawn;
+
+ protected:
+  void render(ImDrawData*, const std::optional<PixelBox>& only) override { drawn.push_back(only); }
+};
+
+TEST(TestShell, AScreenshotOfAPictureShownAlreadyRedrawsOnlyWhatItReads) {
+  using Shots = std::vector<std::optional<Area>>;
+  const struct {
+    const char* what;
+    bool changed;
+    Shots shots;
+    std::optional<PixelBox> drawn;
+  } rows[] = {
+      {"a part, in pixels, rounded outwards", false, {Area{10.2f, 20, 30, 40.6f}}, PixelBox{20, 40, 60, 82}},
+      {"two parts: both", false, {Area{10, 20, 30, 40}, Area{5, 50, 15, 60}}, PixelBox{10, 40, 60, 120}},
+      {"a part and the whole", false, {Area{10, 20, 30, 40}, std::nullopt}, std::nullopt},
+      {"the whole", false, {std::nullopt}, std::nullopt},
+      {"a new picture is drawn whole", true, {Area{10, 20, 30, 40}}, std::nullopt},
+  };
+  for (const auto& row : rows) {
+    PartShell shell;
+    Recorder app;
+    float right = 50;
+    bool shoot = false;
+    app.on_frame = [&](Context& context) {
+      ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(10, 10), ImVec2(right, 40), IM_COL32(200, 0, 0, 255));
+      if (!std::exchange(shoot, false)) return;
+      for (std::size_t i = 0; i < row.shots.size(); ++i) context.request_screenshot(i, row.shots[i]);
+    };
+    shell.request_repaint();
+    ASSERT_TRUE(shell.pump(app)) << row.what;
+    if (row.changed) right = 60;
+    shoot = true;
+    shell.request_repaint();
+    ASSERT_TRUE(shell.pump(app)) << row.what;
+    ASSERT_EQ(shell.drawn.size(), 2u) << row.what;
+    EXPECT_FALSE(shell.drawn[0].has_value()) << row.what;
+    const std::optional<PixelBox>& part = shell.drawn[1];
+    ASSERT_EQ(part.has_value(), row.drawn.has_value()) << row.what;
+    if (part) {
+      EXPECT_EQ((std::array{part->x0, part->y0, part->x1, part->y1}),
+                (std::array{row.drawn->x0, row.drawn->y0, row.drawn->x1, row.drawn->y1}))
+          << row.what;
+    }
+    EXPECT_EQ(shell.presented_count(), row.changed ? 2u : 1u) << row.what;
+    shell.pump(app);
+    EXPECT_EQ(app.images.size(), row.shots.size()) << row.what;
+  }
 }
 
 TEST(TestShell, InjectedModifiersHoldOnlyForTheirFrame) {

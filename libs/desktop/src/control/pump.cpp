@@ -88,7 +88,9 @@ void ControlPump::pump(App& app, shell::Context& ui) {
     } else {
       const auto& shot = std::get<ScreenshotOf>(outcome);
       const std::uint64_t id = next_screenshot_++;
-      ui.request_screenshot(id);
+      std::optional<shell::Area> only;
+      if (shot.region) only = shell::Area{(*shot.region)[0], (*shot.region)[1], (*shot.region)[2], (*shot.region)[3]};
+      ui.request_screenshot(id, only);
       Pending pending{request.reply, ui.now(), std::pair<std::uint64_t, std::optional<Rect>>{id, shot.region}};
       pending_.push_back(std::move(pending));
     }

@@ -15,7 +15,7 @@ class ColourShell : public shell::TestShell {
   std::set<ImU32> colours;
 
  protected:
-  void render(ImDrawData* data) override {
+  void render(ImDrawData* data, const std::optional<shell::PixelBox>&) override {
     colours.clear();
     for (int list = 0; list < data->CmdListsCount; ++list) {
       for (const ImDrawVert& vertex : data->CmdLists[list]->VtxBuffer) colours.insert(vertex.col);

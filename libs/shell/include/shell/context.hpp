@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -49,6 +50,14 @@ struct Size {
   float height = 0;
 };
 
+// A part of the window in logical points, from its top left corner.
+struct Area {
+  float x0 = 0;
+  float y0 = 0;
+  float x1 = 0;
+  float y1 = 0;
+};
+
 class Context {
  public:
   virtual ~Context() = default;
@@ -60,8 +69,10 @@ class Context {
   // A frame no later than that many seconds from now.
   virtual void request_repaint_after(double seconds) = 0;
   // The frame being drawn is read back after drawing and delivered, with
-  // the tag, in the input of the next frame.
-  virtual void request_screenshot(std::uint64_t tag) = 0;
+  // the tag, in the input of the next frame. only: the part the caller
+  // reads (none: all of it); outside it the image's pixels may be left
+  // from an earlier frame.
+  virtual void request_screenshot(std::uint64_t tag, std::optional<Area> only) = 0;
   // What this frame drew earlier is out of date (a result applied after the
   // panels that show it were drawn): its picture is not shown, and the next
   // frame, which draws it right, runs at once.

@@ -26,6 +26,15 @@ namespace vl::shell {
 // The events of one frame taken from the front of the list.
 std::vector<Event> take_frame_events(std::deque<Event>& waiting);
 
+// Physical pixels of the window: columns x0 to x1 and rows y0 to y1 (ends
+// excluded), rows from the top.
+struct PixelBox {
+  int x0 = 0;
+  int y0 = 0;
+  int x1 = 0;
+  int y1 = 0;
+};
+
 class Shell : public Context {
  public:
   ~Shell() override;
@@ -35,7 +44,7 @@ class Shell : public Context {
   double now() const override { return clock_(); }
   std::shared_ptr<Waker> waker() override;
   void request_repaint_after(double seconds) override;
-  void request_screenshot(std::uint64_t tag) override;
+  void request_screenshot(std::uint64_t tag, std::optional<Area> only) override;
   void redraw_at_once() override { redraw_at_once_ = true; }
   const FrameInput& input() const override { return input_; }
   std::uint64_t frame_count() const override { return frames_; }
@@ -68,12 +77,19 @@ class Shell : public Context {
   // No more pokes; called before the window system goes away.
   void silence();
   // The next frame is drawn and shown even when it looks like the last
-  // one: the window was uncovered or resized, or a texture came or went.
+  // one: the window was uncovered or resized, or the fonts changed.
   void must_draw() { must_draw_ = true; }
+  // A texture was made or destroyed under this id. The picture changes
+  // only when the last frame drawn showed the id (a new texture can take
+  // the id of one just destroyed); a page image made ahead for later
+  // draws nothing new.
+  void texture_changed(TextureId texture);
 
   // Makes the built atlas the font texture (its pixels are dropped after).
   virtual void upload_fonts(ImFontAtlas& atlas) = 0;
-  virtual void render(ImDrawData* data) = 0;
+  // only: the part of the window to draw, in physical pixels from the top
+  // left (none: all of it).
+  virtual void render(ImDrawData* data, const std::optional<PixelBox>& only) = 0;
   // The pixels just drawn, before they are shown.
   virtual WindowImage read_window() = 0;
   virtual void present() = 0;
@@ -95,6 +111,8 @@ class Shell : public Context {
   std::deque<Event> waiting_;
   std::optional<double> deadline_;
   std::vector<std::uint64_t> screenshot_tags_;
+  // What this frame's screenshots read, in points (none: the whole window).
+  std::optional<Area> screenshot_area_;
   std::vector<WindowImage> delivered_;
   FrameInput input_;
   double last_frame_time_ = -1;
@@ -103,6 +121,8 @@ class Shell : public Context {
   bool redraw_at_once_ = false;
   bool must_draw_ = true;
   std::uint64_t last_digest_ = 0;
+  // The textures the last frame drawn showed.
+  std::vector<TextureId> drawn_textures_;
   std::shared_ptr<Storage> storage_;
   std::optional<double> next_save_;
 };

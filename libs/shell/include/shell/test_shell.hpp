@@ -38,7 +38,7 @@ class TestShell : public Shell {
   TextureId create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) override;
   void destroy_texture(TextureId texture) override {
     textures_.erase(texture);
-    must_draw();
+    texture_changed(texture);
   }
 
   // Keeps the image as the clipboard's, or refuses it with the reason set.
@@ -61,7 +61,7 @@ class TestShell : public Shell {
 
  protected:
   void upload_fonts(ImFontAtlas& atlas) override;
-  void render(ImDrawData*) override {}
+  void render(ImDrawData*, const std::optional<PixelBox>&) override {}
   WindowImage read_window() override;
   void present() override {}
 

@@ -5,7 +5,8 @@
 // with libxml2's headers on the include path.
 //
 // Thread-safety: the table is filled once, on first use, and only read
-// after.
+// after; libxml2's own global state is set up with it, since the
+// library's lazy set-up is not safe when two threads parse first at once.
 #pragma once
 
 #include <libxml/parser.h>
@@ -21,6 +22,7 @@ namespace vl::base {
 
 // clang-format off
 #define VL_LIBXML2_CALLS(X)   \
+  X(xmlInitParser)            \
   X(xmlNewParserCtxt)         \
   X(xmlFreeParserCtxt)        \
   X(xmlCtxtReadMemory)        \

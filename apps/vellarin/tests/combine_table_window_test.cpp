@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -41,12 +42,23 @@ bool inside(const Rect& r, float width, float height) {
 // corpus files at once.
 struct FiveFiles {
   FiveFiles() {
+    // Copies with one fixed modified time, so the Modified column shows the
+    // same date wherever the corpus was unpacked and whenever this runs.
+    const auto modified = std::chrono::clock_cast<fs::file_time_type::clock>(
+        std::chrono::sys_days{std::chrono::year{2024} / 3 / 5} + std::chrono::hours{12});
+    fs::create_directories(files);
     std::string answer = "printf '%s\\n'";
-    for (const std::string& name : kFiles) answer += " '" + corpus_file(name).string() + "'";
+    for (const std::string& name : kFiles) {
+      fs::copy_file(corpus_file(name), files / name);
+      fs::permissions(files / name, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+      fs::last_write_time(files / name, modified);
+      answer += " '" + (files / name).string() + "'";
+    }
     fs::create_directories(programs);
     write_recording_program(programs / "zenity", folder / "argv", answer + "\n");
   }
   testkit::ScratchDir folder;
+  fs::path files = folder / "files";
   fs::path programs = folder / "programs";
 };
 

@@ -44,8 +44,9 @@ struct FiveFiles {
   FiveFiles() {
     // Copies with one fixed modified time, so the Modified column shows the
     // same date wherever the corpus was unpacked and whenever this runs.
-    const auto modified = std::chrono::clock_cast<fs::file_time_type::clock>(
-        std::chrono::sys_days{std::chrono::year{2024} / 3 / 5} + std::chrono::hours{12});
+    const auto modified =
+        fs::file_time_type::clock::from_sys(std::chrono::time_point_cast<fs::file_time_type::duration>(
+            std::chrono::sys_days{std::chrono::year{2024} / 3 / 5} + std::chrono::hours{12}));
     fs::create_directories(files);
     std::string answer = "printf '%s\\n'";
     for (const std::string& name : kFiles) {

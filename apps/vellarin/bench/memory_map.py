@@ -19,7 +19,7 @@ import subprocess
 import sys
 import time
 
-from start_to_page import Window, page_drawn
+from start_to_page import Window, process_status, settle
 
 RUNS = 3
 PAGES = 50
@@ -95,28 +95,10 @@ def grouped(pid):
     return groups
 
 
-def status(pid):
-    figures = {}
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            name, _, value = line.partition(":")
-            if name in ("VmRSS", "VmHWM", "Threads"):
-                figures[name] = int(value.split()[0])
-    return figures
-
-
-def settle(window, page=None):
-    while True:
-        active = window.call("ui.state")["result"]["active"]
-        if active and (page is None or active["page"] == page) and page_drawn(active):
-            return active
-        time.sleep(0.005)
-
-
 def snapshot(window):
     time.sleep(0.5)
     pid = window.app.pid
-    return grouped(pid), status(pid)
+    return grouped(pid), process_status(pid)
 
 
 def one_run(program, pdf, options):

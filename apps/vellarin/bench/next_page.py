@@ -21,17 +21,9 @@ import sys
 import tempfile
 import time
 
-from start_to_page import Window, page_drawn
+from start_to_page import Window, process_status, settle
 
 PAGES = 50
-
-
-def settle(window, page):
-    while True:
-        active = window.call("ui.state")["result"]["active"]
-        if active["page"] == page and page_drawn(active):
-            return active
-        time.sleep(0.005)
 
 
 def shot(window, rect):
@@ -58,14 +50,6 @@ def open_single(program, pdf):
     window.call("ui.set", {"key": "layout", "value": "single"})
     active = settle(window, 1)
     return window, active["pages_on_screen"][0]["rect"]
-
-
-def peak_rss_mib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1]) / 1024
-    return 0
 
 
 def main():
@@ -101,7 +85,7 @@ def main():
             else:
                 raise SystemExit(f"page {page} never showed its settled pixels")
             ours.append(time.perf_counter() - started)
-        rss = peak_rss_mib(window.app.pid)
+        rss = process_status(window.app.pid).get("VmHWM", 0) / 1024
 
     theirs = []
     out = tempfile.mktemp(suffix=".png")

@@ -95,6 +95,27 @@ def page_drawn(active):
     return memory["page_count"] >= 1 and memory["pending_requests"] == 0
 
 
+def settle(window, page=None):
+    """The active view once its page (any, when None) is drawn."""
+    while True:
+        active = window.call("ui.state")["result"]["active"]
+        if active and (page is None or active["page"] == page) and page_drawn(active):
+            return active
+        time.sleep(0.005)
+
+
+def process_status(pid):
+    """The kB figures of /proc/<pid>/status, by name (VmRSS, VmHWM, Threads ...)."""
+    figures = {}
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            name, _, value = line.partition(":")
+            fields = value.split()
+            if fields and fields[0].isdigit():
+                figures[name] = int(fields[0])
+    return figures
+
+
 def start_to_page(program, pdf):
     started = time.perf_counter()
     with Window(program, [pdf], 0.002) as window:

@@ -15,27 +15,14 @@ import subprocess
 import sys
 import time
 
-from start_to_page import Window, page_drawn
+from start_to_page import Window, process_status, settle
 
 PAGES = 20
 
 
 def memory(pid):
-    figures = {}
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            name, _, value = line.partition(":")
-            if name in ("VmRSS", "VmHWM"):
-                figures[name] = int(value.split()[0]) / 1024
-    return figures
-
-
-def settle(window, page=None):
-    while True:
-        active = window.call("ui.state")["result"]["active"]
-        if active and (page is None or active["page"] == page) and page_drawn(active):
-            return active
-        time.sleep(0.005)
+    """Resident figures in MiB."""
+    return {name: kib / 1024 for name, kib in process_status(pid).items() if name in ("VmRSS", "VmHWM")}
 
 
 def page_count(pdf):

@@ -8,6 +8,7 @@
 #include "sign/revocation.hpp"
 #include "test_ca.hpp"
 #include "test_documents.hpp"
+#include "testkit/hex.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::sign::pdf {
@@ -191,7 +192,12 @@ TEST_F(EmbeddedRevocation, StoreReadUpToItsBounds) {
       if (!c.same || i == 0)
         objects += c.large ? stream(n, two_mib, true) : stream(n, base::as_bytes(std::string_view("x")), false);
     }
-    objects += stream(5, crl, false) + obj(4, "<< /CRLs [" + refs + "5 0 R] >>");
+    // The CRL's signature is random bytes, which may hold the template's
+    // "{{": written as hex digits, it never does.
+    const std::string crl_hex = testkit::to_hex(crl) + ">";
+    objects += obj(5, "<< /Length " + std::to_string(crl_hex.size()) + " /Filter /ASCIIHexDecode >>\nstream\n" +
+                          crl_hex + "\nendstream") +
+               obj(4, "<< /CRLs [" + refs + "5 0 R] >>");
     const FileBytes file = signed_by("revoked", testkit::pdf(objects));
     VerifyCache cache;
     const SignatureInfo r = verify_signatures(load(file), file, {pki_.certificate("root")}, cache).at(0);

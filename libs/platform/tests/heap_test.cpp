@@ -5,13 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__GLIBC__)
+// The sanitizers' allocators replace glibc's, whose settings are tested.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define GLIBC_HEAP 1
 #include <malloc.h>
 #endif
 
 namespace {
 
-#if defined(__GLIBC__)
+#if defined(GLIBC_HEAP)
 // Through a volatile pointer, so the compiler keeps each malloc and free.
 void* volatile kept = nullptr;
 
@@ -33,7 +35,7 @@ std::size_t mapped_while_held(std::size_t bytes) {
 // arena (where its pages would stay resident once freed), and a small block
 // still does.
 TEST(Heap, LargeBlocksStayMappedAfterOneIsFreed) {
-#if defined(__GLIBC__)
+#if defined(GLIBC_HEAP)
   vl::platform::map_large_blocks();
   constexpr std::size_t kPage = 4u << 20;  // a page image's size
   for (int round = 0; round < 3; ++round) {
@@ -41,7 +43,7 @@ TEST(Heap, LargeBlocksStayMappedAfterOneIsFreed) {
   }
   EXPECT_EQ(mapped_while_held(vl::platform::kLargeBlockBytes / 4), 0u);
 #else
-  GTEST_SKIP() << "glibc's allocator only";
+  GTEST_SKIP() << "glibc's own allocator only";
 #endif
 }
 

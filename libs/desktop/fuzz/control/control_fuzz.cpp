@@ -17,16 +17,22 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "base/log.hpp"
+#include "base/parallel_chunks.hpp"
+#include "base/thread_name.hpp"
 #include "cos/document.hpp"
 #include "desktop/app.hpp"
 #include "desktop/control/pump.hpp"
@@ -45,6 +51,34 @@ using namespace vl;
 using desktop::control::Json;
 
 using vl::fuzz::check;
+
+// Whether a thread other than those the window keeps for its life is
+// running: a connection's, a job's. The leak check at the end of an input
+// cannot see what a thread halfway through starting or ending holds, so an
+// input ends once such threads have.
+bool passing_thread_running() {
+  static const std::set<std::string, std::less<>> lasting = {"control_fuzz", base::os_thread_name("vellarin-chunks"),
+                                                             base::os_thread_name("vellarin-control")};
+  const std::string render = base::os_thread_name("vellarin-render-");
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && !lasting.contains(name) && !name.starts_with(render)) return true;
+  }
+  return false;
+}
+
+// Starts every chunk thread the process will have, each seen running, so
+// none starts during an input.
+void start_chunk_threads() {
+  const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
+  std::atomic<std::size_t> arrived = 0;
+  base::for_each_chunk(threads, 0, [&](std::size_t) {
+    ++arrived;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (arrived < threads && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  });
+}
 
 // One page of Helvetica text with a link, written into the home folder.
 std::string small_pdf(const std::filesystem::path& folder) {
@@ -82,6 +116,7 @@ std::string small_pdf(const std::filesystem::path& folder) {
 struct Window {
   Window() {
     base::log::set_filter(base::log::Filter::parse("off"));
+    start_chunk_threads();
     // Clicks may follow links and print: nothing leaves the process.
     app.unit<desktop::LinkConfirmPrompt>().set_opener(
         [](const std::string&) { return base::ok_status<std::string>(); });
@@ -131,8 +166,17 @@ int connect_to(std::uint16_t port) {
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  check(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0);
+  // Without blocking: libFuzzer's time-out alarm interrupts a blocking
+  // connect, which then goes on in the background.
   check(::fcntl(fd, F_SETFL, O_NONBLOCK) == 0);
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    check(errno == EINPROGRESS || errno == EINTR);
+    pollfd ready{fd, POLLOUT, 0};
+    while (::poll(&ready, 1, -1) < 0) check(errno == EINTR);
+    int error = 0;
+    socklen_t length = sizeof error;
+    check(::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0);
+  }
   return fd;
 }
 
@@ -197,6 +241,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (window.shell.pump_until_idle(window.app) == 0) window.shell.advance(0.25);
   }
   ::close(fd);
+  // A job a click started may run on; waiting is bounded so such a job
+  // does not stop the fuzzing.
+  for (int waited = 0; waited < 5000 && passing_thread_running(); ++waited) ::usleep(1000);
   check_replies(replies);
   return 0;
 }

@@ -14,6 +14,7 @@
 
 #include "desktop/app.hpp"
 #include "desktop/units/units.hpp"
+#include "render/inspect/page_geometry.hpp"
 #include "shell/test_shell.hpp"
 #include "support/open_save.hpp"
 #include "support/pointer_drag.hpp"
@@ -61,6 +62,22 @@ class AppWindowFixture : public ::testing::Test {
     settle();
     return true;
   }
+  // Where the last frame shows a point of the active tab's first page.
+  std::array<float, 2> on_page(double x, double y) {
+    const DocView& view = *app_.active_view();
+    const render::inspect::PageGeometry& geometry = app_.engine().document(view.id)->view().pages[0];
+    const auto [u, v] = geometry.page_to_pixel(x, y);
+    return view.placements.front().second.unit_to_screen(static_cast<float>(u / geometry.width),
+                                                         static_cast<float>(v / geometry.height));
+  }
+  // A button pressed and let go at a screen point, a frame each.
+  void press_at(std::array<float, 2> at, shell::PointerButton which = shell::PointerButton::Primary,
+                shell::Modifiers modifiers = {}) {
+    send({shell::PointerMoved{at[0], at[1]}});
+    send({shell::PointerButtonEvent{at[0], at[1], which, true, modifiers}});
+    send({shell::PointerButtonEvent{at[0], at[1], which, false, modifiers}});
+  }
+  void click_page(double x, double y) { press_at(on_page(x, y)); }
   // The primary button pressed, moved in four steps and let go, a frame each.
   void drag(std::array<float, 2> from, std::array<float, 2> to) {
     drag_pointer([this](const shell::Batch& events) { send(events); }, from, to);

@@ -256,35 +256,23 @@ TEST_F(BulkFields, TheFormToolPicksFieldsAndItsMenuOpensTheDialog) {
   ASSERT_TRUE(app_.run_command("form.prepare").ok());
   settle();
   ASSERT_TRUE(app_.unit<FormFieldsTool>().authoring());
-  const auto on_screen = [&](double pdf_y) {
-    const DocView& view = *app_.active_view();
-    const auto& geometry = document().view().pages[0];
-    const auto [u, v] = geometry.page_to_pixel(150, pdf_y);
-    const auto& placement = view.placements.front().second;
-    return placement.unit_to_screen(static_cast<float>(u / geometry.width), static_cast<float>(v / geometry.height));
-  };
-  const auto press = [&](std::array<float, 2> at, shell::PointerButton which, shell::Modifiers modifiers) {
-    send({shell::PointerMoved{at[0], at[1]}});
-    send({shell::PointerButtonEvent{at[0], at[1], which, true, modifiers}});
-    send({shell::PointerButtonEvent{at[0], at[1], which, false, modifiers}});
-  };
-  press(on_screen(610), shell::PointerButton::Primary, {});
+  press_at(on_page(150, 610));
   EXPECT_EQ(picked(), std::vector<std::string>{"a"});
-  press(on_screen(570), shell::PointerButton::Primary, {.shift = true});
+  press_at(on_page(150, 570), shell::PointerButton::Primary, {.shift = true});
   EXPECT_EQ(picked(), (std::vector<std::string>{"a", "b"}));
   EXPECT_FALSE(app_.active_view()->text_selection);
-  press(on_screen(570), shell::PointerButton::Secondary, {});
+  press_at(on_page(150, 570), shell::PointerButton::Secondary, {});
   EXPECT_EQ(app_.unit<FormFieldsTool>().context_field(app_.active_view()->id), "b");
   click("Properties…");
   ASSERT_TRUE(app_.unit<BulkFieldsDialog>().state());
   EXPECT_EQ(app_.unit<BulkFieldsDialog>().state()->names, (std::vector<std::string>{"a", "b"}));
   click("Cancel");
   // A click beside the fields lets them go; the menu's delete removes both.
-  press(on_screen(400), shell::PointerButton::Primary, {});
+  press_at(on_page(150, 400));
   EXPECT_TRUE(picked().empty());
-  press(on_screen(610), shell::PointerButton::Primary, {});
-  press(on_screen(570), shell::PointerButton::Primary, {.shift = true});
-  press(on_screen(570), shell::PointerButton::Secondary, {});
+  press_at(on_page(150, 610));
+  press_at(on_page(150, 570), shell::PointerButton::Primary, {.shift = true});
+  press_at(on_page(150, 570), shell::PointerButton::Secondary, {});
   click("Delete selected fields");
   settle();
   EXPECT_TRUE(document().fields().empty());

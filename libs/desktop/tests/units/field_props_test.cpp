@@ -249,13 +249,6 @@ class FieldProps : public test::AppWindowFixture {
     ADD_FAILURE() << "no " << role << " " << label;
     return false;
   }
-  std::array<float, 2> on_screen(double pdf_x, double pdf_y) {
-    const DocView& view = *app_.active_view();
-    const auto& geometry = document().view().pages[0];
-    const auto [u, v] = geometry.page_to_pixel(pdf_x, pdf_y);
-    return view.placements.front().second.unit_to_screen(static_cast<float>(u / geometry.width),
-                                                         static_cast<float>(v / geometry.height));
-  }
 
   testkit::ScratchDir folder_;
   std::vector<forms::Field> fields_;
@@ -370,7 +363,7 @@ TEST_F(FieldProps, ALockedFieldIsDisabledUntilUnlocked) {
 TEST_F(FieldProps, TheFormToolOpensTheDialogByDoubleClickAndFromTheMenu) {
   ASSERT_TRUE(app_.run_command("form.prepare").ok());
   settle();
-  const std::array<float, 2> at = on_screen(150, 570);
+  const std::array<float, 2> at = on_page(150, 570);
   const auto press = [&](shell::PointerButton which) {
     send({shell::PointerButtonEvent{at[0], at[1], which, true, {}}});
     send({shell::PointerButtonEvent{at[0], at[1], which, false, {}}});

@@ -250,19 +250,6 @@ class FillSignApp : public test::AppWindowFixture {
     return 612.0 / (placement.rect[2] - placement.rect[0]);
   }
   const engine::Document& document() { return *app_.engine().document(view().id); }
-  std::array<float, 2> on_screen(annot::Point p) {
-    const canvas::PagePlacement& placement = view().placements.front().second;
-    const render::inspect::PageGeometry& geometry = document().view().pages[0];
-    const auto [u, v] = geometry.page_to_pixel(p.x, p.y);
-    return placement.unit_to_screen(static_cast<float>(u / geometry.width), static_cast<float>(v / geometry.height));
-  }
-  void click_page(annot::Point p) {
-    const auto [x, y] = on_screen(p);
-    send({shell::PointerMoved{x, y}});
-    send({shell::PointerButtonEvent{x, y, shell::PointerButton::Primary, true, {}}});
-    send({shell::PointerButtonEvent{x, y, shell::PointerButton::Primary, false, {}}});
-    settle();
-  }
   void click(const std::string& label) {
     const std::optional<a11y::NodeId> id = button(app_, label);
     ASSERT_TRUE(id) << label;
@@ -295,7 +282,7 @@ TEST_F(FillSignApp, EachMarkToolPlacesOneMarkWhereClickedInOneUndoStep) {
     SCOPED_TRACE(row.command);
     ASSERT_TRUE(app_.run_command(row.command).ok());
     EXPECT_EQ(quick_tool_id(app_.ctx().tools().current()), "fill-" + std::string(row.command.substr(10)));
-    click_page({300, 700});
+    click_page(300, 700);
     const auto& annotations = document().view().annotations;
     ASSERT_EQ(annotations.size(), 1u);
     EXPECT_EQ(annotations[0].subtype, "Stamp");
@@ -325,16 +312,16 @@ TEST_F(FillSignApp, AClickBesideThePageOrOnACommentIsNotAMark) {
   send({shell::PointerButtonEvent{beside, level, shell::PointerButton::Primary, true, {}}});
   send({shell::PointerButtonEvent{beside, level, shell::PointerButton::Primary, false, {}}});
   EXPECT_TRUE(document().view().annotations.empty());
-  click_page({300, 700});
-  click_page({302, 701});
+  click_page(300, 700);
+  click_page(302, 701);
   EXPECT_EQ(document().view().annotations.size(), 1u);
-  click_page({400, 700});
+  click_page(400, 700);
   EXPECT_EQ(document().view().annotations.size(), 2u);
 }
 
 TEST_F(FillSignApp, TypedTextIsAddedTrimmedOnEnterAndDroppedOnEscape) {
   ASSERT_TRUE(app_.run_command("sign.fill.text").ok());
-  click_page({100, 600});
+  click_page(100, 600);
   ASSERT_TRUE(fill_text());
   EXPECT_FALSE(fill_text()->focus);  // asked for once
   send({shell::TextEvent{"  Jane Roe  "}});
@@ -349,14 +336,14 @@ TEST_F(FillSignApp, TypedTextIsAddedTrimmedOnEnterAndDroppedOnEscape) {
   EXPECT_NEAR(annotations[0].rect.y1, 606, pixel());
   EXPECT_EQ(document().undo_label(), "Add text");
 
-  click_page({100, 550});
+  click_page(100, 550);
   ASSERT_TRUE(fill_text());
   send({shell::TextEvent{"never added"}});
   key(shell::Key::Escape);
   EXPECT_FALSE(fill_text());
   EXPECT_EQ(document().view().annotations.size(), 1u);
   // Nothing typed: the text is dropped when the box loses the keyboard.
-  click_page({100, 500});
+  click_page(100, 500);
   ASSERT_TRUE(fill_text());
   key(shell::Key::Enter);
   EXPECT_FALSE(fill_text());
@@ -365,10 +352,10 @@ TEST_F(FillSignApp, TypedTextIsAddedTrimmedOnEnterAndDroppedOnEscape) {
 
 TEST_F(FillSignApp, AClickElsewhereFinishesTheTypedTextOnce) {
   ASSERT_TRUE(app_.run_command("sign.fill.text").ok());
-  click_page({100, 700});
+  click_page(100, 700);
   send({shell::TextEvent{"Main Street 1"}});
   // The box loses the keyboard to the click, which starts the next text.
-  click_page({100, 500});
+  click_page(100, 500);
   const auto& annotations = document().view().annotations;
   ASSERT_EQ(annotations.size(), 1u);
   EXPECT_EQ(annotations[0].contents, "Main Street 1");
@@ -383,7 +370,7 @@ TEST_F(FillSignApp, TheDateToolWritesTodayAsTheEngineFormatsIt) {
   const auto today = app_.engine().format_now();
   ASSERT_TRUE(today.ok());
   ASSERT_TRUE(app_.run_command("sign.fill.date").ok());
-  click_page({200, 650});
+  click_page(200, 650);
   const auto& annotations = document().view().annotations;
   ASSERT_EQ(annotations.size(), 1u);
   EXPECT_EQ(annotations[0].subtype, "FreeText");
@@ -401,9 +388,9 @@ TEST_F(FillSignApp, TheDateSpeaksTheInterfacesLanguageUnlessItHasOneOfItsOwn) {
   ASSERT_TRUE(german.ok() && french.ok());
   ASSERT_NE(german.value(), app_.engine().format_now().value());  // no weekday is named alike
   ASSERT_TRUE(app_.run_command("sign.fill.date").ok());
-  click_page({200, 650});
+  click_page(200, 650);
   ASSERT_TRUE(app_.apply_setting_override("date-language", "fr").ok());
-  click_page({200, 500});
+  click_page(200, 500);
   const auto& annotations = document().view().annotations;
   ASSERT_EQ(annotations.size(), 2u);
   EXPECT_EQ(annotations[0].contents, german.value());
@@ -428,7 +415,7 @@ TEST_F(FillSignApp, NothingIsPlacedOnADocumentThatForbidsComments) {
   ASSERT_FALSE(document().can_comment());
   EXPECT_EQ(app_.ctx().tools().current(), fill_sign::quick_tool(FillSignTool::Checkmark));
   EXPECT_FALSE(app_.command_enabled("sign.fill.check"));
-  click_page({300, 700});
+  click_page(300, 700);
   EXPECT_TRUE(document().view().annotations.empty());
   EXPECT_FALSE(document().undo_label());
   // The click is not even tried: no refusal to report.
@@ -441,14 +428,14 @@ TEST_F(FillSignApp, SignaturesArePlacedWhenSavedElseTheSignatureDialogAsksForOne
   EXPECT_EQ(app_.dialog(), Dialog{DialogKind::Signature});
   click("Cancel");
   EXPECT_FALSE(app_.dialog());
-  click_page({100, 700});
+  click_page(100, 700);
   EXPECT_EQ(app_.dialog(), Dialog{DialogKind::Signature});
   EXPECT_FALSE(app_.notice());
   EXPECT_TRUE(document().view().annotations.empty());
   click("Cancel");
 
   app_.settings().signature = SavedSig{SavedSig::Typed{"Ann Example"}};
-  click_page({100, 700});
+  click_page(100, 700);
   ASSERT_EQ(document().view().annotations.size(), 1u);
   EXPECT_TRUE(document().view().annotations[0].fill_sign_mark);
   EXPECT_NE(saved_text().find("/VLTypedSignature"), std::string::npos);
@@ -472,13 +459,13 @@ TEST_F(FillSignApp, APictureSignatureShowsUnderThePointerAndIsPlacedFitted) {
   // picture's.
   ASSERT_TRUE(test::pump_until_drawn(shell_, app_));
   const std::size_t textures = shell_.texture_count();
-  const auto [x, y] = on_screen({100, 700});
+  const auto [x, y] = on_page(100, 700);
   send({shell::PointerMoved{x, y}});
   EXPECT_EQ(shell_.texture_count(), textures + 1);
   send({shell::PointerMoved{x + 5, y}});
   EXPECT_EQ(shell_.texture_count(), textures + 1);  // made once, shown again
 
-  click_page({100, 700});
+  click_page(100, 700);
   const auto& annotations = document().view().annotations;
   ASSERT_EQ(annotations.size(), 1u);
   EXPECT_EQ(annotations[0].subtype, "Stamp");

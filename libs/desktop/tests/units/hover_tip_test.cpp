@@ -31,19 +31,12 @@ TEST_F(HoverTip, ALongCommentWrapsAtTheTipsWidth) {
       testkit::obj(11, "<< /Type /Annot /Subtype /Text /Rect [300 600 340 640] /T (Bo) /Contents (Short) >>");
   ASSERT_TRUE(test::open_pdf_bytes(app_, "tip.pdf", std::nullopt, testkit::pdf(objects), std::nullopt).ok());
   settle();
-  const auto on_screen = [&](double x, double y) {
-    const DocView& view = *app_.active_view();
-    const auto& geometry = app_.engine().document(view.id)->view().pages[0];
-    const auto [u, v] = geometry.page_to_pixel(x, y);
-    return view.placements.front().second.unit_to_screen(static_cast<float>(u / geometry.width),
-                                                         static_cast<float>(v / geometry.height));
-  };
   struct Case {
     std::array<float, 2> at;
     std::string text;
     bool wraps;
   };
-  const Case cases[] = {{on_screen(120, 620), "Ann\n" + words, true}, {on_screen(320, 620), "Bo\nShort", false}};
+  const Case cases[] = {{on_page(120, 620), "Ann\n" + words, true}, {on_page(320, 620), "Bo\nShort", false}};
   for (const Case& c : cases) {
     send({shell::PointerMoved{c.at[0], c.at[1]}});
     ASSERT_TRUE(app_.active_view()->hover_tip) << c.text;

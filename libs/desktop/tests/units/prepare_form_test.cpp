@@ -25,23 +25,9 @@ class PrepareForm : public test::AppWindowFixture {
   }
   const engine::Document& document() { return *app_.engine().document(app_.active_view()->id); }
   const prepare::PrepareState& selection() { return *app_.unit<FormFieldsTool>().selection(app_.active_view()->id); }
-  // The screen point of a page point.
-  std::array<float, 2> on_screen(double x, double y) {
-    const DocView& view = *app_.active_view();
-    const auto& geometry = document().view().pages[0];
-    const auto [u, v] = geometry.page_to_pixel(x, y);
-    return view.placements.front().second.unit_to_screen(static_cast<float>(u / geometry.width),
-                                                         static_cast<float>(v / geometry.height));
-  }
-  void click(std::array<float, 2> at, shell::PointerButton which = shell::PointerButton::Primary) {
-    send({shell::PointerMoved{at[0], at[1]}});
-    send({shell::PointerButtonEvent{at[0], at[1], which, true, {}}});
-    send({shell::PointerButtonEvent{at[0], at[1], which, false, {}}});
-    settle();
-  }
   void add(const std::string& command, double x, double y) {
     ASSERT_TRUE(app_.run_command(command).ok());
-    click(on_screen(x, y));
+    press_at(on_page(x, y));
   }
   void key(shell::Key which) {
     send({shell::KeyEvent{which, true, false, {}}});
@@ -68,7 +54,7 @@ TEST_F(PrepareForm, AnAddedFieldIsSelectedAndDeleteRemovesTheSelection) {
   add("form.add.text", 100, 600);
   ASSERT_EQ(selection().primary, (prepare::WidgetKey{"Text1", 0}));
   // A marquee from the empty corner over both.
-  drag(on_screen(20, 780), on_screen(400, 500));
+  drag(on_page(20, 780), on_page(400, 500));
   EXPECT_EQ(prepare::unique_names(selection()), (std::vector<std::string>{"Check Box1", "Text1"}));
   key(shell::Key::Delete);
   settle();
@@ -78,7 +64,7 @@ TEST_F(PrepareForm, AnAddedFieldIsSelectedAndDeleteRemovesTheSelection) {
   settle();
   EXPECT_EQ(document().fields().size(), 2u);
   // Escape lets the selection go; Delete then has nothing to delete.
-  click(on_screen(110, 590));
+  press_at(on_page(110, 590));
   ASSERT_TRUE(selection().primary);
   key(shell::Key::Escape);
   EXPECT_FALSE(selection().primary);
@@ -91,9 +77,9 @@ TEST_F(PrepareForm, TheFieldMenuLinesTheSelectionUpInOneStep) {
   add("form.add.text", 100, 700);
   add("form.add.text", 150, 600);
   add("form.add.text", 200, 500);
-  drag(on_screen(20, 780), on_screen(400, 400));
+  drag(on_page(20, 780), on_page(400, 400));
   ASSERT_EQ(selection().primary, (prepare::WidgetKey{"Text1", 0}));
-  click(on_screen(210, 490), shell::PointerButton::Secondary);
+  press_at(on_page(210, 490), shell::PointerButton::Secondary);
   const std::optional<a11y::NodeId> left = button(app_, "Left");
   ASSERT_TRUE(left);
   send({shell::WidgetAction{shell::WidgetActionKind::Click, *left}});

@@ -421,16 +421,6 @@ class SignatureDialogApp : public test::AppWindowFixture {
     }
     return std::nullopt;
   }
-  void click_page(annot::Point p) {
-    const canvas::PagePlacement& placement = app_.active_view()->placements.front().second;
-    const render::inspect::PageGeometry& geometry = document().view().pages[0];
-    const auto [u, v] = geometry.page_to_pixel(p.x, p.y);
-    const auto [x, y] =
-        placement.unit_to_screen(static_cast<float>(u / geometry.width), static_cast<float>(v / geometry.height));
-    send({shell::PointerMoved{x, y}});
-    send({shell::PointerButtonEvent{x, y, shell::PointerButton::Primary, true, {}}});
-    send({shell::PointerButtonEvent{x, y, shell::PointerButton::Primary, false, {}}});
-  }
   const engine::Document& document() { return *app_.engine().document(app_.active_view()->id); }
 
   testkit::ScratchDir folder_;
@@ -456,7 +446,7 @@ TEST_F(SignatureDialogApp, SignWithNothingSavedAsksForATypedNameAndApplyPlacesIt
   load_settings(read, app_.engine(), save_settings(app_.settings(), app_.engine()));
   EXPECT_EQ(read.signature, app_.settings().signature);
   // The next click places it.
-  click_page({100, 700});
+  click_page(100, 700);
   ASSERT_EQ(document().view().annotations.size(), 1u);
   EXPECT_EQ(document().undo_label(), "Add signature");
   EXPECT_FALSE(app_.dialog());

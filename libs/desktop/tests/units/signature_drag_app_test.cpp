@@ -29,18 +29,6 @@ class SignatureDragApp : public test::AppWindowFixture {
   DocView& view() { return *app_.active_view(); }
   const engine::Document& document() { return *app_.engine().document(view().id); }
   SignatureDrag& drag_state() { return view().signature_drag; }
-  std::array<float, 2> on_screen(annot::Point p) {
-    const canvas::PagePlacement& placement = view().placements.front().second;
-    const render::inspect::PageGeometry& geometry = document().view().pages[0];
-    const auto [u, v] = geometry.page_to_pixel(p.x, p.y);
-    return placement.unit_to_screen(static_cast<float>(u / geometry.width), static_cast<float>(v / geometry.height));
-  }
-  void click_page(annot::Point p) {
-    const auto [x, y] = on_screen(p);
-    send({shell::PointerMoved{x, y}});
-    send({shell::PointerButtonEvent{x, y, shell::PointerButton::Primary, true, {}}});
-    send({shell::PointerButtonEvent{x, y, shell::PointerButton::Primary, false, {}}});
-  }
   // A 60 × 20 picture placed at (100, 700) and then selected with no tool:
   // 96 × 32 points, its centre at (148, 700).
   void place_and_select_signature() {
@@ -51,10 +39,10 @@ class SignatureDragApp : public test::AppWindowFixture {
     ASSERT_TRUE(picture.ok()) << picture.error().message();
     app_.settings().signature = SavedSig{SavedSig::Image{picture.value()}};
     ASSERT_TRUE(app_.run_command("sign.fill.signature").ok());
-    click_page({100, 700});
+    click_page(100, 700);
     ASSERT_EQ(document().view().annotations.size(), 1u);
     app_.ctx().tools().current() = QuickTool{};
-    click_page({148, 700});
+    click_page(148, 700);
     ASSERT_EQ(view().comments.selection, (comments::CommentRef{0, 0}));
   }
   // Frames until the background of the page without the signature is held.
@@ -77,7 +65,7 @@ TEST_F(SignatureDragApp, AMovedSignatureIsPaintedFromItsPicturesUntilThePageIsDr
   EXPECT_EQ(state.preview->shown, state.preview->requested);
   EXPECT_FALSE(state.preview->moved);
 
-  const auto from = on_screen({148, 700}), to = on_screen({248, 600});
+  const auto from = on_page(148, 700), to = on_page(248, 600);
   send({shell::PointerMoved{from[0], from[1]}});
   send({shell::PointerButtonEvent{from[0], from[1], shell::PointerButton::Primary, true, {}}});
   send({shell::PointerMoved{from[0] + 50, from[1] + 50}});
@@ -134,7 +122,7 @@ TEST_F(SignatureDragApp, ACornerResizeKeepsThePicturesProportions) {
   place_and_select_signature();
   ASSERT_TRUE(background_ready());
   // The bottom-right handle of the 96 × 32 box at (100, 684)..(196, 716).
-  const auto corner = on_screen({196, 684});
+  const auto corner = on_page(196, 684);
   send({shell::PointerMoved{corner[0], corner[1]}});
   send({shell::PointerButtonEvent{corner[0], corner[1], shell::PointerButton::Primary, true, {}}});
   send({shell::PointerMoved{corner[0] + 30, corner[1] + 2}});
@@ -152,18 +140,18 @@ TEST_F(SignatureDragApp, ACornerResizeKeepsThePicturesProportions) {
 
 TEST_F(SignatureDragApp, CommentsWithoutAPlacedPictureGetNoPreview) {
   ASSERT_TRUE(app_.run_command("sign.fill.check").ok());
-  click_page({300, 700});
+  click_page(300, 700);
   ASSERT_EQ(document().view().annotations.size(), 1u);
   ASSERT_EQ(document().view().annotations[0].subtype, "Stamp");
   app_.ctx().tools().current() = QuickTool{};
-  click_page({300, 700});
+  click_page(300, 700);
   ASSERT_EQ(view().comments.selection, (comments::CommentRef{0, 0}));
   settle();
   EXPECT_EQ(drag_state().key, (SignatureDragKey{document().revision(), 0, 0}));
   EXPECT_FALSE(drag_state().preview);
   EXPECT_FALSE(drag_state().aspect);
   // Deselected, the state is empty.
-  click_page({400, 300});
+  click_page(400, 300);
   EXPECT_FALSE(drag_state().key);
 }
 

@@ -15,7 +15,7 @@ constexpr float kRadius = 6;
 }  // namespace
 
 void titled_card(Widgets& widgets, const theme::Palette& palette, std::string_view title,
-                 const std::function<void(float inner_width)>& body) {
+                 const std::function<void(float inner_width)>& body, std::optional<float> width_given) {
   {
     const theme::FontScope font(theme::semibold(13));
     widgets.label(i18n::tr(title));
@@ -23,7 +23,7 @@ void titled_card(Widgets& widgets, const theme::Palette& palette, std::string_vi
   // The body is drawn first, on top, and the fill under it once its
   // height is known.
   const float margin = ui_scale::px(kMargin);
-  const float width = ImGui::GetContentRegionAvail().x;
+  const float width = width_given.value_or(ImGui::GetContentRegionAvail().x);
   ImDrawList& list = *ImGui::GetWindowDrawList();
   list.ChannelsSplit(2);
   list.ChannelsSetCurrent(1);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "desktop/palette.hpp"
@@ -11,9 +12,10 @@
 
 namespace vl::desktop {
 
-// The title is translated; the body is given the width inside the frame.
-// The cursor ends under the frame, at its left edge.
+// The title is translated; the body is given the width inside the frame,
+// which is the width left in the window unless one is given. The cursor
+// ends under the frame, at its left edge.
 void titled_card(Widgets& widgets, const theme::Palette& palette, std::string_view title,
-                 const std::function<void(float inner_width)>& body);
+                 const std::function<void(float inner_width)>& body, std::optional<float> width = std::nullopt);
 
 }  // namespace vl::desktop

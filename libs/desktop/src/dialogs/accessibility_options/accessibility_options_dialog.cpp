@@ -17,6 +17,7 @@
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
+#include "dialogs/titled_card.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -25,8 +26,6 @@ using ui_scale::px;
 
 constexpr float kWidth = 560;
 constexpr float kCategoryWidth = 260;
-constexpr float kCardMargin = 10;
-constexpr float kCardRadius = 6;
 
 std::uint64_t active_page_count(const Ctx& ctx) {
   const DocView* view = ctx.tabs().active_view();
@@ -34,31 +33,11 @@ std::uint64_t active_page_count(const Ctx& ctx) {
   return document ? std::max<std::uint64_t>(document->view().pages.size(), 1) : 1;
 }
 
-// A titled card: the title, then the body in a filled frame as wide as the
-// dialog. The body is drawn first, on top, and the fill under it once its
-// height is known.
-void card(Widgets& widgets, const theme::Palette& palette, const std::string& title,
-          const std::function<void()>& body) {
-  {
-    const theme::FontScope font(theme::semibold(13));
-    widgets.label(title);
-  }
-  const float margin = px(kCardMargin);
-  const float width = px(kWidth);
-  ImDrawList& list = *ImGui::GetWindowDrawList();
-  list.ChannelsSplit(2);
-  list.ChannelsSetCurrent(1);
-  const ImVec2 top = ImGui::GetCursorScreenPos();
-  ImGui::SetCursorScreenPos(ImVec2(top.x + margin, top.y + margin));
-  ImGui::BeginGroup();
-  body();
-  ImGui::EndGroup();
-  const float bottom = ImGui::GetItemRectMax().y + margin;
-  list.ChannelsSetCurrent(0);
-  list.AddRectFilled(top, ImVec2(top.x + width, bottom), theme::packed(palette.hover_fill), px(kCardRadius));
-  list.ChannelsMerge();
-  ImGui::SetCursorScreenPos(ImVec2(top.x, bottom));
-  ImGui::Dummy(ImVec2(width, px(8)));
+// A titled card as wide as the dialog, and the space under it.
+void card(Widgets& widgets, const theme::Palette& palette, std::string_view title, const std::function<void()>& body) {
+  titled_card(
+      widgets, palette, title, [&](float) { body(); }, px(kWidth));
+  ImGui::Dummy(ImVec2(px(kWidth), px(8)));
 }
 
 void page_range_body(Widgets& widgets, a11y_ui::CheckerOptions& options, std::uint64_t pages) {
@@ -120,9 +99,9 @@ Answer AccessibilityOptionsDialog::body(Ctx& ctx) {
   a11y_ui::clamp_range(options, pages);
   const float left = ImGui::GetCursorPosX();
   dialog_heading(widgets, "Accessibility Checker Options");
-  card(widgets, palette, std::string(i18n::tr("Report Options")),
+  card(widgets, palette, "Report Options",
        [&] { widgets.checkbox(i18n::tr("Create accessibility report"), options.create_report); });
-  card(widgets, palette, std::string(i18n::tr("Page Range")), [&] { page_range_body(widgets, options, pages); });
+  card(widgets, palette, "Page Range", [&] { page_range_body(widgets, options, pages); });
   const std::string rules_title = i18n::fill(i18n::tr("Checking Options ({on} of 32 in all categories)"),
                                              {{"on", std::to_string(options.rules.size())}});
   card(widgets, palette, rules_title, [&] { checking_options_body(widgets, options); });

@@ -14,6 +14,18 @@ constexpr float kRadius = 6;
 
 }  // namespace
 
+FieldsOnCardFill::FieldsOnCardFill(const theme::Palette& palette) : pushed_(!palette.is_dark) {
+  if (!pushed_) return;
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, theme::packed(palette.panel));
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, ui_scale::px(1));
+}
+
+FieldsOnCardFill::~FieldsOnCardFill() {
+  if (!pushed_) return;
+  ImGui::PopStyleVar();
+  ImGui::PopStyleColor();
+}
+
 void titled_card(Widgets& widgets, const theme::Palette& palette, std::string_view title,
                  const std::function<void(float inner_width)>& body, std::optional<float> width_given) {
   {
@@ -30,7 +42,10 @@ void titled_card(Widgets& widgets, const theme::Palette& palette, std::string_vi
   const ImVec2 top = ImGui::GetCursorScreenPos();
   ImGui::SetCursorScreenPos(ImVec2(top.x + margin, top.y + margin));
   ImGui::BeginGroup();
-  body(width - 2 * margin);
+  {
+    const FieldsOnCardFill fields(palette);
+    body(width - 2 * margin);
+  }
   ImGui::EndGroup();
   const float bottom = ImGui::GetItemRectMax().y + margin;
   list.ChannelsSetCurrent(0);

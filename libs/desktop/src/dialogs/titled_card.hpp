@@ -12,6 +12,20 @@
 
 namespace vl::desktop {
 
+// Fields, boxes and drop-downs drawn on a card's fill while it lives: in the
+// light look their own fill is the card's, so there they take the panel's
+// and a border.
+class FieldsOnCardFill {
+ public:
+  explicit FieldsOnCardFill(const theme::Palette& palette);
+  ~FieldsOnCardFill();
+  FieldsOnCardFill(const FieldsOnCardFill&) = delete;
+  FieldsOnCardFill& operator=(const FieldsOnCardFill&) = delete;
+
+ private:
+  bool pushed_;
+};
+
 // The title is translated; the body is given the width inside the frame,
 // which is the width left in the window unless one is given. The cursor
 // ends under the frame, at its left edge.

@@ -12,6 +12,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
+#include "dialogs/titled_card.hpp"
 
 namespace vl::desktop::print_ui {
 namespace {
@@ -172,6 +173,7 @@ void driver_options_frame(Widgets& widgets, PrintSettings& settings, const theme
   list->ChannelsSetCurrent(1);
   ImGui::SetCursorScreenPos(ImVec2(start.x + margin, start.y + margin));
   ImGui::BeginGroup();
+  const FieldsOnCardFill fields(palette);
   const std::string_view done = i18n::tr("Done"), reset = i18n::tr("Reset to printer defaults");
   {
     const theme::FontScope heading(theme::semibold(13));

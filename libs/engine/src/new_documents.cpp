@@ -14,6 +14,7 @@
 #include "engine/streamed_combine.hpp"
 #include "organize/import.hpp"
 #include "organize/page_selection.hpp"
+#include "platform/heap.hpp"
 #include "print/range.hpp"
 
 namespace vl::engine {
@@ -135,6 +136,9 @@ base::Result<FileBytes, EngineError> join(const Engine& engine, std::span<const 
   sources.reserve(loaded.size());
   for (const LoadedFile& file : loaded) sources.push_back(file.document.get());
   if (progress.stop_requested()) return base::err(cancelled());
+  // The sources' parsed objects are gone; their pages go back before the
+  // writing's threads grow the heap again.
+  platform::return_free_memory();
   base::Result<FileBytes, EngineError> bytes = FileBytes();
   if (sink) {
     if (auto written = detail::write_new_document(engine, std::move(combined), sources, *sink); !written.ok()) {

@@ -216,24 +216,27 @@ class GlfwShell : public Shell {
     renderer_.draw(data, framebuffer_width_, framebuffer_height_, only);
   }
 
-  WindowImage read_window() override {
+  WindowImage read_window(const std::optional<PixelBox>& part) override {
     WindowImage image;
-    if (framebuffer_width_ <= 0 || framebuffer_height_ <= 0) return image;
-    image.width = static_cast<std::uint32_t>(framebuffer_width_);
-    image.height = static_cast<std::uint32_t>(framebuffer_height_);
+    const PixelBox box = within_window(part, framebuffer_width_, framebuffer_height_);
+    if (box.x1 <= box.x0 || box.y1 <= box.y0) return image;
+    image.left = static_cast<std::uint32_t>(box.x0);
+    image.top = static_cast<std::uint32_t>(box.y0);
+    image.width = static_cast<std::uint32_t>(box.x1 - box.x0);
+    image.height = static_cast<std::uint32_t>(box.y1 - box.y0);
     const std::size_t row = std::size_t{image.width} * 4;
-    std::vector<std::uint8_t> bottom_up(row * image.height);
+    image.rgba.resize(row * image.height);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, framebuffer_width_, framebuffer_height_, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
-    // OpenGL's rows run from the bottom; the window has no transparency.
-    image.rgba.resize(bottom_up.size());
-    for (std::uint32_t y = 0; y < image.height; ++y) {
-      const std::uint8_t* from = &bottom_up[(image.height - 1 - y) * row];
-      std::uint8_t* to = &image.rgba[y * row];
-      std::copy(from, from + row, to);
-      for (std::size_t x = 3; x < row; x += 4) to[x] = 255;
+    glReadPixels(box.x0, framebuffer_height_ - box.y1, box.x1 - box.x0, box.y1 - box.y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.rgba.data());
+    // OpenGL's rows run from the bottom: turned in place. The window has no
+    // transparency.
+    for (std::uint32_t y = 0; y < image.height / 2; ++y) {
+      std::uint8_t* top = &image.rgba[y * row];
+      std::swap_ranges(top, top + row, &image.rgba[(image.height - 1 - y) * row]);
     }
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
     return image;
   }
 

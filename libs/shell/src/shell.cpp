@@ -131,6 +131,13 @@ Shell::~Shell() {
   if (own_fonts_) IM_DELETE(own_fonts_);
 }
 
+PixelBox within_window(const std::optional<PixelBox>& part, int width, int height) {
+  if (!part) return PixelBox{0, 0, std::max(width, 0), std::max(height, 0)};
+  const int x0 = std::clamp(part->x0, 0, std::max(width, 0));
+  const int y0 = std::clamp(part->y0, 0, std::max(height, 0));
+  return PixelBox{x0, y0, std::clamp(part->x1, x0, std::max(width, 0)), std::clamp(part->y1, y0, std::max(height, 0))};
+}
+
 std::shared_ptr<Waker> Shell::waker() { return wake_; }
 
 void Shell::silence() { wake_->silence(); }
@@ -272,26 +279,27 @@ void Shell::run_frame(Application& app) {
   // An out-of-date picture is never shown, nor read back for a screenshot.
   const bool stale = std::exchange(redraw_at_once_, false);
   const bool draw = !stale && (must_draw_ || digest != last_digest_);
+  // What the screenshots read, when none asked for the whole window.
+  std::optional<PixelBox> part;
+  if (screenshot_area_) {
+    part = PixelBox{static_cast<int>(std::floor(screenshot_area_->x0 * scale)),
+                    static_cast<int>(std::floor(screenshot_area_->y0 * scale)),
+                    static_cast<int>(std::ceil(screenshot_area_->x1 * scale)),
+                    static_cast<int>(std::ceil(screenshot_area_->y1 * scale))};
+  }
   if (draw) {
     render(ImGui::GetDrawData(), std::nullopt);
   } else if (!stale && !screenshot_tags_.empty()) {
     // The screen shows this picture already: only what the screenshots
     // read is drawn again, and nothing is shown.
-    std::optional<PixelBox> part;
-    if (screenshot_area_) {
-      part = PixelBox{static_cast<int>(std::floor(screenshot_area_->x0 * scale)),
-                      static_cast<int>(std::floor(screenshot_area_->y0 * scale)),
-                      static_cast<int>(std::ceil(screenshot_area_->x1 * scale)),
-                      static_cast<int>(std::ceil(screenshot_area_->y1 * scale))};
-    }
     render(ImGui::GetDrawData(), part);
   }
   if (!stale && !screenshot_tags_.empty()) {
-    const WindowImage image = read_window();
-    for (const std::uint64_t tag : screenshot_tags_) {
-      WindowImage copy = image;
-      copy.tag = tag;
-      delivered_.push_back(std::move(copy));
+    WindowImage image = read_window(part);
+    for (std::size_t i = 0; i < screenshot_tags_.size(); ++i) {
+      WindowImage shot = i + 1 < screenshot_tags_.size() ? image : std::move(image);
+      shot.tag = screenshot_tags_[i];
+      delivered_.push_back(std::move(shot));
     }
     screenshot_tags_.clear();
     screenshot_area_.reset();

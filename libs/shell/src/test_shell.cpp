@@ -56,14 +56,18 @@ TextureId TestShell::create_texture(std::uint32_t width, std::uint32_t height, s
   return id;
 }
 
-WindowImage TestShell::read_window() {
+WindowImage TestShell::read_window(const std::optional<PixelBox>& part) {
   WindowImage image;
-  image.width = static_cast<std::uint32_t>(std::lround(size_.width * pixels_per_point_));
-  image.height = static_cast<std::uint32_t>(std::lround(size_.height * pixels_per_point_));
+  const PixelBox box = within_window(part, static_cast<int>(std::lround(size_.width * pixels_per_point_)),
+                                     static_cast<int>(std::lround(size_.height * pixels_per_point_)));
+  image.left = static_cast<std::uint32_t>(box.x0);
+  image.top = static_cast<std::uint32_t>(box.y0);
+  image.width = static_cast<std::uint32_t>(box.x1 - box.x0);
+  image.height = static_cast<std::uint32_t>(box.y1 - box.y0);
   image.rgba.resize(std::size_t{image.width} * image.height * 4);
   for (std::uint32_t y = 0; y < image.height; ++y) {
     for (std::uint32_t x = 0; x < image.width; ++x) {
-      const std::uint32_t colour = pattern(x, y);
+      const std::uint32_t colour = pattern(image.left + x, image.top + y);
       std::uint8_t* p = &image.rgba[(std::size_t{y} * image.width + x) * 4];
       p[0] = colour & 0xFF;
       p[1] = (colour >> 8) & 0xFF;

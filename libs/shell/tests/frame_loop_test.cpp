@@ -214,17 +214,36 @@ class PartShell : public TestShell {
 
 TEST(TestShell, AScreenshotOfAPictureShownAlreadyRedrawsOnlyWhatItReads) {
   using Shots = std::vector<std::optional<Area>>;
+  const PixelBox whole{0, 0, 800, 600};
   const struct {
     const char* what;
     bool changed;
     Shots shots;
     std::optional<PixelBox> drawn;
+    PixelBox read;  // what every screenshot of the frame holds
   } rows[] = {
-      {"a part, in pixels, rounded outwards", false, {Area{10.2f, 20, 30, 40.6f}}, PixelBox{20, 40, 60, 82}},
-      {"two parts: both", false, {Area{10, 20, 30, 40}, Area{5, 50, 15, 60}}, PixelBox{10, 40, 60, 120}},
-      {"a part and the whole", false, {Area{10, 20, 30, 40}, std::nullopt}, std::nullopt},
-      {"the whole", false, {std::nullopt}, std::nullopt},
-      {"a new picture is drawn whole", true, {Area{10, 20, 30, 40}}, std::nullopt},
+      {"a part, in pixels, rounded outwards",
+       false,
+       {Area{10.2f, 20, 30, 40.6f}},
+       PixelBox{20, 40, 60, 82},
+       PixelBox{20, 40, 60, 82}},
+      {"two parts: both",
+       false,
+       {Area{10, 20, 30, 40}, Area{5, 50, 15, 60}},
+       PixelBox{10, 40, 60, 120},
+       PixelBox{10, 40, 60, 120}},
+      {"a part and the whole", false, {Area{10, 20, 30, 40}, std::nullopt}, std::nullopt, whole},
+      {"the whole", false, {std::nullopt}, std::nullopt, whole},
+      {"a new picture is drawn whole, its part read",
+       true,
+       {Area{10, 20, 30, 40}},
+       std::nullopt,
+       PixelBox{20, 40, 60, 80}},
+      {"a part beyond the window, cut at its edge",
+       false,
+       {Area{380, 290, 450, 400}},
+       PixelBox{760, 580, 900, 800},
+       PixelBox{760, 580, 800, 600}},
   };
   for (const auto& row : rows) {
     PartShell shell;
@@ -253,7 +272,19 @@ TEST(TestShell, AScreenshotOfAPictureShownAlreadyRedrawsOnlyWhatItReads) {
     }
     EXPECT_EQ(shell.presented_count(), row.changed ? 2u : 1u) << row.what;
     shell.pump(app);
-    EXPECT_EQ(app.images.size(), row.shots.size()) << row.what;
+    ASSERT_EQ(app.images.size(), row.shots.size()) << row.what;
+    for (const WindowImage& image : app.images) {
+      EXPECT_EQ((std::array{image.left, image.top, image.left + image.width, image.top + image.height}),
+                (std::array<std::uint32_t, 4>{
+                    static_cast<std::uint32_t>(row.read.x0), static_cast<std::uint32_t>(row.read.y0),
+                    static_cast<std::uint32_t>(row.read.x1), static_cast<std::uint32_t>(row.read.y1)}))
+          << row.what;
+      ASSERT_EQ(image.rgba.size(), std::size_t{image.width} * image.height * 4) << row.what;
+      // The last pixel is the window's at the part's far corner.
+      const std::uint32_t colour = TestShell::pattern(image.left + image.width - 1, image.top + image.height - 1);
+      EXPECT_EQ(image.rgba[image.rgba.size() - 4], colour & 0xFF) << row.what;
+      EXPECT_EQ(image.rgba[image.rgba.size() - 3], (colour >> 8) & 0xFF) << row.what;
+    }
   }
 }
 

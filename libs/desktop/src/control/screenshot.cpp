@@ -11,12 +11,13 @@
 namespace vl::desktop::control {
 namespace {
 
-// Points to a pixel edge: scaled, rounded half away from zero, at least 0,
-// at most limit.
-std::uint32_t to_pixel(float coordinate, float pixels_per_point, std::uint32_t limit) {
-  const double scaled = std::round(static_cast<double>(coordinate) * pixels_per_point);
+// Points to a pixel edge of the image that starts at window pixel first
+// and holds count pixels: scaled, rounded half away from zero, at least 0,
+// at most count.
+std::uint32_t to_pixel(float coordinate, float pixels_per_point, std::uint32_t first, std::uint32_t count) {
+  const double scaled = std::round(static_cast<double>(coordinate) * pixels_per_point) - first;
   if (!(scaled > 0)) return 0;
-  if (scaled >= static_cast<double>(limit)) return limit;
+  if (scaled >= static_cast<double>(count)) return count;
   return static_cast<std::uint32_t>(scaled);
 }
 
@@ -39,10 +40,10 @@ Answer screenshot_png(const shell::WindowImage& image, const std::optional<Rect>
   std::uint32_t x1 = image.width;
   std::uint32_t y1 = image.height;
   if (region) {
-    x0 = to_pixel((*region)[0], pixels_per_point, image.width);
-    y0 = to_pixel((*region)[1], pixels_per_point, image.height);
-    x1 = to_pixel((*region)[2], pixels_per_point, image.width);
-    y1 = to_pixel((*region)[3], pixels_per_point, image.height);
+    x0 = to_pixel((*region)[0], pixels_per_point, image.left, image.width);
+    y0 = to_pixel((*region)[1], pixels_per_point, image.top, image.height);
+    x1 = to_pixel((*region)[2], pixels_per_point, image.left, image.width);
+    y1 = to_pixel((*region)[3], pixels_per_point, image.top, image.height);
   }
   if (x0 >= x1 || y0 >= y1 || image.rgba.size() < std::size_t{image.width} * image.height * 4) {
     return base::err(std::string("the region is outside the window"));

@@ -113,6 +113,42 @@ TEST(Screenshot, RegionIsConvertedToPixelsAndClamped) {
   }
 }
 
+// A frame whose screenshots all asked for parts reads only the box around
+// them: a region inside it gives the PNG the whole window would.
+TEST(Screenshot, APartOfTheWindowGivesTheSamePixelsAsTheWhole) {
+  shell::WindowImage whole;
+  whole.width = 200;
+  whole.height = 100;
+  for (std::uint32_t y = 0; y < whole.height; ++y) {
+    for (std::uint32_t x = 0; x < whole.width; ++x) {
+      whole.rgba.insert(whole.rgba.end(), {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                                           static_cast<std::uint8_t>(x ^ y), 255});
+    }
+  }
+  shell::WindowImage part;
+  part.left = 50;
+  part.top = 20;
+  part.width = 100;
+  part.height = 60;
+  for (std::uint32_t y = part.top; y < part.top + part.height; ++y) {
+    const auto row = whole.rgba.begin() + static_cast<std::ptrdiff_t>((y * whole.width + part.left) * 4);
+    part.rgba.insert(part.rgba.end(), row, row + part.width * 4);
+  }
+  const struct {
+    Rect region;
+    float factor;
+  } rows[] = {{Rect{50, 20, 150, 80}, 1},
+              {Rect{60, 30, 61, 31}, 1},
+              {Rect{25, 10, 75, 40}, 2},
+              {Rect{100.4f, 50, 149.6f, 79.5f}, 1}};
+  for (const auto& row : rows) {
+    const Answer from_part = screenshot_png(part, row.region, row.factor);
+    const Answer from_whole = screenshot_png(whole, row.region, row.factor);
+    ASSERT_TRUE(from_part.ok() && from_whole.ok());
+    EXPECT_EQ(from_part.value(), from_whole.value()) << row.region[0] << "," << row.region[1];
+  }
+}
+
 TEST(Screenshot, RegionParameterTakesFourNumbersInOrder) {
   struct Row {
     Json value;

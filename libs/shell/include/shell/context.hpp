@@ -23,6 +23,10 @@ struct WindowImage {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::vector<std::uint8_t> rgba;
+  // The window pixel of the first one: a screenshot of a part of the window
+  // reads that part only.
+  std::uint32_t left = 0;
+  std::uint32_t top = 0;
 };
 
 // What reached this frame.

@@ -35,6 +35,10 @@ struct PixelBox {
   int y1 = 0;
 };
 
+// part within a window of width × height pixels (empty when it lies
+// outside), or the whole window when there is none.
+PixelBox within_window(const std::optional<PixelBox>& part, int width, int height);
+
 class Shell : public Context {
  public:
   ~Shell() override;
@@ -90,8 +94,9 @@ class Shell : public Context {
   // only: the part of the window to draw, in physical pixels from the top
   // left (none: all of it).
   virtual void render(ImDrawData* data, const std::optional<PixelBox>& only) = 0;
-  // The pixels just drawn, before they are shown.
-  virtual WindowImage read_window() = 0;
+  // The pixels just drawn, before they are shown: those of part (within
+  // the window), or all of them.
+  virtual WindowImage read_window(const std::optional<PixelBox>& part) = 0;
   virtual void present() = 0;
 
  private:

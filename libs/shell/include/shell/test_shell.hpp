@@ -62,7 +62,7 @@ class TestShell : public Shell {
  protected:
   void upload_fonts(ImFontAtlas& atlas) override;
   void render(ImDrawData*, const std::optional<PixelBox>&) override {}
-  WindowImage read_window() override;
+  WindowImage read_window(const std::optional<PixelBox>& part) override;
   void present() override {}
 
  private:

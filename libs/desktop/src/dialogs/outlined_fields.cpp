@@ -6,8 +6,8 @@
 
 namespace vl::desktop {
 
-OutlinedFields::OutlinedFields(const theme::Palette& palette) {
-  ImGui::PushStyleColor(ImGuiCol_FrameBg, theme::packed(palette.hover_fill));
+OutlinedFields::OutlinedFields(const theme::Palette& palette, const theme::Colour& fill) {
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, theme::packed(fill));
   ImGui::PushStyleColor(ImGuiCol_Border, theme::packed(palette.border));
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, ui_scale::px(1));
 }

@@ -14,18 +14,6 @@ constexpr float kRadius = 6;
 
 }  // namespace
 
-FieldsOnCardFill::FieldsOnCardFill(const theme::Palette& palette) : pushed_(!palette.is_dark) {
-  if (!pushed_) return;
-  ImGui::PushStyleColor(ImGuiCol_FrameBg, theme::packed(palette.panel));
-  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, ui_scale::px(1));
-}
-
-FieldsOnCardFill::~FieldsOnCardFill() {
-  if (!pushed_) return;
-  ImGui::PopStyleVar();
-  ImGui::PopStyleColor();
-}
-
 void titled_card(Widgets& widgets, const theme::Palette& palette, std::string_view title,
                  const std::function<void(float inner_width)>& body, std::optional<float> width_given) {
   {

@@ -9,6 +9,7 @@
 
 #include "desktop/palette.hpp"
 #include "desktop/widgets.hpp"
+#include "dialogs/outlined_fields.hpp"
 
 namespace vl::desktop {
 
@@ -17,13 +18,12 @@ namespace vl::desktop {
 // and a border.
 class FieldsOnCardFill {
  public:
-  explicit FieldsOnCardFill(const theme::Palette& palette);
-  ~FieldsOnCardFill();
-  FieldsOnCardFill(const FieldsOnCardFill&) = delete;
-  FieldsOnCardFill& operator=(const FieldsOnCardFill&) = delete;
+  explicit FieldsOnCardFill(const theme::Palette& palette) {
+    if (!palette.is_dark) outlined_.emplace(palette, palette.panel);
+  }
 
  private:
-  bool pushed_;
+  std::optional<OutlinedFields> outlined_;
 };
 
 // The title is translated; the body is given the width inside the frame,

@@ -4,7 +4,9 @@
 // larger interface scales.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app_window_fixture.hpp"
@@ -177,6 +179,30 @@ TEST_F(WindowBars, TheRailTurnsPagesAndItsButtonsOpenSidePanels) {
   EXPECT_EQ(app_.settings().docking.right_panel, RightPanel::Layers);
   click(*button(app_, "Layers"));
   EXPECT_EQ(app_.settings().docking.right_panel, std::nullopt) << "a second click closes the side panel";
+}
+
+// The rail is drawn before the canvas: a page turned by a key must show
+// its number in the frame that shows the page, or every turn costs a second
+// drawn frame.
+TEST_F(WindowBars, ATurnedPageShowsItsNumberInTheFrameThatShowsThePage) {
+  open("a.pdf", 3);
+  settle();
+  const auto page_box = [&]() -> std::optional<std::string> {
+    const std::optional<a11y::NodeId> field = enabled_widget(app_, "TextInput", "Page number");
+    return field ? app_.tree().nodes.at(*field).value : std::nullopt;
+  };
+  ASSERT_EQ(page_box(), "1");
+  for (const auto& [key, shown] :
+       {std::pair{shell::Key::ArrowRight, "2"}, {shell::Key::ArrowRight, "3"}, {shell::Key::ArrowLeft, "2"}}) {
+    // The key's frame turns the page; the next one draws it.
+    shell_.send({shell::KeyEvent{key, true, false, {}}});
+    ASSERT_TRUE(shell_.pump(app_));
+    shell_.send({shell::KeyEvent{key, false, false, {}}});
+    ASSERT_TRUE(shell_.pump(app_));
+    EXPECT_EQ(std::to_string(app_.active_view()->canvas.current_page + 1), shown);
+    EXPECT_EQ(page_box(), shown);
+    settle();
+  }
 }
 
 TEST_F(WindowBars, ThePageBoxGoesToATypedPageAndKeepsTextThatNamesNoPage) {

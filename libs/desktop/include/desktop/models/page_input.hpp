@@ -22,6 +22,7 @@ std::optional<std::uint64_t> page_for_text(std::string_view text, std::span<cons
 struct PageBox {
   std::string text = "1";
   std::optional<std::uint64_t> refused_on = std::nullopt;  // the page shown when Enter found nothing
+  bool editing = false;                                    // typed in during the last frame
 };
 
 // Enter in the box on page current: the page its text names; none keeps

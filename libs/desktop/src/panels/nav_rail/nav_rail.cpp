@@ -224,6 +224,9 @@ float view_controls(Ctx& ctx, DocView& view, std::span<const render::inspect::Pa
   // text that named no page.
   const float field = std::min(px(kPageField), area[2] - area[0] - 2 * px(kSideMargin));
   if (!place(field, frame)) return y;
+  // Followed before the field is drawn, so that a page turned by a key or
+  // a button shows its number in the same frame as the page itself.
+  if (!box.editing) page_input::follow_page(box, state.current_page);
   const TextFieldKeys keys =
       widgets.text_input("##page-input", box.text, false, {}, {.width = field, .name = i18n::tr("Page number")});
   if (ImGui::IsItemHovered()) {
@@ -236,7 +239,8 @@ float view_controls(Ctx& ctx, DocView& view, std::span<const render::inspect::Pa
       canvas::go_to_page(view, *wanted, pages);
     }
   }
-  if (!ImGui::IsItemActive()) page_input::follow_page(box, state.current_page);
+  box.editing = ImGui::IsItemActive();
+  if (!box.editing) page_input::follow_page(box, state.current_page);
   return y;
 }
 

@@ -160,7 +160,7 @@ void Shell::request_screenshot(std::uint64_t tag, std::optional<Area> only) {
 }
 
 bool Shell::frame_due() const {
-  if (!waiting_.empty() || wake_->pending() || !delivered_.empty()) return true;
+  if (!waiting_.empty() || wake_->pending()) return true;
   return deadline_ && *deadline_ <= now();
 }
 
@@ -255,8 +255,6 @@ void Shell::run_frame(Application& app) {
   input_ = FrameInput{};
   input_.time = time;
   input_.events = take_frame_events(waiting_);
-  input_.screenshots = std::move(delivered_);
-  delivered_.clear();
   app.raw_input(*this, input_.events);
   build_fonts();
   const bool had_events = !input_.events.empty();
@@ -299,7 +297,7 @@ void Shell::run_frame(Application& app) {
     for (std::size_t i = 0; i < screenshot_tags_.size(); ++i) {
       WindowImage shot = i + 1 < screenshot_tags_.size() ? image : std::move(image);
       shot.tag = screenshot_tags_[i];
-      delivered_.push_back(std::move(shot));
+      input_.screenshots.push_back(std::move(shot));
     }
     screenshot_tags_.clear();
     screenshot_area_.reset();

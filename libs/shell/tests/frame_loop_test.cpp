@@ -20,8 +20,10 @@ class Recorder : public Application {
     frames.push_back(context.input().events);
     mouse_down.push_back(ImGui::GetIO().MouseDown[0]);
     clicked.push_back(ImGui::IsMouseClicked(0));
-    for (const WindowImage& image : context.input().screenshots) images.push_back(image);
     if (on_frame) on_frame(context);
+  }
+  void after_frame(Context& context) override {
+    for (const WindowImage& image : context.input().screenshots) images.push_back(image);
   }
   std::vector<std::vector<Event>> frames;
   std::vector<bool> mouse_down;
@@ -110,14 +112,14 @@ TEST(TestShell, WakeFromAnotherThreadMakesAFrameDue) {
   EXPECT_FALSE(shell.frame_due());
 }
 
-TEST(TestShell, ScreenshotArrivesWithTheNextFrameUnderItsTag) {
+TEST(TestShell, ScreenshotIsThereUnderItsTagOnceItsFrameIsDrawn) {
   TestShell shell({100, 50}, 1.5f);
   Recorder app;
   app.on_frame = [](Context& context) {
     if (context.frame_count() == 0) context.request_screenshot(7, std::nullopt);
   };
   shell.request_repaint();
-  EXPECT_EQ(shell.pump_until_idle(app), 2);
+  EXPECT_EQ(shell.pump_until_idle(app), 1) << "no frame more to deliver it";
   ASSERT_EQ(app.images.size(), 1u);
   EXPECT_EQ(app.images[0].tag, 7u);
   EXPECT_EQ(app.images[0].width, 150u);
@@ -194,12 +196,12 @@ TEST(TestShell, AStaleFrameIsNotShownAndTheNextRunsAtOnce) {
   ASSERT_TRUE(shell.pump(app));
   EXPECT_EQ(shell.presented_count(), 1u) << "the stale frame is not shown";
   EXPECT_TRUE(shell.frame_due()) << "the next frame is due without an event or a deadline";
+  EXPECT_TRUE(app.images.empty());
   ASSERT_TRUE(shell.pump(app));
   EXPECT_EQ(shell.presented_count(), 2u);
-  EXPECT_TRUE(app.images.empty());
-  EXPECT_EQ(shell.pump_until_idle(app), 1);
   ASSERT_EQ(app.images.size(), 1u);
   EXPECT_EQ(app.images[0].tag, 5u);
+  EXPECT_EQ(shell.pump_until_idle(app), 0);
 }
 
 // Records the part of the window each frame drew.
@@ -271,7 +273,6 @@ TEST(TestShell, AScreenshotOfAPictureShownAlreadyRedrawsOnlyWhatItReads) {
           << row.what;
     }
     EXPECT_EQ(shell.presented_count(), row.changed ? 2u : 1u) << row.what;
-    shell.pump(app);
     ASSERT_EQ(app.images.size(), row.shots.size()) << row.what;
     for (const WindowImage& image : app.images) {
       EXPECT_EQ((std::array{image.left, image.top, image.left + image.width, image.top + image.height}),

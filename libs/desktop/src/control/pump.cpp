@@ -19,10 +19,13 @@ void ControlPlugin::input_hook(shell::Context& context, std::vector<shell::Event
   if (!state_->input.empty()) context.request_repaint();
 }
 
-void ControlPlugin::output_hook(shell::Context&, const a11y::Tree& tree) {
-  std::lock_guard lock(state_->mutex);
-  ++state_->frames;
-  state_->tree = tree;
+void ControlPlugin::output_hook(shell::Context& context, const a11y::Tree& tree) {
+  {
+    std::lock_guard lock(state_->mutex);
+    ++state_->frames;
+    state_->tree = tree;
+  }
+  pump_->resolve_pending(context, ControlPump::Moment::FrameDrawn);
 }
 
 ControlPump::~ControlPump() {
@@ -30,7 +33,7 @@ ControlPump::~ControlPump() {
   channel_->close();
 }
 
-void ControlPump::resolve_pending(shell::Context& ui) {
+void ControlPump::resolve_pending(shell::Context& ui, Moment moment) {
   std::uint64_t frames = 0;
   {
     std::lock_guard lock(state_->mutex);
@@ -43,7 +46,9 @@ void ControlPump::resolve_pending(shell::Context& ui) {
   for (Pending& pending : pending_) {
     const bool expired = now - pending.created > kFrameTimeLimitSeconds;
     if (auto* after = std::get_if<0>(&pending.kind)) {
-      if (frames >= after->first) {
+      if (moment == Moment::FrameDrawn) {
+        kept.push_back(std::move(pending));
+      } else if (frames >= after->first) {
         pending.reply->put(std::move(after->second));
       } else if (expired) {
         std::lock_guard lock(state_->mutex);
@@ -68,10 +73,11 @@ void ControlPump::resolve_pending(shell::Context& ui) {
     }
   }
   pending_ = std::move(kept);
+  if (!pending_.empty()) ui.request_repaint();
 }
 
 void ControlPump::pump(App& app, shell::Context& ui) {
-  resolve_pending(ui);
+  resolve_pending(ui, Moment::FrameStart);
   MethodContext context{app, ui, *state_};
   for (Request& request : channel_->take()) {
     Outcome outcome = dispatch(request.method, request.params, context);
@@ -95,14 +101,13 @@ void ControlPump::pump(App& app, shell::Context& ui) {
       pending_.push_back(std::move(pending));
     }
   }
-  if (!pending_.empty()) ui.request_repaint();
 }
 
 std::shared_ptr<Channel> enable_control(App& app, shell::Context& context) {
   auto state = std::make_shared<ControlState>();
   auto channel = std::make_shared<Channel>(context.waker());
   auto pump = std::make_shared<ControlPump>(channel, state);
-  app.set_plugin(std::make_shared<ControlPlugin>(state));
+  app.set_plugin(std::make_shared<ControlPlugin>(state, pump));
   app.add_frame_hook([pump](App& app, shell::Context& ui) { pump->pump(app, ui); });
   return channel;
 }

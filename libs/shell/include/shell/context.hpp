@@ -35,7 +35,8 @@ struct FrameInput {
   std::vector<Event> events;
   // The window lost the keyboard focus with this frame's events.
   bool focus_lost = false;
-  // Screenshots asked for in an earlier frame that arrived with this one.
+  // The screenshots this frame read back: there once it is drawn, for
+  // Application::after_frame.
   std::vector<WindowImage> screenshots;
 };
 
@@ -73,7 +74,7 @@ class Context {
   // A frame no later than that many seconds from now.
   virtual void request_repaint_after(double seconds) = 0;
   // The frame being drawn is read back after drawing and delivered, with
-  // the tag, in the input of the next frame. only: the part the caller
+  // the tag, in its input by after_frame. only: the part the caller
   // reads (none: all of it); outside it the image's pixels may be left
   // from an earlier frame.
   virtual void request_screenshot(std::uint64_t tag, std::optional<Area> only) = 0;

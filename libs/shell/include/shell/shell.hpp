@@ -118,7 +118,6 @@ class Shell : public Context {
   std::vector<std::uint64_t> screenshot_tags_;
   // What this frame's screenshots read, in points (none: the whole window).
   std::optional<Area> screenshot_area_;
-  std::vector<WindowImage> delivered_;
   FrameInput input_;
   double last_frame_time_ = -1;
   std::uint64_t frames_ = 0;

@@ -2,9 +2,11 @@
 // answers the replies that are due and runs every waiting request against
 // the application. Methods that inject input queue it as batches, one
 // batch entering each later frame through the plugin's input hook, and
-// answer once those frames and one more have been drawn; screenshots are
-// answered when the tagged picture arrives. Either fails after 5 s of
-// frames that did not come.
+// answer at the start of the frame after those frames and one more were
+// drawn, once what other threads delivered meanwhile was taken in.
+// Screenshots are answered as soon as the frame that read the tagged
+// picture is drawn, so a client's next request meets the next frame.
+// Either fails after 5 s of frames that did not come.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +63,10 @@ class ControlPump {
   ~ControlPump();
 
   void pump(App& app, shell::Context& ui);
+  enum class Moment { FrameStart, FrameDrawn };
+  // Answers what is due at that moment; asks for another frame while
+  // replies wait.
+  void resolve_pending(shell::Context& ui, Moment moment);
 
  private:
   struct Pending {
@@ -68,7 +74,6 @@ class ControlPump {
     double created = 0;
     std::variant<std::pair<std::uint64_t, Json>, std::pair<std::uint64_t, std::optional<Rect>>> kind;
   };
-  void resolve_pending(shell::Context& ui);
 
   std::shared_ptr<Channel> channel_;
   std::shared_ptr<ControlState> state_;
@@ -77,15 +82,17 @@ class ControlPump {
 };
 
 // Feeds one queued batch into each frame and counts frames, keeping the
-// frame's accessibility tree.
+// frame's accessibility tree, then lets the pump answer.
 class ControlPlugin : public FramePlugin {
  public:
-  explicit ControlPlugin(std::shared_ptr<ControlState> state) : state_(std::move(state)) {}
+  ControlPlugin(std::shared_ptr<ControlState> state, std::shared_ptr<ControlPump> pump)
+      : state_(std::move(state)), pump_(std::move(pump)) {}
   void input_hook(shell::Context& context, std::vector<shell::Event>& events) override;
   void output_hook(shell::Context& context, const a11y::Tree& tree) override;
 
  private:
   std::shared_ptr<ControlState> state_;
+  std::shared_ptr<ControlPump> pump_;
 };
 
 // Attaches the channel's UI half to the application: the plugin and a frame

@@ -41,6 +41,8 @@ class Shell::Wake : public Waker {
 namespace {
 
 constexpr const char* kLogTarget = "vellarin_shell";
+// At most this often a new picture that no input asked for is shown.
+constexpr double kPresentInterval = 1.0 / 60;
 
 // Which button or key an event changes, for telling when a second change
 // must wait for the next frame.
@@ -276,7 +278,16 @@ void Shell::run_frame(Application& app) {
   const std::uint64_t digest = detail::draw_digest(*ImGui::GetDrawData());
   // An out-of-date picture is never shown, nor read back for a screenshot.
   const bool stale = std::exchange(redraw_at_once_, false);
-  const bool draw = !stale && (must_draw_ || digest != last_digest_);
+  bool draw = !stale && (must_draw_ || digest != last_digest_);
+  // A new picture that only work in the background brought waits for the
+  // next 60th of a second, as on a display that shows no more: a software
+  // renderer draws on every core, and the frames in between, which draw
+  // nothing, take in more of that work (thumbnails arriving one by one).
+  if (draw && !must_draw_ && !had_events && screenshot_tags_.empty() && last_present_ &&
+      time - *last_present_ < kPresentInterval) {
+    draw = false;
+    request_repaint_after(*last_present_ + kPresentInterval - time);
+  }
   // What the screenshots read, when none asked for the whole window.
   std::optional<PixelBox> part;
   if (screenshot_area_) {
@@ -304,6 +315,7 @@ void Shell::run_frame(Application& app) {
   }
   if (draw) {
     present();
+    last_present_ = time;
     base::start_trace::presented();
     ++presented_;
     must_draw_ = false;

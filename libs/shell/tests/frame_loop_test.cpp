@@ -168,9 +168,53 @@ TEST(TestShell, FrameThatLooksLikeTheLastOneIsNotDrawnAgain) {
   };
   for (const auto& step : steps) {
     step.change();
+    shell.advance(1);
     shell.request_repaint();
     ASSERT_TRUE(shell.pump(app)) << step.what;
     EXPECT_EQ(shell.presented_count(), step.presented) << step.what;
+  }
+}
+
+// A new picture that no input brought is shown at most every 60th of a
+// second; input or a screenshot shows it at once.
+TEST(TestShell, NewPicturesWithoutInputAreShownAtMostSixtyTimesASecond) {
+  const struct {
+    const char* what;
+    bool input;
+    bool screenshot;
+    std::uint64_t presented;  // right after the change, 5 ms after the last picture
+  } rows[] = {
+      {"a picture from background work waits", false, false, 1},
+      {"one the pointer brought does not", true, false, 2},
+      {"nor one a screenshot reads", false, true, 2},
+  };
+  for (const auto& row : rows) {
+    TestShell shell;
+    Recorder app;
+    float right = 50;
+    bool shoot = false;
+    app.on_frame = [&](Context& context) {
+      ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(10, 10), ImVec2(right, 40), IM_COL32(200, 0, 0, 255));
+      if (std::exchange(shoot, false)) context.request_screenshot(1, std::nullopt);
+    };
+    shell.request_repaint();
+    ASSERT_TRUE(shell.pump(app)) << row.what;
+    ASSERT_EQ(shell.presented_count(), 1u) << row.what;
+    shell.advance(0.005);
+    right = 60;
+    shoot = row.screenshot;
+    if (row.input) shell.send({PointerMoved{20, 20}});
+    shell.request_repaint();
+    ASSERT_TRUE(shell.pump(app)) << row.what;
+    EXPECT_EQ(shell.presented_count(), row.presented) << row.what;
+    // A waiting picture is shown once the 60th has passed, without being
+    // asked (input has its one more frame at once).
+    if (!row.input) {
+      EXPECT_FALSE(shell.pump(app)) << row.what;
+    }
+    shell.advance(0.012);
+    shell.pump_until_idle(app);
+    EXPECT_EQ(shell.presented_count(), 2u) << row.what;
   }
 }
 

@@ -97,7 +97,7 @@ void CombineThumbnails::collect(const Upload& upload, std::uint32_t max_texture_
 }
 
 ThumbnailFrame CombineThumbnails::update(double now, const SourceLookup& lookup, const Upload& upload,
-                                         std::uint32_t max_texture_side) {
+                                         std::uint32_t max_texture_side, const std::shared_ptr<shell::Waker>& wake) {
   ThumbnailFrame frame;
   cache_.keep([&](const ThumbnailKey& key, const ThumbnailVersion& version) { return matches(lookup(key), version); });
   for (auto job = jobs_.begin(); job != jobs_.end();) {
@@ -152,6 +152,7 @@ ThumbnailFrame CombineThumbnails::update(double now, const SourceLookup& lookup,
     options.password = request.password;
     // Made before the request moves into the job.
     Service service = std::make_unique<render::raster::RenderService>(request.source, 1, std::move(options));
+    if (wake) service->set_ready_hook([wake] { wake->wake(); });
     submit(std::move(service), std::move(request));
     ++outstanding;
   }

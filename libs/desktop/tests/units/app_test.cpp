@@ -27,9 +27,12 @@ TEST(App, NoticeLivesThreeAndAHalfSecondsFromItsFirstDrawAndWakesTheWindowToGo) 
   shell.advance(10);                   // not drawn yet: its time has not started
   shell.request_repaint();
   shell.pump_until_idle(app);
+  // The pictures that came after the first are shown a 60th of a second on.
+  shell.advance(0.1);
+  shell.pump_until_idle(app);
   ASSERT_TRUE(app.notice());
   EXPECT_EQ(app.notice()->text, "second");
-  shell.advance(3.4);
+  shell.advance(3.3);
   EXPECT_FALSE(shell.frame_due());
   EXPECT_TRUE(app.notice());
   // The window sleeps until the notice is due to go, then one frame ends it.

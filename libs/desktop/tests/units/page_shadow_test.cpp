@@ -19,6 +19,7 @@ TEST(PageShadow, FollowsTheSettingAndTheLook) {
   ASSERT_TRUE(
       test::open_pdf_bytes(app, "a.pdf", std::nullopt, testkit::pdf(testkit::document("", 2)), std::nullopt).ok());
   const auto draw = [&] {
+    shell.advance(1);
     shell.request_repaint();
     shell.pump_until_idle(app, 20);
   };

@@ -122,6 +122,7 @@ class Shell : public Context {
   double last_frame_time_ = -1;
   std::uint64_t frames_ = 0;
   std::uint64_t presented_ = 0;
+  std::optional<double> last_present_;  // the clock's time
   bool redraw_at_once_ = false;
   bool must_draw_ = true;
   std::uint64_t last_digest_ = 0;

@@ -19,6 +19,7 @@
 #include "desktop/models/combine_thumbnails.hpp"
 #include "engine/file_bytes.hpp"
 #include "render/raster/render_service.hpp"
+#include "shell/context.hpp"
 
 namespace vl::desktop::combine_grid {
 
@@ -60,7 +61,10 @@ class CombineThumbnails {
   // Kept for this frame's update only; cards ask again while pending.
   void request(ThumbnailRequest request) { requests_.push_back(std::move(request)); }
   ThumbnailState status(const ThumbnailKey& key) const;
-  ThumbnailFrame update(double now, const SourceLookup& lookup, const Upload& upload, std::uint32_t max_texture_side);
+  // wake: what a render service calls from its thread once an answer is
+  // ready, so that the window takes it in at once (may be null).
+  ThumbnailFrame update(double now, const SourceLookup& lookup, const Upload& upload, std::uint32_t max_texture_side,
+                        const std::shared_ptr<shell::Waker>& wake = nullptr);
   // Running, idle and stopping render services.
   std::size_t live_services();
   std::uint64_t cache_bytes() const { return cache_.bytes(); }

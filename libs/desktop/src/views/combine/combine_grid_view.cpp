@@ -248,7 +248,8 @@ void CombineGridView::upkeep(Ctx& ctx, const CombineState& list) {
   const grid::Upload upload = [&](std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> pixels) {
     return window.create_texture(width, height, pixels);
   };
-  const grid::ThumbnailFrame frame = thumbnails_.update(window.now(), lookup, upload, grid::kCardTextureLimit);
+  const grid::ThumbnailFrame frame =
+      thumbnails_.update(window.now(), lookup, upload, grid::kCardTextureLimit, ctx.waker());
   live_services_ = thumbnails_.live_services();
   if (frame.repaint_after) window.request_repaint_after(*frame.repaint_after);
   for (const std::uint64_t texture : thumbnails_.take_retired()) ctx.retired().push_back(texture);

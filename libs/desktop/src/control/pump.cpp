@@ -77,9 +77,13 @@ void ControlPump::resolve_pending(shell::Context& ui, Moment moment) {
 }
 
 void ControlPump::pump(App& app, shell::Context& ui) {
+  // Taken before any reply goes: a request a client sends once it has its
+  // answer waits for the next frame, and so sees the frame after the one
+  // that answered it.
+  std::deque<Request> requests = channel_->take();
   resolve_pending(ui, Moment::FrameStart);
   MethodContext context{app, ui, *state_};
-  for (Request& request : channel_->take()) {
+  for (Request& request : requests) {
     Outcome outcome = dispatch(request.method, request.params, context);
     if (auto* answer = std::get_if<Answer>(&outcome)) {
       request.reply->put(std::move(*answer));

@@ -1,6 +1,6 @@
 // The channel's UI half. Once per frame, before anything is drawn, the pump
-// answers the replies that are due and runs every waiting request against
-// the application. Methods that inject input queue it as batches, one
+// takes the waiting requests, answers the replies that are due and runs
+// the requests it took against the application. Methods that inject input queue it as batches, one
 // batch entering each later frame through the plugin's input hook, and
 // answer at the start of the frame after those frames and one more were
 // drawn, once what other threads delivered meanwhile was taken in.

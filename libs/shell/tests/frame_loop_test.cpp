@@ -32,6 +32,20 @@ class Recorder : public Application {
   std::function<void(Context&)> on_frame;
 };
 
+// Draws a rectangle as wide as `right` in every frame, and asks for the
+// screenshots in `shots` (tagged by index) in the next one.
+struct Rectangle : Recorder {
+  Rectangle() {
+    on_frame = [this](Context& context) {
+      ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(10, 10), ImVec2(right, 40), IM_COL32(200, 0, 0, 255));
+      for (std::size_t i = 0; i < shots.size(); ++i) context.request_screenshot(i, shots[i]);
+      shots.clear();
+    };
+  }
+  float right = 50;
+  std::vector<std::optional<Area>> shots;
+};
+
 PointerButtonEvent press(bool down) { return PointerButtonEvent{10, 20, PointerButton::Primary, down, {}}; }
 
 TEST(FrameEvents, SecondChangeOfOneButtonOrKeyWaitsForTheNextFrame) {
@@ -190,19 +204,13 @@ TEST(TestShell, NewPicturesWithoutInputAreShownAtMostSixtyTimesASecond) {
   };
   for (const auto& row : rows) {
     TestShell shell;
-    Recorder app;
-    float right = 50;
-    bool shoot = false;
-    app.on_frame = [&](Context& context) {
-      ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(10, 10), ImVec2(right, 40), IM_COL32(200, 0, 0, 255));
-      if (std::exchange(shoot, false)) context.request_screenshot(1, std::nullopt);
-    };
+    Rectangle app;
     shell.request_repaint();
     ASSERT_TRUE(shell.pump(app)) << row.what;
     ASSERT_EQ(shell.presented_count(), 1u) << row.what;
     shell.advance(0.005);
-    right = 60;
-    shoot = row.screenshot;
+    app.right = 60;
+    if (row.screenshot) app.shots = {std::nullopt};
     if (row.input) shell.send({PointerMoved{20, 20}});
     shell.request_repaint();
     ASSERT_TRUE(shell.pump(app)) << row.what;
@@ -293,18 +301,11 @@ TEST(TestShell, AScreenshotOfAPictureShownAlreadyRedrawsOnlyWhatItReads) {
   };
   for (const auto& row : rows) {
     PartShell shell;
-    Recorder app;
-    float right = 50;
-    bool shoot = false;
-    app.on_frame = [&](Context& context) {
-      ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(10, 10), ImVec2(right, 40), IM_COL32(200, 0, 0, 255));
-      if (!std::exchange(shoot, false)) return;
-      for (std::size_t i = 0; i < row.shots.size(); ++i) context.request_screenshot(i, row.shots[i]);
-    };
+    Rectangle app;
     shell.request_repaint();
     ASSERT_TRUE(shell.pump(app)) << row.what;
-    if (row.changed) right = 60;
-    shoot = true;
+    if (row.changed) app.right = 60;
+    app.shots = row.shots;
     shell.request_repaint();
     ASSERT_TRUE(shell.pump(app)) << row.what;
     ASSERT_EQ(shell.drawn.size(), 2u) << row.what;

@@ -1,12 +1,12 @@
 // The channel's UI half. Once per frame, before anything is drawn, the pump
 // takes the waiting requests, answers the replies that are due and runs
-// the requests it took against the application. Methods that inject input queue it as batches, one
-// batch entering each later frame through the plugin's input hook, and
-// answer at the start of the frame after those frames and one more were
-// drawn, once what other threads delivered meanwhile was taken in.
-// Screenshots are answered as soon as the frame that read the tagged
-// picture is drawn, so a client's next request meets the next frame.
-// Either fails after 5 s of frames that did not come.
+// the requests it took against the application. Methods that inject input
+// queue it as batches, one batch entering each later frame through the
+// plugin's input hook, and answer at the start of the frame after those
+// frames and one more were drawn, once what other threads delivered
+// meanwhile was taken in. Screenshots are answered as soon as the frame
+// that read the tagged picture is drawn. Either fails after 5 s of frames
+// that did not come.
 #pragma once
 
 #include <cstdint>

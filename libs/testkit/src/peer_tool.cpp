@@ -17,6 +17,8 @@ extern char** environ;
 namespace vl::testkit {
 namespace {
 
+constexpr std::size_t kKeptComplaints = std::size_t{16} << 20;
+
 // The environment with the given entries added; an entry replaces the one
 // of the same name.
 std::vector<std::string> environment_with(const std::vector<std::string>& added) {
@@ -82,7 +84,10 @@ ProcessResult run_tool(const std::vector<std::string>& argv, const ToolOptions& 
   // would only let a runaway peer fill memory with its output.
   const bool ours = argv[0].find('/') != std::string::npos;
   const unsigned seconds = ours ? scaled_seconds(options.seconds) : options.seconds;
-  detail::collect(pid, {{out[0], &result.out}, {err[0], &result.err}}, seconds, result);
+  // A peer on a hostile file may print the same complaint gigabytes over
+  // (pdfimages -list on pdfjs__bomb_giant.pdf: 5 GB in 100 s); its first
+  // lines say enough.
+  detail::collect(pid, {{out[0], &result.out}, {err[0], &result.err, kKeptComplaints}}, seconds, result);
   return result;
 }
 

@@ -20,6 +20,15 @@ TEST(PeerTool, CapturesOutputErrorAndStatus) {
   EXPECT_EQ(r.err, "err");
 }
 
+// A peer that floods its standard error runs to its end, and only the
+// first 16 MiB are kept; standard output is kept whole.
+TEST(PeerTool, AFloodOfComplaintsIsCutAndTheOutputKept) {
+  const ProcessResult r = run_tool({"sh", "-c", "head -c 40000000 /dev/zero >&2; head -c 20000000 /dev/zero; exit 4"});
+  EXPECT_TRUE(r.exited_with(4)) << r.describe();
+  EXPECT_EQ(r.err.size(), std::size_t{16} << 20);
+  EXPECT_EQ(r.out.size(), 20000000u);
+}
+
 TEST(PeerTool, ArgumentsReachTheProgramUnquoted) {
   const ProcessResult r = run_tool({"printf", "%s|", "a b", "'q'", "$HOME;x", "*"});
   EXPECT_TRUE(r.ok()) << r.describe();

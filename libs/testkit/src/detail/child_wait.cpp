@@ -57,7 +57,9 @@ void collect(pid_t pid, const std::vector<PipeSink>& pipes, unsigned seconds, Pr
       if (polled[i].fd < 0 || polled[i].revents == 0) continue;
       const ssize_t n = read(polled[i].fd, buffer, sizeof buffer);
       if (n > 0) {
-        pipes[i].into->append(buffer, static_cast<std::size_t>(n));
+        std::string& into = *pipes[i].into;
+        const std::size_t room = pipes[i].keep - std::min(pipes[i].keep, into.size());
+        into.append(buffer, std::min(room, static_cast<std::size_t>(n)));
       } else if (n == 0 || errno != EINTR) {
         close(polled[i].fd);
         polled[i].fd = -1;  // poll skips negative descriptors

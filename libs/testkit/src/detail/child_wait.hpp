@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,10 +14,13 @@
 
 namespace vl::testkit::detail {
 
-// A pipe's read end and where its bytes go.
+// A pipe's read end and where its bytes go: the first `keep` of them, the
+// rest read and dropped, so that a peer that floods a pipe cannot fill the
+// test's memory.
 struct PipeSink {
   int fd;
   std::string* into;
+  std::size_t keep = std::string::npos;
 };
 
 // Takes ownership of the pipes' read ends and reaps pid. Time limits are

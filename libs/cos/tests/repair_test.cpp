@@ -287,6 +287,23 @@ TEST(Repair, CatalogWithoutItsPageTreeLeadsToARepair) {
   EXPECT_FALSE(kept.xref_offsets().empty());
 }
 
+// A tree root stored as a stream is read as the page tree reads it, through
+// its dictionary. Taking it for no tree sent the file to the header search,
+// which here finds the text in the stream's data as the last object 2.
+TEST(Repair, APageTreeRootStoredAsAStreamIsNotRebuilt) {
+  std::string pdf = test::simple_pdf(
+      "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+      "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 /Length 20 >>\nstream\n2 0 obj\n<< /Nu 1 >>\nendstream\nendobj\n"
+      "3 0 obj\n<< /Type /Page /Parent 2 0 R >>\nendobj\n",
+      "/Size 4 /Root 1 0 R");
+  test::set_xref_row(pdf, 2, pdf.find("2 0 obj"));
+  const Document doc = load_ok(pdf);
+  EXPECT_THAT(doc.warnings(), ElementsAre());
+  const auto root = doc.object(2);
+  ASSERT_NE(root->as_stream(), nullptr);
+  EXPECT_EQ(root->as_dict()->get_i64("Count"), 1);
+}
+
 // A linearised file of four pages that lost its main cross-reference
 // section: the last startxref points past the end, and the first-page
 // trailer left names the linearisation dictionary as its /Root.

@@ -42,11 +42,12 @@ std::optional<std::size_t> find_in_prefix(base::ByteSpan bytes, std::size_t wind
 std::string version_text(base::ByteSpan bytes) { return base::utf8::lossy(base::utf8::trim(base::as_chars(bytes))); }
 
 // /Size minus one, as the highest number the trailer claims; negative
-// values count as 0 and the value is cut to its low 32 bits.
-std::uint32_t highest_claimed(const Dictionary& trailer) {
+// values count as 0, and so does a claim past what the map holds by more
+// than kNumberReach: trusted, it would leave new objects no numbers.
+std::uint32_t highest_claimed(const Dictionary& trailer, std::uint32_t highest) {
   const std::int64_t size = std::max<std::int64_t>(trailer.get_i64(names::kSize).value_or(0), 0);
-  const auto low = static_cast<std::uint32_t>(size);
-  return low == 0 ? 0 : low - 1;
+  if (size == 0 || size - 1 > std::int64_t{highest} + kNumberReach) return 0;
+  return static_cast<std::uint32_t>(size - 1);
 }
 
 // Whether the trailer's /Root reads as a dictionary of any kind.
@@ -57,12 +58,16 @@ bool root_names_dictionary(const Document& doc) {
   return read.ok() && (*read)->kind() == Object::Kind::Dictionary;
 }
 
-// Whether the catalog's /Pages reads as a dictionary.
+// Whether the catalog's /Pages reads as a dictionary, a stream's counting
+// as the page tree takes it: else a file whose tree root is a stream would
+// be rebuilt from object headers, which may find another tree, or none.
 bool has_page_tree(const Document& doc) {
   const std::optional<ObjectId> root = doc.root_id();
   if (!root) return false;
   const Resolved<Dictionary> catalog = dictionary(doc, Resolved<Object>(doc.object(root->number)));
-  return catalog && dictionary(doc, catalog, names::kPages);
+  if (!catalog) return false;
+  const Resolved<Object> pages = resolve(doc, catalog, names::kPages);
+  return pages && pages->as_dict() != nullptr;
 }
 
 }  // namespace
@@ -167,7 +172,7 @@ base::Result<Document, Error> Document::load_unlocked(FileBytes bytes, const Unl
   doc.warnings_ = std::make_shared<const std::vector<std::string>>(std::move(warnings));
 
   const std::uint32_t highest = doc.xref_->highest();
-  const std::uint32_t top = std::max(highest, highest_claimed(doc.trailer_));
+  const std::uint32_t top = std::max(highest, highest_claimed(doc.trailer_, highest));
   if (top == std::numeric_limits<std::uint32_t>::max()) {
     return base::err(Error::syntax("object number 4294967295 is in use; no number is left for new objects", 0));
   }

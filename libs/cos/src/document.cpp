@@ -8,6 +8,7 @@
 #include "cos/names.hpp"
 #include "reading/cache_bounds.hpp"
 #include "reading/header_index.hpp"
+#include "reading/stored_references.hpp"
 
 namespace vl::cos {
 
@@ -38,6 +39,7 @@ void Document::install_fresh_caches() {
   object_cache_ = std::make_shared<ObjectCache>(detail::kDocumentObjectCache);
   object_stream_cache_ = std::make_shared<ObjectStreamCache>(detail::kDocumentStreamCache);
   failure_cache_ = std::make_shared<FailureCache>(detail::kDocumentFailureCache);
+  stored_references_ = std::make_shared<detail::StoredReferenceSlot>();
 }
 
 Document::~Document() = default;

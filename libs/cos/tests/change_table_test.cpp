@@ -47,6 +47,46 @@ TEST(ChangeTable, AddObjectTakesNumbersFromTheCounter) {
   EXPECT_EQ(doc.next_object_number(), 13u);
 }
 
+// A compressed object stream (object 20, member 21) holding member_text,
+// listed by a cross-reference stream numbered 99.
+std::string packed_member(std::string_view member_text) {
+  const std::string data = "21 0 " + std::string(member_text) + "\n";
+  Stream packed = Stream::new_compressed(
+      Dictionary::from_iter({{"Type", Object::name("ObjStm")}, {"N", Object(1)}, {"First", Object(5)}}),
+      base::as_bytes(data));
+  packed.dict.set("Length", Object(static_cast<std::int64_t>(packed.data.size())));
+  return test::fill_pdf("%PDF-1.5\n" + std::string(test::kCatalogAndPages) + "%objstm 20: 21\n20 0 obj\n" +
+                        text_of(Object(std::move(packed))) +
+                        "\nendobj\n{{xref_stream 99 /Root 1 0 R}}{{startxref}}\n%%EOF\n");
+}
+
+// A reference to a number the file does not hold reads as null; an added
+// object taking that number would become what it names.
+TEST(ChangeTable, AddedObjectsAreNumberedPastEveryNumberTheFileRefersTo) {
+  struct Case {
+    const char* what;
+    std::string pdf;
+    std::uint32_t first_added;
+  };
+  const Case cases[] = {
+      {"a kid past the table",
+       simple_pdf("1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+                  "2 0 obj\n<< /Type /Pages /Kids [3 0 R 12 0 R] /Count 1 >>\nendobj\n"
+                  "3 0 obj\n<< /Type /Page /Parent 2 0 R >>\nendobj\n",
+                  "/Size 4 /Root 1 0 R"),
+       13},
+      {"a member of a compressed object stream", packed_member("<< /P 150 0 R >>"), 151},
+      {"a number no session counts up to",
+       simple_pdf(std::string(test::kCatalogAndPages) + "3 0 obj\n[4000000000 0 R]\nendobj\n", "/Size 4 /Root 1 0 R"),
+       4},
+  };
+  for (const Case& c : cases) {
+    Document doc = load_ok(c.pdf);
+    EXPECT_EQ(add(doc, Object(1)).number, c.first_added) << c.what;
+    EXPECT_EQ(add(doc, Object(2)).number, c.first_added + 1) << c.what;
+  }
+}
+
 TEST(ChangeTable, SetObjectRaisesTheCounterOnlyPastIt) {
   Document doc = load_ok(ten_objects());
   doc.set_object(5, 0, Object(7));
@@ -179,15 +219,16 @@ TEST(ChangeTable, ADocumentSharingForeignBuffersStoresTheViewItself) {
   EXPECT_EQ(test::str(stored.bytes()), "hello");
 }
 
-TEST(ChangeTable, TheLastNumberIsHandedOutOnceThenAddingIsRefused) {
+// A file holding the last number could not be loaded again.
+TEST(ChangeTable, TheLastNumberIsNeverHandedOut) {
   Document doc = Document::new_document();
-  doc.set_object(kLastNumber - 1, 0, Object(1));
+  doc.set_object(kLastNumber - 2, 0, Object(1));
+  EXPECT_EQ(add(doc, Object(2)), (ObjectId{kLastNumber - 1, 0}));
   EXPECT_EQ(doc.next_object_number(), kLastNumber);
-  EXPECT_EQ(add(doc, Object(2)), (ObjectId{kLastNumber, 0}));
   auto refused = doc.add_object(Object(3));
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(test::syntax_message(refused.error()), "too many objects");
-  EXPECT_EQ(text_of(*doc.object(kLastNumber)), "2");  // not overwritten
+  EXPECT_TRUE(doc.object(kLastNumber)->is_null());
 }
 
 TEST(ChangeTable, StoringTheLastNumberLeavesNothingToAdd) {

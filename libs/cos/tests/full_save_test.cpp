@@ -141,6 +141,23 @@ TEST(FullSave, DeletedObjectsAreLeftOutAndTheirReferencesBecomeNull) {
   EXPECT_EQ(back.object_numbers().size(), 3u);
 }
 
+// A kid naming a number the file does not hold reads as null, and stays so
+// through both saves: an added object never takes the number (here it
+// would have been an extra page).
+TEST(FullSave, AKidNamingANumberTheFileLacksStaysNullThroughBothSaves) {
+  Document doc =
+      load_ok(test::simple_pdf("1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+                               "2 0 obj\n<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 1 >>\nendobj\n"
+                               "3 0 obj\n<< /Type /Page /Parent 2 0 R >>\nendobj\n",
+                               "/Size 4 /Root 1 0 R"));
+  ASSERT_TRUE(doc.add_object(Object(Dictionary::from_iter({{"Type", Object::name("Page")}}))).ok());
+  EXPECT_TRUE(doc.object(4)->is_null());
+  const Document full = reload(save_ok(doc, table_options()).bytes);
+  EXPECT_EQ(dict_of(full, 2), "<</Type /Pages/Kids [3 0 R null]/Count 1>>");
+  const Document incremental = reload(test::save_incremental_ok(doc).bytes);
+  EXPECT_TRUE(incremental.object(4)->is_null());
+}
+
 TEST(FullSave, TheCallersDocumentIsUnchanged) {
   Document doc = load_ok(graph_pdf());
   doc.set_object(6, 0, Dictionary::from_iter({{"Title", Object(PdfString::literal("t"))}}));

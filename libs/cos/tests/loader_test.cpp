@@ -161,8 +161,10 @@ TEST(Loader, NextObjectNumber) {
     std::uint32_t next;
   };
   // Objects 1 to 3 are in the map.
-  const Case cases[] = {{"/Size 10", 10}, {"/Size 3", 4},          {"/Size -5", 4},
-                        {"", 4},          {"/Size 4294967296", 4}, {"/Size 7.0", 7}};
+  // A claim far past the map would leave new objects no numbers.
+  const Case cases[] = {
+      {"/Size 10", 10}, {"/Size 3", 4},          {"/Size -5", 4},         {"", 4},
+      {"/Size 7.0", 7}, {"/Size 4294967296", 4}, {"/Size 4294967295", 4}, {"/Size 80000000000000000000000", 4}};
   for (const Case& c : cases) {
     const std::string pdf =
         simple_pdf(std::string(test::kCatalogAndPages) + "3 0 obj\n1\nendobj\n", std::string("/Root 1 0 R ") + c.size);

@@ -41,8 +41,9 @@
 namespace vl::cos {
 
 namespace detail {
-class LoadContext;      // the per-read stack of object numbers being loaded
-class HeaderIndexSlot;  // the object-header index, built once per file
+class LoadContext;          // the per-read stack of object numbers being loaded
+class HeaderIndexSlot;      // the object-header index, built once per file
+class StoredReferenceSlot;  // the largest number the file refers to, found once
 }  // namespace detail
 
 class DocumentSnapshot;
@@ -294,9 +295,10 @@ class Document {
   // Edits go into the change table only; reading sees them at once. The
   // file bytes, cross-reference data and caches never change.
 
-  // Stores value under next_object_number() with generation 0. Refused only
-  // when the 32-bit number space is used up: the counter then stays at its
-  // largest value and a number in use is never handed out again.
+  // Stores value with generation 0 under next_object_number(), first moved
+  // past every number the stored file refers to, held or not (within
+  // kNumberReach). Refused when that is the last 32-bit number, which is
+  // never handed out.
   base::Result<ObjectId, Error> add_object(Object value);
   // Replaces whatever number held; raises the counter past number.
   void set_object(std::uint32_t number, std::uint16_t generation, Object value);
@@ -371,6 +373,9 @@ class Document {
   std::optional<Object> find_object_header(std::uint32_t number) const;
   // The single point where objects read from the file are decrypted.
   Object decrypt_object(std::uint32_t number, std::uint16_t generation, Object object) const;
+  // The largest object number the stored file refers to, held or not
+  // (reading/stored_references.hpp); added objects are numbered past it.
+  std::uint32_t highest_stored_reference() const;
   base::Result<std::shared_ptr<const ObjectStream>, Error> object_stream(std::uint32_t number,
                                                                          detail::LoadContext& ctx) const;
   std::optional<std::int64_t> resolve_length(ObjectId id, detail::LoadContext& ctx) const;
@@ -411,6 +416,9 @@ class Document {
   // Built on the first header search or repair; depends only on data_, so
   // copies share it.
   std::shared_ptr<detail::HeaderIndexSlot> header_index_;
+  // Found on the first added object; depends on data_ and the object
+  // streams the cross-reference data lists.
+  std::shared_ptr<detail::StoredReferenceSlot> stored_references_;
 
   friend class DocumentSnapshot;
   friend struct test::LoaderSteps;

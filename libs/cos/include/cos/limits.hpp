@@ -58,6 +58,13 @@ inline constexpr std::uint64_t kSnapshotObjectCacheBytes = std::uint64_t{64} << 
 // Bytes of decoded object streams a snapshot keeps: members of one stream are read together.
 inline constexpr std::uint64_t kSnapshotStreamCacheBytes = std::uint64_t{8} << 20;
 
+// Numbering added objects.
+
+// How far past the numbers a file holds a /Size claim or a reference to a
+// missing object is kept clear for: a session adds fewer objects than this,
+// and keeping clear of one further out would only use up the number space.
+inline constexpr std::uint32_t kNumberReach = 1u << 24;
+
 // Saving.
 
 // Members of one written object stream: a reader decodes a whole object stream to reach one member.

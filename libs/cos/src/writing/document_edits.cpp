@@ -3,6 +3,8 @@
 
 #include <limits>
 
+#include "cos/limits.hpp"
+
 namespace vl::cos {
 
 namespace {
@@ -13,13 +15,16 @@ constexpr std::uint16_t kLastGeneration = std::numeric_limits<std::uint16_t>::ma
 }  // namespace
 
 base::Result<ObjectId, Error> Document::add_object(Object value) {
-  const std::uint32_t n = next_object_number_;
-  // The counter cannot move past the last 32-bit number; once that number
-  // is taken it must not be handed out a second time.
-  if (n == kLastNumber && (changes_.contains(n) || xref_->contains(n))) {
-    return base::err(Error::syntax("too many objects", 0));
+  // Past every number the stored file refers to, within reach.
+  const std::uint32_t referred = highest_stored_reference();
+  if (referred >= next_object_number_ && referred - next_object_number_ < kNumberReach) {
+    next_object_number_ = referred == kLastNumber ? kLastNumber : referred + 1;
   }
-  if (n != kLastNumber) next_object_number_ = n + 1;
+  const std::uint32_t n = next_object_number_;
+  // The last 32-bit number is never handed out: a file holding it leaves
+  // no number for new objects, and loading refuses it.
+  if (n == kLastNumber) return base::err(Error::syntax("too many objects", 0));
+  next_object_number_ = n + 1;
   changes_.set(n, Change::replacement(0, std::make_shared<const Object>(prepare_object(std::move(value)))));
   return ObjectId{n, 0};
 }

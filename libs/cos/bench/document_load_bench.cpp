@@ -1,7 +1,7 @@
-// Loading documents and reading every object: the corpus files as a whole,
-// a generated 100,000-page file read by many threads at once, and a
-// synthetic file with object streams and misplaced objects that make
-// reading fall back to the object-header search.
+// Loading documents, adding to them and reading every object: the corpus
+// files as a whole, a generated 100,000-page file read by many threads at
+// once, and a synthetic file with object streams and misplaced objects that
+// make reading fall back to the object-header search.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -63,6 +63,22 @@ void BM_LoadCorpus(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(BM_LoadCorpus)->Unit(benchmark::kMillisecond);
+
+// The same loads with one object added to each: the first added object
+// looks through the whole file (and its object streams) for the numbers it
+// refers to. Its cost is this less BM_LoadCorpus.
+void BM_LoadCorpusAndAddAnObject(benchmark::State& state) {
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    for (const Bytes& b : corpus()) {
+      auto doc = cos::Document::load(b);
+      benchmark::DoNotOptimize(doc->add_object(cos::Object(1)));
+      bytes += b->size();
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_LoadCorpusAndAddAnObject)->Unit(benchmark::kMillisecond);
 
 void BM_LoadAndReadEveryObject(benchmark::State& state) {
   std::size_t objects = 0;

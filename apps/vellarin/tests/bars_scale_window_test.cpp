@@ -1,8 +1,9 @@
 // Every bar and strip of the window lays out inside it at interface scales
 // from 50 to 300 %, in the light and the dark theme: no widget's
-// rectangle leaves the window and the quick tool strip keeps all of its
-// buttons clear of the pages' left edge. Each layout is saved as a picture
-// in the build's golden-diffs folder, for a person to look at.
+// rectangle leaves the window, the quick tool strip keeps all of its
+// buttons clear of the pages' left edge, and every side panel can be
+// opened from the rail. Each layout is saved as a picture in the build's
+// golden-diffs folder, for a person to look at.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -89,6 +90,33 @@ TEST(BarsScaleWindow, EveryBarFitsTheWindowAtEachScale) {
             << Json(r).dump() << " outside the pages' view " << Json(canvas[0]).dump();
       }
       keep_picture(*client, name + "-pages");
+      // Each panel has its button on the rail, or a row in the menu of the
+      // rail's last button when they do not all fit; the last one opens
+      // from there, and closes again the same way.
+      const std::vector<std::string> panels = {"Comments", "Bookmarks",   "Page thumbnails", "Form fields",
+                                               "Layers",   "Attachments", "Signatures"};
+      const std::size_t on_rail = rects_of(widgets, panels, "Tab").size();
+      if (on_rail < panels.size()) {
+        ASSERT_EQ(rects_of(widgets, {"More panels"}).size(), 1u);
+        ASSERT_TRUE(client->call("ui.click", {{"label", "More panels"}})["result"].is_object());
+        // A menu is laid out in its first frame and shown from the next.
+        Json menu;
+        for (int frame = 0; frame < 3; ++frame) {
+          menu = client->call("ui.inspect", Json::object())["result"]["widgets"];
+          if (outside(menu, width, height).empty()) break;
+        }
+        EXPECT_EQ(rects_of(menu, panels, "Tab").size(), panels.size()) << on_rail << " on the rail";
+        EXPECT_EQ(outside(menu, width, height), std::vector<std::string>{});
+        keep_picture(*client, name + "-more-panels");
+        ASSERT_TRUE(client->call("ui.click", {{"label", "Signatures"}})["result"].is_object());
+        EXPECT_EQ(
+            wait_for_state(*client, [](const Json& s) { return s["right_panel"] == "Signatures"; })["right_panel"],
+            "Signatures");
+        ASSERT_TRUE(client->call("ui.click", {{"label", "More panels"}})["result"].is_object());
+        ASSERT_TRUE(client->call("ui.click", {{"label", "Signatures"}})["result"].is_object());
+        EXPECT_EQ(wait_for_state(*client, [](const Json& s) { return s["right_panel"].is_null(); })["right_panel"],
+                  nullptr);
+      }
 
       ASSERT_TRUE(client->call("ui.command", {{"id", "page.organize"}})["result"].is_object());
       wait_for(*client, [](const Json& a) { return a["organize"] == true; });

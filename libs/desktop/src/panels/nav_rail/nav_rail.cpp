@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "command_table/tool_hub.hpp"
 #include "desktop/canvas/canvas.hpp"
@@ -96,35 +97,78 @@ std::string shortcut_tip(std::string_view english, std::string_view key) {
   return i18n::fill(i18n::tr(english), {{"key", key}});
 }
 
-// The panel buttons from the top, as many as fit above bottom; where they
-// end.
-float panel_buttons(Ctx& ctx, const engine::Document& document, float bottom, canvas::Rect area) {
+// Opens the panel of tab, or closes it when it is the one showing.
+void toggle_panel(docking::DockState& docking, bool selected, RightPanel tab) {
+  if (selected) {
+    docking.right_panel.reset();
+  } else {
+    docking.right_panel = tab;
+  }
+}
+
+// The panel buttons from the top, as many as fit above bottom; when some do
+// not (at the largest interface scales), the last place holds a button
+// whose menu lists the rest (menu_height: its height when last drawn).
+// Where they end.
+float panel_buttons(Ctx& ctx, const engine::Document& document, float bottom, canvas::Rect area, float& menu_height) {
   const theme::Palette& palette = ctx.palette();
   docking::DockState& docking = ctx.settings().docking;
   const bool panel_shows = ctx.panels().mode() == Mode::Read ||
                            docking::panel_is_showing(docking.workspace.layout, docking::Panel::Inspector);
-  const float size = px(kPanelButton);
-  float y = area[1] + px(kEndMargin);
+  const auto is_selected = [&](const RailButton& button) { return panel_shows && docking.right_panel == button.tab; };
+  std::vector<const RailButton*> offered;
   for (const RailButton& button : kButtons) {
-    if (!has_tab(ctx.panels(), button.tab)) continue;
-    if (y + size > bottom) break;
-    const bool selected = panel_shows && docking.right_panel == button.tab;
-    ImGui::SetCursorScreenPos(ImVec2(std::round((area[0] + area[2] - size) / 2), y));
+    if (has_tab(ctx.panels(), button.tab)) offered.push_back(&button);
+  }
+  const float size = px(kPanelButton);
+  const float step = size + px(4);
+  float y = area[1] + px(kEndMargin);
+  const float room = bottom - y;
+  const std::size_t places = room < size ? 0 : 1 + static_cast<std::size_t>((room - size) / step);
+  const bool overflows = places < offered.size();
+  const std::size_t shown = overflows ? std::max<std::size_t>(places, 1) - 1 : offered.size();
+  const auto place = [&] { ImGui::SetCursorScreenPos(ImVec2(std::round((area[0] + area[2] - size) / 2), y)); };
+  for (std::size_t i = 0; i < shown; ++i) {
+    const RailButton& button = *offered[i];
+    const bool selected = is_selected(button);
+    place();
     const ImVec2 at = ImGui::GetCursorScreenPos();
     if (ctx.widgets().tool_button(button.icon, i18n::tr(button.tooltip), selected, false, size, palette).primary) {
-      if (selected) {
-        docking.right_panel.reset();
-      } else {
-        docking.right_panel = button.tab;
-      }
+      toggle_panel(docking, selected, button.tab);
     }
     if (!selected && badge(document, button.tab)) {
       ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(at.x + size - px(8), at.y + px(8)), px(kBadge),
                                                   theme::packed(palette.accent));
     }
-    y += size + px(4);
+    y += step;
   }
-  return y;
+  if (!overflows || places == 0) return y;
+  const std::span<const RailButton* const> rest = std::span(offered).subspan(shown);
+  const bool rest_selected =
+      std::any_of(rest.begin(), rest.end(), [&](const RailButton* b) { return is_selected(*b); });
+  place();
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  if (ctx.widgets().tool_button("ellipsis", i18n::tr("More panels"), rest_selected, false, size, palette).primary) {
+    ImGui::OpenPopup("rail-more-panels");
+  }
+  // Beside the rail, level with its button, or higher as far as it must
+  // be to end inside the window.
+  const float lowest = ImGui::GetIO().DisplaySize.y - menu_height;
+  ImGui::SetNextWindowPos(ImVec2(area[2] + px(2), std::max(0.0f, std::min(at.y, lowest))));
+  if (ImGui::BeginPopup("rail-more-panels")) {
+    for (const RailButton* button : rest) {
+      const bool selected = is_selected(*button);
+      if (ctx.widgets().menu_row(i18n::tr(button->tooltip), selected, palette)) {
+        toggle_panel(docking, selected, button->tab);
+        ImGui::CloseCurrentPopup();
+      }
+    }
+    // Known once the rows are laid out; the menu's first frame is not
+    // shown, so it is never seen where it overran.
+    menu_height = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y + ImGui::GetStyle().WindowPadding.y;
+    ImGui::EndPopup();
+  }
+  return y + step;
 }
 
 // The mode's tools from the hub's page, between the panel buttons and the
@@ -260,9 +304,13 @@ void NavRail::draw(Ctx& ctx, canvas::Rect area) {
   ImDrawList& list = *ImGui::GetWindowDrawList();
   list.AddRectFilled(ImVec2(area[0], area[1]), ImVec2(area[2], area[3]), theme::packed(palette.toolbar));
   list.AddLine(ImVec2(area[2] - 0.5f, area[1]), ImVec2(area[2] - 0.5f, area[3]), theme::packed(palette.outline));
-  // The controls first: the panel buttons take what room they leave.
-  const float above_controls = view_controls(ctx, *view, document->view().pages, typed_.of(view->id), area);
-  const float below_panels = panel_buttons(ctx, *document, above_controls, area);
+  // The controls first, leaving one place at the top: the panel buttons
+  // take what room they leave, and always at least the button of the menu
+  // of those that do not fit.
+  canvas::Rect below_first = area;
+  below_first[1] += px(kPanelButton) + px(4);
+  const float above_controls = view_controls(ctx, *view, document->view().pages, typed_.of(view->id), below_first);
+  const float below_panels = panel_buttons(ctx, *document, above_controls, area, more_panels_height_);
   if (const std::optional<std::string_view> page = workspace_modes::tool_page(ctx.panels().mode())) {
     tool_buttons(ctx, *page, below_panels, above_controls, area);
   }

@@ -26,6 +26,9 @@ class NavRail final : public BarUnit {
 
  private:
   PerDocument<page_input::PageBox> typed_;  // the page number field
+  // The height of the menu of the panels that do not fit, as last drawn:
+  // it is placed to end inside the window before it is drawn again.
+  float more_panels_height_ = 0;
 };
 
 }  // namespace vl::desktop

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cos/document.hpp"
+#include "filters/byte_classes.hpp"
 #include "reading/load_context.hpp"
 
 namespace vl::cos {
@@ -14,10 +15,10 @@ namespace detail {
 
 namespace {
 
-bool is_space(std::uint8_t c) { return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
-bool is_delimiter(std::uint8_t c) { return std::strchr("()<>[]{}/%", c) != nullptr && c != 0; }
+using filters::is_whitespace;
+
 bool is_digit(std::uint8_t c) { return c >= '0' && c <= '9'; }
-bool ends_token(std::uint8_t c) { return is_space(c) || is_delimiter(c); }
+bool ends_token(std::uint8_t c) { return !filters::is_regular(c); }
 
 constexpr std::size_t kMaxNumberDigits = 10;
 constexpr std::size_t kMaxGenerationDigits = 5;
@@ -38,13 +39,13 @@ std::uint32_t highest_reference_in(base::ByteSpan data) {
     from = r + 1;
     if (r + 1 < size && !ends_token(bytes[r + 1])) continue;
     std::size_t k = r;
-    while (k > 0 && is_space(bytes[k - 1])) --k;
+    while (k > 0 && is_whitespace(bytes[k - 1])) --k;
     if (k == r) continue;
     const std::size_t generation_end = k;
     while (k > 0 && is_digit(bytes[k - 1]) && generation_end - k <= kMaxGenerationDigits) --k;
     if (k == generation_end || generation_end - k > kMaxGenerationDigits) continue;
     const std::size_t space_end = k;
-    while (k > 0 && is_space(bytes[k - 1])) --k;
+    while (k > 0 && is_whitespace(bytes[k - 1])) --k;
     if (k == space_end) continue;
     const std::size_t number_end = k;
     while (k > 0 && is_digit(bytes[k - 1]) && number_end - k <= kMaxNumberDigits) --k;

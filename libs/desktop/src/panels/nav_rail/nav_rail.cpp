@@ -3,11 +3,11 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "command_table/tool_hub.hpp"
 #include "desktop/canvas/canvas.hpp"
@@ -116,10 +116,12 @@ float panel_buttons(Ctx& ctx, const engine::Document& document, float bottom, ca
   const bool panel_shows = ctx.panels().mode() == Mode::Read ||
                            docking::panel_is_showing(docking.workspace.layout, docking::Panel::Inspector);
   const auto is_selected = [&](const RailButton& button) { return panel_shows && docking.right_panel == button.tab; };
-  std::vector<const RailButton*> offered;
+  std::array<const RailButton*, std::size(kButtons)> registered{};
+  std::size_t count = 0;
   for (const RailButton& button : kButtons) {
-    if (has_tab(ctx.panels(), button.tab)) offered.push_back(&button);
+    if (has_tab(ctx.panels(), button.tab)) registered[count++] = &button;
   }
+  const std::span<const RailButton* const> offered(registered.data(), count);
   const float size = px(kPanelButton);
   const float step = size + px(4);
   float y = area[1] + px(kEndMargin);
@@ -143,7 +145,7 @@ float panel_buttons(Ctx& ctx, const engine::Document& document, float bottom, ca
     y += step;
   }
   if (!overflows || places == 0) return y;
-  const std::span<const RailButton* const> rest = std::span(offered).subspan(shown);
+  const std::span<const RailButton* const> rest = offered.subspan(shown);
   const bool rest_selected =
       std::any_of(rest.begin(), rest.end(), [&](const RailButton* b) { return is_selected(*b); });
   place();

@@ -62,6 +62,15 @@ class GlfwShell : public Shell {
         window_(window),
         renderer_kind_(renderer) {
     glfwSetWindowUserPointer(window_, this);
+    // The sizes follow the window system's events and are asked for only
+    // where this program changes them: asking is a round trip to the
+    // display server, and a frame reads them many times (every card of a
+    // grid scales by them).
+    read_sizes();
+    glfwSetWindowSizeCallback(window_, [](GLFWwindow* w, int width, int height) {
+      self(w)->window_width_ = width;
+      self(w)->window_height_ = height;
+    });
     glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double x, double y) {
       self(w)->push_event(PointerMoved{static_cast<float>(x), static_cast<float>(y)});
     });
@@ -107,7 +116,9 @@ class GlfwShell : public Shell {
       self(w)->must_draw();
       self(w)->request_repaint();
     });
-    glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int, int) {
+    glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int width, int height) {
+      self(w)->framebuffer_width_ = width;
+      self(w)->framebuffer_height_ = height;
       self(w)->must_draw();
       self(w)->request_repaint();
     });
@@ -151,25 +162,15 @@ class GlfwShell : public Shell {
     save_now(app);
   }
 
-  Size window_size() const override {
-    int width = 0;
-    int height = 0;
-    glfwGetWindowSize(window_, &width, &height);
-    return {static_cast<float>(width), static_cast<float>(height)};
-  }
+  Size window_size() const override { return {static_cast<float>(window_width_), static_cast<float>(window_height_)}; }
   float pixels_per_point() const override {
-    int window_width = 0;
-    int window_height = 0;
-    int pixel_width = 0;
-    int pixel_height = 0;
-    glfwGetWindowSize(window_, &window_width, &window_height);
-    glfwGetFramebufferSize(window_, &pixel_width, &pixel_height);
-    return window_width > 0 ? static_cast<float>(pixel_width) / static_cast<float>(window_width) : 1.0f;
+    return window_width_ > 0 ? static_cast<float>(framebuffer_width_) / static_cast<float>(window_width_) : 1.0f;
   }
   void set_title(const std::string& title) override { glfwSetWindowTitle(window_, title.c_str()); }
   std::string renderer_name() const override { return renderer_name_; }
   void set_inner_size(Size size) override {
     glfwSetWindowSize(window_, static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height)));
+    read_sizes();
   }
   void focus_window() override {
     glfwRestoreWindow(window_);
@@ -180,6 +181,7 @@ class GlfwShell : public Shell {
     if (on == full) return;
     if (!on) {
       glfwSetWindowMonitor(window_, nullptr, windowed_[0], windowed_[1], windowed_[2], windowed_[3], GLFW_DONT_CARE);
+      read_sizes();
       return;
     }
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
@@ -188,6 +190,7 @@ class GlfwShell : public Shell {
     glfwGetWindowPos(window_, &windowed_[0], &windowed_[1]);
     glfwGetWindowSize(window_, &windowed_[2], &windowed_[3]);
     glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+    read_sizes();
   }
   void close() override { closing_ = true; }
   TextureId create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) override {
@@ -212,7 +215,6 @@ class GlfwShell : public Shell {
 
  protected:
   void render(ImDrawData* data, const std::optional<PixelBox>& only) override {
-    glfwGetFramebufferSize(window_, &framebuffer_width_, &framebuffer_height_);
     renderer_.draw(data, framebuffer_width_, framebuffer_height_, only);
   }
 
@@ -250,11 +252,18 @@ class GlfwShell : public Shell {
  private:
   static GlfwShell* self(GLFWwindow* w) { return static_cast<GlfwShell*>(glfwGetWindowUserPointer(w)); }
 
+  void read_sizes() {
+    glfwGetWindowSize(window_, &window_width_, &window_height_);
+    glfwGetFramebufferSize(window_, &framebuffer_width_, &framebuffer_height_);
+  }
+
   GLFWwindow* window_;
   Renderer renderer_kind_;
   detail::GlRenderer renderer_;
   std::vector<TextureId> textures_;
   std::string renderer_name_;
+  int window_width_ = 0;
+  int window_height_ = 0;
   int framebuffer_width_ = 0;
   int framebuffer_height_ = 0;
   bool closing_ = false;

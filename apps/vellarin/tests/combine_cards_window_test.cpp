@@ -10,7 +10,7 @@
 
 #include "golden.hpp"
 #include "gui_support.hpp"
-#include "xdnd_drop.hpp"
+#include "x_window.hpp"
 
 namespace vl::gui_test {
 namespace {

@@ -13,7 +13,7 @@
 #include "gui_support.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
-#include "xdnd_drop.hpp"
+#include "x_window.hpp"
 
 namespace vl::gui_test {
 namespace {

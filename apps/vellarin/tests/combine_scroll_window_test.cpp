@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "gui_support.hpp"
-#include "xdnd_drop.hpp"
+#include "x_window.hpp"
 
 namespace vl::gui_test {
 namespace {

@@ -19,6 +19,7 @@
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "x_window.hpp"
 
 namespace vl::gui_test {
 namespace {
@@ -583,6 +584,37 @@ TEST(Window, QuitAnswersAndEndsTheProgram) {
   EXPECT_EQ(started.call("ui.quit", Json::object())["result"],
             (Json{{"needs_confirmation", false}, {"quitting", true}}));
   EXPECT_EQ(started.app->wait_exit(std::chrono::seconds(30)), 0);
+}
+
+// The window keeps its size from the window system's events: a size the
+// window system gives it (a window manager, the user dragging its edge)
+// lays the frame out anew and is what a screenshot reads.
+TEST(Window, FollowsASizeTheWindowSystemGivesIt) {
+  VL_NEED_DISPLAY();
+  VL_NEED_CORPUS();
+  Started started({corpus_file("pdfjs__tracemonkey.pdf").string()});
+  ASSERT_TRUE(started.ready());
+  wait_for_page(*started.client);
+  ASSERT_EQ(x_resize(started.app->pid(), 900, 600), "");
+  const Json state = wait_for_state(*started.client, [](const Json& s) { return s["window"]["width"] == 900; });
+  EXPECT_EQ(state["window"]["width"], 900);
+  EXPECT_EQ(state["window"]["height"], 600);
+  const std::optional<Picture> picture = screenshot(*started.client);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, 900u);
+  EXPECT_EQ(picture->height, 600u);
+  // The title strip's last button moves in with the window's right edge
+  // (the frame after the new size lays it out).
+  Json buttons;
+  float right = 0;
+  for (int attempt = 0; attempt < 50 && !(right > 850 && right <= 900); ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    buttons = started.call("ui.inspect", {{"role", "Button"}});
+    right = 0;
+    for (const Json& button : buttons["result"]["widgets"]) right = std::max(right, button["rect"][2].get<float>());
+  }
+  EXPECT_GT(right, 850) << buttons.dump();
+  EXPECT_LE(right, 900) << buttons.dump();
 }
 
 TEST(Window, CommandLineClientWritesTheScreenshot) {

@@ -1,4 +1,4 @@
-#include "xdnd_drop.hpp"
+#include "x_window.hpp"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -142,6 +142,17 @@ std::string xdnd_drop(pid_t pid, int x, int y, const std::vector<std::string>& p
   });
   XDestroyWindow(display, source);
   return done ? "" : "the window never finished the drop";
+}
+
+std::string x_resize(pid_t pid, int width, int height) {
+  Connection open;
+  Display* display = open.display;
+  if (!display) return "no X display";
+  const std::optional<Window> target = find_window(display, DefaultRootWindow(display), pid);
+  if (!target) return "no window of process " + std::to_string(pid);
+  XResizeWindow(display, *target, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(display, False);
+  return "";
 }
 
 }  // namespace vl::gui_test

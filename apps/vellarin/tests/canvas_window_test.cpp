@@ -1,12 +1,14 @@
 // The page canvas under the pointer, end to end: text dragged across on a
 // real page is the text pdftotext finds there, and a click beside the
-// text lets it go.
+// text lets it go; text goes both ways between the window and another
+// program through the system's clipboard.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <thread>
 
 #include "gui_support.hpp"
+#include "testkit/peer_tool.hpp"
 
 namespace vl::gui_test {
 namespace {
@@ -69,6 +71,46 @@ TEST(CanvasWindow, DraggedTextIsWhatPdftotextFindsThereAndAClickBesideLetsItGo) 
   EXPECT_EQ(flat, expected);
   client->call("ui.quit", Json::object());
   EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
+}
+
+// What another program (xclip) reads from the clipboard, or puts there.
+std::string clipboard_text() {
+  const testkit::ProcessResult read = testkit::run_tool({"xclip", "-selection", "clipboard", "-o"}, {.seconds = 10});
+  return read.ok() ? read.out : "xclip failed: " + read.err;
+}
+void put_on_clipboard(const std::string& text) {
+  // xclip stays behind to serve it: its output must not hold the pipes.
+  ASSERT_TRUE(
+      testkit::run_tool({"sh", "-c", "printf '%s' \"$0\" | xclip -selection clipboard -i >/dev/null 2>&1", text}).ok());
+}
+
+TEST(CanvasWindow, TextGoesBothWaysThroughTheSystemClipboard) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  if (!testkit::tool_available("xclip")) GTEST_SKIP() << "no xclip";
+  Window window({}, {.wait_for_page = false});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  const std::string words = "Words another program copied";
+  put_on_clipboard(words);
+  ASSERT_TRUE(client.call("ui.command", {{"id", "create.clipboard"}}).contains("result"));
+  wait_for_state(client, [](const Json& s) {
+    return s["active"].is_object() && !s["documents"].empty() && s["documents"][0]["name"] == "Clipboard.pdf";
+  });
+
+  // The new page holds the words: all of its text, selected.
+  put_on_clipboard("something else");
+  Json selection;
+  for (int attempt = 0; attempt < 50 && selection.is_null(); ++attempt) {
+    client.call("ui.key", {{"key", "A"}, {"modifiers", {"ctrl"}}});
+    selection = client.call("ui.state")["result"]["active"]["text_selection"];
+    if (selection.is_null()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ASSERT_TRUE(selection.is_object());
+  EXPECT_EQ(selection["text"], words);
+
+  // Command + C hands the selection to the clipboard, for the other program.
+  ASSERT_TRUE(client.call("ui.key", {{"key", "C"}, {"modifiers", {"ctrl"}}}).contains("result"));
+  EXPECT_EQ(clipboard_text(), words);
 }
 
 }  // namespace

@@ -277,7 +277,11 @@ TEST(CreateWindow, TheClipboardsPictureBecomesAPageAndAnOversizedOneIsRefused) {
   const fs::path dot = picture(s.folder.path(), "dot", 1, 1);
   const fs::path served = s.folder / "clipboard.bin";
   fs::copy_file(dot, served);
-  write_recording_program(s.programs / "xclip", s.folder / "xclip.argv", "cat '" + served.string() + "'\n");
+  // It lists a picture among its formats, then serves it; the last run is
+  // the one recorded.
+  write_recording_program(
+      s.programs / "xclip", s.folder / "xclip.argv",
+      "if [ \"$4\" = TARGETS ]; then printf 'TARGETS\\nimage/png\\n'; exit 0; fi\ncat '" + served.string() + "'\n");
   Window window({}, {.programs = s.programs, .wait_for_page = false});
   ASSERT_TRUE(window.client);
   Client& client = *window.client;

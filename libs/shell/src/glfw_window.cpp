@@ -67,6 +67,14 @@ class GlfwShell : public Shell {
     // display server, and a frame reads them many times (every card of a
     // grid scales by them).
     read_sizes();
+    // The toolkit's copy and paste (text fields, copied text and comments)
+    // go through the system's clipboard, so other programs share them.
+    ImGuiIO& io = ImGui::GetIO();
+    io.ClipboardUserData = window_;
+    io.SetClipboardTextFn = [](void* w, const char* text) {
+      glfwSetClipboardString(static_cast<GLFWwindow*>(w), text);
+    };
+    io.GetClipboardTextFn = [](void* w) { return glfwGetClipboardString(static_cast<GLFWwindow*>(w)); };
     glfwSetWindowSizeCallback(window_, [](GLFWwindow* w, int width, int height) {
       self(w)->window_width_ = width;
       self(w)->window_height_ = height;

@@ -459,6 +459,14 @@ void handle_keys(DocView& view, std::uint64_t page_count) {
     history_step(view, false, page_count);
     return;
   }
+  // Command + C copies the selected text; without a selection, or with one
+  // that covers no text, the clipboard keeps what it holds.
+  if (command && !shift && !alt && pressed(shell::Key::C) && view.text_selection) {
+    const render::text::PageText* text = view.texts.find(view.text_selection->page);
+    const std::string copied = text ? view.text_selection->text(*text) : std::string();
+    if (!copied.empty()) ImGui::SetClipboardText(copied.c_str());
+    return;
+  }
   if (pressed(shell::Key::Home)) go_to_page(view, 0, page_count);
   if (pressed(shell::Key::End) && page_count > 0) go_to_page(view, page_count - 1, page_count);
   const bool single = state.layout == PageLayout::Single;

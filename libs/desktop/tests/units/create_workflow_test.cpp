@@ -98,11 +98,13 @@ struct CreateFlow : ::testing::Test {
     const auto id = h.active();
     return id ? h.engine().document(*id) : nullptr;
   }
-  // xclip answering with the file's bytes (exit 1, as with no picture on
-  // the clipboard, without one), recording that it ran.
-  void xclip_answers(const std::optional<fs::path>& file) {
+  // xclip answering with the file's bytes whatever format is asked for, as
+  // xclip does when it owns the clipboard (exit 1, as with an empty
+  // clipboard, without one), listing the formats given; recording each run.
+  void xclip_answers(const std::optional<fs::path>& file, const std::string& formats = "TARGETS\nimage/png\n") {
     const std::string ran = "echo \"$@\" >> '" + (fake.folder() / "xclip.argv").string() + "'\n";
-    fake.install("xclip", ran + (file ? "cat '" + file->string() + "'\n" : "exit 1\n"));
+    const std::string listed = "if [ \"$4\" = TARGETS ]; then printf '" + formats + "'; exit 0; fi\n";
+    fake.install("xclip", ran + (file ? listed + "cat '" + file->string() + "'\n" : "exit 1\n"));
   }
   fs::path write(const std::string& name, const std::string& bytes) {
     const fs::path path = dir / name;
@@ -133,7 +135,8 @@ TEST_F(CreateFlow, TheClipboardsImageBecomesAOnePageDocument) {
   EXPECT_EQ(document->name(), "Clipboard.pdf");
   EXPECT_TRUE(document->changed()) << "new and unsaved";
   EXPECT_EQ(pages(), 1u);
-  EXPECT_EQ(testkit::read_text(fake.folder() / "xclip.argv"), "-selection clipboard -t image/png -o\n");
+  EXPECT_EQ(testkit::read_text(fake.folder() / "xclip.argv"),
+            "-selection clipboard -t TARGETS -o\n-selection clipboard -t image/png -o\n");
   EXPECT_EQ(notice(), "") << "the image went in, not the text";
 }
 
@@ -168,6 +171,17 @@ TEST_F(CreateFlow, WithoutAPictureTheTextIsTakenAndAnEmptyClipboardSaysSo) {
   ASSERT_TRUE(h.run("create.clipboard").ok());
   EXPECT_EQ(notice(), "The clipboard has no image or text");
   EXPECT_EQ(h.ctx().tabs().views().size(), 1u);
+}
+
+// An owner holding text that answers a request for a picture with that
+// text (xclip does) gives the text, not a malformed picture.
+TEST_F(CreateFlow, AClipboardOfTextOnlyIsNotAskedForAPicture) {
+  xclip_answers(write("answer.txt", "Words held by xclip"), "TARGETS\nUTF8_STRING\n");
+  clipboard_text("Words held by xclip");
+  ASSERT_TRUE(h.run("create.clipboard").ok());
+  ASSERT_TRUE(active_document()) << notice();
+  EXPECT_EQ(notice(), "");
+  EXPECT_EQ(testkit::read_text(fake.folder() / "xclip.argv"), "-selection clipboard -t TARGETS -o\n");
 }
 
 TEST_F(CreateFlow, WithoutXclipOnlyTextIsTakenAndTheNoticeSaysImagesNeedIt) {

@@ -22,6 +22,8 @@ constexpr std::size_t kHeaderEnd = 24;
 // xclip answers at once from the owner of the clipboard; a stuck owner
 // must not hold the window.
 constexpr std::chrono::seconds kXclipTime{5};
+// More than any owner's list of formats.
+constexpr std::size_t kMaxTargetsBytes = 64 * 1024;
 
 std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
   std::uint32_t value = 0;
@@ -45,6 +47,19 @@ bool on_path(std::string_view name) {
     if (colon == std::string_view::npos) return false;
     rest.remove_prefix(colon + 1);
   }
+}
+
+// Whether the clipboard's owner lists a PNG among what it offers. It is
+// asked first: an owner that answers every request with its data (xclip
+// itself, holding text) would hand its text over as a picture.
+bool offers_png() {
+  const std::optional<platform::ChildOutput> targets = platform::run_for_output(
+      {"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"}, kMaxTargetsBytes, kXclipTime);
+  if (!targets || targets->exit_status != 0) return false;
+  // One format a line.
+  std::string listed = "\n" + targets->out + "\n";
+  std::erase(listed, '\r');
+  return listed.find("\nimage/png\n") != std::string::npos;
 }
 
 }  // namespace
@@ -72,7 +87,7 @@ ClipboardRead read_clipboard(std::string_view text) {
   ClipboardRead read;
   if (!on_path("xclip")) {
     read.images_unavailable = true;
-  } else {
+  } else if (offers_png()) {
     const std::optional<platform::ChildOutput> answer = platform::run_for_output(
         {"xclip", "-selection", "clipboard", "-t", "image/png", "-o"}, kMaxClipboardBytes, kXclipTime);
     if (!answer) {

@@ -1,7 +1,8 @@
 // What the system clipboard holds, for a new document: its image as a PNG
 // file, else its text. GLFW hands over text only, so the image comes from
 // xclip, run with an argument list (never through a shell) and read up to
-// kMaxClipboardBytes; without xclip only the text is taken.
+// kMaxClipboardBytes, when the clipboard's owner lists a PNG among its
+// formats; without xclip only the text is taken.
 #pragma once
 
 #include <cstdint>

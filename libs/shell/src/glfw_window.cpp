@@ -138,6 +138,9 @@ class GlfwShell : public Shell {
 
   ~GlfwShell() override {
     silence();
+    for (GLFWcursor* cursor : cursors_) {
+      if (cursor) glfwDestroyCursor(cursor);
+    }
     for (const TextureId texture : textures_) renderer_.destroy_texture(texture);
     renderer_.stop();
   }
@@ -252,6 +255,28 @@ class GlfwShell : public Shell {
 
   void present() override { glfwSwapBuffers(window_); }
 
+  void show_pointer(int shape) override {
+    // GLFW's standard shapes; the canvas asks for the four-way arrow where
+    // it wants a crosshair (the toolkit has none, GLFW no four-way arrow).
+    // The rest, and a shape the system lacks, show the arrow.
+    int standard = 0;
+    switch (shape) {
+      case ImGuiMouseCursor_TextInput: standard = GLFW_IBEAM_CURSOR; break;
+      case ImGuiMouseCursor_Hand: standard = GLFW_HAND_CURSOR; break;
+      case ImGuiMouseCursor_ResizeEW: standard = GLFW_HRESIZE_CURSOR; break;
+      case ImGuiMouseCursor_ResizeNS: standard = GLFW_VRESIZE_CURSOR; break;
+      case ImGuiMouseCursor_ResizeAll: standard = GLFW_CROSSHAIR_CURSOR; break;
+      default: break;
+    }
+    GLFWcursor* cursor = nullptr;
+    if (standard != 0) {
+      GLFWcursor*& made = cursors_[static_cast<std::size_t>(standard - GLFW_ARROW_CURSOR)];
+      if (!made) made = glfwCreateStandardCursor(standard);
+      cursor = made;
+    }
+    glfwSetCursor(window_, cursor);
+  }
+
   void upload_fonts(ImFontAtlas& atlas) override {
     renderer_.upload_fonts(atlas);
     must_draw();
@@ -275,6 +300,8 @@ class GlfwShell : public Shell {
   int framebuffer_width_ = 0;
   int framebuffer_height_ = 0;
   bool closing_ = false;
+  // The standard shapes made so far, by their offset from GLFW_ARROW_CURSOR.
+  std::array<GLFWcursor*, GLFW_VRESIZE_CURSOR - GLFW_ARROW_CURSOR + 1> cursors_{};
   // x, y, width and height before full screen.
   std::array<int, 4> windowed_{};
 };

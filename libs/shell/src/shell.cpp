@@ -273,6 +273,12 @@ void Shell::run_frame(Application& app) {
   ImGui::NewFrame();
   app.frame(*this);
   ImGui::Render();
+  // The pointer takes the shape this frame asked for: a text field's, a
+  // splitter's, a link's.
+  if (const int pointer = ImGui::GetMouseCursor(); pointer != pointer_) {
+    pointer_ = pointer;
+    show_pointer(pointer);
+  }
   // Answering the control channel or a wake-up that changed nothing draws
   // no new picture: with a software renderer drawing one costs every core.
   const std::uint64_t digest = detail::draw_digest(*ImGui::GetDrawData());

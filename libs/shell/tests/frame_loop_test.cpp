@@ -103,6 +103,27 @@ TEST(TestShell, AFrameWithEventsIsFollowedByOneMore) {
   EXPECT_TRUE(app.frames[1].empty());
 }
 
+// The window is told of a new shape only when it changes, and the shape
+// goes back to the arrow in the first frame that asks for none.
+TEST(TestShell, ThePointerTakesTheShapeEachFrameAsksFor) {
+  TestShell shell;
+  Recorder app;
+  const std::vector<ImGuiMouseCursor> asked = {ImGuiMouseCursor_Arrow, ImGuiMouseCursor_Hand,
+                                               ImGuiMouseCursor_Hand,  ImGuiMouseCursor_ResizeEW,
+                                               ImGuiMouseCursor_Arrow, ImGuiMouseCursor_Arrow};
+  std::size_t frame = 0;
+  app.on_frame = [&](Context&) {
+    if (asked[frame] != ImGuiMouseCursor_Arrow) ImGui::SetMouseCursor(asked[frame]);
+    ++frame;
+  };
+  for (std::size_t i = 0; i < asked.size(); ++i) {
+    shell.request_repaint();
+    ASSERT_TRUE(shell.pump(app));
+  }
+  EXPECT_EQ(shell.pointer_shapes(),
+            (std::vector<int>{ImGuiMouseCursor_Hand, ImGuiMouseCursor_ResizeEW, ImGuiMouseCursor_Arrow}));
+}
+
 TEST(TestShell, DeadlineStartsAFrameOnlyWhenItPasses) {
   TestShell shell;
   Recorder app;

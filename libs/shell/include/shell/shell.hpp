@@ -98,6 +98,9 @@ class Shell : public Context {
   // the window), or all of them.
   virtual WindowImage read_window(const std::optional<PixelBox>& part) = 0;
   virtual void present() = 0;
+  // Gives the pointer the toolkit's shape (an ImGuiMouseCursor), when it
+  // changes from one frame to the next.
+  virtual void show_pointer(int shape) = 0;
 
  private:
   // Whether the window lost the focus with them.
@@ -125,6 +128,8 @@ class Shell : public Context {
   std::optional<double> last_present_;  // the clock's time
   bool redraw_at_once_ = false;
   bool must_draw_ = true;
+  // The shape the pointer was last given; a new window shows the arrow.
+  int pointer_ = 0;
   std::uint64_t last_digest_ = 0;
   // The textures the last frame drawn showed.
   std::vector<TextureId> drawn_textures_;

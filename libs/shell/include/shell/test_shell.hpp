@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/shell.hpp"
 
@@ -56,6 +57,8 @@ class TestShell : public Shell {
   // Font atlases uploaded so far, and the last one's size in pixels.
   int font_uploads() const { return font_uploads_; }
   std::pair<std::uint32_t, std::uint32_t> font_atlas_size() const { return font_atlas_; }
+  // The shapes the pointer was given, in order (ImGuiMouseCursor values).
+  const std::vector<int>& pointer_shapes() const { return pointer_shapes_; }
   // The colour the fake screenshot has at a physical pixel.
   static std::uint32_t pattern(std::uint32_t x, std::uint32_t y) { return (x & 0xFF) | ((y & 0xFF) << 8); }
 
@@ -64,6 +67,7 @@ class TestShell : public Shell {
   void render(ImDrawData*, const std::optional<PixelBox>&) override {}
   WindowImage read_window(const std::optional<PixelBox>& part) override;
   void present() override {}
+  void show_pointer(int shape) override { pointer_shapes_.push_back(shape); }
 
  private:
   double clock_ = 1000;
@@ -79,6 +83,7 @@ class TestShell : public Shell {
   std::map<TextureId, std::pair<std::uint32_t, std::uint32_t>> textures_;
   std::optional<std::string> clipboard_refusal_;
   std::optional<WindowImage> clipboard_image_;
+  std::vector<int> pointer_shapes_;
 };
 
 }  // namespace vl::shell

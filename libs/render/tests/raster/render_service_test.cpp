@@ -34,11 +34,18 @@ std::vector<std::uint64_t> pages_of(const std::vector<PageImage>& answers) {
   return pages;
 }
 
-const PageImage* answer_for(const std::vector<PageImage>& answers, const RenderRequest& request) {
+// The answer to the request; a missing one fails the test and reads as
+// an answer with that error, so that the checks after it fail rather than
+// crash.
+const PageImage& answer_for(const std::vector<PageImage>& answers, const RenderRequest& request) {
   for (const PageImage& a : answers) {
-    if (a.request == request) return &a;
+    if (a.request == request) return a;
   }
-  return nullptr;
+  ADD_FAILURE() << "no answer for page " << request.page + 1 << " (tag " << request.tag << ")";
+  static PageImage missing;
+  missing.request = request;
+  missing.error = "no answer";
+  return missing;
 }
 
 TEST(RenderService, OneWorkerRunsAndAnswersInListOrder) {
@@ -163,10 +170,10 @@ TEST(RenderWorkers, CrashRetiresTheSharedParseAndSkipsThePage) {
     service.submit({again, text_of(4), image(5)});
     const std::vector<PageImage> later = collect(service, 3);
     ASSERT_EQ(later.size(), 3u);
-    EXPECT_EQ(answer_for(later, again)->error, "page 5 was skipped earlier because rendering failed or took too long");
-    ASSERT_NE(answer_for(later, text_of(4))->text, nullptr);  // text of that page still runs
-    EXPECT_EQ(answer_for(later, text_of(4))->text->text(), "p4");
-    EXPECT_TRUE(answer_for(later, image(5))->ok());
+    EXPECT_EQ(answer_for(later, again).error, "page 5 was skipped earlier because rendering failed or took too long");
+    ASSERT_NE(answer_for(later, text_of(4)).text, nullptr);  // text of that page still runs
+    EXPECT_EQ(answer_for(later, text_of(4)).text->text(), "p4");
+    EXPECT_TRUE(answer_for(later, image(5)).ok());
     for (const test::Run& run : jobs->runs()) {
       if (run.page != 4 || run.text_only) {
         EXPECT_GT(run.parse, 1) << "after the crash every worker parses";
@@ -315,9 +322,9 @@ TEST(RenderTimeLimits, StuckPageIsAnsweredWhileTheRestRenders) {
   service.submit({image(0), image(1), image(2), image(3)});
   const std::vector<PageImage> answers = collect(service, 4);
   ASSERT_EQ(answers.size(), 4u);
-  for (const std::uint64_t page : {0, 2, 3}) EXPECT_TRUE(answer_for(answers, image(page))->ok()) << page;
+  for (const std::uint64_t page : {0, 2, 3}) EXPECT_TRUE(answer_for(answers, image(page)).ok()) << page;
   // Abandoned on the shared parse, run once more on a fresh parse, then answered.
-  EXPECT_EQ(answer_for(answers, image(1))->error, message::took_too_long(image(1), kShortLimit));
+  EXPECT_EQ(answer_for(answers, image(1)).error, message::took_too_long(image(1), kShortLimit));
   std::vector<int> parses_of_page_1;
   for (const test::Run& run : jobs->runs()) {
     if (run.page == 1) parses_of_page_1.push_back(run.parse);
@@ -332,8 +339,9 @@ TEST(RenderTimeLimits, StuckPageIsAnsweredWhileTheRestRenders) {
   service.submit({again, text_of(1)});
   const std::vector<PageImage> later = collect(service, 2);
   ASSERT_EQ(later.size(), 2u);
-  EXPECT_EQ(answer_for(later, again)->error, "page 2 was skipped earlier because rendering failed or took too long");
-  EXPECT_EQ(answer_for(later, text_of(1))->text->text(), "p1");
+  EXPECT_EQ(answer_for(later, again).error, "page 2 was skipped earlier because rendering failed or took too long");
+  ASSERT_NE(answer_for(later, text_of(1)).text, nullptr) << answer_for(later, text_of(1)).error.value_or("");
+  EXPECT_EQ(answer_for(later, text_of(1)).text->text(), "p1");
 
   // Two stuck threads and two replacements; the stuck ones end without
   // handing anything in once their jobs return.

@@ -2,10 +2,12 @@
 // from 50 to 300 %, in the light and the dark theme: no widget's
 // rectangle leaves the window, the quick tool strip keeps all of its
 // buttons clear of the pages' left edge, and every side panel can be
-// opened from the rail. Each layout is saved as a picture in the build's
+// opened from the rail. In a narrow window the mode bar's controls do not
+// run into each other and every mode can still be chosen. Each layout is saved as a picture in the build's
 // golden-diffs folder, for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <regex>
 #include <string>
@@ -127,6 +129,72 @@ TEST(BarsScaleWindow, EveryBarFitsTheWindowAtEachScale) {
       client->call("ui.quit", Json::object());
       EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
     }
+  }
+}
+
+// The rects of the widgets of that role with those labels.
+std::vector<Rect> of_role(const Json& widgets, std::string_view role, const std::vector<std::string>& labels) {
+  std::vector<Rect> found;
+  for (const Json& widget : widgets) {
+    if (widget.value("role", "") == role && widget.contains("rect") &&
+        std::find(labels.begin(), labels.end(), widget.value("label", "")) != labels.end())
+      found.push_back(widget["rect"].get<Rect>());
+  }
+  return found;
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+  return a[0] < b[2] - 0.5f && b[0] < a[2] - 0.5f && a[1] < b[3] - 0.5f && b[1] < a[3] - 0.5f;
+}
+
+TEST(BarsScaleWindow, TheModeBarGivesWayInANarrowWindow) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const std::filesystem::path book = corpus_file("pdfjs__tracemonkey.pdf");
+  if (!std::filesystem::exists(book)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  const std::vector<std::string> modes = {"All tools", "Read", "Edit", "Convert", "E-Sign"};
+  for (const char* scale : {"100", "150", "200"}) {
+    SCOPED_TRACE(std::string("scale ") + scale);
+    Window window({"--ui-scale", scale, book.string()}, {.size = {{900, 600}}});
+    std::optional<Client>& client = window.client;
+    ASSERT_TRUE(client);
+    const Json widgets = client->call("ui.inspect", Json::object())["result"]["widgets"];
+    const std::vector<Rect> save = of_role(widgets, "Button", {"Save (M4)"});
+    ASSERT_EQ(save.size(), 1u);
+    // The bar's controls: whatever crosses the Save button's row.
+    std::vector<std::pair<std::string, Rect>> bar;
+    for (const Json& widget : widgets) {
+      if (!widget.contains("rect") || widget.value("role", "") == "Window") continue;
+      const Rect r = widget["rect"].get<Rect>();
+      const float middle = (save[0][1] + save[0][3]) / 2;
+      if (r[1] <= middle && r[3] >= middle) bar.emplace_back(widget.value("label", ""), r);
+    }
+    for (std::size_t i = 0; i < bar.size(); ++i) {
+      for (std::size_t j = i + 1; j < bar.size(); ++j) {
+        EXPECT_FALSE(overlap(bar[i].second, bar[j].second))
+            << "\"" << bar[i].first << "\" " << Json(bar[i].second).dump() << " and \"" << bar[j].first << "\" "
+            << Json(bar[j].second).dump();
+      }
+    }
+    const std::size_t on_bar = of_role(widgets, "Tab", modes).size();
+    if (on_bar < modes.size()) {
+      ASSERT_EQ(rects_of(widgets, {"More modes"}).size(), 1u);
+      ASSERT_TRUE(client->call("ui.click", {{"label", "More modes"}})["result"].is_object());
+      Json menu;
+      for (int frame = 0; frame < 3; ++frame) {
+        menu = client->call("ui.inspect", Json::object())["result"]["widgets"];
+        if (outside(menu, 900, 600).empty()) break;
+      }
+      EXPECT_EQ(of_role(menu, "Tab", modes).size() + of_role(menu, "Button", modes).size(), modes.size())
+          << on_bar << " on the bar";
+      EXPECT_EQ(outside(menu, 900, 600), std::vector<std::string>{});
+      keep_picture(*client, std::string("mode-bar-narrow-") + scale);
+      ASSERT_TRUE(client->call("ui.click", {{"label", "E-Sign"}})["result"].is_object());
+      EXPECT_EQ(wait_for_state(*client, [](const Json& s) { return s["mode"] == "Sign"; })["mode"], "Sign");
+    } else {
+      EXPECT_TRUE(rects_of(widgets, {"More modes"}).empty());
+    }
+    client->call("ui.quit", Json::object());
+    EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
   }
 }
 

@@ -178,6 +178,8 @@ class Widgets {
                                  bool primary_enabled = true);
   // One tab of a row of tabs, underlined while selected; true when clicked.
   bool underline_tab(std::string_view label, bool selected, const theme::Palette& palette);
+  // How wide an underline tab of that label is.
+  static float underline_tab_width(std::string_view label, bool selected);
   // The translated title upper-cased and spaced out over a group of
   // controls, with a little room above it.
   void section_heading(std::string_view title, const theme::Palette& palette);

@@ -77,6 +77,7 @@ constexpr float kPillText = 12.5f;
 constexpr float kTabText = 13.5f;
 constexpr float kTabPadding = 10;
 constexpr float kTabHeight = 28;
+theme::Font tab_font(bool selected) { return selected ? theme::semibold(kTabText) : theme::medium(kTabText); }
 constexpr float kHeadingText = 10.5f;
 constexpr float kHeadingSpacing = 0.6f;  // between letters
 constexpr float kToolText = 13;
@@ -312,11 +313,15 @@ bool Widgets::icon_text_button(std::string_view icon, std::string_view label, co
   return clickable(id, "Button", std::string(shown_part(text)), enabled, pressed);
 }
 
+float Widgets::underline_tab_width(std::string_view label, bool selected) {
+  return text_size(tab_font(selected), drawable(shown_part(label))).x + 2 * ui_scale::px(kTabPadding);
+}
+
 bool Widgets::underline_tab(std::string_view label, bool selected, const theme::Palette& palette) {
   const std::string text(label);
   const a11y::NodeId id = ImGui::GetID(text.c_str());
   const std::string shown = drawable(shown_part(text));
-  const theme::Font font = selected ? theme::semibold(kTabText) : theme::medium(kTabText);
+  const theme::Font font = tab_font(selected);
   const ImVec2 extent = text_size(font, shown);
   const bool pressed =
       ImGui::InvisibleButton(text.c_str(), ImVec2(extent.x + 2 * ui_scale::px(kTabPadding), ui_scale::px(kTabHeight)));

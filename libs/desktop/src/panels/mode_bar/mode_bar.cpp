@@ -2,6 +2,10 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <array>
+#include <span>
+
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/panel_host.hpp"
@@ -37,6 +41,36 @@ constexpr QuickAction kActions[] = {
 
 }  // namespace
 
+float ModeBar::more_modes(Ctx& ctx, std::size_t shown, float middle, float bar_bottom) {
+  const theme::Palette& palette = ctx.palette();
+  const std::span rest = std::span(workspace_modes::kTabs).subspan(shown);
+  const bool rest_selected = std::any_of(
+      rest.begin(), rest.end(), [&](const workspace_modes::ModeTab& tab) { return ctx.panels().mode() == tab.mode; });
+  ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, middle - px(kAction) / 2));
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  if (ctx.widgets().tool_button("ellipsis", i18n::tr("More modes"), rest_selected, false, px(kAction), palette).primary)
+    ImGui::OpenPopup("mode-bar-more-modes");
+  const float end = ImGui::GetItemRectMax().x;
+  // Under the button, or further left as far as it must be to end inside
+  // the window.
+  const float leftmost = ImGui::GetIO().DisplaySize.x - menu_width_;
+  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, std::min(at.x, leftmost)), bar_bottom));
+  if (ImGui::BeginPopup("mode-bar-more-modes")) {
+    for (const workspace_modes::ModeTab& tab : rest) {
+      const bool selected = ctx.panels().mode() == tab.mode;
+      if (ctx.widgets().menu_row(i18n::tr(tab.label), selected, palette)) {
+        ctx.panels().set_mode(tab.mode);
+        ImGui::CloseCurrentPopup();
+      }
+    }
+    // Known once the rows are laid out; the menu's first frame is not
+    // shown, so it is never seen where it overran.
+    menu_width_ = ImGui::GetWindowWidth();
+    ImGui::EndPopup();
+  }
+  return end;
+}
+
 float ModeBar::thickness(const Ctx& ctx) const {
   return workspace_modes::shows_bars(ctx.panels().mode()) ? kHeight : 0;
 }
@@ -68,15 +102,36 @@ void ModeBar::draw(Ctx& ctx, canvas::Rect area) {
   }
   const float tab_top = middle - px(14);
   const float modes_start = ImGui::GetCursorScreenPos().x;
+  const float tab_gap = px(2);
+  std::array<float, workspace_modes::kTabs.size()> widths{};
+  float natural = 0;
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    const workspace_modes::ModeTab& tab = workspace_modes::kTabs[i];
+    widths[i] = Widgets::underline_tab_width(i18n::tr(tab.label), ctx.panels().mode() == tab.mode);
+    natural += (i > 0 ? tab_gap : 0) + widths[i];
+  }
+  // The compact menu is chosen by the width all the modes would take, so
+  // that the choice holds while some of them are in the menu below.
+  modes_width_ = natural;
+  // Where the modes do not all fit before the quick actions, the last
+  // place holds a button whose menu lists the rest.
+  const float limit = area[2] - px(kMargin) - actions - px(8);
+  std::size_t shown = widths.size();
+  if (modes_start + natural > limit) {
+    const float room = limit - modes_start - px(kAction) - tab_gap;
+    float used = 0;
+    for (shown = 0; shown < widths.size() && used + widths[shown] <= room; ++shown) used += widths[shown] + tab_gap;
+  }
   float modes_end = modes_start;
-  for (const workspace_modes::ModeTab& tab : workspace_modes::kTabs) {
+  for (std::size_t i = 0; i < shown; ++i) {
+    const workspace_modes::ModeTab& tab = workspace_modes::kTabs[i];
     ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, tab_top));
     const bool selected = ctx.panels().mode() == tab.mode;
     if (ctx.widgets().underline_tab(i18n::tr(tab.label), selected, palette)) ctx.panels().set_mode(tab.mode);
     modes_end = ImGui::GetItemRectMax().x;
-    ImGui::SameLine(0, px(2));
+    ImGui::SameLine(0, tab_gap);
   }
-  modes_width_ = modes_end - modes_start;
+  if (shown < widths.size()) modes_end = more_modes(ctx, shown, middle, area[3]);
 
   // The right end, laid out from the bar's right edge.
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(gap, gap));

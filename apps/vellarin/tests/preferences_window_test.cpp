@@ -2,7 +2,8 @@
 // the control channel: Deutsch picked in the language list turns the bars
 // German at once and after a restart in the same home, the update check
 // says there is no release channel, About shows the version --version
-// prints, and the Preferences page looks as recorded in English and German.
+// prints, and the Preferences page looks as recorded in English and German,
+// its hints wrapped clear of its scroll bar.
 #include <gtest/gtest.h>
 
 #include "golden.hpp"
@@ -79,6 +80,22 @@ std::optional<Picture> page_picture(PlainRun& run, const std::string& heading, c
   return screenshot(*run.client, Json::array({left, top, right, bottom}));
 }
 
+// The page's labels that run under its scroll bar or past it: the page
+// scrolls in a window of the default size, and its hints wrap at the edge
+// the bar leaves (the bar as wide as the toolkit's default, 14 points).
+std::vector<std::string> labels_under_the_scroll_bar(PlainRun& run) {
+  const Json ok = run.widget("button", "OK");
+  if (!ok.is_object()) return {"no OK button"};
+  const float right = ok["rect"][2].get<float>() - 14;
+  std::vector<std::string> out;
+  for (const Json& label : run.widgets("label")) {
+    const Json& r = label["rect"];
+    if (r[1].get<float>() < ok["rect"][1].get<float>() && r[2].get<float>() > right + 0.5f)
+      out.push_back(label.value("label", "") + " " + r.dump());
+  }
+  return out;
+}
+
 TEST(PreferencesWindow, DeutschTurnsTheBarsGermanAtOnceAndAfterARestart) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   Home home;
@@ -117,11 +134,13 @@ TEST(PreferencesWindow, ThePageLooksAsRecordedInEnglishAndGerman) {
   std::optional<Picture> english = page_picture(run, "Preferences", "Date format");
   ASSERT_TRUE(english);
   EXPECT_EQ(golden_mismatch(*english, "preferences_en"), "");
+  EXPECT_EQ(labels_under_the_scroll_bar(run), std::vector<std::string>{});
   run.pick_language("Deutsch");
   wait_for_state(*run.client, [](const Json& s) { return s["language"] == "de"; });
   std::optional<Picture> german = page_picture(run, "Einstellungen", "Datumsformat");
   ASSERT_TRUE(german);
   EXPECT_EQ(golden_mismatch(*german, "preferences_de"), "");
+  EXPECT_EQ(labels_under_the_scroll_bar(run), std::vector<std::string>{});
   run.quit();
 }
 

@@ -43,6 +43,9 @@ namespace {
 constexpr const char* kLogTarget = "vellarin_shell";
 // At most this often a new picture that no input asked for is shown.
 constexpr double kPresentInterval = 1.0 / 60;
+// Frames after one with input that may still change the picture by
+// themselves: a dialog sized in its first frame, its scroll bars after.
+constexpr int kSettleFrames = 3;
 
 // Which button or key an event changes, for telling when a second change
 // must wait for the next frame.
@@ -340,8 +343,16 @@ void Shell::run_frame(Application& app) {
     // An idle window wakes for its next save.
     request_repaint_after(*next_save_ - time);
   }
-  // One more frame lets the toolkit act on what the events changed.
-  if (had_events || stale) wake_->wake();
+  // More frames let the toolkit act on what the events changed, for as
+  // long as that changes the picture.
+  const bool changed = std::exchange(built_digest_, digest) != digest;
+  if (had_events || stale) {
+    settle_frames_ = kSettleFrames;
+    wake_->wake();
+  } else if (changed && settle_frames_ > 0) {
+    --settle_frames_;
+    wake_->wake();
+  }
 }
 
 }  // namespace vl::shell

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -101,6 +102,27 @@ TEST(TestShell, AFrameWithEventsIsFollowedByOneMore) {
   shell.send({PointerMoved{3, 4}});
   EXPECT_EQ(shell.pump_until_idle(app), 2);
   EXPECT_TRUE(app.frames[1].empty());
+}
+
+// A picture that goes on changing by itself after input (a window sizing
+// itself, then its scroll bars) gets frames until it settles, but a
+// picture that never settles does not keep the window drawing.
+TEST(TestShell, FramesFollowInputWhileThePictureSettles) {
+  struct Row {
+    int own_changes;  // frames after the input's that change the picture
+    int frames;
+  };
+  for (const Row row : {Row{0, 2}, Row{2, 4}, Row{1000, 5}}) {
+    TestShell shell;
+    Rectangle app;
+    int frame = 0;
+    app.on_frame = [&, draw = app.on_frame](Context& context) {
+      app.right = 50 + static_cast<float>(std::min(frame++, row.own_changes));
+      draw(context);
+    };
+    shell.send({PointerMoved{3, 4}});
+    EXPECT_EQ(shell.pump_until_idle(app), row.frames) << row.own_changes << " changes";
+  }
 }
 
 // The window is told of a new shape only when it changes, and the shape

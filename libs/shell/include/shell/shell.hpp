@@ -4,8 +4,10 @@
 // its release that arrived together are seen as a click. A frame is due
 // when events wait, when a wake-up was asked for from any thread, or when a
 // deadline asked for on the UI thread has passed; otherwise the window
-// sleeps until one of those. After a frame with events one more frame
-// follows, so the toolkit settles; then nothing is drawn until asked.
+// sleeps until one of those. After a frame with events more frames follow
+// while the picture still changes (a few at most), so the toolkit settles:
+// a window sizes itself in its first frame and its scroll bars follow its
+// content a frame later. Then nothing is drawn until asked.
 #pragma once
 
 #include <cstdint>
@@ -131,6 +133,10 @@ class Shell : public Context {
   // The shape the pointer was last given; a new window shows the arrow.
   int pointer_ = 0;
   std::uint64_t last_digest_ = 0;
+  // The last frame's picture, drawn or not, and how many more frames may
+  // follow while the picture still changes without input.
+  std::uint64_t built_digest_ = 0;
+  int settle_frames_ = 0;
   // The textures the last frame drawn showed.
   std::vector<TextureId> drawn_textures_;
   std::shared_ptr<Storage> storage_;

@@ -322,8 +322,10 @@ void date_format_section(Ctx& ctx, PageState& state) {
 }
 
 void preferences_page(Ctx& ctx, PageState& state) {
-  // Long hints wrap at the page's right edge.
-  ImGui::PushTextWrapPos(0.0f);
+  // Long hints wrap at the page's visible right edge. The toolkit's own
+  // edge follows the widest line of the frame before, so a hint wrapped
+  // before the scroll bar showed would keep the page scrolling sideways.
+  ImGui::PushTextWrapPos(ImGui::GetContentRegionMax().x + ImGui::GetScrollX());
   language_row(ctx);
   size_row(ctx);
   theme_row(ctx);

@@ -38,6 +38,9 @@ void follow_palette(ImGuiStyle& style, const theme::Palette& palette) {
   c[ImGuiCol_Border] = colour(palette.border);
   c[ImGuiCol_Separator] = colour(palette.border);
   c[ImGuiCol_PopupBg] = colour(palette.raised_fill);
+  // The toolkit's dark look leaves its windows a little see-through: the
+  // command palette's rows were read over the page's text.
+  c[ImGuiCol_WindowBg].w = 1.0f;
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ TEST(Theme, ColoursFollowThePreferenceFromTheFirstFrame) {
     shell.request_repaint();
     shell.pump_until_idle(app);
     EXPECT_EQ(window_lightness() < 0.5f, step.dark) << (step.theme ? step.theme : "default");
+    // Nothing under a window shows through it, in either look.
+    EXPECT_EQ(ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w, 1.0f) << (step.theme ? step.theme : "default");
     EXPECT_EQ(app.dark_in_effect(), step.dark) << (step.theme ? step.theme : "default");
   }
 }

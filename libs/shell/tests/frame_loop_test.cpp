@@ -296,7 +296,9 @@ TEST(TestShell, AStaleFrameIsNotShownAndTheNextRunsAtOnce) {
   EXPECT_EQ(shell.presented_count(), 2u);
   ASSERT_EQ(app.images.size(), 1u);
   EXPECT_EQ(app.images[0].tag, 5u);
-  EXPECT_EQ(shell.pump_until_idle(app), 0);
+  // One more frame finds the new picture settled, and shows nothing new.
+  EXPECT_EQ(shell.pump_until_idle(app), 1);
+  EXPECT_EQ(shell.presented_count(), 2u);
 }
 
 // Records the part of the window each frame drew.

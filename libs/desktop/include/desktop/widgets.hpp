@@ -30,6 +30,9 @@ struct TextFieldStyle {
   std::string_view name = {};
   // The most characters it takes (a form field's maximum length); 0: any.
   std::size_t max_chars = 0;
+  // The whole text chosen when the field takes the keyboard, so that what
+  // is typed replaces it.
+  bool select_all = false;
 };
 // What the keyboard did to a text field this frame.
 struct TextFieldKeys {

@@ -394,8 +394,9 @@ TextFieldKeys Widgets::text_input(std::string_view label, std::string& text, boo
   if (style.width > 0) ImGui::SetNextItemWidth(style.width);
   EditedText edited{&buffer, style.max_chars};
   if (ImGui::InputTextWithHint(name.c_str(), hint_text.c_str(), buffer.data(), buffer.capacity() + 1,
-                               edit_flags(style.max_chars) | (password ? ImGuiInputTextFlags_Password : 0), grow_text,
-                               &edited)) {
+                               edit_flags(style.max_chars) | (password ? ImGuiInputTextFlags_Password : 0) |
+                                   (style.select_all ? ImGuiInputTextFlags_AutoSelectAll : 0),
+                               grow_text, &edited)) {
     text = buffer;
   }
   if (style.frameless) {

@@ -25,10 +25,9 @@ struct CommandControl {
   PagesControl control;
 };
 constexpr CommandControl kCommands[] = {
-    {"page.rotate", PagesControl::RotateClockwise},
-    {"page.rotate_ccw", PagesControl::RotateCounterclockwise},
-    {"page.delete", PagesControl::Delete},
-    {"page.insert_blank", PagesControl::InsertBlank},
+    {"page.rotate", PagesControl::RotateClockwise}, {"page.rotate_ccw", PagesControl::RotateCounterclockwise},
+    {"page.delete", PagesControl::Delete},          {"page.insert_blank", PagesControl::InsertBlank},
+    {"page.insert", PagesControl::InsertFile},      {"page.duplicate", PagesControl::Duplicate},
 };
 
 constexpr SelectEntry kSelectEntries[] = {
@@ -83,6 +82,7 @@ PagesRequest pages_control_request(PagesControl control, std::span<const std::ui
     case PagesControl::Split: return PageAction{PageActionKind::SplitFiles};
     case PagesControl::MoveEarlier: return engine::Edit(engine::MovePages{copy_of(acted), first - 1});
     case PagesControl::MoveLater: return engine::Edit(engine::MovePages{copy_of(acted), first + 1});
+    case PagesControl::Duplicate: return engine::Edit(engine::DuplicatePages{copy_of(acted)});
   }
   return PageAction{PageActionKind::InsertFile};
 }

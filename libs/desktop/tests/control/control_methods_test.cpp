@@ -256,7 +256,9 @@ TEST_F(ControlFixture, InputMethodsAnswerAfterTheirBatchesAndOneMoreFrame) {
       {"ui.move", {{"x", 3}, {"y", 4}}, {{"moved", {3, 4}}}, 2},
       {"ui.type", {{"text", "abc"}}, {{"typed", true}}, 2},
       {"ui.key", {{"key", "A"}, {"modifiers", "shift"}}, {{"key", "A"}}, 3},
-      {"ui.drag", {{"from", {10, 10}}, {"to", {110, 10}}, {"steps", 4}}, {{"dragged", {{10, 10}, {110, 10}}}}, 8},
+      // Over the home page's links, which light up under the pointer: the
+      // picture changes once more after the last batch.
+      {"ui.drag", {{"from", {10, 10}}, {"to", {110, 10}}, {"steps", 4}}, {{"dragged", {{10, 10}, {110, 10}}}}, 9},
       {"ui.drag", {{"from", {0, 0}}, {"to", {1, 1}}, {"steps", 0}}, {{"dragged", {{0, 0}, {1, 1}}}}, 5},
       {"ui.drag", {{"from", {0, 0}}, {"to", {1, 1}}, {"steps", 2.5}}, {{"dragged", {{0, 0}, {1, 1}}}}, 12},
       {"ui.drag", {{"from", {0, 0}}, {"to", {1, 1}}, {"steps", 1000}}, {{"dragged", {{0, 0}, {1, 1}}}}, 204},
@@ -264,8 +266,9 @@ TEST_F(ControlFixture, InputMethodsAnswerAfterTheirBatchesAndOneMoreFrame) {
   for (const Row& row : rows) {
     const std::uint64_t before = shell_.frame_count();
     EXPECT_EQ(ok(row.method, row.params), row.result) << row.method;
-    // The frame that ran the request, the batches' frames, one more, and
-    // the frame whose pump sent the answer.
+    // The frame that ran the request, the batches' frames, one more (and
+    // more while the picture still changes), and the frame whose pump sent
+    // the answer.
     EXPECT_EQ(shell_.frame_count() - before, row.frames + 1) << row.method << " " << row.params.dump();
   }
 }

@@ -211,6 +211,18 @@ TEST(Registry, EveryCommandIsListedEveryRequestAnsweredAndNothingRefused) {
   EXPECT_EQ(app.setting_table().refused(), std::vector<std::string>());
 }
 
+// A command in the menus and the palette that no unit carries out would
+// show there greyed out for good.
+TEST(Registry, EveryCommandOfTheTableHasAUnitThatRunsIt) {
+  App app{register_units};
+  const std::vector<std::string_view> handled = app.ctx().commands().handled();
+  std::vector<std::string> missing;
+  for (const command_table::Command& command : command_table::all()) {
+    if (std::find(handled.begin(), handled.end(), command.id) == handled.end()) missing.emplace_back(command.id);
+  }
+  EXPECT_EQ(missing, std::vector<std::string>());
+}
+
 TEST(Registry, TheUnitsStoredMembersHaveNamesTheProgramDoesNotWrite) {
   App app{register_units};
   const nlohmann::json core = save_core_settings(app.settings(), app.engine());

@@ -23,6 +23,7 @@ struct PageBox {
   std::string text = "1";
   std::optional<std::uint64_t> refused_on = std::nullopt;  // the page shown when Enter found nothing
   bool editing = false;                                    // typed in during the last frame
+  bool focus_asked = false;                                // takes the keyboard when next drawn
 };
 
 // Enter in the box on page current: the page its text names; none keeps

@@ -28,6 +28,7 @@ enum class PagesControl : std::uint8_t {
   Split,
   MoveEarlier,
   MoveLater,
+  Duplicate,  // by its command only: the bar has no button for it
 };
 
 struct PagesControlInfo {

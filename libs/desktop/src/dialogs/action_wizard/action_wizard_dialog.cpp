@@ -125,7 +125,20 @@ bool saved_name(const std::vector<Action>& saved, const std::optional<std::strin
 }  // namespace
 
 void ActionWizardDialog::attach(CommandTable& commands, Requests& requests) {
-  commands.add("actions.wizard", {[](Ctx& ctx) { ctx.dialogs().open(Dialog{DialogKind::ActionWizard}); }, nullptr});
+  // Each opens the wizard afresh, two of them with their preset chosen.
+  const std::pair<std::string_view, std::optional<std::string>> openers[] = {
+      {"actions.wizard", std::nullopt},
+      {"actions.distribution", "Prepare for Distribution"},
+      {"actions.optimize_scans", "Optimize Scanned Documents"},
+  };
+  for (const auto& [id, preset] : openers) {
+    commands.add(id, {[this, preset = preset](Ctx& ctx) {
+                        selected_ = preset;
+                        editor_.reset();
+                        ctx.dialogs().open(Dialog{DialogKind::ActionWizard});
+                      },
+                      nullptr});
+  }
   requests.expect<RunAction>();
 }
 

@@ -1,4 +1,5 @@
-// "Action Wizard" (actions.wizard): the built-in presets and the user's
+// "Action Wizard" (actions.wizard; actions.distribution and
+// actions.optimize_scans open it on their preset): the built-in presets and the user's
 // saved actions to pick from, the picked one's steps, the action editor
 // ("New Action…", "Edit…", "Customize selected template") with its name
 // rules, and Start, which asks for the run over chosen files. The saved

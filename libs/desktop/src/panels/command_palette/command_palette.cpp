@@ -87,6 +87,8 @@ void CommandPalette::draw(Ctx& ctx, canvas::Rect area) {
   ImGui::SetNextWindowSizeConstraints(ImVec2(width + 2 * margin, 0), ImVec2(width + 2 * margin, FLT_MAX));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, ui_scale::px(kRounding));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(margin, margin));
+  // Raised like the menus and the other floating windows.
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, theme::packed(palette.raised_fill));
   ImGui::Begin("palette", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoMove);
@@ -117,6 +119,7 @@ void CommandPalette::draw(Ctx& ctx, canvas::Rect area) {
   const ImVec2 min = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
   rect_ = std::array<float, 4>{min.x, min.y, min.x + size.x, min.y + size.y};
   ImGui::End();
+  ImGui::PopStyleColor();
   ImGui::PopStyleVar(2);
   if (!chosen) return;
   const search::Entry entry = entries[*chosen];

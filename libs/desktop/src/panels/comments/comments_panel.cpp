@@ -5,13 +5,18 @@
 #include <algorithm>
 
 #include "comment_card.hpp"
+#include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
+#include "desktop/core/edits.hpp"
+#include "desktop/core/tabs.hpp"
+#include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/icons.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
+#include "engine/content_edits.hpp"
 #include "list_menus.hpp"
 
 namespace vl::desktop {
@@ -60,7 +65,26 @@ Widgets::ToolPress header_button(Ctx& ctx, std::string_view icon, std::string_vi
   return press;
 }
 
+// Hide all comments, or show them again: the pages' images, drawn with
+// or without them, are drawn anew.
+void flip_comments_hidden(Ctx& ctx) {
+  DocView* view = ctx.tabs().active_view();
+  const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
+  if (!document || !ctx.engine().set_comments_hidden(view->id, !document->comments_hidden())) return;
+  for (const std::uint64_t texture : view->images.clear()) ctx.retired().push_back(texture);
+}
+
 }  // namespace
+
+void CommentsPanel::attach(CommandTable& commands, Requests&) {
+  commands.add("comment.list", {[](Ctx& ctx) { ctx.settings().docking.right_panel = RightPanel::Comments; }, nullptr});
+  commands.add("comment.hide_all", {flip_comments_hidden, nullptr});
+  commands.add("comment.flatten", {[](Ctx& ctx) {
+                                     if (const DocView* view = ctx.tabs().active_view())
+                                       (void)ctx.edits().apply(view->id, engine::Flatten{.comments = true});
+                                   },
+                                   nullptr});
+}
 
 std::optional<std::size_t> CommentsPanel::count(const Ctx&, const TabFrame& frame) const {
   const auto& annotations = frame.document.view().annotations;

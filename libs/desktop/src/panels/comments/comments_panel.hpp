@@ -16,6 +16,9 @@ class CommentsPanel final : public InspectorTab {
  public:
   std::string_view id() const override { return "panel.comments"; }
   RightPanel tab() const override { return RightPanel::Comments; }
+  // The panel's own command, and the ones that act on every comment at
+  // once: hiding them and flattening them into the pages.
+  void attach(CommandTable& commands, Requests& requests) override;
   // The comments that answer none.
   std::optional<std::size_t> count(const Ctx&, const TabFrame& frame) const override;
   void header_buttons(Ctx& ctx, TabFrame& frame, InspectorRequests& requests, float& right) override;

@@ -133,6 +133,7 @@ void FieldsPanel::attach(CommandTable& commands, Requests& requests) {
   for (const auto& entry : orders) {
     commands.add(entry.first, {[order = entry.second](Ctx& ctx) { set_tab_order(ctx, order); }, nullptr});
   }
+  commands.add("form.fields", {[](Ctx& ctx) { ctx.settings().docking.right_panel = RightPanel::Fields; }, nullptr});
 }
 
 std::optional<std::size_t> FieldsPanel::count(const Ctx&, const TabFrame& frame) const {

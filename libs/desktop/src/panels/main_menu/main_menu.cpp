@@ -38,6 +38,11 @@ void MainMenu::attach(CommandTable& commands, Requests& requests) {
     const ThemePreference theme = choice.second;
     commands.add(choice.first, {[theme](Ctx& ctx) { ctx.settings().theme = theme; }, nullptr});
   }
+  // From the look in effect, whichever preference made it.
+  commands.add(
+      "view.theme",
+      {[](Ctx& ctx) { ctx.settings().theme = ctx.palette().is_dark ? ThemePreference::Light : ThemePreference::Dark; },
+       nullptr});
 }
 
 // Alt pressed and let go with no other key between opens File, as menu

@@ -71,6 +71,14 @@ float ModeBar::more_modes(Ctx& ctx, std::size_t shown, float middle, float bar_b
   return end;
 }
 
+void ModeBar::attach(CommandTable& commands, Requests&) {
+  commands.add("view.read_mode", {[](Ctx& ctx) {
+                                    const bool reading = ctx.panels().mode() == Mode::Read;
+                                    ctx.panels().set_mode(reading ? Mode::AllTools : Mode::Read);
+                                  },
+                                  nullptr});
+}
+
 float ModeBar::thickness(const Ctx& ctx) const {
   return workspace_modes::shows_bars(ctx.panels().mode()) ? kHeight : 0;
 }

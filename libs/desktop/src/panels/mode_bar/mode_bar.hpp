@@ -15,6 +15,8 @@ class ModeBar final : public BarUnit {
   std::string_view key() const override { return "mode_bar"; }
   std::string_view title() const override { return "Modes"; }
   Edge edge() const override { return Edge::Top; }
+  // Read mode, in and out again.
+  void attach(CommandTable& commands, Requests& requests) override;
   float thickness(const Ctx& ctx) const override;
   void draw(Ctx& ctx, canvas::Rect area) override;
 

@@ -2,12 +2,15 @@
 
 #include <imgui.h>
 
+#include <utility>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "command_table/tool_hub.hpp"
 #include "desktop/canvas/canvas.hpp"
@@ -273,8 +276,11 @@ float view_controls(Ctx& ctx, DocView& view, std::span<const render::inspect::Pa
   // Followed before the field is drawn, so that a page turned by a key or
   // a button shows its number in the same frame as the page itself.
   if (!box.editing) page_input::follow_page(box, state.current_page);
-  const TextFieldKeys keys =
-      widgets.text_input("##page-input", box.text, false, {}, {.width = field, .name = i18n::tr("Page number")});
+  const TextFieldKeys keys = widgets.text_input("##page-input", box.text, false, {},
+                                                {.width = field,
+                                                 .take_focus = std::exchange(box.focus_asked, false),
+                                                 .name = i18n::tr("Page number"),
+                                                 .select_all = true});
   if (ImGui::IsItemHovered()) {
     ImGui::SetTooltip(
         "%s",
@@ -291,6 +297,14 @@ float view_controls(Ctx& ctx, DocView& view, std::span<const render::inspect::Pa
 }
 
 }  // namespace
+
+void NavRail::attach(CommandTable& commands, Requests&) {
+  commands.add("view.focus_page_input", {[this](Ctx& ctx) {
+                                           if (const DocView* view = ctx.tabs().active_view())
+                                             typed_.of(view->id).focus_asked = true;
+                                         },
+                                         nullptr});
+}
 
 float NavRail::thickness(const Ctx& ctx) const {
   const DocView* view = ctx.tabs().active_view();

@@ -19,6 +19,8 @@ class NavRail final : public BarUnit {
   std::string_view key() const override { return "rail"; }
   std::string_view title() const override { return "Navigation"; }
   Edge edge() const override { return Edge::Left; }
+  // Go to page: the keyboard to the page number field.
+  void attach(CommandTable& commands, Requests& requests) override;
   float thickness(const Ctx& ctx) const override;
   void draw(Ctx& ctx, canvas::Rect area) override;
   void document_closed(engine::DocumentId document) override { typed_.forget(document); }

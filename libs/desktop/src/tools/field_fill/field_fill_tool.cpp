@@ -7,13 +7,16 @@
 
 #include "button_press.hpp"
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/edits.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/script_requests.hpp"
+#include "desktop/core/tabs.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/ui_scale.hpp"
+#include "engine/content_edits.hpp"
 #include "engine/form_edits.hpp"
 #include "tab_order.hpp"
 
@@ -42,7 +45,25 @@ void outline(ImDrawList& list, const canvas::Rect& r, float outside, ImU32 colou
 
 }  // namespace
 
-void FieldFillTool::attach(CommandTable&, Requests& requests) {
+void FieldFillTool::attach(CommandTable& commands, Requests& requests) {
+  // What is being typed into a field goes unsaved when the form is
+  // cleared, and is filled in first when the fields are flattened.
+  commands.add("form.clear", {[this](Ctx& ctx) {
+                                DocView* view = ctx.tabs().active_view();
+                                if (!view) return;
+                                FillState& state = states_.of(view->id);
+                                state.editor.reset();
+                                state.popups = {};
+                                (void)apply(ctx, *view, engine::ClearForm{});
+                              },
+                              nullptr});
+  commands.add("form.flatten", {[this](Ctx& ctx) {
+                                  DocView* view = ctx.tabs().active_view();
+                                  const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
+                                  if (!document || !commit(ctx, *view, read(*document))) return;
+                                  (void)apply(ctx, *view, engine::Flatten{.fields = true});
+                                },
+                                nullptr});
   requests.expect<ReadFormMode>();
   requests.expect<ConfirmAddress>();
   requests.expect<ChooseImage>();

@@ -3,7 +3,8 @@
 // text field, drop-down list or list box opens the in-place editor over
 // it, Tab and Shift+Tab take the editor through the form's widgets. Each
 // value filled in is one undo step, "Fill in {name}", through the same
-// engine edit the command line's form_fill makes.
+// engine edit the command line's form_fill makes. Clear form and Flatten
+// form fields run here too, as they end or fill in the open editor.
 #pragma once
 
 #include <cstddef>

@@ -82,6 +82,17 @@ void paint_highlights(PageCtx& page) {
   }
 }
 
+// The selected fields' properties: one field has its own dialog, several
+// share one.
+void open_properties(Ctx& ctx, const prepare::PrepareState& selection) {
+  const std::vector<std::string> names = prepare::unique_names(selection);
+  if (names.size() > 1) {
+    ctx.requests().ask(ctx, OpenSharedFieldProperties{names});
+  } else if (!names.empty()) {
+    ctx.requests().ask(ctx, OpenFieldProperties{names.front(), selection.primary ? selection.primary->widget : 0});
+  }
+}
+
 }  // namespace
 
 void FormFieldsTool::attach(CommandTable& commands, Requests& requests) {
@@ -99,6 +110,13 @@ void FormFieldsTool::attach(CommandTable& commands, Requests& requests) {
   for (const prepare::FieldKind kind : prepare::kFieldKinds) {
     commands.add(prepare::command_id(kind), {[this, kind](Ctx& ctx) { add_kind(ctx, kind); }, nullptr});
   }
+  commands.add("form.field.properties", {[this](Ctx& ctx) {
+                                           DocView* view = ctx.tabs().active_view();
+                                           const engine::Document* document =
+                                               view ? ctx.engine().document(view->id) : nullptr;
+                                           if (document) open_properties(ctx, prepared(*view, *document).state);
+                                         },
+                                         nullptr});
   requests.answer<ReadFormMode>([this](Ctx&, ReadFormMode asked) { asked.read(authoring_); });
   requests.answer<SelectAll>([this](Ctx& ctx, SelectAll) {
     DocView* view = ctx.tabs().active_view();
@@ -254,13 +272,8 @@ void FormFieldsTool::draw_menu(Ctx& ctx, DocView& view, const engine::Document& 
     ImGui::Unindent();
     ImGui::Separator();
   }
-  // One field has its own dialog, several share one.
   if (!names.empty() && widgets.button(i18n::tr("Properties…"))) {
-    if (names.size() > 1) {
-      ctx.requests().ask(ctx, OpenSharedFieldProperties{names});
-    } else {
-      ctx.requests().ask(ctx, OpenFieldProperties{names.front(), p.state.primary ? p.state.primary->widget : 0});
-    }
+    open_properties(ctx, p.state);
     ImGui::CloseCurrentPopup();
   }
   if (widgets.button(i18n::tr("Duplicate…"), editable && menu.field.has_value())) {

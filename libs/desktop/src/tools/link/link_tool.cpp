@@ -1,8 +1,8 @@
 // The link tool as the program runs it: picked by its command with a
 // notice saying how it works, the selection let go once another tool is
 // current, and the link dialog asked for a new link's rectangle or a
-// link's properties; and links made at once from the web addresses in the
-// text.
+// link's properties; links made at once from the web addresses in the
+// text, and every link taken off the pages.
 #include "link_tool.hpp"
 
 #include <imgui.h>
@@ -53,6 +53,11 @@ void LinkTool::attach(CommandTable& commands, Requests& requests) {
                              },
                              nullptr});
   commands.add("edit.links_from_urls", {[](Ctx& ctx) { links_from_urls(ctx); }, nullptr});
+  commands.add("edit.remove_links", {[](Ctx& ctx) {
+                                       if (const DocView* view = ctx.tabs().active_view())
+                                         (void)ctx.edits().apply(view->id, engine::RemoveAllLinks{});
+                                     },
+                                     nullptr});
   requests.expect<OpenLinkDialog>();
 }
 

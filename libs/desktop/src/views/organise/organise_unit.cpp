@@ -1,14 +1,43 @@
 #include "organise_unit.hpp"
 
+#include <numeric>
+#include <vector>
+
 #include "command_table/commands.hpp"
 #include "desktop/canvas/tab_frame.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
+#include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
+#include "desktop/doc_view.hpp"
+#include "engine/comparison.hpp"
 #include "organise_view.hpp"
 
 namespace vl::desktop {
+namespace {
+
+// The selected pages, or every page when none is (as the command line's
+// page_find_blank scans them), chosen in the page grid for review.
+void find_blank_pages(Ctx& ctx) {
+  DocView* view = ctx.tabs().active_view();
+  const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
+  if (!document) return;
+  std::vector<std::uint64_t> pages(view->organise.selected_pages.begin(), view->organise.selected_pages.end());
+  if (pages.empty()) {
+    pages.resize(document->view().pages.size());
+    std::iota(pages.begin(), pages.end(), std::uint64_t{0});
+  }
+  const auto found = engine::find_blank_pages(ctx.engine(), view->id, pages);
+  if (!found.ok()) return ctx.notices().show(found.error().message());
+  const std::vector<std::size_t> chosen(found->begin(), found->end());
+  view->organise.select_pages(chosen, document->view().pages.size(), view->canvas.current_page);
+  view->organise.shown = true;
+  ctx.notices().show(std::to_string(found->size()) +
+                     " blank-page candidates selected. Review before using Delete; faint content may be missed.");
+}
+
+}  // namespace
 
 void OrganiseView::attach(CommandTable& commands, Requests& requests) {
   for (const command_table::Command& command : command_table::all()) {
@@ -26,6 +55,7 @@ void OrganiseView::attach(CommandTable& commands, Requests& requests) {
                         return document && canvas::organise_command_enabled(*view, *document, id);
                       }});
   }
+  commands.add("page.find_blank", {find_blank_pages, nullptr});
   requests.answer<RunPageRequest>([this](Ctx& ctx, RunPageRequest) { run_page_request(ctx); });
   requests.expect<PickFilesToInsert>();
 }

@@ -133,6 +133,9 @@ void CreateWorkflow::attach(CommandTable& commands, Requests& requests) {
                                  },
                                  nullptr});
   commands.add("create.clipboard", {[](Ctx& ctx) { create_from_clipboard(ctx); }, nullptr});
+  // One US Letter page.
+  commands.add("create.blank",
+               {[](Ctx& ctx) { open_created(ctx, "Untitled.pdf", ctx.engine().create_blank(612, 792, 1)); }, nullptr});
   commands.add("create.multiple", {[](Ctx& ctx) {
                                      pick(ctx, "Choose files", file_filters(FilePurpose::CreatePdf),
                                           [](Ctx& chosen_in, std::vector<fs::path> paths) {

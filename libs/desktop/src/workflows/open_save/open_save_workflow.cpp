@@ -14,6 +14,8 @@ namespace vl::desktop {
 
 void OpenSaveWorkflow::attach(CommandTable& commands, Requests& requests) {
   commands.add("file.open", {[](Ctx& ctx) { pick_files(ctx, FilePurpose::Open, true); }, nullptr});
+  // The open picker makes images and text files into PDFs as it opens them.
+  commands.add("create.file", {[](Ctx& ctx) { pick_files(ctx, FilePurpose::Open, true); }, nullptr});
   commands.add("file.open_recent", {[](Ctx& ctx) {
                                       const std::vector<RecentFile>& recent = ctx.settings().recent;
                                       if (recent.empty())

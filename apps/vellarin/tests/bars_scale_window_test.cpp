@@ -56,6 +56,18 @@ std::vector<Rect> rects_of(const Json& widgets, const std::vector<std::string>& 
   return found;
 }
 
+// The widgets once the menu of the button is open: a menu is laid out in
+// its first frame and shown from the next.
+Json opened_menu(Client& client, const std::string& button, float width, float height) {
+  EXPECT_TRUE(client.call("ui.click", {{"label", button}})["result"].is_object()) << button;
+  Json menu;
+  for (int frame = 0; frame < 3; ++frame) {
+    menu = client.call("ui.inspect", Json::object())["result"]["widgets"];
+    if (outside(menu, width, height).empty()) break;
+  }
+  return menu;
+}
+
 void keep_picture(Client& client, const std::string& name) {
   if (const std::optional<Picture> shot = screenshot(client)) {
     std::filesystem::create_directories(VL_GOLDEN_OUT);
@@ -100,13 +112,7 @@ TEST(BarsScaleWindow, EveryBarFitsTheWindowAtEachScale) {
       const std::size_t on_rail = rects_of(widgets, panels, "Tab").size();
       if (on_rail < panels.size()) {
         ASSERT_EQ(rects_of(widgets, {"More panels"}).size(), 1u);
-        ASSERT_TRUE(client->call("ui.click", {{"label", "More panels"}})["result"].is_object());
-        // A menu is laid out in its first frame and shown from the next.
-        Json menu;
-        for (int frame = 0; frame < 3; ++frame) {
-          menu = client->call("ui.inspect", Json::object())["result"]["widgets"];
-          if (outside(menu, width, height).empty()) break;
-        }
+        const Json menu = opened_menu(*client, "More panels", width, height);
         EXPECT_EQ(rects_of(menu, panels, "Tab").size(), panels.size()) << on_rail << " on the rail";
         EXPECT_EQ(outside(menu, width, height), std::vector<std::string>{});
         keep_picture(*client, name + "-more-panels");
@@ -178,12 +184,7 @@ TEST(BarsScaleWindow, TheModeBarGivesWayInANarrowWindow) {
     const std::size_t on_bar = of_role(widgets, "Tab", modes).size();
     if (on_bar < modes.size()) {
       ASSERT_EQ(rects_of(widgets, {"More modes"}).size(), 1u);
-      ASSERT_TRUE(client->call("ui.click", {{"label", "More modes"}})["result"].is_object());
-      Json menu;
-      for (int frame = 0; frame < 3; ++frame) {
-        menu = client->call("ui.inspect", Json::object())["result"]["widgets"];
-        if (outside(menu, 900, 600).empty()) break;
-      }
+      const Json menu = opened_menu(*client, "More modes", 900, 600);
       EXPECT_EQ(of_role(menu, "Tab", modes).size() + of_role(menu, "Button", modes).size(), modes.size())
           << on_bar << " on the bar";
       EXPECT_EQ(outside(menu, 900, 600), std::vector<std::string>{});

@@ -1,6 +1,7 @@
 #include "shell/shell.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -275,6 +276,10 @@ void Shell::run_frame(Application& app) {
 
   ImGui::NewFrame();
   app.frame(*this);
+  // A modal window's backdrop is dimmed in full at once: the toolkit fades
+  // it in over about 170 ms, which a window that draws only when something
+  // changes would leave half done, and a screenshot find at any shade.
+  if (ImGui::GetTopMostPopupModal()) ImGui::GetCurrentContext()->DimBgRatio = 1.0f;
   ImGui::Render();
   // The pointer takes the shape this frame asked for: a text field's, a
   // splitter's, a link's.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
@@ -123,6 +124,20 @@ TEST(TestShell, FramesFollowInputWhileThePictureSettles) {
     shell.send({PointerMoved{3, 4}});
     EXPECT_EQ(shell.pump_until_idle(app), row.frames) << row.own_changes << " changes";
   }
+}
+
+// A modal's backdrop is as dark in its first frame as it stays: the
+// toolkit's own fade would leave an idle window half dimmed.
+TEST(TestShell, AModalsBackdropIsDimmedInFullFromItsFirstFrame) {
+  TestShell shell;
+  Recorder app;
+  app.on_frame = [](Context&) {
+    ImGui::OpenPopup("modal");
+    if (ImGui::BeginPopupModal("modal")) ImGui::EndPopup();
+  };
+  shell.request_repaint();
+  ASSERT_TRUE(shell.pump(app));
+  EXPECT_EQ(ImGui::GetCurrentContext()->DimBgRatio, 1.0f);
 }
 
 // The window is told of a new shape only when it changes, and the shape

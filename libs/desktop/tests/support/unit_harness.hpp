@@ -91,6 +91,12 @@ class UnitHarness : public shell::Application {
     shell_.send(events);
     settle();
   }
+  // The events in one frame, and no frame after it (a worker's result
+  // started there waits for the next).
+  void send_in_one_frame(const shell::Batch& events) {
+    shell_.send(events);
+    shell_.pump(*this);
+  }
   // The primary button pressed, moved in four steps and let go, a frame each.
   void drag(std::array<float, 2> from, std::array<float, 2> to) {
     drag_pointer([this](const shell::Batch& events) { send(events); }, from, to);

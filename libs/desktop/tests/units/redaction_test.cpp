@@ -535,7 +535,11 @@ TEST(RedactionFlow, ApplyingRunsOnAWorkerAndYieldsToAChangeMadeMeanwhile) {
   ASSERT_EQ(w.mark_all("Classified"), 1u);
   ASSERT_TRUE(w.h.run("redact.apply").ok());
   w.h.frame();
-  ASSERT_TRUE(test::click(w.h, "Button", "Apply"));
+  // The click's frame alone: the worker's result, however soon it is
+  // there, waits for the next frame.
+  const a11y::Node* apply = test::node_of(w.h.tree(), "Button", "Apply");
+  ASSERT_TRUE(apply);
+  w.h.send_in_one_frame({shell::WidgetAction{shell::WidgetActionKind::Click, apply->id}});
   const std::optional<JobState> running = w.h.ctx().jobs().running();
   ASSERT_TRUE(running);
   EXPECT_EQ(running->name, "redact_apply");

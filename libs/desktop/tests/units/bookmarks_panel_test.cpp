@@ -161,6 +161,7 @@ TEST_F(BookmarksPanelTest, TheSearchKeepsMatchesAndSaysWhenNoneMatch) {
   open(with_bookmarks({engine::AddBookmark{{}, "One", 0, 0}, engine::AddBookmark{{0}, "Nested", 0, 1},
                        engine::AddBookmark{{}, "Two", 1, 0}}));
   EXPECT_EQ(rows(), (std::vector<std::string>{"One", "Nested", "Two"}));
+  EXPECT_FALSE(enabled_widget(app_, "Button", "Clear")) << "nothing to clear";
   act("TextInput", "Search", shell::WidgetActionKind::Focus);
   send({shell::TextEvent{"NEST"}});
   EXPECT_EQ(rows(), (std::vector<std::string>{"One", "Nested"}));
@@ -169,6 +170,7 @@ TEST_F(BookmarksPanelTest, TheSearchKeepsMatchesAndSaysWhenNoneMatch) {
   EXPECT_TRUE(shows_label(app_, "No matches."));
   act("Button", "Clear");
   EXPECT_EQ(rows(), (std::vector<std::string>{"One", "Nested", "Two"}));
+  EXPECT_FALSE(enabled_widget(app_, "Button", "Clear"));
 
   act("Button", "Bookmark options");
   act("MenuItem", "Collapse all bookmarks");

@@ -118,7 +118,9 @@ void BookmarksPanel::above_body(Ctx& ctx, TabFrame& frame, InspectorRequests&) {
   framed_field(ctx, "##bookmark_search", tree.search,
                {.width = std::max(width - label_width - size - spacing, px(40)), .name = label});
   ImGui::SetCursorScreenPos(ImVec2(at.x + width - size, at.y));
-  if (widgets.icon_button("x", i18n::tr("Clear"), true, size)) {
+  // Only a search can be cleared; an empty one would show a second close
+  // button just under the panel's own.
+  if (!tree.search.empty() && widgets.icon_button("x", i18n::tr("Clear"), true, size)) {
     tree.search.clear();
     // A field being typed in keeps its own copy of the text until it
     // lets go of the keyboard.

@@ -195,10 +195,12 @@ class Widgets {
                     const theme::Colour& colour);
   // A button showing the named icon of the set (desktop/icons.hpp), known
   // by its tooltip (hover text and accessible label), at least width wide
-  // and square otherwise; flat until the pointer is over it. A name the set does not hold is shown as a short
+  // and a line of controls high (or height, when given); flat until the
+  // pointer is over it. A name the set does not hold is shown as a short
   // text ("100%"), wide enough for it; without the icon font the tooltip
   // is shown in the icon's place.
-  bool icon_button(std::string_view icon, std::string_view tooltip, bool enabled = true, float width = 0);
+  bool icon_button(std::string_view icon, std::string_view tooltip, bool enabled = true, float width = 0,
+                   float height = 0);
   // A text wrapped at wrap_width (a negative width counts as 0), its left
   // edge at at[0] and its vertical centre at at[1] (window points); read by
   // automation as a label.

@@ -592,12 +592,12 @@ Widgets::Sense Widgets::check_area(std::string_view label, std::array<float, 4> 
   return sense;
 }
 
-bool Widgets::icon_button(std::string_view icon, std::string_view tooltip, bool enabled, float width) {
+bool Widgets::icon_button(std::string_view icon, std::string_view tooltip, bool enabled, float width, float height) {
   const std::string name = std::string(icon) + "##" + std::string(tooltip);
   const a11y::NodeId id = ImGui::GetID(name.c_str());
   const IconFace face = icon_face(icon, tooltip);
   if (!enabled) ImGui::BeginDisabled();
-  const float side = ImGui::GetFrameHeight();
+  const float side = height > 0 ? height : ImGui::GetFrameHeight();
   const float fit =
       face.painted ? side : ImGui::CalcTextSize(face.text.c_str()).x + ImGui::GetStyle().FramePadding.x * 2;
   // The id stays the icon's and the tooltip's whatever is shown.

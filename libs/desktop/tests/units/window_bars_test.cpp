@@ -149,6 +149,12 @@ TEST_F(WindowBars, ModeBarSwitchesModesAndReadHidesEveryBar) {
   click(*enabled_widget(app_, "Tab", "Convert"));
   settle();
   EXPECT_TRUE(drawn("Button", "Microsoft Word (.docx)")) << "Convert lists its own tools";
+  // The mode's tools are buttons of the panel buttons' square.
+  const auto side = [&](const std::string& label) {
+    const std::array<float, 4> r = *app_.tree().nodes.at(*button(app_, label)).rect;
+    return std::array<float, 2>{r[2] - r[0], r[3] - r[1]};
+  };
+  EXPECT_EQ(side("Microsoft Word (.docx)"), side("Attachments"));
   EXPECT_FALSE(drawn("Button", "Rotate pages"));
   click(*enabled_widget(app_, "Tab", "Edit"));
   EXPECT_EQ(app_.ctx().panels().mode(), Mode::Edit);

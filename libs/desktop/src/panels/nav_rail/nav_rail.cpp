@@ -192,7 +192,8 @@ void tool_buttons(Ctx& ctx, std::string_view page, float top, float bottom, canv
       ImGui::SetCursorScreenPos(ImVec2(std::round((area[0] + area[2] - size) / 2), y));
       const bool enabled =
           item.status.kind == command_table::ToolStatus::Kind::Available && ctx.commands().enabled(ctx, item.command);
-      if (ctx.widgets().icon_button(item.icon, i18n::tr(item.label), enabled, size)) {
+      // Square, as the panel buttons above them.
+      if (ctx.widgets().icon_button(item.icon, i18n::tr(item.label), enabled, size, size)) {
         (void)ctx.commands().run(ctx, item.command);
       }
       y += size + px(4);

@@ -4,6 +4,7 @@
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/core/app.hpp"
+#include "desktop/i18n.hpp"
 
 namespace vl::desktop {
 
@@ -29,8 +30,11 @@ void App::register_commands() {
   for (const bool undo : {true, false}) {
     add(undo ? "edit.undo" : "edit.redo", [this, undo] {
       const engine::DocumentId document = active_view()->id;
-      if (auto done = undo ? engine_.undo(document) : engine_.redo(document); !done.ok())
-        notices_.show(done.error().message());
+      auto done = undo ? engine_.undo(document) : engine_.redo(document);
+      if (!done.ok()) return notices_.show(done.error().message());
+      // Shortcuts undo out of sight of the menu: the notice says what went.
+      const std::string label = i18n::tr_action(done.value());
+      notices_.notify(undo ? "Undid {label}" : "Redid {label}", {{"label", label}});
     });
   }
 

@@ -65,7 +65,9 @@ TEST(OrganiseApp, PageCommandsAreOneUndoStepEach) {
   ASSERT_EQ(refusal(app, "edit.undo"), "");
   ASSERT_EQ(refusal(app, "edit.undo"), "");
   EXPECT_EQ(page_count(app, 0), 5u);
-  EXPECT_FALSE(app.notice()) << app.notice()->text;
+  // Each undo says what it took back; the last was the blank page.
+  ASSERT_TRUE(app.notice());
+  EXPECT_EQ(app.notice()->text, "Undid Insert blank page");
 }
 
 TEST(OrganiseApp, CopiedAndCutPagesArePastedAfterThePickedOnes) {

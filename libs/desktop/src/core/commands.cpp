@@ -170,9 +170,14 @@ std::string CommandTable::disabled_text(std::string_view id) { return std::strin
 
 std::string CommandTable::refusal(const Ctx& ctx, const command_table::Command& command) const {
   if (standing_in(ctx, command.id)) return availability_refusal(command.availability, nullptr);
-  if (!unit_allows(ctx, actions_, command.id)) return disabled_text(command.id);
   const std::optional<engine::DocumentId> id = active_document(ctx);
   const engine::Document* document = id ? ctx.engine().document(*id) : nullptr;
+  // Without a document, that is why, whatever else the unit running it
+  // waits for.
+  if (!unit_allows(ctx, actions_, command.id)) {
+    const bool unit_waits = !document && has(command.id);
+    return unit_waits ? availability_refusal(command.availability, nullptr) : disabled_text(command.id);
+  }
   // A document that could not be read fails every rule; the rule's notice
   // would blame the wrong thing.
   if (document && !document->is_readable()) return disabled_text(command.id);

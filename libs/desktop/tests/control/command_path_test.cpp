@@ -124,8 +124,7 @@ TEST(CommandPath, ACommandThatMayNotRunSaysWhy) {
        "page.rotate is disabled right now"},
       {"nothing to undo", two_pages, "edit.undo", true, true, "Nothing to undo"},
       {"nothing to undo, and no document", nullptr, "edit.undo", true, true, "Nothing to undo"},
-      {"no document, and its unit holds it back", nullptr, "page.rotate", true, false,
-       "page.rotate is disabled right now"},
+      {"no document, and its unit holds it back", nullptr, "page.rotate", true, false, "Open a document first"},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.name);

@@ -55,7 +55,7 @@ TEST(CoreCommands, AnOwnRuleAndTheTablesAvailabilityBothDecide) {
   bool allowed = false;
   // comment.attach needs a document by the command table's rule.
   ASSERT_TRUE(commands.add("comment.attach", {[&](Ctx&) { ++ran; }, [&](const Ctx&) { return allowed; }}));
-  EXPECT_EQ(commands.run(ctx, "comment.attach").error(), "comment.attach is disabled right now");
+  EXPECT_EQ(commands.run(ctx, "comment.attach").error(), "Open a document first");
   ASSERT_TRUE(test::open_pdf_bytes(app, "two.pdf", std::nullopt, two_pages(), std::nullopt).ok());
   EXPECT_FALSE(commands.enabled(ctx, "comment.attach"));
   allowed = true;

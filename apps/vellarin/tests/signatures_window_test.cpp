@@ -58,7 +58,11 @@ TEST(SignaturesWindow, TheTabListsBothSignaturesOfTheFile) {
   ASSERT_TRUE(window.client);
   Client& client = *window.client;
   show_signatures(client);
-  const Json rows = widgets_labelled(client, "Rev. 0: Signed by an unknown signer", "Button");
+  Json rows = Json::array();
+  for (const char* field : {"Signature1", "Signature2"}) {
+    for (const Json& row : widgets_labelled(client, std::string(field) + ": Signed by an unknown signer", "Button"))
+      rows.push_back(row);
+  }
   ASSERT_EQ(rows.size(), 2u) << "pdfsig lists Signature1 and Signature2";
   // From the tab's first row to its last, across the whole panel.
   const Json validate = widgets_labelled(client, "Validate all", "Button");
@@ -103,7 +107,7 @@ TEST(SignaturesWindow, TheViewersDigestIsOpensslsOfTheSignersCertificate) {
   show_signatures(client);
   // pdfsig: "Signer Certificate Common Name: test-pdf-signer", "Signing
   // Time: May 09 2026 00:00:00".
-  click(client, "Rev. 0: Signed by test-pdf-signer");
+  click(client, "Signature1: Signed by test-pdf-signer");
   Json details = Json::array();
   for (int attempt = 0; attempt < 100 && details.empty(); ++attempt) {
     details = client.call("ui.inspect", {{"query", "Signing time: "}})["result"]["widgets"];

@@ -192,7 +192,7 @@ class SignaturesPanelTest : public test::AppWindowFixture {
   std::vector<std::string> heading_list() {
     std::vector<std::pair<float, std::string>> rows;
     for (const auto& [id, node] : app_.tree().nodes) {
-      if (node.role == "Button" && node.label && node.label->rfind("Rev. ", 0) == 0) {
+      if (node.role == "Button" && node.label && node.label->find(": Signed by ") != std::string::npos) {
         rows.emplace_back((*node.rect)[1], *node.label);
       }
     }
@@ -239,8 +239,8 @@ std::string openssl_sha256(const fs::path& pdf, const fs::path& folder) {
 TEST_F(SignaturesPanelTest, ListsTheSignatureAndTheViewerShowsTheSignersDigest) {
   if (!testkit::tool_available("pdfsig") || !testkit::tool_available("openssl")) GTEST_SKIP() << "no pdfsig/openssl";
   if (!open("pdfjs__signed_verified.pdf")) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
-  // Its byte range is broken, so no revision is signed.
-  const std::string heading = "Rev. 0: Signed by test-pdf-signer";
+  // Its byte range is broken, so no revision is signed: the field names it.
+  const std::string heading = "Signature1: Signed by test-pdf-signer";
   ASSERT_TRUE(enabled_widget(app_.tree(), "Button", heading)) << "pdfsig: CN=test-pdf-signer; " << headings();
   click(heading);
   // pdfsig: "Signing Time: May 09 2026 00:00:00".
@@ -282,10 +282,11 @@ TEST_F(SignaturesPanelTest, BothSignaturesAreListedAndTheSignedVersionOpens) {
   const engine::Document* document = app_.engine().document(app_.active_view()->id);
   ASSERT_TRUE(document && document->signatures());
   ASSERT_EQ(document->signatures()->size(), 2u);
-  // Neither byte range reads, so both cover revision 0, listed in the
-  // document's order.
-  EXPECT_EQ(heading_list(), (std::vector<std::string>(2, "Rev. 0: Signed by an unknown signer")));
-  click("Rev. 0: Signed by an unknown signer");
+  // Neither byte range reads, so no revision is known: their fields tell
+  // them apart, listed in the document's order.
+  EXPECT_EQ(heading_list(), (std::vector<std::string>{"Signature1: Signed by an unknown signer",
+                                                      "Signature2: Signed by an unknown signer"}));
+  click("Signature1: Signed by an unknown signer");
   click("View signed version");
   EXPECT_EQ(app_.documents().size(), 1u);
   ASSERT_TRUE(app_.notice());
@@ -293,7 +294,7 @@ TEST_F(SignaturesPanelTest, BothSignaturesAreListedAndTheSignedVersionOpens) {
 
   ASSERT_TRUE(open("pdfjs__signed_verified.pdf"));
   const engine::FileBytes original = app_.engine().document(app_.active_view()->id)->source_bytes();
-  click("Rev. 0: Signed by test-pdf-signer");
+  click("Signature1: Signed by test-pdf-signer");
   click("View signed version");
   ASSERT_EQ(app_.documents().size(), 3u) << (app_.notice() ? app_.notice()->text : "no notice");
   const engine::Document* opened = app_.engine().document(app_.active_view()->id);

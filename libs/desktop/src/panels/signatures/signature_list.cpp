@@ -24,8 +24,10 @@ StatusIcon status_icon(const SignatureInfo& info) {
 std::string heading(const SignatureInfo& info) {
   if (!info.is_signed) return "Unsigned signature field: " + info.field_name;
   const std::string verb = info.docmdp_permission ? "Certified" : "Signed";
-  return "Rev. " + std::to_string(info.revision) + ": " + verb + " by " +
-         (info.signer ? *info.signer : std::string("an unknown signer"));
+  // A signature whose signed bytes cannot be read belongs to no known
+  // revision; its field's name tells it apart from the others instead.
+  const std::string place = info.revision == 0 ? info.field_name : "Rev. " + std::to_string(info.revision);
+  return place + ": " + verb + " by " + (info.signer ? *info.signer : std::string("an unknown signer"));
 }
 
 std::vector<std::size_t> display_order(std::span<const SignatureInfo> infos) {

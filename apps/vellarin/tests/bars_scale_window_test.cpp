@@ -164,7 +164,7 @@ TEST(BarsScaleWindow, TheModeBarGivesWayInANarrowWindow) {
     std::optional<Client>& client = window.client;
     ASSERT_TRUE(client);
     const Json widgets = client->call("ui.inspect", Json::object())["result"]["widgets"];
-    const std::vector<Rect> save = of_role(widgets, "Button", {"Save (M4)"});
+    const std::vector<Rect> save = of_role(widgets, "Button", {"Save (Ctrl+S)"});
     ASSERT_EQ(save.size(), 1u);
     // The bar's controls: whatever crosses the Save button's row.
     std::vector<std::pair<std::string, Rect>> bar;

@@ -35,7 +35,7 @@ struct QuickAction {
 // Left to right, so that Print ends the bar.
 constexpr QuickAction kActions[] = {
     {"file.properties", "info", "Document properties ({key})"},
-    {"file.save", "save", "Save (M4)"},
+    {"file.save", "save", "Save ({key})"},
     {"print.dialog", "printer", "Print ({key})"},
 };
 

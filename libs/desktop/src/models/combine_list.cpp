@@ -105,20 +105,24 @@ void click(CombineState& state, std::size_t index) {
   state.anchor = state.focus = key;
 }
 
-bool move_selected(CombineState& state, bool up) {
-  std::vector<CombineItem>& items = state.items;
-  const auto picked = [&](std::size_t index) { return state.selected.contains(items[index].key); };
-  // Nothing moves unless some selected entry has an unselected one anywhere on that side.
+bool can_move_selected(const CombineState& state, bool up) {
+  const std::vector<CombineItem>& items = state.items;
+  // Some selected entry has an unselected one anywhere on that side.
   bool unselected_seen = false;
-  bool can_move = false;
-  for (std::size_t step = 0; step < items.size() && !can_move; ++step) {
+  for (std::size_t step = 0; step < items.size(); ++step) {
     const std::size_t index = up ? step : items.size() - 1 - step;
-    if (!picked(index))
+    if (!state.selected.contains(items[index].key))
       unselected_seen = true;
     else if (unselected_seen)
-      can_move = true;
+      return true;
   }
-  if (!can_move) return false;
+  return false;
+}
+
+bool move_selected(CombineState& state, bool up) {
+  if (!can_move_selected(state, up)) return false;
+  std::vector<CombineItem>& items = state.items;
+  const auto picked = [&](std::size_t index) { return state.selected.contains(items[index].key); };
   if (up) {
     for (std::size_t index = 1; index < items.size(); ++index) {
       if (picked(index) && !picked(index - 1)) std::swap(items[index], items[index - 1]);

@@ -116,6 +116,8 @@ TEST(CombineList, SelectedEntriesMoveAsABlockOnlyPastUnselectedOnes) {
   };
   for (const Case& c : cases) {
     CombineState state = state_of({"a", "b", "c", "d"}, c.selected);
+    // The toolbar's button is enabled exactly when the move would happen.
+    EXPECT_EQ(combine_ui::can_move_selected(state, c.up), c.moved);
     EXPECT_EQ(combine_ui::move_selected(state, c.up), c.moved);
     EXPECT_EQ(names(state), c.order);
   }

@@ -141,6 +141,9 @@ void click(CombineState& state, std::size_t index);
 // Each selected entry with an unselected neighbour on that side swaps with
 // it, so a selected block moves one place; whether anything moved. The
 // undo step is apply_message's.
+// Whether move_selected would move anything that way (the toolbar's Move
+// up and Move down are greyed out otherwise).
+bool can_move_selected(const CombineState& state, bool up);
 bool move_selected(CombineState& state, bool up);
 // Removes the selected entries; the entry now at the first removed place
 // (or the last, past the end) becomes the selection, anchor and focus.

@@ -201,11 +201,13 @@ CombineFilesView::ToolbarAction CombineFilesView::toolbar(Ctx& ctx) {
 
   const std::size_t picked = combine_.selected.size();
   group_break(138, line_right, palette);
-  if (toolbar_button(widgets, "chevron-up", i18n::tr("Move up"), picked > 0, i18n::tr("Select a file first"))) {
+  if (toolbar_button(widgets, "chevron-up", i18n::tr("Move up"), combine_ui::can_move_selected(combine_, true),
+                     i18n::tr("Select a file first"))) {
     action = ToolbarAction::Up;
   }
   ImGui::SameLine();
-  if (toolbar_button(widgets, "chevron-down", i18n::tr("Move down"), picked > 0, i18n::tr("Select a file first"))) {
+  if (toolbar_button(widgets, "chevron-down", i18n::tr("Move down"), combine_ui::can_move_selected(combine_, false),
+                     i18n::tr("Select a file first"))) {
     action = ToolbarAction::Down;
   }
   ImGui::SameLine();

@@ -50,13 +50,15 @@ theme::Colour display_colour(const std::optional<Colour>& colour, const theme::C
   return {colour_byte((*colour)[0]), colour_byte((*colour)[1]), colour_byte((*colour)[2]), 255};
 }
 
-// Light colours are darkened on the light look so the icon stays visible.
+// Light colours are darkened on the light look, and dark ones lightened on
+// the dark look, so the icon stays visible on the badge's grey.
 theme::Colour badge_tint(const theme::Colour& colour, const theme::Palette& palette) {
-  if (palette.is_dark) return colour;
   const float luminance = 0.2126f * colour[0] + 0.7152f * colour[1] + 0.0722f * colour[2];
-  if (luminance <= 150) return colour;
-  const auto dim = [](std::uint8_t c) { return static_cast<std::uint8_t>(c * 0.55f); };
-  return {dim(colour[0]), dim(colour[1]), dim(colour[2]), 255};
+  if (palette.is_dark ? luminance >= 140 : luminance <= 150) return colour;
+  const auto shade = [&](std::uint8_t c) {
+    return static_cast<std::uint8_t>(palette.is_dark ? c + (255 - c) * 0.55f : c * 0.55f);
+  };
+  return {shade(colour[0]), shade(colour[1]), shade(colour[2]), 255};
 }
 
 void paint_badge(ImDrawList& list, ImVec2 at, const theme::Palette& palette, std::optional<std::string_view> icon,

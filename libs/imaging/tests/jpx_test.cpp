@@ -214,6 +214,28 @@ TEST(Jpx, CutOffCodestreamDecodesPartially) {
   EXPECT_FALSE(decoded.value().warnings.empty());
 }
 
+// A tile-part length (Psot) past the end of the data is cut to the data,
+// since OpenJPEG would otherwise grow its buffer by the declared length:
+// here 4 GB, in a codestream and in a JP2 file.
+TEST(Jpx, TilePartLongerThanTheDataEndsWithIt) {
+  for (const bool jp2 : {false, true}) {
+    auto data = testkit::make_jpx({.width = 32, .height = 32, .jp2 = jp2},
+                                  [](int comp, std::uint32_t x, std::uint32_t) { return static_cast<int>(x * 8 + comp); });
+    const std::string_view text = base::as_chars(data);
+    const std::size_t sot = text.find("\xFF\x90\x00\x0A");
+    ASSERT_NE(sot, std::string_view::npos);
+    const std::uint8_t huge[] = {0xF6, 0xFF, 0xFF, 0xFF};
+    std::copy(std::begin(huge), std::end(huge), data.begin() + static_cast<std::ptrdiff_t>(sot + 6));
+    const auto decoded = decode_jpx(data, {});
+    ASSERT_TRUE(decoded.ok()) << (jp2 ? "JP2: " : "codestream: ") << decoded.error().text();
+    EXPECT_EQ(decoded.value().image.width, 32u);
+    EXPECT_EQ(decoded.value().image.samples[8 * 3], 64);  // the ramp survives
+    EXPECT_NE(std::find(decoded.value().warnings.begin(), decoded.value().warnings.end(),
+                        "JPX: a tile-part runs past the end of the data"),
+              decoded.value().warnings.end());
+  }
+}
+
 TEST(Jpx, UnreadableOrHostileDataFails) {
   // A codestream whose size (SIZ) says 60000 × 60000: over the pixel budget
   // before anything is decoded.

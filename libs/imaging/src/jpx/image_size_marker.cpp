@@ -32,14 +32,12 @@ std::optional<base::ByteSpan> box_of(base::ByteSpan data, const char* type) {
   return std::nullopt;
 }
 
-// The contents of the JP2 file's contiguous codestream box, or the data
-// itself when it is a bare codestream.
+}  // namespace
+
 std::optional<base::ByteSpan> codestream_of(base::ByteSpan data) {
   if (data.size() >= 2 && data[0] == 0xFF && data[1] == 0x4F) return data;
   return box_of(data, "jp2c");
 }
-
-}  // namespace
 
 std::optional<ImageSizeMarker> read_image_size_marker(base::ByteSpan data) {
   const auto codestream = codestream_of(data);

@@ -19,6 +19,10 @@ struct ImageSizeMarker {
   std::uint32_t components = 0;
 };
 
+// The contents of the JP2 file's contiguous codestream box, or the data
+// itself when it is a bare codestream.
+std::optional<base::ByteSpan> codestream_of(base::ByteSpan data);
+
 // Nothing when the marker cannot be found or is inconsistent (OpenJPEG
 // then reports the data as it sees it).
 std::optional<ImageSizeMarker> read_image_size_marker(base::ByteSpan data);

@@ -15,6 +15,7 @@
 #include "jpx/image_size_marker.hpp"
 #include "jpx/memory_stream.hpp"
 #include "jpx/openjpeg_calls.hpp"
+#include "jpx/tile_part_lengths.hpp"
 
 namespace vl::imaging {
 
@@ -260,15 +261,18 @@ base::Result<JpxImage, ImageError> decode(base::ByteSpan data, const JpxParams& 
   VL_CHECK(check_header(data, limits));
   if (const auto& lib = detail::openjpeg(); !lib)
     return base::err(ImageError::unsupported(kCodec, "cannot load OpenJPEG: " + lib.error()));
+  const auto fitted = detail::with_tile_parts_in_data(data);
+  const base::ByteSpan stream = fitted ? base::ByteSpan(*fitted) : data;
   // Palette indices decode in full: a lower resolution level averages
   // neighbouring indices into entries the image never holds.
-  auto reduced = decode_at(data, *format, params, limits, !params.indexed);
+  auto decoded = decode_at(stream, *format, params, limits, !params.indexed);
   // A tile with fewer resolution levels than the main header promises makes
   // a reduced decode fail; full resolution still works.
-  if (!reduced && reduced.error().kind == ImageError::Kind::Corrupt && !params.indexed && params.hint.width > 0 &&
+  if (!decoded && decoded.error().kind == ImageError::Kind::Corrupt && !params.indexed && params.hint.width > 0 &&
       params.hint.height > 0)
-    return decode_at(data, *format, params, limits, false);
-  return reduced;
+    decoded = decode_at(stream, *format, params, limits, false);
+  if (decoded && fitted) decoded.value().warnings.push_back("JPX: a tile-part runs past the end of the data");
+  return decoded;
 }
 
 }  // namespace

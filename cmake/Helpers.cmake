@@ -15,6 +15,14 @@ function(vl_project_warnings target)
   endif()
 endfunction()
 
+# VL_SOURCE_DIR and VL_CORPUS_DIR for a test or benchmark program, as calls
+# into testkit (testkit/checkout_paths.h) rather than -D values, which
+# would differ from checkout to checkout and so miss ccache.
+function(vl_checkout_paths target)
+  target_link_libraries(${target} PRIVATE testkit)
+  target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/libs/testkit/include/testkit/checkout_paths.h)
+endfunction()
+
 # A library's test binary: vl_add_tests(lib sources...) builds <lib>_tests.
 function(vl_add_tests lib)
   if(NOT VL_TESTS)
@@ -22,9 +30,7 @@ function(vl_add_tests lib)
   endif()
   add_executable(${lib}_tests ${ARGN})
   target_link_libraries(${lib}_tests PRIVATE ${lib} GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${lib}_tests PRIVATE
-    VL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    VL_CORPUS_DIR="${VL_CORPUS_DIR}")
+  vl_checkout_paths(${lib}_tests)
   vl_project_warnings(${lib}_tests)
   gtest_discover_tests(${lib}_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${lib})
 endfunction()
@@ -66,8 +72,7 @@ function(vl_add_benchmark name lib)
   endif()
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE ${lib} benchmark::benchmark)
-  target_compile_definitions(${name} PRIVATE
-    VL_CORPUS_DIR="${VL_CORPUS_DIR}")
+  vl_checkout_paths(${name})
   vl_project_warnings(${name})
 endfunction()
 

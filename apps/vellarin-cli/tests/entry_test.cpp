@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -101,7 +102,7 @@ TEST(Usage, NamesExactlyTheListedCommands) {
 
 // The command reference shows the usage text as the program prints it.
 TEST(Usage, TheCommandReferenceShowsIt) {
-  std::ifstream in(VL_SOURCE_DIR "/docs/cli.md");
+  std::ifstream in(std::filesystem::path(VL_SOURCE_DIR) / "docs/cli.md");
   ASSERT_TRUE(in) << "docs/cli.md";
   std::stringstream page;
   page << in.rdbuf();

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "testkit/checkout_paths.h"
+
 namespace vl::testkit {
 namespace {
 
@@ -52,7 +54,7 @@ std::optional<std::string> password(const std::vector<std::string_view>& facts, 
 
 }  // namespace
 
-std::filesystem::path corpus_dir() { return VL_CORPUS_DIR; }
+std::filesystem::path corpus_dir() { return corpus_dir_text(); }
 
 bool corpus_available() {
   std::error_code ec;

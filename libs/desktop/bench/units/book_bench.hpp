@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -18,7 +19,7 @@
 
 namespace vl::desktop::bench {
 
-constexpr const char* kBook = VL_CORPUS_DIR "/pdfjs__freeculture.pdf";
+inline const std::string kBook = std::string(VL_CORPUS_DIR) + "/pdfjs__freeculture.pdf";
 
 using Clock = std::chrono::steady_clock;
 

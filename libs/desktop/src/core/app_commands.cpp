@@ -5,6 +5,7 @@
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/core/app.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/page_moves.hpp"
 
 namespace vl::desktop {
 
@@ -30,7 +31,7 @@ void App::register_commands() {
   for (const bool undo : {true, false}) {
     add(undo ? "edit.undo" : "edit.redo", [this, undo] {
       const engine::DocumentId document = active_view()->id;
-      auto done = undo ? engine_.undo(document) : engine_.redo(document);
+      auto done = canvas::step_history(engine_, document, undo, &active_view()->organise);
       if (!done.ok()) return notices_.show(done.error().message());
       // Shortcuts undo out of sight of the menu: the notice says what went.
       const std::string label = i18n::tr_action(done.value());

@@ -4,6 +4,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/models/object_selection.hpp"
+#include "desktop/models/page_moves.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -36,6 +37,8 @@ std::size_t steps_after(const engine::Document& document, const engine::UndoEntr
   return 0;
 }
 
+std::uint64_t page_count(const engine::Document* document) { return document ? document->view().pages.size() : 0; }
+
 DocView* view_of(Tabs& tabs, engine::DocumentId document) {
   for (DocView& view : tabs.views()) {
     if (view.id == document) return &view;
@@ -50,13 +53,20 @@ bool Edits::apply(engine::DocumentId document, engine::Edit edit) {
   const bool group_move = std::holds_alternative<engine::MoveObjects>(edit.value());
   // The view learns what was applied once the engine has taken it.
   const engine::Edit applied_edit = edit;
+  const std::uint64_t pages_before = page_count(engine_.document(document));
   if (auto applied = engine_.apply(document, std::move(edit)); !applied.ok()) {
     notices_.notify("{label} failed: {e}", {{"label", label}, {"e", refusal_text(group_move, applied.error())}});
     return false;
   }
   const engine::Document* session = engine_.document(document);
   DocView* view = view_of(tabs_, document);
-  if (session && view) view->signature_drag.after_edit(applied_edit, session->revision());
+  if (!session || !view) return true;
+  view->signature_drag.after_edit(applied_edit, session->revision());
+  if (canvas::follow_page_edit(view->organise, view->canvas.current_page, applied_edit, pages_before,
+                               page_count(session))) {
+    // The canvas keeps showing the current page where it went.
+    view->canvas.scroll_request = canvas::ScrollRequest{view->canvas.current_page, 0};
+  }
   return true;
 }
 
@@ -80,7 +90,8 @@ std::size_t Edits::roll_back(const Checkpoint& since) {
   for (const auto& [id, newest] : since.newest) {
     const engine::Document* document = engine_.document(id);
     for (std::size_t steps = document ? steps_after(*document, newest) : 0; steps > 0; --steps) {
-      if (!engine_.undo(id).ok()) break;
+      DocView* view = view_of(tabs_, id);
+      if (!canvas::step_history(engine_, id, true, view ? &view->organise : nullptr).ok()) break;
       ++undone;
     }
   }

@@ -116,7 +116,7 @@ void empty_state(Ctx& ctx, std::string_view icon, std::string_view message) {
 void carry_out(Ctx& ctx, TabFrame& frame, InspectorRequests requests) {
   const engine::DocumentId id = frame.view.id;
   if (requests.close) ctx.settings().docking.right_panel.reset();
-  if (requests.edit) frame.edit_applied = ctx.edits().apply(id, std::move(*requests.edit));
+  if (requests.edit) ctx.edits().apply(id, std::move(*requests.edit));
   if (requests.command) {
     if (auto ran = ctx.commands().run(ctx, *requests.command); !ran.ok()) ctx.notices().show(ran.error());
   }

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "desktop/canvas/canvas.hpp"
 #include "desktop/core/ctx.hpp"
+#include "desktop/core/edits.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/pickers.hpp"
-#include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/models/organise_state.hpp"
 #include "desktop/widgets.hpp"
@@ -37,16 +36,7 @@ std::vector<std::uint64_t> selected_or_current_pages(const DocView& view) {
 }
 
 bool apply_page_edit(Ctx& ctx, engine::DocumentId id, engine::Edit edit) {
-  if (auto applied = ctx.engine().apply(id, std::move(edit)); !applied.ok()) {
-    ctx.notices().notify_error(applied.error());
-    return false;
-  }
-  // Deleted pages may leave the view past the last page.
-  if (DocView* view = ctx.tabs().active_view(); view && view->id == id) {
-    if (const engine::Document* document = ctx.engine().document(id)) {
-      canvas::go_to_page(*view, view->canvas.current_page, document->view().pages.size());
-    }
-  }
+  if (!ctx.edits().apply(id, std::move(edit))) return false;
   if (ctx.window()) ctx.window()->request_repaint();
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "desktop/models/organise_state.hpp"
@@ -29,14 +30,19 @@ TEST(PageMoves, DeletingKeepsTheCurrentPageOnWhatFollowsAndNeverEmptiesTheDocume
       {{12}, 0, 5, std::nullopt},             // a page that is gone
   };
   for (const Case& c : cases) {
-    const std::optional<PageDeletion> deletion = delete_selected_pages(c.acted, c.current, c.count);
+    const std::optional<engine::DeletePages> deletion = delete_selected_pages(c.acted, c.count);
     ASSERT_EQ(deletion.has_value(), c.after.has_value()) << testing::PrintToString(c.acted);
     if (!deletion) continue;
-    EXPECT_EQ(deletion->current, *c.after) << testing::PrintToString(c.acted);
+    OrganiseState state;
+    state.selected_pages.insert(c.acted.begin(), c.acted.end());
+    std::uint64_t current = c.current;
+    follow_page_edit(state, current, *deletion, c.count, c.count - deletion->pages.size());
+    EXPECT_EQ(current, *c.after) << testing::PrintToString(c.acted);
+    EXPECT_TRUE(state.selected_pages.empty());
   }
-  const std::optional<PageDeletion> cleaned = delete_selected_pages(Pages{4, 2, 4, 20}, 0, 10);
+  const std::optional<engine::DeletePages> cleaned = delete_selected_pages(Pages{4, 2, 4, 20}, 10);
   ASSERT_TRUE(cleaned);
-  EXPECT_EQ(cleaned->edit.pages, (Pages{2, 4}));
+  EXPECT_EQ(cleaned->pages, (Pages{2, 4}));
 }
 
 // Cards 100 points high with 10 points between them, from y = 0.
@@ -84,17 +90,21 @@ TEST(PageMoves, DroppingMovesThePagesSelectsThemAndCarriesTheCurrentPage) {
       {{9}, 0, 0, 5, std::nullopt},      // a page that is gone
   };
   for (const Case& c : cases) {
-    const std::optional<DropMove> move = drop_move(c.dragged, c.index, c.current, c.count);
+    const std::optional<engine::MovePages> move = drop_move(c.dragged, c.index, c.count);
     ASSERT_EQ(move.has_value(), c.to.has_value()) << testing::PrintToString(c.dragged) << " at " << c.index;
     if (!move) continue;
-    EXPECT_EQ(move->edit.to, *c.to) << c.index;
-    EXPECT_EQ(move->first_selected, *c.to);
-    EXPECT_EQ(move->last_selected, *c.to + move->edit.pages.size() - 1);
-    EXPECT_EQ(move->current, c.current_after) << testing::PrintToString(c.dragged) << " at " << c.index;
+    EXPECT_EQ(move->to, *c.to) << c.index;
+    OrganiseState state;
+    std::uint64_t current = c.current;
+    follow_page_edit(state, current, *move, c.count, c.count);
+    std::set<std::uint64_t> landed;
+    for (std::uint64_t page = *c.to; page < *c.to + move->pages.size(); ++page) landed.insert(page);
+    EXPECT_EQ(state.selected_pages, landed) << c.index;
+    EXPECT_EQ(current, c.current_after) << testing::PrintToString(c.dragged) << " at " << c.index;
   }
-  const std::optional<DropMove> cleaned = drop_move(Pages{4, 1, 4}, 0, 0, 5);
+  const std::optional<engine::MovePages> cleaned = drop_move(Pages{4, 1, 4}, 0, 5);
   ASSERT_TRUE(cleaned);
-  EXPECT_EQ(cleaned->edit.pages, (Pages{1, 4}));
+  EXPECT_EQ(cleaned->pages, (Pages{1, 4}));
 }
 
 TEST(PageMoves, TheCurrentPageFollowsTheMovedPagesOrMakesRoomForThem) {
@@ -103,6 +113,46 @@ TEST(PageMoves, TheCurrentPageFollowsTheMovedPagesOrMakesRoomForThem) {
   EXPECT_EQ(current_after_move(5, Pages{2, 3}, 1), 5u);     // after both: two out, two in
   EXPECT_EQ(current_after_move(9, Pages{2, 3}, 7), 9u);     // at the new place: after them
   EXPECT_EQ(current_after_move(9, Pages{2, 3}, 8), 7u);     // before the new place
+}
+
+// What each kind of page edit leaves picked and current, as the window
+// applies it: pages picked {1, 3}, page 3 current, in five pages.
+TEST(PageMoves, ThePickedPagesFollowEachKindOfPageEdit) {
+  using Picked = std::set<std::uint64_t>;
+  struct Case {
+    const char* what;
+    engine::Edit edit;
+    std::uint64_t count_after;
+    Picked picked;
+    std::optional<std::uint64_t> anchor;
+    std::uint64_t current;
+  };
+  const Case cases[] = {
+      {"rotate", engine::RotatePages{{1, 3}, 90}, 5, {1, 3}, 1, 3},
+      {"delete", engine::DeletePages{{1, 3}}, 3, {}, std::nullopt, 2},
+      {"delete before the current page", engine::DeletePages{{0}}, 4, {}, std::nullopt, 2},
+      {"move later", engine::MovePages{{3}, 4}, 5, {4}, 4, 4},
+      {"move earlier", engine::MovePages{{3}, 2}, 5, {2}, 2, 2},
+      {"two pages to the end", engine::MovePages{{0, 1}, 3}, 5, {3, 4}, 3, 1},  // page 3 went to 1
+      {"a target past the end", engine::MovePages{{1, 3}, 5}, 5, {3, 4}, 3, 4},
+      {"a blank page", engine::InsertBlankPage{2, 612, 792}, 6, {2}, 2, 2},
+      {"a blank page after the last", engine::InsertBlankPage{5, 612, 792}, 6, {5}, 5, 5},
+      {"copies", engine::DuplicatePages{{3, 1, 3}}, 7, {4, 5}, 4, 4},
+      {"pages from a file", engine::InsertPagesFrom{"two.pdf", std::nullopt, {}, 2}, 7, {2, 3}, 2, 2},
+      {"a file at the end", engine::InsertPagesFrom{"two.pdf", std::nullopt, {}, UINT64_MAX}, 7, {5, 6}, 5, 5},
+      {"a file of no pages", engine::InsertPagesFrom{"none.pdf", std::nullopt, {}, 0}, 5, {1, 3}, 1, 3},
+  };
+  for (const Case& c : cases) {
+    OrganiseState state;
+    state.selected_pages = {1, 3};
+    state.selection_anchor = 1;
+    std::uint64_t current = 3;
+    const bool moved = follow_page_edit(state, current, c.edit, 5, c.count_after);
+    EXPECT_EQ(state.selected_pages, c.picked) << c.what;
+    EXPECT_EQ(state.selection_anchor, c.anchor) << c.what;
+    EXPECT_EQ(current, c.current) << c.what;
+    EXPECT_EQ(moved, c.current != 3) << c.what;
+  }
 }
 
 TEST(PageMoves, TheDragLabelCountsThePages) {

@@ -1,16 +1,22 @@
 // The organise grid in the application under a test window: clicks pick
-// pages, keys delete, clear and cut them, a drag moves them.
+// pages, keys delete, clear and cut them, a drag moves them, and the picked
+// pages follow the edits.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <thread>
 
 #include "app_window_fixture.hpp"
+#include "desktop/core/edits.hpp"
+#include "desktop/file_choice.hpp"
 #include "locked_pdf.hpp"
 #include "support/app_steps.hpp"
 #include "support/open_save.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "widget_lookup.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -219,6 +225,168 @@ TEST_F(OrganiseInput, ANewThumbnailSizeKeepsThePageUnderThePointerWhereItWas) {
   choose("Reset page size");
   EXPECT_FLOAT_EQ(view().organise.grid_zoom, 1.0f);
   kept("Reset page size");
+}
+
+// Five pages, the second turned by 90 degrees so that it can be told
+// from the others wherever it goes.
+engine::FileBytes five_with_the_second_turned() {
+  engine::Engine maker;
+  const engine::DocumentId made =
+      maker.open("five.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt).value();
+  EXPECT_TRUE(maker.apply(made, engine::RotatePages{{1}, 90}).ok());
+  return maker.save_full_bytes(made).value();
+}
+
+// The picked pages and the current page after each kind of page edit, and
+// after it is undone, as the grid's controls, keys and commands apply it.
+class PickedPages : public OrganiseInput {
+ protected:
+  void SetUp() override { ASSERT_TRUE(testkit::write_file(two_, *testkit::pdf(testkit::document("", 2)))); }
+  void open_marked() {
+    while (!app_.documents().empty()) test::close_document_at(app_, 0);
+    ASSERT_TRUE(test::open_pdf_bytes(app_, "five.pdf", std::nullopt, marked_, std::nullopt).ok());
+    ASSERT_TRUE(app_.run_command("page.organize").ok());
+    // The last case's click is long past: the next is no double click.
+    shell_.advance(1);
+    settle();
+  }
+  const DocView& shown() { return *app_.active_view(); }
+  std::vector<std::uint64_t> picked() {
+    return {shown().organise.selected_pages.begin(), shown().organise.selected_pages.end()};
+  }
+  void pick(std::set<std::uint64_t> pages, std::uint64_t current) {
+    app_.active_view()->organise.selected_pages = std::move(pages);
+    app_.active_view()->canvas.current_page = current;
+    settle();
+  }
+  void run(std::string_view command) {
+    ASSERT_TRUE(app_.run_command(command).ok()) << command;
+    settle();
+  }
+  void click_widget(const std::string& role, const std::string& label) {
+    const std::optional<a11y::NodeId> widget = enabled_widget(app_, role, label);
+    ASSERT_TRUE(widget) << label;
+    send({shell::WidgetAction{shell::WidgetActionKind::Click, *widget}});
+  }
+  std::vector<std::uint16_t> rotations() {
+    std::vector<std::uint16_t> found;
+    for (const auto& page : app_.engine().document(shown().id)->view().pages) found.push_back(page.rotation);
+    return found;
+  }
+
+  const engine::FileBytes marked_ = five_with_the_second_turned();
+  testkit::ScratchDir scratch_;
+  const std::filesystem::path two_ = scratch_ / "two.pdf";
+};
+
+TEST_F(PickedPages, ThePickedPagesFollowEachPageEditAndAreLetGoWhenItIsUndone) {
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::uint64_t> picked;
+    std::uint64_t current;
+    std::vector<std::uint16_t> rotations;
+  };
+  const Case cases[] = {
+      {"the Delete key",
+       [this] {
+         click(1);
+         press(shell::Key::Delete);
+       },
+       {},
+       1,
+       {0, 0, 0, 0}},
+      {"Move later twice",
+       [this] {
+         click(1);
+         choose("Move later");
+         choose("Move later");
+       },
+       {3},
+       3,
+       {0, 0, 0, 90, 0}},
+      {"Move earlier",
+       [this] {
+         click(1);
+         choose("Move earlier");
+       },
+       {0},
+       0,
+       {90, 0, 0, 0, 0}},
+      {"a blank page, then its copy",
+       [this] {
+         click(1);
+         choose("Insert a blank page after the selection");
+         EXPECT_EQ(picked(), std::vector<std::uint64_t>{2});
+         run("page.duplicate");
+       },
+       {3},
+       3,
+       {0, 90, 0, 0, 0, 0, 0}},
+      {"copies of two pages",
+       [this] {
+         pick({1, 3}, 3);
+         run("page.duplicate");
+       },
+       {4, 5},
+       4,
+       {0, 90, 0, 0, 90, 0, 0}},
+      {"a file inserted",
+       [this] {
+         pick({1}, 1);
+         choose("Insert pages from a file\u2026");
+         app_.ctx().pickers().answer<FilePurpose>(app_.ctx(), {two_});
+         settle();
+       },
+       {2, 3},
+       2,
+       {0, 90, 0, 0, 0, 0, 0}},
+      {"pages extracted and deleted",
+       [this] {
+         pick({1, 3}, 3);
+         run("page.extract");
+         click_widget("CheckBox", "Delete pages after extracting");
+         click_widget("Button", "Extract");
+       },
+       {},
+       2,
+       {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open_marked();
+    c.act();
+    ASSERT_EQ(shown().id, app_.documents()[0].id) << "the edited document is shown";
+    EXPECT_EQ(rotations(), c.rotations);
+    EXPECT_EQ(picked(), c.picked);
+    EXPECT_EQ(shown().organise.selection_anchor,
+              c.picked.empty() ? std::nullopt : std::optional<std::uint64_t>(c.picked.front()));
+    EXPECT_EQ(shown().canvas.current_page, c.current);
+    // Whatever is picked when the step is undone is let go: other pages
+    // may stand there now.
+    app_.active_view()->organise.selected_pages = {0};
+    run("edit.undo");
+    EXPECT_NE(rotations(), c.rotations);
+    EXPECT_TRUE(picked().empty());
+    EXPECT_FALSE(shown().organise.selection_anchor);
+  }
+}
+
+TEST_F(PickedPages, ARedoLetsGoOfThePickedPagesAndAnUndoOfTheTitleKeepsThem) {
+  open_marked();
+  click(1);
+  choose("Move later");
+  run("edit.undo");
+  pick({2}, 2);
+  run("edit.redo");
+  EXPECT_EQ(rotations(), (std::vector<std::uint16_t>{0, 0, 90, 0, 0}));
+  EXPECT_TRUE(picked().empty());
+
+  pick({1, 3}, 3);
+  ASSERT_TRUE(app_.ctx().edits().apply(shown().id, engine::SetInfo{"Title", "Pages"}));
+  EXPECT_EQ(picked(), (std::vector<std::uint64_t>{1, 3}));
+  run("edit.undo");
+  EXPECT_EQ(picked(), (std::vector<std::uint64_t>{1, 3})) << "the pages stayed where they were";
 }
 
 // "Save pages" waits for a change to the file and then saves it in place.

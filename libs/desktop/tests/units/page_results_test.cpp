@@ -1,10 +1,13 @@
 // The Split, Extract and Rotate pages choices: how results are named, what
-// the dialogs count, and what reaches the document, new tabs and folders.
+// the dialogs count (of the pages picked in the grid too), and what reaches
+// the document, new tabs and folders.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <set>
 
+#include "app_window_fixture.hpp"
 #include "desktop/app.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "desktop/result_files.hpp"
@@ -19,6 +22,7 @@
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "widget_lookup.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -372,6 +376,86 @@ TEST(PageResults, RotateTurnsTheMatchingPagesOrSaysNoneMatch) {
   o.app.unit<RotateDialog>().confirmed(o.app.ctx());
   EXPECT_EQ(o.app.notice()->text, "No pages match those choices");
   EXPECT_EQ(o.app.engine().document(o.id)->revision(), revision);
+}
+
+// The Extract and Split dialogs as drawn over pages picked in the grid.
+class PickedPageDialogs : public test::AppWindowFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(testkit::write_file(file_, *testkit::pdf(testkit::document("", 5))));
+    test::open_file(app_, file_.string());
+    settle();
+  }
+  void pick(std::set<std::uint64_t> pages) {
+    app_.active_view()->organise.selected_pages = std::move(pages);
+    settle();
+  }
+  void open_dialog(std::string_view command) {
+    ASSERT_TRUE(app_.run_command(command).ok()) << command;
+    settle();
+  }
+  void click(const std::string& role, const std::string& label) {
+    const std::optional<a11y::NodeId> widget = enabled_widget(app_, role, label);
+    ASSERT_TRUE(widget) << label;
+    send({shell::WidgetAction{shell::WidgetActionKind::Click, *widget}});
+  }
+  std::uint64_t pages_in(const fs::path& file) {
+    engine::Engine reader;
+    const std::string text = testkit::read_text(file);
+    auto bytes = std::make_shared<const base::ReadOnlyBytes>(base::ByteVec(text.begin(), text.end()));
+    const auto opened = reader.open(file.filename().string(), file, std::move(bytes), std::nullopt);
+    return opened.ok() ? reader.document(opened.value())->view().pages.size() : 0;
+  }
+
+  testkit::ScratchDir scratch_;
+  const fs::path file_ = scratch_ / "Report.pdf";
+};
+
+TEST_F(PickedPageDialogs, TheExtractDialogCountsThePagesItExtracts) {
+  const struct {
+    std::set<std::uint64_t> picked;
+    std::string line;
+    std::uint64_t extracted;
+  } cases[] = {
+      {{}, "1 page selected.", 1},  // the current page
+      {{0, 2, 4}, "3 pages selected.", 3},
+      {{3}, "1 page selected.", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    pick(c.picked);
+    open_dialog("page.extract");
+    EXPECT_TRUE(shows_label(app_, c.line));
+    click("Button", "Extract");
+    ASSERT_EQ(app_.documents().size(), 2u);
+    EXPECT_EQ(app_.engine().document(app_.documents()[1].id)->view().pages.size(), c.extracted);
+    test::close_document_at(app_, 1);
+    settle();
+  }
+}
+
+TEST_F(PickedPageDialogs, SplitBeforeThePickedPagesWritesAPartStartingAtEach) {
+  const std::string before_picked = "Before each selected page (select pages in Organize)";
+  open_dialog("page.split");
+  EXPECT_FALSE(enabled_widget(app_, "RadioButton", before_picked)) << "nothing is picked";
+  pick({2, 4});
+  click("RadioButton", before_picked);
+  EXPECT_TRUE(shows_label(app_, "Creates 3 files from 5 pages."));
+  // Letting go of the pages takes the dialog back to its first choice.
+  pick({});
+  EXPECT_EQ(app_.unit<SplitDialog>().state().mode, dialogs::SplitMode::PageCount);
+  pick({2, 4});
+  click("RadioButton", before_picked);
+  click("Button", "Split");
+  ASSERT_TRUE(test::folder_request(app_));
+  const fs::path out = scratch_ / "out";
+  fs::create_directory(out);
+  test::answer_choice<std::shared_ptr<const FolderRequest>>(app_, out);
+  ASSERT_TRUE(app_.notice());
+  EXPECT_EQ(app_.notice()->text, "Wrote 3 files to " + out.string());
+  EXPECT_EQ(pages_in(out / "Report (pages 1-2).pdf"), 2u);
+  EXPECT_EQ(pages_in(out / "Report (pages 3-4).pdf"), 2u);
+  EXPECT_EQ(pages_in(out / "Report (page 5).pdf"), 1u);
 }
 
 }  // namespace

@@ -36,8 +36,6 @@ struct TabFrame {
   DocView& view;
   const engine::Document& document;
   canvas::Rect area;
-  // Set once the tab's edit was applied, for after().
-  bool edit_applied = false;
 };
 
 // The tab's title as the header shows it ("Accessibility Checker").

@@ -38,7 +38,7 @@ Answer ExtractDialog::body(Ctx& ctx) {
   const DocView* view = ctx.tabs().active_view();
   const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
   dialog_heading(widgets, "Extract pages");
-  const std::size_t n = view && document ? 1 : 0;
+  const std::size_t n = view && document ? selected_or_current_pages(*view).size() : 0;
   widgets.label(n == 1 ? std::string(i18n::tr("1 page selected."))
                        : i18n::fill(i18n::tr("{n} pages selected."), {{"n", std::to_string(n)}}));
   ImGui::Dummy(ImVec2(0, ui_scale::px(4)));

@@ -33,8 +33,7 @@ Answer SplitDialog::body(Ctx& ctx) {
   if (!document) {
     return ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape)) ? Answer::Cancelled : Answer::Open;
   }
-  // The view keeps no page selection yet: the selected-pages mode waits for one.
-  const std::vector<std::uint64_t> selected;
+  const std::vector<std::uint64_t> selected(view->organise.selected_pages.begin(), view->organise.selected_pages.end());
   std::vector<std::uint64_t> bookmark_pages;
   for (const engine::BookmarkTarget& target : ctx.engine().outline(view->id)) bookmark_pages.push_back(target.page);
   dialogs::SplitSettings& settings = settings_;

@@ -117,24 +117,10 @@ std::string PagesPanel::note(const Ctx&, const TabFrame& frame) const {
 void PagesPanel::ask_delete(const TabFrame& frame, InspectorRequests& requests) {
   const std::uint64_t count = frame.document.view().pages.size();
   const std::uint64_t current = frame.view.canvas.current_page;
-  const std::optional<canvas::PageDeletion> deletion =
-      canvas::delete_selected_pages(canvas::acted_on_pages(frame.view.organise, current), current, count);
-  if (!deletion) return;
-  requests.edit = deletion->edit;
-  afterwards_ = Afterwards{{}, deletion->current};
-}
-
-void PagesPanel::settle(TabFrame& frame) {
-  const std::optional<Afterwards> next = std::exchange(afterwards_, std::nullopt);
-  if (!next || !frame.edit_applied) return;
-  canvas::OrganiseState& state = frame.view.organise;
-  state.selected_pages = next->selection;
-  state.selection_anchor.reset();
-  if (!next->selection.empty()) state.selection_anchor = *next->selection.begin();
-  // The page that was shown stays shown where it went.
-  frame.view.canvas.current_page = next->current;
-  frame.view.canvas.scroll_request = canvas::ScrollRequest{next->current, 0};
-  followed_.of(frame.view.id) = next->current;
+  if (std::optional<engine::DeletePages> deletion =
+          canvas::delete_selected_pages(canvas::acted_on_pages(frame.view.organise, current), count)) {
+    requests.edit = std::move(*deletion);
+  }
 }
 
 void PagesPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests& requests) {
@@ -294,17 +280,12 @@ void PagesPanel::drop(Ctx& ctx, TabFrame& frame, const std::vector<Rect>& cells,
   const Drag dragged = *std::exchange(drag_, std::nullopt);
   if (!index) return;
   const std::uint64_t count = frame.document.view().pages.size();
-  const std::optional<canvas::DropMove> move =
-      canvas::drop_move(dragged.pages, *index, frame.view.canvas.current_page, count);
-  if (!move) return;
-  requests.edit = move->edit;
-  Afterwards next{{}, move->current};
-  for (std::uint64_t p = move->first_selected; p <= move->last_selected; ++p) next.selection.insert(p);
-  afterwards_ = std::move(next);
+  if (std::optional<engine::MovePages> move = canvas::drop_move(dragged.pages, *index, count)) {
+    requests.edit = std::move(*move);
+  }
 }
 
 void PagesPanel::after(Ctx& ctx, TabFrame& frame) {
-  settle(frame);
   if (const std::optional<canvas::PageAction> action = std::exchange(action_, std::nullopt)) {
     frame.view.organise.page_action = *action;
     ctx.requests().ask(ctx, RunPageRequest{});
@@ -333,7 +314,6 @@ bool PagesPanel::keys(Ctx& ctx) {
   ask_delete(frame, requests);
   if (!requests.edit) return true;
   carry_out(ctx, frame, std::move(requests));
-  if (ctx.tabs().active_view() == view && ctx.engine().document(view->id) == document) settle(frame);
   return true;
 }
 

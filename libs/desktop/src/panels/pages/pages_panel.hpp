@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -36,20 +35,13 @@ class PagesPanel final : public InspectorTab {
   static float card_width(float available);
 
  private:
-  // The picked pages and the current page once this frame's edit applied.
-  struct Afterwards {
-    std::set<std::uint64_t> selection;
-    std::uint64_t current = 0;
-  };
   struct Drag {
     engine::DocumentId document = 0;
     std::vector<std::uint64_t> pages;  // ascending
   };
   void ask_delete(const TabFrame& frame, InspectorRequests& requests);
   void drop(Ctx& ctx, TabFrame& frame, const std::vector<canvas::Rect>& cells, InspectorRequests& requests);
-  void settle(TabFrame& frame);
 
-  std::optional<Afterwards> afterwards_;
   std::optional<Drag> drag_;
   // The menu's page action, left for the organise path after the frame.
   std::optional<canvas::PageAction> action_;

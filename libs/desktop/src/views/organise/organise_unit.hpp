@@ -31,7 +31,6 @@ class OrganiseView final : public PanelUnit {
   struct PageClipboard {
     std::string name;
     engine::FileBytes bytes;
-    std::size_t pages = 0;
   };
   std::optional<PageClipboard> clipboard_;
 };

@@ -105,10 +105,8 @@ void drag_pages(ImDrawList& list, DocView& view, std::uint64_t page_count, const
   }
   if (!drop_released || !state.drop_slot) return;
   const std::vector<std::uint64_t> dragged = *std::exchange(state.dragged_pages, std::nullopt);
-  if (const std::optional<DropMove> move = drop_move(dragged, *state.drop_slot, view.canvas.current_page, page_count)) {
-    state.queue(move->edit);
-    state.selected_pages.clear();
-    for (std::uint64_t p = move->first_selected; p <= move->last_selected; ++p) state.selected_pages.insert(p);
+  if (std::optional<engine::MovePages> move = drop_move(dragged, *state.drop_slot, page_count)) {
+    state.queue(std::move(*move));
   }
 }
 

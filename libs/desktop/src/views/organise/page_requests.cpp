@@ -49,7 +49,7 @@ void OrganiseView::run_page_request(Ctx& ctx) {
         ctx.notices().notify_error("Couldn't copy pages: {e}", copied.error());
         return;
       }
-      clipboard_ = PageClipboard{document->name(), std::move(copied.value()), acted.size()};
+      clipboard_ = PageClipboard{document->name(), std::move(copied.value())};
       // A refused delete leaves its own notice.
       if (action->cut && !ctx.edits().apply(id, engine::DeletePages{acted})) return;
       const std::string what = canvas::page_count_label(acted.size());
@@ -58,12 +58,10 @@ void OrganiseView::run_page_request(Ctx& ctx) {
     }
     case canvas::PageActionKind::PasteAfter: {
       if (!clipboard_) return ctx.notices().notify("Copy or cut pages first", {});
-      // The clipboard stays, so the same pages can be pasted again.
-      const std::uint64_t at = acted.back() + 1;
-      if (ctx.edits().apply(id, engine::InsertPagesFrom{clipboard_->name, std::nullopt, clipboard_->bytes, at})) {
-        state.selected_pages.clear();
-        for (std::uint64_t page = at; page < at + clipboard_->pages; ++page) state.selected_pages.insert(page);
-      }
+      // The clipboard stays, so the same pages can be pasted again; the
+      // pasted ones are picked once they are in.
+      ctx.edits().apply(id,
+                        engine::InsertPagesFrom{clipboard_->name, std::nullopt, clipboard_->bytes, acted.back() + 1});
       return;
     }
     case canvas::PageActionKind::ExtractPages:

@@ -3,18 +3,22 @@
 // rectangle leaves the window, the quick tool strip keeps all of its
 // buttons clear of the pages' left edge, and every side panel can be
 // opened from the rail. In a narrow window the mode bar's controls do not
-// run into each other and every mode can still be chosen. Each layout is saved as a picture in the build's
-// golden-diffs folder, for a person to look at.
+// run into each other and every mode can still be chosen; between the
+// side panels the organise bar keeps to one row, and the Print dialog
+// keeps its buttons in the window. Each layout is saved as a picture in
+// the build's golden-diffs folder, for a person to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <regex>
 #include <string>
 #include <string_view>
 
 #include "golden.hpp"
 #include "gui_support.hpp"
+#include "testkit/scratch_dir.hpp"
 
 namespace vl::gui_test {
 namespace {
@@ -130,7 +134,7 @@ TEST(BarsScaleWindow, EveryBarFitsTheWindowAtEachScale) {
       wait_for(*client, [](const Json& a) { return a["organize"] == true; });
       widgets = client->call("ui.inspect", Json::object())["result"]["widgets"];
       EXPECT_EQ(outside(widgets, width, height), std::vector<std::string>{});
-      EXPECT_FALSE(rects_of(widgets, {"Rotate clockwise", "Larger pages"}).empty());
+      EXPECT_EQ(rects_of(widgets, {"Save pages", "Back to the document"}).size(), 2u);
       keep_picture(*client, name + "-organise");
       client->call("ui.quit", Json::object());
       EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
@@ -194,6 +198,151 @@ TEST(BarsScaleWindow, TheModeBarGivesWayInANarrowWindow) {
     } else {
       EXPECT_TRUE(rects_of(widgets, {"More modes"}).empty());
     }
+    client->call("ui.quit", Json::object());
+    EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
+  }
+}
+
+float middle_of(const Rect& r) { return (r[1] + r[3]) / 2; }
+
+bool within(const Rect& inner, const Rect& outer) {
+  return inner[0] >= outer[0] - 0.5f && inner[1] >= outer[1] - 0.5f && inner[2] <= outer[2] + 0.5f &&
+         inner[3] <= outer[3] + 0.5f;
+}
+
+// With the tools panel and the Inspector open beside the grid, the
+// organise bar keeps to one row at every scale: its controls side by side
+// on the row of Close, none over another, and those the row has no room
+// for in the menu of its More button.
+TEST(BarsScaleWindow, TheOrganiseBarKeepsToOneRowBetweenThePanels) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const std::filesystem::path book = corpus_file("pdfjs__tracemonkey.pdf");
+  if (!std::filesystem::exists(book)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  const std::vector<std::string> controls = {"Rotate counterclockwise",
+                                             "Rotate clockwise",
+                                             "Delete pages (Delete)",
+                                             "Insert a blank page after the selection",
+                                             "Insert pages from a file\u2026",
+                                             "Extract pages to a new document",
+                                             "Split into files\u2026",
+                                             "Select pages",
+                                             "Move earlier",
+                                             "Move later",
+                                             "Smaller pages",
+                                             "Reset page size",
+                                             "Larger pages"};
+  for (const char* scale : {"100", "150", "200", "300"}) {
+    SCOPED_TRACE(std::string("scale ") + scale);
+    Window window({"--ui-scale", scale, book.string()}, {.size = {{1440, 920}}});
+    std::optional<Client>& client = window.client;
+    ASSERT_TRUE(client);
+    // The Inspector opens with a panel of the rail, the tools panel is open.
+    if (!client->call("ui.click", {{"label", "Comments"}, {"role", "Button"}})["result"].is_object()) {
+      opened_menu(*client, "More panels", 1440, 920);
+      ASSERT_TRUE(client->call("ui.click", {{"label", "Comments"}})["result"].is_object());
+    }
+    wait_for_state(*client, [](const Json& s) { return s["right_panel"] == "Comments"; });
+    ASSERT_TRUE(client->call("ui.command", {{"id", "page.organize"}})["result"].is_object());
+    wait_for(*client, [](const Json& a) { return a["organize"] == true; });
+    const Json widgets = client->call("ui.inspect", Json::object())["result"]["widgets"];
+    const std::vector<Rect> close = of_role(widgets, "Button", {"Back to the document"});
+    ASSERT_EQ(close.size(), 1u);
+    const float row = middle_of(close[0]);
+
+    std::vector<std::string> labels = controls;
+    labels.insert(labels.end(), {"Save pages", "Back to the document"});
+    std::vector<std::pair<std::string, Rect>> on_row;
+    std::vector<std::string> left_out;
+    for (const Rect& r : of_role(widgets, "Button", {"More page controls"}))
+      on_row.emplace_back("More page controls", r);
+    EXPECT_LE(on_row.size(), 1u);
+    for (const std::string& label : labels) {
+      const std::vector<Rect> found = of_role(widgets, "Button", {label});
+      EXPECT_LE(found.size(), 1u) << label;
+      if (found.empty()) left_out.push_back(label);
+      for (const Rect& r : found) {
+        EXPECT_NEAR(middle_of(r), row, 1.0f) << "\"" << label << "\" " << Json(r).dump() << " off the row";
+        on_row.emplace_back(label, r);
+      }
+    }
+    EXPECT_EQ(on_row.size(), labels.size() - left_out.size() + (left_out.empty() ? 0 : 1))
+        << "a More button where, and only where, some are left out";
+    for (std::size_t i = 0; i < on_row.size(); ++i) {
+      EXPECT_TRUE(within(on_row[i].second, {0, 0, 1440, 920}))
+          << on_row[i].first << " " << Json(on_row[i].second).dump();
+      for (std::size_t j = i + 1; j < on_row.size(); ++j) {
+        EXPECT_FALSE(overlap(on_row[i].second, on_row[j].second))
+            << "\"" << on_row[i].first << "\" " << Json(on_row[i].second).dump() << " and \"" << on_row[j].first
+            << "\" " << Json(on_row[j].second).dump();
+      }
+    }
+    keep_picture(*client, std::string("organise-between-panels-") + scale);
+    if (!left_out.empty()) {
+      const Json menu = opened_menu(*client, "More page controls", 1440, 920);
+      EXPECT_EQ(outside(menu, 1440, 920), std::vector<std::string>{});
+      for (const std::string& label : left_out) {
+        EXPECT_EQ(of_role(menu, "MenuItem", {label}).size() + of_role(menu, "Menu", {label}).size(), 1u)
+            << label << " in the More menu";
+      }
+      keep_picture(*client, std::string("organise-more-") + scale);
+      ASSERT_TRUE(client->call("ui.click", {{"label", "Larger pages"}, {"role", "MenuItem"}})["result"].is_object());
+      EXPECT_EQ(wait_for(*client, [](const Json& a) { return a["grid_zoom"] == 1.25; })["grid_zoom"], 1.25);
+    }
+    client->call("ui.quit", Json::object());
+    EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
+  }
+}
+
+// The Print dialog at 200 % in a 1440 x 920 window and at 100 % in one of
+// 900 x 600: inside the window with its buttons in it, and the button the
+// pointer clicks where it shows is the one that answers.
+TEST(BarsScaleWindow, ThePrintDialogKeepsItsButtonsInTheWindow) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const std::filesystem::path book = corpus_file("pdfjs__tracemonkey.pdf");
+  if (!std::filesystem::exists(book)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  testkit::ScratchDir folder;
+  // The save dialog is cancelled: only that the Print dialog answered counts.
+  write_program(folder / "zenity", "exit 1\n");
+  struct Case {
+    int width, height;
+    const char* scale;
+  };
+  for (const Case& c : {Case{1440, 920, "200"}, Case{900, 600, "100"}}) {
+    const std::string name = "print-dialog-" + std::to_string(c.width) + "x" + std::to_string(c.height) + "-" + c.scale;
+    SCOPED_TRACE(name);
+    Window window({"--ui-scale", c.scale, book.string()}, {.programs = folder.path(), .size = {{c.width, c.height}}});
+    std::optional<Client>& client = window.client;
+    ASSERT_TRUE(client);
+    const Rect screen{0, 0, static_cast<float>(c.width), static_cast<float>(c.height)};
+    ASSERT_TRUE(client->call("ui.command", {{"id", "print.dialog"}})["result"].is_object());
+    wait_for_state(*client, [](const Json& s) { return s["dialog"] == "Print"; });
+    // The dialog takes its size over its first frames.
+    Json widgets;
+    std::vector<Rect> dialog, buttons;
+    for (int frame = 0; frame < 10; ++frame) {
+      widgets = client->call("ui.inspect", Json::object())["result"]["widgets"];
+      dialog = rects_of(widgets, {"Print dialog"});
+      // The dialog's Cancel is the one on the row of its primary button
+      // (a progress card may show one of its own).
+      buttons = of_role(widgets, "Button", {"Save as PDF"});
+      for (const Rect& r : of_role(widgets, "Button", {"Cancel"})) {
+        if (buttons.size() == 1 && std::abs(middle_of(r) - middle_of(buttons[0])) < 1) buttons.push_back(r);
+      }
+      if (dialog.size() == 1 && buttons.size() == 2 && within(buttons[0], dialog[0]) && within(buttons[1], dialog[0]))
+        break;
+    }
+    ASSERT_EQ(dialog.size(), 1u);
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_TRUE(within(dialog[0], screen)) << Json(dialog[0]).dump();
+    for (const Rect& button : buttons) {
+      EXPECT_TRUE(within(button, dialog[0])) << Json(button).dump() << " in " << Json(dialog[0]).dump();
+    }
+    keep_picture(*client, name);
+    const Rect primary = of_role(widgets, "Button", {"Save as PDF"}).front();
+    ASSERT_TRUE(
+        client->call("ui.click", {{"x", (primary[0] + primary[2]) / 2}, {"y", (primary[1] + primary[3]) / 2}})["result"]
+            .is_object());
+    EXPECT_EQ(wait_for_state(*client, [](const Json& s) { return s["dialog"].is_null(); })["dialog"], nullptr);
     client->call("ui.quit", Json::object());
     EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
   }

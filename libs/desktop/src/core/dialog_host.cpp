@@ -11,6 +11,19 @@
 #include "shell/key.hpp"
 
 namespace vl::desktop {
+namespace {
+
+constexpr float kMargin = 8;  // kept free around a dialog inside the window
+
+}  // namespace
+
+std::array<float, 2> dialog_content_room() {
+  const ImGuiViewport& view = *ImGui::GetMainViewport();
+  const ImVec2 padding = ImGui::GetStyle().WindowPadding;
+  const float margin = ui_scale::px(kMargin);
+  return {std::max(view.WorkSize.x - 2 * (margin + padding.x), 1.0f),
+          std::max(view.WorkSize.y - 2 * (margin + padding.y), 1.0f)};
+}
 
 bool DialogHost::add(DialogUnit& unit) { return units_.try_emplace(unit.kind(), &unit).second; }
 
@@ -73,7 +86,7 @@ void DialogHost::draw_dialog(Ctx& ctx) {
   }
   // Never larger than the window: a dialog wider than it at a large
   // interface size would otherwise run off its edge.
-  const float margin = ui_scale::px(8);
+  const float margin = ui_scale::px(kMargin);
   const ImVec2 low(view.WorkPos.x + margin, view.WorkPos.y + margin);
   const ImVec2 high(view.WorkPos.x + view.WorkSize.x - margin, view.WorkPos.y + view.WorkSize.y - margin);
   ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0),

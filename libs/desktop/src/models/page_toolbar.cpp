@@ -106,6 +106,23 @@ std::string organise_status_text(std::size_t selected, std::uint64_t current_pag
   return i18n::fill(i18n::tr("{n} pages selected"), {{"n", std::to_string(selected)}});
 }
 
+OrganiseBarFit fit_organise_bar(const OrganiseBarWidths& widths, float room) {
+  float controls = 0;
+  for (const float width : widths.controls) controls += width;
+  const std::size_t all = widths.controls.size();
+  const float end = widths.save + widths.close;
+  if (widths.status_box + controls + widths.zoom + end <= room) return {widths.status_box, all, true, false};
+  const float status = std::min(widths.status_box, widths.status_text);
+  if (status + controls + widths.zoom + end <= room) return {status, all, true, false};
+  float left = room - status - widths.more - end;
+  std::size_t shown = 0;
+  while (shown < all && widths.controls[shown] <= left) left -= widths.controls[shown++];
+  if (left >= 0) return {status, shown, false, true};
+  const float cut = room - widths.more - end;
+  if (cut >= 0) return {cut >= widths.status_least ? cut : 0, 0, false, true};
+  return {0, 0, false, true, false};
+}
+
 std::optional<float> grid_zoom_in(float scale) {
   if (!(scale < kMaxGridZoom)) return std::nullopt;
   return scale * kGridZoomStep;

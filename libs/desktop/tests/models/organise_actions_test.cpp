@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "desktop/models/organise_state.hpp"
 #include "desktop/models/page_toolbar.hpp"
 
@@ -151,6 +153,56 @@ TEST(OrganiseToolbar, StatusTextSelectEntriesAndScaleSteps) {
   EXPECT_FLOAT_EQ(*grid_zoom_in(1.0f), 1.25f);
   EXPECT_EQ(grid_zoom_out(0.5f), std::nullopt);
   EXPECT_FLOAT_EQ(*grid_zoom_out(1.0f), 0.8f);
+}
+
+// A bar of ten 38-wide controls: 150 for the status box, whose text is 90
+// wide; 140 for the zoom controls, 38 for More, 120 for Save, 30 for Close.
+OrganiseBarFit fit_in(float room) {
+  static const std::vector<float> controls(10, 38);
+  return fit_organise_bar({.status_box = 150,
+                           .status_text = 90,
+                           .status_least = 48,
+                           .controls = controls,
+                           .zoom = 140,
+                           .more = 38,
+                           .save = 120,
+                           .close = 30},
+                          room);
+}
+
+TEST(OrganiseToolbar, TheBarGivesWayInItsOrderAsItNarrows) {
+  EXPECT_EQ(fit_in(1000), (OrganiseBarFit{150, 10, true, false}));
+  EXPECT_EQ(fit_in(820), (OrganiseBarFit{150, 10, true, false})) << "all of it, just";
+  EXPECT_EQ(fit_in(819), (OrganiseBarFit{90, 10, true, false})) << "the box narrows to its text";
+  EXPECT_EQ(fit_in(760), (OrganiseBarFit{90, 10, true, false}));
+  EXPECT_EQ(fit_in(759), (OrganiseBarFit{90, 10, false, true})) << "the zoom controls go into the menu";
+  EXPECT_EQ(fit_in(658), (OrganiseBarFit{90, 10, false, true}));
+  EXPECT_EQ(fit_in(657), (OrganiseBarFit{90, 9, false, true})) << "then the pages controls, from the last";
+  EXPECT_EQ(fit_in(316), (OrganiseBarFit{90, 1, false, true}));
+  EXPECT_EQ(fit_in(278), (OrganiseBarFit{90, 0, false, true}));
+  EXPECT_EQ(fit_in(277), (OrganiseBarFit{89, 0, false, true})) << "then the status text is cut short";
+  EXPECT_EQ(fit_in(236), (OrganiseBarFit{48, 0, false, true}));
+  EXPECT_EQ(fit_in(235), (OrganiseBarFit{0, 0, false, true})) << "and left out";
+  EXPECT_EQ(fit_in(188), (OrganiseBarFit{0, 0, false, true}));
+  EXPECT_EQ(fit_in(187), (OrganiseBarFit{0, 0, false, true, false})) << "at last Save pages goes into the menu";
+  EXPECT_EQ(fit_in(10), (OrganiseBarFit{0, 0, false, true, false}));
+}
+
+TEST(OrganiseToolbar, WhatTheBarShowsFitsItsRoomAndOnlyGrowsWithIt) {
+  OrganiseBarFit before = fit_in(68);
+  for (float room = 68; room <= 1000; room += 0.5f) {
+    SCOPED_TRACE(room);
+    const OrganiseBarFit fit = fit_in(room);
+    const float used = fit.status + 38 * static_cast<float>(fit.controls) + (fit.zoom ? 140 : 0) + (fit.more ? 38 : 0) +
+                       (fit.save ? 120 : 0) + 30;
+    EXPECT_LE(used, room);
+    EXPECT_EQ(fit.more, !fit.zoom) << "the menu holds the zoom controls whenever it shows";
+    EXPECT_TRUE(fit.controls == 10 || !fit.zoom) << "the zoom controls go first";
+    EXPECT_GE(fit.controls, before.controls);
+    EXPECT_GE(fit.status, before.status);
+    EXPECT_GE(fit.save, before.save);
+    before = fit;
+  }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "desktop/app.hpp"
@@ -446,6 +448,59 @@ TEST_F(PrintFlow, SectionHeadingsTabsAndPillButtons) {
   EXPECT_LT((*sheet->rect)[2], (*dialog->rect)[2]);
   click("Cancel");
   EXPECT_FALSE(app_.dialog());
+}
+
+bool inside(const std::array<float, 4>& inner, const std::array<float, 4>& outer) {
+  return inner[0] >= outer[0] - 0.5f && inner[1] >= outer[1] - 0.5f && inner[2] <= outer[2] + 0.5f &&
+         inner[3] <= outer[3] + 0.5f;
+}
+
+std::string text_of(const std::array<float, 4>& r) {
+  return std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) + "," + std::to_string(r[3]);
+}
+
+// In a window too small for the whole dialog at a large interface scale,
+// the dialog keeps inside the window with its buttons in sight at the
+// bottom right, the body scrolling above them; the preview narrows beside
+// the settings, or goes under them where even that leaves it too little.
+TEST_F(PrintFlow, TheDialogFitsASmallWindowWithItsButtonsInSight) {
+  VL_SKIP_WITHOUT_CORPUS();
+  open("", "");
+  struct Case {
+    shell::Size window;
+    const char* scale;
+    bool beside;  // the preview right of the settings column
+  };
+  for (const Case& c : {Case{{1440, 920}, "200", true}, Case{{900, 600}, "100", true}, Case{{900, 600}, "150", false},
+                        Case{{1440, 920}, "300", false}}) {
+    SCOPED_TRACE(std::to_string(c.window.width) + "x" + std::to_string(c.window.height) + " at " + c.scale + " %");
+    shell_.set_inner_size(c.window);
+    ASSERT_TRUE(app_.apply_setting_override("ui-scale", c.scale).ok());
+    open_dialog();
+    pump();
+    const float scale = std::stof(c.scale) / 100;
+    const std::array<float, 4> window{0, 0, static_cast<float>(c.window.width), static_cast<float>(c.window.height)};
+    const a11y::Node* dialog = node_of(app_, "Image", "Print dialog");
+    const a11y::Node* primary = node_of(app_, "Button", "Save as PDF");
+    const a11y::Node* cancel = node_of(app_, "Button", "Cancel");
+    const a11y::Node* sheet = node_of(app_, "Image", "Sheet preview");
+    ASSERT_TRUE(dialog && primary && cancel && sheet);
+    EXPECT_TRUE(inside(*dialog->rect, window)) << text_of(*dialog->rect);
+    for (const a11y::Node* button : {primary, cancel}) {
+      EXPECT_TRUE(inside(*button->rect, *dialog->rect))
+          << *button->label << " " << text_of(*button->rect) << " in " << text_of(*dialog->rect);
+    }
+    EXPECT_LT((*cancel->rect)[2], (*primary->rect)[0]);
+    EXPECT_GT((*primary->rect)[2], (*dialog->rect)[2] - 40 * scale) << "at the right end";
+    EXPECT_GT((*primary->rect)[3], (*dialog->rect)[3] - 40 * scale) << "at the bottom";
+    EXPECT_GE((*sheet->rect)[0], (*dialog->rect)[0]);
+    EXPECT_LE((*sheet->rect)[2], (*dialog->rect)[2]);
+    EXPECT_EQ((*sheet->rect)[0] > (*dialog->rect)[0] + 470 * scale, c.beside) << text_of(*sheet->rect);
+    click("Save as PDF");
+    EXPECT_FALSE(app_.dialog());
+    ASSERT_EQ(test::save_request(app_), app_.documents()[0].id);
+    test::answer_choice<SaveChoice>(app_, std::nullopt);
+  }
 }
 
 TEST_F(PrintFlow, SettingsThatCannotPrintKeepTheButtonDisabled) {

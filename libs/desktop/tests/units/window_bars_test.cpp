@@ -1,9 +1,12 @@
 // The window's bars in headless frames: a tab per document found by its
 // name, clicking and closing tabs, Command + digit, hundreds of tabs behind
-// the scroll arrows, the mode bar and the tools it puts on the rail, and every bar inside the window at
-// larger interface scales.
+// the scroll arrows, the mode bar and the tools it puts on the rail, every
+// bar inside the window at larger interface scales, and the organise bar
+// on one row between the side panels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -257,6 +260,61 @@ TEST_F(WindowBars, EveryWidgetStaysInsideTheWindowAtLargerScales) {
     }
     EXPECT_GT(in_bars, 10u);
   }
+}
+
+// Between the tools panel and the Inspector, the organise bar keeps to
+// one row at every scale: its buttons side by side on the row of Close,
+// none over another, inside the window, and the ones the row has no room
+// for behind its More button.
+TEST_F(WindowBars, TheOrganiseBarKeepsToOneRowBetweenThePanels) {
+  open("a.pdf", 12);
+  app_.ctx().settings().docking.right_panel = RightPanel::Comments;
+  ASSERT_TRUE(app_.run_command("page.organize").ok());
+  const std::vector<std::string> labels = {"Rotate counterclockwise",
+                                           "Rotate clockwise",
+                                           "Delete pages (Delete)",
+                                           "Insert a blank page after the selection",
+                                           "Insert pages from a file\u2026",
+                                           "Extract pages to a new document",
+                                           "Split into files\u2026",
+                                           "Select pages",
+                                           "Move earlier",
+                                           "Move later",
+                                           "Smaller pages",
+                                           "Reset page size",
+                                           "Larger pages",
+                                           "Save pages",
+                                           "Back to the document"};
+  std::size_t fewest = labels.size();
+  for (const char* scale : {"100", "150", "200", "300"}) {
+    SCOPED_TRACE(scale);
+    ASSERT_TRUE(app_.apply_setting_override("ui-scale", scale).ok());
+    settle();
+    settle();
+    std::vector<std::array<float, 4>> row;
+    std::size_t shown = 0;
+    for (const a11y::Node* node : nodes("Button")) {
+      const std::string label = node->label.value_or("");
+      if (std::find(labels.begin(), labels.end(), label) == labels.end() && label != "More page controls") continue;
+      ASSERT_TRUE(node->rect) << label;
+      row.push_back(*node->rect);
+      shown += label != "More page controls";
+    }
+    ASSERT_TRUE(button(app_, "Back to the document"));
+    const std::array<float, 4> close = *app_.tree().nodes.at(*button(app_, "Back to the document")).rect;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      const std::array<float, 4>& r = row[i];
+      EXPECT_FLOAT_EQ((r[1] + r[3]) / 2, (close[1] + close[3]) / 2) << "on the row of Close";
+      EXPECT_TRUE(r[0] >= 0 && r[2] <= 1440 && r[3] <= 920);
+      for (std::size_t j = i + 1; j < row.size(); ++j) {
+        const std::array<float, 4>& o = row[j];
+        EXPECT_FALSE(r[0] < o[2] && o[0] < r[2]) << r[0] << "-" << r[2] << " and " << o[0] << "-" << o[2];
+      }
+    }
+    EXPECT_EQ(drawn("Button", "More page controls"), shown < labels.size()) << shown << " on the row";
+    fewest = std::min(fewest, shown);
+  }
+  EXPECT_LT(fewest, labels.size()) << "at some scale the row has no room for all of them";
 }
 
 }  // namespace

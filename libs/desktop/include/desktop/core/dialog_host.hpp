@@ -2,6 +2,7 @@
 // are not dialogs: they report their own ui.state members.
 #pragma once
 
+#include <array>
 #include <map>
 #include <optional>
 #include <vector>
@@ -14,6 +15,12 @@ class Ctx;
 class DialogUnit;
 class PromptUnit;
 enum class PromptPlace : std::uint8_t;
+
+// The most room a dialog's content may take in the open dialog's window:
+// the window's work area less the margin kept around every dialog and the
+// dialog's own padding (window points). A body drawn larger than this is
+// cut off at the window's edge.
+std::array<float, 2> dialog_content_room();
 
 class DialogHost {
  public:

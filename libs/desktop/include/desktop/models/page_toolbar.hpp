@@ -61,6 +61,34 @@ std::span<const SelectEntry> select_entries();
 // "Page {p} of {n}", "1 page selected" or "{n} pages selected".
 std::string organise_status_text(std::size_t selected, std::uint64_t current_page, std::uint64_t page_count);
 
+// The organise bar's items as wide as they are drawn, each with the room
+// before it.
+struct OrganiseBarWidths {
+  float status_box = 0;             // the status text's box
+  float status_text = 0;            // the status text itself
+  float status_least = 0;           // narrower than this, the text is left out
+  std::span<const float> controls;  // the pages toolbar's, in order
+  float zoom = 0;                   // the three zoom controls
+  float more = 0;                   // the button of the menu of the rest
+  float save = 0;                   // Save pages
+  float close = 0;                  // Close, at the right end
+};
+// What the bar's one row shows in room that wide: everything when it all
+// fits; else, as far as needed and in this order, the status text's box
+// narrows to the text, the zoom controls move into the More menu, then
+// the pages controls from the last one, then the status text is cut short
+// and left out, and at last Save pages moves into the menu too. Close and
+// the More button always stay.
+struct OrganiseBarFit {
+  float status = 0;          // the status text's width; 0: left out
+  std::size_t controls = 0;  // the pages controls on the row, the rest in the menu
+  bool zoom = true;          // the zoom controls on the row, else in the menu
+  bool more = false;         // the More button and its menu
+  bool save = true;          // Save pages on the row, else in the menu
+  bool operator==(const OrganiseBarFit&) const = default;
+};
+OrganiseBarFit fit_organise_bar(const OrganiseBarWidths& widths, float room);
+
 // The scale the zoom buttons ask for, none while disabled (they test the
 // current scale, so a step may pass the range; applying it clamps).
 std::optional<float> grid_zoom_in(float scale);

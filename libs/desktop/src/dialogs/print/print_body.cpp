@@ -3,12 +3,14 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <utility>
 #include <vector>
 
+#include "desktop/core/dialog_host.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
@@ -21,6 +23,8 @@ constexpr float kContentWidth = 820;
 constexpr float kSettingsWidth = 470;
 constexpr float kColumnGap = 12;
 constexpr float kTitleSize = 18;
+constexpr float kButtonGap = 12;  // between the body and the button bar
+constexpr float kLeastShrink = 0.5f;
 
 // A choice combo over an enumeration whose values are 0..labels − 1.
 template <typename E>
@@ -163,9 +167,9 @@ void driver_group(Widgets& widgets, PrintSettings& settings, const std::vector<c
 
 // The in-app printer properties: what the driver offers, on a rounded
 // frame as wide as the column.
-void driver_options_frame(Widgets& widgets, PrintSettings& settings, const theme::Palette& palette) {
+void driver_options_frame(Widgets& widgets, PrintSettings& settings, const theme::Palette& palette, float width) {
   if (!settings.show_driver_options || !settings.printer) return;
-  const float margin = ui_scale::px(10), inner = ui_scale::px(kSettingsWidth) - 2 * margin;
+  const float margin = ui_scale::px(10), inner = width - 2 * margin;
   ImDrawList* list = ImGui::GetWindowDrawList();
   const ImVec2 start = ImGui::GetCursorScreenPos();
   // The frame is filled once its height is known, under what it holds.
@@ -217,12 +221,12 @@ void driver_options_frame(Widgets& widgets, PrintSettings& settings, const theme
     ImGui::EndChild();
   }
   ImGui::EndGroup();
-  const ImVec2 end(start.x + ui_scale::px(kSettingsWidth), ImGui::GetItemRectMax().y + margin);
+  const ImVec2 end(start.x + width, ImGui::GetItemRectMax().y + margin);
   list->ChannelsSetCurrent(0);
   list->AddRectFilled(start, end, theme::packed(palette.hover_fill), ui_scale::px(6));
   list->ChannelsMerge();
   ImGui::SetCursorScreenPos(ImVec2(start.x, end.y));
-  ImGui::Dummy(ImVec2(ui_scale::px(kSettingsWidth), 0));
+  ImGui::Dummy(ImVec2(width, 0));
 }
 
 void pages_rows(Widgets& widgets, PrintSettings& settings, std::size_t page_count, const theme::Palette& palette) {
@@ -272,7 +276,7 @@ void layout_tabs(Widgets& widgets, PrintSettings& settings, const theme::Palette
   ImGui::Dummy(ImVec2(0, ui_scale::px(4)));
 }
 
-void layout_rows(Widgets& widgets, PrintSettings& settings, const theme::Palette& palette) {
+void layout_rows(Widgets& widgets, PrintSettings& settings, const theme::Palette& palette, float width) {
   ImGui::Dummy(ImVec2(0, ui_scale::px(6)));
   widgets.section_heading("Page Sizing & Handling", palette);
   layout_tabs(widgets, settings, palette);
@@ -313,7 +317,7 @@ void layout_rows(Widgets& widgets, PrintSettings& settings, const theme::Palette
       ImGui::SameLine();
       widgets.checkbox(i18n::tr("Auto-rotate pages"), settings.auto_rotate);
       if (settings.page_order == print::PageOrder::CutAndStack) {
-        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ui_scale::px(kSettingsWidth));
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
         widgets.label(
             i18n::tr("Print single-sided. Keep the sheets in order, cut at the marks, then stack the piles "
                      "left to right, top to bottom."));
@@ -340,9 +344,10 @@ void layout_rows(Widgets& widgets, PrintSettings& settings, const theme::Palette
 }
 
 // True when the driver options of the chosen printer are to be listed.
-bool settings_column(Widgets& widgets, PrintSettings& settings, const theme::Palette& palette, std::size_t page_count) {
+bool settings_column(Widgets& widgets, PrintSettings& settings, const theme::Palette& palette, std::size_t page_count,
+                     float width) {
   ImGui::BeginGroup();
-  ImGui::Dummy(ImVec2(ui_scale::px(kSettingsWidth), 0));
+  ImGui::Dummy(ImVec2(width, 0));
   const bool list_options = top_grid(widgets, settings);
   if (settings.preferences_error) {
     ImGui::PushStyleColor(ImGuiCol_Text, theme::packed(palette.text_muted));
@@ -350,19 +355,53 @@ bool settings_column(Widgets& widgets, PrintSettings& settings, const theme::Pal
         i18n::fill(i18n::tr("Couldn't open the printer's preferences: {e}"), {{"e", *settings.preferences_error}}));
     ImGui::PopStyleColor();
   }
-  driver_options_frame(widgets, settings, palette);
+  driver_options_frame(widgets, settings, palette, width);
   pages_rows(widgets, settings, page_count, palette);
-  layout_rows(widgets, settings, palette);
+  layout_rows(widgets, settings, palette, width);
   ImGui::EndGroup();
   return list_options;
 }
 
+// Where the body goes in the room the window leaves the dialog.
+struct BodyLayout {
+  float width = 0;   // the body's and the button bar's
+  float height = 0;  // the body's: it scrolls when its content is taller
+  float column = 0;  // the settings column's
+  bool stacked = false;
+  float shrink = 1;  // the preview's share of its full size
+};
+
+// The settings column and the preview side by side, the preview narrower
+// where the row is too wide for the room, and under the column once it
+// would be less than half its size beside it, the column then no wider
+// than the body; the preview also shrinks, down to half, to show whole in
+// the body's height. content: the body's height last drawn, 0 before it
+// was; top and below: what the dialog takes above and under the body.
+BodyLayout body_layout(std::array<float, 2> room, float content, float top, float below) {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  BodyLayout layout;
+  layout.width = std::min(ui_scale::px(kContentWidth), room[0]);
+  const float most = std::max(room[1] - top - below, ImGui::GetFrameHeight());
+  const bool scrolls = content <= 0 || content > most;
+  const float usable = layout.width - (scrolls ? style.ScrollbarSize : 0);
+  const float beside = (usable - ui_scale::px(kSettingsWidth + kColumnGap)) / ui_scale::px(kPreviewWidth);
+  layout.stacked = beside < kLeastShrink;
+  layout.column = layout.stacked ? std::min(ui_scale::px(kSettingsWidth), usable) : ui_scale::px(kSettingsWidth);
+  const float across = layout.stacked ? usable / ui_scale::px(kPreviewWidth) : beside;
+  // Under the drawing area: the navigation row and the sheet's size.
+  const float under = ui_scale::px(2) + 2 * style.ItemSpacing.y + ImGui::GetFrameHeight() + ImGui::GetTextLineHeight();
+  const float down = (most - under) / ui_scale::px(kPreviewHeight);
+  layout.shrink = std::clamp(std::min(across, std::max(down, kLeastShrink)), 0.0f, 1.0f);
+  layout.height = content > 0 ? std::min(content, most) : most;
+  return layout;
+}
+
 // Right to left: the primary button at the right end, Cancel before it.
-DialogAnswer button_bar(Widgets& widgets, const PrintSettings& settings, const SheetPlan& plan, float left,
+DialogAnswer button_bar(Widgets& widgets, const PrintSettings& settings, const SheetPlan& plan, float right,
                         const theme::Palette& palette) {
   const std::string_view primary = settings.printer ? i18n::tr("Print") : i18n::tr("Save as PDF");
-  const Widgets::ClosingButtons pressed = widgets.closing_buttons(primary, left + ui_scale::px(kContentWidth), palette,
-                                                                  plan.job.ok() && !plan.sheets.empty());
+  const Widgets::ClosingButtons pressed =
+      widgets.closing_buttons(primary, right, palette, plan.job.ok() && !plan.sheets.empty());
   DialogAnswer answer;
   answer.cancel = pressed.cancel;
   answer.print = pressed.primary;
@@ -392,20 +431,34 @@ DialogAnswer show_dialog(Widgets& widgets, PrintSettings& settings, const SheetP
   ImGui::PushStyleColor(ImGuiCol_FrameBg, theme::packed(palette.hover_fill));
   ImGui::PushStyleColor(ImGuiCol_Border, theme::packed(palette.border));
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, ui_scale::px(1));
+  const ImGuiStyle& style = ImGui::GetStyle();
   const float left = ImGui::GetCursorPosX();
-  ImGui::Dummy(ImVec2(ui_scale::px(kContentWidth), 0));
   {
     const theme::FontScope title(theme::semibold(kTitleSize));
     widgets.label(i18n::tr("Print"));
   }
   ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
-  const bool list_options = settings_column(widgets, settings, palette, sizes.size());
-  ImGui::SameLine(0, ui_scale::px(kColumnGap));
+  // The title and the button bar stay in sight: only the body between
+  // them scrolls when the window is too small for all of it.
+  ImGuiStorage& storage = *ImGui::GetStateStorage();
+  const ImGuiID measured = ImGui::GetID("##print-body-height");
+  const float below = 2 * style.ItemSpacing.y + ui_scale::px(kButtonGap) + Widgets::pill_size(i18n::tr("Cancel"))[1];
+  const BodyLayout layout = body_layout(dialog_content_room(), storage.GetFloat(measured, 0),
+                                        ImGui::GetCursorPosY() - style.WindowPadding.y, below);
+  ImGui::BeginChild("print-body", ImVec2(layout.width, layout.height), false, ImGuiWindowFlags_HorizontalScrollbar);
+  const bool list_options = settings_column(widgets, settings, palette, sizes.size(), layout.column);
+  if (layout.stacked) {
+    ImGui::Dummy(ImVec2(0, ui_scale::px(kColumnGap)));
+  } else {
+    ImGui::SameLine(0, ui_scale::px(kColumnGap));
+  }
   ImGui::BeginGroup();
-  sheet_preview(widgets, palette, plan, settings.grayscale, settings.sheet_index, sizes, images);
+  sheet_preview(widgets, palette, plan, settings.grayscale, settings.sheet_index, sizes, images, layout.shrink);
   ImGui::EndGroup();
-  ImGui::Dummy(ImVec2(0, ui_scale::px(12)));
-  DialogAnswer answer = button_bar(widgets, settings, plan, left, palette);
+  storage.SetFloat(measured, ImGui::GetCursorPosY() - style.ItemSpacing.y);
+  ImGui::EndChild();
+  ImGui::Dummy(ImVec2(0, ui_scale::px(kButtonGap)));
+  DialogAnswer answer = button_bar(widgets, settings, plan, left + layout.width, palette);
   answer.list_driver_options = list_options;
   ImGui::PopStyleVar();
   ImGui::PopStyleColor(2);

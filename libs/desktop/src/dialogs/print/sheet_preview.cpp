@@ -16,11 +16,12 @@ constexpr float kMarkWidth = 0.6f;
 
 ImU32 grey(std::uint8_t level) { return IM_COL32(level, level, level, 255); }
 
-void draw_sheet(ImDrawList& list, ImVec2 at, const theme::Palette& palette, const print::Sheet& sheet, bool grayscale,
-                std::span<const print::Size> sizes, const PreviewImages& images, Widgets& widgets) {
-  const double s = preview_factor(sheet);
-  const double left = at.x + (ui_scale::px(kPreviewWidth) - sheet.width * s) / 2;
-  const double bottom = at.y + (ui_scale::px(kPreviewHeight) + sheet.height * s) / 2;
+void draw_sheet(ImDrawList& list, ImVec2 at, ImVec2 area, float shrink, const theme::Palette& palette,
+                const print::Sheet& sheet, bool grayscale, std::span<const print::Size> sizes,
+                const PreviewImages& images, Widgets& widgets) {
+  const double s = preview_factor(sheet) * shrink;
+  const double left = at.x + (area.x - sheet.width * s) / 2;
+  const double bottom = at.y + (area.y + sheet.height * s) / 2;
   const auto screen = [&](double x, double y) {
     return ImVec2(static_cast<float>(left + x * s), static_cast<float>(bottom - y * s));
   };
@@ -69,25 +70,26 @@ void draw_sheet(ImDrawList& list, ImVec2 at, const theme::Palette& palette, cons
 }  // namespace
 
 void sheet_preview(Widgets& widgets, const theme::Palette& palette, const SheetPlan& plan, bool grayscale,
-                   std::uint32_t& sheet_index, std::span<const print::Size> sizes, const PreviewImages& images) {
+                   std::uint32_t& sheet_index, std::span<const print::Size> sizes, const PreviewImages& images,
+                   float shrink) {
   ImDrawList& list = *ImGui::GetWindowDrawList();
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  list.AddRectFilled(at, ImVec2(at.x + ui_scale::px(kPreviewWidth), at.y + ui_scale::px(kPreviewHeight)),
-                     theme::packed(palette.hover_fill), ui_scale::px(6));
+  const ImVec2 area(ui_scale::px(kPreviewWidth) * shrink, ui_scale::px(kPreviewHeight) * shrink);
+  list.AddRectFilled(at, ImVec2(at.x + area.x, at.y + area.y), theme::packed(palette.hover_fill), ui_scale::px(6));
   if (!plan.job.ok()) {
     ImGui::SetCursorScreenPos(ImVec2(at.x + ui_scale::px(16), at.y + ui_scale::px(16)));
     // The wrap position is the window's own x, not the screen's.
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ui_scale::px(kPreviewWidth) - 2 * ui_scale::px(16));
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + area.x - 2 * ui_scale::px(16));
     ImGui::PushStyleColor(ImGuiCol_Text, theme::packed(palette.text_muted));
     widgets.label(plan.job.error());
     ImGui::PopStyleColor();
     ImGui::PopTextWrapPos();
   } else if (sheet_index < plan.sheets.size()) {
-    draw_sheet(list, at, palette, plan.sheets[sheet_index], grayscale, sizes, images, widgets);
+    draw_sheet(list, at, area, shrink, palette, plan.sheets[sheet_index], grayscale, sizes, images, widgets);
   }
   // The area is painted, not laid out: reserve its room in the column.
   ImGui::SetCursorScreenPos(at);
-  ImGui::Dummy(ImVec2(ui_scale::px(kPreviewWidth), ui_scale::px(kPreviewHeight) + ui_scale::px(2)));
+  ImGui::Dummy(ImVec2(area.x, area.y + ui_scale::px(2)));
   sheet_navigation(widgets, plan.sheets.size(), sheet_index);
   if (!plan.sheets.empty()) {
     ImGui::PushStyleColor(ImGuiCol_Text, theme::packed(palette.text_muted));

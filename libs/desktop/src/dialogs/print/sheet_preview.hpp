@@ -27,9 +27,12 @@ struct SheetPlan {
 };
 
 // The drawn sheet is known to automation as the picture "Sheet preview"
-// with the sheet's rectangle on screen.
+// with the sheet's rectangle on screen. shrink (0..1]: the drawing area's
+// share of its full kPreviewWidth x kPreviewHeight, where the dialog has
+// less room than that.
 void sheet_preview(Widgets& widgets, const theme::Palette& palette, const SheetPlan& plan, bool grayscale,
-                   std::uint32_t& sheet_index, std::span<const print::Size> sizes, const PreviewImages& images);
+                   std::uint32_t& sheet_index, std::span<const print::Size> sizes, const PreviewImages& images,
+                   float shrink);
 void sheet_navigation(Widgets& widgets, std::size_t sheet_count, std::uint32_t& sheet_index);
 
 // "Sheet {s} of {n}", or "No sheets".

@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "desktop/i18n.hpp"
 #include "desktop/models/page_toolbar.hpp"
@@ -17,34 +22,41 @@ constexpr float kButtonWidth = 30;
 constexpr float kGap = 8;
 constexpr std::array<float, 2> kStatusBox{150, 30};
 constexpr float kStatusText = 13;
-// Room the organise bar's controls take at the right end.
-constexpr float kOrganiseBarWidth = 300;
+constexpr float kStatusLeast = 48;
 constexpr float kPercentWidth = 44;
-constexpr float kBarPadding = 5;  // above the first row and below the last
 
-// The bar's rows: an item goes on the row while it fits before the right
-// edge, else it starts a row under it, so that no scale runs it off.
-struct Rows {
-  float left;
-  float right;
-  float bottom = 0;  // the lowest item's bottom edge so far
+float px(float points) { return ui_scale::px(points); }
 
-  // Places the next item, that wide, gap after the last one; whether it
-  // stays on the last one's row.
-  bool next(float width, float gap) {
-    const ImVec2 last = ImGui::GetItemRectMax();
-    bottom = std::max(bottom, last.y);
-    if (last.x + gap + width <= right) {
-      ImGui::SameLine(0, gap);
-      return true;
-    }
-    ImGui::SetCursorScreenPos(ImVec2(left, bottom + ImGui::GetStyle().ItemSpacing.y));
-    return false;
-  }
-  bool next(float width) { return next(width, ImGui::GetStyle().ItemSpacing.x); }
+// The bar's one row: each item starts where the last one ended, gap after
+// it, centred on the row's middle whatever its height.
+struct Row {
+  float x;
+  float middle;
+
+  void next(float gap, float height) { ImGui::SetCursorScreenPos(ImVec2(x + gap, middle - height / 2)); }
+  void done() { x = ImGui::GetItemRectMax().x; }
 };
 
-ImGuiID bar_height_key() { return ImGui::GetID("##organise-bar-height"); }
+// The controls of this frame: the pages toolbar's, in order, with
+// "Select pages" before "Move earlier".
+struct PagesSlot {
+  const PagesControlInfo* control = nullptr;  // none: "Select pages"
+  float gap = 0;                              // before it on the row
+};
+
+std::vector<PagesSlot> pages_slots() {
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  std::vector<PagesSlot> slots;
+  for (const PagesControlInfo& control : pages_controls()) {
+    if (control.control == PagesControl::MoveEarlier) {
+      slots.push_back({nullptr, spacing});
+      slots.push_back({&control, px(kGap)});
+    } else {
+      slots.push_back({&control, spacing});
+    }
+  }
+  return slots;
+}
 
 void select_pages_menu(DocView& view, const engine::Document& document, Widgets& widgets) {
   const std::uint64_t count = document.view().pages.size();
@@ -61,96 +73,183 @@ void select_pages_menu(DocView& view, const engine::Document& document, Widgets&
   }
 }
 
-void pages_toolbar(DocView& view, const engine::Document& document, Widgets& widgets, bool editable, Rows& rows) {
-  OrganiseState& state = view.organise;
-  const std::uint64_t count = document.view().pages.size();
-  const std::vector<std::uint64_t> acted = acted_on_pages(state, view.canvas.current_page);
-  for (const PagesControlInfo& control : pages_controls()) {
-    const float width = ui_scale::px(kButtonWidth);
-    if (control.control == PagesControl::MoveEarlier) {
-      rows.next(width);
-      if (widgets.icon_button("square-dashed-mouse-pointer", i18n::tr("Select pages"), editable,
-                              ui_scale::px(kButtonWidth))) {
-        ImGui::OpenPopup("##select-pages");
-      }
-      if (ImGui::BeginPopup("##select-pages")) {
-        select_pages_menu(view, document, widgets);
-        ImGui::EndPopup();
-      }
-      rows.next(width, ui_scale::px(kGap));
-    } else {
-      rows.next(width);
+// What one frame's controls read and ask for.
+struct BarFrame {
+  DocView& view;
+  const engine::Document& document;
+  Widgets& widgets;
+  bool editable;
+  std::vector<std::uint64_t> acted;
+  std::string percent;
+
+  bool enabled(const PagesControlInfo& control) const {
+    const std::uint64_t count = document.view().pages.size();
+    return editable && count > 0 && pages_control_enabled(control.control, acted, count);
+  }
+  void act(const PagesControlInfo& control) const {
+    leave_request(view.organise, pages_control_request(control.control, acted, document.view().pages));
+  }
+};
+
+void pages_button(const BarFrame& bar, const PagesSlot& slot) {
+  if (!slot.control) {
+    if (bar.widgets.icon_button("square-dashed-mouse-pointer", i18n::tr("Select pages"), bar.editable,
+                                px(kButtonWidth))) {
+      ImGui::OpenPopup("##select-pages");
     }
-    const bool enabled = editable && count > 0 && pages_control_enabled(control.control, acted, count);
-    if (widgets.icon_button(control.icon, i18n::tr(control.tooltip), enabled, ui_scale::px(kButtonWidth))) {
-      leave_request(state, pages_control_request(control.control, acted, document.view().pages));
+    if (ImGui::BeginPopup("##select-pages")) {
+      select_pages_menu(bar.view, bar.document, bar.widgets);
+      ImGui::EndPopup();
     }
+    return;
+  }
+  if (bar.widgets.icon_button(slot.control->icon, i18n::tr(slot.control->tooltip), bar.enabled(*slot.control),
+                              px(kButtonWidth))) {
+    bar.act(*slot.control);
   }
 }
 
-void organize_bar(DocView& view, const engine::Document& document, Widgets& widgets, const theme::Palette& palette,
-                  Rows& rows) {
-  OrganiseState& state = view.organise;
-  char percent[32];
-  std::snprintf(percent, sizeof(percent), "%g%%", static_cast<double>(state.grid_zoom) * 100);
-  // One group at the right end, on a row of its own when it does not fit,
-  // and its items wrap too when that row is too narrow for all of them.
-  // The percentage's button widens to its text, as icon buttons do.
-  const ImGuiStyle& style = ImGui::GetStyle();
-  const float spacing = style.ItemSpacing.x;
-  const float percent_width =
-      std::max(ui_scale::px(kPercentWidth), ImGui::CalcTextSize(percent).x + 2 * style.FramePadding.x);
-  const float group = 2 * ui_scale::px(kButtonWidth) + percent_width + ui_scale::px(kGap) +
-                      Widgets::pill_size(i18n::tr("Save pages"))[0] + ImGui::GetFrameHeight() + 3 * spacing;
-  const float room = std::max(ui_scale::px(kOrganiseBarWidth), group);
-  rows.next(room, 0);
-  ImGui::SetCursorScreenPos(
-      ImVec2(std::max(ImGui::GetCursorScreenPos().x, rows.right - room), ImGui::GetCursorScreenPos().y));
-  const std::optional<float> smaller = grid_zoom_out(state.grid_zoom);
-  if (widgets.icon_button("zoom-out", i18n::tr("Smaller pages"), smaller.has_value(), ui_scale::px(kButtonWidth))) {
-    state.grid_zoom_request = smaller;
+bool has_changes(const engine::Document& document) { return document.changed() && document.path().has_value(); }
+
+// The controls the row has no room for, as the entries of a menu.
+void more_menu(const BarFrame& bar, std::span<const PagesSlot> rest, const OrganiseBarFit& fit) {
+  for (const PagesSlot& slot : rest) {
+    if (!slot.control) {
+      if (bar.widgets.submenu(i18n::tr("Select pages"), bar.editable)) {
+        select_pages_menu(bar.view, bar.document, bar.widgets);
+        bar.widgets.end_submenu();
+      }
+    } else if (bar.widgets.menu_item(i18n::tr(slot.control->tooltip), {}, bar.enabled(*slot.control), false,
+                                     slot.control->icon)) {
+      bar.act(*slot.control);
+    }
   }
-  rows.next(percent_width);
-  if (widgets.icon_button(percent, i18n::tr("Reset page size"), true, ui_scale::px(kPercentWidth))) {
-    state.grid_zoom_request = 1.0f;
-  }
-  rows.next(ui_scale::px(kButtonWidth));
-  const std::optional<float> larger = grid_zoom_in(state.grid_zoom);
-  if (widgets.icon_button("zoom-in", i18n::tr("Larger pages"), larger.has_value(), ui_scale::px(kButtonWidth))) {
-    state.grid_zoom_request = larger;
-  }
-  const std::array<float, 2> pill = widgets.pill_size(i18n::tr("Save pages"));
-  rows.next(pill[0], ui_scale::px(kGap));
-  const bool changes = document.changed() && document.path().has_value();
-  const std::string_view save_tip = changes ? i18n::tr("Save these pages as one PDF") : i18n::tr("No changes to save");
-  // The pill is taller than the buttons beside it: centred on their row.
-  const float row_y = ImGui::GetCursorPosY();
-  ImGui::SetCursorPosY(row_y + (ImGui::GetFrameHeight() - pill[1]) / 2);
-  if (widgets.pill_button(i18n::tr("Save pages"), true, palette, changes)) {
+  OrganiseState& state = bar.view.organise;
+  if (!fit.save && bar.widgets.menu_item(i18n::tr("Save pages"), {}, has_changes(bar.document), false, "save")) {
     state.page_action = PageAction{PageActionKind::SavePages};
   }
-  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", std::string(save_tip).c_str());
-  if (rows.next(ImGui::GetFrameHeight())) ImGui::SetCursorPosY(row_y);
-  if (widgets.icon_button("x", i18n::tr("Back to the document"))) state.shown = false;
-  rows.bottom = std::max(rows.bottom, ImGui::GetItemRectMax().y);
+  if (fit.zoom) return;
+  const std::optional<float> smaller = grid_zoom_out(state.grid_zoom), larger = grid_zoom_in(state.grid_zoom);
+  if (bar.widgets.menu_item(i18n::tr("Smaller pages"), {}, smaller.has_value(), false, "zoom-out")) {
+    state.grid_zoom_request = smaller;
+  }
+  if (bar.widgets.menu_item(i18n::tr("Reset page size"), bar.percent)) state.grid_zoom_request = 1.0f;
+  if (bar.widgets.menu_item(i18n::tr("Larger pages"), {}, larger.has_value(), false, "zoom-in")) {
+    state.grid_zoom_request = larger;
+  }
+}
+
+// The More button after the row's last control; its menu opens above it,
+// as far left as it must be to end inside the window.
+void more_button(const BarFrame& bar, Row& row, std::span<const PagesSlot> rest, const OrganiseBarFit& fit) {
+  row.next(ImGui::GetStyle().ItemSpacing.x, ImGui::GetFrameHeight());
+  if (bar.widgets.icon_button("ellipsis", i18n::tr("More page controls"), true, px(kButtonWidth))) {
+    ImGui::OpenPopup("##organise-more");
+  }
+  const ImVec2 at = ImGui::GetItemRectMin();
+  row.done();
+  ImGuiStorage& storage = *ImGui::GetStateStorage();
+  const ImGuiID width_key = ImGui::GetID("##organise-more-width");
+  const float leftmost = ImGui::GetIO().DisplaySize.x - storage.GetFloat(width_key, 0);
+  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, std::min(at.x, leftmost)), at.y), ImGuiCond_Always, ImVec2(0, 1));
+  if (ImGui::BeginPopup("##organise-more")) {
+    more_menu(bar, rest, fit);
+    // Known once the entries are laid out; the menu's first frame is not
+    // shown, so it is never seen where it overran.
+    storage.SetFloat(width_key, ImGui::GetWindowWidth());
+    ImGui::EndPopup();
+  }
+}
+
+void zoom_buttons(const BarFrame& bar, Row& row, float percent_width) {
+  OrganiseState& state = bar.view.organise;
+  const float spacing = ImGui::GetStyle().ItemSpacing.x, height = ImGui::GetFrameHeight();
+  row.next(px(kGap), height);
+  const std::optional<float> smaller = grid_zoom_out(state.grid_zoom);
+  if (bar.widgets.icon_button("zoom-out", i18n::tr("Smaller pages"), smaller.has_value(), px(kButtonWidth))) {
+    state.grid_zoom_request = smaller;
+  }
+  row.done();
+  row.next(spacing, height);
+  if (bar.widgets.icon_button(bar.percent, i18n::tr("Reset page size"), true, percent_width)) {
+    state.grid_zoom_request = 1.0f;
+  }
+  row.done();
+  row.next(spacing, height);
+  const std::optional<float> larger = grid_zoom_in(state.grid_zoom);
+  if (bar.widgets.icon_button("zoom-in", i18n::tr("Larger pages"), larger.has_value(), px(kButtonWidth))) {
+    state.grid_zoom_request = larger;
+  }
+  row.done();
+}
+
+void save_button(const BarFrame& bar, Row& row, const theme::Palette& palette) {
+  OrganiseState& state = bar.view.organise;
+  const std::string_view save = i18n::tr("Save pages");
+  row.next(px(kGap), Widgets::pill_size(save)[1]);
+  const bool changes = has_changes(bar.document);
+  if (bar.widgets.pill_button(save, true, palette, changes)) state.page_action = PageAction{PageActionKind::SavePages};
+  const std::string_view tip = changes ? i18n::tr("Save these pages as one PDF") : i18n::tr("No changes to save");
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", std::string(tip).c_str());
+  row.done();
+}
+
+void close_button(const BarFrame& bar, Row& row) {
+  row.next(ImGui::GetStyle().ItemSpacing.x, ImGui::GetFrameHeight());
+  if (bar.widgets.icon_button("x", i18n::tr("Back to the document"))) bar.view.organise.shown = false;
+  row.done();
 }
 
 }  // namespace
 
 void organize_status_bar(DocView& view, const engine::Document& document, Widgets& widgets, bool editable,
                          const theme::Palette& palette, float right) {
-  const float top = ImGui::GetCursorScreenPos().y - ui_scale::px(kBarPadding);
-  Rows rows{ImGui::GetCursorScreenPos().x, right};
-  widgets.fitted_label(
-      organise_status_text(view.organise.selected_pages.size(), view.canvas.current_page, document.view().pages.size()),
-      {ui_scale::px(kStatusBox[0]), ui_scale::px(kStatusBox[1])}, ui_scale::px(kStatusText), palette.text_muted);
-  pages_toolbar(view, document, widgets, editable, rows);
-  organize_bar(view, document, widgets, palette, rows);
-  ImGui::GetStateStorage()->SetFloat(bar_height_key(), rows.bottom + ui_scale::px(kBarPadding) - top);
-}
+  const ImVec2 start = ImGui::GetCursorScreenPos();
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float spacing = style.ItemSpacing.x;
+  char percent[32];
+  std::snprintf(percent, sizeof(percent), "%g%%", static_cast<double>(view.organise.grid_zoom) * 100);
+  const BarFrame bar{view,   document, widgets, editable, acted_on_pages(view.organise, view.canvas.current_page),
+                     percent};
+  const std::string status =
+      organise_status_text(view.organise.selected_pages.size(), view.canvas.current_page, document.view().pages.size());
 
-float organise_bar_height() {
-  return std::max(ui_scale::px(kOrganiseBarHeight), ImGui::GetStateStorage()->GetFloat(bar_height_key(), 0));
+  // The percentage's button widens to its text, as icon buttons do.
+  const float percent_width = std::max(px(kPercentWidth), ImGui::CalcTextSize(percent).x + 2 * style.FramePadding.x);
+  const std::vector<PagesSlot> slots = pages_slots();
+  std::vector<float> controls;
+  for (const PagesSlot& slot : slots) controls.push_back(slot.gap + px(kButtonWidth));
+  const float text = ImGui::GetFont()->CalcTextSizeA(px(kStatusText), FLT_MAX, 0, status.c_str()).x;
+  const float zoom = px(kGap) + 2 * px(kButtonWidth) + percent_width + 2 * spacing;
+  const float save = px(kGap) + Widgets::pill_size(i18n::tr("Save pages"))[0];
+  const float close = spacing + ImGui::GetFrameHeight();
+  const OrganiseBarFit fit = fit_organise_bar({.status_box = px(kStatusBox[0]),
+                                               .status_text = std::ceil(text),
+                                               .status_least = px(kStatusLeast),
+                                               .controls = controls,
+                                               .zoom = zoom,
+                                               .more = spacing + px(kButtonWidth),
+                                               .save = save,
+                                               .close = close},
+                                              right - start.x);
+
+  Row row{start.x, start.y + px(kOrganiseBarHeight) / 2};
+  if (fit.status > 0) {
+    row.next(0, px(kStatusBox[1]));
+    widgets.fitted_label(status, {fit.status, px(kStatusBox[1])}, px(kStatusText), palette.text_muted);
+    row.done();
+  }
+  for (std::size_t i = 0; i < fit.controls; ++i) {
+    row.next(row.x > start.x ? slots[i].gap : 0, ImGui::GetFrameHeight());
+    pages_button(bar, slots[i]);
+    row.done();
+  }
+  if (fit.more) more_button(bar, row, std::span(slots).subspan(fit.controls), fit);
+  // The rest ends at the bar's right edge.
+  row.x = right - close - (fit.save ? save : 0) - (fit.zoom ? zoom : 0);
+  if (fit.zoom) zoom_buttons(bar, row, percent_width);
+  if (fit.save) save_button(bar, row, palette);
+  close_button(bar, row);
 }
 
 }  // namespace vl::desktop::canvas

@@ -12,12 +12,11 @@ namespace vl::desktop::canvas {
 
 inline constexpr float kOrganiseBarHeight = 40;
 
-// right: the screen x where the bar ends. Its items wrap onto more rows
-// when one row is too narrow for them.
+// The bar is one row kOrganiseBarHeight high from the cursor; right: the
+// screen x where it ends. Where the row is too narrow for all of its
+// items, those that give way (fit_organise_bar) move into the menu of a
+// More button.
 void organize_status_bar(DocView& view, const engine::Document& document, Widgets& widgets, bool editable,
                          const theme::Palette& palette, float right);
-// The bar's height as last drawn (window points, at least one row's), for
-// the grid above it to leave.
-float organise_bar_height();
 
 }  // namespace vl::desktop::canvas

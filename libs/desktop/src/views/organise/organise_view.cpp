@@ -286,7 +286,7 @@ void show_organise(DocView& view, engine::Document& document, shell::Context& co
   if (count > 0 && view.canvas.current_page >= count) view.canvas.current_page = count - 1;
   std::erase_if(state.selected_pages, [&](std::uint64_t page) { return page >= count; });
 
-  const float bar_height = organise_bar_height();
+  const float bar_height = ui_scale::px(kOrganiseBarHeight);
   const Rect grid{area[0], area[1], area[2], area[3] - bar_height};
   ImDrawList& back = *ImGui::GetWindowDrawList();
   back.AddRectFilled(at(grid[0], grid[1]), at(grid[2], grid[3]), theme::packed(palette.canvas_background));
@@ -305,7 +305,7 @@ void show_organise(DocView& view, engine::Document& document, shell::Context& co
     if (std::abs(factor - 1) > 0.001f) state.grid_zoom_request = factor * state.grid_zoom;
   }
 
-  ImGui::SetCursorScreenPos(at(area[0], area[3] - bar_height + ui_scale::px(5)));
+  ImGui::SetCursorScreenPos(at(area[0], area[3] - bar_height));
   organize_status_bar(view, document, widgets, editable, palette, area[2]);
   apply_grid_zoom(state, frame, grid[1]);
   // The scroll set this frame shows in the next one.

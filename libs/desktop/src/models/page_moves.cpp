@@ -27,11 +27,6 @@ std::vector<std::uint64_t> existing(std::span<const std::uint64_t> pages, std::u
   return kept;
 }
 
-void let_go_of_pages(OrganiseState& state) {
-  state.selected_pages.clear();
-  state.selection_anchor.reset();
-}
-
 // Whether the step an undo (or redo) goes over leaves the pages as they
 // are: it changed only comments, form fields or the document information.
 bool keeps_pages(const engine::Document* document, bool undo) {
@@ -42,6 +37,11 @@ bool keeps_pages(const engine::Document* document, bool undo) {
 }
 
 }  // namespace
+
+void let_go_of_pages(OrganiseState& state) {
+  state.selected_pages.clear();
+  state.selection_anchor.reset();
+}
 
 std::optional<engine::DeletePages> delete_selected_pages(std::span<const std::uint64_t> acted,
                                                          std::uint64_t page_count) {

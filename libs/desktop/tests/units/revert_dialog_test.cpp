@@ -1,10 +1,13 @@
 // The Revert dialog on its own: Cancel and Escape keep the changes and
 // their undo steps, Revert brings back the bytes last saved and says so,
-// and the question names the document between curly quotes.
+// the question names the document between curly quotes, and pages picked
+// in the changed version are let go.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
+#include "desktop/core/edits.hpp"
 #include "dialogs/revert/revert_dialog.hpp"
 #include "support/unit_harness.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -72,6 +75,21 @@ TEST_F(RevertFlow, RevertBringsBackTheSavedBytesAndEmptiesTheHistory) {
   EXPECT_TRUE(std::ranges::equal(bytes.value()->span(), saved->span()));
   // With nothing left to undo the command is not offered.
   EXPECT_FALSE(h.commands().enabled(h.ctx(), "file.revert"));
+}
+
+TEST_F(RevertFlow, RevertLetsGoOfPagesPickedInTheChangedVersion) {
+  const auto id = h.open("report.pdf", saved);
+  ASSERT_TRUE(id);
+  // A copy of the last page is added and picked: page 4 of 4.
+  ASSERT_TRUE(h.ctx().edits().apply(*id, engine::DuplicatePages{{2}}));
+  DocView& view = *h.active_view();
+  ASSERT_EQ(view.organise.selected_pages, (std::set<std::uint64_t>{3}));
+  ASSERT_TRUE(h.run("file.revert").ok());
+  h.frame();
+  click("Revert");
+  ASSERT_EQ(h.engine().document(*id)->view().pages.size(), 3u);
+  EXPECT_TRUE(view.organise.selected_pages.empty());
+  EXPECT_FALSE(view.organise.selection_anchor);
 }
 
 TEST_F(RevertFlow, ADocumentClosedWhileAskedAboutIsLeftAlone) {

@@ -51,6 +51,9 @@ std::optional<engine::MovePages> drop_move(std::span<const std::uint64_t> dragge
 bool follow_page_edit(OrganiseState& state, std::uint64_t& current, const engine::Edit& edit,
                       std::uint64_t count_before, std::uint64_t count_after);
 
+// No picked pages, and no anchor to extend a pick from.
+void let_go_of_pages(OrganiseState& state);
+
 // Undoes (or redoes) the document's newest step: its label. A step that
 // may have changed the pages lets go of the picked pages (when given),
 // which may be other pages now; one that changed only comments, form

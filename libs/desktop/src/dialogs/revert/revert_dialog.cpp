@@ -9,6 +9,7 @@
 #include "desktop/core/notices.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/page_moves.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
 
@@ -63,6 +64,10 @@ void RevertDialog::confirmed(Ctx& ctx) {
   // The view follows the engine's new revision as it does after an undo.
   if (auto reverted = ctx.engine().revert(*document); !reverted.ok()) {
     return ctx.notices().show(reverted.error().message());
+  }
+  // The picked pages may be other pages, or none, in the saved version.
+  for (DocView& view : ctx.tabs().views()) {
+    if (view.id == *document) canvas::let_go_of_pages(view.organise);
   }
   ctx.notices().show(std::string(i18n::tr("Reverted to the last saved version")));
 }

@@ -47,13 +47,20 @@ std::vector<std::string> outside(const Json& widgets, float width, float height)
   return out;
 }
 
-// The rects of the widgets with those labels, skipping those of a role
+// Whether the widget is known by that name: its label, or the hover text
+// that tells it from others of that label (the organise bar's "Close" goes
+// "Back to the document", the Inspector's closes the panel).
+bool named(const Json& widget, const std::string& name) {
+  return widget.value("label", "") == name || widget.value("description", "") == name;
+}
+
+// The rects of the widgets with those names, skipping those of a role
 // (the "Pages" menu beside the pages' view).
 std::vector<Rect> rects_of(const Json& widgets, const std::vector<std::string>& labels, std::string_view except = {}) {
   std::vector<Rect> found;
   for (const std::string& label : labels) {
     for (const Json& widget : widgets) {
-      if (widget.value("label", "") == label && widget.contains("rect") && widget.value("role", "") != except)
+      if (named(widget, label) && widget.contains("rect") && widget.value("role", "") != except)
         found.push_back(widget["rect"].get<Rect>());
     }
   }
@@ -147,7 +154,7 @@ std::vector<Rect> of_role(const Json& widgets, std::string_view role, const std:
   std::vector<Rect> found;
   for (const Json& widget : widgets) {
     if (widget.value("role", "") == role && widget.contains("rect") &&
-        std::find(labels.begin(), labels.end(), widget.value("label", "")) != labels.end())
+        std::any_of(labels.begin(), labels.end(), [&](const std::string& name) { return named(widget, name); }))
       found.push_back(widget["rect"].get<Rect>());
   }
   return found;

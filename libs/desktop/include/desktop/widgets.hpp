@@ -166,9 +166,12 @@ class Widgets {
   static std::array<float, 2> pill_size(std::string_view label);
   // A flat button of the bars (a menu's name, Open): the named icon, when
   // given, left of the label; no fill until hovered or while what it opens
-  // is open. The label's "##" part is its id only.
+  // is open. The label's "##" part is its id only. The hover text, when
+  // given, shows over it and describes it to automation.
   bool icon_text_button(std::string_view icon, std::string_view label, const theme::Palette& palette,
-                        bool enabled = true, bool open = false);
+                        bool enabled = true, bool open = false, std::string_view hover = {});
+  // How wide icon_text_button draws that icon and label.
+  static float icon_text_width(std::string_view icon, std::string_view label);
   // How high a flat button is.
   static float flat_height();
   // A dialog's closing row laid right to left so that it ends at right
@@ -299,8 +302,10 @@ class Widgets {
  private:
   a11y::Node& add(a11y::NodeId id, std::string role);
   // Records a clickable item just drawn; whether it was pressed or a click
-  // action aimed at it.
-  bool clickable(a11y::NodeId id, std::string role, std::string label, bool enabled, bool pressed);
+  // action aimed at it. The hover text, when given, shows over the item and
+  // describes it to automation.
+  bool clickable(a11y::NodeId id, std::string role, std::string label, bool enabled, bool pressed,
+                 std::string_view hover = {});
   bool action_for(a11y::NodeId id, shell::WidgetActionKind kind) const;
 
   a11y::Tree tree_;

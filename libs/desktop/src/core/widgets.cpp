@@ -178,6 +178,8 @@ IconFace icon_face(std::string_view icon, std::string_view label) {
   return {false, drawable(label)};
 }
 
+bool paints_icon(std::string_view icon) { return !icon.empty() && icons::code(icon) && icons::available(); }
+
 }  // namespace
 
 std::string fit_to_width(std::string_view text, float width, std::string_view ellipsis,
@@ -217,9 +219,12 @@ bool Widgets::action_for(a11y::NodeId id, shell::WidgetActionKind kind) const {
   return false;
 }
 
-bool Widgets::clickable(a11y::NodeId id, std::string role, std::string label, bool enabled, bool pressed) {
+bool Widgets::clickable(a11y::NodeId id, std::string role, std::string label, bool enabled, bool pressed,
+                        std::string_view hover) {
+  if (!hover.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", drawable(hover).c_str());
   a11y::Node& node = add(id, std::move(role));
   node.label = std::move(label);
+  if (!hover.empty()) node.description = std::string(hover);
   node.disabled = !enabled;
   node.clickable = true;
   node.focusable = true;
@@ -283,19 +288,23 @@ bool Widgets::pill_button(std::string_view label, bool primary, const theme::Pal
 
 float Widgets::flat_height() { return ui_scale::px(kFlatHeight); }
 
+float Widgets::icon_text_width(std::string_view icon, std::string_view label) {
+  const float left = ui_scale::px(paints_icon(icon) ? kFlatLabel : kFlatPadding);
+  return left + text_size(theme::medium(kFlatText), drawable(shown_part(label))).x + ui_scale::px(kFlatPadding);
+}
+
 bool Widgets::icon_text_button(std::string_view icon, std::string_view label, const theme::Palette& palette,
-                               bool enabled, bool open) {
+                               bool enabled, bool open, std::string_view hover) {
   const std::string text(label);
   const a11y::NodeId id = ImGui::GetID(text.c_str());
   if (enabled && action_for(id, shell::WidgetActionKind::Focus)) ImGui::SetKeyboardFocusHere();
   const theme::Font font = theme::medium(kFlatText);
   const std::string shown = drawable(shown_part(text));
   const ImVec2 extent = text_size(font, shown);
-  const bool painted = !icon.empty() && icons::code(icon) && icons::available();
+  const bool painted = paints_icon(icon);
   const float left = ui_scale::px(painted ? kFlatLabel : kFlatPadding);
   if (!enabled) ImGui::BeginDisabled();
-  const bool pressed =
-      ImGui::InvisibleButton(text.c_str(), ImVec2(left + extent.x + ui_scale::px(kFlatPadding), flat_height()));
+  const bool pressed = ImGui::InvisibleButton(text.c_str(), ImVec2(icon_text_width(icon, label), flat_height()));
   if (!enabled) ImGui::EndDisabled();
   const bool hovered = enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByPopup);
   const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
@@ -310,7 +319,7 @@ bool Widgets::icon_text_button(std::string_view icon, std::string_view label, co
   }
   draw_text(ImVec2(std::round(min.x + left), std::round((min.y + max.y - extent.y) / 2)), font,
             shade(palette.text, enabled), shown);
-  return clickable(id, "Button", std::string(shown_part(text)), enabled, pressed);
+  return clickable(id, "Button", std::string(shown_part(text)), enabled, pressed, hover);
 }
 
 float Widgets::underline_tab_width(std::string_view label, bool selected) {

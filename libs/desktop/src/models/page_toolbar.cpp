@@ -120,7 +120,8 @@ OrganiseBarFit fit_organise_bar(const OrganiseBarWidths& widths, float room) {
   if (left >= 0) return {status, shown, false, true};
   const float cut = room - widths.more - end;
   if (cut >= 0) return {cut >= widths.status_least ? cut : 0, 0, false, true};
-  return {0, 0, false, true, false};
+  if (widths.more + widths.save + widths.close_icon <= room) return {0, 0, false, true, true, false};
+  return {0, 0, false, true, false, false};
 }
 
 std::optional<float> grid_zoom_in(float scale) {

@@ -156,7 +156,8 @@ TEST(OrganiseToolbar, StatusTextSelectEntriesAndScaleSteps) {
 }
 
 // A bar of ten 38-wide controls: 150 for the status box, whose text is 90
-// wide; 140 for the zoom controls, 38 for More, 120 for Save, 30 for Close.
+// wide; 140 for the zoom controls, 38 for More, 120 for Save, 30 for Close
+// and 20 for its icon alone.
 OrganiseBarFit fit_in(float room) {
   static const std::vector<float> controls(10, 38);
   return fit_organise_bar({.status_box = 150,
@@ -166,7 +167,8 @@ OrganiseBarFit fit_in(float room) {
                            .zoom = 140,
                            .more = 38,
                            .save = 120,
-                           .close = 30},
+                           .close = 30,
+                           .close_icon = 20},
                           room);
 }
 
@@ -184,23 +186,26 @@ TEST(OrganiseToolbar, TheBarGivesWayInItsOrderAsItNarrows) {
   EXPECT_EQ(fit_in(236), (OrganiseBarFit{48, 0, false, true}));
   EXPECT_EQ(fit_in(235), (OrganiseBarFit{0, 0, false, true})) << "and left out";
   EXPECT_EQ(fit_in(188), (OrganiseBarFit{0, 0, false, true}));
-  EXPECT_EQ(fit_in(187), (OrganiseBarFit{0, 0, false, true, false})) << "at last Save pages goes into the menu";
-  EXPECT_EQ(fit_in(10), (OrganiseBarFit{0, 0, false, true, false}));
+  EXPECT_EQ(fit_in(187), (OrganiseBarFit{0, 0, false, true, true, false})) << "then Close keeps only its icon";
+  EXPECT_EQ(fit_in(178), (OrganiseBarFit{0, 0, false, true, true, false}));
+  EXPECT_EQ(fit_in(177), (OrganiseBarFit{0, 0, false, true, false, false})) << "at last Save pages goes into the menu";
+  EXPECT_EQ(fit_in(10), (OrganiseBarFit{0, 0, false, true, false, false}));
 }
 
 TEST(OrganiseToolbar, WhatTheBarShowsFitsItsRoomAndOnlyGrowsWithIt) {
-  OrganiseBarFit before = fit_in(68);
-  for (float room = 68; room <= 1000; room += 0.5f) {
+  OrganiseBarFit before = fit_in(58);
+  for (float room = 58; room <= 1000; room += 0.5f) {
     SCOPED_TRACE(room);
     const OrganiseBarFit fit = fit_in(room);
     const float used = fit.status + 38 * static_cast<float>(fit.controls) + (fit.zoom ? 140 : 0) + (fit.more ? 38 : 0) +
-                       (fit.save ? 120 : 0) + 30;
+                       (fit.save ? 120 : 0) + (fit.close_label ? 30 : 20);
     EXPECT_LE(used, room);
     EXPECT_EQ(fit.more, !fit.zoom) << "the menu holds the zoom controls whenever it shows";
     EXPECT_TRUE(fit.controls == 10 || !fit.zoom) << "the zoom controls go first";
     EXPECT_GE(fit.controls, before.controls);
     EXPECT_GE(fit.status, before.status);
     EXPECT_GE(fit.save, before.save);
+    EXPECT_GE(fit.close_label, before.close_label);
     before = fit;
   }
 }

@@ -284,7 +284,7 @@ TEST_F(WindowBars, TheOrganiseBarKeepsToOneRowBetweenThePanels) {
                                            "Reset page size",
                                            "Larger pages",
                                            "Save pages",
-                                           "Back to the document"};
+                                           "Close"};
   std::size_t fewest = labels.size();
   for (const char* scale : {"100", "150", "200", "300"}) {
     SCOPED_TRACE(scale);
@@ -293,18 +293,23 @@ TEST_F(WindowBars, TheOrganiseBarKeepsToOneRowBetweenThePanels) {
     settle();
     std::vector<std::array<float, 4>> row;
     std::size_t shown = 0;
+    std::optional<std::array<float, 4>> close;
     for (const a11y::Node* node : nodes("Button")) {
-      const std::string label = node->label.value_or("");
+      // The Inspector has a Close of its own; the bar's goes back to the
+      // document, and is that icon alone where the row is too narrow.
+      const bool back = node->label == "Back to the document" || node->description == "Back to the document";
+      const std::string label = back ? "Close" : node->label.value_or("");
       if (std::find(labels.begin(), labels.end(), label) == labels.end() && label != "More page controls") continue;
+      if (label == "Close" && !back) continue;
       ASSERT_TRUE(node->rect) << label;
       row.push_back(*node->rect);
       shown += label != "More page controls";
+      if (back) close = node->rect;
     }
-    ASSERT_TRUE(button(app_, "Back to the document"));
-    const std::array<float, 4> close = *app_.tree().nodes.at(*button(app_, "Back to the document")).rect;
+    ASSERT_TRUE(close) << "the bar's Close, which says where it goes";
     for (std::size_t i = 0; i < row.size(); ++i) {
       const std::array<float, 4>& r = row[i];
-      EXPECT_FLOAT_EQ((r[1] + r[3]) / 2, (close[1] + close[3]) / 2) << "on the row of Close";
+      EXPECT_FLOAT_EQ((r[1] + r[3]) / 2, ((*close)[1] + (*close)[3]) / 2) << "on the row of Close";
       EXPECT_TRUE(r[0] >= 0 && r[2] <= 1440 && r[3] <= 920);
       for (std::size_t j = i + 1; j < row.size(); ++j) {
         const std::array<float, 4>& o = row[j];

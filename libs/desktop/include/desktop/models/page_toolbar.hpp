@@ -71,20 +71,22 @@ struct OrganiseBarWidths {
   float zoom = 0;                   // the three zoom controls
   float more = 0;                   // the button of the menu of the rest
   float save = 0;                   // Save pages
-  float close = 0;                  // Close, at the right end
+  float close = 0;                  // Close, with its label, at the right end
+  float close_icon = 0;             // Close as its icon alone
 };
 // What the bar's one row shows in room that wide: everything when it all
 // fits; else, as far as needed and in this order, the status text's box
 // narrows to the text, the zoom controls move into the More menu, then
 // the pages controls from the last one, then the status text is cut short
-// and left out, and at last Save pages moves into the menu too. Close and
-// the More button always stay.
+// and left out, then Close shows its icon alone, and at last Save pages
+// moves into the menu too. Close and the More button always stay.
 struct OrganiseBarFit {
   float status = 0;          // the status text's width; 0: left out
   std::size_t controls = 0;  // the pages controls on the row, the rest in the menu
   bool zoom = true;          // the zoom controls on the row, else in the menu
   bool more = false;         // the More button and its menu
   bool save = true;          // Save pages on the row, else in the menu
+  bool close_label = true;   // Close shows its label, else its icon alone
   bool operator==(const OrganiseBarFit&) const = default;
 };
 OrganiseBarFit fit_organise_bar(const OrganiseBarWidths& widths, float room);

@@ -194,9 +194,13 @@ void save_button(const BarFrame& bar, Row& row, const theme::Palette& palette) {
   row.done();
 }
 
-void close_button(const BarFrame& bar, Row& row) {
-  row.next(ImGui::GetStyle().ItemSpacing.x, ImGui::GetFrameHeight());
-  if (bar.widgets.icon_button("x", i18n::tr("Back to the document"))) bar.view.organise.shown = false;
+void close_button(const BarFrame& bar, Row& row, const theme::Palette& palette, bool label) {
+  const std::string_view back = i18n::tr("Back to the document");
+  row.next(ImGui::GetStyle().ItemSpacing.x, label ? Widgets::flat_height() : ImGui::GetFrameHeight());
+  if (label ? bar.widgets.icon_text_button("x", i18n::tr("Close"), palette, true, false, back)
+            : bar.widgets.icon_button("x", back)) {
+    bar.view.organise.shown = false;
+  }
   row.done();
 }
 
@@ -222,7 +226,8 @@ void organize_status_bar(DocView& view, const engine::Document& document, Widget
   const float text = ImGui::GetFont()->CalcTextSizeA(px(kStatusText), FLT_MAX, 0, status.c_str()).x;
   const float zoom = px(kGap) + 2 * px(kButtonWidth) + percent_width + 2 * spacing;
   const float save = px(kGap) + Widgets::pill_size(i18n::tr("Save pages"))[0];
-  const float close = spacing + ImGui::GetFrameHeight();
+  const float close = spacing + Widgets::icon_text_width("x", i18n::tr("Close"));
+  const float close_icon = spacing + ImGui::GetFrameHeight();
   const OrganiseBarFit fit = fit_organise_bar({.status_box = px(kStatusBox[0]),
                                                .status_text = std::ceil(text),
                                                .status_least = px(kStatusLeast),
@@ -230,7 +235,8 @@ void organize_status_bar(DocView& view, const engine::Document& document, Widget
                                                .zoom = zoom,
                                                .more = spacing + px(kButtonWidth),
                                                .save = save,
-                                               .close = close},
+                                               .close = close,
+                                               .close_icon = close_icon},
                                               right - start.x);
 
   Row row{start.x, start.y + px(kOrganiseBarHeight) / 2};
@@ -246,10 +252,10 @@ void organize_status_bar(DocView& view, const engine::Document& document, Widget
   }
   if (fit.more) more_button(bar, row, std::span(slots).subspan(fit.controls), fit);
   // The rest ends at the bar's right edge.
-  row.x = right - close - (fit.save ? save : 0) - (fit.zoom ? zoom : 0);
+  row.x = right - (fit.close_label ? close : close_icon) - (fit.save ? save : 0) - (fit.zoom ? zoom : 0);
   if (fit.zoom) zoom_buttons(bar, row, percent_width);
   if (fit.save) save_button(bar, row, palette);
-  close_button(bar, row);
+  close_button(bar, row, palette, fit.close_label);
 }
 
 }  // namespace vl::desktop::canvas

@@ -31,7 +31,9 @@ std::optional<content::Rgb> color_swatches(Widgets& widgets, const std::optional
 
 namespace vl::desktop {
 
-// The swatches over a form field's colour; the colour clicked this frame.
+// The swatches over a form field's colour, and a ringed "Current color"
+// after them when the colour is none of theirs; the colour clicked this
+// frame.
 std::optional<forms::author::Rgb> field_color_swatches(Widgets& widgets,
                                                        const std::optional<forms::author::Rgb>& current, bool enabled,
                                                        const theme::Palette& palette);

@@ -101,7 +101,9 @@ class Widgets {
   const a11y::Tree& tree() const { return tree_; }
 
   // Whether the button was pressed, by the pointer or by a click action.
-  bool button(std::string_view label, bool enabled = true);
+  // The hover text, when given, shows over it and describes it to
+  // automation (one "Delete" of many tells which).
+  bool button(std::string_view label, bool enabled = true, std::string_view hover = {});
   // A one-line text field editing text of any length; password hides what
   // is typed.
   // The hint shows greyed while the field is empty.
@@ -260,6 +262,7 @@ class Widgets {
   // A number dragged (speed per point moved) or typed after a double
   // click, held to min..max and shown as number_text gives; it draws no
   // label of its own: the label's shown part names it for automation.
+  // Disabled, it neither drags nor types, and never changes the value.
   struct DragNumber {
     double min = 0;
     double max = 0;
@@ -268,7 +271,7 @@ class Widgets {
     std::string_view suffix;
     float width = 0;
   };
-  bool drag_number(std::string_view label, double& value, const DragNumber& style);
+  bool drag_number(std::string_view label, double& value, const DragNumber& style, bool enabled = true);
   // A slider of that width over min..max that shows no text of its own;
   // known by its label, `shown` is the value automation reads. Whether the
   // user moved it.

@@ -75,6 +75,16 @@ std::optional<forms::author::Rgb> field_color_swatches(Widgets& widgets,
   const std::optional<content::Rgb> shown =
       current ? std::optional(content::Rgb{current->r, current->g, current->b}) : std::nullopt;
   const std::optional<content::Rgb> clicked = comments::color_swatches(widgets, shown, enabled, palette);
+  // A colour none of the presets is (a new field's grey border and white
+  // fill) gets a ringed swatch of its own after them, so that the row tells
+  // what the field has; after, so that the presets stay put when it goes.
+  if (shown && !comments::colour_name(*shown)) {
+    ImGui::SameLine();
+    widgets.swatch(
+        i18n::tr("Current color"),
+        {comments::colour_byte(shown->red), comments::colour_byte(shown->green), comments::colour_byte(shown->blue)},
+        true, enabled, palette);
+  }
   if (!clicked) return std::nullopt;
   return forms::author::Rgb{clicked->red, clicked->green, clicked->blue};
 }

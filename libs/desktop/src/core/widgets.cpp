@@ -234,14 +234,18 @@ bool Widgets::clickable(a11y::NodeId id, std::string role, std::string label, bo
   return pressed && enabled;
 }
 
-bool Widgets::button(std::string_view label, bool enabled) {
+bool Widgets::button(std::string_view label, bool enabled, std::string_view hover) {
   const std::string text(label);
   const a11y::NodeId id = ImGui::GetID(text.c_str());
   if (enabled && action_for(id, shell::WidgetActionKind::Focus)) ImGui::SetKeyboardFocusHere();
   if (!enabled) ImGui::BeginDisabled();
   const bool pressed = ImGui::Button(toolkit_label(text).c_str());
   if (!enabled) ImGui::EndDisabled();
-  return clickable(id, "Button", std::string(shown_part(text)), enabled, pressed);
+  const std::string hover_text(hover);
+  if (!hover_text.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", drawable(hover_text).c_str());
+  const bool clicked = clickable(id, "Button", std::string(shown_part(text)), enabled, pressed);
+  if (!hover_text.empty()) tree_.nodes[id].description = hover_text;
+  return clicked;
 }
 
 std::array<float, 2> Widgets::pill_size(std::string_view label) {
@@ -908,7 +912,7 @@ bool Widgets::gap_button(std::string_view key, std::string_view hover, std::arra
   return clickable(id, "Button", std::string(hover), true, pressed);
 }
 
-bool Widgets::drag_number(std::string_view label, double& value, const DragNumber& style) {
+bool Widgets::drag_number(std::string_view label, double& value, const DragNumber& style, bool enabled) {
   const std::string id = "##" + std::string(label);
   const a11y::NodeId node_id = ImGui::GetID(id.c_str());
   const std::string bare = number_text(value, style.decimals, {});
@@ -921,16 +925,19 @@ bool Widgets::drag_number(std::string_view label, double& value, const DragNumbe
   const std::string format = "%." + std::to_string(digits) + "f" + suffix;
   ImGui::SetNextItemWidth(style.width);
   // A focus action opens it for typing, as Tab does.
-  if (action_for(node_id, shell::WidgetActionKind::Focus)) ImGui::SetKeyboardFocusHere();
+  if (enabled && action_for(node_id, shell::WidgetActionKind::Focus)) ImGui::SetKeyboardFocusHere();
   double edited = value;
+  if (!enabled) ImGui::BeginDisabled();
   const bool changed =
       ImGui::DragScalar(id.c_str(), ImGuiDataType_Double, &edited, static_cast<float>(style.speed), &style.min,
                         &style.max, format.c_str(), ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoRoundToFormat);
+  if (!enabled) ImGui::EndDisabled();
   a11y::Node& node = add(node_id, "NumberInput");
   node.label = std::string(shown_part(label));
-  node.focusable = true;
+  node.disabled = !enabled;
+  node.focusable = enabled;
   node.value = bare + std::string(style.suffix);
-  if (!changed || !std::isfinite(edited)) return false;
+  if (!changed || !enabled || !std::isfinite(edited)) return false;
   value = std::clamp(edited, style.min, style.max);
   node.value = number_text(value, style.decimals, style.suffix);
   return true;

@@ -4,10 +4,13 @@
 // on a document whose fields the test adds: OK writes the change as one
 // undo step, no change makes no edit, a refused change keeps the dialog
 // open with its message, a locked field's tabs are disabled until it is
-// unlocked, the Actions tab keeps a refusal in view, and the form tool
-// opens the dialog.
+// unlocked, the Actions tab keeps a refusal in view, the form tool
+// opens the dialog, and the tabs' controls: the item box and list of a
+// list box, the colour rows, the character limit and comb rows, the
+// rotation's quarter turn and Enter in the name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "app_window_fixture.hpp"
@@ -237,10 +240,45 @@ class FieldProps : public test::AppWindowFixture {
     static FieldPropsState none;
     return app_.unit<FieldPropsDialog>().state() ? *app_.unit<FieldPropsDialog>().state() : none;
   }
+  void act(a11y::NodeId node, shell::WidgetActionKind kind = shell::WidgetActionKind::Click) {
+    send({shell::WidgetAction{kind, node}});
+  }
   void click(const std::string& role, const std::string& label) {
     const std::optional<a11y::NodeId> node = enabled_widget(app_, role, label);
     ASSERT_TRUE(node) << label;
-    send({shell::WidgetAction{shell::WidgetActionKind::Click, *node}});
+    act(*node);
+  }
+  // The widgets of that role and label, top to bottom.
+  std::vector<a11y::Node> all(const std::string& role, const std::string& label) {
+    std::vector<a11y::Node> found;
+    for (const auto& [node_id, node] : app_.tree().nodes) {
+      if (node.role == role && node.label == label) found.push_back(node);
+    }
+    std::sort(found.begin(), found.end(), [](const a11y::Node& a, const a11y::Node& b) {
+      return a.rect.value_or(std::array<float, 4>{})[1] < b.rect.value_or(std::array<float, 4>{})[1];
+    });
+    return found;
+  }
+  void key(shell::Key which) {
+    send({shell::KeyEvent{which, true, false, {}}, shell::KeyEvent{which, false, false, {}}});
+  }
+  // The text typed into the box after it took the keyboard; a number
+  // box's whole text is chosen then, and Backspace takes it away.
+  void type_into(const std::string& role, const std::string& label, const std::string& text) {
+    const std::optional<a11y::NodeId> node = enabled_widget(app_, role, label);
+    ASSERT_TRUE(node) << label;
+    act(*node, shell::WidgetActionKind::Focus);
+    if (role == "NumberInput") key(shell::Key::Backspace);
+    send({shell::TextEvent{text}});
+  }
+  void pick(const std::string& combo, const std::string& option) {
+    click("ComboBox", combo);
+    click("Option", option);
+  }
+  std::string value_of(const std::string& role, const std::string& label) {
+    const std::vector<a11y::Node> found = all(role, label);
+    EXPECT_EQ(found.size(), 1u) << label;
+    return found.empty() ? "" : found.front().value.value_or("");
   }
   bool disabled(const std::string& role, const std::string& label) {
     for (const auto& [node_id, node] : app_.tree().nodes) {
@@ -665,6 +703,264 @@ TEST_F(FieldProps, FormatRangeCalculationAndActionsAreWrittenAsOneStep) {
   click("Button", "OK");
   EXPECT_EQ(field("name").scripts.format, forms::af::Format(f::None{}));
   EXPECT_EQ(field("name").scripts.validate, (forms::af::Range{0.0, 100.0}));
+}
+
+std::vector<std::string> option_texts(const forms::Field& field) {
+  std::vector<std::string> texts;
+  for (const forms::FieldOption& option : field.options) texts.push_back(option.display);
+  return texts;
+}
+
+TEST_F(FieldProps, TheItemBoxAddsByAddAndByEnterAndIsEmptiedEachTime) {
+  add("fruit", k::Combo{{"Cherry"}}, 440);
+  FieldPropsState& state = open("fruit");
+  state.tab = PropsTab::Options;
+  state.items.clear();
+  settle();
+  EXPECT_TRUE(shows_label(app_, "Item:"));
+  EXPECT_TRUE(shows_label(app_, "Add the choices people pick from."));
+
+  type_into("TextInput", "Item:", "  Apple ");
+  click("Button", "Add");
+  EXPECT_EQ(state.items, std::vector<std::string>{"Apple"});
+  EXPECT_EQ(state.new_item, "");
+  type_into("TextInput", "Item:", "Banana");
+  key(shell::Key::Enter);
+  EXPECT_EQ(state.items, (std::vector<std::string>{"Apple", "Banana"}));
+  EXPECT_EQ(state.new_item, "");
+  EXPECT_EQ(value_of("TextInput", "Item:"), "");
+  EXPECT_FALSE(shows_label(app_, "Add the choices people pick from."));
+
+  // Blank adds nothing and stays in the box.
+  type_into("TextInput", "Item:", "   ");
+  click("Button", "Add");
+  key(shell::Key::Enter);
+  EXPECT_EQ(state.items.size(), 2u);
+  EXPECT_EQ(state.new_item, "   ");
+
+  click("Button", "OK");
+  ASSERT_FALSE(app_.dialog());
+  EXPECT_EQ(option_texts(field("fruit")), (std::vector<std::string>{"Apple", "Banana"}));
+}
+
+TEST_F(FieldProps, DeleteAndUpReorderTheItemsAndTheDefaultIsOneOfThem) {
+  FieldPropsState& state = open("pick");
+  state.tab = PropsTab::Options;
+  state.items = {"Apple", "Banana", "Cherry"};
+  settle();
+  // The row of an item: its Delete tells the item, its Up sits level.
+  const auto up_of = [&](const std::string& item) -> std::optional<a11y::NodeId> {
+    std::optional<float> top;
+    for (const a11y::Node& node : all("Button", "Delete")) {
+      if (node.description == "Delete " + item) top = (*node.rect)[1];
+    }
+    EXPECT_TRUE(top) << item;
+    for (const a11y::Node& node : all("Button", "Up")) {
+      if (top && (*node.rect)[1] == *top) return node.id;
+    }
+    return std::nullopt;
+  };
+  EXPECT_EQ(all("Button", "Delete").size(), 3u);
+  EXPECT_EQ(all("Button", "Up").size(), 2u);
+  EXPECT_FALSE(up_of("Apple"));
+  const std::optional<a11y::NodeId> banana_up = up_of("Banana");
+  ASSERT_TRUE(banana_up);
+  act(*banana_up);
+  EXPECT_EQ(state.items, (std::vector<std::string>{"Banana", "Apple", "Cherry"}));
+  for (const a11y::Node& node : all("Button", "Delete")) {
+    if (node.description == "Delete Cherry") act(node.id);
+  }
+  EXPECT_EQ(state.items, (std::vector<std::string>{"Banana", "Apple"}));
+
+  EXPECT_EQ(value_of("ComboBox", "Default:"), "(none)");
+  click("ComboBox", "Default:");
+  std::vector<std::string> offered;
+  for (const a11y::Node& node : all("Option", "(none)")) offered.push_back(*node.label);
+  for (const std::string& item : state.items) {
+    for (const a11y::Node& node : all("Option", item)) offered.push_back(*node.label);
+  }
+  EXPECT_EQ(offered, (std::vector<std::string>{"(none)", "Banana", "Apple"}));
+  click("Option", "Apple");
+  EXPECT_EQ(state.default_value, "Apple");
+
+  click("Button", "OK");
+  ASSERT_FALSE(app_.dialog());
+  EXPECT_EQ(option_texts(field("pick")), (std::vector<std::string>{"Banana", "Apple"}));
+  EXPECT_EQ(field("pick").default_value, std::vector<std::string>{"Apple"});
+}
+
+TEST_F(FieldProps, ANewFieldsColoursShowAndNoColorRoundTrips) {
+  FieldPropsState& state = open("name");
+  state.tab = PropsTab::Appearance;
+  settle();
+  // A new field's grey border and white fill are no preset: each row
+  // shows its own colour ringed.
+  ASSERT_EQ(all("CheckBox", "No color").size(), 2u);
+  for (const a11y::Node& box : all("CheckBox", "No color")) EXPECT_EQ(box.value, "false");
+  ASSERT_EQ(all("Button", "Current color").size(), 2u);
+  for (const a11y::Node& swatch : all("Button", "Current color")) EXPECT_EQ(swatch.selected, true);
+  EXPECT_EQ(value_of("ComboBox", "Line Thickness:"), "Thin");
+
+  act(all("CheckBox", "No color").front().id);  // the border's
+  EXPECT_FALSE(state.border_colour);
+  EXPECT_TRUE(state.fill_colour);
+  EXPECT_EQ(all("Button", "Current color").size(), 1u);
+  pick("Line Thickness:", "Thick");
+  EXPECT_EQ(state.thickness, 3.0);
+  click("Button", "OK");
+  ASSERT_FALSE(app_.dialog());
+  EXPECT_FALSE(look("name").border_colour);
+  EXPECT_EQ(look("name").border_width, 3.0);
+
+  FieldPropsState& again = open("name");
+  again.tab = PropsTab::Appearance;
+  settle();
+  EXPECT_EQ(all("CheckBox", "No color").front().value, "true");
+  act(all("CheckBox", "No color").front().id);
+  EXPECT_EQ(again.border_colour, (prepare::Rgb{0, 0, 0}));
+  // Black is a preset: the border row rings it, not a colour of its own.
+  const std::vector<a11y::Node> black = all("Button", "Black");
+  ASSERT_EQ(black.size(), 3u);  // text, border and fill rows
+  EXPECT_EQ(black[1].selected, true);
+  click("Button", "OK");
+  ASSERT_FALSE(app_.dialog());
+  EXPECT_EQ(look("name").border_colour, (prepare::Rgb{0, 0, 0}));
+}
+
+TEST_F(FieldProps, TheLimitIsEditedOnlyWhileTickedAndReachesTheSavedFieldAndTheFilling) {
+  FieldPropsState& state = open("name");
+  state.tab = PropsTab::Options;
+  settle();
+  EXPECT_TRUE(disabled("NumberInput", "Limit of"));
+  EXPECT_TRUE(disabled("NumberInput", "Comb of"));
+  // Both counts start at one column; each "characters" is its own.
+  const std::vector<a11y::Node> limit = all("NumberInput", "Limit of"), comb = all("NumberInput", "Comb of");
+  ASSERT_TRUE(limit.size() == 1 && comb.size() == 1);
+  EXPECT_EQ((*limit[0].rect)[0], (*comb[0].rect)[0]);
+  const std::vector<a11y::Node> characters = all("Label", "characters");
+  ASSERT_EQ(characters.size(), 2u);
+  EXPECT_EQ((*characters[0].rect)[0], (*characters[1].rect)[0]);
+  EXPECT_LT((*characters[0].rect)[3], (*characters[1].rect)[1]);
+
+  click("CheckBox", "Limit of");
+  EXPECT_FALSE(disabled("NumberInput", "Limit of"));
+  type_into("NumberInput", "Limit of", "5");
+  key(shell::Key::Enter);
+  EXPECT_EQ(state.limit, 5u);
+  click("Button", "OK");
+  ASSERT_FALSE(app_.dialog());
+  EXPECT_EQ(field("name").max_length, std::optional<std::uint64_t>(5));
+
+  // Saved, the file holds it.
+  const auto saved = app_.engine().save_full_bytes(id());
+  ASSERT_TRUE(saved.ok());
+  engine::Engine reader;
+  const auto reopened = reader.open("saved.pdf", std::nullopt, saved.value(), std::nullopt);
+  ASSERT_TRUE(reopened.ok());
+  std::optional<std::uint64_t> saved_limit;
+  for (const forms::Field& f : reader.document(reopened.value())->fields()) {
+    if (f.name == "name") saved_limit = f.max_length;
+  }
+  EXPECT_EQ(saved_limit, std::optional<std::uint64_t>(5));
+
+  // Filling the form in takes five characters at once.
+  const std::array<float, 2> at = on_page(150, 610);
+  press_at(at);
+  send({shell::TextEvent{"abcdefgh"}});
+  key(shell::Key::Enter);
+  EXPECT_EQ(field("name").value, std::vector<std::string>{"abcde"});
+}
+
+TEST_F(FieldProps, CombTakesOneLineOfPlainTextWithinItsCells) {
+  struct Case {
+    std::string_view what;
+    bool multiline;
+    std::uint32_t flags;
+    bool limit_on;
+    std::uint64_t limit;
+    std::uint64_t kept;  // the limit while Comb is clear
+    std::uint64_t comb;  // the limit once Comb is set
+  };
+  const Case cases[] = {
+      {"a multi-line password without a limit", true, 0x2000 | 0x100000, false, 0, 0, 10},
+      {"a limit of 1000", false, 0, true, 1000, 1000, 500},
+      {"a limit of 8", false, 0, true, 8, 8, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FieldPropsState& state = open("name");
+    state.tab = PropsTab::Options;
+    state.multiline = c.multiline;
+    state.flags = c.flags;
+    state.limit_on = c.limit_on;
+    state.limit = c.limit;
+    settle();
+    EXPECT_EQ(state.limit, c.kept);
+    click("CheckBox", "Comb of");
+    EXPECT_FALSE(disabled("NumberInput", "Comb of"));
+    EXPECT_FALSE(state.multiline);
+    EXPECT_EQ(state.flags, 0x1000000u);
+    EXPECT_TRUE(state.limit_on);
+    EXPECT_EQ(state.limit, c.comb);
+    click("Button", "Cancel");
+  }
+}
+
+TEST_F(FieldProps, AQuarterTurnKeepsTheCentreAndSwapsTheSides) {
+  struct Case {
+    std::string option;
+    std::array<double, 4> rect;  // left, bottom, width, height after it
+  };
+  const Case cases[] = {
+      {"90\u00b0", {90, 10, 20, 100}},
+      {"180\u00b0", {50, 50, 100, 20}},
+      {"0\u00b0", {50, 50, 100, 20}},
+      {"180\u00b0", {50, 50, 100, 20}},
+  };
+  FieldPropsState& state = open("name");
+  state.tab = PropsTab::Position;
+  state.left = 50;
+  state.bottom = 50;
+  state.width = 100;
+  state.height = 20;
+  settle();
+  for (const Case& c : cases) {
+    pick("Rotation:", c.option);
+    EXPECT_EQ(value_of("ComboBox", "Rotation:"), c.option);
+    EXPECT_EQ((std::array<double, 4>{state.left, state.bottom, state.width, state.height}), c.rect) << c.option;
+  }
+  // Shown, a side narrower than its least is brought up to it.
+  state.width = 1;
+  settle();
+  EXPECT_EQ(state.width, 4);
+}
+
+TEST_F(FieldProps, EnterInTheNameEndsTheDialogAsOkAndInTheTooltipDoesNot) {
+  open("name");
+  type_into("TextInput", "Tooltip:", "Your name");
+  key(shell::Key::Enter);
+  ASSERT_EQ(app_.dialog(), Dialog{DialogKind::FieldProps});
+  const std::optional<a11y::NodeId> name = enabled_widget(app_, "TextInput", "Name:");
+  ASSERT_TRUE(name);
+  act(*name, shell::WidgetActionKind::Focus);
+  key(shell::Key::Enter);
+  EXPECT_FALSE(app_.dialog());
+  EXPECT_EQ(field("name").tooltip, "Your name");
+}
+
+TEST_F(FieldProps, AutoFontSizeIsZeroAndTheSizeIsDraggedOnlyWithoutIt) {
+  FieldPropsState& state = open("name");
+  state.tab = PropsTab::Appearance;
+  state.font_size = 0;
+  settle();
+  EXPECT_EQ(all("CheckBox", "Auto").front().value, "true");
+  EXPECT_TRUE(disabled("NumberInput", "Font Size:"));
+  EXPECT_EQ(state.font_size, 0);
+  click("CheckBox", "Auto");
+  EXPECT_EQ(state.font_size, 12);
+  EXPECT_FALSE(disabled("NumberInput", "Font Size:"));
+  pick("Font:", "Courier");
+  EXPECT_EQ(state.font, forms::FieldFont::Courier);
 }
 
 }  // namespace

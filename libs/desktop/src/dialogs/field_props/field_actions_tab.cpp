@@ -34,7 +34,10 @@ std::string_view action_hint(std::uint8_t kind) {
 void action_text_row(Widgets& widgets, PendingAction& pending, bool enabled) {
   rows::row(widgets, pending.kind == 0 ? "Script:" : "Value:", [&] {
     const std::string_view hint = action_hint(pending.kind);
-    if (pending.kind != 0) return rows::text(widgets, "action-text", pending.text, enabled, hint, kActionTextWidth);
+    if (pending.kind != 0) {
+      rows::text(widgets, "action-text", pending.text, enabled, hint, kActionTextWidth);
+      return;
+    }
     // A script of a few lines, in which Tab indents rather than leaves.
     const theme::FontScope code(theme::font(theme::Family::Monospace, 13));
     if (!enabled) ImGui::BeginDisabled();

@@ -37,10 +37,7 @@ void muted(Widgets& widgets, std::string_view text, const theme::Colour& colour)
 bool verbatim_choice(Widgets& widgets, std::string_view id, std::span<const std::string_view> names, std::size_t& index,
                      std::string_view closed, float width, bool enabled) {
   const std::vector<std::string> items(names.begin(), names.end());
-  if (!enabled) ImGui::BeginDisabled();
-  const bool picked = widgets.combo("##" + std::string(id), items, index, ui_scale::px(width), {}, {}, closed);
-  if (!enabled) ImGui::EndDisabled();
-  return picked && enabled && index < items.size();
+  return rows::verbatim(widgets, id, items, index, enabled, width, closed);
 }
 
 void style_choice(Widgets& widgets, std::string_view id, std::uint8_t& value, std::span<const std::string_view> names,

@@ -14,9 +14,10 @@ namespace {
 constexpr float kMinWidth = 600;
 constexpr float kContentHeight = 400;
 
-void tab_content(Widgets& widgets, FieldPropsState& state, const theme::Palette& palette, bool enabled) {
+// True when the tab asks to close the dialog as OK does.
+bool tab_content(Widgets& widgets, FieldPropsState& state, const theme::Palette& palette, bool enabled) {
   switch (state.tab) {
-    case PropsTab::General: general_tab(widgets, state, palette, enabled); break;
+    case PropsTab::General: return general_tab(widgets, state, palette, enabled);
     case PropsTab::Appearance: appearance_tab(widgets, state, palette, enabled); break;
     case PropsTab::Position: position_tab(widgets, state, palette, enabled); break;
     case PropsTab::Options: options_tab(widgets, state, palette, enabled); break;
@@ -25,6 +26,7 @@ void tab_content(Widgets& widgets, FieldPropsState& state, const theme::Palette&
     case PropsTab::Calculate: calculate_tab(widgets, state, palette, enabled); break;
     case PropsTab::Actions: actions_tab(widgets, state, palette, enabled); break;
   }
+  return false;
 }
 
 }  // namespace
@@ -64,7 +66,7 @@ Widgets::ClosingButtons field_properties_dialog(Widgets& widgets, FieldPropsStat
   }
   ImGui::BeginChild("field-props-scroll", ImVec2(width, ui_scale::px(kContentHeight)), false);
   if (!enabled) ImGui::BeginDisabled();
-  tab_content(widgets, state, palette, enabled);
+  const bool entered = tab_content(widgets, state, palette, enabled);
   if (!enabled) ImGui::EndDisabled();
   ImGui::EndChild();
 
@@ -75,7 +77,9 @@ Widgets::ClosingButtons field_properties_dialog(Widgets& widgets, FieldPropsStat
     widgets.fitted_label(*state.error, {width, ui_scale::px(18)}, ui_scale::px(13), palette.text_secondary);
   }
 
-  return widgets.closing_buttons(i18n::tr("OK"), ImGui::GetCursorPosX() + width, palette);
+  Widgets::ClosingButtons pressed = widgets.closing_buttons(i18n::tr("OK"), ImGui::GetCursorPosX() + width, palette);
+  pressed.primary = pressed.primary || entered;
+  return pressed;
 }
 
 }  // namespace vl::desktop::prepare

@@ -20,7 +20,9 @@ Widgets::ClosingButtons field_properties_dialog(Widgets& widgets, FieldPropsStat
 bool flag_checkbox(Widgets& widgets, std::uint32_t& word, std::uint32_t mask, bool inverted, std::string_view label,
                    bool enabled = true);
 
-void general_tab(Widgets& widgets, FieldPropsState& state, const theme::Palette& palette, bool enabled);
+// True when Enter ended the editing of the name, which closes the dialog
+// as OK does.
+bool general_tab(Widgets& widgets, FieldPropsState& state, const theme::Palette& palette, bool enabled);
 void appearance_tab(Widgets& widgets, FieldPropsState& state, const theme::Palette& palette, bool enabled);
 void position_tab(Widgets& widgets, FieldPropsState& state, const theme::Palette& palette, bool enabled);
 void options_tab(Widgets& widgets, FieldPropsState& state, const theme::Palette& palette, bool enabled);

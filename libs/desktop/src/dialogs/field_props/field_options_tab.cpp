@@ -217,12 +217,17 @@ void default_choice(Widgets& widgets, FieldPropsState& s, bool enabled) {
 }
 
 void list_options(Widgets& widgets, FieldPropsState& s, const theme::Palette& palette, bool enabled) {
+  const std::string add_label = std::string(i18n::tr("Add")) + "##add-item";
+  // The label and the box stand level with the middle of the taller pill.
+  const float top = ImGui::GetCursorPosY();
+  ImGui::SetCursorPosY(top + (Widgets::pill_size(add_label)[1] - ImGui::GetFrameHeight()) / 2);
   ImGui::AlignTextToFramePadding();
   widgets.label(i18n::tr("Item:"));
   ImGui::SameLine();
   const bool entered = rows::text(widgets, "new-item", s.new_item, enabled, {}, kItemWidth, i18n::tr("Item:")).entered;
   ImGui::SameLine();
-  const bool added = widgets.pill_button(std::string(i18n::tr("Add")) + "##add-item", false, palette, enabled);
+  ImGui::SetCursorPosY(top);
+  const bool added = widgets.pill_button(add_label, false, palette, enabled);
   if (enabled && (entered || added)) add_item(s);
 
   ImGui::Dummy(ImVec2(0, ui_scale::px(6)));

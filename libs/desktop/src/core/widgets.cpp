@@ -241,11 +241,7 @@ bool Widgets::button(std::string_view label, bool enabled, std::string_view hove
   if (!enabled) ImGui::BeginDisabled();
   const bool pressed = ImGui::Button(toolkit_label(text).c_str());
   if (!enabled) ImGui::EndDisabled();
-  const std::string hover_text(hover);
-  if (!hover_text.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", drawable(hover_text).c_str());
-  const bool clicked = clickable(id, "Button", std::string(shown_part(text)), enabled, pressed);
-  if (!hover_text.empty()) tree_.nodes[id].description = hover_text;
-  return clicked;
+  return clickable(id, "Button", std::string(shown_part(text)), enabled, pressed, hover);
 }
 
 std::array<float, 2> Widgets::pill_size(std::string_view label) {

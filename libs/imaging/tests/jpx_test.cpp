@@ -219,8 +219,9 @@ TEST(Jpx, CutOffCodestreamDecodesPartially) {
 // here 4 GB, in a codestream and in a JP2 file.
 TEST(Jpx, TilePartLongerThanTheDataEndsWithIt) {
   for (const bool jp2 : {false, true}) {
-    auto data = testkit::make_jpx({.width = 32, .height = 32, .jp2 = jp2},
-                                  [](int comp, std::uint32_t x, std::uint32_t) { return static_cast<int>(x * 8 + comp); });
+    auto data =
+        testkit::make_jpx({.width = 32, .height = 32, .jp2 = jp2},
+                          [](int comp, std::uint32_t x, std::uint32_t) { return static_cast<int>(x * 8 + comp); });
     const std::string_view text = base::as_chars(data);
     const std::size_t sot = text.find("\xFF\x90\x00\x0A");
     ASSERT_NE(sot, std::string_view::npos);

@@ -47,7 +47,8 @@ std::optional<base::ByteVec> with_tile_parts_in_data(base::ByteSpan data) {
   base::ByteVec copy(data.begin(), data.end());
   const std::size_t at = static_cast<std::size_t>(codestream->data() - data.data()) + *sot + kPsotAt;
   const auto length = static_cast<std::uint32_t>(codestream->size() - *sot);
-  for (int i = 0; i < 4; ++i) copy[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+  for (int i = 0; i < 4; ++i)
+    copy[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
   return copy;
 }
 

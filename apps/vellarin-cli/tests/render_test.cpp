@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
 #include "cli_test_support.hpp"
+#include "engine/engine.hpp"
 #include "pictures.hpp"
 #include "sample_pdf.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/small_pdfs.hpp"
 
@@ -183,6 +187,47 @@ TEST(Render, MatchesPdftoppmAndMutoolAtTheSameResolution) {
       EXPECT_LT(d.far_share, 0.01) << pdf << " vs " << peer;
     }
   }
+}
+
+// A form that leaves its values to the viewer to draw is drawn as the
+// window draws it: the values show, in the session renderer's very pixels.
+TEST(Render, DrawsFormValuesAsTheWindowDoes) {
+  VL_SKIP_WITHOUT_CORPUS();
+  ScratchDir folder;
+  const engine::FileBytes bytes = std::make_shared<const base::ReadOnlyBytes>(
+      testkit::read_file(testkit::corpus_dir() / "pypdf__libreoffice-form.pdf"));
+  const std::string pdf = write_in(folder, "form.pdf", *bytes);
+  const std::string ours = path_in(folder, "ours.pam");
+  ASSERT_TRUE(run_cli({"render", pdf, "--dpi", "72", "--out", ours}).ok());
+  const test::Rgb mine = test::read_pam(ours);
+
+  engine::Engine engine;
+  const engine::Document& session =
+      *engine.document(engine.open("form.pdf", std::nullopt, bytes, std::nullopt).value());
+  const render::raster::PageImage window = session.page_renderer().render({0, 0, std::nullopt, 1.0f, false});
+  ASSERT_TRUE(window.ok());
+  ASSERT_EQ(mine.width, window.width);
+  ASSERT_EQ(mine.height, window.height);
+  std::vector<std::uint8_t> window_on_white;
+  for (std::size_t i = 0; i + 3 < window.pixels.size(); i += 4) {
+    for (int c = 0; c < 3; ++c)
+      window_on_white.push_back(
+          static_cast<std::uint8_t>(std::min(255, window.pixels[i + c] + 255 - window.pixels[i + 3])));
+  }
+  EXPECT_TRUE(mine.bytes == window_on_white);
+
+  std::array<double, 4> rect{};
+  for (const forms::Field& field : session.fields()) {
+    if (field.name == "First Name") rect = field.widgets.at(0).rect;
+  }
+  const double top = session.view().pages.at(0).height;
+  std::size_t ink = 0;
+  for (auto y = static_cast<std::size_t>(top - rect[3] + 1.5); y < top - rect[1] - 1.5; ++y) {
+    for (auto x = static_cast<std::size_t>(rect[0] + 1.5); x < rect[2] - 1.5; ++x) {
+      ink += mine.bytes[(y * mine.width + x) * 3] < 128;
+    }
+  }
+  EXPECT_GT(ink, 10u);
 }
 
 }  // namespace

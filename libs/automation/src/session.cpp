@@ -121,10 +121,12 @@ ToolRead<render::raster::Renderer*> Session::renderer(engine::DocumentId id) {
   const engine::Document* document = engine_.document(id);
   if (document == nullptr) return base::err(ToolError::msg("no such document"));
   RenderEntry& entry = render_cache_[id];
-  if (!entry.renderer || entry.stamp != document->source_bytes()) {
+  // The pages as the window draws them, with the appearances the viewer
+  // makes for comments and form fields that leave them to it.
+  if (!entry.renderer || entry.stamp != document->render_bytes()) {
     render::RenderOptions options;
     if (document->password()) options.password = std::make_shared<const std::string>(*document->password());
-    entry.stamp = document->source_bytes();
+    entry.stamp = document->render_bytes();
     entry.renderer = std::make_unique<render::raster::Renderer>(entry.stamp, std::move(options));
   }
   return entry.renderer.get();

@@ -1,6 +1,7 @@
 // render_preview draws what pdftoppm draws when it is asked for the same
 // longest side: real pages, turned pages and a page larger than the default
-// bound, compared pixel by pixel on white.
+// bound, compared pixel by pixel on white; it and page_render draw the form
+// values a form leaves to the viewer, as pdftoppm does.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -156,6 +157,47 @@ TEST(RenderPreview, MatchesPdftoppmScaledToTheSameSide) {
     const Difference d = difference(ours, peer);
     EXPECT_LT(d.mean, 8.0);
     EXPECT_LT(d.far_share, 0.01);
+  }
+}
+
+// LibreOffice left its text widgets empty appearances and asks viewers for
+// new ones: the tools' pictures are the window's pages, with the value in
+// the field, one pixel a point.
+TEST(RenderPreview, ToolPicturesShowTheValuesAFormLeavesToTheViewer) {
+  if (!testkit::corpus_available() || !testkit::tool_available("pdftoppm")) GTEST_SKIP() << "no corpus or pdftoppm";
+  const std::filesystem::path pdf = testkit::corpus_dir() / "pypdf__libreoffice-form.pdf";
+  Session session;
+  const Json doc = test::open_pdf(session, testkit::read_file(pdf));
+  const Json fields = test::call(session, "form_fields", {{"doc", doc}});
+  Json rect;  // x0 top x1 bottom, points from the page's top left
+  for (const Json& field : fields["fields"]) {
+    if (field["name"] == "First Name") rect = field["rect"];
+  }
+  ASSERT_TRUE(rect.is_array());
+  // Pixels darker than mid-grey inside the widget less 1.5 points at each
+  // side, its border left out.
+  const auto ink = [&](const Rgb& picture) {
+    std::size_t dark = 0;
+    for (auto y = static_cast<std::uint32_t>(rect[1].get<double>() + 1.5); y < rect[3].get<double>() - 1.5; ++y) {
+      for (auto x = static_cast<std::uint32_t>(rect[0].get<double>() + 1.5); x < rect[2].get<double>() - 1.5; ++x) {
+        dark += picture.bytes[(std::size_t{y} * picture.width + x) * 3] < 128;
+      }
+    }
+    return dark;
+  };
+  testkit::ScratchDir folder;
+  const auto run = testkit::run_tool({"pdftoppm", "-r", "72", "-singlefile", pdf.string(), (folder / "peer").string()});
+  ASSERT_TRUE(run.exited_with(0)) << run.err;
+  const Rgb peer = read_ppm(folder / "peer.ppm");
+  ASSERT_EQ(peer.height, 842u);
+  EXPECT_GT(ink(peer), 10u);
+  for (const auto& [tool, args] : {std::pair{"page_render", Json{{"doc", doc}, {"page", 1}, {"dpi", 72}}},
+                                   std::pair{"render_preview", Json{{"doc", doc}, {"page", 1}}}}) {
+    auto parts = dispatch(session, tool, args);
+    ASSERT_TRUE(parts.ok()) << tool << ": " << parts.error().message();
+    const Rgb ours = png_on_white(std::get<ImageContent>(parts->front()).png);
+    ASSERT_EQ(ours.height, 842u) << tool;
+    EXPECT_GT(ink(ours), 10u) << tool;
   }
 }
 

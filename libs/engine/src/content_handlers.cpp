@@ -7,6 +7,7 @@
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "forms/read_fields.hpp"
+#include "forms/viewer_appearances.hpp"
 #include "forms/widget_state.hpp"
 #include "model/page.hpp"
 #include "model/page_geometry.hpp"
@@ -181,7 +182,11 @@ Handled apply_edit(cos::Document& working, const EditParagraph& edit, EditContex
 }
 
 Handled apply_edit(cos::Document& working, const Flatten& edit, EditContext&) {
-  if (edit.fields) build_missing_appearances(working);
+  if (edit.fields) {
+    // The values the viewer draws for the form become the page's, as shown.
+    if (std::optional<cos::Document> shown = forms::with_viewer_appearances(working)) working = std::move(*shown);
+    build_missing_appearances(working);
+  }
   return flattened(working, edit::flatten_annotations_flags(working, every_page(working), edit.comments, edit.fields));
 }
 

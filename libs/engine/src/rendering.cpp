@@ -8,6 +8,8 @@
 
 #include "annot/comment_list.hpp"
 #include "base/read_only_bytes.hpp"
+#include "detail/failure.hpp"
+#include "forms/viewer_appearances.hpp"
 #include "interp/document.hpp"
 #include "interp/settings.hpp"
 
@@ -22,10 +24,24 @@ FileBytes render_bytes(const cos::Document& document, const FileBytes& source, c
   } else {
     display = annot::with_missing_appearances(document);
   }
+  // A failure while building them leaves every widget as it is stored.
+  auto with_values =
+      detail::capture_failure([&] { return forms::with_viewer_appearances(display ? *display : document); });
+  if (with_values.ok() && *with_values) display = std::move(*with_values);
   if (!display) return source;
   auto saved = display->save_incremental(cos::SaveOptions::defaults());
   if (!saved.ok()) return source;
   return std::make_shared<const base::ReadOnlyBytes>(std::move(saved->bytes));
+}
+
+FileBytes file_render_bytes(const FileBytes& file, const std::optional<std::string>& password) {
+  // A file the file layer cannot read, or a failure on the way, is drawn as
+  // it is.
+  auto drawn = detail::capture_failure([&] {
+    auto loaded = cos::Document::load_with_password(file, password);
+    return loaded.ok() ? render_bytes(*loaded, file) : file;
+  });
+  return drawn.ok() ? *drawn : file;
 }
 
 std::size_t render_worker_count() {
@@ -74,7 +90,8 @@ void Document::set_render_bytes(FileBytes bytes, const std::shared_ptr<const int
 }
 
 ExportSnapshot export_snapshot(const Document& session) {
-  ExportSnapshot snapshot{session.signatures(), session.render_bytes(), session.render_options(), {}};
+  ExportSnapshot snapshot{
+      session.signatures(), session.source_bytes(), session.render_bytes(), session.render_options(), {}};
   snapshot.page_sizes.reserve(session.view().pages.size());
   for (const auto& page : session.view().pages) snapshot.page_sizes.emplace_back(page.width, page.height);
   return snapshot;

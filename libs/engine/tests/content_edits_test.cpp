@@ -202,5 +202,32 @@ TEST(ContentEdits, FlattenDrawsFieldValuesThatHadNoAppearance) {
   EXPECT_NE(drawn.find("(myfield_2) Tj"), std::string::npos);
 }
 
+// Every decoded stream of the document, one after another.
+std::string all_streams(const cos::Document& doc) {
+  std::string drawn;
+  for (std::uint32_t n = 1; n < doc.next_object_number(); ++n) {
+    const cos::Stream* stream = doc.object(n)->as_stream();
+    if (stream == nullptr) continue;
+    const auto bytes = stream->decoded_content();
+    if (bytes.ok()) drawn += std::string(base::as_chars(*bytes));
+  }
+  return drawn;
+}
+
+TEST(ContentEdits, FlattenDrawsTheValuesAFormLeavesToTheViewer) {
+  // LibreOffice's text widgets have empty appearances and the form asks
+  // viewers for new ones: the values shown are what becomes the page's.
+  if (!testkit::corpus_available()) GTEST_SKIP() << "no corpus";
+  Opened o;
+  test::open(o, std::make_shared<const base::ReadOnlyBytes>(
+                    testkit::read_file(testkit::corpus_dir() / "pypdf__libreoffice-form.pdf")));
+  EXPECT_EQ(all_streams(cos::Document::load(o.bytes).value()).find("(Alice) Tj"), std::string::npos);
+  EXPECT_EQ(o.apply(Flatten{false, true}), "ok");
+  const cos::Document flat = cos::Document::load(o.engine.save_full_bytes(o.id).value()).value();
+  const std::string drawn = all_streams(flat);
+  EXPECT_NE(drawn.find("(Alice) Tj"), std::string::npos);
+  EXPECT_NE(drawn.find("(Bob) Tj"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vl::engine

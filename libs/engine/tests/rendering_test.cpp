@@ -4,12 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "cos/names.hpp"
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
+#include "forms/read_fields.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
+#include "testkit/small_pdfs.hpp"
 #include "testkit/time_limit.hpp"
 
 namespace vl::engine {
@@ -204,6 +212,182 @@ TEST(Rendering, RebuildingTakesTheViewsLayerChoices) {
   ASSERT_NE(session.render_options().layers, nullptr);
   EXPECT_TRUE(session.render_options().layers->empty());  // the file has no layers
   EXPECT_NE(session.render_service(), before);
+}
+
+// Form values left to the viewer to draw.
+
+using Rect = std::array<double, 4>;  // x0 y0 x1 y1 in page space, y up
+
+// Pixels darker than mid-grey inside the rectangle less 1.5 points at each
+// side (the widget's border left out), for a picture of one pixel a point
+// whose rows run down from the top of a page of that height.
+template <typename Darkness>
+std::size_t ink_inside(const Rect& rect, double page_height, Darkness&& darkness) {
+  std::size_t ink = 0;
+  for (auto y = static_cast<std::uint32_t>(page_height - rect[3] + 1.5); y < page_height - rect[1] - 1.5; ++y) {
+    for (auto x = static_cast<std::uint32_t>(rect[0] + 1.5); x < rect[2] - 1.5; ++x) ink += darkness(x, y) < 128;
+  }
+  return ink;
+}
+
+std::size_t ink_inside(const PageImage& image, const Rect& rect, double page_height) {
+  return ink_inside(rect, page_height, [&](std::uint32_t x, std::uint32_t y) {
+    const auto rgba = image.rgba(x, y).value();
+    return std::min({rgba[0], rgba[1], rgba[2]});
+  });
+}
+
+// pdftoppm's grey picture of the first page at 72 dpi, as the P5 file's
+// pixel bytes and width; none when it fails.
+struct Grey {
+  std::string pixels;
+  std::uint32_t width = 0;
+};
+std::optional<Grey> poppler_grey(const testkit::ScratchDir& dir, const FileBytes& pdf) {
+  const auto path = dir / "drawn.pdf";
+  if (!testkit::write_file(path, *pdf)) return std::nullopt;
+  const auto prefix = (dir / "poppler").string();
+  if (!testkit::run_tool({"pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-gray", "-singlefile", path.string(), prefix})
+           .ok()) {
+    return std::nullopt;
+  }
+  std::ifstream in(prefix + ".pgm", std::ios::binary);
+  std::string magic;
+  Grey grey;
+  std::uint32_t height = 0;
+  int maxval = 0;
+  in >> magic >> grey.width >> height >> maxval;
+  in.get();
+  std::ostringstream rest;
+  rest << in.rdbuf();
+  grey.pixels = rest.str();
+  if (magic != "P5" || grey.pixels.size() != std::size_t{grey.width} * height) return std::nullopt;
+  return grey;
+}
+
+std::size_t ink_inside(const Grey& grey, const Rect& rect, double page_height) {
+  return ink_inside(rect, page_height, [&](std::uint32_t x, std::uint32_t y) {
+    return static_cast<std::uint8_t>(grey.pixels[std::size_t{y} * grey.width + x]);
+  });
+}
+
+FileBytes corpus_file(const char* name) {
+  return std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / name));
+}
+
+Rect widget_rect(const Document& session, std::string_view field) {
+  for (const forms::Field& f : session.fields()) {
+    if (f.name == field) return f.widgets.at(0).rect;
+  }
+  ADD_FAILURE() << "no field " << field;
+  return {};
+}
+
+const RenderRequest kFullPage{0, 0, std::nullopt, 1.0f, false};
+
+// LibreOffice left its text widgets empty appearances and asks viewers for
+// new ones: the canvas shows the values, the stored pages do not, and the
+// session stays as opened.
+TEST(Rendering, FormValuesTheFormLeavesToTheViewerAreDrawn) {
+  VL_SKIP_WITHOUT_CORPUS();
+  Opened o;
+  open(o, corpus_file("pypdf__libreoffice-form.pdf"));
+  const Document& session = o.session();
+  const double height = session.view().pages.at(0).height;
+  const PageImage drawn = answer(*o.session().render_service(), kFullPage);
+  const PageImage stored = direct(o.bytes, std::nullopt, kFullPage);
+  ASSERT_TRUE(drawn.ok() && stored.ok());
+  for (const char* field : {"First Name", "First Name_2"}) {
+    const Rect rect = widget_rect(session, field);
+    EXPECT_GT(ink_inside(drawn, rect, height), 10u) << field;
+    EXPECT_EQ(ink_inside(stored, rect, height), 0u) << field;
+  }
+  // Nothing to save, undo or ask about on closing.
+  EXPECT_FALSE(session.changed());
+  EXPECT_FALSE(session.undo_label().has_value());
+  EXPECT_FALSE(session.parsed()->document.has_changes());
+  EXPECT_EQ(session.source_bytes(), o.bytes);
+  EXPECT_EQ(o.engine.save_incremental_bytes(o.id).value(), o.bytes);
+
+  // pdftoppm shows the value there too.
+  if (!testkit::tool_available("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  testkit::ScratchDir dir;
+  const std::optional<Grey> poppler = poppler_grey(dir, o.bytes);
+  ASSERT_TRUE(poppler.has_value());
+  EXPECT_GT(ink_inside(*poppler, widget_rect(session, "First Name"), height), 10u);
+}
+
+// A text value and a list box's items, both drawn only from generated
+// appearances.
+TEST(Rendering, TextAndListFieldsShowTheirValues) {
+  VL_SKIP_WITHOUT_CORPUS();
+  Opened o;
+  open(o, corpus_file("qpdf__field-types.pdf"));
+  const double height = o.session().view().pages.at(0).height;
+  const PageImage drawn = o.session().page_renderer().render(kFullPage);
+  const PageImage stored = direct(o.bytes, std::nullopt, kFullPage);
+  ASSERT_TRUE(drawn.ok() && stored.ok());
+  for (const char* field : {"text2", "list1"}) {
+    const Rect rect = widget_rect(o.session(), field);
+    EXPECT_GT(ink_inside(drawn, rect, height), 10u) << field;
+    EXPECT_EQ(ink_inside(stored, rect, height), 0u) << field;
+  }
+}
+
+// Saved after another edit: the file keeps its request for new
+// appearances and its widgets as they were, passes qpdf's check, and shows
+// the value in pdftoppm and when opened again.
+TEST(Rendering, FormSavedAfterAnEditStillShowsItsValues) {
+  VL_SKIP_WITHOUT_CORPUS();
+  for (const char* tool : {"qpdf", "pdftoppm"}) {
+    if (!testkit::tool_available(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  Opened o;
+  open(o, corpus_file("pypdf__libreoffice-form.pdf"));
+  ASSERT_EQ(o.apply(SetInfo{"Title", "Filled in"}), "ok");
+  const FileBytes saved = o.engine.save_incremental_bytes(o.id).value();
+  testkit::ScratchDir dir;
+  ASSERT_TRUE(testkit::write_file(dir / "saved.pdf", *saved));
+  EXPECT_EQ(testkit::run_tool({"qpdf", "--check", (dir / "saved.pdf").string()}).exit_code, 0);
+  const cos::Document reread = cos::Document::load(saved).value();
+  const cos::Object* need = forms::acroform_dict(reread)->get(cos::names::kNeedAppearances);
+  ASSERT_NE(need, nullptr);
+  EXPECT_EQ(need->as_bool(), std::optional<bool>(true));
+  const cos::Document stored = cos::Document::load(o.bytes).value();
+  for (const forms::Field& field : forms::read_fields(stored)) {
+    for (const forms::Widget& widget : field.widgets) {
+      EXPECT_TRUE(*reread.object(widget.id.number) == *stored.object(widget.id.number)) << field.name;
+    }
+  }
+
+  Opened again;
+  open(again, saved);
+  const Rect rect = widget_rect(again.session(), "First Name");
+  const double height = again.session().view().pages.at(0).height;
+  EXPECT_GT(ink_inside(again.session().page_renderer().render(kFullPage), rect, height), 10u);
+  const std::optional<Grey> poppler = poppler_grey(dir, saved);
+  ASSERT_TRUE(poppler.has_value());
+  EXPECT_GT(ink_inside(*poppler, rect, height), 10u);
+}
+
+// A /DA naming a font the form lacks, a /DA that is no default appearance
+// and an /AP whose /N is no stream: the values are drawn all the same.
+TEST(Rendering, UnusableFormAppearancesLeaveThePageDrawable) {
+  Opened o;
+  open(o, testkit::pdf(testkit::document("/AcroForm << /Fields [10 0 R 11 0 R] /NeedAppearances true >>", 1,
+                                         "/Annots [10 0 R 11 0 R]") +
+                       testkit::obj(10,
+                                    "<< /Type /Annot /Subtype /Widget /FT /Tx /T (a) /Rect [100 600 300 640] "
+                                    "/DA (/Missing 20 Tf 0 g) /V (Alpha) /P 3 0 R >>") +
+                       testkit::obj(11,
+                                    "<< /Type /Annot /Subtype /Widget /FT /Tx /T (b) /Rect [100 500 300 540] "
+                                    "/DA (20 Tf \\( /) /V (Beta) /AP << /N 12 0 R >> /P 3 0 R >>") +
+                       testkit::obj(12, "7")));
+  const PageImage drawn = o.session().page_renderer().render(kFullPage);
+  ASSERT_TRUE(drawn.ok()) << *drawn.error;
+  EXPECT_GT(ink_inside(drawn, {100, 600, 300, 640}, 792), 10u);
+  EXPECT_GT(ink_inside(drawn, {100, 500, 300, 540}, 792), 10u);
+  EXPECT_FALSE(o.session().changed());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "forms/author/button_appearance.hpp"
 #include "forms/read_fields.hpp"
 #include "forms/texts.hpp"
+#include "widget_appearances.hpp"
 
 namespace vl::forms {
 
@@ -98,12 +99,9 @@ base::Status<Error> refresh_widgets(cos::Document& document, const Field& field)
         break;
       case FieldKind::Text:
       case FieldKind::Combo:
-      case FieldKind::List:
-        ap = detail::normal_appearance(document, appearance::text_appearance(document, field, widget, field.value));
-        break;
+      case FieldKind::List: ap = detail::value_appearance(document, field, widget, field.value); break;
     }
-    const cos::Dictionary merged = merge_widget_appearance(document, widget.id, ap);
-    VL_CHECK(detail::update(document, widget.id, [&](cos::Dictionary& d) { d.set(names::kAP, cos::Object(merged)); }));
+    VL_CHECK(detail::write_widget_appearance(document, widget.id, ap));
   }
   return base::ok_status<Error>();
 }

@@ -54,6 +54,13 @@ cos::Dictionary dict_at(const cos::Document& document, std::uint32_t number) {
   return object->as_dict() != nullptr ? *object->as_dict() : cos::Dictionary();
 }
 
+const Field& field_named(const std::vector<Field>& fields, std::string_view name) {
+  for (const Field& f : fields) {
+    if (f.name == name) return f;
+  }
+  throw std::logic_error("no field " + std::string(name));
+}
+
 base::ByteVec saved(const cos::Document& document) {
   auto file = document.save(cos::SaveOptions::defaults());
   if (!file.ok()) throw std::runtime_error("save failed: " + file.error().fmt());

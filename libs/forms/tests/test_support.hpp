@@ -14,6 +14,7 @@
 #include "cos/document.hpp"
 #include "cos/object.hpp"
 #include "cos/stream.hpp"
+#include "forms/field.hpp"
 #include "testkit/pdf_objects.hpp"
 
 namespace vl::forms::test {
@@ -44,6 +45,8 @@ std::string content_of(const cos::Stream& stream);
 std::string text_of(const cos::Object& object);
 
 cos::Dictionary dict_at(const cos::Document& document, std::uint32_t number);
+// The first field of that full name; throws when there is none.
+const Field& field_named(const std::vector<Field>& fields, std::string_view name);
 base::ByteVec saved(const cos::Document& document);
 base::ByteVec read_bytes(const std::filesystem::path& path);
 std::filesystem::path write_temp(std::string_view name, base::ByteSpan bytes);

@@ -12,6 +12,7 @@ namespace {
 
 namespace fv = field_values;
 using test::dict_at;
+using test::field_named;
 using test::form_document;
 using test::text_of;
 
@@ -55,13 +56,6 @@ std::string objects_of(const cos::Document& doc) {
       out += std::to_string(n) + ": " + text_of(*object) + "\n";
   }
   return out;
-}
-
-const Field& field_named(const std::vector<Field>& fields, const std::string& name) {
-  for (const Field& f : fields) {
-    if (f.name == name) return f;
-  }
-  throw std::logic_error("no field " + name);
 }
 
 TEST(FieldValues, RefusedValuesWriteNothing) {

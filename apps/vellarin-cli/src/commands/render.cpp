@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/commands.hpp"
+#include "engine/rendering.hpp"
 #include "files.hpp"
 #include "imaging/encode_image.hpp"
 #include "open_failure.hpp"
@@ -87,7 +88,10 @@ Status cmd_render(Args args) {
   if (password) options.password = std::make_shared<const std::string>(*password);
   // A resolution the page cannot be drawn at is refused, not reduced.
   options.strict_scale = true;
-  const auto kept = std::make_shared<render::raster::Renderer>(bytes, std::move(options));
+  // Drawn as the window draws it: with the appearances the viewer makes
+  // for comments and form fields that leave them to it.
+  const auto kept =
+      std::make_shared<render::raster::Renderer>(engine::file_render_bytes(bytes, password), std::move(options));
   leave_to_process_end(kept);
   render::raster::Renderer& renderer = *kept;
   if (!renderer.has_pages()) {

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,11 +18,17 @@
 namespace vl::engine {
 
 // The bytes a session's pages are drawn from: when a comment lacks an
-// appearance of its own, the document with generated ones saved as an
-// incremental update; else (or when that save fails) the source bytes,
-// shared. parse: the content interpreter's parse of the same unedited
-// bytes, whose pages are taken instead of walking the page tree again.
+// appearance of its own, or a form widget leaves its value to the viewer
+// to draw (forms::with_viewer_appearances), the document with generated
+// ones saved as an incremental update; else (or when that save fails) the
+// source bytes, shared. parse: the content interpreter's parse of the same
+// unedited bytes, whose pages are taken instead of walking the page tree
+// again.
 FileBytes render_bytes(const cos::Document& document, const FileBytes& source, const interp::Document* parse = nullptr);
+// The bytes a session opened on the file would draw its pages from, for a
+// caller that draws without opening one; the file itself when it cannot be
+// read for editing.
+FileBytes file_render_bytes(const FileBytes& file, const std::optional<std::string>& password);
 
 // Worker threads of a session's renderer: the processors the system
 // reports (4 when it reports none), clamped to 2..8, minus one.
@@ -29,6 +37,10 @@ std::size_t render_worker_count();
 // What an export job needs of a session, as shared handles and copies.
 struct ExportSnapshot {
   std::shared_ptr<const std::vector<sign::pdf::SignatureInfo>> signatures;
+  // The document as it is now, for a job that opens a session of its own:
+  // render_bytes, which the pages are drawn from, also hold appearances
+  // made only for drawing, which such a session would take for stored ones.
+  FileBytes document_bytes;
   FileBytes render_bytes;
   render::RenderOptions render_options;
   // Displayed width and height of every page, in points.

@@ -37,6 +37,12 @@ inline constexpr std::uint64_t kMaxDetectPageBytes = 134'217'728;
 inline constexpr std::size_t kMaxDetectOperations = 100'000;
 inline constexpr std::size_t kMaxDetectNesting = 1024;
 
+// The appearances a viewer builds for itself on one drawing of a form: the
+// widgets given one (real forms have a few hundred), and the longest value
+// drawn, since wrapping a multi-line value costs in proportion to it.
+inline constexpr std::size_t kMaxViewerAppearances = 10'000;
+inline constexpr std::uint64_t kMaxViewerValueBytes = 65'536;
+
 // Nodes of the document's JavaScript name tree that are read; a few are
 // usual, and a cycle of kids would otherwise never end.
 inline constexpr std::size_t kMaxNameTreeNodes = 10'000;

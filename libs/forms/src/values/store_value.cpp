@@ -8,10 +8,10 @@
 #include "edit_helpers.hpp"
 #include "form_keys.hpp"
 #include "forms/af/evaluation.hpp"
-#include "forms/appearance.hpp"
 #include "forms/read_fields.hpp"
 #include "forms/values.hpp"
 #include "forms/widget_state.hpp"
+#include "widget_appearances.hpp"
 
 namespace vl::forms {
 
@@ -252,10 +252,8 @@ Status refresh_value_appearances(cos::Document& document, const Field& field, co
   const Field& drawn = shown_as_displayed ? *shown_as_displayed : field;
   const std::vector<std::string>& drawn_values = shown_as_displayed ? shown_as_displayed->value : values;
   for (const Widget& widget : field.widgets) {
-    const cos::Dictionary ap =
-        detail::normal_appearance(document, appearance::text_appearance(document, drawn, widget, drawn_values));
-    const cos::Dictionary merged = merge_widget_appearance(document, widget.id, ap);
-    VL_CHECK(detail::update(document, widget.id, [&](cos::Dictionary& d) { d.set(names::kAP, cos::Object(merged)); }));
+    VL_CHECK(detail::write_widget_appearance(document, widget.id,
+                                             detail::value_appearance(document, drawn, widget, drawn_values)));
   }
   return base::ok_status<Error>();
 }

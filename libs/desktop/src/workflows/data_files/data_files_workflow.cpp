@@ -234,10 +234,10 @@ void export_on_worker(Ctx& ctx, std::string extension, Export make) {
                       {{"n", std::to_string(done)}, {"count", std::to_string(total)}});
   };
   auto work = [source, make = std::move(make)](JobProgress& progress) -> base::Result<Bytes, std::string> {
-    // A session of its own over the snapshot's bytes, which no other
-    // thread touches.
+    // A session of its own over the snapshot's document bytes, which no
+    // other thread touches.
     engine::Engine own;
-    auto opened = own.open(source->name, std::nullopt, source->snapshot.render_bytes, source->password);
+    auto opened = own.open(source->name, std::nullopt, source->snapshot.document_bytes, source->password);
     if (!opened.ok()) return base::err(opened.error().message());
     return make(source->snapshot, *own.document(opened.value()), progress.progress());
   };

@@ -71,10 +71,10 @@ std::string page_text(const ExportJob& job, JobProgress& progress, Writer& write
 
 std::string embedded_images(const ExportJob& job, JobProgress& progress, Writer& writer,
                             std::atomic<std::uint64_t>& written) {
-  // A session of its own over the snapshot's bytes, which no other thread
-  // touches.
+  // A session of its own over the snapshot's document bytes, which no
+  // other thread touches.
   engine::Engine own;
-  auto opened = own.open(job.name, std::nullopt, job.snapshot.render_bytes, job.password);
+  auto opened = own.open(job.name, std::nullopt, job.snapshot.document_bytes, job.password);
   if (!opened.ok()) return stopped_text(opened.error().message());
   auto extracted = exporting::extract_images(*own.document(opened.value()), job.pages, job.options.min_size);
   if (!extracted) return stopped_text(extracted.error());

@@ -1,0 +1,22 @@
+// The appearances a viewer makes for itself as it draws a form: text,
+// combo and list widgets that have no normal appearance, or every one when
+// the form asks for new ones (/NeedAppearances true), show their field's
+// value. The document keeps what it stores; only a copy for drawing gets
+// them.
+#pragma once
+
+#include <optional>
+
+#include "cos/document.hpp"
+
+namespace vl::forms {
+
+// A copy of the document in which each such widget on a page, not hidden,
+// shows its field's value as filling the field in draws it (the recognised
+// format applied, no script run); none when no widget needs one (and then
+// no copy is made). A widget whose appearance cannot be built keeps the
+// one it has, as do those of a value over limits::kMaxViewerValueBytes and
+// every widget past limits::kMaxViewerAppearances.
+std::optional<cos::Document> with_viewer_appearances(const cos::Document& document);
+
+}  // namespace vl::forms

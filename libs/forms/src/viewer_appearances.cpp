@@ -1,0 +1,41 @@
+#include "forms/viewer_appearances.hpp"
+
+#include "forms/limits.hpp"
+#include "forms/read_fields.hpp"
+#include "widget_appearances.hpp"
+
+namespace vl::forms {
+
+namespace {
+
+bool shows_value(FieldKind kind) {
+  return kind == FieldKind::Text || kind == FieldKind::Combo || kind == FieldKind::List;
+}
+
+std::uint64_t value_bytes(const Field& field) {
+  std::uint64_t bytes = 0;
+  for (const std::string& value : field.value) bytes += value.size();
+  return bytes;
+}
+
+}  // namespace
+
+std::optional<cos::Document> with_viewer_appearances(const cos::Document& document) {
+  std::optional<cos::Document> copy;
+  std::size_t built = 0;
+  for (const Field& field : read_fields(document)) {
+    if (!shows_value(field.kind) || value_bytes(field) > limits::kMaxViewerValueBytes) continue;
+    for (const Widget& widget : field.widgets) {
+      if (!widget.appearance_missing || !widget.page || widget.hidden) continue;
+      if (built == limits::kMaxViewerAppearances) return copy;
+      ++built;
+      if (!copy) copy = document.clone();
+      // A widget that cannot take the new appearance keeps its own.
+      (void)detail::write_widget_appearance(*copy, widget.id,
+                                            detail::value_appearance(*copy, field, widget, field.value));
+    }
+  }
+  return copy;
+}
+
+}  // namespace vl::forms

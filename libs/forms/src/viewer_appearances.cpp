@@ -23,6 +23,9 @@ std::uint64_t value_bytes(const Field& field) {
 std::optional<cos::Document> with_viewer_appearances(const cos::Document& document) {
   std::optional<cos::Document> copy;
   std::size_t built = 0;
+  // The appearances share their fonts: a renderer loads a font once per
+  // object.
+  detail::SharedFonts fonts;
   for (const Field& field : read_fields(document)) {
     if (!shows_value(field.kind) || value_bytes(field) > limits::kMaxViewerValueBytes) continue;
     for (const Widget& widget : field.widgets) {
@@ -32,7 +35,7 @@ std::optional<cos::Document> with_viewer_appearances(const cos::Document& docume
       if (!copy) copy = document.clone();
       // A widget that cannot take the new appearance keeps its own.
       (void)detail::write_widget_appearance(*copy, widget.id,
-                                            detail::value_appearance(*copy, field, widget, field.value));
+                                            detail::value_appearance(*copy, field, widget, field.value, &fonts));
     }
   }
   return copy;

@@ -170,6 +170,49 @@ TEST(ViewerAppearances, UnusableDefaultAppearancesDrawInHelvetica) {
   }
 }
 
+// The font entry of the widget's normal appearance under that name, in PDF
+// syntax; "none" when it has none.
+std::string font_entry(const cos::Document& doc, cos::ObjectId widget, std::string_view name) {
+  const cos::Resolved<cos::Stream> n = normal_stream(doc, widget);
+  const cos::Dictionary* resources = n ? n->dict.get_dict(names::kResources) : nullptr;
+  const cos::Dictionary* fonts = resources != nullptr ? resources->get_dict(names::kFont) : nullptr;
+  const cos::Object* entry = fonts != nullptr ? fonts->get(name) : nullptr;
+  return entry != nullptr ? test::text_of(*entry) : "none";
+}
+
+// A renderer loads a font once per object: the appearances made for a
+// page of thousands of widgets refer to one object for each font instead of
+// holding a copy each, and a font /DR refers to stays that one.
+TEST(ViewerAppearances, TheAppearancesShareEachFontAsOneObject) {
+  const std::string direct = "<< /Type /Font /Subtype /TrueType /BaseFont /Arial /Encoding /WinAnsiEncoding >>";
+  const cos::Document doc = form_document(
+      {{"[10 0 R 11 0 R 12 0 R 13 0 R 14 0 R]"},
+       "[10 0 R 11 0 R 12 0 R 13 0 R 14 0 R]",
+       "/NeedAppearances true /DR << /Font << /Ar " + direct + " /Ti 20 0 R >> >>",
+       {{10, "<< /T (a) /FT /Tx /Subtype /Widget /Rect [10 10 110 30] /DA (/Helv 10 Tf 0 g) /V (one) >>"},
+        {11, "<< /T (b) /FT /Tx /Subtype /Widget /Rect [10 40 110 60] /DA (/Missing 10 Tf 0 g) /V (two) >>"},
+        {12, "<< /T (c) /FT /Tx /Subtype /Widget /Rect [10 70 110 90] /DA (/Ar 10 Tf 0 g) /V (three) >>"},
+        {13, "<< /T (d) /FT /Tx /Subtype /Widget /Rect [10 100 110 120] /DA (/Ar 10 Tf 0 g) /V (four) >>"},
+        {14, "<< /T (e) /FT /Tx /Subtype /Widget /Rect [10 130 110 150] /DA (/Ti 10 Tf 0 g) /V (five) >>"},
+        {20, "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>"}}});
+  const std::optional<cos::Document> copy = with_viewer_appearances(doc);
+  ASSERT_TRUE(copy.has_value());
+  const auto object_text = [&](const std::string& reference) {
+    const std::optional<cos::ObjectId> id = test::object_of(reference).as_reference();
+    return id ? test::text_of(*copy->object(id->number)) : "no reference: " + reference;
+  };
+  const std::string helvetica = font_entry(*copy, {10, 0}, "Helv");
+  EXPECT_EQ(font_entry(*copy, {11, 0}, "Helv"), helvetica);
+  EXPECT_EQ(object_text(helvetica),
+            test::text_of(
+                test::object_of("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>")));
+  const std::string arial = font_entry(*copy, {12, 0}, "Ar");
+  EXPECT_EQ(font_entry(*copy, {13, 0}, "Ar"), arial);
+  EXPECT_NE(arial, helvetica);
+  EXPECT_EQ(object_text(arial), test::text_of(test::object_of(direct)));
+  EXPECT_EQ(font_entry(*copy, {14, 0}, "Ti"), "20 0 R");
+}
+
 TEST(ViewerAppearances, LongValuesAndWidgetsPastTheBoundKeepWhatTheyHave) {
   const std::string long_value(limits::kMaxViewerValueBytes + 1, 'x');
   const cos::Document long_text =

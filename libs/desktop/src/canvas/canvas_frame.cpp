@@ -19,6 +19,24 @@ Rect grown(const Rect& r, float by) { return {r[0] - by, r[1] - by, r[2] + by, r
 
 float snap(float value, float pixels_per_point) { return std::round(value * pixels_per_point) / pixels_per_point; }
 
+// The place of the document at the viewport's top in a layout, as the
+// scroll request that finds it again in another: the page there and how
+// far down it the top lies. None within the top margin, which is the
+// same at every zoom.
+std::optional<ScrollRequest> place_at_top(const LayoutInput& input, float scroll_y) {
+  const std::vector<Rect> rects = layout_pages(input, 0);  // the tops do not depend on the width
+  if (input.layout == PageLayout::Single) {
+    const Rect& r = rects[input.current_page];
+    return ScrollRequest{input.current_page, scroll_y / (r[3] - r[1] + 2 * kTopMargin)};
+  }
+  std::optional<ScrollRequest> place;
+  for (std::uint64_t page = 0; page < rects.size() && rects[page][1] <= scroll_y; ++page) {
+    const Rect& r = rects[page];
+    place = ScrollRequest{page, std::min((scroll_y - r[1]) / std::max(r[3] - r[1], 1.0f), 1.0f)};
+  }
+  return place;
+}
+
 }  // namespace
 
 std::array<float, 2> PagePlacement::unit_to_screen(float u, float v) const {
@@ -74,7 +92,14 @@ FramePlan plan_frame(ViewState& view, std::span<const PageExtent> pages, Rect ca
     shown.push_back(rotated_size({std::max(page.width, 1.0f), std::max(page.height, 1.0f)}, view.rotation));
   }
   LayoutInput input{shown, view.zoom, view.layout, view.cover, view.current_page};
-  view.zoom = input.zoom = fit_zoom(input, view.fit, viewport_width, viewport_height);
+  const float fitted = fit_zoom(input, view.fit, viewport_width, viewport_height);
+  // A fit that follows a new canvas size (a side panel, the window) keeps
+  // the place the reader was at, unless the view is already asked to go
+  // somewhere: the old offset would land on another page at the new zoom.
+  if (fitted != view.zoom && !view.anchor && !view.scroll_request && !view.destination) {
+    view.scroll_request = place_at_top(input, view.scroll_y);
+  }
+  view.zoom = input.zoom = fitted;
   plan.content_width = content_width(input, viewport_width);
   const std::vector<Rect> rects = layout_pages(input, plan.content_width);
 

@@ -61,6 +61,62 @@ TEST(CanvasFrame, ScrollRequestsMoveTheCurrentPage) {
   }
 }
 
+// How far down the content at the canvas's top lies, as a fraction of the
+// page there (of the page with its margins in Single).
+float fraction_at_top(const FramePlan& plan, std::uint64_t page, const Rect& canvas, bool single) {
+  for (const PageOnScreen& entry : plan.on_screen) {
+    if (entry.page != page) continue;
+    const Rect& r = entry.rect;
+    if (single) return (canvas[1] - (r[1] - kTopMargin)) / (r[3] - r[1] + 2 * kTopMargin);
+    return (canvas[1] - r[1]) / (r[3] - r[1]);
+  }
+  return -1;
+}
+
+// A fit follows the canvas as a side panel opens or closes, or the window
+// is resized, and the place at the canvas's top stays there.
+TEST(CanvasFrame, AFitKeepsThePlaceAtTheTopWhenTheCanvasChanges) {
+  constexpr Rect kNarrow = {300, 40, 1100, 920};
+  constexpr Rect kLow = {0, 40, 1440, 600};
+  constexpr Rect kNarrowLow = {300, 40, 1100, 600};
+  const struct {
+    const char* what;
+    PageLayout layout;
+    FitMode fit;
+    Rect before, after;
+    std::uint64_t page;
+    float fraction;
+  } cases[] = {
+      {"a panel opens", PageLayout::Continuous, FitMode::Width, kCanvas, kNarrow, 8, 0},
+      {"a panel closes", PageLayout::Continuous, FitMode::Width, kNarrow, kCanvas, 8, 0.3f},
+      {"two pages a row", PageLayout::TwoUp, FitMode::Width, kCanvas, kNarrow, 8, 0.4f},
+      {"a lower window", PageLayout::Continuous, FitMode::Page, kCanvas, kLow, 5, 0.25f},
+      {"one page at a time", PageLayout::Single, FitMode::Width, kNarrowLow, kLow, 8, 0.2f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool single = c.layout == PageLayout::Single;
+    ViewState view;
+    view.layout = c.layout;
+    view.fit = c.fit;
+    view.current_page = c.page;
+    view.scroll_request = ScrollRequest{c.page, c.fraction};
+    const FramePlan before = plan_frame(view, kPages, c.before, 1, PageImages{});
+    ASSERT_NEAR(fraction_at_top(before, c.page, c.before, single), c.fraction, 1e-3);
+    const float zoom = view.zoom;
+    const FramePlan after = plan_frame(view, kPages, c.after, 1, PageImages{});
+    EXPECT_NE(view.zoom, zoom);
+    EXPECT_NEAR(fraction_at_top(after, c.page, c.after, single), c.fraction, 1e-3);
+  }
+  // At the top of the document it stays at the top.
+  ViewState view;
+  view.fit = FitMode::Width;
+  plan_frame(view, kPages, kCanvas, 1, PageImages{});
+  const FramePlan narrowed = plan_frame(view, kPages, kNarrow, 1, PageImages{});
+  EXPECT_EQ(view.scroll_y, 0);
+  EXPECT_FLOAT_EQ(narrowed.on_screen.front().rect[1], kNarrow[1] + kTopMargin);
+}
+
 TEST(CanvasFrame, CurrentPageIsTheMostVisibleUnlessItIsWhollyShown) {
   const std::vector<PageExtent> squares(3, PageExtent{300, 300});
   const std::vector<PageExtent> short_then_tall = {{300, 100}, {300, 600}, {300, 600}};

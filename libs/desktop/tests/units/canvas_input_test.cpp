@@ -1,5 +1,6 @@
 // The canvas in the application: wheel, Ctrl + wheel, keys and view
-// commands move and zoom the pages of a real document.
+// commands move and zoom the pages of a real document; a fit follows the
+// canvas's width without losing the page.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <optional>
 
 #include "desktop/app.hpp"
+#include "desktop/canvas/canvas.hpp"
 #include "desktop/units/units.hpp"
 #include "shell/test_shell.hpp"
 #include "support/open_save.hpp"
@@ -291,6 +293,56 @@ TEST(CanvasInput, ViewCommandsChangeLayoutAndFit) {
     EXPECT_EQ(view.canvas.fit, c.fit) << c.id;
     EXPECT_EQ(view.pages_on_screen.size(), c.on_screen) << c.id;
   }
+}
+
+// In fit width a side panel opening or closing, or the window narrowing or
+// widening, changes the canvas's width: the zoom follows it and the page
+// the reader went to stays at the top.
+TEST(CanvasInput, TheCanvasChangingWidthInFitWidthKeepsThePageInView) {
+  VL_SKIP_WITHOUT_CORPUS();
+  Opened window;
+  App& app = window.app;
+  ASSERT_TRUE(app.run_command("view.fit_width_scrolling").ok());
+  window.settle();
+  canvas::go_to_page(*app.active_view(), 8, 14);
+  window.settle();
+  const auto top_of_page_nine = [&]() -> std::optional<float> {
+    const DocView& view = *app.active_view();
+    for (const canvas::PageOnScreen& page : view.pages_on_screen) {
+      if (page.page == 8) return page.rect[1] - view.viewport[1];
+    }
+    return std::nullopt;
+  };
+  ASSERT_EQ(top_of_page_nine(), 0.0f);
+  const float zoom = app.active_view()->canvas.zoom;
+  const struct {
+    const char* what;
+    bool panel;  // the Comments panel open
+    shell::Size window;
+    bool narrower;
+  } steps[] = {
+      {"the Comments panel opens", true, {1440, 920}, true},
+      {"it closes", false, {1440, 920}, false},
+      {"the window narrows", false, {1000, 920}, true},
+      {"it widens again", false, {1440, 920}, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.panel) {
+      ASSERT_TRUE(app.run_command("comment.list").ok());
+    } else {
+      app.settings().docking.right_panel.reset();
+    }
+    window.shell.set_inner_size(step.window);
+    window.settle();
+    const canvas::ViewState& view = app.active_view()->canvas;
+    EXPECT_EQ(step.narrower, view.zoom < zoom) << view.zoom;
+    EXPECT_EQ(view.current_page, 8u);
+    const std::optional<float> top = top_of_page_nine();
+    ASSERT_TRUE(top);
+    EXPECT_NEAR(*top, 0, 1);
+  }
+  EXPECT_FLOAT_EQ(app.active_view()->canvas.zoom, zoom);
 }
 
 }  // namespace

@@ -115,6 +115,21 @@ TEST(BarsScaleWindow, EveryBarFitsTheWindowAtEachScale) {
             << Json(r).dump() << " outside the pages' view " << Json(canvas[0]).dump();
       }
       keep_picture(*client, name + "-pages");
+      // Fitted to the width, the pages leave the strip room at their left.
+      ok(*client, "ui.command", {{"id", "view.fit_width_scrolling"}});
+      wait_for(*client, [](const Json& a) { return a["fit"] == "Width"; });
+      wait_for_page(*client);
+      widgets = client->call("ui.inspect", Json::object())["result"]["widgets"];
+      float strip_right = 0;
+      for (const Rect& r : rects_of(widgets, strip_labels, "Link")) strip_right = std::max(strip_right, r[2]);
+      std::size_t pages = 0;
+      for (const Json& widget : widgets) {
+        if (widget.value("role", "") != "Image" || !scrolls(widget)) continue;
+        ++pages;
+        EXPECT_GE(widget["rect"][0].get<float>(), strip_right) << widget.value("label", "") << " under the strip";
+      }
+      EXPECT_GT(pages, 0u);
+      keep_picture(*client, name + "-fit-width");
       // Each panel has its button on the rail, or a row in the menu of the
       // rail's last button when they do not all fit; the last one opens
       // from there, and closes again the same way.

@@ -36,6 +36,10 @@ constexpr ImU32 kPlaceholderText = IM_COL32(96, 96, 104, 255);
 // The light theme's border colour times 0.8.
 constexpr ImU32 kFrame = IM_COL32(166, 166, 171, 255);
 
+// The pages keep a gap clear of the quick tool strip, which grows with
+// the interface scale while the side margin does not.
+float pages_left_margin(float strip_right) { return std::max(kSideMargin, strip_right + kPageGap); }
+
 std::vector<PageExtent> page_extents(const engine::Document& document) {
   std::vector<PageExtent> pages;
   pages.reserve(document.view().pages.size());
@@ -381,7 +385,9 @@ void show(DocView& view, engine::Document& document, const Frame& frame, Rect ar
   const std::vector<PageExtent> pages = page_extents(document);
   handle_wheel(view, area, pages.size());
   handle_middle_drag(view, area, context, !pages.empty());
-  const FramePlan plan = plan_frame(view.canvas, pages, area, context.pixels_per_point(), view.images);
+  const float strip_right = frame.ctx.tools().strip_right();
+  const FramePlan plan =
+      plan_frame(view.canvas, pages, area, context.pixels_per_point(), view.images, pages_left_margin(strip_right));
   view.viewport = area;
   view.pages_on_screen = plan.on_screen;
   const QuickTool& tool = frame.ctx.tools().current();
@@ -422,14 +428,15 @@ void show(DocView& view, engine::Document& document, const Frame& frame, Rect ar
   for (const std::uint64_t texture : view.organise.thumbnails.take_retired()) retired.push_back(texture);
 }
 
-void prefetch(DocView& view, engine::Document& document, Rect area, float pixels_per_point,
+void prefetch(DocView& view, engine::Document& document, Rect area, float pixels_per_point, float strip_right,
               const std::shared_ptr<shell::Waker>& wake) {
   std::vector<shell::TextureId> retired;  // nothing is stored yet
   render::raster::RenderService* service = sync_service(view, document, wake, retired);
   if (!service) return;
   const std::vector<PageExtent> pages = page_extents(document);
   ViewState state = view.canvas;  // the first frame lays out anew
-  request(view, *service, plan_frame(state, pages, area, pixels_per_point, view.images), pages);
+  request(view, *service, plan_frame(state, pages, area, pixels_per_point, view.images, pages_left_margin(strip_right)),
+          pages);
 }
 
 void handle_keys(DocView& view, std::uint64_t page_count) {

@@ -74,7 +74,7 @@ Rect PagePlacement::rect_to_screen(const Rect& r) const {
 }
 
 FramePlan plan_frame(ViewState& view, std::span<const PageExtent> pages, Rect canvas, float pixels_per_point,
-                     const PageImages& images) {
+                     const PageImages& images, float left_margin) {
   FramePlan plan;
   const float viewport_width = std::max(canvas[2] - canvas[0], 1.0f);
   const float viewport_height = std::max(canvas[3] - canvas[1], 1.0f);
@@ -91,7 +91,7 @@ FramePlan plan_frame(ViewState& view, std::span<const PageExtent> pages, Rect ca
   for (const PageExtent& page : pages) {
     shown.push_back(rotated_size({std::max(page.width, 1.0f), std::max(page.height, 1.0f)}, view.rotation));
   }
-  LayoutInput input{shown, view.zoom, view.layout, view.cover, view.current_page};
+  LayoutInput input{shown, view.zoom, view.layout, view.cover, view.current_page, left_margin};
   const float fitted = fit_zoom(input, view.fit, viewport_width, viewport_height);
   // A fit that follows a new canvas size (a side panel, the window) keeps
   // the place the reader was at, unless the view is already asked to go

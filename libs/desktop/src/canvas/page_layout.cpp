@@ -79,7 +79,7 @@ float content_width(const LayoutInput& input, float available_width) {
     widest = std::max(widest, input.sizes[page].width);
   }
   const float k = input.layout == PageLayout::TwoUp ? 2 : 1;
-  return std::max(widest * layout_scale(input.zoom) * k + 2 * kSideMargin, available_width);
+  return std::max(widest * layout_scale(input.zoom) * k + input.left_margin + kSideMargin, available_width);
 }
 
 std::vector<Rect> layout_pages(const LayoutInput& input, float width) {
@@ -91,7 +91,7 @@ std::vector<Rect> layout_pages(const LayoutInput& input, float width) {
     for (const PageSize size : input.sizes) {
       const float w = size.width * s;
       const float h = size.height * s;
-      const float x = std::max((width - w) * 0.5f, kSideMargin);
+      const float x = std::max((width - w) * 0.5f, input.left_margin);
       rects.push_back({x, top, x + w, top + h});
       top += h + kPageGap;
     }
@@ -106,8 +106,8 @@ std::vector<Rect> layout_pages(const LayoutInput& input, float width) {
     }
     const bool cover_row = input.cover && first == 0;
     // The cover sits right of the centre line, where a right-hand page goes.
-    float x = cover_row ? std::max(width * 0.5f + kPageGap * 0.5f, kSideMargin)
-                        : std::max((width - row_width) * 0.5f, kSideMargin);
+    float x = cover_row ? std::max(width * 0.5f + kPageGap * 0.5f, input.left_margin)
+                        : std::max((width - row_width) * 0.5f, input.left_margin);
     for (std::size_t page = first; page < last; ++page) {
       const float w = input.sizes[page].width * s;
       const float h = input.sizes[page].height * s;
@@ -130,7 +130,7 @@ float fit_zoom(const LayoutInput& input, FitMode fit, float viewport_width, floa
   if (input.layout == PageLayout::Single && input.current_page < input.sizes.size()) {
     reference = input.sizes[input.current_page];
   }
-  const float available = std::max(viewport_width - 2 * kSideMargin, 100.0f);
+  const float available = std::max(viewport_width - input.left_margin - kSideMargin, 100.0f);
   const float k = input.layout == PageLayout::TwoUp ? 2 : 1;
   const float width_zoom = (available - kPageGap * (k - 1)) / (reference.width * kPointScale * k);
   const float height_zoom = (viewport_height - 2 * kTopMargin) / (reference.height * kPointScale);

@@ -118,7 +118,7 @@ void App::prefetch(shell::Size window, float pixels_per_point) {
   if (canvas::document_notice(*document.value(), view->notice_dismissed, theme::palette(dark_in_effect()))) {
     area[1] = std::min(area[1] + canvas::notice_bar_height(), area[3]);
   }
-  canvas::prefetch(*view, *document.value(), area, pixels_per_point, wake_);
+  canvas::prefetch(*view, *document.value(), area, pixels_per_point, tools_.strip_right(), wake_);
 }
 
 }  // namespace vl::desktop

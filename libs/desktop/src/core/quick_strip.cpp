@@ -2,6 +2,8 @@
 // tool's buttons in their strip order, then the current tool's options.
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"
@@ -20,6 +22,10 @@ constexpr float kStripRounding = 10;
 constexpr float kButton = 32;
 
 }  // namespace
+
+float ToolHost::strip_right() const {
+  return std::max(strip_right_, ui_scale::px(kStripOffset + 2 * kStripMargin + kButton));
+}
 
 void ToolHost::draw_strip(Ctx& ctx, canvas::Rect canvas) {
   Widgets& widgets = ctx.widgets();
@@ -70,6 +76,7 @@ void ToolHost::draw_strip(Ctx& ctx, canvas::Rect canvas) {
   }
   ImGui::EndGroup();
   for (PageToolUnit* tool : strip_) tool->strip_options(ctx, size);
+  strip_right_ = ImGui::GetWindowPos().x + ImGui::GetWindowWidth() - canvas[0];
   ImGui::End();
   ImGui::PopStyleVar();
   if (command) {

@@ -59,6 +59,44 @@ TEST(PageLayout, PagesStackWithGapsAndMargins) {
   EXPECT_FLOAT_EQ(narrow[0][0], 70);
 }
 
+// A wider room at the left, where the tool strip floats at a large
+// interface scale: the fit leaves it, and pages centred clear of it stay
+// centred.
+TEST(PageLayout, PagesKeepClearOfAWiderLeftMargin) {
+  const std::vector<PageSize> pages = {kLetter, {300, 300}};
+  const std::vector<PageSize> pair = {kLetter, kLetter};
+  const float s = 4.0f / 3;
+  const struct {
+    const char* what;
+    const std::vector<PageSize>& pages;
+    PageLayout layout;
+    FitMode fit;
+    std::size_t page;
+    float zoom;
+    float left;  // of the page, in content points
+  } cases[] = {
+      {"fit width", pages, PageLayout::Continuous, FitMode::Width, 0, (1000.0f - 122 - 70) / (612 * s), 122},
+      {"a narrower page is centred", pages, PageLayout::Continuous, FitMode::Width, 1, (1000.0f - 122 - 70) / (612 * s),
+       (1000 - 300 * (1000.0f - 122 - 70) / 612) / 2},
+      {"fit page, centred", pages, PageLayout::Continuous, FitMode::Page, 0, 744.0f / (792 * s),
+       (1000 - 612 * 744.0f / 792) / 2},
+      {"two up", pair, PageLayout::TwoUp, FitMode::Width, 0, (1000.0f - 122 - 70 - 14) / (612 * s * 2), 122},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LayoutInput input{c.pages, 1, c.layout, false, 0, 122};
+    input.zoom = fit_zoom(input, c.fit, 1000, 800);
+    EXPECT_NEAR(input.zoom, c.zoom, 1e-5);
+    const float width = content_width(input, 1000);
+    EXPECT_FLOAT_EQ(width, 1000);
+    EXPECT_NEAR(layout_pages(input, width)[c.page][0], c.left, 1e-3);
+  }
+  // Zoomed past the canvas, the content holds both margins.
+  const LayoutInput wide{pages, 3, PageLayout::Continuous, false, 0, 122};
+  EXPECT_FLOAT_EQ(content_width(wide, 1000), 612 * 3 * s + 122 + 70);
+  EXPECT_FLOAT_EQ(layout_pages(wide, content_width(wide, 1000))[0][0], 122);
+}
+
 TEST(PageLayout, TwoUpRowsWithAndWithoutCover) {
   const std::vector<PageSize> pages(5, PageSize{100, 200});
   const float s = 4.0f / 3;

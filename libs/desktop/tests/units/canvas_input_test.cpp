@@ -1,11 +1,14 @@
 // The canvas in the application: wheel, Ctrl + wheel, keys and view
 // commands move and zoom the pages of a real document; a fit follows the
-// canvas's width without losing the page.
+// canvas's width without losing the page, clear of the tool strip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "desktop/app.hpp"
 #include "desktop/canvas/canvas.hpp"
@@ -343,6 +346,38 @@ TEST(CanvasInput, TheCanvasChangingWidthInFitWidthKeepsThePageInView) {
     EXPECT_NEAR(*top, 0, 1);
   }
   EXPECT_FLOAT_EQ(app.active_view()->canvas.zoom, zoom);
+}
+
+// The tool strip grows with the interface scale and the pages' side
+// margin does not: fitted to the width, the pages start right of the
+// strip, at 200 and 300 % as at 100 %, and keep the margin at the right.
+TEST(CanvasInput, PagesFittedToTheWidthKeepClearOfTheToolStrip) {
+  VL_SKIP_WITHOUT_CORPUS();
+  Opened window;
+  App& app = window.app;
+  ASSERT_TRUE(app.run_command("view.fit_width_scrolling").ok());
+  const std::set<std::string> strip = {"Select (V)", "Hand (H)", "Add a sticky note",
+                                       "Highlight",  "Draw",     "Fill & Sign"};
+  for (const char* scale : {"100", "200", "300"}) {
+    SCOPED_TRACE(std::string(scale) + " %");
+    ASSERT_TRUE(app.apply_setting_override("ui-scale", scale).ok());
+    window.settle();
+    window.settle();
+    float strip_right = 0;
+    std::size_t buttons = 0;
+    for (const auto& [id, node] : app.tree().nodes) {
+      if (node.role != "Button" || !node.rect || !strip.contains(node.label.value_or(""))) continue;
+      ++buttons;
+      strip_right = std::max(strip_right, (*node.rect)[2]);
+    }
+    EXPECT_EQ(buttons, strip.size());
+    const DocView& view = *app.active_view();
+    ASSERT_FALSE(view.pages_on_screen.empty());
+    for (const canvas::PageOnScreen& page : view.pages_on_screen) {
+      EXPECT_GE(page.rect[0], strip_right) << "page " << page.page + 1 << " under the strip";
+      EXPECT_NEAR(view.viewport[2] - page.rect[2], canvas::kSideMargin, 1) << "page " << page.page + 1;
+    }
+  }
 }
 
 }  // namespace

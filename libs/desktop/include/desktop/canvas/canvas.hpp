@@ -35,8 +35,9 @@ void show(DocView& view, engine::Document& document, const Frame& frame, Rect ar
 // its page; empty while the page is not placed or its text not loaded.
 std::vector<Rect> selection_on_screen(const DocView& view);
 
-// Asks for what the first frame over area will show, before a window exists.
-void prefetch(DocView& view, engine::Document& document, Rect area, float pixels_per_point,
+// Asks for what the first frame over area will show, before a window exists;
+// strip_right: how far the quick tool strip reaches into it.
+void prefetch(DocView& view, engine::Document& document, Rect area, float pixels_per_point, float strip_right,
               const std::shared_ptr<shell::Waker>& wake);
 
 // The keys of the canvas: zoom, fit, paging and scrolling.

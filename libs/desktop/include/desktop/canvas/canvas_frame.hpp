@@ -101,10 +101,11 @@ struct FramePlan {
 // visible area in the way the view moves and one screen behind it, ahead
 // first (in the Single layout the next and the previous page). pages: unrotated sizes;
 // images: what the view holds (failed pages wish nothing; a sharper whole
-// image of a page too large for one stays in use). A fit whose zoom
-// changes keeps the place at the viewport's top in view.
+// image of a page too large for one stays in use); left_margin: the room
+// the pages leave at the canvas's left. A fit whose zoom changes keeps the
+// place at the viewport's top in view.
 FramePlan plan_frame(ViewState& view, std::span<const PageExtent> pages, Rect canvas, float pixels_per_point,
-                     const PageImages& images);
+                     const PageImages& images, float left_margin = kSideMargin);
 
 // Zooms about a screen point (the canvas centre when none): the new zoom
 // within range, custom fit, anchored on the page under the point.

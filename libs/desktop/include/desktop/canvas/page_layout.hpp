@@ -53,6 +53,9 @@ struct LayoutInput {
   PageLayout layout = PageLayout::Continuous;
   bool cover = false;  // two-up: the first page stands alone
   std::uint64_t current_page = 0;
+  // Room kept at the pages' left, wider than the side margin where a strip
+  // floats over the canvas's left edge.
+  float left_margin = kSideMargin;
 };
 
 // The content width: room for the widest page considered (only the current

@@ -37,6 +37,10 @@ class ToolHost {
   // The quick tool strip at the canvas's top-left corner; runs the command
   // its buttons chose.
   void draw_strip(Ctx& ctx, canvas::Rect canvas);
+  // How far the strip reaches right of the canvas's left edge as last
+  // drawn, at least as far as one column of buttons: what the pages keep
+  // clear of.
+  float strip_right() const;
 
  private:
   QuickTool current_;
@@ -44,6 +48,7 @@ class ToolHost {
   std::vector<PageToolUnit*> tools_;
   // The same tools in their strip order.
   std::vector<PageToolUnit*> strip_;
+  float strip_right_ = 0;
 };
 
 }  // namespace vl::desktop

@@ -126,6 +126,8 @@ class Widgets {
               std::string_view name = {});
   // Text that is read, not acted on.
   void label(std::string_view text);
+  // How wide that label is, in the current font.
+  static float label_width(std::string_view text);
   // Records a picture its owner paints at rect (points), with its label.
   void picture(std::string_view label, std::array<float, 4> rect);
 
@@ -201,11 +203,11 @@ class Widgets {
   // A button showing the named icon of the set (desktop/icons.hpp), known
   // by its tooltip (hover text and accessible label), at least width wide
   // and a line of controls high (or height, when given); flat until the
-  // pointer is over it. A name the set does not hold is shown as a short
-  // text ("100%"), wide enough for it; without the icon font the tooltip
-  // is shown in the icon's place.
+  // pointer is over it, or filled as when pressed while selected. A name
+  // the set does not hold is shown as a short text ("100%"), wide enough
+  // for it; without the icon font the tooltip is shown in the icon's place.
   bool icon_button(std::string_view icon, std::string_view tooltip, bool enabled = true, float width = 0,
-                   float height = 0);
+                   float height = 0, bool selected = false);
   // A text wrapped at wrap_width (a negative width counts as 0), its left
   // edge at at[0] and its vertical centre at at[1] (window points); read by
   // automation as a label.

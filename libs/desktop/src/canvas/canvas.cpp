@@ -416,7 +416,7 @@ void show(DocView& view, engine::Document& document, const Frame& frame, Rect ar
   detail::page_pointer(list, view, document, plan, area, frame);
   detail::paint_jump_flash(list, view, document, context);
   list.PopClipRect();
-  detail::find_bar_frame(view, document, area, widgets);
+  detail::find_bar_frame(view, document, area, area[0] + strip_right, widgets);
   for (const PageOnScreen& page : plan.on_screen) widgets.picture("Page " + std::to_string(page.page + 1), page.rect);
   std::erase_if(view.render_started, [&](const auto& entry) { return !plan.visible.contains(entry.first); });
 

@@ -1,6 +1,8 @@
 #include "find_frame.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cfloat>
 
 #include "command_table/commands.hpp"
 #include "desktop/canvas/find_options.hpp"
@@ -17,6 +19,12 @@ constexpr std::size_t kSearchTextsInFlight = 4;
 constexpr float kBarRight = 18;
 constexpr float kBarTop = 12;
 constexpr float kQueryWidth = 220;
+// Narrower than this the box leaves the first row to itself and the
+// controls after it go on under it.
+constexpr float kMinQueryWidth = 60;
+constexpr float kButtonWidth = 26;
+constexpr float kSearchIcon = 16;
+constexpr std::array<float, 2> kBarPadding = {10, 6};
 
 constexpr ImU32 kCurrentMatch = IM_COL32(255, 140, 0, 110);
 constexpr float kMatchGrow = 1;
@@ -40,10 +48,6 @@ BarLook bar_look() {
   return {IM_COL32(255, 255, 255, 255), IM_COL32(218, 218, 222, 255), IM_COL32(94, 94, 102, 255)};
 }
 
-void tooltip(const std::string& text) {
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text.c_str());
-}
-
 std::string with_shortcut(std::string_view text, bool shift) {
   const command_table::Shortcut shortcut{"G", true, shift, false};
   return i18n::fill(text, {{"key", command_table::shortcut_text(shortcut, false)}});
@@ -53,54 +57,89 @@ std::string with_shortcut(std::string_view text, bool shift) {
 void search_icon(ImU32 colour) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float unit = ui_scale::px(1);  // the drawing is 16 units square
-  const float y = at.y + (ImGui::GetFrameHeight() - 16 * unit) / 2;
+  const float y = at.y + (ImGui::GetFrameHeight() - kSearchIcon * unit) / 2;
   ImDrawList& list = *ImGui::GetWindowDrawList();
   list.AddCircle(ImVec2(at.x + 6.5f * unit, y + 6.5f * unit), 4.5f * unit, colour, 16, 1.5f * unit);
   list.AddLine(ImVec2(at.x + 10 * unit, y + 10 * unit), ImVec2(at.x + 14 * unit, y + 14 * unit), colour, 1.5f * unit);
-  ImGui::Dummy(ImVec2(16 * unit, ImGui::GetFrameHeight()));
+  ImGui::Dummy(ImVec2(kSearchIcon * unit, ImGui::GetFrameHeight()));
 }
+
+// The bar's rows: an item goes on the row while it fits before the right
+// edge, else it starts a row under it.
+struct Rows {
+  float left;
+  float right;
+  float bottom = 0;  // the lowest item's bottom edge so far
+
+  // Places the next item, that wide, after the last one.
+  void next(float width) {
+    const ImVec2 last = ImGui::GetItemRectMax();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    bottom = std::max(bottom, last.y);
+    if (last.x + style.ItemSpacing.x + width <= right) {
+      ImGui::SameLine();
+    } else {
+      ImGui::SetCursorScreenPos(ImVec2(left, bottom + style.ItemSpacing.y));
+    }
+  }
+};
 
 struct RowRequests {
   std::optional<FindStep> step;
   bool close = false;
 };
 
+// The row within width: the box narrows to leave room for the controls
+// after it, and only when even its least leaves too little do they wrap
+// under it.
 RowRequests find_bar_row(FindBar& bar, std::uint64_t searched, std::uint64_t to_search, const BarLook& look,
-                         Widgets& widgets) {
+                         Widgets& widgets, float width) {
   RowRequests out;
+  const std::string count = find_count_text(bar, searched, to_search);
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  const float icon = ui_scale::px(kSearchIcon);
+  const float button = std::max(ui_scale::px(kButtonWidth), ImGui::GetFrameHeight());
+  const float count_width = Widgets::label_width(count);
+  const float after_box = count_width + 4 * button + 5 * spacing;
+  const float beside_icon = std::max(width - icon - spacing, 1.0f);
+  float box = std::min(beside_icon - after_box, ui_scale::px(kQueryWidth));
+  if (box < ui_scale::px(kMinQueryWidth)) box = std::min(beside_icon, ui_scale::px(kQueryWidth));
+  const float left = ImGui::GetCursorScreenPos().x;
+  Rows rows{left, left + width};
+
   search_icon(look.muted);
-  ImGui::SameLine();
+  rows.next(box);
   const bool focus = std::exchange(bar.focus_request, false);
-  const TextFieldKeys keys = widgets.text_input("##find-input", bar.query, false, i18n::tr("Find text"),
-                                                {ui_scale::px(kQueryWidth), true, focus});
+  const TextFieldKeys keys =
+      widgets.text_input("##find-input", bar.query, false, i18n::tr("Find text"), {box, true, focus});
   if (keys.entered) {
     out.step = ImGui::GetIO().KeyShift ? FindStep::Previous : FindStep::Next;
     bar.focus_request = true;  // so Enter can be pressed again
   }
   if (keys.escaped) out.close = true;
-  ImGui::SameLine();
+  rows.next(count_width);
   ImGui::PushStyleColor(ImGuiCol_Text, look.muted);
-  widgets.label(find_count_text(bar, searched, to_search));
+  widgets.label(count);
   ImGui::PopStyleColor();
-  ImGui::SameLine();
-  if (widgets.button(std::string(i18n::tr("Previous")) + "##find-previous")) out.step = FindStep::Previous;
-  tooltip(with_shortcut(i18n::tr("Previous ({key})"), true));
-  ImGui::SameLine();
-  if (widgets.button(std::string(i18n::tr("Next")) + "##find-next")) out.step = FindStep::Next;
-  tooltip(with_shortcut(i18n::tr("Next ({key})"), false));
-  ImGui::SameLine();
+  rows.next(button);
+  if (widgets.icon_button("chevron-up", with_shortcut(i18n::tr("Previous ({key})"), true), true, button)) {
+    out.step = FindStep::Previous;
+  }
+  rows.next(button);
+  if (widgets.icon_button("chevron-down", with_shortcut(i18n::tr("Next ({key})"), false), true, button)) {
+    out.step = FindStep::Next;
+  }
+  rows.next(button);
   const bool options_on = bar.whole_words || bar.case_sensitive;
-  if (options_on) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyle().Colors[ImGuiCol_ButtonActive]);
-  if (widgets.button(std::string(i18n::tr("Options")) + "##find-options")) ImGui::OpenPopup("find-options");
-  if (options_on) ImGui::PopStyleColor();
-  tooltip(std::string(i18n::tr("Find options")));
+  if (widgets.icon_button("settings-2", i18n::tr("Find options"), true, button, 0, options_on)) {
+    ImGui::OpenPopup("find-options");
+  }
   if (ImGui::BeginPopup("find-options")) {
     find_options(bar, widgets, false);
     ImGui::EndPopup();
   }
-  ImGui::SameLine();
-  if (widgets.button(std::string(i18n::tr("Close")) + "##find-close")) out.close = true;
-  tooltip(std::string(i18n::tr("Close (Esc)")));
+  rows.next(button);
+  if (widgets.icon_button("x", i18n::tr("Close (Esc)"), true, button)) out.close = true;
   return out;
 }
 
@@ -155,15 +194,24 @@ void ask_search_texts(DocView& view, const std::set<std::uint64_t>& visible,
   }
 }
 
-void find_bar_frame(DocView& view, const engine::Document& document, Rect area, Widgets& widgets) {
+void find_bar_frame(DocView& view, const engine::Document& document, Rect area, float strip_right, Widgets& widgets) {
   // The Search tab shows the same state and restarts its search itself.
   if (!view.find_bar || std::exchange(view.find_bar->panel_open, false)) return;
   const BarLook look = bar_look();
   const std::uint64_t searched = view.search ? view.search->pages_searched() : 0;
   const std::uint64_t to_search = view.search ? view.search->pages_to_search() : 0;
-  ImGui::SetNextWindowPos(ImVec2(area[2] - ui_scale::px(kBarRight), area[1] + ui_scale::px(kBarTop)), ImGuiCond_Always,
-                          ImVec2(1, 0));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(ui_scale::px(10), ui_scale::px(6)));
+  // Within the area, never wider, so that it covers nothing beside it, and
+  // right of the strip unless that leaves the bar less than its box's least.
+  const ImVec2 padding(ui_scale::px(kBarPadding[0]), ui_scale::px(kBarPadding[1]));
+  const float margin = ui_scale::px(kBarRight);
+  const float least =
+      ui_scale::px(kSearchIcon) + ImGui::GetStyle().ItemSpacing.x + ui_scale::px(kMinQueryWidth) + 2 * padding.x;
+  const float right = area[2] - margin;
+  const float left = std::max(std::min(strip_right + margin, right - least), area[0] + margin);
+  const float room = std::max(right - left, 1.0f);
+  ImGui::SetNextWindowPos(ImVec2(right, area[1] + ui_scale::px(kBarTop)), ImGuiCond_Always, ImVec2(1, 0));
+  ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(room, FLT_MAX));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, padding);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, ui_scale::px(10));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, ui_scale::px(1));
   ImGui::PushStyleColor(ImGuiCol_WindowBg, look.fill);
@@ -173,7 +221,7 @@ void find_bar_frame(DocView& view, const engine::Document& document, Rect area, 
                    ImGuiWindowFlags_NoFocusOnAppearing);
   ImGui::PopStyleColor(2);
   ImGui::PopStyleVar(3);
-  const RowRequests asked = find_bar_row(*view.find_bar, searched, to_search, look, widgets);
+  const RowRequests asked = find_bar_row(*view.find_bar, searched, to_search, look, widgets, room - 2 * padding.x);
   ImGui::End();
   if (asked.close) {
     close_find_bar(view);

@@ -29,8 +29,10 @@ void take_matches(DocView& view, const engine::Document& document);
 // next pages to search to requests (after what is there, never twice).
 void ask_search_texts(DocView& view, const std::set<std::uint64_t>& visible,
                       std::vector<render::raster::RenderRequest>& requests);
-// The floating bar over the canvas area, and what its row asked for.
-void find_bar_frame(DocView& view, const engine::Document& document, Rect area, Widgets& widgets);
+// The floating bar at the top right of the canvas area, never wider than
+// it and right of strip_right (screen x) while that leaves it room, and
+// what its row asked for.
+void find_bar_frame(DocView& view, const engine::Document& document, Rect area, float strip_right, Widgets& widgets);
 // The matches of one placed page.
 void paint_find_matches(ImDrawList& list, const DocView& view, std::uint64_t page, const PagePlacement& placement);
 // The outline where the last jump landed, fading; removed once over.

@@ -526,6 +526,11 @@ void Widgets::label(std::string_view text) {
   add(id, "Label").label = copy;
 }
 
+float Widgets::label_width(std::string_view text) {
+  const std::string shown = drawable(text);
+  return ImGui::CalcTextSize(shown.data(), shown.data() + shown.size()).x;
+}
+
 void Widgets::picture(std::string_view label, std::array<float, 4> rect) {
   const std::string text(label);
   a11y::Node& node = add(ImGui::GetID(("##image:" + text).c_str()), "Image");
@@ -601,7 +606,8 @@ Widgets::Sense Widgets::check_area(std::string_view label, std::array<float, 4> 
   return sense;
 }
 
-bool Widgets::icon_button(std::string_view icon, std::string_view tooltip, bool enabled, float width, float height) {
+bool Widgets::icon_button(std::string_view icon, std::string_view tooltip, bool enabled, float width, float height,
+                          bool selected) {
   const std::string name = std::string(icon) + "##" + std::string(tooltip);
   const a11y::NodeId id = ImGui::GetID(name.c_str());
   const IconFace face = icon_face(icon, tooltip);
@@ -615,7 +621,7 @@ bool Widgets::icon_button(std::string_view icon, std::string_view tooltip, bool 
   const auto colour = [](const theme::Colour& c) {
     return ImVec4(c[0] / 255.f, c[1] / 255.f, c[2] / 255.f, c[3] / 255.f);
   };
-  ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0, 0, 0, 0));
+  ImGui::PushStyleColor(ImGuiCol_Button, selected ? colour(palette_->border) : ImVec4(0, 0, 0, 0));
   ImGui::PushStyleColor(ImGuiCol_ButtonHovered, colour(palette_->hover_fill));
   ImGui::PushStyleColor(ImGuiCol_ButtonActive, colour(palette_->border));
   const bool pressed = ImGui::Button((face.text + "###" + name).c_str(), ImVec2(std::max(width, fit), side));
@@ -628,7 +634,9 @@ bool Widgets::icon_button(std::string_view icon, std::string_view tooltip, bool 
   if (!enabled) ImGui::EndDisabled();
   const std::string hover(tooltip);
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", hover.c_str());
-  return clickable(id, "Button", hover, enabled, pressed);
+  const bool clicked = clickable(id, "Button", hover, enabled, pressed);
+  if (selected) tree_.nodes[id].selected = true;
+  return clicked;
 }
 
 IconButtonStyle tool_button_style(const theme::Palette& palette) {

@@ -1,11 +1,19 @@
 // The find bar in the application on a real paper: Ctrl+F and typing
 // search every page, Enter and Shift+Enter step and wrap, Ctrl+G steps
-// once the box lets go of the keys, an option searches anew and Escape
-// lets go of a text selection before it closes the bar.
+// once the box lets go of the keys, an option searches anew, Escape lets
+// go of a text selection before it closes the bar, and the bar stays
+// inside the canvas at any scale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include "desktop/app.hpp"
 #include "desktop/units/units.hpp"
@@ -118,6 +126,75 @@ TEST_F(FindFlow, TypingSearchesEveryPageAndTheKeysStepThroughTheMatches) {
   send(Tap{shell::Key::Escape});
   EXPECT_FALSE(bar());
   EXPECT_FALSE(app.active_view()->search);
+}
+
+// The rectangle of the widget of that role and label the last frame drew.
+std::optional<std::array<float, 4>> rect_of(const App& app, const std::string& role, const std::string& label) {
+  for (const auto& [id, node] : app.tree().nodes) {
+    if (node.role == role && node.label == label && node.rect) return *node.rect;
+  }
+  return std::nullopt;
+}
+
+// How far right the quick tool strip's buttons reach.
+float strip_right(const App& app) {
+  static const std::set<std::string> strip = {"Select (V)", "Hand (H)", "Add a sticky note",
+                                              "Highlight",  "Draw",     "Fill & Sign"};
+  float right = 0;
+  for (const auto& [id, node] : app.tree().nodes) {
+    if (node.role == "Button" && node.rect && strip.contains(node.label.value_or(""))) {
+      right = std::max(right, (*node.rect)[2]);
+    }
+  }
+  return right;
+}
+
+// However narrow the canvas (a large interface scale, a small window), the
+// bar's controls stay inside it, on one row and clear of the tool strip at
+// its left while there is room for that, and the box is never cut to
+// nothing.
+TEST_F(FindFlow, TheBarStaysInsideTheCanvas) {
+  const struct {
+    const char* scale;
+    shell::Size window;
+    bool one_row;  // and beside the strip
+  } cases[] = {{"100", {1440, 920}, true},
+               {"200", {1440, 920}, true},
+               {"100", {760, 700}, true},
+               {"300", {1440, 920}, false}};  // the strip in two columns fills half the canvas
+  send(Tap{shell::Key::F, kCtrl});
+  frames(2);
+  send({shell::TextEvent{"Trace"}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.scale) + " % in " + std::to_string(c.window.width));
+    ASSERT_TRUE(app.apply_setting_override("ui-scale", c.scale).ok());
+    shell.set_inner_size(c.window);
+    frames(4);
+    const DocView& view = *app.active_view();
+    const float left = c.one_row ? strip_right(app) : view.viewport[0];
+    ASSERT_GT(left, 0);
+    const std::pair<const char*, const char*> controls[] = {{"TextInput", "Find text"},
+                                                            {"Button", "Previous (Ctrl+Shift+G)"},
+                                                            {"Button", "Next (Ctrl+G)"},
+                                                            {"Button", "Find options"},
+                                                            {"Button", "Close (Esc)"}};
+    const std::array<float, 4> box = rect_of(app, "TextInput", "Find text").value_or(std::array<float, 4>{});
+    for (const auto& [role, label] : controls) {
+      const std::optional<std::array<float, 4>> r = rect_of(app, role, label);
+      ASSERT_TRUE(r) << label;
+      EXPECT_GE((*r)[0], left) << label;
+      EXPECT_LE((*r)[2], view.viewport[2]) << label;
+      EXPECT_GE((*r)[1], view.viewport[1]) << label;
+      if (c.one_row) {
+        EXPECT_FLOAT_EQ((*r)[1], box[1]) << label << " off the box's row";
+      }
+    }
+    const float scale = std::stof(c.scale) / 100;
+    if (std::string_view(c.scale) == "100" && c.window.width == 1440) {
+      EXPECT_FLOAT_EQ(box[2] - box[0], 220) << "as wide as it is meant to be while there is room";
+    }
+    EXPECT_GE(box[2] - box[0], 60 * scale) << "never narrower than a few letters";
+  }
 }
 
 TEST_F(FindFlow, AWordThePaperLacksSaysNoMatches) {

@@ -38,8 +38,8 @@ class ToolHost {
   // its buttons chose.
   void draw_strip(Ctx& ctx, canvas::Rect canvas);
   // How far the strip reaches right of the canvas's left edge as last
-  // drawn, at least as far as one column of buttons: what the pages keep
-  // clear of.
+  // drawn, at least as far as one column of buttons: what the pages and
+  // the bars over them keep clear of.
   float strip_right() const;
 
  private:

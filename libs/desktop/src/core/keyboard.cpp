@@ -1,9 +1,11 @@
 // Who gets the frame's keys, in a fixed order: the save prompt while it is
-// up, nobody while another prompt or a dialog is up, then the tab keys,
-// then the command shortcuts, then leaving full screen, select-all, then
-// the open Inspector tab, then the active document's canvas. A stage that
-// uses a key press ends the routing for the frame, so one press acts once.
+// up, nobody while another prompt or a dialog is up, Escape for an open
+// menu or popup, then the tab keys, then the command shortcuts, then
+// leaving full screen, select-all, then the open Inspector tab, then the
+// active document's canvas. A stage that uses a key press ends the
+// routing for the frame, so one press acts once.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "command_table/commands.hpp"
 #include "desktop/canvas/canvas.hpp"
@@ -18,6 +20,17 @@ namespace vl::desktop {
 namespace {
 
 bool pressed(shell::Key key) { return ImGui::IsKeyPressed(static_cast<int>(key)); }
+
+// Closes the innermost open menu or popup; whether there was one. A modal
+// one answers Escape itself.
+bool close_innermost_popup() {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  if (g.OpenPopupStack.empty()) return false;
+  const ImGuiWindow* window = g.OpenPopupStack.back().Window;
+  if (window && (window->Flags & ImGuiWindowFlags_Modal)) return false;
+  ImGui::ClosePopupToLevel(g.OpenPopupStack.Size - 1, true);
+  return true;
+}
 
 // The command modifier and Shift exactly as the shortcut asks. A shortcut
 // on the Control key of a Mac keyboard has no key of its own here.
@@ -38,6 +51,9 @@ void App::handle_keys() {
     return;
   const ImGuiIO& io = ImGui::GetIO();
   const bool typing = io.WantTextInput;
+  // Escape closes an open menu or popup and goes no further, so that the
+  // bar or mode behind it stays as it was.
+  if (!typing && pressed(shell::Key::Escape) && close_innermost_popup()) return;
   // Command + Tab and Command + Shift + Tab go round the tabs.
   if (!typing && !tabs_.views().empty() && io.KeyCtrl && !io.KeyAlt && pressed(shell::Key::Tab)) {
     const std::size_t count = tabs_.views().size();

@@ -1,8 +1,8 @@
 // The find bar in the application on a real paper: Ctrl+F and typing
 // search every page, Enter and Shift+Enter step and wrap, Ctrl+G steps
 // once the box lets go of the keys, an option searches anew, Escape lets
-// go of a text selection before it closes the bar, and the bar stays
-// inside the canvas at any scale.
+// go of a text selection or the options menu before it closes the bar,
+// and the bar stays inside the canvas at any scale.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -195,6 +195,33 @@ TEST_F(FindFlow, TheBarStaysInsideTheCanvas) {
     }
     EXPECT_GE(box[2] - box[0], 60 * scale) << "never narrower than a few letters";
   }
+}
+
+// Escape in the options menu closes the menu alone: the bar, its query and
+// the option ticked stay; the next Escape closes the bar.
+TEST_F(FindFlow, EscapeClosesTheOptionsMenuBeforeTheBar) {
+  send(Tap{shell::Key::F, kCtrl});
+  frames(2);
+  send({shell::TextEvent{"Trace"}});
+  const auto click = [&](const std::string& role, const std::string& label) {
+    for (const auto& [id, node] : app.tree().nodes) {
+      if (node.role == role && node.label == label)
+        return send({shell::WidgetAction{shell::WidgetActionKind::Click, id}});
+    }
+    ADD_FAILURE() << "no " << label;
+  };
+  click("Button", "Find options");
+  frames(2);
+  click("CheckBox", "Case-sensitive");
+  ASSERT_TRUE(bar());
+  ASSERT_TRUE(bar()->case_sensitive);
+  send(Tap{shell::Key::Escape});
+  ASSERT_TRUE(bar());
+  EXPECT_EQ(bar()->query, "Trace");
+  EXPECT_TRUE(bar()->case_sensitive);
+  EXPECT_FALSE(rect_of(app, "CheckBox", "Case-sensitive")) << "the menu closed";
+  send(Tap{shell::Key::Escape});
+  EXPECT_FALSE(bar());
 }
 
 TEST_F(FindFlow, AWordThePaperLacksSaysNoMatches) {

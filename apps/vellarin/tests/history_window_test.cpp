@@ -100,7 +100,7 @@ void type_in_box(Client& client, const std::string& text) {
   ASSERT_TRUE(client.call("ui.key", {{"key", "Enter"}})["result"].is_object());
 }
 
-TEST(HistoryWindow, ThePageBoxTakesLabelsAndNumbersAndKeepsTextThatNamesNoPage) {
+TEST(HistoryWindow, ThePageBoxTakesLabelsAndNumbersAndRefusesTextThatNamesNoPage) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   Home home;
   const std::filesystem::path file = home.path() / "labelled.pdf";
@@ -116,11 +116,12 @@ TEST(HistoryWindow, ThePageBoxTakesLabelsAndNumbersAndKeepsTextThatNamesNoPage) 
   EXPECT_EQ(box_text(*client), "4");
   type_in_box(*client, "7");  // a number goes by place
   EXPECT_EQ(active_page(*client, 7), 7);
-  for (const std::string& typed :
-       {std::string("0"), std::string("-3"), std::string("99999"), std::string(), std::string(300, '5')}) {
+  // The view stays and the box shows its page again.
+  for (const std::string& typed : {std::string("0"), std::string("-3"), std::string("99999"), std::string(),
+                                   std::string(300, '5'), std::string("abc"), std::string("v")}) {
     type_in_box(*client, typed);
     EXPECT_EQ(wait_for_page(*client)["active"]["page"], 7) << "'" << typed << "'";
-    EXPECT_EQ(box_text(*client), typed);
+    EXPECT_EQ(box_text(*client), "7") << "'" << typed << "'";
   }
 }
 
@@ -134,7 +135,7 @@ TEST(HistoryWindow, BrokenPageLabelsLeaveTheNumbersWorking) {
   EXPECT_EQ(wait_for_page(*window.client)["active"]["page"], 1);
   EXPECT_EQ(box_text(*window.client), "1");
   type_in_box(*window.client, "2");  // one page only
-  EXPECT_EQ(box_text(*window.client), "2");
+  EXPECT_EQ(box_text(*window.client), "1");
   EXPECT_TRUE(window.app->running());
 }
 

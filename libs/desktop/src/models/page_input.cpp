@@ -29,17 +29,6 @@ std::optional<std::uint64_t> page_for_text(std::string_view text,
   return std::nullopt;
 }
 
-std::optional<std::uint64_t> enter_page(PageBox& box, std::uint64_t current,
-                                        std::span<const render::inspect::PageGeometry> pages) {
-  const std::optional<std::uint64_t> page = page_for_text(box.text, pages);
-  box.refused_on = page ? std::nullopt : std::optional(current);
-  return page;
-}
-
-void follow_page(PageBox& box, std::uint64_t current) {
-  if (box.refused_on == current) return;
-  box.refused_on.reset();
-  box.text = std::to_string(current + 1);
-}
+void follow_page(PageBox& box, std::uint64_t current) { box.text = std::to_string(current + 1); }
 
 }  // namespace vl::desktop::page_input

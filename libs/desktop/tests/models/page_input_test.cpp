@@ -46,34 +46,6 @@ TEST(PageInput, NumbersThenLabelsNameThePage) {
   EXPECT_EQ(page_for_text("1", {}), std::nullopt);
 }
 
-// Enter with text that names no page leaves the text for mending; the box
-// follows the view again once it shows another page.
-TEST(PageInput, TheBoxKeepsRefusedTextOnItsPage) {
-  const std::vector<render::inspect::PageGeometry> book = pages({"i", "ii", "iii", "iv", "1", "2"});
-  const struct {
-    std::string typed;
-    std::optional<std::uint64_t> page;
-  } cases[] = {
-      {"iv", 3},
-      {"6", 5},
-      {"0", std::nullopt},
-      {"-3", std::nullopt},
-      {"99999", std::nullopt},
-      {"", std::nullopt},
-      {std::string(300, '7'), std::nullopt},
-  };
-  for (const auto& c : cases) {
-    PageBox box{.text = c.typed};
-    EXPECT_EQ(enter_page(box, 2, book), c.page) << "'" << c.typed << "'";
-    follow_page(box, 2);
-    EXPECT_EQ(box.text, c.page ? "3" : c.typed) << "'" << c.typed << "'";
-    follow_page(box, 4);  // the view moved on
-    EXPECT_EQ(box.text, "5") << "'" << c.typed << "'";
-    follow_page(box, 2);
-    EXPECT_EQ(box.text, "3") << "'" << c.typed << "'";
-  }
-}
-
 // Broken labels (empty ones, one label on two pages) leave the numbers
 // working.
 TEST(PageInput, NumbersWorkWhateverTheLabels) {

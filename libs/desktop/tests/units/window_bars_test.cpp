@@ -214,7 +214,7 @@ TEST_F(WindowBars, ATurnedPageShowsItsNumberInTheFrameThatShowsThePage) {
   }
 }
 
-TEST_F(WindowBars, ThePageBoxGoesToATypedPageAndKeepsTextThatNamesNoPage) {
+TEST_F(WindowBars, ThePageBoxGoesToATypedPageAndShowsTheCurrentOneForTextThatNamesNoPage) {
   open("a.pdf", 3);
   settle();
   const auto page_box = [&]() -> const a11y::Node* {
@@ -233,9 +233,13 @@ TEST_F(WindowBars, ThePageBoxGoesToATypedPageAndKeepsTextThatNamesNoPage) {
   EXPECT_EQ(page_box()->value, "1");
   type_page("3");
   EXPECT_EQ(app_.active_view()->canvas.current_page, 2u);
-  type_page("9999");
-  EXPECT_EQ(app_.active_view()->canvas.current_page, 2u) << "no such page: the view stays";
-  EXPECT_EQ(page_box()->value, "9999") << "the box keeps what was typed, to be mended";
+  // No such page: the view stays and the box shows where it is.
+  for (const char* typed : {"9999", "4", "0", "-3", "abc", " "}) {
+    type_page("2");
+    type_page(typed);
+    EXPECT_EQ(app_.active_view()->canvas.current_page, 1u) << "'" << typed << "'";
+    EXPECT_EQ(page_box()->value, "2") << "'" << typed << "'";
+  }
 }
 
 TEST_F(WindowBars, EveryWidgetStaysInsideTheWindowAtLargerScales) {

@@ -17,22 +17,15 @@ namespace vl::desktop::page_input {
 // shows the number. None when nothing matches.
 std::optional<std::uint64_t> page_for_text(std::string_view text, std::span<const render::inspect::PageGeometry> pages);
 
-// The box's text between frames. Text that named no page stays in it, so
-// it can be mended, until the view moves to another page.
+// The box's text between frames.
 struct PageBox {
   std::string text = "1";
-  std::optional<std::uint64_t> refused_on = std::nullopt;  // the page shown when Enter found nothing
-  bool editing = false;                                    // typed in during the last frame
-  bool focus_asked = false;                                // takes the keyboard when next drawn
+  bool editing = false;      // typed in during the last frame
+  bool focus_asked = false;  // takes the keyboard when next drawn
 };
 
-// Enter in the box on page current: the page its text names; none keeps
-// the text.
-std::optional<std::uint64_t> enter_page(PageBox& box, std::uint64_t current,
-                                        std::span<const render::inspect::PageGeometry> pages);
-
-// A frame in which the box is not typed in: it shows the current page's
-// number from 1, unless it keeps refused text on the page it was refused on.
+// A frame in which the box is not typed in, as after Enter whatever the
+// text named: it shows the current page's number from 1.
 void follow_page(PageBox& box, std::uint64_t current);
 
 }  // namespace vl::desktop::page_input

@@ -270,8 +270,8 @@ float view_controls(Ctx& ctx, DocView& view, std::span<const render::inspect::Pa
   }
   const std::string count = std::to_string(pages);
   if (place(ImGui::CalcTextSize(count.c_str()).x, ImGui::GetTextLineHeight())) widgets.label(count);
-  // The field shows the current page unless it is being typed in or keeps
-  // text that named no page.
+  // The field shows the current page unless it is being typed in: text
+  // that named no page gives way to the number once Enter is pressed.
   const float field = std::min(px(kPageField), area[2] - area[0] - 2 * px(kSideMargin));
   if (!place(field, frame)) return y;
   // Followed before the field is drawn, so that a page turned by a key or
@@ -288,7 +288,7 @@ float view_controls(Ctx& ctx, DocView& view, std::span<const render::inspect::Pa
         std::string(i18n::tr("Current page \u2014 type a page number or label (such as iv) and press Enter")).c_str());
   }
   if (keys.entered) {
-    if (const std::optional<std::uint64_t> wanted = page_input::enter_page(box, state.current_page, page_list)) {
+    if (const std::optional<std::uint64_t> wanted = page_input::page_for_text(box.text, page_list)) {
       canvas::go_to_page(view, *wanted, pages);
     }
   }

@@ -350,7 +350,9 @@ TEST(Rendering, FormSavedAfterAnEditStillShowsItsValues) {
   ASSERT_TRUE(testkit::write_file(dir / "saved.pdf", *saved));
   EXPECT_EQ(testkit::run_tool({"qpdf", "--check", (dir / "saved.pdf").string()}).exit_code, 0);
   const cos::Document reread = cos::Document::load(saved).value();
-  const cos::Object* need = forms::acroform_dict(reread)->get(cos::names::kNeedAppearances);
+  const auto acroform = forms::acroform_dict(reread);
+  ASSERT_TRUE(acroform);
+  const cos::Object* need = acroform->get(cos::names::kNeedAppearances);
   ASSERT_NE(need, nullptr);
   EXPECT_EQ(need->as_bool(), std::optional<bool>(true));
   const cos::Document stored = cos::Document::load(o.bytes).value();

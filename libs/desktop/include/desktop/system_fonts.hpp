@@ -27,6 +27,12 @@ struct FaceData {
 
 // The file's first face that maps `needed`.
 std::optional<FaceData> load_font_file(const std::filesystem::path& path, char32_t needed);
+// Whether the face at that index of a font file's bytes maps the
+// character; false for bytes that hold no such face whole.
+bool face_maps(base::ByteSpan data, int index, char32_t c);
+// The face's em as a share of the height the toolkit sizes a face by (its
+// ascent to its descent); none for bytes that hold no such face whole.
+std::optional<float> em_share(base::ByteSpan data, int index);
 
 // The first system face that has the Arabic letter alef, looked for in
 // that order; nothing when VELLARIN_SYSTEM_FONTS is "0". shared_fonts is

@@ -1,11 +1,13 @@
 // The interface's font set: Inter in three weights and JetBrains Mono,
 // read from Debian's font packages, with the system fallback face behind
-// every family for what they lack (Arabic; CJK stays undrawn). The toolkit
-// bakes each family at a few text sizes at the interface scale, so text is
-// drawn from glyphs of its own size rather than a small bitmap stretched;
-// a change of scale rebuilds them once (ui_scale::apply). A face that
-// cannot be read is logged and its family falls back along its list, to
-// the toolkit's built-in font when nothing else is left.
+// every family for what they lack (Arabic), and the text-font library's
+// faces and installed fonts before it for characters texts show beyond the
+// ranges baked (CJK, Thai; desktop/shown_glyphs.hpp). The toolkit bakes each family at a few text
+// sizes at the interface scale, so text is drawn from glyphs of its own
+// size rather than a small bitmap stretched; a change of scale rebuilds
+// them once (ui_scale::apply). A face that cannot be read is logged and
+// its family falls back along its list, to the toolkit's built-in font
+// when nothing else is left.
 #pragma once
 
 #include <cstdint>
@@ -40,9 +42,11 @@ FontFiles debian_font_files();
 // each file that holds no usable face, and builds the fonts at the scale
 // last applied. Families list their faces first to last: proportional
 // "Inter"; "medium" "Inter-Medium" then "Inter"; "semibold"
-// "Inter-SemiBold" then "Inter"; monospace "JetBrainsMono"; each ends in
-// "system-fallback" when that face is given. A family without any face
-// read gets "built-in" (the toolkit's own font) in their place.
+// "Inter-SemiBold" then "Inter"; monospace "JetBrainsMono"; then the
+// text-font library's faces that shown characters were baked from, then
+// the installed fonts' by family name; each ends in "system-fallback" when
+// that face is given. A family without any
+// face read gets "built-in" (the toolkit's own font) in their place.
 void install_fonts(const FontFiles& files, const std::optional<system_fonts::FaceData>& fallback);
 // Rebuilds the fonts at the factor (text of n points baked at n × factor
 // pixels) with the installed faces, installing Debian's and the system

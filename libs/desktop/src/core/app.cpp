@@ -11,6 +11,7 @@
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/canvas/notice_bar.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/shown_glyphs.hpp"
 #include "render/raster/render_service.hpp"
 #include "settings_members.hpp"
 #include "settings_record.hpp"
@@ -84,6 +85,7 @@ base::Status<std::string> App::run_command(std::string_view id) { return command
 void App::raw_input(shell::Context& context, std::vector<shell::Event>& events) {
   if (plugin_) plugin_->input_hook(context, events);
   look_.follow_scale(settings_, context.pixels_per_point());
+  theme::bake_shown_text(i18n::catalog_for_setting(settings_.language).code() == "zh-hans");
 }
 
 void App::after_frame(shell::Context& context) {

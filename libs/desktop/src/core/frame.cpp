@@ -10,6 +10,7 @@
 #include "desktop/core/app.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/progress_notice.hpp"
+#include "desktop/shown_glyphs.hpp"
 
 namespace vl::desktop {
 
@@ -99,9 +100,17 @@ void App::draw_frame(shell::Context& context) {
 }
 
 void App::end_frame(shell::Context& context) {
-  // A scale or theme changed during this frame (ui.set, a hook) is applied
-  // as the next one begins, which nothing else may ask for.
-  if (look_.behind(settings_)) wake_->wake();
+  // The texts the frame showed are its widgets' (the accessibility tree):
+  // characters of them that the fonts lack are baked before the next frame.
+  for (const auto& [id, node] : widgets_.tree().nodes) {
+    for (const std::optional<std::string>* text : {&node.label, &node.value, &node.description}) {
+      if (*text) theme::note_shown_text(**text);
+    }
+  }
+  // A scale or theme changed during this frame (ui.set, a hook), or
+  // characters to bake, are applied as the next one begins, which nothing
+  // else may ask for.
+  if (look_.behind(settings_) || theme::shown_text_waiting()) wake_->wake();
   look_.show_full_screen(context, panels_.full_screen());
   ctx_.set_window(nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <iterator>
 #include <string_view>
 #include <system_error>
@@ -70,7 +71,7 @@ std::optional<FaceData> first_in(const std::filesystem::path& folder) {
   return std::nullopt;
 }
 
-std::uint32_t big_endian(const base::ReadOnlyBytes& data, std::size_t at, int bytes) {
+std::uint32_t big_endian(base::ByteSpan data, std::size_t at, int bytes) {
   std::uint32_t value = 0;
   for (int i = 0; i < bytes; ++i) value = value << 8 | data[at + static_cast<std::size_t>(i)];
   return value;
@@ -79,7 +80,7 @@ std::uint32_t big_endian(const base::ReadOnlyBytes& data, std::size_t at, int by
 // stb_truetype trusts a file's offsets: a face is handed to it only when
 // its table directory and every table listed there lie inside the file,
 // so a cut-short file is passed over rather than read past its end.
-bool tables_inside(const base::ReadOnlyBytes& data, std::size_t offset) {
+bool tables_inside(base::ByteSpan data, std::size_t offset) {
   const std::size_t size = data.size();
   if (offset > size || size - offset < 12) return false;
   const std::size_t tables = big_endian(data, offset + 4, 2);
@@ -93,7 +94,35 @@ bool tables_inside(const base::ReadOnlyBytes& data, std::size_t offset) {
   return true;
 }
 
+// The face at that index, when the bytes hold it whole.
+std::optional<stbtt_fontinfo> open_face(base::ByteSpan data, int index) {
+  // The offset table reads fixed positions, and a collection one offset
+  // per face after its 12-byte header.
+  if (data.size() < 12 || index < 0) return std::nullopt;
+  const bool collection = big_endian(data, 0, 4) == 0x74746366;  // "ttcf"
+  if (collection && (data.size() - 12) / 4 <= static_cast<std::size_t>(index)) return std::nullopt;
+  const int offset = stbtt_GetFontOffsetForIndex(data.data(), index);
+  stbtt_fontinfo face;
+  if (offset < 0 || !tables_inside(data, static_cast<std::size_t>(offset)) ||
+      !stbtt_InitFont(&face, data.data(), offset)) {
+    return std::nullopt;
+  }
+  return face;
+}
+
 }  // namespace
+
+bool face_maps(base::ByteSpan data, int index, char32_t c) {
+  const std::optional<stbtt_fontinfo> face = open_face(data, index);
+  return face && stbtt_FindGlyphIndex(&*face, static_cast<int>(c)) != 0;
+}
+
+std::optional<float> em_share(base::ByteSpan data, int index) {
+  const std::optional<stbtt_fontinfo> face = open_face(data, index);
+  if (!face) return std::nullopt;
+  const float share = stbtt_ScaleForPixelHeight(&*face, 1) / stbtt_ScaleForMappingEmToPixels(&*face, 1);
+  return std::isfinite(share) && share > 0 ? std::optional(share) : std::nullopt;
+}
 
 std::optional<FaceData> load_font_file(const std::filesystem::path& path, char32_t needed) {
   std::error_code error;
@@ -103,24 +132,11 @@ std::optional<FaceData> load_font_file(const std::filesystem::path& path, char32
   auto read = platform::read_whole_file(path);
   if (!read.ok()) return std::nullopt;
   base::SharedBytes bytes = std::move(read).value();
-  const unsigned char* data = bytes->data();
-  // The offset table reads fixed positions: a file shorter than it is no font.
+  // A file shorter than the offset table is no font.
   if (bytes->size() < 12) return std::nullopt;
-  // A collection lists one offset per face after its 12-byte header.
-  const int listed = std::min(stbtt_GetNumberOfFonts(data), kMaxFaces);
-  const bool collection = big_endian(*bytes, 0, 4) == 0x74746366;  // "ttcf"
-  const int faces = collection
-                        ? std::min<std::size_t>(static_cast<std::size_t>(std::max(listed, 0)), (bytes->size() - 12) / 4)
-                        : listed;
+  const int faces = std::min(stbtt_GetNumberOfFonts(bytes->data()), kMaxFaces);
   for (int index = 0; index < faces; ++index) {
-    const int offset = stbtt_GetFontOffsetForIndex(data, index);
-    stbtt_fontinfo face;
-    if (offset < 0 || !tables_inside(*bytes, static_cast<std::size_t>(offset)) ||
-        !stbtt_InitFont(&face, data, offset)) {
-      continue;
-    }
-    if (stbtt_FindGlyphIndex(&face, static_cast<int>(needed)) == 0) continue;
-    return FaceData{std::move(bytes), index};
+    if (face_maps(bytes->span(), index, needed)) return FaceData{std::move(bytes), index};
   }
   return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <future>
@@ -13,10 +14,14 @@
 #include "base/log.hpp"
 #include "base/start_trace.hpp"
 #include "base/thread_name.hpp"
+#include "base/utf8.hpp"
 #include "context_state.hpp"
 #include "desktop/fonts_ahead.hpp"
 #include "desktop/icons.hpp"
+#include "desktop/shown_glyphs.hpp"
 #include "desktop/ui_scale.hpp"
+#include "fonts/installed_faces.hpp"
+#include "fonts/script_faces.hpp"
 
 namespace vl::desktop::theme {
 namespace {
@@ -38,14 +43,21 @@ constexpr Bake kBakes[] = {
 
 // What the interface's texts are written in, from the program's own
 // faces: Latin, Greek and Cyrillic, punctuation, currency signs, arrows,
-// the minus sign and a few shapes. The system face adds Hebrew and Arabic,
-// with the presentation forms the shaped catalogue texts are made of.
-// Every glyph is baked once per family and size, so the lists stay short.
+// the minus sign, a few shapes and the check mark. The system face adds
+// Hebrew and Arabic, with the presentation forms the shaped catalogue
+// texts are made of. Every glyph is baked once per family and size, so the
+// lists stay short: any other character is baked once a text shows it
+// (bake_shown_text).
 constexpr ImWchar kTextRanges[] = {
-    0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2000, 0x206F, 0x20A0, 0x20BF, 0x2116,
-    0x2122, 0x2190, 0x2199, 0x2212, 0x2212, 0x25A0, 0x25CF, 0xFFFD, 0xFFFD, 0,
+    0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2000, 0x206F, 0x20A0, 0x20BF, 0x2116, 0x2122,
+    0x2190, 0x2199, 0x2212, 0x2212, 0x25A0, 0x25CF, 0x2713, 0x2713, 0xFFFD, 0xFFFD, 0,
 };
 constexpr ImWchar kFallbackRanges[] = {0x0590, 0x06FF, 0xFB1D, 0xFB4F, 0xFE70, 0xFEFF, 0};
+// What each kind of face is baked for: its own ranges and the characters
+// shown beyond them (the table faces those only).
+enum RangeKind : std::size_t { kTextFace, kSystemFace, kTableFace };
+// The toolkit draws characters of the Basic Multilingual Plane only.
+constexpr char32_t kLastDrawable = 0xFFFF;
 
 constexpr std::string_view kFaceNames[] = {"Inter", "Inter-Medium", "Inter-SemiBold", "JetBrainsMono"};
 constexpr std::string_view kBuiltIn = "built-in";
@@ -55,20 +67,45 @@ constexpr char32_t kIconProbe = 0xE5CD;  // the icon font's "close"
 std::size_t slot(Family family) { return static_cast<std::size_t>(family); }
 
 struct Source {
-  std::string_view name;
-  const system_fonts::FaceData* face = nullptr;  // none: the toolkit's built-in font
+  std::string name;
+  base::ByteSpan data;  // empty: the toolkit's built-in font
+  int index = 0;        // of the face within a collection
+  RangeKind ranges = kTextFace;
 };
+
+Source source_of(std::string_view name, const system_fonts::FaceData& face, RangeKind ranges) {
+  return {std::string(name), face.bytes->span(), face.index, ranges};
+}
 
 std::vector<Source> sources(const FontFaces& faces, Family family) {
   std::vector<Source> list;
   auto add = [&](Family of) {
-    if (const auto& face = faces.text[slot(of)]) list.push_back({kFaceNames[slot(of)], &*face});
+    if (const auto& face = faces.text[slot(of)]) list.push_back(source_of(kFaceNames[slot(of)], *face, kTextFace));
   };
   add(family);
   if (family == Family::Medium || family == Family::Semibold) add(Family::Proportional);
-  if (list.empty()) list.push_back({kBuiltIn});
-  if (faces.fallback) list.push_back({kFallback, &*faces.fallback});
+  if (list.empty()) list.push_back({std::string(kBuiltIn), {}, 0, kTextFace});
+  for (const fonts::Face* face : faces.table) {
+    list.push_back({fonts::face_name(*face), face->data(), static_cast<int>(face->index()), kTableFace});
+  }
+  for (const InstalledFace& face : faces.installed) list.push_back(source_of(face.family, face.face, kTableFace));
+  if (faces.fallback) list.push_back(source_of(kFallback, *faces.fallback, kSystemFace));
   return list;
+}
+
+// Each kind's ranges with the shown characters added.
+RangeLists range_lists(const std::set<char32_t>& shown) {
+  RangeLists lists;
+  const ImWchar* own[] = {kTextRanges, kFallbackRanges, nullptr};
+  for (std::size_t kind = 0; kind < lists.size(); ++kind) {
+    ImFontGlyphRangesBuilder builder;
+    if (own[kind] != nullptr) builder.AddRanges(own[kind]);
+    for (const char32_t c : shown) builder.AddChar(static_cast<ImWchar>(c));
+    ImVector<ImWchar> built;
+    builder.BuildRanges(&built);
+    lists[kind].assign(built.begin(), built.end());
+  }
+  return lists;
 }
 
 // What each face baked at that size shares.
@@ -85,18 +122,31 @@ ImFontConfig face_config(std::string_view name, float pixels, bool merge) {
   return config;
 }
 
-void bake(ImFontAtlas& atlas, const FontFaces& faces, Family family, float pixels) {
+void bake(ImFontAtlas& atlas, const FontFaces& faces, const RangeLists& ranges, Family family, float pixels) {
+  const std::vector<Source> list = sources(faces, family);
+  // The table's faces take the em of the family's own face: sized by their
+  // line height, as the toolkit sizes faces, the CJK ones (Noto's spans
+  // 1.45 em) would draw their characters smaller than the text around them
+  // and than one another.
+  std::optional<float> em;
+  if (const Source& own = list.front(); !own.data.empty()) {
+    if (const std::optional<float> share = system_fonts::em_share(own.data, own.index)) em = pixels * *share;
+  }
   bool merge = false;
-  for (const Source& source : sources(faces, family)) {
-    ImFontConfig config = face_config(source.name, pixels, merge);
-    if (source.face == nullptr) {
+  for (const Source& source : list) {
+    float size = pixels;
+    if (source.ranges == kTableFace && em) {
+      if (const std::optional<float> share = system_fonts::em_share(source.data, source.index)) size = *em / *share;
+    }
+    ImFontConfig config = face_config(source.name, size, merge);
+    if (source.data.empty()) {
       atlas.AddFontDefault(&config);
     } else {
-      config.FontNo = source.face->index;
+      config.FontNo = source.index;
       // The atlas only reads the bytes (it does not own them).
-      void* data = const_cast<std::uint8_t*>(source.face->bytes->data());
-      const ImWchar* ranges = source.name == kFallback ? kFallbackRanges : kTextRanges;
-      atlas.AddFontFromMemoryTTF(data, static_cast<int>(source.face->bytes->size()), pixels, &config, ranges);
+      void* data = const_cast<std::uint8_t*>(source.data.data());
+      atlas.AddFontFromMemoryTTF(data, static_cast<int>(source.data.size()), size, &config,
+                                 ranges[source.ranges].data());
     }
     merge = true;
   }
@@ -111,10 +161,11 @@ void bake(ImFontAtlas& atlas, const FontFaces& faces, Family family, float pixel
 }
 
 // Every size of every family, into an empty atlas.
-std::vector<BakedFont> bake_all(ImFontAtlas& atlas, const FontFaces& faces, float factor, float pixel_density) {
+std::vector<BakedFont> bake_all(ImFontAtlas& atlas, const FontFaces& faces, const RangeLists& ranges, float factor,
+                                float pixel_density) {
   std::vector<BakedFont> baked;
   for (const Bake& b : kBakes) {
-    bake(atlas, faces, b.family, b.points * factor * pixel_density);
+    bake(atlas, faces, ranges, b.family, b.points * factor * pixel_density);
     ImFont* face = atlas.Fonts.back();
     // Measured and laid out in window points, drawn from glyphs as large
     // as the screen shows them.
@@ -151,6 +202,7 @@ constexpr float kAheadDensity = 1;
 // the first context to build its fonts; every later one reads its own.
 struct Ahead {
   FontFaces faces;
+  RangeLists ranges;
   ImFontAtlas* atlas = nullptr;  // the shell's once taken; compared, never touched
   std::vector<BakedFont> baked;
 };
@@ -189,7 +241,8 @@ void make_fonts_ahead() {
     Ahead made;
     made.faces = read_faces(debian_font_files(), system_fonts::system_fallback_font());
     made.atlas = IM_NEW(ImFontAtlas)();
-    made.baked = bake_all(*made.atlas, made.faces, kAheadFactor, kAheadDensity);
+    made.ranges = range_lists({});
+    made.baked = bake_all(*made.atlas, made.faces, made.ranges, kAheadFactor, kAheadDensity);
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;
@@ -221,6 +274,10 @@ void install_faces(FontFaces faces) {
   ContextState* state = context_state();
   if (state == nullptr) return;
   state->fonts = std::move(faces);
+  // The new faces may have what the old ones lacked, and lack what they had.
+  state->shown.asked.insert(state->shown.found.begin(), state->shown.found.end());
+  state->shown.found.clear();
+  state->shown.missing.clear();
   state->fonts_installed = true;
   build_fonts(state->ui_scale);
 }
@@ -234,6 +291,7 @@ bool adopt_ahead(ContextState& state, float factor) {
     return false;
   }
   state.fonts = std::move(taken->faces);
+  state.ranges = std::move(taken->ranges);
   state.baked = std::move(taken->baked);
   taken.reset();
   state.fonts_installed = true;
@@ -275,7 +333,8 @@ void build_fonts(float factor) {
   }
   ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
   atlas.Clear();
-  state->baked = bake_all(atlas, state->fonts, factor, state->pixel_density);
+  state->ranges = range_lists(state->shown.found);
+  state->baked = bake_all(atlas, state->fonts, state->ranges, factor, state->pixel_density);
   state->ui_scale = factor;
   ++state->font_builds;
 }
@@ -287,10 +346,117 @@ void follow_pixel_density(float pixels_per_point) {
   if (state->fonts_installed) build_fonts(state->ui_scale);
 }
 
+namespace {
+
+// The table's regular faces, those with the preferred Han forms first:
+// Simplified Chinese, or Japanese.
+std::vector<const fonts::Face*> table_order(bool prefer_simplified_chinese) {
+  std::vector<const fonts::Face*> order = fonts::cjk_faces(prefer_simplified_chinese);
+  for (const fonts::Face& face : fonts::faces()) {
+    if (std::find(order.begin(), order.end(), &face) == order.end()) order.push_back(&face);
+  }
+  std::erase_if(order, [](const fonts::Face* face) { return face->style() != "Regular"; });
+  return order;
+}
+
+bool maps(const std::optional<system_fonts::FaceData>& face, char32_t c) {
+  return face && system_fonts::face_maps(face->bytes->span(), face->index, c);
+}
+
+// Characters that no face of the program has go to the installed fonts
+// fontconfig chooses for them, one lookup for them all; true when a face
+// was added.
+bool add_installed(std::vector<InstalledFace>& installed, const std::vector<char32_t>& chars, ShownGlyphs& shown) {
+  const fonts::FaceChoice choice = fonts::choose_installed_faces(chars);
+  bool added = false;
+  for (const fonts::InstalledFace& chosen : choice.faces) {
+    std::optional<system_fonts::FaceData> face = system_fonts::load_font_file(chosen.path, chosen.chars.front());
+    (face ? shown.found : shown.missing).insert(chosen.chars.begin(), chosen.chars.end());
+    if (!face) continue;
+    installed.push_back({chosen.family, std::move(*face)});
+    added = true;
+  }
+  shown.missing.insert(choice.missing.begin(), choice.missing.end());
+  return added;
+}
+
+}  // namespace
+
+void note_shown_text(std::string_view text) {
+  ContextState* state = context_state();
+  const ImFontAtlas* atlas = ImGui::GetCurrentContext() ? ImGui::GetIO().Fonts : nullptr;
+  if (state == nullptr || !state->fonts_installed || atlas == nullptr || atlas->Fonts.empty()) return;
+  // Every family is baked for the same characters: the body font stands
+  // for them all.
+  const ImFont& body = *atlas->Fonts[0];
+  for (std::size_t at = 0; at < text.size();) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const char32_t c = base::utf8::next_char(text, at);
+    if (c > kLastDrawable || body.FindGlyphNoFallback(static_cast<ImWchar>(c))) continue;
+    if (!state->shown.found.contains(c) && !state->shown.missing.contains(c)) state->shown.asked.insert(c);
+  }
+}
+
+bool shown_text_waiting() {
+  const ContextState* state = context_state();
+  return state != nullptr && !state->shown.asked.empty();
+}
+
+void bake_shown_text(bool prefer_simplified_chinese) {
+  ContextState* state = context_state();
+  if (state == nullptr) return;
+  ShownGlyphs& shown = state->shown;
+  bool rebuild = false;
+  if (prefer_simplified_chinese != state->prefer_simplified_chinese) {
+    state->prefer_simplified_chinese = prefer_simplified_chinese;
+    // What was found is looked for again, in the faces' new order.
+    shown.asked.insert(shown.found.begin(), shown.found.end());
+    shown.found.clear();
+    rebuild = !state->fonts.table.empty();
+    state->fonts.table.clear();
+  }
+  if (!state->fonts_installed || (shown.asked.empty() && !rebuild)) return;
+  const std::vector<const fonts::Face*> order = table_order(prefer_simplified_chinese);
+  std::vector<bool> used(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    used[i] = std::find(state->fonts.table.begin(), state->fonts.table.end(), order[i]) != state->fonts.table.end();
+  }
+  std::vector<char32_t> elsewhere;
+  for (const char32_t c : shown.asked) {
+    // The table's faces are read only for a character that the body face
+    // and the system face lack, and in the families' order; the installed
+    // fonts' only for one the table lacks too.
+    bool found = maps(state->fonts.text[slot(Family::Proportional)], c) || maps(state->fonts.fallback, c);
+    for (std::size_t i = 0; !found && i < order.size(); ++i) {
+      found = system_fonts::face_maps(order[i]->data(), static_cast<int>(order[i]->index()), c);
+      if (found) used[i] = true;
+    }
+    for (const InstalledFace& installed : state->fonts.installed) {
+      found = found || system_fonts::face_maps(installed.face.bytes->span(), installed.face.index, c);
+    }
+    if (!found) {
+      elsewhere.push_back(c);
+      continue;
+    }
+    rebuild = true;
+    shown.found.insert(c);
+  }
+  shown.asked.clear();
+  if (!elsewhere.empty() && add_installed(state->fonts.installed, elsewhere, shown)) rebuild = true;
+  state->fonts.table.clear();
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (used[i]) state->fonts.table.push_back(order[i]);
+  }
+  if (rebuild) build_fonts(state->ui_scale);
+}
+
 std::vector<std::string> family_faces(Family family) {
   std::vector<std::string> names;
   if (const ContextState* state = context_state()) {
-    for (const Source& source : sources(state->fonts, family)) names.emplace_back(source.name);
+    for (const Source& source : sources(state->fonts, family)) names.push_back(source.name);
   }
   return names;
 }

@@ -1,12 +1,14 @@
 // The interface's font set: the families and their faces from Debian's
 // font files, a missing or broken file falling back with a warning, the
 // helpers' family and size, the fonts baked at the interface scale and
-// rebuilt once per change of it, and the system face behind them all.
+// rebuilt once per change of it, the characters texts show baked from the
+// text-font library's faces, and the system face behind them all.
 #include "desktop/theme_fonts.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +21,8 @@
 #include "desktop/fonts_ahead.hpp"
 #include "desktop/system_fonts.hpp"
 #include "desktop/units/units.hpp"
+#include "fonts/installed_faces.hpp"
+#include "fonts/script_faces.hpp"
 #include "shell/test_shell.hpp"
 #include "testkit/scoped_variable.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -105,13 +109,89 @@ TEST(ThemeFonts, EveryFamilyFromItsOwnFaceWithTheSystemFaceLast) {
   EXPECT_LT(advance(medium, 'W'), advance(semibold, 'W'));
   EXPECT_EQ(advance(mono, 'i'), advance(mono, 'W'));
   // Arabic letters and the joined forms the catalogue's shaped texts use
-  // come from the system face, in every family; CJK has no face.
+  // come from the system face, in every family; CJK waits for a text.
   for (const theme::Font& font : {regular, medium, semibold, mono}) {
     for (const char32_t c : {U'\u0627', U'\uFE8E', U'\uFEDF'}) {
       EXPECT_GT(advance(font, c), 0) << first_face(font) << " lacks U+" << std::hex << static_cast<int>(c);
     }
-    EXPECT_EQ(advance(font, U'\u65E5'), 0) << first_face(font);
+    EXPECT_EQ(advance(font, U'\u65E5'), 0) << first_face(font);  // until a text shows it
     EXPECT_GT(advance(font, U'\u2026'), 0) << first_face(font);  // the ellipsis of cut texts
+    EXPECT_GT(advance(font, U'\u2713'), 0) << first_face(font);  // the check mark of hints
+  }
+}
+
+// The face of the table that glyphs shown beyond a family's own faces
+// come from: the one between the family's own and the system face.
+const fonts::Face* table_face_of(Family family) {
+  const Faces faces = theme::family_faces(family);
+  if (faces.size() < 3) return nullptr;
+  for (const fonts::Face& face : fonts::faces()) {
+    if (fonts::face_name(face) == faces[faces.size() - 2]) return &face;
+  }
+  return nullptr;
+}
+
+// A text in Japanese shown anywhere (here a notice) has its characters
+// baked from the first face that has them, once, into every family, each
+// face at the family's em, so that ideographs of two faces are as wide;
+// one that no face has is looked for once and stays undrawn. A zh-hans
+// interface takes them from a Simplified Chinese face instead.
+TEST(ThemeFonts, CharactersATextShowsAreBakedFromTheFirstFaceThatHasThem) {
+  if (!debian_fonts_present()) GTEST_SKIP() << "fonts-inter, fonts-jetbrains-mono or fonts-dejavu-core missing";
+  if (fonts::cjk_faces(false).empty()) GTEST_SKIP() << "the text-font library holds no CJK face";
+  shell::TestShell shell;
+  App app{register_units};
+  draw_frame(shell, app);
+  const std::uint64_t builds = theme::font_builds();
+  // "Japanese", a Simplified Chinese character the Japanese faces before
+  // Noto's lack, and an unassigned character.
+  app.ctx().notices().show("\u65E5\u672C\u8A9E \u7B80 \u0378");
+  draw_frame(shell, app);
+  EXPECT_EQ(theme::font_builds(), builds + 1);
+  for (const Family family : {Family::Proportional, Family::Medium, Family::Semibold, Family::Monospace}) {
+    const theme::Font font = theme::font(family, 13);
+    for (const char32_t c : {U'\u65E5', U'\u672C', U'\u8A9E', U'\u7B80'}) {
+      EXPECT_GT(advance(font, c), 0) << first_face(font) << " lacks U+" << std::hex << static_cast<int>(c);
+    }
+    EXPECT_NEAR(advance(font, U'\u7B80'), advance(font, U'\u65E5'), 0.5) << first_face(font);
+    EXPECT_EQ(advance(font, U'\u0378'), 0);
+    const fonts::Face* table = table_face_of(family);
+    ASSERT_NE(table, nullptr) << first_face(font);
+    EXPECT_TRUE(table->lists("Jpan")) << fonts::face_name(*table);
+    EXPECT_EQ(theme::family_faces(family).back(), "system-fallback");
+  }
+  // Shown again, nothing is baked or looked for again.
+  for (int frame = 0; frame < 3; ++frame) draw_frame(shell, app);
+  EXPECT_EQ(theme::font_builds(), builds + 1);
+
+  ASSERT_TRUE(app.apply_setting_override("language", "zh-hans").ok());
+  draw_frame(shell, app);
+  EXPECT_EQ(theme::font_builds(), builds + 2);
+  const fonts::Face* table = table_face_of(Family::Proportional);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->lists("Hans"), fonts::cjk_faces(true).front()->lists("Hans")) << fonts::face_name(*table);
+  EXPECT_GT(advance(theme::proportional(13), U'\u65E5'), 0);
+}
+
+// Characters no face of the program has (Thai) come from the installed
+// font fontconfig chooses for them, in every family, before the system face.
+TEST(ThemeFonts, CharactersNoFaceOfTheProgramHasComeFromAnInstalledFont) {
+  if (!debian_fonts_present()) GTEST_SKIP() << "fonts-inter, fonts-jetbrains-mono or fonts-dejavu-core missing";
+  const std::u32string thai = U"\u0E44\u0E17\u0E22";
+  const fonts::FaceChoice choice = fonts::choose_installed_faces(thai);
+  if (choice.faces.size() != 1) GTEST_SKIP() << "fontconfig has no single face for Thai";
+  shell::TestShell shell;
+  App app{register_units};
+  draw_frame(shell, app);
+  app.ctx().notices().show("\u0E44\u0E17\u0E22");  // "Thai"
+  draw_frame(shell, app);
+  for (const Family family : {Family::Proportional, Family::Medium, Family::Semibold, Family::Monospace}) {
+    const theme::Font font = theme::font(family, 13);
+    for (const char32_t c : thai) EXPECT_GT(advance(font, c), 0) << first_face(font);
+    const Faces faces = theme::family_faces(family);
+    ASSERT_GE(faces.size(), 2u);
+    EXPECT_EQ(faces[faces.size() - 2], choice.faces.front().family);
+    EXPECT_EQ(faces.back(), "system-fallback");
   }
 }
 
@@ -234,8 +314,17 @@ TEST(ThemeFonts, NoFaceAtAllStartsWithTheBuiltInFont) {
   draw_frame(shell, app);
   ASSERT_EQ(warnings.seen().size(), 5u);
   EXPECT_NE(warnings.seen()[4].find("icon font not found at " + (dir / "e.ttf").string()), std::string::npos);
+  // The text-font library's faces may follow, for characters the window
+  // showed beyond the toolkit's Latin ("…" of a cut text).
   for (const Family family : {Family::Proportional, Family::Medium, Family::Semibold, Family::Monospace}) {
-    EXPECT_EQ(theme::family_faces(family), (Faces{"built-in"}));
+    const Faces faces = theme::family_faces(family);
+    ASSERT_FALSE(faces.empty());
+    EXPECT_EQ(faces.front(), "built-in");
+    for (std::size_t i = 1; i < faces.size(); ++i) {
+      EXPECT_TRUE(std::any_of(fonts::faces().begin(), fonts::faces().end(), [&](const fonts::Face& face) {
+        return fonts::face_name(face) == faces[i];
+      })) << faces[i];
+    }
   }
   EXPECT_GT(advance(theme::semibold(18), 'A'), 0);
   EXPECT_FALSE(app.tree().nodes.empty());  // the window drew its widgets
@@ -333,6 +422,9 @@ TEST(SystemFonts, AFaceIsTakenOnlyWhenItHasTheCharacter) {
   ASSERT_TRUE(dejavu);
   EXPECT_EQ(dejavu->index, 0);
   EXPECT_EQ(dejavu->bytes->size(), std::filesystem::file_size(kDejaVu));
+  EXPECT_TRUE(system_fonts::face_maps(dejavu->bytes->span(), 0, U'\u0627'));
+  EXPECT_FALSE(system_fonts::face_maps(dejavu->bytes->span(), 1, U'\u0627'));  // one face only
+  EXPECT_FALSE(system_fonts::face_maps(dejavu->bytes->span().first(11), 0, U'\u0627'));
   // Inter has no Arabic.
   EXPECT_FALSE(system_fonts::load_font_file(theme::debian_font_files().regular, U'\u0627'));
   EXPECT_TRUE(system_fonts::load_font_file(theme::debian_font_files().regular, U'A'));

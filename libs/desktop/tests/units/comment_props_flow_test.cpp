@@ -2,11 +2,13 @@
 // application, on a letter page with a rectangle added through the engine:
 // a locked rectangle shows its controls only until Locked is unticked, and
 // then OK unlocks and recolours it in one undo step; OK without a change
-// adds none; the review history lists the states set on it; the page menu
-// makes a rectangle's look the default of the rectangle tool and says so.
+// adds none; General shows the date as the Comments panel writes it; the
+// review history lists the states set on it; the page menu makes a
+// rectangle's look the default of the rectangle tool and says so.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 
 #include "annot/kind.hpp"
 #include "annot/review_state.hpp"
@@ -77,6 +79,20 @@ TEST_F(CommentPropsFlow, OkWithoutAChangeAddsNoStep) {
   click("Button", "OK");
   EXPECT_FALSE(app_.dialog());
   EXPECT_EQ(document().undo_label(), before);
+}
+
+TEST_F(CommentPropsFlow, GeneralShowsTheDateAsTheCommentsPanelDoes) {
+  add_rectangle({std::nullopt, {1, 0, 0}, 1, 2});
+  const std::optional<std::string> stored = read().modified;
+  ASSERT_TRUE(stored && stored->starts_with("D:"));
+  // The panel's date: day and minute, "2027-01-01 19:55".
+  const std::optional<std::string>& listed = document().view().annotations.at(0).modified;
+  ASSERT_TRUE(listed);
+  ASSERT_TRUE(std::regex_match(*listed, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d)"))) << *listed;
+  open_properties();
+  click("Tab", "General");
+  EXPECT_TRUE(shows_label(app_, *listed)) << *listed;
+  EXPECT_FALSE(shows_label(app_, *stored));
 }
 
 TEST_F(CommentPropsFlow, ThePageMenuMakesTheLookTheRectangleToolsDefault) {

@@ -14,6 +14,7 @@
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "dialogs/grid_row.hpp"
+#include "render/inspect/pdf_date.hpp"
 
 namespace vl::desktop::comment_props {
 namespace {
@@ -131,7 +132,8 @@ void general_tab(Widgets& widgets, CommentProperties& props, bool enabled) {
   if (enabled && subject != props.subject.value_or("")) props.subject = subject;
   if (!enabled) ImGui::EndDisabled();
   grid_row(widgets, "Modified");
-  widgets.label(props.modified.value_or("\u2014"));
+  // As the Comments panel writes the date, not as the file stores it.
+  widgets.label(props.modified ? render::inspect::format_pdf_date(*props.modified) : "\u2014");
   ImGui::EndTable();
   ImGui::PopStyleVar();
 }

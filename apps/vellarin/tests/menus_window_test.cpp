@@ -3,8 +3,9 @@
 // pages clockwise" first and Enter turns the page (pdfinfo and qpdf read the
 // saved file), View sets the two-page layout, Open Recent lists and drops
 // recent files, every menu entry is greyed exactly as ui.commands says, and
-// the open menu and the palette look as recorded, light and dark; a page
-// turned through each way in saves the same turn.
+// the open menu and the palette look as recorded, light and dark, the
+// shortcuts the menus show work; a page turned through each way in saves
+// the same turn.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -208,6 +209,25 @@ TEST(MenusWindow, EveryMenuEntryIsGreyedAsUiCommandsSays) {
     ASSERT_TRUE(s.client->call("ui.key", {{"key", "Escape"}}).contains("result"));
   }
   EXPECT_GT(compared, 60u);
+}
+
+// Ctrl+, and Ctrl+H, pressed as a user presses them, do what the Edit
+// and View menus say.
+TEST(MenusWindow, ShortcutsWorkAsTheMenusShowThem) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Session s("pdfjs__two_pages.pdf");
+  if (s.document.empty()) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  ASSERT_TRUE(s.client);
+  const auto ctrl = [&](const std::string& key) {
+    ASSERT_TRUE(s.client->call("ui.key", {{"key", key}, {"modifiers", Json::array({"ctrl"})}}).contains("result"));
+  };
+  ctrl("Comma");
+  EXPECT_EQ(s.state()["dialog"], "Preferences");
+  ASSERT_TRUE(s.client->call("ui.set", {{"key", "dialog"}, {"value", "none"}}).contains("result"));
+  ctrl("H");
+  EXPECT_EQ(s.state()["mode"], "Read");
+  ctrl("H");
+  EXPECT_EQ(s.state()["mode"], "AllTools");
 }
 
 TEST(MenusWindow, OpenRecentListsTwelveAndRemoveFromRecentDropsOne) {

@@ -114,6 +114,18 @@ constexpr KeyRow kKeys[] = {
     {Key::RightControl, "RightControl"},
     {Key::RightAlt, "RightAlt"},
     {Key::RightSuper, "RightSuper"},
+    // Punctuation also by the character it types, as shortcuts write it.
+    {Key::Apostrophe, "'"},
+    {Key::Comma, ","},
+    {Key::Minus, "-"},
+    {Key::Period, "."},
+    {Key::Slash, "/"},
+    {Key::Semicolon, ";"},
+    {Key::Equals, "="},
+    {Key::OpenBracket, "["},
+    {Key::Backslash, "\\"},
+    {Key::CloseBracket, "]"},
+    {Key::Backtick, "`"},
 };
 
 }  // namespace

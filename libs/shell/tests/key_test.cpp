@@ -27,6 +27,16 @@ TEST(KeyNames, NamesAutomationUsesAreKnown) {
       {"End", Key::End},
       {"PageUp", Key::PageUp},
       {"PageDown", Key::PageDown},
+      // Punctuation by name and by the character, as shortcuts write it.
+      {"Comma", Key::Comma},
+      {",", Key::Comma},
+      {".", Key::Period},
+      {"-", Key::Minus},
+      {"=", Key::Equals},
+      {"[", Key::OpenBracket},
+      {"]", Key::CloseBracket},
+      {"\\", Key::Backslash},
+      {"`", Key::Backtick},
   };
   for (const auto& [name, key] : rows) {
     EXPECT_EQ(key_from_name(name), key) << name;
@@ -40,6 +50,8 @@ TEST(KeyNames, NamesAreCaseSensitiveAndRoundTrip) {
   for (const char* name : {"A", "Enter", "PageDown", "F12", "0"}) {
     EXPECT_EQ(key_name(*key_from_name(name)), name);
   }
+  EXPECT_EQ(key_name(*key_from_name(",")), "Comma");  // the name, not the character
+  EXPECT_FALSE(key_from_name(",,"));
   EXPECT_EQ(key_from_code(267), Key::PageDown);
   EXPECT_FALSE(key_from_code(-1));
 }

@@ -32,11 +32,11 @@ bool close_innermost_popup() {
   return true;
 }
 
-// The command modifier and Shift exactly as the shortcut asks. A shortcut
-// on the Control key of a Mac keyboard has no key of its own here.
+// The command modifier and Shift exactly as the shortcut asks. The Control
+// key of a Mac keyboard is the one Ctrl here, as the menus write it.
 bool shortcut_pressed(const command_table::Shortcut& shortcut) {
   const ImGuiIO& io = ImGui::GetIO();
-  if (shortcut.control || io.KeyAlt || io.KeyCtrl != shortcut.primary || io.KeyShift != shortcut.shift) return false;
+  if (io.KeyAlt || io.KeyCtrl != (shortcut.primary || shortcut.control) || io.KeyShift != shortcut.shift) return false;
   const std::optional<shell::Key> key = shell::key_from_name(shortcut.key);
   return key && pressed(*key);
 }

@@ -2,7 +2,9 @@
 // none while a dialog is up.
 #include <gtest/gtest.h>
 
+#include "command_table/commands.hpp"
 #include "desktop/app.hpp"
+#include "desktop/models/command_search.hpp"
 #include "desktop/units/units.hpp"
 #include "shell/test_shell.hpp"
 #include "support/open_save.hpp"
@@ -208,6 +210,37 @@ TEST(Keyboard, CommandShortcutsRunOnceAndDialogsKeepEveryKey) {
   ASSERT_TRUE(window.app.apply_setting_override("dialog", "none").ok());
   window.press(shell::Key::ArrowRight);
   EXPECT_EQ(window.app.documents()[*active].canvas.current_page, 1u);
+}
+
+// What the menus, the shortcuts dialog and the palette show is a key the
+// window knows, of a command that has an action.
+TEST(Keyboard, EveryShownShortcutNamesAKnownKeyOfACommandThatRuns) {
+  Window window;
+  for (const command_table::Command& command : command_table::all()) {
+    const std::optional<command_table::Shortcut> keys = commands::window_shortcut(command);
+    if (!keys) continue;
+    EXPECT_TRUE(shell::key_from_name(keys->key)) << command.id << ": " << keys->key;
+    EXPECT_TRUE(window.app.ctx().commands().has(command.id)) << command.id;
+  }
+}
+
+TEST(Keyboard, ShortcutsRunAsTheMenusShowThem) {
+  Window window;
+  window.open(1);
+  // Ctrl+, as the Edit menu shows it.
+  window.press(shell::Key::Comma, kCtrl);
+  EXPECT_EQ(window.app.dialog(), Dialog{DialogKind::Preferences});
+  ASSERT_TRUE(window.app.apply_setting_override("dialog", "none").ok());
+  // Ctrl+H, a row with both the command and the Control flag, turns Read
+  // mode on and off.
+  window.press(shell::Key::H, kCtrl);
+  EXPECT_EQ(window.app.ctx().panels().mode(), Mode::Read);
+  window.press(shell::Key::H, kCtrl);
+  EXPECT_EQ(window.app.ctx().panels().mode(), Mode::AllTools);
+  // Without Ctrl, H is the hand tool and no mode.
+  window.press(shell::Key::H);
+  EXPECT_EQ(window.app.ctx().panels().mode(), Mode::AllTools);
+  EXPECT_EQ(window.app.ctx().tools().current().tag, QuickToolTag::Hand);
 }
 
 TEST(Keyboard, AShortcutTheDocumentKeepsBackSaysWhy) {

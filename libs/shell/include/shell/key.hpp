@@ -102,7 +102,8 @@ enum class Key : int {
 };
 
 // Keys are named exactly as listed (case counts); digits are "0".."9" (or
-// "Num0".."Num9").
+// "Num0".."Num9"), punctuation keys also the character they type ("," for
+// Comma). key_name gives the listed name.
 std::optional<Key> key_from_name(std::string_view name);
 std::string_view key_name(Key key);
 // A window-system key code that is one of the keys above.

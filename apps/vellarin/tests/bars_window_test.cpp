@@ -79,10 +79,10 @@ TEST(BarsWindow, TitleStripWithAnUnsavedTabLightAndDark) {
   Window window(files(3));
   ASSERT_TRUE(window.client);
   Client& client = *window.client;
-  // The second tab made unsaved, the third active.
+  // The second tab made unsaved, the third (the last) active.
   client.call("ui.key", {{"key", "2"}, {"modifiers", {"ctrl"}}});
   ASSERT_TRUE(client.call("ui.command", {{"id", "page.rotate"}}).contains("result"));
-  client.call("ui.key", {{"key", "3"}, {"modifiers", {"ctrl"}}});
+  client.call("ui.key", {{"key", "9"}, {"modifiers", {"ctrl"}}});
   wait_for_state(
       client, [](const Json& s) { return s["active"].is_object() && s["active"]["doc"] == s["documents"][2]["doc"]; });
   EXPECT_EQ(tab_labels(client),

@@ -148,7 +148,7 @@ TEST(MenusWindow, RotatingThroughEachEntryPointSavesTheSameTurn) {
   };
   for (std::size_t i = 0; i < ways.size(); ++i) {
     SCOPED_TRACE(names[i]);
-    call("ui.key", {{"key", std::to_string(i + 1)}, {"modifiers", {"ctrl"}}});
+    call("ui.click", {{"label", names[i]}, {"role", "tab"}});
     const Json doc = opened["documents"][i]["doc"];
     wait_for_state(client, [&](const Json& s) { return s["active"].is_object() && s["active"]["doc"] == doc; });
     ways[i]();

@@ -1,9 +1,9 @@
 // Who gets the frame's keys, in a fixed order: the save prompt while it is
 // up, nobody while another prompt or a dialog is up, Escape for an open
-// menu or popup, then the tab keys, then the command shortcuts, then
-// leaving full screen, select-all, then the open Inspector tab, then the
-// active document's canvas. A stage that uses a key press ends the
-// routing for the frame, so one press acts once.
+// menu or popup, then going round the tabs, the command shortcuts, the tab
+// digits, then leaving full screen, select-all, then the open Inspector
+// tab, then the active document's canvas. A stage that uses a key press
+// ends the routing for the frame, so one press acts once.
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -12,7 +12,6 @@
 #include "desktop/canvas/comment_input.hpp"
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/core/app.hpp"
-#include "desktop/models/command_search.hpp"
 #include "desktop/result_files.hpp"
 #include "shell/key.hpp"
 
@@ -63,6 +62,16 @@ void App::handle_keys() {
     }
     return;
   }
+  // The command shortcuts come before the tab digits: a digit that is a
+  // command's key (Ctrl+3, Fit visible) is the command's, as its menu entry
+  // and the shortcuts list say.
+  for (const command_table::Command& command : command_table::all()) {
+    if (!command.shortcut || (typing && !command.works_while_typing)) continue;
+    if (!shortcut_pressed(*command.shortcut) || !commands_.has(command.id)) continue;
+    // One that may not run now says why rather than doing nothing.
+    if (auto ran = run_command(command.id); !ran.ok()) notices_.show(ran.error());
+    return;
+  }
   // Command + 1 ... 8 make that tab active, Command + 9 the last one; a
   // digit past the tabs, or with a single tab, is taken and does nothing.
   if (!typing && !tabs_.views().empty() && io.KeyCtrl && !io.KeyAlt && !io.KeyShift) {
@@ -75,14 +84,6 @@ void App::handle_keys() {
       }
       return;
     }
-  }
-  for (const command_table::Command& command : command_table::all()) {
-    const std::optional<command_table::Shortcut> keys = commands::window_shortcut(command);
-    if (!keys || (typing && !command.works_while_typing)) continue;
-    if (!shortcut_pressed(*keys) || !commands_.has(command.id)) continue;
-    // One that may not run now says why rather than doing nothing.
-    if (auto ran = run_command(command.id); !ran.ok()) notices_.show(ran.error());
-    return;
   }
   // Escape leaves full screen, and Read mode, whose hidden bars offer no
   // other way back, and goes on to the stages after.

@@ -131,7 +131,7 @@ std::vector<Entry> rank(std::string_view query, const Sources& sources) {
   for (const command_table::Command& command : command_table::all()) {
     Scored scored = score_command(command);
     if (!scored.score) continue;
-    const std::optional<command_table::Shortcut> keys = commands::window_shortcut(command);
+    const std::optional<command_table::Shortcut>& keys = command.shortcut;
     std::string secondary = keys           ? sources.shortcut(*keys)
                             : command.menu ? std::string(sources.translate(*command.menu))
                                            : std::string(sources.translate("Command"));
@@ -169,14 +169,6 @@ std::vector<Entry> rank(std::string_view query, const Sources& sources) {
 
 namespace vl::desktop::commands {
 
-std::optional<command_table::Shortcut> window_shortcut(const command_table::Command& command) {
-  if (!command.shortcut) return std::nullopt;
-  const command_table::Shortcut& keys = *command.shortcut;
-  const bool digit = keys.key.size() == 1 && keys.key[0] >= '1' && keys.key[0] <= '9';
-  if (digit && keys.primary && !keys.shift && !keys.control) return std::nullopt;
-  return keys;
-}
-
 std::string shortcut_label(const command_table::Shortcut& shortcut) {
   std::string text;
   const auto part = [&text](std::string_view name) {
@@ -193,9 +185,8 @@ std::string_view ctrl_label() { return i18n::tr_key("Ctrl"); }
 
 std::optional<std::string> shortcut_for_id(std::string_view id) {
   const command_table::Command* command = command_table::find(id);
-  const std::optional<command_table::Shortcut> keys = command ? window_shortcut(*command) : std::nullopt;
-  if (!keys) return std::nullopt;
-  return shortcut_label(*keys);
+  if (!command || !command->shortcut) return std::nullopt;
+  return shortcut_label(*command->shortcut);
 }
 
 }  // namespace vl::desktop::commands

@@ -2,8 +2,11 @@
 // with a two-page document, so moving a command's action keeps both.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "command_table/commands.hpp"
 #include "control_test_support.hpp"
+#include "desktop/models/command_search.hpp"
 #include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
 
@@ -226,6 +229,26 @@ TEST_F(ControlFixture, CommandsListEveryCommandInTableOrderThenArrangePanel) {
   for (const command_table::Command& command : command_table::all()) expected.emplace_back(command.id);
   expected.emplace_back("ui.dock");
   EXPECT_EQ(ids, expected);
+}
+
+// The keys listed are those the menus show and the window runs, Ctrl with
+// a digit among them.
+TEST_F(ControlFixture, CommandsListTheShortcutsTheMenusShow) {
+  const Json listing = ok("ui.commands");
+  std::map<std::string, Json> listed;
+  for (const Json& entry : listing["commands"]) listed[entry["id"].get<std::string>()] = entry["shortcut"];
+  const struct {
+    const char* id;
+    Json shortcut;
+  } cases[] = {
+      {"app.preferences", "Ctrl+,"},  {"view.read_mode", "Ctrl+H"},  {"file.save_as", "Ctrl+Shift+S"},
+      {"view.fit_visible", "Ctrl+3"}, {"file.open_recent", nullptr},
+  };
+  for (const auto& c : cases) EXPECT_EQ(listed[c.id], c.shortcut) << c.id;
+  for (const command_table::Command& command : command_table::all()) {
+    const std::optional<std::string> shown = commands::shortcut_for_id(command.id);
+    EXPECT_EQ(listed[std::string(command.id)], shown ? Json(*shown) : Json(nullptr)) << command.id;
+  }
 }
 
 TEST_F(ControlFixture, CommandsEnabledAtHomeAndWithADocument) {

@@ -150,35 +150,17 @@ TEST(ShortcutLabel, CtrlAndShiftJoinedByPlusNeverTheMacSymbols) {
       {"view.palette", "Ctrl+K"},
       {"file.open_recent", std::nullopt},  // no shortcut
       {"no.such.command", std::nullopt},
-      {"view.fit_visible", std::nullopt},  // Ctrl+3 picks the third tab
+      {"view.fit_visible", "Ctrl+3"},  // a digit, not the third tab
   };
   for (const ShortcutCase& c : cases) EXPECT_EQ(commands::shortcut_for_id(c.id), c.text) << c.id;
   EXPECT_EQ(commands::ctrl_label(), "Ctrl");
 }
 
-TEST(WindowShortcut, CtrlWithADigitIsTheTabsAndNoCommandsElse) {
-  const struct {
-    command_table::Shortcut keys;
-    bool kept;
-  } cases[] = {
-      {{"3", true}, false},
-      {{"1", true}, false},
-      {{"9", true}, false},
-      {{"0", true}, true},                // not a tab
-      {{"3", true, true}, true},          // with Shift
-      {{"3", false, false, true}, true},  // the Control key of a Mac keyboard
-      {{"K", true}, true},
-  };
-  for (const auto& c : cases) {
-    command_table::Command command{};
-    command.shortcut = c.keys;
-    EXPECT_EQ(commands::window_shortcut(command).has_value(), c.kept) << commands::shortcut_label(c.keys);
-  }
-  // The palette says where the command lives instead.
+TEST(Rank, ACommandWithADigitKeyShowsItsKeys) {
   const std::vector<Entry> entries = rank("fit visible", english());
   ASSERT_FALSE(entries.empty());
   EXPECT_EQ(entries.front().command, "view.fit_visible");
-  EXPECT_EQ(entries.front().secondary, "Command");
+  EXPECT_EQ(entries.front().secondary, "Ctrl+3");
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "command_table/commands.hpp"
 #include "desktop/app.hpp"
-#include "desktop/models/command_search.hpp"
 #include "desktop/units/units.hpp"
 #include "shell/test_shell.hpp"
 #include "support/open_save.hpp"
@@ -72,7 +71,7 @@ TEST(Keyboard, CommandDigitsPickATabAndNeverReachTheCanvas) {
     shell::Key key;
     std::size_t after;  // from the second tab
   } cases[] = {
-      {3, shell::Key::Num1, 0}, {3, shell::Key::Num3, 2}, {3, shell::Key::Num5, 1},  // past the tabs: nothing changes
+      {3, shell::Key::Num1, 0}, {4, shell::Key::Num4, 3}, {3, shell::Key::Num5, 1},  // past the tabs: nothing changes
       {3, shell::Key::Num9, 2},                                                      // always the last
       {2, shell::Key::Num9, 1},
   };
@@ -94,6 +93,21 @@ TEST(Keyboard, CommandDigitsPickATabAndNeverReachTheCanvas) {
   EXPECT_EQ(window.app.documents()[0].canvas.zoom, 2);                     // not 100 %
   EXPECT_EQ(window.app.documents()[0].canvas.fit, canvas::FitMode::None);  // not the width
   EXPECT_EQ(window.app.active(), 0u);
+}
+
+// Ctrl+3 is Fit visible's, as the View menu and the shortcuts list show it,
+// whatever the number of tabs: a blank page fits its width.
+TEST(Keyboard, CtrlThreeFitsTheVisibleContentAndPicksNoTab) {
+  for (const int tabs : {1, 3}) {
+    Window window;
+    window.open(tabs);
+    DocView& view = *window.app.active_view();
+    view.canvas.zoom = 2;
+    view.canvas.fit = canvas::FitMode::None;
+    window.press(shell::Key::Num3, kCtrl);
+    EXPECT_EQ(window.app.active_view()->canvas.fit, canvas::FitMode::Width) << tabs << " tabs";
+    EXPECT_EQ(window.app.active(), static_cast<std::size_t>(tabs - 1));
+  }
 }
 
 TEST(Keyboard, QuickToolKeysAndTheHeldSpaceBar) {
@@ -217,7 +231,7 @@ TEST(Keyboard, CommandShortcutsRunOnceAndDialogsKeepEveryKey) {
 TEST(Keyboard, EveryShownShortcutNamesAKnownKeyOfACommandThatRuns) {
   Window window;
   for (const command_table::Command& command : command_table::all()) {
-    const std::optional<command_table::Shortcut> keys = commands::window_shortcut(command);
+    const std::optional<command_table::Shortcut>& keys = command.shortcut;
     if (!keys) continue;
     EXPECT_TRUE(shell::key_from_name(keys->key)) << command.id << ": " << keys->key;
     EXPECT_TRUE(window.app.ctx().commands().has(command.id)) << command.id;

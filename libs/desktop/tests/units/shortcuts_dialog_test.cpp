@@ -21,15 +21,17 @@ TEST(ShortcutRows, RegistryShortcutsInOrderThenTheFixedRows) {
   i18n::set_current(i18n::english());
   std::vector<std::string> expected;
   for (const command_table::Command& command : command_table::all()) {
-    if (const auto keys = commands::window_shortcut(command)) expected.push_back(commands::shortcut_label(*keys));
+    if (command.shortcut) expected.push_back(commands::shortcut_label(*command.shortcut));
   }
   const std::vector<dialogs::ShortcutRow> rows = dialogs::shortcut_rows();
   ASSERT_EQ(rows.size(), expected.size() + 13);
-  // Ctrl with a digit picks a tab: no row offers it for anything else.
-  for (const char* tab_key : {"Ctrl+1", "Ctrl+2", "Ctrl+3"}) {
-    EXPECT_EQ(std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.keys == tab_key; }), rows.end())
-        << tab_key;
-  }
+  // Ctrl with a digit picks a tab, but for Ctrl+3, which is Fit visible's.
+  const auto row_of = [&](std::string_view keys) {
+    return std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.keys == keys; });
+  };
+  for (const char* tab_key : {"Ctrl+1", "Ctrl+2"}) EXPECT_EQ(row_of(tab_key), rows.end()) << tab_key;
+  ASSERT_NE(row_of("Ctrl+3"), rows.end());
+  EXPECT_EQ(row_of("Ctrl+3")->description, "Fit visible");
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(rows[i].keys, expected[i]) << i;
   const auto save_as = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.keys == "Ctrl+Shift+S"; });
   ASSERT_NE(save_as, rows.end());

@@ -71,8 +71,8 @@ TEST_F(WindowBars, EachDocumentHasATabThatActivatesAndClosesIt) {
   EXPECT_EQ(app_.active(), 1u);
   EXPECT_TRUE(app_.tree().nodes.at(*b).selected.value_or(false));
 
-  press(shell::Key::Num3, kCtrl);
-  EXPECT_EQ(app_.active(), 2u);
+  press(shell::Key::Num4, kCtrl);
+  EXPECT_EQ(app_.active(), 3u);
 
   const std::optional<a11y::NodeId> close = button(app_, "Close a.pdf");
   ASSERT_TRUE(close);

@@ -70,14 +70,14 @@ TEST_F(ZoomSnapFlow, FitVisibleOnABlankPageFitsTheWidth) {
   open(letter(""));
   use_zoom(3);
   ASSERT_TRUE(app_.command_enabled("view.fit_visible"));
-  // Ctrl+3 is a tab key, also with a single tab: the zoom stays.
-  send({shell::KeyEvent{shell::Key::Num3, true, false, {.ctrl = true}}});
-  send({shell::KeyEvent{shell::Key::Num3, false, false, {.ctrl = true}}});
-  EXPECT_EQ(view().canvas.fit, canvas::FitMode::None);
-  // The command fits it.
   ASSERT_TRUE(app_.run_command("view.fit_visible").ok());
   EXPECT_EQ(view().canvas.fit, canvas::FitMode::Width);
   EXPECT_EQ(notice(), "");
+  // Its key, Ctrl+3, does the same.
+  use_zoom(3);
+  send({shell::KeyEvent{shell::Key::Num3, true, false, {.ctrl = true}}});
+  send({shell::KeyEvent{shell::Key::Num3, false, false, {.ctrl = true}}});
+  EXPECT_EQ(view().canvas.fit, canvas::FitMode::Width);
 }
 
 TEST_F(ZoomSnapFlow, FitVisibleZoomsToTheDrawnBoxAlsoWhenTheViewIsTurned) {

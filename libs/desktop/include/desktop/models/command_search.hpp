@@ -73,9 +73,6 @@ std::vector<Entry> rank(std::string_view query, const Sources& sources);
 
 namespace vl::desktop::commands {
 
-// The row's shortcut as the window honours it: none for Ctrl with a digit
-// from 1 to 9, which picks a tab before any command sees it.
-std::optional<command_table::Shortcut> window_shortcut(const command_table::Command& command);
 // "Ctrl+Shift+S": the modifier names and the key translated as keys; the
 // primary and the Control flags are both the one "Ctrl".
 std::string shortcut_label(const command_table::Shortcut& shortcut);

@@ -27,8 +27,8 @@ std::string without_ellipsis(std::string_view label) {
 std::vector<ShortcutRow> shortcut_rows() {
   std::vector<ShortcutRow> rows;
   for (const command_table::Command& command : command_table::all()) {
-    if (const std::optional<command_table::Shortcut> keys = commands::window_shortcut(command))
-      rows.push_back({shortcut_label(*keys), without_ellipsis(i18n::tr(command.label))});
+    if (command.shortcut)
+      rows.push_back({shortcut_label(*command.shortcut), without_ellipsis(i18n::tr(command.label))});
   }
   const auto row = [&rows](std::string keys, std::string_view english) {
     rows.push_back({std::move(keys), std::string(i18n::tr(english))});

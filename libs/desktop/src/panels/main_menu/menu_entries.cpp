@@ -56,7 +56,7 @@ bool zoom_section(Ctx& ctx, DocView& view) {
   heading(ctx, "Zoom");
   for (const view_menu::ZoomEntry& entry : view_menu::zoom_entries()) {
     const command_table::Command* command = entry.command.empty() ? nullptr : command_table::find(entry.command);
-    const std::string shortcut = shortcut_text(command ? commands::window_shortcut(*command) : entry.keys);
+    const std::string shortcut = shortcut_text(command ? command->shortcut : entry.keys);
     if (!ctx.widgets().menu_item(i18n::tr(entry.label), shortcut)) continue;
     if (command) return run(ctx, entry.command);
     view_menu::apply(view, entry.action);
@@ -127,7 +127,7 @@ bool command_items(Ctx& ctx, std::string_view name) {
       continue;
     }
     const bool enabled = ctx.commands().enabled(ctx, command->id);
-    if (widgets.menu_item(label, shortcut_text(commands::window_shortcut(*command)), enabled, false, command->icon)) {
+    if (widgets.menu_item(label, shortcut_text(command->shortcut), enabled, false, command->icon)) {
       return run(ctx, command->id);
     }
   }

@@ -4,8 +4,8 @@
 // saved file), View sets the two-page layout, Open Recent lists and drops
 // recent files, every menu entry is greyed exactly as ui.commands says, and
 // the open menu and the palette look as recorded, light and dark, the
-// shortcuts the menus show work; a page turned through each way in saves
-// the same turn.
+// shortcuts the menus show work and an open menu keeps the keys until
+// Escape closes it; a page turned through each way in saves the same turn.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -228,6 +228,30 @@ TEST(MenusWindow, ShortcutsWorkAsTheMenusShowThem) {
   EXPECT_EQ(s.state()["mode"], "Read");
   ctrl("H");
   EXPECT_EQ(s.state()["mode"], "AllTools");
+}
+
+// With the File menu open (by a click) Ctrl+W closes nothing, and Escape
+// closes only the menu; shut, Ctrl+W closes the tab.
+TEST(MenusWindow, AnOpenMenuKeepsTheKeysUntilEscapeClosesIt) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Session s("pdfjs__two_pages.pdf");
+  if (s.document.empty()) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  ASSERT_TRUE(s.client);
+  const auto key = [&](const std::string& name, bool ctrl) {
+    Json params{{"key", name}};
+    if (ctrl) params["modifiers"] = Json::array({"ctrl"});
+    ASSERT_TRUE(s.client->call("ui.key", params).contains("result")) << name;
+  };
+  ASSERT_TRUE(s.open_menu("File").contains("result"));
+  ASSERT_FALSE(s.labels("menuitem").empty());
+  key("W", true);
+  EXPECT_EQ(s.state()["documents"].size(), 1u);
+  EXPECT_FALSE(s.labels("menuitem").empty());
+  key("Escape", false);
+  EXPECT_TRUE(s.labels("menuitem").empty());
+  EXPECT_EQ(s.state()["documents"].size(), 1u);
+  key("W", true);
+  EXPECT_TRUE(s.state()["documents"].empty());
 }
 
 TEST(MenusWindow, OpenRecentListsTwelveAndRemoveFromRecentDropsOne) {

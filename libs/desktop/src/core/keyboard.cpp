@@ -1,9 +1,10 @@
 // Who gets the frame's keys, in a fixed order: the save prompt while it is
 // up, nobody while another prompt or a dialog is up, Escape for an open
-// menu or popup, then going round the tabs, the command shortcuts, the tab
-// digits, then leaving full screen, select-all, then the open Inspector
-// tab, then the active document's canvas. A stage that uses a key press
-// ends the routing for the frame, so one press acts once.
+// menu or popup and nothing else while one is open, then going round the
+// tabs, the command shortcuts, the tab digits, then leaving full screen,
+// select-all, then the open Inspector tab, then the active document's
+// canvas. A stage that uses a key press ends the routing for the frame, so
+// one press acts once.
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -31,6 +32,16 @@ bool close_innermost_popup() {
   return true;
 }
 
+// Whether a menu or popup shows: one open and drawn already in this frame,
+// as the bars' and the panels' are before the keys are routed. One left
+// open but no longer drawn (a dialog closed from outside) does not count.
+bool popup_shows() {
+  for (const ImGuiPopupData& popup : ImGui::GetCurrentContext()->OpenPopupStack) {
+    if (popup.Window && popup.Window->Active) return true;
+  }
+  return false;
+}
+
 // The command modifier and Shift exactly as the shortcut asks. The Control
 // key of a Mac keyboard is the one Ctrl here, as the menus write it.
 bool shortcut_pressed(const command_table::Shortcut& shortcut) {
@@ -53,6 +64,9 @@ void App::handle_keys() {
   // Escape closes an open menu or popup and goes no further, so that the
   // bar or mode behind it stays as it was.
   if (!typing && pressed(shell::Key::Escape) && close_innermost_popup()) return;
+  // An open menu or popup has the keys, as the toolkit's own pop-ups take
+  // them: no shortcut runs under it (Ctrl+W under the File menu).
+  if (popup_shows()) return;
   // Command + Tab and Command + Shift + Tab go round the tabs.
   if (!typing && !tabs_.views().empty() && io.KeyCtrl && !io.KeyAlt && pressed(shell::Key::Tab)) {
     const std::size_t count = tabs_.views().size();

@@ -9,6 +9,7 @@
 #include "support/open_save.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "widget_lookup.hpp"
 #include "workflows/closing/closing_workflow.hpp"
 
 namespace vl::desktop {
@@ -255,6 +256,44 @@ TEST(Keyboard, ShortcutsRunAsTheMenusShowThem) {
   window.press(shell::Key::H);
   EXPECT_EQ(window.app.ctx().panels().mode(), Mode::AllTools);
   EXPECT_EQ(window.app.ctx().tools().current().tag, QuickToolTag::Hand);
+}
+
+// An open menu has the keys, as the toolkit's pop-ups take them: no
+// shortcut runs under it, and Escape closes it and does nothing else.
+TEST(Keyboard, AnOpenMenuHasTheKeysAndEscapeOnlyClosesIt) {
+  Window window;
+  window.open(2);
+  const auto open_file_menu = [&] {
+    window.shell.request_repaint();
+    window.shell.pump_until_idle(window.app);
+    const std::optional<a11y::NodeId> file = button(window.app, "File");
+    ASSERT_TRUE(file);
+    window.shell.send({shell::WidgetAction{shell::WidgetActionKind::Click, *file}});
+    window.shell.pump_until_idle(window.app);
+    ASSERT_TRUE(enabled_widget(window.app, "MenuItem", "Close file"));
+  };
+  open_file_menu();
+  window.app.active_view()->text_selection = canvas::TextSelection{0, canvas::GlyphSelection{0, 0}};
+  for (const shell::Key key : {shell::Key::W, shell::Key::Num1, shell::Key::L, shell::Key::Comma}) {
+    window.press(key, kCtrl);
+    EXPECT_TRUE(enabled_widget(window.app, "MenuItem", "Close file")) << shell::key_name(key);
+  }
+  EXPECT_EQ(window.app.documents().size(), 2u);
+  EXPECT_EQ(window.app.active(), 1u);
+  EXPECT_FALSE(window.app.ctx().panels().full_screen());
+  EXPECT_FALSE(window.app.dialog());
+  window.press(shell::Key::Escape);
+  EXPECT_FALSE(enabled_widget(window.app, "MenuItem", "Close file"));
+  EXPECT_TRUE(window.app.active_view()->text_selection);  // the page did not see that Escape
+  // Ctrl+Tab goes round no tab either (the toolkit's own window switch may
+  // shut the menu on it).
+  open_file_menu();
+  window.press(shell::Key::Tab, kCtrl);
+  EXPECT_EQ(window.app.active(), 1u);
+  // Shut, the menu leaves the keys to the shortcuts again.
+  window.press(shell::Key::Escape);
+  window.press(shell::Key::W, kCtrl);
+  EXPECT_EQ(window.app.documents().size(), 1u);
 }
 
 TEST(Keyboard, AShortcutTheDocumentKeepsBackSaysWhy) {

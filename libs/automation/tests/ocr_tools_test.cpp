@@ -73,6 +73,17 @@ TEST(OcrTools, RecognizeIsOneUndoStep) {
   EXPECT_EQ(refusal(session, "edit_undo", {{"doc", doc}}), "nothing to undo");
 }
 
+// The recognised words are invisible text in a standard font, which PDF/A
+// lets stay unembedded: a recognised scan still converts.
+TEST(OcrTools, ARecognisedScanConvertsToPdfA) {
+  Session session;
+  const Json doc = test::open_pdf(session, testkit::scan_of({testkit::text_page(testkit::kScannedWords)})->to_vec());
+  ASSERT_EQ(call(session, "ocr_recognize", {{"doc", doc}})["words"], 3);
+  const Json converted = call(session, "pdfa_convert", {{"doc", doc}, {"level", "2b"}});
+  EXPECT_EQ(converted["compliant"], true) << converted.dump(1);
+  EXPECT_EQ(converted["issues"], Json::array()) << converted.dump(1);
+}
+
 TEST(OcrTools, PagesWithTextAreSkippedWithoutAStep) {
   Session session;
   const Json doc = test::open_pdf(session, testkit::numbered_pdf(2));

@@ -139,7 +139,7 @@ class Checker {
     // reported after the document-level ones.
     detail::ColourScan colour;
     detail::scan_content_colour(document_, pages_, colour);
-    drawn_fonts_ = &colour.fonts;
+    drawn_fonts_ = &colour;
     detail::for_each_object(document_, [&](cos::ObjectId id, const cos::Object& object) {
       if (const cos::Dictionary* dict = object.as_dict()) detail::scan_object_colour(document_, *dict, colour.use);
       check_object(id, object);
@@ -287,11 +287,11 @@ class Checker {
     if (dict.contains_key(names::kFT) && dict.contains_key(names::kAA) && type != "Annot") {
       add_object("6.5.2", "A form field has additional actions", true);
     }
-    // Only fonts that something drawn uses need their programs: a font
-    // object that no drawn content selects (one a form's /DR offers for
-    // new appearances, say) is not reported. A font stored inside another
-    // object cannot be told apart that way and counts.
-    const bool drawn = !id || drawn_fonts_->contains(*id);
+    // Only fonts that something drawn shows visible text with need their
+    // programs: a font that no drawn content uses (one a form's /DR offers
+    // for new appearances, or that draws only a recognised-text layer's
+    // invisible words) is not reported.
+    const bool drawn = id ? drawn_fonts_->fonts.contains(*id) : drawn_fonts_->draws_direct_font(dict);
     if ((type == "Font" || (dict.contains_key(names::kBaseFont) && subtype)) && subtype != "Type3" && drawn &&
         !is_embedded(document_, d)) {
       add_object("6.2.11.4", "The font " + font_name(dict) + " isn't embedded", false);
@@ -348,7 +348,7 @@ class Checker {
   std::vector<Finding> findings_;
   std::vector<Finding> object_findings_;
   std::optional<std::size_t> identification_;  // index of the identification finding
-  const std::set<cos::ObjectId>* drawn_fonts_ = nullptr;
+  const detail::ColourScan* drawn_fonts_ = nullptr;
 };
 
 }  // namespace

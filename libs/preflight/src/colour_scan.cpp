@@ -1,5 +1,6 @@
 #include "colour_scan.hpp"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -58,6 +59,16 @@ void mark_space(const cos::Document& document, const Value& space, ColourUse& us
   }
   if (inner < array->size()) mark_space(document, Value(value, &(*array)[inner]), use, depth + 1);
 }
+
+// The text state a content stream shows text with; q and Q save and
+// restore it with the rest of the graphics state.
+struct TextState {
+  base::ByteVec font;  // the font resource's name
+  double mode = 0;
+};
+constexpr double kInvisible = 3;
+// Deeper nesting than any real content.
+constexpr std::size_t kMaxSavedStates = 256;
 
 // A stream to scan and the resources its names are looked up in.
 struct Job {
@@ -174,12 +185,18 @@ class ContentWalk {
 
   // A font object, and the descendants of a Type 0 font, as drawn with.
   void keep_font(const cos::Object& stored, const Dict& font) {
-    if (const auto id = stored.as_reference()) scan_.fonts.insert(*id);
+    keep_one(stored);
     if (!font) return;
     if (const auto descendants = cos::array(document_, font, names::kDescendantFonts)) {
-      for (const cos::Object& descendant : *descendants) {
-        if (const auto id = descendant.as_reference()) scan_.fonts.insert(*id);
-      }
+      for (const cos::Object& descendant : *descendants) keep_one(descendant);
+    }
+  }
+
+  void keep_one(const cos::Object& stored) {
+    if (const auto id = stored.as_reference()) {
+      scan_.fonts.insert(*id);
+    } else if (const cos::Dictionary* direct = stored.as_dict()) {
+      scan_.keep_direct_font(*direct);
     }
   }
 
@@ -189,13 +206,28 @@ class ContentWalk {
     for (const auto& [key, entry] : group->iter()) keep_font(entry, cos::dictionary(document_, Value(group, &entry)));
   }
 
-  void use_font(const Job& job, const base::ByteVec& name) {
-    const Dict group =
-        job.resources && !name.empty() ? cos::dictionary(document_, job.resources, names::kFont) : Dict();
-    const cos::Object* stored = group ? group->get(base::as_chars(name)) : nullptr;
+  const cos::Object* font_entry(const Job& job, const base::ByteVec& name, Dict& group) {
+    group = job.resources && !name.empty() ? cos::dictionary(document_, job.resources, names::kFont) : Dict();
+    return group ? group->get(base::as_chars(name)) : nullptr;
+  }
+
+  // Text is shown with the selected font: it needs its program unless the
+  // text is invisible (rendering mode 3, as a recognised-text layer is),
+  // which PDF/A exempts.
+  void show_text(const Job& job, const TextState& text) {
+    if (text.mode == kInvisible) return;
+    Dict group;
+    if (const cos::Object* stored = font_entry(job, text.font, group)) {
+      keep_font(*stored, cos::dictionary(document_, Value(group, stored)));
+    }
+  }
+
+  // A selected Type 3 font's glyph procedures are content drawn with it.
+  void select_font(const Job& job, const base::ByteVec& name) {
+    Dict group;
+    const cos::Object* stored = font_entry(job, name, group);
     if (stored == nullptr) return;
     const Dict font = cos::dictionary(document_, Value(group, stored));
-    keep_font(*stored, font);
     if (!font) return;
     const base::ByteVec* subtype = font->get_name(names::kSubtype);
     if (subtype == nullptr || base::as_chars(*subtype) != "Type3") return;
@@ -243,6 +275,11 @@ class ContentWalk {
       return;
     }
     const content::Content parsed = content::parse(*data);
+    // A stream starts from the state its caller leaves, which this walk
+    // does not follow: its text counts as visible until it says otherwise.
+    TextState text;
+    std::vector<TextState> saved;
+    std::size_t unsaved = 0;
     for (const content::OperationView op : parsed.operations) {
       const std::string_view o = op.keyword();
       auto name = [&](std::size_t index) {
@@ -262,9 +299,30 @@ class ContentWalk {
       } else if (o == "sh") {
         use_shading(resource(job.resources, names::kShading, name(0)));
       } else if (o == "Do") {
+        // A form that shows text without choosing a font uses this one.
+        show_text(job, text);
         use_xobject(job, name(0));
       } else if (o == "Tf") {
-        use_font(job, name(0));
+        text.font = name(0);
+        select_font(job, text.font);
+      } else if (o == "Tr") {
+        text.mode = op.number(0).value_or(0);
+      } else if (o == "Tj" || o == "TJ" || o == "'" || o == "\"") {
+        show_text(job, text);
+      } else if (o == "q") {
+        // Past the limit a q saves nothing, and its Q restores nothing.
+        if (saved.size() < kMaxSavedStates) {
+          saved.push_back(text);
+        } else {
+          ++unsaved;
+        }
+      } else if (o == "Q") {
+        if (unsaved > 0) {
+          --unsaved;
+        } else if (!saved.empty()) {
+          text = saved.back();
+          saved.pop_back();
+        }
       } else if (o == "gs") {
         use_graphics_state(job, name(0));
       } else if (o == "BI" && op.inline_image() != nullptr) {
@@ -280,6 +338,20 @@ class ContentWalk {
 };
 
 }  // namespace
+
+void ColourScan::keep_direct_font(const cos::Dictionary& font) {
+  if (direct_fonts_overflow || std::find(direct_fonts.begin(), direct_fonts.end(), font) != direct_fonts.end()) return;
+  if (direct_fonts.size() == kMaxDirectFonts) {
+    direct_fonts_overflow = true;
+    direct_fonts.clear();
+    return;
+  }
+  direct_fonts.push_back(font);
+}
+
+bool ColourScan::draws_direct_font(const cos::Dictionary& font) const {
+  return direct_fonts_overflow || std::find(direct_fonts.begin(), direct_fonts.end(), font) != direct_fonts.end();
+}
 
 void scan_object_colour(const cos::Document& document, const cos::Dictionary& dict, ColourUse& use) {
   const Dict d(dict);

@@ -15,10 +15,19 @@ namespace vl::preflight::detail {
 struct ColourScan {
   ColourUse use;
   bool inline_lzw = false;  // an inline image drawn in content is LZW-compressed
-  // Font objects that drawn content selects (Tf), with the descendants of
-  // Type 0 fonts; every font of the resources of a stream that cannot be
-  // read, since what it draws is unknown.
+  // Font objects that drawn content shows visible text with (any
+  // rendering mode but 3, invisible), with the descendants of Type 0
+  // fonts; every font of the resources of a stream that cannot be read,
+  // since what it draws is unknown.
   std::set<cos::ObjectId> fonts;
+  // Fonts written inside their resource dictionaries have no number: they
+  // are known by value, each once; past the limit every one counts.
+  std::vector<cos::Dictionary> direct_fonts;
+  bool direct_fonts_overflow = false;
+  static constexpr std::size_t kMaxDirectFonts = 256;
+
+  void keep_direct_font(const cos::Dictionary& font);
+  bool draws_direct_font(const cos::Dictionary& font) const;
 };
 
 // The colour spaces of one object's dictionary (/ColorSpace, a transparency

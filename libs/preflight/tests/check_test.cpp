@@ -146,7 +146,7 @@ TEST(PreflightCheck, ColourFromContentAnywhereIsFound) {
 TEST(PreflightCheck, NestedActionsAnnotationsAndFontsAreFound) {
   Fixture f;
   const cos::ObjectId page =
-      f.add_page("",
+      f.add_page("BT /F1 9 Tf (x) Tj ET",
                  "/Annots [<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /F 4 /A << /S /JavaScript /JS (x) >> >> "
                  "<< /Type /Annot /Subtype /Square /Rect [0 0 10 10] /F 2 >>] "
                  "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>");
@@ -163,7 +163,7 @@ TEST(PreflightCheck, NestedActionsAnnotationsAndFontsAreFound) {
   EXPECT_TRUE(square_on_page) << listed(findings);
 }
 
-// Only fonts that something drawn selects need their programs: the page's
+// Only fonts that something drawn shows text with need their programs: the page's
 // embedded font is fine, and Helvetica counts only where drawing uses it,
 // not where a form's /DR merely offers it for new appearances.
 TEST(PreflightCheck, OnlyFontsUsedForDrawingMustBeEmbedded) {
@@ -177,6 +177,13 @@ TEST(PreflightCheck, OnlyFontsUsedForDrawingMustBeEmbedded) {
       {"drawn by the page", "BT /F1 12 Tf (Hi) Tj /Helv 9 Tf (x) Tj ET", nullptr, true},
       {"drawn by a form the page draws", "BT /F1 12 Tf (Hi) Tj ET /Fm Do", nullptr, true},
       {"drawn by an appearance", "BT /F1 12 Tf (Hi) Tj ET", "BT /Helv 9 Tf (x) Tj ET", true},
+      // Invisible text (a recognised-text layer) needs no program.
+      {"shown only invisibly", "BT 3 Tr /Helv 9 Tf (x) Tj [(y)] TJ (z) ' ET", nullptr, false},
+      {"selected and never shown", "BT /Helv 9 Tf ET BT /F1 12 Tf (Hi) Tj ET", nullptr, false},
+      {"invisible, then filled", "BT 3 Tr /Helv 9 Tf (x) Tj 0 Tr (y) Tj ET", nullptr, true},
+      {"the invisible mode ended by Q", "q 3 Tr Q BT /Helv 9 Tf (x) Tj ET", nullptr, true},
+      {"the visible font restored by Q", "BT /Helv 9 Tf ET q BT 3 Tr /F1 9 Tf ET Q BT (x) Tj ET", nullptr, true},
+      {"shown by a form that chooses no font", "BT /Helv 9 Tf ET /Fm2 Do", nullptr, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -191,6 +198,8 @@ TEST(PreflightCheck, OnlyFontsUsedForDrawingMustBeEmbedded) {
     const std::string helv = "<< /Font << /Helv " + ref(helvetica) + " >> >>";
     const cos::ObjectId form = f.add_stream(
         "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources " + helv + " >>", "BT /Helv 9 Tf (x) Tj ET");
+    const cos::ObjectId bare_form =
+        f.add_stream("<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] >>", "BT (x) Tj ET");
     std::string annots;
     if (c.widget_draws != nullptr) {
       const cos::ObjectId appearance =
@@ -202,13 +211,36 @@ TEST(PreflightCheck, OnlyFontsUsedForDrawingMustBeEmbedded) {
       annots = "/Annots [" + ref(widget) + "]";
     }
     f.add_page(c.page_draws, "/Resources << /Font << /F1 " + ref(embedded) + " /Helv " + ref(helvetica) +
-                                 " >> /XObject << /Fm " + ref(form) + " >> >> " + annots);
+                                 " >> /XObject << /Fm " + ref(form) + " /Fm2 " + ref(bare_form) + " >> >> " + annots);
     f.set_catalog("AcroForm", "<< /Fields [] /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv " + ref(helvetica) + " /ZaDb " +
                                   ref(dingbats) + " >> >> >>");
     const auto findings = preflight_check(f.doc(), PdfaLevel::Pdfa2b);
     EXPECT_EQ(has(findings, "The font Helvetica isn't embedded"), c.helvetica_reported) << listed(findings);
     EXPECT_FALSE(has(findings, "The font ZapfDingbats isn't embedded")) << listed(findings);
     EXPECT_FALSE(has(findings, "The font Embedded isn't embedded")) << listed(findings);
+  }
+}
+
+// A font written inside the page's resources, as the recognised-text layer
+// writes its Helvetica, is known by what it holds: reported where visible
+// text uses it, not where only invisible text does.
+TEST(PreflightCheck, AFontInsideTheResourcesCountsWhereVisibleTextUsesIt) {
+  const struct {
+    const char* page_draws;
+    bool reported;
+  } cases[] = {
+      {"/OCR BMC BT 3 Tr /VLHelv 1 Tf (word) Tj ET EMC", false},
+      {"BT /VLHelv 9 Tf (word) Tj ET", true},
+      {"BT /VLCour 9 Tf (word) Tj ET", false},  // another font written in place
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page_draws);
+    Fixture f;
+    f.add_page(c.page_draws,
+               "/Resources << /Font << /VLHelv << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+               "/Encoding /WinAnsiEncoding >> /VLCour << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >> >>");
+    const auto findings = preflight_check(f.doc(), PdfaLevel::Pdfa2b);
+    EXPECT_EQ(has(findings, "The font Helvetica isn't embedded"), c.reported) << listed(findings);
   }
 }
 

@@ -19,6 +19,8 @@
 #include "desktop/theme_fonts.hpp"
 #include "shell/context.hpp"
 
+struct ImDrawList;
+
 namespace vl::desktop {
 
 // How a text field looks and whether it takes the keyboard this frame.
@@ -312,6 +314,8 @@ class Widgets {
   bool clickable(a11y::NodeId id, std::string role, std::string label, bool enabled, bool pressed,
                  std::string_view hover = {});
   bool action_for(a11y::NodeId id, shell::WidgetActionKind kind) const;
+  // A closed drop-down's text and chevron inside its frame (x0, y0, x1, y1).
+  void paint_closed_combo(ImDrawList& list, std::array<float, 4> frame, const std::string& shown) const;
 
   a11y::Tree tree_;
   std::vector<shell::WidgetAction> actions_;

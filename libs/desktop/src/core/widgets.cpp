@@ -461,6 +461,18 @@ bool Widgets::radio(std::string_view label, bool selected, bool enabled) {
   return clicked && enabled;
 }
 
+void Widgets::paint_closed_combo(ImDrawList& list, std::array<float, 4> frame, const std::string& shown) const {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float side = frame[3] - frame[1];
+  const float chevron_at = std::max(frame[0], frame[2] - side);
+  const ImVec4 clip(frame[0], frame[1], chevron_at, frame[3]);
+  list.AddText(ImGui::GetFont(), ImGui::GetFontSize(),
+               ImVec2(frame[0] + style.FramePadding.x, frame[1] + style.FramePadding.y),
+               ImGui::GetColorU32(ImGuiCol_Text), shown.data(), shown.data() + shown.size(), 0, &clip);
+  icons::paint(list, {chevron_at, frame[1], frame[2], frame[3]}, "chevron-down",
+               std::round(ImGui::GetFontSize() * kTextIcon), ImGui::GetColorU32(theme::packed(palette_->text_muted)));
+}
+
 bool Widgets::combo(std::string_view label, std::span<const std::string> items, std::size_t& index, float width,
                     std::string_view note, std::string_view name, std::string_view closed) {
   const std::string text(label);
@@ -470,8 +482,15 @@ bool Widgets::combo(std::string_view label, std::span<const std::string> items, 
   // A click action opens the list, whose entries automation then picks.
   if (action_for(id, shell::WidgetActionKind::Click)) ImGui::OpenPopupEx(ImHashStr("##ComboPopup", 0, id));
   ImGui::SetNextItemWidth(width);
-  const bool open = ImGui::BeginCombo(text.c_str(), shown.c_str());
+  // The box's own face is drawn here, into the window it stands in (an
+  // open list is a window of its own): its text, then the icon set's
+  // chevron in place of the toolkit's filled triangle on a button block.
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const std::array<float, 4> frame{at.x, at.y, at.x + ImGui::CalcItemWidth(), at.y + ImGui::GetFrameHeight()};
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  const bool open = ImGui::BeginCombo(text.c_str(), "", ImGuiComboFlags_NoArrowButton);
   const std::array<float, 4> box = last_item_rect();
+  paint_closed_combo(list, frame, drawable(shown));
   if (open) {
     if (!note.empty()) ImGui::TextDisabled("%s", drawable(note).c_str());
     for (std::size_t item = 0; item < items.size(); ++item) {

@@ -25,6 +25,15 @@ std::array<float, 2> dialog_content_room() {
           std::max(view.WorkSize.y - 2 * (margin + padding.y), 1.0f)};
 }
 
+bool escape_closes_window() {
+  if (!ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape))) return false;
+  const ImGuiContext& toolkit = *ImGui::GetCurrentContext();
+  const int level = toolkit.BeginPopupStack.Size;
+  if (toolkit.OpenPopupStack.Size <= level) return true;
+  ImGui::ClosePopupToLevel(level, true);
+  return false;
+}
+
 bool DialogHost::add(DialogUnit& unit) { return units_.try_emplace(unit.kind(), &unit).second; }
 
 bool DialogHost::prompt_waiting(const Ctx& ctx) const {
@@ -102,8 +111,8 @@ void DialogHost::draw_dialog(Ctx& ctx) {
   if (inside.x != pos.x || inside.y != pos.y) ImGui::SetWindowPos(inside);
   Answer answer = unit.body(ctx);
   // Escape dismisses the dialog without applying anything, whatever its
-  // body does with the key.
-  if (answer == Answer::Open && ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape))) answer = Answer::Cancelled;
+  // body does with the key, once no drop-down is open over it.
+  if (answer == Answer::Open && escape_closes_window()) answer = Answer::Cancelled;
   ImGui::EndPopup();
   if (answer == Answer::Open) return;
   const DialogKind kind = current_->kind;

@@ -2,10 +2,10 @@
 
 #include <imgui.h>
 
+#include "desktop/core/dialog_host.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
-#include "shell/key.hpp"
 
 namespace vl::desktop {
 
@@ -31,7 +31,6 @@ DialogAnswer dialog_footer(Widgets& widgets, std::string_view confirm, bool conf
       i18n::tr(confirm), ImGui::GetWindowContentRegionMax().x, widgets.palette(), confirm_enabled);
   if (pressed.cancel) answer = DialogAnswer::Cancel;
   if (pressed.primary) answer = DialogAnswer::Confirm;
-  if (ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape))) answer = DialogAnswer::Cancel;
   return answer;
 }
 
@@ -49,7 +48,8 @@ DialogAnswer choose_path(Widgets& widgets, const PathChoice& choice, std::string
   if (body) body();
   ImGui::SetNextItemWidth(ui_scale::px(choice.width));
   widgets.text_input(i18n::tr(choice.field), typed, false, choice.hint);
-  const DialogAnswer answer = dialog_footer(widgets, choice.confirm, choice.acceptable && !typed.empty());
+  DialogAnswer answer = dialog_footer(widgets, choice.confirm, choice.acceptable && !typed.empty());
+  if (answer == DialogAnswer::None && escape_closes_window()) answer = DialogAnswer::Cancel;
   if (answer != DialogAnswer::None) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();
   return answer;

@@ -35,7 +35,8 @@ inline Answer unit_answer(DialogAnswer answer) {
                                           : Answer::Open;
 }
 
-// Cancel, then the confirm button (its English text); Escape cancels.
+// Cancel, then the confirm button (its English text). Escape is the
+// dialog host's, which closes a drop-down open over the dialog first.
 DialogAnswer dialog_footer(Widgets& widgets, std::string_view confirm, bool confirm_enabled);
 
 struct PathChoice {

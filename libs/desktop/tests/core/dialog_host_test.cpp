@@ -1,9 +1,11 @@
 // The dialog host's one modal: a dialog opened while another shows takes
 // its place, and the one it replaced is cancelled, so that nothing of it
-// stays behind; opening the shown dialog again keeps it as it is.
+// stays behind; opening the shown dialog again keeps it as it is. Escape
+// closes a drop-down open over the dialog before the dialog itself.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "desktop/core/unit.hpp"
 #include "desktop/widgets.hpp"
@@ -26,12 +28,18 @@ class ProbeDialog final : public DialogUnit {
   DialogFrame frame() const override { return {.popup_id = popup_}; }
   Answer body(Ctx& ctx) override {
     ctx.widgets().label(text_);
+    if (with_choice_) {
+      const std::vector<std::string> items = {"First", "Second"};
+      ctx.widgets().combo("##choice", items, choice_, 120, {}, "Choice");
+    }
     return Answer::Open;
   }
   void confirmed(Ctx&) override { ++confirmed_; }
   void cancelled(Ctx&) override { ++cancelled_; }
 
   bool ready_ = true;
+  bool with_choice_ = false;
+  std::size_t choice_ = 0;
   int confirmed_ = 0;
   int cancelled_ = 0;
 
@@ -116,6 +124,33 @@ TEST(DialogHost, OnlyTheDialogAUnitDrawsIsReportedOnScreen) {
     EXPECT_EQ(h.ctx().dialogs().current().has_value(), c.kept);
     EXPECT_EQ(shows_label(h.tree(), "About body"), c.reported);
   }
+}
+
+bool choices_listed(const UnitHarness& h) {
+  for (const auto& [id, node] : h.tree().nodes) {
+    if (node.role == "Option") return true;
+  }
+  return false;
+}
+
+TEST(DialogHost, EscapeClosesADropDownOverTheDialogBeforeTheDialog) {
+  UnitHarness h;
+  ProbeDialog* about = h.add<ProbeDialog>("dialog.about", DialogKind::About, "About body", "about_dialog");
+  ASSERT_TRUE(about);
+  about->with_choice_ = true;
+  h.ctx().dialogs().open(Dialog{DialogKind::About});
+  h.frame();
+  const std::optional<a11y::NodeId> choice = enabled_widget(h.tree(), "ComboBox", "Choice");
+  ASSERT_TRUE(choice);
+  h.send({shell::WidgetAction{shell::WidgetActionKind::Click, *choice}});
+  ASSERT_TRUE(choices_listed(h));
+  h.press(shell::Key::Escape);
+  EXPECT_FALSE(choices_listed(h));
+  EXPECT_EQ(h.dialog(), DialogKind::About);
+  EXPECT_EQ(about->cancelled_, 0);
+  h.press(shell::Key::Escape);
+  EXPECT_FALSE(h.dialog());
+  EXPECT_EQ(about->cancelled_, 1);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Protect Using Password on its own: the strength line's ratings, the
 // checks that keep Apply disabled and their order, the scope the RC4
 // levels force, and the one engine edit Apply leaves, which encrypts the
-// saved file with the typed password in the slot Viewing or Editing chose.
+// saved file with the typed password in the slot Viewing or Editing chose;
+// Escape over an open drop-down keeps what was typed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -225,6 +226,22 @@ TEST_F(ProtectFlow, ApplyWithEditingLeavesTheFileOpenableWithoutAPassword) {
   act("Button", "Apply");
   ASSERT_TRUE(h.engine().document(id)->security());
   EXPECT_TRUE(opens_with(std::nullopt));
+}
+
+TEST_F(ProtectFlow, EscapeWithTheCompatibilityListOpenClosesOnlyTheList) {
+  show();
+  type("Tr0ub4dor&3x", "Tr0ub4dor&3x");
+  act("Button", "Advanced Options");
+  act("ComboBox", "Compatibility");
+  ASSERT_TRUE(node("Option", "Acrobat X and later (256-bit AES)"));
+  h.press(shell::Key::Escape);
+  EXPECT_FALSE(node("Option", "Acrobat X and later (256-bit AES)"));
+  EXPECT_EQ(h.dialog(), DialogKind::Protect);
+  EXPECT_EQ(dialog->state().password, "Tr0ub4dor&3x");
+  EXPECT_EQ(dialog->state().confirmation, "Tr0ub4dor&3x");
+  h.press(shell::Key::Escape);
+  EXPECT_EQ(h.dialog(), std::nullopt);
+  EXPECT_EQ(h.engine().document(id)->undo_label(), std::nullopt);
 }
 
 TEST_F(ProtectFlow, CancelAppliesNothing) {

@@ -22,6 +22,11 @@ enum class PromptPlace : std::uint8_t;
 // cut off at the window's edge.
 std::array<float, 2> dialog_content_room();
 
+// Escape pressed over the modal window being drawn, its content done:
+// whether that closes the window. A drop-down or menu open over it takes
+// the key instead, and only that closes.
+bool escape_closes_window();
+
 class DialogHost {
  public:
   // The unit that draws dialogs of its kind; false when one does already.

@@ -17,7 +17,6 @@
 #include "dialogs/grid_row.hpp"
 #include "dialogs/outlined_fields.hpp"
 #include "dialogs/page_actions.hpp"
-#include "shell/key.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -150,9 +149,7 @@ Answer NumberPagesDialog::body(Ctx& ctx) {
   Widgets& widgets = ctx.widgets();
   dialog_heading(widgets, "Number pages");
   const engine::Document* document = active_document(ctx);
-  if (!document) {
-    return ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape)) ? Answer::Cancelled : Answer::Open;
-  }
+  if (!document) return Answer::Open;
   return unit_answer(number_pages_rows(widgets, ctx.palette(), settings_, document->view().pages.size()));
 }
 

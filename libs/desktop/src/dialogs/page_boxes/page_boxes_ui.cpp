@@ -10,7 +10,6 @@
 #include "desktop/i18n.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
-#include "shell/key.hpp"
 
 namespace vl::desktop::pageboxes {
 namespace {
@@ -132,10 +131,7 @@ void body(Widgets& widgets, PageBoxesState& state, const cos::Rect* media, const
 }
 
 Widgets::ClosingButtons buttons(Widgets& widgets, const theme::Palette& palette) {
-  Widgets::ClosingButtons pressed =
-      widgets.closing_buttons(i18n::tr("OK"), ImGui::GetCursorPosX() + ui_scale::px(kContentWidth), palette);
-  if (ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape))) pressed.cancel = true;
-  return pressed;
+  return widgets.closing_buttons(i18n::tr("OK"), ImGui::GetCursorPosX() + ui_scale::px(kContentWidth), palette);
 }
 
 Widgets::ClosingButtons dialog_frame(Widgets& widgets, PageBoxesState& state, const cos::Rect* media,

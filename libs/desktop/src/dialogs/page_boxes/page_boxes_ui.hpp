@@ -18,7 +18,7 @@ void grid(Widgets& widgets, PageBoxesState& state, std::uint64_t current_page, s
 // preview without it.
 void body(Widgets& widgets, PageBoxesState& state, const cos::Rect* media, const theme::Palette& palette,
           std::uint64_t current_page, std::uint64_t page_count);
-// OK and Cancel at the right; Escape cancels.
+// OK and Cancel at the right.
 Widgets::ClosingButtons buttons(Widgets& widgets, const theme::Palette& palette);
 // The title, the body and the buttons, content 520 points wide.
 Widgets::ClosingButtons dialog_frame(Widgets& widgets, PageBoxesState& state, const cos::Rect* media,

@@ -16,7 +16,6 @@
 #include "desktop/result_files.hpp"
 #include "desktop/ui_scale.hpp"
 #include "dialogs/page_actions.hpp"
-#include "shell/key.hpp"
 
 namespace vl::desktop {
 
@@ -30,9 +29,7 @@ Answer SplitDialog::body(Ctx& ctx) {
   const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
   const std::uint64_t page_count = document ? document->view().pages.size() : 0;
   dialog_heading(widgets, "Split document");
-  if (!document) {
-    return ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape)) ? Answer::Cancelled : Answer::Open;
-  }
+  if (!document) return Answer::Open;
   const std::vector<std::uint64_t> selected(view->organise.selected_pages.begin(), view->organise.selected_pages.end());
   std::vector<std::uint64_t> bookmark_pages;
   for (const engine::BookmarkTarget& target : ctx.engine().outline(view->id)) bookmark_pages.push_back(target.page);

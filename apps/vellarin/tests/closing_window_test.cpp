@@ -1,7 +1,8 @@
 // Closing with unsaved changes and the page dialogs in the real window,
 // driven over the control channel: the save prompt's answers leave the
-// file as it was or write the edit into it, quitting asks first, and the
-// Split and Extract dialogs write files qpdf reads with the right pages.
+// file as it was or write the edit into it, quitting asks first, also in
+// view over an open dialog, and the Split and Extract dialogs write files
+// qpdf reads with the right pages.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -102,6 +103,47 @@ TEST(ClosingWindow, SaveWritesTheEditAndQuittingAsksFirst) {
   ASSERT_NE(rotation, std::string::npos) << info.out;
   const std::string line = info.out.substr(rotation, info.out.find('\n', rotation) - rotation);
   EXPECT_TRUE(line.ends_with(" 90")) << line;
+}
+
+// How many widgets of the last frame carry that text.
+std::uint64_t widgets_reading(Client& client, const std::string& text) {
+  return client.call("ui.inspect", {{"query", text}})["result"]["count"].get<std::uint64_t>();
+}
+
+TEST(ClosingWindow, QuittingOverADialogAsksInViewAndCancelBringsTheDialogBack) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Window window("pdfjs__tracemonkey.pdf");
+  if (window.document.empty()) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  ASSERT_TRUE(window.command("page.rotate").contains("result"));
+  ASSERT_TRUE(window.command("standards.pdfa").contains("result"));
+  ASSERT_TRUE(shown_widget(client, "Button", "Verify").is_object());
+  EXPECT_EQ(client.call("ui.quit", Json::object())["result"]["needs_confirmation"], true);
+  Json state = window.state();
+  EXPECT_EQ(state["close_prompt"], true);
+  EXPECT_EQ(state["dialog"], "PdfA");
+  const Json save = shown_widget(client, "Button", "Save");
+  ASSERT_TRUE(save.is_object());
+  // The dialog steps aside while the question is asked.
+  EXPECT_EQ(widgets_reading(client, "Verify"), 0u);
+  // The question is painted: its primary button shows in the accent colour.
+  const Json& rect = save["rect"];
+  const int x = static_cast<int>(rect[0].get<float>()) + 4,
+            y = static_cast<int>(rect[1].get<float>() + rect[3].get<float>()) / 2;
+  const std::optional<Picture> shot = screenshot(client, Json{x, y, x + 1, y + 1});
+  ASSERT_TRUE(shot && !shot->rgba.empty());
+  EXPECT_EQ((std::array<int, 3>{shot->rgba[0], shot->rgba[1], shot->rgba[2]}), (std::array<int, 3>{27, 99, 224}));
+  ASSERT_TRUE(window.click("Cancel").contains("result"));
+  state = window.state();
+  EXPECT_EQ(state["close_prompt"], false);
+  EXPECT_EQ(state["dialog"], "PdfA");
+  EXPECT_TRUE(shown_widget(client, "Button", "Verify").is_object());
+  EXPECT_EQ(state["documents"][0]["dirty"], true);
+  client.call("ui.quit", Json::object());
+  ASSERT_TRUE(shown_widget(client, "Button", "Don't save").is_object());
+  client.call("ui.click", {{"label", "Don't save"}});  // the window closes before it can answer
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }
 
 TEST(ClosingWindow, SplitAndExtractWriteFilesIntoTheChosenFolder) {

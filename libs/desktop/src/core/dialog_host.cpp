@@ -81,6 +81,9 @@ void DialogHost::draw_dialog(Ctx& ctx) {
   DialogUnit& unit = *found->second;
   if (!unit.ready(ctx)) return close();
   if (!unit.shown(ctx)) return;
+  // The toolkit shows one modal at a level: a waiting prompt is that one,
+  // and the dialog steps aside as it is until the prompt has its answer.
+  if (prompt_waiting(ctx)) return;
   const DialogFrame frame = unit.frame();
   ImGui::OpenPopup(frame.popup_id);
   // The window's place among the open popups, to close it after it ended.

@@ -1,20 +1,25 @@
 // The dialog host's one modal: a dialog opened while another shows takes
 // its place, and the one it replaced is cancelled, so that nothing of it
-// stays behind; opening the shown dialog again keeps it as it is. Escape
-// closes a drop-down open over the dialog before the dialog itself.
+// stays behind; opening the shown dialog again keeps it as it is. A prompt
+// that waits shows alone while the dialog steps aside, and Escape closes a
+// drop-down open over the dialog before the dialog itself.
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <string>
 #include <vector>
 
 #include "desktop/core/unit.hpp"
 #include "desktop/widgets.hpp"
+#include "support/toolkit_windows.hpp"
 #include "support/unit_harness.hpp"
 #include "widget_lookup.hpp"
 
 namespace vl::desktop {
 namespace {
 
+using test::centred;
+using test::on_screen;
 using test::UnitHarness;
 
 // A dialog that shows its text and counts how it ended.
@@ -123,6 +128,61 @@ TEST(DialogHost, OnlyTheDialogAUnitDrawsIsReportedOnScreen) {
     EXPECT_EQ(h.ctx().dialogs().on_screen(h.ctx()).has_value(), c.reported);
     EXPECT_EQ(h.ctx().dialogs().current().has_value(), c.kept);
     EXPECT_EQ(shows_label(h.tree(), "About body"), c.reported);
+  }
+}
+
+// A question in a modal window of its own while it waits.
+class ProbePrompt final : public PromptUnit {
+ public:
+  explicit ProbePrompt(PromptPlace place) : place_(place) {}
+  std::string_view id() const override { return "prompt.probe"; }
+  bool waiting(const Ctx&) const override { return waiting_; }
+  PromptPlace place() const override { return place_; }
+  void draw(Ctx& ctx) override {
+    ImGui::OpenPopup("probe_prompt");
+    if (!ImGui::BeginPopupModal("probe_prompt", nullptr,
+                                ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
+      return;
+    }
+    ctx.widgets().label("The question");
+    ImGui::EndPopup();
+  }
+
+  bool waiting_ = false;
+
+ private:
+  PromptPlace place_;
+};
+
+TEST(DialogHost, AWaitingPromptShowsAloneAndTheDialogComesBackAsItWas) {
+  for (const PromptPlace place : {PromptPlace::BeforeDialog, PromptPlace::AfterDialog}) {
+    SCOPED_TRACE(static_cast<int>(place));
+    UnitHarness h;
+    ProbeDialog* about = h.add<ProbeDialog>("dialog.about", DialogKind::About, "About body", "about_dialog");
+    ProbePrompt* prompt = h.add<ProbePrompt>(place);
+    ASSERT_TRUE(about && prompt);
+    about->with_choice_ = true;
+    about->choice_ = 1;
+    h.ctx().dialogs().open(Dialog{DialogKind::About});
+    h.frame();
+    h.frame();
+    ASSERT_TRUE(on_screen("about_dialog"));
+    prompt->waiting_ = true;
+    for (int frame = 0; frame < 4; ++frame) h.frame();
+    EXPECT_TRUE(on_screen("probe_prompt"));
+    EXPECT_TRUE(centred("probe_prompt"));
+    EXPECT_FALSE(on_screen("about_dialog"));
+    EXPECT_FALSE(shows_label(h.tree(), "About body"));
+    // Still open, only out of the way.
+    EXPECT_EQ(h.dialog(), DialogKind::About);
+    prompt->waiting_ = false;
+    h.frame();
+    h.frame();
+    EXPECT_FALSE(on_screen("probe_prompt"));
+    EXPECT_TRUE(on_screen("about_dialog"));
+    EXPECT_TRUE(shows_label(h.tree(), "About body"));
+    EXPECT_EQ(about->choice_, 1u);
+    EXPECT_EQ(about->cancelled_ + about->confirmed_, 0);
   }
 }
 

@@ -1,10 +1,12 @@
 // The save-changes prompt and the closing workflow on their own: what each
-// answer closes, saves or keeps, with the tabs closed for real.
+// answer closes, saves or keeps, with the tabs closed for real, also when
+// the question comes over an open dialog.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "dialogs/save_changes/save_changes_prompt.hpp"
+#include "support/toolkit_windows.hpp"
 #include "support/unit_harness.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "widget_lookup.hpp"
@@ -12,6 +14,20 @@
 
 namespace vl::desktop {
 namespace {
+
+// A dialog left open when the window is asked to close.
+class LeftOpen final : public DialogUnit {
+ public:
+  std::string_view id() const override { return "dialog.about"; }
+  DialogKind kind() const override { return DialogKind::About; }
+  DialogFrame frame() const override { return {"left_open"}; }
+  Answer body(Ctx& ctx) override {
+    ctx.widgets().label("The open dialog");
+    return Answer::Open;
+  }
+  void cancelled(Ctx&) override { ++cancelled_; }
+  int cancelled_ = 0;
+};
 
 struct ClosingFlow : ::testing::Test {
   ClosingFlow() {
@@ -39,8 +55,41 @@ struct ClosingFlow : ::testing::Test {
   std::shared_ptr<CloseQuestion> question = std::make_shared<CloseQuestion>();
   SaveChangesPrompt* prompt = h.add<SaveChangesPrompt>(question);
   ClosingWorkflow* closing = h.add<ClosingWorkflow>(question);
+  LeftOpen* dialog = h.add<LeftOpen>();
   std::vector<std::size_t> saves;
 };
+
+TEST_F(ClosingFlow, AQuitOverAnOpenDialogAsksInViewAndCancelBringsTheDialogBack) {
+  open_changed("a.pdf");
+  h.ctx().dialogs().open(Dialog{DialogKind::About});
+  h.frame();
+  h.frame();
+  ASSERT_TRUE(test::on_screen("left_open"));
+  ASSERT_TRUE(h.ask(RequestQuit{}));
+  for (int frame = 0; frame < 4; ++frame) h.frame();
+  EXPECT_TRUE(asks_about("a.pdf"));
+  EXPECT_TRUE(test::on_screen("save_prompt"));
+  EXPECT_TRUE(test::centred("save_prompt"));
+  EXPECT_FALSE(test::on_screen("left_open"));
+  click("Cancel");
+  EXPECT_FALSE(prompt->waiting(h.ctx()));
+  EXPECT_FALSE(test::on_screen("save_prompt"));
+  EXPECT_TRUE(test::on_screen("left_open"));
+  EXPECT_EQ(h.dialog(), DialogKind::About);
+  EXPECT_EQ(dialog->cancelled_, 0);
+  EXPECT_EQ(tabs(), 1u);
+  // The keys are the question's while it is asked: Escape answers Cancel
+  // and leaves the dialog as it was.
+  ASSERT_TRUE(h.ask(RequestQuit{}));
+  h.frame();
+  h.frame();
+  ASSERT_TRUE(prompt->waiting(h.ctx()));
+  h.press(shell::Key::Escape);
+  EXPECT_FALSE(prompt->waiting(h.ctx()));
+  EXPECT_EQ(h.dialog(), DialogKind::About);
+  EXPECT_EQ(dialog->cancelled_, 0);
+  EXPECT_EQ(tabs(), 1u);
+}
 
 TEST_F(ClosingFlow, EscapeCancelsTheCloseAndLosesNothing) {
   const engine::DocumentId id = open_changed("two.pdf");

@@ -64,6 +64,8 @@ TEST_F(ScriptOutcomes, PagesAndAddressesAreHandledInOrder) {
   EXPECT_EQ(prompt->pending()->source, LinkSource::Script);
   EXPECT_EQ(page(), 0u);
   prompt->answer(h.ctx(), false);
+  // The console stepped aside for the question and shows again.
+  h.frame();
   // A refused address is a notice, and what follows it still runs.
   run("app.launchURL('file:///etc/passwd'); pageNum = 1");
   EXPECT_FALSE(prompt->pending());

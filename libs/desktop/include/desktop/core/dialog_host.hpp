@@ -50,8 +50,9 @@ class DialogHost {
     placed_.reset();
   }
   // The waiting prompts drawn before the dialog, then the open dialog's
-  // window when a unit draws it, then what its answer asks for, after the
-  // window (Escape answers Cancel), then the prompts drawn after it.
+  // window when a unit draws it and no prompt waits, then what its answer
+  // asks for, after the window (Escape answers Cancel), then the prompts
+  // drawn after it.
   void draw(Ctx& ctx);
   // The waiting prompts of that place, in the order they were added.
   void draw_prompts(Ctx& ctx, PromptPlace place);

@@ -64,7 +64,8 @@ std::optional<std::optional<annot::Rgb>> fill_picker(Widgets& widgets, const std
   std::optional<std::optional<annot::Rgb>> picked;
   ImGui::PushID("fill-picker");
   if (widgets.button(i18n::tr("No fill"), enabled)) picked.emplace(std::nullopt);
-  if (std::optional<annot::Rgb> colour = color_swatches(widgets, current, enabled, palette)) picked.emplace(colour);
+  if (std::optional<annot::Rgb> colour = color_swatches(widgets, "fill", current, enabled, palette))
+    picked.emplace(colour);
   ImGui::PopID();
   return picked;
 }
@@ -82,7 +83,7 @@ void tool_options(Widgets& widgets, CommentTool tool, CommentStyles& styles, boo
   list.AddCircleFilled(centre, ui_scale::px(kColourDot), to_color32(style.color));
   list.AddCircle(centre, ui_scale::px(kColourDot), IM_COL32(0, 0, 0, 50), 0, 1);
   if (popup_below("tool-colour-choices", colour.pressed)) {
-    if (std::optional<annot::Rgb> picked = color_swatches(widgets, style.color, true, palette)) {
+    if (std::optional<annot::Rgb> picked = color_swatches(widgets, "colour", style.color, true, palette)) {
       styles.set_color(tool, *picked);
       ImGui::CloseCurrentPopup();
     }

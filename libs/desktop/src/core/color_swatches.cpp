@@ -46,10 +46,11 @@ std::optional<std::string_view> colour_name(const content::Rgb& colour) {
   return std::nullopt;
 }
 
-std::optional<content::Rgb> color_swatches(Widgets& widgets, const std::optional<content::Rgb>& current, bool enabled,
+std::optional<content::Rgb> color_swatches(Widgets& widgets, std::string_view id,
+                                           const std::optional<content::Rgb>& current, bool enabled,
                                            const theme::Palette& palette) {
   std::optional<content::Rgb> clicked;
-  ImGui::PushID("swatches");
+  ImGui::PushID(id.data(), id.data() + id.size());
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ui_scale::px(6), ui_scale::px(6)));
   ImGui::BeginGroup();
   for (std::size_t i = 0; i < std::size(kNamed); ++i) {
@@ -69,34 +70,37 @@ std::optional<content::Rgb> color_swatches(Widgets& widgets, const std::optional
 
 namespace vl::desktop {
 
-std::optional<forms::author::Rgb> field_color_swatches(Widgets& widgets,
+std::optional<forms::author::Rgb> field_color_swatches(Widgets& widgets, std::string_view id,
                                                        const std::optional<forms::author::Rgb>& current, bool enabled,
                                                        const theme::Palette& palette) {
   const std::optional<content::Rgb> shown =
       current ? std::optional(content::Rgb{current->r, current->g, current->b}) : std::nullopt;
-  const std::optional<content::Rgb> clicked = comments::color_swatches(widgets, shown, enabled, palette);
+  const std::optional<content::Rgb> clicked = comments::color_swatches(widgets, id, shown, enabled, palette);
   // A colour none of the presets is (a new field's grey border and white
   // fill) gets a ringed swatch of its own after them, so that the row tells
   // what the field has; after, so that the presets stay put when it goes.
   if (shown && !comments::colour_name(*shown)) {
     ImGui::SameLine();
+    // Under the group's id too: a border's and a fill's are two swatches.
+    ImGui::PushID(id.data(), id.data() + id.size());
     widgets.swatch(
         i18n::tr("Current color"),
         {comments::colour_byte(shown->red), comments::colour_byte(shown->green), comments::colour_byte(shown->blue)},
         true, enabled, palette);
+    ImGui::PopID();
   }
   if (!clicked) return std::nullopt;
   return forms::author::Rgb{clicked->red, clicked->green, clicked->blue};
 }
 
-void optional_field_color(Widgets& widgets, std::optional<forms::author::Rgb>& value, bool enabled,
+void optional_field_color(Widgets& widgets, std::string_view id, std::optional<forms::author::Rgb>& value, bool enabled,
                           const theme::Palette& palette) {
   bool none = !value.has_value();
-  if (widgets.checkbox(std::string(i18n::tr("No color")) + "##none", none, enabled)) {
+  if (widgets.checkbox(std::string(i18n::tr("No color")) + "##none-" + std::string(id), none, enabled)) {
     value = none ? std::nullopt : std::optional(forms::author::Rgb{});
   }
   ImGui::SameLine();
-  if (const std::optional<forms::author::Rgb> picked = field_color_swatches(widgets, value, enabled, palette))
+  if (const std::optional<forms::author::Rgb> picked = field_color_swatches(widgets, id, value, enabled, palette))
     value = picked;
 }
 

@@ -88,11 +88,9 @@ std::optional<TextFormat> format_text_section(Widgets& widgets, const theme::Pal
   family_and_size(widgets, copy);
   weight_and_alignment(widgets, palette, copy);
   const content::Rgb current{copy.color[0], copy.color[1], copy.color[2]};
-  ImGui::PushID("swatches");
-  if (const std::optional<content::Rgb> picked = comments::color_swatches(widgets, current, true, palette)) {
+  if (const std::optional<content::Rgb> picked = comments::color_swatches(widgets, "text", current, true, palette)) {
     copy.color = {picked->red, picked->green, picked->blue};
   }
-  ImGui::PopID();
   small_note(widgets, i18n::tr("Standard fonts; text outside Windows-1252 isn't supported yet."), palette.text_muted);
   if (copy == format) return std::nullopt;
   return copy;

@@ -20,6 +20,17 @@ inline std::vector<std::string> labels_of(const a11y::Tree& tree, std::string_vi
   return labels;
 }
 
+// The widgets of that role and label, in drawing order.
+inline std::vector<const a11y::Node*> nodes_of(const a11y::Tree& tree, std::string_view role, std::string_view label) {
+  std::vector<const a11y::Node*> found;
+  if (!tree.root) return found;
+  for (const a11y::NodeId id : tree.nodes.at(*tree.root).children) {
+    const a11y::Node& node = tree.nodes.at(id);
+    if (node.role == role && node.label == label) found.push_back(&node);
+  }
+  return found;
+}
+
 inline const a11y::Node* node_of(const a11y::Tree& tree, std::string_view role, std::string_view label) {
   for (const auto& [id, node] : tree.nodes) {
     if (node.role == role && node.label == label) return &node;

@@ -15,6 +15,7 @@
 #include "desktop/comment_styles.hpp"
 #include "desktop/core/requests.hpp"
 #include "letter_app_fixture.hpp"
+#include "support/tree_rows.hpp"
 #include "widget_lookup.hpp"
 
 namespace vl::desktop {
@@ -57,7 +58,11 @@ TEST_F(CommentPropsFlow, ALockedCommentShowsItsControlsOnlyUntilUnlocked) {
   EXPECT_FALSE(enabled_widget(app_, "NumberInput", "pt"));
   click("CheckBox", "Locked");
   EXPECT_TRUE(enabled_widget(app_, "NumberInput", "pt"));
-  click("Button", "Blue");
+  // The outline's swatches, then the fill's.
+  const std::vector<const a11y::Node*> blue = test::nodes_of(app_.tree(), "Button", "Blue");
+  ASSERT_EQ(blue.size(), 2u);
+  send({shell::WidgetAction{shell::WidgetActionKind::Click, blue[0]->id}});
+  settle();
   click("Button", "OK");
   EXPECT_FALSE(app_.dialog());
   EXPECT_EQ(document().undo_label(), "Change comment properties");

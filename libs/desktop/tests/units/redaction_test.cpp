@@ -368,6 +368,39 @@ TEST(RedactionFlow, CancelPutsThePropertiesBackAndOkKeepsThem) {
   EXPECT_TRUE(shown.use_overlay);
 }
 
+TEST(RedactionFlow, TheFillAndTheFontColourEachTakeTheirOwnSwatch) {
+  Window w;
+  ASSERT_TRUE(w.open_text({"x"}));
+  const RedactionProperties& shown = unit<RedactPropsDialog>(w.h, "dialog.redact_props").properties();
+  ASSERT_TRUE(w.h.run("redact.properties").ok());
+  w.h.frame();
+  ASSERT_TRUE(test::click(w.h, "CheckBox", "Use overlay text"));
+  const struct {
+    const char* colour;
+    std::size_t row;  // 0 the fill's, 1 the font's
+    annot::Rgb fill, font;
+  } clicks[] = {
+      {"Yellow", 1, {0, 0, 0}, {1.0, 0.94, 0.0}},
+      {"Blue", 0, {0.0, 0.47, 0.84}, {1.0, 0.94, 0.0}},
+      {"Red", 1, {0.0, 0.47, 0.84}, {0.89, 0.13, 0.13}},
+  };
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(c.colour);
+    const std::vector<const a11y::Node*> rows = test::nodes_of(w.h.tree(), "Button", c.colour);
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_NE(rows[0]->id, rows[1]->id);
+    ASSERT_NE(rows[0]->rect, rows[1]->rect);
+    w.h.send({shell::WidgetAction{shell::WidgetActionKind::Click, rows[c.row]->id}});
+    EXPECT_EQ(shown.fill, c.fill);
+    EXPECT_EQ(shown.overlay_style.text_color, c.font);
+    // Each row rings its own colour.
+    const std::vector<const a11y::Node*> after = test::nodes_of(w.h.tree(), "Button", c.colour);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_TRUE(after[c.row]->selected.value_or(false));
+  }
+  EXPECT_EQ(redact_of(redact_ui::mark_edit(shown, 0, {}, "")).style.text_color, (annot::Rgb{0.89, 0.13, 0.13}));
+}
+
 TEST(RedactionFlow, HiddenInformationRowsStartTickedWhereThereIsSome) {
   using redact::SanitizeCategory;
   const std::vector<RemoveHiddenDialog::Row> rows =

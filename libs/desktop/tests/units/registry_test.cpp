@@ -2,7 +2,8 @@
 // dialog kind with one unit, every command they run listed in the command
 // table, every request the program asks answered, their stored members
 // under names of their own; and each unit opening headless on a two-page
-// document, closing with Escape and keeping nothing once the tab closed.
+// document with no two widgets under one id, closing with Escape and
+// keeping nothing once the tab closed.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "command_table/commands.hpp"
 #include "core/settings_record.hpp"
@@ -256,6 +259,21 @@ bool internal_error(const std::optional<Notice>& notice) {
   return notice && notice->text.find("an internal error stopped it") != std::string::npos;
 }
 
+// The widgets a user acts on that the last frame drew more than once under
+// one id, by role and label: one takes the clicks and the state meant for
+// the other. (Texts alike share ids harmlessly.)
+std::vector<std::string> sharing_an_id(const a11y::Tree& tree) {
+  std::set<a11y::NodeId> seen;
+  std::vector<std::string> shared;
+  for (const a11y::NodeId id : tree.nodes.at(*tree.root).children) {
+    const a11y::Node& node = tree.nodes.at(id);
+    if ((node.clickable || node.focusable) && !seen.insert(id).second) {
+      shared.push_back(node.role + " " + node.label.value_or(""));
+    }
+  }
+  return shared;
+}
+
 TEST(Registry, EachUnitOpensHeadlessAndKeepsNothingOnceItsTabClosed) {
   std::vector<std::string> ids;
   {
@@ -277,6 +295,7 @@ TEST(Registry, EachUnitOpensHeadlessAndKeepsNothingOnceItsTabClosed) {
       h.frame();
       h.frame();
       EXPECT_EQ(shown(h), Dialog{dialog->kind()}.name());
+      EXPECT_EQ(sharing_an_id(h.tree()), std::vector<std::string>{});
       h.press(shell::Key::Escape);
       EXPECT_EQ(shown(h), "none") << "Escape left it open";
     } else if (const auto* prompt = dynamic_cast<const PromptUnit*>(unit)) {
@@ -286,6 +305,7 @@ TEST(Registry, EachUnitOpensHeadlessAndKeepsNothingOnceItsTabClosed) {
       h.frame();
       h.frame();
       EXPECT_TRUE(prompt->waiting(h.ctx())) << "its request left it quiet";
+      EXPECT_EQ(sharing_an_id(h.tree()), std::vector<std::string>{});
     } else {
       h.frame();
       h.frame();

@@ -83,13 +83,13 @@ void tab_rows(Widgets& widgets, BulkFieldState& s, const theme::Palette& palette
           choice(widgets, "bulk-font", v, names, on, !on);
         });
         property_row(widgets, "Text Color:", s.text_color, [&](Rgb& v, bool on) {
-          if (const std::optional<Rgb> picked = field_color_swatches(widgets, v, on, palette)) v = *picked;
+          if (const std::optional<Rgb> picked = field_color_swatches(widgets, "text", v, on, palette)) v = *picked;
         });
       }
       property_row(widgets, "Border Color:", s.border_color,
-                   [&](std::optional<Rgb>& v, bool on) { optional_field_color(widgets, v, on, palette); });
+                   [&](std::optional<Rgb>& v, bool on) { optional_field_color(widgets, "border", v, on, palette); });
       property_row(widgets, "Fill Color:", s.fill_color,
-                   [&](std::optional<Rgb>& v, bool on) { optional_field_color(widgets, v, on, palette); });
+                   [&](std::optional<Rgb>& v, bool on) { optional_field_color(widgets, "fill", v, on, palette); });
       property_row(widgets, "Line Thickness:", s.border_width,
                    [&](double& v, bool on) { number_editor(widgets, "Line thickness", v, 12, on); });
       property_row(widgets, "Line Style:", s.border_style, [&](BorderStyle& v, bool on) {

@@ -77,7 +77,7 @@ void appearance_tab(Widgets& widgets, CommentProperties& props, bool enabled, co
     if (widgets.combo("##note-icon", names, at, ui_scale::px(kEndingWidth)) && on) props.icon = kIcons[at];
   }
   grid_row(widgets, "Colour");
-  if (std::optional<annot::Rgb> colour = comments::color_swatches(widgets, props.colour, on, palette)) {
+  if (std::optional<annot::Rgb> colour = comments::color_swatches(widgets, "colour", props.colour, on, palette)) {
     props.colour = colour;
   }
   if (props.fillable) {

@@ -79,7 +79,7 @@ void appearance_tab(Widgets& widgets, FieldPropsState& s, const theme::Palette& 
       }
     });
     rows::row(widgets, "Text Color:", [&] {
-      if (const std::optional<Rgb> picked = field_color_swatches(widgets, s.text_colour, enabled, palette)) {
+      if (const std::optional<Rgb> picked = field_color_swatches(widgets, "text", s.text_colour, enabled, palette)) {
         s.text_colour = *picked;
       }
     });
@@ -87,8 +87,9 @@ void appearance_tab(Widgets& widgets, FieldPropsState& s, const theme::Palette& 
   }
   widgets.section_heading("Borders and Colors", palette);
   if (!rows::begin("field-borders", 8)) return;
-  rows::row(widgets, "Border Color:", [&] { optional_field_color(widgets, s.border_colour, enabled, palette); });
-  rows::row(widgets, "Fill Color:", [&] { optional_field_color(widgets, s.fill_colour, enabled, palette); });
+  rows::row(widgets,
+            "Border Color:", [&] { optional_field_color(widgets, "border", s.border_colour, enabled, palette); });
+  rows::row(widgets, "Fill Color:", [&] { optional_field_color(widgets, "fill", s.fill_colour, enabled, palette); });
   rows::row(widgets, "Line Thickness:", [&] {
     std::size_t index = thickness_index(s.thickness);
     if (rows::choice(widgets, "field-width", index, kThicknesses, enabled, rows::kEditorWidth,

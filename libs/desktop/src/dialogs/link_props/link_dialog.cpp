@@ -68,7 +68,8 @@ void appearance_rows(Widgets& widgets, LinkStyle& style, const theme::Palette& p
   set_line_style(style, line);
 
   grid_row(widgets, "Color:");
-  if (const std::optional<content::Rgb> picked = comments::color_swatches(widgets, style.color, true, palette)) {
+  if (const std::optional<content::Rgb> picked =
+          comments::color_swatches(widgets, "border", style.color, true, palette)) {
     style.color = *picked;
   }
 }

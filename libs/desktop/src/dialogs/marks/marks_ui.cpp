@@ -301,7 +301,7 @@ bool colour_button(Widgets& widgets, const theme::Palette& palette, std::string_
   bool changed = false;
   if (ImGui::BeginPopup(popup.c_str())) {
     const content::Rgb current{colour[0], colour[1], colour[2]};
-    if (const std::optional<content::Rgb> picked = comments::color_swatches(widgets, current, true, palette)) {
+    if (const std::optional<content::Rgb> picked = comments::color_swatches(widgets, name, current, true, palette)) {
       colour = {picked->red, picked->green, picked->blue};
       changed = true;
       ImGui::CloseCurrentPopup();

@@ -31,7 +31,7 @@ void fill_rows(Widgets& widgets, redact_ui::RedactionProperties& p, const theme:
   bool none = !p.fill;
   if (widgets.checkbox(i18n::tr("No colour"), none)) p.fill = none ? std::nullopt : std::optional(annot::Rgb{0, 0, 0});
   grid_row(widgets, "");
-  if (const std::optional<content::Rgb> picked = comments::color_swatches(widgets, p.fill, true, palette)) {
+  if (const std::optional<content::Rgb> picked = comments::color_swatches(widgets, "fill", p.fill, true, palette)) {
     p.fill = *picked;
   }
 }
@@ -90,7 +90,7 @@ void look_rows(Widgets& widgets, redact_ui::RedactionProperties& p, const theme:
   }
   grid_row(widgets, "Font colour:");
   if (const std::optional<content::Rgb> picked =
-          comments::color_swatches(widgets, style.text_color, p.use_overlay, palette)) {
+          comments::color_swatches(widgets, "font", style.text_color, p.use_overlay, palette)) {
     style.text_color = *picked;
   }
   grid_row(widgets, "");

@@ -68,7 +68,7 @@ std::optional<MenuAction> selected_items(Widgets& widgets, CommentState& state, 
   const std::optional<annot::Rgb> current =
       comment.color ? std::optional(annot::Rgb{(*comment.color)[0], (*comment.color)[1], (*comment.color)[2]})
                     : std::nullopt;
-  if (const std::optional<annot::Rgb> colour = color_swatches(widgets, current, can_change, palette)) {
+  if (const std::optional<annot::Rgb> colour = color_swatches(widgets, "colour", current, can_change, palette)) {
     action = edit_action(engine::StyleComment{*colour, std::nullopt, std::nullopt, std::nullopt, address});
     ImGui::CloseCurrentPopup();
   }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 #include <system_error>
+#include <utility>
 
 #include "base/thread_name.hpp"
 #include "desktop/core/ctx.hpp"
@@ -98,7 +99,9 @@ void Jobs::cancel() {
 void Jobs::frame(Ctx& ctx) {
   const Job* shown = first_shown();
   if (!shown) {
-    last_progress_.clear();
+    // A job's progress is no news once it ended: its last line goes with
+    // it rather than outlasting what the job's end showed.
+    if (!last_progress_.empty()) ctx.notices().withdraw(std::exchange(last_progress_, {}));
     return;
   }
   const Job& job = *shown;

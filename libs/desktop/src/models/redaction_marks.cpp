@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/utf8.hpp"
+#include "desktop/i18n.hpp"
 #include "engine/comment_edits.hpp"
 #include "render/text/search.hpp"
 
@@ -127,6 +128,13 @@ std::vector<Hit> page_hits(const render::text::PageText& text, const render::ins
     for (const render::text::GlyphRange& range : text.find(term, false, false)) add(range);
   }
   return hits;
+}
+
+std::string search_progress_text(std::uint64_t done, std::uint64_t total) {
+  // The worker has not counted the pages yet: nothing worth a line.
+  if (total == 0) return {};
+  return i18n::fill(i18n::tr("Searching page {n} of {total}\u2026"),
+                    {{"n", std::to_string(std::min(done + 1, total))}, {"total", std::to_string(total)}});
 }
 
 }  // namespace vl::desktop::redact_ui

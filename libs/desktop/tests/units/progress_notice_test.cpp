@@ -1,6 +1,7 @@
 // The running job's card: its sizes and what it shows from the job, and in
 // the application its bar and Cancel, which stops the job; the toast sits
-// above it without repeating its text; error notices carry the error's text.
+// above it without repeating its text and its progress line goes with the
+// job; error notices carry the error's text.
 #include "desktop/progress_notice.hpp"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "desktop/units/units.hpp"
 #include "engine/error.hpp"
 #include "shell/test_shell.hpp"
+#include "support/unit_harness.hpp"
 #include "widget_lookup.hpp"
 
 namespace vl::desktop {
@@ -89,6 +91,46 @@ TEST(Notices, AnErrorNoticeIsTheErrorsTextAloneOrTheDetailOfATranslatedText) {
   notices.notify_error("Couldn't split: {e}", error);
   EXPECT_EQ(notices.current()->text, "Couldn't split: nothing to undo");
   EXPECT_EQ(notices.current()->shown_at, 0);
+}
+
+TEST(JobNotices, TheLastProgressLineGoesWithTheJobAndWhatItsEndSaidStays) {
+  for (const bool end_says : {false, true}) {
+    SCOPED_TRACE(end_says);
+    test::UnitHarness h;
+    std::atomic<bool> counted = false, go_on = false;
+    JobSpec spec{"search", "vellarin-test", "search", "Searching is already running", nullptr, {}, {}, {}};
+    spec.progress = [](std::uint64_t done, std::uint64_t total) {
+      return "Reading " + std::to_string(done) + " of " + std::to_string(total);
+    };
+    ASSERT_TRUE(h.ctx()
+                    .jobs()
+                    .start<int>(
+                        std::move(spec),
+                        [&](JobProgress& progress) -> base::Result<int, std::string> {
+                          progress.progress().step(1, 2);
+                          counted = true;
+                          while (!go_on) std::this_thread::yield();
+                          return 1;
+                        },
+                        [end_says](Ctx& ctx, base::Result<int, std::string>) {
+                          if (end_says) ctx.notices().show("Found 1");
+                        })
+                    .ok());
+    while (!counted) std::this_thread::yield();
+    h.frame();
+    ASSERT_TRUE(h.notice());
+    EXPECT_EQ(h.notice()->text, "Reading 1 of 2");
+    go_on = true;
+    ASSERT_TRUE(h.ctx().jobs().settle(10));
+    h.settle();
+    EXPECT_FALSE(h.ctx().jobs().running());
+    if (end_says) {
+      ASSERT_TRUE(h.notice());
+      EXPECT_EQ(h.notice()->text, "Found 1");
+    } else {
+      EXPECT_FALSE(h.notice());
+    }
+  }
 }
 
 // A job in the application that runs until it is asked to stop.

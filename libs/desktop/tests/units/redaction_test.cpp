@@ -140,6 +140,23 @@ TEST(RedactionProperties, CodeSetsTicksAndTheOverlayText) {
   }
 }
 
+TEST(RedactionSearch, TheProgressNamesThePageBeingReadCountedFromOne) {
+  const struct {
+    std::uint64_t done, total;
+    const char* text;
+  } rows[] = {
+      // Before the first page is done.
+      {0, 14, "Searching page 1 of 14\u2026"},
+      {13, 14, "Searching page 14 of 14\u2026"},
+      // Every page done.
+      {14, 14, "Searching page 14 of 14\u2026"},
+      {0, 1, "Searching page 1 of 1\u2026"},
+      // The worker has not counted the pages yet.
+      {0, 0, ""},
+  };
+  for (const auto& row : rows) EXPECT_EQ(redact_ui::search_progress_text(row.done, row.total), row.text) << row.done;
+}
+
 TEST(RedactionRanges, PagesHeldToTheDocumentAndGroupedWhenSeveral) {
   const struct {
     std::uint64_t from, to;

@@ -37,6 +37,10 @@ class Notices {
   // The translated English text with the error's text as its detail {e}
   // ("Couldn't split: {e}").
   void notify_error(std::string_view english, const engine::EngineError& error);
+  // The notice goes at once while it still reads that text.
+  void withdraw(std::string_view text) {
+    if (current_ && current_->text == text) current_.reset();
+  }
   const std::optional<Notice>& current() const { return current_; }
   // Draws the toast while it lasts and wakes the idle window when it is due
   // to go; it sits above the progress card while one shows, and a text the

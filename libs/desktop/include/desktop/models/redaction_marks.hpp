@@ -85,4 +85,9 @@ struct Hit {
 std::vector<Hit> page_hits(const render::text::PageText& text, const render::inspect::PageGeometry& geometry,
                            std::uint64_t page, const SearchRequest& request);
 
+// The search's progress line from the pages done: the page it reads now,
+// counted from 1, and never past the last; empty before the pages are
+// counted.
+std::string search_progress_text(std::uint64_t done, std::uint64_t total);
+
 }  // namespace vl::desktop::redact_ui

@@ -150,10 +150,7 @@ bool RedactSearchDialog::mark_all(Ctx& ctx) {
   spec.thread = "vellarin-redact";
   spec.slot = "redact.search";
   spec.busy = "The search for redaction is still running";
-  spec.progress = [](std::uint64_t done, std::uint64_t total) {
-    return i18n::fill(i18n::tr("Searching page {n} of {total}\u2026"),
-                      {{"n", std::to_string(done)}, {"total", std::to_string(total)}});
-  };
+  spec.progress = redact_ui::search_progress_text;
   spec.stamp = ctx.tabs().stamp_if(true, id);
   auto work = [input](JobProgress& progress) { return find_hits(*input, progress); };
   auto done = [this, id](Ctx& c, base::Result<std::vector<redact_ui::Hit>, std::string> hits) {

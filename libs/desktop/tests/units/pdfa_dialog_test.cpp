@@ -18,6 +18,7 @@
 #include "dialogs/pdfa/pdfa_dialog.hpp"
 #include "engine/engine.hpp"
 #include "platform/whole_file.hpp"
+#include "support/tree_rows.hpp"
 #include "support/unit_harness.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
@@ -133,21 +134,32 @@ TEST_F(PdfaFlow, TheDeclaredConformanceAndOutputIntentLinesShowWhatTheMetadataSa
     std::string catalog, objects;
     std::string declared;
     std::optional<std::string> intents;
+    PdfaLevel level;  // the drop-down's choice as the dialog opens
   };
   const std::vector<Row> rows = {
-      {"", "", "Declared conformance: none", std::nullopt},
+      {"", "", "Declared conformance: none", std::nullopt, PdfaLevel::Pdfa2b},
       {"/Metadata 20 0 R", metadata_object(20, "pdfaid:part=\"2\" pdfaid:conformance=\"B\""),
-       "Declared conformance: PDF/A-2b", std::nullopt},
+       "Declared conformance: PDF/A-2b", std::nullopt, PdfaLevel::Pdfa2b},
       {"/Metadata 20 0 R /OutputIntents [" + intent("sRGB IEC61966-2.1") + intent("FOGRA39") + "]",
        metadata_object(20, "pdfaid:part=\"3\" pdfaid:conformance=\"U\""), "Declared conformance: PDF/A-3u",
-       "Output intent: sRGB IEC61966-2.1, FOGRA39"},
+       "Output intent: sRGB IEC61966-2.1, FOGRA39", PdfaLevel::Pdfa3b},
+      // A part the drop-down does not offer, after a 3b: the tools' default.
+      {"/Metadata 20 0 R", metadata_object(20, "pdfaid:part=\"1\" pdfaid:conformance=\"B\""),
+       "Declared conformance: PDF/A-1b", std::nullopt, PdfaLevel::Pdfa2b},
+      {"/Metadata 20 0 R", metadata_object(20, "pdfaid:part=\"3\" pdfaid:conformance=\"B\""),
+       "Declared conformance: PDF/A-3b", std::nullopt, PdfaLevel::Pdfa3b},
       // Output intents without any PDF/A identification.
-      {"/OutputIntents [" + intent("sRGB") + "]", "", "Declared conformance: none", "Output intent: sRGB"},
+      {"/OutputIntents [" + intent("sRGB") + "]", "", "Declared conformance: none", "Output intent: sRGB",
+       PdfaLevel::Pdfa2b},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.declared);
     open_dialog("a.pdf", testkit::pdf(testkit::document(row.catalog, 1) + row.objects));
     EXPECT_TRUE(shows_label(h.tree(), row.declared));
+    EXPECT_EQ(dialog->level(), row.level);
+    const a11y::Node* choice = test::node_of(h.tree(), "ComboBox", "Conformance level:");
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->value, std::string(row.level.label()));
     bool intent_line = false;
     for (const auto& [id, node] : h.tree().nodes) {
       if (node.role != "Label" || !node.label || !node.label->starts_with("Output intent: ")) continue;
@@ -259,7 +271,7 @@ TEST(PdfaCorpus, TheVeraPdfRowsPassOrFailAsTheirNamesSay) {
     // Checked at the level it claims when the dialog offers that level;
     // any other claim is checked at PDF/A-2b and only reported.
     const bool offered = pdfa && (pdfa->part == 2 || pdfa->part == 3) && pdfa->conformance == "B";
-    const PdfaLevel level = pdfa && pdfa->part == 3 ? PdfaLevel::Pdfa3b : PdfaLevel::Pdfa2b;
+    const PdfaLevel level = standards_ui::declared_level(pdfa).value_or(PdfaLevel::Pdfa2b);
     const std::optional<standards_ui::Findings> findings = standards_ui::check_document(document, level);
     const bool passed = findings && findings->empty();
     const bool agrees = passed == *expected;

@@ -79,6 +79,9 @@ void PdfaDialog::open_over_active(Ctx& ctx) {
   if (!document) return;
   document_ = view->id;
   declared_ = standards_ui::read_declared(*document);
+  // Aimed at what the file says it is; else the level the tools default to.
+  level_ =
+      standards_ui::declared_level(declared_ ? declared_->pdfa : std::nullopt).value_or(preflight::PdfaLevel::Pdfa2b);
   findings_.reset();
   requested_.reset();
   close_ = false;

@@ -3,7 +3,8 @@
 // check, and Verify and Save as PDF/A. Saving converts the document as one
 // undo step and offers the converted file as a copy; a document with
 // findings the program can't fix is refused before anything changes, so no
-// copy ever claims a conformance it lacks. The level is kept for the run;
+// copy ever claims a conformance it lacks. The level starts as the one the
+// document declares (PDF/A-2b when it declares none the dialog offers);
 // the findings belong to the document the dialog was opened over.
 #pragma once
 
@@ -30,8 +31,8 @@ class PdfaDialog final : public DialogUnit {
   const std::optional<standards_ui::Findings>& findings() const { return findings_; }
 
  private:
-  // A fresh start over the active document: its declarations read, no
-  // findings yet.
+  // A fresh start over the active document: its declarations read, the
+  // level they name chosen, no findings yet.
   void open_over_active(Ctx& ctx);
   // The findings for the chosen level replace the stored ones.
   void check(Ctx& ctx);

@@ -47,6 +47,14 @@ std::string declared_shown(const std::optional<preflight::PdfaId>& declared) {
   return declared ? declared_label(*declared) : std::string(i18n::tr("none"));
 }
 
+std::optional<preflight::PdfaLevel> declared_level(const std::optional<preflight::PdfaId>& declared) {
+  if (!declared) return std::nullopt;
+  for (const preflight::PdfaLevel level : kLevelChoices) {
+    if (level.part() == declared->part) return level;
+  }
+  return std::nullopt;
+}
+
 FindingLines finding_lines(const preflight::Finding& finding) {
   FindingLines lines{finding.message, "ISO 19005 " + std::string(finding.clause)};
   if (finding.page) lines.message += page_suffix(*finding.page);

@@ -37,6 +37,10 @@ std::string declared_label(const preflight::PdfaId& declared);
 // The {shown} of "Declared conformance: {shown}": the declared label, or
 // "none" (translated) when nothing is declared.
 std::string declared_shown(const std::optional<preflight::PdfaId>& declared);
+// The level of the drop-down that the declared part names, whatever its
+// conformance letter (a PDF/A-2u file is held to 2b's rules too); none for
+// a part the dialog does not offer, or nothing declared.
+std::optional<preflight::PdfaLevel> declared_level(const std::optional<preflight::PdfaId>& declared);
 
 // A finding's two lines: its message with its page, and its clause with
 // "  · not fixable here" when the program can't fix it.

@@ -26,14 +26,6 @@ Json pdfa_issue_json(const preflight::Finding& finding) {
           {"page", finding.page ? Json(*finding.page + 1) : Json(nullptr)}};
 }
 
-std::string pdfa_level_name(const preflight::PdfaId& id) {
-  std::string letter = id.conformance;
-  for (char& c : letter) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return "PDF/A-" + std::to_string(id.part) + letter;
-}
-
 }  // namespace a11y
 
 JsonResult pdfa_verify(Session& session, const Json& args) {
@@ -51,7 +43,7 @@ JsonResult pdfa_verify(Session& session, const Json& args) {
               {"compliant", compliant},
               {"issues", std::move(issues)},
               {"declared",
-               {{"pdfa", declared->pdfa ? Json(a11y::pdfa_level_name(*declared->pdfa)) : Json(nullptr)},
+               {{"pdfa", declared->pdfa ? Json(declared->pdfa->label()) : Json(nullptr)},
                 {"pdfua", declared->pdfua_part ? Json(*declared->pdfua_part) : Json(nullptr)},
                 {"output_intents", std::move(intents)}}}};
 }

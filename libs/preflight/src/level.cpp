@@ -1,5 +1,7 @@
 #include "preflight/level.hpp"
 
+#include "preflight/finding.hpp"
+
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
 
@@ -11,6 +13,8 @@ bool escaped_in_message(char32_t c) { return c < 0x20 || c == 0x7F; }
 }  // namespace
 
 std::string_view PdfaLevel::label() const { return value_ == Pdfa2b ? "PDF/A-2b" : "PDF/A-3b"; }
+
+std::string PdfaId::label() const { return "PDF/A-" + std::to_string(part) + base::ascii_lower(conformance); }
 
 std::uint8_t PdfaLevel::part() const { return value_ == Pdfa2b ? 2 : 3; }
 

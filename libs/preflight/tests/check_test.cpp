@@ -314,6 +314,7 @@ TEST(PreflightConformance, ReadsDeclarationsAndIntents) {
   f.set_catalog("OutputIntents", "[<< /S /GTS_PDFA1 /OutputConditionIdentifier (sRGB) >> << /S /GTS_PDFX >>]");
   const Conformance c = conformance(f.doc());
   EXPECT_EQ(c.pdfa, (PdfaId{2, "U"}));
+  EXPECT_EQ(c.pdfa->label(), "PDF/A-2u");
   EXPECT_EQ(c.pdfua_part, 1);
   EXPECT_EQ(c.output_conditions, (std::vector<std::string>{"sRGB", ""}));
   Fixture bare;

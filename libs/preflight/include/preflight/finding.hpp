@@ -24,6 +24,8 @@ struct PdfaId {
   std::uint8_t part = 0;
   std::string conformance;  // upper-cased, empty when not declared
 
+  // "PDF/A-2b": the part and the conformance letter lower-cased.
+  std::string label() const;
   bool operator==(const PdfaId&) const = default;
 };
 

@@ -36,15 +36,8 @@ float list_height(const std::optional<Findings>& report, float wrap) {
 
 std::string page_suffix(std::size_t page) { return " (page " + std::to_string(page + 1) + ")"; }
 
-std::string declared_label(const preflight::PdfaId& declared) {
-  std::string letter = declared.conformance;
-  std::transform(letter.begin(), letter.end(), letter.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return "PDF/A-" + std::to_string(declared.part) + letter;
-}
-
 std::string declared_shown(const std::optional<preflight::PdfaId>& declared) {
-  return declared ? declared_label(*declared) : std::string(i18n::tr("none"));
+  return declared ? declared->label() : std::string(i18n::tr("none"));
 }
 
 std::optional<preflight::PdfaLevel> declared_level(const std::optional<preflight::PdfaId>& declared) {

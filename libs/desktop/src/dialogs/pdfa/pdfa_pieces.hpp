@@ -31,9 +31,6 @@ enum class Action : std::uint8_t { Verify, SaveAsPdfa };
 // " (page {p})" for a 0-based page index, with its leading blank.
 std::string page_suffix(std::size_t page);
 
-// "PDF/A-" with the part and the conformance letter in lower case: part 2,
-// conformance "B" gives "PDF/A-2b".
-std::string declared_label(const preflight::PdfaId& declared);
 // The {shown} of "Declared conformance: {shown}": the declared label, or
 // "none" (translated) when nothing is declared.
 std::string declared_shown(const std::optional<preflight::PdfaId>& declared);

@@ -9,6 +9,7 @@
 // own workers take turns).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <stop_token>
@@ -23,6 +24,12 @@ struct ProgressStep {
   std::string message;      // for people: "file 1 of 3, page 2 of 8"
   bool operator==(const ProgressStep&) const = default;
 };
+
+// The page or file worked on as people count them, from 1: the one after
+// those done, the last once all are (and 1 before the total is known).
+constexpr std::uint64_t working_on(std::uint64_t done, std::uint64_t total) {
+  return std::min(done + 1, std::max<std::uint64_t>(total, 1));
+}
 
 class Progress {
  public:

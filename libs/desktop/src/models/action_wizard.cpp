@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/progress.hpp"
 #include "desktop/i18n.hpp"
 
 namespace vl::desktop::actions_ui {
@@ -130,10 +131,9 @@ std::string step_detail(const Step& step) {
 }
 
 std::string progress_text(std::uint64_t done, std::uint64_t total) {
-  const std::uint64_t t = std::max<std::uint64_t>(total, 1);
-  const std::uint64_t d = std::min(done + 1, t);
-  return i18n::fill(i18n::tr("Running action\u2026 file {d} of {t}"),
-                    {{"d", std::to_string(d)}, {"t", std::to_string(t)}});
+  return i18n::fill(
+      i18n::tr("Running action\u2026 file {d} of {t}"),
+      {{"d", std::to_string(base::working_on(done, total))}, {"t", std::to_string(std::max<std::uint64_t>(total, 1))}});
 }
 
 std::string run_report(std::string_view action, const RunTally& tally) {

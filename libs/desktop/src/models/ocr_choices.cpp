@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/progress.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/page_dialogs.hpp"
 
@@ -16,8 +17,7 @@ std::uint32_t held_dpi(std::uint32_t dpi) {
 // "{d} of {t}" counted from 1: a total of 0 (before the worker's first
 // step) shows as 1, and the end as the last.
 std::pair<std::string, std::string> counted(std::uint64_t done, std::uint64_t total) {
-  const std::uint64_t shown_total = std::max<std::uint64_t>(total, 1);
-  return {std::to_string(std::min(done + 1, shown_total)), std::to_string(shown_total)};
+  return {std::to_string(base::working_on(done, total)), std::to_string(std::max<std::uint64_t>(total, 1))};
 }
 
 }  // namespace

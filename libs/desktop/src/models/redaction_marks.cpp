@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/progress.hpp"
 #include "base/utf8.hpp"
 #include "desktop/i18n.hpp"
 #include "engine/comment_edits.hpp"
@@ -134,7 +135,7 @@ std::string search_progress_text(std::uint64_t done, std::uint64_t total) {
   // The worker has not counted the pages yet: nothing worth a line.
   if (total == 0) return {};
   return i18n::fill(i18n::tr("Searching page {n} of {total}\u2026"),
-                    {{"n", std::to_string(std::min(done + 1, total))}, {"total", std::to_string(total)}});
+                    {{"n", std::to_string(base::working_on(done, total))}, {"total", std::to_string(total)}});
 }
 
 }  // namespace vl::desktop::redact_ui

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/progress.hpp"
 #include "core/path_choice.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
@@ -90,7 +91,7 @@ void RedactApplyDialog::confirmed(Ctx& ctx) {
     return total == 0
                ? std::string(i18n::tr("Applying redactions\u2026"))
                : i18n::fill(i18n::tr("Applying redactions: page {n} of {total}\u2026"),
-                            {{"n", std::to_string(std::min(done + 1, total))}, {"total", std::to_string(total)}});
+                            {{"n", std::to_string(base::working_on(done, total))}, {"total", std::to_string(total)}});
   };
   spec.changed = "The document changed while the redactions were applied, so they were not applied.";
   start_edit_job(ctx, id, engine::ApplyRedactions{}, std::move(spec), [id, marks](Ctx& c) {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/progress.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/edits.hpp"
@@ -83,8 +84,10 @@ void DetectFieldsWorkflow::detect(Ctx& ctx) {
   spec.slot = "detect_fields";
   spec.busy = "Form fields are already being detected";
   spec.progress = [](std::uint64_t done, std::uint64_t total) {
+    // The worker has not counted the pages yet: nothing worth a line.
+    if (total == 0) return std::string();
     return i18n::fill(i18n::tr("Detecting form fields: page {n} of {total}\u2026"),
-                      {{"n", std::to_string(std::min(done + 1, total))}, {"total", std::to_string(total)}});
+                      {{"n", std::to_string(base::working_on(done, total))}, {"total", std::to_string(total)}});
   };
   spec.stamp = ctx.tabs().stamp_if(true, id);
   spec.changed = "The document changed while its form fields were detected, so none were added.";

@@ -60,6 +60,7 @@ void page_range_body(Widgets& widgets, a11y_ui::CheckerOptions& options, std::ui
 }
 
 void checking_options_body(Widgets& widgets, a11y_ui::CheckerOptions& options) {
+  ImGui::AlignTextToFramePadding();  // level with the box beside it
   widgets.label(i18n::tr("Category:"));
   ImGui::SameLine();
   std::vector<std::string> names;

@@ -1,13 +1,14 @@
 // Filling form fields on the page: the calendar's month grid, the Tab
 // order, what a click on each kind of widget does and what an editor's
-// value commits; and in the application on corpus and built forms: a
-// click opens the editor, typed text is filled in by Tab, check boxes and
-// radio buttons toggle, a maximum length holds, a push button resets,
-// read-only and protected forms refuse, a day picked in the calendar fills
-// a date field, a list of 10,000 choices narrows to a search, and each
-// other push-button action (a script, hiding, submitting, a menu item,
-// printing, an icon) does what it says, the value being typed filled in
-// first.
+// value commits, the editor's text size on the screen; and in the
+// application on corpus and built forms: a click opens the editor, whose
+// line stays centred in a widget shorter than it, typed text is filled
+// in by Tab, check boxes and radio buttons toggle, a maximum length
+// holds, a push button resets, read-only and protected forms refuse, a day
+// picked in the calendar fills a date field, a list of 10,000 choices
+// narrows to a search, and each other push-button action (a script,
+// hiding, submitting, a menu item, printing, an icon) does what it says,
+// the value being typed filled in first.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -229,6 +230,28 @@ TEST(FillEditor, TextSizeAndChoiceSearch) {
     text.default_appearance = row.appearance;
     EXPECT_FLOAT_EQ(forms_ui::text_points(text, row.height), row.points) << row.appearance;
   }
+  // On the screen, with a padding of 1 above and below the line.
+  const struct {
+    std::string appearance;
+    double height;  // the widget's, in points
+    float zoom;
+    float size;
+  } on_screen[] = {
+      {"/Helv 9 Tf 0 g", 20, 2, 18},
+      {"/Helv 11 Tf 0 g", 7.7, 2, 22},  // set by the form: kept, though taller than the box
+      {"/Helv 2 Tf 0 g", 20, 1, 6},     // held to 6
+      {"/Helv 40 Tf 0 g", 50, 2, 64},   // held to 64
+      {"/Helv 0 Tf 0 g", 20, 1, 12},    // automatic: 0.6 x 20, room enough
+      {"/Helv 0 Tf 0 g", 10.9, 2, 13.08f},
+      {"/Helv 0 Tf 0 g", 7, 1.5, 8.5f},  // 6 x 1.5 would not fit 10.5 less 2
+      {"/Helv 0 Tf 0 g", 7.7, 1, 6},     // no room for 6, the least
+  };
+  for (const auto& row : on_screen) {
+    text.default_appearance = row.appearance;
+    EXPECT_NEAR(forms_ui::screen_text_size(text, row.height, row.zoom, static_cast<float>(row.height) * row.zoom, 1),
+                row.size, 1e-4)
+        << row.appearance << " " << row.height << " at " << row.zoom;
+  }
 
   std::vector<forms::FieldOption> options;
   for (int i = 0; i < 10000; ++i) options.push_back({std::to_string(i), "Option " + std::to_string(i)});
@@ -342,6 +365,32 @@ TEST_F(FieldFillFlow, TypeTabToggleOnTheCorpusForm) {
   send({shell::WidgetAction{shell::WidgetActionKind::Click, *elephant}});
   EXPECT_EQ(value("drop1"), std::vector<std::string>{"elephant"});
   EXPECT_EQ(editing(), "");
+}
+
+// A field whose set size is taller than its widget: the editor's line is
+// centred in the widget's box, cut as much at the top as at the bottom,
+// and its box is no taller than the widget (it once hung past the
+// widget's bottom, which cut off only the lower part of the text).
+TEST_F(FieldFillFlow, TheEditorsLineIsCentredInAShortWidget) {
+  if (!open_corpus("pypdf__libreoffice-form.pdf")) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  for (const char* name : {"First Name", "Birthday"}) {  // 7.7 and 12 points high, text of 11 points
+    SCOPED_TRACE(name);
+    click(name);
+    ASSERT_EQ(editing(), name);
+    const forms::Field& f = field_of(name);
+    const forms::Widget& w = f.widgets.at(0);
+    const canvas::Rect widget =
+        forms_ui::widget_on_screen(w, *placement_of(view(), *w.page), document().view().pages.at(*w.page));
+    std::optional<std::array<float, 4>> box;
+    for (const auto& [id, node] : app_.tree().nodes) {
+      if (node.role == "TextInput" && node.label == name) box = node.rect;
+    }
+    ASSERT_TRUE(box);
+    // The editor's window stands on whole points.
+    EXPECT_NEAR((*box)[1], widget[1], 1);
+    EXPECT_NEAR((*box)[3] - (*box)[1], widget[3] - widget[1], 0.5);
+    key(shell::Key::Escape);
+  }
 }
 
 // A form built here: a date field, a text of at most five characters and

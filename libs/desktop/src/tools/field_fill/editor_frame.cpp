@@ -14,9 +14,6 @@
 namespace vl::desktop::forms_ui {
 namespace {
 
-// The editor's text on the screen stays within these sizes.
-constexpr float kMinScreenText = 6;
-constexpr float kMaxScreenText = 64;
 constexpr std::uint32_t kFlagPassword = 0x2000;
 constexpr ImU32 kBackground = IM_COL32(255, 255, 244, 255);
 constexpr ImU32 kTextColour = IM_COL32(0, 0, 0, 255);
@@ -37,7 +34,7 @@ EditorStep text_box(Widgets& widgets, InlineEditor& editor, const forms::Field& 
   const canvas::Rect& r = place.widget;
   const float width = std::max(r[2] - r[0], 1.0f), height = std::max(r[3] - r[1], 1.0f);
   const double widget_height = field.widgets[editor.widget].rect[3] - field.widgets[editor.widget].rect[1];
-  const float size = std::clamp(text_points(field, widget_height) * place.zoom, kMinScreenText, kMaxScreenText);
+  const float size = screen_text_size(field, widget_height, place.zoom, height, kPaddingY);
   const bool multiline = field.has_flag(forms::kFlagMultiline);
 
   ImGui::SetNextWindowPos(ImVec2(r[0], r[1]));
@@ -57,7 +54,10 @@ EditorStep text_box(Widgets& widgets, InlineEditor& editor, const forms::Field& 
   bool active = false;
   {
     const theme::FontScope scope(font);
-    const float pad_y = multiline ? kPaddingY : std::max(kPaddingY, (height - ImGui::GetFontSize()) / 2);
+    // One line stands in the middle of the box, which is no taller than
+    // the widget: a line taller than that is cut evenly at its top and
+    // bottom (the room is below 0), not only at its bottom.
+    const float pad_y = multiline ? kPaddingY : (height - ImGui::GetFontSize()) / 2;
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(kPaddingX, pad_y));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 0.0f);
     ImGui::PushStyleColor(ImGuiCol_FrameBg, kBackground);

@@ -21,11 +21,31 @@ constexpr std::string_view kNoAction = "{name} has no action";
 constexpr double kAutoShare = 0.6;
 constexpr float kAutoMin = 6;
 constexpr float kAutoMax = 12;
+// The text on the screen stays within these sizes.
+constexpr float kMinScreenText = 6;
+constexpr float kMaxScreenText = 64;
 
 std::string first_value(const forms::Field& field) { return field.value.empty() ? std::string() : field.value[0]; }
 
 engine::Edit fill(const forms::Field& field, forms::FieldValue value) {
   return engine::Edit(engine::FillField{field.name, std::move(value)});
+}
+
+// The size the default appearance sets ("/Helv 9 Tf 0 g" gives 9); none for
+// an automatic size (0) or none given.
+std::optional<float> set_size(const forms::Field& field) {
+  std::istringstream tokens(field.default_appearance);
+  std::string previous, token;
+  while (tokens >> token) {
+    if (token == "Tf") {
+      float size = 0;
+      const auto [end, error] = std::from_chars(previous.data(), previous.data() + previous.size(), size);
+      if (error == std::errc() && end == previous.data() + previous.size() && size > 0) return size;
+      break;
+    }
+    previous = token;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -106,18 +126,14 @@ ClickOutcome click_outcome(const forms::Field& field, std::size_t widget, bool f
 }
 
 float text_points(const forms::Field& field, double widget_height) {
-  std::istringstream tokens(field.default_appearance);
-  std::string previous, token;
-  while (tokens >> token) {
-    if (token == "Tf") {
-      float size = 0;
-      const auto [end, error] = std::from_chars(previous.data(), previous.data() + previous.size(), size);
-      if (error == std::errc() && end == previous.data() + previous.size() && size > 0) return size;
-      break;
-    }
-    previous = token;
-  }
+  if (const std::optional<float> size = set_size(field)) return *size;
   return std::clamp(static_cast<float>(kAutoShare * widget_height), kAutoMin, kAutoMax);
+}
+
+float screen_text_size(const forms::Field& field, double widget_height, float zoom, float box_height, float padding) {
+  float size = text_points(field, widget_height) * zoom;
+  if (!set_size(field)) size = std::min(size, box_height - 2 * padding);
+  return std::clamp(size, kMinScreenText, kMaxScreenText);
 }
 
 }  // namespace vl::desktop::forms_ui

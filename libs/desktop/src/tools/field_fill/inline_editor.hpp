@@ -91,4 +91,11 @@ ClickOutcome click_outcome(const forms::Field& field, std::size_t widget, bool f
 // held to 6..12.
 float text_points(const forms::Field& field, double widget_height);
 
+// The editor's text size on the screen: text_points at the zoom, held to
+// 6..64. An automatic size is also held to the room the widget's box has
+// on the screen for one line (box_height less the padding above and
+// below), so that it fits; a size the form sets is kept even where it
+// does not fit, the line then centred and cut evenly at the top and bottom.
+float screen_text_size(const forms::Field& field, double widget_height, float zoom, float box_height, float padding);
+
 }  // namespace vl::desktop::forms_ui

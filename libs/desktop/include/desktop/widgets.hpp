@@ -48,6 +48,9 @@ struct TextFieldKeys {
 // the ellipsis alone when nothing more does.
 std::string fit_to_width(std::string_view text, float width, std::string_view ellipsis,
                          const std::function<float(std::string_view)>& measure);
+// The same keeping the text's end: cut at its start, the ellipsis before.
+std::string fit_end_to_width(std::string_view text, float width, std::string_view ellipsis,
+                             const std::function<float(std::string_view)>& measure);
 
 // The look of one state of an icon button: its outline (a width of 0 or
 // less draws none), its fill (fully transparent: no background) and the
@@ -199,9 +202,11 @@ class Widgets {
   // an ellipsis when it does not fit; the whole text shows on hover and is
   // the label automation reads.
   void fitted_label(std::string_view text, std::array<float, 2> box, float size, const theme::Colour& colour);
-  // The same in a font of the theme (a dialog's semibold title).
-  void fitted_label(std::string_view text, std::array<float, 2> box, const theme::Font& font,
-                    const theme::Colour& colour);
+  // The same in a font of the theme (a dialog's semibold title); with
+  // keep_end the text is cut at its start instead, so that names alike
+  // at first stay apart. Whether it was cut.
+  bool fitted_label(std::string_view text, std::array<float, 2> box, const theme::Font& font,
+                    const theme::Colour& colour, bool keep_end = false);
   // A button showing the named icon of the set (desktop/icons.hpp), known
   // by its tooltip (hover text and accessible label), at least width wide
   // and a line of controls high (or height, when given); flat until the

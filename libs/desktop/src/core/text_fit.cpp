@@ -24,6 +24,21 @@ std::string shorten_to_fit(std::string_view text, std::string_view ellipsis,
   return std::string(ellipsis);
 }
 
+std::string shorten_start_to_fit(std::string_view text, std::string_view ellipsis,
+                                 const std::function<bool(std::string_view)>& fits) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    // On to the start of the next character.
+    do {
+      ++start;
+    } while (start < text.size() && !base::utf8::is_char_boundary(text, start));
+    std::string cut(ellipsis);
+    cut += text.substr(start);
+    if (fits(cut)) return cut;
+  }
+  return std::string(ellipsis);
+}
+
 std::string one_line(std::string_view text) {
   std::string line;
   line.reserve(text.size());

@@ -188,6 +188,12 @@ std::string fit_to_width(std::string_view text, float width, std::string_view el
   return shorten_to_fit(text, ellipsis, [&](std::string_view candidate) { return measure(candidate) <= width; });
 }
 
+std::string fit_end_to_width(std::string_view text, float width, std::string_view ellipsis,
+                             const std::function<float(std::string_view)>& measure) {
+  if (measure(text) <= width) return std::string(text);
+  return shorten_start_to_fit(text, ellipsis, [&](std::string_view candidate) { return measure(candidate) <= width; });
+}
+
 void Widgets::begin_frame(const shell::FrameInput& input, shell::Size window) {
   tree_ = a11y::Tree{};
   actions_.clear();
@@ -373,17 +379,19 @@ void Widgets::fitted_label(std::string_view text, std::array<float, 2> box, floa
   fitted_label(text, box, theme::Font{ImGui::GetFont(), size}, colour);
 }
 
-void Widgets::fitted_label(std::string_view text, std::array<float, 2> box, const theme::Font& font,
-                           const theme::Colour& colour) {
-  const std::string whole(text);
-  const std::string shown =
-      fit_to_width(drawable(whole), box[0], ellipsis(), [&font](std::string_view t) { return text_size(font, t).x; });
+bool Widgets::fitted_label(std::string_view text, std::array<float, 2> box, const theme::Font& font,
+                           const theme::Colour& colour, bool keep_end) {
+  const std::string whole(text), drawn = drawable(whole);
+  const auto measure = [&font](std::string_view t) { return text_size(font, t).x; };
+  const std::string shown = keep_end ? fit_end_to_width(drawn, box[0], ellipsis(), measure)
+                                     : fit_to_width(drawn, box[0], ellipsis(), measure);
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(box[0], box[1]));
   const ImVec2 extent = text_size(font, shown);
   draw_text(ImVec2(at.x, std::round(at.y + (box[1] - extent.y) / 2)), font, theme::packed(colour), shown);
   if (shown != whole && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", whole.c_str());
   add(ImGui::GetID(("##label:" + whole).c_str()), "Label").label = whole;
+  return shown != drawn;
 }
 
 TextFieldKeys Widgets::text_input(std::string_view label, std::string& text, bool password, std::string_view hint,

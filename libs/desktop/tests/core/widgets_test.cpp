@@ -37,5 +37,23 @@ TEST(FitToWidth, CutsAtACharacterWithTheEllipsisOnlyWhenTheTextDoesNotFit) {
   }
 }
 
+TEST(FitToWidth, KeepingTheEndCutsAtTheStart) {
+  const struct {
+    const char* text;
+    float width;
+    const char* fitted;
+  } cases[] = {
+      {"abcdef", 42, "abcdef"},        // fits whole
+      {"abcdefg", 42, "\u2026cdefg"},  // one too many: the ellipsis and the last five
+      {"a.b.f1_10[0]", 63, "\u2026f1_10[0]"},
+      {"\u00e9\u00e9\u00e9\u00e9\u00e9", 28, "\u2026\u00e9\u00e9\u00e9"},  // never inside a letter
+      {"abc", 3, "\u2026"},                                                // room for nothing more
+      {"", 0, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fit_end_to_width(c.text, c.width, "\u2026", monospace), c.fitted) << c.text << " in " << c.width;
+  }
+}
+
 }  // namespace
 }  // namespace vl::desktop

@@ -74,6 +74,10 @@ TEST(FieldGroups, HoverTextNamesTheKindThenTheTooltip) {
   EXPECT_EQ(field_groups::hover_text(box), "Radio field \u2014 I agree\nHas JavaScript actions");
   box.tooltip.reset();
   EXPECT_EQ(field_groups::hover_text(box), "Radio field\nHas JavaScript actions");
+  // A row that shows only the end of the name has the whole name on top.
+  box.name = "topmostSubform[0].Page1[0].c1_01[0]";
+  EXPECT_EQ(field_groups::hover_text(box, true),
+            "topmostSubform[0].Page1[0].c1_01[0]\nRadio field\nHas JavaScript actions");
 }
 
 // Page 1 holds Agree, page 2 Name; Loose has no widget on a page.

@@ -49,8 +49,9 @@ std::string_view kind_icon(inspect::FieldKind kind) {
   return "square";
 }
 
-std::string hover_text(const inspect::FieldInfo& field) {
-  std::string text = i18n::fill(i18n::tr("{kind} field"), {{"kind", i18n::tr(inspect::field_kind_name(field.kind))}});
+std::string hover_text(const inspect::FieldInfo& field, bool name_cut) {
+  std::string text = name_cut ? field.name + "\n" : std::string();
+  text += i18n::fill(i18n::tr("{kind} field"), {{"kind", i18n::tr(inspect::field_kind_name(field.kind))}});
   if (field.tooltip) text += " \u2014 " + *field.tooltip;
   if (field.has_actions) text += "\n" + std::string(i18n::tr("Has JavaScript actions"));
   return text;

@@ -33,7 +33,9 @@ std::string shown_value(std::string_view value);
 std::string_view kind_icon(render::inspect::FieldKind kind);
 
 // "{kind} field", translated, then " — " and the field's tooltip when it
-// has one; a line "Has JavaScript actions" for a field with scripts.
-std::string hover_text(const render::inspect::FieldInfo& field);
+// has one; a line "Has JavaScript actions" for a field with scripts. With
+// name_cut (the row shows only the name's end) the whole name comes first,
+// on a line of its own.
+std::string hover_text(const render::inspect::FieldInfo& field, bool name_cut = false);
 
 }  // namespace vl::desktop::field_groups

@@ -81,7 +81,6 @@ bool row(Ctx& ctx, const inspect::FieldInfo& field, std::size_t index, bool edit
   const bool acted = widgets.owned_item(key, "ListItem", name, rect, false);
   if (sense.hovered) {
     list.AddRectFilled(ImVec2(rect[0], rect[1]), ImVec2(rect[2], rect[3]), theme::packed(palette.hover_fill), px(6));
-    ImGui::SetTooltip("%s", field_groups::hover_text(field).c_str());
   }
   const float icon_left = top.x + px(8), icon_top = top.y + px(7);
   icons::paint(list, {icon_left, icon_top, icon_left + px(16), icon_top + px(16)}, field_groups::kind_icon(field.kind),
@@ -101,7 +100,12 @@ bool row(Ctx& ctx, const inspect::FieldInfo& field, std::size_t index, bool edit
   }
   const float name_left = top.x + px(kNameAt);
   ImGui::SetCursorScreenPos(ImVec2(name_left, top.y + (height - line) / 2));
-  widgets.fitted_label(name, {std::max(name_right - name_left, px(8)), line}, theme::proportional(13), palette.text);
+  // Long names often share their start ("topmostSubform[0].Page1[0]."):
+  // their ends tell the rows apart.
+  const bool cut = widgets.fitted_label(name, {std::max(name_right - name_left, px(8)), line}, theme::proportional(13),
+                                        palette.text, true);
+  // After the label's own hover text, which this one replaces.
+  if (sense.hovered) ImGui::SetTooltip("%s", field_groups::hover_text(field, cut).c_str());
   ImGui::PushID(key.c_str());
   const bool arrow_clicked = arrows && tab_order_arrows(ctx, field, rect, requests);
   ImGui::PopID();

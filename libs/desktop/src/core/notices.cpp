@@ -1,6 +1,7 @@
 #include "desktop/core/notices.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 
@@ -19,8 +20,39 @@ constexpr float kWindowMargin = 64;  // the toast is at most the window's width 
 constexpr float kNoticeBottom = 28;  // from the window's bottom edge
 constexpr float kOverCard = 10;      // between the toast and the progress card under it
 constexpr float kMaxWidth = 560;
+constexpr float kClearOfDialog = 10;  // between the toast and a dialog it keeps clear of
+
+bool overlaps(float left, float top, std::array<float, 2> toast, const std::array<float, 4>& dialog) {
+  return left < dialog[2] && left + toast[0] > dialog[0] && top < dialog[3] && top + toast[1] > dialog[1];
+}
+
+// Just in front of the dialog, out of the shade it casts on the window,
+// and behind what opens over it (its drop-down lists).
+void in_front_of(ImGuiWindow* toast, ImGuiWindow* dialog) {
+  const ImVector<ImGuiWindow*>& order = ImGui::GetCurrentContext()->Windows;  // back to front
+  for (int i = order.index_from_ptr(order.find(dialog)) + 1; i < order.Size; ++i) {
+    if (order[i] != toast && order[i]->RootWindow == order[i])
+      return ImGui::BringWindowToDisplayBehind(toast, order[i]);
+  }
+  ImGui::BringWindowToDisplayFront(toast);
+}
 
 }  // namespace
+
+ToastPlace place_toast(std::array<float, 2> window, std::array<float, 2> toast, float top,
+                       const std::optional<std::array<float, 4>>& dialog, float gap) {
+  const float left = (window[0] - toast[0]) / 2;
+  if (!dialog || !overlaps(left, top, toast, *dialog)) return {left, top, false};
+  const float below = (*dialog)[3] + gap;
+  if (below + toast[1] + gap <= window[1]) return {left, below, false};
+  const float above = (*dialog)[1] - gap - toast[1];
+  if (above >= gap) return {left, above, false};
+  const float right = (*dialog)[2] + gap;
+  if (right + toast[0] + gap <= window[0]) return {right, top, false};
+  const float before = (*dialog)[0] - gap - toast[0];
+  if (before >= gap) return {before, top, false};
+  return {left, top, true};
+}
 
 void Notices::notify(std::string_view english,
                      std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
@@ -48,19 +80,33 @@ void Notices::draw(shell::Context& context, Widgets& widgets, const theme::Palet
     const float bottom =
         ui_scale::px(kNoticeBottom) + (card_message.empty() ? 0 : progress_notice_height() + ui_scale::px(kOverCard));
     const progress_card::Colours look = progress_card::colours(palette);
-    ImGui::SetNextWindowPos(ImVec2(size.width / 2, size.height - bottom), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
+    const ImVec2 padding(ui_scale::px(16), ui_scale::px(10));
+    // A long text at a large scale wraps inside the window's margins rather
+    // than running off both sides.
+    const float room =
+        std::clamp(size.width - ui_scale::px(kWindowMargin), 1.0f, ui_scale::px(kMaxWidth)) - 2 * padding.x;
+    const float wrap = std::max(room, 1.0f);
+    const ImVec2 extent = ImGui::CalcTextSize(text.data(), text.data() + text.size(), false, wrap);
+    const std::array<float, 2> toast{extent.x + 2 * padding.x, extent.y + 2 * padding.y};
+    ImGuiWindow* dialog = ImGui::GetTopMostAndVisiblePopupModal();
+    std::optional<std::array<float, 4>> covered;
+    if (dialog)
+      covered = {dialog->Pos.x, dialog->Pos.y, dialog->Pos.x + dialog->Size.x, dialog->Pos.y + dialog->Size.y};
+    const ToastPlace place = place_toast({size.width, size.height}, toast, size.height - bottom - toast[1], covered,
+                                         ui_scale::px(kClearOfDialog));
+    ImGui::SetNextWindowPos(ImVec2(place.left + toast[0] / 2, place.top + toast[1]), ImGuiCond_Always,
+                            ImVec2(0.5f, 1.0f));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, theme::packed(look.fill));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, ui_scale::px(8));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(ui_scale::px(16), ui_scale::px(10)));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, padding);
     ImGui::Begin("##toast", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
-    // A long text at a large scale wraps inside the window's margins rather
-    // than running off both sides.
-    const float room = std::clamp(size.width - ui_scale::px(kWindowMargin), 1.0f, ui_scale::px(kMaxWidth)) -
-                       2 * ImGui::GetStyle().WindowPadding.x;
-    const float wrap = std::max(room, 1.0f);
-    const ImVec2 extent = ImGui::CalcTextSize(text.data(), text.data() + text.size(), false, wrap);
+    if (place.behind) {
+      ImGui::BringWindowToDisplayBehind(ImGui::GetCurrentWindow(), dialog);
+    } else if (dialog) {
+      in_front_of(ImGui::GetCurrentWindow(), dialog);
+    }
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::Dummy(extent);
     widgets.wrapped_label(text, {at.x, at.y + extent.y / 2}, wrap, look.text);

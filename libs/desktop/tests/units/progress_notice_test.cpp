@@ -1,10 +1,12 @@
 // The running job's card: its sizes and what it shows from the job, and in
 // the application its bar and Cancel, which stops the job; the toast sits
-// above it without repeating its text and its progress line goes with the
-// job; error notices carry the error's text.
+// above it without repeating its text, its progress line goes with the
+// job, and it keeps clear of an open dialog; error notices carry the
+// error's text.
 #include "desktop/progress_notice.hpp"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <atomic>
 #include <cmath>
@@ -12,6 +14,7 @@
 #include <thread>
 
 #include "desktop/app.hpp"
+#include "desktop/core/notices.hpp"
 #include "desktop/units/units.hpp"
 #include "engine/error.hpp"
 #include "shell/test_shell.hpp"
@@ -130,6 +133,73 @@ TEST(JobNotices, TheLastProgressLineGoesWithTheJobAndWhatItsEndSaidStays) {
     } else {
       EXPECT_FALSE(h.notice());
     }
+  }
+}
+
+TEST(Notices, TheToastKeepsClearOfAnOpenDialog) {
+  // A window of 1000 x 600; a toast of 200 x 40 whose own place has its
+  // top-left corner at (400, 532), 28 above the bottom; gaps of 10.
+  const struct {
+    std::optional<std::array<float, 4>> dialog;
+    ToastPlace place;
+  } cases[] = {
+      {std::nullopt, {400, 532, false}},
+      {std::array<float, 4>{300, 100, 700, 400}, {400, 532, false}},  // well above it
+      {std::array<float, 4>{620, 100, 900, 580}, {400, 532, false}},  // beside it
+      {std::array<float, 4>{300, 100, 700, 540}, {400, 550, false}},  // room below: 550 + 40 + 10 = 600
+      {std::array<float, 4>{300, 100, 700, 541}, {400, 50, false}},   // not quite: above it
+      {std::array<float, 4>{300, 60, 700, 560}, {400, 10, false}},    // just room above
+      {std::array<float, 4>{300, 59, 700, 560}, {710, 532, false}},   // then right of it
+      {std::array<float, 4>{210, 8, 790, 592}, {400, 532, true}},     // too wide: nowhere but behind
+      {std::array<float, 4>{250, 8, 790, 592}, {40, 532, false}},     // room on its left alone
+      {std::array<float, 4>{8, 8, 992, 592}, {400, 532, true}},       // as large as the window: behind it
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(place_toast({1000, 600}, {200, 40}, 532, c.dialog, 10), c.place)
+        << (c.dialog ? testing::PrintToString(*c.dialog) : "no dialog");
+  }
+}
+
+// A dialog in a short window covers the toast's own place, over the
+// dialog's buttons: About (157 points high) leaves room below it, where
+// the toast then stands; Preferences, as high as the window allows, leaves
+// room at its right in a wide window, and none in a narrow one, where the
+// toast is drawn behind it.
+TEST(Notices, TheToastStaysOffAnOpenDialog) {
+  const struct {
+    const char* command;
+    shell::Size window;
+    bool clear;  // else behind
+  } cases[] = {
+      {"help.about", {1000, 270}, true},
+      {"app.preferences", {1000, 560}, true},
+      {"app.preferences", {760, 560}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " in " + std::to_string(c.window.width));
+    shell::TestShell shell(c.window);
+    App app{register_units};
+    ASSERT_TRUE(app.run_command(c.command).ok());
+    const auto frames = [&](int count) {
+      for (int i = 0; i < count; ++i) {
+        shell.advance(0.1);
+        shell.request_repaint();
+        shell.pump(app);
+      }
+    };
+    frames(4);
+    app.ctx().notices().show("Saved");
+    frames(2);
+    ASSERT_TRUE(shows_label(app, "Saved"));
+    ImGuiWindow* dialog = ImGui::GetTopMostAndVisiblePopupModal();
+    ImGuiWindow* card = ImGui::FindWindowByName("##toast");
+    ASSERT_TRUE(dialog && card);
+    const ImRect a = card->Rect(), b = dialog->Rect();
+    const bool apart = a.Max.x <= b.Min.x || a.Min.x >= b.Max.x || a.Max.y <= b.Min.y || a.Min.y >= b.Max.y;
+    const ImVector<ImGuiWindow*>& order = GImGui->Windows;  // back to front
+    const bool behind = order.index_from_ptr(order.find(card)) < order.index_from_ptr(order.find(dialog));
+    EXPECT_EQ(apart, c.clear) << a.Min.x << ", " << a.Min.y << " to " << a.Max.x << ", " << a.Max.y;
+    EXPECT_NE(behind, c.clear);
   }
 }
 

@@ -3,6 +3,7 @@
 // showed.
 #pragma once
 
+#include <array>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -19,6 +20,24 @@ class EngineError;
 namespace vl::desktop {
 
 class Widgets;
+
+// Where the toast stands: its top-left corner (window points), and whether
+// it is drawn behind the open dialog.
+struct ToastPlace {
+  float left = 0;
+  float top = 0;
+  bool behind = false;
+  bool operator==(const ToastPlace&) const = default;
+};
+// The toast (toast: width, height) is centred across the window (window:
+// width, height) with its top at `top`, unless that covers part of a
+// dialog open over the window (dialog: x0, y0, x1, y1): then it stands
+// `gap` below the dialog when there is room for it there (and `gap` under
+// it), else `gap` above it, else at its own height `gap` right of the
+// dialog or else left of it; where none has room it goes behind the
+// dialog, whose buttons it must not hide.
+ToastPlace place_toast(std::array<float, 2> window, std::array<float, 2> toast, float top,
+                       const std::optional<std::array<float, 4>>& dialog, float gap);
 
 // shown_at is 0 until the notice is first drawn.
 struct Notice {
@@ -43,8 +62,9 @@ class Notices {
   }
   const std::optional<Notice>& current() const { return current_; }
   // Draws the toast while it lasts and wakes the idle window when it is due
-  // to go; it sits above the progress card while one shows, and a text the
-  // card already shows (card_message) is not drawn twice.
+  // to go; it sits above the progress card while one shows, keeps clear of
+  // an open dialog (place_toast), and a text the card already shows
+  // (card_message) is not drawn twice.
   // Drawn in the colours of the other look than palette's.
   void draw(shell::Context& context, Widgets& widgets, const theme::Palette& palette,
             std::string_view card_message = {});

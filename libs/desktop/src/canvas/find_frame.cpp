@@ -134,6 +134,9 @@ RowRequests find_bar_row(FindBar& bar, std::uint64_t searched, std::uint64_t to_
   if (widgets.icon_button("settings-2", i18n::tr("Find options"), true, button, 0, options_on)) {
     ImGui::OpenPopup("find-options");
   }
+  // Under its button, right edges lined up, as the bar ends at the view's
+  // right: the toolkit would open it where the pointer is.
+  ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y), ImGuiCond_Always, ImVec2(1, 0));
   if (ImGui::BeginPopup("find-options")) {
     find_options(bar, widgets, false);
     ImGui::EndPopup();

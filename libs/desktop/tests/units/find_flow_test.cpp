@@ -2,7 +2,8 @@
 // search every page, Enter and Shift+Enter step and wrap, Ctrl+G steps
 // once the box lets go of the keys, an option searches anew, Escape lets
 // go of a text selection or the options menu before it closes the bar,
-// and the bar stays inside the canvas at any scale.
+// the options menu opens under its button, and the bar stays inside the
+// canvas at any scale.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -222,6 +223,34 @@ TEST_F(FindFlow, EscapeClosesTheOptionsMenuBeforeTheBar) {
   EXPECT_FALSE(rect_of(app, "CheckBox", "Case-sensitive")) << "the menu closed";
   send(Tap{shell::Key::Escape});
   EXPECT_FALSE(bar());
+}
+
+// The options menu hangs under its button, whatever the pointer's place
+// (a click from the keyboard or from automation leaves it elsewhere); it
+// once opened at the pointer, far from the bar.
+TEST_F(FindFlow, TheOptionsMenuOpensUnderItsButton) {
+  send(Tap{shell::Key::F, kCtrl});
+  frames(2);
+  for (const std::array<float, 2> pointer : {std::array<float, 2>{40, 880}, std::array<float, 2>{700, 500}}) {
+    SCOPED_TRACE(testing::PrintToString(pointer));
+    send({shell::PointerMoved{pointer[0], pointer[1]}});
+    const std::optional<std::array<float, 4>> button = rect_of(app, "Button", "Find options");
+    ASSERT_TRUE(button);
+    for (const auto& [id, node] : app.tree().nodes) {
+      if (node.role == "Button" && node.label == "Find options") {
+        send({shell::WidgetAction{shell::WidgetActionKind::Click, id}});
+      }
+    }
+    frames(2);
+    const std::optional<std::array<float, 4>> first = rect_of(app, "CheckBox", "Whole words only");
+    ASSERT_TRUE(first) << "the menu opened";
+    EXPECT_GE((*first)[1], (*button)[3]);
+    EXPECT_LT((*first)[1], (*button)[3] + 30) << "just under the button";
+    EXPECT_LE((*first)[2], (*button)[2]) << "its right edge at the button's";
+    EXPECT_GT((*first)[2], (*button)[2] - 200);
+    send(Tap{shell::Key::Escape});
+    ASSERT_FALSE(rect_of(app, "CheckBox", "Whole words only")) << "the menu closed";
+  }
 }
 
 TEST_F(FindFlow, AWordThePaperLacksSaysNoMatches) {

@@ -268,10 +268,11 @@ class Widgets {
   // hover text. key keeps it apart from the other gaps.
   bool gap_button(std::string_view key, std::string_view hover, std::array<float, 2> centre, float span,
                   const theme::Palette& palette);
-  // A number dragged (speed per point moved) or typed after a double
-  // click, held to min..max and shown as number_text gives; it draws no
-  // label of its own: the label's shown part names it for automation.
-  // Disabled, it neither drags nor types, and never changes the value.
+  // A number dragged (speed per point moved) or typed after a click (one
+  // without a drag), held to min..max and shown as number_text gives; it
+  // draws no label of its own: the label's shown part names it for
+  // automation. Disabled, it neither drags nor types, and never changes the
+  // value.
   struct DragNumber {
     double min = 0;
     double max = 0;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "base/utf8.hpp"
 #include "desktop/i18n.hpp"
@@ -959,9 +960,14 @@ bool Widgets::drag_number(std::string_view label, double& value, const DragNumbe
   if (enabled && action_for(node_id, shell::WidgetActionKind::Focus)) ImGui::SetKeyboardFocusHere();
   double edited = value;
   if (!enabled) ImGui::BeginDisabled();
+  // A click without a drag opens it for typing, as a number box does; the
+  // toolkit's own way (a double click) is not one a user guesses.
+  ImGuiIO& io = ImGui::GetIO();
+  const bool click_types = std::exchange(io.ConfigDragClickToInputText, true);
   const bool changed =
       ImGui::DragScalar(id.c_str(), ImGuiDataType_Double, &edited, static_cast<float>(style.speed), &style.min,
                         &style.max, format.c_str(), ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoRoundToFormat);
+  io.ConfigDragClickToInputText = click_types;
   if (!enabled) ImGui::EndDisabled();
   a11y::Node& node = add(node_id, "NumberInput");
   node.label = std::string(shown_part(label));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dialogs/export/export_dialog.hpp"
@@ -249,6 +251,30 @@ TEST_F(ExportFlow, TheDialogHoldsExportBackWhileThePagesNameNone) {
   h.settle();
   EXPECT_TRUE(shows_label(h.tree(), "Export to Text"));
   EXPECT_TRUE(shows_label(h.tree(), "Plain text in reading order; pages are separated by form feeds."));
+}
+
+// A click on a page number, without a drag, lets the number be typed: it
+// took a double click.
+TEST_F(ExportFlow, AClickOnAPageNumberTypesIntoIt) {
+  open("x.pdf", testkit::numbered_pdf(5));
+  ASSERT_TRUE(h.run("export.image").ok());
+  h.settle();
+  const auto range = enabled_widget(h.tree(), "RadioButton", "Pages from");
+  ASSERT_TRUE(range);
+  h.send({shell::WidgetAction{shell::WidgetActionKind::Click, *range}});
+  for (const auto& [label, typed] : {std::pair{"Pages from", "2"}, std::pair{"to", "4"}}) {
+    SCOPED_TRACE(label);
+    const auto field = enabled_widget(h.tree(), "NumberInput", label);
+    ASSERT_TRUE(field);
+    const std::array<float, 4> r = h.tree().nodes.at(*field).rect.value();
+    const float x = (r[0] + r[2]) / 2, y = (r[1] + r[3]) / 2;
+    h.send({shell::PointerMoved{x, y}});
+    h.send({shell::PointerButtonEvent{x, y, shell::PointerButton::Primary, true, {}}});
+    h.send({shell::PointerButtonEvent{x, y, shell::PointerButton::Primary, false, {}}});
+    h.send({shell::TextEvent{typed}});
+    h.press(shell::Key::Enter);
+    EXPECT_EQ(h.tree().nodes.at(*enabled_widget(h.tree(), "NumberInput", label)).value, typed);
+  }
 }
 
 // The bytes of address space the process has mapped (VmSize).

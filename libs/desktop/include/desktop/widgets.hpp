@@ -290,10 +290,11 @@ class Widgets {
   // length, or of at most max_chars characters when that is above 0; takes the
   // keyboard this frame when asked or by a focus action; the hint shows
   // greyed while the text is empty and the field is not being edited.
-  // keeps_tab: Tab types a tab rather than moving on (code). Whether it
-  // changed.
+  // keeps_tab: Tab types a tab rather than moving on (code). Automation
+  // knows it by name, else by the label's shown part. Whether it changed.
   bool text_area(std::string_view label, std::string& text, std::array<float, 2> size, bool take_focus,
-                 std::string_view hint = {}, std::size_t max_chars = 0, bool keeps_tab = false);
+                 std::string_view hint = {}, std::size_t max_chars = 0, bool keeps_tab = false,
+                 std::string_view name = {});
   // A clickable area of that size its owner paints over (at the item's
   // rectangle), kept apart by key and known by its tooltip; whether it was
   // pressed and whether the pointer is over it.

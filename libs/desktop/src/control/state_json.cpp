@@ -129,8 +129,10 @@ Json active_view_json(const DocView& view) {
   active["highlight_fields"] = view.highlight_fields;
   active["notice_dismissed"] = view.notice_dismissed;
   active["document_notice"] = notice_json(view);
-  active["selected_comment"] = nullptr;
-  active["comment_composer_open"] = false;
+  const std::optional<comments::CommentRef>& comment = view.comments.selection;
+  active["selected_comment"] =
+      comment ? Json{{"page", comment->page + 1}, {"index", comment->index + 1}} : Json(nullptr);
+  active["comment_composer_open"] = view.comments.composer.has_value();
   return active;
 }
 

@@ -1008,7 +1008,7 @@ std::string number_text(double value, int decimals, std::string_view suffix) {
 }
 
 bool Widgets::text_area(std::string_view label, std::string& text, std::array<float, 2> size, bool take_focus,
-                        std::string_view hint, std::size_t max_chars, bool keeps_tab) {
+                        std::string_view hint, std::size_t max_chars, bool keeps_tab, std::string_view name_shown) {
   const std::string name(label);
   const a11y::NodeId id = ImGui::GetID(name.c_str());
   if (take_focus || action_for(id, shell::WidgetActionKind::Focus)) ImGui::SetKeyboardFocusHere();
@@ -1025,7 +1025,7 @@ bool Widgets::text_area(std::string_view label, std::string& text, std::array<fl
                                         ImGui::GetColorU32(ImGuiCol_TextDisabled), shown.c_str());
   }
   a11y::Node& node = add(id, "TextInput");
-  node.label = name.substr(0, name.find("##"));
+  node.label = name_shown.empty() ? name.substr(0, name.find("##")) : std::string(name_shown);
   node.focusable = true;
   node.value = text;
   if (ImGui::IsItemFocused() || ImGui::IsItemActive()) tree_.focus = id;

@@ -1,5 +1,7 @@
 // The members ui.state reports, which automation scripts read: pinned for
-// the home view, a document and an open dialog.
+// the home view, a document and an open dialog; the comment composer and
+// the selected comment as they come and go, and the composer's box known
+// by its title.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -78,6 +80,38 @@ TEST_F(ControlFixture, StateKeysAtHomeWithADocumentAndWithADialogOpen) {
   EXPECT_EQ(keys_of(state), kTop);
   EXPECT_EQ(keys_of(state["active"]), kActive);
   EXPECT_EQ(state["dialog"], "Split");
+}
+
+// Both were reported as none whatever showed.
+TEST_F(ControlFixture, TheCommentComposerAndTheSelectedCommentAreReported) {
+  ASSERT_TRUE(
+      test::open_pdf_bytes(app_, "one.pdf", std::nullopt, testkit::pdf(testkit::document("")), std::nullopt).ok());
+  shell_.request_repaint();
+  shell_.pump_until_idle(app_);
+  Json active = ok("ui.state")["active"];
+  EXPECT_EQ(active["comment_composer_open"], false);
+  EXPECT_TRUE(active["selected_comment"].is_null());
+  const Json page = active["pages_on_screen"][0]["rect"];
+  const float x = (page[0].get<float>() + page[2].get<float>()) / 2;
+  const float y = (page[1].get<float>() + page[3].get<float>()) / 2;
+
+  ok("ui.command", {{"id", "comment.note"}});
+  ok("ui.click", {{"x", x}, {"y", y}});
+  EXPECT_EQ(ok("ui.state")["active"]["comment_composer_open"], true);
+  // The page number's box and the composer's, known by its title.
+  std::set<std::string> boxes;
+  const Json inspected = ok("ui.inspect", {{"role", "TextInput"}});
+  for (const Json& box : inspected["widgets"]) boxes.insert(box.value("label", ""));
+  EXPECT_EQ(boxes, (std::set<std::string>{"Page number", "Sticky note"}));
+  ok("ui.type", {{"text", "Hello"}});
+  ok("ui.click", {{"label", "OK"}});
+  active = ok("ui.state")["active"];
+  EXPECT_EQ(active["comment_composer_open"], false);
+
+  // The note selected with the arrow, by a click on it.
+  ok("ui.click", {{"label", "Select (V)"}});
+  ok("ui.click", {{"x", x + 4}, {"y", y + 4}});
+  EXPECT_EQ(ok("ui.state")["active"]["selected_comment"], (Json{{"page", 1}, {"index", 1}}));
 }
 
 }  // namespace

@@ -419,6 +419,8 @@ class AddTextApp : public test::LetterApp {
   void add_text(double x, double y, const std::string& text) {
     click_at(x, y);
     ASSERT_TRUE(state().editing);
+    // Known to automation by its hint, not by an empty label.
+    ASSERT_TRUE(enabled_widget(app_, "TextInput", "Type text"));
     send({shell::TextEvent{text}});
     ASSERT_EQ(state().editing->text, text);
     click("Done adding text");

@@ -192,9 +192,11 @@ class ComposerApp : public test::LetterApp {
     ASSERT_TRUE(id) << label;
     send({shell::WidgetAction{shell::WidgetActionKind::Click, *id}});
   }
-  // Types into the composer's text field.
+  // Types into the composer's text field, known by the composer's title.
   void type(const std::string& text) {
-    const std::optional<a11y::NodeId> field = enabled_widget(app_, "TextInput", "");
+    ASSERT_TRUE(view().comments.composer);
+    const std::optional<a11y::NodeId> field =
+        enabled_widget(app_, "TextInput", std::string(comments::composer_title(view().comments.composer->kind)));
     ASSERT_TRUE(field);
     send({shell::WidgetAction{shell::WidgetActionKind::Focus, *field}});
     send({shell::TextEvent{text}});

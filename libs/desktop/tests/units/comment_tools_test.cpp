@@ -248,7 +248,7 @@ TEST_F(CommentTools, ReplacingSelectedTextTypesTheNewTextFirst) {
   EXPECT_EQ(view().comments.composer->kind, comments::ComposerKind::Replacement);
   EXPECT_TRUE(view().comments.replace_rects);
   EXPECT_FALSE(view().text_selection);
-  const std::optional<a11y::NodeId> field = enabled_widget(app_, "TextInput", "");
+  const std::optional<a11y::NodeId> field = enabled_widget(app_, "TextInput", "Replacement text");
   ASSERT_TRUE(field);
   send({shell::WidgetAction{shell::WidgetActionKind::Focus, *field}});
   send({shell::TextEvent{"A new title "}});

@@ -2,10 +2,10 @@
 // edges, what a drag makes of it, how a paragraph's font maps to the
 // editor's style and colours, what a change of the open paragraph sends to
 // the engine; and in the application on a corpus file: a click opens the
-// editor, typed text applies as one "Edit text" step, Escape discards, a
-// refused edit keeps what was typed, opening another paragraph applies the
-// first, a drag moves the paragraph, and the Tools panel's properties
-// restyle it.
+// editor (known by its name), typed text applies as one "Edit text" step,
+// Escape discards, a refused edit keeps what was typed, opening another
+// paragraph applies the first, a drag moves the paragraph, and the Tools
+// panel's properties restyle it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -357,6 +357,8 @@ TEST_F(EditTextFlow, TypedTextAppliesAsOneStepAndEscapeDiscards) {
   click(middle(*abstract));
   ASSERT_TRUE(view().text_edit);
   EXPECT_EQ(view().text_edit->run, *abstract);
+  // Automation knows the editor's box by a name, not an empty label.
+  EXPECT_TRUE(enabled_widget(app_, "TextInput", "Paragraph text"));
   // The abstract's ligatures show spelled out.
   const std::string shown = edit::text::spell_out_ligatures(before);
   EXPECT_NE(shown, before);

@@ -393,6 +393,22 @@ TEST_F(FieldFillFlow, TheEditorsLineIsCentredInAShortWidget) {
   }
 }
 
+// The editor's box is known by the field's name, of one line or several
+// (a box of several lines had an empty label).
+TEST_F(FieldFillFlow, TheEditorIsKnownByTheFieldsName) {
+  if (!open_corpus("pypdf__libreoffice-form.pdf")) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  for (const char* name : {"First Name", "First Name_2"}) {  // the second of several lines
+    SCOPED_TRACE(name);
+    click(name);
+    ASSERT_EQ(editing(), name);
+    EXPECT_TRUE(enabled_widget(app_, "TextInput", name));
+    for (const auto& [id, node] : app_.tree().nodes) {
+      EXPECT_FALSE(node.role == "TextInput" && node.label.value_or("").empty()) << "a box without a name";
+    }
+    key(shell::Key::Escape);
+  }
+}
+
 // A form built here: a date field, a text of at most five characters and
 // a read-only one.
 engine::FileBytes built_form(bool locked) {

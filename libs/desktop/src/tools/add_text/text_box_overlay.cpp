@@ -56,7 +56,9 @@ OverlayOutcome text_box_overlay(Widgets& widgets, ContentEditState& state, const
   ImGui::SetWindowFontScale(font_size / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_FrameBg, kBackground);
   ImGui::PushStyleColor(ImGuiCol_Text, text_colour(box.style));
-  widgets.text_area("##added-text", box.text, {width, height}, box.focus, i18n::tr("Type text"));
+  // Known by its hint, as the Fill & Sign text box is.
+  const std::string_view hint = i18n::tr("Type text");
+  widgets.text_area("##added-text", box.text, {width, height}, box.focus, hint, 0, false, hint);
   ImGui::PopStyleColor(2);
   ImGui::SetWindowFontScale(1);
   ImGui::GetWindowDrawList()->AddRect(field_at, ImVec2(field_at.x + width, field_at.y + height), kFrame);

@@ -45,9 +45,11 @@ std::optional<engine::Edit> composer_window(Widgets& widgets, DocView& view,
                    ImGuiWindowFlags_NoNav);
   // Over the pages and the tool strip while it is open.
   ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
-  widgets.label(i18n::tr(composer_title(state.composer->kind)));
+  // The box is known by the title over it.
+  const std::string_view title = i18n::tr(composer_title(state.composer->kind));
+  widgets.label(title);
   widgets.text_area("##composer-text", state.composer->text, {ui_scale::px(kTextWidth), ui_scale::px(kTextHeight)},
-                    ImGui::IsWindowAppearing());
+                    ImGui::IsWindowAppearing(), {}, 0, false, title);
   const bool escape = ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows) &&
                       ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape));
   const bool commit = widgets.pill_button(i18n::tr("OK"), true, palette);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "desktop/canvas/page_overlays.hpp"
+#include "desktop/i18n.hpp"
 #include "editor_look.hpp"
 #include "shell/key.hpp"
 
@@ -81,7 +82,8 @@ EditorFrame inline_editor(Widgets& widgets, TextEditState& state, const canvas::
     // The selection shows against the fill as the caret does.
     ImGui::PushStyleColor(ImGuiCol_TextSelectedBg,
                           fill == kWhite ? IM_COL32(0, 0, 0, 60) : IM_COL32(255, 255, 255, 80));
-    widgets.text_area("##edit-text-line-input", state.text, {width, height}, take_focus);
+    widgets.text_area("##edit-text-line-input", state.text, {width, height}, take_focus, {}, 0, false,
+                      i18n::tr("Paragraph text"));
     active = ImGui::IsItemActive();
     ended = ImGui::IsItemDeactivated();
     ImGui::PopStyleColor(3);

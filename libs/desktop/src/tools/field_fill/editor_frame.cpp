@@ -68,7 +68,7 @@ EditorStep text_box(Widgets& widgets, InlineEditor& editor, const forms::Field& 
         "##form-field-" + std::to_string(place.document) + "-" + field.name + "-" + std::to_string(editor.widget);
     const std::size_t max_chars = field.max_length.value_or(0);
     if (multiline) {
-      widgets.text_area(label, editor.text, {width, height}, editor.focus, {}, max_chars);
+      widgets.text_area(label, editor.text, {width, height}, editor.focus, {}, max_chars, false, field.name);
       ended = ImGui::IsItemDeactivated();
     } else {
       const TextFieldKeys keys =

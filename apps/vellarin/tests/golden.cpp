@@ -113,4 +113,17 @@ void expect_dialog_golden(Client& client, const std::string& heading, const std:
   EXPECT_EQ(golden_mismatch(*picture, name), "");
 }
 
+void expect_goldens_in_both_looks(Client& client, const Json& region, const std::string& name, bool document) {
+  for (const std::string theme : {"light", "dark"}) {
+    SCOPED_TRACE(theme);
+    ASSERT_TRUE(client.call("ui.set", {{"key", "theme"}, {"value", theme}}).contains("result"));
+    wait_for_state(client, [&](const Json& s) { return s["theme"] == (theme == "dark" ? "Dark" : "Light"); });
+    if (document) wait_for_page(client);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::optional<Picture> shot = screenshot(client, region);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(golden_mismatch(*shot, name + "_" + theme), "");
+  }
+}
+
 }  // namespace vl::gui_test

@@ -36,4 +36,9 @@ std::string golden_mismatch(const Picture& picture, const std::string& name);
 void expect_dialog_golden(Client& client, const std::string& heading, const std::string& last_button,
                           const std::string& name);
 
+// A region of the window in the light and then the dark look, each against
+// the golden of the name with "_light" or "_dark" after it; the page is
+// waited for when a document is open.
+void expect_goldens_in_both_looks(Client& client, const Json& region, const std::string& name, bool document);
+
 }  // namespace vl::gui_test

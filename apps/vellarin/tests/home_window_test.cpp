@@ -203,16 +203,7 @@ TEST(HomeWindow, GoldenWithThreeRecentFilesAndOnePinnedFolder) {
   }
   ASSERT_TRUE(heading.is_object()) << client.call("ui.inspect").dump();
   const Json region = {float(heading["rect"][0]) - 12, float(heading["rect"][1]) - 12, 1280, 900};
-  for (const char* theme : {"light", "dark"}) {
-    SCOPED_TRACE(theme);
-    ASSERT_TRUE(client.call("ui.set", {{"key", "theme"}, {"value", theme}}).contains("result"));
-    wait_for_state(client,
-                   [&](const Json& s) { return s["theme"] == (std::string(theme) == "dark" ? "Dark" : "Light"); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const std::optional<Picture> shot = screenshot(client, region);
-    ASSERT_TRUE(shot);
-    EXPECT_EQ(golden_mismatch(*shot, std::string("home_") + theme), "");
-  }
+  expect_goldens_in_both_looks(client, region, "home", false);
 }
 
 }  // namespace

@@ -78,15 +78,7 @@ TEST(LayersWindow, HidingALayerTakesItOffThePage) {
   const Json tab = widget(client, "Tab", "Inspector");
   ASSERT_FALSE(tab.is_null());
   const Json region = {tab["rect"][0], tab["rect"][1], 1440, tab["rect"][1].get<float>() + 160};
-  for (const char* theme : {"light", "dark"}) {
-    SCOPED_TRACE(theme);
-    ASSERT_TRUE(client.call("ui.set", {{"key", "theme"}, {"value", theme}}).contains("result"));
-    wait_for_page(client);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const std::optional<Picture> shot = screenshot(client, region);
-    ASSERT_TRUE(shot);
-    EXPECT_EQ(golden_mismatch(*shot, std::string("layers_panel_") + theme), "");
-  }
+  expect_goldens_in_both_looks(client, region, "layers_panel", true);
 }
 
 }  // namespace

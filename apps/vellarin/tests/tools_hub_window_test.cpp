@@ -70,17 +70,7 @@ TEST(ToolsHubWindow, TheListInBothLooksThenAToolsCommandTurnsThePage) {
   ASSERT_GT(x1, float(heading["rect"][0])) << buttons.dump();
   const float x0 = heading["rect"][0], y0 = heading["rect"][1], y1 = more["rect"][3];
   const Json panel = {x0 - 14, y0 - 12, x1 + 10, y1 + 10};
-  for (const char* theme : {"light", "dark"}) {
-    SCOPED_TRACE(theme);
-    ASSERT_TRUE(client.call("ui.set", {{"key", "theme"}, {"value", theme}}).contains("result"));
-    wait_for_state(client,
-                   [&](const Json& s) { return s["theme"] == (std::string(theme) == "dark" ? "Dark" : "Light"); });
-    wait_for_page(client);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const std::optional<Picture> shot = screenshot(client, panel);
-    ASSERT_TRUE(shot);
-    EXPECT_EQ(golden_mismatch(*shot, std::string("tools_hub_") + theme), "");
-  }
+  expect_goldens_in_both_looks(client, panel, "tools_hub", true);
   ASSERT_TRUE(client.call("ui.set", {{"key", "theme"}, {"value", "light"}}).contains("result"));
 
   const Json opened = client.call("ui.click", {{"label", "Organize pages"}, {"role", "Link"}});

@@ -236,7 +236,9 @@ TEST_F(ControlFixture, CommandsListEveryCommandInTableOrderThenArrangePanel) {
 TEST_F(ControlFixture, CommandsListTheShortcutsTheMenusShow) {
   const Json listing = ok("ui.commands");
   std::map<std::string, Json> listed;
-  for (const Json& entry : listing["commands"]) listed[entry["id"].get<std::string>()] = entry["shortcut"];
+  // A command without a shortcut has no such key.
+  for (const Json& entry : listing["commands"])
+    listed[entry["id"].get<std::string>()] = entry.value("shortcut", Json());
   const struct {
     const char* id;
     Json shortcut;

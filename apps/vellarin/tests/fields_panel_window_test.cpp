@@ -18,14 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Json widget(Client& client, const std::string& role, const std::string& label) {
-  const Json answer = client.call("ui.inspect", {{"role", role}, {"limit", 2000}});
-  for (const Json& w : answer["result"]["widgets"]) {
-    if (w.value("label", "") == label) return w;
-  }
-  return nullptr;
-}
-
 TEST(FieldsPanelWindow, LongNamesKeepTheirEnds) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   const fs::path source = corpus_file("pdfjs__prefilled_f1040.pdf");
@@ -36,7 +28,7 @@ TEST(FieldsPanelWindow, LongNamesKeepTheirEnds) {
   ASSERT_TRUE(client.call("ui.set", {{"key", "panel"}, {"value", "fields"}}).contains("result"));
   Json row;
   for (int wait = 0; wait < 100 && row.is_null(); ++wait) {
-    row = widget(client, "ListItem", "topmostSubform[0].Page1[0].p1-t1[0]");
+    row = listed_widget(client, "ListItem", "topmostSubform[0].Page1[0].p1-t1[0]");
     if (row.is_null()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_FALSE(row.is_null());
@@ -56,7 +48,7 @@ TEST(FieldsPanelWindow, LongNamesKeepTheirEnds) {
   ASSERT_TRUE(client.call("ui.move", {{"x", 2}, {"y", 2}}).contains("result"));
   wait_for_page(client);
 
-  const Json tab = widget(client, "Tab", "Inspector");
+  const Json tab = listed_widget(client, "Tab", "Inspector");
   ASSERT_FALSE(tab.is_null());
   const Json region = {tab["rect"][0], tab["rect"][1], 1440, tab["rect"][1].get<float>() + 260};
   expect_goldens_in_both_looks(client, region, "fields_panel_long_names", true);

@@ -278,6 +278,14 @@ bool have_display() {
   return display && *display;
 }
 
+Json listed_widget(Client& client, const std::string& role, const std::string& label) {
+  const Json answer = client.call("ui.inspect", {{"role", role}, {"limit", 2000}});
+  for (const Json& w : answer["result"]["widgets"]) {
+    if (w.value("label", "") == label) return w;
+  }
+  return nullptr;
+}
+
 Json shown_widget(Client& client, const std::string& role, const std::string& label, bool enabled_only) {
   for (int attempt = 0; attempt < 50; ++attempt) {
     const Json answer = client.call("ui.inspect", {{"query", label}});

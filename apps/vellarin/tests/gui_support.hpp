@@ -202,6 +202,8 @@ bool have_display();
 // ~/.local/state as no XDG state folder is set.
 std::vector<std::filesystem::path> recovery_copies(const Home& home);
 
+// The widget of that role and label as ui.inspect lists it now; null when none.
+Json listed_widget(Client& client, const std::string& role, const std::string& label);
 // The widget of that role and label once it shows (about 5 s at most),
 // enabled unless enabled_only is false; null when it never does.
 Json shown_widget(Client& client, const std::string& role, const std::string& label, bool enabled_only = true);

@@ -17,15 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The widget of that role and label as ui.inspect lists it; null when none.
-Json widget(Client& client, const std::string& role, const std::string& label) {
-  const Json answer = client.call("ui.inspect", {{"role", role}, {"limit", 2000}});
-  for (const Json& w : answer["result"]["widgets"]) {
-    if (w.value("label", "") == label) return w;
-  }
-  return nullptr;
-}
-
 // Pixels of a strong red, as the stamp draws them.
 std::uint64_t red_pixels(const Picture& picture) {
   std::uint64_t red = 0;
@@ -47,7 +38,7 @@ TEST(LayersWindow, HidingALayerTakesItOffThePage) {
   ASSERT_TRUE(client.call("ui.set", {{"key", "panel"}, {"value", "layers"}}).contains("result"));
   Json row;
   for (int wait = 0; wait < 100 && row.is_null(); ++wait) {
-    row = widget(client, "CheckBox", "Stamp");
+    row = listed_widget(client, "CheckBox", "Stamp");
     if (row.is_null()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_FALSE(row.is_null());
@@ -59,7 +50,7 @@ TEST(LayersWindow, HidingALayerTakesItOffThePage) {
   ASSERT_TRUE(client.call("ui.click", {{"label", "Stamp"}, {"role", "CheckBox"}}).contains("result"));
   Json hidden;
   for (int wait = 0; wait < 100; ++wait) {
-    hidden = widget(client, "CheckBox", "Stamp");
+    hidden = listed_widget(client, "CheckBox", "Stamp");
     if (hidden.value("toggled", "") == "false") break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -75,7 +66,7 @@ TEST(LayersWindow, HidingALayerTakesItOffThePage) {
   EXPECT_EQ(red_pixels(*after), 0u) << "the stamp is gone";
 
   // The tab's golden, hidden layer and all, in both looks.
-  const Json tab = widget(client, "Tab", "Inspector");
+  const Json tab = listed_widget(client, "Tab", "Inspector");
   ASSERT_FALSE(tab.is_null());
   const Json region = {tab["rect"][0], tab["rect"][1], 1440, tab["rect"][1].get<float>() + 160};
   expect_goldens_in_both_looks(client, region, "layers_panel", true);

@@ -329,6 +329,11 @@ class Widgets {
   const theme::Palette* palette_ = &theme::palette(false);
 };
 
+// What a click of the button that shows a popup does: opens the popup, or
+// closes it when it is open. The pointer cannot click past an open popup
+// (the press closes it), but the control channel can.
+void toggle_popup(const char* popup, bool clicked);
+
 // The value with at most that many decimals (trailing zeros dropped),
 // then the suffix: 36 / 72 with 3 and " in" reads "0.5 in".
 std::string number_text(double value, int decimals, std::string_view suffix);

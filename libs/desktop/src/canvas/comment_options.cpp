@@ -10,6 +10,7 @@
 
 #include "desktop/i18n.hpp"
 #include "desktop/ui_scale.hpp"
+#include "desktop/widgets.hpp"
 
 namespace vl::desktop::comments {
 namespace {
@@ -23,7 +24,7 @@ constexpr ImU32 kNoFillStroke = IM_COL32(211, 47, 47, 255);
 // A tool-strip button opening its popup below it; whether it is open.
 bool popup_below(std::string_view id, bool clicked) {
   const std::string name(id);
-  if (clicked) ImGui::OpenPopup(name.c_str());
+  toggle_popup(name.c_str(), clicked);
   ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMin().y), ImGuiCond_Appearing);
   return ImGui::BeginPopup(name.c_str());
 }

@@ -9,6 +9,7 @@
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/ui_scale.hpp"
+#include "desktop/widgets.hpp"
 
 namespace vl::desktop::canvas::detail {
 namespace {
@@ -131,9 +132,8 @@ RowRequests find_bar_row(FindBar& bar, std::uint64_t searched, std::uint64_t to_
   }
   rows.next(button);
   const bool options_on = bar.whole_words || bar.case_sensitive;
-  if (widgets.icon_button("settings-2", i18n::tr("Find options"), true, button, 0, options_on)) {
-    ImGui::OpenPopup("find-options");
-  }
+  toggle_popup("find-options",
+               widgets.icon_button("settings-2", i18n::tr("Find options"), true, button, 0, options_on));
   // Under its button, right edges lined up, as the bar ends at the view's
   // right: the toolkit would open it where the pointer is.
   ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y), ImGuiCond_Always, ImVec2(1, 0));

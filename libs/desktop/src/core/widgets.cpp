@@ -1070,4 +1070,14 @@ Widgets::PaintedPress Widgets::painted_tab(std::string_view key, std::string_vie
   return {clicked, hovered};
 }
 
+void toggle_popup(const char* popup, bool clicked) {
+  if (!clicked) return;
+  const ImGuiID id = ImGui::GetID(popup);
+  const ImVector<ImGuiPopupData>& open = ImGui::GetCurrentContext()->OpenPopupStack;
+  for (int level = 0; level < open.Size; ++level) {
+    if (open[level].PopupId == id) return ImGui::ClosePopupToLevel(level, true);
+  }
+  ImGui::OpenPopup(id);
+}
+
 }  // namespace vl::desktop

@@ -55,6 +55,15 @@ class FindFlow : public ::testing::Test {
     send({shell::KeyEvent{tap.key, true, false, tap.modifiers}});
     send({shell::KeyEvent{tap.key, false, false, {}}});
   }
+  // A click through the control channel on the widget the last frame drew;
+  // the frames it runs rebuild the tree, so the search ends first.
+  void click(const std::string& role, const std::string& label) {
+    for (const auto& [id, node] : app.tree().nodes) {
+      if (node.role == role && node.label == label)
+        return send({shell::WidgetAction{shell::WidgetActionKind::Click, id}});
+    }
+    ADD_FAILURE() << "no " << label;
+  }
   const canvas::FindBar* bar() { return app.active_view()->find_bar ? &*app.active_view()->find_bar : nullptr; }
   // Frames until every page has been searched (a generous bound for the
   // sanitizer build); whether it got there.
@@ -204,13 +213,6 @@ TEST_F(FindFlow, EscapeClosesTheOptionsMenuBeforeTheBar) {
   send(Tap{shell::Key::F, kCtrl});
   frames(2);
   send({shell::TextEvent{"Trace"}});
-  const auto click = [&](const std::string& role, const std::string& label) {
-    for (const auto& [id, node] : app.tree().nodes) {
-      if (node.role == role && node.label == label)
-        return send({shell::WidgetAction{shell::WidgetActionKind::Click, id}});
-    }
-    ADD_FAILURE() << "no " << label;
-  };
   click("Button", "Find options");
   frames(2);
   click("CheckBox", "Case-sensitive");
@@ -236,11 +238,7 @@ TEST_F(FindFlow, TheOptionsMenuOpensUnderItsButton) {
     send({shell::PointerMoved{pointer[0], pointer[1]}});
     const std::optional<std::array<float, 4>> button = rect_of(app, "Button", "Find options");
     ASSERT_TRUE(button);
-    for (const auto& [id, node] : app.tree().nodes) {
-      if (node.role == "Button" && node.label == "Find options") {
-        send({shell::WidgetAction{shell::WidgetActionKind::Click, id}});
-      }
-    }
+    click("Button", "Find options");
     frames(2);
     const std::optional<std::array<float, 4>> first = rect_of(app, "CheckBox", "Whole words only");
     ASSERT_TRUE(first) << "the menu opened";
@@ -250,6 +248,31 @@ TEST_F(FindFlow, TheOptionsMenuOpensUnderItsButton) {
     EXPECT_GT((*first)[2], (*button)[2] - 200);
     send(Tap{shell::Key::Escape});
     ASSERT_FALSE(rect_of(app, "CheckBox", "Whole words only")) << "the menu closed";
+  }
+}
+
+// A second click on the button closes its menu, whether it comes from the
+// pointer or from the control channel, which clicks without pressing.
+TEST_F(FindFlow, ASecondClickOnTheOptionsButtonClosesTheMenu) {
+  send(Tap{shell::Key::F, kCtrl});
+  const std::optional<std::array<float, 4>> button = rect_of(app, "Button", "Find options");
+  ASSERT_TRUE(button);
+  const float x = ((*button)[0] + (*button)[2]) / 2, y = ((*button)[1] + (*button)[3]) / 2;
+  const auto pointer_click = [&] {
+    send({shell::PointerMoved{x, y}});
+    send({shell::PointerButtonEvent{x, y, shell::PointerButton::Primary, true, {}}});
+    send({shell::PointerButtonEvent{x, y, shell::PointerButton::Primary, false, {}}});
+  };
+  const auto action_click = [&] { click("Button", "Find options"); };
+  for (const bool by_pointer : {true, false}) {
+    SCOPED_TRACE(by_pointer ? "pointer" : "control channel");
+    by_pointer ? pointer_click() : action_click();
+    ASSERT_TRUE(rect_of(app, "CheckBox", "Whole words only")) << "the first click opened the menu";
+    by_pointer ? pointer_click() : action_click();
+    EXPECT_FALSE(rect_of(app, "CheckBox", "Whole words only")) << "the second closed it";
+    by_pointer ? pointer_click() : action_click();
+    EXPECT_TRUE(rect_of(app, "CheckBox", "Whole words only")) << "and a third opens it again";
+    send(Tap{shell::Key::Escape});
   }
 }
 

@@ -13,6 +13,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
+#include "desktop/widgets.hpp"
 #include "dialogs/page_range_row.hpp"
 
 namespace vl::desktop::marks_ui {
@@ -295,9 +296,7 @@ void preview_notes(Widgets& widgets, const theme::Palette& palette, const MarksS
 bool colour_button(Widgets& widgets, const theme::Palette& palette, std::string_view name,
                    std::array<double, 3>& colour, bool enabled) {
   const std::string popup = "colour-" + std::string(name);
-  if (widgets.swatch(i18n::tr(name), colour_swatch_rgb(colour), false, enabled, palette)) {
-    ImGui::OpenPopup(popup.c_str());
-  }
+  toggle_popup(popup.c_str(), widgets.swatch(i18n::tr(name), colour_swatch_rgb(colour), false, enabled, palette));
   bool changed = false;
   if (ImGui::BeginPopup(popup.c_str())) {
     const content::Rgb current{colour[0], colour[1], colour[2]};

@@ -83,9 +83,7 @@ void BookmarksPanel::header_buttons(Ctx& ctx, TabFrame& frame, InspectorRequests
   const bool may_edit = editable(frame.document);
   if (may_edit || !frame.document.view().outline.empty()) {
     ImGui::SetCursorScreenPos(ImVec2(right - size, top));
-    if (widgets.icon_button("ellipsis", i18n::tr("Bookmark options"), true, size)) {
-      ImGui::OpenPopup("bookmark-options");
-    }
+    toggle_popup("bookmark-options", widgets.icon_button("ellipsis", i18n::tr("Bookmark options"), true, size));
     ImGui::SetNextWindowPos(ImVec2(right - size, top + size), ImGuiCond_Appearing);
     ImGui::SetNextWindowSizeConstraints(ImVec2(px(kMenuWidth), 0), ImVec2(FLT_MAX, FLT_MAX));
     if (ImGui::BeginPopup("bookmark-options")) {

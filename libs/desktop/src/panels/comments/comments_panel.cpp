@@ -106,12 +106,11 @@ void CommentsPanel::header_buttons(Ctx& ctx, TabFrame& frame, InspectorRequests&
   }
   ImGui::SetCursorScreenPos(ImVec2(right, y));
   const ImVec2 filter_at(right - px(kHeaderHeight), y + px(kHeaderHeight));
-  if (header_button(ctx, "filter", "Filter comments", view.filters.active(), right).primary) {
-    ImGui::OpenPopup("comment-filters");
-  }
+  toggle_popup("comment-filters",
+               header_button(ctx, "filter", "Filter comments", view.filters.active(), right).primary);
   ImGui::SetCursorScreenPos(ImVec2(right, y));
   const ImVec2 more_at(right - px(kHeaderHeight), y + px(kHeaderHeight));
-  if (header_button(ctx, "ellipsis", "More options", false, right).primary) ImGui::OpenPopup("comment-options");
+  toggle_popup("comment-options", header_button(ctx, "ellipsis", "More options", false, right).primary);
   ImGui::SetCursorScreenPos(ImVec2(right, y));
 
   ImGui::SetNextWindowPos(filter_at, ImGuiCond_Appearing);

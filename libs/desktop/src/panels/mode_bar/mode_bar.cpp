@@ -48,8 +48,10 @@ float ModeBar::more_modes(Ctx& ctx, std::size_t shown, float middle, float bar_b
       rest.begin(), rest.end(), [&](const workspace_modes::ModeTab& tab) { return ctx.panels().mode() == tab.mode; });
   ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, middle - px(kAction) / 2));
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  if (ctx.widgets().tool_button("ellipsis", i18n::tr("More modes"), rest_selected, false, px(kAction), palette).primary)
-    ImGui::OpenPopup("mode-bar-more-modes");
+  toggle_popup("mode-bar-more-modes",
+               ctx.widgets()
+                   .tool_button("ellipsis", i18n::tr("More modes"), rest_selected, false, px(kAction), palette)
+                   .primary);
   const float end = ImGui::GetItemRectMax().x;
   // Under the button, or further left as far as it must be to end inside
   // the window.

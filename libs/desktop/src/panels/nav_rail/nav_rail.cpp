@@ -153,9 +153,9 @@ float panel_buttons(Ctx& ctx, const engine::Document& document, float bottom, ca
       std::any_of(rest.begin(), rest.end(), [&](const RailButton* b) { return is_selected(*b); });
   place();
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  if (ctx.widgets().tool_button("ellipsis", i18n::tr("More panels"), rest_selected, false, size, palette).primary) {
-    ImGui::OpenPopup("rail-more-panels");
-  }
+  toggle_popup(
+      "rail-more-panels",
+      ctx.widgets().tool_button("ellipsis", i18n::tr("More panels"), rest_selected, false, size, palette).primary);
   // Beside the rail, level with its button, or higher as far as it must
   // be to end inside the window.
   const float lowest = ImGui::GetIO().DisplaySize.y - menu_height;
@@ -239,7 +239,7 @@ float view_controls(Ctx& ctx, DocView& view, std::span<const render::inspect::Pa
   }
   const std::string display =
       i18n::fill(i18n::tr("Page display: {layout}"), {{"layout", i18n::tr(layout_label(state.layout))}});
-  if (button(layout_icon(state.layout), display, view_size)) ImGui::OpenPopup("page-display");
+  toggle_popup("page-display", button(layout_icon(state.layout), display, view_size));
   if (ImGui::BeginPopup("page-display")) {
     for (const LayoutChoice& choice : kLayouts) {
       if (widgets.menu_row(i18n::tr(choice.label), state.layout == choice.layout, palette)) {

@@ -202,9 +202,8 @@ void draw_end(Ctx& ctx, canvas::Rect area) {
   }
   ImGui::SameLine(0, gap);
   const std::string theme_tip = std::string(i18n::tr("Display theme")) + ": " + std::string(i18n::tr(theme.label));
-  if (ctx.widgets().tool_button(theme.icon, theme_tip, false, false, px(kButton), palette).primary) {
-    ImGui::OpenPopup("theme-menu");
-  }
+  toggle_popup("theme-menu",
+               ctx.widgets().tool_button(theme.icon, theme_tip, false, false, px(kButton), palette).primary);
   if (ImGui::BeginPopup("theme-menu")) {
     for (const ThemeChoice& choice : kThemes) {
       // The choices are the View menu's commands; the strip only offers them.

@@ -15,6 +15,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/ui_scale.hpp"
+#include "desktop/widgets.hpp"
 #include "text_entry.hpp"
 
 namespace vl::desktop {
@@ -158,8 +159,8 @@ void FillSignTool::strip_button(Ctx& ctx, float size, std::optional<std::string>
   const ImVec2 beside(ImGui::GetItemRectMax().x + ui_scale::px(kMenuGap), ImGui::GetItemRectMin().y);
   if (press.primary && !current) {
     command = fill_sign::command_id(Tool::Text);
-  } else if (press.primary || press.secondary) {
-    ImGui::OpenPopup(kMenu);
+  } else {
+    toggle_popup(kMenu, press.primary || press.secondary);
   }
   ImGui::SetNextWindowPos(beside, ImGuiCond_Appearing);
   if (!ImGui::BeginPopup(kMenu)) return;

@@ -185,15 +185,13 @@ CombineFilesView::ToolbarAction CombineFilesView::toolbar(Ctx& ctx) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(px(kToolbarGap), ImGui::GetStyle().ItemSpacing.y));
   if (widgets.icon_text_button("plus", i18n::tr("Add files…"), palette)) action = ToolbarAction::Add;
   ImGui::SameLine(0, px(2));
-  if (toolbar_button(widgets, "chevron-down", i18n::tr("More ways to add files"), true, {})) {
-    ImGui::OpenPopup("combine-add-menu");
-  }
+  toggle_popup("combine-add-menu",
+               toolbar_button(widgets, "chevron-down", i18n::tr("More ways to add files"), true, {}));
   if (add_menu(ctx)) action = ToolbarAction::Add;
   ImGui::SameLine();
   const bool any_open = !ctx.engine().documents().empty();
-  if (widgets.icon_text_button("file-plus", i18n::tr("Add open documents"), palette, any_open)) {
-    ImGui::OpenPopup("combine-open-documents");
-  }
+  toggle_popup("combine-open-documents",
+               widgets.icon_text_button("file-plus", i18n::tr("Add open documents"), palette, any_open));
   if (!any_open && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
     ImGui::SetTooltip("%s", i18n::tr("No documents are open").data());
   }

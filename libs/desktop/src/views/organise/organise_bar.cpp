@@ -14,6 +14,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/models/page_toolbar.hpp"
 #include "desktop/ui_scale.hpp"
+#include "desktop/widgets.hpp"
 
 namespace vl::desktop::canvas {
 namespace {
@@ -93,10 +94,8 @@ struct BarFrame {
 
 void pages_button(const BarFrame& bar, const PagesSlot& slot) {
   if (!slot.control) {
-    if (bar.widgets.icon_button("square-dashed-mouse-pointer", i18n::tr("Select pages"), bar.editable,
-                                px(kButtonWidth))) {
-      ImGui::OpenPopup("##select-pages");
-    }
+    toggle_popup("##select-pages", bar.widgets.icon_button("square-dashed-mouse-pointer", i18n::tr("Select pages"),
+                                                           bar.editable, px(kButtonWidth)));
     if (ImGui::BeginPopup("##select-pages")) {
       select_pages_menu(bar.view, bar.document, bar.widgets);
       ImGui::EndPopup();
@@ -143,9 +142,8 @@ void more_menu(const BarFrame& bar, std::span<const PagesSlot> rest, const Organ
 // as far left as it must be to end inside the window.
 void more_button(const BarFrame& bar, Row& row, std::span<const PagesSlot> rest, const OrganiseBarFit& fit) {
   row.next(ImGui::GetStyle().ItemSpacing.x, ImGui::GetFrameHeight());
-  if (bar.widgets.icon_button("ellipsis", i18n::tr("More page controls"), true, px(kButtonWidth))) {
-    ImGui::OpenPopup("##organise-more");
-  }
+  toggle_popup("##organise-more",
+               bar.widgets.icon_button("ellipsis", i18n::tr("More page controls"), true, px(kButtonWidth)));
   const ImVec2 at = ImGui::GetItemRectMin();
   row.done();
   ImGuiStorage& storage = *ImGui::GetStateStorage();

@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "desktop/i18n.hpp"
 #include "desktop/progress_notice.hpp"
@@ -20,7 +21,8 @@ constexpr float kWindowMargin = 64;  // the toast is at most the window's width 
 constexpr float kNoticeBottom = 28;  // from the window's bottom edge
 constexpr float kOverCard = 10;      // between the toast and the progress card under it
 constexpr float kMaxWidth = 560;
-constexpr float kClearOfDialog = 10;  // between the toast and a dialog it keeps clear of
+constexpr float kClearOfDialog = 10;    // between the toast and a dialog it keeps clear of
+constexpr float kMinBesideWidth = 200;  // narrower beside a dialog, a text reads as a column of words
 
 bool overlaps(float left, float top, std::array<float, 2> toast, const std::array<float, 4>& dialog) {
   return left < dialog[2] && left + toast[0] > dialog[0] && top < dialog[3] && top + toast[1] > dialog[1];
@@ -35,6 +37,15 @@ void in_front_of(ImGuiWindow* toast, ImGuiWindow* dialog) {
       return ImGui::BringWindowToDisplayBehind(toast, order[i]);
   }
   ImGui::BringWindowToDisplayFront(toast);
+}
+
+// The width a toast may take beside the dialog (x0, y0, x1, y1): the wider
+// of the margins left and right of it, less `gap` on both sides; none when
+// there is no room at all.
+std::optional<float> side_room(std::array<float, 2> window, const std::array<float, 4>& dialog, float gap) {
+  const float room = std::max(dialog[0], window[0] - dialog[2]) - 2 * gap;
+  if (!(room > 0)) return std::nullopt;
+  return room;
 }
 
 }  // namespace
@@ -85,15 +96,34 @@ void Notices::draw(shell::Context& context, Widgets& widgets, const theme::Palet
     // than running off both sides.
     const float room =
         std::clamp(size.width - ui_scale::px(kWindowMargin), 1.0f, ui_scale::px(kMaxWidth)) - 2 * padding.x;
-    const float wrap = std::max(room, 1.0f);
-    const ImVec2 extent = ImGui::CalcTextSize(text.data(), text.data() + text.size(), false, wrap);
-    const std::array<float, 2> toast{extent.x + 2 * padding.x, extent.y + 2 * padding.y};
+    float wrap = std::max(room, 1.0f);
+    ImVec2 extent;
+    std::array<float, 2> toast{};
+    const auto measure = [&] {
+      extent = ImGui::CalcTextSize(text.data(), text.data() + text.size(), false, wrap);
+      toast = {extent.x + 2 * padding.x, extent.y + 2 * padding.y};
+    };
+    measure();
     ImGuiWindow* dialog = ImGui::GetTopMostAndVisiblePopupModal();
     std::optional<std::array<float, 4>> covered;
     if (dialog)
       covered = {dialog->Pos.x, dialog->Pos.y, dialog->Pos.x + dialog->Size.x, dialog->Pos.y + dialog->Size.y};
-    const ToastPlace place = place_toast({size.width, size.height}, toast, size.height - bottom - toast[1], covered,
-                                         ui_scale::px(kClearOfDialog));
+    const std::array<float, 2> window{size.width, size.height};
+    const float gap = ui_scale::px(kClearOfDialog);
+    ToastPlace place = place_toast(window, toast, size.height - bottom - toast[1], covered, gap);
+    // A text too wide for the margin beside a tall dialog wraps to it, so
+    // that it is read in front rather than shaded behind.
+    if (const std::optional<float> beside = place.behind ? side_room(window, *covered, gap) : std::nullopt;
+        beside && *beside >= ui_scale::px(kMinBesideWidth) && *beside - 2 * padding.x < wrap) {
+      const float full_wrap = std::exchange(wrap, *beside - 2 * padding.x);
+      measure();
+      place = place_toast(window, toast, size.height - bottom - toast[1], covered, gap);
+      if (place.behind) {
+        wrap = full_wrap;
+        measure();
+        place = place_toast(window, toast, size.height - bottom - toast[1], covered, gap);
+      }
+    }
     ImGui::SetNextWindowPos(ImVec2(place.left + toast[0] / 2, place.top + toast[1]), ImGuiCond_Always,
                             ImVec2(0.5f, 1.0f));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, theme::packed(look.fill));

@@ -164,16 +164,21 @@ TEST(Notices, TheToastKeepsClearOfAnOpenDialog) {
 // dialog's buttons: About (157 points high) leaves room below it, where
 // the toast then stands; Preferences, as high as the window allows, leaves
 // room at its right in a wide window, and none in a narrow one, where the
-// toast is drawn behind it.
+// toast is drawn behind it; a long text wraps to the room beside it.
 TEST(Notices, TheToastStaysOffAnOpenDialog) {
+  constexpr const char* kLong =
+      "Saved, but reopening failed: the cross-reference table names an object past the file's end";
   const struct {
     const char* command;
     shell::Size window;
+    const char* text;
     bool clear;  // else behind
   } cases[] = {
-      {"help.about", {1000, 270}, true},
-      {"app.preferences", {1000, 560}, true},
-      {"app.preferences", {760, 560}, false},
+      {"help.about", {1000, 270}, "Saved", true},
+      {"app.preferences", {1000, 560}, "Saved", true},
+      {"app.preferences", {760, 560}, "Saved", false},
+      // Too wide for the margin beside the dialog, it wraps to it.
+      {"app.preferences", {1280, 560}, kLong, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " in " + std::to_string(c.window.width));
@@ -188,9 +193,9 @@ TEST(Notices, TheToastStaysOffAnOpenDialog) {
       }
     };
     frames(4);
-    app.ctx().notices().show("Saved");
+    app.ctx().notices().show(c.text);
     frames(2);
-    ASSERT_TRUE(shows_label(app, "Saved"));
+    ASSERT_TRUE(shows_label(app, c.text));
     ImGuiWindow* dialog = ImGui::GetTopMostAndVisiblePopupModal();
     ImGuiWindow* card = ImGui::FindWindowByName("##toast");
     ASSERT_TRUE(dialog && card);

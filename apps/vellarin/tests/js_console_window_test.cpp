@@ -23,7 +23,7 @@ void run_script(Client& client, const std::string& script) {
   for (int attempt = 0; attempt < 50 && !input.is_object(); ++attempt) {
     const Json found = client.call("ui.inspect", {{"role", "TextInput"}})["result"]["widgets"];
     for (const Json& w : found) {
-      if (w["label"] == "") input = w;
+      if (w["label"] == "JavaScript, e.g. getField(\"total\").value") input = w;
     }
     if (!input.is_object()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }

@@ -62,7 +62,7 @@ void open_dialog(Client& client, const std::string& command, const std::string& 
   ASSERT_EQ(wait_for_state(client, [&dialog](const Json& s) { return s["dialog"] == dialog; })["dialog"], dialog);
 }
 
-// The dialog's unlabelled text boxes of that width in points, top to
+// The dialog's text boxes of that width in points, top to
 // bottom and left to right: the six header and footer boxes (left, centre,
 // right header, then footer) are 220 wide, the watermark text 320.
 std::vector<Json> text_boxes(Client& client, float width) {
@@ -73,7 +73,7 @@ std::vector<Json> text_boxes(Client& client, float width) {
     // Held here: a range over a part of the temporary answer would outlive it.
     const Json answer = client.call("ui.inspect", {{"role", "TextInput"}});
     for (const Json& w : answer["result"]["widgets"]) {
-      if (!w.value("label", "").empty() || !w.contains("rect")) continue;
+      if (!w.contains("rect")) continue;
       if (std::abs(w["rect"][2].get<float>() - w["rect"][0].get<float>() - width) < 2) boxes.push_back(w);
     }
   }

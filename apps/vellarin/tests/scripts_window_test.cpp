@@ -73,14 +73,14 @@ TEST(ScriptsWindow, ADocumentScriptSavedInItsDialogRunsFromTheConsoleAndIsSaved)
   ASSERT_EQ(wait_for_state(client, [](const Json& s) { return s["dialog"] == "DocumentJs"; })["dialog"], "DocumentJs");
   ASSERT_TRUE(widget(client, "Label", "This document has no document-level scripts.").is_object());
   type_into(client, widget(client, "TextInput", "Script Name"), "twice");
-  type_into(client, widget(client, "TextInput", ""), "function twice(x) { return 2 * x; }");
+  type_into(client, widget(client, "TextInput", "Script"), "function twice(x) { return 2 * x; }");
   ASSERT_TRUE(client.call("ui.click", {{"label", "Save"}}).contains("result"));
   ASSERT_TRUE(widget(client, "ListItem", "twice").is_object());
   ASSERT_TRUE(client.call("ui.click", {{"label", "Close"}}).contains("result"));
 
   ASSERT_TRUE(client.call("ui.command", {{"id", "tools.js_console"}})["result"].is_object());
   ASSERT_EQ(wait_for_state(client, [](const Json& s) { return s["dialog"] == "JsConsole"; })["dialog"], "JsConsole");
-  type_into(client, widget(client, "TextInput", ""), "twice(21)");
+  type_into(client, widget(client, "TextInput", "JavaScript, e.g. getField(\"total\").value"), "twice(21)");
   ASSERT_TRUE(client.call("ui.key", {{"key", "Enter"}, {"modifiers", {"ctrl"}}}).contains("result"));
   EXPECT_TRUE(widget(client, "Label", "42").is_object());
 

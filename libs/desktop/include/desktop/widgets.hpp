@@ -291,7 +291,8 @@ class Widgets {
   // keyboard this frame when asked or by a focus action; the hint shows
   // greyed while the text is empty and the field is not being edited.
   // keeps_tab: Tab types a tab rather than moving on (code). Automation
-  // knows it by name, else by the label's shown part. Whether it changed.
+  // knows it by name, else by the label's shown part, else by the hint.
+  // Whether it changed.
   bool text_area(std::string_view label, std::string& text, std::array<float, 2> size, bool take_focus,
                  std::string_view hint = {}, std::size_t max_chars = 0, bool keeps_tab = false,
                  std::string_view name = {});
@@ -315,6 +316,13 @@ class Widgets {
 
  private:
   a11y::Node& add(a11y::NodeId id, std::string role);
+  // A field that shows no label of its own is named by the label, check box
+  // or radio button just drawn before it on its row ("Compression" before
+  // its drop-down, "From" before its page number), its colon dropped, as a
+  // screen reader names a labelled field; else by its hint; else it keeps
+  // no name.
+  void name_from_row(a11y::Node& node, std::string_view hint = {}) const;
+  void keep_row_label(const a11y::Node& node);
   // Records a clickable item just drawn; whether it was pressed or a click
   // action aimed at it. The hover text, when given, shows over the item and
   // describes it to automation.
@@ -325,6 +333,15 @@ class Widgets {
   void paint_closed_combo(ImDrawList& list, std::array<float, 4> frame, const std::string& shown) const;
 
   a11y::Tree tree_;
+  // The last label, check box or radio button drawn this frame: its text,
+  // window and rows (y0, y1).
+  struct RowLabel {
+    std::string text;
+    unsigned window = 0;
+    float top = 0;
+    float bottom = 0;
+  };
+  std::optional<RowLabel> row_label_;
   std::vector<shell::WidgetAction> actions_;
   const theme::Palette* palette_ = &theme::palette(false);
 };

@@ -197,6 +197,7 @@ std::string fit_end_to_width(std::string_view text, float width, std::string_vie
 
 void Widgets::begin_frame(const shell::FrameInput& input, shell::Size window) {
   tree_ = a11y::Tree{};
+  row_label_.reset();
   actions_.clear();
   for (const shell::Event& event : input.events) {
     if (const auto* action = std::get_if<shell::WidgetAction>(&event)) actions_.push_back(*action);
@@ -217,6 +218,24 @@ a11y::Node& Widgets::add(a11y::NodeId id, std::string role) {
   node.rect = last_item_rect();
   if (tree_.root) tree_.nodes[*tree_.root].children.push_back(id);
   return node;
+}
+
+void Widgets::keep_row_label(const a11y::Node& node) {
+  if (!node.label->empty())
+    row_label_ = RowLabel{*node.label, ImGui::GetCurrentWindow()->ID, (*node.rect)[1], (*node.rect)[3]};
+}
+
+void Widgets::name_from_row(a11y::Node& node, std::string_view hint) const {
+  if (!node.label->empty()) return;
+  const std::array<float, 4> box = node.rect.value_or(last_item_rect());
+  if (row_label_ && row_label_->window == ImGui::GetCurrentWindow()->ID && row_label_->top < box[3] &&
+      row_label_->bottom > box[1]) {
+    std::string_view text = row_label_->text;
+    if (text.ends_with(':')) text.remove_suffix(1);
+    node.label = std::string(text);
+  } else {
+    node.label = std::string(hint);
+  }
 }
 
 bool Widgets::action_for(a11y::NodeId id, shell::WidgetActionKind kind) const {
@@ -429,8 +448,7 @@ TextFieldKeys Widgets::text_input(std::string_view label, std::string& text, boo
   keys.escaped = (editing || ended) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
   a11y::Node& node = add(id, "TextInput");
   node.label = style.name.empty() ? name.substr(0, name.find("##")) : std::string(style.name);
-  // A field that shows no label is known by its hint.
-  if (node.label->empty()) node.label = hint_text;
+  name_from_row(node, hint_text);
   node.focusable = true;
   if (!password) node.value = text;
   if (ImGui::IsItemFocused() || editing) tree_.focus = id;
@@ -449,6 +467,7 @@ bool Widgets::checkbox(std::string_view label, bool& value, bool enabled) {
   }
   a11y::Node& node = add(id, "CheckBox");
   node.label = text.substr(0, text.find("##"));
+  keep_row_label(node);
   node.value = value ? "true" : "false";
   node.disabled = !enabled;
   node.clickable = true;
@@ -464,6 +483,7 @@ bool Widgets::radio(std::string_view label, bool selected, bool enabled) {
   if (enabled && action_for(id, shell::WidgetActionKind::Click)) clicked = true;
   a11y::Node& node = add(id, "RadioButton");
   node.label = text.substr(0, text.find("##"));
+  keep_row_label(node);
   node.value = selected ? "true" : "false";
   node.disabled = !enabled;
   node.clickable = true;
@@ -520,6 +540,7 @@ bool Widgets::combo(std::string_view label, std::span<const std::string> items, 
   a11y::Node& node = add(id, "ComboBox");
   node.rect = box;
   node.label = name.empty() ? text.substr(0, text.find("##")) : std::string(name);
+  name_from_row(node);
   node.value = picked || closed.empty() ? (index < items.size() ? items[index] : std::string()) : shown;
   node.clickable = true;
   return picked;
@@ -536,6 +557,7 @@ bool Widgets::number(std::string_view label, double& value, double min, double m
   if (!enabled) ImGui::EndDisabled();
   a11y::Node& node = add(id, "NumberInput");
   node.label = name.empty() ? text.substr(0, text.find("##")) : std::string(name);
+  name_from_row(node);
   node.disabled = !enabled;
   node.focusable = true;
   if (!changed || !enabled || !std::isfinite(edited)) {
@@ -551,7 +573,9 @@ void Widgets::label(std::string_view text) {
   const std::string copy(text);
   ImGui::TextUnformatted(drawable(copy).c_str());
   const a11y::NodeId id = ImGui::GetID(("##label:" + copy).c_str());
-  add(id, "Label").label = copy;
+  a11y::Node& node = add(id, "Label");
+  node.label = copy;
+  keep_row_label(node);
 }
 
 float Widgets::label_width(std::string_view text) {
@@ -971,6 +995,7 @@ bool Widgets::drag_number(std::string_view label, double& value, const DragNumbe
   if (!enabled) ImGui::EndDisabled();
   a11y::Node& node = add(node_id, "NumberInput");
   node.label = std::string(shown_part(label));
+  name_from_row(node);
   node.disabled = !enabled;
   node.focusable = enabled;
   node.value = bare + std::string(style.suffix);
@@ -1026,6 +1051,7 @@ bool Widgets::text_area(std::string_view label, std::string& text, std::array<fl
   }
   a11y::Node& node = add(id, "TextInput");
   node.label = name_shown.empty() ? name.substr(0, name.find("##")) : std::string(name_shown);
+  name_from_row(node, hint);
   node.focusable = true;
   node.value = text;
   if (ImGui::IsItemFocused() || ImGui::IsItemActive()) tree_.focus = id;

@@ -225,7 +225,8 @@ TEST_F(JsConsoleFlow, CtrlEnterRunsTheInputOnlyWhileItHasTheKeyboard) {
   };
   enter(true);
   EXPECT_TRUE(dialog->output().lines().empty());
-  const std::optional<a11y::NodeId> input = enabled_widget(h.tree(), "TextInput", "");
+  const std::optional<a11y::NodeId> input =
+      enabled_widget(h.tree(), "TextInput", "JavaScript, e.g. getField(\"total\").value");
   ASSERT_TRUE(input);
   h.send({shell::WidgetAction{shell::WidgetActionKind::Focus, *input}});
   enter(false);

@@ -247,15 +247,14 @@ TEST_F(MarksFlow, UpdateNamesItselfAndWarnsThatTheOldMarkIsReplaced) {
   EXPECT_EQ(fourth.find("Page 4 of 7"), std::string::npos);
 }
 
-// The six header and footer boxes, top to bottom and left to right.
+// The six header and footer boxes by the names of the labels above them,
+// header left to right, then footer.
 std::vector<a11y::NodeId> header_footer_boxes(const a11y::Tree& tree) {
-  std::vector<const a11y::Node*> boxes;
-  for (const auto& [key, n] : tree.nodes) {
-    if (n.role == "TextInput" && n.label == "" && n.rect) boxes.push_back(&n);
-  }
-  std::ranges::sort(boxes, {}, [](const a11y::Node* n) { return std::pair{(*n->rect)[1], (*n->rect)[0]}; });
   std::vector<a11y::NodeId> ids;
-  for (const a11y::Node* n : boxes) ids.push_back(n->id);
+  for (const char* name : {"Left Header Text", "Center Header Text", "Right Header Text", "Left Footer Text",
+                           "Center Footer Text", "Right Footer Text"}) {
+    if (const std::optional<a11y::NodeId> box = enabled_widget(tree, "TextInput", name)) ids.push_back(*box);
+  }
   return ids;
 }
 

@@ -274,6 +274,17 @@ std::vector<std::string> sharing_an_id(const a11y::Tree& tree) {
   return shared;
 }
 
+// The widgets a user acts on that the last frame drew without a name, by
+// role: a screen reader or a script cannot tell them apart.
+std::vector<std::string> unnamed(const a11y::Tree& tree) {
+  std::vector<std::string> found;
+  for (const a11y::NodeId id : tree.nodes.at(*tree.root).children) {
+    const a11y::Node& node = tree.nodes.at(id);
+    if ((node.clickable || node.focusable) && node.label.value_or("").empty()) found.push_back(node.role);
+  }
+  return found;
+}
+
 TEST(Registry, EachUnitOpensHeadlessAndKeepsNothingOnceItsTabClosed) {
   std::vector<std::string> ids;
   {
@@ -296,6 +307,7 @@ TEST(Registry, EachUnitOpensHeadlessAndKeepsNothingOnceItsTabClosed) {
       h.frame();
       EXPECT_EQ(shown(h), Dialog{dialog->kind()}.name());
       EXPECT_EQ(sharing_an_id(h.tree()), std::vector<std::string>{});
+      EXPECT_EQ(unnamed(h.tree()), std::vector<std::string>{});
       h.press(shell::Key::Escape);
       EXPECT_EQ(shown(h), "none") << "Escape left it open";
     } else if (const auto* prompt = dynamic_cast<const PromptUnit*>(unit)) {
@@ -306,9 +318,11 @@ TEST(Registry, EachUnitOpensHeadlessAndKeepsNothingOnceItsTabClosed) {
       h.frame();
       EXPECT_TRUE(prompt->waiting(h.ctx())) << "its request left it quiet";
       EXPECT_EQ(sharing_an_id(h.tree()), std::vector<std::string>{});
+      EXPECT_EQ(unnamed(h.tree()), std::vector<std::string>{});
     } else {
       h.frame();
       h.frame();
+      EXPECT_EQ(unnamed(h.tree()), std::vector<std::string>{});
     }
     EXPECT_FALSE(internal_error(h.notice())) << h.notice()->text;
     h.close_tab(0);

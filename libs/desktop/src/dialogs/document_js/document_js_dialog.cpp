@@ -117,7 +117,8 @@ Answer DocumentJsDialog::body(Ctx& ctx) {
     ImGui::Dummy(ImVec2(0, ui_scale::px(6)));
     const theme::FontScope code(theme::font(theme::Family::Monospace, kCodeText));
     const float rows = ImGui::GetTextLineHeight() * kSourceRows + ImGui::GetStyle().FramePadding.y * 2;
-    widgets.text_area("##doc-js-script", state_.script, {ui_scale::px(kWidth), rows}, false);
+    widgets.text_area("##doc-js-script", state_.script, {ui_scale::px(kWidth), rows}, false, {}, 0, false,
+                      i18n::tr("Script"));
   }
   ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
   const std::string_view pressed = button_row(widgets, palette, ui_scale::px(kWidth), "Save", {"Close", "Delete"});

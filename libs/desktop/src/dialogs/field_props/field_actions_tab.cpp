@@ -42,7 +42,8 @@ void action_text_row(Widgets& widgets, PendingAction& pending, bool enabled) {
     const theme::FontScope code(theme::font(theme::Family::Monospace, 13));
     if (!enabled) ImGui::BeginDisabled();
     const float high = ImGui::GetTextLineHeight() * kScriptRows + ImGui::GetStyle().FramePadding.y * 2;
-    widgets.text_area("##action-text", pending.text, {ui_scale::px(kActionTextWidth), high}, false, hint, 0, true);
+    widgets.text_area("##action-text", pending.text, {ui_scale::px(kActionTextWidth), high}, false, hint, 0, true,
+                      i18n::tr("Script"));
     if (!enabled) ImGui::EndDisabled();
   });
 }

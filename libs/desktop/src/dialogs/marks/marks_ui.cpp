@@ -93,7 +93,7 @@ void header_footer_boxes(Widgets& widgets, MarksState& state) {
         ImGui::TableSetColumnIndex(static_cast<int>(column));
         const std::size_t box = row * 3 + column;
         widgets.text_area("##hf-box" + std::to_string(box), state.header_footer.texts[box],
-                          {px(kBoxWidth), px(kBoxHeight)}, false);
+                          {px(kBoxWidth), px(kBoxHeight)}, false, {}, 0, false, i18n::tr(kNames[box]));
         if (ImGui::IsItemActive()) state.insert_target = box;
       }
     }

@@ -26,13 +26,15 @@ constexpr float kTitleSize = 18;
 constexpr float kButtonGap = 12;  // between the body and the button bar
 constexpr float kLeastShrink = 0.5f;
 
-// A choice combo over an enumeration whose values are 0..labels − 1.
+// A choice combo over an enumeration whose values are 0..labels − 1; the
+// name for one that stands under a heading rather than beside a label.
 template <typename E>
-void choice(Widgets& widgets, const char* id, E& value, std::initializer_list<const char*> labels, float width) {
+void choice(Widgets& widgets, const char* id, E& value, std::initializer_list<const char*> labels, float width,
+            std::string_view name = {}) {
   std::vector<std::string> items;
   for (const char* label : labels) items.emplace_back(i18n::tr(label));
   std::size_t index = static_cast<std::size_t>(value);
-  if (widgets.combo(id, items, index, width)) value = static_cast<E>(index);
+  if (widgets.combo(id, items, index, width, {}, name)) value = static_cast<E>(index);
 }
 
 template <typename E>
@@ -340,7 +342,8 @@ void layout_rows(Widgets& widgets, PrintSettings& settings, const theme::Palette
   ImGui::Dummy(ImVec2(0, ui_scale::px(6)));
   widgets.section_heading("Comments & Forms", palette);
   choice(widgets, "##content", settings.content,
-         {"Document", "Document and markups", "Document and stamps", "Form fields only"}, ui_scale::px(220));
+         {"Document", "Document and markups", "Document and stamps", "Form fields only"}, ui_scale::px(220),
+         i18n::tr("Comments & Forms"));
 }
 
 // True when the driver options of the chosen printer are to be listed.

@@ -107,7 +107,8 @@ Answer RedactSearchDialog::body(Ctx& ctx) {
     kinds.emplace_back(i18n::tr(redact::name_of_pattern(kind)));
   std::size_t pattern = static_cast<std::size_t>(search_.pattern);
   ImGui::BeginDisabled(search_.mode != 2);
-  if (widgets.combo("##redact-pattern", kinds, pattern, ui_scale::px(kPatternWidth)) && pattern < kinds.size()) {
+  if (widgets.combo("##redact-pattern", kinds, pattern, ui_scale::px(kPatternWidth), {}, i18n::tr("Patterns")) &&
+      pattern < kinds.size()) {
     search_.pattern = redact::kPatternKinds[pattern];
   }
   ImGui::EndDisabled();

@@ -64,7 +64,7 @@ DialogAnswer rotate_rows(Widgets& widgets, dialogs::RotatePagesState& state, std
   }
   std::size_t orientation = state.orientation;
   if (widgets.combo("##orientation", translated({"Landscape and Portrait Pages", "Landscape Pages", "Portrait Pages"}),
-                    orientation, ui_scale::px(kComboWidth))) {
+                    orientation, ui_scale::px(kComboWidth), {}, i18n::tr("Orientation"))) {
     state.orientation = static_cast<std::uint8_t>(orientation);
   }
   state.to = std::max(state.to, state.from);

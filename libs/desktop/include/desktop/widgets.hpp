@@ -163,10 +163,14 @@ class Widgets {
   // overlappable: a later item drawn over part of it (an insert button)
   // takes the pointer there.
   Sense sensing_area(std::string_view label, std::array<float, 4> rect, bool overlappable = false);
+  // An item its owner paints that a user acts on (a row of the tools
+  // list): sensed like sensing_area, recorded in that role under the
+  // label's shown part, and a click action aimed at it counts as a click
+  // released over it.
+  Sense acting_area(std::string_view label, std::array<float, 4> rect, std::string_view role,
+                    bool overlappable = false);
   // A picked-or-not item its owner paints (a page of the organise grid):
-  // sensed like sensing_area, overlappable, recorded as a check box in
-  // state on, and a click action aimed at it counts as a click released
-  // over it.
+  // an overlappable acting_area recorded as a check box in state on.
   Sense check_area(std::string_view label, std::array<float, 4> rect, bool on);
   // A rounded text button: in the accent colour when primary, else raised
   // with a border. The label's "##" part is its id only.

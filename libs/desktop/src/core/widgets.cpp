@@ -643,18 +643,24 @@ Widgets::Sense Widgets::sensing_area(std::string_view label, std::array<float, 4
   return sense;
 }
 
-Widgets::Sense Widgets::check_area(std::string_view label, std::array<float, 4> rect, bool on) {
-  Sense sense = sensing_area(label, rect, true);
+Widgets::Sense Widgets::acting_area(std::string_view label, std::array<float, 4> rect, std::string_view role,
+                                    bool overlappable) {
+  Sense sense = sensing_area(label, rect, overlappable);
   const a11y::NodeId id = ImGui::GetID(std::string(label).c_str());
   a11y::Node& node = tree_.nodes[id];
-  node.role = "CheckBox";
-  node.toggled = on ? "true" : "false";
+  node.role = std::string(role);
   node.clickable = true;
   if (action_for(id, shell::WidgetActionKind::Click)) {
     sense.released = true;
     sense.moved = false;
     sense.clicks = 1;
   }
+  return sense;
+}
+
+Widgets::Sense Widgets::check_area(std::string_view label, std::array<float, 4> rect, bool on) {
+  Sense sense = acting_area(label, rect, "CheckBox", true);
+  tree_.nodes[ImGui::GetID(std::string(label).c_str())].toggled = on ? "true" : "false";
   return sense;
 }
 

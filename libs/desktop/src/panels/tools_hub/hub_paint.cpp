@@ -86,11 +86,10 @@ Press press_area(Ctx& ctx, const std::string& key, std::string_view role, std::s
     ImGui::Dummy(size);
     return {};
   }
-  const Widgets::Sense sense = widgets.sensing_area("##hub-" + key, rect);
-  const bool acted = widgets.owned_item("hub-" + key, role, label, rect);
+  const Widgets::Sense sense = widgets.acting_area(std::string(label) + "##hub-" + key, rect, role);
   ImGui::Dummy(size);
   if (sense.hovered && !tooltip.empty()) ImGui::SetTooltip("%s", std::string(tooltip).c_str());
-  return {sense.released || acted, sense.hovered};
+  return {sense.released, sense.hovered};
 }
 
 theme::Colour accent(const ToolHubEntry& tool) { return {tool.accent[0], tool.accent[1], tool.accent[2], 255}; }

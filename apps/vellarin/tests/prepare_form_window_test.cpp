@@ -1,6 +1,6 @@
 // Prepare Form in the real window: a text field placed by a click and
 // resized by its handle, three fields caught by a marquee and lined up by
-// the field menu's Left, the saved file read back with qpdf; and the
+// the field menu's Align › Left, the saved file read back with qpdf; and the
 // picture of four selected widgets with the primary's handles.
 #include <gtest/gtest.h>
 
@@ -74,6 +74,7 @@ TEST(PrepareFormWindow, AddResizeAlignAndSave) {
   // form, is the primary; the field menu of another one lines them up.
   ok(*client, "ui.drag", {{"from", spot.at(40, 760)}, {"to", spot.at(400, 450)}});
   ok(*client, "ui.click", {{"x", spot.at(200, 510)[0]}, {"y", spot.at(200, 510)[1]}, {"button", "secondary"}});
+  ok(*client, "ui.click", {{"label", "Align"}, {"role", "Menu"}});
   ok(*client, "ui.click", {{"label", "Left"}});
 
   ok(*client, "ui.command", {{"id", "file.save"}});

@@ -64,8 +64,10 @@ class BulkFields : public test::AppWindowFixture {
     EXPECT_TRUE(state.ok()) << (state.ok() ? "" : state.error());
     return state.ok() ? state.value() : BulkFieldState{};
   }
+  // A button, or an entry of the open field menu.
   void click(const std::string& label) {
-    const std::optional<a11y::NodeId> node = button(app_, label);
+    std::optional<a11y::NodeId> node = button(app_, label);
+    if (!node) node = enabled_widget(app_, "MenuItem", label);
     ASSERT_TRUE(node) << label;
     send({shell::WidgetAction{shell::WidgetActionKind::Click, *node}});
   }

@@ -416,7 +416,7 @@ TEST_F(FieldProps, TheFormToolOpensTheDialogByDoubleClickAndFromTheMenu) {
   ASSERT_FALSE(app_.dialog());
   // The field menu's Properties… for the one field under the pointer.
   press(shell::PointerButton::Secondary);
-  click("Button", "Properties…");
+  click("MenuItem", "Properties…");
   ASSERT_EQ(app_.dialog(), Dialog{DialogKind::FieldProps});
   EXPECT_EQ(app_.unit<FieldPropsDialog>().state()->full_name, "agree");
   EXPECT_EQ(app_.unit<FieldPropsDialog>().state()->widget, 0u);

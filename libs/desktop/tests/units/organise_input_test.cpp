@@ -59,20 +59,21 @@ class OrganiseInput : public test::AppWindowFixture {
     send({shell::PointerButtonEvent{x, y, shell::PointerButton::Secondary, true, {}}});
     send({shell::PointerButtonEvent{x, y, shell::PointerButton::Secondary, false, {}}});
   }
-  // Clicks the button of that label through the accessibility tree.
+  // Clicks the button or menu entry of that label through the accessibility tree.
   void choose(std::string_view label) {
     for (const auto& [id, node] : app_.tree().nodes) {
-      if (node.role == "Button" && node.label == label && !node.disabled) {
+      if ((node.role == "Button" || node.role == "MenuItem") && node.label == label && !node.disabled) {
         send({shell::WidgetAction{shell::WidgetActionKind::Click, id}});
         return;
       }
     }
-    ADD_FAILURE() << "no enabled button " << label;
+    ADD_FAILURE() << "no enabled entry " << label;
   }
-  // Whether the button of that label is enabled; none when it is not shown.
+  // Whether the button or menu entry of that label is enabled; none when it
+  // is not shown.
   std::optional<bool> enabled(std::string_view label) {
     for (const auto& [id, node] : app_.tree().nodes) {
-      if (node.role == "Button" && node.label == label) return !node.disabled;
+      if ((node.role == "Button" || node.role == "MenuItem") && node.label == label) return !node.disabled;
     }
     return std::nullopt;
   }

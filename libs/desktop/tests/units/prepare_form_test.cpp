@@ -80,7 +80,16 @@ TEST_F(PrepareForm, TheFieldMenuLinesTheSelectionUpInOneStep) {
   drag(on_page(20, 780), on_page(400, 400));
   ASSERT_EQ(selection().primary, (prepare::WidgetKey{"Text1", 0}));
   press_at(on_page(210, 490), shell::PointerButton::Secondary);
-  const std::optional<a11y::NodeId> left = button(app_, "Left");
+  EXPECT_FALSE(enabled_widget(app_, "MenuItem", "Left")) << "inside its submenu";
+  std::vector<std::string> submenus;
+  for (const a11y::NodeId id : app_.tree().nodes.at(*app_.tree().root).children) {
+    if (app_.tree().nodes.at(id).role == "Menu") submenus.push_back(*app_.tree().nodes.at(id).label);
+  }
+  EXPECT_EQ(submenus, (std::vector<std::string>{"Align", "Distribute", "Set Fields to Same Size"}));
+  const std::optional<a11y::NodeId> align = enabled_widget(app_, "Menu", "Align");
+  ASSERT_TRUE(align);
+  send({shell::WidgetAction{shell::WidgetActionKind::Click, *align}});
+  const std::optional<a11y::NodeId> left = enabled_widget(app_, "MenuItem", "Left");
   ASSERT_TRUE(left);
   send({shell::WidgetAction{shell::WidgetActionKind::Click, *left}});
   settle();

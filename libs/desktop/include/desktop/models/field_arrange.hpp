@@ -30,18 +30,6 @@ enum class ArrangeOp : std::uint8_t {
 // The bulk commands of the field dialogs are the same operations.
 using BulkOp = ArrangeOp;
 
-inline constexpr ArrangeOp kArrangeOps[] = {ArrangeOp::Left,
-                                            ArrangeOp::Right,
-                                            ArrangeOp::Top,
-                                            ArrangeOp::Bottom,
-                                            ArrangeOp::CentreHorizontally,
-                                            ArrangeOp::CentreVertically,
-                                            ArrangeOp::DistributeHorizontally,
-                                            ArrangeOp::DistributeVertically,
-                                            ArrangeOp::MatchWidth,
-                                            ArrangeOp::MatchHeight,
-                                            ArrangeOp::MatchBoth};
-
 // The field menu's entry: "Left" ... "Both" (English; shown translated).
 std::string_view menu_label(ArrangeOp op);
 // "Align fields", "Distribute fields" or "Match field sizes": the menu's

@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,19 @@ namespace {
 constexpr ImU32 kFieldFill = IM_COL32(110, 142, 245, 48);
 constexpr ImU32 kFieldLine = IM_COL32(110, 142, 245, 255);
 constexpr ImU32 kRequiredLine = IM_COL32(227, 34, 34, 255);
+
+// The field menu's arranging submenus, entries in the menu's order; each
+// edit is labelled by its operation's group ("Align fields").
+using Op = prepare::ArrangeOp;
+constexpr Op kAlign[] = {Op::Left, Op::Right, Op::Top, Op::Bottom, Op::CentreVertically, Op::CentreHorizontally};
+constexpr Op kDistribute[] = {Op::DistributeHorizontally, Op::DistributeVertically};
+constexpr Op kSameSize[] = {Op::MatchHeight, Op::MatchWidth, Op::MatchBoth};
+struct ArrangeMenu {
+  std::string_view title;
+  std::span<const Op> ops;
+};
+constexpr ArrangeMenu kArrangeMenus[] = {
+    {"Align", kAlign}, {"Distribute", kDistribute}, {"Set Fields to Same Size", kSameSize}};
 
 // The widgets of the document's revision, read again after every change.
 void refresh_field_marks(DocView& view, const engine::Document& document) {
@@ -256,31 +270,27 @@ void FormFieldsTool::draw_menu(Ctx& ctx, DocView& view, const engine::Document& 
   const bool editable = document.can_edit_content();
   const std::vector<std::string> names = prepare::unique_names(p.state);
   if (p.state.primary && menu.field) {
-    std::string_view group;
-    for (const prepare::ArrangeOp op : prepare::kArrangeOps) {
-      if (prepare::group_label(op) != group) {
-        if (!group.empty()) ImGui::Unindent();
-        group = prepare::group_label(op);
-        widgets.label(i18n::tr(group));
-        ImGui::Indent();
+    for (const ArrangeMenu& submenu : kArrangeMenus) {
+      if (!widgets.submenu(i18n::tr(submenu.title), editable)) continue;
+      for (const prepare::ArrangeOp op : submenu.ops) {
+        if (!widgets.menu_item(i18n::tr(prepare::menu_label(op)), {}, editable)) continue;
+        view.organise.pending_edit = prepare::arrange(p.fields, *p.state.primary, p.state.others, op);
+        ImGui::CloseCurrentPopup();
       }
-      const std::string label = std::string(i18n::tr(prepare::menu_label(op))) + "##" + std::string(group);
-      if (!widgets.button(label, editable)) continue;
-      view.organise.pending_edit = prepare::arrange(p.fields, *p.state.primary, p.state.others, op);
-      ImGui::CloseCurrentPopup();
+      widgets.end_submenu();
     }
-    ImGui::Unindent();
     ImGui::Separator();
   }
-  if (!names.empty() && widgets.button(i18n::tr("Properties…"))) {
+  if (!names.empty() && widgets.menu_item(i18n::tr("Properties…"), {})) {
     open_properties(ctx, p.state);
     ImGui::CloseCurrentPopup();
   }
-  if (widgets.button(i18n::tr("Duplicate…"), editable && menu.field.has_value())) {
+  if (widgets.menu_item(i18n::tr("Duplicate…"), {}, editable && menu.field.has_value())) {
     ctx.requests().ask(ctx, OpenDuplicateField{*menu.field});
     ImGui::CloseCurrentPopup();
   }
-  if (widgets.button(i18n::tr(names.size() > 1 ? "Delete selected fields" : "Delete"), editable && !names.empty())) {
+  if (widgets.menu_item(i18n::tr(names.size() > 1 ? "Delete selected fields" : "Delete"), {},
+                        editable && !names.empty())) {
     if (std::optional<engine::Edit> edit = prepare::delete_edit(p.state)) view.organise.queue(std::move(*edit));
     prepare::clear_selection(p.state);
     ImGui::CloseCurrentPopup();

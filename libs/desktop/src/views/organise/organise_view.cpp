@@ -44,16 +44,17 @@ struct GridFrame {
 };
 
 // The thumbnail menu of the clicked page: it only leaves a page action.
+// Its entries show the keys the grid takes for the same actions.
 void thumbnail_context_menu(OrganiseState& state, bool editable, Widgets& widgets) {
-  if (widgets.button(i18n::tr("Cut"), editable)) {
+  if (widgets.menu_item(i18n::tr("Cut"), "Ctrl+X", editable)) {
     state.page_action = PageAction{PageActionKind::CopyPages, 0, true};
     ImGui::CloseCurrentPopup();
   }
-  if (widgets.button(i18n::tr("Copy"))) {
+  if (widgets.menu_item(i18n::tr("Copy"), "Ctrl+C")) {
     state.page_action = PageAction{PageActionKind::CopyPages, 0, false};
     ImGui::CloseCurrentPopup();
   }
-  if (widgets.button(i18n::tr("Paste after"), editable)) {
+  if (widgets.menu_item(i18n::tr("Paste after"), "Ctrl+V", editable)) {
     state.page_action = PageAction{PageActionKind::PasteAfter};
     ImGui::CloseCurrentPopup();
   }

@@ -24,6 +24,11 @@ inline std::optional<a11y::NodeId> enabled_widget(const App& app, const std::str
 inline std::optional<a11y::NodeId> button(const App& app, const std::string& label) {
   return enabled_widget(app, "Button", label);
 }
+// The enabled button, else the enabled entry of an open menu, of that label.
+inline std::optional<a11y::NodeId> button_or_entry(const App& app, const std::string& label) {
+  if (std::optional<a11y::NodeId> found = button(app, label)) return found;
+  return enabled_widget(app, "MenuItem", label);
+}
 
 // Whether some label reads exactly that text.
 inline bool shows_label(const a11y::Tree& tree, const std::string& text) {

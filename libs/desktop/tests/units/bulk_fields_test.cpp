@@ -66,8 +66,7 @@ class BulkFields : public test::AppWindowFixture {
   }
   // A button, or an entry of the open field menu.
   void click(const std::string& label) {
-    std::optional<a11y::NodeId> node = button(app_, label);
-    if (!node) node = enabled_widget(app_, "MenuItem", label);
+    const std::optional<a11y::NodeId> node = button_or_entry(app_, label);
     ASSERT_TRUE(node) << label;
     send({shell::WidgetAction{shell::WidgetActionKind::Click, *node}});
   }

@@ -188,7 +188,7 @@ class ComposerApp : public test::LetterApp {
     settle();
   }
   void click(const std::string& label) {
-    const std::optional<a11y::NodeId> id = button(app_, label);
+    const std::optional<a11y::NodeId> id = button_or_entry(app_, label);
     ASSERT_TRUE(id) << label;
     send({shell::WidgetAction{shell::WidgetActionKind::Click, *id}});
   }
@@ -363,7 +363,7 @@ TEST_F(ComposerApp, EditTextFromTheMenuChangesTheCommentsTextAndCancelLeavesIt) 
 TEST_F(ComposerApp, TheMenuOfAnEmptySpotPutsANoteThere) {
   click_at(420, 650, shell::PointerButton::Secondary);
   EXPECT_FALSE(view().comments.selection);
-  EXPECT_TRUE(button(app_, "Comments panel"));
+  EXPECT_TRUE(button_or_entry(app_, "Comments panel"));
   click("Add a sticky note here");
   ASSERT_TRUE(view().comments.composer);
   EXPECT_TRUE(shows_label(app_, "Sticky note"));
@@ -388,11 +388,11 @@ TEST_F(ComposerApp, TheMenuMarksAndDeletesTheCommentUnderThePointer) {
   const render::inspect::AnnotationInfo note = comments()[0];
   const double x = (note.rect.x0 + note.rect.x1) / 2, y = (note.rect.y0 + note.rect.y1) / 2;
   click_at(x, y, shell::PointerButton::Secondary);
-  EXPECT_FALSE(button(app_, "Remove checkmark"));
+  EXPECT_FALSE(button_or_entry(app_, "Remove checkmark"));
   click("Mark with checkmark");
   EXPECT_EQ(document().undo_label(), "Mark with checkmark");
   click_at(x, y, shell::PointerButton::Secondary);
-  EXPECT_FALSE(button(app_, "Mark with checkmark"));
+  EXPECT_FALSE(button_or_entry(app_, "Mark with checkmark"));
   click("Remove checkmark");
   EXPECT_EQ(document().undo_label(), "Remove checkmark");
   click_at(x, y, shell::PointerButton::Secondary);

@@ -103,7 +103,7 @@ TEST_F(CommentPropsFlow, GeneralShowsTheDateAsTheCommentsPanelDoes) {
 TEST_F(CommentPropsFlow, ThePageMenuMakesTheLookTheRectangleToolsDefault) {
   add_rectangle({annot::Rgb{1, 1, 0}, {0.18, 0.62, 0.36}, 0.5, 3});
   click_at(200, 550, shell::PointerButton::Secondary);
-  click("Button", "Make Current Properties Default");
+  click("MenuItem", "Make Current Properties Default");
   const comments::CommentStyle& style = app_.settings().comment_styles.get(CommentTool::Square);
   EXPECT_EQ(style.color, (annot::Rgb{0.18, 0.62, 0.36}));
   EXPECT_DOUBLE_EQ(style.opacity, 0.5);

@@ -27,9 +27,9 @@ const AnnotationInfo* find_comment(std::span<const AnnotationInfo> annotations, 
   return nullptr;
 }
 
-// An item that closes the menu when clicked.
+// An entry that closes the menu when chosen.
 bool item(Widgets& widgets, std::string_view label, bool enabled) {
-  if (!widgets.button(std::string(i18n::tr(label)) + "##comment-menu", enabled)) return false;
+  if (!widgets.menu_item(i18n::tr(label), {}, enabled)) return false;
   ImGui::CloseCurrentPopup();
   return true;
 }
@@ -56,21 +56,23 @@ std::optional<MenuAction> selected_items(Widgets& widgets, CommentState& state, 
     state.reply_in_panel = true;
     action = OpenPanel{};
   }
-  widgets.label(i18n::tr("Set status"));
-  ImGui::Indent();
-  for (const annot::ReviewState review : kStates) {
-    if (item(widgets, annot::label(review), can_change)) {
-      action = edit_action(engine::SetReviewStatus{std::string(author), address, review});
+  if (widgets.submenu(i18n::tr("Set status"), can_change)) {
+    for (const annot::ReviewState review : kStates) {
+      if (item(widgets, annot::label(review), can_change)) {
+        action = edit_action(engine::SetReviewStatus{std::string(author), address, review});
+      }
     }
+    widgets.end_submenu();
   }
-  ImGui::Unindent();
-  widgets.label(i18n::tr("Colour"));
-  const std::optional<annot::Rgb> current =
-      comment.color ? std::optional(annot::Rgb{(*comment.color)[0], (*comment.color)[1], (*comment.color)[2]})
-                    : std::nullopt;
-  if (const std::optional<annot::Rgb> colour = color_swatches(widgets, "colour", current, can_change, palette)) {
-    action = edit_action(engine::StyleComment{*colour, std::nullopt, std::nullopt, std::nullopt, address});
-    ImGui::CloseCurrentPopup();
+  if (widgets.submenu(i18n::tr("Colour"), can_change)) {
+    const std::optional<annot::Rgb> current =
+        comment.color ? std::optional(annot::Rgb{(*comment.color)[0], (*comment.color)[1], (*comment.color)[2]})
+                      : std::nullopt;
+    if (const std::optional<annot::Rgb> colour = color_swatches(widgets, "colour", current, can_change, palette)) {
+      action = edit_action(engine::StyleComment{*colour, std::nullopt, std::nullopt, std::nullopt, address});
+      ImGui::CloseCurrentPopup();
+    }
+    widgets.end_submenu();
   }
   const bool marked = is_marked(replies_of(comment, annotations));
   if (item(widgets, marked ? "Remove checkmark" : "Mark with checkmark", can_change)) {

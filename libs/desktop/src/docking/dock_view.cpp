@@ -164,14 +164,13 @@ std::vector<dock::Action> DockView::show_menu(Widgets& widgets) {
   if (!ImGui::BeginPopup(kMenuId)) return chosen;
   for (const dock::MenuEntry& entry : menu_) {
     if (entry.action) {
-      if (widgets.button(entry.label + "##dock")) chosen.push_back(*entry.action);
+      if (widgets.menu_item(entry.label, {})) chosen.push_back(*entry.action);
       continue;
     }
-    widgets.label(entry.label);
-    ImGui::Indent();
+    if (!widgets.submenu(entry.label, !entry.submenu.empty())) continue;
     for (const dock::MenuEntry& sub : entry.submenu)
-      if (sub.action && widgets.button(sub.label + "##dock-" + entry.label)) chosen.push_back(*sub.action);
-    ImGui::Unindent();
+      if (sub.action && widgets.menu_item(sub.label, {})) chosen.push_back(*sub.action);
+    widgets.end_submenu();
   }
   if (!chosen.empty()) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();

@@ -144,14 +144,11 @@ TEST_F(DockInput, SeparatorDragResizesTheSplit) {
 TEST_F(DockInput, ClosingTheSidePanelOnTheCommentsIsRemembered) {
   const auto close_inspector = [&] {
     const Point at = middle(tab("Inspector"));
-    // The Tools panel's own close button has the same text as the menu's entry.
-    const std::optional<a11y::NodeId> before = widget("Button", "Close panel");
     send({shell::PointerMoved{at.x, at.y}});
     send({shell::PointerButtonEvent{at.x, at.y, shell::PointerButton::Secondary, true, {}}});
     send({shell::PointerButtonEvent{at.x, at.y, shell::PointerButton::Secondary, false, {}}});
-    std::optional<a11y::NodeId> entry;
-    for (const auto& [id, node] : app_.tree().nodes)
-      if (node.role == "Button" && node.label == "Close panel" && id != before) entry = id;
+    // The menu's entry, not the Tools panel's own close button of that text.
+    const std::optional<a11y::NodeId> entry = widget("MenuItem", "Close panel");
     ASSERT_TRUE(entry);
     send({shell::WidgetAction{shell::WidgetActionKind::Click, *entry}});
     ASSERT_FALSE(app_.settings().docking.right_panel);
@@ -182,17 +179,20 @@ TEST_F(DockInput, ContextMenuFloatsTheTab) {
   };
   // While the menu is open a press only closes it: no drag starts.
   open_menu();
-  ASSERT_TRUE(widget("Button", "Float panel"));
+  ASSERT_TRUE(widget("MenuItem", "Float panel"));
   const docking::Workspace before = workspace();
   drag(at, {1300, 850});
   EXPECT_EQ(workspace(), before);
-  EXPECT_FALSE(widget("Button", "Float panel"));
+  EXPECT_FALSE(widget("MenuItem", "Float panel"));
 
   open_menu();
-  const std::optional<a11y::NodeId> float_entry = widget("Button", "Float panel");
+  EXPECT_TRUE(widget("MenuItem", "Close panel"));
+  const std::optional<a11y::NodeId> move_to = widget("Menu", "Move to group");
+  ASSERT_TRUE(move_to);
+  send({shell::WidgetAction{shell::WidgetActionKind::Click, *move_to}});
+  EXPECT_TRUE(widget("MenuItem", "Inspector")) << "offered under Move to group";
+  const std::optional<a11y::NodeId> float_entry = widget("MenuItem", "Float panel");
   ASSERT_TRUE(float_entry);
-  EXPECT_TRUE(widget("Button", "Close panel"));
-  EXPECT_TRUE(widget("Button", "Inspector")) << "offered under Move to group";
   send({shell::WidgetAction{shell::WidgetActionKind::Click, *float_entry}});
   // The tools group (56, 94)..(328, 912), right of the rail and under the
   // two top bars, moved 24 points, kept on screen.

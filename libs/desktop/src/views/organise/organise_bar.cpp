@@ -62,7 +62,7 @@ std::vector<PagesSlot> pages_slots() {
 void select_pages_menu(DocView& view, const engine::Document& document, Widgets& widgets) {
   const std::uint64_t count = document.view().pages.size();
   for (const SelectEntry& entry : select_entries()) {
-    if (!widgets.button(i18n::tr(entry.label))) continue;
+    if (!widgets.menu_item(i18n::tr(entry.label), {})) continue;
     std::vector<std::size_t> pages;
     if (entry.filter) {
       std::vector<std::size_t> all(count);
@@ -96,6 +96,9 @@ void pages_button(const BarFrame& bar, const PagesSlot& slot) {
   if (!slot.control) {
     toggle_popup("##select-pages", bar.widgets.icon_button("square-dashed-mouse-pointer", i18n::tr("Select pages"),
                                                            bar.editable, px(kButtonWidth)));
+    // Above its button, as the bar ends at the window's bottom: the toolkit
+    // would open it where the pointer is.
+    ImGui::SetNextWindowPos(ImGui::GetItemRectMin(), ImGuiCond_Always, ImVec2(0, 1));
     if (ImGui::BeginPopup("##select-pages")) {
       select_pages_menu(bar.view, bar.document, bar.widgets);
       ImGui::EndPopup();

@@ -158,7 +158,10 @@ TEST_F(OptimizeFlow, ACancelledRunSaysSoAndOffersNothing) {
 }
 
 TEST_F(OptimizeFlow, TheOptimizersCopyIsAlwaysOfferedAndReducesNoGainIsNotSaved) {
-  // Optimising a copy again gains nothing more.
+  // Optimising a copy again gains nothing more. Each save writes the time
+  // into the packed objects, whose compressed size then varies by a byte
+  // with its digits: the clock stands still.
+  h.engine().set_fixed_clock([] { return std::int64_t{1798761600}; });
   h.open("Report.pdf", testkit::pdf(testkit::document("", 2)));
   auto once = h.engine().optimize(*h.active(), optimize::OptimizeOptions::defaults(), {});
   ASSERT_TRUE(once.ok());

@@ -51,17 +51,29 @@ bool merge_page_matches(FindBar& bar, std::uint64_t page, std::vector<FindMatch>
   return true;
 }
 
+namespace {
+
+std::string searching_text(std::uint64_t pages_searched, std::uint64_t pages_to_search) {
+  return i18n::fill(i18n::tr("Searching\u2026 {s}/{p}"),
+                    {{"s", std::to_string(pages_searched)}, {"p", std::to_string(pages_to_search)}});
+}
+
+}  // namespace
+
 std::string find_count_text(const FindBar& bar, std::uint64_t pages_searched, std::uint64_t pages_to_search) {
   if (base::utf8::trim(bar.query).empty()) return {};
   const bool more = pages_searched < pages_to_search;
   if (bar.matches.empty()) {
     if (!more) return std::string(i18n::tr("No matches"));
-    return i18n::fill(i18n::tr("Searching\u2026 {s}/{p}"),
-                      {{"s", std::to_string(pages_searched)}, {"p", std::to_string(pages_to_search)}});
+    return searching_text(pages_searched, pages_to_search);
   }
   const std::size_t c = bar.current ? *bar.current + 1 : 0;
   return i18n::fill(i18n::tr("{c} of {n}{more}"),
                     {{"c", std::to_string(c)}, {"n", std::to_string(bar.matches.size())}, {"more", more ? "+" : ""}});
+}
+
+std::array<std::string, 2> find_count_widest_texts(std::uint64_t pages_to_search) {
+  return {searching_text(pages_to_search, pages_to_search), std::string(i18n::tr("No matches"))};
 }
 
 std::optional<render::Rect> match_bounds(const FindMatch& match) {

@@ -85,6 +85,15 @@ struct Rows {
   }
 };
 
+// The counter's room: as wide as its widest text for a search of the
+// document's pages, so that the box and the buttons keep their places, and
+// the bar its rows, as the count changes.
+float count_room(const std::string& count, std::uint64_t pages) {
+  float widest = Widgets::label_width(count);
+  for (const std::string& text : find_count_widest_texts(pages)) widest = std::max(widest, Widgets::label_width(text));
+  return widest;
+}
+
 struct RowRequests {
   std::optional<FindStep> step;
   bool close = false;
@@ -93,14 +102,14 @@ struct RowRequests {
 // The row within width: the box narrows to leave room for the controls
 // after it, and only when even its least leaves too little do they wrap
 // under it.
-RowRequests find_bar_row(FindBar& bar, std::uint64_t searched, std::uint64_t to_search, const BarLook& look,
-                         Widgets& widgets, float width) {
+RowRequests find_bar_row(FindBar& bar, std::uint64_t searched, std::uint64_t to_search, std::uint64_t pages,
+                         const BarLook& look, Widgets& widgets, float width) {
   RowRequests out;
   const std::string count = find_count_text(bar, searched, to_search);
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
   const float icon = ui_scale::px(kSearchIcon);
   const float button = std::max(ui_scale::px(kButtonWidth), ImGui::GetFrameHeight());
-  const float count_width = Widgets::label_width(count);
+  const float count_width = count_room(count, pages);
   const float after_box = count_width + 4 * button + 5 * spacing;
   const float beside_icon = std::max(width - icon - spacing, 1.0f);
   float box = std::min(beside_icon - after_box, ui_scale::px(kQueryWidth));
@@ -119,6 +128,8 @@ RowRequests find_bar_row(FindBar& bar, std::uint64_t searched, std::uint64_t to_
   }
   if (keys.escaped) out.close = true;
   rows.next(count_width);
+  // At the right of its room, beside the buttons it counts for.
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + count_width - Widgets::label_width(count));
   ImGui::PushStyleColor(ImGuiCol_Text, look.muted);
   widgets.label(count);
   ImGui::PopStyleColor();
@@ -224,7 +235,8 @@ void find_bar_frame(DocView& view, const engine::Document& document, Rect area, 
                    ImGuiWindowFlags_NoFocusOnAppearing);
   ImGui::PopStyleColor(2);
   ImGui::PopStyleVar(3);
-  const RowRequests asked = find_bar_row(*view.find_bar, searched, to_search, look, widgets, room - 2 * padding.x);
+  const RowRequests asked = find_bar_row(*view.find_bar, searched, to_search, document.view().pages.size(), look,
+                                         widgets, room - 2 * padding.x);
   ImGui::End();
   if (asked.close) {
     close_find_bar(view);

@@ -3,7 +3,7 @@
 // once the box lets go of the keys, an option searches anew, Escape lets
 // go of a text selection or the options menu before it closes the bar,
 // the options menu opens under its button, and the bar stays inside the
-// canvas at any scale.
+// canvas at any scale, its controls in place as the count changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "desktop/app.hpp"
 #include "desktop/units/units.hpp"
@@ -168,10 +169,11 @@ TEST_F(FindFlow, TheBarStaysInsideTheCanvas) {
     const char* scale;
     shell::Size window;
     bool one_row;  // and beside the strip
-  } cases[] = {{"100", {1440, 920}, true},
-               {"200", {1440, 920}, true},
-               {"100", {760, 700}, true},
-               {"300", {1440, 920}, false}};  // the strip in two columns fills half the canvas
+  } cases[] = {
+      {"100", {1440, 920}, true},  {"200", {1920, 1200}, true},
+      {"200", {1440, 920}, false},                                // the counter's room leaves the box too little
+      {"100", {840, 700}, true},                                  // the box narrowed
+      {"100", {700, 700}, false},  {"300", {1440, 920}, false}};  // the strip in two columns fills half the canvas
   send(Tap{shell::Key::F, kCtrl});
   frames(2);
   send({shell::TextEvent{"Trace"}});
@@ -203,8 +205,33 @@ TEST_F(FindFlow, TheBarStaysInsideTheCanvas) {
     if (std::string_view(c.scale) == "100" && c.window.width == 1440) {
       EXPECT_FLOAT_EQ(box[2] - box[0], 220) << "as wide as it is meant to be while there is room";
     }
+    if (c.window.width == 840) {
+      EXPECT_LT(box[2] - box[0], 220) << "narrowed to keep one row";
+    }
     EXPECT_GE(box[2] - box[0], 60 * scale) << "never narrower than a few letters";
   }
+}
+
+// The counter keeps room for its widest text, so the box and the buttons
+// stay where they are from a blank query through "Searching… s/p" to the
+// count of matches: they once moved, and wrapped to a second row and back,
+// as the text changed.
+TEST_F(FindFlow, TheControlsKeepTheirPlacesAsTheCountChanges) {
+  send(Tap{shell::Key::F, kCtrl});
+  frames(2);
+  const auto places = [&] {
+    std::vector<std::optional<std::array<float, 4>>> out;
+    for (const char* label : {"Find text", "Previous (Ctrl+Shift+G)", "Next (Ctrl+G)", "Close (Esc)"}) {
+      out.push_back(rect_of(app, label == std::string_view("Find text") ? "TextInput" : "Button", label));
+    }
+    return out;
+  };
+  const auto blank = places();
+  ASSERT_TRUE(blank.back());
+  send({shell::TextEvent{"Trace"}});
+  ASSERT_TRUE(searched());
+  frames(2);
+  EXPECT_EQ(places(), blank);
 }
 
 // Escape in the options menu closes the menu alone: the bar, its query and

@@ -4,6 +4,7 @@
 // bar shows. Pure logic, so tests run it without a window.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -62,6 +63,9 @@ std::span<const FindMatch> matches_on_page(const FindBar& bar, std::uint64_t pag
 // The count text: empty for a blank query; "Searching… {s}/{p}" or "No
 // matches" before any match; else "{c} of {n}{more}".
 std::string find_count_text(const FindBar& bar, std::uint64_t pages_searched, std::uint64_t pages_to_search);
+// The counter's texts that do not depend on the matches found, at their
+// widest for a search of that many pages: the bar keeps room for them.
+std::array<std::string, 2> find_count_widest_texts(std::uint64_t pages_to_search);
 
 // The bounding box of a match's rects (page units); none without rects.
 std::optional<render::Rect> match_bounds(const FindMatch& match);

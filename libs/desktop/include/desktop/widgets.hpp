@@ -108,7 +108,13 @@ class Widgets {
   // Whether the button was pressed, by the pointer or by a click action.
   // The hover text, when given, shows over it and describes it to
   // automation (one "Delete" of many tells which).
+  // Drawn rounded with a border, as high as a field.
   bool button(std::string_view label, bool enabled = true, std::string_view hover = {});
+  // How wide button draws that label.
+  static float button_width(std::string_view label);
+  // The same in the toolkit's shape and the colours the caller pushed (the
+  // Cancel of a progress toast).
+  bool text_button(std::string_view label, bool enabled = true, std::string_view hover = {});
   // A one-line text field editing text of any length; password hides what
   // is typed.
   // The hint shows greyed while the field is empty.

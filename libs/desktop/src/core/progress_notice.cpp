@@ -148,7 +148,7 @@ bool draw_progress_notice(shell::Context& context, Widgets& widgets, const theme
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, theme::packed(faded(look.text, 0.28f)));
     {
       const theme::FontScope scope(font);
-      cancel = widgets.button(label);
+      cancel = widgets.text_button(label);
     }
     ImGui::PopStyleColor(3);
   }

@@ -75,6 +75,7 @@ ImGuiInputTextFlags edit_flags(std::size_t max_chars) {
 constexpr float kPillHeight = 28;
 constexpr float kPillPadding = 13;  // each side of the label
 constexpr float kPillText = 12.5f;
+constexpr float kButtonPadding = 12;  // each side of a field-high button's label
 constexpr float kTabText = 13.5f;
 constexpr float kTabPadding = 10;
 constexpr float kTabHeight = 28;
@@ -260,7 +261,7 @@ bool Widgets::clickable(a11y::NodeId id, std::string role, std::string label, bo
   return pressed && enabled;
 }
 
-bool Widgets::button(std::string_view label, bool enabled, std::string_view hover) {
+bool Widgets::text_button(std::string_view label, bool enabled, std::string_view hover) {
   const std::string text(label);
   const a11y::NodeId id = ImGui::GetID(text.c_str());
   if (enabled && action_for(id, shell::WidgetActionKind::Focus)) ImGui::SetKeyboardFocusHere();
@@ -268,6 +269,30 @@ bool Widgets::button(std::string_view label, bool enabled, std::string_view hove
   const bool pressed = ImGui::Button(toolkit_label(text).c_str());
   if (!enabled) ImGui::EndDisabled();
   return clickable(id, "Button", std::string(shown_part(text)), enabled, pressed, hover);
+}
+
+bool Widgets::button(std::string_view label, bool enabled, std::string_view hover) {
+  // The dialogs' Cancel in a field's height, so that it lines up with the
+  // fields and boxes beside it.
+  const auto colour = [](const theme::Colour& c) {
+    return ImVec4(c[0] / 255.f, c[1] / 255.f, c[2] / 255.f, c[3] / 255.f);
+  };
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                      ImVec2(ui_scale::px(kButtonPadding), ImGui::GetStyle().FramePadding.y));
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, ImGui::GetFrameHeight() / 2);
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, std::max(1.0f, ui_scale::px(1)));
+  ImGui::PushStyleColor(ImGuiCol_Button, colour(palette_->raised_fill));
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, colour(palette_->hover_fill));
+  ImGui::PushStyleColor(ImGuiCol_ButtonActive, colour(palette_->accent_soft));
+  ImGui::PushStyleColor(ImGuiCol_Border, colour(palette_->border));
+  const bool clicked = text_button(label, enabled, hover);
+  ImGui::PopStyleColor(4);
+  ImGui::PopStyleVar(3);
+  return clicked;
+}
+
+float Widgets::button_width(std::string_view label) {
+  return label_width(shown_part(label)) + 2 * ui_scale::px(kButtonPadding);
 }
 
 std::array<float, 2> Widgets::pill_size(std::string_view label) {

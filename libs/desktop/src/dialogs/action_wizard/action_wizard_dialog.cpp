@@ -29,14 +29,14 @@ using actions_ui::Step;
 using ui_scale::px;
 
 constexpr float kWidth = 640;
-// Where a step row's text field and buttons start, unless its label is longer.
+// Where a step row's text field starts, unless its label is longer.
 constexpr float kStepTextAt = 240;
-constexpr float kStepButtonsAt = 468;
 constexpr float kListWidth = 208;
 constexpr float kListMinHeight = 260;
 constexpr float kListMaxHeight = 320;
 constexpr float kFieldWidth = 320;
 constexpr float kStepTextWidth = 220;
+constexpr float kStepTextLeast = 80;
 constexpr float kKindWidth = 240;
 
 void space(float points) { ImGui::Dummy(ImVec2(0, px(points))); }
@@ -104,16 +104,25 @@ std::optional<actions_ui::StepRequest> step_row(Widgets& widgets, Step& step, st
   const float start = ImGui::GetCursorPosX();
   ImGui::AlignTextToFramePadding();
   widgets.label(std::to_string(index + 1) + ". " + std::string(i18n::tr(step.label())));
+  // The buttons end at the row's right edge; the text field gives way to them.
+  const std::string_view remove = i18n::tr("Remove");
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  const float buttons =
+      Widgets::button_width("Down") + Widgets::button_width("Up") + Widgets::button_width(remove) + 2 * spacing;
   if (std::optional<std::string>& text = step.text_mut()) {
     same_line_at(start, kStepTextAt);
-    widgets.text_input("##step-text", *text, false, {}, {.width = px(kStepTextWidth), .name = i18n::tr(step.label())});
+    const float room = ImGui::GetContentRegionMax().x - buttons - spacing - ImGui::GetCursorPosX();
+    widgets.text_input(
+        "##step-text", *text, false, {},
+        {.width = std::max(std::min(px(kStepTextWidth), room), px(kStepTextLeast)), .name = i18n::tr(step.label())});
   }
-  same_line_at(start, kStepButtonsAt);
+  ImGui::SameLine();
+  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetContentRegionMax().x - buttons));
   if (widgets.button("Down", index + 1 < count)) asked = actions_ui::MoveStep{index, index + 1};
   ImGui::SameLine();
   if (widgets.button("Up", index > 0)) asked = actions_ui::MoveStep{index, index - 1};
   ImGui::SameLine();
-  if (widgets.button(i18n::tr("Remove"))) asked = actions_ui::RemoveStep{index};
+  if (widgets.button(remove)) asked = actions_ui::RemoveStep{index};
   ImGui::PopID();
   return asked;
 }

@@ -172,9 +172,8 @@ void item_list(Widgets& widgets, FieldPropsState& s, const theme::Palette& palet
   ImGui::BeginChild("item-list", ImVec2(ui_scale::px(kItemListWidth), height), true);
   const std::string delete_label = std::string(i18n::tr("Delete")) + "##delete";
   const std::string up_label = std::string(i18n::tr("Up")) + "##up";
-  const float text_width =
-      ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize(delete_label.c_str(), nullptr, true).x -
-      ImGui::CalcTextSize(up_label.c_str(), nullptr, true).x - 4 * style.FramePadding.x - 3 * style.ItemSpacing.x;
+  const float text_width = ImGui::GetContentRegionAvail().x - Widgets::button_width(delete_label) -
+                           Widgets::button_width(up_label) - 3 * style.ItemSpacing.x;
   std::optional<std::size_t> removed;
   std::optional<std::size_t> raised;
   for (std::size_t i = 0; i < s.items.size(); ++i) {

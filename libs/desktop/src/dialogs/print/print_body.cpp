@@ -187,9 +187,7 @@ void driver_options_frame(Widgets& widgets, PrintSettings& settings, const theme
     widgets.label(i18n::tr("Printer properties"));
   }
   const ImGuiStyle& style = ImGui::GetStyle();
-  const float buttons = ImGui::CalcTextSize(done.data(), done.data() + done.size()).x +
-                        ImGui::CalcTextSize(reset.data(), reset.data() + reset.size()).x + 4 * style.FramePadding.x +
-                        style.ItemSpacing.x;
+  const float buttons = Widgets::button_width(done) + Widgets::button_width(reset) + style.ItemSpacing.x;
   ImGui::SameLine(inner - buttons);
   if (widgets.button(done)) settings.show_driver_options = false;
   ImGui::SameLine();

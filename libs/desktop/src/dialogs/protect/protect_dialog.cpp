@@ -47,7 +47,7 @@ bool advanced_toggle(Widgets& widgets, const theme::Palette& palette, bool open)
     ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(0, 0, 0, 0));
     // No inner margin across, so its text lines up with the labels above.
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, ImGui::GetStyle().FramePadding.y));
-    clicked = widgets.button(std::string(i18n::tr("Advanced Options")) + "##protect-advanced-toggle");
+    clicked = widgets.text_button(std::string(i18n::tr("Advanced Options")) + "##protect-advanced-toggle");
     ImGui::PopStyleVar();
     ImGui::PopStyleColor();
   }

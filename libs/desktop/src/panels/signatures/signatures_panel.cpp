@@ -68,7 +68,7 @@ bool clickable_text(Ctx& ctx, std::string_view key, const std::string& text, con
 bool row_button(Widgets& widgets, std::string_view label, bool& first) {
   const std::string shown(i18n::tr(label));
   if (!first) {
-    const float wanted = ImGui::CalcTextSize(shown.c_str()).x + ImGui::GetStyle().FramePadding.x * 2;
+    const float wanted = Widgets::button_width(shown);
     const float right = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + wanted;
     const float edge = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
     if (right <= edge) ImGui::SameLine();

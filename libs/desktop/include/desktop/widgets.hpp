@@ -137,6 +137,8 @@ class Widgets {
               std::string_view name = {});
   // Text that is read, not acted on.
   void label(std::string_view text);
+  // A label level with the fields and buttons on its row.
+  void field_label(std::string_view text);
   // How wide that label is, in the current font.
   static float label_width(std::string_view text);
   // Records a picture its owner paints at rect (points), with its label.

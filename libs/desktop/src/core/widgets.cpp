@@ -603,6 +603,11 @@ void Widgets::label(std::string_view text) {
   keep_row_label(node);
 }
 
+void Widgets::field_label(std::string_view text) {
+  ImGui::AlignTextToFramePadding();
+  label(text);
+}
+
 float Widgets::label_width(std::string_view text) {
   const std::string shown = drawable(text);
   return ImGui::CalcTextSize(shown.data(), shown.data() + shown.size()).x;

@@ -9,8 +9,7 @@ namespace vl::desktop {
 void grid_row(Widgets& widgets, std::string_view label) {
   ImGui::TableNextRow();
   ImGui::TableNextColumn();
-  ImGui::AlignTextToFramePadding();
-  widgets.label(i18n::tr(label));
+  widgets.field_label(i18n::tr(label));
   ImGui::TableNextColumn();
 }
 

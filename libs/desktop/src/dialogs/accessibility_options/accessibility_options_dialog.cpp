@@ -60,8 +60,7 @@ void page_range_body(Widgets& widgets, a11y_ui::CheckerOptions& options, std::ui
 }
 
 void checking_options_body(Widgets& widgets, a11y_ui::CheckerOptions& options) {
-  ImGui::AlignTextToFramePadding();  // level with the box beside it
-  widgets.label(i18n::tr("Category:"));
+  widgets.field_label(i18n::tr("Category:"));
   ImGui::SameLine();
   std::vector<std::string> names;
   for (std::size_t i = 0; i < vl::a11y::kCategoryCount; ++i) {

@@ -102,8 +102,7 @@ std::optional<actions_ui::StepRequest> step_row(Widgets& widgets, Step& step, st
   std::optional<actions_ui::StepRequest> asked;
   ImGui::PushID(static_cast<int>(index));
   const float start = ImGui::GetCursorPosX();
-  ImGui::AlignTextToFramePadding();
-  widgets.label(std::to_string(index + 1) + ". " + std::string(i18n::tr(step.label())));
+  widgets.field_label(std::to_string(index + 1) + ". " + std::string(i18n::tr(step.label())));
   // The buttons end at the row's right edge; the text field gives way to them.
   const std::string_view remove = i18n::tr("Remove");
   const float spacing = ImGui::GetStyle().ItemSpacing.x;

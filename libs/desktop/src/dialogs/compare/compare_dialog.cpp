@@ -142,8 +142,7 @@ Answer CompareDialog::body(Ctx& ctx) {
     if (session_->chosen_old == listed[i].id) index = i;
   }
   const float gap = ui_scale::px(12);
-  ImGui::AlignTextToFramePadding();  // level with the box beside it
-  widgets.label(i18n::tr("Old file:"));
+  widgets.field_label(i18n::tr("Old file:"));
   ImGui::SameLine(0, gap);
   if (listed.empty()) {
     widgets.label(i18n::tr("Open the older version first"));
@@ -156,8 +155,7 @@ Answer CompareDialog::body(Ctx& ctx) {
     return Answer::Cancelled;
   }
   ImGui::Dummy(ImVec2(0, ui_scale::px(10) - ImGui::GetStyle().ItemSpacing.y));
-  ImGui::AlignTextToFramePadding();
-  widgets.label(i18n::tr("New file:"));
+  widgets.field_label(i18n::tr("New file:"));
   ImGui::SameLine(0, gap);
   {
     const theme::FontScope strong(theme::semibold(kBodyText));

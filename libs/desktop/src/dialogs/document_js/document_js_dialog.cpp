@@ -107,8 +107,7 @@ Answer DocumentJsDialog::body(Ctx& ctx) {
   dialog_heading(widgets, "Document JavaScripts");
   {
     const OutlinedFields outlined(palette);
-    ImGui::AlignTextToFramePadding();
-    widgets.label(i18n::tr("Script Name:"));
+    widgets.field_label(i18n::tr("Script Name:"));
     ImGui::SameLine();
     widgets.text_input("##doc-js-name", state_.name, false, {},
                        {.width = ui_scale::px(kNameWidth), .name = i18n::tr("Script Name")});

@@ -64,8 +64,7 @@ void count_after(Widgets& widgets, float row_start, float column, std::string_vi
       widgets, std::string(i18n::tr(label)) + "##count", count,
       {.min = min, .max = max, .speed = 1, .decimals = 0, .suffix = {}, .width = ui_scale::px(kCountWidth)}, enabled);
   ImGui::SameLine();
-  ImGui::AlignTextToFramePadding();
-  widgets.label(i18n::tr("characters"));
+  widgets.field_label(i18n::tr("characters"));
 }
 
 // A comb's cells are its characters: it takes one line of plain text with
@@ -205,8 +204,7 @@ void default_choice(Widgets& widgets, FieldPropsState& s, bool enabled) {
   std::size_t index = s.default_value.empty()  ? 0
                       : found != s.items.end() ? static_cast<std::size_t>(found - s.items.begin()) + 1
                                                : choices.size();
-  ImGui::AlignTextToFramePadding();
-  widgets.label(i18n::tr("Default:"));
+  widgets.field_label(i18n::tr("Default:"));
   ImGui::SameLine();
   const std::string closed = index < choices.size() ? std::string() : s.default_value;
   if (rows::verbatim(widgets, "choice-default", choices, index, enabled, rows::kEditorWidth, closed,
@@ -220,8 +218,7 @@ void list_options(Widgets& widgets, FieldPropsState& s, const theme::Palette& pa
   // The label and the box stand level with the middle of the taller pill.
   const float top = ImGui::GetCursorPosY();
   ImGui::SetCursorPosY(top + (Widgets::pill_size(add_label)[1] - ImGui::GetFrameHeight()) / 2);
-  ImGui::AlignTextToFramePadding();
-  widgets.label(i18n::tr("Item:"));
+  widgets.field_label(i18n::tr("Item:"));
   ImGui::SameLine();
   const bool entered = rows::text(widgets, "new-item", s.new_item, enabled, {}, kItemWidth, i18n::tr("Item:")).entered;
   ImGui::SameLine();

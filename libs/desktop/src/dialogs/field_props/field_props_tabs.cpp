@@ -133,8 +133,7 @@ void position_tab(Widgets& widgets, FieldPropsState& s, const theme::Palette& pa
                        {ui_scale::px(rows::kTextWidth), ui_scale::px(18)}, ui_scale::px(kSmallText),
                        palette.text_muted);
   ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
-  ImGui::AlignTextToFramePadding();
-  widgets.label(i18n::tr("Rotation:"));
+  widgets.field_label(i18n::tr("Rotation:"));
   ImGui::SameLine();
   static const std::vector<std::string> kTurns = {"0\u00b0", "90\u00b0", "180\u00b0", "270\u00b0"};
   std::size_t index = static_cast<std::size_t>(std::clamp<std::int64_t>(s.rotation / 90, 0, 3));

@@ -88,8 +88,7 @@ void action_rows(Widgets& widgets, LinkDialogState& state, std::uint64_t page_co
   ImGui::BeginDisabled(state.goes_to_web);
   ImGui::Dummy(ImVec2(ui_scale::px(kIndent), 0));
   ImGui::SameLine();
-  ImGui::AlignTextToFramePadding();
-  widgets.label(i18n::tr("Page"));
+  widgets.field_label(i18n::tr("Page"));
   ImGui::SameLine();
   double target = static_cast<double>(state.target_page);
   if (widgets.number("##link-page", target, 1, static_cast<double>(last), ui_scale::px(kPageWidth),

@@ -37,7 +37,7 @@ void space(float points) { ImGui::Dummy(ImVec2(0, px(points))); }
 // A number field after its label, held to min..max.
 bool labelled_number(Widgets& widgets, std::string_view label, std::string_view id, double& value,
                      const Widgets::DragNumber& style) {
-  widgets.label(i18n::tr(label));
+  widgets.field_label(i18n::tr(label));
   same_line();
   return widgets.drag_number(std::string(i18n::tr(label)) + "##" + std::string(id), value, style);
 }
@@ -55,7 +55,7 @@ std::vector<std::string> without_brackets(std::span<const std::string_view> macr
 }
 
 void header_footer_style_row(Widgets& widgets, const theme::Palette& palette, edit::HeaderFooterOptions& options) {
-  widgets.label(i18n::tr("Font: Helvetica"));
+  widgets.field_label(i18n::tr("Font: Helvetica"));
   same_line(12);
   labelled_number(widgets, "Size", "hf-size", options.font_size, {4, 72, 0.5, 1, {}, px(kNumberWidth)});
   same_line(12);
@@ -64,7 +64,7 @@ void header_footer_style_row(Widgets& widgets, const theme::Palette& palette, ed
   colour_button(widgets, palette, "Text colour", options.color);
   // The margins take a row of their own: beside the style they would run
   // past the dialog's width.
-  widgets.label(i18n::tr("Margins (in)"));
+  widgets.field_label(i18n::tr("Margins (in)"));
   constexpr std::string_view kSides[] = {"Top", "Bottom", "Left", "Right"};
   for (std::size_t side = 0; side < options.margins.size(); ++side) {
     same_line(8);
@@ -162,7 +162,7 @@ void file_choice(Widgets& widgets, MarksState& state) {
 void watermark_appearance(Widgets& widgets, const theme::Palette& palette, MarksState& state) {
   edit::WatermarkOptions& options = state.watermark;
   const bool text_source = !state.source_is_file;
-  widgets.label(i18n::tr("Text"));
+  widgets.field_label(i18n::tr("Text"));
   same_line();
   if (!text_source) ImGui::BeginDisabled();
   widgets.text_area("##wm-text", options.text, {px(320), ImGui::GetTextLineHeight() * 2 + px(8)}, false,
@@ -172,7 +172,7 @@ void watermark_appearance(Widgets& widgets, const theme::Palette& palette, Marks
   same_line(12);
   if (options.font_size == 0) options.font_size = 72;
   const bool sized = !state.fit_to_page;
-  widgets.label(i18n::tr("Size"));
+  widgets.field_label(i18n::tr("Size"));
   same_line();
   if (!sized) ImGui::BeginDisabled();
   widgets.drag_number(std::string(i18n::tr("Size")) + "##wm-size", options.font_size,
@@ -181,7 +181,7 @@ void watermark_appearance(Widgets& widgets, const theme::Palette& palette, Marks
   same_line(12);
   colour_button(widgets, palette, "Watermark colour", options.color);
 
-  widgets.label(i18n::tr("Rotation"));
+  widgets.field_label(i18n::tr("Rotation"));
   const struct {
     double degrees;
     std::string label;
@@ -194,7 +194,7 @@ void watermark_appearance(Widgets& widgets, const theme::Palette& palette, Marks
   widgets.drag_number(std::string(i18n::tr("Rotation")) + "##wm-rotation", options.rotation,
                       {-180, 180, 1, 0, "\u00b0", px(kNumberWidth)});
   percent_slider(widgets, "Opacity", "wm-opacity", options.opacity, 0);
-  widgets.label(i18n::tr("Location"));
+  widgets.field_label(i18n::tr("Location"));
   same_line(8);
   if (widgets.radio(i18n::tr("Appear behind page"), options.behind)) options.behind = true;
   same_line(8);
@@ -320,7 +320,7 @@ bool settings_section(Widgets& widgets, const theme::Palette& palette, MarksStat
       header_footer_formats_row(widgets, state);
       break;
     case MarkKind::Watermark:
-      widgets.label(i18n::tr("Source"));
+      widgets.field_label(i18n::tr("Source"));
       same_line(8);
       not_file_choice(widgets, state, "Text");
       same_line(12);

@@ -55,8 +55,7 @@ void image_group(Widgets& widgets, std::string_view heading, std::string_view sa
              settings.downsample);
   optimize_ui::hold_resolutions(settings);
 
-  ImGui::AlignTextToFramePadding();  // level with the drop-down's text
-  widgets.label(i18n::tr("Compression"));
+  widgets.field_label(i18n::tr("Compression"));
   ImGui::SameLine();
   const std::vector<std::string> names = compression_names();
   std::size_t chosen = static_cast<std::size_t>(settings.compression);

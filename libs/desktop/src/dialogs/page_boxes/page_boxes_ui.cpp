@@ -22,8 +22,7 @@ void row_label(Widgets& widgets, std::string_view english) {
   ImGui::TableNextRow();
   ImGui::TableNextColumn();
   if (!english.empty()) {
-    ImGui::AlignTextToFramePadding();
-    widgets.label(i18n::tr(english));
+    widgets.field_label(i18n::tr(english));
   }
   ImGui::TableNextColumn();
 }

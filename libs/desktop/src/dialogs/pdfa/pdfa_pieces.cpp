@@ -65,8 +65,7 @@ std::size_t unfixable_count(const Findings& findings) {
 bool level_row(Widgets& widgets, preflight::PdfaLevel& level) {
   const std::string_view label = i18n::tr("Conformance level:");
   // The label on the drop-down's text line.
-  ImGui::AlignTextToFramePadding();
-  widgets.label(label);
+  widgets.field_label(label);
   ImGui::SameLine();
   std::vector<std::string> names;
   std::size_t chosen = 0;

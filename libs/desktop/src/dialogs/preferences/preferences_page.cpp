@@ -48,8 +48,7 @@ void hint(Widgets& widgets, std::string_view text, const theme::Palette& palette
 
 // The row's label, its control after it at the control column.
 void row_label(Widgets& widgets, std::string_view translated) {
-  ImGui::AlignTextToFramePadding();
-  widgets.label(translated);
+  widgets.field_label(translated);
   ImGui::SameLine(ui_scale::px(kLabelColumn));
 }
 

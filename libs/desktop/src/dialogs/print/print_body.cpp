@@ -51,8 +51,7 @@ void radios(Widgets& widgets, E& value, std::initializer_list<const char*> label
 void row_label(Widgets& widgets, const char* text) {
   ImGui::TableNextRow();
   ImGui::TableNextColumn();
-  ImGui::AlignTextToFramePadding();
-  widgets.label(i18n::tr(text));
+  widgets.field_label(i18n::tr(text));
   ImGui::TableNextColumn();
 }
 
@@ -143,8 +142,7 @@ void driver_group(Widgets& widgets, PrintSettings& settings, const std::vector<c
     for (const print::PrinterOption* option : options) {
       ImGui::TableNextRow();
       ImGui::TableNextColumn();
-      ImGui::AlignTextToFramePadding();
-      widgets.label(option->label);
+      widgets.field_label(option->label);
       ImGui::TableNextColumn();
       const auto stored = settings.driver_values.find(option->key);
       const std::string& shown = stored != settings.driver_values.end() ? stored->second : option->default_choice;
@@ -183,8 +181,7 @@ void driver_options_frame(Widgets& widgets, PrintSettings& settings, const theme
   const std::string_view done = i18n::tr("Done"), reset = i18n::tr("Reset to printer defaults");
   {
     const theme::FontScope heading(theme::semibold(13));
-    ImGui::AlignTextToFramePadding();
-    widgets.label(i18n::tr("Printer properties"));
+    widgets.field_label(i18n::tr("Printer properties"));
   }
   const ImGuiStyle& style = ImGui::GetStyle();
   const float buttons = Widgets::button_width(done) + Widgets::button_width(reset) + style.ItemSpacing.x;
@@ -246,8 +243,7 @@ void pages_rows(Widgets& widgets, PrintSettings& settings, std::size_t page_coun
       settings.page_choice = PageChoice::SelectedPages;
     }
   }
-  ImGui::AlignTextToFramePadding();
-  widgets.label(i18n::tr("More options:"));
+  widgets.field_label(i18n::tr("More options:"));
   ImGui::SameLine();
   choice(widgets, "##subset", settings.subset, {"All pages in range", "Odd pages only", "Even pages only"},
          ui_scale::px(150));
@@ -257,8 +253,7 @@ void pages_rows(Widgets& widgets, PrintSettings& settings, std::size_t page_coun
 
 // A label and its control on one line.
 void labelled(Widgets& widgets, const char* text) {
-  ImGui::AlignTextToFramePadding();
-  widgets.label(i18n::tr(text));
+  widgets.field_label(i18n::tr(text));
   ImGui::SameLine();
 }
 

@@ -34,8 +34,7 @@ DialogAnswer replace_pages_rows(Widgets& widgets, const theme::Palette& palette,
     widgets.label(text);
     ImGui::PopStyleColor();
   };
-  ImGui::AlignTextToFramePadding();  // level with the box beside it
-  widgets.label(i18n::tr("Original: replace pages"));
+  widgets.field_label(i18n::tr("Original: replace pages"));
   ImGui::SameLine();
   double from = static_cast<double>(state.from);
   if (widgets.number("##replace_from", from, 1, last, ui_scale::px(kNumberFieldWidth))) {
@@ -52,8 +51,7 @@ DialogAnswer replace_pages_rows(Widgets& widgets, const theme::Palette& palette,
 
   // A wider run pulls the file's first page back on the same frame.
   const dialogs::ReplaceRuns runs = dialogs::hold_replace_runs(state, page_count);
-  ImGui::AlignTextToFramePadding();  // level with the box beside it
-  widgets.label(i18n::fill(i18n::tr("Replacement: pages of {name}"), {{"name", state.name}}));
+  widgets.field_label(i18n::fill(i18n::tr("Replacement: pages of {name}"), {{"name", state.name}}));
   ImGui::SameLine();
   double start = static_cast<double>(state.source_start);
   if (widgets.number("##replace_start", start, 1, static_cast<double>(runs.last_start),

@@ -36,8 +36,7 @@ void underline_and_line_spacing_row(Widgets& widgets, const theme::Palette& pale
 // A label, then a drag value of that range on the same row.
 void drag_row(Widgets& widgets, std::string_view name, double& value, const Widgets::DragNumber& style) {
   const std::string label(i18n::tr(name));
-  ImGui::AlignTextToFramePadding();
-  widgets.label(label);
+  widgets.field_label(label);
   ImGui::SameLine();
   widgets.drag_number(label + "##" + std::string(name), value, style);
 }

@@ -195,8 +195,14 @@ class Widgets {
   static float icon_text_width(std::string_view icon, std::string_view label);
   // How high a flat button is.
   static float flat_height();
+  // How far right (window x) what the window drew so far this frame
+  // reaches: a closing row ends there when that is further than it was
+  // laid out for. This frame's, as a dialog shares its window with the one
+  // before and a row placed by the window's last width would keep it.
+  static float content_right();
   // A dialog's closing row laid right to left so that it ends at right
-  // (window x): the primary pill button, then Cancel before it.
+  // (window x), or at content_right when further: the primary pill
+  // button, then Cancel before it.
   struct ClosingButtons {
     bool primary = false;
     bool cancel = false;

@@ -300,9 +300,15 @@ std::array<float, 2> Widgets::pill_size(std::string_view label) {
           ui_scale::px(kPillHeight)};
 }
 
+float Widgets::content_right() {
+  const ImGuiWindow& window = *ImGui::GetCurrentWindow();
+  return window.DC.CursorMaxPos.x - window.Pos.x + window.Scroll.x;
+}
+
 Widgets::ClosingButtons Widgets::closing_buttons(std::string_view primary, float right, const theme::Palette& palette,
                                                  bool primary_enabled) {
   const std::string_view cancel = i18n::tr("Cancel");
+  right = std::max(right, content_right());
   ImGui::SetCursorPosX(right - pill_size(primary)[0] - ImGui::GetStyle().ItemSpacing.x - pill_size(cancel)[0]);
   ClosingButtons pressed;
   pressed.cancel = pill_button(cancel, false, palette);

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ std::string_view button_row(Widgets& widgets, const theme::Palette& palette, flo
   const float gap = ImGui::GetStyle().ItemSpacing.x;
   float used = -gap;
   for (const std::string_view label : shown) used += Widgets::pill_size(i18n::tr(label))[0] + gap;
-  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + width - used);
+  const float right = std::max(ImGui::GetCursorPosX() + width, Widgets::content_right());
+  ImGui::SetCursorPosX(right - used);
   std::string_view pressed;
   for (const std::string_view label : shown) {
     if (label != shown.front()) ImGui::SameLine();

@@ -5,6 +5,7 @@
 // document with no two widgets under one id, closing with Escape and
 // keeping nothing once the tab closed.
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <unistd.h>
 
@@ -285,6 +286,36 @@ std::vector<std::string> unnamed(const a11y::Tree& tree) {
   return found;
 }
 
+// What lies wrong at the open dialog's right edge: a widget a user acts on
+// that runs past its inner edge, or a closing row (the lowest buttons) that
+// stops short of it, as a row laid out for a narrower dialog does.
+std::vector<std::string> off_the_right_edge(const a11y::Tree& tree, const std::set<a11y::NodeId>& behind) {
+  const ImGuiWindow* modal = ImGui::GetTopMostPopupModal();
+  if (!modal) return {"no dialog window"};
+  const float inner = modal->Pos.x + modal->Size.x - modal->WindowPadding.x;
+  const float top = modal->Pos.y, bottom = modal->Pos.y + modal->Size.y;
+  std::vector<std::string> found;
+  float lowest = 0, row_right = 0;
+  for (const a11y::NodeId id : tree.nodes.at(*tree.root).children) {
+    const a11y::Node& node = tree.nodes.at(id);
+    if (behind.contains(id) || !node.rect || !node.clickable || (*node.rect)[1] < top || (*node.rect)[3] > bottom) {
+      continue;
+    }
+    const std::array<float, 4>& r = *node.rect;
+    if (r[2] > inner + 1) found.push_back("past the edge: " + node.role + " " + node.label.value_or(""));
+    if (node.role != "Button") continue;
+    if (r[3] > lowest + 2) {
+      lowest = r[3];
+      row_right = r[2];
+    } else if (r[3] > lowest - 2) {
+      row_right = std::max(row_right, r[2]);
+    }
+  }
+  if (lowest > 0 && row_right < inner - 1)
+    found.push_back("closing row short of the edge by " + std::to_string(inner - row_right));
+  return found;
+}
+
 TEST(Registry, EachUnitOpensHeadlessAndKeepsNothingOnceItsTabClosed) {
   std::vector<std::string> ids;
   {
@@ -302,12 +333,15 @@ TEST(Registry, EachUnitOpensHeadlessAndKeepsNothingOnceItsTabClosed) {
     ASSERT_TRUE(h.open("two.pdf", testkit::pdf(testkit::document("", 2))));
     h.frame();
     if (const auto* dialog = dynamic_cast<const DialogUnit*>(unit)) {
+      std::set<a11y::NodeId> behind;
+      for (const auto& [node_id, node] : h.tree().nodes) behind.insert(node_id);
       ASSERT_TRUE(open_dialog(h, *dialog)) << "nothing opens it: add the request it answers to kOpenedByRequest";
       h.frame();
       h.frame();
       EXPECT_EQ(shown(h), Dialog{dialog->kind()}.name());
       EXPECT_EQ(sharing_an_id(h.tree()), std::vector<std::string>{});
       EXPECT_EQ(unnamed(h.tree()), std::vector<std::string>{});
+      EXPECT_EQ(off_the_right_edge(h.tree(), behind), std::vector<std::string>{});
       h.press(shell::Key::Escape);
       EXPECT_EQ(shown(h), "none") << "Escape left it open";
     } else if (const auto* prompt = dynamic_cast<const PromptUnit*>(unit)) {

@@ -13,6 +13,7 @@
 #include "desktop/ui_scale.hpp"
 #include "desktop/version.hpp"
 #include "desktop/widgets.hpp"
+#include "dialogs/button_row.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -60,7 +61,7 @@ Answer AboutDialog::body(Ctx& ctx) {
   ImGui::PopStyleColor();
   ImGui::PopTextWrapPos();
   ImGui::Dummy(ImVec2(0, ui_scale::px(12)));
-  return widgets.button(i18n::tr("Close")) ? Answer::Cancelled : Answer::Open;
+  return button_row(widgets, palette, 0, "Close", {}).empty() ? Answer::Open : Answer::Cancelled;
 }
 
 }  // namespace vl::desktop

@@ -2,7 +2,6 @@
 
 #include <imgui.h>
 
-#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -139,9 +138,7 @@ Answer RedactPropsDialog::body(Ctx& ctx) {
   }
   ImGui::PopStyleVar();
   ImGui::Dummy(ImVec2(0, ui_scale::px(12)));
-  // At the right of what the table took, which the codes' rows widen.
-  const float right = std::max(left + ui_scale::px(kWidth), ImGui::GetWindowContentRegionMax().x);
-  const Widgets::ClosingButtons pressed = widgets.closing_buttons(i18n::tr("OK"), right, palette);
+  const Widgets::ClosingButtons pressed = widgets.closing_buttons(i18n::tr("OK"), left + ui_scale::px(kWidth), palette);
   return pressed.primary ? Answer::Confirmed : pressed.cancel ? Answer::Cancelled : Answer::Open;
 }
 

@@ -10,6 +10,7 @@
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
+#include "dialogs/button_row.hpp"
 #include "shortcut_rows.hpp"
 
 namespace vl::desktop {
@@ -48,7 +49,7 @@ Answer ShortcutsDialog::body(Ctx& ctx) {
   }
   ImGui::PopStyleVar();
   ImGui::Dummy(ImVec2(0, ui_scale::px(12)));
-  return widgets.button(i18n::tr("Close")) ? Answer::Cancelled : Answer::Open;
+  return button_row(widgets, ctx.palette(), 0, "Close", {}).empty() ? Answer::Open : Answer::Cancelled;
 }
 
 }  // namespace vl::desktop

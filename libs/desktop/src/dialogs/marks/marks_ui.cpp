@@ -81,6 +81,11 @@ void header_footer_boxes(Widgets& widgets, MarksState& state) {
                                          "Left Footer Text", "Center Footer Text", "Right Footer Text"};
   ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(px(5), px(2)));
   if (ImGui::BeginTable("hf-boxes", 3, ImGuiTableFlags_SizingFixedFit)) {
+    // Set each frame: measured from the last frame's boxes, the columns
+    // kept their widths from before a change of interface size.
+    for (int column = 0; column < 3; ++column) {
+      ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, px(kBoxWidth));
+    }
     for (std::size_t row = 0; row < 2; ++row) {
       ImGui::TableNextRow();
       for (std::size_t column = 0; column < 3; ++column) {
@@ -103,6 +108,10 @@ void header_footer_boxes(Widgets& widgets, MarksState& state) {
 }
 
 void header_footer_formats_row(Widgets& widgets, MarksState& state) {
+  // Within what the dialog drew and what the window shows of it: at a
+  // large interface size the start number goes under the row rather than
+  // past the window's edge.
+  const float edge = std::min(Widgets::content_right(), ImGui::GetWindowContentRegionMax().x);
   const std::vector<std::string> pages = without_brackets(kPageFormats);
   widgets.combo("##hf-page-format", pages, state.page_format, px(kComboWidth), {}, i18n::tr("Page number format"));
   same_line();
@@ -120,7 +129,10 @@ void header_footer_formats_row(Widgets& widgets, MarksState& state) {
     state.insert_date();
     ImGui::ClearActiveID();
   }
-  same_line(12);
+  const std::string_view start_label = i18n::tr("Start page number");
+  const float start_width =
+      px(12) + Widgets::label_width(start_label) + ImGui::GetStyle().ItemSpacing.x + px(kNumberWidth);
+  if (ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x + start_width <= edge + px(1)) same_line(12);
   double start = state.header_footer.start_number;
   if (labelled_number(widgets, "Start page number", "hf-start", start, {1, 999999, 1, 0, {}, px(kNumberWidth)})) {
     state.header_footer.start_number = static_cast<std::uint32_t>(start);

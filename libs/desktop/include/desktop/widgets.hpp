@@ -200,9 +200,13 @@ class Widgets {
   // laid out for. This frame's, as a dialog shares its window with the one
   // before and a row placed by the window's last width would keep it.
   static float content_right();
-  // A dialog's closing row laid right to left so that it ends at right
-  // (window x), or at content_right when further: the primary pill
-  // button, then Cancel before it.
+  // Where a closing row laid out to end at right (window x) ends: at
+  // content_right when that is further, and never past what the window
+  // shows, which a dialog wider than the window at a large interface size
+  // is cut to.
+  static float closing_right(float right);
+  // A dialog's closing row laid right to left so that it ends at
+  // closing_right(right): the primary pill button, then Cancel before it.
   struct ClosingButtons {
     bool primary = false;
     bool cancel = false;

@@ -305,10 +305,18 @@ float Widgets::content_right() {
   return window.DC.CursorMaxPos.x - window.Pos.x + window.Scroll.x;
 }
 
+float Widgets::closing_right(float right) {
+  // From the window's size rather than its content region, which stays
+  // where it was when the host moves a dialog that grew back inside.
+  const ImGuiWindow& window = *ImGui::GetCurrentWindow();
+  const float shown = window.Size.x - window.WindowPadding.x - window.ScrollbarSizes.x + window.Scroll.x;
+  return std::min(std::max(right, content_right()), shown);
+}
+
 Widgets::ClosingButtons Widgets::closing_buttons(std::string_view primary, float right, const theme::Palette& palette,
                                                  bool primary_enabled) {
   const std::string_view cancel = i18n::tr("Cancel");
-  right = std::max(right, content_right());
+  right = closing_right(right);
   ImGui::SetCursorPosX(right - pill_size(primary)[0] - ImGui::GetStyle().ItemSpacing.x - pill_size(cancel)[0]);
   ClosingButtons pressed;
   pressed.cancel = pill_button(cancel, false, palette);

@@ -2,7 +2,6 @@
 
 #include <imgui.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,7 @@ std::string_view button_row(Widgets& widgets, const theme::Palette& palette, flo
   const float gap = ImGui::GetStyle().ItemSpacing.x;
   float used = -gap;
   for (const std::string_view label : shown) used += Widgets::pill_size(i18n::tr(label))[0] + gap;
-  const float right = std::max(ImGui::GetCursorPosX() + width, Widgets::content_right());
+  const float right = Widgets::closing_right(ImGui::GetCursorPosX() + width);
   ImGui::SetCursorPosX(right - used);
   std::string_view pressed;
   for (const std::string_view label : shown) {

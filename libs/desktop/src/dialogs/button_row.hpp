@@ -1,7 +1,6 @@
-// A dialog's closing row of pill buttons, ending width after the cursor or
-// at what the dialog drew this frame when that reaches further: the first
-// label the primary button at the right end, the further ones plain,
-// leftwards in their order.
+// A dialog's closing row of pill buttons, ending width after the cursor
+// (Widgets::closing_right of it): the first label the primary button at
+// the right end, the further ones plain, leftwards in their order.
 #pragma once
 
 #include <initializer_list>

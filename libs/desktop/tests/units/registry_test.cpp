@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "desktop/core/certificate_requests.hpp"
 #include "desktop/core/combine_unlock_request.hpp"
 #include "desktop/models/redaction_marks.hpp"
+#include "desktop/ui_scale.hpp"
 #include "desktop/units/units.hpp"
 #include "forms/author/create.hpp"
 #include "sign/self_signed.hpp"
@@ -287,9 +289,11 @@ std::vector<std::string> unnamed(const a11y::Tree& tree) {
 }
 
 // What lies wrong at the open dialog's right edge: a widget a user acts on
-// that runs past its inner edge, or a closing row (the lowest buttons) that
-// stops short of it, as a row laid out for a narrower dialog does.
-std::vector<std::string> off_the_right_edge(const a11y::Tree& tree, const std::set<a11y::NodeId>& behind) {
+// that runs past its inner edge, or, when asked, a closing row (the lowest
+// buttons) that stops short of it, as a row laid out for a narrower dialog
+// does.
+std::vector<std::string> off_the_right_edge(const a11y::Tree& tree, const std::set<a11y::NodeId>& behind,
+                                            bool closing_row = true) {
   const ImGuiWindow* modal = ImGui::GetTopMostPopupModal();
   if (!modal) return {"no dialog window"};
   const float inner = modal->Pos.x + modal->Size.x - modal->WindowPadding.x;
@@ -311,8 +315,9 @@ std::vector<std::string> off_the_right_edge(const a11y::Tree& tree, const std::s
       row_right = std::max(row_right, r[2]);
     }
   }
-  if (lowest > 0 && row_right < inner - 1)
+  if (closing_row && lowest > 0 && row_right < inner - 1) {
     found.push_back("closing row short of the edge by " + std::to_string(inner - row_right));
+  }
   return found;
 }
 
@@ -342,6 +347,15 @@ TEST(Registry, EachUnitOpensHeadlessAndKeepsNothingOnceItsTabClosed) {
       EXPECT_EQ(sharing_an_id(h.tree()), std::vector<std::string>{});
       EXPECT_EQ(unnamed(h.tree()), std::vector<std::string>{});
       EXPECT_EQ(off_the_right_edge(h.tree(), behind), std::vector<std::string>{});
+      {
+        // Twice the size in the same window: a dialog wider or taller than
+        // the window is cut to it (and scrolls), and nothing a user acts on
+        // may go out of sight at its side.
+        std::optional<float> applied;
+        ui_scale::apply(2, applied);
+        for (int i = 0; i < 4; ++i) h.frame();
+        EXPECT_EQ(off_the_right_edge(h.tree(), behind, false), std::vector<std::string>{}) << "at 200 %";
+      }
       h.press(shell::Key::Escape);
       EXPECT_EQ(shown(h), "none") << "Escape left it open";
     } else if (const auto* prompt = dynamic_cast<const PromptUnit*>(unit)) {

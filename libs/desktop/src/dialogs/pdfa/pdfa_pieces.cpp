@@ -2,12 +2,12 @@
 
 #include <imgui.h>
 
-#include <algorithm>
 #include <string_view>
 
 #include "desktop/i18n.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
+#include "dialogs/button_row.hpp"
 
 namespace vl::desktop::standards_ui {
 namespace {
@@ -121,18 +121,11 @@ void findings_scroll(Widgets& widgets, preflight::PdfaLevel level, const std::op
 }
 
 void button_row(Widgets& widgets, std::optional<Action>& requested, bool& close, const theme::Palette& palette) {
-  const std::string_view save = i18n::tr("Save as PDF/A"), verify = i18n::tr("Verify"), shut = i18n::tr("Close");
-  const float gap = ImGui::GetStyle().ItemSpacing.x;
-  const float right = ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x;
-  const float row =
-      Widgets::pill_size(shut)[0] + gap + Widgets::pill_size(verify)[0] + gap + Widgets::pill_size(save)[0];
   // Laid out from the right edge: the primary button last in reading order.
-  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), right - row));
-  if (widgets.pill_button(shut, false, palette)) close = true;
-  ImGui::SameLine();
-  if (widgets.pill_button(verify, false, palette)) requested = Action::Verify;
-  ImGui::SameLine();
-  if (widgets.pill_button(save, true, palette)) requested = Action::SaveAsPdfa;
+  const std::string_view pressed = desktop::button_row(widgets, palette, 0, "Save as PDF/A", {"Verify", "Close"});
+  if (pressed == "Close") close = true;
+  if (pressed == "Verify") requested = Action::Verify;
+  if (pressed == "Save as PDF/A") requested = Action::SaveAsPdfa;
 }
 
 std::optional<Findings> check_document(const engine::Document& document, preflight::PdfaLevel level) {

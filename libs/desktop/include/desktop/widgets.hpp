@@ -105,10 +105,10 @@ class Widgets {
   // The tree the frame recorded; the next begin_frame starts a new one.
   const a11y::Tree& tree() const { return tree_; }
 
-  // Whether the button was pressed, by the pointer or by a click action.
-  // The hover text, when given, shows over it and describes it to
-  // automation (one "Delete" of many tells which).
-  // Drawn rounded with a border, as high as a field.
+  // A button drawn rounded with a border, as high as a field; whether it
+  // was pressed, by the pointer or by a click action. The hover text, when
+  // given, shows over it and describes it to automation (one "Delete" of
+  // many tells which).
   bool button(std::string_view label, bool enabled = true, std::string_view hover = {});
   // How wide button draws that label.
   static float button_width(std::string_view label);

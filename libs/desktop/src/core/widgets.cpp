@@ -274,17 +274,14 @@ bool Widgets::text_button(std::string_view label, bool enabled, std::string_view
 bool Widgets::button(std::string_view label, bool enabled, std::string_view hover) {
   // The dialogs' Cancel in a field's height, so that it lines up with the
   // fields and boxes beside it.
-  const auto colour = [](const theme::Colour& c) {
-    return ImVec4(c[0] / 255.f, c[1] / 255.f, c[2] / 255.f, c[3] / 255.f);
-  };
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
                       ImVec2(ui_scale::px(kButtonPadding), ImGui::GetStyle().FramePadding.y));
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, ImGui::GetFrameHeight() / 2);
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, std::max(1.0f, ui_scale::px(1)));
-  ImGui::PushStyleColor(ImGuiCol_Button, colour(palette_->raised_fill));
-  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, colour(palette_->hover_fill));
-  ImGui::PushStyleColor(ImGuiCol_ButtonActive, colour(palette_->accent_soft));
-  ImGui::PushStyleColor(ImGuiCol_Border, colour(palette_->border));
+  ImGui::PushStyleColor(ImGuiCol_Button, theme::packed(palette_->raised_fill));
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, theme::packed(palette_->hover_fill));
+  ImGui::PushStyleColor(ImGuiCol_ButtonActive, theme::packed(palette_->accent_soft));
+  ImGui::PushStyleColor(ImGuiCol_Border, theme::packed(palette_->border));
   const bool clicked = text_button(label, enabled, hover);
   ImGui::PopStyleColor(4);
   ImGui::PopStyleVar(3);

@@ -20,6 +20,19 @@ const transport = new StdioClientTransport({ command: program, args: ["mcp", "--
 const client = new Client({ name: "vellarin-cancel-test", version: "1.0.0" });
 await client.connect(transport);
 
+// The SDK hands notifications on a turn later than the answer read in the
+// same chunk, and by then has let go of the call's handler: it reports
+// those as errors of an unknown token. They go where lateInto says, in the
+// order they came; after a cancelled call nowhere.
+let lateInto = null;
+client.onerror = (error) => {
+  const late = /unknown token: (.*)$/s.exec(error.message);
+  if (!late) throw error;
+  const { progressToken, ...step } = JSON.parse(late[1]).params;
+  lateInto?.push(step);
+};
+const settled = () => new Promise((resolve) => setImmediate(resolve));
+
 async function tool(name, args) {
   const result = await client.callTool({ name, arguments: args });
   assert.equal(result.isError, false, `${name}: ${JSON.stringify(result.content)}`);
@@ -34,22 +47,18 @@ const typed = await tool("doc_create", { from: "text", text: texts.join("\f") })
 assert.equal(typed.pages, pages);
 // Drawing the pages tells each one done.
 const drawn = [];
+lateInto = drawn;
 const exported = await client.callTool(
   { name: "doc_export_images", arguments: { doc: typed.doc, folder: "pictures", format: "png", dpi: 100 } },
   undefined,
   { onprogress: (p) => drawn.push(p) },
 );
+await settled();
 assert.equal(exported.isError, false, JSON.stringify(exported.content));
-// The SDK hands notifications on a microtask but settles the answer at
-// once, so the last page's notice can come after the call is done and is
-// dropped when both arrive together; what does arrive is page by page.
-// (The server's own lines, each ahead of the answer, are checked in the
-// C++ tests of the command.)
 const eachPage = Array.from({ length: pages }, (_, i) => [i + 1, pages, `page ${i + 1}`]);
-assert.ok(drawn.length >= pages - 1, `${drawn.length} notifications`);
 assert.deepEqual(
   drawn.map((p) => [p.progress, p.total, p.message]),
-  eachPage.slice(0, drawn.length),
+  eachPage,
 );
 const pictures = fs.readdirSync(path.join(work, "pictures")).sort((a, b) => a.localeCompare(b, "en", { numeric: true }));
 assert.equal(pictures.length, pages);
@@ -59,15 +68,15 @@ await tool("doc_save", { doc: scan.doc, path: "scan.pdf" });
 const call = { name: "ocr_recognize_files", arguments: { paths: ["scan.pdf"], folder: "out" } };
 // A whole run: one notification a page, rising to the total.
 const seen = [];
+lateInto = seen;
 const whole = await client.callTool(call, undefined, { onprogress: (p) => seen.push(p), timeout: 600000 });
+await settled();
+lateInto = null;
 assert.equal(whole.isError, false, JSON.stringify(whole.content));
-assert.ok(seen.length >= 5, `${seen.length} notifications`);
-seen.forEach((p, i) => {
-  assert.equal(p.total, pages);
-  if (i > 0) assert.ok(p.progress > seen[i - 1].progress, JSON.stringify(seen));
-});
-// The last page's notice may be dropped by the SDK, as above.
-assert.ok(seen.at(-1).progress >= pages - 1, JSON.stringify(seen));
+assert.deepEqual(
+  seen.map((p) => [p.progress, p.total]),
+  eachPage.map(([done, total]) => [done, total]),
+);
 fs.rmSync(path.join(work, "out"), { recursive: true });
 
 // The same run cancelled after five pages.

@@ -2,7 +2,10 @@
 // over two copies of a corpus file, called with an onprogress handler (so
 // the SDK sends a progress token), gets one notification per page, pages
 // done growing one by one to the pages of both files; a call without the
-// handler gets none.
+// handler gets none. The SDK hands notifications on a turn later than the
+// answer read in the same chunk, and by then has let go of the handler: it
+// reports those as errors of an unknown token, and they count too, in the
+// order they came.
 //   node sdk_progress_client.mjs PROGRAM PDF
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -29,10 +32,17 @@ await client.connect(transport);
 
 const args = { name: "ocr_recognize_files", arguments: { paths: ["a.pdf", "b.pdf"], folder: "out" } };
 const seen = [];
+client.onerror = (error) => {
+  const late = /unknown token: (.*)$/s.exec(error.message);
+  if (!late) throw error;
+  const { progressToken, ...step } = JSON.parse(late[1]).params;
+  seen.push(step);
+};
 const result = await client.callTool(args, undefined, { onprogress: (p) => seen.push(p) });
+await new Promise((resolve) => setImmediate(resolve));
 assert.equal(result.isError, false, JSON.stringify(result.content));
 assert.equal(result.structuredContent.files.length, 2);
-assert.equal(seen.length, 2 * pages);
+assert.equal(seen.length, 2 * pages, JSON.stringify(seen));
 seen.forEach((p, i) => {
   assert.equal(p.progress, i + 1);
   assert.equal(p.total, 2 * pages);

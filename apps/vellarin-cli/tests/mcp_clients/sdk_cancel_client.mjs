@@ -12,6 +12,7 @@ import os from "node:os";
 import path from "node:path";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+import { catchLateProgress, settled } from "./late_progress.mjs";
 
 const [program] = process.argv.slice(2);
 const pages = 10;
@@ -20,18 +21,9 @@ const transport = new StdioClientTransport({ command: program, args: ["mcp", "--
 const client = new Client({ name: "vellarin-cancel-test", version: "1.0.0" });
 await client.connect(transport);
 
-// The SDK hands notifications on a turn later than the answer read in the
-// same chunk, and by then has let go of the call's handler: it reports
-// those as errors of an unknown token. They go where lateInto says, in the
-// order they came; after a cancelled call nowhere.
+// Late notifications go to lateInto; after a cancelled call nowhere.
 let lateInto = null;
-client.onerror = (error) => {
-  const late = /unknown token: (.*)$/s.exec(error.message);
-  if (!late) throw error;
-  const { progressToken, ...step } = JSON.parse(late[1]).params;
-  lateInto?.push(step);
-};
-const settled = () => new Promise((resolve) => setImmediate(resolve));
+catchLateProgress(client, () => lateInto);
 
 async function tool(name, args) {
   const result = await client.callTool({ name, arguments: args });

@@ -2,10 +2,8 @@
 // over two copies of a corpus file, called with an onprogress handler (so
 // the SDK sends a progress token), gets one notification per page, pages
 // done growing one by one to the pages of both files; a call without the
-// handler gets none. The SDK hands notifications on a turn later than the
-// answer read in the same chunk, and by then has let go of the handler: it
-// reports those as errors of an unknown token, and they count too, in the
-// order they came.
+// handler gets none. Notifications the SDK reports late count too, in the
+// order they came (late_progress.mjs).
 //   node sdk_progress_client.mjs PROGRAM PDF
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -15,6 +13,7 @@ import path from "node:path";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 import { ProgressNotificationSchema } from "@modelcontextprotocol/sdk/types.js";
+import { catchLateProgress, settled } from "./late_progress.mjs";
 
 const [program, pdf] = process.argv.slice(2);
 if (!fs.existsSync(pdf)) {
@@ -32,14 +31,9 @@ await client.connect(transport);
 
 const args = { name: "ocr_recognize_files", arguments: { paths: ["a.pdf", "b.pdf"], folder: "out" } };
 const seen = [];
-client.onerror = (error) => {
-  const late = /unknown token: (.*)$/s.exec(error.message);
-  if (!late) throw error;
-  const { progressToken, ...step } = JSON.parse(late[1]).params;
-  seen.push(step);
-};
+catchLateProgress(client, () => seen);
 const result = await client.callTool(args, undefined, { onprogress: (p) => seen.push(p) });
-await new Promise((resolve) => setImmediate(resolve));
+await settled();
 assert.equal(result.isError, false, JSON.stringify(result.content));
 assert.equal(result.structuredContent.files.length, 2);
 assert.equal(seen.length, 2 * pages, JSON.stringify(seen));

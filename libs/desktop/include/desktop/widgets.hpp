@@ -200,10 +200,11 @@ class Widgets {
   // laid out for. This frame's, as a dialog shares its window with the one
   // before and a row placed by the window's last width would keep it.
   static float content_right();
+  // How far right (window x) the window shows its content, which a dialog
+  // wider than the window at a large interface size is cut to.
+  static float shown_right();
   // Where a closing row laid out to end at right (window x) ends: at
-  // content_right when that is further, and never past what the window
-  // shows, which a dialog wider than the window at a large interface size
-  // is cut to.
+  // content_right when that is further, and never past shown_right.
   static float closing_right(float right);
   // A dialog's closing row laid right to left so that it ends at
   // closing_right(right): the primary pill button, then Cancel before it.

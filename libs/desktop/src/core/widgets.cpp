@@ -302,13 +302,14 @@ float Widgets::content_right() {
   return window.DC.CursorMaxPos.x - window.Pos.x + window.Scroll.x;
 }
 
-float Widgets::closing_right(float right) {
+float Widgets::shown_right() {
   // From the window's size rather than its content region, which stays
   // where it was when the host moves a dialog that grew back inside.
   const ImGuiWindow& window = *ImGui::GetCurrentWindow();
-  const float shown = window.Size.x - window.WindowPadding.x - window.ScrollbarSizes.x + window.Scroll.x;
-  return std::min(std::max(right, content_right()), shown);
+  return window.Size.x - window.WindowPadding.x - window.ScrollbarSizes.x + window.Scroll.x;
 }
+
+float Widgets::closing_right(float right) { return std::min(std::max(right, content_right()), shown_right()); }
 
 Widgets::ClosingButtons Widgets::closing_buttons(std::string_view primary, float right, const theme::Palette& palette,
                                                  bool primary_enabled) {

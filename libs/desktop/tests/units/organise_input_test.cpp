@@ -13,6 +13,7 @@
 #include "locked_pdf.hpp"
 #include "support/app_steps.hpp"
 #include "support/open_save.hpp"
+#include "support/tree_rows.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -182,18 +183,12 @@ TEST_F(OrganiseInput, TheSelectPagesMenuPicksByNumberAndShape) {
       {"None", {}},
       {"All pages", {0, 1, 2, 3, 4}},
   };
-  const auto rect_of = [&](const std::string& role, const std::string& label) -> std::optional<a11y::Node> {
-    for (const auto& [id, node] : app_.tree().nodes) {
-      if (node.role == role && node.label == label && node.rect) return node;
-    }
-    return std::nullopt;
-  };
   for (const auto& c : cases) {
     choose("Select pages");
     // Above its button wherever the pointer is, as the bar is at the bottom.
-    const std::optional<a11y::Node> button = rect_of("Button", "Select pages");
-    const std::optional<a11y::Node> last = rect_of("MenuItem", "None");
-    ASSERT_TRUE(button && last);
+    const a11y::Node* button = test::node_of(app_.tree(), "Button", "Select pages");
+    const a11y::Node* last = test::node_of(app_.tree(), "MenuItem", "None");
+    ASSERT_TRUE(button && last && button->rect && last->rect);
     EXPECT_LE((*last->rect)[3], (*button->rect)[1]);
     EXPECT_GT((*last->rect)[3], (*button->rect)[1] - 30);
     choose(c.entry);

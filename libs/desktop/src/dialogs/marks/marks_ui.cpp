@@ -111,7 +111,7 @@ void header_footer_formats_row(Widgets& widgets, MarksState& state) {
   // Within what the dialog drew and what the window shows of it: at a
   // large interface size the start number goes under the row rather than
   // past the window's edge.
-  const float edge = std::min(Widgets::content_right(), ImGui::GetWindowContentRegionMax().x);
+  const float edge = std::min(Widgets::content_right(), Widgets::shown_right());
   const std::vector<std::string> pages = without_brackets(kPageFormats);
   widgets.combo("##hf-page-format", pages, state.page_format, px(kComboWidth), {}, i18n::tr("Page number format"));
   same_line();

@@ -104,8 +104,8 @@ base::Result<std::unique_ptr<shell::Application>, std::string> create_app(Creati
   const std::string renderer = context.renderer_name();
   VL_LOG(Info, kLogTarget, "renderer: " << renderer);
   // A file that could not be opened keeps its own notice.
-  const bool software =
-      renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
+  const bool software = renderer.starts_with("CPU") || renderer.find("llvmpipe") != std::string::npos ||
+                        renderer.find("softpipe") != std::string::npos;
   if (software && !app->notice()) {
     app->ctx().notices().show(
         "Vellarin is drawing without a graphics processor, so it may be slow. Updating the graphics driver may help.");
@@ -207,8 +207,11 @@ int main(int argc, char** argv) {
   const char* variable = std::getenv("VELLARIN_RENDERER");
   const desktop::RendererChoice choice =
       desktop::parse_renderer(variable ? std::optional<std::string_view>(variable) : std::nullopt);
-  auto result = run(
-      creation, choice == desktop::RendererChoice::Compatible ? shell::Renderer::Compatible : shell::Renderer::Modern);
+  const shell::Renderer renderer = choice == desktop::RendererChoice::Compatible ? shell::Renderer::Compatible
+                                   : choice == desktop::RendererChoice::Core     ? shell::Renderer::Modern
+                                   : choice == desktop::RendererChoice::Cpu      ? shell::Renderer::Cpu
+                                                                                 : shell::Renderer::Automatic;
+  auto result = run(creation, renderer);
   int renderers_tried = 1;
   if (!result.ok() && result.error().kind == shell::RunError::Kind::ModernFailed &&
       choice == desktop::RendererChoice::Default && !creation.begun) {

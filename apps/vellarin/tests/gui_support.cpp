@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <png.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -81,6 +82,32 @@ AppProcess::~AppProcess() {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
   }
+}
+
+ShallowDisplay::ShallowDisplay() {
+  int ends[2];
+  if (::pipe(ends) != 0) return;
+  server_ = ::fork();
+  if (server_ == 0) {
+    // Xvfb writes the display number it chose to descriptor 3.
+    ::dup2(ends[1], 3);
+    ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x16", "-nolisten", "tcp", "-noreset",
+             static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(ends[1]);
+  std::string number;
+  pollfd wait{ends[0], POLLIN, 0};
+  char c = 0;
+  while (server_ > 0 && ::poll(&wait, 1, 10000) == 1 && ::read(ends[0], &c, 1) == 1 && c != '\n') number += c;
+  ::close(ends[0]);
+  if (!number.empty() && c == '\n') name_ = ":" + number;
+}
+
+ShallowDisplay::~ShallowDisplay() {
+  if (server_ <= 0) return;
+  ::kill(server_, SIGTERM);
+  ::waitpid(server_, nullptr, 0);
 }
 
 std::optional<int> AppProcess::wait_exit(std::chrono::seconds limit) {

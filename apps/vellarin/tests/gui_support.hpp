@@ -59,6 +59,22 @@ class AppProcess {
   bool reaped_ = false;
 };
 
+// A virtual X display of its own in 16-bit colour, where the program cannot
+// draw the window's pixels itself and draws with OpenGL; `name` (":N") is
+// empty when Xvfb did not start within 10 s.
+class ShallowDisplay {
+ public:
+  ShallowDisplay();
+  ~ShallowDisplay();
+  ShallowDisplay(const ShallowDisplay&) = delete;
+  ShallowDisplay& operator=(const ShallowDisplay&) = delete;
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t server_ = -1;
+  std::string name_;
+};
+
 // Waits (at most 10 s) for the control file to appear and be complete.
 std::optional<Json> wait_for_control_file(const std::filesystem::path& path);
 

@@ -1,8 +1,10 @@
-// A display where no OpenGL context can be made for the window: Mesa told
-// to use indirect rendering, which the X server refuses. The program tries
-// both of its renderers, says "no GPU can draw to this window" in its log
-// and on standard error, and ends with status 1; with a context it logs
-// the renderer that draws, the GL renderer string naming the device.
+// What draws the window. Under Xvfb, a display without direct rendering,
+// the program draws the pixels itself into shared memory and loads no GL
+// driver. Forced to OpenGL, or on a 16-bit display it cannot draw itself,
+// it takes OpenGL (llvmpipe here); where no OpenGL context can be made
+// either (Mesa told to use indirect rendering, which the X server
+// refuses), it says "no GPU can draw to this window" in its log and on
+// standard error and ends with status 1.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -21,18 +23,32 @@ std::string read_all(const std::filesystem::path& path) {
   return text.str();
 }
 
+// The "renderer: …" line of the log, empty when there is none.
+std::string renderer_line(const std::string& log) {
+  const std::size_t at = log.find("renderer: ");
+  return at == std::string::npos ? "" : log.substr(at, log.find('\n', at) - at);
+}
+
+// The process's mappings (every library it loaded), once it is up.
+std::string mappings(pid_t pid) { return read_all("/proc/" + std::to_string(pid) + "/maps"); }
+
 TEST(RendererWindow, NoContextForTheWindowIsSaidAndEndsTheRun) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  ShallowDisplay shallow;
+  ASSERT_FALSE(shallow.name().empty()) << "Xvfb did not start";
   const struct {
-    std::string renderer;  // VELLARIN_RENDERER; empty: both renderers are tried
+    std::string renderer;  // VELLARIN_RENDERER; empty: the default choice
+    bool shallow;          // on the 16-bit display
     std::string considered;
-  } rows[] = {{"", "2"}, {"gl", "1"}};
+  } rows[] = {{"", true, "2"}, {"core", false, "1"}, {"gl", false, "1"}};
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.renderer);
+    SCOPED_TRACE(row.renderer + (row.shallow ? " on 16 bits" : ""));
     Home home;
     std::vector<std::string> environment = home.environment();
     environment.push_back("LIBGL_ALWAYS_INDIRECT=1");
     environment.push_back("VELLARIN_RENDERER=" + row.renderer);
+    if (row.shallow) std::erase_if(environment, [](const std::string& s) { return s.starts_with("DISPLAY="); });
+    if (row.shallow) environment.push_back("DISPLAY=" + shallow.name());
     const testkit::ProcessResult run = testkit::run_tool({VL_VELLARIN}, {.seconds = 60, .environment = environment});
     EXPECT_TRUE(run.exited_with(1)) << run.describe();
     EXPECT_NE(run.err.find("\nError: no GPU can draw to this window\n"), std::string::npos) << run.err;
@@ -42,19 +58,37 @@ TEST(RendererWindow, NoContextForTheWindowIsSaidAndEndsTheRun) {
   }
 }
 
-TEST(RendererWindow, TheRendererThatDrawsIsLogged) {
+TEST(RendererWindow, TheRendererThatDrawsIsLoggedAndOnlyOpenGlLoadsItsDriver) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
-  Window window({}, {.wait_for_page = false});
-  ASSERT_TRUE(window.client);
-  window.client->call("ui.quit", Json::object());
-  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
-  const std::string log = read_all(window.home.log_file());
-  const std::size_t at = log.find("renderer: OpenGL ");
-  ASSERT_NE(at, std::string::npos) << log;
-  // The version, then the device in parentheses (llvmpipe under Xvfb).
-  const std::string line = log.substr(at, log.find('\n', at) - at);
-  EXPECT_NE(line.find(" ("), std::string::npos) << line;
-  EXPECT_TRUE(line.ends_with(")")) << line;
+  ShallowDisplay shallow;
+  ASSERT_FALSE(shallow.name().empty()) << "Xvfb did not start";
+  const struct {
+    std::vector<std::string> environment;
+    std::string renderer;  // how the line begins
+    bool gl_driver;        // whether Mesa's driver is loaded
+  } rows[] = {
+      {{}, "renderer: CPU (X shared memory)", false},
+      {{"VELLARIN_RENDERER=cpu"}, "renderer: CPU (X shared memory)", false},
+      {{"VELLARIN_RENDERER=core"}, "renderer: OpenGL ", true},
+      {{"DISPLAY=" + shallow.name()}, "renderer: OpenGL ", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.renderer + (row.environment.empty() ? "" : " with " + row.environment[0]));
+    Home home;
+    for (const std::string& setting : row.environment) home.add_environment(setting);
+    AppProcess app(home, {"--control", home.control_file().string(), "--new-window"});
+    std::optional<Client> client = connect(home);
+    ASSERT_TRUE(client);
+    const std::string maps = mappings(app.pid());
+    client->call("ui.quit", Json::object());
+    EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+    const std::string line = renderer_line(read_all(home.log_file()));
+    EXPECT_TRUE(line.starts_with(row.renderer)) << line;
+    // OpenGL's line names the version, then the device in parentheses
+    // (llvmpipe under Xvfb).
+    EXPECT_TRUE(line.ends_with(")")) << line;
+    EXPECT_EQ(maps.find("_dri.so") != std::string::npos, row.gl_driver) << line;
+  }
 }
 
 }  // namespace

@@ -148,7 +148,9 @@ void sign_into(Client& client, const fs::path& answer, const fs::path& out) {
   type_into(client, "Digital ID password", kIdPassword);
   std::ofstream(answer) << out.string() << "\n";
   click_button(client, "Sign");
-  EXPECT_EQ(wait_for_notice(client, "Signed"), "Signed and saved to " + out.string());
+  // The whole text: the last signing's notice may still show.
+  const std::string saved = "Signed and saved to " + out.string();
+  EXPECT_EQ(wait_for_notice(client, saved), saved);
 }
 
 void open_in_window(Client& client, const fs::path& file, std::size_t documents) {

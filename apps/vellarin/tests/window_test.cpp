@@ -500,8 +500,8 @@ TEST(Window, StartTraceLogsEachPhaseOnceInOrder) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     at = phases();
   }
-  const char* const names[] = {"process start", "fonts baked",     "GL context", "first frame",
-                               "document open", "page 1 rendered", "texture up", "frame presented"};
+  const char* const names[] = {"process start", "fonts baked",     "renderer ready", "first frame",
+                               "document open", "page 1 rendered", "texture up",     "frame presented"};
   for (const char* name : names) {
     ASSERT_EQ(at[name].size(), 1u) << name;
   }
@@ -510,7 +510,7 @@ TEST(Window, StartTraceLogsEachPhaseOnceInOrder) {
   // these chains is in order.
   const std::vector<std::vector<std::string>> chains = {
       {"process start", "fonts baked", "first frame", "frame presented"},
-      {"process start", "GL context", "first frame"},
+      {"process start", "renderer ready", "first frame"},
       {"process start", "document open", "page 1 rendered", "texture up", "frame presented"},
   };
   for (const auto& chain : chains) {
@@ -540,9 +540,12 @@ TEST(Window, CompatibleRendererDrawsThePageToo) {
 TEST(Window, CoreRendererThatCannotStartGivesWayUnlessForced) {
   VL_NEED_DISPLAY();
   VL_NEED_CORPUS();
-  // Mesa then offers no OpenGL 3.3 core context.
+  // Mesa then offers no OpenGL 3.3 core context; on a 16-bit display the
+  // program does not draw the pixels itself but with OpenGL.
   const std::string old_gl = "MESA_GL_VERSION_OVERRIDE=3.0";
-  Started started({corpus_file("pdfjs__tracemonkey.pdf").string()}, "", {old_gl});
+  ShallowDisplay shallow;
+  ASSERT_FALSE(shallow.name().empty()) << "Xvfb did not start";
+  Started started({corpus_file("pdfjs__tracemonkey.pdf").string()}, "", {old_gl, "DISPLAY=" + shallow.name()});
   ASSERT_TRUE(started.ready());
   EXPECT_GE(wait_for_page(*started.client)["active"]["raster_memory"]["page_count"], 1);
   const std::string log = read_text(started.home.log_file());

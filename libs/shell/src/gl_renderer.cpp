@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <GLFW/glfw3.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -62,8 +63,9 @@ GLuint new_bound_texture() {
 
 }  // namespace
 
-bool GlRenderer::start(Renderer renderer) {
+bool GlRenderer::start(Renderer renderer, GLFWwindow* window) {
   renderer_ = renderer;
+  window_ = window;
   const char* version = renderer == Renderer::Modern ? "#version 330 core\n" : "#version 130\n";
   const GLuint vertex = compile(GL_VERTEX_SHADER, version, kVertex);
   const GLuint fragment = compile(GL_FRAGMENT_SHADER, version, kFragment);
@@ -126,7 +128,7 @@ void GlRenderer::upload_fonts(ImFontAtlas& atlas) {
   atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(font_)));
 }
 
-void GlRenderer::stop() {
+GlRenderer::~GlRenderer() {
   for (const Spare& spare : spares_) glDeleteTextures(1, &spare.id);
   spares_.clear();
   sizes_.clear();
@@ -135,11 +137,11 @@ void GlRenderer::stop() {
   if (ebo_) glDeleteBuffers(1, &ebo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (program_) glDeleteProgram(program_);
-  font_ = vbo_ = ebo_ = vao_ = program_ = 0;
 }
 
 void GlRenderer::draw(ImDrawData* data, int framebuffer_width, int framebuffer_height,
                       const std::optional<PixelBox>& only) {
+  framebuffer_height_ = framebuffer_height;
   // Every draw is clipped to the part asked for, in GL's rows from the
   // bottom; with software GL, pixels not drawn cost nothing.
   const PixelBox limit = only ? PixelBox{std::max(only->x0, 0), std::max(framebuffer_height - only->y1, 0),
@@ -254,6 +256,39 @@ void GlRenderer::destroy_texture(TextureId texture) {
     glDeleteTextures(1, &spares_.front().id);
     spares_.erase(spares_.begin());
   }
+}
+
+WindowImage GlRenderer::read(const PixelBox& box) {
+  WindowImage image;
+  if (box.x1 <= box.x0 || box.y1 <= box.y0) return image;
+  image.left = static_cast<std::uint32_t>(box.x0);
+  image.top = static_cast<std::uint32_t>(box.y0);
+  image.width = static_cast<std::uint32_t>(box.x1 - box.x0);
+  image.height = static_cast<std::uint32_t>(box.y1 - box.y0);
+  const std::size_t row = std::size_t{image.width} * 4;
+  image.rgba.resize(row * image.height);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(box.x0, framebuffer_height_ - box.y1, box.x1 - box.x0, box.y1 - box.y0, GL_RGBA, GL_UNSIGNED_BYTE,
+               image.rgba.data());
+  // OpenGL's rows run from the bottom: turned in place. The window has no
+  // transparency.
+  for (std::uint32_t y = 0; y < image.height / 2; ++y) {
+    std::uint8_t* top = &image.rgba[y * row];
+    std::swap_ranges(top, top + row, &image.rgba[(image.height - 1 - y) * row]);
+  }
+  for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+  return image;
+}
+
+void GlRenderer::present() { glfwSwapBuffers(window_); }
+
+std::string GlRenderer::name() const {
+  const auto text = [](GLenum name) {
+    const auto* s = reinterpret_cast<const char*>(glGetString(name));
+    return std::string(s ? s : "");
+  };
+  return "OpenGL " + text(GL_VERSION) + " (" + text(GL_RENDERER) + ")";
 }
 
 }  // namespace vl::shell::detail

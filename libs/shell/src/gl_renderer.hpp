@@ -8,26 +8,32 @@
 #include <span>
 #include <vector>
 
-#include "shell/context.hpp"
-#include "shell/shell.hpp"
+#include "painter.hpp"
 #include "shell/window.hpp"
 
-struct ImDrawData;
-struct ImFontAtlas;
+struct GLFWwindow;
 
 namespace vl::shell::detail {
 
-class GlRenderer {
+class GlRenderer final : public Painter {
  public:
-  // False when the shaders do not compile (the context is unusable).
-  bool start(Renderer renderer);
-  void stop();
-  // only: the pixels to draw (none: all); the rest keep what they held.
-  void draw(ImDrawData* data, int framebuffer_width, int framebuffer_height, const std::optional<PixelBox>& only);
-  // Replaces the font texture with the atlas's (built by then).
-  void upload_fonts(ImFontAtlas& atlas);
-  TextureId create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba);
-  void destroy_texture(TextureId texture);
+  GlRenderer() = default;
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+  // With the window's context still current.
+  ~GlRenderer() override;
+  // False when the shaders do not compile (the context, current on
+  // window, is unusable).
+  bool start(Renderer renderer, GLFWwindow* window);
+
+  void draw(ImDrawData* data, int framebuffer_width, int framebuffer_height,
+            const std::optional<PixelBox>& only) override;
+  WindowImage read(const PixelBox& box) override;
+  void present() override;
+  void upload_fonts(ImFontAtlas& atlas) override;
+  TextureId create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) override;
+  void destroy_texture(TextureId texture) override;
+  std::string name() const override;
 
  private:
   struct Size {
@@ -43,6 +49,8 @@ class GlRenderer {
   // kept a while to take the next image of its size without a new
   // allocation of the driver's.
   static constexpr std::size_t kSpareLimit = 2;
+  GLFWwindow* window_ = nullptr;
+  int framebuffer_height_ = 0;
   std::map<unsigned, Size> sizes_;
   std::vector<Spare> spares_;
   unsigned program_ = 0;

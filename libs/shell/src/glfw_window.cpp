@@ -1,7 +1,6 @@
 // The window shell over GLFW: callbacks turn the window system's input into
 // events, the loop sleeps in glfwWaitEventsTimeout until the next deadline,
 // and other threads interrupt it with glfwPostEmptyEvent.
-#include <GL/gl.h>
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
@@ -15,6 +14,14 @@
 #include "gl_renderer.hpp"
 #include "shell/shell.hpp"
 #include "shell/window.hpp"
+#include "x_painter.hpp"
+
+// GLFW's X11 access, declared as glfw3native.h does: that header also pulls
+// in the RandR extension's headers, which nothing here uses.
+extern "C" {
+struct _XDisplay* glfwGetX11Display(void);
+unsigned long glfwGetX11Window(GLFWwindow* window);
+}
 
 namespace vl::shell {
 namespace {
@@ -56,11 +63,11 @@ std::string utf8_of(unsigned codepoint) {
 
 class GlfwShell : public Shell {
  public:
-  GlfwShell(GLFWwindow* window, Renderer renderer, ImFontAtlas* fonts)
+  GlfwShell(GLFWwindow* window, std::unique_ptr<detail::Painter> painter, ImFontAtlas* fonts)
       : Shell(
             steady_seconds, [] { glfwPostEmptyEvent(); }, fonts),
         window_(window),
-        renderer_kind_(renderer) {
+        painter_(std::move(painter)) {
     glfwSetWindowUserPointer(window_, this);
     // The sizes follow the window system's events and are asked for only
     // where this program changes them: asking is a round trip to the
@@ -141,19 +148,7 @@ class GlfwShell : public Shell {
     for (GLFWcursor* cursor : cursors_) {
       if (cursor) glfwDestroyCursor(cursor);
     }
-    for (const TextureId texture : textures_) renderer_.destroy_texture(texture);
-    renderer_.stop();
-  }
-
-  bool start() {
-    if (!renderer_.start(renderer_kind_)) return false;
-    const auto text = [](GLenum name) {
-      const auto* s = reinterpret_cast<const char*>(glGetString(name));
-      return std::string(s ? s : "");
-    };
-    renderer_name_ = "OpenGL " + text(GL_VERSION) + " (" + text(GL_RENDERER) + ")";
-    base::start_trace::phase("GL context");
-    return true;
+    for (const TextureId texture : textures_) painter_->destroy_texture(texture);
   }
 
   void run(Application& app) {
@@ -178,7 +173,7 @@ class GlfwShell : public Shell {
     return window_width_ > 0 ? static_cast<float>(framebuffer_width_) / static_cast<float>(window_width_) : 1.0f;
   }
   void set_title(const std::string& title) override { glfwSetWindowTitle(window_, title.c_str()); }
-  std::string renderer_name() const override { return renderer_name_; }
+  std::string renderer_name() const override { return painter_->name(); }
   void set_inner_size(Size size) override {
     glfwSetWindowSize(window_, static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height)));
     read_sizes();
@@ -205,7 +200,7 @@ class GlfwShell : public Shell {
   }
   void close() override { closing_ = true; }
   TextureId create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) override {
-    const TextureId texture = renderer_.create_texture(width, height, rgba);
+    const TextureId texture = painter_->create_texture(width, height, rgba);
     if (texture) {
       textures_.push_back(texture);
       texture_changed(texture);
@@ -214,7 +209,7 @@ class GlfwShell : public Shell {
   }
   void destroy_texture(TextureId texture) override {
     std::erase(textures_, texture);
-    renderer_.destroy_texture(texture);
+    painter_->destroy_texture(texture);
     texture_changed(texture);
   }
   // GLFW 3.3 offers the system clipboard for text only, and it owns the
@@ -226,34 +221,14 @@ class GlfwShell : public Shell {
 
  protected:
   void render(ImDrawData* data, const std::optional<PixelBox>& only) override {
-    renderer_.draw(data, framebuffer_width_, framebuffer_height_, only);
+    painter_->draw(data, framebuffer_width_, framebuffer_height_, only);
   }
 
   WindowImage read_window(const std::optional<PixelBox>& part) override {
-    WindowImage image;
-    const PixelBox box = within_window(part, framebuffer_width_, framebuffer_height_);
-    if (box.x1 <= box.x0 || box.y1 <= box.y0) return image;
-    image.left = static_cast<std::uint32_t>(box.x0);
-    image.top = static_cast<std::uint32_t>(box.y0);
-    image.width = static_cast<std::uint32_t>(box.x1 - box.x0);
-    image.height = static_cast<std::uint32_t>(box.y1 - box.y0);
-    const std::size_t row = std::size_t{image.width} * 4;
-    image.rgba.resize(row * image.height);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(box.x0, framebuffer_height_ - box.y1, box.x1 - box.x0, box.y1 - box.y0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.rgba.data());
-    // OpenGL's rows run from the bottom: turned in place. The window has no
-    // transparency.
-    for (std::uint32_t y = 0; y < image.height / 2; ++y) {
-      std::uint8_t* top = &image.rgba[y * row];
-      std::swap_ranges(top, top + row, &image.rgba[(image.height - 1 - y) * row]);
-    }
-    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
-    return image;
+    return painter_->read(within_window(part, framebuffer_width_, framebuffer_height_));
   }
 
-  void present() override { glfwSwapBuffers(window_); }
+  void present() override { painter_->present(); }
 
   void show_pointer(int shape) override {
     // GLFW's standard shapes; the canvas asks for the four-way arrow where
@@ -278,7 +253,7 @@ class GlfwShell : public Shell {
   }
 
   void upload_fonts(ImFontAtlas& atlas) override {
-    renderer_.upload_fonts(atlas);
+    painter_->upload_fonts(atlas);
     must_draw();
   }
 
@@ -291,10 +266,8 @@ class GlfwShell : public Shell {
   }
 
   GLFWwindow* window_;
-  Renderer renderer_kind_;
-  detail::GlRenderer renderer_;
+  std::unique_ptr<detail::Painter> painter_;
   std::vector<TextureId> textures_;
-  std::string renderer_name_;
   int window_width_ = 0;
   int window_height_ = 0;
   int framebuffer_width_ = 0;
@@ -306,9 +279,11 @@ class GlfwShell : public Shell {
   std::array<int, 4> windowed_{};
 };
 
-GLFWwindow* make_window(const WindowOptions& options) {
+GLFWwindow* make_window(const WindowOptions& options, Renderer renderer) {
   glfwDefaultWindowHints();
-  if (options.renderer == Renderer::Modern) {
+  if (renderer == Renderer::Cpu) {
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
+  } else if (renderer == Renderer::Modern) {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
@@ -327,8 +302,10 @@ GLFWwindow* make_window(const WindowOptions& options) {
   if (!window) return nullptr;
   glfwSetWindowSizeLimits(window, static_cast<int>(options.min_inner_size.width),
                           static_cast<int>(options.min_inner_size.height), GLFW_DONT_CARE, GLFW_DONT_CARE);
-  glfwMakeContextCurrent(window);
-  glfwSwapInterval(0);
+  if (renderer != Renderer::Cpu) {
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(0);
+  }
   return window;
 }
 
@@ -336,6 +313,35 @@ std::string glfw_error() {
   const char* description = nullptr;
   glfwGetError(&description);
   return description ? description : "unknown error";
+}
+
+// The window and what draws it.
+struct Opened {
+  GLFWwindow* window = nullptr;
+  std::unique_ptr<detail::Painter> painter;
+};
+
+base::Result<Opened, RunError> open_window(const WindowOptions& options, Renderer renderer) {
+  const RunError::Kind failed = renderer == Renderer::Modern ? RunError::Kind::ModernFailed : RunError::Kind::Window;
+  GLFWwindow* window = make_window(options, renderer);
+  if (!window) return base::err(RunError{failed, "the window could not be made: " + glfw_error()});
+  if (renderer == Renderer::Cpu) {
+    auto painter = std::make_unique<detail::XPainter>();
+    if (painter->start(glfwGetX11Display(), glfwGetX11Window(window))) {
+      base::start_trace::phase("renderer ready");
+      return Opened{window, std::move(painter)};
+    }
+    glfwDestroyWindow(window);
+    return base::err(RunError{failed, "the window's pixels are not 24-bit colour"});
+  }
+  auto painter = std::make_unique<detail::GlRenderer>();
+  if (painter->start(renderer, window)) {
+    base::start_trace::phase("renderer ready");
+    return Opened{window, std::move(painter)};
+  }
+  painter.reset();
+  glfwDestroyWindow(window);
+  return base::err(RunError{failed, "the OpenGL shaders did not compile"});
 }
 
 }  // namespace
@@ -346,10 +352,18 @@ base::Status<RunError> run_window(const WindowOptions& options, const CreateApp&
     ~Terminate() { glfwTerminate(); }
   } terminate;
 
-  GLFWwindow* window = make_window(options);
-  const RunError::Kind failed =
-      options.renderer == Renderer::Modern ? RunError::Kind::ModernFailed : RunError::Kind::Window;
-  if (!window) return base::err(RunError{failed, "the window could not be made: " + glfw_error()});
+  // Where GL would draw in software, the program draws the window itself.
+  Renderer renderer = options.renderer;
+  if (renderer == Renderer::Automatic) {
+    renderer = detail::display_renders_directly(glfwGetX11Display()) ? Renderer::Modern : Renderer::Cpu;
+  }
+  auto opened = open_window(options, renderer);
+  if (!opened.ok() && renderer == Renderer::Cpu && options.renderer == Renderer::Automatic) {
+    VL_LOG(Info, kLogTarget, "the window can't be drawn on the CPU (" << opened.error().message << "); using OpenGL");
+    opened = open_window(options, Renderer::Modern);
+  }
+  if (!opened.ok()) return base::err(std::move(opened).error());
+  GLFWwindow* window = opened->window;
   struct Destroy {
     GLFWwindow* window;
     ~Destroy() { glfwDestroyWindow(window); }
@@ -357,8 +371,7 @@ base::Status<RunError> run_window(const WindowOptions& options, const CreateApp&
 
   std::unique_ptr<Application> app;
   {
-    GlfwShell shell(window, options.renderer, options.fonts ? options.fonts() : nullptr);
-    if (!shell.start()) return base::err(RunError{failed, "the OpenGL shaders did not compile"});
+    GlfwShell shell(window, std::move(opened->painter), options.fonts ? options.fonts() : nullptr);
     shell.set_storage(options.storage);
     auto made = create(shell);
     if (!made.ok()) return base::err(RunError{RunError::Kind::AppCreation, std::move(made).error()});

@@ -90,7 +90,7 @@ TEST(StartArgs, RendererVariable) {
       {std::nullopt, RendererChoice::Default},  {"", RendererChoice::Default},
       {" OpenGL ", RendererChoice::Compatible}, {"GL", RendererChoice::Compatible},
       {"gl30", RendererChoice::Compatible},     {"core", RendererChoice::Core},
-      {"vulkan", RendererChoice::Default},
+      {" CPU ", RendererChoice::Cpu},           {"vulkan", RendererChoice::Default},
   };
   for (const auto& [value, choice] : rows) EXPECT_EQ(parse_renderer(value), choice) << value.value_or("(unset)");
 }

@@ -1,6 +1,9 @@
 // Running the program's one window: GLFW for the window and its events,
-// OpenGL to draw. Modern is OpenGL 3.3 core; Compatible is OpenGL 3.0, for
-// drivers that offer no core profile.
+// OpenGL or the CPU to draw. Modern is OpenGL 3.3 core; Compatible is
+// OpenGL 3.0, for drivers that offer no core profile; Cpu is the program
+// drawing the pixels itself into an X image. Automatic draws on the CPU
+// where the display renders GL in software anyway (no DRI), which spares
+// loading the GL driver, and with Modern elsewhere.
 #pragma once
 
 #include <functional>
@@ -14,14 +17,14 @@ struct ImFontAtlas;
 
 namespace vl::shell {
 
-enum class Renderer { Modern, Compatible };
+enum class Renderer { Automatic, Modern, Compatible, Cpu };
 
 struct WindowOptions {
   std::string title = "Vellarin";
   std::string app_id;  // the window class on X11
   Size inner_size{1440, 920};
   Size min_inner_size{820, 520};
-  Renderer renderer = Renderer::Modern;
+  Renderer renderer = Renderer::Automatic;
   // Where the application saves while the window runs; none: nothing saved.
   std::shared_ptr<Storage> storage;
   // Fonts made ahead (while the window and its renderer come up), asked

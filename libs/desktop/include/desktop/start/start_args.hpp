@@ -47,11 +47,12 @@ StartArgs parse_start_args(const std::vector<std::string>& args);
 // unchanged.
 std::string file_argument_path(const std::string& argument);
 
-// Which OpenGL draws the window, from VELLARIN_RENDERER: the modern core
-// profile by default (falling back to the compatible one when it does not
-// start), "core" to insist on it, "gl", "opengl" or "gl30" for the
-// compatible one.
-enum class RendererChoice { Default, Core, Compatible };
+// What draws the window, from VELLARIN_RENDERER: by default the program
+// itself where the display renders GL in software, else OpenGL 3.3 core
+// (falling back to the compatible profile when it does not start); "core"
+// to insist on OpenGL 3.3 core, "gl", "opengl" or "gl30" for the
+// compatible one, "cpu" for the program's own drawing.
+enum class RendererChoice { Default, Core, Compatible, Cpu };
 RendererChoice parse_renderer(std::optional<std::string_view> value);
 
 }  // namespace vl::desktop

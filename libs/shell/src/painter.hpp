@@ -1,0 +1,36 @@
+// What draws the window's frames: the toolkit's draw lists into the
+// window's pixels, the textures they show, and the pixels read back for
+// screenshots. OpenGL on a device, or the program itself on the CPU.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "shell/context.hpp"
+#include "shell/shell.hpp"
+
+struct ImDrawData;
+struct ImFontAtlas;
+
+namespace vl::shell::detail {
+
+class Painter {
+ public:
+  virtual ~Painter() = default;
+  // only: the pixels to draw (none: all); the rest keep what they held.
+  virtual void draw(ImDrawData* data, int width, int height, const std::optional<PixelBox>& only) = 0;
+  // box (within the window) of the pixels just drawn, before they are
+  // shown, as RGBA with alpha 255 and rows from the top.
+  virtual WindowImage read(const PixelBox& box) = 0;
+  virtual void present() = 0;
+  // Replaces the font texture with the built atlas's.
+  virtual void upload_fonts(ImFontAtlas& atlas) = 0;
+  virtual TextureId create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) = 0;
+  virtual void destroy_texture(TextureId texture) = 0;
+  // What draws, for the log ("OpenGL 4.5 (llvmpipe …)").
+  virtual std::string name() const = 0;
+};
+
+}  // namespace vl::shell::detail

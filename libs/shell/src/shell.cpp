@@ -237,7 +237,10 @@ bool Shell::apply_events(const std::vector<Event>& events) {
 
 void Shell::build_fonts() {
   ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-  if (atlas.IsBuilt() && uploaded_fonts_ == &atlas) return;
+  // The upload drops the atlas's pixels: an atlas built with its pixels
+  // still there was filled again since.
+  const bool pixels_waiting = atlas.TexPixelsAlpha8 != nullptr || atlas.TexPixelsRGBA32 != nullptr;
+  if (atlas.IsBuilt() && !pixels_waiting && uploaded_fonts_ == &atlas) return;
   if (!atlas.IsBuilt() && !atlas.Build()) {
     VL_LOG(Warn, kLogTarget, "the interface fonts could not be built; drawing with the built-in font");
     atlas.Clear();

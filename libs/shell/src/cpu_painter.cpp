@@ -96,8 +96,8 @@ inline void blend(std::uint32_t& pixel, const Colour& c) {
   pixel = channel(c.r, 16) | channel(c.g, 8) | channel(c.b, 0);
 }
 
-// One colour blended over many pixels, in eighths of a bit: the colour
-// times its alpha, and what of the pixel stays.
+// One colour blended over many pixels in integers with eight bits below
+// the point: the colour times its alpha, and how much of the pixel stays.
 class FlatBlend {
  public:
   explicit FlatBlend(const Colour& c)
@@ -199,7 +199,7 @@ class Rasteriser {
   }
 
   void triangle(Vertex a, Vertex b, Vertex c) const {
-    std::int64_t area = edge(a, b, c.x, c.y);
+    std::int64_t area = edge_of(a, b).at(c.x, c.y);
     if (area == 0) return;
     if (area < 0) {
       std::swap(b, c);
@@ -212,9 +212,9 @@ class Rasteriser {
     if (x0 >= x1 || y0 >= y1) return;
     // Each edge's value at a pixel centre, with the pixel's own step; a
     // centre on an edge belongs to the triangle only for top and left edges.
-    const Edge ab = edge_of(a, b, c);  // opposite c
-    const Edge bc = edge_of(b, c, a);  // opposite a
-    const Edge ca = edge_of(c, a, b);  // opposite b
+    const Edge ab = edge_of(a, b);  // opposite c
+    const Edge bc = edge_of(b, c);  // opposite a
+    const Edge ca = edge_of(c, a);  // opposite b
     const bool same = a.colour.r == b.colour.r && a.colour.g == b.colour.g && a.colour.b == b.colour.b &&
                       a.colour.a == b.colour.a && a.colour.r == c.colour.r && a.colour.g == c.colour.g &&
                       a.colour.b == c.colour.b && a.colour.a == c.colour.a && a.uv.x == b.uv.x && a.uv.y == b.uv.y &&
@@ -291,11 +291,7 @@ class Rasteriser {
   static std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
   static std::int64_t ceil_div(std::int64_t a, std::int64_t b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
 
-  static std::int64_t edge(const Vertex& p, const Vertex& q, std::int64_t x, std::int64_t y) {
-    return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
-  }
-
-  static Edge edge_of(const Vertex& p, const Vertex& q, const Vertex&) {
+  static Edge edge_of(const Vertex& p, const Vertex& q) {
     Edge e{q.x - p.x, q.y - p.y, p.x, p.y, 0, 0};
     e.step = -e.dy * 256;
     const bool top_left = e.dy < 0 || (e.dy == 0 && e.dx > 0);
@@ -343,11 +339,15 @@ class Rasteriser {
   const Texture* texture_;
 };
 
+// Positions far off the window (or not numbers) are held within ten
+// million pixels, so that the edge tests cannot overflow.
+std::int64_t snapped(float at, float origin, float scale) {
+  constexpr float kFarthest = 1e7f;
+  return std::llround(std::fmax(std::fmin((at - origin) * scale, kFarthest), -kFarthest) * kSubpixels);
+}
+
 Vertex vertex_of(const ImDrawVert& v, const ImVec2& origin, const ImVec2& scale) {
-  return {std::llround((v.pos.x - origin.x) * scale.x * kSubpixels),
-          std::llround((v.pos.y - origin.y) * scale.y * kSubpixels),
-          {v.uv.x, v.uv.y},
-          unpack(v.col)};
+  return {snapped(v.pos.x, origin.x, scale.x), snapped(v.pos.y, origin.y, scale.y), {v.uv.x, v.uv.y}, unpack(v.col)};
 }
 
 // Whether six indices from `at` are the toolkit's rectangle (0 1 2, 0 2 3

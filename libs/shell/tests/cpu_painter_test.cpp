@@ -187,6 +187,16 @@ TEST(CpuPainter, ClipRectanglesAndThePartAskedForBoundWhatIsDrawn) {
       ASSERT_EQ(pixel, expected) << x << ", " << y;
     }
   }
+  // A triangle reaching far off the window (as far as floats go) covers
+  // the part of it inside, without the edge tests overflowing.
+  Scene far(8, 8);
+  far.vertex(-1, -1, IM_COL32(0, 0, 0, 255));
+  far.vertex(3e38f, -1, IM_COL32(0, 0, 0, 255));
+  far.vertex(-1, 3e38f, IM_COL32(0, 0, 0, 255));
+  far.indices({0, 1, 2});
+  far.command();
+  EXPECT_EQ(far.draw(painter), std::vector<std::uint32_t>(64, 0));
+
   const WindowImage image = read_pixels({const_cast<std::uint32_t*>(pixels.data()), 40, 40, 40}, {9, 6, 11, 7});
   ASSERT_EQ(image.width, 2u);
   ASSERT_EQ(image.height, 1u);

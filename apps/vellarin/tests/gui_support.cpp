@@ -84,15 +84,19 @@ AppProcess::~AppProcess() {
   }
 }
 
-ShallowDisplay::ShallowDisplay() {
+OwnDisplay::OwnDisplay(const std::vector<std::string>& options) {
+  std::vector<std::string> argv = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset"};
+  argv.insert(argv.end(), options.begin(), options.end());
+  std::vector<char*> args;
+  for (std::string& arg : argv) args.push_back(arg.data());
+  args.push_back(nullptr);
   int ends[2];
   if (::pipe(ends) != 0) return;
   server_ = ::fork();
   if (server_ == 0) {
     // Xvfb writes the display number it chose to descriptor 3.
     ::dup2(ends[1], 3);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x16", "-nolisten", "tcp", "-noreset",
-             static_cast<char*>(nullptr));
+    ::execvp("Xvfb", args.data());
     ::_exit(127);
   }
   ::close(ends[1]);
@@ -104,7 +108,7 @@ ShallowDisplay::ShallowDisplay() {
   if (!number.empty() && c == '\n') name_ = ":" + number;
 }
 
-ShallowDisplay::~ShallowDisplay() {
+OwnDisplay::~OwnDisplay() {
   if (server_ <= 0) return;
   ::kill(server_, SIGTERM);
   ::waitpid(server_, nullptr, 0);

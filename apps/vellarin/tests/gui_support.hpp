@@ -59,15 +59,17 @@ class AppProcess {
   bool reaped_ = false;
 };
 
-// A virtual X display of its own in 16-bit colour, where the program cannot
-// draw the window's pixels itself and draws with OpenGL; `name` (":N") is
-// empty when Xvfb did not start within 10 s.
-class ShallowDisplay {
+// A virtual X display of its own, started with these Xvfb options (a
+// screen of other than 24-bit colour, an extension left out); `name`
+// (":N") is empty when Xvfb did not start within 10 s.
+class OwnDisplay {
  public:
-  ShallowDisplay();
-  ~ShallowDisplay();
-  ShallowDisplay(const ShallowDisplay&) = delete;
-  ShallowDisplay& operator=(const ShallowDisplay&) = delete;
+  explicit OwnDisplay(const std::vector<std::string>& options);
+  // 16-bit colour, where the program cannot draw the window's pixels itself.
+  static std::vector<std::string> shallow() { return {"-screen", "0", "1024x768x16"}; }
+  ~OwnDisplay();
+  OwnDisplay(const OwnDisplay&) = delete;
+  OwnDisplay& operator=(const OwnDisplay&) = delete;
   const std::string& name() const { return name_; }
 
  private:

@@ -7,11 +7,14 @@
 // standard error and ends with status 1.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "golden.hpp"
 #include "gui_support.hpp"
 #include "testkit/peer_tool.hpp"
+#include "x_window.hpp"
 
 namespace vl::gui_test {
 namespace {
@@ -34,7 +37,7 @@ std::string mappings(pid_t pid) { return read_all("/proc/" + std::to_string(pid)
 
 TEST(RendererWindow, NoContextForTheWindowIsSaidAndEndsTheRun) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
-  ShallowDisplay shallow;
+  OwnDisplay shallow(OwnDisplay::shallow());
   ASSERT_FALSE(shallow.name().empty()) << "Xvfb did not start";
   const struct {
     std::string renderer;  // VELLARIN_RENDERER; empty: the default choice
@@ -60,7 +63,7 @@ TEST(RendererWindow, NoContextForTheWindowIsSaidAndEndsTheRun) {
 
 TEST(RendererWindow, TheRendererThatDrawsIsLoggedAndOnlyOpenGlLoadsItsDriver) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
-  ShallowDisplay shallow;
+  OwnDisplay shallow(OwnDisplay::shallow());
   ASSERT_FALSE(shallow.name().empty()) << "Xvfb did not start";
   const struct {
     std::vector<std::string> environment;
@@ -88,6 +91,49 @@ TEST(RendererWindow, TheRendererThatDrawsIsLoggedAndOnlyOpenGlLoadsItsDriver) {
     // (llvmpipe under Xvfb).
     EXPECT_TRUE(line.ends_with(")")) << line;
     EXPECT_EQ(maps.find("_dri.so") != std::string::npos, row.gl_driver) << line;
+  }
+}
+
+// What the window drew reaches the screen: the X server shows the pixels a
+// screenshot reads, whether they are handed over in shared memory, sent
+// over the connection (a server without MIT-SHM) or drawn by OpenGL.
+TEST(RendererWindow, TheServerShowsThePixelsTheWindowDrew) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const std::filesystem::path file = corpus_file("pdfjs__tracemonkey.pdf");
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus";
+  OwnDisplay unshared({"-screen", "0", "1920x1200x24", "-extension", "MIT-SHM"});
+  ASSERT_FALSE(unshared.name().empty()) << "Xvfb did not start";
+  const char* ours = std::getenv("DISPLAY");
+  const struct {
+    std::string display;
+    std::string renderer_setting;
+    std::string renderer;
+  } rows[] = {
+      {ours, "", "renderer: CPU (X shared memory)"},
+      {unshared.name(), "", "renderer: CPU (X images)"},
+      {ours, "core", "renderer: OpenGL "},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.renderer);
+    Home home;
+    home.add_environment("DISPLAY=" + row.display);
+    home.add_environment("VELLARIN_RENDERER=" + row.renderer_setting);
+    AppProcess app(home, {"--control", home.control_file().string(), "--new-window", file.string()});
+    std::optional<Client> client = connect(home);
+    ASSERT_TRUE(client);
+    wait_for_page(*client);
+    const std::optional<Picture> drawn = screenshot(*client);
+    ASSERT_TRUE(drawn);
+    const std::optional<ShownPixels> shown = x_window_pixels(app.pid(), row.display);
+    ASSERT_TRUE(shown);
+    client->call("ui.quit", Json::object());
+    EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+    EXPECT_TRUE(renderer_line(read_all(home.log_file())).starts_with(row.renderer))
+        << renderer_line(read_all(home.log_file()));
+    ASSERT_EQ(static_cast<std::uint32_t>(shown->width), drawn->width);
+    ASSERT_EQ(static_cast<std::uint32_t>(shown->height), drawn->height);
+    const Picture on_screen{drawn->width, drawn->height, shown->rgba};
+    EXPECT_EQ(pixels_off(*drawn, on_screen, 0), 0u);
   }
 }
 

@@ -543,7 +543,7 @@ TEST(Window, CoreRendererThatCannotStartGivesWayUnlessForced) {
   // Mesa then offers no OpenGL 3.3 core context; on a 16-bit display the
   // program does not draw the pixels itself but with OpenGL.
   const std::string old_gl = "MESA_GL_VERSION_OVERRIDE=3.0";
-  ShallowDisplay shallow;
+  OwnDisplay shallow(OwnDisplay::shallow());
   ASSERT_FALSE(shallow.name().empty()) << "Xvfb did not start";
   Started started({corpus_file("pdfjs__tracemonkey.pdf").string()}, "", {old_gl, "DISPLAY=" + shallow.name()});
   ASSERT_TRUE(started.ready());

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <array>
 #include <chrono>
@@ -15,10 +16,10 @@ namespace {
 constexpr long kVersion = 5;
 
 struct Connection {
-  Connection() = default;
+  explicit Connection(const std::string& name = "") : display(XOpenDisplay(name.empty() ? nullptr : name.c_str())) {}
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
-  Display* display = XOpenDisplay(nullptr);
+  Display* display;
   ~Connection() {
     if (display) XCloseDisplay(display);
   }
@@ -153,6 +154,39 @@ std::string x_resize(pid_t pid, int width, int height) {
   XResizeWindow(display, *target, static_cast<unsigned>(width), static_cast<unsigned>(height));
   XSync(display, False);
   return "";
+}
+
+std::optional<ShownPixels> x_window_pixels(pid_t pid, const std::string& display_name) {
+  Connection open(display_name);
+  Display* display = open.display;
+  if (!display) return std::nullopt;
+  const std::optional<Window> target = find_window(display, DefaultRootWindow(display), pid);
+  XWindowAttributes attributes{};
+  if (!target || !XGetWindowAttributes(display, *target, &attributes)) return std::nullopt;
+  XImage* image = XGetImage(display, *target, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (!image) return std::nullopt;
+  ShownPixels shown{attributes.width, attributes.height, {}};
+  shown.rgba.reserve(static_cast<std::size_t>(shown.width) * shown.height * 4);
+  // A channel's bits, whatever the depth, scaled to eight.
+  const auto channel = [](unsigned long pixel, unsigned long mask) {
+    if (mask == 0) return std::uint8_t{0};
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) ++shift;
+    const unsigned long top = mask >> shift;
+    return static_cast<std::uint8_t>(((pixel & mask) >> shift) * 255 / top);
+  };
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      shown.rgba.push_back(channel(pixel, image->red_mask));
+      shown.rgba.push_back(channel(pixel, image->green_mask));
+      shown.rgba.push_back(channel(pixel, image->blue_mask));
+      shown.rgba.push_back(255);
+    }
+  }
+  XDestroyImage(image);
+  return shown;
 }
 
 }  // namespace vl::gui_test

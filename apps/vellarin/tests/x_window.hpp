@@ -5,6 +5,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,5 +22,15 @@ std::string xdnd_drop(pid_t pid, int x, int y, const std::vector<std::string>& p
 // Resizes the window of the process `pid` to width × height pixels, as a
 // window manager would. Empty on success, else what went wrong.
 std::string x_resize(pid_t pid, int width, int height);
+
+// What the X server shows in the window of the process `pid` on the
+// display named (empty: $DISPLAY): RGBA rows from the top, alpha 255;
+// none when the window is not found.
+struct ShownPixels {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+std::optional<ShownPixels> x_window_pixels(pid_t pid, const std::string& display_name = "");
 
 }  // namespace vl::gui_test

@@ -332,7 +332,7 @@ base::Result<Opened, RunError> open_window(const WindowOptions& options, Rendere
       return Opened{window, std::move(painter)};
     }
     glfwDestroyWindow(window);
-    return base::err(RunError{failed, "the window's pixels are not 24-bit colour"});
+    return base::err(RunError{failed, "the window's pixels are not 24-bit colour, or no image of them could be made"});
   }
   auto painter = std::make_unique<detail::GlRenderer>();
   if (painter->start(renderer, window)) {

@@ -146,7 +146,9 @@ bool XPainter::start(Display* display, unsigned long window) {
   const char* name = DisplayString(display);
   const bool local = name && (name[0] == ':' || std::strncmp(name, "unix:", 5) == 0);
   s.may_share = local && XShmQueryExtension(display);
-  return s.gc != nullptr;
+  // The first image now, so that whether the server shares it is known
+  // (and logged) before the first frame.
+  return s.gc != nullptr && s.pixels(attributes.width, attributes.height).has_value();
 }
 
 void XPainter::draw(ImDrawData* data, int width, int height, const std::optional<PixelBox>& only) {
@@ -170,7 +172,7 @@ void XPainter::present() {
 }
 
 std::string XPainter::name() const {
-  return std::string("CPU (") + (state_->may_share ? "X shared memory" : "X images") + ")";
+  return std::string("CPU (") + (state_->shared ? "X shared memory" : "X images") + ")";
 }
 
 }  // namespace vl::shell::detail

@@ -27,7 +27,8 @@ class XPainter final : public Painter {
   XPainter& operator=(const XPainter&) = delete;
 
   // False when the window's pixels are not 24-bit colour in 32-bit words
-  // with red, green and blue in the usual order.
+  // with red, green and blue in the usual order, or no image of the
+  // window's size can be made.
   bool start(_XDisplay* display, unsigned long window);
 
   void draw(ImDrawData* data, int width, int height, const std::optional<PixelBox>& only) override;

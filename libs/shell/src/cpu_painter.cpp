@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/parallel_chunks.hpp"
+#include "painter.hpp"
 
 namespace vl::shell::detail {
 namespace {
@@ -463,13 +464,7 @@ const CpuPainter::Texture* CpuPainter::texture(TextureId id) const {
 }
 
 WindowImage read_pixels(const PixelTarget& target, const PixelBox& box) {
-  WindowImage image;
-  if (box.x1 <= box.x0 || box.y1 <= box.y0) return image;
-  image.left = static_cast<std::uint32_t>(box.x0);
-  image.top = static_cast<std::uint32_t>(box.y0);
-  image.width = static_cast<std::uint32_t>(box.x1 - box.x0);
-  image.height = static_cast<std::uint32_t>(box.y1 - box.y0);
-  image.rgba.resize(std::size_t{image.width} * image.height * 4);
+  WindowImage image = image_for(box);
   std::uint8_t* out = image.rgba.data();
   for (int y = box.y0; y < box.y1; ++y) {
     const std::uint32_t* row = target.pixels + static_cast<std::size_t>(y) * target.stride;

@@ -259,14 +259,9 @@ void GlRenderer::destroy_texture(TextureId texture) {
 }
 
 WindowImage GlRenderer::read(const PixelBox& box) {
-  WindowImage image;
-  if (box.x1 <= box.x0 || box.y1 <= box.y0) return image;
-  image.left = static_cast<std::uint32_t>(box.x0);
-  image.top = static_cast<std::uint32_t>(box.y0);
-  image.width = static_cast<std::uint32_t>(box.x1 - box.x0);
-  image.height = static_cast<std::uint32_t>(box.y1 - box.y0);
+  WindowImage image = image_for(box);
+  if (image.rgba.empty()) return image;
   const std::size_t row = std::size_t{image.width} * 4;
-  image.rgba.resize(row * image.height);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadBuffer(GL_BACK);
   glReadPixels(box.x0, framebuffer_height_ - box.y1, box.x1 - box.x0, box.y1 - box.y0, GL_RGBA, GL_UNSIGNED_BYTE,

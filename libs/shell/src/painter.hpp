@@ -16,6 +16,19 @@ struct ImFontAtlas;
 
 namespace vl::shell::detail {
 
+// An image for the pixels of box: its place and size, its pixels zero;
+// empty when the box is.
+inline WindowImage image_for(const PixelBox& box) {
+  WindowImage image;
+  if (box.x1 <= box.x0 || box.y1 <= box.y0) return image;
+  image.left = static_cast<std::uint32_t>(box.x0);
+  image.top = static_cast<std::uint32_t>(box.y0);
+  image.width = static_cast<std::uint32_t>(box.x1 - box.x0);
+  image.height = static_cast<std::uint32_t>(box.y1 - box.y0);
+  image.rgba.resize(std::size_t{image.width} * image.height * 4);
+  return image;
+}
+
 class Painter {
  public:
   virtual ~Painter() = default;

@@ -133,8 +133,9 @@ bool XPainter::start(Display* display, unsigned long window) {
   XWindowAttributes attributes{};
   if (!XGetWindowAttributes(display, window, &attributes) || !attributes.visual) return false;
   const Visual* visual = attributes.visual;
-  if ((attributes.depth != 24 && attributes.depth != 32) || visual->red_mask != 0xFF0000 ||
-      visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF || ImageByteOrder(display) != LSBFirst) {
+  // Depth 24 only: a 32-bit window would read the unused byte as alpha.
+  if (attributes.depth != 24 || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
+      visual->blue_mask != 0xFF || ImageByteOrder(display) != LSBFirst) {
     return false;
   }
   s.display = display;
@@ -147,8 +148,13 @@ bool XPainter::start(Display* display, unsigned long window) {
   const bool local = name && (name[0] == ':' || std::strncmp(name, "unix:", 5) == 0);
   s.may_share = local && XShmQueryExtension(display);
   // The first image now, so that whether the server shares it is known
-  // (and logged) before the first frame.
-  return s.gc != nullptr && s.pixels(attributes.width, attributes.height).has_value();
+  // (and logged) before the first frame. Cleared in bands, which starts
+  // the threads that draw and touches its memory while the window waits
+  // for its fonts: the first frame's drawing took four times the next's.
+  if (!s.gc) return false;
+  target_ = s.pixels(attributes.width, attributes.height);
+  if (target_) painter_.draw(nullptr, *target_, std::nullopt);
+  return target_.has_value();
 }
 
 void XPainter::draw(ImDrawData* data, int width, int height, const std::optional<PixelBox>& only) {

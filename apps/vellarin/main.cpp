@@ -1,9 +1,10 @@
 // vellarin: the desktop program's entry. Logging first, then the
 // arguments, the log file, the hand-off to a running window, and the window
-// shell with the application state; the modern OpenGL renderer falls back
-// to the compatible one when it cannot start, and when neither can draw
-// to the window the program says so and ends with status 1. The renderer
-// that draws is logged at start, its GL renderer string naming the device.
+// shell with the application state. Where OpenGL would draw in software
+// the window is drawn on the CPU; elsewhere the modern OpenGL renderer
+// falls back to the compatible one when it cannot start, and when nothing
+// can draw to the window the program says so and ends with status 1. What
+// draws is logged at start (the GL renderer string names the device).
 #include <unistd.h>
 
 #include <chrono>
@@ -229,8 +230,8 @@ int main(int argc, char** argv) {
   }
   if (!result.ok()) {
     std::string message = result.error().message;
-    // Neither OpenGL context (3.3 core, 3.0) could be made for the window:
-    // on Linux the renderers GL offers are what there is to choose from.
+    // Neither the CPU's drawing nor an OpenGL context (3.3 core, 3.0) could
+    // be made for the window.
     const shell::RunError::Kind kind = result.error().kind;
     if (kind == shell::RunError::Kind::Window || kind == shell::RunError::Kind::ModernFailed) {
       VL_LOG(Info, kLogTarget, "OpenGL: " << message);

@@ -25,6 +25,7 @@
 #include "desktop/ui_scale.hpp"
 #include "fonts/installed_faces.hpp"
 #include "fonts/script_faces.hpp"
+#include "platform/heap.hpp"
 
 namespace vl::desktop::theme {
 namespace {
@@ -184,6 +185,10 @@ std::vector<BakedFont> bake_all(ImFontAtlas& atlas, const FontFaces& faces, cons
                        [&](std::size_t i) { built[i] = parts[i]->Build() && !parts[i]->TexPixelsUseColors; });
   if (std::all_of(built.begin(), built.end(), [](char ok) { return ok != 0; })) {
     stack_atlases(atlas, parts);
+    parts.clear();
+    // The parts were built on the chunk threads, whose heaps would keep
+    // what the building freed (about 3 MiB of a window's 60).
+    platform::return_free_memory();
   } else {
     for (const Bake& b : kBakes) bake(atlas, faces, ranges, b.family, b.points * factor * pixel_density);
   }

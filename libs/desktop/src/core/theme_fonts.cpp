@@ -166,9 +166,9 @@ void bake(ImFontAtlas& atlas, const FontFaces& faces, const RangeLists& ranges, 
 
 // Every size of every family, into an empty atlas, built. The toolkit
 // bakes an atlas on one thread: each size is baked into an atlas of its
-// own, side by side, and their pictures are stacked into this one (about
-// a fifth of the time on the window's start). Should one not build, the
-// sizes go into the atlas unbuilt, for the shell's build and its fallback.
+// own, side by side, and their pictures are stacked into this one, in
+// about a quarter of the time. Should one not build, the sizes go into
+// the atlas unbuilt, for the shell's build and its fallback.
 std::vector<BakedFont> bake_all(ImFontAtlas& atlas, const FontFaces& faces, const RangeLists& ranges, float factor,
                                 float pixel_density) {
   std::vector<std::unique_ptr<ImFontAtlas>> parts;

@@ -218,17 +218,30 @@ TEST(Jpx, CutOffCodestreamDecodesPartially) {
 // since OpenJPEG would otherwise grow its buffer by the declared length:
 // here 4 GB, in a codestream and in a JP2 file.
 TEST(Jpx, TilePartLongerThanTheDataEndsWithIt) {
-  for (const bool jp2 : {false, true}) {
+  // In a codestream and in a JP2 file; and behind a segment of a marker
+  // OpenJPEG does not know whose length runs past the end, which OpenJPEG
+  // steps over to the tile-part (a fuzzer's find: it asked for 4 GB).
+  const struct {
+    bool jp2;
+    bool unknown_segment_before;
+  } rows[] = {{false, false}, {true, false}, {false, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.jp2 ? "JP2" : "codestream") + (row.unknown_segment_before ? ", unknown segment" : ""));
     auto data =
-        testkit::make_jpx({.width = 32, .height = 32, .jp2 = jp2},
+        testkit::make_jpx({.width = 32, .height = 32, .jp2 = row.jp2},
                           [](int comp, std::uint32_t x, std::uint32_t) { return static_cast<int>(x * 8 + comp); });
     const std::string_view text = base::as_chars(data);
-    const std::size_t sot = text.find("\xFF\x90\x00\x0A");
+    std::size_t sot = text.find("\xFF\x90\x00\x0A");
     ASSERT_NE(sot, std::string_view::npos);
+    if (row.unknown_segment_before) {
+      const std::uint8_t unknown[] = {0xFF, 0xF6, 0xFF, 0xFF};
+      data.insert(data.begin() + static_cast<std::ptrdiff_t>(sot), std::begin(unknown), std::end(unknown));
+      sot += std::size(unknown);
+    }
     const std::uint8_t huge[] = {0xF6, 0xFF, 0xFF, 0xFF};
     std::copy(std::begin(huge), std::end(huge), data.begin() + static_cast<std::ptrdiff_t>(sot + 6));
     const auto decoded = decode_jpx(data, {});
-    ASSERT_TRUE(decoded.ok()) << (jp2 ? "JP2: " : "codestream: ") << decoded.error().text();
+    ASSERT_TRUE(decoded.ok()) << decoded.error().text();
     EXPECT_EQ(decoded.value().image.width, 32u);
     EXPECT_EQ(decoded.value().image.samples[8 * 3], 64);  // the ramp survives
     EXPECT_NE(std::find(decoded.value().warnings.begin(), decoded.value().warnings.end(),

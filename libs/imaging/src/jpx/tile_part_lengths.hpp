@@ -11,8 +11,8 @@
 
 namespace vl::imaging::detail {
 
-// A copy of `data` (a bare codestream or a JP2 file) whose tile-part that
-// runs past the end ends at the end; nothing when every one fits.
+// A copy of `data` (a bare codestream or a JP2 file) whose tile-parts that
+// run past the end end at the end; nothing when every one fits.
 std::optional<base::ByteVec> with_tile_parts_in_data(base::ByteSpan data);
 
 }  // namespace vl::imaging::detail

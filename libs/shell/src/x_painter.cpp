@@ -117,8 +117,10 @@ bool display_renders_directly(Display* display) {
   int opcode = 0;
   int event = 0;
   int error = 0;
+  // NVIDIA's own driver renders directly through its GLX, without DRI.
   return XQueryExtension(display, "DRI3", &opcode, &event, &error) ||
-         XQueryExtension(display, "DRI2", &opcode, &event, &error);
+         XQueryExtension(display, "DRI2", &opcode, &event, &error) ||
+         XQueryExtension(display, "NV-GLX", &opcode, &event, &error);
 }
 
 XPainter::XPainter() : state_(std::make_unique<State>()) {}

@@ -15,8 +15,8 @@ struct _XDisplay;
 
 namespace vl::shell::detail {
 
-// Whether the display renders OpenGL on a device (DRI2 or DRI3): without
-// either, Mesa draws GL in software.
+// Whether the display renders OpenGL on a device (DRI2, DRI3 or NVIDIA's
+// GLX): without them, Mesa draws GL in software.
 bool display_renders_directly(_XDisplay* display);
 
 class XPainter final : public Painter {

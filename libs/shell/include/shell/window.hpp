@@ -2,8 +2,8 @@
 // OpenGL or the CPU to draw. Modern is OpenGL 3.3 core; Compatible is
 // OpenGL 3.0, for drivers that offer no core profile; Cpu is the program
 // drawing the pixels itself into an X image. Automatic draws on the CPU
-// where the display renders GL in software anyway (no DRI), which spares
-// loading the GL driver, and with Modern elsewhere.
+// where the display renders GL in software anyway (no DRI, no NVIDIA GLX),
+// which spares loading the GL driver, and with Modern elsewhere.
 #pragma once
 
 #include <functional>

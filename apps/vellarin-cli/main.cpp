@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "entry.hpp"
+#include "platform/heap.hpp"
 
 namespace {
 
@@ -25,6 +26,7 @@ constexpr bool kSanitized = false;
 }  // namespace
 
 int main(int argc, char** argv) {
+  vl::platform::grow_heaps_in_steps();
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (kSanitized) return vl::cli::main(args);
   const int status = vl::cli::main(args, vl::cli::Ending::ProcessExit);

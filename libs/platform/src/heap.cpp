@@ -20,4 +20,10 @@ void map_large_blocks() {
 #endif
 }
 
+void grow_heaps_in_steps() {
+#if defined(__GLIBC__)
+  mallopt(M_TOP_PAD, static_cast<int>(kHeapStepBytes));
+#endif
+}
+
 }  // namespace vl::platform

@@ -3,8 +3,8 @@
 // operating system, after a large release such as closing a document.
 //
 // Thread-safety: any thread may call return_free_memory; the allocator
-// locks its arenas. map_large_blocks is for the start of main, before other
-// threads run.
+// locks its arenas. map_large_blocks and grow_heaps_in_steps are for the
+// start of main, before other threads run.
 #pragma once
 
 #include <cstddef>
@@ -24,5 +24,16 @@ inline constexpr std::size_t kLargeBlockBytes = 1536 * 1024;
 // its threshold after the first such block is freed, and later ones would
 // live in the arenas, whose freed pages stay resident.
 void map_large_blocks();
+
+// What each arena grows by beyond what it needs, and keeps when it shrinks.
+inline constexpr std::size_t kHeapStepBytes = 4 * 1024 * 1024;
+
+// Arenas grow in steps of kHeapStepBytes rather than glibc's 128 KiB. A
+// thread's arena grows by changing its mapping's protection, and in a
+// process of many threads each change flushes the address translations of
+// every core the process runs on: on the command line's threaded work
+// (text, render, combine) those changes and the page faults they stall took
+// about a sixth of the time. Only pages touched count as resident.
+void grow_heaps_in_steps();
 
 }  // namespace vl::platform

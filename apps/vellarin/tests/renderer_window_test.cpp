@@ -8,23 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "golden.hpp"
 #include "gui_support.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "x_window.hpp"
 
 namespace vl::gui_test {
 namespace {
-
-std::string read_all(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The "renderer: …" line of the log, empty when there is none.
 std::string renderer_line(const std::string& log) {
@@ -33,7 +25,7 @@ std::string renderer_line(const std::string& log) {
 }
 
 // The process's mappings (every library it loaded), once it is up.
-std::string mappings(pid_t pid) { return read_all("/proc/" + std::to_string(pid) + "/maps"); }
+std::string mappings(pid_t pid) { return testkit::read_text("/proc/" + std::to_string(pid) + "/maps"); }
 
 TEST(RendererWindow, NoContextForTheWindowIsSaidAndEndsTheRun) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
@@ -55,7 +47,7 @@ TEST(RendererWindow, NoContextForTheWindowIsSaidAndEndsTheRun) {
     const testkit::ProcessResult run = testkit::run_tool({VL_VELLARIN}, {.seconds = 60, .environment = environment});
     EXPECT_TRUE(run.exited_with(1)) << run.describe();
     EXPECT_NE(run.err.find("\nError: no GPU can draw to this window\n"), std::string::npos) << run.err;
-    const std::string log = read_all(home.log_file());
+    const std::string log = testkit::read_text(home.log_file());
     EXPECT_NE(log.find("no GPU can draw to this window; " + row.considered + " were considered"), std::string::npos)
         << log;
   }
@@ -85,7 +77,7 @@ TEST(RendererWindow, TheRendererThatDrawsIsLoggedAndOnlyOpenGlLoadsItsDriver) {
     const std::string maps = mappings(app.pid());
     client->call("ui.quit", Json::object());
     EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
-    const std::string line = renderer_line(read_all(home.log_file()));
+    const std::string line = renderer_line(testkit::read_text(home.log_file()));
     EXPECT_TRUE(line.starts_with(row.renderer)) << line;
     // OpenGL's line names the version, then the device in parentheses
     // (llvmpipe under Xvfb).
@@ -128,8 +120,8 @@ TEST(RendererWindow, TheServerShowsThePixelsTheWindowDrew) {
     ASSERT_TRUE(shown);
     client->call("ui.quit", Json::object());
     EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
-    EXPECT_TRUE(renderer_line(read_all(home.log_file())).starts_with(row.renderer))
-        << renderer_line(read_all(home.log_file()));
+    const std::string line = renderer_line(testkit::read_text(home.log_file()));
+    EXPECT_TRUE(line.starts_with(row.renderer)) << line;
     ASSERT_EQ(static_cast<std::uint32_t>(shown->width), drawn->width);
     ASSERT_EQ(static_cast<std::uint32_t>(shown->height), drawn->height);
     const Picture on_screen{drawn->width, drawn->height, shown->rgba};

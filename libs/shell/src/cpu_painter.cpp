@@ -137,16 +137,11 @@ void fill_run(std::uint32_t* from, std::uint32_t* to, const Colour& c) {
 
 inline Colour times(const Colour& a, const Colour& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-struct Point {
-  float x = 0;
-  float y = 0;
-};
-
 // A vertex in target pixels, snapped.
 struct Vertex {
   std::int64_t x = 0;  // 256ths of a pixel
   std::int64_t y = 0;
-  Point uv;
+  ImVec2 uv;
   Colour colour;
 };
 

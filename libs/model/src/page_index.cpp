@@ -1,12 +1,14 @@
 #include "model/page_index.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <iterator>
 #include <limits>
 #include <unordered_set>
 #include <utility>
 
+#include "base/parallel_chunks.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "model/limits.hpp"
@@ -40,6 +42,21 @@ bool is_branch(const cos::Dictionary& node, bool root) {
 // What tells a branch from a page, and a page's annotations taken on the
 // way.
 constexpr std::string_view kNodeKeys[] = {names::kType, names::kKids, names::kAnnots};
+
+// A tree that says it holds fewer pages is walked on one thread: starting
+// threads would cost more than the walk.
+constexpr std::int64_t kSharedWalkPages = 2048;
+// The walk goes on alone until this many nodes are pending (or for this
+// many more steps), then cuts them into at most kMostShares runs: more
+// runs than threads even out runs of unequal size.
+constexpr std::size_t kPendingToShare = 32;
+constexpr std::size_t kStepsBeforeSharing = 256;
+constexpr std::size_t kMostShares = 64;
+// Threads start one after another, tens of microseconds each: past this
+// many, a 10,000-page walk gains less from one more than its start costs.
+constexpr unsigned kMostThreads = 8;
+// Nodes a share claims from the shared budget at a time.
+constexpr std::size_t kBudgetBatch = 256;
 
 // The page's own values win; the inherited ones are appended in the order
 // of kInheritableKeys.
@@ -77,6 +94,19 @@ std::optional<Share> share_of(const cos::Document& document, cos::ObjectId id, c
   const std::vector<cos::Object>* kids = node->get_array(names::kKids);
   if (!count || !kids || *count < 0 || static_cast<std::uint64_t>(*count) < kids->size()) return std::nullopt;
   return Share{static_cast<std::uint64_t>(*count), false};
+}
+
+void release_read(const cos::Document& document) {
+  if (document.data()) document.data()->release_read_pages();
+}
+
+// Lets go of the file's pages read once the walk has found kReleasedPages
+// more pages since released.
+template <typename Walk>
+void release_every(const cos::Document& document, const Walk& walk, std::size_t& released) {
+  if (walk.found_count() - released < PageIndex::kReleasedPages) return;
+  release_read(document);
+  released = walk.found_count();
 }
 
 }  // namespace
@@ -117,7 +147,7 @@ std::optional<Page> PageIndex::page_entries(const cos::Document& document, std::
 std::optional<cos::ObjectId> PageIndex::page_id(const cos::Document& document, std::size_t index) {
   const std::lock_guard lock(mutex_);
   // A page the walk passed: its id alone, for callers going through them all.
-  if (index < found_count()) return found_ids_[index];
+  if (index < walk_.found_count()) return walk_.found_ids[index];
   const std::optional<Found> found = find(document, index);
   if (!found) return std::nullopt;
   return found->id;
@@ -126,26 +156,26 @@ std::optional<cos::ObjectId> PageIndex::page_id(const cos::Document& document, s
 std::size_t PageIndex::count(const cos::Document& document) {
   const std::lock_guard lock(mutex_);
   walk_until(document, std::numeric_limits<std::size_t>::max());
-  return found_count();
+  return walk_.found_count();
 }
 
 std::vector<std::string> PageIndex::warnings(const cos::Document& document) {
   const std::lock_guard lock(mutex_);
   walk_until(document, std::numeric_limits<std::size_t>::max());
-  return warnings_;
+  return walk_.warnings;
 }
 
 const std::vector<PageAnnotations>& PageIndex::annotations(const cos::Document& document) {
   const std::lock_guard lock(mutex_);
   walk_until(document, std::numeric_limits<std::size_t>::max());
-  return annotations_;
+  return walk_.annotations;
 }
 
 std::vector<Page> PageIndex::all_pages(const cos::Document& document) {
   const std::lock_guard lock(mutex_);
   std::vector<Page> pages;
-  for (std::size_t index = 0; index < found_count(); ++index) {
-    if (std::optional<Page> page = build(document, found_at(index))) pages.push_back(std::move(*page));
+  for (std::size_t index = 0; index < walk_.found_count(); ++index) {
+    if (std::optional<Page> page = build(document, walk_.found_at(index))) pages.push_back(std::move(*page));
   }
   walk_until(document, std::numeric_limits<std::size_t>::max(), &pages);
   return pages;
@@ -154,13 +184,15 @@ std::vector<Page> PageIndex::all_pages(const cos::Document& document) {
 std::optional<PageIndex::Found> PageIndex::find(const cos::Document& document, std::size_t index) {
   if (std::optional<Found> counted = find_by_count(document, index)) return counted;
   walk_until(document, index);
-  if (index >= found_count()) return std::nullopt;
-  return found_at(index);
+  if (index >= walk_.found_count()) return std::nullopt;
+  return walk_.found_at(index);
 }
 
 std::optional<PageIndex::Found> PageIndex::find_by_count(const cos::Document& document, std::size_t index) {
-  const bool walked_all = started_ && stack_.empty();
-  if (index < found_count() || walked_all || index - found_count() < count_lookup_distance_) return std::nullopt;
+  const bool walked_all = started_ && walk_.stack.empty();
+  if (index < walk_.found_count() || walked_all || index - walk_.found_count() < count_lookup_distance_) {
+    return std::nullopt;
+  }
   const std::optional<cos::ObjectId> root_id = document.root_id();
   const cos::Document::ObjectPtr root = root_id ? document.object(root_id->number) : nullptr;
   const cos::Dictionary* catalog = root ? root->as_dict() : nullptr;
@@ -210,18 +242,30 @@ std::optional<Page> PageIndex::build(const cos::Document& document, const Found&
   return make_page(found.id, *node, *found.inherited);
 }
 
-PageIndex::Found PageIndex::found_at(std::size_t index) const {
+PageIndex::Found PageIndex::Walk::found_at(std::size_t index) const {
   // The last run starting at or before index.
-  const auto run = std::upper_bound(inherited_runs_.begin(), inherited_runs_.end(), index,
+  const auto run = std::upper_bound(inherited_runs.begin(), inherited_runs.end(), index,
                                     [](std::size_t at, const auto& each) { return at < each.first; });
-  return Found{found_ids_[index], std::prev(run)->second};
+  return Found{found_ids[index], std::prev(run)->second};
 }
 
-void PageIndex::add_found(cos::ObjectId id, std::shared_ptr<const cos::Dictionary> inherited) {
-  if (inherited_runs_.empty() || inherited_runs_.back().second != inherited) {
-    inherited_runs_.emplace_back(found_ids_.size(), std::move(inherited));
+void PageIndex::Walk::add_found(cos::ObjectId id, std::shared_ptr<const cos::Dictionary> inherited) {
+  if (inherited_runs.empty() || inherited_runs.back().second != inherited) {
+    inherited_runs.emplace_back(found_ids.size(), std::move(inherited));
   }
-  found_ids_.push_back(id);
+  found_ids.push_back(id);
+}
+
+void PageIndex::Walk::append(Walk&& later) {
+  const std::size_t offset = found_count();
+  for (auto& [first, inherited] : later.inherited_runs) {
+    if (inherited_runs.empty() || inherited_runs.back().second != inherited) {
+      inherited_runs.emplace_back(offset + first, std::move(inherited));
+    }
+  }
+  found_ids.insert(found_ids.end(), later.found_ids.begin(), later.found_ids.end());
+  for (PageAnnotations& entry : later.annotations)
+    annotations.push_back({offset + entry.page, std::move(entry.annots)});
 }
 
 void PageIndex::walk_until(const cos::Document& document, std::size_t pages, std::vector<Page>* built) {
@@ -232,38 +276,121 @@ void PageIndex::walk_until(const cos::Document& document, std::size_t pages, std
     const cos::Dictionary* catalog = root ? root->as_dict() : nullptr;
     tree_root_ = catalog ? catalog->get_reference(names::kPages) : std::nullopt;
     if (tree_root_) {
-      stack_.push_back({*tree_root_, std::make_shared<const cos::Dictionary>()});
-      queued_ = 1;
+      walk_.stack.push_back({*tree_root_, std::make_shared<const cos::Dictionary>()});
+      walk_.queued = 1;
     }
   }
-  while (found_count() <= pages && !stack_.empty()) step(document, built);
+  if (pages != std::numeric_limits<std::size_t>::max()) {
+    while (walk_.found_count() <= pages && !walk_.stack.empty()) walk_.step(document, *tree_root_, built);
+    return;
+  }
+  if (!built) share_rest(document);
+  for (std::size_t released = walk_.found_count(); !walk_.stack.empty();) {
+    walk_.step(document, *tree_root_, built);
+    release_every(document, walk_, released);
+  }
+  release_read(document);
 }
 
-void PageIndex::reached_again(cos::ObjectId id) {
+void PageIndex::share_rest(const cos::Document& document) {
+  if (walk_.stack.empty()) return;
+  // Threads pay for a tree of thousands of pages; what a tree claims only
+  // decides whether to try.
+  static constexpr std::string_view kCountKey[] = {names::kCount};
+  const std::optional<cos::Dictionary> root = document.peek_entries(tree_root_->number, kCountKey);
+  const std::optional<std::int64_t> claimed = root ? root->get_i64(names::kCount) : std::nullopt;
+  if (!claimed || *claimed < kSharedWalkPages) return;
+  // Down the first branches until enough nodes are pending to share out.
+  for (std::size_t steps = 0;
+       steps < kStepsBeforeSharing && !walk_.stack.empty() && walk_.stack.size() < kPendingToShare; ++steps) {
+    walk_.step(document, *tree_root_, nullptr);
+  }
+  if (walk_.stack.size() < 2) return;
+
+  // Each share walks a run of the pending nodes, in the order the one walk
+  // takes them, and lists the nodes it took. The budget of nodes left is
+  // shared, so that the shares together take no more than the one walk
+  // could.
+  struct Share {
+    Walk walk;
+    std::vector<cos::ObjectId> taken;
+    bool cut = false;
+  };
+  const std::vector<WorkItem> pending(walk_.stack.rbegin(), walk_.stack.rend());
+  std::vector<Share> shares(std::min(pending.size(), kMostShares));
+  const std::size_t budget = kMaxPageTreeNodes - std::min(kMaxPageTreeNodes, walk_.visited.size());
+  std::atomic<std::size_t> taken{0};
+  base::for_each_chunk(shares.size(), kMostThreads, [&](std::size_t s) {
+    Share& share = shares[s];
+    std::size_t released = 0;
+    const std::size_t from = s * pending.size() / shares.size();
+    const std::size_t to = (s + 1) * pending.size() / shares.size();
+    for (std::size_t i = to; i-- > from;) share.walk.stack.push_back(pending[i]);
+    // Nodes are claimed from the budget a batch at a time: a count that
+    // every thread changed at every node would pass between their caches.
+    std::size_t claimed = 0;
+    while (!share.walk.stack.empty()) {
+      if (claimed == 0) {
+        const std::size_t before = taken.fetch_add(kBudgetBatch, std::memory_order_relaxed);
+        claimed = before < budget ? std::min(kBudgetBatch, budget - before) : 0;
+      }
+      if (!share.walk.warnings.empty() || claimed-- == 0) {
+        share.cut = true;
+        return;
+      }
+      share.taken.push_back(share.walk.stack.back().id);
+      share.walk.step(document, *tree_root_, nullptr);
+      release_every(document, share.walk, released);
+    }
+    share.cut = !share.walk.warnings.empty();
+  });
+
+  // The one walk would have found the same when no share was cut and no
+  // node was taken twice: it would have found nothing reached again, and so
+  // taken every node the shares took, in their order.
+  std::size_t queued = walk_.queued;
+  cos::ObjectIdSet seen;
+  for (const Share& share : shares) {
+    if (share.cut) return;
+    queued += share.walk.queued;
+    for (const cos::ObjectId id : share.taken) {
+      if (walk_.visited.contains(id) || !seen.insert(id)) return;
+    }
+  }
+  if (queued >= kMaxPageTreeEntries) return;
+  for (Share& share : shares) {
+    for (const cos::ObjectId id : share.taken) walk_.visited.insert(id);
+    walk_.append(std::move(share.walk));
+  }
+  walk_.queued = queued;
+  walk_.stack.clear();
+}
+
+void PageIndex::Walk::reached_again(cos::ObjectId id) {
   // Said once, naming the first node reached again.
-  if (!warnings_.empty()) return;
-  warnings_.push_back("object " + std::to_string(id.number) + " " + std::to_string(id.generation) +
-                      " is reached again in the page tree (a loop or a repeated /Kids entry) and read once");
+  if (!warnings.empty()) return;
+  warnings.push_back("object " + std::to_string(id.number) + " " + std::to_string(id.generation) +
+                     " is reached again in the page tree (a loop or a repeated /Kids entry) and read once");
 }
 
-void PageIndex::step(const cos::Document& document, std::vector<Page>* built) {
-  WorkItem item = std::move(stack_.back());
-  stack_.pop_back();
-  if (visited_.contains(item.id)) {
+void PageIndex::Walk::step(const cos::Document& document, cos::ObjectId root_id, std::vector<Page>* built) {
+  WorkItem item = std::move(stack.back());
+  stack.pop_back();
+  if (visited.contains(item.id)) {
     reached_again(item.id);
     return;
   }
-  if (visited_.size() >= kMaxPageTreeNodes) return;
-  visited_.insert(item.id);
+  if (visited.size() >= kMaxPageTreeNodes) return;
+  visited.insert(item.id);
 
   // Most nodes are pages: two keys tell, without building the whole
   // dictionary (which is read when the page itself is asked for). A walk
   // that builds every page reads each in full at once instead.
-  const bool root = item.id == *tree_root_;
+  const bool root = item.id == root_id;
   std::optional<cos::Dictionary> keys = built ? std::nullopt : document.peek_entries(item.id.number, kNodeKeys);
   if (keys && !is_branch(*keys, root)) {
     if (cos::Object* annots = keys->get_mut(names::kAnnots)) {
-      annotations_.push_back({found_count(), std::move(*annots)});
+      annotations.push_back({found_count(), std::move(*annots)});
     }
     add_found(item.id, std::move(item.inherited));
     return;
@@ -279,8 +406,8 @@ void PageIndex::step(const cos::Document& document, std::vector<Page>* built) {
   if (!is_branch(*node, root)) {
     // A page keeps its parent's set: its own values win when it is built.
     if (built) built->push_back(make_page(item.id, *node, *item.inherited));
-    const cos::Object* annots = object->as_stream() ? nullptr : node->get(names::kAnnots);
-    if (annots) annotations_.push_back({found_count(), *annots});
+    const cos::Object* own_annots = object->as_stream() ? nullptr : node->get(names::kAnnots);
+    if (own_annots) annotations.push_back({found_count(), *own_annots});
     add_found(item.id, std::move(item.inherited));
     return;
   }
@@ -291,13 +418,13 @@ void PageIndex::step(const cos::Document& document, std::vector<Page>* built) {
   for (auto kid = kids->rbegin(); kid != kids->rend(); ++kid) {
     const std::optional<cos::ObjectId> kid_id = kid->as_reference();
     if (!kid_id) continue;
-    if (visited_.contains(*kid_id)) {
+    if (visited.contains(*kid_id)) {
       reached_again(*kid_id);
       continue;
     }
-    if (queued_ >= kMaxPageTreeEntries) break;
-    ++queued_;
-    stack_.push_back({*kid_id, inherited});
+    if (queued >= kMaxPageTreeEntries) break;
+    ++queued;
+    stack.push_back({*kid_id, inherited});
   }
 }
 

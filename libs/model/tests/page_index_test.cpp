@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/read_only_bytes.hpp"
 #include "cos/names.hpp"
+#include "cos/save_options.hpp"
 #include "model/page.hpp"
 #include "test_document.hpp"
 
@@ -284,6 +287,90 @@ TEST(PageIndex, AnnotationsAreEachPagesOwnEntry) {
       }
       EXPECT_EQ(pages, c.annotated);
       EXPECT_EQ(&index.annotations(doc), &walked);
+    }
+  }
+}
+
+// A tree that says it holds thousands of pages has the rest of its walk
+// shared among threads: the pages, what they inherit, their /Annots and the
+// warnings are the one walk's, also where a share meets a node that
+// another share, the share itself or the walk before the sharing took.
+TEST(PageIndex, AWalkSharedAmongThreadsIsTheOneWalk) {
+  constexpr int kBranches = 40;
+  constexpr int kPerBranch = 75;
+  constexpr int kAnnotation = 9000;
+  struct Case {
+    const char* what;
+    bool flat = false;         // the pages straight under the root
+    bool first_apart = false;  // the root: the first branch, then a branch of the others
+    int extra_in = -1;         // a branch listing one more kid
+    std::string extra_kid;
+  };
+  const auto branch_id = [](int b) { return 3 + b; };
+  const auto page_id = [](int b, int p) { return 3 + kBranches + 1 + b * kPerBranch + p; };
+  const auto ref = [](int number) { return std::to_string(number) + " 0 R "; };
+  const Case cases[] = {
+      {"branches under the root", false, false, -1, ""},
+      {"pages under the root", true, false, -1, ""},
+      {"a page in two branches", false, false, 30, ref(page_id(2, 0))},
+      {"a loop back to the root", false, false, 20, ref(2)},
+      {"a branch listing itself", false, false, 5, ref(branch_id(5))},
+      {"a branch listing one the walk took before it was shared", false, true, 25, ref(branch_id(0))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string objects = kCatalog + obj(kAnnotation, "<< /Subtype /Text /Rect [0 0 1 1] >>");
+    std::string root_kids;
+    const int apart = branch_id(kBranches);  // holds every branch but the first
+    std::string apart_kids;
+    for (int b = 0; b < kBranches; ++b) {
+      std::string kids;
+      for (int p = 0; p < kPerBranch; ++p) {
+        kids += ref(page_id(b, p));
+        const std::string parent = ref(c.flat ? 2 : branch_id(b));
+        const std::string annots = p % 7 == 0 ? "/Annots [" + ref(kAnnotation) + "]" : "";
+        objects += obj(page_id(b, p), "<< /Type /Page /Parent " + parent + annots + " >>");
+      }
+      if (b == c.extra_in) kids += c.extra_kid;
+      if (c.flat) {
+        root_kids += kids;
+        continue;
+      }
+      const std::string rotate = b % 2 ? "/Rotate 90" : "";
+      objects += obj(branch_id(b), "<< /Type /Pages /Parent 2 0 R /Kids [" + kids + "] /Count " +
+                                       std::to_string(kPerBranch) + rotate + " >>");
+      (c.first_apart && b > 0 ? apart_kids : root_kids) += ref(branch_id(b));
+    }
+    if (c.first_apart) {
+      objects += obj(apart, "<< /Type /Pages /Kids [" + apart_kids + "] /MediaBox [0 0 9 9] >>");
+      root_kids += ref(apart);
+    }
+    objects += obj(2, "<< /Type /Pages /Kids [" + root_kids + "] /Count 5000 >>");
+    const cos::Document plain = load_objects(objects);
+    // Also with the nodes in object streams, which the threads share.
+    const auto saved = plain.save(cos::SaveOptions::defaults());
+    ASSERT_TRUE(saved.ok());
+    const cos::Document packed =
+        testkit::load_or_fail<cos::Document>(std::make_shared<const base::ReadOnlyBytes>(saved->bytes));
+    for (const cos::Document* doc : {&plain, &packed}) {
+      SCOPED_TRACE(doc == &plain ? "plain" : "in object streams");
+      const PageTree full = page_tree(*doc);
+      ASSERT_GE(full.pages.size(), std::size_t{kBranches * kPerBranch});
+
+      PageIndex index;
+      ASSERT_EQ(index.count(*doc), full.pages.size());
+      EXPECT_EQ(index.warnings(*doc), full.warnings);
+      std::vector<std::size_t> annotated;
+      for (const PageAnnotations& entry : index.annotations(*doc)) annotated.push_back(entry.page);
+      std::vector<std::size_t> want_annotated;
+      for (std::size_t i = 0; i < full.pages.size(); ++i) {
+        const std::optional<Page> page = index.page(*doc, i);
+        ASSERT_TRUE(page) << "page " << i;
+        EXPECT_EQ(page->id, full.pages[i].id) << "page " << i;
+        EXPECT_EQ(page->dictionary, full.pages[i].dictionary) << "page " << i;
+        if (full.pages[i].dictionary.contains_key(cos::names::kAnnots)) want_annotated.push_back(i);
+      }
+      EXPECT_EQ(annotated, want_annotated);
     }
   }
 }

@@ -17,6 +17,12 @@
 // entry (the key is not inherited), so that a reader of every page's
 // annotations needs no second reading of each page object.
 //
+// The rest of a tree that says it holds many pages is walked on the
+// process's chunk threads: each walks a run of the pending nodes alone,
+// and their pages are joined in order when no node was reached twice
+// (within a run, across runs or before); otherwise the walk goes on alone.
+// Either way the pages are the one walk's.
+//
 // The index does not keep the document: every call takes the one document
 // it was first used with. Thread-safety: any number of threads may call it
 // at once; the walk runs under the index's lock.
@@ -53,6 +59,11 @@ class PageIndex {
   // reads one node a page, the lookup every kid of the branches on the
   // path.
   static constexpr std::size_t kCountLookupDistance = 256;
+  // A walk of the whole tree reads every page object, and as those mostly
+  // sit between the content streams, a mapped file would stay in memory
+  // end to end: the walk lets go of the file's pages read every this many
+  // pages it finds, and at its end.
+  static constexpr std::size_t kReleasedPages = 1024;
 
   explicit PageIndex(std::size_t count_lookup_distance = kCountLookupDistance)
       : count_lookup_distance_(count_lookup_distance) {}
@@ -102,6 +113,33 @@ class PageIndex {
     std::shared_ptr<const cos::Dictionary> inherited;
   };
 
+  // A depth-first walk: the nodes still to take, the last one next, and
+  // what the nodes taken gave. The index keeps the one walk of the tree;
+  // the rest of a long tree is walked as several of these at once.
+  struct Walk {
+    std::vector<WorkItem> stack;
+    std::size_t queued = 0;  // nodes ever put on the stack
+    cos::ObjectIdSet visited;
+    // The pages found, by id, and what they inherit: siblings come one
+    // after another and share their set, so each run of pages sharing one
+    // is listed once, by its first page.
+    std::vector<cos::ObjectId> found_ids;
+    std::vector<std::pair<std::size_t, std::shared_ptr<const cos::Dictionary>>> inherited_runs;
+    std::vector<PageAnnotations> annotations;
+    std::vector<std::string> warnings;
+
+    // The pages found: how many, the one at index (< found_count()).
+    std::size_t found_count() const { return found_ids.size(); }
+    Found found_at(std::size_t index) const;
+    // Takes the next pending node of the tree whose root is root.
+    void step(const cos::Document& document, cos::ObjectId root, std::vector<Page>* built);
+    void add_found(cos::ObjectId id, std::shared_ptr<const cos::Dictionary> inherited);
+    void reached_again(cos::ObjectId id);
+    // Puts the pages of later, which walked the nodes pending after this
+    // walk's, after this walk's own.
+    void append(Walk&& later);
+  };
+
   // Page index found by the /Count entries, when the walk has not reached
   // it and is far enough from it; none when the counts do not hold
   // together (the walk decides then). Called with the lock held.
@@ -113,32 +151,19 @@ class PageIndex {
   // page found is also built into built when given. Called with the lock
   // held.
   void walk_until(const cos::Document& document, std::size_t pages, std::vector<Page>* built = nullptr);
-  // Takes the next pending node. Called with the lock held.
-  void step(const cos::Document& document, std::vector<Page>* built);
-  void reached_again(cos::ObjectId id);
+  // Walks the rest of a tree that says it holds many pages on several
+  // threads, when the result is the one walk's; otherwise leaves the walk
+  // as it stands. Called with the lock held.
+  void share_rest(const cos::Document& document);
   // The page found, its object read through the cache or, when not cached,
   // past it.
   std::optional<Page> build(const cos::Document& document, const Found& found, bool cached = true) const;
-  // The pages found: how many, the one at index (< found_count()), one more.
-  std::size_t found_count() const { return found_ids_.size(); }
-  Found found_at(std::size_t index) const;
-  void add_found(cos::ObjectId id, std::shared_ptr<const cos::Dictionary> inherited);
 
   std::mutex mutex_;
   std::size_t count_lookup_distance_;
   bool started_ = false;
   std::optional<cos::ObjectId> tree_root_;
-  std::vector<WorkItem> stack_;
-  std::size_t queued_ = 0;
-  // Nodes taken.
-  cos::ObjectIdSet visited_;
-  // The pages found, by id, and what they inherit: siblings come one after
-  // another and share their set, so each run of pages sharing one is
-  // listed once, by its first page.
-  std::vector<cos::ObjectId> found_ids_;
-  std::vector<std::pair<std::size_t, std::shared_ptr<const cos::Dictionary>>> inherited_runs_;
-  std::vector<PageAnnotations> annotations_;
-  std::vector<std::string> warnings_;
+  Walk walk_;
 };
 
 }  // namespace vl::model

@@ -43,7 +43,6 @@ base::Result<OpenedView, OpenError> open_scoped(FileBytes bytes, std::optional<s
   doc.file_size = bytes ? bytes->size() : 0;
   doc.pdf_version = pdf_version(*parsed);
   try {
-    walk_page_tree(*parsed, bytes.get());
     doc.pages = page_table(*parsed, scope.framed_pages, scope.listed_pages);
   } catch (...) {
     return base::err(unreadable("the page tree could not be read: " + failure_text(std::current_exception())));

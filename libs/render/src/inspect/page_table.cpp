@@ -42,13 +42,6 @@ std::string pdf_version(const interp::Document& document) {
   return std::string{digits[0], '.', digits[1]};
 }
 
-void walk_page_tree(const interp::Document& document, const base::ReadOnlyBytes* bytes) {
-  for (std::size_t index = 0; document.page_id(index); ++index) {
-    if (bytes && index % kReleasedPages == kReleasedPages - 1) bytes->release_read_pages();
-  }
-  if (bytes) bytes->release_read_pages();
-}
-
 std::vector<PageGeometry> page_table(const interp::Document& document, std::size_t framed, std::size_t listed) {
   std::vector<PageGeometry> pages;
   const std::size_t count = std::min(document.page_count(), listed);

@@ -27,13 +27,6 @@ base::Result<std::shared_ptr<const interp::Document>, OpenError> parse_for_pages
 // else the version as read.
 std::string pdf_version(const interp::Document& document);
 
-// Walks the whole page tree, letting go of the pages of bytes (the parsed
-// file's) read on the way every kReleasedPages pages: the walk reads every
-// page object, and as those mostly sit between the content streams, a
-// mapped file would otherwise stay in memory end to end.
-inline constexpr std::size_t kReleasedPages = 1024;
-void walk_page_tree(const interp::Document& document, const base::ReadOnlyBytes* bytes);
-
 // One entry per page in order, labelled with its number from 1, for the
 // first `listed` pages (a summary's; the count of all is the document's
 // page_count()). Only the first `framed` pages get their geometry read; the

@@ -12,6 +12,7 @@
 #include "inspect/inspect_structure.hpp"
 #include "inspect/page_table.hpp"
 #include "inspect_test_support.hpp"
+#include "model/page_index.hpp"
 #include "platform/whole_file.hpp"
 #include "render/inspect/summary.hpp"
 #include "testkit/corpus.hpp"
@@ -267,7 +268,7 @@ TEST(OpenDocument, SummaryIsTheViewWithoutFontsOrLaterPages) {
 // and the labels, is what the same bytes held in memory give.
 TEST(OpenDocument, AMappedFileLetGoOfWhileWalkedReadsTheSame) {
   const testkit::ScratchDir dir;
-  const std::size_t count = 3 * kReleasedPages + 5;
+  const std::size_t count = 3 * model::PageIndex::kReleasedPages + 5;
   const FileBytes held = test::pdf(test::document("/PageLabels << /Nums [0 << /S /r >> 3 << /P (x-) >>] >>",
                                                   static_cast<int>(count), "/Annots [90000 0 R]") +
                                    obj(90000, "<< /Type /Annot /Subtype /Text /Rect [1 2 3 4] /Contents (note) >>"));

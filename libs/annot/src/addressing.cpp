@@ -39,6 +39,8 @@ base::Result<std::vector<cos::ObjectId>, Error> page_ids(const cos::Document& do
   if (!has_page_tree(document)) return base::err(Error(Error::NoPageTree{}));
   std::vector<cos::ObjectId> ids;
   model::PageIndex index;
+  // Counted first, the tree is walked whole: a long one on several threads.
+  ids.reserve(index.count(document));
   for (std::size_t i = 0; const std::optional<cos::ObjectId> id = index.page_id(document, i); ++i) ids.push_back(*id);
   return ids;
 }

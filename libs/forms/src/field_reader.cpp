@@ -85,7 +85,9 @@ std::optional<std::string> on_state(const cos::Document& document, const cos::Re
 class Reader {
  public:
   explicit Reader(const cos::Document& document)
-      : document_(document), pages_(page_ids(document)), placements_(detail::widget_placements(document, pages_)) {}
+      : document_(document),
+        pages_(detail::page_list(document, true)),
+        placements_(detail::widget_placements(pages_.annots)) {}
 
   FieldTree read() {
     FieldTree tree;
@@ -107,7 +109,7 @@ class Reader {
     const std::size_t from_tree = fields_.size();
     read_page_widgets();
     tree.orphan_count = fields_.size() - from_tree;
-    detail::assign_tab_order(document_, pages_, placements_, fields_);
+    detail::assign_tab_order(document_, pages_.ids, placements_, fields_);
     tree.fields = std::move(fields_);
     return tree;
   }
@@ -147,7 +149,7 @@ class Reader {
     field.flags = flags;
     field.scripts = detail::read_field_scripts(document_, node, widget_ids);
     if (*kind == FieldKind::PushButton) {
-      field.button_action = detail::read_button_action(document_, node, widget_ids, pages_);
+      field.button_action = detail::read_button_action(document_, node, widget_ids, pages_.ids);
     }
     for (const cos::ObjectId widget_id : widget_ids) {
       if (auto widget = read_widget(widget_id, *kind)) field.widgets.push_back(std::move(*widget));
@@ -220,10 +222,7 @@ class Reader {
   }
 
   void read_page_widgets() {
-    for (const cos::ObjectId page_id : pages_) {
-      const cos::Resolved<cos::Dictionary> page = detail::dict_at(document_, page_id);
-      if (!page) continue;
-      const cos::Resolved<cos::Object::Array> annots = cos::array(document_, page, names::kAnnots);
+    for (const cos::Resolved<cos::Object::Array>& annots : pages_.annots) {
       if (!annots) continue;
       for (const cos::Object& entry : *annots) {
         const auto id = entry.as_reference();
@@ -256,7 +255,7 @@ class Reader {
   }
 
   const cos::Document& document_;
-  std::vector<cos::ObjectId> pages_;
+  detail::PageList pages_;
   detail::Placements placements_;
   InheritedAttrs root_;
   std::unordered_set<cos::ObjectId> visited_;

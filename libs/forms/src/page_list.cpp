@@ -1,3 +1,4 @@
+#include <memory>
 #include <unordered_set>
 
 #include "cos/names.hpp"
@@ -9,21 +10,38 @@ namespace vl::forms {
 
 namespace names = cos::names;
 
-std::vector<cos::ObjectId> page_ids(const cos::Document& document) {
-  std::vector<cos::ObjectId> pages;
+namespace {
+
+// What tells a branch from a page, and a page's annotations taken on the
+// way.
+constexpr std::string_view kNodeKeys[] = {names::kType, names::kKids};
+constexpr std::string_view kNodeAndAnnotsKeys[] = {names::kType, names::kKids, names::kAnnots};
+
+}  // namespace
+
+std::vector<cos::ObjectId> page_ids(const cos::Document& document) { return detail::page_list(document, false).ids; }
+
+namespace detail {
+
+PageList page_list(const cos::Document& document, bool annots) {
+  PageList pages;
   const auto root = document.root_id();
   if (!root) return pages;
-  const cos::Resolved<cos::Dictionary> catalog = detail::dict_at(document, *root);
+  const cos::Resolved<cos::Dictionary> catalog = dict_at(document, *root);
   if (!catalog) return pages;
   const auto tree = catalog->get_reference(names::kPages);
   if (!tree) return pages;
+  const std::span<const std::string_view> keys =
+      annots ? std::span<const std::string_view>(kNodeAndAnnotsKeys) : std::span<const std::string_view>(kNodeKeys);
   std::vector<cos::ObjectId> stack{*tree};
   std::unordered_set<cos::ObjectId> visited;
   while (!stack.empty()) {
     const cos::ObjectId id = stack.back();
     stack.pop_back();
     if (!visited.insert(id).second || visited.size() > limits::kMaxPageNodes) continue;
-    const cos::Resolved<cos::Dictionary> node = detail::dict_at(document, id);
+    // Read without building the node where the file's quick reading
+    // vouches for the keys: a long document's pages are not all built.
+    const cos::Resolved<cos::Dictionary> node = entries_at(document, id, keys);
     if (!node) continue;
     const cos::Object* type = node->get(names::kType);
     if (node->contains_key(names::kKids) && !(type != nullptr && type->is_name(names::kPage))) {
@@ -33,24 +51,29 @@ std::vector<cos::ObjectId> page_ids(const cos::Document& document) {
         }
       }
     } else {
-      pages.push_back(id);
+      pages.ids.push_back(id);
+      if (annots) pages.annots.push_back(cos::array(document, node, names::kAnnots));
     }
   }
   return pages;
 }
 
-namespace detail {
-
 cos::Resolved<cos::Dictionary> dict_at(const cos::Document& document, cos::ObjectId id) {
   return cos::dictionary(document, cos::Resolved<cos::Object>(document.object(id.number)));
 }
 
-Placements widget_placements(const cos::Document& document, const std::vector<cos::ObjectId>& pages) {
+cos::Resolved<cos::Dictionary> entries_at(const cos::Document& document, cos::ObjectId id,
+                                          std::span<const std::string_view> keys) {
+  if (std::optional<cos::Dictionary> peeked = document.peek_entries(id.number, keys)) {
+    return cos::Resolved<cos::Dictionary>(std::make_shared<const cos::Dictionary>(std::move(*peeked)));
+  }
+  return dict_at(document, id);
+}
+
+Placements widget_placements(const std::vector<cos::Resolved<cos::Object::Array>>& annots_by_page) {
   Placements placements;
-  for (std::uint64_t i = 0; i < pages.size(); ++i) {
-    const cos::Resolved<cos::Dictionary> page = dict_at(document, pages[i]);
-    if (!page) continue;
-    const cos::Resolved<cos::Object::Array> annots = cos::array(document, page, names::kAnnots);
+  for (std::uint64_t i = 0; i < annots_by_page.size(); ++i) {
+    const cos::Resolved<cos::Object::Array>& annots = annots_by_page[i];
     if (!annots) continue;
     for (std::uint64_t j = 0; j < annots->size(); ++j) {
       if (auto id = (*annots)[j].as_reference()) placements.try_emplace(*id, Placement{i, j});

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +17,19 @@ namespace vl::forms::detail {
 
 // The dictionary of an object by id; empty when it is none.
 cos::Resolved<cos::Dictionary> dict_at(const cos::Document& document, cos::ObjectId id);
+// dict_at's dictionary, or one holding at least its entries under keys
+// where the file's quick reading vouches for them.
+cos::Resolved<cos::Dictionary> entries_at(const cos::Document& document, cos::ObjectId id,
+                                          std::span<const std::string_view> keys);
+
+// The pages in page-tree order (page_ids), and, when asked for, each
+// page's /Annots array resolved (empty where it has none), read on the same
+// walk.
+struct PageList {
+  std::vector<cos::ObjectId> ids;
+  std::vector<cos::Resolved<cos::Object::Array>> annots;
+};
+PageList page_list(const cos::Document& document, bool annots);
 
 // Where each widget is listed first: page index and /Annots position.
 struct Placement {
@@ -22,7 +37,7 @@ struct Placement {
   std::uint64_t position = 0;
 };
 using Placements = std::unordered_map<cos::ObjectId, Placement>;
-Placements widget_placements(const cos::Document& document, const std::vector<cos::ObjectId>& pages);
+Placements widget_placements(const std::vector<cos::Resolved<cos::Object::Array>>& annots_by_page);
 
 // /Rect normalised, or all zero when it is not four finite numbers.
 std::array<double, 4> widget_rect(const cos::Document& document, const cos::Resolved<cos::Dictionary>& widget);

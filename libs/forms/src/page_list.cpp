@@ -1,4 +1,7 @@
 #include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <unordered_set>
 
 #include "cos/names.hpp"
@@ -16,6 +19,17 @@ namespace {
 // way.
 constexpr std::string_view kNodeKeys[] = {names::kType, names::kKids};
 constexpr std::string_view kNodeAndAnnotsKeys[] = {names::kType, names::kKids, names::kAnnots};
+
+// The node's dictionary, or one holding at least its entries under keys
+// where the file's quick reading vouches for them: a long document's pages
+// are not all built.
+cos::Resolved<cos::Dictionary> entries_at(const cos::Document& document, cos::ObjectId id,
+                                          std::span<const std::string_view> keys) {
+  if (std::optional<cos::Dictionary> peeked = document.peek_entries(id.number, keys)) {
+    return cos::Resolved<cos::Dictionary>(std::make_shared<const cos::Dictionary>(std::move(*peeked)));
+  }
+  return detail::dict_at(document, id);
+}
 
 }  // namespace
 
@@ -39,8 +53,6 @@ PageList page_list(const cos::Document& document, bool annots) {
     const cos::ObjectId id = stack.back();
     stack.pop_back();
     if (!visited.insert(id).second || visited.size() > limits::kMaxPageNodes) continue;
-    // Read without building the node where the file's quick reading
-    // vouches for the keys: a long document's pages are not all built.
     const cos::Resolved<cos::Dictionary> node = entries_at(document, id, keys);
     if (!node) continue;
     const cos::Object* type = node->get(names::kType);
@@ -60,14 +72,6 @@ PageList page_list(const cos::Document& document, bool annots) {
 
 cos::Resolved<cos::Dictionary> dict_at(const cos::Document& document, cos::ObjectId id) {
   return cos::dictionary(document, cos::Resolved<cos::Object>(document.object(id.number)));
-}
-
-cos::Resolved<cos::Dictionary> entries_at(const cos::Document& document, cos::ObjectId id,
-                                          std::span<const std::string_view> keys) {
-  if (std::optional<cos::Dictionary> peeked = document.peek_entries(id.number, keys)) {
-    return cos::Resolved<cos::Dictionary>(std::make_shared<const cos::Dictionary>(std::move(*peeked)));
-  }
-  return dict_at(document, id);
 }
 
 Placements widget_placements(const std::vector<cos::Resolved<cos::Object::Array>>& annots_by_page) {

@@ -4,8 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <span>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -17,10 +15,6 @@ namespace vl::forms::detail {
 
 // The dictionary of an object by id; empty when it is none.
 cos::Resolved<cos::Dictionary> dict_at(const cos::Document& document, cos::ObjectId id);
-// dict_at's dictionary, or one holding at least its entries under keys
-// where the file's quick reading vouches for them.
-cos::Resolved<cos::Dictionary> entries_at(const cos::Document& document, cos::ObjectId id,
-                                          std::span<const std::string_view> keys);
 
 // The pages in page-tree order (page_ids), and, when asked for, each
 // page's /Annots array resolved (empty where it has none), read on the same

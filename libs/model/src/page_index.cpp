@@ -328,13 +328,13 @@ void PageIndex::share_rest(const cos::Document& document) {
     for (std::size_t i = to; i-- > from;) share.walk.stack.push_back(pending[i]);
     // Nodes are claimed from the budget a batch at a time: a count that
     // every thread changed at every node would pass between their caches.
-    std::size_t claimed = 0;
+    std::size_t allowance = 0;
     while (!share.walk.stack.empty()) {
-      if (claimed == 0) {
+      if (allowance == 0) {
         const std::size_t before = taken.fetch_add(kBudgetBatch, std::memory_order_relaxed);
-        claimed = before < budget ? std::min(kBudgetBatch, budget - before) : 0;
+        allowance = before < budget ? std::min(kBudgetBatch, budget - before) : 0;
       }
-      if (!share.walk.warnings.empty() || claimed-- == 0) {
+      if (!share.walk.warnings.empty() || allowance-- == 0) {
         share.cut = true;
         return;
       }

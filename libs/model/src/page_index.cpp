@@ -284,12 +284,14 @@ void PageIndex::walk_until(const cos::Document& document, std::size_t pages, std
     while (walk_.found_count() <= pages && !walk_.stack.empty()) walk_.step(document, *tree_root_, built);
     return;
   }
+  const std::size_t first = walk_.found_count();
   if (!built) share_rest(document);
   for (std::size_t released = walk_.found_count(); !walk_.stack.empty();) {
     walk_.step(document, *tree_root_, built);
     release_every(document, walk_, released);
   }
-  release_read(document);
+  // A short walk read too little to be worth a call to the system.
+  if (walk_.found_count() - first >= kReleasedPages) release_read(document);
 }
 
 void PageIndex::share_rest(const cos::Document& document) {

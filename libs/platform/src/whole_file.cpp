@@ -45,12 +45,13 @@ base::Result<SharedBytes, std::string> read_whole_file(const std::filesystem::pa
   if (file.get() < 0) return base::err(system_error_text(errno));
   struct stat info {};
   const bool regular = fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode);
-  if (regular && info.st_size > 0) {
+  if (regular && static_cast<std::uint64_t>(info.st_size) >= kSmallestMappedFile) {
     if (auto mapped = map_file(file.get(), static_cast<std::size_t>(info.st_size))) return std::move(*mapped);
   }
   base::ByteVec bytes;
-  // Pipes, devices, empty files (whose size may be only a hint, as for
-  // those of /proc) and files the system cannot map are read to their end.
+  // Pipes, devices, small files, empty ones (whose size may be only a
+  // hint, as for those of /proc) and files the system cannot map are read
+  // to their end.
   // A regular file is read into a buffer of its size first, then read on
   // in chunks: a file may grow or shrink while it is read.
   if (regular) bytes.resize(static_cast<std::size_t>(info.st_size));

@@ -36,11 +36,11 @@ base::ByteVec pattern(std::size_t size) {
 TEST(WholeFile, RegularFilesReadBackExactly) {
   const testkit::ScratchDir dir;
   const std::vector<std::size_t> sizes = {
-      0,       // empty: the first read finds the end
-      1,       // smaller than any chunk
-      65536,   // exactly one chunk: the end is found past a full buffer
-      65537,   // one byte into a second chunk
-      300001,  // several chunks, uneven
+      0,                            // empty: the first read finds the end
+      1,                            // read
+      kSmallestMappedFile - 1,      // read: the end is found past a full buffer
+      kSmallestMappedFile,          // mapped
+      kSmallestMappedFile * 4 + 1,  // mapped, ending inside a page
   };
   for (const std::size_t size : sizes) {
     const base::ByteVec bytes = pattern(size);
@@ -168,7 +168,7 @@ TEST(WholeFileDeathTest, AFaultOutsideTheReadFilesStillEndsTheProcess) {
 // rest are read instead, with the same bytes.
 TEST(WholeFile, ManyFilesHeldAtOnceAllReadBack) {
   const testkit::ScratchDir dir;
-  const base::ByteVec bytes = pattern(3000);
+  const base::ByteVec bytes = pattern(kSmallestMappedFile);
   ASSERT_TRUE(write_whole_file(dir / "f.bin", bytes).ok());
   std::vector<SharedBytes> held;
   for (int i = 0; i < 700; ++i) {

@@ -62,7 +62,7 @@ class PageIndex {
   // A walk of the whole tree reads every page object, and as those mostly
   // sit between the content streams, a mapped file would stay in memory
   // end to end: the walk lets go of the file's pages read every this many
-  // pages it finds, and at its end.
+  // pages it finds, and at its end when it found as many.
   static constexpr std::size_t kReleasedPages = 1024;
 
   explicit PageIndex(std::size_t count_lookup_distance = kCountLookupDistance)

@@ -10,7 +10,6 @@
 #include "base/read_only_bytes.hpp"
 #include "cos/limits.hpp"
 #include "inspect/inspect_structure.hpp"
-#include "inspect/page_table.hpp"
 #include "inspect_test_support.hpp"
 #include "model/page_index.hpp"
 #include "platform/whole_file.hpp"

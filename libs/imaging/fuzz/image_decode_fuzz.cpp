@@ -26,6 +26,7 @@ Limits fuzz_limits() {
   limits.max_pixels = 1 << 20;
   limits.max_codec_memory = 256 << 20;
   limits.max_jpeg_scans = 100;
+  limits.max_jbig2_allocated = 8 << 20;
   return limits;
 }
 

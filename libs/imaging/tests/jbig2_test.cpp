@@ -332,5 +332,27 @@ TEST(Jbig2, FuzzFindingsAreRefused) {
   }
 }
 
+// A symbol dictionary of 300 bytes on which jbig2dec decoded symbols for
+// 41 seconds inside one segment, without a report (a fuzz finding). What
+// jbig2dec allocates over the decode is bounded, and a stop is asked at
+// each allocation: either ends it.
+TEST(Jbig2, SymbolsPastTheWorkBudgetOrAStopEndTheDecode) {
+  const auto input = testkit::read_file(std::filesystem::path(VL_SOURCE_DIR) /
+                                        "libs/imaging/fuzz/seeds/image_decode/jbig2_symbols_past_the_work_budget");
+  ASSERT_GT(input.size(), 3u);
+  const base::ByteSpan body(input.data() + 3, input.size() - 3);
+  Limits limits;
+  limits.max_jbig2_allocated = 1 << 20;
+  const auto bounded = decode_jbig2(body, {}, limits);
+  ASSERT_FALSE(bounded.ok());
+  EXPECT_EQ(bounded.error().text(),
+            "JBIG2 image exceeds the limits: decoding would take more work than the limit allows");
+  // Asked at every allocation, not only between segments and at reports.
+  int asked = 0;
+  const auto stopped = decode_jbig2(body, {}, {}, [&] { return ++asked > 1000; });
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_EQ(stopped.error().text(), "JBIG2 image exceeds the limits: decoding was stopped before it ended");
+}
+
 }  // namespace
 }  // namespace vl::imaging

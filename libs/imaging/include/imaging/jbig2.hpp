@@ -25,14 +25,16 @@ struct Jbig2Page {
   std::vector<std::string> warnings;
 };
 
-// Asked between segments and whenever jbig2dec reports; true abandons the
-// decode (its page ran out of time, say). Called on the decoding thread.
+// Asked between segments, whenever jbig2dec reports and whenever it
+// allocates; true abandons the decode (its page ran out of time, say).
+// Called on the decoding thread.
 using Jbig2Stop = std::function<bool()>;
 
 // `globals` is empty when the image has no /JBIG2Globals. Damaged data
 // gives the page as far as it was decoded, with warnings; the call fails
 // when no page came out at all. The library's memory is capped by
-// limits.max_codec_memory, its text regions' symbol instances (the
+// limits.max_codec_memory and all it allocates over the decode by
+// limits.max_jbig2_allocated, its text regions' symbol instances (the
 // globals' included) by limits.max_jbig2_instances, and a page over the
 // pixel budget is refused.
 base::Result<Jbig2Page, ImageError> decode_jbig2(base::ByteSpan data, base::ByteSpan globals, const Limits& limits = {},

@@ -31,6 +31,11 @@ inline constexpr std::uint64_t kMaxJbig2Messages = 1000000;
 // as many as a region asks for, even billions from a few bytes of data
 // (a million take it a tenth of a second).
 inline constexpr std::uint64_t kMaxJbig2Instances = 1000000;
+// Bytes jbig2dec may allocate over one decode, freed ones included: the
+// work of decoding a bitmap grows with its size, and a symbol dictionary
+// of a few hundred bytes can ask for gigapixels of symbols, decoded for
+// minutes inside one segment. A page at the pixel budget needs 32 MiB.
+inline constexpr std::uint64_t kMaxJbig2Allocated = std::uint64_t{1} << 30;
 // Sources wider or taller than this are never resampled.
 inline constexpr std::uint32_t kMaxResampleSourceSide = 1048576;
 // Largest filter weight tables of one resampling, both axes together.
@@ -47,6 +52,7 @@ struct Limits {
   std::uint32_t max_jpeg_scans = kMaxJpegScans;
   std::uint64_t max_jbig2_messages = kMaxJbig2Messages;
   std::uint64_t max_jbig2_instances = kMaxJbig2Instances;
+  std::uint64_t max_jbig2_allocated = kMaxJbig2Allocated;
   std::uint32_t max_resample_source_side = kMaxResampleSourceSide;
   std::uint64_t max_filter_weights = kMaxFilterWeights;
   std::uint64_t max_resample_scratch = kMaxResampleScratch;

@@ -39,6 +39,14 @@ bool admit(BudgetAllocator* a, std::size_t old_size, std::size_t new_size) {
     a->refused = true;
     return false;
   }
+  // Growing a block hands out what it grows by.
+  const std::uint64_t more = new_size > old_size ? new_size - old_size : 0;
+  if (more > a->work_budget - a->handed_out || (a->stop != nullptr && *a->stop && (*a->stop)())) {
+    a->refused = true;
+    a->worked_out = true;
+    return false;
+  }
+  a->handed_out += more;
   return true;
 }
 
@@ -82,8 +90,13 @@ void* reallocate(Jbig2Allocator* allocator, void* p, std::size_t size) {
 
 }  // namespace
 
-BudgetAllocator::BudgetAllocator(std::uint64_t budget_bytes, std::uint64_t largest)
-    : base{allocate, release, reallocate}, budget(budget_bytes), largest_block(largest) {}
+BudgetAllocator::BudgetAllocator(std::uint64_t budget_bytes, std::uint64_t largest, std::uint64_t work,
+                                 const std::function<bool()>* stop_asked)
+    : base{allocate, release, reallocate},
+      budget(budget_bytes),
+      largest_block(largest),
+      work_budget(work),
+      stop(stop_asked) {}
 
 BudgetAllocator::~BudgetAllocator() {
   while (blocks != nullptr) {

@@ -117,6 +117,8 @@ void release_library(const detail::Jbig2dec& jb, Session& s) {
 }
 
 ImageError no_page(const detail::BudgetAllocator& allocator, const MessageSink& sink) {
+  if (allocator.worked_out)
+    return ImageError::over_limit(kCodec, "decoding would take more work than the limit allows");
   if (allocator.refused) return ImageError::over_limit(kCodec, "the decoder's memory would exceed the limit");
   return ImageError::corrupt(kCodec, sink.first_error.empty() ? "no page in the data" : sink.first_error);
 }
@@ -139,7 +141,8 @@ void to_pdf_bits(const Jbig2Image& page, BilevelImage& out) {
 base::Result<Jbig2Page, ImageError> decode(base::ByteSpan data, base::ByteSpan globals, const Limits& limits,
                                            const Jbig2Stop& stop) {
   // The page bitmap is the largest block jbig2dec needs.
-  detail::BudgetAllocator allocator(limits.max_codec_memory, limits.max_pixels / 8 + 4096);
+  detail::BudgetAllocator allocator(limits.max_codec_memory, limits.max_pixels / 8 + 4096, limits.max_jbig2_allocated,
+                                    &stop);
   // What jbig2dec would loop over, refused before it starts: the globals'
   // segments are decoded as the page's own are.
   const detail::SegmentWalk walk = detail::walk_segments(data);

@@ -96,16 +96,12 @@ std::optional<Share> share_of(const cos::Document& document, cos::ObjectId id, c
   return Share{static_cast<std::uint64_t>(*count), false};
 }
 
-void release_read(const cos::Document& document) {
-  if (document.data()) document.data()->release_read_pages();
-}
-
 // Lets go of the file's pages read once the walk has found kReleasedPages
 // more pages since released.
 template <typename Walk>
 void release_every(const cos::Document& document, const Walk& walk, std::size_t& released) {
   if (walk.found_count() - released < PageIndex::kReleasedPages) return;
-  release_read(document);
+  document.data()->release_read_pages();
   released = walk.found_count();
 }
 
@@ -291,7 +287,7 @@ void PageIndex::walk_until(const cos::Document& document, std::size_t pages, std
     release_every(document, walk_, released);
   }
   // A short walk read too little to be worth a call to the system.
-  if (walk_.found_count() - first >= kReleasedPages) release_read(document);
+  if (walk_.found_count() - first >= kReleasedPages) document.data()->release_read_pages();
 }
 
 void PageIndex::share_rest(const cos::Document& document) {

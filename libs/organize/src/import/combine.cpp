@@ -132,7 +132,7 @@ base::Result<cos::Document, Error> build(std::span<const CombineInput> inputs, b
     (void)document.drop_cached_objects();
     // A mapped file's pages stop counting to the process until the writing
     // reads its streams again, one source at a time.
-    if (document.data()) document.data()->release_read_pages();
+    document.data()->release_read_pages();
   };
   std::vector<std::uint64_t> weights;
   weights.reserve(plan.groups.size());
@@ -184,7 +184,7 @@ base::Result<cos::Document, Error> build(std::span<const CombineInput> inputs, b
   for (const Group& group : plan.groups) {
     const cos::Document& document = *group.first->source;
     VL_CHECK(document.drop_cached_objects());
-    if (document.data()) document.data()->release_read_pages();
+    document.data()->release_read_pages();
   }
   return combined;
 }

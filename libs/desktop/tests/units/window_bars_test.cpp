@@ -242,6 +242,30 @@ TEST_F(WindowBars, ThePageBoxGoesToATypedPageAndShowsTheCurrentOneForTextThatNam
   }
 }
 
+// The page box holds the last page's number whole, however many digits
+// it has, and stays inside the rail.
+TEST_F(WindowBars, ThePageBoxHoldsTheLastPagesNumberWhole) {
+  open("long.pdf", 100000);
+  for (const char* scale : {"100", "200"}) {
+    SCOPED_TRACE(scale);
+    ASSERT_TRUE(app_.apply_setting_override("ui-scale", scale).ok());
+    settle();
+    settle();
+    const std::optional<a11y::NodeId> field = enabled_widget(app_, "TextInput", "Page number");
+    ASSERT_TRUE(field);
+    const a11y::Node* count = nullptr;
+    for (const a11y::Node* node : nodes("Label")) {
+      if (node->label == "100000") count = node;
+    }
+    ASSERT_NE(count, nullptr);
+    const std::array<float, 4>& box = *app_.tree().nodes.at(*field).rect;
+    const std::array<float, 4>& digits = *count->rect;
+    EXPECT_GE(box[2] - box[0], digits[2] - digits[0] + 2);
+    EXPECT_GE(box[0], 0);
+    EXPECT_LE(box[2], 48 * std::stof(scale) / 100);
+  }
+}
+
 TEST_F(WindowBars, EveryWidgetStaysInsideTheWindowAtLargerScales) {
   for (const char* name : {"a.pdf", "b.pdf", "c.pdf", "d.pdf"}) open(name);
   for (const char* scale : {"100", "150", "200", "300"}) {

@@ -272,16 +272,25 @@ float view_controls(Ctx& ctx, DocView& view, std::span<const render::inspect::Pa
   if (place(ImGui::CalcTextSize(count.c_str()).x, ImGui::GetTextLineHeight())) widgets.label(count);
   // The field shows the current page unless it is being typed in: text
   // that named no page gives way to the number once Enter is pressed.
-  const float field = std::min(px(kPageField), area[2] - area[0] - 2 * px(kSideMargin));
+  // As wide as the last page's number needs (five digits and more do not
+  // fit the usual field), up to the rail's edges; the field's inner margin
+  // gives way before any digit is cut.
+  const float digits = ImGui::CalcTextSize(count.c_str()).x;
+  const float room = area[2] - area[0] - 2 * px(1);
+  const float margin = std::clamp((room - digits) / 2, px(1), ImGui::GetStyle().FramePadding.x);
+  const float field =
+      std::min(std::max(digits + 2 * margin, std::min(px(kPageField), area[2] - area[0] - 2 * px(kSideMargin))), room);
   if (!place(field, frame)) return y;
   // Followed before the field is drawn, so that a page turned by a key or
   // a button shows its number in the same frame as the page itself.
   if (!box.editing) page_input::follow_page(box, state.current_page);
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(margin, ImGui::GetStyle().FramePadding.y));
   const TextFieldKeys keys = widgets.text_input("##page-input", box.text, false, {},
                                                 {.width = field,
                                                  .take_focus = std::exchange(box.focus_asked, false),
                                                  .name = i18n::tr("Page number"),
                                                  .select_all = true});
+  ImGui::PopStyleVar();
   if (ImGui::IsItemHovered()) {
     ImGui::SetTooltip(
         "%s",

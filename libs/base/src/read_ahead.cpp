@@ -41,6 +41,7 @@ void ReadAhead::work() {
     if (!to_retire_.empty()) {
       const std::size_t item = to_retire_.front();
       to_retire_.pop_front();
+      retire_weight_ -= weight(item);
       ++retiring_;
       lock.unlock();
       try {
@@ -96,20 +97,29 @@ void ReadAhead::release(std::size_t i) {
     if (retire_) retire_(i);
     return;
   }
+  bool to_prepare = false;
+  bool to_retire = false;
   {
     const std::lock_guard lock(mutex_);
     for (; released_ <= i && released_ < count_; ++released_) {
       if (released_ < next_) held_ -= weight(released_);
     }
     next_ = std::max(next_, released_);  // what is done with is never prepared
-    if (retire_) to_retire_.push_back(i);
+    if (retire_) {
+      to_retire_.push_back(i);
+      retire_weight_ += weight(i);
+    }
+    to_prepare = can_prepare();
+    to_retire = to_retire_.size() >= kRetireBatch || retire_weight_ >= window_.weight / kRetireBatch;
   }
-  // One more item may be prepared, and one is to be retired.
-  work_.notify_one();
-  work_.notify_one();
+  // A sleeping thread is woken only for work there is: each wake is a
+  // system call on the caller's path.
+  if (to_prepare) work_.notify_one();
+  if (to_retire) work_.notify_one();
 }
 
 void ReadAhead::finish() {
+  work_.notify_all();  // for the released items still to be retired
   std::unique_lock lock(mutex_);
   done_.wait(lock, [this] { return stopping_ || (to_retire_.empty() && retiring_ == 0); });
 }

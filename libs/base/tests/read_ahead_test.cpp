@@ -108,6 +108,33 @@ TEST(ReadAhead, AFailedPreparationFailsThatItemAlone) {
   for (std::size_t i = 0; i < 20; ++i) EXPECT_EQ(retired[i].load(), 1) << i;
 }
 
+// Light items released while every thread sleeps (all prepared) wait for
+// finish; a heavy one is retired at once, so that a large source is let go
+// of before the end. A finish that did not wake the threads would wait for
+// ever: it runs beside the test, which stops the threads if it hangs.
+TEST(ReadAhead, FinishRetiresWhatWaitsAndAHeavyItemIsRetiredAtOnce) {
+  const std::vector<std::uint64_t> weights = {100, 1, 1, 1};
+  std::vector<std::atomic<int>> retired(weights.size());
+  Started started(weights.size());
+  std::future<void> finished;
+  ReadAhead reading(
+      weights.size(), {weights.size(), 200, weights}, 2, [&](std::size_t i) { started.mark(i); },
+      [&](std::size_t i) { retired[i].fetch_add(1); });
+  for (std::size_t i = 0; i < weights.size(); ++i) {
+    started.await(i);
+    ASSERT_TRUE(reading.wait(i)) << i;
+  }
+  reading.release(0);
+  for (int tries = 0; tries < 5000 && retired[0].load() == 0; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(retired[0].load(), 1);
+  for (std::size_t i = 1; i < weights.size(); ++i) reading.release(i);
+  finished = std::async(std::launch::async, [&] { reading.finish(); });
+  ASSERT_EQ(finished.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  for (std::size_t i = 0; i < weights.size(); ++i) EXPECT_EQ(retired[i].load(), 1) << i;
+}
+
 TEST(ReadAhead, OneItemIsLeftToTheCallerAndRetiredOnRelease) {
   int prepared = 0;
   std::thread::id retired_on;

@@ -5,7 +5,8 @@
 // weights summed (the first of them always, however heavy), so what is
 // read ahead stays bounded however many items there are and however large.
 // Released items are retired (what they hold let go) on the same threads,
-// off the calling thread's path.
+// off the calling thread's path, a few at a time (or a heavy one alone), and
+// the rest by finish.
 //
 // Thread-safety: prepare and retire run on several threads at once, each
 // once per item; they must only touch what their item owns or what is safe
@@ -48,10 +49,13 @@ class ReadAhead {
   // Item i is done with: it is retired, here when no thread is there.
   // Items are released in order.
   void release(std::size_t i);
-  // Waits until every released item has been retired.
+  // Retires what is released and not retired yet, and waits until it is.
   void finish();
 
  private:
+  // Released items gather until this many (or this share of the window's
+  // weight) are to be retired before a sleeping thread is woken for them.
+  static constexpr std::size_t kRetireBatch = 8;
   enum class State : unsigned char { Waiting, Ready, Failed };
   void work();
   std::uint64_t weight(std::size_t i) const { return i < window_.weights.size() ? window_.weights[i] : 0; }
@@ -75,6 +79,7 @@ class ReadAhead {
   std::size_t released_ = 0;  // the items before it are done with
   std::uint64_t held_ = 0;    // the weight of those claimed and not released
   std::deque<std::size_t> to_retire_;
+  std::uint64_t retire_weight_ = 0;  // of those in to_retire_
   std::size_t retiring_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> threads_;

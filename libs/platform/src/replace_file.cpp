@@ -1,5 +1,6 @@
 // Replacing a file through a temporary copy: the POSIX sequence of exclusive
-// creation, permission bits, fsync, rename and a sync of the folder.
+// creation, permission bits, fsync, rename and a sync of the folder (each
+// piece written is sent on to the disk at once).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,13 +159,20 @@ base::Status<FileError> replace_file_filled(const fs::path& link_or_target, cons
   if (name.empty() || !base::utf8::is_valid(name)) name = "save";
 
   std::optional<TempFile> file;
+  off_t written = 0;
   const PieceWriter write = [&](base::ByteSpan bytes) -> base::Status<FileError> {
     if (!file) {
       VL_TRY(const auto numbers, random_name_numbers());
       VL_TRY(TempFile made, create_temp_file(folder, name, form, numbers));
       file.emplace(std::move(made));
     }
-    return write_all(file->fd(), std::span(&bytes, 1), file->path());
+    VL_CHECK(write_all(file->fd(), std::span(&bytes, 1), file->path()));
+    // The piece starts on its way to the disk while the rest is made, so
+    // that the sync before the rename waits for less. Only a hint: a file
+    // system that cannot take it is synced in full at the end as ever.
+    ::sync_file_range(file->fd(), written, static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
+    written += static_cast<off_t>(bytes.size());
+    return base::ok_status<FileError>();
   };
   auto done = fill(write);
   // A fill that wrote nothing still makes its (empty) file.

@@ -147,6 +147,7 @@ base::Status<shell::RunError> run(Creation& creation, shell::Renderer renderer) 
 
 int main(int argc, char** argv) {
   platform::map_large_blocks();
+  shell::keep_compose_cache();
   base::set_thread_name("main");
   desktop::LogSink* sink = desktop::init_logging();
   base::start_trace::phase("process start");

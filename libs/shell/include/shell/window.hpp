@@ -6,8 +6,10 @@
 // which spares loading the GL driver, and with Modern elsewhere.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/result.hpp"
@@ -48,5 +50,15 @@ using CreateApp = std::function<base::Result<std::unique_ptr<Application>, std::
 
 // Runs the window until it closes (the close button or Context::close).
 base::Status<RunError> run_window(const WindowOptions& options, const CreateApp& create);
+
+// Where the window system may keep its parsed table of compose sequences
+// (read anew from a large text file at each start otherwise): Vellarin's
+// folder in the user's cache folder, none when XCOMPOSECACHE names one
+// already or no cache folder is known.
+std::optional<std::filesystem::path> compose_cache_folder();
+// Makes that folder (the user's alone) and names it in XCOMPOSECACHE. It
+// sets the environment, so it runs first thing, while the program has one
+// thread.
+void keep_compose_cache();
 
 }  // namespace vl::shell

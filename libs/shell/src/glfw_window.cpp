@@ -229,6 +229,7 @@ class GlfwShell : public Shell {
   }
 
   void present() override { painter_->present(); }
+  bool keeps_shown_picture() const override { return painter_->keeps_pixels(); }
 
   void show_pointer(int shape) override {
     // GLFW's standard shapes; the canvas asks for the four-way arrow where

@@ -38,6 +38,8 @@ class Painter {
   // shown, as RGBA with alpha 255 and rows from the top.
   virtual WindowImage read(const PixelBox& box) = 0;
   virtual void present() = 0;
+  // Whether what draw drew stays until the next draw, also once shown.
+  virtual bool keeps_pixels() const { return false; }
   // Replaces the font texture with the built atlas's.
   virtual void upload_fonts(ImFontAtlas& atlas) = 0;
   virtual TextureId create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) = 0;

@@ -315,9 +315,10 @@ void Shell::run_frame(Application& app) {
   }
   if (draw) {
     render(ImGui::GetDrawData(), std::nullopt);
-  } else if (!stale && !screenshot_tags_.empty()) {
+  } else if (!stale && !screenshot_tags_.empty() && !keeps_shown_picture()) {
     // The screen shows this picture already: only what the screenshots
-    // read is drawn again, and nothing is shown.
+    // read is drawn again (unless its pixels are still there), and nothing
+    // is shown.
     render(ImGui::GetDrawData(), part);
   }
   if (!stale && !screenshot_tags_.empty()) {

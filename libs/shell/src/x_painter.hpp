@@ -36,6 +36,8 @@ class XPainter final : public Painter {
   // Shows the picture and returns once the server has read it, as the
   // next frame draws into the same memory.
   void present() override;
+  // The picture is the program's own memory, which the server only reads.
+  bool keeps_pixels() const override { return true; }
   void upload_fonts(ImFontAtlas& atlas) override { painter_.upload_fonts(atlas); }
   TextureId create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) override {
     return painter_.create_texture(width, height, rgba);

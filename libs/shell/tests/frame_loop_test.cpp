@@ -316,17 +316,22 @@ TEST(TestShell, AStaleFrameIsNotShownAndTheNextRunsAtOnce) {
   EXPECT_EQ(shell.presented_count(), 2u);
 }
 
-// Records the part of the window each frame drew.
+// Records the part of the window each frame drew; keeps: whether its
+// pixels stay once shown, as the CPU's do.
 class PartShell : public TestShell {
  public:
-  PartShell() : TestShell({400, 300}, 2) {}
+  explicit PartShell(bool keeps = false) : TestShell({400, 300}, 2), keeps_(keeps) {}
   std::vector<std::optional<PixelBox>> drawn;
 
  protected:
   void render(ImDrawData*, const std::optional<PixelBox>& only) override { drawn.push_back(only); }
+  bool keeps_shown_picture() const override { return keeps_; }
+
+ private:
+  bool keeps_;
 };
 
-TEST(TestShell, AScreenshotOfAPictureShownAlreadyRedrawsOnlyWhatItReads) {
+TEST(TestShell, AScreenshotOfAPictureShownAlreadyRedrawsOnlyWhatItReadsOrNothing) {
   using Shots = std::vector<std::optional<Area>>;
   const PixelBox whole{0, 0, 800, 600};
   const struct {
@@ -360,36 +365,42 @@ TEST(TestShell, AScreenshotOfAPictureShownAlreadyRedrawsOnlyWhatItReads) {
        PixelBox{760, 580, 800, 600}},
   };
   for (const auto& row : rows) {
-    PartShell shell;
-    Rectangle app;
-    shell.request_repaint();
-    ASSERT_TRUE(shell.pump(app)) << row.what;
-    if (row.changed) app.right = 60;
-    app.shots = row.shots;
-    shell.request_repaint();
-    ASSERT_TRUE(shell.pump(app)) << row.what;
-    ASSERT_EQ(shell.drawn.size(), 2u) << row.what;
-    EXPECT_FALSE(shell.drawn[0].has_value()) << row.what;
-    const std::optional<PixelBox>& part = shell.drawn[1];
-    ASSERT_EQ(part.has_value(), row.drawn.has_value()) << row.what;
-    if (part) {
-      EXPECT_EQ((std::array{part->x0, part->y0, part->x1, part->y1}),
-                (std::array{row.drawn->x0, row.drawn->y0, row.drawn->x1, row.drawn->y1}))
-          << row.what;
-    }
-    EXPECT_EQ(shell.presented_count(), row.changed ? 2u : 1u) << row.what;
-    ASSERT_EQ(app.images.size(), row.shots.size()) << row.what;
-    for (const WindowImage& image : app.images) {
-      EXPECT_EQ((std::array{image.left, image.top, image.left + image.width, image.top + image.height}),
-                (std::array<std::uint32_t, 4>{
-                    static_cast<std::uint32_t>(row.read.x0), static_cast<std::uint32_t>(row.read.y0),
-                    static_cast<std::uint32_t>(row.read.x1), static_cast<std::uint32_t>(row.read.y1)}))
-          << row.what;
-      ASSERT_EQ(image.rgba.size(), std::size_t{image.width} * image.height * 4) << row.what;
-      // The last pixel is the window's at the part's far corner.
-      const std::uint32_t colour = TestShell::pattern(image.left + image.width - 1, image.top + image.height - 1);
-      EXPECT_EQ(image.rgba[image.rgba.size() - 4], colour & 0xFF) << row.what;
-      EXPECT_EQ(image.rgba[image.rgba.size() - 3], (colour >> 8) & 0xFF) << row.what;
+    for (const bool keeps : {false, true}) {
+      SCOPED_TRACE(keeps ? "pixels kept once shown" : "pixels undefined once shown");
+      PartShell shell(keeps);
+      Rectangle app;
+      shell.request_repaint();
+      ASSERT_TRUE(shell.pump(app)) << row.what;
+      if (row.changed) app.right = 60;
+      app.shots = row.shots;
+      shell.request_repaint();
+      ASSERT_TRUE(shell.pump(app)) << row.what;
+      // Pixels kept as shown are read as they are: nothing is drawn again.
+      ASSERT_EQ(shell.drawn.size(), keeps && !row.changed ? 1u : 2u) << row.what;
+      EXPECT_FALSE(shell.drawn[0].has_value()) << row.what;
+      const std::optional<PixelBox> part = shell.drawn.size() > 1 ? shell.drawn[1] : std::optional<PixelBox>();
+      if (shell.drawn.size() > 1) {
+        ASSERT_EQ(part.has_value(), row.drawn.has_value()) << row.what;
+      }
+      if (part) {
+        EXPECT_EQ((std::array{part->x0, part->y0, part->x1, part->y1}),
+                  (std::array{row.drawn->x0, row.drawn->y0, row.drawn->x1, row.drawn->y1}))
+            << row.what;
+      }
+      EXPECT_EQ(shell.presented_count(), row.changed ? 2u : 1u) << row.what;
+      ASSERT_EQ(app.images.size(), row.shots.size()) << row.what;
+      for (const WindowImage& image : app.images) {
+        EXPECT_EQ((std::array{image.left, image.top, image.left + image.width, image.top + image.height}),
+                  (std::array<std::uint32_t, 4>{
+                      static_cast<std::uint32_t>(row.read.x0), static_cast<std::uint32_t>(row.read.y0),
+                      static_cast<std::uint32_t>(row.read.x1), static_cast<std::uint32_t>(row.read.y1)}))
+            << row.what;
+        ASSERT_EQ(image.rgba.size(), std::size_t{image.width} * image.height * 4) << row.what;
+        // The last pixel is the window's at the part's far corner.
+        const std::uint32_t colour = TestShell::pattern(image.left + image.width - 1, image.top + image.height - 1);
+        EXPECT_EQ(image.rgba[image.rgba.size() - 4], colour & 0xFF) << row.what;
+        EXPECT_EQ(image.rgba[image.rgba.size() - 3], (colour >> 8) & 0xFF) << row.what;
+      }
     }
   }
 }

@@ -100,6 +100,10 @@ class Shell : public Context {
   // the window), or all of them.
   virtual WindowImage read_window(const std::optional<PixelBox>& part) = 0;
   virtual void present() = 0;
+  // Whether the pixels drawn last stay as they are until the next draw, so
+  // that a screenshot of the picture shown reads them without drawing it
+  // again (an OpenGL back buffer is undefined once shown).
+  virtual bool keeps_shown_picture() const { return false; }
   // Gives the pointer the toolkit's shape (an ImGuiMouseCursor), when it
   // changes from one frame to the next.
   virtual void show_pointer(int shape) = 0;

@@ -48,14 +48,20 @@ Answer screenshot_png(const shell::WindowImage& image, const std::optional<Rect>
   if (x0 >= x1 || y0 >= y1 || image.rgba.size() < std::size_t{image.width} * image.height * 4) {
     return base::err(std::string("the region is outside the window"));
   }
-  const std::size_t row = std::size_t{x1 - x0} * 4;
+  // The window reads what a region asks for: most often the image is the
+  // region's already, and megabytes are not copied for nothing.
+  const bool whole = x0 == 0 && y0 == 0 && x1 == image.width && y1 == image.height;
   std::vector<std::uint8_t> pixels;
-  pixels.reserve(row * (y1 - y0));
-  for (std::uint32_t y = y0; y < y1; ++y) {
-    const std::uint8_t* start = &image.rgba[(std::size_t{y} * image.width + x0) * 4];
-    pixels.insert(pixels.end(), start, start + row);
+  if (!whole) {
+    const std::size_t row = std::size_t{x1 - x0} * 4;
+    pixels.reserve(row * (y1 - y0));
+    for (std::uint32_t y = y0; y < y1; ++y) {
+      const std::uint8_t* start = &image.rgba[(std::size_t{y} * image.width + x0) * 4];
+      pixels.insert(pixels.end(), start, start + row);
+    }
   }
-  auto png = imaging::encode_image(x1 - x0, y1 - y0, pixels, imaging::ImageFormat::Png, 90);
+  auto png = imaging::encode_image(x1 - x0, y1 - y0, whole ? base::ByteSpan(image.rgba) : base::ByteSpan(pixels),
+                                   imaging::ImageFormat::Png, 90);
   if (!png.ok()) return base::err(std::move(png).error());
   Json result = Json::object();
   result["png_base64"] = base::base64_encode(png.value());

@@ -147,7 +147,6 @@ base::Status<shell::RunError> run(Creation& creation, shell::Renderer renderer) 
 
 int main(int argc, char** argv) {
   platform::map_large_blocks();
-  shell::keep_compose_cache();
   base::set_thread_name("main");
   desktop::LogSink* sink = desktop::init_logging();
   base::start_trace::phase("process start");
@@ -161,6 +160,8 @@ int main(int argc, char** argv) {
     std::fwrite(desktop::kUsage.data(), 1, desktop::kUsage.size(), stdout);
     return 0;
   }
+  // While this is the only thread: it sets the environment.
+  shell::keep_compose_cache(desktop::app_data_dir());
   if (const auto folder = desktop::data_folder(); sink && folder) {
     const auto attached = desktop::attach_log_file(*sink, *folder / "logs");
     if (attached.ok()) {

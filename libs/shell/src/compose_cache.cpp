@@ -14,8 +14,9 @@
 
 namespace vl::shell {
 
-std::optional<std::filesystem::path> compose_cache_folder() {
+std::optional<std::filesystem::path> compose_cache_folder(const std::optional<std::filesystem::path>& portable) {
   if (const char* chosen = std::getenv("XCOMPOSECACHE"); chosen && *chosen) return std::nullopt;
+  if (portable) return *portable / "compose";
   std::filesystem::path folder;
   if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/') {
     folder = cache;
@@ -27,8 +28,8 @@ std::optional<std::filesystem::path> compose_cache_folder() {
   return folder / "Vellarin" / "compose";
 }
 
-void keep_compose_cache() {
-  const std::optional<std::filesystem::path> folder = compose_cache_folder();
+void keep_compose_cache(const std::optional<std::filesystem::path>& portable) {
+  const std::optional<std::filesystem::path> folder = compose_cache_folder(portable);
   if (!folder) return;
   std::error_code ec;
   std::filesystem::create_directories(folder->parent_path(), ec);

@@ -59,9 +59,9 @@ std::optional<int> changed_input(const Event& event) {
 }
 
 void drop_font_bytes(ImFontAtlas& atlas) {
-  // The atlas copies each face's file for every size added; the glyphs are
-  // baked now and the copies are read again only after the atlas is
-  // cleared and filled anew, which adds them again.
+  // The faces the atlas owns (copies of files, the built-in face it
+  // unpacked): the glyphs are baked now, and the bytes are read again only
+  // after the atlas is cleared and filled anew, which adds them again.
   for (ImFontConfig& config : atlas.ConfigData) {
     if (!config.FontDataOwnedByAtlas || config.FontData == nullptr) continue;
     IM_FREE(config.FontData);

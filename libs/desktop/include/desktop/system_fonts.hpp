@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "base/read_only_bytes.hpp"
 #include "desktop/environment.hpp"
@@ -30,6 +32,9 @@ std::optional<FaceData> load_font_file(const std::filesystem::path& path, char32
 // Whether the face at that index of a font file's bytes maps the
 // character; false for bytes that hold no such face whole.
 bool face_maps(base::ByteSpan data, int index, char32_t c);
+// The characters of chars that the face maps, in their order; none for
+// bytes that hold no such face whole.
+std::vector<char32_t> chars_mapped(base::ByteSpan data, int index, std::span<const char32_t> chars);
 // The face's em as a share of the height the toolkit sizes a face by (its
 // ascent to its descent); none for bytes that hold no such face whole.
 std::optional<float> em_share(base::ByteSpan data, int index);

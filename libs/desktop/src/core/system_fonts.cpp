@@ -117,6 +117,16 @@ bool face_maps(base::ByteSpan data, int index, char32_t c) {
   return face && stbtt_FindGlyphIndex(&*face, static_cast<int>(c)) != 0;
 }
 
+std::vector<char32_t> chars_mapped(base::ByteSpan data, int index, std::span<const char32_t> chars) {
+  std::vector<char32_t> mapped;
+  const std::optional<stbtt_fontinfo> face = open_face(data, index);
+  if (!face) return mapped;
+  for (const char32_t c : chars) {
+    if (stbtt_FindGlyphIndex(&*face, static_cast<int>(c)) != 0) mapped.push_back(c);
+  }
+  return mapped;
+}
+
 std::optional<float> em_share(base::ByteSpan data, int index) {
   const std::optional<stbtt_fontinfo> face = open_face(data, index);
   if (!face) return std::nullopt;

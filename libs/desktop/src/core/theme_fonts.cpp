@@ -5,20 +5,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <future>
 #include <iterator>
-#include <memory>
 #include <mutex>
 #include <string_view>
 
 #include "base/log.hpp"
-#include "base/parallel_chunks.hpp"
 #include "base/start_trace.hpp"
 #include "base/thread_name.hpp"
 #include "base/utf8.hpp"
 #include "context_state.hpp"
-#include "core/stacked_atlas.hpp"
+#include "core/font_pieces.hpp"
 #include "desktop/fonts_ahead.hpp"
 #include "desktop/icons.hpp"
 #include "desktop/shown_glyphs.hpp"
@@ -112,21 +109,9 @@ RangeLists range_lists(const std::set<char32_t>& shown) {
   return lists;
 }
 
-// What each face baked at that size shares.
-ImFontConfig face_config(std::string_view name, float pixels, bool merge) {
-  ImFontConfig config;
-  config.MergeMode = merge;
-  config.SizePixels = pixels;
-  // Sub-pixel placement matters for small glyphs only; large ones would
-  // just fill the atlas three times over.
-  config.OversampleH = pixels < 24 ? 2 : 1;
-  config.OversampleV = 1;
-  config.FontDataOwnedByAtlas = false;
-  std::snprintf(config.Name, sizeof config.Name, "%.*s", static_cast<int>(name.size()), name.data());
-  return config;
-}
-
-void bake(ImFontAtlas& atlas, const FontFaces& faces, const RangeLists& ranges, Family family, float pixels) {
+// A size's faces as the toolkit is given them: the family's own, the
+// table's and the installed ones, the system face, and the icons.
+std::vector<FaceInput> inputs_for(const FontFaces& faces, const RangeLists& ranges, Family family, float pixels) {
   const std::vector<Source> list = sources(faces, family);
   // The table's faces take the em of the family's own face: sized by their
   // line height, as the toolkit sizes faces, the CJK ones (Noto's spans
@@ -136,61 +121,34 @@ void bake(ImFontAtlas& atlas, const FontFaces& faces, const RangeLists& ranges, 
   if (const Source& own = list.front(); !own.data.empty()) {
     if (const std::optional<float> share = system_fonts::em_share(own.data, own.index)) em = pixels * *share;
   }
-  bool merge = false;
+  std::vector<FaceInput> inputs;
   for (const Source& source : list) {
     float size = pixels;
     if (source.ranges == kTableFace && em) {
       if (const std::optional<float> share = system_fonts::em_share(source.data, source.index)) size = *em / *share;
     }
-    ImFontConfig config = face_config(source.name, size, merge);
-    if (source.data.empty()) {
-      atlas.AddFontDefault(&config);
-    } else {
-      config.FontNo = source.index;
-      // The atlas only reads the bytes (it does not own them).
-      void* data = const_cast<std::uint8_t*>(source.data.data());
-      atlas.AddFontFromMemoryTTF(data, static_cast<int>(source.data.size()), size, &config,
-                                 ranges[source.ranges].data());
-    }
-    merge = true;
+    inputs.push_back({source.name, source.data, source.index, size, ranges[source.ranges].data()});
   }
   if (const auto& icons = faces.icons) {
-    ImFontConfig config = face_config("icons", pixels, true);
     // Icons keep their square: one em wide, whatever the text's advance.
-    config.GlyphMinAdvanceX = pixels;
-    config.FontNo = icons->index;
-    void* data = const_cast<std::uint8_t*>(icons->bytes->data());
-    atlas.AddFontFromMemoryTTF(data, static_cast<int>(icons->bytes->size()), pixels, &config, icons::glyph_ranges());
+    inputs.push_back({"icons", icons->bytes->span(), icons->index, pixels, icons::glyph_ranges(), pixels});
   }
+  return inputs;
 }
 
-// Every size of every family, into an empty atlas, built. The toolkit
-// bakes an atlas on one thread: each size is baked into an atlas of its
-// own, side by side, and their pictures are stacked into this one, in
-// about a quarter of the time. Should one not build, the sizes go into
-// the atlas unbuilt, for the shell's build and its fallback.
+// Every size of every family, into an empty atlas, built in pieces side
+// by side. Should one not build, the sizes go into the atlas unbuilt, for
+// the shell's build and its fallback.
 std::vector<BakedFont> bake_all(ImFontAtlas& atlas, const FontFaces& faces, const RangeLists& ranges, float factor,
                                 float pixel_density) {
-  std::vector<std::unique_ptr<ImFontAtlas>> parts;
-  for (const Bake& b : kBakes) {
-    // Added here, built side by side: the toolkit's built-in font unpacks
-    // through state of its own that one thread at a time may use.
-    auto& part = parts.emplace_back(std::make_unique<ImFontAtlas>());
-    part->Flags = atlas.Flags;
-    part->TexGlyphPadding = atlas.TexGlyphPadding;
-    bake(*part, faces, ranges, b.family, b.points * factor * pixel_density);
-  }
-  std::vector<char> built(parts.size(), 0);
-  base::for_each_chunk(parts.size(), 0,
-                       [&](std::size_t i) { built[i] = parts[i]->Build() && !parts[i]->TexPixelsUseColors; });
-  if (std::all_of(built.begin(), built.end(), [](char ok) { return ok != 0; })) {
-    stack_atlases(atlas, parts);
-    parts.clear();
-    // The parts were built on the chunk threads, whose heaps would keep
+  std::vector<std::vector<FaceInput>> fonts;
+  for (const Bake& b : kBakes) fonts.push_back(inputs_for(faces, ranges, b.family, b.points * factor * pixel_density));
+  if (bake_in_pieces(atlas, fonts)) {
+    // The pieces were built on the chunk threads, whose heaps would keep
     // what the building freed (about 3 MiB of a window's 60).
     platform::return_free_memory();
   } else {
-    for (const Bake& b : kBakes) bake(atlas, faces, ranges, b.family, b.points * factor * pixel_density);
+    for (const std::vector<FaceInput>& font : fonts) add_font(atlas, font);
   }
   std::vector<BakedFont> baked;
   for (std::size_t i = 0; i < std::size(kBakes); ++i) {

@@ -3,46 +3,18 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "support/atlas_texels.hpp"
+
 namespace vl::desktop::theme {
 namespace {
 
-// One byte a texel of a built atlas.
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> texels;
-  unsigned char at(float u, float v) const {
-    const int x = std::clamp(static_cast<int>(std::floor(u * static_cast<float>(width))), 0, width - 1);
-    const int y = std::clamp(static_cast<int>(std::floor(v * static_cast<float>(height))), 0, height - 1);
-    return texels[static_cast<std::size_t>(y) * width + x];
-  }
-};
-
-Picture picture_of(ImFontAtlas& atlas) {
-  unsigned char* pixels = nullptr;
-  Picture picture;
-  atlas.GetTexDataAsAlpha8(&pixels, &picture.width, &picture.height);
-  picture.texels.assign(pixels, pixels + static_cast<std::size_t>(picture.width) * picture.height);
-  return picture;
-}
-
-// The texels under a glyph, a row at a time.
-std::vector<unsigned char> under(const Picture& picture, const ImFontGlyph& glyph) {
-  std::vector<unsigned char> texels;
-  const int x0 = static_cast<int>(std::lround(glyph.U0 * static_cast<float>(picture.width)));
-  const int x1 = static_cast<int>(std::lround(glyph.U1 * static_cast<float>(picture.width)));
-  const int y0 = static_cast<int>(std::lround(glyph.V0 * static_cast<float>(picture.height)));
-  const int y1 = static_cast<int>(std::lround(glyph.V1 * static_cast<float>(picture.height)));
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) texels.push_back(picture.texels[static_cast<std::size_t>(y) * picture.width + x]);
-  }
-  return texels;
-}
+using test::Picture;
+using test::picture_of;
+using test::under;
 
 TEST(StackedAtlas, EveryGlyphLineAndWhitePixelShowsTheTexelsItHadInItsPart) {
   // The built-in face at three sizes, the last sampled twice across.
@@ -66,7 +38,8 @@ TEST(StackedAtlas, EveryGlyphLineAndWhitePixelShowsTheTexelsItHadInItsPart) {
   const ImVec4 first_line = parts[0]->TexUvLines[1];
 
   ImFontAtlas atlas;
-  stack_atlases(atlas, parts);
+  const std::size_t fonts_of_parts[] = {0, 1, 2};
+  stack_atlases(atlas, parts, fonts_of_parts);
   ASSERT_TRUE(atlas.IsBuilt());
   const Picture whole = picture_of(atlas);
   ASSERT_EQ(atlas.Fonts.Size, 3);

@@ -445,9 +445,13 @@ void CpuPainter::upload_fonts(ImFontAtlas& atlas) {
 }
 
 TextureId CpuPainter::create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) {
+  return adopt_texture(width, height, {rgba.begin(), rgba.end()});
+}
+
+TextureId CpuPainter::adopt_texture(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t>&& rgba) {
   if (width == 0 || height == 0 || rgba.size() != std::size_t{width} * height * 4) return 0;
   const TextureId id = next_++;
-  textures_.emplace(id, Texture{static_cast<int>(width), static_cast<int>(height), 4, {rgba.begin(), rgba.end()}});
+  textures_.emplace(id, Texture{static_cast<int>(width), static_cast<int>(height), 4, std::move(rgba)});
   return id;
 }
 

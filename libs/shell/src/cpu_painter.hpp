@@ -39,6 +39,7 @@ class CpuPainter {
   // Copies the built atlas's glyphs as the font texture.
   void upload_fonts(ImFontAtlas& atlas);
   TextureId create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba);
+  TextureId adopt_texture(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t>&& rgba);
   void destroy_texture(TextureId texture);
 
   // A texture's texels: four bytes each (RGBA), or one (coverage, drawn as

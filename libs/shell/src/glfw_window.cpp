@@ -200,12 +200,10 @@ class GlfwShell : public Shell {
   }
   void close() override { closing_ = true; }
   TextureId create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) override {
-    const TextureId texture = painter_->create_texture(width, height, rgba);
-    if (texture) {
-      textures_.push_back(texture);
-      texture_changed(texture);
-    }
-    return texture;
+    return made(painter_->create_texture(width, height, rgba));
+  }
+  TextureId adopt_texture(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t>&& rgba) override {
+    return made(painter_->adopt_texture(width, height, std::move(rgba)));
   }
   void destroy_texture(TextureId texture) override {
     std::erase(textures_, texture);
@@ -260,6 +258,15 @@ class GlfwShell : public Shell {
 
  private:
   static GlfwShell* self(GLFWwindow* w) { return static_cast<GlfwShell*>(glfwGetWindowUserPointer(w)); }
+
+  // Kept, to be let go of with the window, and drawn anew.
+  TextureId made(TextureId texture) {
+    if (texture) {
+      textures_.push_back(texture);
+      texture_changed(texture);
+    }
+    return texture;
+  }
 
   void read_sizes() {
     glfwGetWindowSize(window_, &window_width_, &window_height_);

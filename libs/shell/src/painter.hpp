@@ -43,6 +43,9 @@ class Painter {
   // Replaces the font texture with the built atlas's.
   virtual void upload_fonts(ImFontAtlas& atlas) = 0;
   virtual TextureId create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) = 0;
+  virtual TextureId adopt_texture(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t>&& rgba) {
+    return create_texture(width, height, rgba);
+  }
   virtual void destroy_texture(TextureId texture) = 0;
   // What draws, for the log ("OpenGL 4.5 (llvmpipe …)").
   virtual std::string name() const = 0;

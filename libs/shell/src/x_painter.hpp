@@ -42,6 +42,9 @@ class XPainter final : public Painter {
   TextureId create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) override {
     return painter_.create_texture(width, height, rgba);
   }
+  TextureId adopt_texture(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t>&& rgba) override {
+    return painter_.adopt_texture(width, height, std::move(rgba));
+  }
   void destroy_texture(TextureId texture) override { painter_.destroy_texture(texture); }
   std::string name() const override;
 

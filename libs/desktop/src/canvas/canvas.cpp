@@ -84,7 +84,8 @@ void receive(DocView& view, render::raster::RenderService& service, shell::Conte
       }
     }
     if (answer->ok() && view.organise.thumbnails.wants(answer->request)) {
-      if (const shell::TextureId texture = context.create_texture(answer->width, answer->height, answer->pixels)) {
+      if (const shell::TextureId texture =
+              context.adopt_texture(answer->width, answer->height, std::move(answer->pixels))) {
         view.organise.thumbnails.store(answer->request.page, {texture, answer->width, answer->height});
       }
       continue;
@@ -98,7 +99,7 @@ void receive(DocView& view, render::raster::RenderService& service, shell::Conte
     base::start_trace::phase("page 1 rendered");
     const Texture image{0, answer->width, answer->height};
     if (!view.images.make_room(*wish, image.bytes())) continue;
-    const shell::TextureId texture = context.create_texture(answer->width, answer->height, answer->pixels);
+    const shell::TextureId texture = context.adopt_texture(answer->width, answer->height, std::move(answer->pixels));
     if (!texture) continue;
     base::start_trace::phase("texture up");
     view.images.store(*wish, {texture, answer->width, answer->height});

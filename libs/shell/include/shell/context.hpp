@@ -103,6 +103,11 @@ class Context {
 
   // Premultiplied RGBA, rows from the top; 0 when it cannot be made.
   virtual TextureId create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) = 0;
+  // The same for pixels the caller is done with: where textures are kept in
+  // memory, these are kept as they are rather than copied.
+  virtual TextureId adopt_texture(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t>&& rgba) {
+    return create_texture(width, height, rgba);
+  }
   virtual void destroy_texture(TextureId texture) = 0;
 
   // Puts an image (RGBA with alpha 255, rows from the top) on the system

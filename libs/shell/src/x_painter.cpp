@@ -23,8 +23,20 @@ struct XPainter::State {
   bool may_share = false;
   bool shared = false;
   XShmSegmentInfo segment{};
+  // A shared image was sent and the server may still be reading it.
+  bool being_read = false;
+
+  // Waits until the server has read the shared image, before it is drawn
+  // into again or let go of: what was sent is not waited for as it is
+  // shown, as a buffer swap is not.
+  void await_reading() {
+    if (!being_read) return;
+    XSync(display, False);
+    being_read = false;
+  }
 
   void release() {
+    await_reading();
     if (!image) return;
     if (shared) {
       XShmDetach(display, &segment);
@@ -160,6 +172,7 @@ bool XPainter::start(Display* display, unsigned long window) {
 }
 
 void XPainter::draw(ImDrawData* data, int width, int height, const std::optional<PixelBox>& only) {
+  state_->await_reading();
   target_ = state_->pixels(width, height);
   if (target_) painter_.draw(data, *target_, only);
 }
@@ -173,10 +186,12 @@ void XPainter::present() {
   const auto height = static_cast<unsigned>(target_->height);
   if (s.shared) {
     XShmPutImage(s.display, s.window, s.gc, s.image, 0, 0, 0, 0, width, height, False);
+    s.being_read = true;
   } else {
+    // The pixels go with the request.
     XPutImage(s.display, s.window, s.gc, s.image, 0, 0, 0, 0, width, height);
   }
-  XSync(s.display, False);
+  XFlush(s.display);
 }
 
 std::string XPainter::name() const {

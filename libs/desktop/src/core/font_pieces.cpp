@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <span>
+#include <thread>
 
 #include "base/parallel_chunks.hpp"
 #include "core/stacked_atlas.hpp"
@@ -127,7 +128,10 @@ bool bake_in_pieces(ImFontAtlas& atlas, const std::vector<std::vector<FaceInput>
     add_face(part, *piece.face, false, piece.ranges.empty() ? nullptr : piece.ranges.data());
   }
   std::vector<char> built(pieces.size(), 0);
-  base::for_each_chunk(pieces.size(), 0, [&](std::size_t i) {
+  // On half the cores: the program's start opens a document and renders
+  // its first page beside the fonts, with the same pool of threads.
+  const unsigned threads = std::max(1u, std::thread::hardware_concurrency() / 2);
+  base::for_each_chunk(pieces.size(), threads, [&](std::size_t i) {
     built[i] = pieces[i].atlas->Build() && !pieces[i].atlas->TexPixelsUseColors;
   });
   if (!std::all_of(built.begin(), built.end(), [](char ok) { return ok != 0; })) return false;

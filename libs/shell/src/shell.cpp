@@ -300,7 +300,8 @@ void Shell::run_frame(Application& app) {
   // next 60th of a second, as on a display that shows no more: a software
   // renderer draws on every core, and the frames in between, which draw
   // nothing, take in more of that work (thumbnails arriving one by one).
-  if (draw && !must_draw_ && !had_events && screenshot_tags_.empty() && last_present_ &&
+  const bool at_once = std::exchange(show_at_once_, false);
+  if (draw && !must_draw_ && !at_once && !had_events && screenshot_tags_.empty() && last_present_ &&
       time - *last_present_ < kPresentInterval) {
     draw = false;
     request_repaint_after(*last_present_ + kPresentInterval - time);

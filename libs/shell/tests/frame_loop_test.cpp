@@ -42,10 +42,12 @@ struct Rectangle : Recorder {
       ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(10, 10), ImVec2(right, 40), IM_COL32(200, 0, 0, 255));
       for (std::size_t i = 0; i < shots.size(); ++i) context.request_screenshot(i, shots[i]);
       shots.clear();
+      if (std::exchange(at_once, false)) context.show_at_once();
     };
   }
   float right = 50;
   std::vector<std::optional<Area>> shots;
+  bool at_once = false;
 };
 
 PointerButtonEvent press(bool down) { return PointerButtonEvent{10, 20, PointerButton::Primary, down, {}}; }
@@ -248,17 +250,19 @@ TEST(TestShell, FrameThatLooksLikeTheLastOneIsNotDrawnAgain) {
 }
 
 // A new picture that no input brought is shown at most every 60th of a
-// second; input or a screenshot shows it at once.
+// second; input, a screenshot or a frame that asks for it shows it at once.
 TEST(TestShell, NewPicturesWithoutInputAreShownAtMostSixtyTimesASecond) {
   const struct {
     const char* what;
     bool input;
     bool screenshot;
+    bool at_once;
     std::uint64_t presented;  // right after the change, 5 ms after the last picture
   } rows[] = {
-      {"a picture from background work waits", false, false, 1},
-      {"one the pointer brought does not", true, false, 2},
-      {"nor one a screenshot reads", false, true, 2},
+      {"a picture from background work waits", false, false, false, 1},
+      {"one the pointer brought does not", true, false, false, 2},
+      {"nor one a screenshot reads", false, true, false, 2},
+      {"nor one its frame shows at once", false, false, true, 2},
   };
   for (const auto& row : rows) {
     TestShell shell;
@@ -270,6 +274,7 @@ TEST(TestShell, NewPicturesWithoutInputAreShownAtMostSixtyTimesASecond) {
     app.right = 60;
     if (row.screenshot) app.shots = {std::nullopt};
     if (row.input) shell.send({PointerMoved{20, 20}});
+    app.at_once = row.at_once;
     shell.request_repaint();
     ASSERT_TRUE(shell.pump(app)) << row.what;
     EXPECT_EQ(shell.presented_count(), row.presented) << row.what;

@@ -102,6 +102,8 @@ void receive(DocView& view, render::raster::RenderService& service, shell::Conte
     const shell::TextureId texture = context.adopt_texture(answer->width, answer->height, std::move(answer->pixels));
     if (!texture) continue;
     base::start_trace::phase("texture up");
+    // A page that showed nothing yet is shown as soon as it can be.
+    if (!wish->tile && !view.images.pages().contains(wish->page)) context.show_at_once();
     view.images.store(*wish, {texture, answer->width, answer->height});
     view.signature_drag.take_moved(wish->page);
     view.render_started.erase(wish->page);

@@ -82,6 +82,10 @@ class Context {
   // panels that show it were drawn): its picture is not shown, and the next
   // frame, which draws it right, runs at once.
   virtual void redraw_at_once() = 0;
+  // Should this frame's picture change, it is shown at once rather than at
+  // the display's next 60th of a second: what the user waits for came (a
+  // page that showed nothing yet).
+  virtual void show_at_once() = 0;
   virtual const FrameInput& input() const = 0;
   // Frames completed so far.
   virtual std::uint64_t frame_count() const = 0;

@@ -52,6 +52,7 @@ class Shell : public Context {
   void request_repaint_after(double seconds) override;
   void request_screenshot(std::uint64_t tag, std::optional<Area> only) override;
   void redraw_at_once() override { redraw_at_once_ = true; }
+  void show_at_once() override { show_at_once_ = true; }
   const FrameInput& input() const override { return input_; }
   std::uint64_t frame_count() const override { return frames_; }
   // Frames drawn and shown; a frame that would show the same picture as
@@ -133,6 +134,7 @@ class Shell : public Context {
   std::uint64_t presented_ = 0;
   std::optional<double> last_present_;  // the clock's time
   bool redraw_at_once_ = false;
+  bool show_at_once_ = false;
   bool must_draw_ = true;
   // The shape the pointer was last given; a new window shows the arrow.
   int pointer_ = 0;

@@ -57,18 +57,13 @@ std::vector<char32_t> chars_of(const ImWchar* ranges) {
   return chars;
 }
 
-// Ascending characters as zero-ended pairs.
+// Characters as zero-ended pairs, built as the ranges of the sizes are.
 std::vector<ImWchar> ranges_of(std::span<const char32_t> chars) {
-  std::vector<ImWchar> ranges;
-  for (std::size_t at = 0; at < chars.size();) {
-    std::size_t end = at + 1;
-    while (end < chars.size() && chars[end] == chars[end - 1] + 1) ++end;
-    ranges.push_back(static_cast<ImWchar>(chars[at]));
-    ranges.push_back(static_cast<ImWchar>(chars[end - 1]));
-    at = end;
-  }
-  ranges.push_back(0);
-  return ranges;
+  ImFontGlyphRangesBuilder builder;
+  for (const char32_t c : chars) builder.AddChar(static_cast<ImWchar>(c));
+  ImVector<ImWchar> built;
+  builder.BuildRanges(&built);
+  return {built.begin(), built.end()};
 }
 
 struct Piece {

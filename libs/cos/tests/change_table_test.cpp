@@ -172,6 +172,45 @@ TEST(ChangeTable, UpdateDictionaryRefusesEverythingButDictionariesAndRunsNothing
   EXPECT_FALSE(doc.is_changed(3));
 }
 
+// Setting one key changes a stored dictionary where it lies only while the
+// document alone holds it: an object read before, a clone's table, a file's
+// own object and another generation all keep what they had.
+TEST(ChangeTable, SetDictionaryEntryChangesInPlaceOnlyWhatNoOneElseHolds) {
+  Document doc = load_ok(ten_objects());
+  const ObjectId cloned = add(doc, Object(Dictionary::from_iter({{"N", Object(3)}})));
+  const Document clone = doc.clone();
+  const ObjectId alone = add(doc, Object(Dictionary::from_iter({{"N", Object(1)}})));
+  const Object* place = doc.object(alone.number).get();
+  const ObjectId held = add(doc, Object(Dictionary::from_iter({{"N", Object(2)}})));
+  const Document::ObjectPtr holder = doc.object(held.number);
+
+  ASSERT_TRUE(doc.set_dictionary_entry(alone.number, 0, "P", Object(7)).ok());
+  EXPECT_EQ(doc.object(alone.number).get(), place);
+  EXPECT_EQ(text_of(*doc.object(alone.number)), "<</N 1/P 7>>");
+
+  ASSERT_TRUE(doc.set_dictionary_entry(held.number, 0, "P", Object(7)).ok());
+  EXPECT_EQ(text_of(*holder), "<</N 2>>");
+  EXPECT_EQ(text_of(*doc.object(held.number)), "<</N 2/P 7>>");
+
+  ASSERT_TRUE(doc.set_dictionary_entry(cloned.number, 0, "P", Object(7)).ok());
+  EXPECT_EQ(text_of(*clone.object(cloned.number)), "<</N 3>>");
+  EXPECT_EQ(text_of(*doc.object(cloned.number)), "<</N 3/P 7>>");
+
+  ASSERT_TRUE(doc.set_dictionary_entry(6, 0, "P", Object(7)).ok());  // the file's own
+  EXPECT_EQ(text_of(*doc.object(6)), "<</N 6/P 7>>");
+  EXPECT_EQ(text_of(*clone.object(6)), "<</N 6>>");
+
+  const Document::ObjectPtr before = doc.object(alone.number);
+  ASSERT_TRUE(doc.set_dictionary_entry(alone.number, 2, "Q", Object(8)).ok());  // another generation
+  EXPECT_EQ(text_of(*before), "<</N 1/P 7>>");
+  EXPECT_EQ(doc.changes().find(alone.number)->generation, 2);
+  EXPECT_EQ(text_of(*doc.object(alone.number)), "<</N 1/P 7/Q 8>>");
+
+  const auto refused = doc.set_dictionary_entry(3, 0, "P", Object(7));  // an array
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), Error(Error::NotADictionary{ObjectId{3, 0}}));
+}
+
 TEST(ChangeTable, StreamsViewingPartOfAForeignBufferGetTheirOwnBytes) {
   const Document doc = load_ok(ten_objects());
   const Document other = load_ok(ten_objects());

@@ -310,6 +310,11 @@ class Document {
   // unreadable object, fails with NotADictionary and runs nothing.
   using DictionaryEdit = std::function<void(Dictionary&)>;
   base::Status<Error> update_dictionary(std::uint32_t number, std::uint16_t generation, const DictionaryEdit& edit);
+  // Sets one key as update_dictionary would. A dictionary stored here that
+  // nothing else holds is changed where it lies, not copied: a copier
+  // setting a key in each of thousands of objects it has just stored.
+  base::Status<Error> set_dictionary_entry(std::uint32_t number, std::uint16_t generation, std::string_view key,
+                                           Object value);
   // A stream viewing part of a foreign buffer gets a buffer of its own
   // holding just the viewed bytes, so storing it does not pin that buffer
   // (unless share_foreign_buffers was called).

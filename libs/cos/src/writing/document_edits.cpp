@@ -25,13 +25,14 @@ base::Result<ObjectId, Error> Document::add_object(Object value) {
   // no number for new objects, and loading refuses it.
   if (n == kLastNumber) return base::err(Error::syntax("too many objects", 0));
   next_object_number_ = n + 1;
-  changes_.set(n, Change::replacement(0, std::make_shared<const Object>(prepare_object(std::move(value)))));
+  changes_.set(n, Change::replacement(0, std::make_shared<Object>(prepare_object(std::move(value)))));
   return ObjectId{n, 0};
 }
 
 void Document::set_object(std::uint32_t number, std::uint16_t generation, Object value) {
-  changes_.set(number,
-               Change::replacement(generation, std::make_shared<const Object>(prepare_object(std::move(value)))));
+  // Not a const Object: set_dictionary_entry may change it while no one
+  // else holds it.
+  changes_.set(number, Change::replacement(generation, std::make_shared<Object>(prepare_object(std::move(value)))));
   if (number >= next_object_number_) next_object_number_ = number == kLastNumber ? kLastNumber : number + 1;
 }
 
@@ -50,6 +51,18 @@ base::Status<Error> Document::update_dictionary(std::uint32_t number, std::uint1
   edit(*dict);
   set_object(number, generation, std::move(copy));
   return base::Unit{};
+}
+
+base::Status<Error> Document::set_dictionary_entry(std::uint32_t number, std::uint16_t generation, std::string_view key,
+                                                   Object value) {
+  const Change* change = changes_.find(number);
+  if (change != nullptr && change->generation == generation && change->object.use_count() == 1 &&
+      change->object->kind() == Object::Kind::Dictionary) {
+    // Made by set_object or add_object, so not a const object.
+    const_cast<Object&>(*change->object).as_dict_mut()->set(key, std::move(value));
+    return base::Unit{};
+  }
+  return update_dictionary(number, generation, [&](Dictionary& dict) { dict.set(key, std::move(value)); });
 }
 
 Object Document::prepare_object(Object object) const {

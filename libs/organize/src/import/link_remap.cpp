@@ -102,8 +102,7 @@ void fix_annotations(const CopyState& state, cos::Document& target, const IdMap&
     const auto page = annotation_pages.find(id);
     if (page == annotation_pages.end()) continue;
     // An annotation object replaced by something else since is passed over.
-    (void)target.update_dictionary(id.number, id.generation,
-                                   [&](cos::Dictionary& d) { d.set(names::kP, page->second); });
+    (void)target.set_dictionary_entry(id.number, id.generation, names::kP, cos::Object(page->second));
   }
 }
 

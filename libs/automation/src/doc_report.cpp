@@ -48,7 +48,7 @@ Json doc_info_report(const engine::Document& document) {
   out["links"] = records(view.links, [&](const auto& l) { return link_record(view, l); });
   out["layers"] = records(view.layers, layer_record);
   out["attachments"] = records(view.attachments, attachment_record);
-  out["fonts"] = records(view.fonts, font_record);
+  out["fonts"] = records(document.fonts(), font_record);
   out["warnings"] = view.warnings;
   out["repairs"] = document.load_warnings();
   return out;

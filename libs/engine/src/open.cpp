@@ -49,7 +49,7 @@ base::Result<XfaReread, std::string> read_back(const cos::Document& changed, con
   FileBytes bytes = std::make_shared<const base::ReadOnlyBytes>(std::move(saved->bytes));
   FileLayerParse file_layer = parse_for_editing(bytes, password, decode_limit);
   if (!file_layer.document) return base::err(std::move(file_layer.failure));
-  auto view = render::inspect::open_view(bytes, view_password, &*file_layer.document);
+  auto view = render::inspect::open_view(bytes, view_password, &*file_layer.document, false);
   if (!view.ok()) return base::err(view.error().message());
   return XfaReread{std::move(bytes), std::move(file_layer), std::move(view).value()};
 }
@@ -94,7 +94,9 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
   std::optional<std::string> view_password = password;
   // The viewing reader reads the file layer's load rather than loading the
   // bytes again.
-  auto view = render::inspect::open_view(bytes, view_password, file_layer.document ? &*file_layer.document : nullptr);
+  // The font list is read when asked for (Document::fonts).
+  auto view =
+      render::inspect::open_view(bytes, view_password, file_layer.document ? &*file_layer.document : nullptr, false);
   if (!view.ok()) {
     // The file layer accepted a password the viewing reader refused (an
     // owner password of an older handler, say): the viewing reader gets the
@@ -103,7 +105,7 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
     const auto recovered = handler ? handler->user_password() : std::nullopt;
     if (!view.error().is<OpenError::WrongPassword>() || !recovered) return base::err(std::move(view).error());
     view_password = text_from_bytes(*recovered);
-    view = render::inspect::open_view(bytes, view_password);
+    view = render::inspect::open_view(bytes, view_password, nullptr, false);
     if (!view.ok()) return base::err(std::move(view).error());
   }
 

@@ -31,7 +31,7 @@ base::Result<DerivedView, EngineError> derive_view(const cos::Document& file,
   // Bytes without pending changes are the file layer's own load: the view
   // reads it rather than parsing them again, when both use one password.
   const bool same_load = file.data() == bytes && same_password;
-  auto opened = render::inspect::open_view(bytes, password, same_load ? &file : nullptr);
+  auto opened = render::inspect::open_view(bytes, password, same_load ? &file : nullptr, false);
   if (!opened.ok()) return base::err(EngineError(EngineError::ReopenFailed{opened.error().message()}));
   // The display copy while the annotations the view read are still in the
   // file layer's cache: the signature search after reads every object.
@@ -66,6 +66,7 @@ void Document::install_view(DerivedView derived) {
     if (old != visible.end()) layer.visible = old->second;
   }
   view_ = std::move(view);
+  font_list_ = std::make_shared<FontList>();
   list_signatures();
   set_render_bytes(std::move(derived.drawn), derived.parse);
   source_bytes_ = std::move(derived.bytes);

@@ -219,4 +219,17 @@ std::vector<std::size_t> filter_page_indices(const Document& session, const std:
   return out;
 }
 
+const std::vector<render::inspect::FontInfo>& Document::fonts() const {
+  FontList& list = *font_list_;
+  std::call_once(list.read, [&] {
+    try {
+      auto opened = render::inspect::open_view(source_bytes_, password_);
+      if (opened.ok()) list.fonts = std::move(opened->document.fonts);
+    } catch (...) {
+      // No fonts are listed, as at an opening whose inspection failed.
+    }
+  });
+  return list.fonts;
+}
+
 }  // namespace vl::engine

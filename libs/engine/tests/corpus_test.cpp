@@ -11,6 +11,7 @@
 #include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
+#include "render/inspect/open_document.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -104,6 +105,45 @@ void check_clean_files(const FileCheck& check) {
 
 // Every cleanly checked corpus file: an unchanged save is the opened
 // buffer itself, and protect-then-undo saves the opened bytes again.
+// The opening leaves the font list out; asked for, it is the list the
+// opening would give, and after an edit the list of the edited bytes.
+TEST(EngineCorpus, TheFontListIsReadWhenAskedForAndAgainAfterAnEdit) {
+  VL_SKIP_WITHOUT_CORPUS();
+  struct Row {
+    const char* file;
+    std::optional<std::string> password;
+  };
+  const Row rows[] = {{"pdfjs__freeculture.pdf", std::nullopt},
+                      {"pdfjs__tracemonkey.pdf", std::nullopt},
+                      {"pdfjs__simpletype3font.pdf", std::nullopt},
+                      {"pdfium__encrypted.pdf", "1234"}};
+  for (const Row& row : rows) {
+    Engine engine;
+    const FileBytes bytes = corpus_bytes(row.file);
+    auto opened = engine.open(row.file, std::nullopt, bytes, row.password);
+    ASSERT_TRUE(opened.ok()) << row.file << ": " << opened.error().message();
+    const Document& session = *engine.document(opened.value());
+    EXPECT_TRUE(session.view().fonts.empty()) << row.file;
+    const auto listed = render::inspect::open_document(bytes, row.password);
+    ASSERT_TRUE(listed.ok()) << row.file;
+    EXPECT_FALSE(listed->fonts.empty()) << row.file;
+    EXPECT_EQ(session.fonts(), listed->fonts) << row.file;
+  }
+
+  Engine engine;
+  const DocumentId id = engine.open("book", std::nullopt, corpus_bytes("pdfjs__freeculture.pdf"), std::nullopt).value();
+  const std::size_t before = engine.document(id)->fonts().size();
+  std::vector<std::uint64_t> all_but_the_cover;
+  for (std::uint64_t page = 1; page < engine.document(id)->view().pages.size(); ++page)
+    all_but_the_cover.push_back(page);
+  ASSERT_EQ(text(engine.apply(id, DeletePages{all_but_the_cover})), "ok");
+  const Document& cover = *engine.document(id);
+  const auto listed = render::inspect::open_document(cover.source_bytes(), std::nullopt);
+  ASSERT_TRUE(listed.ok());
+  EXPECT_EQ(cover.fonts(), listed->fonts);
+  EXPECT_LT(cover.fonts().size(), before);
+}
+
 TEST(EngineCorpus, RoundTripsGiveTheOpenedBytes) {
   VL_SKIP_WITHOUT_CORPUS();
   check_clean_files([](const testkit::CorpusFile& file, const FileBytes& bytes, Engine& engine, const Opening& opened) {

@@ -16,6 +16,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -112,7 +113,13 @@ class Document {
   // no parsed document.
   const std::optional<std::string>& not_editable_reason() const { return not_editable_reason_; }
   const ParsedDocument* parsed() const { return parsed_ ? &*parsed_ : nullptr; }
+  // Its font list is empty: fonts() reads it.
   const render::inspect::OpenedDocument& view() const { return view_; }
+  // The fonts the document uses, as the opening lists them, read from
+  // source_bytes() on first use and kept until the view is read again:
+  // only a dialog and a report ask, and on a book of many fonts the list
+  // took a third of the opening and of every refresh after an edit.
+  const std::vector<render::inspect::FontInfo>& fonts() const;
   // Every signature field verified against the engine's trusted
   // certificates, as of the last open, save, undo, redo or trust change.
   const std::shared_ptr<const std::vector<sign::pdf::SignatureInfo>>& signatures() const { return signatures_; }
@@ -295,6 +302,12 @@ class Document {
   std::optional<std::string> not_editable_reason_;
   std::optional<ParsedDocument> parsed_;
   render::inspect::OpenedDocument view_;
+  // The font list of view_'s bytes, once read; made anew with each view.
+  struct FontList {
+    std::once_flag read;
+    std::vector<render::inspect::FontInfo> fonts;
+  };
+  std::shared_ptr<FontList> font_list_ = std::make_shared<FontList>();
   std::shared_ptr<const std::vector<sign::pdf::SignatureInfo>> signatures_;
   std::shared_ptr<const std::vector<sign::x509::Certificate>> trusted_;
   // Range digests and signed revisions of this session's files.

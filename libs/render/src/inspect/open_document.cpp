@@ -93,8 +93,10 @@ base::Result<OpenedView, OpenError> open_scoped(FileBytes bytes, std::optional<s
 }
 
 base::Result<OpenedView, OpenError> open_view(FileBytes bytes, std::optional<std::string_view> password,
-                                              const cos::Document* file) {
-  return open_scoped(std::move(bytes), password, file, Scope{});
+                                              const cos::Document* file, bool fonts) {
+  Scope scope;
+  scope.fonts = fonts;
+  return open_scoped(std::move(bytes), password, file, scope);
 }
 
 base::Result<OpenedDocument, OpenError> open_document(FileBytes bytes, std::optional<std::string_view> password) {

@@ -117,7 +117,7 @@ void security_rows(const Rows& rows) {
 }
 
 void font_rows(const Rows& rows) {
-  const std::vector<render::inspect::FontInfo>& fonts = rows.document.view().fonts;
+  const std::vector<render::inspect::FontInfo>& fonts = rows.document.fonts();
   if (fonts.empty()) {
     property_row(rows.widgets, "Fonts", i18n::tr("No fonts are referenced by the pages."), rows.palette);
     return;

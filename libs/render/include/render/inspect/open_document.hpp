@@ -77,9 +77,11 @@ struct OpenedView {
 // As open_document. file: the same bytes as the file layer loaded them
 // already with the same password; it is read instead of loading the bytes
 // again when it was loaded under the full decode limit (as the parse loads
-// them), and ignored otherwise.
+// them), and ignored otherwise. fonts: whether the font list is read (on a
+// book of many fonts, a third of the opening); without it the list is
+// empty.
 base::Result<OpenedView, OpenError> open_view(FileBytes bytes, std::optional<std::string_view> password,
-                                              const cos::Document* file = nullptr);
+                                              const cos::Document* file = nullptr, bool fonts = true);
 
 // The bytes of an attachment open_document listed, decoded. Reads the file
 // again; the error is a user-facing text.

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <functional>
 #include <mutex>
+#include <numeric>
 
 #include "base/read_only_bytes.hpp"
 #include "engine/engine.hpp"
@@ -103,8 +104,6 @@ void check_clean_files(const FileCheck& check) {
   EXPECT_GE(edited, 100u) << "of " << files.size();
 }
 
-// Every cleanly checked corpus file: an unchanged save is the opened
-// buffer itself, and protect-then-undo saves the opened bytes again.
 // The opening leaves the font list out; asked for, it is the list the
 // opening would give, and after an edit the list of the edited bytes.
 TEST(EngineCorpus, TheFontListIsReadWhenAskedForAndAgainAfterAnEdit) {
@@ -133,9 +132,8 @@ TEST(EngineCorpus, TheFontListIsReadWhenAskedForAndAgainAfterAnEdit) {
   Engine engine;
   const DocumentId id = engine.open("book", std::nullopt, corpus_bytes("pdfjs__freeculture.pdf"), std::nullopt).value();
   const std::size_t before = engine.document(id)->fonts().size();
-  std::vector<std::uint64_t> all_but_the_cover;
-  for (std::uint64_t page = 1; page < engine.document(id)->view().pages.size(); ++page)
-    all_but_the_cover.push_back(page);
+  std::vector<std::uint64_t> all_but_the_cover(engine.document(id)->view().pages.size() - 1);
+  std::iota(all_but_the_cover.begin(), all_but_the_cover.end(), 1);
   ASSERT_EQ(text(engine.apply(id, DeletePages{all_but_the_cover})), "ok");
   const Document& cover = *engine.document(id);
   const auto listed = render::inspect::open_document(cover.source_bytes(), std::nullopt);
@@ -144,6 +142,8 @@ TEST(EngineCorpus, TheFontListIsReadWhenAskedForAndAgainAfterAnEdit) {
   EXPECT_LT(cover.fonts().size(), before);
 }
 
+// Every cleanly checked corpus file: an unchanged save is the opened
+// buffer itself, and protect-then-undo saves the opened bytes again.
 TEST(EngineCorpus, RoundTripsGiveTheOpenedBytes) {
   VL_SKIP_WITHOUT_CORPUS();
   check_clean_files([](const testkit::CorpusFile& file, const FileBytes& bytes, Engine& engine, const Opening& opened) {

@@ -211,6 +211,25 @@ TEST(ChangeTable, SetDictionaryEntryChangesInPlaceOnlyWhatNoOneElseHolds) {
   EXPECT_EQ(refused.error(), Error(Error::NotADictionary{ObjectId{3, 0}}));
 }
 
+// Only an object the change table alone holds is handed out to be changed
+// in place: not while a reader holds it, not a file's own object, not under
+// another generation, not once deleted.
+TEST(ChangeTable, AnObjectIsHandedOutForChangeInPlaceOnlyWhileNoOneElseHoldsIt) {
+  Document doc = load_ok(ten_objects());
+  const ObjectId array = add(doc, Object(Object::Array{Object(1)}));
+  const Object* place = doc.object(array.number).get();
+  EXPECT_EQ(doc.object_held_alone(array.number, 0), place);
+  {
+    const Document::ObjectPtr holder = doc.object(array.number);
+    EXPECT_EQ(doc.object_held_alone(array.number, 0), nullptr);
+  }
+  EXPECT_EQ(doc.object_held_alone(array.number, 0), place);
+  EXPECT_EQ(doc.object_held_alone(array.number, 1), nullptr);
+  EXPECT_EQ(doc.object_held_alone(6, 0), nullptr);
+  doc.delete_object(array.number, 0);
+  EXPECT_EQ(doc.object_held_alone(array.number, 1), nullptr);
+}
+
 TEST(ChangeTable, StreamsViewingPartOfAForeignBufferGetTheirOwnBytes) {
   const Document doc = load_ok(ten_objects());
   const Document other = load_ok(ten_objects());

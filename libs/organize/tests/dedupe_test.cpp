@@ -122,6 +122,24 @@ TEST(Dedupe, OthersSurviveButStay) {
   EXPECT_EQ(text_of(document, 11), text_of(document, 10));
 }
 
+// A combination's objects are stored in the change table: those it alone
+// holds are rewritten where they lie, and one a reader still holds is
+// copied, the reader's own left as it was.
+TEST(Dedupe, ObjectsTheDocumentAloneHoldsAreRewrittenWhereTheyLie) {
+  cos::Document document = load_objects(page_using("/XObject << /A 12 0 R /B 30 0 R >>") + image(12, "", "x") +
+                                        image(30, "", "x") + obj(4, "<< /Refs [30 0 R] >>"));
+  for (const cos::ObjectId id : every_object(document))
+    document.set_object(id.number, id.generation, *document.object(id.number));
+  const cos::Object* page = document.object(3).get();
+  const cos::Document::ObjectPtr reader = document.object(4);
+
+  ASSERT_EQ(dedupe_objects(document, every_object(document), false), 1u);
+  EXPECT_EQ(document.object(3).get(), page);
+  EXPECT_EQ(test::entry(document, 3, "Resources"), "<</XObject <</A 12 0 R/B 12 0 R>>>>");
+  EXPECT_EQ(test::serialize(*reader), "<</Refs [30 0 R]>>");
+  EXPECT_EQ(text_of(document, 4), "<</Refs [12 0 R]>>");
+}
+
 // Thousands of objects are scanned in ranges on several threads: a resource
 // dictionary in one range makes objects in others eligible, and duplicates
 // in different ranges merge.

@@ -315,6 +315,12 @@ class Document {
   // setting a key in each of thousands of objects it has just stored.
   base::Status<Error> set_dictionary_entry(std::uint32_t number, std::uint16_t generation, std::string_view key,
                                            Object value);
+  // The object stored under (number, generation) by set_object or
+  // add_object, to be changed where it lies, while nothing but the change
+  // table holds it; null otherwise (an object of the file, or one a reader
+  // still holds, is copied and set instead). Calls for different numbers
+  // may run on several threads while nothing else uses the document.
+  Object* object_held_alone(std::uint32_t number, std::uint16_t generation);
   // A stream viewing part of a foreign buffer gets a buffer of its own
   // holding just the viewed bytes, so storing it does not pin that buffer
   // (unless share_foreign_buffers was called).

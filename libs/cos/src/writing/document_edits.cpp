@@ -55,14 +55,18 @@ base::Status<Error> Document::update_dictionary(std::uint32_t number, std::uint1
 
 base::Status<Error> Document::set_dictionary_entry(std::uint32_t number, std::uint16_t generation, std::string_view key,
                                                    Object value) {
-  const Change* change = changes_.find(number);
-  if (change != nullptr && change->generation == generation && change->object.use_count() == 1 &&
-      change->object->kind() == Object::Kind::Dictionary) {
-    // Made by set_object or add_object, so not a const object.
-    const_cast<Object&>(*change->object).as_dict_mut()->set(key, std::move(value));
+  if (Object* held = object_held_alone(number, generation); held && held->kind() == Object::Kind::Dictionary) {
+    held->as_dict_mut()->set(key, std::move(value));
     return base::Unit{};
   }
   return update_dictionary(number, generation, [&](Dictionary& dict) { dict.set(key, std::move(value)); });
+}
+
+Object* Document::object_held_alone(std::uint32_t number, std::uint16_t generation) {
+  const Change* change = changes_.find(number);
+  if (change == nullptr || change->generation != generation || change->object.use_count() != 1) return nullptr;
+  // Made by set_object or add_object, so not a const object.
+  return const_cast<Object*>(change->object.get());
 }
 
 Object Document::prepare_object(Object object) const {

@@ -117,12 +117,10 @@ std::vector<Entry> eligible_entries(const cos::Document& document, std::vector<E
   return eligible;
 }
 
-}  // namespace
-
-std::uint64_t dedupe_objects(cos::Document& document, std::span<const cos::ObjectId> candidate_ids,
-                             bool include_others) {
-  std::vector<cos::ObjectId> candidates(candidate_ids.begin(), candidate_ids.end());
-  std::sort(candidates.begin(), candidates.end(), [](cos::ObjectId a, cos::ObjectId b) { return a.number < b.number; });
+// Which candidates merge into which object kept (candidates sorted by
+// number).
+Replacements find_replacements(const cos::Document& document, const std::vector<cos::ObjectId>& candidates,
+                               bool include_others) {
   const std::unordered_set<cos::ObjectId> candidate_set(candidates.begin(), candidates.end());
   const std::vector<Entry> eligible =
       eligible_entries(document, read_entries(document, candidates, candidate_set, include_others));
@@ -182,16 +180,35 @@ std::uint64_t dedupe_objects(cos::Document& document, std::span<const cos::Objec
     }
     if (!merged) break;
   }
+  return replacements;
+}
+
+}  // namespace
+
+std::uint64_t dedupe_objects(cos::Document& document, std::span<const cos::ObjectId> candidate_ids,
+                             bool include_others) {
+  std::vector<cos::ObjectId> candidates(candidate_ids.begin(), candidate_ids.end());
+  std::sort(candidates.begin(), candidates.end(), [](cos::ObjectId a, cos::ObjectId b) { return a.number < b.number; });
+  // What the matching read is let go before the rewriting, so that an
+  // object the document alone holds is rewritten where it lies.
+  const Replacements replacements = find_replacements(document, candidates, include_others);
   if (replacements.empty()) return 0;
 
-  // Every object that names a merged one, rewritten on the ranges' threads
-  // and stored here.
+  // Every object that names a merged one, rewritten on the ranges' threads:
+  // in place when the document alone holds it, else as a copy stored here.
   std::vector<std::optional<cos::Object>> rewritten(candidates.size());
   in_ranges(candidates.size(), [&](std::size_t, std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) {
-      if (replacements.contains(candidates[i])) continue;
-      const cos::Document::ObjectPtr object = document.object(candidates[i].number);
-      if (references_any(*object, replacements)) rewritten[i] = rewrite_references(*object, replacements);
+      const cos::ObjectId id = candidates[i];
+      if (replacements.contains(id)) continue;
+      if (cos::Object* held = document.object_held_alone(id.number, id.generation)) {
+        if (references_any(*held, replacements)) rewrite_references(*held, replacements);
+        continue;
+      }
+      const cos::Document::ObjectPtr object = document.object(id.number);
+      if (!references_any(*object, replacements)) continue;
+      rewritten[i] = *object;
+      rewrite_references(*rewritten[i], replacements);
     }
   });
   for (std::size_t i = 0; i < candidates.size(); ++i) {

@@ -110,23 +110,18 @@ bool references_any(const cos::Object& object, const Replacements& replacements)
   return found;
 }
 
-cos::Object rewrite_references(const cos::Object& object, const Replacements& replacements) {
+void rewrite_references(cos::Object& object, const Replacements& replacements) {
   switch (object.kind()) {
-    case Kind::Reference: return canonical_id(replacements, *object.as_reference());
-    case Kind::Array: {
-      cos::Object::Array array;
-      array.reserve(object.as_array()->size());
-      for (const cos::Object& element : *object.as_array()) array.push_back(rewrite_references(element, replacements));
-      return array;
-    }
+    case Kind::Reference: object = canonical_id(replacements, *object.as_reference()); return;
+    case Kind::Array:
+      for (cos::Object& element : *object.as_array_mut()) rewrite_references(element, replacements);
+      return;
     case Kind::Dictionary:
-    case Kind::Stream: {
-      cos::Object copy = object;
-      copy.as_dict_mut()->for_each_mut(
-          [&](const base::ByteVec&, cos::Object& value) { value = rewrite_references(value, replacements); });
-      return copy;
-    }
-    default: return object;
+    case Kind::Stream:
+      object.as_dict_mut()->for_each_mut(
+          [&](const base::ByteVec&, cos::Object& value) { rewrite_references(value, replacements); });
+      return;
+    default: return;
   }
 }
 

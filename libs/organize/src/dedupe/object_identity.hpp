@@ -26,10 +26,10 @@ bool is_resource_object(const cos::Object& object);
 void collect_resource_refs(const cos::Document& document, const cos::Object& object, std::vector<cos::ObjectId>& refs);
 
 // Whether a reference inside (at any depth, stream dictionaries included)
-// names a merged-away object; and a copy with every reference pointed at
-// the object it was merged into.
+// names a merged-away object; and every such reference pointed at the
+// object it was merged into.
 bool references_any(const cos::Object& object, const Replacements& replacements);
-cos::Object rewrite_references(const cos::Object& object, const Replacements& replacements);
+void rewrite_references(cos::Object& object, const Replacements& replacements);
 
 // The id an id was merged into, through every merge; itself when none.
 cos::ObjectId canonical_id(const Replacements& replacements, cos::ObjectId id);

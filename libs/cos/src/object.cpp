@@ -100,7 +100,7 @@ bool Object::is_name(std::string_view text) const {
 
 const Dictionary* Object::as_dict() const {
   if (const Dictionary* d = std::get_if<7>(&v_)) return d;
-  if (const Stream* s = std::get_if<8>(&v_)) return &s->dict;
+  if (const Stream* s = as_stream()) return &s->dict;
   return nullptr;
 }
 

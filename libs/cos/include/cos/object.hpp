@@ -11,6 +11,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -25,6 +26,29 @@
 #include "cos/stream.hpp"
 
 namespace vl::cos {
+
+// A stream as an object holds it: out of line, because most objects are
+// numbers, names and small containers, and a stream in place would make
+// each of them nearly twice as large. Copies are deep; empty (null) only
+// once moved from.
+class HeldStream {
+ public:
+  explicit HeldStream(Stream stream) : stream_(std::make_unique<Stream>(std::move(stream))) {}
+  HeldStream(const HeldStream& other) : stream_(other.stream_ ? std::make_unique<Stream>(*other.stream_) : nullptr) {}
+  HeldStream(HeldStream&&) noexcept = default;
+  HeldStream& operator=(const HeldStream& other) { return *this = HeldStream(other); }
+  HeldStream& operator=(HeldStream&&) noexcept = default;
+  ~HeldStream() = default;
+
+  const Stream* get() const { return stream_.get(); }
+  Stream* get() { return stream_.get(); }
+  bool operator==(const HeldStream& other) const {
+    return stream_ && other.stream_ ? *stream_ == *other.stream_ : stream_ == other.stream_;
+  }
+
+ private:
+  std::unique_ptr<Stream> stream_;
+};
 
 // A value: copies are deep, except that stream data shares its immutable
 // buffer. An object never points to a parent or a document; a Reference is
@@ -42,7 +66,7 @@ class Object {
                                base::ByteVec,   // Name: no slash, #xx resolved
                                Array,           // Array
                                Dictionary,      // Dictionary
-                               Stream,          // Stream
+                               HeldStream,      // Stream
                                ObjectId>;       // Reference
   enum class Kind { Null, Boolean, Integer, Real, String, Name, Array, Dictionary, Stream, Reference };
 
@@ -110,8 +134,14 @@ class Object {
   // The dictionary of a Dictionary, or the dict of a Stream.
   const Dictionary* as_dict() const;
   Dictionary* as_dict_mut();
-  const Stream* as_stream() const { return std::get_if<8>(&v_); }
-  Stream* as_stream_mut() { return std::get_if<8>(&v_); }
+  const Stream* as_stream() const {
+    const HeldStream* held = std::get_if<8>(&v_);
+    return held ? held->get() : nullptr;
+  }
+  Stream* as_stream_mut() {
+    HeldStream* held = std::get_if<8>(&v_);
+    return held ? held->get() : nullptr;
+  }
   std::optional<ObjectId> as_reference() const;
 
   Object clone() const { return *this; }
@@ -161,8 +191,11 @@ void Dictionary::for_each_mut(F&& f) {
 inline std::size_t Object::child_count() const {
   switch (kind()) {
     case Kind::Array: return std::get<6>(v_).size();
-    case Kind::Dictionary:
-    case Kind::Stream: return as_dict()->len();
+    case Kind::Dictionary: return std::get<7>(v_).len();
+    case Kind::Stream: {
+      const Stream* stream = as_stream();
+      return stream ? stream->dict.len() : 0;
+    }
     default: return 0;
   }
 }

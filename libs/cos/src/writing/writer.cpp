@@ -166,7 +166,7 @@ class NestedWriter {
         break;
       case Object::Kind::Dictionary: open_dictionary(std::get<Dictionary>(v), nullptr); break;
       case Object::Kind::Stream: {
-        const Stream& stream = std::get<Stream>(v);
+        const Stream& stream = *object.as_stream();
         open_dictionary(stream.dict, &stream);
         break;
       }

@@ -30,7 +30,7 @@ std::uint64_t heap_bytes(const Object& object, const base::ReadOnlyBytes* file_b
     case Object::Kind::Stream: {
       const Stream& s = *object.as_stream();
       const std::uint64_t data = s.data.buffer().get() == file_bytes ? 0 : s.data.size();
-      return data + dictionary(s.dict);
+      return sizeof(Stream) + data + dictionary(s.dict);  // the stream is held out of line
     }
     default: return 0;
   }

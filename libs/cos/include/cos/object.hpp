@@ -27,10 +27,10 @@
 
 namespace vl::cos {
 
-// A stream as an object holds it: out of line, because most objects are
-// numbers, names and small containers, and a stream in place would make
-// each of them nearly twice as large. Copies are deep; empty (null) only
-// once moved from.
+// How an object holds a stream: out of line, because most objects are
+// numbers, names and small containers, and a stream kept in place would
+// make every object 72 bytes instead of 40. Copies are deep; null only once
+// moved from.
 class HeldStream {
  public:
   explicit HeldStream(Stream stream) : stream_(std::make_unique<Stream>(std::move(stream))) {}
@@ -38,7 +38,6 @@ class HeldStream {
   HeldStream(HeldStream&&) noexcept = default;
   HeldStream& operator=(const HeldStream& other) { return *this = HeldStream(other); }
   HeldStream& operator=(HeldStream&&) noexcept = default;
-  ~HeldStream() = default;
 
   const Stream* get() const { return stream_.get(); }
   Stream* get() { return stream_.get(); }
@@ -138,10 +137,7 @@ class Object {
     const HeldStream* held = std::get_if<8>(&v_);
     return held ? held->get() : nullptr;
   }
-  Stream* as_stream_mut() {
-    HeldStream* held = std::get_if<8>(&v_);
-    return held ? held->get() : nullptr;
-  }
+  Stream* as_stream_mut() { return const_cast<Stream*>(std::as_const(*this).as_stream()); }
   std::optional<ObjectId> as_reference() const;
 
   Object clone() const { return *this; }

@@ -4,6 +4,8 @@
 #include <deque>
 #include <limits>
 
+#include "cos/replace_references.hpp"
+
 namespace vl::cos::detail {
 
 namespace {
@@ -71,24 +73,12 @@ base::Result<Document::ObjectPtr, Error> reread_object(DocumentSnapshot& snapsho
   return read;
 }
 
-namespace {
-
-void renumber_in_place(Object& object, const RenumberMap& numbers) {
-  if (const std::optional<ObjectId> id = object.as_reference()) {
-    const std::uint32_t* number = numbers.find(*id);
-    object = number == nullptr || *number == 0 ? Object() : Object(ObjectId{*number, 0});
-  } else if (Object::Array* array = object.as_array_mut()) {
-    for (Object& e : *array) renumber_in_place(e, numbers);
-  } else if (Dictionary* dict = object.as_dict_mut()) {
-    dict->for_each_mut([&](const base::ByteVec&, Object& value) { renumber_in_place(value, numbers); });
-  }
-}
-
-}  // namespace
-
 Object renumber(const Object& object, const RenumberMap& numbers) {
   Object copy = object;
-  renumber_in_place(copy, numbers);
+  replace_references(copy, [&](Object& reference) {
+    const std::uint32_t* number = numbers.find(*reference.as_reference());
+    reference = number == nullptr || *number == 0 ? Object() : Object(ObjectId{*number, 0});
+  });
   return copy;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cos/names.hpp"
+#include "cos/replace_references.hpp"
 #include "cos/resolve.hpp"
 #include "detail/pdf_names.hpp"
 
@@ -111,18 +112,8 @@ bool references_any(const cos::Object& object, const Replacements& replacements)
 }
 
 void rewrite_references(cos::Object& object, const Replacements& replacements) {
-  switch (object.kind()) {
-    case Kind::Reference: object = canonical_id(replacements, *object.as_reference()); return;
-    case Kind::Array:
-      for (cos::Object& element : *object.as_array_mut()) rewrite_references(element, replacements);
-      return;
-    case Kind::Dictionary:
-    case Kind::Stream:
-      object.as_dict_mut()->for_each_mut(
-          [&](const base::ByteVec&, cos::Object& value) { rewrite_references(value, replacements); });
-      return;
-    default: return;
-  }
+  cos::replace_references(
+      object, [&](cos::Object& reference) { reference = canonical_id(replacements, *reference.as_reference()); });
 }
 
 const cos::Object* ObjectIdentity::scalar_target(const cos::Object& value) const {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "cos/names.hpp"
+#include "cos/replace_references.hpp"
 #include "detail/named_destination_index.hpp"
 #include "detail/pdf_names.hpp"
 #include "import/copy_ahead.hpp"
@@ -73,23 +74,6 @@ void translate(CopyState& state, cos::Document& target, cos::Object& value, std:
 void translate_reference(CopyState& state, cos::Document& target, cos::Object& value) {
   const std::optional<cos::ObjectId> id = copy_reference(state, target, *value.as_reference());
   value = id ? cos::Object(*id) : cos::Object();
-}
-
-// A value known to hold no annotation or form field: only its references
-// change.
-void translate_references(CopyState& state, cos::Document& target, cos::Object& value) {
-  switch (value.kind()) {
-    case cos::Object::Kind::Reference: translate_reference(state, target, value); break;
-    case cos::Object::Kind::Array:
-      for (cos::Object& element : *value.as_array_mut()) translate_references(state, target, element);
-      break;
-    case cos::Object::Kind::Dictionary:
-    case cos::Object::Kind::Stream:
-      value.as_dict_mut()->for_each_mut(
-          [&](const base::ByteVec&, cos::Object& entry) { translate_references(state, target, entry); });
-      break;
-    default: break;
-  }
 }
 
 // Drops the kids of a field that may not come along.
@@ -166,7 +150,8 @@ void drain(CopyState& state, cos::Document& target) {
     state.pending.pop_back();
     cos::Object copy = std::move(next.source_object);
     if (next.plain) {
-      translate_references(state, target, copy);
+      // Known to hold no annotation or form field: only its references change.
+      cos::replace_references(copy, [&](cos::Object& reference) { translate_reference(state, target, reference); });
     } else {
       translate(state, target, copy, next.target, next.source);
     }

@@ -22,13 +22,22 @@ drop_tree() {
 # ccache hashes paths below this tree relative to it, so a fresh clone in
 # another folder reuses what earlier clones compiled.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+# ctest on a tree; when a test fails, what the failed tests said comes once
+# more at the end, where the tail of a CI log shows it.
+run_tests() {
+  local tree=$1
+  shift
+  ctest --test-dir "$tree" --output-on-failure "$@" && return 0
+  python3 scripts/failed_tests "$tree"
+  return 1
+}
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j "$jobs"
-ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 900 -LE gui
+run_tests build/release -j "$jobs" --timeout 900 -LE gui
 # The desktop program's window tests, each on a virtual display and with a
 # home folder of its own, under Mesa's software renderer; a quarter of the
 # cores runs them side by side, as each window draws on several threads.
-ctest --test-dir build/release --output-on-failure --timeout 900 -L gui -j "$(( (jobs + 3) / 4 ))"
+run_tests build/release --timeout 900 -L gui -j "$(( (jobs + 3) / 4 ))"
 drop_tree build/release
 
 # Every library reads untrusted bytes somewhere: run the tests again under
@@ -38,7 +47,7 @@ cmake --build build/asan -j "$jobs"
 # The sanitizer's dlopen interceptor hides the caller's run path, so there
 # the script host module is found through the library path.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LD_LIBRARY_PATH="$PWD/build/asan/lib/vellarin" \
-  ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 1800 -LE gui
+  run_tests build/asan -j "$jobs" --timeout 1800 -LE gui
 drop_tree build/asan
 
 # A short fuzz pass: every fuzz target replays its kept inputs and then

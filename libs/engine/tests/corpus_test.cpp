@@ -271,8 +271,13 @@ TEST(EngineCorpus, NewDocumentsAgreeWithQpdf) {
           if (!testkit::write_file(path, **made)) return std::string(what) + ": not written";
           std::vector<std::string> argv = {"qpdf", "--check", path};
           if (file.user_password) argv.push_back("--password=" + *file.user_password);
-          const int check = testkit::run_tool(argv).exit_code;
-          if (check != 0 && check != 3) return std::string(what) + ": qpdf --check fails";
+          const testkit::ProcessResult check = testkit::run_tool(argv);
+          if (!check.exited_with(0) && !check.exited_with(3)) {
+            // How it ended and qpdf's first complaint: a rare failure must
+            // say enough from a CI log alone.
+            const std::string& said = check.err.empty() ? check.out : check.err;
+            return std::string(what) + ": qpdf --check " + check.describe() + ": " + said.substr(0, said.find('\n'));
+          }
           const std::uint64_t count = qpdf_page_count(path, file.user_password);
           if (count != expected) return std::string(what) + ": " + std::to_string(count) + " pages";
           return "";

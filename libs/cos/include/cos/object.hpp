@@ -40,7 +40,6 @@ class HeldStream {
   HeldStream& operator=(HeldStream&&) noexcept = default;
 
   const Stream* get() const { return stream_.get(); }
-  Stream* get() { return stream_.get(); }
   bool operator==(const HeldStream& other) const {
     return stream_ && other.stream_ ? *stream_ == *other.stream_ : stream_ == other.stream_;
   }

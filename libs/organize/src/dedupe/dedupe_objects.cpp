@@ -202,7 +202,8 @@ std::uint64_t dedupe_objects(cos::Document& document, std::span<const cos::Objec
       const cos::ObjectId id = candidates[i];
       if (replacements.contains(id)) continue;
       if (cos::Object* held = document.object_held_alone(id.number, id.generation)) {
-        if (references_any(*held, replacements)) rewrite_references(*held, replacements);
+        // One walk: a reference to nothing merged is set to itself.
+        rewrite_references(*held, replacements);
         continue;
       }
       const cos::Document::ObjectPtr object = document.object(id.number);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 
@@ -14,6 +15,7 @@
 #include "engine/exporting.hpp"
 #include "engine_test_support.hpp"
 #include "fonts/parsed_font.hpp"
+#include "render/text/char_classes.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/pdf_builder.hpp"
 #include "testkit/peer_tool.hpp"
@@ -115,31 +117,33 @@ std::string page_text_of(const Document& session) {
 
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-// One line of 20-point DejaVu Sans, embedded as a CID TrueType font
-// (Identity-H, a ToUnicode map), drawn glyph by glyph from left to right:
-// the words' characters in visual order, no space glyphs, words 6 points
-// apart.
+// Lines of 20-point DejaVu Sans, 40 points apart, embedded as a CID
+// TrueType font (Identity-H, a ToUnicode map), drawn glyph by glyph from
+// left to right: the words' characters in visual order, no space glyphs,
+// words 6 points apart.
 FileBytes glyph_by_glyph_page(const base::ByteVec& program, const fonts::ParsedFont& font,
-                              const std::vector<std::u32string>& visual_words) {
+                              const std::vector<std::vector<std::u32string>>& visual_lines) {
   std::string content = "BT /F1 20 Tf ";
   std::string widths, unicode;
   std::size_t mapped = 0;
-  double x = 72;
   char entry[96];
-  for (const std::u32string& word : visual_words) {
-    for (const char32_t c : word) {
-      const std::uint32_t glyph = font.glyph_index(c).value_or(0);
-      const double advance = font.advance(glyph).value_or(0) * 1000 / font.units_per_em();
-      std::snprintf(entry, sizeof entry, "1 0 0 1 %.2f 700 Tm <%04X> Tj ", x, glyph);
-      content += entry;
-      std::snprintf(entry, sizeof entry, "%u [%.0f] ", glyph, advance);
-      widths += entry;
-      std::snprintf(entry, sizeof entry, "<%04X> <%04X>\n", glyph, static_cast<unsigned>(c));
-      unicode += entry;
-      ++mapped;
-      x += advance * 20 / 1000;
+  for (std::size_t line = 0; line < visual_lines.size(); ++line) {
+    double x = 72;
+    for (const std::u32string& word : visual_lines[line]) {
+      for (const char32_t c : word) {
+        const std::uint32_t glyph = font.glyph_index(c).value_or(0);
+        const double advance = font.advance(glyph).value_or(0) * 1000 / font.units_per_em();
+        std::snprintf(entry, sizeof entry, "1 0 0 1 %.2f %zu Tm <%04X> Tj ", x, 700 - 40 * line, glyph);
+        content += entry;
+        std::snprintf(entry, sizeof entry, "%u [%.0f] ", glyph, advance);
+        widths += entry;
+        std::snprintf(entry, sizeof entry, "<%04X> <%04X>\n", glyph, static_cast<unsigned>(c));
+        unicode += entry;
+        ++mapped;
+        x += advance * 20 / 1000;
+      }
+      x += 6;
     }
-    x += 6;
   }
   content += "ET";
   const std::string to_unicode =
@@ -200,13 +204,13 @@ TEST(OfficeExport, RightToLeftTextReadsAsTextReadsIt) {
   const base::ByteVec program = testkit::read_file(kDejaVu);
   const std::optional<fonts::ParsedFont> font = fonts::ParsedFont::parse(program);
   if (!font || !font->glyph_index(U'\u0645')) GTEST_SKIP() << "needs " << kDejaVu;
-  // Logically "مرحبا بكم 1420 PDF": the Arabic words' letters and the words
-  // themselves right to left, so leftmost is بكم's last letter.
+  // Logically "مرحبا بكم 1420 PDF", a right-to-left line: it reads from the
+  // right, so leftmost stands PDF, then 1420, then بكم's last letter.
   const std::u32string first = U"\u0645\u0631\u062D\u0628\u0627", second = U"\u0628\u0643\u0645";
   const std::vector<std::u32string> visual{
-      {second.rbegin(), second.rend()}, {first.rbegin(), first.rend()}, U"1420", U"PDF"};
+      U"PDF", U"1420", {second.rbegin(), second.rend()}, {first.rbegin(), first.rend()}};
   test::Opened o;
-  test::open(o, glyph_by_glyph_page(program, *font, visual));
+  test::open(o, glyph_by_glyph_page(program, *font, {visual}));
   const std::string text = page_text_of(o.session());
   EXPECT_EQ(text, "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD9\x83\xD9\x85 1420 PDF");
   const auto texts = format_texts(o.session());
@@ -223,6 +227,43 @@ TEST(OfficeExport, RightToLeftTextReadsAsTextReadsIt) {
   EXPECT_NE(base::as_chars(*html).find(
                 "<span dir=\"rtl\">\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD9\x83\xD9\x85</span> 1420 PDF"),
             std::string::npos);
+}
+
+// The words of a line as they stand left to right: the text split at
+// spaces, the order of the words given, each word of right-to-left letters
+// with its letters reversed.
+std::vector<std::u32string> standing(const std::vector<std::u32string>& words) {
+  std::vector<std::u32string> out;
+  for (const std::u32string& word : words) {
+    const bool rtl = std::any_of(word.begin(), word.end(), render::text::is_rtl_char);
+    out.push_back(rtl ? std::u32string(word.rbegin(), word.rend()) : word);
+  }
+  return out;
+}
+
+// Right-to-left lines that hold numbers and Latin words, drawn left to
+// right, read in logical order in `text` and in every format.
+TEST(OfficeExport, MixedRightToLeftLinesReadInLogicalOrder) {
+  const base::ByteVec program = testkit::read_file(kDejaVu);
+  const std::optional<fonts::ParsedFont> font = fonts::ParsedFont::parse(program);
+  if (!font || !font->glyph_index(U'\u0645') || !font->glyph_index(U'\u05d0')) GTEST_SKIP() << "needs " << kDejaVu;
+  const std::vector<std::vector<std::u32string>> lines = {
+      standing({U"دينار", U"4500", U"تبلغ", U"2027", U"لعام", U"الميزانية"}),
+      standing({U"أمس", U"Microsoft", U"Word", U"إلى", U"التقرير", U"إرسال", U"تم"}),
+      standing({U"שקלים", U"1250", U"הוא", U"2027", U"לשנת", U"התקציב"}),
+      standing({U"למשרד", U"PDF", U"הקובץ", U"את", U"שלחנו"}),
+  };
+  test::Opened o;
+  test::open(o, glyph_by_glyph_page(program, *font, lines));
+  const std::string text = page_text_of(o.session());
+  EXPECT_EQ(text,
+            "الميزانية لعام 2027 تبلغ 4500 دينار\n"
+            "تم إرسال التقرير إلى Microsoft Word أمس\n"
+            "התקציב לשנת 2027 הוא 1250 שקלים\n"
+            "שלחנו את הקובץ PDF למשרד");
+  const auto texts = format_texts(o.session());
+  if (texts.empty()) GTEST_SKIP() << "no python3";
+  for (const auto& [format, got] : texts) EXPECT_EQ(got, text + "\n") << format;
 }
 
 // A filled text field's appearance is page text: every format holds its

@@ -7,6 +7,7 @@
 #include "render/order/reading_order.hpp"
 #include "render/text/char_classes.hpp"
 #include "text/float_order.hpp"
+#include "text/line_bidi.hpp"
 #include "text/text_block.hpp"
 #include "text/text_line.hpp"
 #include "text/unicode.hpp"
@@ -86,24 +87,11 @@ std::vector<TextLine> build_lines(const std::vector<Kept>& kept, const std::vect
   return lines;
 }
 
-// Step 8 for one line: logical order of right-to-left runs, word spaces
-// from the line's own gap statistics.
-void emit_line(const std::vector<Kept>& kept, const TextLine& line, std::uint32_t line_number, LineLayout& out) {
+// Step 8 for one line: word spaces from the line's own gap statistics,
+// then the reading order of its glyphs, which stand left to right.
+void emit_line(const std::vector<TextGlyph>& glyphs, const std::vector<Kept>& kept, const TextLine& line,
+               std::uint32_t line_number, LineLayout& out) {
   const std::vector<std::uint32_t>& x_sorted = line.members;
-  std::vector<std::uint32_t> c = x_sorted;
-  for (std::size_t i = 0; i < c.size();) {
-    if (!kept[c[i]].rtl) {
-      ++i;
-      continue;
-    }
-    std::size_t end = i + 1;
-    while (end < c.size() && (kept[c[end]].rtl || (kept[c[end]].blank && end + 1 < c.size() && kept[c[end + 1]].rtl))) {
-      ++end;
-    }
-    std::reverse(c.begin() + static_cast<std::ptrdiff_t>(i), c.begin() + static_cast<std::ptrdiff_t>(end));
-    i = end;
-  }
-
   std::vector<float> gaps;
   gaps.reserve(x_sorted.size());
   for (std::size_t i = 1; i < x_sorted.size(); ++i)
@@ -114,15 +102,7 @@ void emit_line(const std::vector<Kept>& kept, const TextLine& line, std::uint32_
   const float h = line.height;
   const float threshold = std::max(std::max(q, 0.0f) + 0.15f * h, 0.15f * h);
 
-  // Kept position -> its place in c, for recording spaces.
-  std::vector<std::pair<std::uint32_t, std::size_t>> place(c.size());
-  for (std::size_t i = 0; i < c.size(); ++i) place[i] = {c[i], i};
-  std::sort(place.begin(), place.end());
-  const auto index_in_c = [&](std::uint32_t k) {
-    return std::lower_bound(place.begin(), place.end(), std::pair{k, std::size_t{0}})->second;
-  };
-
-  std::vector<bool> space(c.size(), false);
+  std::vector<bool> space(x_sorted.size(), false);
   for (std::size_t i = 1; i < x_sorted.size(); ++i) {
     const Kept& p = kept[x_sorted[i - 1]];
     const Kept& n = kept[x_sorted[i]];
@@ -135,15 +115,17 @@ void emit_line(const std::vector<Kept>& kept, const TextLine& line, std::uint32_
     } else {
       has_space = g > threshold && !p.blank && !n.blank;
     }
-    // Before whichever of the two reads later: glyphs drawn in visual order
-    // and reversed into logical order get their spaces between the words.
-    if (has_space) space[std::max(index_in_c(x_sorted[i - 1]), index_in_c(x_sorted[i]))] = true;
+    space[i] = has_space;
   }
 
-  for (std::size_t i = 0; i < c.size(); ++i) {
-    out.order.push_back(kept[c[i]].input);
+  std::vector<std::string_view> texts;
+  texts.reserve(x_sorted.size());
+  for (const std::uint32_t k : x_sorted) texts.push_back(glyphs[kept[k].input].text);
+  const detail::ReadingOrder read = detail::reading_order(texts, space);
+  for (std::size_t i = 0; i < read.order.size(); ++i) {
+    out.order.push_back(kept[x_sorted[read.order[i]]].input);
     out.lines.push_back(line_number);
-    out.space_before.push_back(i > 0 && space[i]);
+    out.space_before.push_back(read.space_before[i]);
   }
 }
 
@@ -168,7 +150,7 @@ void layout_region(const std::vector<TextGlyph>& glyphs, const std::vector<Kept>
                    [&](std::size_t a, std::size_t b) { return total_less(lines[a].box.y0, lines[b].box.y0); });
   const std::vector<detail::TextBlock> blocks = detail::build_blocks(lines, by_top);
   for (const std::size_t b : detail::order_blocks(blocks)) {
-    for (const std::size_t l : blocks[b].lines) emit_line(kept, lines[l], line_number++, out);
+    for (const std::size_t l : blocks[b].lines) emit_line(glyphs, kept, lines[l], line_number++, out);
   }
 }
 

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "base/log.hpp"
+#include "base/utf8.hpp"
+#include "render/text/char_classes.hpp"
+
 #include "text_test_support.hpp"
 
 namespace vl::render::text {
@@ -150,6 +156,79 @@ TEST(LineLayout, RightToLeftRunsComeOutInLogicalOrder) {
   EXPECT_EQ(layout_text({glyph("c", 16, 0, 22, 10), glyph("d", 22.5f, 0, 28.5f, 10), glyph("a", 0, 0, 6, 10),
                          glyph("b", 6.5f, 0, 12.5f, 10)}),
             "ab cd");
+}
+
+// Glyphs of the words given left to right, a word gap between them: a
+// word of right-to-left letters stands with its first letter rightmost, and
+// the glyphs are captured in that order, left to right.
+std::vector<TextGlyph> drawn_left_to_right(const std::vector<std::string>& words) {
+  std::vector<TextGlyph> out;
+  float x = 0;
+  for (const std::string& word : words) {
+    std::vector<std::string> letters;
+    for (std::size_t at = 0; at < word.size();) {
+      const std::size_t start = at;
+      const char32_t c = base::utf8::next_char(word, at);
+      letters.push_back(word.substr(start, at - start));
+      const bool digit = c >= 0x0660 && c <= 0x0669;  // Arabic-Indic digits run left to right
+      if (is_rtl_char(c) && !digit) std::rotate(letters.begin(), letters.end() - 1, letters.end());
+    }
+    for (const std::string& letter : letters) {
+      out.push_back(glyph(letter, x, 0, x + 6, 10));
+      x += 6;
+    }
+    x += 4;
+  }
+  return out;
+}
+
+// A line that mixes right-to-left script with numbers and Latin words reads
+// in logical order, its base direction taken from the first strong letter;
+// the glyphs keep the boxes they are drawn in.
+TEST(LineLayout, MixedRightToLeftLinesReadInLogicalOrder) {
+  const struct {
+    std::vector<std::string> left_to_right;
+    std::string read;
+  } cases[] = {
+      {{"دينار", "4500", "تبلغ", "2027", "لعام", "الميزانية"}, "الميزانية لعام 2027 تبلغ 4500 دينار"},
+      {{"אמש", "Microsoft", "Word", "אל", "הדוח"}, "הדוח אל Microsoft Word אמש"},
+      {{"למשרד", "PDF", "הקובץ", "את", "שלחנו"}, "שלחנו את הקובץ PDF למשרד"},
+      {{"see", "עולם", "שלום", "at", "12:30"}, "see שלום עולם at 12:30"},
+      {{"2027", "Budget", "plan", "לשנת"}, "2027 Budget plan לשנת"},
+      // The ends disagree (Latin at the left, Hebrew at the right): most of
+      // the line is Hebrew, so it reads from the right.
+      {{"PDF", "הקובץ", "את", "שלחנו"}, "שלחנו את הקובץ PDF"},
+      {{"Arabic-Indic", "١٢٣", "done"}, "Arabic-Indic ١٢٣ done"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<TextGlyph> glyphs = drawn_left_to_right(c.left_to_right);
+    EXPECT_EQ(layout_text(glyphs), c.read) << c.read;
+    // Captured in reading order instead, the line reads the same.
+    const LineLayout layout = layout_lines(glyphs);
+    std::vector<TextGlyph> captured;
+    for (const std::size_t i : layout.order) captured.push_back(glyphs[i]);
+    EXPECT_EQ(layout_text(captured), c.read) << c.read;
+  }
+}
+
+// Past 64 K characters a line is not reordered but left as it stands, with
+// a warning.
+TEST(LineLayout, OverlongRightToLeftLineStaysAsDrawn) {
+  std::vector<std::string> logged;
+  base::log::set_sink(
+      [&](base::log::Level, std::string_view, std::string_view message) { logged.emplace_back(message); });
+  std::vector<TextGlyph> glyphs;
+  for (std::size_t i = 0; i < 65540; ++i) {
+    const float x = static_cast<float>(i) * 6;
+    glyphs.push_back(glyph(i % 2 ? "\u05d0" : "\u05d1", x, 0, x + 6, 10));
+  }
+  const LineLayout layout = layout_lines(glyphs);
+  base::log::set_sink({});
+  ASSERT_EQ(layout.order.size(), glyphs.size());
+  EXPECT_EQ(layout.order.front(), 0u);
+  EXPECT_EQ(layout.order.back(), glyphs.size() - 1);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("left in the order it is drawn in"), std::string::npos) << logged[0];
 }
 
 TEST(LineLayout, ColumnsReadOneAfterTheOther) {

@@ -129,9 +129,17 @@ void emit_line(const std::vector<TextGlyph>& glyphs, const std::vector<Kept>& ke
   }
 }
 
+// The blocks as seen in a mirror: ordering these reads blocks that stand
+// side by side from the right.
+std::vector<detail::TextBlock> mirrored(std::vector<detail::TextBlock> blocks) {
+  for (detail::TextBlock& block : blocks) block.box = Rect{-block.box.x1, block.box.y0, -block.box.x0, block.box.y1};
+  return blocks;
+}
+
 // Lines, blocks and words of one region of the page's reading order.
 void layout_region(const std::vector<TextGlyph>& glyphs, const std::vector<Kept>& kept,
-                   const std::vector<std::size_t>& region, std::uint32_t& line_number, LineLayout& out) {
+                   const std::vector<std::size_t>& region, order::Columns columns, std::uint32_t& line_number,
+                   LineLayout& out) {
   std::vector<TextLine> lines = build_lines(kept, region);
   detail::merge_broken_lines(lines);
   for (TextLine& line : lines) {
@@ -149,7 +157,8 @@ void layout_region(const std::vector<TextGlyph>& glyphs, const std::vector<Kept>
   std::stable_sort(by_top.begin(), by_top.end(),
                    [&](std::size_t a, std::size_t b) { return total_less(lines[a].box.y0, lines[b].box.y0); });
   const std::vector<detail::TextBlock> blocks = detail::build_blocks(lines, by_top);
-  for (const std::size_t b : detail::order_blocks(blocks)) {
+  const bool from_right = columns == order::Columns::RightToLeft;
+  for (const std::size_t b : detail::order_blocks(from_right ? mirrored(blocks) : blocks)) {
     for (const std::size_t l : blocks[b].lines) emit_line(glyphs, kept, lines[l], line_number++, out);
   }
 }
@@ -159,8 +168,8 @@ void layout_region(const std::vector<TextGlyph>& glyphs, const std::vector<Kept>
 LineLayout layout_lines(const std::vector<TextGlyph>& glyphs) {
   LineLayout out;
   const std::vector<Kept> kept = keep_glyphs(glyphs);
-  // The page's columns first, read right to left when most of its glyphs
-  // are right-to-left script.
+  // The page's columns first, and blocks side by side in a column, read
+  // right to left when most of its glyphs are right-to-left script.
   std::vector<order::Item> items;
   items.reserve(kept.size());
   std::size_t rtl = 0;
@@ -177,7 +186,7 @@ LineLayout layout_lines(const std::vector<TextGlyph>& glyphs) {
   out.space_before.reserve(kept.size());
   std::uint32_t line_number = 0;
   for (const std::vector<std::size_t>& region : order::reading_regions(items, columns)) {
-    layout_region(glyphs, kept, region, line_number, out);
+    layout_region(glyphs, kept, region, columns, line_number, out);
   }
   return out;
 }

@@ -231,6 +231,21 @@ TEST(LineLayout, OverlongRightToLeftLineStaysAsDrawn) {
   EXPECT_NE(logged[0].find("left in the order it is drawn in"), std::string::npos) << logged[0];
 }
 
+// Two pieces of one line far apart (a gap left by a redaction, a table
+// row) are two blocks side by side: on a page of right-to-left script the
+// right one reads first, on a Latin page the left one.
+TEST(LineLayout, BlocksSideBySideReadFromTheScriptsStart) {
+  const auto pieces = [](const std::string& left, const std::string& right) {
+    std::vector<TextGlyph> glyphs = drawn_left_to_right({left});
+    for (const TextGlyph& g : drawn_left_to_right({right})) {
+      glyphs.push_back(glyph(g.text, g.bbox.x0 + 100, 0, g.bbox.x1 + 100, 10));
+    }
+    return glyphs;
+  };
+  EXPECT_EQ(layout_text(pieces("\u05d2\u05d3", "\u05d0\u05d1")), "\u05d0\u05d1\n\u05d2\u05d3");
+  EXPECT_EQ(layout_text(pieces("ab", "cd")), "ab\ncd");
+}
+
 TEST(LineLayout, ColumnsReadOneAfterTheOther) {
   // The right column starts 5 points higher than the left one.
   std::vector<TextGlyph> glyphs;

@@ -19,6 +19,7 @@
 #include "office/pptx.hpp"
 #include "office/text_formats.hpp"
 #include "office/xlsx.hpp"
+#include "render/text/char_classes.hpp"
 #include "render/text/extract_page_text.hpp"
 
 namespace vl::engine::exporting {
@@ -128,14 +129,17 @@ class RunStyles {
 
 // The page's text as `text` reads it (right-to-left runs in logical order,
 // word spaces where it puts them, the appearances of widgets and other
-// annotations included), each glyph styled by the content run it falls in.
+// annotations included), each glyph styled by the content run it falls in;
+// right_to_left: whether it reads its columns from the right.
 std::vector<office::ReaderGlyph> reader_glyphs(const Document& session, const interp::Document& viewed,
-                                               interp::Cache& cache, std::size_t index, const DisplayedPage& page) {
+                                               interp::Cache& cache, std::size_t index, const DisplayedPage& page,
+                                               bool& right_to_left) {
   std::vector<office::ReaderGlyph> glyphs;
   auto text = detail::capture_failure(
       [&] { return render::text::extract_page_text(viewed, index, interp::Settings{}, cache); });
   if (!text.ok() || !text.value()) return glyphs;
   const render::text::PageText& read = **text;
+  right_to_left = render::text::reads_right_to_left(read.glyphs());
   auto runs = edit::text::find_lines_with_forms(session.parsed()->document, index);
   const RunStyles styles(runs.ok() ? std::move(runs).value() : std::vector<edit::text::TextLine>{}, page);
   glyphs.reserve(read.size());
@@ -156,7 +160,9 @@ office::Page page_content(const Document& session, const interp::Document* viewe
   const DisplayedPage displayed(session.view().pages[index]);
   page.width = displayed.width();
   page.height = displayed.height();
-  if (viewed != nullptr) page.lines = office::reader_lines(reader_glyphs(session, *viewed, cache, index, displayed));
+  if (viewed != nullptr) {
+    page.lines = office::reader_lines(reader_glyphs(session, *viewed, cache, index, displayed, page.right_to_left));
+  }
   const std::vector<edit::images::ImageObject> images = session.page_images(index);
   for (std::size_t k = 0; k < images.size(); ++k) {
     if (!images[k].id) continue;  // an inline image has no object to export

@@ -355,7 +355,8 @@ std::vector<Block> blocks(std::span<const Page> pages) {
       keyed.push_back({item, ImageBlock{&image}});
     }
     std::vector<std::size_t> order;
-    for (const std::size_t i : render::order::reading_order(items)) order.push_back(placed[i]);
+    const auto columns = page.right_to_left ? render::order::Columns::RightToLeft : render::order::Columns::LeftToRight;
+    for (const std::size_t i : render::order::reading_order(items, columns)) order.push_back(placed[i]);
     for (const std::size_t u : under) {
       const auto at = std::find_if(order.begin(), order.end(),
                                    [&](std::size_t k) { return keyed[k].item.box.y0 > keyed[u].item.box.y0; });

@@ -186,13 +186,21 @@ TEST(Blocks, TwoColumnsReadColumnByColumn) {
   scan.x1 = 612;
   scan.y1 = 792;
   pages[0].images.push_back(scan);
-  std::vector<std::string> order;
-  for (const Block& block : blocks(pages)) {
-    order.push_back(std::holds_alternative<ParagraphBlock>(block) ? std::get<ParagraphBlock>(block).line->text
-                                                                  : "image");
-  }
-  EXPECT_EQ(order, (std::vector<std::string>{"image", "Title across both", "left one", "left two", "right one",
-                                             "right two", "Footnote across both"}));
+  const auto read = [&] {
+    std::vector<std::string> order;
+    for (const Block& block : blocks(pages)) {
+      order.push_back(std::holds_alternative<ParagraphBlock>(block) ? std::get<ParagraphBlock>(block).line->text
+                                                                    : "image");
+    }
+    return order;
+  };
+  EXPECT_EQ(read(), (std::vector<std::string>{"image", "Title across both", "left one", "left two", "right one",
+                                              "right two", "Footnote across both"}));
+  // A page of right-to-left script reads its columns from the right, as
+  // its page text does.
+  pages[0].right_to_left = true;
+  EXPECT_EQ(read(), (std::vector<std::string>{"image", "Title across both", "right one", "right two", "left one",
+                                              "left two", "Footnote across both"}));
 }
 
 TEST(Blocks, ReadingOrderAndPageBreaks) {

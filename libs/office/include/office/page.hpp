@@ -37,6 +37,7 @@ struct Page {
   std::vector<PageImage> images;  // in extraction order
   double width = 0;
   double height = 0;
+  bool right_to_left = false;  // read from the right, as the page text reads it
 };
 
 // Whether the character may appear in XML (or RTF) output: tab, line feed

@@ -1,6 +1,7 @@
 #include "render/text/char_classes.hpp"
 
 #include "base/utf8.hpp"
+#include "text/unicode.hpp"
 
 namespace vl::render::text {
 
@@ -35,5 +36,15 @@ bool is_complex_script_char(char32_t c) {
 bool has_cjk_char(std::string_view text) { return any_char<is_cjk_char>(text); }
 bool has_rtl_char(std::string_view text) { return any_char<is_rtl_char>(text); }
 bool has_complex_script_char(std::string_view text) { return any_char<is_complex_script_char>(text); }
+
+bool reads_right_to_left(std::span<const TextGlyph> glyphs) {
+  std::size_t rtl = 0;
+  std::size_t written = 0;
+  for (const TextGlyph& g : glyphs) {
+    rtl += has_rtl_char(g.text);
+    written += !detail::is_blank(g.text);
+  }
+  return 2 * rtl > written;
+}
 
 }  // namespace vl::render::text

@@ -25,7 +25,6 @@ using detail::unite;
 struct Kept {
   std::size_t input;  // position in the input list
   Rect box;
-  bool rtl;
   bool cjk;
   bool complex;
   bool blank;  // empty once white space is trimmed
@@ -53,8 +52,7 @@ std::vector<Kept> keep_glyphs(const std::vector<TextGlyph>& glyphs) {
       }
     }
     if (!keep[i]) continue;
-    kept.push_back(Kept{i, g.bbox, has_rtl_char(g.text), has_cjk_char(g.text), has_complex_script_char(g.text),
-                        detail::is_blank(g.text)});
+    kept.push_back(Kept{i, g.bbox, has_cjk_char(g.text), has_complex_script_char(g.text), detail::is_blank(g.text)});
   }
   return kept;
 }
@@ -172,14 +170,9 @@ LineLayout layout_lines(const std::vector<TextGlyph>& glyphs) {
   // right to left when most of its glyphs are right-to-left script.
   std::vector<order::Item> items;
   items.reserve(kept.size());
-  std::size_t rtl = 0;
-  std::size_t written = 0;
-  for (const Kept& k : kept) {
-    items.push_back(order::Item{k.box, glyph_height(k.box)});
-    rtl += k.rtl;
-    written += !k.blank;
-  }
-  const order::Columns columns = 2 * rtl > written ? order::Columns::RightToLeft : order::Columns::LeftToRight;
+  for (const Kept& k : kept) items.push_back(order::Item{k.box, glyph_height(k.box)});
+  const order::Columns columns =
+      reads_right_to_left(glyphs) ? order::Columns::RightToLeft : order::Columns::LeftToRight;
 
   out.order.reserve(kept.size());
   out.lines.reserve(kept.size());

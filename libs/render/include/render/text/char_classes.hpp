@@ -2,7 +2,10 @@
 // has a class when any character of its text has it.
 #pragma once
 
+#include <span>
 #include <string_view>
+
+#include "render/text/text_glyph.hpp"
 
 namespace vl::render::text {
 
@@ -18,5 +21,9 @@ bool is_complex_script_char(char32_t c);
 bool has_cjk_char(std::string_view text);
 bool has_rtl_char(std::string_view text);
 bool has_complex_script_char(std::string_view text);
+
+// Most of the glyphs that are not blank hold right-to-left script: the
+// page's columns, and blocks side by side, read from the right.
+bool reads_right_to_left(std::span<const TextGlyph> glyphs);
 
 }  // namespace vl::render::text

@@ -59,6 +59,15 @@ bool names_resource(base::ByteSpan content, std::string_view name) {
 
 }  // namespace
 
+std::vector<cos::Object> stream_entries(const cos::Document& document, std::span<const cos::Object> entries) {
+  std::vector<cos::Object> kept;
+  kept.reserve(entries.size());
+  for (const cos::Object& entry : entries) {
+    if (entry.as_reference() && cos::stream(document, cos::Resolved<cos::Object>(entry))) kept.push_back(entry);
+  }
+  return kept;
+}
+
 std::optional<std::string> content_marker(const cos::Document& document, const cos::Object& entry) {
   const cos::Resolved<cos::Object> target = cos::resolve(document, cos::Resolved<cos::Object>(entry));
   const cos::Dictionary* dict = target->as_dict();
@@ -73,14 +82,14 @@ base::Result<std::vector<cos::Object>, Error> page_content_list(cos::Document& d
   const cos::Dictionary* dict = page_object->as_dict();
   const cos::Object* contents = dict != nullptr ? dict->get(cn::kContents) : nullptr;
   if (contents == nullptr || contents->is_null()) return std::vector<cos::Object>();
-  if (const cos::Object::Array* array = contents->as_array()) return *array;
-  if (contents->as_reference()) {
-    const cos::Resolved<cos::Object> target = cos::resolve(document, cos::Resolved<cos::Object>(*contents));
-    if (const cos::Object::Array* array = target->as_array()) return *array;
-    return std::vector<cos::Object>{*contents};
+  if (contents->as_stream()) {
+    VL_TRY(const cos::ObjectId stored, document.add_object(*contents));
+    return std::vector<cos::Object>{cos::Object(stored)};
   }
-  VL_TRY(const cos::ObjectId stored, document.add_object(*contents));
-  return std::vector<cos::Object>{cos::Object(stored)};
+  const cos::Resolved<cos::Object> target = cos::resolve(document, cos::Resolved<cos::Object>(*contents));
+  const cos::Object::Array* array = target->as_array();
+  return stream_entries(
+      document, array != nullptr ? std::span<const cos::Object>(*array) : std::span<const cos::Object>(contents, 1));
 }
 
 Status append_page_content(cos::Document& document, const model::Page& page, std::string_view label,

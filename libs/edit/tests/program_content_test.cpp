@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "edit_fixture.hpp"
+#include "testkit/damaged_pdfs.hpp"
 
 namespace vl::edit {
 namespace {
@@ -135,6 +136,29 @@ TEST(AddWatermarkText, LabelledPieceOverThePage) {
   const model::Page page = test::page(doc, 1);
   EXPECT_NE(page.dictionary.get_dict("Resources")->get_dict("Font")->get("VLTimes"), nullptr);
   EXPECT_EQ(add_watermark_text(doc, 2, "OCR", bytes("")).error(), Error::no_such_page(2));
+}
+
+// A damaged page's Contents names objects 5, 6 (missing) and 7: content
+// added over or under it leaves the missing entry out, so the array holds
+// streams only.
+TEST(AppendPageContent, ListsOnlyTheStreamsOfADamagedPage) {
+  const struct {
+    bool underneath;
+    std::vector<std::string> labels;
+  } cases[] = {
+      {false, {"Wrap", "own", "own", "Wrap", "R"}},
+      {true, {"R", "own", "own"}},
+  };
+  for (const auto& c : cases) {
+    cos::Document doc = test::load(testkit::missing_content_pdf());
+    EXPECT_EQ(page_content_list(doc, test::page(doc, 0)).value().size(), 2u);
+    ASSERT_TRUE(append_page_content(doc, test::page(doc, 0), "R", bytes("0 0 m\n"), c.underneath).ok());
+    EXPECT_EQ(labels(doc, 0), c.labels) << c.underneath;
+    const std::vector<cos::Object> list = page_content_list(doc, test::page(doc, 0)).value();
+    for (const cos::Object& entry : list) {
+      EXPECT_TRUE(cos::stream(doc, cos::Resolved<cos::Object>(entry)));
+    }
+  }
 }
 
 }  // namespace

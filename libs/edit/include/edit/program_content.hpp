@@ -46,9 +46,14 @@ struct PlacedArtwork {
 // dictionary or stream dictionary, as UTF-8 text; none without one.
 std::optional<std::string> content_marker(const cos::Document& document, const cos::Object& entry);
 
-// The page's Contents as a list of entries. A direct stream or other
-// direct value is stored as a new object first, so the list holds only
-// values that stay valid when written back as an array.
+// The references among the entries that name streams, in order. A damaged
+// file's Contents may name a missing object or something else; written
+// back, such an entry would make the array one other readers reject.
+std::vector<cos::Object> stream_entries(const cos::Document& document, std::span<const cos::Object> entries);
+
+// The page's Contents as a list of references to its streams. A direct
+// stream is stored as a new object first, and entries that name no stream
+// are left out, so the list stays valid when written back as an array.
 base::Result<std::vector<cos::Object>, Error> page_content_list(cos::Document& document, const model::Page& page);
 
 // Adds the bytes as a Flate-compressed stream labelled `label` and appends

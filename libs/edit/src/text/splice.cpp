@@ -48,7 +48,7 @@ base::Result<cos::Object, Error> write_contents(cos::Document& document, std::sp
   for (std::size_t i = 0; i < streams.size(); ++i) {
     const objects::PageStream& stream = streams[i];
     if (i >= buffers.size() || buffers[i] == stream.bytes) {
-      entries.push_back(stream.entry);
+      if (cos::stream(document, cos::Resolved<cos::Object>(stream.entry))) entries.push_back(stream.entry);
       continue;
     }
     const cos::Resolved<cos::Stream> old = cos::stream(document, cos::Resolved<cos::Object>(stream.entry));

@@ -38,7 +38,9 @@ std::vector<base::ByteVec> build_splice(const content::SourceMap& map, const con
 // Stores every buffer that differs from its stream's bytes as a new
 // Flate stream (the old stream's dictionary without /Length) and answers
 // the page's new /Contents: the single entry, or an array of them. An
-// unchanged stream keeps its entry; old streams stay in the file.
+// unchanged stream keeps its entry, and an unchanged entry that names no
+// stream (one read as empty) is left out, so the array holds streams only;
+// old streams stay in the file.
 base::Result<cos::Object, Error> write_contents(cos::Document& document, std::span<const objects::PageStream> streams,
                                                 std::span<const base::ByteVec> buffers);
 

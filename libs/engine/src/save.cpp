@@ -3,6 +3,7 @@
 #include "base/read_only_bytes.hpp"
 #include "detail/failure.hpp"
 #include "detail/new_document_file.hpp"
+#include "detail/repaired_save.hpp"
 #include "detail/revision.hpp"
 #include "detail/save_dates.hpp"
 #include "engine/engine.hpp"
@@ -41,7 +42,8 @@ base::Status<EngineError> adopt_sources_security(cos::Document& document,
 base::Result<FileBytes, EngineError> Engine::save_incremental_bytes(DocumentId id) {
   VL_TRY(Document * session, document_mut(id));
   if (!session->parsed_) return session->source_bytes_;
-  const cos::Document& doc = session->parsed_->document;
+  const std::optional<cos::Document> tidied = detail::with_stream_contents(session->parsed_->document);
+  const cos::Document& doc = tidied ? *tidied : session->parsed_->document;
   if (!doc.has_changes()) return doc.data();
   const cos::SaveOptions options = detail::with_metadata_dates(save_options(), doc);
   return written([&] { return doc.save_incremental(options); });
@@ -51,8 +53,10 @@ base::Result<FileBytes, EngineError> Engine::save_full_bytes(DocumentId id) {
   VL_TRY(Document * session, document_mut(id));
   if (session->is_signed()) return base::err(EngineError(EngineError::SignedFullSave{}));
   if (!session->parsed_) return base::err(EngineError(EngineError::NotEditable{*session->not_editable_reason_}));
-  const cos::SaveOptions options = detail::with_metadata_dates(save_options(), session->parsed_->document);
-  return written([&] { return session->parsed_->document.save(options); });
+  const std::optional<cos::Document> tidied = detail::with_stream_contents(session->parsed_->document);
+  const cos::Document& doc = tidied ? *tidied : session->parsed_->document;
+  const cos::SaveOptions options = detail::with_metadata_dates(save_options(), doc);
+  return written([&] { return doc.save(options); });
 }
 
 base::Result<FileBytes, EngineError> Engine::new_document_bytes(cos::Document document,
@@ -90,9 +94,10 @@ base::Result<SavedBytes, EngineError> Engine::check_saved_bytes(DocumentId id, F
   if (!session) return base::err(EngineError(EngineError::NoSuchDocument{}));
   if (!session->parsed_) return SavedBytes(std::move(bytes), std::nullopt);
   const std::optional<std::string>& password = session->parsed_->passwords.file;
-  auto read = detail::capture_failure([&] { return cos::Document::load_with_password(bytes, password); });
+  auto read =
+      detail::capture_failure([&] { return detail::read_saved_copy(session->parsed_->document, bytes, password); });
   if (!read.ok()) return base::err(EngineError(EngineError::ReopenFailed{read.error()}));
-  if (!read->ok()) return base::err(EngineError(EngineError::ReopenFailed{read->error().fmt()}));
+  if (!read->ok()) return base::err(EngineError(EngineError::ReopenFailed{read->error()}));
   // A file that opens yet has lost pages would replace the user's document
   // with less of it.
   const std::size_t pages = model::PageIndex().count(session->parsed_->document);

@@ -14,6 +14,7 @@
 #include "engine_test_support.hpp"
 #include "preflight/check.hpp"
 #include "preflight/xmp.hpp"
+#include "testkit/damaged_pdfs.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/self_child.hpp"
 
@@ -74,6 +75,45 @@ TEST(Save, AdoptingBytesThatDoNotReadBackChangesNothing) {
     EXPECT_EQ(session.path(), fs::path("/x/a.pdf"));
     EXPECT_TRUE(session.changed());
     EXPECT_EQ(session.revision(), 1u);
+  }
+}
+
+// A document repaired on opening is saved only as a file that opens without
+// a repair and whose pages name content streams only; a clean document's
+// save is read back as before.
+TEST(Save, TheCopyOfARepairedDocumentMustReadCleanly) {
+  const auto bytes = [](base::ByteVec data) { return std::make_shared<const base::ReadOnlyBytes>(std::move(data)); };
+  const FileBytes clean = test::one_page_pdf();
+  const FileBytes needs_repair = bytes(testkit::missing_content_pdf());
+  const FileBytes null_content =
+      testkit::pdf(testkit::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                   testkit::obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
+                   testkit::obj(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents [4 0 R null] >>") +
+                   testkit::obj(4, testkit::stream_body("0 0 m")));
+  const struct {
+    const char* what;
+    FileBytes opened;
+    FileBytes saved;
+    const char* message;  // none: the copy is taken
+  } cases[] = {
+      {"repaired, saved clean", needs_repair, clean, nullptr},
+      {"repaired, saved needing repair", needs_repair, needs_repair,
+       "the edited document could not be reopened: the saved copy needed repair to open: "},
+      {"repaired, saved with a null content entry", needs_repair, null_content,
+       "the edited document could not be reopened: page 1's content names something that is not a stream"},
+      {"clean, saved with a null content entry", clean, null_content, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine engine;
+    const DocumentId id = engine.open("a.pdf", "/x/a.pdf", c.opened, std::nullopt).value();
+    const auto checked = engine.check_saved_bytes(id, c.saved);
+    if (!c.message) {
+      EXPECT_TRUE(checked.ok()) << checked.error().message();
+      continue;
+    }
+    ASSERT_FALSE(checked.ok());
+    EXPECT_TRUE(checked.error().message().starts_with(c.message)) << checked.error().message();
   }
 }
 

@@ -77,12 +77,19 @@ JsonResult doc_compare(Session& session, const Json& args) {
   using vl::compare::ChangeKind;
   // Pages that look different are not identical, whatever their words.
   const bool identical = comparison->is_empty() && visual.empty();
+  const auto page_numbers = [](const std::vector<std::uint64_t>& pages) {
+    Json out = Json::array();
+    for (const std::uint64_t page : pages) out.push_back(page + 1);
+    return out;
+  };
   return Json{{"changes", std::move(changes)},
               {"deleted", comparison->count(ChangeKind::Deleted)},
               {"identical", identical},
               {"inserted", comparison->count(ChangeKind::Inserted)},
               {"new_words", comparison->new_words},
               {"old_words", comparison->old_words},
+              {"pages_added", page_numbers(comparison->pages.added)},
+              {"pages_removed", page_numbers(comparison->pages.removed)},
               {"replaced", comparison->count(ChangeKind::Replaced)},
               {"visual", std::move(visual)}};
 }

@@ -12,6 +12,14 @@ std::string report_text(const Comparison& comparison, std::string_view old_name,
   out += number(comparison.changes.size()) + " changes: " + number(comparison.count(ChangeKind::Replaced)) +
          " replaced, " + number(comparison.count(ChangeKind::Inserted)) + " inserted, " +
          number(comparison.count(ChangeKind::Deleted)) + " deleted.\n";
+  const auto page_list = [&](std::string_view label, const std::vector<std::uint64_t>& pages) {
+    if (pages.empty()) return;
+    out.append(label);
+    for (std::size_t i = 0; i < pages.size(); ++i) out += (i == 0 ? " " : ", ") + number(pages[i] + 1);
+    out += ".\n";
+  };
+  page_list("Pages added in the new file:", comparison.pages.added);
+  page_list("Pages removed from the old file:", comparison.pages.removed);
   if (comparison.is_empty()) out += "\nThe documents' text is identical.\n";
   std::uint64_t n = 0;
   for (const Change& change : comparison.changes) {

@@ -107,4 +107,11 @@ Comparison compare_words(std::span<const Word> old_words, std::span<const Word> 
   return out;
 }
 
+Comparison compare_words(std::span<const Word> old_words, std::size_t old_pages, std::span<const Word> new_words,
+                         std::size_t new_pages) {
+  Comparison out = compare_words(old_words, new_words);
+  out.pages = compare_pages(old_words, old_pages, new_words, new_pages);
+  return out;
+}
+
 }  // namespace vl::compare

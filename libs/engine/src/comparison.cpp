@@ -33,7 +33,8 @@ render::Rect to_page(const render::inspect::PageGeometry& geometry, double left,
 }
 
 // Every page's words in page space, page by page; a page whose text can't
-// be read gives none.
+// be read gives none. Only the page's own content counts: comments,
+// stamps and fields are compared as comments, not as text.
 base::Result<std::vector<vl::compare::Word>, EngineError> document_words(const Document& session) {
   std::vector<vl::compare::Word> words;
   const std::shared_ptr<const interp::Document> viewed = detail::text_document(session);
@@ -41,9 +42,11 @@ base::Result<std::vector<vl::compare::Word>, EngineError> document_words(const D
   const std::vector<render::inspect::PageGeometry>& pages = session.view().pages;
   const std::size_t count = std::min<std::size_t>(viewed->page_count(), pages.size());
   interp::Cache cache;
+  interp::Settings settings;
+  settings.draw_annotations = false;
   for (std::size_t page = 0; page < count; ++page) {
-    auto text = detail::capture_failure(
-        [&] { return render::text::extract_page_text(*viewed, page, interp::Settings{}, cache); });
+    auto text =
+        detail::capture_failure([&] { return render::text::extract_page_text(*viewed, page, settings, cache); });
     if (!text.ok() || !text.value()) continue;
     for (detail::PageWord& word : detail::page_words(**text, false)) {
       if (words.size() == kMaxCompareWords) return base::err(message("the documents are too large to compare"));
@@ -113,7 +116,7 @@ base::Result<vl::compare::Comparison, EngineError> compare_documents(const Engin
   if (old_doc == nullptr || new_doc == nullptr) return base::err(EngineError(EngineError::NoSuchDocument{}));
   VL_TRY(const std::vector<vl::compare::Word> old_words, document_words(*old_doc));
   VL_TRY(const std::vector<vl::compare::Word> new_words, document_words(*new_doc));
-  return vl::compare::compare_words(old_words, new_words);
+  return vl::compare::compare_words(old_words, old_doc->view().pages.size(), new_words, new_doc->view().pages.size());
 }
 
 base::Result<std::vector<VisualDifference>, EngineError> compare_visual(const Engine& engine, DocumentId old_id,

@@ -7,12 +7,13 @@ namespace vl::automation::tools {
 using Json = nlohmann::json;
 
 Tool doc_compare_record() {
-  return ToolDraft(
-             "doc_compare", "Compare files",
-             "Compare the text of two open documents: other is the older version, doc the newer. Returns counts "
-             "and each change (replaced, inserted, deleted) with the old and new text, pages (1-based) and "
-             "rectangles (points, origin bottom-left) with the page of each in rect_pages; identical only when no "
-             "change and no visual region was found.")
+  return ToolDraft("doc_compare", "Compare files",
+                   "Compare the text of two open documents: other is the older version, doc the newer. Returns counts "
+                   "and each change (replaced, inserted, deleted) with the old and new text, pages (1-based) and "
+                   "rectangles (points, origin bottom-left) with the page of each in rect_pages; pages_added lists the "
+                   "pages of doc that other lacks and pages_removed the pages of other that doc lacks (1-based); only "
+                   "page content is compared, comments are not text; identical only when no change, no page added or "
+                   "removed and no visual region was found.")
       .command("doc.compare")
       .read_only()
       .with_schema(object_schema(

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "compare/pages.hpp"
+
 namespace vl::compare {
 
 // x0, y0, x1, y1 with x0 <= x1 and y0 <= y1, in whatever page space the
@@ -57,9 +59,11 @@ struct Comparison {
   std::vector<Change> changes;  // in document order
   std::size_t old_words = 0;
   std::size_t new_words = 0;
+  PageChanges pages;  // only when compared with page counts
 
   std::size_t count(ChangeKind kind) const;
-  bool is_empty() const { return changes.empty(); }
+  // No change of words and no page added or removed.
+  bool is_empty() const { return changes.empty() && pages.is_empty(); }
 };
 
 // The 64-bit key two words match by: equal texts, equal keys.
@@ -75,6 +79,10 @@ inline constexpr std::size_t kMaxSplitDepth = 8;
 std::vector<DiffOp> diff(std::span<const std::uint64_t> old_keys, std::span<const std::uint64_t> new_keys);
 
 Comparison compare_words(std::span<const Word> old_words, std::span<const Word> new_words);
+// The same, with the pages added and removed between documents of
+// old_pages and new_pages pages (compare_pages).
+Comparison compare_words(std::span<const Word> old_words, std::size_t old_pages, std::span<const Word> new_words,
+                         std::size_t new_pages);
 
 // The plain-text report, "Compare Report" on its first line and the old
 // document named first.

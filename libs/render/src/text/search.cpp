@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "base/utf8.hpp"
@@ -15,19 +16,28 @@ constexpr char32_t kSoftHyphen = 0xAD;
 
 bool is_hyphen(char32_t c) { return c == U'-' || c == kSoftHyphen || c == 0x2010; }
 
+// How a character of the page may be passed over in a match.
+enum class Skip : std::uint8_t {
+  Never,
+  // A soft hyphen, or the hyphen of a word broken at a line end.
+  Hyphen,
+  // The space of a gap narrower than a word space usually is: perhaps a
+  // kern inside a word ("deman de"), perhaps a tight word space.
+  NarrowGap,
+};
+
 // Characters of the page with the glyph each came from. A skippable
-// character (a soft hyphen, or the hyphen of a word broken at a line end)
-// matches itself in a query or nothing.
+// character matches itself in a query or nothing.
 struct Sequence {
   std::u32string chars;
   std::vector<std::size_t> glyphs;
-  std::vector<bool> skippable;
+  std::vector<Skip> skip;
 
   bool ends_with_space() const { return !chars.empty() && chars.back() == U' '; }
-  void push(char32_t c, std::size_t glyph) {
+  void push(char32_t c, std::size_t glyph, Skip how = Skip::Never) {
     chars.push_back(c);
     glyphs.push_back(glyph);
-    skippable.push_back(c == kSoftHyphen);
+    skip.push_back(c == kSoftHyphen ? Skip::Hyphen : how);
   }
 };
 
@@ -39,13 +49,14 @@ char32_t first_char(const std::string& text) {
 float side(const TextGlyph& g) { return std::hypot(g.quad[3].x - g.quad[0].x, g.quad[3].y - g.quad[0].y); }
 
 // Glyph i starts the line after a word broken by a hyphen: the line before
-// ends in a hyphen after a letter, glyph i is a lower-case letter, and its
-// line lies just below (not at the top of the next column). Only that one
-// line ahead is looked at.
+// ends in a hyphen after a letter, glyph i is a letter or digit of any
+// case (names break as "Trace-" and "Monkey"), and its line lies just
+// below (not at the top of the next column). Only that one line ahead is
+// looked at.
 bool continues_broken_word(const PageText& page, const Sequence& sequence, std::size_t i) {
   const std::size_t n = sequence.chars.size();
   if (n < 2 || !is_hyphen(sequence.chars[n - 1]) || !detail::is_alphabetic(sequence.chars[n - 2])) return false;
-  if (!detail::is_lower(first_char(page.glyphs()[i].text))) return false;
+  if (!detail::is_alphanumeric(first_char(page.glyphs()[i].text))) return false;
   const TextGlyph& hyphen = page.glyphs()[sequence.glyphs[n - 1]];
   const TextGlyph& next = page.glyphs()[i];
   // Distance from the hyphen's line down to the next line, across the
@@ -58,19 +69,101 @@ bool continues_broken_word(const PageText& page, const Sequence& sequence, std::
   return height > 0 && drop > 0.5f * height && drop < 3 * height;
 }
 
+// The word space before glyph i of a line spans less than this share of
+// the glyph's em: fonts' spaces are a quarter em and more, so the gap may
+// be a kern inside the word.
+constexpr float kNarrowGap = 0.3f;
+
+// The gap from glyph p's end to glyph n's start along p's writing
+// direction is narrower than a space.
+bool narrow_gap(const TextGlyph& p, const TextGlyph& n) {
+  const float end = ((p.quad[1].x + p.quad[2].x) * p.direction.x + (p.quad[1].y + p.quad[2].y) * p.direction.y) / 2;
+  const float start = ((n.quad[0].x + n.quad[3].x) * p.direction.x + (n.quad[0].y + n.quad[3].y) * p.direction.y) / 2;
+  return start - end < kNarrowGap * std::max(side(p), side(n));
+}
+
 // The separator before glyph i: a word space or a new line reads as one
 // space, carrying the index of the glyph after it; the break of a
 // hyphenated word reads as nothing and its hyphen becomes skippable
 // (then the answer is true).
-bool add_separator(const PageText& page, std::size_t i, Sequence& sequence) {
-  if (i == 0 || sequence.chars.empty() || sequence.ends_with_space()) return false;
-  const bool new_line = page.lines()[i] != page.lines()[i - 1];
+bool add_separator(const PageText& page, std::size_t prev, std::size_t i, Sequence& sequence) {
+  if (sequence.chars.empty() || sequence.ends_with_space()) return false;
+  const bool new_line = page.lines()[i] != page.lines()[prev];
   if (new_line && continues_broken_word(page, sequence, i)) {
-    sequence.skippable.back() = true;
+    sequence.skip.back() = Skip::Hyphen;
     return true;
   }
-  if (page.space_before()[i] || new_line) sequence.push(U' ', i);
+  if (new_line) {
+    sequence.push(U' ', i);
+  } else if (page.space_before()[i]) {
+    const bool narrow = narrow_gap(page.glyphs()[prev], page.glyphs()[i]);
+    sequence.push(U' ', i, narrow ? Skip::NarrowGap : Skip::Never);
+  }
   return false;
+}
+
+// Where a line's glyphs lie along direction d: from the start of its first
+// to the end of its last, and the centre across.
+struct Span {
+  float start;
+  float end;
+  float across;
+};
+
+Span span_of(const PageText& page, std::size_t first, std::size_t last, Point d) {
+  const auto along = [&](Point p) { return p.x * d.x + p.y * d.y; };
+  const TextGlyph& a = page.glyphs()[first];
+  const TextGlyph& b = page.glyphs()[last];
+  const float across = ((a.quad[0].y + a.quad[2].y) * d.x - (a.quad[0].x + a.quad[2].x) * d.y) / 2;
+  return Span{std::min(along(a.quad[0]), along(a.quad[3])), std::max(along(b.quad[1]), along(b.quad[2])), across};
+}
+
+char32_t last_char(const std::string& text) {
+  char32_t c = 0;
+  for (std::size_t at = 0; at < text.size();) c = base::utf8::next_char(text, at);
+  return c;
+}
+
+// Glyph last ends its line with a hyphen after a letter.
+bool ends_in_broken_word(const PageText& page, std::size_t last) {
+  if (last == 0 || page.lines()[last - 1] != page.lines()[last]) return false;
+  const std::string& hyphen = page.glyphs()[last].text;
+  std::size_t at = 0;
+  return !hyphen.empty() && is_hyphen(base::utf8::next_char(hyphen, at)) && at == hyphen.size() &&
+         detail::is_alphabetic(last_char(page.glyphs()[last - 1].text));
+}
+
+// The glyphs in the order search reads them: the page's, but for a line
+// set beside the next line of text (a margin's line number) between a
+// word broken by a hyphen and the line that carries it on: that line is
+// read after the carried-on line, so the word reads whole.
+std::vector<std::size_t> search_order(const PageText& page) {
+  std::vector<std::size_t> order(page.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  // Line starts, and one past the last glyph.
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    if (i == 0 || page.lines()[i] != page.lines()[i - 1]) starts.push_back(i);
+  }
+  starts.push_back(page.size());
+  for (std::size_t l = 0; l + 3 < starts.size(); ++l) {
+    const std::size_t hyphen = starts[l + 1] - 1;
+    if (!ends_in_broken_word(page, hyphen)) continue;
+    const Point d = page.glyphs()[hyphen].direction;
+    const Span broken = span_of(page, starts[l], hyphen, d);
+    const Span beside = span_of(page, starts[l + 1], starts[l + 2] - 1, d);
+    const Span next = span_of(page, starts[l + 2], starts[l + 3] - 1, d);
+    const float height = side(page.glyphs()[hyphen]);
+    const bool outside = beside.end < broken.start || beside.start > broken.end;
+    const bool same_row = std::fabs(beside.across - next.across) < 0.5f * height;
+    const bool under = next.start < broken.end && next.end > broken.start;
+    if (!outside || !same_row || !under) continue;
+    std::rotate(order.begin() + static_cast<std::ptrdiff_t>(starts[l + 1]),
+                order.begin() + static_cast<std::ptrdiff_t>(starts[l + 2]),
+                order.begin() + static_cast<std::ptrdiff_t>(starts[l + 3]));
+    ++l;  // the carried-on line is placed
+  }
+  return order;
 }
 
 std::u32string normalise_query(std::string_view query, bool fold) {
@@ -93,10 +186,16 @@ std::u32string normalise_query(std::string_view query, bool fold) {
 // Where a match of needle starting at hay position m ends (one past its
 // last character), or none. Skippable characters are passed over unless
 // the needle has them there; a match never starts or ends on a skipped one.
+// Only a match that starts a word passes over a narrow gap: "demande" is
+// found in "deman de", "the" is not in "but he".
 std::optional<std::size_t> match_at(const Sequence& hay, std::size_t m, const std::u32string& needle) {
+  const bool word_start = m == 0 || !detail::is_alphanumeric(hay.chars[m - 1]);
+  const auto passes = [&](std::size_t p) {
+    return hay.skip[p] == Skip::Hyphen || (hay.skip[p] == Skip::NarrowGap && word_start);
+  };
   std::size_t p = m;
   for (std::size_t k = 0; k < needle.size(); ++k) {
-    while (p < hay.chars.size() && hay.chars[p] != needle[k] && hay.skippable[p] && k > 0) ++p;
+    while (p < hay.chars.size() && hay.chars[p] != needle[k] && passes(p) && k > 0) ++p;
     if (p >= hay.chars.size() || hay.chars[p] != needle[k]) return std::nullopt;
     ++p;
   }
@@ -110,8 +209,10 @@ std::vector<GlyphRange> PageText::find(std::string_view query, bool case_sensiti
   if (needle.empty()) return {};
 
   Sequence sequence;
-  for (std::size_t i = 0; i < glyphs_.size(); ++i) {
-    add_separator(*this, i, sequence);
+  const std::vector<std::size_t> order = search_order(*this);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const std::size_t i = order[k];
+    if (k > 0) add_separator(*this, order[k - 1], i, sequence);
     const std::string& text = glyphs_[i].text;
     std::size_t at = 0;
     while (at < text.size()) {
@@ -133,24 +234,30 @@ std::vector<GlyphRange> PageText::find(std::string_view query, bool case_sensiti
     const bool candidate = end && (!whole_word || ((m == 0 || !detail::is_alphanumeric(hay[m - 1])) &&
                                                    (*end == hay.size() || !detail::is_alphanumeric(hay[*end]))));
     if (candidate) {
-      hits.push_back(GlyphRange{sequence.glyphs[m], sequence.glyphs[*end - 1] + 1});
+      const auto [first, last] = std::minmax(sequence.glyphs[m], sequence.glyphs[*end - 1]);
+      hits.push_back(GlyphRange{first, last + 1});
       m = *end;
     } else {
       ++m;
     }
   }
+  // A line read out of its place puts its hits out of order.
+  std::stable_sort(hits.begin(), hits.end(),
+                   [](const GlyphRange& a, const GlyphRange& b) { return a.start < b.start; });
   return hits;
 }
 
 std::vector<GlyphRange> find_in_page(const PageText& page, const Matcher& matcher) {
   Sequence sequence;
-  for (std::size_t i = 0; i < page.size(); ++i) {
+  const std::vector<std::size_t> order = search_order(page);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const std::size_t i = order[k];
     // A matcher cannot pass over characters: the hyphen of a broken word
     // goes, so the word reads whole.
-    if (add_separator(page, i, sequence)) {
+    if (k > 0 && add_separator(page, order[k - 1], i, sequence)) {
       sequence.chars.pop_back();
       sequence.glyphs.pop_back();
-      sequence.skippable.pop_back();
+      sequence.skip.pop_back();
     }
     const std::string& text = page.glyphs()[i].text;
     std::size_t at = 0;
@@ -162,7 +269,8 @@ std::vector<GlyphRange> find_in_page(const PageText& page, const Matcher& matche
   std::vector<GlyphRange> hits;
   for (const auto& [start, end] : matcher(sequence.chars)) {
     if (start >= end || end > sequence.chars.size()) continue;
-    hits.push_back(GlyphRange{sequence.glyphs[start], sequence.glyphs[end - 1] + 1});
+    const auto [first, last] = std::minmax(sequence.glyphs[start], sequence.glyphs[end - 1]);
+    hits.push_back(GlyphRange{first, last + 1});
   }
   return hits;
 }

@@ -10,8 +10,6 @@ namespace vl::render::text::detail {
 
 bool is_white_space(char32_t c);
 bool is_alphabetic(char32_t c);
-// A letter with the Lowercase property.
-bool is_lower(char32_t c);
 // Alphabetic, or a number of category Nd, Nl or No.
 bool is_alphanumeric(char32_t c);
 // U+0000..U+001F and U+007F..U+009F.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "text_test_support.hpp"
 
 namespace vl::render::text {
@@ -108,7 +110,13 @@ TEST(PageTextFind, WordsBrokenByLineEndHyphens) {
   const Case cases[] = {
       {"the next column starts higher up", two_lines("inter-", "preter", 200, -300), "interpreter", {}},
       {"the next line is far below", two_lines("inter-", "preter", 0, 60), "interpreter", {}},
-      {"the next line starts with a capital", two_lines("inter-", "Preter", 0, 12), "interpreter", {}},
+      {"the next line starts with a capital", two_lines("inter-", "Preter", 0, 12), "interpreter", {{0, 12}}},
+      {"a name broken before a capital", two_lines("Trace-", "Monkey", 0, 12), "TraceMonkey", {{0, 12}}},
+      {"the name with its hyphen", two_lines("Trace-", "Monkey", 0, 12), "Trace-Monkey", {{0, 12}}},
+      {"a digit after the hyphen", two_lines("COVID-", "19", 0, 12), "COVID19", {{0, 8}}},
+      {"a digit after the hyphen, as written", two_lines("COVID-", "19", 0, 12), "COVID-19", {{0, 8}}},
+      {"a capital at the top of the next column", two_lines("Trace-", "Monkey", 200, -300), "TraceMonkey", {}},
+      {"a capital compound inside a line", two_lines("a Trace-Monkey", "b", 0, 12), "Trace-Monkey", {{2, 14}}},
       {"a digit before the hyphen", two_lines("10-", "fold", 0, 12), "10fold", {}},
       {"a compound at a line end, as written", two_lines("non-", "linear", 0, 12), "non-linear", {{0, 10}}},
       {"a compound at a line end, joined", two_lines("non-", "linear", 0, 12), "nonlinear", {{0, 10}}},
@@ -121,6 +129,41 @@ TEST(PageTextFind, WordsBrokenByLineEndHyphens) {
       {"a query with the hyphen finds it", two_lines("inter-", "preter", 0, 12), "-preter", {{5, 12}}},
   };
   for (const Case& c : cases) EXPECT_EQ(c.page.find_plain(c.query), c.expected) << c.what;
+}
+
+// Lines of one glyph per character, 10 points tall, each starting at its
+// own (x, y).
+PageText lines_at(const std::vector<std::tuple<std::string, float, float>>& lines) {
+  std::vector<TextGlyph> glyphs;
+  std::vector<std::uint32_t> numbers;
+  for (std::uint32_t line = 0; line < lines.size(); ++line) {
+    const auto& [text, x, y] = lines[line];
+    for (std::size_t k = 0; k < text.size(); ++k) {
+      const float x0 = x + 6 * static_cast<float>(k);
+      glyphs.push_back(glyph(text.substr(k, 1), x0, y, x0 + 6, y + 10));
+      numbers.push_back(line);
+    }
+  }
+  return PageText(glyphs, numbers, std::vector<bool>(glyphs.size(), false));
+}
+
+// A line number in the margin, read between a word broken at a line end
+// and the line that carries it on, does not keep the word from being
+// found; the number is still found. A line under the broken word is no
+// margin number: the word stays broken.
+TEST(PageTextFind, WordsBrokenAcrossAMarginNumber) {
+  const PageText numbered = lines_at({{"our cul-", 100, 10}, {"13", 10, 22}, {"ture to", 100, 22}});
+  EXPECT_EQ(numbered.find_plain("culture"), (std::vector<GlyphRange>{{4, 14}}));
+  EXPECT_EQ(numbered.find_plain("13"), (std::vector<GlyphRange>{{8, 10}}));
+  EXPECT_EQ(numbered.find_plain("culture to"), (std::vector<GlyphRange>{{4, 17}}));
+  std::u32string seen;
+  find_in_page(numbered, [&](std::span<const char32_t> chars) {
+    seen.assign(chars.begin(), chars.end());
+    return std::vector<std::pair<std::size_t, std::size_t>>{};
+  });
+  EXPECT_EQ(seen, U"our culture to 13");
+  const PageText under = lines_at({{"our cul-", 100, 10}, {"13", 100, 22}, {"ture to", 100, 34}});
+  EXPECT_EQ(under.find_plain("culture"), (std::vector<GlyphRange>{}));
 }
 
 TEST(FindInPage, MapsMatcherHitsToGlyphsAndDropsBadOnes) {

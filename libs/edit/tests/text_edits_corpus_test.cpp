@@ -9,9 +9,9 @@
 #include <sstream>
 #include <tuple>
 
+#include "base/ligatures.hpp"
 #include "edit/font_family.hpp"
 #include "edit/text/edits.hpp"
-#include "edit/text/ligatures.hpp"
 #include "edit/text/paragraphs.hpp"
 #include "edit_fixture.hpp"
 #include "model/page_geometry.hpp"
@@ -313,7 +313,7 @@ TEST(EditParagraphCorpus, BoldAbstractSpellsOutItsLigaturesInAStandardFont) {
   EXPECT_NE(fonts.find(base_font), std::string::npos) << fonts;
   EXPECT_EQ(type3_count(fonts), type3_count(fonts_before)) << fonts;
 
-  const std::string wanted = spaced_words(spell_out_ligatures(text));
+  const std::string wanted = spaced_words(base::spell_out_ligatures(text));
   EXPECT_EQ(wanted.find("\xEF\xAC"), std::string::npos) << wanted;
   // The wider bold lines reach into the block below, so the words are read
   // in the order drawn.

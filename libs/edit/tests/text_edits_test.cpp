@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "base/ligatures.hpp"
 #include "cos/resolve.hpp"
-#include "edit/text/ligatures.hpp"
 #include "edit/text/paragraphs.hpp"
 #include "text_fixture.hpp"
 
@@ -296,7 +296,7 @@ TEST(SpellOutLigatures, LatinLigaturesBecomeTheirLetters) {
        "a\xFF"
        "bfi"},
   };
-  for (const auto& [text, spelled] : cases) EXPECT_EQ(spell_out_ligatures(text), spelled) << text;
+  for (const auto& [text, spelled] : cases) EXPECT_EQ(base::spell_out_ligatures(text), spelled) << text;
 }
 
 TEST(FamilyOfFontName, ByWordsInTheName) {

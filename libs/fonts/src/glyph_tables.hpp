@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace vl::fonts::detail {
@@ -31,6 +32,11 @@ extern const std::span<const AglEntry> kAdobeGlyphList;
 // The character of any name of the Adobe Glyph List, else of the uniXXXX
 // and uXXXX[XX] forms; none for other names.
 std::optional<char32_t> glyph_name_unicode(std::string_view name);
+
+// The text a glyph name stands for: its character, or the letters of a
+// ligature named by them (ft, st) or by its parts (f_f_i); none for other
+// names.
+std::optional<std::string> glyph_name_text(std::string_view name);
 
 // The Mac OS roman code of a glyph name.
 std::optional<std::uint8_t> mac_roman_code(std::string_view name);

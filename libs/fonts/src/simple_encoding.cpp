@@ -1,11 +1,14 @@
 #include "fonts/simple_encoding.hpp"
 
+#include <cctype>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
+#include "dingbats.hpp"
 #include "encoding_value.hpp"
 #include "fonts/cmap.hpp"
 #include "glyph_tables.hpp"
@@ -16,10 +19,20 @@ namespace names = cos::names;
 
 namespace {
 
-const std::array<char32_t, 256>& base_table(const base::ByteVec* name) {
+const std::array<char32_t, 256>& base_table(const base::ByteVec* name, bool dingbats) {
   if (name && base::as_chars(*name) == names::kWinAnsiEncoding) return kWinAnsiEncoding;
   if (name && base::as_chars(*name) == names::kMacRomanEncoding) return kMacRomanEncoding;
-  return kStandardEncoding;
+  return dingbats ? detail::dingbats_encoding() : kStandardEncoding;
+}
+
+// ZapfDingbats or a font named after it (a subset, a substitute): its own
+// encoding and glyph names are the dingbats'.
+bool is_dingbats(const cos::Document& document, const cos::Dictionary& font) {
+  const cos::Resolved<base::ByteVec> base_font = cos::name(document, font, names::kBaseFont);
+  if (!base_font) return false;
+  std::string lower(base::as_chars(*base_font));
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("dingbats") != std::string::npos;
 }
 
 // A Type3 font names its glyph procedures as it likes (/square, /a73):
@@ -35,17 +48,25 @@ void read_simple_encoding(const cos::Document& document, const cos::Dictionary& 
   const detail::EncodingValue encoding = detail::read_encoding_value(document, font);
   const cos::Resolved<base::ByteVec> subtype = cos::name(document, font, names::kSubtype);
   const bool type3 = subtype && base::as_chars(*subtype) == names::kType3;
-  const std::array<char32_t, 256>& table = base_table(encoding.base_name());
+  const bool dingbats = !type3 && is_dingbats(document, font);
+  const std::array<char32_t, 256>& table = base_table(encoding.base_name(), dingbats);
   for (std::uint32_t code = 0; code < table.size(); ++code) {
     if (table[code] != 0) map.set_encoding_text(code, base::utf8::encode(table[code]));
   }
   // Codes renamed by /Differences get (or lose) the text of their new name.
   if (const cos::Object::Array* differences = encoding.differences_array()) {
     detail::for_each_difference(*differences, [&](std::uint32_t code, std::string_view glyph) {
-      std::optional<char32_t> ch = detail::glyph_name_unicode(glyph);
-      if (!ch && type3) ch = type3_code_char(code, glyph);
-      if (ch) {
-        map.set_encoding_text(code, base::utf8::encode(*ch));
+      std::optional<std::string> text;
+      if (const std::optional<char32_t> ding = dingbats ? detail::dingbats_name_unicode(glyph) : std::nullopt) {
+        text = base::utf8::encode(*ding);
+      } else {
+        text = detail::glyph_name_text(glyph);
+      }
+      if (!text && type3) {
+        if (const std::optional<char32_t> ch = type3_code_char(code, glyph)) text = base::utf8::encode(*ch);
+      }
+      if (text) {
+        map.set_encoding_text(code, std::move(*text));
       } else {
         map.remove_encoding_text(code);
       }

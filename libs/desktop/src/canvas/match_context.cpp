@@ -2,30 +2,10 @@
 
 #include <algorithm>
 
+#include "base/ligatures.hpp"
 #include "base/utf8.hpp"
 
 namespace vl::desktop::canvas {
-namespace {
-
-// The Latin ligatures of the compatibility block (U+FB00 to U+FB06) as
-// their letters: page texts keep them, the interface's fonts hold none.
-std::string spelled_out(std::string text) {
-  static constexpr std::string_view kLetters[] = {"ff", "fi", "fl", "ffi", "ffl", "st", "st"};
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t from = at;
-    const char32_t c = base::utf8::next_char(text, at);
-    if (c >= 0xFB00 && c <= 0xFB06) {
-      out += kLetters[c - 0xFB00];
-    } else {
-      out.append(text, from, at - from);
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 std::string collapse_whitespace(std::string_view text) {
   std::string out;
@@ -53,7 +33,9 @@ MatchContext match_context(const render::text::PageText& text, std::size_t start
   const std::size_t before_from = std::min(start - std::min(start, kContextGlyphs), first);
   const std::size_t after_to = end >= n ? n : std::min(end + std::min(n - end, kContextGlyphs), n);
   const auto shown = [&](std::size_t from, std::size_t to) {
-    return spelled_out(collapse_whitespace(text.text_range(from, to)));
+    // A page text made elsewhere may still hold ligatures; the interface's
+    // fonts have none.
+    return base::spell_out_ligatures(collapse_whitespace(text.text_range(from, to)));
   };
   return {"\u2026" + shown(before_from, first) + " ", shown(first, last), " " + shown(last, after_to) + "\u2026"};
 }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "edit/text/ligatures.hpp"
+#include "base/ligatures.hpp"
 
 namespace vl::desktop::edit_text {
 namespace {
@@ -49,7 +49,7 @@ TextStyle style_from_run(const edit::text::Paragraph& run) {
 TextEditState open_state(const edit::text::Paragraph& run, std::uint64_t page, std::size_t index) {
   TextEditState state;
   // The editor's font has no ligatures; the engine spells them out anyway.
-  state.text = state.initial_text = edit::text::spell_out_ligatures(run.text);
+  state.text = state.initial_text = base::spell_out_ligatures(run.text);
   state.style = state.initial_style = style_from_run(run);
   state.page = page;
   state.run = index;

@@ -15,11 +15,11 @@
 #include <limits>
 
 #include "app_window_fixture.hpp"
+#include "base/ligatures.hpp"
 #include "desktop/canvas/page_input.hpp"
 #include "desktop/canvas/page_overlays.hpp"
 #include "desktop/format_text.hpp"
 #include "desktop/models/text_edit_state.hpp"
-#include "edit/text/ligatures.hpp"
 #include "panels/edit_properties/paragraph_settings.hpp"
 #include "support/open_save.hpp"
 #include "testkit/peer_tool.hpp"
@@ -360,7 +360,7 @@ TEST_F(EditTextFlow, TypedTextAppliesAsOneStepAndEscapeDiscards) {
   // Automation knows the editor's box by a name, not an empty label.
   EXPECT_TRUE(enabled_widget(app_, "TextInput", "Paragraph text"));
   // The abstract's ligatures show spelled out.
-  const std::string shown = edit::text::spell_out_ligatures(before);
+  const std::string shown = base::spell_out_ligatures(before);
   EXPECT_NE(shown, before);
   EXPECT_EQ(view().text_edit->text, shown);
   append(" Escaped");

@@ -1,9 +1,9 @@
 // Replacing the text of one line where its first text-showing operation
 // stood, so position, matrix, size and colour stay what the content sets.
+#include "base/ligatures.hpp"
 #include "content/operators.hpp"
 #include "cos/resolve.hpp"
 #include "edit/text/japanese_font.hpp"
-#include "edit/text/ligatures.hpp"
 #include "edit_support.hpp"
 #include "fonts/pdf_font.hpp"
 #include "fonts/standard_text.hpp"
@@ -70,7 +70,7 @@ base::Result<std::optional<std::string>, Error> replace_line_text(cos::Document&
   } else if (own) {
     run.push_back(show(std::move(*own)));
   } else {
-    text = spell_out_ligatures(text);
+    text = base::spell_out_ligatures(text);
     // The Tf size in force at the line itself, saved states included.
     const double size = line.start.state.font ? line.start.state.font->second : line.size;
     const added::FontFamily family = family_of_font_name(line.base_font);

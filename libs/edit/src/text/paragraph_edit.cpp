@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ligatures.hpp"
 #include "base/utf8.hpp"
 #include "content/operators.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "edit/text/japanese_font.hpp"
-#include "edit/text/ligatures.hpp"
 #include "edit_support.hpp"
 #include "fonts/pdf_font.hpp"
 #include "fonts/standard_text.hpp"
@@ -200,7 +200,7 @@ base::Result<std::optional<std::string>, Error> edit_paragraph(cos::Document& do
     own_font = fonts::PdfFont::load(document, *dict);
   }
   const bool own = !change.font && !change.bold && own_font && own_font->encode(text).has_value();
-  if (!own) text = spell_out_ligatures(text);
+  if (!own) text = base::spell_out_ligatures(text);
   const FontChoice style =
       change.font.value_or(FontChoice{paragraph.bold, family_of_font_name(paragraph.font), paragraph.italic});
   const bool bold = change.bold.value_or(style.bold);

@@ -134,9 +134,9 @@ bool ends_in_broken_word(const PageText& page, std::size_t last) {
 }
 
 // The glyphs in the order search reads them: the page's, but for a line
-// set beside the next line of text (a margin's line number) between a
-// word broken by a hyphen and the line that carries it on: that line is
-// read after the carried-on line, so the word reads whole.
+// set beside the text (a margin's line number, on the row of a word broken
+// by a hyphen or of the line that carries it on) between the two: that
+// line is read after the carried-on line, so the word reads whole.
 std::vector<std::size_t> search_order(const PageText& page) {
   std::vector<std::size_t> order(page.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -155,7 +155,9 @@ std::vector<std::size_t> search_order(const PageText& page) {
     const Span next = span_of(page, starts[l + 2], starts[l + 3] - 1, d);
     const float height = side(page.glyphs()[hyphen]);
     const bool outside = beside.end < broken.start || beside.start > broken.end;
-    const bool same_row = std::fabs(beside.across - next.across) < 0.5f * height;
+    // The number stands on the broken line's row or on the next one's.
+    const bool same_row = std::fabs(beside.across - next.across) < 0.5f * height ||
+                          std::fabs(beside.across - broken.across) < 0.5f * height;
     const bool under = next.start < broken.end && next.end > broken.start;
     if (!outside || !same_row || !under) continue;
     std::rotate(order.begin() + static_cast<std::ptrdiff_t>(starts[l + 1]),

@@ -162,6 +162,8 @@ TEST(PageTextFind, WordsBrokenAcrossAMarginNumber) {
     return std::vector<std::pair<std::size_t, std::size_t>>{};
   });
   EXPECT_EQ(seen, U"our culture to 13");
+  const PageText right = lines_at({{"our cul-", 100, 10}, {"13", 300, 10}, {"ture to", 100, 22}});
+  EXPECT_EQ(right.find_plain("culture"), (std::vector<GlyphRange>{{4, 14}}));
   const PageText under = lines_at({{"our cul-", 100, 10}, {"13", 100, 22}, {"ture to", 100, 34}});
   EXPECT_EQ(under.find_plain("culture"), (std::vector<GlyphRange>{}));
 }

@@ -138,17 +138,19 @@ bool ends_in_broken_word(const PageText& page, std::size_t last) {
 // by a hyphen or of the line that carries it on) between the two: that
 // line is read after the carried-on line, so the word reads whole.
 std::vector<std::size_t> search_order(const PageText& page) {
-  std::vector<std::size_t> order(page.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   // Line starts, and one past the last glyph.
   std::vector<std::size_t> starts;
   for (std::size_t i = 0; i < page.size(); ++i) {
     if (i == 0 || page.lines()[i] != page.lines()[i - 1]) starts.push_back(i);
   }
   starts.push_back(page.size());
-  for (std::size_t l = 0; l + 3 < starts.size(); ++l) {
+  const std::size_t lines = starts.size() - 1;
+  // Line l ends in a broken word, line l + 1 stands beside the text and
+  // line l + 2 carries the word on.
+  const auto beside_break = [&](std::size_t l) {
+    if (l + 2 >= lines) return false;
     const std::size_t hyphen = starts[l + 1] - 1;
-    if (!ends_in_broken_word(page, hyphen)) continue;
+    if (!ends_in_broken_word(page, hyphen)) return false;
     const Point d = page.glyphs()[hyphen].direction;
     const Span broken = span_of(page, starts[l], hyphen, d);
     const Span beside = span_of(page, starts[l + 1], starts[l + 2] - 1, d);
@@ -159,12 +161,27 @@ std::vector<std::size_t> search_order(const PageText& page) {
     const bool same_row = std::fabs(beside.across - next.across) < 0.5f * height ||
                           std::fabs(beside.across - broken.across) < 0.5f * height;
     const bool under = next.start < broken.end && next.end > broken.start;
-    if (!outside || !same_row || !under) continue;
-    std::rotate(order.begin() + static_cast<std::ptrdiff_t>(starts[l + 1]),
-                order.begin() + static_cast<std::ptrdiff_t>(starts[l + 2]),
-                order.begin() + static_cast<std::ptrdiff_t>(starts[l + 3]));
-    ++l;  // the carried-on line is placed
+    return outside && same_row && under;
+  };
+  std::vector<std::size_t> order;
+  order.reserve(page.size());
+  const auto append = [&](std::size_t l) {
+    for (std::size_t i = starts[l]; i < starts[l + 1]; ++i) order.push_back(i);
+  };
+  // Lines set aside wait until a line ends without a broken word.
+  std::vector<std::size_t> aside;
+  for (std::size_t l = 0; l < lines;) {
+    append(l);
+    if (beside_break(l)) {
+      aside.push_back(l + 1);
+      l += 2;
+      continue;
+    }
+    for (const std::size_t a : aside) append(a);
+    aside.clear();
+    ++l;
   }
+  for (const std::size_t a : aside) append(a);
   return order;
 }
 

@@ -145,23 +145,31 @@ std::vector<std::size_t> search_order(const PageText& page) {
   }
   starts.push_back(page.size());
   const std::size_t lines = starts.size() - 1;
-  // Line l ends in a broken word, line l + 1 stands beside the text and
-  // line l + 2 carries the word on.
-  const auto beside_break = [&](std::size_t l) {
-    if (l + 2 >= lines) return false;
+  // How many lines after line l stand beside the text (at most three)
+  // when line l ends in a broken word and the line after them carries it
+  // on; 0 for none.
+  const auto beside_break = [&](std::size_t l) -> std::size_t {
+    constexpr std::size_t kMostBeside = 3;
+    if (l + 2 >= lines) return 0;
     const std::size_t hyphen = starts[l + 1] - 1;
-    if (!ends_in_broken_word(page, hyphen)) return false;
+    if (!ends_in_broken_word(page, hyphen)) return 0;
     const Point d = page.glyphs()[hyphen].direction;
     const Span broken = span_of(page, starts[l], hyphen, d);
-    const Span beside = span_of(page, starts[l + 1], starts[l + 2] - 1, d);
-    const Span next = span_of(page, starts[l + 2], starts[l + 3] - 1, d);
     const float height = side(page.glyphs()[hyphen]);
-    const bool outside = beside.end < broken.start || beside.start > broken.end;
-    // The number stands on the broken line's row or on the next one's.
-    const bool same_row = std::fabs(beside.across - next.across) < 0.5f * height ||
-                          std::fabs(beside.across - broken.across) < 0.5f * height;
-    const bool under = next.start < broken.end && next.end > broken.start;
-    return outside && same_row && under;
+    const auto on_row = [&](const Span& a, const Span& b) { return std::fabs(a.across - b.across) < 0.5f * height; };
+    for (std::size_t k = 1; k <= kMostBeside && l + k + 1 < lines; ++k) {
+      const Span beside = span_of(page, starts[l + k], starts[l + k + 1] - 1, d);
+      if (beside.end >= broken.start && beside.start <= broken.end) return 0;  // under the text, not beside it
+      const Span next = span_of(page, starts[l + k + 1], starts[l + k + 2] - 1, d);
+      if (next.start >= broken.end || next.end <= broken.start) continue;  // another line beside
+      // The lines beside stand on the broken line's row or on the next one's.
+      for (std::size_t b = l + 1; b <= l + k; ++b) {
+        const Span row = span_of(page, starts[b], starts[b + 1] - 1, d);
+        if (!on_row(row, broken) && !on_row(row, next)) return 0;
+      }
+      return k;
+    }
+    return 0;
   };
   std::vector<std::size_t> order;
   order.reserve(page.size());
@@ -172,9 +180,9 @@ std::vector<std::size_t> search_order(const PageText& page) {
   std::vector<std::size_t> aside;
   for (std::size_t l = 0; l < lines;) {
     append(l);
-    if (beside_break(l)) {
-      aside.push_back(l + 1);
-      l += 2;
+    if (const std::size_t k = beside_break(l); k > 0) {
+      for (std::size_t a = l + 1; a <= l + k; ++a) aside.push_back(a);
+      l += k + 1;
       continue;
     }
     for (const std::size_t a : aside) append(a);

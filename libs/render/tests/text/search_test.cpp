@@ -164,6 +164,9 @@ TEST(PageTextFind, WordsBrokenAcrossAMarginNumber) {
   EXPECT_EQ(seen, U"our culture to 13");
   const PageText right = lines_at({{"our cul-", 100, 10}, {"13", 300, 10}, {"ture to", 100, 22}});
   EXPECT_EQ(right.find_plain("culture"), (std::vector<GlyphRange>{{4, 14}}));
+  // A number on each row.
+  const PageText both = lines_at({{"our cul-", 100, 10}, {"12", 300, 10}, {"13", 300, 22}, {"ture to", 100, 22}});
+  EXPECT_EQ(both.find_plain("culture"), (std::vector<GlyphRange>{{4, 16}}));
   // Two in a row: each word reads whole.
   const PageText twice =
       lines_at({{"a cul-", 100, 10}, {"13", 10, 22}, {"ture cul-", 100, 22}, {"14", 10, 34}, {"ture", 100, 34}});

@@ -69,24 +69,55 @@ bool continues_broken_word(const PageText& page, const Sequence& sequence, std::
   return height > 0 && drop > 0.5f * height && drop < 3 * height;
 }
 
-// The word space before glyph i of a line spans less than this share of
-// the glyph's em: fonts' spaces are a quarter em and more, so the gap may
-// be a kern inside the word.
-constexpr float kNarrowGap = 0.3f;
-
-// The gap from glyph p's end to glyph n's start along p's writing
-// direction is narrower than a space.
-bool narrow_gap(const TextGlyph& p, const TextGlyph& n) {
+// The width of the word space before each glyph (0 where none), along
+// the writing direction of the glyph before it.
+float gap_before(const PageText& page, std::size_t i) {
+  const TextGlyph& p = page.glyphs()[i - 1];
+  const TextGlyph& n = page.glyphs()[i];
   const float end = ((p.quad[1].x + p.quad[2].x) * p.direction.x + (p.quad[1].y + p.quad[2].y) * p.direction.y) / 2;
   const float start = ((n.quad[0].x + n.quad[3].x) * p.direction.x + (n.quad[0].y + n.quad[3].y) * p.direction.y) / 2;
-  return start - end < kNarrowGap * std::max(side(p), side(n));
+  return start - end;
+}
+
+// The word spaces that may be kerns inside a word: narrower than fonts'
+// spaces are (a quarter em and more), and, on a line with other such
+// spaces, well below their middle width; a line set tight has all its
+// spaces alike, and they part words.
+std::vector<bool> narrow_spaces(const PageText& page) {
+  constexpr float kNarrowGap = 0.3f;
+  constexpr float kBelowMiddle = 0.6f;
+  std::vector<bool> narrow(page.size(), false);
+  std::vector<std::size_t> spaced;
+  std::vector<float> gaps;
+  for (std::size_t from = 0; from < page.size();) {
+    std::size_t to = from + 1;
+    while (to < page.size() && page.lines()[to] == page.lines()[from]) ++to;
+    spaced.clear();
+    gaps.clear();
+    for (std::size_t i = from + 1; i < to; ++i) {
+      if (!page.space_before()[i]) continue;
+      spaced.push_back(i);
+      gaps.push_back(gap_before(page, i));
+    }
+    std::vector<float> sorted = gaps;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    const float middle = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    for (std::size_t k = 0; k < spaced.size(); ++k) {
+      const TextGlyph& g = page.glyphs()[spaced[k]];
+      const float em = std::max(side(page.glyphs()[spaced[k] - 1]), side(g));
+      narrow[spaced[k]] = gaps[k] < kNarrowGap * em && (spaced.size() == 1 || gaps[k] < kBelowMiddle * middle);
+    }
+    from = to;
+  }
+  return narrow;
 }
 
 // The separator before glyph i: a word space or a new line reads as one
 // space, carrying the index of the glyph after it; the break of a
 // hyphenated word reads as nothing and its hyphen becomes skippable
 // (then the answer is true).
-bool add_separator(const PageText& page, std::size_t prev, std::size_t i, Sequence& sequence) {
+bool add_separator(const PageText& page, const std::vector<bool>& narrow, std::size_t prev, std::size_t i,
+                   Sequence& sequence) {
   if (sequence.chars.empty() || sequence.ends_with_space()) return false;
   const bool new_line = page.lines()[i] != page.lines()[prev];
   if (new_line && continues_broken_word(page, sequence, i)) {
@@ -96,8 +127,7 @@ bool add_separator(const PageText& page, std::size_t prev, std::size_t i, Sequen
   if (new_line) {
     sequence.push(U' ', i);
   } else if (page.space_before()[i]) {
-    const bool narrow = narrow_gap(page.glyphs()[prev], page.glyphs()[i]);
-    sequence.push(U' ', i, narrow ? Skip::NarrowGap : Skip::Never);
+    sequence.push(U' ', i, narrow[i] ? Skip::NarrowGap : Skip::Never);
   }
   return false;
 }
@@ -237,9 +267,10 @@ std::vector<GlyphRange> PageText::find(std::string_view query, bool case_sensiti
 
   Sequence sequence;
   const std::vector<std::size_t> order = search_order(*this);
+  const std::vector<bool> narrow = narrow_spaces(*this);
   for (std::size_t k = 0; k < order.size(); ++k) {
     const std::size_t i = order[k];
-    if (k > 0) add_separator(*this, order[k - 1], i, sequence);
+    if (k > 0) add_separator(*this, narrow, order[k - 1], i, sequence);
     const std::string& text = glyphs_[i].text;
     std::size_t at = 0;
     while (at < text.size()) {
@@ -277,11 +308,13 @@ std::vector<GlyphRange> PageText::find(std::string_view query, bool case_sensiti
 std::vector<GlyphRange> find_in_page(const PageText& page, const Matcher& matcher) {
   Sequence sequence;
   const std::vector<std::size_t> order = search_order(page);
+  // A matcher passes over nothing: narrow spaces stay spaces.
+  const std::vector<bool> narrow(page.size(), false);
   for (std::size_t k = 0; k < order.size(); ++k) {
     const std::size_t i = order[k];
     // A matcher cannot pass over characters: the hyphen of a broken word
     // goes, so the word reads whole.
-    if (k > 0 && add_separator(page, order[k - 1], i, sequence)) {
+    if (k > 0 && add_separator(page, narrow, order[k - 1], i, sequence)) {
       sequence.chars.pop_back();
       sequence.glyphs.pop_back();
       sequence.skip.pop_back();

@@ -128,6 +128,9 @@ TEST(GlyphLetters, KernsInsideAWordAreFoundAcross) {
       {"a space", "(deman de) Tj", "deman de", "demande", 0},
       {"the word as written", "[(deman) -250 (de)] TJ", "deman de", "deman de", 1},
       {"a match inside a word does not pass the gap", "[(but) -250 (he)] TJ", "but he", "the", 0},
+      {"tight word spaces alike part words", "[(the) -250 (nation) -250 (is) -260 (one)] TJ", "the nation is one",
+       "then", 0},
+      {"one gap well below the others", "[(deman) -180 (de) -400 (is) -400 (one)] TJ", "deman de is one", "demande", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -31,11 +31,13 @@ struct Kept {
 };
 
 // g repeats earlier at nearly the same spot: printed twice (fake bold,
-// fill then stroke).
+// fill then stroke). The two overlap; the letters of one ligature glyph
+// (the "ff" of condensed type) only touch.
 bool repeats(const TextGlyph& earlier, const TextGlyph& g) {
   const float h = glyph_height(g.bbox);
   return earlier.text == g.text && std::fabs(earlier.bbox.x0 - g.bbox.x0) < 0.2f * h &&
-         std::fabs(earlier.bbox.y0 - g.bbox.y0) < 0.2f * h;
+         std::fabs(earlier.bbox.y0 - g.bbox.y0) < 0.2f * h && earlier.bbox.x1 > g.bbox.x0 &&
+         g.bbox.x1 > earlier.bbox.x0;
 }
 
 // Step 1: a glyph that repeats one of the four before it is dropped.

@@ -108,6 +108,18 @@ TEST(GlyphLetters, LigaturesReadAsTheirLetters) {
   }
 }
 
+// Condensed type: the letters of a ligature stand closer than a glyph
+// printed twice for a bold look, and still all read.
+TEST(GlyphLetters, CondensedLigaturesKeepEveryLetter) {
+  PdfBuilder builder;
+  builder.add_page("BT /L 12 Tf 30 Tz 20 150 Td (o\\200ce o\\201ce) Tj ET",
+                   page_with("/L << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [128 "
+                             "/ff /ffi] >> >>"));
+  const auto text = extract(builder);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->text(), "offce office");
+}
+
 // One word drawn in two pieces. Its text parts the pieces where other
 // readers do (a gap of a quarter em), but search finds the word across a
 // gap narrower than a space; a gap closed by a kern is no break at all. A

@@ -90,11 +90,15 @@ std::string ascii_lower(std::string s) {
   return s;
 }
 
-// The text with every soft hyphen dropped and every line-end hyphen
-// between a letter and a lower-case letter joined: the most the search can
-// read as whole words (it joins only where the next line lies just below).
+// The text with every soft hyphen dropped and every line-end hyphen after
+// a letter joined to the letter or digit that starts a following line,
+// past up to three short lines with digits between (a margin's line
+// numbers, "31" or "S32"): the
+// most the search can read as whole words (it joins only where the next
+// line lies just below).
 std::string joined_at_hyphens(const std::string& text) {
   const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text.compare(i, 2, "\xC2\xAD") == 0) {
@@ -102,10 +106,20 @@ std::string joined_at_hyphens(const std::string& text) {
       continue;
     }
     const std::size_t hyphen = text.compare(i, 1, "-") == 0 ? 1 : text.compare(i, 3, "\xE2\x80\x90") == 0 ? 3 : 0;
-    if (hyphen > 0 && i > 0 && letter(text[i - 1]) && i + hyphen + 1 < text.size() && text[i + hyphen] == '\n' &&
-        text[i + hyphen + 1] >= 'a' && text[i + hyphen + 1] <= 'z') {
-      i += hyphen;
-      continue;
+    if (hyphen > 0 && i > 0 && letter(text[i - 1]) && i + hyphen < text.size() && text[i + hyphen] == '\n') {
+      std::size_t next = i + hyphen + 1;
+      for (int numbers = 0; numbers < 3; ++numbers) {
+        std::size_t end = next;
+        bool digits = false;
+        while (end < text.size() && end - next < 4 && (digit(text[end]) || letter(text[end])))
+          digits |= digit(text[end++]);
+        if (!digits || end >= text.size() || text[end] != '\n') break;
+        next = end + 1;
+      }
+      if (next < text.size() && (letter(text[next]) || digit(text[next]))) {
+        i = next - 1;
+        continue;
+      }
     }
     out += text[i];
   }

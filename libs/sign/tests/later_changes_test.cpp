@@ -12,6 +12,7 @@
 #include "cos/resolve.hpp"
 #include "pdf/same_value.hpp"
 #include "pdf/verify_steps.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "verify_fixture.hpp"
@@ -330,6 +331,37 @@ TEST(SameValue, ComparesWhatValuesMeanWithinBounds) {
     EXPECT_EQ(detail::same_value(c.a, c.b), c.same) << c.what;
     EXPECT_EQ(detail::same_value(c.b, c.a), c.same) << c.what;
   }
+}
+
+// A linearised file's first-page cross-reference section and its main one
+// are one revision: signed once, the file has two revisions and the
+// signature covers the second, the whole file as pdfsig reads it; a note
+// added later makes a third revision that the signature does not cover.
+TEST_F(LaterChanges, ALinearisedFilesFirstPageSectionIsNoRevisionOfItsOwn) {
+  const auto plain = dir_ / "plain.pdf";
+  const auto linear = dir_ / "linear.pdf";
+  testkit::write_file(plain, test::one_page()->to_vec());
+  const auto linearized =
+      testkit::run_tool({"qpdf", "--warning-exit-0", "--linearize", plain.string(), linear.string()});
+  ASSERT_TRUE(linearized.ok()) << linearized.err;
+  const FileBytes linearised = share(testkit::read_file(linear));
+  ASSERT_EQ(test::load(linearised).revision_ends().size(), 1u);
+  const FileBytes signed_file = sign(linearised);
+  ASSERT_EQ(test::load(signed_file).revision_ends().size(), 2u);
+  auto records = verify(signed_file);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].revision, 2u) << all(records[0]);
+  EXPECT_EQ(records[0].signed_length, signed_file->size());
+  EXPECT_EQ(records[0].status, SignatureStatus::Valid) << all(records[0]);
+  EXPECT_NE(pdfsig_first(signed_file).find("Total document signed"), std::string::npos) << pdfsig_first(signed_file);
+
+  const FileBytes later = update(signed_file, [](cos::Document& d) { add_note(d, first_page(d)); });
+  ASSERT_EQ(test::load(later).revision_ends().size(), 3u);
+  records = verify(later);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].revision, 2u) << all(records[0]);
+  EXPECT_NE(pdfsig_first(later).find("Not total document signed"), std::string::npos) << pdfsig_first(later);
+  EXPECT_TRUE(qpdf_checks(later));
 }
 
 }  // namespace

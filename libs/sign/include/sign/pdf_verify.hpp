@@ -43,7 +43,7 @@ struct SignatureInfo {
   std::optional<std::string> algorithm;  // "ECDSA P-256 with SHA-256"
   std::optional<HashAlgorithm> digest_algorithm;
   std::uint64_t signed_length = 0;  // end of the signed bytes
-  std::uint64_t revision = 0;       // cross-reference sections up to signed_length
+  std::uint64_t revision = 0;       // saved revisions up to signed_length
   std::optional<std::uint8_t> docmdp_permission;
   std::optional<der::Time> signing_time;
   std::optional<der::Time> timestamp_time;

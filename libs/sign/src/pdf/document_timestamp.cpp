@@ -35,7 +35,7 @@ void verify_document_timestamp(const cos::Document& document, const FileBytes& f
   const auto range = detail::read_signed_range(document, dict, bytes, "timestamp", r);
   if (!range) return;
   const std::optional<cos::Document> signed_version = cache.signed_revision(document, file, range->end);
-  r.revision = signed_version ? std::max<std::uint64_t>(signed_version->xref_offsets().size(), 1) : 1;
+  r.revision = detail::signed_revision_number(signed_version);
 
   auto token = timestamp::verify_token(range->contents);
   if (!token.ok()) return r.fail("The timestamp token could not be read (" + token.error().fmt() + ").");

@@ -106,7 +106,7 @@ class Verifier {
     const detail::SignedRange& ranges = *range;
     const base::ByteVec& contents = ranges.contents;
     signed_ = cache_.signed_revision(doc_, file_, ranges.end);
-    r.revision = signed_ ? std::max<std::uint64_t>(signed_->xref_offsets().size(), 1) : 1;
+    r.revision = detail::signed_revision_number(signed_);
 
     // What was signed is the signed revision's dictionary: a later update
     // that rewrote it (dropping /Reference turns a certification into an

@@ -31,6 +31,10 @@ std::string joined(const std::vector<std::string>& parts) {
   return out;
 }
 
+std::uint64_t signed_revision_number(const std::optional<cos::Document>& signed_version) {
+  return signed_version ? std::max<std::uint64_t>(signed_version->revision_ends().size(), 1) : 1;
+}
+
 std::optional<SignedRange> read_signed_range(const cos::Document& document, const cos::Dictionary& dict,
                                              base::ByteSpan file, std::string_view noun, SignatureInfo& r) {
   const std::string the = "The " + std::string(noun);

@@ -26,6 +26,11 @@ struct SignedRange {
 std::optional<SignedRange> read_signed_range(const cos::Document& document, const cos::Dictionary& dict,
                                              base::ByteSpan file, std::string_view noun, SignatureInfo& r);
 
+// The revision a signed version ends: its saved revisions counted as
+// revision_ends counts them, so that a linearised file's first-page section
+// and its main section are one revision. 1 when no signed version reads.
+std::uint64_t signed_revision_number(const std::optional<cos::Document>& signed_version);
+
 // The verdict on the changes after a signature as its record words it;
 // noun names what was applied ("signature" or "timestamp"). A change list
 // that is empty is not printed.

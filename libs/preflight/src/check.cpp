@@ -8,6 +8,7 @@
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
+#include "cid_collection.hpp"
 #include "colour_scan.hpp"
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
@@ -295,6 +296,9 @@ class Checker {
     if ((type == "Font" || (dict.contains_key(names::kBaseFont) && subtype)) && subtype != "Type3" && drawn &&
         !is_embedded(document_, d)) {
       add_object("6.2.11.4", "The font " + font_name(dict) + " isn't embedded", false);
+    }
+    if (const auto mismatch = detail::collection_mismatch(document_, dict)) {
+      add_object("6.2.11.3.1", detail::collection_message(dict), mismatch->mended.has_value());
     }
     if (stream != nullptr) check_stream(d, subtype);
     if (type == "Filespec" && dict.contains_key(names::kEF)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "cid_collection.hpp"
 #include "colour_scan.hpp"
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
@@ -30,6 +31,7 @@ struct Counters {
   std::size_t images = 0;
   std::size_t multimedia = 0;
   std::size_t embedded_files = 0;
+  std::size_t collections = 0;
 };
 
 bool is_multimedia_annotation(const cos::Dictionary& dict) {
@@ -210,10 +212,28 @@ class Fixer {
     return true;
   }
 
-  // Mends one annotation or form field (its actions and print flags) and
-  // one embedded-file entry (its /AFRelationship).
+  // A composite font whose CIDFont names its CMap's collection in other
+  // letters, or a later supplement, is given the CMap's: in the font itself
+  // when it holds the CIDFont, else in the CIDFont's object once the walk
+  // is done.
+  bool mend_collection(cos::Dictionary& font) {
+    auto mismatch = detail::collection_mismatch(document_, font);
+    if (!mismatch || !mismatch->mended) return false;
+    ++counters_.collections;
+    cos::Object& first = font.get_mut(names::kDescendantFonts)->as_array_mut()->front();
+    if (const auto id = first.as_reference()) {
+      cid_fonts_.emplace_back(*id, std::move(*mismatch->mended));
+      return false;
+    }
+    first.as_dict_mut()->set(names::kCIDSystemInfo, cos::Object(std::move(*mismatch->mended)));
+    return true;
+  }
+
+  // Mends one annotation or form field (its actions and print flags), one
+  // embedded-file entry (its /AFRelationship) and one composite font (its
+  // CIDFont's collection).
   bool fix_dictionary(cos::Dictionary& dict) {
-    bool changed = false;
+    bool changed = mend_collection(dict);
     if (detail::name_text(dict, names::kType) == "Annot" || dict.contains_key(names::kFT)) {
       changed = strip_actions(dict);
       changed = set_print_flags(dict) || changed;
@@ -322,6 +342,11 @@ class Fixer {
       if (changed) replaced.emplace_back(id, std::move(copy));
     });
     for (auto& [id, object] : replaced) document_.set_object(id.number, id.generation, std::move(object));
+    for (auto& [id, info] : cid_fonts_) {
+      VL_CHECK(document_.update_dictionary(id.number, id.generation, [&](cos::Dictionary& cid_font) {
+        cid_font.set(names::kCIDSystemInfo, cos::Object(std::move(info)));
+      }));
+    }
     for (const cos::ObjectId id : multimedia) VL_CHECK(unlink_annotation(id));
     return base::Unit{};
   }
@@ -336,12 +361,13 @@ class Fixer {
   }
 
   void report_counters() {
-    const std::array<std::pair<std::size_t, std::string_view>, 5> counted = {{
+    const std::array<std::pair<std::size_t, std::string_view>, 6> counted = {{
         {counters_.actions, "removed forbidden or additional actions"},
         {counters_.print_flags, "set annotations to print and show"},
         {counters_.images, "cleared image interpolation and alternates"},
         {counters_.multimedia, "removed multimedia annotations"},
         {counters_.embedded_files, "marked embedded files' relationship"},
+        {counters_.collections, "gave CID fonts their CMaps' character collections"},
     }};
     for (const auto& [count, text] : counted) {
       if (count > 0) note(std::to_string(count) + ": " + std::string(text));
@@ -376,6 +402,7 @@ class Fixer {
   PdfaLevel level_;
   cos::Dictionary catalog_;
   Counters counters_;
+  std::vector<std::pair<cos::ObjectId, cos::Dictionary>> cid_fonts_;  // CIDFont objects to give a collection
   std::vector<std::string> changes_;
   bool xfa_removed_ = false;
 };

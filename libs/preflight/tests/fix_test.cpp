@@ -90,6 +90,102 @@ TEST(PreflightFix, NoCatalogIsASyntaxErrorAtByteZero) {
   EXPECT_EQ(report.error().fmt(), "syntax error at byte 0: no catalog");
 }
 
+// A page drawing with a composite font whose embedded CMap names the
+// collection cmap_info and whose CIDFont names cid_info, the CIDFont an
+// object of its own or written into the font.
+void add_composite_font(Fixture& f, std::string_view cid_info, std::string_view cmap_info, bool direct_cid_font,
+                        std::string_view encoding = "") {
+  const cos::ObjectId program = f.add_stream("<< >>", "not read");
+  const std::string descriptor =
+      "<< /Type /FontDescriptor /FontName /Mincho /Flags 4 /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 880 "
+      "/Descent -120 /CapHeight 700 /StemV 80 /FontFile2 " +
+      testing::ref(program) + " >>";
+  const std::string cid_font = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Mincho /CIDSystemInfo " +
+                               std::string(cid_info) + " /FontDescriptor " + testing::ref(f.add(descriptor)) + " >>";
+  const std::string cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Test-H def "
+      "1 begincodespacerange <0000> <FFFF> endcodespacerange 1 begincidrange <0000> <FFFF> 0 "
+      "endcidrange endcmap CMapName currentdict /CMap defineresource pop end end";
+  const cos::ObjectId cmap_id =
+      f.add_stream("<< /Type /CMap /CMapName /Test-H /CIDSystemInfo " + std::string(cmap_info) + " >>", cmap);
+  const std::string descendant = direct_cid_font ? cid_font : testing::ref(f.add(cid_font));
+  const std::string font = "<< /Type /Font /Subtype /Type0 /BaseFont /Mincho /Encoding " +
+                           (encoding.empty() ? testing::ref(cmap_id) : std::string(encoding)) + " /DescendantFonts [" +
+                           descendant + "] >>";
+  f.add_page("BT /F1 12 Tf 10 10 Td <0001> Tj ET",
+             "/Resources << /Font << /F1 " + testing::ref(f.add(font)) + " >> >>");
+}
+
+// A CIDFont must name its CMap's registry and ordering and no later
+// supplement. A registry in other letter case and a supplement above the
+// embedded CMap's are mended and the file is identified; another ordering
+// or registry is not, and the file is left without the identification. The
+// saved file reads back without the finding, and pdfinfo finds the
+// identification only where it was earned.
+TEST(PreflightFix, CidFontsGetTheirCMapsCharacterCollection) {
+  struct Case {
+    const char* what;
+    const char* cid_info;
+    const char* cmap_info;
+    bool direct;
+    bool reported;
+    bool mended;
+    const char* encoding = "";
+  };
+  const char* adobe_japan_2 = "<< /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >>";
+  const Case cases[] = {
+      {"registry in lower case", "<< /Registry (adobe) /Ordering (Japan1) /Supplement 2 >>", adobe_japan_2, false, true,
+       true},
+      {"registry in lower case, direct CIDFont", "<< /Registry (adobe) /Ordering (Japan1) /Supplement 2 >>",
+       adobe_japan_2, true, true, true},
+      {"supplement above the CMap's", "<< /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >>", adobe_japan_2, false,
+       true, true},
+      {"both", "<< /Registry (ADOBE) /Ordering (Japan1) /Supplement 6 >>", adobe_japan_2, false, true, true},
+      {"another ordering", "<< /Registry (Adobe) /Ordering (GB1) /Supplement 2 >>", adobe_japan_2, false, true, false},
+      {"another registry", "<< /Registry (Acme) /Ordering (Japan1) /Supplement 2 >>", adobe_japan_2, false, true,
+       false},
+      {"supplement below the CMap's", "<< /Registry (Adobe) /Ordering (Japan1) /Supplement 1 >>", adobe_japan_2, false,
+       false, false},
+      {"identity encoding", "<< /Registry (adobe) /Ordering (Japan1) /Supplement 9 >>", adobe_japan_2, false, false,
+       false, "/Identity-H"},
+  };
+  const bool peers = testkit::tool_available("pdfinfo");
+  testkit::ScratchDir dir;
+  for (const Case& c : cases) {
+    Fixture f;
+    add_composite_font(f, c.cid_info, c.cmap_info, c.direct, c.encoding);
+    const std::string message = "font Mincho: its CIDSystemInfo disagrees with its CMap's";
+    const auto before = preflight_check(f.doc(), PdfaLevel::Pdfa2b);
+    const auto found =
+        std::find_if(before.begin(), before.end(), [&](const Finding& x) { return x.message == message; });
+    ASSERT_EQ(found != before.end(), c.reported) << c.what;
+    if (c.reported) {
+      EXPECT_EQ(found->fixable, c.mended) << c.what;
+    }
+
+    const auto report = preflight_fix(f.doc(), PdfaLevel::Pdfa2b);
+    ASSERT_TRUE(report) << c.what;
+    const bool declared = !c.reported || c.mended;
+    EXPECT_EQ(has_change(*report, "Identified the file as PDF/A-2b in its XMP metadata"), declared) << c.what;
+    EXPECT_EQ(has_change(*report, "1: gave CID fonts their CMaps' character collections"), c.mended) << c.what;
+
+    const auto saved = f.doc().save(cos::SaveOptions::defaults()).value().bytes;
+    const auto reread = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(saved)).value();
+    const auto after = preflight_check(reread, PdfaLevel::Pdfa2b);
+    const bool left = std::any_of(after.begin(), after.end(), [&](const Finding& x) { return x.message == message; });
+    EXPECT_EQ(left, c.reported && !c.mended) << c.what;
+    if (declared) {
+      EXPECT_TRUE(after.empty()) << c.what << ": " << after.front().message;
+    }
+    EXPECT_EQ(conformance(reread).pdfa.has_value(), declared) << c.what;
+    if (!peers) continue;
+    const auto pdf = dir.path() / "font.pdf";
+    std::ofstream(pdf, std::ios::binary) << base::as_chars(saved);
+    const auto meta = testkit::run_tool({"pdfinfo", "-meta", pdf.string()});
+    EXPECT_EQ(meta.out.find("pdfaid:part") != std::string::npos, declared) << c.what << "\n" << meta.out;
+  }
+}
+
 TEST(PreflightFix, CorpusFilesLoseTheirFixableFindings) {
   if (!testkit::corpus_available()) GTEST_SKIP() << "no corpus";
   struct Case {

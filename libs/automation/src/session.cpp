@@ -114,7 +114,11 @@ ToolRead<nlohmann::json> Session::apply_edit(const nlohmann::json& args, engine:
     return base::err(ToolError::from_error(applied.error()));
   }
   VL_TRY(const engine::Document* changed, doc_arg(args));
-  return document_summary(*changed);
+  nlohmann::json summary = document_summary(*changed);
+  // A tool cannot ask first, so it tells: the edit is made and the
+  // signatures it breaks are named.
+  if (!changed->signature_warnings().empty()) summary["warnings"] = changed->signature_warnings();
+  return summary;
 }
 
 ToolRead<render::raster::Renderer*> Session::renderer(engine::DocumentId id) {

@@ -288,6 +288,64 @@ TEST(SigningTools, NoteAddedAfterSigningKeepsTheSignatureValid) {
   }
 }
 
+// Each edit on an unsigned document, one signed for approval and one
+// certified for form filling: the edit's result warns exactly when it
+// breaks the signature, naming the signer and what it does not permit, and
+// sign_list on the saved update agrees.
+TEST(SigningTools, EditsASignatureDoesNotPermitAreAnnounced) {
+  struct Case {
+    const char* tool;
+    Json args;
+    bool warned[3];  // unsigned, signed, certified for form filling
+    const char* change = "";
+  };
+  const Case cases[] = {
+      {"page_insert_blank", {{"at", 1}}, {false, true, true}, "pages added or removed"},
+      {"page_delete", {{"pages", {2}}}, {false, true, true}, "pages added or removed"},
+      {"page_rotate", {{"degrees", 90}}, {false, true, true}, "page content"},
+      {"page_add_text", {{"page", 1}, {"text", "Later"}, {"at", {72, 72}}}, {false, true, true}, "page content"},
+      {"comment_add", {{"page", 1}, {"type", "note"}, {"at", {72, 72}}}, {false, false, true}, "comments"},
+      {"doc_set_info", {{"key", "Title"}, {"value", "Later"}}, {false, false, false}},
+  };
+  const char* states[] = {"unsigned", "signed", "certified"};
+  for (const Case& c : cases) {
+    for (int state = 0; state < 3; ++state) {
+      const std::string what = std::string(c.tool) + ", " + states[state];
+      Fixture f;
+      if (state > 0) {
+        f.make_id();
+        Json sign = f.with({{"id", f.path("id.p12")}, {"password", kPassword}, {"out", f.path("signed.pdf")}});
+        if (state == 2) sign["certify"] = "form_fill";
+        call(f.session, "sign_document", sign);
+      }
+      const Json result = call(f.session, c.tool, f.with(c.args));
+      const Json* warnings = result.is_object() && result.contains("warnings") ? &result["warnings"] : nullptr;
+      ASSERT_EQ(warnings != nullptr, c.warned[state]) << what << "\n" << result.dump(2);
+      call(f.session, "doc_save", f.with({{"path", f.path("saved.pdf")}, {"full", false}}));
+      const Json listed = call(f.session, "sign_list", f.with({}));
+      if (state == 0) {
+        EXPECT_EQ(listed["count"], 0) << what;
+        continue;
+      }
+      const Json& signature = listed["signatures"][0];
+      EXPECT_EQ(signature["modification"] == "disallowed", c.warned[state]) << what << "\n" << signature.dump(2);
+      EXPECT_EQ(signature["status"] == "invalid", c.warned[state]) << what;
+      if (warnings != nullptr) {
+        // What the warning names is what the saved file's check finds.
+        std::string changes;
+        for (const Json& change : signature["changes"])
+          changes += (changes.empty() ? "" : ", ") + change.get<std::string>();
+        EXPECT_NE(changes.find(c.change), std::string::npos) << what << ": " << changes;
+        const std::string expected = std::string("The ") + (state == 2 ? "certification" : "signature") +
+                                     " by Ann Lee will no longer be valid: it does not permit " + changes + ".";
+        EXPECT_EQ(*warnings, Json::array({expected})) << what;
+      }
+      const std::string pdfsig_out = pdfsig(f.path("saved.pdf"));
+      EXPECT_NE(pdfsig_out.find("Signature is Valid."), std::string::npos) << what << "\n" << pdfsig_out;
+    }
+  }
+}
+
 // The certificate store where the system has none: a folder of certificates
 // and keys under XDG_DATA_HOME.
 TEST(SigningTools, StoreIdentitiesListAndSign) {

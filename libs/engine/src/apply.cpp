@@ -161,6 +161,13 @@ base::Status<EngineError> Engine::commit(PreparedEdit prepared) {
     return base::err(EngineError(EngineError::SignedRewrite{label}));
   }
 
+  std::vector<std::string> signature_warnings;
+  if (is_signed) {
+    for (const BrokenSignature& broken : session->broken_signatures(working)) {
+      signature_warnings.push_back(broken_signature_warning(broken));
+    }
+  }
+
   // Commit: the previous state goes on the undo list.
   Passwords passwords = edit.password_change().value_or(parsed.passwords);
   std::swap(parsed.document, working);
@@ -193,6 +200,7 @@ base::Status<EngineError> Engine::commit(PreparedEdit prepared) {
   session->changed_ = true;
   detail::raise_revision(session->revision_);
   session->edit_notes_ = result.notes;
+  session->signature_warnings_ = std::move(signature_warnings);
   if (xfa_form) {
     session->xfa_data_stream_ = xfa_stream;
     session->form_messages_ = std::move(form_messages);
@@ -240,6 +248,7 @@ base::Result<std::string, EngineError> Engine::undo(DocumentId id) {
   if (!session->parsed_ || session->parsed_->undo.empty()) return base::err(EngineError(EngineError::NothingToUndo{}));
   ParsedDocument& parsed = *session->parsed_;
   session->edit_notes_.clear();
+  session->signature_warnings_.clear();
   return swap_step(*session, parsed, parsed.undo, parsed.redo, session->revision_, session->changed_);
 }
 
@@ -248,6 +257,7 @@ base::Result<std::string, EngineError> Engine::redo(DocumentId id) {
   if (!session->parsed_ || session->parsed_->redo.empty()) return base::err(EngineError(EngineError::NothingToRedo{}));
   ParsedDocument& parsed = *session->parsed_;
   session->edit_notes_.clear();
+  session->signature_warnings_.clear();
   return swap_step(*session, parsed, parsed.redo, parsed.undo, session->revision_, session->changed_);
 }
 

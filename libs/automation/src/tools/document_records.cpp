@@ -50,8 +50,9 @@ Tool doc_close_record() {
 // (its flatten_fill_sign argument) together with the engine's edit for it.
 Tool doc_save_record() {
   return ToolDraft("doc_save", "Save a document",
-                   "Save to its own file (an incremental update, which keeps signatures valid) or to a new path (a "
-                   "full rewrite). The write is atomic.")
+                   "Save to its own file (an incremental update) or to a new path (a full rewrite). An incremental "
+                   "update keeps a signature valid only when every change since it is one the signature permits; "
+                   "an edit that breaks a signature names it in the edit's warnings. The write is atomic.")
       .destructive()
       .command("file.save")
       .with_schema(object_schema(

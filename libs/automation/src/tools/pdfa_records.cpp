@@ -27,8 +27,10 @@ Tool pdfa_convert_record() {
   return ToolDraft("pdfa_convert", "Save as PDF/A",
                    "Standards \u25b8 Save as PDF/A: fix what can be fixed for PDF/A-2b or 3b (XMP identification and "
                    "metadata, an sRGB output intent, forbidden actions and JavaScript, annotation print flags, image "
-                   "interpolation, encryption). Returns what was fixed and what remains (e.g. fonts that aren't "
-                   "embedded). Undoable; save the document to keep it.")
+                   "interpolation, encryption, CID fonts whose collection differs from their embedded CMap's only in "
+                   "letter case or a later supplement). Returns what was fixed and what remains (e.g. fonts that "
+                   "aren't embedded); the file is identified as PDF/A only when nothing remains that the fix can't "
+                   "remove. Undoable; save the document to keep it.")
       .command("standards.pdfa")
       .with_schema(object_schema({{"doc", doc_property()}, {"level", level_property()}}, {"doc"}));
 }

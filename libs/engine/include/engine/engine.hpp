@@ -161,6 +161,10 @@ class Engine {
   // has since left (an edit, undo, redo or save meanwhile).
   base::Result<PreparedEdit, EngineError> prepare(DocumentId id, Edit edit);
   base::Status<EngineError> commit(PreparedEdit prepared);
+  // The signatures the edit would break, worked out on a copy of the
+  // session's document before anything is applied; empty for a document
+  // without signatures. Fails as apply would.
+  base::Result<std::vector<BrokenSignature>, EngineError> signatures_broken_by(DocumentId id, Edit edit);
   // The label of the step undone or redone.
   base::Result<std::string, EngineError> undo(DocumentId id);
   base::Result<std::string, EngineError> redo(DocumentId id);

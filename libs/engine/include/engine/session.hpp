@@ -37,6 +37,7 @@
 #include "engine/file_bytes.hpp"
 #include "engine/protection.hpp"
 #include "engine/script_outcome.hpp"
+#include "engine/signature_effects.hpp"
 #include "forms/field.hpp"
 #include "forms/scripting/script_edits.hpp"
 #include "measure/annotation.hpp"
@@ -142,6 +143,13 @@ class Document {
   // What the last edit had to tell beyond success (what applying marks
   // could not reach, say); empty after one that had nothing to tell.
   const std::vector<std::string>& edit_notes() const { return edit_notes_; }
+  // What the last edit did to signatures that allowed every change until
+  // then and do not allow it (broken_signature_warning, one each); empty
+  // when it broke none.
+  const std::vector<std::string>& signature_warnings() const { return signature_warnings_; }
+  // The signatures that allow the parsed document's changes so far and
+  // would not allow after, this session's document with more changes.
+  std::vector<BrokenSignature> broken_signatures(const cos::Document& after) const;
   // What laying a dynamic XFA form out on opening produced; none when the
   // document was not laid out as it opened.
   struct XfaLayoutReport {
@@ -324,6 +332,7 @@ class Document {
   std::vector<render::raster::WorkerHandle> retired_workers_;
   std::vector<std::string> form_messages_;
   std::vector<std::string> edit_notes_;
+  std::vector<std::string> signature_warnings_;
   std::optional<XfaLayoutReport> xfa_layout_;
   // The stream the session last stored an XFA form's data in: later
   // writes replace it rather than add one each.

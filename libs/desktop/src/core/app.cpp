@@ -22,6 +22,12 @@ App::App(RegisterUnits register_units) {
   // The link, crop and form tools ask for their dialogs.
   requests_.expect<OpenLinkDialog>();
   requests_.expect<ConfirmAddress>();
+  requests_.expect<ConfirmSignedEdit>();
+  edits_.ask_before_breaking_signatures([this](engine::DocumentId id, engine::Edit edit,
+                                               std::vector<engine::BrokenSignature> broken) {
+    const engine::Document* document = engine_.document(id);
+    requests_.ask(ctx_, ConfirmSignedEdit{id, document ? document->revision() : 0, std::move(edit), std::move(broken)});
+  });
   requests_.expect<AskPassword>();
   requests_.expect<ChooseImage>();
   requests_.expect<PickFiles>();

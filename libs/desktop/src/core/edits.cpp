@@ -49,6 +49,18 @@ DocView* view_of(Tabs& tabs, engine::DocumentId document) {
 }  // namespace
 
 bool Edits::apply(engine::DocumentId document, engine::Edit edit) {
+  if (ask_) {
+    // A refusal is left to the apply below, which words it.
+    auto broken = engine_.signatures_broken_by(document, edit);
+    if (broken.ok() && !broken->empty()) {
+      ask_(document, std::move(edit), std::move(broken).value());
+      return false;
+    }
+  }
+  return apply_confirmed(document, std::move(edit));
+}
+
+bool Edits::apply_confirmed(engine::DocumentId document, engine::Edit edit) {
   const std::string label = edit.label();
   const bool group_move = std::holds_alternative<engine::MoveObjects>(edit.value());
   // The view learns what was applied once the engine has taken it.

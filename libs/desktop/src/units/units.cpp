@@ -47,6 +47,7 @@
 #include "dialogs/shortcuts/shortcuts_dialog.hpp"
 #include "dialogs/sign/sign_dialog.hpp"
 #include "dialogs/signature/signature_unit.hpp"
+#include "dialogs/signed_edit/signed_edit_prompt.hpp"
 #include "dialogs/space_audit/space_audit_dialog.hpp"
 #include "dialogs/split/split_dialog.hpp"
 #include "dialogs/summarize/summarize_dialog.hpp"
@@ -117,6 +118,7 @@ void register_units(Registry& registry) {
   registry.add<PasswordPrompt>();
   registry.add<CombineUnlockPrompt>();
   registry.add<LinkConfirmPrompt>();
+  registry.add<SignedEditPrompt>();
   // dialogs
   const auto offers = std::make_shared<RecoveryOffers>();
   registry.add<RecoveryDialog>(offers);

@@ -169,6 +169,11 @@ const std::map<std::string_view, std::function<void(UnitHarness&)>> kPromptAsked
      [](UnitHarness& h) {
        h.ask(ConfirmAddress{"https://example.org/", LinkSource::Link});
      }},
+    {"prompt.signed_edit",
+     [](UnitHarness& h) {
+       h.ask(ConfirmSignedEdit{
+           *h.active(), 0, engine::DeletePages{{0}}, {{"Ann Lee", false, {"pages added or removed"}}}});
+     }},
     {"prompt.combine_unlock",
      [](UnitHarness& h) {
        h.ask(OpenCombineUnlock{

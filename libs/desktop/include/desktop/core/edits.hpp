@@ -3,7 +3,9 @@
 // checkpoint when what applied them failed halfway.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "engine/engine.hpp"
 
@@ -16,10 +18,16 @@ class Edits {
  public:
   Edits(engine::Engine& engine, Tabs& tabs, Notices& notices) : engine_(engine), tabs_(tabs), notices_(notices) {}
   // "{label} failed: {e}" when the engine refuses it; whether it applied.
-  // An applied edit is told to the document's view.
+  // An applied edit is told to the document's view. An edit that would
+  // break signatures goes to the signed-edit ask instead, when there is
+  // one, and is not applied now.
   bool apply(engine::DocumentId document, engine::Edit edit);
   // The same for an edit worked out on a worker (engine::PreparedEdit).
   bool commit(engine::PreparedEdit prepared);
+  // apply without looking at the signatures: for an edit the user agreed to.
+  bool apply_confirmed(engine::DocumentId document, engine::Edit edit);
+  using SignedEditAsk = std::function<void(engine::DocumentId, engine::Edit, std::vector<engine::BrokenSignature>)>;
+  void ask_before_breaking_signatures(SignedEditAsk ask) { ask_ = std::move(ask); }
 
   // Each open document's newest undo step at one moment.
   struct Checkpoint {
@@ -35,6 +43,7 @@ class Edits {
   engine::Engine& engine_;
   Tabs& tabs_;
   Notices& notices_;
+  SignedEditAsk ask_;
 };
 
 }  // namespace vl::desktop

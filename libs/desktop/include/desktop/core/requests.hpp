@@ -72,6 +72,18 @@ struct ConfirmAddress {
 // Opens an accepted address with the system; the message when it cannot.
 using LinkOpener = std::function<base::Status<std::string>(const std::string& address)>;
 
+// An edit that would break signatures of the document, waiting for the
+// user's yes in the signed-edit prompt before it is applied; revision is
+// the document's when it was asked. One arriving while another waits is
+// dropped.
+struct ConfirmSignedEdit {
+  static constexpr std::string_view kName = "ConfirmSignedEdit";
+  engine::DocumentId document = 0;
+  std::uint64_t revision = 0;
+  engine::Edit edit;
+  std::vector<engine::BrokenSignature> broken;
+};
+
 // A protected file's password asked for in the password prompt, with the
 // error of the last try; `answered` gets what was typed, or none for
 // Cancel. It replaces a prompt waiting already.

@@ -23,7 +23,14 @@ std::uint8_t field_type_code(forms::FieldKind kind) {
 }
 
 std::int32_t field_display(const forms::Field& field) {
-  return !field.widgets.empty() && field.widgets.front().hidden ? 1 : 0;
+  constexpr std::uint32_t kHidden = 2;
+  constexpr std::uint32_t kPrint = 4;
+  constexpr std::uint32_t kNoView = 32;
+  if (field.widgets.empty()) return 0;
+  const std::uint32_t flags = field.widgets.front().annotation_flags;
+  if ((flags & kHidden) != 0) return 1;
+  if ((flags & kNoView) != 0) return 3;
+  return (flags & kPrint) != 0 ? 0 : 2;
 }
 
 ::vl::js::FieldSnapshot script_field(const forms::Field& field) {

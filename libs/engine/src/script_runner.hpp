@@ -21,7 +21,9 @@ namespace vl::engine::detail {
 
 // The host's type code of a field kind.
 std::uint8_t field_type_code(forms::FieldKind kind);
-// 1 hidden, else 0 visible, from the field's first widget.
+// The display code scripts see, from the annotation flags of the field's
+// first widget: 1 hidden, else 3 not viewed, else 0 visible when printed,
+// else 2 not printed. A field without widgets reads as visible.
 std::int32_t field_display(const forms::Field& field);
 ::vl::js::FieldSnapshot script_field(const forms::Field& field);
 std::vector<::vl::js::FieldSnapshot> script_fields(const std::vector<forms::Field>& fields);

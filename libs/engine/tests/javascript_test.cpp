@@ -3,10 +3,14 @@
 // that fire when a field is filled in.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/engine.hpp"
 #include "engine_test_support.hpp"
 #include "forms/read_fields.hpp"
 #include "testkit/pdf_template.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
 
 namespace vl::engine {
 namespace {
@@ -116,6 +120,38 @@ TEST(JavaScript, FieldScriptsRunOnFillWhenOn) {
   o.engine.set_javascript_enabled(false);
   ASSERT_EQ(o.apply(FillField{"a", fv::Text{"xyz"}}), "ok");
   EXPECT_EQ(value_of(o, "a"), std::vector<std::string>{"xyz"});
+}
+
+// display, written by a script, lands in the widget's flags and reads back
+// the same after a save and a reopen; qpdf reads the flags the code gives.
+TEST(JavaScript, DisplayRoundTripsThroughTheWidgetFlags) {
+  if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  struct Row {
+    int display;
+    int flags;
+  };
+  for (const Row row : {Row{1, 6}, Row{2, 0}, Row{3, 36}, Row{0, 4}}) {
+    SCOPED_TRACE(row.display);
+    test::Opened o;
+    test::open(o, scripted_form());
+    ASSERT_TRUE(o.engine.run_javascript(o.id, "getField('b').display = " + std::to_string(row.display), std::nullopt));
+    const FileBytes saved = o.engine.save_full_bytes(o.id).value();
+    const testkit::ScratchDir dir;
+    testkit::write_file(dir / "shown.pdf", *saved);
+    const testkit::ProcessResult ran =
+        testkit::run_tool({"qpdf", "--json", "--json-key=acroform", (dir / "shown.pdf").string()});
+    ASSERT_TRUE(ran.ok()) << ran.err;
+    for (const auto& field : nlohmann::json::parse(ran.out)["acroform"]["fields"]) {
+      if (field["fullname"] == "b") {
+        EXPECT_EQ(field["annotation"]["annotationflags"], row.flags);
+      }
+    }
+    test::Opened reopened;
+    test::open(reopened, saved);
+    const auto read = reopened.engine.run_javascript(reopened.id, "getField('b').display", std::nullopt);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->result, std::to_string(row.display));
+  }
 }
 
 TEST(JavaScript, RunJavaScriptEdit) {

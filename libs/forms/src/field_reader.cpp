@@ -208,7 +208,9 @@ class Reader {
     widget.id = id;
     if (auto it = placements_.find(id); it != placements_.end()) widget.page = it->second.page;
     widget.rect = detail::widget_rect(document_, dict);
-    const auto flags = static_cast<std::uint8_t>(cos::integer(document_, dict, names::kF).value_or(0) & 0xFF);
+    widget.annotation_flags =
+        static_cast<std::uint32_t>(cos::integer(document_, dict, names::kF).value_or(0) & 0xFFFFFFFF);
+    const auto flags = static_cast<std::uint8_t>(widget.annotation_flags & 0xFF);
     widget.locked = (flags & 128) != 0;
     widget.hidden = (flags & (2 | 32)) != 0;
     if (is_button(kind)) widget.on_state = on_state(document_, dict);

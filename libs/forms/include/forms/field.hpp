@@ -48,6 +48,8 @@ struct Widget {
   std::int64_t rotation = 0;  // 0, 90, 180 or 270
   bool locked = false;
   bool hidden = false;
+  // The annotation flags (/F), 0 when absent.
+  std::uint32_t annotation_flags = 0;
   // The background colour's components (/MK /BG); empty when it has none.
   std::vector<double> background;
   // A viewer draws this widget's value itself: it has no normal appearance

@@ -66,14 +66,15 @@ JsonResult doc_import_data(Session& session, const Json& args) {
   VL_TRY(Json result,
          session.apply_edit(args, engine::ImportData{base::utf8::lossy(path.filename().string()), std::move(bytes)}));
   VL_TRY(const engine::Document* after, session.doc_arg(args));
-  std::size_t filled = 0;
-  for (const forms::Field& field : after->fields()) {
-    const bool empty = field.value.empty() || (field.value.size() == 1 && field.value.front().empty());
-    if (!empty) ++filled;
-  }
   const std::size_t comments_after = after->comment_count();
   result["comments"] = comments_after > comments_before ? comments_after - comments_before : 0;
-  result["filled_fields"] = filled;
+  // What the file set, apart from what the form's calculations changed
+  // after it.
+  const engine::FormImport imported = after->form_import().value_or(engine::FormImport{});
+  result["filled_fields"] = imported.values_set;
+  result["calculated_fields"] = imported.calculated;
+  if (!imported.refused.empty()) result["refused_fields"] = imported.refused;
+  forms_tools::add_script_warnings(*after, result);
   return result;
 }
 

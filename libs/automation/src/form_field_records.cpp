@@ -418,4 +418,10 @@ ToolRead<forms::FieldProps> read_field_props(const engine::Document& document, c
   return p;
 }
 
+void add_script_warnings(const engine::Document& document, Json& summary) {
+  // A laid-out XFA form reports its scripts through its own messages.
+  if (document.has_form_scripts() || document.script_outcome().errors.empty()) return;
+  summary["warnings"] = document.script_outcome().errors;
+}
+
 }  // namespace vl::automation::forms_tools

@@ -77,11 +77,8 @@ JsonResult form_fill(Session& session, const Json& args) {
                                          : session.apply_edit(args, engine::Batch{"Fill in form", std::move(edits)});
   VL_TRY(Json summary, std::move(applied));
   summary["filled"] = filled;
-  // The values stand; the field scripts that failed on them are named.
   VL_TRY(const engine::Document* changed, session.doc_arg(args));
-  if (!changed->has_form_scripts() && !changed->script_outcome().errors.empty()) {
-    summary["warnings"] = changed->script_outcome().errors;
-  }
+  forms_tools::add_script_warnings(*changed, summary);
   return summary;
 }
 
@@ -90,7 +87,10 @@ JsonResult form_reset(Session& session, const Json& args) {
   if (args::get(args, "fields") != nullptr) {
     VL_TRY(names, args::req_str_list(args, "fields"));
   }
-  return session.apply_edit(args, engine::ClearForm{std::move(names)});
+  VL_TRY(Json summary, session.apply_edit(args, engine::ClearForm{std::move(names)}));
+  VL_TRY(const engine::Document* changed, session.doc_arg(args));
+  forms_tools::add_script_warnings(*changed, summary);
+  return summary;
 }
 
 }  // namespace vl::automation

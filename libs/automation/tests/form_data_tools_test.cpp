@@ -54,9 +54,14 @@ TEST(FormDataTools, ImportIsOneUndoStepAndCounts) {
       "<xfdf><annots><text page=\"0\" rect=\"0,0,20,20\" name=\"n\"/></annots>"
       "<fields><field name=\"Name\"><value>Ada</value></field></fields></xfdf>";
   ASSERT_TRUE(testkit::write_file(f.dir / "in.xfdf", base::as_bytes(xfdf)));
+  // A field filled before is not one the file set.
+  call(f.session, "form_add_field",
+       {{"doc", f.doc}, {"page", 1}, {"type", "text"}, {"rect", {10, 40, 110, 60}}, {"name", "Other"}});
+  call(f.session, "form_fill", {{"doc", f.doc}, {"values", {{"Other", "kept"}}}});
   const Json imported = call(f.session, "doc_import_data", {{"doc", f.doc}, {"path", f.path("in.xfdf")}});
   EXPECT_EQ(imported["comments"], 1);
   EXPECT_EQ(imported["filled_fields"], 1);
+  EXPECT_EQ(imported["calculated_fields"], Json::array());
   EXPECT_EQ(imported["undo"], "Import in.xfdf");
   // The same named comment again replaces the first.
   EXPECT_EQ(call(f.session, "doc_import_data", {{"doc", f.doc}, {"path", f.path("in.xfdf")}})["comments"], 0);

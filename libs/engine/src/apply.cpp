@@ -201,6 +201,7 @@ base::Status<EngineError> Engine::commit(PreparedEdit prepared) {
   detail::raise_revision(session->revision_);
   session->edit_notes_ = result.notes;
   session->signature_warnings_ = std::move(signature_warnings);
+  session->form_import_ = result.form_import;
   if (xfa_form) {
     session->xfa_data_stream_ = xfa_stream;
     session->form_messages_ = std::move(form_messages);
@@ -249,6 +250,7 @@ base::Result<std::string, EngineError> Engine::undo(DocumentId id) {
   ParsedDocument& parsed = *session->parsed_;
   session->edit_notes_.clear();
   session->signature_warnings_.clear();
+  session->form_import_.reset();
   return swap_step(*session, parsed, parsed.undo, parsed.redo, session->revision_, session->changed_);
 }
 
@@ -258,6 +260,7 @@ base::Result<std::string, EngineError> Engine::redo(DocumentId id) {
   ParsedDocument& parsed = *session->parsed_;
   session->edit_notes_.clear();
   session->signature_warnings_.clear();
+  session->form_import_.reset();
   return swap_step(*session, parsed, parsed.redo, parsed.undo, session->revision_, session->changed_);
 }
 

@@ -26,6 +26,7 @@ base::Result<DispatchResult, EngineError> dispatch_edit(cos::Document& working, 
               VL_TRY(const DispatchResult one, dispatch_edit(working, e, context));
               result.full_rewrite = result.full_rewrite || one.full_rewrite;
               result.notes.insert(result.notes.end(), one.notes.begin(), one.notes.end());
+              if (one.form_import) result.form_import = one.form_import;
             }
             return result;
           },

@@ -69,14 +69,21 @@ Handled apply_edit(cos::Document& working, const FillField& edit, EditContext& c
   return done(forms::set_field_value_with(working, edit.field, edit.value, *runner));
 }
 
-Handled apply_edit(cos::Document& working, const ClearForm& edit, EditContext&) {
-  return done(forms::reset_fields(working, edit.fields));
+// A reset and an import end with the calculation a fill ends with, custom
+// calculate scripts included.
+Handled apply_edit(cos::Document& working, const ClearForm& edit, EditContext& context) {
+  const std::unique_ptr<forms::scripting::ScriptRunner> runner = field_script_runner(working, context);
+  return done(forms::reset_fields(working, edit.fields, *runner));
 }
 
-Handled apply_edit(cos::Document& working, const ImportData& edit, EditContext&) {
-  auto imported = xfdf::import_data(working, *edit.data);
+Handled apply_edit(cos::Document& working, const ImportData& edit, EditContext& context) {
+  const std::unique_ptr<forms::scripting::ScriptRunner> runner = field_script_runner(working, context);
+  auto imported = xfdf::import_data(working, *edit.data, *runner);
   if (!imported.ok()) return base::err(EngineError(EngineError::Message{imported.error().fmt()}));
-  return DispatchResult{};
+  DispatchResult result;
+  result.form_import =
+      FormImport{imported->fields_set, std::move(imported->failed_fields), std::move(imported->calculated_fields)};
+  return result;
 }
 
 Handled apply_edit(cos::Document& working, const RunJavaScript& edit, EditContext& context) {
@@ -108,9 +115,10 @@ Handled apply_edit(cos::Document& working, const SetDocumentScript& edit, EditCo
 }
 
 // A new or changed calculate script takes effect at once.
-Handled apply_edit(cos::Document& working, const SetFieldScript& edit, EditContext&) {
+Handled apply_edit(cos::Document& working, const SetFieldScript& edit, EditContext& context) {
   VL_CHECK(done(forms::scripting::set_field_script(working, edit.field, edit.event, edit.script)));
-  return done(forms::run_calculations_without_scripts(working));
+  const std::unique_ptr<forms::scripting::ScriptRunner> runner = field_script_runner(working, context);
+  return done(forms::run_calculations(working, *runner));
 }
 
 }  // namespace vl::engine::detail

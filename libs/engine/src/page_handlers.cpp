@@ -27,7 +27,7 @@ Handled apply_edit(cos::Document& working, const RotatePages& edit, EditContext&
 
 Handled apply_edit(cos::Document& working, const DeletePages& edit, EditContext&) {
   VL_CHECK(organize::delete_pages(working, edit.pages));
-  return DispatchResult{.full_rewrite = true, .notes = {}};
+  return DispatchResult{.full_rewrite = true, .notes = {}, .form_import = std::nullopt};
 }
 
 Handled apply_edit(cos::Document& working, const MovePages& edit, EditContext&) {

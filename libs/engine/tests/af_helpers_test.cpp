@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "engine/engine.hpp"
@@ -193,6 +194,89 @@ TEST(AfHelpers, FailedCalculationsAreReportedAfterAFill) {
   // The next edit reports its own failures, not the ones before.
   ASSERT_EQ(o.apply(FillField{"A", fv::Text{"5"}}), "ok");
   EXPECT_EQ(o.session().script_outcome().errors.size(), 2u);
+}
+
+// A price and a quantity with a custom product, a sentence, a custom
+// calculation on the product and a recognised sum, computed in that order.
+FileBytes priced_form() {
+  return form_of(
+      {text_field(4, "price", "10", 10, "", ""), text_field(5, "qty", "2", 40, "", ""),
+       text_field(6, "total", "", 70, "",
+                  "event.value = AFMakeNumber\\(getField\\(\"price\"\\).value\\) * "
+                  "AFMakeNumber\\(getField\\(\"qty\"\\).value\\)"),
+       text_field(7, "label", "", 100, "",
+                  "event.value = util.printf\\(\"%.2f units at %s\", getField\\(\"qty\"\\).value, "
+                  "getField\\(\"price\"\\).value\\)"),
+       text_field(8, "double_total", "", 130, "", "event.value = 2 * AFMakeNumber\\(getField\\(\"total\"\\).value\\)"),
+       text_field(9, "sum", "", 160, "", "AFSimple_Calculate\\(\"SUM\", new Array\\(\"price\", \"qty\"\\)\\);")},
+      "6 0 R 7 0 R 8 0 R 9 0 R");
+}
+
+// The field values of a saved file as pdftk reads them, by name.
+std::map<std::string, std::string> pdftk_values(const FileBytes& bytes) {
+  const testkit::ScratchDir dir;
+  testkit::write_file(dir / "form.pdf", *bytes);
+  const testkit::ProcessResult ran = testkit::run_tool({"pdftk", (dir / "form.pdf").string(), "dump_data_fields_utf8"});
+  EXPECT_TRUE(ran.exited_with(0)) << ran.err;
+  std::map<std::string, std::string> values;
+  std::string name;
+  std::istringstream lines(ran.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("FieldName: ")) name = line.substr(11);
+    if (line.starts_with("FieldValue: ")) values[name] = line.substr(12);
+  }
+  return values;
+}
+
+// An import and a reset end with the calculation a fill by hand ends
+// with, custom scripts included: the saved values agree with the fill's
+// as pdftk reads them.
+TEST(AfHelpers, ImportAndResetCalculateAsAFillDoes) {
+  if (!testkit::tool_available("pdftk")) GTEST_SKIP() << "pdftk is not installed";
+  const auto values_after = [](const std::vector<Edit>& edits) {
+    test::Opened o;
+    test::open(o, priced_form());
+    for (const Edit& edit : edits) EXPECT_EQ(o.apply(Edit(edit)), "ok");
+    EXPECT_TRUE(o.session().script_outcome().errors.empty());
+    return pdftk_values(o.engine.save_full_bytes(o.id).value());
+  };
+  const FileBytes data = test::bytes_of(
+      "<xfdf><fields><field name=\"price\"><value>7</value></field>"
+      "<field name=\"qty\"><value>3</value></field></fields></xfdf>");
+  const std::map<std::string, std::string> by_hand =
+      values_after({FillField{"price", fv::Text{"7"}}, FillField{"qty", fv::Text{"3"}}});
+  EXPECT_EQ(by_hand.at("total"), "21");
+  EXPECT_EQ(by_hand.at("label"), "3.00 units at 7");
+  EXPECT_EQ(by_hand.at("double_total"), "42");
+  EXPECT_EQ(by_hand.at("sum"), "10");
+  EXPECT_EQ(values_after({ImportData{"data.xfdf", data}}), by_hand);
+
+  const std::map<std::string, std::string> cleared_by_hand =
+      values_after({FillField{"price", fv::Text{"7"}}, FillField{"qty", fv::Text{""}}});
+  EXPECT_EQ(cleared_by_hand.at("sum"), "7");
+  EXPECT_EQ(cleared_by_hand.at("total"), "0");
+  EXPECT_EQ(values_after({ImportData{"data.xfdf", data}, ClearForm{std::vector<std::string>{"qty"}}}), cleared_by_hand);
+}
+
+// The import counts what the file set; what the calculation changed is
+// told apart, and a calculation that stops is named.
+TEST(AfHelpers, AnImportTellsSetFromCalculatedFields) {
+  test::Opened o;
+  test::open(
+      o, form_of({text_field(4, "A", "", 10, "", ""), text_field(5, "Loop", "", 40, "", "while \\(true\\) {}"),
+                  text_field(6, "Fine", "", 70, "", "event.value = 2 * AFMakeNumber\\(getField\\(\"A\"\\).value\\)"),
+                  text_field(7, "Other", "x", 100, "", "")},
+                 "5 0 R 6 0 R"));
+  ASSERT_EQ(o.apply(ImportData{"a.xfdf", test::bytes_of("<xfdf><fields><field name=\"A\"><value>4</value></field>"
+                                                        "</fields></xfdf>")}),
+            "ok");
+  EXPECT_EQ(value_of(o, "Fine"), std::vector<std::string>{"8"});
+  EXPECT_EQ(o.session().form_import(), (FormImport{1, {}, {"Fine"}}));
+  EXPECT_EQ(
+      o.session().script_outcome().errors,
+      std::vector<std::string>{"the calculation of Loop stopped: the script ran more than 1,000,000 loop iterations"});
+  ASSERT_EQ(o.apply(FillField{"A", fv::Text{"5"}}), "ok");
+  EXPECT_EQ(o.session().form_import(), std::nullopt);
 }
 
 TEST(AfHelpers, AButtonRunNamesAFieldThatExists) {

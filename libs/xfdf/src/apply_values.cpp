@@ -62,7 +62,7 @@ void apply_field_values(cos::Document& document, const FieldValues& values, Impo
   const std::vector<forms::Field> fields = forms::read_fields(document);
   std::unordered_map<std::string_view, const forms::Field*> by_name;
   for (const forms::Field& field : fields) by_name.try_emplace(field.name, &field);
-  // Filled one by one, calculated once after the last.
+  // The caller calculates once after the last.
   forms::scripting::NoScripts runner;
   for (const FieldEntry& entry : values) {
     auto it = by_name.find(entry.name);
@@ -80,7 +80,6 @@ void apply_field_values(cos::Document& document, const FieldValues& values, Impo
     }
     if (field.is_read_only()) store_flags(document, field.id, field.flags);
   }
-  if (summary.fields_set > 0) (void)forms::run_calculations_without_scripts(document);
 }
 
 }  // namespace vl::xfdf::detail

@@ -8,6 +8,7 @@
 #include "field_readers.hpp"
 #include "field_tree.hpp"
 #include "formats.hpp"
+#include "forms/values.hpp"
 #include "xfdf/import.hpp"
 #include "xfdf/limits.hpp"
 
@@ -117,7 +118,8 @@ base::Result<ImportSummary, Error> import_into(cos::Document& document, base::By
 
 }  // namespace
 
-base::Result<ImportSummary, Error> import_data(cos::Document& document, base::ByteSpan bytes) {
+base::Result<ImportSummary, Error> import_data(cos::Document& document, base::ByteSpan bytes,
+                                               forms::scripting::ScriptRunner& runner) {
   // The import works on a copy, so that a failure leaves the document as
   // it was.
   cos::Document work = document.clone();
@@ -125,8 +127,20 @@ base::Result<ImportSummary, Error> import_data(cos::Document& document, base::By
   if (summary.comments_added == 0 && summary.fields_set == 0 && summary.failed_fields.empty()) {
     return base::err(Error(Error::NothingMatches{}));
   }
+  // Filled one by one, calculated once after the last; a calculation that
+  // cannot be stored leaves the imported values standing.
+  if (summary.fields_set > 0) {
+    if (auto calculated = forms::recalculate(work, runner); calculated.ok()) {
+      summary.calculated_fields = std::move(calculated).value();
+    }
+  }
   document = std::move(work);
   return summary;
+}
+
+base::Result<ImportSummary, Error> import_data(cos::Document& document, base::ByteSpan bytes) {
+  forms::scripting::NoScripts none;
+  return import_data(document, bytes, none);
 }
 
 base::Result<FieldValues, Error> read_field_values(base::ByteSpan bytes) {

@@ -28,7 +28,10 @@ Tool doc_import_data_record() {
   return ToolDraft("doc_import_data", "Import comments or form data",
                    "Import comments and/or field values from an XFDF, FDF, XML, CSV or tab-delimited text file "
                    "(detected from its content). Comments with the same name are replaced; values go through the "
-                   "form's formats and validation. Undoable.")
+                   "form's formats and validation, then the form's calculations run once, its calculate scripts "
+                   "included. Returns filled_fields (the values the file set), calculated_fields (the fields the "
+                   "calculations changed), refused_fields when the form refused values, and warnings naming "
+                   "calculations that stopped. Undoable.")
       .with_schema(object_schema({{"doc", doc_property()}, {"path", string_type()}}, {"doc", "path"}));
 }
 

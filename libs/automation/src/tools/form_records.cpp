@@ -41,7 +41,9 @@ Tool form_fill_record() {
 
 Tool form_reset_record() {
   return ToolDraft("form_reset", "Clear form",
-                   "Reset fields to their default values: all of them, or only those listed. Undoable.")
+                   "Reset fields to their default values: all of them, or only those listed; then the form's "
+                   "calculations run once, its calculate scripts included (warnings name those that stopped). "
+                   "Undoable.")
       .destructive()
       .with_schema(object_schema({{"doc", doc_property()}, {"fields", string_list()}}, {"doc"}));
 }

@@ -3,6 +3,7 @@
 // itself checks no permission and no signature.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct DispatchResult {
   bool full_rewrite = false;
   // What the edit has to tell beyond success, one sentence each.
   std::vector<std::string> notes;
+  // An import of form data: what it set and what the calculation changed.
+  std::optional<FormImport> form_import;
 };
 
 // Runs the edit's handler on working. The first error of a batch ends it;

@@ -94,6 +94,15 @@ struct ImportData {
   bool operator==(const ImportData& o) const { return name == o.name && same_bytes(data, o.data); }
 };
 
+// What an import did to the form: the values the file set, the fields
+// that refused theirs, and the fields the calculation after them changed.
+struct FormImport {
+  std::uint64_t values_set = 0;
+  std::vector<std::string> refused;
+  std::vector<std::string> calculated;
+  bool operator==(const FormImport&) const = default;
+};
+
 // The field values a document script left, each field by its full name;
 // the form is recalculated after.
 struct RunJavaScript {

@@ -150,6 +150,8 @@ class Document {
   // The signatures that allow the parsed document's changes so far and
   // would not allow after, this session's document with more changes.
   std::vector<BrokenSignature> broken_signatures(const cos::Document& after) const;
+  // What the last edit imported into the form; none after any other edit.
+  const std::optional<FormImport>& form_import() const { return form_import_; }
   // What laying a dynamic XFA form out on opening produced; none when the
   // document was not laid out as it opened.
   struct XfaLayoutReport {
@@ -333,6 +335,7 @@ class Document {
   std::vector<std::string> form_messages_;
   std::vector<std::string> edit_notes_;
   std::vector<std::string> signature_warnings_;
+  std::optional<FormImport> form_import_;
   std::optional<XfaLayoutReport> xfa_layout_;
   // The stream the session last stored an XFA form's data in: later
   // writes replace it rather than add one each.

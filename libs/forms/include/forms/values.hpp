@@ -39,13 +39,19 @@ base::Status<Error> refresh_value_appearances(cos::Document& document, const Fie
                                               const std::vector<std::string>& values, scripting::ScriptRunner& runner);
 
 // Computes every calculated field again in the form's calculation order;
-// the number of fields whose value changed.
+// the full names of the fields whose value changed, in that order.
+base::Result<std::vector<std::string>, Error> recalculate(cos::Document& document, scripting::ScriptRunner& runner);
+// The same, counted.
 base::Result<std::uint64_t, Error> run_calculations(cos::Document& document, scripting::ScriptRunner& runner);
 base::Result<std::uint64_t, Error> run_calculations_without_scripts(cos::Document& document);
 
 // Sets the named fields (all when none are given) back to their defaults,
-// then recalculates; the number of fields reset. An unknown name fails
-// before anything changes.
+// then recalculates with the runner (without scripts when none is given);
+// the number of fields reset. An unknown name fails before anything
+// changes.
+base::Result<std::uint64_t, Error> reset_fields(cos::Document& document,
+                                                const std::optional<std::vector<std::string>>& names,
+                                                scripting::ScriptRunner& runner);
 base::Result<std::uint64_t, Error> reset_fields(cos::Document& document,
                                                 const std::optional<std::vector<std::string>>& names);
 

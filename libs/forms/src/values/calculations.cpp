@@ -100,12 +100,12 @@ af::ValueLookup value_lookup(const std::vector<Field>& fields, const NameIndex& 
 
 // One pass over the calculation order, linear in it: fields are read
 // again only after a script changed other fields.
-base::Result<std::uint64_t, Error> run_calculations(cos::Document& document, scripting::ScriptRunner& runner) {
+base::Result<std::vector<std::string>, Error> recalculate(cos::Document& document, scripting::ScriptRunner& runner) {
   std::vector<Field> fields = read_fields(document);
-  if (std::none_of(fields.begin(), fields.end(), detail::is_calculated)) return std::uint64_t{0};
+  std::vector<std::string> changed;
+  if (std::none_of(fields.begin(), fields.end(), detail::is_calculated)) return changed;
   const std::vector<std::string> order = calculation_order(document, fields);
   NameIndex index(fields);
-  std::uint64_t changed = 0;
   for (const std::string& name : order) {
     std::optional<std::size_t> at = index.find(name);
     if (!at) continue;
@@ -138,9 +138,14 @@ base::Result<std::uint64_t, Error> run_calculations(cos::Document& document, scr
     // Later calculations see this value; nothing else changed (a format
     // script run for the appearance has its changes ignored).
     fields[*at].value = {new_value};
-    ++changed;
+    changed.push_back(name);
   }
   return changed;
+}
+
+base::Result<std::uint64_t, Error> run_calculations(cos::Document& document, scripting::ScriptRunner& runner) {
+  VL_TRY(const std::vector<std::string> changed, recalculate(document, runner));
+  return std::uint64_t{changed.size()};
 }
 
 base::Result<std::uint64_t, Error> run_calculations_without_scripts(cos::Document& document) {
@@ -149,7 +154,8 @@ base::Result<std::uint64_t, Error> run_calculations_without_scripts(cos::Documen
 }
 
 base::Result<std::uint64_t, Error> reset_fields(cos::Document& document,
-                                                const std::optional<std::vector<std::string>>& names) {
+                                                const std::optional<std::vector<std::string>>& names,
+                                                scripting::ScriptRunner& runner) {
   const std::vector<Field> fields = read_fields(document);
   if (fields.empty()) return base::err(Error(Error::NoFields{}));
   if (names) {
@@ -171,8 +177,14 @@ base::Result<std::uint64_t, Error> reset_fields(cos::Document& document,
     VL_CHECK(store_field_value(document, record, *value, none));
     ++count;
   }
-  VL_CHECK(run_calculations_without_scripts(document));
+  VL_CHECK(run_calculations(document, runner));
   return count;
+}
+
+base::Result<std::uint64_t, Error> reset_fields(cos::Document& document,
+                                                const std::optional<std::vector<std::string>>& names) {
+  scripting::NoScripts none;
+  return reset_fields(document, names, none);
 }
 
 }  // namespace vl::forms

@@ -10,6 +10,7 @@
 #include "base/bytes.hpp"
 #include "base/result.hpp"
 #include "cos/document.hpp"
+#include "forms/scripting.hpp"
 #include "xfdf/error.hpp"
 
 namespace vl::xfdf {
@@ -27,7 +28,12 @@ struct ImportSummary {
   // Fields whose new value the form refused.
   std::vector<std::string> failed_fields;
   std::uint64_t comments_added = 0;
+  // Values the file set, a name given twice counted twice.
   std::uint64_t fields_set = 0;
+  // Fields the calculation after the last value changed, in calculation
+  // order: what the file set is not among them unless a calculation
+  // changed it again.
+  std::vector<std::string> calculated_fields;
   bool operator==(const ImportSummary&) const = default;
 };
 
@@ -35,7 +41,12 @@ struct ImportSummary {
 // document, from at most kMaxDataMiB of data. On any error the document is
 // left as it was; NothingMatches when nothing was set, added or refused;
 // TooManyEntries, rather than a part of it, for a file with more field
-// values or comments than one import takes.
+// values or comments than one import takes. The values are stored as the
+// file gives them (formats and ranges checked, no entry scripts), then the
+// form is calculated once with the runner, calculate scripts included.
+base::Result<ImportSummary, Error> import_data(cos::Document& document, base::ByteSpan bytes,
+                                               forms::scripting::ScriptRunner& runner);
+// The same, calculating without scripts.
 base::Result<ImportSummary, Error> import_data(cos::Document& document, base::ByteSpan bytes);
 
 // The field values of an FDF, an XFDF or a PDF file (a PDF when "%PDF-"

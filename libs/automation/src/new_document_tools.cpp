@@ -12,7 +12,6 @@
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "handlers.hpp"
-#include "organize/outline.hpp"
 #include "output_files.hpp"
 
 namespace vl::automation {
@@ -28,24 +27,19 @@ std::string file_stem(const std::string& name, std::string_view fallback) {
   return stem.empty() ? std::string(fallback) : stem;
 }
 
-// The pages the top-level bookmarks jump to, ascending, one per page (the
-// first in outline order), with their titles.
-std::vector<std::pair<std::uint64_t, std::string>> top_level_targets(const engine::Document& document) {
-  std::vector<std::pair<std::uint64_t, std::string>> targets;
-  if (const engine::ParsedDocument* parsed = document.parsed()) {
-    for (auto& item : organize::outline::top_items(parsed->document)) {
-      if (item.page) targets.emplace_back(*item.page, std::move(item.title));
-    }
-  } else {
-    for (const auto& item : document.view().outline) {
-      if (item.destination) targets.emplace_back(item.destination->page, item.title);
-    }
-  }
-  std::stable_sort(targets.begin(), targets.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  targets.erase(
-      std::unique(targets.begin(), targets.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-      targets.end());
-  return targets;
+// Bytes of a part's name before its extension: well within the 255 bytes
+// file systems allow a name, with room for a "-2" that tells parts apart.
+constexpr std::size_t kMaxPartStemBytes = 200;
+
+// The name of a part split at a bookmark: the title without an extension
+// of its own, the whole cut on a character to fit any file system.
+std::string titled_part_name(std::string_view base_name, std::string_view title) {
+  if (title.size() >= 4 && base::ascii_lower(title.substr(title.size() - 4)) == ".pdf") title.remove_suffix(4);
+  std::string stem = std::string(base_name) + "-" + std::string(title);
+  std::size_t end = std::min(stem.size(), kMaxPartStemBytes);
+  while (!base::utf8::is_char_boundary(stem, end)) --end;
+  stem.resize(end);
+  return stem + ".pdf";
 }
 
 // The name, or "{stem}-2.pdf", "{stem}-3.pdf"... when a name already used
@@ -233,7 +227,7 @@ JsonResult doc_split(Session& session, const Json& args) {
     return base::err(ToolError::invalid_argument(
         "pass exactly one of every (pages per file), before (page numbers), bookmarks: true, or max_mb"));
   }
-  std::vector<std::pair<std::uint64_t, std::string>> targets;
+  std::vector<engine::BookmarkTarget> targets;
   base::Result<std::vector<engine::SplitPiece>, engine::EngineError> parts = std::vector<engine::SplitPiece>();
   if (max_mb) {
     if (!(*max_mb > 0)) return base::err(ToolError::invalid_argument("max_mb must be positive"));
@@ -249,10 +243,10 @@ JsonResult doc_split(Session& session, const Json& args) {
       VL_TRY(const std::vector<std::size_t> cuts, zero_based_pages(*before));
       plan = engine::SplitBefore{{cuts.begin(), cuts.end()}};
     } else if (bookmarks) {
-      targets = top_level_targets(*document);
+      targets = session.engine().outline(id);
       if (targets.empty()) return base::err(ToolError::msg("the document has no top-level bookmarks"));
       engine::SplitBefore cuts;
-      for (const auto& target : targets) cuts.pages.push_back(target.first);
+      for (const engine::BookmarkTarget& target : targets) cuts.pages.push_back(target.page);
       plan = std::move(cuts);
     } else {
       if (*every <= 0) return base::err(ToolError::invalid_argument("every must be a positive page count"));
@@ -271,9 +265,10 @@ JsonResult doc_split(Session& session, const Json& args) {
   for (std::size_t k = 0; k < parts.value().size(); ++k) {
     const engine::SplitPiece& part = parts.value()[k];
     std::string name = base_name + "-part" + std::to_string(k + 1) + ".pdf";
+    // Named after the first bookmark on the part's first page.
     const auto titled =
-        std::find_if(targets.begin(), targets.end(), [&](const auto& t) { return t.first + 1 == part.first; });
-    if (titled != targets.end()) name = base_name + "-" + titled->second + ".pdf";
+        std::find_if(targets.begin(), targets.end(), [&](const auto& t) { return t.page + 1 == part.first; });
+    if (titled != targets.end()) name = titled_part_name(base_name, titled->title);
     const fs::path path = output_path_in(folder, unused_name(name, used));
     const std::string path_text = base::utf8::lossy(path.string());
     // Every part is tried, so that a failure names what was and was not

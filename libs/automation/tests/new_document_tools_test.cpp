@@ -220,5 +220,34 @@ TEST(NewDocumentTools, SplitByEachRuleWithNamesAndFailures) {
                          (w.root / "e" / "report-part3.pdf").string() + ")");
 }
 
+// Only the top-level bookmarks cut, each part named once with ".pdf" and
+// short enough for any file system; nested bookmarks name nothing.
+TEST(NewDocumentTools, SplitAtTopLevelBookmarksOnly) {
+  Workspace w;
+  const auto id =
+      w.session.engine().open_bytes("book.pdf", std::make_shared<const base::ReadOnlyBytes>(test::numbered_pdf(10)));
+  ASSERT_TRUE(id.ok());
+  const Json doc = id.value();
+  const std::string long_title(300, 'x');
+  const std::pair<std::string, int> top[] = {{"Ch1.pdf", 1}, {"Two", 3}, {long_title, 5}, {"Four", 8}};
+  for (const auto& [title, page] : top)
+    call(w.session, "bookmark_add", {{"doc", doc}, {"title", title}, {"page", page}});
+  const std::pair<int, int> nested[] = {{1, 2}, {2, 4}, {3, 6}, {3, 7}, {4, 9}, {4, 10}};
+  for (const auto& [parent, page] : nested) {
+    call(w.session, "bookmark_add",
+         {{"doc", doc}, {"title", "sub " + std::to_string(page)}, {"page", page}, {"parent", {parent}}});
+  }
+  const Json files = call(w.session, "doc_split", {{"doc", doc}, {"bookmarks", true}, {"out_dir", "t"}})["files"];
+  ASSERT_EQ(files.size(), 4u);
+  const std::string names[] = {"book-Ch1.pdf", "book-Two.pdf", "book-" + std::string(195, 'x') + ".pdf",
+                               "book-Four.pdf"};
+  const int first_pages[] = {1, 3, 5, 8};
+  for (std::size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(files[k]["path"], (w.root / "t" / names[k]).string());
+    EXPECT_EQ(files[k]["first_page"], first_pages[k]);
+  }
+  EXPECT_EQ(w.file_texts("t/book-Four.pdf"), (std::vector<std::string>{"Page 8", "Page 9", "Page 10"}));
+}
+
 }  // namespace
 }  // namespace vl::automation

@@ -34,19 +34,19 @@ std::vector<std::string> top_bookmarks(const FileBytes& bytes) {
   return titles;
 }
 
-TEST(Documents, BookmarkTargetsInPageOrderOnce) {
+TEST(Documents, TopLevelBookmarkTargetsInPageOrderOnce) {
   Engine engine;
   const DocumentId id = engine.open("a.pdf", std::nullopt, test::drawn_pdf(), std::nullopt).value();
   const Edit bookmarks =
       Batch{"Bookmarks",
             {
                 AddBookmark{{}, "Results", 0, 2}, AddBookmark{{}, "Appendix", 1, 2}, AddBookmark{{}, "Intro", 2, 0},
-                AddBookmark{{2}, "Method", 0, 1},  // nested: listed too
+                AddBookmark{{2}, "Method", 0, 1},  // nested: no split point
                 AddBookmark{{}, "Results", 3, 2},  // the same pair again
             }};
   ASSERT_EQ(text(engine.apply(id, bookmarks)), "ok");
   // On page 3 in bookmark order: Results stands before Appendix.
-  const std::vector<BookmarkTarget> expected{{0, "Intro"}, {1, "Method"}, {2, "Results"}, {2, "Appendix"}};
+  const std::vector<BookmarkTarget> expected{{0, "Intro"}, {2, "Results"}, {2, "Appendix"}};
   EXPECT_EQ(engine.outline(id), expected);
   EXPECT_TRUE(engine.outline(99).empty());
 }

@@ -299,10 +299,10 @@ class Engine {
   void trust_certificates(std::vector<sign::x509::Certificate> added, bool replace = false);
 
   // ---- Whole documents ---------------------------------------------------------
-  // The pages the session's bookmarks jump to, with their titles, ordered
-  // by page and on one page in bookmark order, each pair once; bookmarks that jump to no page are
-  // left out. Read from the parsed document (the view's outline when there
-  // is none); empty for an unknown id. Splitting by bookmarks starts here.
+  // The pages the session's top-level bookmarks jump to, with their
+  // titles, ordered by page and on one page in bookmark order, each pair
+  // once; nested bookmarks and bookmarks that jump to no page are left out. Read from the parsed document (the view's
+  // outline when there is none); empty for an unknown id. Splitting by bookmarks starts here.
   std::vector<BookmarkTarget> outline(DocumentId id) const;
 
   // The inputs' chosen pages, in input order, in one new document with one

@@ -176,7 +176,9 @@ std::vector<std::string> split_part_names(std::string_view stem, std::span<const
     const auto starts = piece.first == 0 ? first_title.end() : first_title.find(piece.first - 1);
     std::string candidate(stem);
     if (starts != first_title.end()) {
-      const std::string& title = *starts->second;
+      std::string_view title = *starts->second;
+      // A title named like a file keeps one extension.
+      if (has_pdf_extension(title)) title.remove_suffix(kPdf.size());
       candidate += " - ";
       for (std::size_t at = 0; at < title.size();) {
         base::utf8::append(candidate, clean_title_char(base::utf8::next_char(title, at)));

@@ -114,7 +114,7 @@ TEST(ResultNames, SplitPartNamesAreSafeAndUniqueWhateverTheCase) {
       {"Book",
        {{0, "Intro"}, {1, "INTRO"}, {2, "intro (2)"}, {3, "Caf\u00e9 \u6587"}, {4, "a.pdf"}},
        {"Book - Intro.pdf", "Book - INTRO (2).pdf", "Book - intro (2) (2).pdf", "Book - Caf\u00e9 \u6587.pdf",
-        "Book - a.pdf.pdf"}},
+        "Book - a.pdf"}},
       // Numbers go on past those taken, for every title of the same letters.
       {"Book",
        {{0, "A"}, {1, "a"}, {2, "a (2)"}, {3, "A"}, {4, "a"}},

@@ -259,8 +259,61 @@ TEST(ApplyRedactions, RefusedWhileARunStillReadsAMarkedWord) {
     const auto applied = apply_redactions(document, std::nullopt);
     EXPECT_EQ(!applied.ok(), c.refused) << c.what;
     if (c.refused && !applied.ok()) {
+      // The copy lies outside the mark: the message says where it is read.
       EXPECT_EQ(applied.error().fmt(),
-                "redaction could not be verified: 1 item(s) were still found under the marks, so nothing was changed")
+                "redaction could not be verified: 'SECRET' is still readable on page 1 (text drawn at 50, 100), so "
+                "nothing was changed")
+          << c.what;
+    }
+  }
+}
+
+// A mark made for a searched term: after the cut the page is read a
+// second way, run after run in content order through the fonts' own
+// mappings, and any copy of the term still read there, however it is
+// drawn or spaced, stops the apply with where it is.
+TEST(ApplyRedactions, RefusedWhileThePageStillReadsTheMarkedTerm) {
+  struct Case {
+    const char* what;
+    const char* other_copy;
+    const char* found;  // empty: applied
+  };
+  // Code 1 of /F2 reads as the ligature U+FB03 (ffi), code 2 as "fi".
+  const Case cases[] = {
+      {"no other copy", "", ""},
+      {"a copy elsewhere", "BT /F1 12 Tf 50 100 Td (official) Tj ET", "(text drawn at 50, 100)"},
+      {"a copy spelled with a ligature glyph", "BT /F2 12 Tf 50 100 Td (o\001cial) Tj ET", "(text drawn at 50, 100)"},
+      {"a copy spaced out letter by letter", "BT /F1 12 Tf 50 100 Td (o f f i c i a l) Tj ET",
+       "(text drawn at 50, 100)"},
+      {"a copy split across runs with a kern", "BT /F1 12 Tf 50 100 Td [(of) -250 (fi)] TJ (cial) Tj ET",
+       "(text drawn at 50, 100)"},
+      {"the letters in other words", "BT /F1 12 Tf 50 100 Td (of fici al) Tj ET", ""},
+      {"a copy broken by a line-end hyphen", "BT /F2 12 Tf 50 100 Td (of\002-) Tj 0 -14 Td (cial) Tj ET",
+       "(text drawn at 50, 100)"},
+  };
+  for (const Case& c : cases) {
+    testkit::PdfBuilder b;
+    const cos::ObjectId font = b.add(testing::kHelvetica);
+    const std::string cmap =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /L def 1 begincodespacerange <00> "
+        "<FF> endcodespacerange 2 beginbfchar <01> <FB03> <02> <0066 0069> endbfchar endcmap CMapName currentdict "
+        "/CMap defineresource pop end end";
+    const cos::ObjectId to_unicode = b.add_stream("<< >>", cmap);
+    const cos::ObjectId ligatures =
+        b.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode " + ref(to_unicode) + " >>");
+    std::string m = mark(45, 695, 110, 715);
+    m.insert(m.size() - 2, "/VLTerms [(official)] ");
+    const cos::ObjectId marked = b.add(m);
+    b.add_page("BT /F1 12 Tf 50 700 Td (official) Tj ET " + std::string(c.other_copy),
+               "/MediaBox [0 0 612 792] /Resources << /Font << /F1 " + ref(font) + " /F2 " + ref(ligatures) +
+                   " >> >> /Annots [" + ref(marked) + "]");
+    cos::Document document = testkit::load_or_fail<cos::Document>(b.bytes());
+    ASSERT_EQ(collect_marks(document).at(0).terms, std::vector<std::string>{"official"});
+    const auto applied = apply_redactions(document, std::nullopt);
+    EXPECT_EQ(applied.ok(), std::string(c.found).empty()) << c.what;
+    if (!applied.ok()) {
+      EXPECT_EQ(applied.error().fmt(), "redaction could not be verified: 'official' is still readable on page 1 " +
+                                           std::string(c.found) + ", so nothing was changed")
           << c.what;
     }
   }

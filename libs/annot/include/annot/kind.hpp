@@ -25,6 +25,9 @@
 
 namespace vl::annot {
 
+// The private key of a redaction mark that lists its searched terms.
+inline constexpr std::string_view kRedactTermsKey = "VLTerms";
+
 enum class TextMarkupKind : std::uint8_t { Highlight = 0, Underline = 1, Strikethrough = 2, Squiggly = 3 };
 // Highlight, Underline, StrikeOut or Squiggly.
 std::string_view subtype(TextMarkupKind kind);
@@ -134,6 +137,9 @@ class AnnotKind {
     RedactStyle style;
     std::vector<Quad> quads;
     std::string overlay_text;
+    // The searched words or phrases the mark was made for, if any:
+    // applying fails while the page still reads one anywhere.
+    std::vector<std::string> terms;
     bool operator==(const Redact&) const = default;
   };
   struct Polygon {

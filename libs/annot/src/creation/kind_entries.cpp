@@ -249,6 +249,11 @@ base::Status<Error> write_kind_entries(cos::Document& document, cos::Dictionary&
             dict.set(names::kIC, rgb_array(style.fill.value_or(Rgb{0, 0, 0})));
             dict.set(names::kQuadPoints, quad_points(k.quads));
             set_redact_overlay(dict, k);
+            if (!k.terms.empty()) {
+              cos::Object::Array terms;
+              for (const std::string& term : k.terms) terms.push_back(text_string(term));
+              dict.set(kRedactTermsKey, cos::Object(std::move(terms)));
+            }
             return base::ok_status<Error>();
           },
           [&](const K::Polygon& k) {

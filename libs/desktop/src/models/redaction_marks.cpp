@@ -56,7 +56,7 @@ engine::Edit mark_edit(const RedactionProperties& properties, std::uint64_t page
       .style = look,
       .contents = {},
       .author = author,
-      .kind = annot::AnnotKind::Redact{properties.overlay_style, std::move(quads), overlay_text(properties)},
+      .kind = annot::AnnotKind::Redact{properties.overlay_style, std::move(quads), overlay_text(properties), {}},
       .page = page}};
 }
 

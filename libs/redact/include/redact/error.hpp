@@ -31,6 +31,17 @@ struct Unverified {
   bool operator==(const Unverified&) const = default;
 };
 
+// "redaction could not be verified: '{word}' is still readable on page
+// {page} (text drawn at {x}, {y}), so nothing was changed": page counted
+// from 1, the place where the run holding it starts, in page space.
+struct StillReadable {
+  std::string word;
+  std::uint64_t page = 0;
+  double x = 0;
+  double y = 0;
+  bool operator==(const StillReadable&) const = default;
+};
+
 // "cancelled": the work was asked to stop.
 struct Cancelled {
   bool operator==(const Cancelled&) const = default;
@@ -40,12 +51,14 @@ struct Cancelled {
 
 // The errors of page editing, the form library and the file layer are
 // carried unchanged and show their own texts.
-class RedactError : public base::ErrorOf<error_kinds::NoMarks, error_kinds::UnreadableContent, error_kinds::Unverified,
-                                         error_kinds::Cancelled, edit::Error, forms::Error, cos::Error> {
+class RedactError
+    : public base::ErrorOf<error_kinds::NoMarks, error_kinds::UnreadableContent, error_kinds::Unverified,
+                           error_kinds::StillReadable, error_kinds::Cancelled, edit::Error, forms::Error, cos::Error> {
  public:
   using NoMarks = error_kinds::NoMarks;
   using UnreadableContent = error_kinds::UnreadableContent;
   using Unverified = error_kinds::Unverified;
+  using StillReadable = error_kinds::StillReadable;
   using Cancelled = error_kinds::Cancelled;
 
   using ErrorOf::ErrorOf;

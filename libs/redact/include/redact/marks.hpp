@@ -25,6 +25,8 @@ struct RedactionMark {
   std::optional<content::Rgb> fill;  // none: neither box nor overlay text
   std::vector<cos::Rect> areas;      // page user space, never empty
   std::string overlay_text;
+  // The searched terms the mark was made for (/VLTerms); none for a drawn one.
+  std::vector<std::string> terms;
   annot::RedactStyle style;
   std::uint64_t page = 0;  // 0-based
   cos::ObjectId id;

@@ -220,7 +220,7 @@ base::Result<RedactionStats, RedactError> apply_redactions(cos::Document& docume
   std::vector<MarkedPage> marked;
   for (const RedactionMark& mark : marks) {
     if (marked.empty() || marked.back().index != mark.page) {
-      marked.push_back({all_pages[mark.page], mark.page, {}, {}, {}, {mark.page, {}, {}}});
+      marked.push_back({all_pages[mark.page], mark.page, {}, {}, {}, {mark.page, {}, {}, {}}});
     }
     marked.back().marks.push_back(mark);
     marked.back().areas.insert(marked.back().areas.end(), mark.areas.begin(), mark.areas.end());
@@ -260,13 +260,25 @@ base::Result<RedactionStats, RedactError> apply_redactions(cos::Document& docume
     found += n;
     finished("checked", page);
   }
-  if (found == 0) {
-    std::vector<detail::PageReading> readings;
-    readings.reserve(marked.size());
-    for (MarkedPage& page : marked) readings.push_back(std::move(page.reading));
-    found = detail::excess_readings(document, readings);
-  }
   if (found > 0) return base::err(RedactError(RedactError::Unverified{found}));
+  std::vector<detail::PageReading> readings;
+  readings.reserve(marked.size());
+  for (MarkedPage& page : marked) {
+    std::vector<std::string>& terms = page.reading.terms;
+    for (const RedactionMark& mark : page.marks) {
+      for (const std::string& term : mark.terms) {
+        if (std::find(terms.begin(), terms.end(), term) == terms.end()) terms.push_back(term);
+      }
+    }
+    readings.push_back(std::move(page.reading));
+  }
+  std::optional<detail::StillRead> still;
+  for (const detail::PageReading& reading : readings) {
+    if (!still) still = detail::marked_term_read(reading);
+  }
+  if (!still) still = detail::excess_reading(document, readings);
+  if (still)
+    return base::err(RedactError(RedactError::StillReadable{still->word, still->page + 1, still->x, still->y}));
   stats.leftovers = find_leftovers(document, search_words(cut_text));
   document.require_full_save();
   return stats;

@@ -1,18 +1,26 @@
-// The reading half of verification: what the apply pass cut out, read run
-// by run, may not be read more often in the runs of the content after
-// applying than the page's extracted text reads it. A run another reader
+// The reading half of verification, a second reading of each page
+// independent of the line builder: the text of every text-showing
+// operation in content order (the content filter's runs), folded to
+// letters and digits.
+//
+// The terms a mark was searched for may not be read anywhere on its page,
+// across runs and spacing too. What the apply pass cut out may not be read
+// more often run by run than the page's extracted text reads it: a copy
+// the extracted text reads was left on purpose, while a run another reader
 // still reads whole where the extracted text does not (text that only
 // clips, a run the line builder broke up) is caught here, since the search
 // that made the marks could not see it.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cos/document.hpp"
+#include "redact/interp/filter.hpp"
 
 namespace vl::redact::detail {
 
@@ -20,21 +28,37 @@ struct PageReading {
   std::uint64_t page = 0;
   // The words the apply pass cut out (search_words of its cut text).
   std::vector<std::string> cut;
+  // The searched terms of the page's marks.
+  std::vector<std::string> terms;
   // The text of each text-showing operation after applying.
-  std::vector<std::string> runs;
+  std::vector<interp::ReadRun> runs;
 };
 
-// Letters and digits of the text, case-folded; everything else dropped, so
-// a word broken by a line-end hyphen or spaced out reads whole.
+// Letters and digits of the text after compatibility folding (NFKC with
+// case folding: ligatures give their letters, full-width forms the plain
+// ones); everything else dropped, so a word broken by a line-end hyphen or
+// spaced out reads whole.
 std::u32string reading_key(std::string_view utf8);
 
 // Non-overlapping occurrences of term in text.
 std::uint64_t occurrences(std::u32string_view text, std::u32string_view term);
 
-// Over all pages, how many more times a page's runs read what was cut from
-// it (each word of four characters or more) than its extracted text
-// does. The text is extracted only for pages
-// whose runs still read some of it.
-std::uint64_t excess_readings(const cos::Document& document, std::span<const PageReading> pages);
+// Something the page still reads: the word, its 0-based page and where the
+// run that holds its start begins, in page space.
+struct StillRead {
+  std::string word;
+  std::uint64_t page = 0;
+  double x = 0;
+  double y = 0;
+};
+
+// The first of the page's marked terms that its runs, joined in content
+// order, still read.
+std::optional<StillRead> marked_term_read(const PageReading& page);
+
+// The first word cut from a page (of four characters or more) that the
+// page's runs read more often than its extracted text does. The text is
+// extracted only for pages whose runs still read some of it.
+std::optional<StillRead> excess_reading(const cos::Document& document, std::span<const PageReading> pages);
 
 }  // namespace vl::redact::detail

@@ -211,17 +211,20 @@ class Run {
   // again for a bold look, or filled then stroked) is read once, as text
   // extraction reads it.
   void read_run(const cos::Object::Array& array) {
-    std::string text = run_text(state_, array);
+    const RunText read = run_text(state_, array);
     const content::Matrix m =
         content::Matrix{state_.font_size * state_.horizontal_scaling, 0, 0, state_.font_size, 0, state_.rise}
             .multiply(text_matrix_)
             .multiply(state_.ctm);
     const auto [x, y] = m.apply(0, 0);
     const double near = 0.2 * std::hypot(m.c, m.d);
-    const bool repeat = previous_run_ && previous_run_->text == text && std::fabs(previous_run_->x - x) < near &&
+    const bool repeat = previous_run_ && previous_run_->text == read.text && std::fabs(previous_run_->x - x) < near &&
                         std::fabs(previous_run_->y - y) < near;
-    if (!repeat) context_.runs->push_back(text);
-    previous_run_ = ReadRun{std::move(text), x, y};
+    const double along = state_.font_size != 0 ? read.advance / state_.font_size : 0;
+    const auto [end_x, end_y] = m.apply(along, 0);
+    ReadRun run{read.text, x, y, end_x, end_y, std::hypot(m.c, m.d)};
+    if (!repeat) context_.runs->push_back(run);
+    previous_run_ = std::move(run);
   }
 
   void show_text(content::Operation op) {
@@ -392,11 +395,6 @@ class Run {
   std::vector<std::vector<content::Operation>> outputs_;
   std::size_t stream_ = 0;
   FilterOutput output_;
-  struct ReadRun {
-    std::string text;
-    double x = 0;
-    double y = 0;
-  };
   std::optional<ReadRun> previous_run_;
 };
 

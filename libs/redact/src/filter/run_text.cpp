@@ -6,9 +6,9 @@
 
 namespace vl::redact::interp {
 
-std::string run_text(const GraphicsState& state, const cos::Object::Array& array) {
+RunText run_text(const GraphicsState& state, const cos::Object::Array& array) {
   std::string out;
-  if (!state.font.font) return out;
+  if (!state.font.font) return {};
   const fonts::PdfFont& font = *state.font.font;
   const double size = std::fabs(state.font_size);
   // Position along the run in text space, and the glyph read last: a glyph
@@ -36,7 +36,7 @@ std::string run_text(const GraphicsState& state, const cos::Object::Array& array
       x += font.char_width(code.code) * state.font_size + spacing;
     }
   }
-  return out;
+  return {std::move(out), x};
 }
 
 }  // namespace vl::redact::interp

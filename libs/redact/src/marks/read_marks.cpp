@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "annot/kind.hpp"
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
@@ -156,6 +157,11 @@ std::vector<RedactionMark> collect_marks(const cos::Document& document) {
       const cos::Resolved<cos::Object> text = cos::resolve(
           document, cos::Resolved<cos::Dictionary>(cos::Resolved<cos::Object>(object), dict), cn::kOverlayText);
       if (const cos::PdfString* s = text->as_string()) mark.overlay_text = s->to_text();
+      if (const cos::Object* terms = dict->get(annot::kRedactTermsKey); terms != nullptr && terms->as_array()) {
+        for (const cos::Object& term : *terms->as_array()) {
+          if (const cos::PdfString* s = term.as_string()) mark.terms.push_back(s->to_text());
+        }
+      }
       mark.fill = read_fill_color(document, *dict, cn::kIC);
       mark.style = read_overlay_style(document, *dict);
       mark.page = index;

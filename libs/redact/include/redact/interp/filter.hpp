@@ -44,6 +44,17 @@ struct LoadedFont {
   bool vertical = false;
 };
 
+// The text of one text-showing operation; where its run starts and ends,
+// in page space; and the height of its font there.
+struct ReadRun {
+  std::string text;
+  double x = 0;
+  double y = 0;
+  double end_x = 0;
+  double end_y = 0;
+  double size = 0;
+};
+
 struct FilterContext {
   FilterContext(std::span<const cos::Rect> areas, bool verify, RedactionStats& stats)
       : areas(areas), stats(stats), verify(verify) {}
@@ -70,17 +81,17 @@ struct FilterContext {
   std::string cut_text;
   std::optional<std::pair<double, double>> cut_end;
   // Verify runs: when set, receives the text of every text-showing
-  // operation run, forms entered included, read as written (run_text); an
+  // operation run, every form entered, read as written (run_text); an
   // operation repeating the one before it nearly where it stood is read once.
-  std::vector<std::string>* runs = nullptr;
+  std::vector<ReadRun>* runs = nullptr;
 
   // Some area overlaps rect with positive width and height.
   bool overlaps_any(const cos::Rect& rect) const;
   // rect lies inside some area grown by 0.01 on every side.
   bool inside_any(const cos::Rect& rect) const;
   // Forms are entered whatever their box: hidden text and layers can lie
-  // anywhere.
-  bool inspects_all_forms() const { return keep_inside.has_value() || !hidden_groups.empty(); }
+  // anywhere, and a reading of the runs reads the whole page.
+  bool inspects_all_forms() const { return keep_inside.has_value() || !hidden_groups.empty() || runs != nullptr; }
 };
 
 struct FilterOutput {
@@ -141,7 +152,13 @@ CutText cut_text_run(FilterContext& context, const GraphicsState& state, content
 // The Unicode text (UTF-8) of a text-showing array in the state's font:
 // glyphs without text are left out, and a glyph that repeats the one before
 // it within a fifth of an em is read once.
-std::string run_text(const GraphicsState& state, const cos::Object::Array& array);
+// The text of the array and its advance along the line in text space
+// (font size and spacing applied, horizontal scaling not).
+struct RunText {
+  std::string text;
+  double advance = 0;
+};
+RunText run_text(const GraphicsState& state, const cos::Object::Array& array);
 // The area test of one glyph: more than min(0.2 w, 1) and min(0.2 h, 1) of
 // its box under an area; a box thinner than 0.01 by its origin.
 bool glyph_is_covered(const FilterContext& context, const cos::Rect& box, double x, double y);

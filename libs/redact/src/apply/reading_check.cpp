@@ -156,7 +156,7 @@ std::optional<StillRead> marked_term_read(const PageReading& page) {
   const PageWords words = page_words(page.runs);
   for (const std::string& term : page.terms) {
     const std::u32string key = term_words(term);
-    if (key.empty()) continue;
+    if (key.size() < kMinTerm) continue;
     const std::size_t at = words.text.find(key);
     if (at == std::u32string::npos) continue;
     const auto run =

@@ -3,8 +3,8 @@
 // operation in content order (the content filter's runs), folded to
 // letters and digits.
 //
-// The terms a mark was searched for may not be read anywhere on its page,
-// across runs and spacing too. What the apply pass cut out may not be read
+// The terms a mark was searched for (four characters or more) may not be
+// read anywhere on its page, across runs and spacing too. What the apply pass cut out may not be read
 // more often run by run than the page's extracted text reads it: a copy
 // the extracted text reads was left on purpose, while a run another reader
 // still reads whole where the extracted text does not (text that only
@@ -52,8 +52,8 @@ struct StillRead {
   double y = 0;
 };
 
-// The first of the page's marked terms that its runs, joined in content
-// order, still read.
+// The first of the page's marked terms (of four characters or more, as
+// for the cut words) that its runs, joined in content order, still read.
 std::optional<StillRead> marked_term_read(const PageReading& page);
 
 // The first word cut from a page (of four characters or more) that the

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <regex>
 
+#include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -76,7 +77,7 @@ struct Fixture {
   // Saves in full; what pdftotext, pdftotext -raw and every decoded stream
   // hold, lower-cased, and whether qpdf --check passes.
   struct Read {
-    std::string text, raw, qdf;
+    std::string text, raw, qdf, mutool;
     bool checked = false;
   };
   Read saved(const std::string& name) {
@@ -88,6 +89,8 @@ struct Fixture {
     read.qdf =
         lower(testkit::run_tool({"qpdf", "--qdf", "--object-streams=disable", "--decode-level=all", path, "-"}).out);
     read.checked = testkit::run_tool({"qpdf", "--check", path}).ok();
+    if (testkit::tool_available("mutool"))
+      read.mutool = lower(testkit::run_tool({"mutool", "draw", "-F", "txt", path}).out);
     return read;
   }
 };
@@ -234,6 +237,201 @@ TEST(RedactionSearch, MatchesWithoutAreaAreCountedNotMarked) {
   Fixture nothing(testkit::content_pdf({"BT /F1 0 Tf 72 700 Td (phone) Tj ET"}));
   EXPECT_EQ(refusal(nothing.session, "redact_mark", {{"doc", nothing.doc}, {"find", "phone"}}),
             "1 match had no area on the page and was not marked");
+}
+
+// One page with a visible line and a second one marked with an
+// optional-content group that is off by default.
+base::ByteVec hidden_layer_pdf(const std::string& visible, const std::string& hidden) {
+  using testkit::obj;
+  const std::string content =
+      "BT /F1 12 Tf 72 300 Td (" + visible + ") Tj ET /OC /L1 BDC BT /F1 12 Tf 72 200 Td (" + hidden + ") Tj ET EMC";
+  return testkit::pdf(
+             obj(1,
+                 "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [6 0 R] /D << /OFF [6 0 R] /Order [6 0 R] "
+                 ">> >> >>") +
+             obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
+             obj(3,
+                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> "
+                 "/Properties << /L1 6 0 R >> >> /Contents 4 0 R >>") +
+             obj(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream") +
+             obj(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>") +
+             obj(6, "<< /Type /OCG /Name (Draft) >>"))
+      ->to_vec();
+}
+
+// A copy of the word in a layer that is off is marked too, with a note
+// naming the layer, so one apply removes every copy and no reader of the
+// saved file finds it.
+TEST(RedactionSearch, MarksCopiesInHiddenLayers) {
+  if (!peers()) GTEST_SKIP() << "pdftotext or qpdf missing";
+  struct Case {
+    const char* what;
+    base::ByteVec pdf;
+    std::string layer;
+  };
+  const std::filesystem::path trust =
+      testkit::corpus_dir().parent_path() / "fixtures" / "trust" / "hidden-layer-copy.pdf";
+  std::vector<Case> cases = {
+      {"made here", hidden_layer_pdf("Visible line mentions Osprey once.", "Layer line: Osprey in a hidden layer."),
+       "Draft"}};
+  if (std::filesystem::exists(trust)) cases.push_back({"the trust fixture", testkit::read_file(trust), "Hidden layer"});
+  for (const Case& c : cases) {
+    Fixture f(c.pdf);
+    const Json marked = call(f.session, "redact_mark", {{"doc", f.doc}, {"find", "osprey"}});
+    EXPECT_EQ(marked["marked"], 2) << c.what;
+    EXPECT_EQ(marked["notes"], Json::array({"page 1: a match in the hidden layer '" + c.layer + "' was marked"}))
+        << c.what;
+    call(f.session, "redact_apply", {{"doc", f.doc}});
+    const Fixture::Read read = f.saved("out.pdf");
+    EXPECT_TRUE(read.checked) << c.what;
+    EXPECT_EQ(count_of(read.text, "osprey"), 0u) << c.what;
+    EXPECT_EQ(count_of(read.raw, "osprey"), 0u) << c.what;
+    EXPECT_EQ(count_of(read.mutool, "osprey"), 0u) << c.what;
+    EXPECT_EQ(count_of(read.qdf, "osprey"), 0u) << c.what;
+    EXPECT_NE(read.text.find("visible line"), std::string::npos) << c.what;
+  }
+}
+
+// The apply's second reading catches what the search could not see: in
+// tracemonkey "difficult" is drawn with an fi ligature. Either the search
+// finds and removes every copy, or the apply fails naming a page that
+// still reads it; never a success that pdftotext contradicts.
+TEST(RedactionSearch, ApplyNeverSucceedsWhileAMarkedWordIsReadable) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (!peers()) GTEST_SKIP() << "pdftotext or qpdf missing";
+  Fixture f(testkit::read_file(testkit::corpus_dir() / "pdfjs__tracemonkey.pdf"));
+  // "JavaScript" shares pages with "difficult", so marks are made there
+  // whatever the search makes of the ligature.
+  const Json marked = call(f.session, "redact_mark", {{"doc", f.doc}, {"words", {"difficult", "JavaScript"}}});
+  ASSERT_GT(marked["marked"].get<int>(), 0);
+  auto applied = dispatch(f.session, "redact_apply", {{"doc", f.doc}});
+  if (!applied.ok()) {
+    EXPECT_EQ(
+        applied.error().message().rfind("redaction could not be verified: 'difficult' is still readable on page ", 0),
+        0u)
+        << applied.error().message();
+    return;
+  }
+  const Fixture::Read read = f.saved("out.pdf");
+  EXPECT_EQ(count_of(read.text, "difficult"), 0u);
+  EXPECT_EQ(count_of(read.raw, "difficult"), 0u);
+}
+
+// One page of text with one annotation (object 6), whose appearance, if
+// any, is object 7.
+base::ByteVec annotated_pdf(const std::string& annotation, const std::string& appearance = "") {
+  using testkit::obj;
+  const std::string content = "BT /F1 12 Tf 72 700 Td (Form page) Tj ET";
+  std::string objects =
+      obj(1,
+          "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [] /DR << /Font << /Helv 5 0 R >> >> /DA (/Helv 10 Tf "
+          "0 g) >> >>") +
+      obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
+      obj(3,
+          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >> /Contents 4 "
+          "0 R /Annots [6 0 R] >>") +
+      obj(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream") +
+      obj(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>") + obj(6, annotation);
+  if (!appearance.empty()) {
+    objects += obj(7,
+                   "<< /Type /XObject /Subtype /Form /BBox [0 0 200 20] /Resources << /Font << /Helv 5 0 R >> >> "
+                   "/Length " +
+                       std::to_string(appearance.size()) + " >>\nstream\n" + appearance + "\nendstream");
+  }
+  return testkit::pdf(objects)->to_vec();
+}
+
+// Text that viewers draw for widgets and comments (a button's caption, a
+// check box's caption, a free-text comment) is searched and marked with
+// the page's text, whether the annotation carries an appearance or the
+// viewer makes one, and applying leaves no reader that finds it.
+TEST(RedactionSearch, FindsAndRemovesTextOfWidgetsAndComments) {
+  if (!peers()) GTEST_SKIP() << "pdftotext or qpdf missing";
+  const std::string button =
+      "<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (push) /Rect [72 600 272 620] /P 3 0 R /MK << /CA "
+      "(This Button can be toggled) >> /DA (/Helv 10 Tf 0 g)";
+  struct Case {
+    const char* what;
+    base::ByteVec pdf;
+  };
+  const Case cases[] = {
+      {"a push button's caption, no appearance", annotated_pdf(button + " >>")},
+      {"a push button's caption in its appearance",
+       annotated_pdf(button + " /AP << /N 7 0 R >> >>", "BT /Helv 10 Tf 4 6 Td (This Button can be toggled) Tj ET")},
+      {"a check box's caption in its appearance",
+       annotated_pdf("<< /Type /Annot /Subtype /Widget /FT /Btn /T (check) /Rect [72 600 272 620] /P 3 0 R /V /Off "
+                     "/AS /Off /DA (/Helv 10 Tf 0 g) /AP << /N << /Yes 7 0 R /Off 7 0 R >> >> >>",
+                     "BT /Helv 10 Tf 24 6 Td (Agree to the toggled terms) Tj ET")},
+      {"a free-text comment, no appearance",
+       annotated_pdf("<< /Type /Annot /Subtype /FreeText /Rect [72 600 372 620] /Contents (A toggled note) /DA "
+                     "(/Helv 10 Tf 0 g) >>")},
+  };
+  for (const Case& c : cases) {
+    Fixture f(c.pdf);
+    const Json marked = call(f.session, "redact_mark", {{"doc", f.doc}, {"words", {"toggled"}}});
+    EXPECT_EQ(marked["marked"], 1) << c.what;
+    call(f.session, "redact_apply", {{"doc", f.doc}});
+    const Fixture::Read read = f.saved("out.pdf");
+    EXPECT_TRUE(read.checked) << c.what;
+    EXPECT_EQ(count_of(read.text, "toggled"), 0u) << c.what << "\n" << read.text;
+    EXPECT_EQ(count_of(read.raw, "toggled"), 0u) << c.what;
+    EXPECT_EQ(count_of(read.mutool, "toggled"), 0u) << c.what << "\n" << read.mutool;
+    EXPECT_EQ(count_of(read.qdf, "toggled"), 0u) << c.what;
+    EXPECT_NE(read.text.find("form page"), std::string::npos) << c.what;
+  }
+}
+
+// One page drawing with Helvetica as /F1 and the font dictionary as /F2.
+base::ByteVec two_font_pdf(const std::string& font, const std::string& content) {
+  using testkit::obj;
+  return testkit::pdf(
+             obj(1, "<< /Type /Catalog /Pages 2 0 R >>") + obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
+             obj(3,
+                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R /F2 6 0 R "
+                 ">> >> /Contents 4 0 R >>") +
+             obj(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream") +
+             obj(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>") + obj(6, font))
+      ->to_vec();
+}
+
+// Matches whose glyphs have no usable box (a TrueType font whose /Widths
+// are all 0, horizontal scaling of 0, a text matrix that flattens or blows
+// the glyphs up) are skipped and counted; the pattern search never fails
+// for them and the other matches are marked and removed.
+TEST(RedactionSearch, DegenerateGlyphsNeverStopAPatternSearch) {
+  if (!peers()) GTEST_SKIP() << "pdftotext or qpdf missing";
+  const std::string good = "BT /F1 12 Tf 72 700 Td (call 555-123-4567 now) Tj ET ";
+  std::string zeros;
+  for (int i = 32; i <= 126; ++i) zeros += "0 ";
+  const std::string zero_widths =
+      "<< /Type /Font /Subtype /TrueType /BaseFont /Arial /FirstChar 32 /LastChar 126 "
+      "/Widths [" +
+      zeros + "] /Encoding /WinAnsiEncoding >>";
+  struct Case {
+    const char* what;
+    base::ByteVec pdf;
+  };
+  const Case cases[] = {
+      {"a TrueType font with widths of 0",
+       two_font_pdf(zero_widths, good + "BT /F2 12 Tf 72 650 Td (555-987-6543) Tj ET")},
+      {"horizontal scaling of 0", testkit::content_pdf({good + "BT /F1 12 Tf 0 Tz 72 650 Td (555-987-6543) Tj ET"})},
+      {"a text matrix of height 0",
+       testkit::content_pdf({good + "BT /F1 12 Tf 1 0 0 0 72 650 Tm (555-987-6543) Tj ET"})},
+      {"a text matrix of width 0",
+       testkit::content_pdf({good + "BT /F1 12 Tf 0 0 0 1 72 650 Tm (555-987-6543) Tj ET"})},
+      {"a text matrix a hundred million wide",
+       testkit::content_pdf({good + "BT /F1 12 Tf 100000000 0 0 1 72 650 Tm (555-987-6543) Tj ET"})},
+  };
+  for (const Case& c : cases) {
+    Fixture f(c.pdf);
+    const Json marked = call(f.session, "redact_mark", {{"doc", f.doc}, {"pattern", "phone"}});
+    EXPECT_GE(marked["marked"].get<int>(), 1) << c.what;
+    call(f.session, "redact_apply", {{"doc", f.doc}});
+    const Fixture::Read read = f.saved("out.pdf");
+    EXPECT_TRUE(read.checked) << c.what;
+    EXPECT_EQ(count_of(read.text, "555-123-4567"), 0u) << c.what;
+    EXPECT_EQ(count_of(read.qdf, "555-123-4567"), 0u) << c.what;
+  }
 }
 
 }  // namespace

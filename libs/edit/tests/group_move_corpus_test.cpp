@@ -3,39 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 
 #include "edit/text/edits.hpp"
 #include "edit/text/paragraphs.hpp"
 #include "edit_fixture.hpp"
 #include "model/page_geometry.hpp"
+#include "page_words.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "traced_glyphs.hpp"
 
 namespace vl::edit::text {
 namespace {
-
-// One word of pdftotext -cropbox -bbox: y grows downwards from the crop
-// box's top.
-struct Word {
-  std::string text;
-  double x0, y0, x1, y1;
-};
-
-std::vector<Word> words(const std::filesystem::path& path, std::size_t page) {
-  const std::string p = std::to_string(page + 1);
-  const std::string html =
-      testkit::run_tool({"pdftotext", "-cropbox", "-bbox", "-f", p, "-l", p, path.string(), "-"}).out;
-  static const std::regex word(
-      R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
-  std::vector<Word> out;
-  for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
-    out.push_back({m[5], std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
-  }
-  return out;
-}
 
 bool near(const Word& a, const Word& b, double dx, double dy) {
   constexpr double kTolerance = 0.02;

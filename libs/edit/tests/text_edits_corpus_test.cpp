@@ -15,6 +15,7 @@
 #include "edit/text/paragraphs.hpp"
 #include "edit_fixture.hpp"
 #include "model/page_geometry.hpp"
+#include "page_words.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "traced_glyphs.hpp"
@@ -210,7 +211,7 @@ TEST(EditParagraphCorpus, RewrittenWordsStayApartInFontsWithoutASpace) {
     change.align = c.align;
     const auto edited = edit_paragraph(document, 0, *index, c.text, change);
     ASSERT_TRUE(edited.ok()) << edited.error().fmt();
-    EXPECT_FALSE(edited->has_value()) << "drawn in its own font";
+    EXPECT_FALSE(edited->font.has_value()) << "drawn in its own font";
     const std::string wanted = spaced_words(c.text.value_or(before[*index].text));
 
     // Our own reading; a centred paragraph may join its neighbour.
@@ -295,8 +296,8 @@ TEST(EditParagraphCorpus, BoldAbstractSpellsOutItsLigaturesInAStandardFont) {
   change.bold = true;
   const auto edited = edit_paragraph(document, 0, *index, std::nullopt, change);
   ASSERT_TRUE(edited.ok()) << edited.error().fmt();
-  ASSERT_TRUE(edited->has_value());
-  const std::string base_font = **edited;
+  ASSERT_TRUE(edited->font.has_value());
+  const std::string base_font = *edited->font;
   const Paragraph& was = before[*index];
   EXPECT_EQ(base_font, added::base_font_name(family_of_font_name(was.font), true, was.italic));
 
@@ -324,6 +325,84 @@ TEST(EditParagraphCorpus, BoldAbstractSpellsOutItsLigaturesInAStandardFont) {
   ASSERT_TRUE(rewritten);
   EXPECT_TRUE(after[*rewritten].bold);
   EXPECT_EQ(spaced_words(after[*rewritten].text), wanted);
+}
+
+// The abstract of a justified two-column paper: a word deleted keeps the
+// subset font the paper set it in; a word its subset cannot show re-sets
+// it in a standard face, one line longer, over the heading below, which
+// the edit warns of. pdftotext's word boxes agree: a word of the
+// paragraph inside the heading's box only with the warning.
+TEST(EditParagraphCorpus, AGrownParagraphWarnsOfTheHeadingItOverlaps) {
+  VL_SKIP_WITHOUT_CORPUS();
+  for (const char* tool : {"pdftotext", "pdffonts"}) {
+    if (!testkit::tool_available(tool)) GTEST_SKIP() << "needs " << tool;
+  }
+  const std::filesystem::path original = testkit::corpus_dir() / "pdfjs__tracemonkey.pdf";
+  // pdffonts' listing of page 1 but the object numbers, which a save renews.
+  const auto page_fonts = [](const std::filesystem::path& file) {
+    std::istringstream listing(testkit::run_tool({"pdffonts", "-f", "1", "-l", "1", file.string()}).out);
+    std::string fonts;
+    std::size_t numbers = std::string::npos;
+    for (std::string line; std::getline(listing, line);) {
+      if (numbers == std::string::npos) numbers = line.find("object ID");
+      fonts += line.substr(0, numbers) + "\n";
+    }
+    return fonts;
+  };
+  const std::string fonts_before = page_fonts(original);
+  // The heading's line in the left column, as pdftotext reads it.
+  const std::vector<Word> page = words(original, 0);
+  const auto heading = std::find_if(page.begin(), page.end(), [](const Word& w) { return w.text == "Categories"; });
+  ASSERT_NE(heading, page.end());
+  Word line = *heading;
+  for (const Word& w : page) {
+    if (std::fabs(w.y0 - heading->y0) < 1 && w.x1 < 300)
+      line = {"", std::min(line.x0, w.x0), line.y0, std::max(line.x1, w.x1), line.y1};
+  }
+  struct Case {
+    const char* what;
+    std::string (*text)(const std::string& old);
+    bool own_font;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"a word deleted",
+       [](const std::string& old) { return std::string(old).replace(old.find(" more"), 5, ""); },
+       true,
+       {}},
+      {"a word appended",
+       [](const std::string& old) {
+         return old +
+                " Stra\xC3\x9F"
+                "e";
+       },
+       false,
+       {"the edited paragraph is now 2 lines longer and overlaps the text below it"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testkit::ScratchDir dir;
+    cos::Document document = test::load(testkit::read_file(original));
+    const std::vector<Paragraph> before = *page_paragraphs(document, 0);
+    const std::optional<std::size_t> index =
+        paragraph_starting(before, "Dynamic languages such as JavaScript are more");
+    ASSERT_TRUE(index);
+    const auto edited = edit_paragraph(document, 0, *index, c.text(before[*index].text), {});
+    ASSERT_TRUE(edited.ok()) << edited.error().fmt();
+    EXPECT_EQ(!edited->font.has_value(), c.own_font) << edited->font.value_or("");
+    EXPECT_EQ(edited->warnings, c.warnings);
+    const std::filesystem::path path = test::save(document, dir, "edited.pdf");
+    if (c.own_font) {
+      EXPECT_EQ(page_fonts(path), fonts_before);
+    }
+    std::size_t inside = 0;
+    for (const Word& w : words(path, 0)) {
+      const bool heading_word = std::fabs(w.y0 - line.y0) < 1;
+      const bool overlaps = w.x0 < line.x1 && w.x1 > line.x0 && w.y0 < line.y1 - 1 && w.y1 > line.y0 + 1;
+      if (overlaps && !heading_word) ++inside;
+    }
+    EXPECT_EQ(inside > 0, !edited->warnings.empty()) << inside << " words inside the heading's box";
+  }
 }
 
 // Text past WinAnsi in a real paper: a Cyrillic line and a justified

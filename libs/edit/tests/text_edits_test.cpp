@@ -46,6 +46,11 @@ std::string outcome(const base::Result<std::optional<std::string>, Error>& resul
   return result->value_or("own font");
 }
 
+std::string outcome(const base::Result<ParagraphOutcome, Error>& result) {
+  if (!result.ok()) return result.error().fmt();
+  return result->font.value_or("own font");
+}
+
 TEST(ReplaceLineText, OwnFontOrTheStandardFontOfTheFamily) {
   struct Case {
     const char* what;

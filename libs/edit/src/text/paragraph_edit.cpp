@@ -10,6 +10,7 @@
 #include "content/operators.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
+#include "edit/objects.hpp"
 #include "edit/text/japanese_font.hpp"
 #include "edit_support.hpp"
 #include "fonts/pdf_font.hpp"
@@ -141,6 +142,57 @@ double rest_of_lines_x(const LineStart& first, const LineStart& second, double w
 
 Error message(std::string text) { return Error::message(std::move(text)); }
 
+// Where the rewrapped paragraph reaches below its old box: the strip
+// between the two bottoms, as wide as the wrapping width.
+struct Growth {
+  double x0 = 0;
+  double x1 = 0;
+  double bottom = 0;
+  double old_bottom = 0;
+  std::size_t old_lines = 0;
+  std::size_t new_lines = 0;
+};
+
+bool reaches_into(const Growth& g, double x0, double y0, double x1, double y1) {
+  // Less than half a point of touching is the same line spacing, not overlap.
+  constexpr double kSlack = 0.5;
+  return x0 < g.x1 - kSlack && x1 > g.x0 + kSlack && y0 < g.old_bottom - kSlack && y1 > g.bottom + kSlack;
+}
+
+// "the edited paragraph is now 2 lines longer and overlaps the text below
+// it" when the strip the block grew into holds other text, images or
+// added items of the page (the paragraph itself aside); nothing when it
+// did not grow.
+std::optional<std::string> overlap_warning(const cos::Document& document, std::size_t page, std::size_t paragraph,
+                                           const std::vector<Paragraph>& paragraphs, const Growth& g) {
+  if (g.bottom >= g.old_bottom - 0.5) return std::nullopt;
+  bool text = false;
+  bool graphics = false;
+  if (const auto listed = objects::page_objects(document, page); listed.ok()) {
+    for (const objects::PageObject& object : *listed) {
+      const bool is_text = object.reference.kind == objects::ObjectKind::Text;
+      if ((is_text && object.reference.index == paragraph) ||
+          !reaches_into(g, object.rect[0], object.rect[1], object.rect[2], object.rect[3])) {
+        continue;
+      }
+      (is_text ? text : graphics) = true;
+    }
+  } else {
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+      const cos::Rect& r = paragraphs[i].box;
+      text = text || (i != paragraph && reaches_into(g, r.x0, r.y0, r.x1, r.y1));
+    }
+  }
+  if (!text && !graphics) return std::nullopt;
+  std::string longer = "reaches further down";
+  if (g.new_lines > g.old_lines) {
+    const std::size_t more = g.new_lines - g.old_lines;
+    longer = "is now " + std::to_string(more) + (more == 1 ? " line" : " lines") + " longer";
+  }
+  const char* what = text && graphics ? "the text and graphics" : text ? "the text" : "the graphics";
+  return "the edited paragraph " + longer + " and overlaps " + what + " below it";
+}
+
 base::Status<Error> check_numbers(const ParagraphChange& change) {
   const auto finite = [](const std::optional<double>& v) { return !v || std::isfinite(*v); };
   if (change.offset && (!std::isfinite(change.offset->first) || !std::isfinite(change.offset->second))) {
@@ -165,10 +217,10 @@ base::Status<Error> check_numbers(const ParagraphChange& change) {
 
 }  // namespace
 
-base::Result<std::optional<std::string>, Error> edit_paragraph(cos::Document& document, std::size_t page,
-                                                               std::size_t paragraph_index,
-                                                               const std::optional<std::string>& new_text,
-                                                               const ParagraphChange& change) {
+base::Result<ParagraphOutcome, Error> edit_paragraph(cos::Document& document, std::size_t page,
+                                                     std::size_t paragraph_index,
+                                                     const std::optional<std::string>& new_text,
+                                                     const ParagraphChange& change) {
   VL_TRY(const detail::PageContent content, detail::read_page(document, page));
   const std::vector<Paragraph> paragraphs = group_paragraphs(content.lines);
   if (paragraph_index >= paragraphs.size()) {
@@ -368,6 +420,19 @@ base::Result<std::optional<std::string>, Error> edit_paragraph(cos::Document& do
   } else {
     for (content::Operation& op : first.start.text_object_state.operations()) block.push_back(std::move(op));
   }
+  // The last baseline moves down by the added lines; the descent below it
+  // stays what the old last line had.
+  ParagraphOutcome outcome;
+  const content::Matrix to_page = first.start.text_matrix.multiply(first.start.ctm);
+  const double last_baseline = to_page.apply(0, -static_cast<double>(lines.size() - 1) * leading).second;
+  const double descent = std::max(content.lines[paragraph.lines.back()].start.baseline_y - box.y0, 0.0);
+  const Growth growth{box.x0 + dx, box.x0 + dx + width,    last_baseline - descent + dy,
+                      box.y0 + dy, paragraph.lines.size(), lines.size()};
+  if (std::optional<std::string> warning = overlap_warning(document, page, paragraph_index, paragraphs, growth)) {
+    outcome.warnings.push_back(std::move(*warning));
+  }
+  outcome.font = std::move(reported);
+
   std::optional<cos::Dictionary> new_resources;
   if (!own) {
     resources.set(cos::names::kFont, std::move(fonts));
@@ -379,7 +444,7 @@ base::Result<std::optional<std::string>, Error> edit_paragraph(cos::Document& do
         return SpliceStep{i == at ? block : std::vector<content::Operation>{}, !removed.contains(i)};
       },
       std::move(new_resources)));
-  return reported;
+  return outcome;
 }
 
 }  // namespace vl::edit::text

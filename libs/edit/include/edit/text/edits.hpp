@@ -61,21 +61,30 @@ struct ParagraphChange {
 // Helvetica for sans names, Times for serif ones, else Helvetica.
 added::FontFamily family_of_font_name(std::string_view name);
 
+// What a paragraph edit answers: the standard base font it chose, the
+// fallback face and " Type3" when that font draws it, or nothing when the
+// paragraph's font was kept or the change named a standard font; and what
+// the rewrapped text does to the page around it, one sentence each ("the
+// edited paragraph is now 1 line longer and overlaps the text below it").
+struct ParagraphOutcome {
+  std::optional<std::string> font;
+  std::vector<std::string> warnings;
+  bool operator==(const ParagraphOutcome&) const = default;
+};
+
 // Replaces paragraph (from 0, as page_paragraphs lists them) with text, or
 // its own text when none is given, as one block of text where its text
-// object began. Answers the standard base font it chose, the fallback
-// face and " Type3" when that font draws it, or nothing when the
-// paragraph's font was kept or change named a standard font. Refused edits
+// object began, and tells the font it chose and whether the new block
+// reaches below the old one onto text or graphics of the page. Refused edits
 // change nothing: "page {p} has no paragraph {n}" (from 1), "the paragraph
 // has no font", "the paragraph can't be moved that far", "the paragraph's
 // width must be a number" (and size, scale, line spacing, character
 // spacing and colour alike), "the paragraph is drawn in a space it can't
 // be moved in", the fallback font's refusals, and the bounds of
 // edit/objects.hpp.
-base::Result<std::optional<std::string>, Error> edit_paragraph(cos::Document& document, std::size_t page,
-                                                               std::size_t paragraph,
-                                                               const std::optional<std::string>& text,
-                                                               const ParagraphChange& change);
+base::Result<ParagraphOutcome, Error> edit_paragraph(cos::Document& document, std::size_t page, std::size_t paragraph,
+                                                     const std::optional<std::string>& text,
+                                                     const ParagraphChange& change);
 
 // Replaces the text of line (from 0, as find_lines lists them) where its
 // first text-showing operation stood, in its own font when that font

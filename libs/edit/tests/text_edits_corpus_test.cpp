@@ -328,9 +328,9 @@ TEST(EditParagraphCorpus, BoldAbstractSpellsOutItsLigaturesInAStandardFont) {
 }
 
 // The abstract of a justified two-column paper: a word deleted keeps the
-// subset font the paper set it in; a word its subset cannot show re-sets
-// it in a standard face, one line longer, over the heading below, which
-// the edit warns of. pdftotext's word boxes agree: a word of the
+// subset font the paper set it in, its ligatures spelled out or not; a
+// word its subset cannot show re-sets it in a standard face, two lines
+// longer, over the heading below, which the edit warns of. pdftotext's word boxes agree: a word of the
 // paragraph inside the heading's box only with the warning.
 TEST(EditParagraphCorpus, AGrownParagraphWarnsOfTheHeadingItOverlaps) {
   VL_SKIP_WITHOUT_CORPUS();
@@ -368,6 +368,14 @@ TEST(EditParagraphCorpus, AGrownParagraphWarnsOfTheHeadingItOverlaps) {
   const Case cases[] = {
       {"a word deleted",
        [](const std::string& old) { return std::string(old).replace(old.find(" more"), 5, ""); },
+       true,
+       {}},
+      // As the window's editor hands it back.
+      {"a word deleted, the ligatures spelled out",
+       [](const std::string& old) {
+         const std::string spelled = spell_out_ligatures(old);
+         return std::string(spelled).replace(spelled.find(" more"), 5, "");
+       },
        true,
        {}},
       {"a word appended",

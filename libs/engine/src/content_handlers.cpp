@@ -4,8 +4,10 @@
 #include <limits>
 #include <numeric>
 
+#include "annot/comment_list.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
+#include "detail/counted.hpp"
 #include "forms/read_fields.hpp"
 #include "forms/viewer_appearances.hpp"
 #include "forms/widget_state.hpp"
@@ -70,6 +72,27 @@ Handled flattened(cos::Document& working, base::Result<edit::FlattenOutcome, edi
                         " no appearance that can be drawn and stayed on the page");
   }
   return DispatchResult{};
+}
+
+// The comments (replies aside) and the form fields of the document.
+std::pair<std::size_t, std::size_t> flattenable(const cos::Document& working) {
+  const std::vector<annot::CommentEntry> comments = annot::list_comments(working);
+  const auto threads = std::count_if(comments.begin(), comments.end(),
+                                     [](const annot::CommentEntry& c) { return !c.in_reply_to.has_value(); });
+  return {static_cast<std::size_t>(threads), forms::read_fields(working).size()};
+}
+
+// "Flattened 5 fields; the next save writes the file anew": what the
+// document lost of each kind the edit flattens.
+std::string flatten_note(const Flatten& edit, std::pair<std::size_t, std::size_t> before,
+                         std::pair<std::size_t, std::size_t> after) {
+  const auto gone = [](std::size_t from, std::size_t to) { return from > to ? from - to : 0; };
+  std::string what;
+  if (edit.comments) what = counted(gone(before.first, after.first), "comment", "comments");
+  if (edit.fields) {
+    what += (what.empty() ? "" : " and ") + counted(gone(before.second, after.second), "field", "fields");
+  }
+  return "Flattened " + what + "; the next save writes the file anew";
 }
 
 }  // namespace
@@ -177,8 +200,18 @@ Handled apply_edit(cos::Document& working, const EditTextLine& edit, EditContext
   return done(edit::text::replace_line_text(working, word(edit.page), word(edit.line), edit.text));
 }
 
+// Told: the font chosen in place of the paragraph's own when no font or
+// weight was asked for, and that the rewrapped text now runs over what is
+// below it.
 Handled apply_edit(cos::Document& working, const EditParagraph& edit, EditContext&) {
-  return done(edit::text::edit_paragraph(working, word(edit.page), word(edit.paragraph), edit.text, edit.change));
+  auto edited = edit::text::edit_paragraph(working, word(edit.page), word(edit.paragraph), edit.text, edit.change);
+  if (!edited.ok()) return base::err(EngineError(std::move(edited).error()));
+  DispatchResult result;
+  if (edited->font && !edit.change.bold) {
+    result.notes.push_back("The edited paragraph is set in " + *edited->font + " in place of its own font");
+  }
+  result.notes.insert(result.notes.end(), edited->warnings.begin(), edited->warnings.end());
+  return result;
 }
 
 Handled apply_edit(cos::Document& working, const Flatten& edit, EditContext&) {
@@ -187,7 +220,11 @@ Handled apply_edit(cos::Document& working, const Flatten& edit, EditContext&) {
     if (std::optional<cos::Document> shown = forms::with_viewer_appearances(working)) working = std::move(*shown);
     build_missing_appearances(working);
   }
-  return flattened(working, edit::flatten_annotations_flags(working, every_page(working), edit.comments, edit.fields));
+  const std::pair<std::size_t, std::size_t> before = flattenable(working);
+  VL_TRY(DispatchResult result,
+         flattened(working, edit::flatten_annotations_flags(working, every_page(working), edit.comments, edit.fields)));
+  result.notes.push_back(flatten_note(edit, before, flattenable(working)));
+  return result;
 }
 
 Handled apply_edit(cos::Document& working, const FlattenFillSign&, EditContext&) {

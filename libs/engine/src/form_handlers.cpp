@@ -1,5 +1,6 @@
 #include "form_handlers.hpp"
 
+#include "detail/counted.hpp"
 #include "engine/picture.hpp"
 #include "engine/xfa_scripts.hpp"
 #include "forms/author/button_appearance.hpp"
@@ -21,6 +22,23 @@ template <typename T>
 Handled done(base::Result<T, forms::Error> result) {
   if (!result.ok()) return base::err(EngineError(std::move(result).error()));
   return DispatchResult{};
+}
+
+// What an import set, as one sentence: "Imported 6 values from data.xfdf".
+std::vector<std::string> import_notes(const xfdf::ImportSummary& summary, const std::string& name) {
+  std::string what;
+  if (summary.fields_set > 0) what = counted(summary.fields_set, "value", "values");
+  if (summary.comments_added > 0) {
+    what += (what.empty() ? "" : " and ") + counted(summary.comments_added, "comment", "comments");
+  }
+  std::vector<std::string> notes;
+  if (!what.empty()) notes.push_back("Imported " + what + " from " + name);
+  if (!summary.failed_fields.empty()) {
+    std::string names;
+    for (const std::string& field : summary.failed_fields) names += (names.empty() ? "" : ", ") + field;
+    notes.push_back("The form refused the values for " + names);
+  }
+  return notes;
 }
 
 }  // namespace
@@ -73,7 +91,9 @@ Handled apply_edit(cos::Document& working, const FillField& edit, EditContext& c
 // calculate scripts included.
 Handled apply_edit(cos::Document& working, const ClearForm& edit, EditContext& context) {
   const std::unique_ptr<forms::scripting::ScriptRunner> runner = field_script_runner(working, context);
-  return done(forms::reset_fields(working, edit.fields, *runner));
+  auto reset = forms::reset_fields(working, edit.fields, *runner);
+  if (!reset.ok()) return base::err(EngineError(std::move(reset).error()));
+  return DispatchResult{.notes = {"Cleared " + counted(*reset, "field", "fields")}};
 }
 
 Handled apply_edit(cos::Document& working, const ImportData& edit, EditContext& context) {
@@ -81,6 +101,7 @@ Handled apply_edit(cos::Document& working, const ImportData& edit, EditContext& 
   auto imported = xfdf::import_data(working, *edit.data, *runner);
   if (!imported.ok()) return base::err(EngineError(EngineError::Message{imported.error().fmt()}));
   DispatchResult result;
+  result.notes = import_notes(*imported, edit.name);
   result.form_import =
       FormImport{imported->fields_set, std::move(imported->failed_fields), std::move(imported->calculated_fields)};
   return result;

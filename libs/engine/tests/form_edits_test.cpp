@@ -205,6 +205,39 @@ TEST(FormEdits, FillingAndClearing) {
   EXPECT_EQ(fields_of(o)[1].value, std::vector<std::string>{});
 }
 
+// Clearing, importing and flattening each tell what they did in one
+// sentence; an undo leaves nothing to tell.
+TEST(FormEdits, ClearingImportingAndFlatteningTellWhatTheyDid) {
+  test::Opened o;
+  test::open(o, test::pages_pdf({""}));
+  ASSERT_EQ(o.apply(AddField{std::string("a"), k::Text{}, 0, {10, 10, 110, 30}}), "ok");
+  ASSERT_EQ(o.apply(AddField{std::string("b"), k::Text{}, 0, {10, 40, 110, 60}}), "ok");
+  ASSERT_EQ(o.apply(AddField{std::string("c"), k::Text{}, 0, {10, 70, 110, 90}}), "ok");
+  const std::string xfdf =
+      R"(<?xml version="1.0" encoding="UTF-8"?><xfdf xmlns="http://ns.adobe.com/xfdf/"><fields>)"
+      R"(<field name="a"><value>one</value></field><field name="b"><value>two</value></field></fields></xfdf>)";
+  const Edit import =
+      ImportData{"data.xfdf", std::make_shared<const base::ReadOnlyBytes>(base::ByteVec(xfdf.begin(), xfdf.end()))};
+  // A clear counts the fields whose values it took back.
+  const struct {
+    Edit edit;
+    std::vector<std::string> notes;
+  } rows[] = {
+      {import, {"Imported 2 values from data.xfdf"}},
+      {ClearForm{}, {"Cleared 2 fields"}},
+      {import, {"Imported 2 values from data.xfdf"}},
+      {ClearForm{std::vector<std::string>{"a"}}, {"Cleared 1 field"}},
+      {Flatten{false, true}, {"Flattened 3 fields; the next save writes the file anew"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.edit.label());
+    ASSERT_EQ(o.apply(row.edit), "ok");
+    EXPECT_EQ(o.session().edit_notes(), row.notes);
+  }
+  ASSERT_TRUE(o.engine.undo(o.id).ok());
+  EXPECT_TRUE(o.session().edit_notes().empty());
+}
+
 TEST(FormEdits, ACalculateScriptTakesEffectAtOnce) {
   namespace fv = forms::field_values;
   test::Opened o;

@@ -83,6 +83,7 @@ JsonResult edit_paragraph(Session& session, const Json& args, const engine::Docu
     const Paragraph& p = paragraphs[index];
     summary["paragraph"] = Json{{"font", p.font}, {"lines", p.lines.size()}, {"text", p.text}};
   }
+  if (!after.first->edit_notes().empty()) summary["warnings"] = after.first->edit_notes();
   return summary;
 }
 

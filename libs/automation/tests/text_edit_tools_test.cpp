@@ -86,6 +86,26 @@ TEST(TextEditTools, ParagraphAndLineEditsAreOneUndoStepEach) {
   EXPECT_EQ(call(session, "text_lines", {{"doc", doc}, {"page", 1}})["lines"][0]["text"], "Changed");
 }
 
+// A paragraph rewrapped down onto the one below is written all the same
+// and named in the result's warnings; one that stays clear has none.
+TEST(TextEditTools, AParagraphRewrappedOntoTheTextBelowIsWarnedOf) {
+  Session session;
+  const Json doc = test::open_pdf(session, text_pages());
+  Json edited =
+      call(session, "text_edit", {{"doc", doc}, {"page", 1}, {"paragraph", 1}, {"text", "A B"}, {"width", 30}});
+  EXPECT_EQ(edited["paragraph"]["lines"], 2);
+  EXPECT_FALSE(edited.contains("warnings")) << edited.dump();
+  // One letter a line, 14.4 points apart, from 700 down past the paragraph
+  // at 500.
+  const Json other = test::open_pdf(session, text_pages());
+  edited =
+      call(session, "text_edit",
+           {{"doc", other}, {"page", 1}, {"paragraph", 1}, {"text", "A B C D E F G H I J K L M N O P"}, {"width", 30}});
+  EXPECT_EQ(edited["undo"], "Edit text");
+  ASSERT_EQ(edited["warnings"].size(), 1u) << edited.dump();
+  EXPECT_EQ(edited["warnings"][0], "the edited paragraph is now 15 lines longer and overlaps the text below it");
+}
+
 TEST(TextEditTools, ArgumentsCheckedInOrder) {
   Session session;
   const Json doc = test::open_pdf(session, text_pages());

@@ -47,7 +47,9 @@ Tool text_edit_record() {
              "reused when it can show every character and no font/weight change is requested; otherwise it uses a "
              "standard font matching the source style (the result shows the font used). Paragraph bold may be set "
              "without font to keep the source family. Text that no standard font can show (Japanese, Cyrillic, "
-             "Greek) is refused. Undoable.")
+             "Greek) is refused. A rewrapped paragraph that now reaches onto the text or images below it is "
+             "written all the same and named in the result's warnings, as is a standard font chosen in place of "
+             "its own. Undoable.")
       .command("edit.edit_text")
       .with_schema(
           object_schema({{"doc", doc_property()},

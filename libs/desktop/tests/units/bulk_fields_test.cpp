@@ -256,7 +256,7 @@ TEST_F(BulkFields, TheFormToolPicksFieldsAndItsMenuOpensTheDialog) {
   add("b", k::Text{}, 560);
   ASSERT_TRUE(app_.run_command("form.prepare").ok());
   settle();
-  ASSERT_TRUE(app_.unit<FormFieldsTool>().authoring());
+  ASSERT_TRUE(app_.unit<FormFieldsTool>().authoring(app_.active_view()->id));
   press_at(on_page(150, 610));
   EXPECT_EQ(picked(), std::vector<std::string>{"a"});
   press_at(on_page(150, 570), shell::PointerButton::Primary, {.shift = true});

@@ -27,6 +27,7 @@
 #include "tools/field_fill/field_fill_tool.hpp"
 #include "tools/field_fill/inline_editor.hpp"
 #include "tools/field_fill/tab_order.hpp"
+#include "tools/form_fields/form_fields_tool.hpp"
 #include "widget_lookup.hpp"
 
 namespace vl::desktop {
@@ -371,6 +372,33 @@ TEST_F(FieldFillFlow, TypeTabToggleOnTheCorpusForm) {
 // centred in the widget's box, cut as much at the top as at the bottom,
 // and its box is no taller than the widget (it once hung past the
 // widget's bottom, which cut off only the lower part of the text).
+// Prepare Form belongs to the document it was turned on for: a form
+// opened after a field was added there fills on a click, and the first
+// document is still being prepared when its tab comes back.
+TEST_F(FieldFillFlow, PreparingOneFormLeavesTheNextOneFilling) {
+  if (!open_corpus("qpdf__field-types.pdf")) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  const engine::DocumentId prepared = view().id;
+  ASSERT_TRUE(app_.run_command("form.add.text").ok());
+  click_page(20, 760);
+  settle();
+  ASSERT_EQ(document().undo_label(), "Add field");
+  ASSERT_TRUE(app_.unit<FormFieldsTool>().authoring(prepared));
+
+  ASSERT_TRUE(open_corpus("qpdf__field-types.pdf"));
+  ASSERT_NE(view().id, prepared);
+  EXPECT_FALSE(app_.unit<FormFieldsTool>().authoring(view().id));
+  click("text");
+  EXPECT_EQ(editing(), "text");
+  type("Filled");
+  key(shell::Key::Tab);
+  EXPECT_EQ(value("text"), std::vector<std::string>{"Filled"});
+
+  app_.ctx().tabs().activate(0);
+  settle();
+  EXPECT_EQ(view().id, prepared);
+  EXPECT_TRUE(app_.unit<FormFieldsTool>().authoring(prepared));
+}
+
 TEST_F(FieldFillFlow, TheEditorsLineIsCentredInAShortWidget) {
   if (!open_corpus("pypdf__libreoffice-form.pdf")) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
   for (const char* name : {"First Name", "Birthday"}) {  // 7.7 and 12 points high, text of 11 points

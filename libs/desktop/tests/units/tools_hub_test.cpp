@@ -192,14 +192,14 @@ TEST_F(ToolsHubApp, ThePreviewNoteShowsOnAPlannedToolsPageOnly) {
 TEST_F(ToolsHubApp, TheFormPageSwitchesTheFormToolsMode) {
   open_pages(1);
   ASSERT_TRUE(click("Link", "Prepare a form"));
-  ASSERT_FALSE(app_.unit<FormFieldsTool>().authoring());
+  ASSERT_FALSE(app_.unit<FormFieldsTool>().authoring(app_.active_view()->id));
   ASSERT_TRUE(click("Button", "Edit fields"));
-  EXPECT_TRUE(app_.unit<FormFieldsTool>().authoring());
+  EXPECT_TRUE(app_.unit<FormFieldsTool>().authoring(app_.active_view()->id));
   // Clicking the mode in force keeps it.
   ASSERT_TRUE(click("Button", "Edit fields"));
-  EXPECT_TRUE(app_.unit<FormFieldsTool>().authoring());
+  EXPECT_TRUE(app_.unit<FormFieldsTool>().authoring(app_.active_view()->id));
   ASSERT_TRUE(click("Button", "Preview"));
-  EXPECT_FALSE(app_.unit<FormFieldsTool>().authoring());
+  EXPECT_FALSE(app_.unit<FormFieldsTool>().authoring(app_.active_view()->id));
 }
 
 TEST_F(ToolsHubApp, TheMeasurePageIsTheMeasuringPanel) {

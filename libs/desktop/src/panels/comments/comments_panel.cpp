@@ -9,6 +9,7 @@
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/edits.hpp"
 #include "desktop/core/tabs.hpp"
+#include "desktop/core/told_edit.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/icons.hpp"
@@ -81,7 +82,7 @@ void CommentsPanel::attach(CommandTable& commands, Requests&) {
   commands.add("comment.hide_all", {flip_comments_hidden, nullptr});
   commands.add("comment.flatten", {[](Ctx& ctx) {
                                      if (const DocView* view = ctx.tabs().active_view())
-                                       (void)ctx.edits().apply(view->id, engine::Flatten{.comments = true});
+                                       (void)apply_and_tell(ctx, view->id, engine::Flatten{.comments = true});
                                    },
                                    nullptr});
 }

@@ -14,6 +14,7 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/script_requests.hpp"
 #include "desktop/core/tabs.hpp"
+#include "desktop/core/told_edit.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/ui_scale.hpp"
 #include "engine/content_edits.hpp"
@@ -47,21 +48,22 @@ void outline(ImDrawList& list, const canvas::Rect& r, float outside, ImU32 colou
 
 void FieldFillTool::attach(CommandTable& commands, Requests& requests) {
   // What is being typed into a field goes unsaved when the form is
-  // cleared, and is filled in first when the fields are flattened.
+  // cleared, and is filled in first when the fields are flattened. Each
+  // ends with a notice of what it did.
   commands.add("form.clear", {[this](Ctx& ctx) {
                                 DocView* view = ctx.tabs().active_view();
                                 if (!view) return;
                                 FillState& state = states_.of(view->id);
                                 state.editor.reset();
                                 state.popups = {};
-                                (void)apply(ctx, *view, engine::ClearForm{});
+                                (void)apply(ctx, *view, engine::ClearForm{}, true);
                               },
                               nullptr});
   commands.add("form.flatten", {[this](Ctx& ctx) {
                                   DocView* view = ctx.tabs().active_view();
                                   const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
                                   if (!document || !commit(ctx, *view, read(*document))) return;
-                                  (void)apply(ctx, *view, engine::Flatten{.fields = true});
+                                  (void)apply(ctx, *view, engine::Flatten{.fields = true}, true);
                                 },
                                 nullptr});
   requests.expect<ReadFormMode>();
@@ -222,8 +224,9 @@ bool FieldFillTool::commit(Ctx& ctx, DocView& view, FillState& state) {
   return apply(ctx, view, std::move(*edit));
 }
 
-bool FieldFillTool::apply(Ctx& ctx, DocView& view, engine::Edit edit) {
-  const bool applied = ctx.edits().apply(view.id, std::move(edit));
+bool FieldFillTool::apply(Ctx& ctx, DocView& view, engine::Edit edit, bool tell) {
+  const bool applied =
+      tell ? apply_and_tell(ctx, view.id, std::move(edit)) : ctx.edits().apply(view.id, std::move(edit));
   // Read again at once: what opens next shows the values the edit left.
   if (const engine::Document* document = ctx.engine().document(view.id)) read(*document);
   return applied;

@@ -60,7 +60,8 @@ class FieldFillTool final : public PageToolUnit {
   // The editor's value filled in, if it changed; the editor goes. False
   // when the engine refused the value.
   bool commit(Ctx& ctx, DocView& view, FillState& state);
-  bool apply(Ctx& ctx, DocView& view, engine::Edit edit);
+  // tell: what the engine says of the edit becomes the notice.
+  bool apply(Ctx& ctx, DocView& view, engine::Edit edit, bool tell = false);
   void move(Ctx& ctx, DocView& view, FillState& state, bool forward);
 
   PerDocument<FillState> states_;

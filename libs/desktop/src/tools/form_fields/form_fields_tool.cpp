@@ -111,11 +111,12 @@ void open_properties(Ctx& ctx, const prepare::PrepareState& selection) {
 
 void FormFieldsTool::attach(CommandTable& commands, Requests& requests) {
   commands.add("form.prepare", {[this](Ctx& ctx) {
-                                  authoring_ = !authoring_;
-                                  for (DocView& view : ctx.tabs().views()) {
-                                    if (Prepared* p = docs_.find(view.id)) p->state = {};
-                                  }
-                                  if (!authoring_ && adding_kind(ctx)) ctx.tools().current() = QuickTool{};
+                                  DocView* view = ctx.tabs().active_view();
+                                  if (!view) return;
+                                  Prepared& p = docs_.of(view->id);
+                                  p.authoring = !p.authoring;
+                                  p.state = {};
+                                  if (!p.authoring && adding_kind(ctx)) ctx.tools().current() = QuickTool{};
                                 },
                                 [](const Ctx& ctx) {
                                   const DocView* view = ctx.tabs().active_view();
@@ -131,12 +132,16 @@ void FormFieldsTool::attach(CommandTable& commands, Requests& requests) {
                                            if (document) open_properties(ctx, prepared(*view, *document).state);
                                          },
                                          nullptr});
-  requests.answer<ReadFormMode>([this](Ctx&, ReadFormMode asked) { asked.read(authoring_); });
+  // The active document's mode: the tools and panels asking draw it.
+  requests.answer<ReadFormMode>([this](Ctx& ctx, ReadFormMode asked) {
+    const DocView* view = ctx.tabs().active_view();
+    asked.read(view && authoring(view->id));
+  });
   requests.answer<SelectAll>([this](Ctx& ctx, SelectAll) {
     DocView* view = ctx.tabs().active_view();
     const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
     if (!document) return;
-    if (!authoring_) {
+    if (!authoring(view->id)) {
       canvas::select_all(*view, *document);
       return;
     }
@@ -149,10 +154,12 @@ void FormFieldsTool::attach(CommandTable& commands, Requests& requests) {
   requests.expect<OpenDuplicateField>();
 }
 
-// The kind's tool takes the pointer, in Prepare Form, with the form tools
-// shown.
+// The kind's tool takes the pointer, with the active document in Prepare
+// Form and the form tools shown.
 void FormFieldsTool::add_kind(Ctx& ctx, prepare::FieldKind kind) {
-  authoring_ = true;
+  const DocView* view = ctx.tabs().active_view();
+  if (!view) return;
+  docs_.of(view->id).authoring = true;
   ctx.tools().current() = QuickTool{QuickToolTag::AddField, static_cast<std::uint64_t>(kind)};
   ctx.tools().held().reset();
   ctx.requests().ask(ctx, ShowTool{"form"});
@@ -172,7 +179,7 @@ FormFieldsTool::Prepared& FormFieldsTool::prepared(const DocView& view, const en
 bool FormFieldsTool::pointer(PageCtx& page) {
   DocView& view = page.view;
   refresh_field_marks(view, page.document);
-  if (!authoring_ || !page.geometry || page.taken || !prepares(page.ctx)) return false;
+  if (!authoring(view.id) || !page.geometry || page.taken || !prepares(page.ctx)) return false;
   Prepared& p = prepared(view, page.document);
   const ImGuiIO& io = ImGui::GetIO();
   const prepare::PagePointer at{.page = page.page,
@@ -207,12 +214,11 @@ bool FormFieldsTool::pointer(PageCtx& page) {
 
 void FormFieldsTool::paint(PageCtx& page) {
   if (!page.geometry) return;
-  if (!authoring_) {
+  const Prepared* p = docs_.find(page.view.id);
+  if (!p || !p->authoring) {
     if (page.view.highlight_fields) paint_highlights(page);
     return;
   }
-  const Prepared* p = docs_.find(page.view.id);
-  if (!p) return;
   prepare::paint_overlay(
       page.list, p->state, p->fields,
       {.page = page.page, .placement = page.placement, .geometry = *page.geometry, .pointer = page.input.pointer});
@@ -220,7 +226,7 @@ void FormFieldsTool::paint(PageCtx& page) {
 
 bool FormFieldsTool::keys(Ctx& ctx, DocView& view, bool typing) {
   Prepared* p = docs_.find(view.id);
-  if (!authoring_ || typing || !p || !prepares(ctx)) return false;
+  if (!p || !p->authoring || typing || !prepares(ctx)) return false;
   const auto pressed = [](shell::Key key) { return ImGui::IsKeyPressed(static_cast<int>(key)); };
   const bool escape = pressed(shell::Key::Escape);
   if (p->state.saved && escape) {
@@ -239,7 +245,7 @@ bool FormFieldsTool::keys(Ctx& ctx, DocView& view, bool typing) {
 
 void FormFieldsTool::after_canvas(Ctx& ctx, DocView& view) {
   const engine::Document* document = ctx.engine().document(view.id);
-  if (!authoring_ || !document) return;
+  if (!document || !authoring(view.id)) return;
   Prepared& p = prepared(view, *document);
   // The added field shows in the list once its edit has been applied.
   if (p.added_on != p.fields_version) {
@@ -250,6 +256,11 @@ void FormFieldsTool::after_canvas(Ctx& ctx, DocView& view) {
     ctx.requests().ask(ctx, OpenFieldProperties{asked->name, asked->widget});
   }
   draw_menu(ctx, view, *document, p);
+}
+
+bool FormFieldsTool::authoring(engine::DocumentId document) const {
+  const Prepared* p = docs_.find(document);
+  return p && p->authoring;
 }
 
 std::optional<std::string> FormFieldsTool::context_field(engine::DocumentId document) const {

@@ -1,4 +1,5 @@
-// The form tool: "form.prepare" turns Prepare Form on; the document's
+// The form tool: "form.prepare" turns Prepare Form on for the active
+// document (each document has its own mode and opens filling); its
 // fields are outlined on the pages while it is on (or while fields are
 // highlighted). In Prepare Form the form.add.* commands place new fields,
 // widgets are picked by click, Shift or Ctrl click and marquee, moved and
@@ -38,7 +39,8 @@ class FormFieldsTool final : public PageToolUnit {
   void document_closed(engine::DocumentId document) override { docs_.forget(document); }
   std::size_t documents_kept() const override { return docs_.size(); }
 
-  bool authoring() const { return authoring_; }
+  // Whether the document is in Prepare Form.
+  bool authoring(engine::DocumentId document) const;
   // The field the last secondary click on the document's pages was on (tests).
   std::optional<std::string> context_field(engine::DocumentId document) const;
   // The document's selection (tests); null before its first frame.
@@ -56,6 +58,7 @@ class FormFieldsTool final : public PageToolUnit {
   // What the tool keeps for one document: its selection, its menu and
   // the fields of the revision last read.
   struct Prepared {
+    bool authoring = false;
     prepare::PrepareState state;
     FieldMenu menu;
     std::vector<forms::Field> fields;
@@ -67,7 +70,6 @@ class FormFieldsTool final : public PageToolUnit {
   void add_kind(Ctx& ctx, prepare::FieldKind kind);
   void draw_menu(Ctx& ctx, DocView& view, const engine::Document& document, Prepared& prepared);
 
-  bool authoring_ = false;
   PerDocument<Prepared> docs_;
 };
 

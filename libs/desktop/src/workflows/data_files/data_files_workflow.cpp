@@ -16,6 +16,7 @@
 #include "desktop/core/notices.hpp"
 #include "desktop/core/pickers.hpp"
 #include "desktop/core/tabs.hpp"
+#include "desktop/core/told_edit.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/file_choice.hpp"
 #include "desktop/i18n.hpp"
@@ -136,7 +137,7 @@ void import_data(Ctx& ctx) {
         if (!bytes.ok()) {
           return chosen_in.notices().notify("Couldn't read {name}: {e}", {{"name", shown(path)}, {"e", bytes.error()}});
         }
-        chosen_in.edits().apply(id, engine::ImportData{shown(path.filename()), std::move(bytes).value()});
+        apply_and_tell(chosen_in, id, engine::ImportData{shown(path.filename()), std::move(bytes).value()});
       });
 }
 

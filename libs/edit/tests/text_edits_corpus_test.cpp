@@ -373,7 +373,7 @@ TEST(EditParagraphCorpus, AGrownParagraphWarnsOfTheHeadingItOverlaps) {
       // As the window's editor hands it back.
       {"a word deleted, the ligatures spelled out",
        [](const std::string& old) {
-         const std::string spelled = spell_out_ligatures(old);
+         const std::string spelled = base::spell_out_ligatures(old);
          return std::string(spelled).replace(spelled.find(" more"), 5, "");
        },
        true,

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
+#include "redact/sanitize.hpp"
 #include "redaction_fixture.hpp"
 
 namespace vl::redact {
@@ -87,6 +91,143 @@ TEST(Leftovers, EveryPlaceOutsideThePageIsReported) {
 
   // Words found nowhere: no place to name.
   EXPECT_TRUE(find_leftovers(document, std::vector<std::string>{"unrelated"}).places.empty());
+}
+
+// One place per row, each holding the marked word and a harmless one: the
+// apply names the place with the category that removes it, and after
+// sanitising with that category a full save holds the word nowhere, not
+// even in decoded streams.
+TEST(Leftovers, FormAndImportedPagePlacesAreReportedAndSanitised) {
+  struct Case {
+    const char* name;
+    // Adds the place to a builder whose page is object 4; returns extra
+    // catalog entries.
+    std::function<std::string(testkit::PdfBuilder&)> add;
+    LeftoverPlace expected;
+    SanitizeCategory removes;
+  };
+  const std::vector<Case> cases = {
+      {"XFA template captions and data values count each copy",
+       [](testkit::PdfBuilder& b) {
+         const cos::ObjectId templ = b.add_stream(
+             "<< >>",
+             "<template><field name=\"a\"><caption><value><text>Secret name</text></value></caption></field>"
+             "<field name=\"b\"><toolTip>the SECRET</toolTip></field></template>");
+         const cos::ObjectId data = b.add_stream(
+             "<< >>", "<xfa:datasets><xfa:data><a>secret &amp; more</a><b>ok</b></xfa:data></xfa:datasets>");
+         return "/AcroForm << /Fields [] /XFA [(template) " + ref(templ) + " (datasets) " + ref(data) + "] >>";
+       },
+       {"XFA form data", "form-fields", 3},
+       SanitizeCategory::FormFields},
+      {"a whole XDP in one stream",
+       [](testkit::PdfBuilder& b) {
+         const cos::ObjectId xdp = b.add_stream("<< >>",
+                                                "<xdp:xdp><template><draw><text>SECRET</text></draw>"
+                                                "</template></xdp:xdp>");
+         return "/AcroForm << /Fields [] /XFA " + ref(xdp) + " >> /NeedsRendering true";
+       },
+       {"XFA form data", "form-fields", 1},
+       SanitizeCategory::FormFields},
+      {"tooltips of fields and widgets",
+       [](testkit::PdfBuilder& b) {
+         const cos::ObjectId one = b.add(
+             "<< /FT /Tx /T (one) /TU (Your secret here) /Type /Annot /Subtype /Widget /Rect [10 150 60 170] /P 4 0 R "
+             ">>");
+         const cos::ObjectId two = b.add(
+             "<< /FT /Tx /T (two) /TU (Your name) /Type /Annot /Subtype /Widget /Rect [70 "
+             "150 120 170] /P 4 0 R >>");
+         const cos::ObjectId parent = b.add("<< /FT /Tx /T (three) /TU <FEFF005300450043005200450054> >>");
+         const cos::ObjectId kid =
+             b.add("<< /Parent " + ref(parent) + " /Type /Annot /Subtype /Widget /Rect [130 150 180 170] /P 4 0 R >>");
+         b.set(parent, testkit::cos_object("<< /FT /Tx /T (three) /TU <FEFF005300450043005200450054> /Kids [" +
+                                           ref(kid) + "] >>"));
+         b.set(cos::ObjectId{4, 0},
+               testkit::cos_object("<< /Type /Page /Parent 1 0 R /MediaBox [0 0 200 200] /Contents 3 0 R /Resources "
+                                   "<< /Font << /F1 5 0 R >> >> /Annots [6 0 R " +
+                                   ref(one) + " " + ref(two) + " " + ref(kid) + "] >>"));
+         return "/AcroForm << /Fields [" + ref(one) + " " + ref(two) + " " + ref(parent) + "] >>";
+       },
+       {"field tooltips", "form-fields", 2},
+       SanitizeCategory::FormFields},
+      {"pdfTeX's file name and info of an imported page",
+       [](testkit::PdfBuilder& b) {
+         const cos::ObjectId info = b.add("<< /Title (The secret report) /Producer (pdfTeX) >>");
+         const cos::ObjectId form = b.add_stream(
+             "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /PTEX.FileName (./secret-plan.pdf) /PTEX.PageNumber 1 "
+             "/PTEX.InfoDict " +
+                 ref(info) + " >>",
+             "0 0 5 5 re f");
+         const cos::ObjectId other = b.add_stream(
+             "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /PieceInfo << /App << /Private (SECRET notes) >> >> "
+             ">>",
+             "0 0 5 5 re f");
+         b.set(cos::ObjectId{3, 0},
+               cos::Object(cos::Stream(testkit::cos_dictionary("<< >>"),
+                                       base::to_vec("BT /F1 12 Tf 50 100 Td (Secret) Tj 0 -40 Td (kept) Tj ET "
+                                                    "q 1 0 0 1 150 150 cm /Fm1 Do /Fm2 Do Q"))));
+         b.set(cos::ObjectId{4, 0},
+               testkit::cos_object("<< /Type /Page /Parent 1 0 R /MediaBox [0 0 200 200] /Contents 3 0 R /Resources "
+                                   "<< /Font << /F1 5 0 R >> /XObject << /Fm1 " +
+                                   ref(form) + " /Fm2 " + ref(other) + " >> >> /Annots [6 0 R] >>"));
+         return std::string();
+       },
+       {"embedded file names of imported pages", "metadata", 2},
+       SanitizeCategory::Metadata},
+  };
+  testkit::ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::PdfBuilder b;
+    const cos::ObjectId page =
+        b.add_page("BT /F1 12 Tf 50 100 Td (Secret) Tj 0 -40 Td (kept) Tj ET",
+                   "/MediaBox [0 0 200 200] /Resources << /Font << /F1 5 0 R >> >> /Annots [6 0 R]");
+    ASSERT_EQ(page, (cos::ObjectId{4, 0}));
+    ASSERT_EQ(b.add(testing::kHelvetica), (cos::ObjectId{5, 0}));
+    ASSERT_EQ(b.add(testing::mark(45, 95, 110, 115)), (cos::ObjectId{6, 0}));
+    const std::string entries = c.add(b);
+    b.set(cos::ObjectId{2, 0}, testkit::cos_object("<< /Type /Catalog /Pages 1 0 R " + entries + " >>"));
+    cos::Document document = testkit::load_or_fail<cos::Document>(b.bytes());
+
+    const auto applied = apply_redactions(document, std::nullopt);
+    ASSERT_TRUE(applied.ok()) << applied.error().fmt();
+    EXPECT_EQ(applied->leftovers.places, std::vector<LeftoverPlace>{c.expected});
+    EXPECT_TRUE(applied->leftovers.not_searched.empty());
+    const std::string note = "the marked text still appears in: " + std::string(c.expected.place) + " (" +
+                             std::to_string(c.expected.count) + "); doc_remove_hidden with " +
+                             std::string(c.expected.category) + " removes them";
+    EXPECT_EQ(leftover_notes(applied->leftovers), std::vector<std::string>{note});
+    EXPECT_EQ(category_id(c.removes), c.expected.category);
+
+    const std::vector<SanitizeCategory> chosen = {c.removes};
+    const auto sanitised = sanitize::sanitize_document(document, chosen);
+    ASSERT_TRUE(sanitised.ok()) << sanitised.error().fmt();
+    EXPECT_TRUE(find_leftovers(document, search_words("Secret")).places.empty());
+    const testing::Saved saved = testing::save_and_read(document, dir, "sanitised.pdf");
+    EXPECT_TRUE(saved.check) << saved.check_output;
+    std::string qdf = saved.qdf;
+    std::transform(qdf.begin(), qdf.end(), qdf.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    EXPECT_EQ(qdf.find("secret"), std::string::npos);
+    EXPECT_EQ(qdf.find("<feff005300450043"), std::string::npos);
+    EXPECT_NE(saved.text.find("kept"), std::string::npos);
+  }
+}
+
+// XFA packets past the bound are named as not searched, not passed over.
+TEST(Leftovers, XfaPacketsPastTheBoundAreNotSearched) {
+  testkit::PdfBuilder b;
+  b.add_page("BT /F1 12 Tf 50 100 Td (Secret) Tj ET",
+             "/MediaBox [0 0 200 200] /Resources << /Font << /F1 5 0 R >> >> /Annots [6 0 R]");
+  b.add(testing::kHelvetica);
+  b.add(testing::mark(45, 95, 110, 115));
+  const cos::ObjectId small = b.add_stream("<< >>", "<template>secret</template>");
+  const cos::ObjectId big = b.add_stream("<< >>", std::string(kMaxXfaSearched, ' ') + "secret");
+  b.set(cos::ObjectId{2, 0},
+        testkit::cos_object("<< /Type /Catalog /Pages 1 0 R /AcroForm << /Fields [] /XFA [(template) " + ref(small) +
+                            " (datasets) " + ref(big) + "] >> >>"));
+  cos::Document document = testkit::load_or_fail<cos::Document>(b.bytes());
+  const Leftovers found = find_leftovers(document, std::vector<std::string>{"Secret"});
+  EXPECT_EQ(found.places, (std::vector<LeftoverPlace>{{"XFA form data", "form-fields", 1}}));
+  EXPECT_EQ(found.not_searched, std::vector<std::string>{"XFA form data (over 16 MB or unreadable)"});
 }
 
 }  // namespace

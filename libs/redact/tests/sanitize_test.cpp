@@ -192,8 +192,9 @@ TEST(Sanitize, FindsAndRemovesWhatLiesOutsideTheCatalogAndPages) {
   // Attachments: the page's associated file and the portfolio view. Hidden
   // layers: the group and the comment in it. Links: the screen's script,
   // both bookmarks' actions, the field's and the XFA scripts.
-  // Metadata: the form's XMP and the imported page's record.
-  EXPECT_EQ(just_counts(scan_hidden_information(document)), (std::vector<std::uint64_t>{2, 2, 1, 1, 0, 2, 2, 5, 1}));
+  // Metadata: the form's XMP and the imported page's record. Form fields:
+  // the field and the XFA packets, which hold the form once more.
+  EXPECT_EQ(just_counts(scan_hidden_information(document)), (std::vector<std::uint64_t>{2, 2, 1, 2, 0, 2, 2, 5, 1}));
   const SanitizeCategory chosen[] = {SanitizeCategory::LinksActionsScripts, SanitizeCategory::Metadata,
                                      SanitizeCategory::Attachments, SanitizeCategory::PrivateData,
                                      SanitizeCategory::HiddenLayers};

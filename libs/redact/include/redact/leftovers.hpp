@@ -1,7 +1,8 @@
 // After applying marks: where the words cut from under them still stand
 // outside the page content (the document's information and XMP, bookmark
 // titles, attached files, document scripts, comments elsewhere on the
-// pages), each with the hidden-information category that removes it.
+// pages, an XFA form's packets, field tooltips, and the imported files'
+// names and information on form XObjects), each with the hidden-information category that removes it.
 // Nothing is changed: the report says where to look.
 #pragma once
 
@@ -20,11 +21,15 @@ namespace vl::redact {
 inline constexpr std::uint64_t kMaxMetadataSearched = std::uint64_t{1} << 20;
 inline constexpr std::uint64_t kMaxAttachmentSearched = std::uint64_t{16} << 20;
 inline constexpr std::uint64_t kMaxScriptSearched = std::uint64_t{256} << 10;
+// All of an XFA form's packets together.
+inline constexpr std::uint64_t kMaxXfaSearched = std::uint64_t{16} << 20;
+// Tooltips past this many are not read: a form rarely has a thousand.
+inline constexpr std::uint64_t kMaxTooltipsSearched = 100'000;
 
 struct LeftoverPlace {
   std::string_view place;     // "document title", "bookmarks", ...
   std::string_view category;  // the category id that removes it: "metadata", ...
-  std::uint64_t count = 0;    // items holding a word
+  std::uint64_t count = 0;    // items holding a word; for XFA form data, the copies
   bool operator==(const LeftoverPlace&) const = default;
 };
 

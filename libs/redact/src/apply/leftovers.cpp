@@ -20,8 +20,21 @@ namespace cn = cos::names;
 namespace sd = sanitize::detail;
 
 // The places in report order, with the category that removes each.
-enum Place : std::size_t { Title, Author, Subject, Keywords, OtherMetadata, Bookmarks, Attachments, Scripts, Comments };
-constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kPlaces = {{
+enum Place : std::size_t {
+  Title,
+  Author,
+  Subject,
+  Keywords,
+  OtherMetadata,
+  Bookmarks,
+  Attachments,
+  Scripts,
+  Comments,
+  XfaData,
+  Tooltips,
+  ImportedFiles,
+};
+constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kPlaces = {{
     {"document title", "metadata"},
     {"document author", "metadata"},
     {"document subject", "metadata"},
@@ -31,6 +44,11 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kPlaces =
     {"attachments", "attachments"},
     {"document JavaScript", "links-actions-scripts"},
     {"comments", "comments"},
+    // Removing the form fields takes the form's XFA and the tooltips along.
+    {"XFA form data", "form-fields"},
+    {"field tooltips", "form-fields"},
+    // pdfTeX's /PTEX.* keys and other applications' data on form XObjects.
+    {"embedded file names of imported pages", "metadata"},
 }};
 
 // XMP properties that mirror the Info entries of the first places.
@@ -58,6 +76,15 @@ class Search {
     const std::u32string haystack = folded(text);
     return std::any_of(words_.begin(), words_.end(),
                        [&](const std::u32string& w) { return haystack.find(w) != std::u32string::npos; });
+  }
+  // Every copy of every word, for text that is one item holding many.
+  std::uint64_t copies_in(std::string_view text) const {
+    const std::u32string haystack = folded(text);
+    std::uint64_t n = 0;
+    for (const std::u32string& w : words_) {
+      for (std::size_t at = haystack.find(w); at != std::u32string::npos; at = haystack.find(w, at + w.size())) ++n;
+    }
+    return n;
   }
 
  private:
@@ -245,6 +272,82 @@ void search_annotations(const cos::Document& document, Counter& counter) {
   }
 }
 
+// The form's XFA packets (one stream of the whole XDP, or an array of names
+// and streams), every copy of a word in their text counted: the template's
+// captions and the data's values each hold one.
+void search_xfa(const cos::Document& document, const cos::Dictionary& catalog, Counter& counter) {
+  const std::optional<cos::Dictionary> form = sd::resolved_dict(document, catalog, cn::kAcroForm);
+  if (!form) return;
+  const cos::Resolved<cos::Object> xfa = cos::resolve(document, cos::Resolved<cos::Dictionary>(*form), cn::kXFA);
+  std::vector<const cos::Object*> packets;
+  if (const cos::Object::Array* parts = xfa->as_array()) {
+    for (std::size_t i = 1; i < parts->size(); i += 2) packets.push_back(&(*parts)[i]);
+  } else if (!xfa->is_null()) {
+    packets.push_back(&*xfa);
+  }
+  std::uint64_t left = kMaxXfaSearched;
+  std::uint64_t copies = 0;
+  for (const cos::Object* packet : packets) {
+    const cos::Resolved<cos::Stream> stream = cos::stream(document, cos::Resolved<cos::Object>(*packet));
+    if (!stream) continue;
+    const std::optional<std::string> text = stream_text(*stream, left);
+    if (!text) {
+      counter.not_searched.push_back("XFA form data (over 16 MB or unreadable)");
+      break;
+    }
+    left -= text->size();
+    copies += counter.search.copies_in(unescaped(*text));
+  }
+  counter.counts[XfaData] += copies;
+}
+
+// Every text string under value, references followed to a small depth:
+// pdfTeX's info dictionary of the imported file nests one level.
+void collect_strings(const cos::Document& document, const cos::Object& value, unsigned depth, std::string& out) {
+  constexpr unsigned kMaxDepth = 4;
+  const cos::Resolved<cos::Object> resolved = cos::resolve(document, cos::Resolved<cos::Object>(value));
+  if (const cos::PdfString* string = resolved->as_string()) {
+    out += string->to_text() + "\n";
+  } else if (depth >= kMaxDepth) {
+    return;
+  } else if (const cos::Object::Array* items = resolved->as_array()) {
+    for (const cos::Object& item : *items) collect_strings(document, item, depth + 1, out);
+  } else if (const cos::Dictionary* dict = resolved->as_dict(); dict != nullptr && resolved->as_stream() == nullptr) {
+    for (const auto& [key, item] : *dict) collect_strings(document, item, depth + 1, out);
+  }
+}
+
+bool is_form_xobject(const cos::Object& object) {
+  const cos::Stream* stream = object.as_stream();
+  if (stream == nullptr) return false;
+  const cos::Object* subtype = stream->dict.get(cn::kSubtype);
+  return subtype != nullptr && subtype->is_name(cn::kForm);
+}
+
+// Field tooltips (on fields and widgets alike), and the imported file's
+// names and information that pdfTeX and other applications leave on form
+// XObjects; one walk over what a save would write.
+void search_objects(const cos::Document& document, Counter& counter) {
+  std::uint64_t tooltips = 0;
+  sd::for_each_live_object(document, [&](cos::ObjectId, const cos::Object& object) {
+    const cos::Dictionary* dict = object.as_dict();
+    if (dict == nullptr) return;
+    if (const cos::Object* tooltip = dict->get(cn::kTU)) {
+      if (++tooltips <= kMaxTooltipsSearched) {
+        counter.look(Tooltips, text_of(document, *tooltip));
+      } else if (tooltips == kMaxTooltipsSearched + 1) {
+        counter.not_searched.push_back("field tooltips past the first 100,000");
+      }
+    }
+    if (!is_form_xobject(object)) return;
+    std::string texts;
+    for (const auto& [key, value] : *dict) {
+      if (sd::is_tex_key(key) || base::as_chars(key) == cn::kPieceInfo) collect_strings(document, value, 0, texts);
+    }
+    counter.look(ImportedFiles, texts);
+  });
+}
+
 std::string_view trimmed_word(std::string_view word) {
   auto punct = [](char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -288,10 +391,12 @@ Leftovers find_leftovers(const cos::Document& document, std::span<const std::str
     for (const std::string& title : sd::outline_titles(document, catalog->dict)) counter.look(Bookmarks, title);
     search_names(document, catalog->dict, counter);
     if (const cos::Object* open = catalog->dict.get(cn::kOpenAction)) search_script(document, *open, "open", counter);
+    search_xfa(document, catalog->dict, counter);
   } else {
     search_info(document, counter);
   }
   search_annotations(document, counter);
+  search_objects(document, counter);
   for (std::size_t i = 0; i < kPlaces.size(); ++i) {
     if (counter.counts[i] > 0) out.places.push_back({kPlaces[i].first, kPlaces[i].second, counter.counts[i]});
   }

@@ -35,6 +35,16 @@ std::optional<Catalog> catalog(const cos::Document& document);
 std::optional<cos::Dictionary> resolved_dict(const cos::Document& document, const cos::Dictionary& dict,
                                              std::string_view key);
 
+// Calls visit with each object reachable from the trailer (its security
+// dictionary left out), each once, in breadth-first order, up to the
+// structure clean-up's bound on visited objects.
+void for_each_live_object(const cos::Document& document,
+                          const std::function<void(cos::ObjectId, const cos::Object&)>& visit);
+
+// pdfTeX's record of an imported page: the file's name, its page number
+// and its whole Info dictionary; and its banner in the trailer.
+bool is_tex_key(base::ByteSpan key);
+
 // Data of a category that can sit in any object, not only in the catalog
 // and the pages: XMP on images, fonts and forms, associated files, other
 // applications' data on forms, and field scripts on field dictionaries

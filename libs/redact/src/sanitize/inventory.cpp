@@ -63,7 +63,9 @@ std::vector<CategoryCount> scan_hidden_information(const cos::Document& document
   add(SanitizeCategory::Attachments, tree_entries(document, names, cn::kEmbeddedFiles) + attachment_annots +
                                          live.associated_files + (catalog.contains_key(detail::kCollection) ? 1 : 0));
   add(SanitizeCategory::Comments, comments);
-  add(SanitizeCategory::FormFields, forms::read_fields(document).size());
+  // An XFA form's packets hold the values and captions once more.
+  add(SanitizeCategory::FormFields,
+      forms::read_fields(document).size() + (form && form->contains_key(cn::kXFA) ? 1 : 0));
   add(SanitizeCategory::HiddenText, hidden_content(document, true, false));
   add(SanitizeCategory::HiddenLayers,
       groups.empty() ? 0 : groups.size() + hidden_content(document, false, true) + hidden_annots);

@@ -13,28 +13,6 @@ namespace {
 
 namespace cn = cos::names;
 
-// Calls visit with each object reachable from the trailer (its security
-// dictionary left out), each once, in breadth-first order.
-template <typename Visit>
-void for_each_live_object(const cos::Document& document, Visit&& visit) {
-  std::deque<cos::ObjectId> queue;
-  std::unordered_set<std::uint32_t> seen;
-  auto note = [&](cos::ObjectId id) {
-    if (seen.size() < tags::kMaxVisited && seen.insert(id.number).second) queue.push_back(id);
-  };
-  for (const auto& [key, value] : document.trailer()) {
-    if (base::as_chars(key) != cn::kEncrypt) value.for_each_reference(note);
-  }
-  while (!queue.empty()) {
-    const cos::ObjectId id = queue.front();
-    queue.pop_front();
-    const cos::Document::ObjectPtr object = document.object(id.number);
-    if (object->is_null()) continue;
-    visit(id, *object);
-    object->for_each_reference(note);
-  }
-}
-
 // A field dictionary apart from its widgets: it names the field and is no
 // annotation.
 bool is_field_dictionary(const cos::Dictionary& dict) {
@@ -42,10 +20,6 @@ bool is_field_dictionary(const cos::Dictionary& dict) {
 }
 
 bool is_catalog(const cos::Document& document, cos::ObjectId id) { return document.root_id() == id; }
-
-// pdfTeX's record of an imported page: the file's name, its page number
-// and its whole Info dictionary; and its banner in the trailer.
-bool is_tex_key(base::ByteSpan key) { return base::as_chars(key).starts_with("PTEX."); }
 
 // Form XObjects and images: a page imported from another file brings its
 // metadata and the other application's data along on them.
@@ -69,6 +43,28 @@ void remove_tex_keys(cos::Dictionary& dict) {
 }
 
 }  // namespace
+
+void for_each_live_object(const cos::Document& document,
+                          const std::function<void(cos::ObjectId, const cos::Object&)>& visit) {
+  std::deque<cos::ObjectId> queue;
+  std::unordered_set<std::uint32_t> seen;
+  auto note = [&](cos::ObjectId id) {
+    if (seen.size() < tags::kMaxVisited && seen.insert(id.number).second) queue.push_back(id);
+  };
+  for (const auto& [key, value] : document.trailer()) {
+    if (base::as_chars(key) != cn::kEncrypt) value.for_each_reference(note);
+  }
+  while (!queue.empty()) {
+    const cos::ObjectId id = queue.front();
+    queue.pop_front();
+    const cos::Document::ObjectPtr object = document.object(id.number);
+    if (object->is_null()) continue;
+    visit(id, *object);
+    object->for_each_reference(note);
+  }
+}
+
+bool is_tex_key(base::ByteSpan key) { return base::as_chars(key).starts_with("PTEX."); }
 
 LiveKeyCounts count_live_keys(const cos::Document& document) {
   LiveKeyCounts counts;

@@ -37,7 +37,7 @@ base::Status<RedactError> file_status(const base::Status<cos::Error>& status) {
 }
 
 // Fields burnt into the pages (appearances built where a widget has none),
-// the form removed; the fields' and widgets' objects are noted for erasing.
+// the form removed with its XFA packets and tooltips; the fields' and widgets' objects are noted for erasing.
 base::Status<RedactError> flatten_fields(cos::Document& document, cos::ObjectId root, std::size_t page_count,
                                          std::vector<cos::ObjectId>& erased) {
   for (const forms::Field& field : forms::read_fields(document)) {
@@ -221,8 +221,11 @@ base::Result<std::vector<CategoryCount>, RedactError> sanitize_document(cos::Doc
         if (!choice.has(Category::Bookmarks)) VL_CHECK(detail::remove_outline_actions(document, catalog));
         break;
       case Category::PrivateData: catalog.remove(cn::kPieceInfo); break;
-      case Category::Comments:
       case Category::FormFields:
+        // The form went with the flattening; its XFA switch goes with it.
+        if (fields) catalog.remove(cn::kNeedsRendering);
+        break;
+      case Category::Comments:
       case Category::HiddenText: break;
     }
     if (const std::uint64_t n = count_of(counts, category); n > 0) report.push_back({category, n});

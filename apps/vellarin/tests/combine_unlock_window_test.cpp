@@ -176,14 +176,14 @@ TEST(CombineUnlockWindow, AProtectedFileIsUnlockedCombinedAndItsPasswordKeptNowh
   });
   ASSERT_EQ(state["combine"]["files"][2]["page_count"], 30) << state["combine"].dump();
   EXPECT_TRUE(state["combine"]["files"][2]["problem"].is_null());
-  EXPECT_EQ(state["combine"]["files"][2]["notes"][0], "Unlocked: the combined file stays password-protected");
+  EXPECT_EQ(state["combine"]["files"][2]["notes"][0], "Unlocked: the combined file won't be password-protected");
 
   ASSERT_TRUE(wait_for_click(client, "Combine").contains("result"));
   state = replies.wait(client, [](const Json& s) { return s["documents"].size() == 1; });
   ASSERT_EQ(state["documents"].size(), 1u) << state.dump();
   EXPECT_EQ(state["documents"][0]["name"], "Combined.pdf");
   EXPECT_EQ(state["documents"][0]["pages"], 46);
-  EXPECT_EQ(state["notice"], "Combined 3 files");
+  EXPECT_EQ(state["notice"], "Combined 3 files. 1 protected file was unlocked; the combined file has no password");
   EXPECT_EQ(state["combine"]["files"], Json::array());
 
   const fs::path out = folder / "window.pdf";
@@ -192,22 +192,15 @@ TEST(CombineUnlockWindow, AProtectedFileIsUnlockedCombinedAndItsPasswordKeptNowh
   replies.wait(client, [](const Json& s) { return s["documents"][0]["dirty"] == false; });
   client.call("ui.quit", Json::object());
   EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
-  // Pages read with the open password keep the file's protection, so both
-  // results open with it; plain copies are compared.
-  const auto decrypted = [&](const fs::path& file) {
-    const fs::path copy = folder / ("plain-" + file.filename().string());
-    const testkit::ProcessResult run =
-        testkit::run_tool({"qpdf", "--password=view", "--decrypt", file.string(), copy.string()}, {.seconds = 60});
-    EXPECT_TRUE(run.exited_with(0)) << run.describe() << run.err;
-    return copy;
-  };
+  // The password only read the locked file: the combined file is a new
+  // document without one.
   const auto security = [](const fs::path& file) {
-    return testkit::run_tool({"qpdf", "--password=view", "--show-encryption", file.string()}, {.seconds = 60}).out;
+    return testkit::run_tool({"qpdf", "--show-encryption", file.string()}, {.seconds = 60}).out;
   };
-  const fs::path window_plain = decrypted(out);
+  EXPECT_EQ(security(out), "File is not encrypted\n");
+  const fs::path& window_plain = out;
   ASSERT_EQ(page_count(window_plain), 14u + 2u + 30u);
-  const testkit::ProcessResult check =
-      testkit::run_tool({"qpdf", "--password=view", "--check", out.string()}, {.seconds = 60});
+  const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", out.string()}, {.seconds = 60});
   EXPECT_TRUE(check.exited_with(0)) << check.describe() << check.out;
 
   // The same list through the command line.
@@ -219,10 +212,11 @@ TEST(CombineUnlockWindow, AProtectedFileIsUnlockedCombinedAndItsPasswordKeptNowh
                           {"out", "cli.pdf"}}}};
   const testkit::ProcessResult cli = run_script(folder.path(), Json::array({combine}));
   ASSERT_TRUE(cli.ok()) << cli.describe() << cli.err;
-  EXPECT_EQ(security(folder / "cli.pdf"), security(out));
-  EXPECT_TRUE(testkit::run_tool({"qpdf", "--password=view", "--check", (folder / "cli.pdf").string()}, {.seconds = 60})
-                  .exited_with(0));
-  const fs::path by_cli = decrypted(folder / "cli.pdf");
+  EXPECT_EQ(security(folder / "cli.pdf"), "File is not encrypted\n");
+  EXPECT_NE(cli.out.find("1 protected file was unlocked; the combined file has no password"), std::string::npos)
+      << cli.out;
+  EXPECT_TRUE(testkit::run_tool({"qpdf", "--check", (folder / "cli.pdf").string()}, {.seconds = 60}).exited_with(0));
+  const fs::path by_cli = folder / "cli.pdf";
   ASSERT_EQ(page_count(by_cli), page_count(window_plain));
   struct Source {
     fs::path file;

@@ -166,7 +166,7 @@ JsonResult doc_create_multiple(Session& session, const Json& args) {
   }
   auto combined = session.engine().merge_inputs(inputs, {}, session.progress());
   if (!combined.ok()) return base::err(ToolError::from_error(combined.error()));
-  VL_TRY(Json delivered, session.deliver_document(args, combined.value(), "Combined", {}));
+  VL_TRY(Json delivered, session.deliver_document(args, combined->bytes, "Combined", {}));
   if (!warnings.empty() && delivered.is_object()) delivered["warnings"] = std::move(warnings);
   return delivered;
 }

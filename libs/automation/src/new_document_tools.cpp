@@ -104,10 +104,13 @@ ToolRead<std::vector<std::string>> group_keys(const Json& groups) {
 }
 
 ToolRead<Json> finish_combine(Session& session, const Json& args,
-                              const base::Result<engine::FileBytes, engine::EngineError>& combined,
-                              std::span<const std::optional<std::string>> passwords) {
+                              const base::Result<engine::CombinedFile, engine::EngineError>& combined) {
   if (!combined.ok()) return base::err(ToolError::from_error(combined.error()));
-  return session.deliver_document(args, combined.value(), "Combined", passwords);
+  VL_TRY(Json delivered, session.deliver_document(args, combined->bytes, "Combined", {}));
+  if (const std::optional<std::string> notice = engine::unlocked_notice(combined->unlocked)) {
+    delivered["notes"] = Json::array({*notice});
+  }
+  return delivered;
 }
 
 }  // namespace
@@ -208,10 +211,10 @@ JsonResult doc_combine(Session& session, const Json& args) {
     }
   }
   if (groups == nullptr) {
-    return finish_combine(session, args, session.engine().merge_inputs(inputs, secrets, session.progress()), secrets);
+    return finish_combine(session, args, session.engine().merge_inputs(inputs, secrets, session.progress()));
   }
   VL_TRY(const std::vector<std::string> keys, group_keys(*groups));
-  return finish_combine(session, args, session.engine().combine(inputs, keys, secrets, session.progress()), secrets);
+  return finish_combine(session, args, session.engine().combine(inputs, keys, secrets, session.progress()));
 }
 
 JsonResult doc_split(Session& session, const Json& args) {

@@ -57,10 +57,10 @@ base::Result<std::optional<std::vector<std::uint64_t>>, EngineError> chosen_page
 // organisation library's inputs over them, and the bytes of its join, or
 // none when they go to sink. Inputs that share their bytes and password
 // share one read of them, as when a file is named twice.
-base::Result<FileBytes, EngineError> join(const Engine& engine, std::span<const DocumentInput> inputs,
-                                          std::optional<std::span<const std::string>> keys,
-                                          std::span<const std::optional<std::string>> passwords,
-                                          const base::Progress& progress, const cos::SaveSink* sink = nullptr) {
+base::Result<CombinedFile, EngineError> join(const Engine& engine, std::span<const DocumentInput> inputs,
+                                             std::optional<std::span<const std::string>> keys,
+                                             std::span<const std::optional<std::string>> passwords,
+                                             const base::Progress& progress, const cos::SaveSink* sink = nullptr) {
   // Shared, so that it can be handed on once the bytes are made.
   const auto loaded_files = std::make_shared<std::vector<LoadedFile>>();
   std::vector<LoadedFile>& loaded = *loaded_files;
@@ -132,46 +132,54 @@ base::Result<FileBytes, EngineError> join(const Engine& engine, std::span<const 
   const base::Progress stop_only = progress.with_sink({});
   VL_TRY(cos::Document combined,
          keys ? organize::import::combine(joined, stop_only) : organize::import::concatenate(joined, stop_only));
-  std::vector<const cos::Document*> sources;
-  sources.reserve(loaded.size());
-  for (const LoadedFile& file : loaded) sources.push_back(file.document.get());
+  // A combined file is a new document: no input's password or
+  // restrictions carry over, as the unlock prompt promises.
+  CombinedFile made;
+  for (const LoadedFile& file : loaded) made.unlocked += file.document->security_handler() != nullptr ? 1 : 0;
   if (progress.stop_requested()) return base::err(cancelled());
   // The sources' parsed objects are gone; their pages go back before the
   // writing's threads grow the heap again.
   platform::return_free_memory();
-  base::Result<FileBytes, EngineError> bytes = FileBytes();
+  base::Status<EngineError> written = base::ok_status<EngineError>();
   if (sink) {
-    if (auto written = detail::write_new_document(engine, std::move(combined), sources, *sink); !written.ok()) {
-      bytes = base::err(std::move(written).error());
-    }
+    written = detail::write_new_document(engine, std::move(combined), {}, *sink);
+  } else if (auto bytes = engine.new_document_bytes(std::move(combined), {}); bytes.ok()) {
+    made.bytes = std::move(bytes).value();
   } else {
-    bytes = engine.new_document_bytes(std::move(combined), sources);
+    written = base::err(std::move(bytes).error());
   }
   engine.leave_finished(loaded_files);
   step("written");
-  return bytes;
+  VL_CHECK(written);
+  return made;
 }
 
 }  // namespace
 
-base::Result<FileBytes, EngineError> Engine::combine(std::span<const DocumentInput> inputs,
-                                                     std::span<const std::string> keys,
-                                                     std::span<const std::optional<std::string>> passwords,
-                                                     const base::Progress& progress) const {
+base::Result<CombinedFile, EngineError> Engine::combine(std::span<const DocumentInput> inputs,
+                                                        std::span<const std::string> keys,
+                                                        std::span<const std::optional<std::string>> passwords,
+                                                        const base::Progress& progress) const {
   return join(*this, inputs, keys, passwords, progress);
 }
 
-base::Result<FileBytes, EngineError> Engine::merge_inputs(std::span<const DocumentInput> inputs,
-                                                          std::span<const std::optional<std::string>> passwords,
-                                                          const base::Progress& progress) const {
+base::Result<CombinedFile, EngineError> Engine::merge_inputs(std::span<const DocumentInput> inputs,
+                                                             std::span<const std::optional<std::string>> passwords,
+                                                             const base::Progress& progress) const {
   return join(*this, inputs, std::nullopt, passwords, progress);
 }
 
-base::Status<EngineError> merge_inputs_to(const Engine& engine, std::span<const DocumentInput> inputs,
-                                          std::span<const std::optional<std::string>> passwords,
-                                          const cos::SaveSink& sink, const base::Progress& progress) {
-  VL_CHECK(join(engine, inputs, std::nullopt, passwords, progress, &sink));
-  return base::ok_status<EngineError>();
+base::Result<std::size_t, EngineError> merge_inputs_to(const Engine& engine, std::span<const DocumentInput> inputs,
+                                                       std::span<const std::optional<std::string>> passwords,
+                                                       const cos::SaveSink& sink, const base::Progress& progress) {
+  VL_TRY(const CombinedFile made, join(engine, inputs, std::nullopt, passwords, progress, &sink));
+  return made.unlocked;
+}
+
+std::optional<std::string> unlocked_notice(std::size_t unlocked) {
+  if (unlocked == 0) return std::nullopt;
+  if (unlocked == 1) return std::string("1 protected file was unlocked; the combined file has no password");
+  return std::to_string(unlocked) + " protected files were unlocked; the combined file has no password";
 }
 
 void Engine::leave_finished(std::shared_ptr<const void> object) const {

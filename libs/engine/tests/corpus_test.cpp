@@ -21,6 +21,12 @@
 namespace vl::engine {
 namespace {
 
+// A combined file's bytes, or its error.
+base::Result<FileBytes, EngineError> combined_bytes(base::Result<CombinedFile, EngineError> combined) {
+  if (!combined.ok()) return base::err(std::move(combined).error());
+  return std::move(combined).value().bytes;
+}
+
 using test::protect;
 using test::text;
 
@@ -301,7 +307,8 @@ TEST(EngineCorpus, NewDocumentsAgreeWithQpdf) {
         const std::uint64_t qpdf_pages =
             qpdf_made == 0 || qpdf_made == 3 ? qpdf_page_count(stem + "qpdf.pdf", std::nullopt) : 0;
         if (qpdf_pages != pages + 1) return Outcome{};  // qpdf can't combine it either
-        if (auto failed = checked("combine", engine.combine(inputs, keys, passwords), qpdf_pages); !failed.empty()) {
+        if (auto failed = checked("combine", combined_bytes(engine.combine(inputs, keys, passwords)), qpdf_pages);
+            !failed.empty()) {
           return Outcome{failed, true};
         }
 

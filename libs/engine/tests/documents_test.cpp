@@ -196,9 +196,9 @@ TEST(Documents, CombinesFilesWithPageRanges) {
     std::vector<DocumentInput> inputs;
     std::vector<std::string> keys;
     Passwords passwords;
-    Pages pages;                                           // the source page of each page, when it succeeds
-    std::string error;                                     // else the message
-    std::optional<std::string> opens_with = std::nullopt;  // the password the result keeps
+    Pages pages;               // the source page of each page, when it succeeds
+    std::string error;         // else the message
+    std::size_t unlocked = 0;  // protected files read
   };
   const Row rows[] = {
       // One file twice under one key: read once, three pages.
@@ -232,14 +232,8 @@ TEST(Documents, CombinesFilesWithPageRanges) {
        {},
        {},
        "a.pdf: page 0 is out of range"},
-      // The locked file's pages stay locked.
-      {"password",
-       {{"a.pdf", ten, "10"}, {"l.pdf", locked, ""}},
-       {"a", "l"},
-       {std::nullopt, "pw"},
-       {9, 0, 1},
-       "",
-       "pw"},
+      // The password only reads the locked file: the result has none.
+      {"password", {{"a.pdf", ten, "10"}, {"l.pdf", locked, ""}}, {"a", "l"}, {std::nullopt, "pw"}, {9, 0, 1}, "", 1},
   };
   Engine engine;
   for (const Row& row : rows) {
@@ -247,10 +241,8 @@ TEST(Documents, CombinesFilesWithPageRanges) {
     auto combined = engine.combine(row.inputs, row.keys, row.passwords);
     if (row.error.empty()) {
       ASSERT_TRUE(combined.ok()) << combined.error().message();
-      EXPECT_EQ(source_pages(*combined, row.opens_with), row.pages);
-      if (row.opens_with) {
-        EXPECT_EQ(source_pages(*combined), Pages{});
-      }
+      EXPECT_EQ(source_pages(combined->bytes), row.pages);
+      EXPECT_EQ(combined->unlocked, row.unlocked);
     } else {
       ASSERT_FALSE(combined.ok());
       EXPECT_TRUE(combined.error().message().starts_with(row.error)) << combined.error().message();
@@ -282,11 +274,11 @@ TEST(Documents, KeysShareOneFileAndItsBookmark) {
       {"a.pdf", three, "1"}, {"b.pdf", numbered_pages(2), ""}, {"again.pdf", three, "3"}};
   Engine engine;
   const std::vector<std::string> keys = {"a", "b", "a"};
-  const FileBytes combined = engine.combine(inputs, keys, {}).value();
+  const FileBytes combined = engine.combine(inputs, keys, {}).value().bytes;
   EXPECT_EQ(source_pages(combined), (Pages{0, 0, 1, 2}));
   EXPECT_EQ(top_bookmarks(combined), (std::vector<std::string>{"a.pdf", "b.pdf"}));
   // Without keys: one bookmark per input, the same pages.
-  const FileBytes merged = engine.merge_inputs(inputs, {}).value();
+  const FileBytes merged = engine.merge_inputs(inputs, {}).value().bytes;
   EXPECT_EQ(source_pages(merged), (Pages{0, 0, 1, 2}));
   EXPECT_EQ(top_bookmarks(merged), (std::vector<std::string>{"a.pdf", "b.pdf", "again.pdf"}));
 }
@@ -309,9 +301,9 @@ TEST(Documents, MergingAFileNamedTwiceWritesWhatTwoReadsOfItGive) {
   apart[2].bytes = std::make_shared<const base::ReadOnlyBytes>(three->to_vec());
   Engine engine;
   engine.set_fixed_clock([] { return std::int64_t{1700000000}; });
-  const FileBytes once = engine.merge_inputs(shared, {}).value();
+  const FileBytes once = engine.merge_inputs(shared, {}).value().bytes;
   EXPECT_EQ(source_pages(once), (Pages{0, 1, 2, 0, 1, 2, 0}));
-  EXPECT_EQ(without_id(once), without_id(engine.merge_inputs(apart, {}).value()));
+  EXPECT_EQ(without_id(once), without_id(engine.merge_inputs(apart, {}).value().bytes));
 }
 
 // Merging into a sink writes what merging into bytes gives; a bad input
@@ -321,7 +313,7 @@ TEST(Documents, MergingIntoASinkWritesTheSameFile) {
   const std::vector<DocumentInput> inputs = {{"a.pdf", numbered_pages(3), ""}, {"b.pdf", numbered_pages(2), "2,1"}};
   Engine engine;
   engine.set_fixed_clock([] { return std::int64_t{1700000000}; });
-  const FileBytes held = engine.merge_inputs(inputs, {}).value();
+  const FileBytes held = engine.merge_inputs(inputs, {}).value().bytes;
   base::ByteVec streamed;
   const auto merged = merge_inputs_to(engine, inputs, {}, [&](base::ByteSpan piece) {
     streamed.insert(streamed.end(), piece.begin(), piece.end());
@@ -352,7 +344,7 @@ TEST(Documents, CombiningLeavesWhatItReadAndBuilt) {
   std::vector<std::shared_ptr<const void>> left;
   Engine engine;
   engine.set_leave_finished([&](std::shared_ptr<const void> object) { left.push_back(std::move(object)); });
-  const FileBytes merged = engine.merge_inputs(inputs, {}).value();
+  const FileBytes merged = engine.merge_inputs(inputs, {}).value().bytes;
   EXPECT_EQ(source_pages(merged), (Pages{0, 1, 2, 1}));
   EXPECT_EQ(top_bookmarks(merged), (std::vector<std::string>{"a.pdf", "b.pdf"}));
   // The combined document and the sources, each held by nothing else.
@@ -412,12 +404,6 @@ TEST(Documents, NewDocumentsKeepTheSecurityOfTheirSource) {
     const std::vector<SplitPiece> pieces = o.engine.split(o.id, SplitEvery{2}).value();
     for (const SplitPiece& piece : pieces) made.emplace_back("split", piece.bytes);
     made.emplace_back("split by size", o.engine.split_by_size(o.id, 1).value().front().bytes);
-    // Combined: the first encrypted input decides, also after a plain one.
-    const std::vector<DocumentInput> inputs = {{"plain.pdf", plain, "1"}, {"locked.pdf", source, "2"}};
-    const std::vector<std::optional<std::string>> passwords = {std::nullopt, row.password};
-    made.emplace_back("merge", o.engine.merge_inputs(inputs, passwords).value());
-    const std::vector<std::string> keys = {"p", "l"};
-    made.emplace_back("combine", o.engine.combine(inputs, keys, passwords).value());
     for (const auto& [what, bytes] : made) {
       SCOPED_TRACE(what);
       EXPECT_EQ(qpdf_security(bytes, row.password), expected);
@@ -434,34 +420,63 @@ TEST(Documents, NewDocumentsKeepTheSecurityOfTheirSource) {
               "File is not encrypted\n");
     const std::vector<DocumentInput> owned = {{"locked.pdf", source, ""}, {"plain.pdf", plain, ""}};
     const std::vector<std::optional<std::string>> owner_password = {"owner"};
-    EXPECT_EQ(qpdf_security(owner.engine.merge_inputs(owned, owner_password).value(), std::nullopt),
+    EXPECT_EQ(qpdf_security(owner.engine.merge_inputs(owned, owner_password).value().bytes, std::nullopt),
               "File is not encrypted\n");
   }
 }
 
-// Of several encrypted inputs, the first read without owner rights gives
-// its security, with its own password.
-TEST(Documents, CombinedFilesTakeTheFirstBindingSecurity) {
+// A combined file is a new document: whichever input is protected, and
+// wherever it stands, the result has no password and no restrictions, and
+// says how many protected files it read.
+TEST(Documents, CombinedFilesAreNeverEncrypted) {
   if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   const FileBytes plain = numbered_pages(2);
-  auto locked = [&](const std::string& open, std::uint8_t compatibility) {
+  auto locked = [&](std::optional<std::string> open, std::uint8_t compatibility) {
     test::Opened protector;
     test::open(protector, plain);
-    EXPECT_EQ(protector.apply(protection(open, compatibility, true)), "ok");
+    EXPECT_EQ(protector.apply(protection(std::move(open), compatibility, true)), "ok");
     return protector.engine.save_full_bytes(protector.id).value();
   };
-  const FileBytes first = locked("first", 1);
-  const FileBytes second = locked("second", 3);
-  const std::vector<DocumentInput> inputs = {
-      {"plain.pdf", plain, ""}, {"first.pdf", first, ""}, {"second.pdf", second, ""}};
-  Engine engine;
+  const FileBytes aes256 = locked("first", 1);
+  const FileBytes aes128 = locked("second", 3);
+  const FileBytes restricted = locked(std::nullopt, 1);
   using Passwords = std::vector<std::optional<std::string>>;
-  const FileBytes merged = engine.merge_inputs(inputs, Passwords{std::nullopt, "first", "second"}).value();
-  EXPECT_EQ(qpdf_security(merged, "first"), qpdf_security(first, "first"));
-  EXPECT_EQ(qpdf_security(merged, "second"), "refused");
-  // The first input read with its owner password no longer binds.
-  const FileBytes owned = engine.merge_inputs(inputs, Passwords{std::nullopt, "owner", "second"}).value();
-  EXPECT_EQ(qpdf_security(owned, "second"), qpdf_security(second, "second"));
+  struct Row {
+    const char* what;
+    std::vector<DocumentInput> inputs;
+    Passwords passwords;
+    std::size_t pages;
+    std::size_t unlocked;
+  };
+  const std::vector<Row> rows = {
+      {"locked first", {{"a.pdf", aes256, ""}, {"p.pdf", plain, ""}}, {"first", std::nullopt}, 4, 1},
+      {"locked last", {{"p.pdf", plain, ""}, {"a.pdf", aes256, ""}}, {std::nullopt, "first"}, 4, 1},
+      {"two locked",
+       {{"a.pdf", aes256, ""}, {"p.pdf", plain, ""}, {"b.pdf", aes128, ""}},
+       {"first", std::nullopt, "second"},
+       6,
+       2},
+      {"read with the owner password", {{"p.pdf", plain, ""}, {"a.pdf", aes256, ""}}, {std::nullopt, "owner"}, 4, 1},
+      {"restrictions without an open password", {{"p.pdf", plain, ""}, {"r.pdf", restricted, ""}}, {}, 4, 1},
+      {"nothing protected", {{"p.pdf", plain, ""}, {"q.pdf", plain, "2"}}, {}, 3, 0},
+  };
+  Engine engine;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < row.inputs.size(); ++i) keys.push_back(std::to_string(i));
+    const auto merged = engine.merge_inputs(row.inputs, row.passwords);
+    const auto combined = engine.combine(row.inputs, keys, row.passwords);
+    for (const auto* made : {&merged, &combined}) {
+      ASSERT_TRUE(made->ok()) << made->error().message();
+      EXPECT_EQ(qpdf_security((*made)->bytes, std::nullopt), "File is not encrypted\n");
+      EXPECT_EQ(source_pages((*made)->bytes).size(), row.pages);
+      EXPECT_EQ((*made)->unlocked, row.unlocked);
+    }
+  }
+  EXPECT_EQ(unlocked_notice(0), std::nullopt);
+  EXPECT_EQ(unlocked_notice(1), "1 protected file was unlocked; the combined file has no password");
+  EXPECT_EQ(unlocked_notice(2), "2 protected files were unlocked; the combined file has no password");
 }
 
 // The first element of a file's /ID; empty when it has none.
@@ -485,8 +500,8 @@ TEST(Documents, NewDocumentsGetIdentifiersOfTheirOwn) {
   const std::vector<SplitPiece> pieces = o.engine.split(o.id, SplitEvery{1}).value();
   for (const SplitPiece& piece : pieces) ids.push_back(first_id(piece.bytes));
   const std::vector<DocumentInput> inputs = {{"a.pdf", o.bytes, ""}, {"b.pdf", o.bytes, ""}};
-  ids.push_back(first_id(o.engine.merge_inputs(inputs, {}).value()));
-  ids.push_back(first_id(o.engine.merge_inputs(inputs, {}).value()));
+  ids.push_back(first_id(o.engine.merge_inputs(inputs, {}).value().bytes));
+  ids.push_back(first_id(o.engine.merge_inputs(inputs, {}).value().bytes));
   for (std::size_t i = 0; i < ids.size(); ++i) {
     EXPECT_EQ(ids[i].size(), 16u) << i;
     for (std::size_t j = 0; j < i; ++j) EXPECT_NE(ids[i], ids[j]) << j << " and " << i;
@@ -520,7 +535,7 @@ TEST(Documents, NewDocumentsMatchQpdfsPageSelection) {
     std::vector<std::string> qpdf_pages;  // the --pages arguments after the file
   };
   const Made made[] = {
-      {"combined", o.engine.combine(inputs, keys, {}).value(), {source, "3-2", source, "1,3"}},
+      {"combined", o.engine.combine(inputs, keys, {}).value().bytes, {source, "3-2", source, "1,3"}},
       {"extracted", o.engine.extract_pages(o.id, Pages{2, 0}).value(), {source, "3,1"}},
       {"first piece", (*pieces)[0].bytes, {source, "1-2"}},
       {"second piece", (*pieces)[1].bytes, {source, "3"}},

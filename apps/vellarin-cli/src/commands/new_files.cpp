@@ -1,6 +1,7 @@
 // combine, extract and split: new PDF files made from whole files, each by a
 // fresh engine for one operation. Every output goes through a temporary file
-// (an output may name an input); combine and extract print nothing, split
+// (an output may name an input); combine prints only a note on standard
+// error when a protected file was read, extract prints nothing, split
 // prints each file it wrote and fails unless it wrote them all. Combine and
 // split show their progress (progress_display.hpp).
 #include <deque>
@@ -82,6 +83,7 @@ Status cmd_combine(Args args) {
   // The file goes out as it is written. A combining failure is the
   // command's own message; one of writing the file is the path's.
   std::optional<std::string> failure;
+  std::size_t unlocked = 0;
   const auto fill = [&](const platform::staging::PieceWriter& write) -> base::Status<platform::FileError> {
     std::optional<platform::FileError> unwritten;
     const cos::SaveSink sink = [&](base::ByteSpan bytes) {
@@ -91,13 +93,19 @@ Status cmd_combine(Args args) {
     };
     auto combined = engine::merge_inputs_to(engine, inputs, {}, sink, display.progress());
     if (unwritten) return base::err(std::move(*unwritten));
-    if (combined.ok()) return base::ok_status<platform::FileError>();
+    if (combined.ok()) {
+      unlocked = combined.value();
+      return base::ok_status<platform::FileError>();
+    }
     failure = combined.error().message();
     return base::err(platform::FileError{std::make_error_code(std::errc::operation_canceled), *out, *failure});
   };
   auto written = write_output_filled(*out, fill);
   if (failure) return fail(*failure);
   if (!written.ok()) return fail(written.error());
+  // Inputs that open with an empty password are read; their protection is
+  // not the combined file's.
+  if (const std::optional<std::string> notice = engine::unlocked_notice(unlocked)) print_diagnostic(*notice);
   return base::ok_status<Error>();
 }
 

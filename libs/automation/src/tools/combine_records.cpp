@@ -9,17 +9,18 @@ using Json = nlohmann::json;
 
 Tool doc_combine_record() {
   const Json text_or_null = {{"type", {"string", "null"}}};
-  return ToolDraft("doc_combine", "Combine files",
-                   "Combine PDFs, in order, into one (bookmarks are kept under one entry per file). pages optionally "
-                   "chooses each file's pages, in step with paths: a range such as \"1-3, 6\" or null for all pages. "
-                   "passwords, also in step with paths, opens encrypted files (the open password, or the permissions "
-                   "password where a file's security doesn't allow copying pages; null for none). Pages of a protected "
-                   "file stay protected: the result takes the security of the first file read without its permissions "
-                   "password (with its open password, or none); otherwise it is not encrypted. Passwords are never "
-                   "echoed back. groups, also in step with paths, splits a file around "
-                   "others: entries with the same number (they must name the same path) are one file, copied once, so "
-                   "it keeps one bookmark at its first page, its links and its form fields; null for a file of its "
-                   "own. A group uses its first entry's password.")
+  return ToolDraft(
+             "doc_combine", "Combine files",
+             "Combine PDFs, in order, into one (bookmarks are kept under one entry per file). pages optionally "
+             "chooses each file's pages, in step with paths: a range such as \"1-3, 6\" or null for all pages. "
+             "passwords, also in step with paths, opens encrypted files (the open password, or the permissions "
+             "password where a file's security doesn't allow copying pages; null for none). A password only reads "
+             "its file: the result is a new document that is never encrypted, and when any file was protected "
+             "its notes say \"{n} protected files were unlocked; the combined file has no password\". "
+             "Passwords are never echoed back. groups, also in step with paths, splits a file around "
+             "others: entries with the same number (they must name the same path) are one file, copied once, so "
+             "it keeps one bookmark at its first page, its links and its form fields; null for a file of its "
+             "own. A group uses its first entry's password.")
       .command("page.combine")
       .with_schema(
           object_schema({{"paths", {{"type", "array"}, {"items", {{"type", "string"}}}, {"minItems", 2}}},

@@ -30,8 +30,6 @@ base::Result<FileCheck, CheckFailure> check_file(const engine::FileBytes& bytes,
                                                  std::optional<std::string_view> password) {
   auto source = engine::load_source_document(bytes, password);
   const std::optional<Refusal> refusal = source.ok() ? std::nullopt : std::optional<Refusal>(std::move(source).error());
-  // The combined file takes this file's protection when the engine keeps it.
-  const bool stays_protected = source.ok() && engine::keeps_security(source.value());
   if (refused_as<Refusal::WrongPassword>(refusal)) return base::err(CheckFailure{});
   auto reading = render::inspect::open_document(bytes, password);
   const bool unreadable = refused_as<Refusal::Unreadable>(refusal);
@@ -56,14 +54,10 @@ base::Result<FileCheck, CheckFailure> check_file(const engine::FileBytes& bytes,
     check.problem = i18n::fill(i18n::tr("Can't be read: {e}"), {{"e", refusal->message()}});
   }
   const bool encrypted = reading.ok() && reading.value().encrypted;
+  // The combined file is a new document: no input's protection carries over.
   if (!check.problem && (password || encrypted)) {
-    if (stays_protected) {
-      check.notes.emplace_back(password ? i18n::tr("Unlocked: the combined file stays password-protected")
-                                        : i18n::tr("Protected: the combined file keeps its security settings"));
-    } else {
-      check.notes.emplace_back(password ? i18n::tr("Unlocked: the combined file won't be password-protected")
-                                        : i18n::tr("Protected: the combined file won't keep its security settings"));
-    }
+    check.notes.emplace_back(password ? i18n::tr("Unlocked: the combined file won't be password-protected")
+                                      : i18n::tr("Protected: the combined file won't keep its security settings"));
   }
   if (reading.ok()) {
     const std::vector<std::string>& warnings = reading.value().warnings;

@@ -49,21 +49,18 @@ TEST(CombineChecks, EachFileIsCheckedForItsLockPagesAndNotes) {
     std::uint64_t pages;
     std::optional<std::string> first_note;
   };
-  // The combined file keeps a protection read without owner rights, as the
-  // engine writes it; the notes say which.
+  // The combined file is a new document: no protection carries over,
+  // whichever password read the file.
   const std::string unlocked = "Unlocked: the combined file won't be password-protected";
-  const std::string still_locked = "Unlocked: the combined file stays password-protected";
   const std::string protected_note = "Protected: the combined file won't keep its security settings";
-  const std::string kept_note = "Protected: the combined file keeps its security settings";
   const Row rows[] = {
       {"pdfjs__two_pages.pdf", std::nullopt, LockState::Open, std::nullopt, 2, std::nullopt},
       {"pdfjs__tracemonkey.pdf", std::nullopt, LockState::Open, std::nullopt, 14, std::nullopt},
       {kLocked, std::nullopt, LockState::Locked, "Password-protected", 0, std::nullopt},
-      {kLocked, "view", LockState::Open, std::nullopt, 30, still_locked},
+      {kLocked, "view", LockState::Open, std::nullopt, 30, unlocked},
       {kLocked, "master", LockState::Open, std::nullopt, 30, unlocked},
-      // Only an owner password: it opens with the empty user password, so
-      // its protection is kept.
-      {"pdfjs__issue9972-3.pdf", std::nullopt, LockState::Open, std::nullopt, 1, kept_note},
+      // Only an owner password: it opens with the empty user password.
+      {"pdfjs__issue9972-3.pdf", std::nullopt, LockState::Open, std::nullopt, 1, protected_note},
       // It opens, but may not be taken apart.
       {"pdfjs__empty_protected.pdf", std::nullopt, LockState::Restricted,
        "Its security settings don't allow copying pages", 1, std::nullopt},

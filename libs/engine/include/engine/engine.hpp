@@ -313,15 +313,17 @@ class Engine {
   // password: none). CantUse for a file that can't be read or whose pages
   // may not be copied; Input "{name}: {reason}" for a bad page range. A
   // step follows each file copied; a stop asked between files fails with
-  // "cancelled" and makes no bytes.
-  base::Result<FileBytes, EngineError> combine(std::span<const DocumentInput> inputs, std::span<const std::string> keys,
-                                               std::span<const std::optional<std::string>> passwords,
-                                               const base::Progress& progress = {}) const;
+  // "cancelled" and makes no bytes. The new file has no password: a
+  // password only reads its input.
+  base::Result<CombinedFile, EngineError> combine(std::span<const DocumentInput> inputs,
+                                                  std::span<const std::string> keys,
+                                                  std::span<const std::optional<std::string>> passwords,
+                                                  const base::Progress& progress = {}) const;
   // The same with every input copied on its own (inputs with the same
   // bytes and password are still read once).
-  base::Result<FileBytes, EngineError> merge_inputs(std::span<const DocumentInput> inputs,
-                                                    std::span<const std::optional<std::string>> passwords,
-                                                    const base::Progress& progress = {}) const;
+  base::Result<CombinedFile, EngineError> merge_inputs(std::span<const DocumentInput> inputs,
+                                                       std::span<const std::optional<std::string>> passwords,
+                                                       const base::Progress& progress = {}) const;
   // The documents combining and new_document_bytes read and built go to
   // leave once their bytes are made, instead of being freed one object at a
   // time: a program about to end lets the system take them back in one go.

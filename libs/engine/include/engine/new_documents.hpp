@@ -23,6 +23,18 @@ struct DocumentInput {
   std::optional<std::string> pages;
 };
 
+// A combined file: its bytes (none when they went to a sink) and how many
+// of the files read were protected. The combined file is a new document
+// with no password, whatever its inputs had.
+struct CombinedFile {
+  FileBytes bytes;
+  std::size_t unlocked = 0;
+};
+
+// "{n} protected files were unlocked; the combined file has no password"
+// (one file in the singular); none when no input was protected.
+std::optional<std::string> unlocked_notice(std::size_t unlocked);
+
 // What an input file is, by its content first and then its name.
 enum class InputKind { Pdf = 0, Image = 1, Text = 2 };
 

@@ -12,28 +12,30 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "engine/engine.hpp"
-#include "render/inspect/open_document.hpp"
 
 namespace vl::desktop {
 namespace {
 
-// Pages of a file opened with its open password keep that protection, so
-// the result may need one of the entries' passwords to open again.
-void open_combined(Ctx& ctx, engine::FileBytes bytes, const std::vector<std::optional<std::string>>& passwords,
-                   const std::string& message) {
-  using render::inspect::OpenError;
+// The combined file is a new document without a password, so it opens
+// as it is.
+void open_combined(Ctx& ctx, engine::FileBytes bytes, const std::string& message) {
   auto opened = ctx.engine().open_bytes("Combined.pdf", bytes);
-  for (const std::optional<std::string>& password : passwords) {
-    if (opened.ok() ||
-        !(opened.error().is<OpenError::PasswordRequired>() || opened.error().is<OpenError::WrongPassword>())) {
-      break;
-    }
-    if (password) opened = ctx.engine().open_bytes("Combined.pdf", bytes, *password);
-  }
   if (!opened.ok()) return ctx.notices().notify("Couldn't open the result: {e}", {{"e", opened.error().message()}});
   if (!ctx.engine().document(opened.value())) return;
   ctx.requests().ask(ctx, AddTab{opened.value(), std::nullopt});
   ctx.notices().show(message);
+}
+
+// "Combined {n} files", and what became of the protected ones.
+std::string combined_message(std::size_t files, std::size_t unlocked) {
+  std::string message = i18n::fill(i18n::tr("Combined {n} files"), {{"n", std::to_string(files)}});
+  if (unlocked == 1) {
+    message += ". " + std::string(i18n::tr("1 protected file was unlocked; the combined file has no password"));
+  } else if (unlocked > 1) {
+    message += ". " + i18n::fill(i18n::tr("{n} protected files were unlocked; the combined file has no password"),
+                                 {{"n", std::to_string(unlocked)}});
+  }
+  return message;
 }
 
 }  // namespace
@@ -53,19 +55,19 @@ void CombineWorkflow::attach(CommandTable&, Requests& requests) {
     };
     // The worker gets only the engine, whose combining reads nothing of the
     // open sessions, and the inputs it shares with no one.
-    auto work = [&engine, files](JobProgress& progress) -> base::Result<engine::FileBytes, std::string> {
+    auto work = [&engine, files](JobProgress& progress) -> base::Result<engine::CombinedFile, std::string> {
       auto combined = engine.combine(files->inputs, files->keys, files->passwords, progress.progress());
       if (!combined.ok()) return base::err(combined.error().message());
       return std::move(combined).value();
     };
-    auto done = [files](Ctx& ctx, base::Result<engine::FileBytes, std::string> combined) {
+    auto done = [files](Ctx& ctx, base::Result<engine::CombinedFile, std::string> combined) {
       if (!combined.ok()) return ctx.notices().notify("Couldn't combine files: {e}", {{"e", combined.error()}});
       if (files->combined) files->combined(ctx);
-      open_combined(ctx, std::move(combined).value(), files->passwords,
-                    i18n::fill(i18n::tr("Combined {n} files"), {{"n", std::to_string(files->files)}}));
+      engine::CombinedFile made = std::move(combined).value();
+      open_combined(ctx, std::move(made.bytes), combined_message(files->files, made.unlocked));
     };
     const base::Status<std::string> started =
-        ctx.jobs().start<engine::FileBytes>(std::move(spec), std::move(work), std::move(done));
+        ctx.jobs().start<engine::CombinedFile>(std::move(spec), std::move(work), std::move(done));
     if (!started.ok()) ctx.notices().show(started.error());
   });
 }

@@ -105,7 +105,7 @@ void create_from_files(Ctx& ctx, std::vector<fs::path> paths) {
   auto combined = ctx.engine().merge_inputs(parts, {});
   if (!combined.ok()) return cannot_create(ctx, combined.error().message());
   const std::size_t tabs = ctx.tabs().views().size();
-  ctx.tabs().open_result(ctx, "Combined.pdf", std::move(combined).value(),
+  ctx.tabs().open_result(ctx, "Combined.pdf", std::move(combined).value().bytes,
                          create_ui::combined_message(parts.size(), left_out, given));
   // The new document opens on its pages, ready to be put in order.
   DocView* view = ctx.tabs().active_view();

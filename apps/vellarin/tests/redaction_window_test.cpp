@@ -143,7 +143,8 @@ TEST(RedactionWindow, FoundWordsAppliedAndSavedAreGoneFromTheFile) {
   const fs::path copy = dialog.folder / "redacted.pdf";
   std::ofstream(dialog.answer) << copy.string() << "\n";
   ASSERT_TRUE(client.call("ui.command", {{"id", "file.save_as"}}).contains("result"));
-  EXPECT_EQ(wait_for_notice(client, "Saved"), "Saved redacted.pdf");
+  EXPECT_EQ(wait_for_notice(client, "Saved"),
+            "Saved redacted.pdf; the file was written anew, with no earlier revisions");
 
   const std::string text = lower_text(copy);
   ASSERT_FALSE(text.empty());
@@ -206,7 +207,8 @@ TEST(RedactionWindow, AnAreaOverAPictureOfAnEncryptedFileBlacksOutItsPixels) {
   const fs::path copy = dialog.folder / "redacted.pdf";
   std::ofstream(dialog.answer) << copy.string() << "\n";
   ASSERT_TRUE(client.call("ui.command", {{"id", "file.save_as"}}).contains("result"));
-  EXPECT_EQ(wait_for_notice(client, "Saved"), "Saved redacted.pdf");
+  EXPECT_EQ(wait_for_notice(client, "Saved"),
+            "Saved redacted.pdf; the file was written anew, with no earlier revisions");
 
   // The redacted picture is written anew; the other, shown on both pages,
   // is kept as it was.

@@ -92,6 +92,7 @@ base::Result<PreparedEdit, EngineError> Engine::prepare(DocumentId id, Edit edit
   context.page_count = session->view_.pages.size();
   context.javascript = javascript_enabled();
   context.document_name = session->name();
+  context.signed_document = session->is_signed();
   if (context.javascript) context.xfa_runtime = session->xfa_scripts_;
   context.xfa_data_object = session->xfa_data_stream_;
   if (!session->parsed_) return base::err(EngineError(EngineError::NotEditable{*session->not_editable_reason_}));
@@ -198,6 +199,7 @@ base::Status<EngineError> Engine::commit(PreparedEdit prepared) {
     return outcome;
   }
   session->changed_ = true;
+  session->earlier_values_kept_ = session->earlier_values_kept_ || (result.full_rewrite && is_signed);
   detail::raise_revision(session->revision_);
   session->edit_notes_ = result.notes;
   session->signature_warnings_ = std::move(signature_warnings);

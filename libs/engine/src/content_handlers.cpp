@@ -71,7 +71,9 @@ Handled flattened(cos::Document& working, base::Result<edit::FlattenOutcome, edi
     working.add_warning(std::to_string(outcome->kept) + (outcome->kept == 1 ? " annotation has" : " annotations have") +
                         " no appearance that can be drawn and stayed on the page");
   }
-  return DispatchResult{};
+  // The flattened annotations' objects, their texts and values in them,
+  // would stay in an appended update.
+  return DispatchResult{.full_rewrite = true, .notes = {}};
 }
 
 // The comments (replies aside) and the form fields of the document.
@@ -83,8 +85,9 @@ std::pair<std::size_t, std::size_t> flattenable(const cos::Document& working) {
 }
 
 // "Flattened 5 fields; the next save writes the file anew": what the
-// document lost of each kind the edit flattens.
-std::string flatten_note(const Flatten& edit, std::pair<std::size_t, std::size_t> before,
+// document lost of each kind the edit flattens. A signed document's save
+// stays incremental, and the save notice says what that leaves readable.
+std::string flatten_note(const Flatten& edit, bool signed_document, std::pair<std::size_t, std::size_t> before,
                          std::pair<std::size_t, std::size_t> after) {
   const auto gone = [](std::size_t from, std::size_t to) { return from > to ? from - to : 0; };
   std::string what;
@@ -92,7 +95,7 @@ std::string flatten_note(const Flatten& edit, std::pair<std::size_t, std::size_t
   if (edit.fields) {
     what += (what.empty() ? "" : " and ") + counted(gone(before.second, after.second), "field", "fields");
   }
-  return "Flattened " + what + "; the next save writes the file anew";
+  return "Flattened " + what + (signed_document ? "" : "; the next save writes the file anew");
 }
 
 }  // namespace
@@ -214,7 +217,7 @@ Handled apply_edit(cos::Document& working, const EditParagraph& edit, EditContex
   return result;
 }
 
-Handled apply_edit(cos::Document& working, const Flatten& edit, EditContext&) {
+Handled apply_edit(cos::Document& working, const Flatten& edit, EditContext& context) {
   if (edit.fields) {
     // The values the viewer draws for the form become the page's, as shown.
     if (std::optional<cos::Document> shown = forms::with_viewer_appearances(working)) working = std::move(*shown);
@@ -223,7 +226,7 @@ Handled apply_edit(cos::Document& working, const Flatten& edit, EditContext&) {
   const std::pair<std::size_t, std::size_t> before = flattenable(working);
   VL_TRY(DispatchResult result,
          flattened(working, edit::flatten_annotations_flags(working, every_page(working), edit.comments, edit.fields)));
-  result.notes.push_back(flatten_note(edit, before, flattenable(working)));
+  result.notes.push_back(flatten_note(edit, context.signed_document, before, flattenable(working)));
   return result;
 }
 

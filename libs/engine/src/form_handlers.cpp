@@ -87,13 +87,14 @@ Handled apply_edit(cos::Document& working, const FillField& edit, EditContext& c
   return done(forms::set_field_value_with(working, edit.field, edit.value, *runner));
 }
 
-// A reset and an import end with the calculation a fill ends with, custom
-// calculate scripts included.
+// A reset ends with the calculation a fill ends with, custom calculate
+// scripts included. The cleared values would stay readable in the objects
+// an appended update leaves behind: the next save writes the file anew.
 Handled apply_edit(cos::Document& working, const ClearForm& edit, EditContext& context) {
   const std::unique_ptr<forms::scripting::ScriptRunner> runner = field_script_runner(working, context);
   auto reset = forms::reset_fields(working, edit.fields, *runner);
   if (!reset.ok()) return base::err(EngineError(std::move(reset).error()));
-  return DispatchResult{.notes = {"Cleared " + counted(*reset, "field", "fields")}};
+  return DispatchResult{.full_rewrite = true, .notes = {"Cleared " + counted(*reset, "field", "fields")}};
 }
 
 Handled apply_edit(cos::Document& working, const ImportData& edit, EditContext& context) {

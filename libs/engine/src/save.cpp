@@ -125,6 +125,8 @@ base::Status<EngineError> Engine::mark_saved(DocumentId id, SavedBytes saved,
     session->path_ = std::move(path);
   }
   session->changed_ = false;
+  // Said by the save that kept them; the document now reads as saved.
+  session->earlier_values_kept_ = false;
   detail::raise_revision(session->revision_);
   return session->refresh();
 }

@@ -38,6 +38,12 @@ std::optional<crypt::Permissions> Document::permissions() const {
   return parsed_->document.permissions();
 }
 
+bool Document::save_rewrites_file() const {
+  if (!parsed_ || !changed_) return false;
+  const cos::Document& document = parsed_->document;
+  return document.has_changes() && (document.full_save_required() || document.security_changed());
+}
+
 bool Document::can_change_pages() const {
   const auto p = permissions();
   return is_readable() && (!p || p->can_assemble());

@@ -15,6 +15,7 @@
 #include "preflight/check.hpp"
 #include "preflight/xmp.hpp"
 #include "testkit/damaged_pdfs.hpp"
+#include "testkit/pdf_builder.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/self_child.hpp"
 
@@ -294,6 +295,72 @@ TEST(Save, ProtectingKeepsTheAuthorsFullAccessAfterSaving) {
     EXPECT_EQ(text(engine.apply(id, InsertBlankPage{1, 200, 300})), "ok");
     EXPECT_EQ(text(engine.apply(id, RemoveSecurity{})), "ok");
     EXPECT_EQ(session.security(), std::nullopt);
+  }
+}
+
+std::size_t occurrences(std::string_view text, std::string_view word) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + word.size())) ++n;
+  return n;
+}
+
+// A page with a filled text field and a comment, written as a full file.
+FileBytes form_with_comment() {
+  testkit::PdfBuilder b;
+  const cos::ObjectId font = b.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const cos::ObjectId widget = b.add(
+      "<< /Type /Annot /Subtype /Widget /FT /Tx /T (leakfield) /V (LEAKVALUE) /DA (/Helv 12 Tf 0 g) /F 4 "
+      "/Rect [50 600 250 620] >>");
+  const cos::ObjectId appearance =
+      b.add_stream("<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] >>", "0 0 20 20 re f");
+  const cos::ObjectId comment = b.add(
+      "<< /Type /Annot /Subtype /Square /Contents (LEAKNOTE) /Rect [300 600 320 620] "
+      "/AP << /N " +
+      std::to_string(appearance.number) + " 0 R >> >>");
+  const std::string ref_font = std::to_string(font.number) + " 0 R";
+  b.add_page("BT /F1 12 Tf 50 700 Td (Body) Tj ET", "/MediaBox [0 0 612 792] /Resources << /Font << /F1 " + ref_font +
+                                                        " >> >> /Annots [" + std::to_string(widget.number) + " 0 R " +
+                                                        std::to_string(comment.number) + " 0 R]");
+  b.set(cos::ObjectId{2, 0},
+        testkit::cos_object("<< /Type /Catalog /Pages 1 0 R /AcroForm << /Fields [" + std::to_string(widget.number) +
+                            " 0 R] /DA (/Helv 12 Tf 0 g) /DR << /Font << /Helv " + ref_font + " >> >> >> >>"));
+  return b.bytes();
+}
+
+// Flattening and clearing leave the old objects behind in an appended
+// update, the removed texts readable in them: the next save writes the
+// file anew, one revision, and the removed text is nowhere in its bytes.
+TEST(Save, EditsThatRemoveTextWriteTheFileAnew) {
+  const FileBytes source = form_with_comment();
+  const struct {
+    const char* what;
+    Edit edit;
+    const char* gone;  // in the file before, in no byte after
+  } cases[] = {
+      {"flatten form fields", Flatten{.fields = true}, "(leakfield)"},
+      {"flatten comments", Flatten{.comments = true}, "LEAKNOTE"},
+      {"clear form", ClearForm{}, "LEAKVALUE"},
+  };
+  Folder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(occurrences(base::as_chars(*source), c.gone), 1u);
+    test::Opened o;
+    test::open(o, source);
+    EXPECT_FALSE(o.session().save_rewrites_file());
+    ASSERT_EQ(o.apply(c.edit), "ok");
+    EXPECT_TRUE(o.session().save_rewrites_file());
+    const fs::path path = folder.path() / "saved.pdf";
+    auto saved = save_to_file(o.engine, o.id, path, SaveMode::Incremental);
+    ASSERT_TRUE(saved.ok()) << saved.error().message();
+    EXPECT_FALSE(o.session().save_rewrites_file());
+    const base::ByteVec bytes = read_file(path);
+    EXPECT_EQ(occurrences(base::as_chars(bytes), c.gone), 0u);
+    EXPECT_EQ(occurrences(base::as_chars(bytes), "%%EOF"), 1u);
+    if (testkit::tool_available("qpdf")) {
+      const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", path.string()});
+      EXPECT_TRUE(check.exited_with(0)) << check.out << check.err;
+    }
   }
 }
 

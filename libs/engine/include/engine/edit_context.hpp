@@ -61,6 +61,9 @@ class EditContext {
   // name scripts see as the document's file name.
   bool javascript = false;
   std::string document_name;
+  // A signed document keeps its saves incremental, so an edit that would
+  // otherwise ask for a full rewrite must not say the next save makes one.
+  bool signed_document = false;
   // A laid-out XFA form's scripts, when they may run; the data stream the
   // session writes its data into; what the scripts showed and asked for;
   // whether one overran its time limit.

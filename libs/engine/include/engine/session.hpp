@@ -133,6 +133,14 @@ class Document {
   bool comments_hidden() const { return render_options_.hide_comments; }
   std::uint64_t revision() const { return revision_; }
   bool changed() const { return changed_; }
+  // The next save writes the file anew, with no earlier revisions: an edit
+  // (redaction, flattening, clearing the form, deleting pages...) left
+  // objects behind that an appended update would keep in the file.
+  bool save_rewrites_file() const;
+  // An edit of that kind was kept as an update of a signed file, to keep
+  // its signatures: the earlier values stay readable in the file until it
+  // is written anew.
+  bool save_keeps_earlier_values() const { return earlier_values_kept_; }
   // revision XOR (id << 48): names one state of one session.
   std::uint64_t version_key() const { return revision_ ^ (id_ << 48); }
 
@@ -345,6 +353,7 @@ class Document {
   std::uint64_t revision_ = 0;
   std::uint64_t snapshot_revision_ = 0;
   bool changed_ = false;
+  bool earlier_values_kept_ = false;
 };
 
 // The session's comment list read from the parsed document by the

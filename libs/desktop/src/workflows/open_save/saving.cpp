@@ -43,9 +43,12 @@ bool save_doc(Ctx& ctx, engine::DocumentId id, const std::filesystem::path& path
     return false;
   }
   const std::string name = path.filename().string();
-  // Appended to the loaded bytes, so signatures stay valid. A file written
-  // but not taken back as the document's new state is no success: the
-  // document stays unsaved and its recovery copy stays.
+  const bool anew = engine.document(id)->save_rewrites_file();
+  const bool earlier_kept = engine.document(id)->save_keeps_earlier_values();
+  // Appended to the loaded bytes, so signatures stay valid, unless an edit
+  // asked for the file anew. A file written but not taken back as the
+  // document's new state is no success: the document stays unsaved and
+  // its recovery copy stays.
   if (auto saved = engine::save_to_file(engine, id, path, engine::SaveMode::Incremental); !saved.ok()) {
     if (saved.error().written) {
       ctx.notices().notify("Saved, but reopening failed: {e}", {{"e", saved.error().message()}});
@@ -55,7 +58,15 @@ bool save_doc(Ctx& ctx, engine::DocumentId id, const std::filesystem::path& path
     return false;
   }
   ctx.requests().ask(ctx, ForgetRecoveryCopy{id});
-  ctx.notices().notify("Saved {name}", {{"name", name}});
+  if (anew) {
+    ctx.notices().notify("Saved {name}; the file was written anew, with no earlier revisions", {{"name", name}});
+  } else if (earlier_kept) {
+    ctx.notices().notify(
+        "Saved {name} as an update, so its signatures stay valid; the earlier values can still be read in the file",
+        {{"name", name}});
+  } else {
+    ctx.notices().notify("Saved {name}", {{"name", name}});
+  }
   return true;
 }
 

@@ -33,6 +33,7 @@ struct Workspace {
 
 // Files the tools make from a protected file read without owner rights are
 // protected the same way; opened in the session, they keep the restrictions.
+// A combined file is a new document: it has no password, and says so.
 TEST(NewDocumentTools, NewFilesKeepTheSecurityOfTheirSource) {
   if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   for (const std::optional<std::string>& open_password :
@@ -54,10 +55,12 @@ TEST(NewDocumentTools, NewFilesKeepTheSecurityOfTheirSource) {
     call(w.session, "page_extract", {{"doc", doc}, {"pages", {3}}, {"separate", true}, {"out_dir", "pages"}});
     call(w.session, "doc_split", {{"doc", doc}, {"every", 2}, {"out_dir", "parts"}});
     Json passwords = Json::array({nullptr, open_password ? Json(*open_password) : Json(nullptr)});
-    call(w.session, "doc_combine",
-         {{"paths", {"b.pdf", "locked.pdf"}}, {"passwords", passwords}, {"out", "joined.pdf"}});
+    const Json joined = call(w.session, "doc_combine",
+                             {{"paths", {"b.pdf", "locked.pdf"}}, {"passwords", passwords}, {"out", "joined.pdf"}});
+    EXPECT_EQ(testkit::qpdf_security(w.root / "joined.pdf", std::nullopt), "File is not encrypted\n");
+    EXPECT_EQ(joined["notes"], Json::array({"1 protected file was unlocked; the combined file has no password"}));
     for (const char* made :
-         {"extract.pdf", "pages/locked-page3.pdf", "parts/locked-part1.pdf", "parts/locked-part2.pdf", "joined.pdf"}) {
+         {"extract.pdf", "pages/locked-page3.pdf", "parts/locked-part1.pdf", "parts/locked-part2.pdf"}) {
       SCOPED_TRACE(made);
       EXPECT_EQ(testkit::qpdf_security(w.root / made, open_password), expected);
       if (open_password) {
@@ -71,10 +74,8 @@ TEST(NewDocumentTools, NewFilesKeepTheSecurityOfTheirSource) {
     EXPECT_EQ(test::page_texts(w.session, copy["doc"]), std::vector<std::string>{"Page 1"});
     const Json combined =
         call(w.session, "doc_combine", {{"paths", {"b.pdf", "locked.pdf"}}, {"passwords", passwords}})["document"];
-    EXPECT_EQ(combined["encrypted"], true);
-    EXPECT_NE(refusal(w.session, "doc_set_info", {{"doc", combined["doc"]}, {"key", "Title"}, {"value", "x"}})
-                  .find("security settings don't allow"),
-              std::string::npos);
+    EXPECT_EQ(combined["encrypted"], false);
+    call(w.session, "doc_set_info", {{"doc", combined["doc"]}, {"key", "Title"}, {"value", "x"}});
   }
 }
 

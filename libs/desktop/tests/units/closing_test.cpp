@@ -155,7 +155,8 @@ TEST(Closing, SaveWritesTheFileAndThenCloses) {
   f.app.unit<ClosingWorkflow>().answer(f.app.ctx(), CloseChoice::Save);
   EXPECT_TRUE(f.app.documents().empty());
   ASSERT_TRUE(f.app.notice());
-  EXPECT_EQ(f.app.notice()->text, "Saved three.pdf");
+  // Deleted pages leave objects behind: the file is written anew.
+  EXPECT_EQ(f.app.notice()->text, "Saved three.pdf; the file was written anew, with no earlier revisions");
   if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   EXPECT_TRUE(testkit::run_tool({"qpdf", "--check", f.file.string()}).exited_with(0));
   EXPECT_EQ(testkit::run_tool({"qpdf", "--show-npages", f.file.string()}).out, "2\n");

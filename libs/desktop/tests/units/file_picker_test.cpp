@@ -96,7 +96,7 @@ TEST_F(FileDialogChoice, SaveAsAsksForThePdfNameAndWritesWhereTheDialogSays) {
                                           "--file-filter=PDF | *.pdf"};
   EXPECT_EQ(asked(), expected);
   ASSERT_TRUE(app_.notice());
-  EXPECT_EQ(app_.notice()->text, "Saved chosen name.pdf");
+  EXPECT_EQ(app_.notice()->text, "Saved chosen name.pdf; the file was written anew, with no earlier revisions");
   EXPECT_FALSE(app_.engine().document(id)->changed());
   if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   EXPECT_EQ(testkit::run_tool({"qpdf", "--show-npages", chosen.string()}).out, "2\n");

@@ -40,7 +40,7 @@ TEST(Saving, EditIsWrittenOverTheFileAndItsRecoveryCopyGoes) {
   ASSERT_TRUE(app.command_enabled("file.save"));
   ASSERT_TRUE(app.run_command("file.save").ok());
   ASSERT_TRUE(app.notice());
-  EXPECT_EQ(app.notice()->text, "Saved three.pdf");
+  EXPECT_EQ(app.notice()->text, "Saved three.pdf; the file was written anew, with no earlier revisions");
   EXPECT_FALSE(app.engine().document(id)->changed());
   EXPECT_EQ(copies_in(scratch / "Recovery"), 0u);
   if (testkit::tool_available("qpdf")) {
@@ -87,7 +87,7 @@ TEST(Saving, DocumentWithoutAFileIsSavedWhereTheUserSays) {
   EXPECT_TRUE(app.engine().document(id)->changed());
   ASSERT_TRUE(app.run_command("file.save").ok());
   test::answer_choice<SaveChoice>(app, scratch / "kept.pdf");
-  EXPECT_EQ(app.notice()->text, "Saved kept.pdf");
+  EXPECT_EQ(app.notice()->text, "Saved kept.pdf; the file was written anew, with no earlier revisions");
   EXPECT_FALSE(app.engine().document(id)->changed());
   EXPECT_EQ(app.engine().document(id)->path(), scratch / "kept.pdf");
   // Save as proposes the name again beside the file.

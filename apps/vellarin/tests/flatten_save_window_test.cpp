@@ -7,7 +7,8 @@
 #include <fstream>
 
 #include "gui_support.hpp"
-#include "testkit/pdf_builder.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/pdf_template.hpp"
 #include "testkit/peer_tool.hpp"
 
 namespace vl::gui_test {
@@ -23,24 +24,23 @@ std::size_t occurrences(const std::string& text, const std::string& word) {
 
 // A page with a filled text field and a drawn comment.
 void write_form(const fs::path& path) {
-  testkit::PdfBuilder b;
-  const cos::ObjectId font = b.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  const cos::ObjectId widget = b.add(
-      "<< /Type /Annot /Subtype /Widget /FT /Tx /T (leakfield) /V (LEAKVALUE) /DA (/Helv 12 Tf 0 g) /F 4 "
-      "/Rect [50 600 250 620] >>");
-  const cos::ObjectId look = b.add_stream("<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] >>", "0 0 20 20 re f");
-  const cos::ObjectId comment = b.add(
-      "<< /Type /Annot /Subtype /Square /Contents (LEAKNOTE) /Rect [300 600 320 620] "
-      "/AP << /N " +
-      std::to_string(look.number) + " 0 R >> >>");
-  const std::string helv = std::to_string(font.number) + " 0 R";
-  b.add_page("BT /F1 12 Tf 50 700 Td (Body) Tj ET", "/MediaBox [0 0 612 792] /Resources << /Font << /F1 " + helv +
-                                                        " >> >> /Annots [" + std::to_string(widget.number) + " 0 R " +
-                                                        std::to_string(comment.number) + " 0 R]");
-  b.set(cos::ObjectId{2, 0},
-        testkit::cos_object("<< /Type /Catalog /Pages 1 0 R /AcroForm << /Fields [" + std::to_string(widget.number) +
-                            " 0 R] /DA (/Helv 12 Tf 0 g) /DR << /Font << /Helv " + helv + " >> >> >> >>"));
-  ASSERT_TRUE(testkit::write_file(path, *b.bytes()));
+  const std::string objects =
+      "1 0 obj\n<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] /DA (/Helv 12 Tf 0 g) "
+      "/DR << /Font << /Helv 4 0 R >> >> >> >>\nendobj\n"
+      "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+      "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 8 0 R "
+      "/Resources << /Font << /F1 4 0 R >> >> /Annots [5 0 R 7 0 R] >>\nendobj\n"
+      "4 0 obj\n<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>\nendobj\n"
+      "5 0 obj\n<< /Type /Annot /Subtype /Widget /FT /Tx /T (leakfield) /V (LEAKVALUE) /DA (/Helv 12 Tf 0 g) /F 4 "
+      "/Rect [50 600 250 620] /P 3 0 R >>\nendobj\n"
+      "6 0 obj\n<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] /Length {{len}} >>\nstream\n0 0 20 20 re f"
+      "\nendstream\nendobj\n"
+      "7 0 obj\n<< /Type /Annot /Subtype /Square /Contents (LEAKNOTE) /Rect [300 600 320 620] /P 3 0 R "
+      "/AP << /N 6 0 R >> >>\nendobj\n"
+      "8 0 obj\n<< /Length {{len}} >>\nstream\nBT /F1 12 Tf 50 700 Td (Body) Tj ET\nendstream\nendobj\n";
+  std::ofstream(path, std::ios::binary) << testkit::fill_pdf("%PDF-1.7\n" + objects +
+                                                             "{{xref}}trailer\n<< /Size 9 /Root 1 0 R >>\n"
+                                                             "{{startxref}}\n%%EOF\n");
 }
 
 TEST(FlattenSaveWindow, ClearedAndFlattenedTextIsNotInTheSavedFile) {

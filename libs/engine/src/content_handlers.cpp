@@ -73,7 +73,7 @@ Handled flattened(cos::Document& working, base::Result<edit::FlattenOutcome, edi
   }
   // The flattened annotations' objects, their texts and values in them,
   // would stay in an appended update.
-  return DispatchResult{.full_rewrite = true, .notes = {}};
+  return DispatchResult{.full_rewrite = true, .notes = {}, .form_import = std::nullopt};
 }
 
 // The comments (replies aside) and the form fields of the document.

@@ -145,8 +145,9 @@ base::ByteVec protected_pdf(std::optional<std::string> open_password) {
   return engine.save_full_bytes(id).value()->to_vec();
 }
 
-// extract, split and combine of a protected file read without owner rights
-// write files protected the same way; with the owner password, plain ones.
+// extract and split of a protected file read without owner rights write
+// files protected the same way; with the owner password, plain ones.
+// combine writes a new document without a password.
 TEST(NewFileCommands, NewFilesKeepTheSecurityOfTheirSource) {
   if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   for (const std::optional<std::string>& open_password :
@@ -171,11 +172,15 @@ TEST(NewFileCommands, NewFilesKeepTheSecurityOfTheirSource) {
     ASSERT_TRUE(r.ok()) << r.err;
     made.push_back(test::path_in(folder, "parts/in-p1-2.pdf"));
     made.push_back(test::path_in(folder, "parts/in-p3.pdf"));
-    // combine takes no password: only a file without an open password joins.
+    // combine takes no password: only a file without an open password
+    // joins, and the combined file is a new one without a password.
     if (!open_password) {
-      made.push_back(test::path_in(folder, "joined.pdf"));
-      r = run_cli({"combine", plain, in, "--out", made.back()});
+      const std::string joined = test::path_in(folder, "joined.pdf");
+      r = run_cli({"combine", plain, in, "--out", joined});
       ASSERT_TRUE(r.ok()) << r.err;
+      EXPECT_EQ(testkit::qpdf_security(joined, std::nullopt), "File is not encrypted\n");
+      EXPECT_NE(r.err.find("1 protected file was unlocked; the combined file has no password"), std::string::npos)
+          << r.err;
     }
     for (const std::string& path : made) {
       SCOPED_TRACE(path);

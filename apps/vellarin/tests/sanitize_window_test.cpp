@@ -82,7 +82,8 @@ TEST(SanitizeWindow, SanitizedAndSavedFilesHoldNoMetadataAttachmentsOrScripts) {
     const fs::path copy = dialog.folder / "sanitized.pdf";
     std::ofstream(dialog.answer) << copy.string() << "\n";
     ASSERT_TRUE(client.call("ui.command", {{"id", "file.save_as"}}).contains("result"));
-    EXPECT_EQ(wait_for_notice(client, "Saved"), "Saved sanitized.pdf");
+    EXPECT_EQ(wait_for_notice(client, "Saved"),
+              "Saved sanitized.pdf; the file was written anew, with no earlier revisions");
 
     const Hidden after = hidden_in(copy);
     EXPECT_FALSE(after.xmp);

@@ -114,17 +114,17 @@ TEST(SearchPanelWindow, TheCountIsPdftotextsAndAResultTakesTheCanvasToItsPage) {
 }
 
 // pdftotext -layout leaves a word broken by a hyphen at a line end in two
-// pieces ("copy- right"). The search joins the pieces when the next line,
-// just below, goes on in lower case; in this book most lines carry a line
-// number in the margin that reads between the pieces, so only three of the
-// broken "copyright"s are joined, and the search finds that many more.
+// pieces ("copy- right"). The search joins the pieces whatever the case of
+// the next line, and reads past the line numbers this book prints in the
+// margin between them, so it finds every broken word as well; pdftotext
+// without -layout reads 552 "culture"s and 866 "copyright"s.
 struct Difference {
   std::string_view query;
   std::ptrdiff_t more;  // found by the search beyond pdftotext -layout's count
 };
 constexpr Difference kHyphenBreaks[] = {
-    {"culture", 0},
-    {"copyright", 3},
+    {"culture", 11},
+    {"copyright", 53},
     {"Lessig", 0},
 };
 

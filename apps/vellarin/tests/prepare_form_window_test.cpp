@@ -99,6 +99,52 @@ TEST(PrepareFormWindow, AddResizeAlignAndSave) {
   EXPECT_TRUE(check.ok()) << check.describe();
 }
 
+// Prepare Form stays with the form it was turned on for: after a field
+// was added there, the next form opened fills on a click, and what was
+// typed is saved as its value (qpdf reads it).
+TEST(PrepareFormWindow, TheNextFormOpenedFillsWhileTheFirstIsPrepared) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path source = corpus_file("qpdf__field-types.pdf");
+  if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  testkit::ScratchDir folder;
+  const fs::path prepared = folder / "prepared.pdf", filled = folder / "filled.pdf";
+  fs::copy_file(source, prepared);
+  fs::copy_file(source, filled);
+  Window window({prepared.string()}, {.size = {{1440, 920}}});
+  std::optional<Client>& client = window.client;
+  ASSERT_TRUE(client);
+  ok(*client, "ui.command", {{"id", "form.add.text"}});
+  wait_for_notice(*client, "Click on the page");
+  // The page's empty upper right.
+  click_at(*client, PageSpot(fit_one_page(*client)).at(400, 740));
+  wait_for_state(*client, [](const Json& s) { return s["documents"][0]["dirty"] == true; });
+
+  ok(*client, "ui.open", {{"path", filled.string()}});
+  wait_for_state(*client, [](const Json& s) { return s["documents"].size() == 2; });
+  const PageSpot spot(fit_one_page(*client));
+  // "text" at [123.5 689.9 260.8 704.7]: the click opens its editor.
+  click_at(*client, spot.at(192, 697));
+  ASSERT_TRUE(shown_widget(*client, "TextInput", "text").is_object()) << "the second form fills";
+  ok(*client, "ui.type", {{"text", "Filled"}});
+  ok(*client, "ui.key", {{"key", "Tab"}});
+  // Tab commits the value: the second form is changed, the first still is.
+  const Json typed = wait_for_state(
+      *client, [](const Json& s) { return s["documents"].size() == 2 && s["documents"][1]["dirty"] == true; });
+  ASSERT_EQ(typed["documents"][1]["dirty"], true) << typed.dump();
+  ok(*client, "ui.command", {{"id", "file.save"}});
+  wait_for_state(*client,
+                 [](const Json& s) { return s["documents"].size() == 2 && s["documents"][1]["dirty"] == false; });
+  const testkit::ProcessResult json =
+      testkit::run_tool({"qpdf", "--json", "--json-key=acroform", filled.string()}, {.seconds = 60});
+  ASSERT_TRUE(json.ok()) << json.describe();
+  const Json read = Json::parse(json.out);
+  std::string value;
+  for (const Json& field : read["acroform"]["fields"]) {
+    if (field.value("fullname", "") == "text") value = field.value("value", "");
+  }
+  EXPECT_EQ(value, "u:Filled");
+}
+
 TEST(PrepareFormWindow, FourSelectedWidgetsShowTheirOutlinesAndThePrimarysHandles) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   const fs::path source = corpus_file("qpdf__field-types.pdf");

@@ -94,8 +94,10 @@ Handled apply_edit(cos::Document& working, const ClearForm& edit, EditContext& c
   const std::unique_ptr<forms::scripting::ScriptRunner> runner = field_script_runner(working, context);
   auto reset = forms::reset_fields(working, edit.fields, *runner);
   if (!reset.ok()) return base::err(EngineError(std::move(reset).error()));
-  return DispatchResult{
-      .full_rewrite = true, .notes = {"Cleared " + counted(*reset, "field", "fields")}, .form_import = std::nullopt};
+  return DispatchResult{.full_rewrite = true,
+                        .notes = {*reset == 0 ? std::string("Every field already held its default value")
+                                              : "Cleared " + counted(*reset, "field", "fields")},
+                        .form_import = std::nullopt};
 }
 
 Handled apply_edit(cos::Document& working, const ImportData& edit, EditContext& context) {

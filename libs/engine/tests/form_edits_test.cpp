@@ -227,6 +227,7 @@ TEST(FormEdits, ClearingImportingAndFlatteningTellWhatTheyDid) {
       {ClearForm{}, {"Cleared 2 fields"}},
       {import, {"Imported 2 values from data.xfdf"}},
       {ClearForm{std::vector<std::string>{"a"}}, {"Cleared 1 field"}},
+      {ClearForm{std::vector<std::string>{"a"}}, {"Every field already held its default value"}},
       {Flatten{false, true}, {"Flattened 3 fields; the next save writes the file anew"}},
   };
   for (const auto& row : rows) {

@@ -141,11 +141,15 @@ TEST(JavaScript, DisplayRoundTripsThroughTheWidgetFlags) {
     const testkit::ProcessResult ran =
         testkit::run_tool({"qpdf", "--json", "--json-key=acroform", (dir / "shown.pdf").string()});
     ASSERT_TRUE(ran.ok()) << ran.err;
-    for (const auto& field : nlohmann::json::parse(ran.out)["acroform"]["fields"]) {
+    const nlohmann::json qpdf_read = nlohmann::json::parse(ran.out);
+    bool seen = false;
+    for (const auto& field : qpdf_read["acroform"]["fields"]) {
       if (field["fullname"] == "b") {
+        seen = true;
         EXPECT_EQ(field["annotation"]["annotationflags"], row.flags);
       }
     }
+    EXPECT_TRUE(seen) << ran.out;
     test::Opened reopened;
     test::open(reopened, saved);
     const auto read = reopened.engine.run_javascript(reopened.id, "getField('b').display", std::nullopt);

@@ -10,6 +10,8 @@
 #include "desktop/i18n.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
+#include "dialogs/button_row.hpp"
+#include "dialogs/prompt_heading.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -49,21 +51,33 @@ void SignedEditPrompt::answer(Ctx& ctx, bool apply) {
 void SignedEditPrompt::draw(Ctx& ctx) {
   if (!pending_) return;
   Widgets& widgets = ctx.widgets();
+  const theme::Palette& palette = ctx.palette();
   ImGui::OpenPopup("signed_edit_prompt");
-  if (!ImGui::BeginPopupModal("signed_edit_prompt", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
-  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ui_scale::px(kPromptWidth));
-  ImGui::Dummy(ImVec2(ui_scale::px(kPromptWidth), 0));
-  widgets.label(i18n::fill(i18n::tr("{label} would invalidate signatures"), {{"label", pending_->edit.label()}}));
+  if (!ImGui::BeginPopupModal("signed_edit_prompt", nullptr,
+                              ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
+    return;
+  }
+  const float width = ui_scale::px(kPromptWidth);
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
+  ImGui::Dummy(ImVec2(width, 0));
+  prompt_heading(widgets, "triangle-alert",
+                 i18n::fill(i18n::tr("{label} would invalidate signatures"), {{"label", pending_->edit.label()}}),
+                 theme::semibold(16), palette);
+  ImGui::Dummy(ImVec2(0, ui_scale::px(6)));
   for (const engine::BrokenSignature& broken : pending_->broken) {
     widgets.label(engine::broken_signature_warning(broken));
   }
+  ImGui::PushStyleColor(ImGuiCol_Text, theme::packed(palette.text_muted));
   widgets.label(
       i18n::tr("The signed version stays readable in the file's history, but the document will show the "
                "signatures as invalid."));
+  ImGui::PopStyleColor();
+  ImGui::Dummy(ImVec2(0, ui_scale::px(14)));
+  // Cancel is the primary button: keeping the signatures valid is the safe answer.
+  const std::string_view pressed = button_row(widgets, palette, width, "Cancel", {"Apply anyway"});
   std::optional<bool> chosen;
-  if (widgets.button(i18n::tr("Cancel"))) chosen = false;
-  ImGui::SameLine();
-  if (widgets.button(i18n::tr("Apply anyway"))) chosen = true;
+  if (pressed == "Cancel") chosen = false;
+  if (pressed == "Apply anyway") chosen = true;
   if (!chosen && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) chosen = false;
   ImGui::PopTextWrapPos();
   ImGui::EndPopup();

@@ -342,9 +342,10 @@ class Fixer {
       if (changed) replaced.emplace_back(id, std::move(copy));
     });
     for (auto& [id, object] : replaced) document_.set_object(id.number, id.generation, std::move(object));
-    for (auto& [id, info] : cid_fonts_) {
+    for (auto& entry : cid_fonts_) {
+      const cos::ObjectId id = entry.first;
       VL_CHECK(document_.update_dictionary(id.number, id.generation, [&](cos::Dictionary& cid_font) {
-        cid_font.set(names::kCIDSystemInfo, cos::Object(std::move(info)));
+        cid_font.set(names::kCIDSystemInfo, cos::Object(std::move(entry.second)));
       }));
     }
     for (const cos::ObjectId id : multimedia) VL_CHECK(unlink_annotation(id));

@@ -452,6 +452,88 @@ TEST_F(EditTextFlow, OpeningAnotherParagraphAppliesTheFirstAndADragMovesIt) {
   EXPECT_NEAR(runs()[*run_starting(kAbstract)].box.x0, x0, 0.01);
 }
 
+// An appended word the paragraph's subset font can't show: the paragraph
+// is set in a standard face, runs two lines longer over the heading below,
+// and once the editor closes a card says both and offers Keep, Undo and
+// Edit again; a click on the page beside the card still reaches the page.
+TEST_F(EditTextFlow, AnEditThatOverprintsAsksToKeepUndoOrEditAgain) {
+  if (!open_corpus("pdfjs__tracemonkey.pdf")) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  const std::optional<std::size_t> abstract = run_starting(kAbstract);
+  ASSERT_TRUE(abstract);
+  const std::string before = runs()[*abstract].text;
+  const std::string added = " Stra\u00dfe";
+  const auto told = [&] {
+    nlohmann::json state;
+    app_.unit<EditTextTool>().state(state, app_.ctx());
+    return state.contains("edit_text_told") ? state["edit_text_told"].get<std::string>() : std::string();
+  };
+  const auto edit_abstract = [&](const std::string& text) {
+    click(middle(*run_starting(kAbstract)));
+    ASSERT_TRUE(view().text_edit);
+    append(text);
+    ctrl_enter();
+    ASSERT_FALSE(view().text_edit);
+    settle();
+  };
+  const auto press = [&](const std::string& label) {
+    const std::optional<a11y::NodeId> found = button(app_, label);
+    ASSERT_TRUE(found) << label;
+    send({shell::WidgetAction{shell::WidgetActionKind::Click, *found}});
+    settle();
+  };
+
+  edit_abstract(added);
+  const std::string said = told();
+  EXPECT_NE(said.find("in place of its own font"), std::string::npos) << said;
+  EXPECT_NE(said.find("The edited paragraph is now 2 lines longer and overlaps the text below it"), std::string::npos)
+      << said;
+  EXPECT_TRUE(shows_label(app_, said + "."));
+  press("Undo");
+  EXPECT_FALSE(document().undo_label());
+  EXPECT_EQ(runs()[*abstract].text, before);
+  EXPECT_EQ(told(), "");
+
+  edit_abstract(added);
+  press("Edit again");
+  // Back over the paragraph as it was, with what was typed, and no step.
+  ASSERT_TRUE(view().text_edit);
+  EXPECT_TRUE(view().text_edit->text.ends_with(added)) << view().text_edit->text;
+  EXPECT_FALSE(document().undo_label());
+  key(shell::Key::Escape);
+
+  edit_abstract(added);
+  press("Keep");
+  EXPECT_EQ(document().undo_label(), "Edit text");
+  EXPECT_EQ(told(), "");
+  ASSERT_TRUE(app_.run_command("edit.undo").ok());
+  settle();
+
+  // A click on another paragraph while the card shows opens it, keeping
+  // the edit without a word more.
+  edit_abstract(added);
+  ASSERT_NE(told(), "");
+  click(middle(*run_starting(kIntroduction)));
+  ASSERT_TRUE(view().text_edit);
+  EXPECT_EQ(view().text_edit->run, *run_starting(kIntroduction));
+  EXPECT_EQ(document().undo_label(), "Edit text");
+  EXPECT_EQ(told(), "");
+  key(shell::Key::Escape);
+
+  // Letters deleted keep the paragraph's own font and its lines: nothing
+  // to tell.
+  ASSERT_TRUE(app_.run_command("edit.undo").ok());
+  settle();
+  click(middle(*run_starting(kAbstract)));
+  ASSERT_TRUE(view().text_edit);
+  key(shell::Key::End, {.ctrl = true});
+  for (int i = 0; i < 6; ++i) key(shell::Key::Backspace);
+  ctrl_enter();
+  settle();
+  EXPECT_EQ(document().undo_label(), "Edit text");
+  EXPECT_EQ(told(), "");
+  EXPECT_FALSE(button(app_, "Edit again"));
+}
+
 TEST_F(EditTextFlow, ADragAndACommitInOneFrameApplyInTheOrderTheyCame) {
   if (!open_corpus("pdfjs__tracemonkey.pdf")) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
   const std::optional<std::size_t> abstract = run_starting(kAbstract);

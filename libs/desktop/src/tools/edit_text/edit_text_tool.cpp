@@ -7,9 +7,13 @@
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/edits.hpp"
+#include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
+#include "desktop/core/tabs.hpp"
+#include "desktop/core/told_edit.hpp"
 #include "desktop/core/tool_host.hpp"
 #include "desktop/doc_view.hpp"
+#include "edit_told_card.hpp"
 #include "inline_editor.hpp"
 
 namespace vl::desktop {
@@ -54,10 +58,15 @@ bool EditTextTool::pointer(PageCtx& page) {
 
 bool EditTextTool::commit_editor(Ctx& ctx, DocView& view, State& state, std::optional<engine::EditParagraph> edit) {
   if (!view.text_edit || !edit) return true;
+  const TextEditState typed = *view.text_edit;
   if (!ctx.edits().apply(view.id, std::move(*edit))) {
     // The refusal is the notice; what was typed stays to be mended.
     view.text_edit->focus_request = true;
     return false;
+  }
+  state.told.reset();
+  if (const engine::Document* document = ctx.engine().document(view.id); document && !document->edit_notes().empty()) {
+    state.told = State::Told{told_sentences(document->edit_notes()), document->version_key(), typed};
   }
   edit_text::commit(*view.text_edit);
   refresh_editor(ctx, view, state);
@@ -100,7 +109,8 @@ void EditTextTool::after_canvas(Ctx& ctx, DocView& view) {
   // drag that ended, then what the editor hands back below; none replaces
   // another.
   std::vector<engine::Edit> edits = std::exchange(state.pass.edits, {});
-  for (engine::Edit& edit : edits) ctx.edits().apply(view.id, std::move(edit));
+  // A drag that rewraps says what it did, as a notice.
+  for (engine::Edit& edit : edits) apply_and_tell(ctx, view.id, std::move(edit));
   if (!edits.empty()) refresh_editor(ctx, view, state);
   const std::optional<std::pair<std::uint64_t, std::size_t>> open = std::exchange(state.pass.open, std::nullopt);
   const bool beside = std::exchange(state.pass.clicked_beside, false);
@@ -112,6 +122,39 @@ void EditTextTool::after_canvas(Ctx& ctx, DocView& view) {
     view.text_edit.reset();
   }
   run_editor(ctx, view, state);
+  show_told(ctx, view, state);
+}
+
+void EditTextTool::show_told(Ctx& ctx, DocView& view, State& state) {
+  if (!state.told) return;
+  const engine::Document* document = ctx.engine().document(view.id);
+  // Another change since, or an undo: the choice no longer stands.
+  if (!document || document->version_key() != state.told->version) return state.told.reset();
+  if (view.text_edit) {
+    // The user went on to another paragraph: told once, not asked.
+    if (!state.told->shown) ctx.notices().show(std::move(state.told->text));
+    return state.told.reset();
+  }
+  state.told->shown = true;
+  const edit_text::ToldChoice choice =
+      edit_text::edit_told_card(ctx.widgets(), ctx.palette(), state.told->text, view.viewport);
+  if (choice == edit_text::ToldChoice::None) return;
+  State::Told told = std::move(*state.told);
+  state.told.reset();
+  if (ctx.window()) ctx.window()->request_repaint();
+  if (choice == edit_text::ToldChoice::Keep) return;
+  if (auto undone = ctx.commands().run(ctx, "edit.undo"); !undone.ok()) return ctx.notices().show(undone.error());
+  if (choice == edit_text::ToldChoice::EditAgain) {
+    // Back over the paragraph as it was, with what was typed.
+    view.text_edit = std::move(told.typed);
+    view.text_edit->focus_request = true;
+  }
+}
+
+void EditTextTool::state(nlohmann::json& out, const Ctx& ctx) const {
+  const DocView* view = ctx.tabs().active_view();
+  const State* state = view ? states_.find(view->id) : nullptr;
+  if (state && state->told && !view->text_edit) out["edit_text_told"] = state->told->text;
 }
 
 void EditTextTool::run_editor(Ctx& ctx, DocView& view, State& state) {

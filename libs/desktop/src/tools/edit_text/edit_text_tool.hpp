@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "desktop/core/page_tool.hpp"
 #include "desktop/core/per_document.hpp"
+#include "desktop/models/text_edit_state.hpp"
 #include "edit/text/paragraphs.hpp"
 #include "paragraph_pass.hpp"
 
@@ -31,6 +33,8 @@ class EditTextTool final : public PageToolUnit {
   void after_canvas(Ctx& ctx, DocView& view) override;
   void document_closed(engine::DocumentId document) override { states_.forget(document); }
   std::size_t documents_kept() const override { return states_.size(); }
+  // "edit_text_told": what the card shows, while it shows.
+  void state(nlohmann::json& out, const Ctx& ctx) const override;
 
   // The drag in progress (tests).
   const std::optional<edit_text::TextDrag>* drag(engine::DocumentId document) const;
@@ -44,6 +48,17 @@ class EditTextTool final : public PageToolUnit {
     // Each page's paragraphs as of the document revision they were read at.
     std::map<std::uint64_t, std::vector<edit::text::Paragraph>> runs;
     std::optional<std::uint64_t> version;
+    // What the last applied paragraph edit told, while the document is as
+    // that edit left it (version); typed is the editor as it was
+    // committed, for Edit again.
+    struct Told {
+      std::string text;
+      std::uint64_t version = 0;
+      edit_text::TextEditState typed;
+      // The card has been drawn: opening another paragraph keeps the edit.
+      bool shown = false;
+    };
+    std::optional<Told> told;
   };
   const std::vector<edit::text::Paragraph>& runs(State& state, const engine::Document& document, std::uint64_t page);
   // Applies what the open editor hands back, if anything; false when the
@@ -54,6 +69,9 @@ class EditTextTool final : public PageToolUnit {
   void refresh_editor(Ctx& ctx, DocView& view, State& state);
   void open_editor(Ctx& ctx, DocView& view, State& state, std::uint64_t page, std::size_t run);
   void run_editor(Ctx& ctx, DocView& view, State& state);
+  // The card of what the last edit told once the editor closed, or a
+  // notice when another paragraph's editor opened meanwhile.
+  void show_told(Ctx& ctx, DocView& view, State& state);
 
   PerDocument<State> states_;
 };

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "desktop/core/ctx.hpp"
@@ -31,6 +32,15 @@ void SignedEditPrompt::ask(ConfirmSignedEdit request) {
 
 void SignedEditPrompt::document_closed(engine::DocumentId id) {
   if (pending_ && pending_->document == id) pending_.reset();
+}
+
+void SignedEditPrompt::state(nlohmann::json& out, const Ctx&) const {
+  if (!pending_) return;
+  nlohmann::json warnings = nlohmann::json::array();
+  for (const engine::BrokenSignature& broken : pending_->broken) {
+    warnings.push_back(engine::broken_signature_warning(broken));
+  }
+  out["signed_edit"] = {{"edit", pending_->edit.label()}, {"warnings", std::move(warnings)}};
 }
 
 void SignedEditPrompt::answer(Ctx& ctx, bool apply) {

@@ -17,6 +17,9 @@ class SignedEditPrompt final : public PromptUnit {
   bool waiting(const Ctx&) const override { return pending_.has_value(); }
   void draw(Ctx& ctx) override;
   void document_closed(engine::DocumentId id) override;
+  // "signed_edit" while the prompt waits: the edit's label and what it
+  // does to each signature.
+  void state(nlohmann::json& out, const Ctx& ctx) const override;
   // The edit is kept for the prompt unless one waits already.
   void ask(ConfirmSignedEdit request);
   // The prompt's answer: the edit is applied only for true, and only to

@@ -201,6 +201,38 @@ TEST(CompareWindow, ADocumentAgainstItselfHasTheSameText) {
   EXPECT_TRUE(cleared["right_panel"].is_null());
 }
 
+// The same paper with a blank page 3 inserted (by the command line's
+// edit): the words are the same, yet the comparison is not, and the tab
+// names the added page.
+TEST(CompareWindow, AnInsertedBlankPageIsADifference) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path source = corpus_file("pdfjs__tracemonkey.pdf");
+  if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  testkit::ScratchDir folder;
+  fs::copy_file(source, folder / "a.pdf");
+  const testkit::ProcessResult inserted = testkit::run_tool(
+      {VL_VELLARIN_CLI, "edit", source.string(), "--out", (folder / "b.pdf").string(), "--insert-blank", "3"},
+      {.seconds = 120});
+  ASSERT_TRUE(inserted.ok()) << inserted.describe() << inserted.err;
+  ASSERT_EQ(page_text(folder / "b.pdf", 3).find_first_not_of(" \n\f"), std::string::npos);
+  Window window({(folder / "a.pdf").string(), (folder / "b.pdf").string()});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  wait_for_state(client, [](const Json& s) { return s["documents"].size() == 2; });
+  ASSERT_TRUE(client.call("ui.command", {{"id", "doc.compare"}}).contains("result"));
+  ASSERT_TRUE(shows(client, "a.pdf"));
+  ASSERT_TRUE(client.call("ui.click", {{"label", "Compare"}}).contains("result"));
+  const Json compared = wait_for_state(client, [](const Json& s) { return s["compare"].is_object(); })["compare"];
+  ASSERT_TRUE(compared.is_object());
+  EXPECT_EQ(compared["changes"].size(), 0u) << compared["changes"].dump();
+  EXPECT_EQ(compared["pages_added"], Json::array({3}));
+  EXPECT_EQ(compared["pages_removed"], Json::array());
+  EXPECT_EQ(wait_for_notice(client, "1 difference"), "1 difference found");
+  EXPECT_TRUE(shows(client, "Page 3 added"));
+  client.call("ui.quit", Json::object());
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
+}
+
 TEST(CompareWindow, TheReportOpensAsANewTabThatPdftotextReads) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   const fs::path source = corpus_file("pdfjs__tracemonkey.pdf");

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "desktop/i18n.hpp"
+#include "desktop/models/combine_edits.hpp"
 
 namespace vl::desktop::compare_ui {
 namespace {
@@ -106,6 +107,22 @@ std::string found_notice(std::size_t differences) {
   return i18n::fill(i18n::tr("{n} differences found"), {{"n", std::to_string(differences)}});
 }
 
+std::size_t differences(const vl::compare::Comparison& result) {
+  return result.changes.size() + result.pages.added.size() + result.pages.removed.size();
+}
+
+std::vector<std::string> page_lines(const vl::compare::PageChanges& pages) {
+  std::vector<std::string> lines;
+  const auto line = [&](const std::vector<std::uint64_t>& list, std::string_view one, std::string_view many) {
+    if (list.empty()) return;
+    lines.push_back(
+        i18n::fill(i18n::tr(list.size() == 1 ? one : many), {{"pages", combine_ui::page_list_text(list, 0)}}));
+  };
+  line(pages.added, "Page {pages} added", "Pages {pages} added");
+  line(pages.removed, "Page {pages} removed from the older file", "Pages {pages} removed from the older file");
+  return lines;
+}
+
 std::string added_notice(std::uint64_t comments) {
   if (comments == 1) return std::string(i18n::tr("Added 1 comment"));
   return i18n::fill(i18n::tr("Added {n} comments"), {{"n", std::to_string(comments)}});
@@ -128,6 +145,16 @@ std::string_view missing_preview_text(std::uint64_t pair, std::uint64_t page_cou
   return pair < page_count ? "Page preview unavailable" : "No corresponding page";
 }
 
+namespace {
+
+nlohmann::json page_numbers(const std::vector<std::uint64_t>& pages) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const std::uint64_t page : pages) out.push_back(page + 1);
+  return out;
+}
+
+}  // namespace
+
 nlohmann::json state_json(const CompareState& state) {
   nlohmann::json changes = nlohmann::json::array();
   for (const Change& change : state.result.changes) {
@@ -149,6 +176,8 @@ nlohmann::json state_json(const CompareState& state) {
   return {{"old_doc", state.old_doc},
           {"new_doc", state.new_doc},
           {"changes", std::move(changes)},
+          {"pages_added", page_numbers(state.result.pages.added)},
+          {"pages_removed", page_numbers(state.result.pages.removed)},
           {"visual", std::move(visual)},
           {"shown", std::move(shown)},
           {"selected", state.selected ? nlohmann::json(*state.selected) : nlohmann::json(nullptr)},

@@ -144,6 +144,36 @@ TEST(CompareRows, Notices) {
   for (const auto& [n, text] : found) EXPECT_EQ(found_notice(n), text) << n;
 }
 
+// Pages added or removed count as differences even where every word is
+// the same, and the tab names them from 1.
+TEST(CompareRows, PagesAddedAndRemoved) {
+  struct Row {
+    vl::compare::PageChanges pages;
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {{}, {}},
+      {{{2}, {}}, {"Page 3 added"}},
+      {{{2, 3, 4, 9}, {}}, {"Pages 3-5, 10 added"}},
+      {{{}, {0}}, {"Page 1 removed from the older file"}},
+      {{{5}, {1, 2}}, {"Page 6 added", "Pages 2-3 removed from the older file"}},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(page_lines(row.pages), row.lines);
+    CompareState state;
+    state.result.pages = row.pages;
+    EXPECT_EQ(differences(state.result), row.pages.added.size() + row.pages.removed.size());
+    const nlohmann::json json = state_json(state);
+    EXPECT_EQ(json["pages_added"].size(), row.pages.added.size());
+    if (!row.pages.added.empty()) {
+      EXPECT_EQ(json["pages_added"][0], row.pages.added[0] + 1);
+    }
+  }
+  CompareState one;
+  one.result.pages.added = {0};
+  EXPECT_EQ(found_notice(differences(one.result)), "1 difference found");
+}
+
 TEST(ComparePairs, PairsRunToTheLongerDocument) {
   struct Row {
     std::uint64_t old_pages, new_pages, asked;

@@ -98,6 +98,13 @@ std::vector<std::size_t> listed_rows(const CompareState& state);
 // The notice after a comparison: "The text is the same", "1 difference
 // found", "{n} differences found" (translated).
 std::string found_notice(std::size_t differences);
+// What the comparison found, in the notice's count: every change of the
+// text, and every page added or removed.
+std::size_t differences(const vl::compare::Comparison& result);
+// The pages added to the newer document and removed from the older one,
+// one line each, pages from 1 ("Page 5 added", "Pages 2-3 removed from
+// the older file"); none when the page counts match.
+std::vector<std::string> page_lines(const vl::compare::PageChanges& pages);
 // After marking: "Added 1 comment" or "Added {n} comments" (translated).
 std::string added_notice(std::uint64_t comments);
 
@@ -116,7 +123,8 @@ bool preview_fits(std::uint32_t width, std::uint32_t height);
 std::string_view missing_preview_text(std::uint64_t pair, std::uint64_t page_count);
 
 // ui.state's "compare": the documents, the changes (kind, pages from 1,
-// texts), the visual regions (page from 1), the kinds shown, the pair and
+// texts), the pages added and removed (from 1), the visual regions (page
+// from 1), the kinds shown, the pair and
 // whether the side-by-side window is open.
 nlohmann::json state_json(const CompareState& state);
 

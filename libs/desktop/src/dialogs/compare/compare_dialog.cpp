@@ -228,7 +228,7 @@ void CompareDialog::confirmed(Ctx& ctx) {
     state.new_doc = new_id;
     if (session->state) compare_ui::retire(session->state->preview, ctx.retired());
     session->highlights = compare_ui::first_highlights(state);
-    const std::size_t differences = state.result.changes.size();
+    const std::size_t differences = compare_ui::differences(state.result);
     session->state = std::move(state);
     ctx.settings().docking.right_panel = RightPanel::Compare;
     ctx.notices().show(compare_ui::found_notice(differences));

@@ -131,6 +131,7 @@ void ComparePanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests& requests) 
   }
   const vl::compare::Comparison& result = state->result;
   if (result.changes.empty()) widgets.label(i18n::tr("No differences in the text."));
+  for (const std::string& line : compare_ui::page_lines(result.pages)) widgets.label(line);
   for (const ChangeKind kind : {ChangeKind::Replaced, ChangeKind::Inserted, ChangeKind::Deleted}) {
     legend_item(compare_ui::kind_colour(kind), result.count(kind), kind_label(kind));
   }

@@ -167,6 +167,8 @@ TEST(ClosingWindow, SplitAndExtractWriteFilesIntoTheChosenFolder) {
   ASSERT_TRUE(window.command("page.split").contains("result"));
   EXPECT_EQ(window.state()["dialog"], "Split");
   ASSERT_TRUE(window.click("Split").contains("result"));
+  // The parts are cut on a worker; the folder is asked for once they are.
+  ASSERT_TRUE(shown_widget(*window.client, "TextInput", "Folder").is_object());
   choose();
   EXPECT_EQ(window.state()["notice"], "Wrote " + std::to_string(pages) + " files to " + out.string());
   for (std::uint64_t page = 1; page <= pages; ++page) {

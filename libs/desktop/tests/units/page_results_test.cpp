@@ -16,6 +16,7 @@
 #include "dialogs/rotate/rotate_dialog.hpp"
 #include "dialogs/split/split_dialog.hpp"
 #include "platform/unique_file.hpp"
+#include "shell/test_shell.hpp"
 #include "support/app_steps.hpp"
 #include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
@@ -276,6 +277,15 @@ struct Opened {
     const auto run = testkit::run_tool({"qpdf", "--show-npages", path.string()});
     return run.exited_with(0) ? std::stoull(run.out) : 0;
   }
+  // What the workers were given is done, and its results are used as the
+  // next frames use them.
+  bool finish_jobs() {
+    const bool settled = app.ctx().jobs().settle(60);
+    shell.request_repaint();
+    shell.pump_until_idle(app, 20);
+    return settled;
+  }
+  shell::TestShell shell;
   testkit::ScratchDir scratch;
   fs::path file = scratch / "Report.pdf";
   App app{register_units};
@@ -287,6 +297,9 @@ TEST(PageResults, SplitPartsAreWrittenIntoTheChosenFolder) {
   ASSERT_TRUE(o.app.run_command("page.split").ok());
   ASSERT_TRUE(o.app.dialog() == Dialog{DialogKind::Split});
   o.app.unit<SplitDialog>().split(o.app.ctx(), dialogs::split_choice({2, 2.0, dialogs::SplitMode::PageCount}, {}));
+  // The parts are cut on a worker: the window goes on while they are.
+  EXPECT_FALSE(test::folder_request(o.app));
+  ASSERT_TRUE(o.finish_jobs());
   ASSERT_TRUE(test::folder_request(o.app));
   EXPECT_EQ(test::folder_request(o.app)->title, "Choose a folder for the split files");
   const fs::path out = o.scratch / "out";
@@ -303,10 +316,12 @@ TEST(PageResults, SplitPartsAreWrittenIntoTheChosenFolder) {
 
   // A folder that cannot be written names the file and writes nothing more.
   o.app.unit<SplitDialog>().split(o.app.ctx(), dialogs::split_choice({1, 2.0, dialogs::SplitMode::PageCount}, {}));
+  ASSERT_TRUE(o.finish_jobs());
   test::answer_choice<std::shared_ptr<const FolderRequest>>(o.app, o.scratch / "missing");
   EXPECT_EQ(o.app.notice()->text.rfind("Couldn't write Report (page 1).pdf: ", 0), 0u) << o.app.notice()->text;
   // Cancel writes nothing.
   o.app.unit<SplitDialog>().split(o.app.ctx(), dialogs::split_choice({1, 2.0, dialogs::SplitMode::PageCount}, {}));
+  ASSERT_TRUE(o.finish_jobs());
   test::answer_choice<std::shared_ptr<const FolderRequest>>(o.app, std::nullopt);
   EXPECT_FALSE(fs::exists(out / "Report (page 1).pdf"));
 }
@@ -447,6 +462,8 @@ TEST_F(PickedPageDialogs, SplitBeforeThePickedPagesWritesAPartStartingAtEach) {
   pick({2, 4});
   click("RadioButton", before_picked);
   click("Button", "Split");
+  ASSERT_TRUE(app_.ctx().jobs().settle(60));
+  settle();
   ASSERT_TRUE(test::folder_request(app_));
   const fs::path out = scratch_ / "out";
   fs::create_directory(out);

@@ -18,6 +18,7 @@
 #include "desktop/core/pickers.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
+#include "desktop/core/worker_copy.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/theme_fonts.hpp"
@@ -40,22 +41,6 @@ const engine::Document* active_document(const Ctx& ctx) {
   return view ? ctx.engine().document(view->id) : nullptr;
 }
 
-// A document as it is now, with what reopens it.
-struct Snapshot {
-  std::string name;
-  std::optional<std::filesystem::path> path;
-  engine::FileBytes bytes;
-  std::optional<std::string> password;
-};
-
-base::Result<Snapshot, std::string> snapshot(engine::Engine& engine, engine::DocumentId id) {
-  const engine::Document* document = engine.document(id);
-  if (!document) return base::err(std::string("the document is no longer open"));
-  auto bytes = engine.save_incremental_bytes(id);
-  if (!bytes.ok()) return base::err(bytes.error().message());
-  return Snapshot{document->name(), document->path(), std::move(bytes).value(), document->password()};
-}
-
 struct Found {
   vl::compare::Comparison text;
   std::vector<engine::VisualDifference> visual;
@@ -65,16 +50,11 @@ struct Found {
 // nothing the window does to its sessions meanwhile reaches the work,
 // then the engine's comparisons the command line runs. The word and the
 // page-image comparison only read that engine, so they run side by side.
-base::Result<Found, std::string> compare_snapshots(const Snapshot& older, const Snapshot& newer, JobProgress& job) {
+base::Result<Found, std::string> compare_copies(const WorkerCopy& older, const WorkerCopy& newer, JobProgress& job) {
   engine::Engine engine;
   job.total.store(3);
-  const auto open = [&engine](const Snapshot& snap) -> base::Result<engine::DocumentId, std::string> {
-    auto opened = engine.open(snap.name, snap.path, snap.bytes, snap.password);
-    if (!opened.ok()) return base::err(snap.name + " could not be read again");
-    return opened.value();
-  };
-  VL_TRY(const engine::DocumentId old_id, open(older));
-  VL_TRY(const engine::DocumentId new_id, open(newer));
+  VL_TRY(const engine::DocumentId old_id, reopen(engine, older));
+  VL_TRY(const engine::DocumentId new_id, reopen(engine, newer));
   job.done.store(1);
   if (job.stop.stop_requested()) return base::err(std::string("cancelled"));
   const engine::Engine& reading = engine;
@@ -200,13 +180,13 @@ void CompareDialog::confirmed(Ctx& ctx) {
   if (!view || !session_->chosen_old) return;
   const engine::DocumentId old_id = *session_->chosen_old;
   const engine::DocumentId new_id = view->id;
-  auto older = snapshot(ctx.engine(), old_id);
-  auto newer = snapshot(ctx.engine(), new_id);
+  auto older = worker_copy(ctx.engine(), old_id);
+  auto newer = worker_copy(ctx.engine(), new_id);
   if (!older.ok() || !newer.ok()) {
     return ctx.notices().notify("Couldn't compare files: {e}", {{"e", older.ok() ? newer.error() : older.error()}});
   }
   const auto inputs =
-      std::make_shared<const std::pair<Snapshot, Snapshot>>(std::move(older).value(), std::move(newer).value());
+      std::make_shared<const std::pair<WorkerCopy, WorkerCopy>>(std::move(older).value(), std::move(newer).value());
   JobSpec spec;
   spec.name = "compare";
   spec.thread = "vellarin-compare";
@@ -215,7 +195,7 @@ void CompareDialog::confirmed(Ctx& ctx) {
   spec.progress = [](std::uint64_t, std::uint64_t) { return std::string(i18n::tr("Comparing files\u2026")); };
   spec.stamp = ctx.tabs().stamp_if(true, new_id);
   spec.changed = "The document changed while it was compared, so the comparison was dropped.";
-  auto work = [inputs](JobProgress& progress) { return compare_snapshots(inputs->first, inputs->second, progress); };
+  auto work = [inputs](JobProgress& progress) { return compare_copies(inputs->first, inputs->second, progress); };
   auto done = [session = session_, old_id, new_id](Ctx& ctx, base::Result<Found, std::string> found) {
     if (!found.ok()) return ctx.notices().notify("Couldn't compare files: {e}", {{"e", found.error()}});
     if (!ctx.engine().document(old_id) || !ctx.engine().document(new_id)) {

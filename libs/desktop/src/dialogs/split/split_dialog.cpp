@@ -3,15 +3,21 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "base/overloaded.hpp"
+#include "base/progress.hpp"
 #include "core/path_choice.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/dialog_host.hpp"
+#include "desktop/core/jobs.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/tabs.hpp"
+#include "desktop/core/worker_copy.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/result_files.hpp"
 #include "desktop/ui_scale.hpp"
@@ -76,38 +82,81 @@ void SplitDialog::confirmed(Ctx& ctx) {
   if (const std::optional<dialogs::SplitChoice> choice = std::exchange(chosen_, std::nullopt)) split(ctx, *choice);
 }
 
+namespace {
+
+using Pieces = std::vector<engine::SplitPiece>;
+
+// On the worker, in an engine of its own: the copy cut as chosen, each
+// part counted as it is made, and a Cancel stopping it between parts.
+base::Result<Pieces, std::string> split_copy(const WorkerCopy& copy, const dialogs::SplitChoice& choice,
+                                             const std::vector<engine::BookmarkTarget>& outline, JobProgress& job) {
+  engine::Engine engine;
+  VL_TRY(const engine::DocumentId id, reopen(engine, copy));
+  Pieces pieces;
+  const auto each = [&](const engine::SplitPlan& plan) -> base::Status<engine::EngineError> {
+    return engine.split_each(
+        id, plan, [&](engine::SplitPiece piece) { pieces.push_back(std::move(piece)); }, job.progress());
+  };
+  const auto cut = base::Overloaded{
+      [&](const engine::SplitPlan& plan) { return each(plan); },
+      [&](const dialogs::SplitBySize& size) -> base::Status<engine::EngineError> {
+        VL_TRY(pieces, engine.split_by_size(id, size.max_bytes));
+        return base::Unit{};
+      },
+      [&](const dialogs::SplitAtBookmarks&) {
+        engine::SplitBefore before;
+        for (const engine::BookmarkTarget& target : outline) before.pages.push_back(target.page);
+        return each(before);
+      },
+  };
+  if (auto done = std::visit(cut, choice); !done.ok()) return base::err(done.error().message());
+  if (job.stop.stop_requested()) return base::err(std::string("cancelled"));
+  return pieces;
+}
+
+}  // namespace
+
 void SplitDialog::split(Ctx& ctx, const dialogs::SplitChoice& choice) {
   const DocView* view = ctx.tabs().active_view();
   if (!view) return;
-  engine::Engine& engine = ctx.engine();
   const engine::DocumentId id = view->id;
-  const engine::Document* document = engine.document(id);
-  const std::string stem = files::document_stem(document);
-  const std::vector<engine::BookmarkTarget> outline = engine.outline(id);
-  auto pieces =
-      std::visit(base::Overloaded{
-                     [&](const engine::SplitPlan& plan) { return engine.split(id, plan); },
-                     [&](const dialogs::SplitBySize& size) { return engine.split_by_size(id, size.max_bytes); },
-                     [&](const dialogs::SplitAtBookmarks&) {
-                       engine::SplitBefore before;
-                       for (const engine::BookmarkTarget& target : outline) before.pages.push_back(target.page);
-                       return engine.split(id, before);
-                     },
-                 },
-                 choice);
-  if (!pieces.ok()) {
-    return ctx.notices().notify_error("Couldn't split: {e}", pieces.error());
-  }
-  // Only a split at the bookmarks names its parts by their titles.
-  const bool by_bookmarks = std::holds_alternative<dialogs::SplitAtBookmarks>(choice);
-  const std::vector<std::string> names = files::split_part_names(
-      stem, pieces.value(),
-      by_bookmarks ? std::span<const engine::BookmarkTarget>(outline) : std::span<const engine::BookmarkTarget>());
-  FolderRequest request{std::string(i18n::tr("Choose a folder for the split files")), {}, std::nullopt};
-  for (std::size_t part = 0; part < names.size(); ++part) {
-    request.files.push_back({names[part], pieces.value()[part].bytes});
-  }
-  ask_folder(ctx, std::move(request), document);
+  auto copy = worker_copy(ctx.engine(), id);
+  if (!copy.ok()) return ctx.notices().notify("Couldn't split: {e}", {{"e", copy.error()}});
+  auto inputs = std::make_shared<const std::pair<WorkerCopy, std::vector<engine::BookmarkTarget>>>(
+      std::move(copy).value(), ctx.engine().outline(id));
+  JobSpec spec;
+  spec.name = "split";
+  spec.thread = "vellarin-split";
+  spec.slot = "split";
+  spec.busy = "The document is already being split";
+  spec.progress = [](std::uint64_t done, std::uint64_t total) {
+    if (total == 0) return std::string(i18n::tr("Splitting the document\u2026"));
+    return i18n::fill(i18n::tr("Splitting the document: part {n} of {total}\u2026"),
+                      {{"n", std::to_string(base::working_on(done, total))}, {"total", std::to_string(total)}});
+  };
+  spec.stamp = ctx.tabs().stamp_if(true, id);
+  spec.changed = "The document changed while it was split, so no parts were written.";
+  auto work = [inputs, choice](JobProgress& progress) {
+    return split_copy(inputs->first, choice, inputs->second, progress);
+  };
+  auto done = [inputs, choice, id](Ctx& ctx, base::Result<Pieces, std::string> pieces) {
+    if (!pieces.ok()) return ctx.notices().notify("Couldn't split: {e}", {{"e", pieces.error()}});
+    const engine::Document* document = ctx.engine().document(id);
+    if (!document) return ctx.notices().notify("Couldn't split: {e}", {{"e", "the document is no longer open"}});
+    // Only a split at the bookmarks names its parts by their titles.
+    const bool by_bookmarks = std::holds_alternative<dialogs::SplitAtBookmarks>(choice);
+    const std::vector<engine::BookmarkTarget>& outline = inputs->second;
+    const std::vector<std::string> names = files::split_part_names(
+        files::document_stem(document), pieces.value(),
+        by_bookmarks ? std::span<const engine::BookmarkTarget>(outline) : std::span<const engine::BookmarkTarget>());
+    FolderRequest request{std::string(i18n::tr("Choose a folder for the split files")), {}, std::nullopt};
+    for (std::size_t part = 0; part < names.size(); ++part) {
+      request.files.push_back({names[part], pieces.value()[part].bytes});
+    }
+    ask_folder(ctx, std::move(request), document);
+  };
+  const base::Status<std::string> started = ctx.jobs().start<Pieces>(std::move(spec), std::move(work), std::move(done));
+  if (!started.ok()) ctx.notices().show(started.error());
 }
 
 }  // namespace vl::desktop

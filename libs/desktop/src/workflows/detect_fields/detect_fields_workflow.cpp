@@ -12,6 +12,7 @@
 #include "desktop/core/jobs.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/tabs.hpp"
+#include "desktop/core/worker_copy.hpp"
 #include "desktop/i18n.hpp"
 #include "engine/detected_fields.hpp"
 #include "engine/engine.hpp"
@@ -21,21 +22,13 @@ namespace {
 
 using Proposed = std::vector<engine::ProposedField>;
 
-struct Snapshot {
-  std::string name;
-  engine::FileBytes bytes;
-  std::optional<std::string> password;
-};
-
 // On the worker, in an engine of its own, so that nothing the window does
 // meanwhile reaches the work. Each page's fields are added to the copy as
 // they are found, so that a later page's names stay clear of them as they
 // do when the engine looks at every page at once.
-base::Result<Proposed, std::string> propose_on_copy(const Snapshot& snapshot, JobProgress& job) {
+base::Result<Proposed, std::string> propose_on_copy(const WorkerCopy& copy, JobProgress& job) {
   engine::Engine engine;
-  auto opened = engine.open(snapshot.name, std::nullopt, snapshot.bytes, snapshot.password);
-  if (!opened.ok()) return base::err(snapshot.name + " could not be read again");
-  const engine::DocumentId id = opened.value();
+  VL_TRY(const engine::DocumentId id, reopen(engine, copy));
   const std::uint64_t pages = engine.document(id)->view().pages.size();
   job.total.store(pages);
   Proposed found;
@@ -74,10 +67,9 @@ void DetectFieldsWorkflow::detect(Ctx& ctx) {
   const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
   if (!document) return;
   const engine::DocumentId id = view->id;
-  auto bytes = ctx.engine().save_incremental_bytes(id);
-  if (!bytes.ok()) return ctx.notices().notify("Couldn't detect form fields: {e}", {{"e", bytes.error().message()}});
-  auto snapshot =
-      std::make_shared<const Snapshot>(Snapshot{document->name(), std::move(bytes).value(), document->password()});
+  auto copy = worker_copy(ctx.engine(), id);
+  if (!copy.ok()) return ctx.notices().notify("Couldn't detect form fields: {e}", {{"e", copy.error()}});
+  auto shared = std::make_shared<const WorkerCopy>(std::move(copy).value());
   JobSpec spec;
   spec.name = "detect_fields";
   spec.thread = "vellarin-detect";
@@ -91,7 +83,7 @@ void DetectFieldsWorkflow::detect(Ctx& ctx) {
   };
   spec.stamp = ctx.tabs().stamp_if(true, id);
   spec.changed = "The document changed while its form fields were detected, so none were added.";
-  auto work = [snapshot](JobProgress& progress) { return propose_on_copy(*snapshot, progress); };
+  auto work = [shared](JobProgress& progress) { return propose_on_copy(*shared, progress); };
   auto done = [id](Ctx& ctx, base::Result<Proposed, std::string> found) { add_fields(ctx, id, std::move(found)); };
   const base::Status<std::string> started =
       ctx.jobs().start<Proposed>(std::move(spec), std::move(work), std::move(done));

@@ -26,11 +26,12 @@ base::Result<cos::Document, Error> load(const base::SharedBytes& bytes) {
 
 }  // namespace
 
-base::Result<std::size_t, Error> count_sheets(base::ByteSpan pdf) {
+base::Result<Sheets, Error> count_sheets(base::ByteSpan pdf) {
   VL_TRY(const cos::Document document, load(std::make_shared<const base::ReadOnlyBytes>(pdf.begin(), pdf.end())));
-  const std::size_t count = model::pages(document).size();
-  if (count == 0) return base::err(Error::spool("the print-ready PDF has no pages"));
-  return count;
+  const std::vector<model::Page> pages = model::pages(document);
+  if (pages.empty()) return base::err(Error::spool("the print-ready PDF has no pages"));
+  const auto [width, height] = model::display_size(pages.front().dictionary, document);
+  return Sheets{pages.size(), Paper{width, height}};
 }
 
 base::Result<std::string, Error> render_sheets(base::ByteSpan pdf) {

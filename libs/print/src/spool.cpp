@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <system_error>
 
 #include "base/utf8.hpp"
@@ -91,6 +92,23 @@ std::vector<EnvironmentPair> job_environment(const std::string& file, const Prin
   };
 }
 
+std::string media_name(double width, double height) {
+  struct Named {
+    const char* name;
+    double width;
+    double height;
+  };
+  static constexpr Named kNamed[] = {
+      {"Letter", 612, 792},    {"Legal", 612, 1008},   {"Tabloid", 792, 1224},
+      {"A3", 841.89, 1190.55}, {"A4", 595.28, 841.89}, {"A5", 419.53, 595.28},
+  };
+  const double narrow = std::min(width, height), wide = std::max(width, height);
+  for (const Named& named : kNamed) {
+    if (std::abs(narrow - named.width) <= 1 && std::abs(wide - named.height) <= 1) return named.name;
+  }
+  return "Custom." + std::to_string(std::lround(width)) + "x" + std::to_string(std::lround(height));
+}
+
 std::vector<std::string> lp_arguments(const PrintJob& job, const std::string& file) {
   std::vector<std::string> args = {"lp"};
   if (job.printer) args.insert(args.end(), {"-d", *job.printer});
@@ -104,6 +122,14 @@ std::vector<std::string> lp_arguments(const PrintJob& job, const std::string& fi
   }
   if (job.grayscale) args.insert(args.end(), {"-o", "ColorModel=Gray"});
   for (const auto& [key, value] : job.options) args.insert(args.end(), {"-o", key + "=" + value});
+  if (job.media) {
+    args.insert(args.end(), {"-o", "media=" + *job.media});
+    // A driver that reads its own page size takes it from PageSize, unless
+    // the user chose one among its options.
+    const bool sized = std::any_of(job.options.begin(), job.options.end(),
+                                   [](const EnvironmentPair& option) { return option.first == "PageSize"; });
+    if (!sized) args.insert(args.end(), {"-o", "PageSize=" + *job.media});
+  }
   args.insert(args.end(), {"-t", job.title, file});
   return args;
 }
@@ -111,7 +137,7 @@ std::vector<std::string> lp_arguments(const PrintJob& job, const std::string& fi
 base::Result<std::string, Error> spool_print_job(base::ByteSpan pdf, const PrintJob& job,
                                                  std::span<const EnvironmentPair> extra) {
   if (dry_run_asked(extra)) return detail::render_sheets(pdf);
-  VL_TRY(const std::size_t sheets, detail::count_sheets(pdf));
+  VL_TRY(const detail::Sheets sheets, detail::count_sheets(pdf));
   auto folder = detail::make_private_folder("vellarin-print-");
   if (!folder.ok()) return base::err(not_written(folder.error()));
   JobFile job_file(std::move(folder).value());
@@ -119,9 +145,11 @@ base::Result<std::string, Error> spool_print_job(base::ByteSpan pdf, const Print
 
   std::vector<EnvironmentPair> environment = job_environment(job_file.file().string(), job);
   environment.insert(environment.end(), extra.begin(), extra.end());
-  const detail::ChildResult run = detail::run_child(lp_arguments(job, job_file.file().string()), environment);
+  PrintJob sized = job;
+  if (!sized.media) sized.media = media_name(sheets.first.width, sheets.first.height);
+  const detail::ChildResult run = detail::run_child(lp_arguments(sized, job_file.file().string()), environment);
   if (run.start_error) return base::err(Error::spool("the print spooler is not available: " + *run.start_error));
-  if (run.succeeded) return "spooled " + std::to_string(sheets) + " sheet(s)";
+  if (run.succeeded) return "spooled " + std::to_string(sheets.count) + " sheet(s)";
   std::string message = trimmed(run.err);
   if (message.empty()) message = trimmed(run.out);
   if (message.empty()) message = "the print job was refused";

@@ -354,6 +354,32 @@ TEST_F(RealCups, PrintedPdfHasEverySheetOfEveryCopy) {
   }
 }
 
+// Letter sheets on a queue whose default paper is A4: the job names the
+// sheets' paper, so what cups-pdf writes is Letter, not the sheets scaled
+// onto A4 (pdfinfo reads the printed page size).
+TEST_F(RealCups, TheSheetsPaperReachesTheQueue) {
+  if (!testkit::tool_available("pdfinfo")) GTEST_SKIP() << "pdfinfo is not installed";
+  const auto blank = testkit::pdf(testkit::document("", 1));
+  auto document = cos::Document::load(blank);
+  ASSERT_TRUE(document.ok());
+  Settings settings;
+  settings.pages = {0};
+  settings.paper = {612, 792};
+  auto pdf = build_print_document(*document, settings);
+  ASSERT_TRUE(pdf.ok()) << pdf.error().fmt();
+  PrintJob job;
+  job.title = "Letter";
+  job.printer = kQueue;
+  const auto spooled = print_job(*pdf, job);
+  ASSERT_TRUE(spooled.ok()) << spooled.error().fmt() << tail_of(cups_.error_log());
+  const testkit::ScratchDir dir;
+  std::string why;
+  const auto printed = cups_.take_printed(dir / "printed.pdf", why);
+  ASSERT_TRUE(printed) << why << "\n" << tail_of(cups_.error_log());
+  const std::string info = testkit::run_tool({"pdfinfo", printed->string()}).out;
+  EXPECT_NE(info.find(" 612 x 792 pts"), std::string::npos) << info;
+}
+
 TEST_F(RealCups, RefusedJobsGiveTheSpoolersWords) {
   struct Case {
     std::string printer;

@@ -105,6 +105,10 @@ TEST(Spool, LpArgumentsCarryTheJobSettings) {
   PrintJob none = plain;
   none.copies = 0;
   none.duplex = Duplex::ShortEdge;
+  PrintJob letter = plain;
+  letter.media = "Letter";
+  PrintJob chosen_size = letter;
+  chosen_size.options = {{"PageSize", "A4"}};
   const Case cases[] = {
       {"defaults", plain, {"lp", "-n", "1", "-o", "sides=one-sided", "-t", "t", "/f.pdf"}},
       {"everything",
@@ -112,8 +116,27 @@ TEST(Spool, LpArgumentsCarryTheJobSettings) {
        {"lp", "-d", "Office -x", "-n", "32767", "-o", "collate=true", "-o", "sides=two-sided-long-edge", "-o",
         "ColorModel=Gray", "-o", "InputSlot=Tray2", "-o", "MediaType=Plain", "-t", "My; $(doc) `name`", "/f.pdf"}},
       {"no copies", none, {"lp", "-n", "1", "-o", "sides=two-sided-short-edge", "-t", "t", "/f.pdf"}},
+      {"a paper",
+       letter,
+       {"lp", "-n", "1", "-o", "sides=one-sided", "-o", "media=Letter", "-o", "PageSize=Letter", "-t", "t", "/f.pdf"}},
+      // The driver's page size the user chose stays theirs.
+      {"a paper and a chosen page size",
+       chosen_size,
+       {"lp", "-n", "1", "-o", "sides=one-sided", "-o", "PageSize=A4", "-o", "media=Letter", "-t", "t", "/f.pdf"}},
   };
   for (const Case& c : cases) EXPECT_EQ(lp_arguments(c.job, "/f.pdf"), c.args) << c.what;
+}
+
+TEST(Spool, PapersAreNamedAsTheSpoolerNamesThem) {
+  const struct {
+    double width, height;
+    const char* name;
+  } rows[] = {
+      {612, 792, "Letter"},   {792, 612, "Letter"},         {595.28, 841.89, "A4"},         {595, 842, "A4"},
+      {841.89, 595.28, "A4"}, {612, 1008, "Legal"},         {792, 1224, "Tabloid"},         {841.89, 1190.55, "A3"},
+      {419.53, 595.28, "A5"}, {600, 800, "Custom.600x800"}, {612.4, 700, "Custom.612x700"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(media_name(row.width, row.height), row.name) << row.width << "x" << row.height;
 }
 
 TEST(Spool, TempFileNamesCarryProcessClockAndAttempt) {
@@ -199,8 +222,10 @@ TEST_F(FakeSpooler, SpoolsThroughLpFromAPrivateFileDeletedAfterwards) {
 
   const std::vector<std::string> argv = lines(read_text(log("argv")));
   const std::string file = lines(read_text(log("file"))).at(0);
-  EXPECT_EQ(argv, (std::vector<std::string>{"-d", "Office", "-n", "2", "-o", "collate=true", "-o", "sides=one-sided",
-                                            "-t", "Quarterly report", file}));
+  // The sheets' own paper is asked for.
+  EXPECT_EQ(argv,
+            (std::vector<std::string>{"-d", "Office", "-n", "2", "-o", "collate=true", "-o", "sides=one-sided", "-o",
+                                      "media=Letter", "-o", "PageSize=Letter", "-t", "Quarterly report", file}));
   // The file in a folder of its own, both private to this user, named
   // after the process; nothing is left once the job has ended.
   EXPECT_EQ(lines(read_text(log("mode"))), (std::vector<std::string>{"600", "700"}));

@@ -34,6 +34,10 @@ struct PrintJob {
   // The printer's own options (from printer_options), key and choice, in
   // the order passed on.
   std::vector<EnvironmentPair> options;
+  // The paper the spooler is asked for (media_name); spool_print_job names
+  // the sheets' own when none is given, so that a queue whose default
+  // paper differs does not scale them onto it.
+  std::optional<std::string> media;
 };
 
 struct Printer {
@@ -59,6 +63,12 @@ struct PrinterOption {
 };
 
 namespace spool {
+
+// The spooler's name of a paper (points) in either orientation, within a
+// point:
+// "Letter", "Legal", "Tabloid", "A3", "A4", "A5"; else "Custom.{w}x{h}" in
+// whole points.
+std::string media_name(double width, double height);
 
 // Copies a job asks the spooler for, whatever the job says.
 inline constexpr std::uint32_t kMaxCopies = 32767;

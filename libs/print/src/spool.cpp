@@ -122,14 +122,11 @@ std::vector<std::string> lp_arguments(const PrintJob& job, const std::string& fi
   }
   if (job.grayscale) args.insert(args.end(), {"-o", "ColorModel=Gray"});
   for (const auto& [key, value] : job.options) args.insert(args.end(), {"-o", key + "=" + value});
-  if (job.media) {
-    args.insert(args.end(), {"-o", "media=" + *job.media});
-    // A driver that reads its own page size takes it from PageSize, unless
-    // the user chose one among its options.
-    const bool sized = std::any_of(job.options.begin(), job.options.end(),
-                                   [](const EnvironmentPair& option) { return option.first == "PageSize"; });
-    if (!sized) args.insert(args.end(), {"-o", "PageSize=" + *job.media});
-  }
+  // A page size the user chose among the driver's options is theirs;
+  // else the paper goes both as media and as the PageSize a driver reads.
+  const bool sized = std::any_of(job.options.begin(), job.options.end(),
+                                 [](const EnvironmentPair& option) { return option.first == "PageSize"; });
+  if (job.media && !sized) args.insert(args.end(), {"-o", "media=" + *job.media, "-o", "PageSize=" + *job.media});
   args.insert(args.end(), {"-t", job.title, file});
   return args;
 }

@@ -122,7 +122,7 @@ TEST(Spool, LpArgumentsCarryTheJobSettings) {
       // The driver's page size the user chose stays theirs.
       {"a paper and a chosen page size",
        chosen_size,
-       {"lp", "-n", "1", "-o", "sides=one-sided", "-o", "PageSize=A4", "-o", "media=Letter", "-t", "t", "/f.pdf"}},
+       {"lp", "-n", "1", "-o", "sides=one-sided", "-o", "PageSize=A4", "-t", "t", "/f.pdf"}},
   };
   for (const Case& c : cases) EXPECT_EQ(lp_arguments(c.job, "/f.pdf"), c.args) << c.what;
 }

@@ -190,7 +190,10 @@ TEST_F(PrintFlow, PrintSpoolsToTheChosenPrinterWithItsNameAsOneArgument) {
   fs::remove(hold());
   EXPECT_EQ(wait_for_notice("Sent to"), "Sent to Office: spooled 2 sheet(s)");
   const std::string argv = read_text(fake_.folder() / "lp.argv");
-  EXPECT_EQ(argv.substr(0, argv.rfind("-t\n")), "-d\nOffice\n-n\n2\n-o\ncollate=true\n-o\nsides=two-sided-long-edge\n");
+  // The sheets' paper is asked for as well.
+  EXPECT_EQ(
+      argv.substr(0, argv.rfind("-t\n")),
+      "-d\nOffice\n-n\n2\n-o\ncollate=true\n-o\nsides=two-sided-long-edge\n-o\nmedia=Letter\n-o\nPageSize=Letter\n");
   EXPECT_NE(argv.find("-t\npdfjs__two_pages.pdf\n"), std::string::npos) << argv;
 
   // A printer whose name looks like options stays the value of -d.

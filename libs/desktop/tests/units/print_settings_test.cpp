@@ -149,6 +149,39 @@ TEST(PrintSettings, DefaultPrinterAndReopening) {
   EXPECT_EQ(second.printer, "lab");
 }
 
+// The paper follows an A4 document rather than staying US Letter, then the
+// printer's default where the document's size is none of the list, and
+// never overrides the user's own pick.
+TEST(PrintSettings, ThePaperFollowsTheDocumentThenThePrinter) {
+  const std::uint32_t letter = 0, a4 = *paper_named("A4"), legal = *paper_named("Legal");
+  EXPECT_EQ(paper_of_size(595, 842), a4);
+  EXPECT_EQ(paper_of_size(842, 595), a4) << "either orientation";
+  EXPECT_EQ(paper_of_size(612, 792), letter);
+  EXPECT_EQ(paper_of_size(500, 500), std::nullopt);
+  EXPECT_EQ(paper_named("Custom.500x500"), std::nullopt);
+
+  const std::array<double, 2> a4_page{595.28, 841.89}, odd_page{500, 700};
+  PrintSettings opened = reopened(PrintSettings{}, {}, {}, 0, a4_page);
+  EXPECT_EQ(opened.paper, a4);
+  // The printer's default does not replace the document's own paper.
+  const print::PrinterOption page_size{
+      "PageSize", "Page Size", "", "Legal", {{"Letter", "Letter"}, {"Legal", "Legal"}}};
+  take_driver_options(opened, "office", {page_size});
+  EXPECT_EQ(opened.paper, a4);
+
+  PrintSettings odd = reopened(PrintSettings{}, {}, {}, 0, odd_page);
+  EXPECT_EQ(odd.paper, letter);
+  take_driver_options(odd, "office", {page_size});
+  EXPECT_EQ(odd.paper, legal);
+
+  PrintSettings picked;
+  picked.paper = letter, picked.paper_chosen = true;
+  picked = reopened(picked, {}, {}, 0, a4_page);
+  EXPECT_EQ(picked.paper, letter);
+  take_driver_options(picked, "office", {page_size});
+  EXPECT_EQ(picked.paper, letter);
+}
+
 TEST(PrintSettings, SpoolJobAndFileName) {
   PrintSettings settings;
   settings.printer = "-dangerous name";

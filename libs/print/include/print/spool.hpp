@@ -34,9 +34,10 @@ struct PrintJob {
   // The printer's own options (from printer_options), key and choice, in
   // the order passed on.
   std::vector<EnvironmentPair> options;
-  // The paper the spooler is asked for (media_name); spool_print_job names
-  // the sheets' own when none is given, so that a queue whose default
-  // paper differs does not scale them onto it.
+  // The paper the spooler is asked for (media_name), unless options hold
+  // the driver's PageSize; spool_print_job names the sheets' own when none
+  // is given, so that a queue whose default paper differs does not scale
+  // them onto it.
   std::optional<std::string> media;
 };
 

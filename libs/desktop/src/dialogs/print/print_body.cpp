@@ -116,7 +116,10 @@ void copies_rows(Widgets& widgets, PrintSettings& settings) {
   std::vector<std::string> papers;
   for (const PaperSize& paper : kPapers) papers.emplace_back(paper.label);
   std::size_t paper = settings.paper;
-  if (widgets.combo("##paper", papers, paper, ui_scale::px(160))) settings.paper = static_cast<std::uint32_t>(paper);
+  if (widgets.combo("##paper", papers, paper, ui_scale::px(160))) {
+    settings.paper = static_cast<std::uint32_t>(paper);
+    settings.paper_chosen = true;
+  }
 }
 
 bool top_grid(Widgets& widgets, PrintSettings& settings) {

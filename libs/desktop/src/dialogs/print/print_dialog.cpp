@@ -50,7 +50,13 @@ void PrintDialog::open(Ctx& ctx) {
   const DocView* view = ctx.tabs().active_view();
   if (!view) return;
   // The last list is offered while a new one is made.
-  settings_ = print_ui::reopened(settings_, settings_.printers, {}, view->canvas.current_page);
+  const engine::Document* document = ctx.engine().document(view->id);
+  std::optional<std::array<double, 2>> page_size;
+  if (document && !document->view().pages.empty()) {
+    const auto& first = document->view().pages.front();
+    page_size = std::array<double, 2>{first.width, first.height};
+  }
+  settings_ = print_ui::reopened(settings_, settings_.printers, {}, view->canvas.current_page, page_size);
   settings_.printers_loading = true;
   ctx.requests().ask(ctx, ListPrinters{[this](Ctx&, std::optional<std::vector<print::Printer>> printers) {
                        if (printers) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "desktop/document_names.hpp"
+#include "print/spool.hpp"
 
 namespace vl::desktop::print_ui {
 
@@ -72,9 +73,26 @@ std::optional<std::string> default_printer(std::span<const print::Printer> print
   return printers.front().name;
 }
 
+std::optional<std::uint32_t> paper_named(std::string_view media) {
+  for (std::uint32_t i = 0; i < kPapers.size(); ++i) {
+    if (print::spool::media_name(kPapers[i].width, kPapers[i].height) == media) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint32_t> paper_of_size(double width, double height) {
+  return paper_named(print::spool::media_name(width, height));
+}
+
 PrintSettings reopened(const PrintSettings& previous, std::vector<print::Printer> printers,
-                       std::vector<std::uint64_t> selected_pages, std::uint64_t current_page) {
+                       std::vector<std::uint64_t> selected_pages, std::uint64_t current_page,
+                       std::optional<std::array<double, 2>> page_size) {
   PrintSettings next = previous;
+  if (!next.paper_chosen) {
+    const std::optional<std::uint32_t> own = page_size ? paper_of_size((*page_size)[0], (*page_size)[1]) : std::nullopt;
+    next.paper_from_document = own.has_value();
+    if (own) next.paper = *own;
+  }
   next.printers = std::move(printers);
   next.printers_loading = false;
   next.printer = default_printer(next.printers);
@@ -107,6 +125,12 @@ void take_driver_options(PrintSettings& settings, const std::string& printer,
                          std::vector<print::PrinterOption> options) {
   if (settings.driver_options_printer != printer) settings.driver_values.clear();
   settings.driver_options_printer = printer;
+  if (!settings.paper_chosen && !settings.paper_from_document) {
+    for (const print::PrinterOption& option : options) {
+      if (option.key != "PageSize") continue;
+      if (const std::optional<std::uint32_t> paper = paper_named(option.default_choice)) settings.paper = *paper;
+    }
+  }
   settings.driver_options = std::move(options);
   settings.driver_options_loading = false;
 }

@@ -49,6 +49,10 @@ struct PrintSettings {
   bool grayscale = false;
   print::Duplex duplex = print::Duplex::Off;
   std::uint32_t paper = 0;
+  // Until the user picks a paper it follows the document's first page, or
+  // else the printer's own default.
+  bool paper_chosen = false;
+  bool paper_from_document = false;
   PageChoice page_choice = PageChoice::All;
   std::string range_text;
   std::vector<std::uint64_t> selected_pages;  // ascending
@@ -90,10 +94,18 @@ struct PrintSettings {
 // The first default printer, else the first one; none for no printers.
 std::optional<std::string> default_printer(std::span<const print::Printer> printers);
 
-// The record as the dialog opens for a document: the choices kept, the
-// printer list and pages taken afresh.
+// The paper of kPapers that is so large (points, either orientation), or
+// that the spooler names so ("Letter", "A4": print::spool::media_name).
+std::optional<std::uint32_t> paper_of_size(double width, double height);
+std::optional<std::uint32_t> paper_named(std::string_view media);
+
+// The record as the dialog opens for a document whose first page is
+// page_size (points): the choices kept, the printer list and pages taken
+// afresh, and a paper not picked by the user the page's own when it is one
+// of kPapers.
 PrintSettings reopened(const PrintSettings& previous, std::vector<print::Printer> printers,
-                       std::vector<std::uint64_t> selected_pages, std::uint64_t current_page);
+                       std::vector<std::uint64_t> selected_pages, std::uint64_t current_page,
+                       std::optional<std::array<double, 2>> page_size = std::nullopt);
 
 // A newly listed set of printers; the user's own pick stays.
 void take_printers(PrintSettings& settings, std::vector<print::Printer> printers);
@@ -103,7 +115,8 @@ void take_printers(PrintSettings& settings, std::vector<print::Printer> printers
 bool wants_driver_options(const PrintSettings& settings);
 
 // The driver options listed for that printer; the values chosen for
-// another printer go.
+// another printer go. A paper neither picked nor the document's becomes
+// the printer's default page size where it is one of kPapers.
 void take_driver_options(PrintSettings& settings, const std::string& printer,
                          std::vector<print::PrinterOption> options);
 

@@ -37,6 +37,111 @@ std::optional<ScrollRequest> place_at_top(const LayoutInput& input, float scroll
   return place;
 }
 
+// Moves the scroll to where the view was asked to go (an anchor kept over
+// a zoom, a page to show, a destination) and by the motion since the last
+// frame; the asks are used up.
+void place_scroll(ViewState& view, const std::vector<Rect>& rects, bool single, float top_offset,
+                  float content_height) {
+  if (view.anchor && view.anchor->page < rects.size()) {
+    const Rect& r = rects[view.anchor->page];
+    view.scroll_x = r[0] + view.anchor->u * (r[2] - r[0]) - view.anchor->dx;
+    view.scroll_y = r[1] - top_offset + view.anchor->v * (r[3] - r[1]) - view.anchor->dy;
+    view.scroll_request.reset();
+  } else if (single && view.scroll_request) {
+    // The content is the one page with its margins: from its top margin
+    // down to its bottom one.
+    view.scroll_y = view.scroll_request->fraction * content_height;
+  } else if (view.scroll_request && view.scroll_request->page < rects.size()) {
+    const Rect& r = rects[view.scroll_request->page];
+    view.scroll_y = r[1] + view.scroll_request->fraction * (r[3] - r[1]);
+  }
+  if (view.destination && view.destination->page < rects.size()) {
+    const Rect& r = rects[view.destination->page];
+    if (view.destination->x) view.scroll_x = r[0] + *view.destination->x * (r[2] - r[0]) - view.destination->offset[0];
+    if (view.destination->y) {
+      view.scroll_y = r[1] - top_offset + *view.destination->y * (r[3] - r[1]) - view.destination->offset[1];
+    }
+  }
+  view.anchor.reset();
+  view.scroll_request.reset();
+  view.destination.reset();
+  view.scroll_x += std::exchange(view.scroll_dx, 0.0f);
+  view.scroll_y += std::exchange(view.scroll_dy, 0.0f);
+}
+
+// Keeps the scroll within the content and, in Single, notes whether the
+// page is at an edge and whether the wheel turns pages.
+void limit_scroll(ViewState& view, const std::vector<Rect>& rects, bool single, const FramePlan& plan,
+                  float viewport_width, float viewport_height) {
+  const auto limit = [](float scroll, float content, float viewport) {
+    if (!std::isfinite(scroll)) return 0.0f;
+    return std::clamp(scroll, 0.0f, std::max(content - viewport, 0.0f));
+  };
+  view.scroll_x = limit(view.scroll_x, plan.content_width, viewport_width);
+  view.scroll_y = limit(view.scroll_y, plan.content_height, viewport_height);
+  view.page_edge.reset();
+  view.wheel_turns_pages = false;
+  if (single) {
+    const float page_height = rects[view.current_page][3] - rects[view.current_page][1];
+    view.wheel_turns_pages = page_height <= viewport_height + 1 - 2 * kTopMargin;
+    view.page_edge = PageEdge{view.current_page, view.scroll_y <= kEdgeSlack,
+                              view.scroll_y >= std::max(plan.content_height - viewport_height, 0.0f) - 1};
+  }
+}
+
+// The images a page in reach wishes: its whole image (a sharper one kept
+// for a page too large for one) and, for such a page on screen, the tiles
+// of its part in view.
+void wish_page(PageDraw& draw, const Rect& screen, const Rect& visible, const PageImages& images, FramePlan& plan) {
+  const std::uint64_t page = draw.page;
+  draw.whole = whole_image(draw.placement.size.width, draw.placement.size.height, plan.scale);
+  RenderWish whole{page, draw.whole.key, draw.whole.scale, std::nullopt};
+  const auto cached = images.pages().find(page);
+  if (draw.whole.too_large && cached != images.pages().end() && cached->second.key != kStaleKey &&
+      zoom_from_key(cached->second.key) >= draw.whole.scale) {
+    whole.scale_key = cached->second.key;
+    whole.scale = zoom_from_key(cached->second.key);
+  }
+  plan.wishes.push_back(whole);
+  if (draw.whole.too_large && draw.on_screen) {
+    const Rect part = {std::max(screen[0], visible[0]), std::max(screen[1], visible[1]),
+                       std::min(screen[2], visible[2]), std::min(screen[3], visible[3])};
+    Rect unit = {1, 1, 0, 0};
+    for (const auto& [cx, cy] : {std::array<float, 2>{part[0], part[1]}, std::array<float, 2>{part[2], part[1]},
+                                 std::array<float, 2>{part[0], part[3]}, std::array<float, 2>{part[2], part[3]}}) {
+      const auto [u, v] = draw.placement.screen_to_unit(cx, cy);
+      unit = {std::min(unit[0], u), std::min(unit[1], v), std::max(unit[2], u), std::max(unit[3], v)};
+    }
+    draw.tiles = tiles_covering(draw.placement.size.width, draw.placement.size.height, plan.scale, unit);
+    for (const TileRect& tile : draw.tiles) plan.wishes.push_back({page, plan.scale_key, plan.scale, tile});
+  }
+}
+
+// The whole images of the pages just out of reach, nearest the visible
+// area first, ahead of the view's motion before those behind it (in Single
+// the next and the previous page).
+void wish_neighbours(const ViewState& view, std::span<const PageExtent> pages, bool single, const PageImages& images,
+                     std::vector<std::uint64_t>& ahead_pages, std::vector<std::uint64_t>& behind_pages,
+                     FramePlan& plan) {
+  if (single) {
+    const std::uint64_t page = view.current_page;
+    const std::optional<std::uint64_t> next = page + 1 < pages.size() ? std::optional(page + 1) : std::nullopt;
+    const std::optional<std::uint64_t> previous = page > 0 ? std::optional(page - 1) : std::nullopt;
+    if (const auto first_page = view.moving_back ? previous : next) ahead_pages.push_back(*first_page);
+    if (const auto second_page = view.moving_back ? next : previous) behind_pages.push_back(*second_page);
+  }
+  if (view.moving_back) std::reverse(ahead_pages.begin(), ahead_pages.end());
+  if (!view.moving_back) std::reverse(behind_pages.begin(), behind_pages.end());
+  for (const std::vector<std::uint64_t>* list : {&ahead_pages, &behind_pages}) {
+    for (const std::uint64_t page : *list) {
+      if (images.errors().contains(page)) continue;
+      const PageSize size = {std::max(pages[page].width, 1.0f), std::max(pages[page].height, 1.0f)};
+      const WholeImage whole = whole_image(size.width, size.height, plan.scale);
+      plan.wishes.push_back({page, whole.key, whole.scale, std::nullopt});
+    }
+  }
+}
+
 }  // namespace
 
 std::array<float, 2> PagePlacement::unit_to_screen(float u, float v) const {
@@ -110,45 +215,8 @@ FramePlan plan_frame(ViewState& view, std::span<const PageExtent> pages, Rect ca
                                : rects.back()[3] + kTopMargin;
 
   const float previous_scroll = view.scroll_y;
-  if (view.anchor && view.anchor->page < rects.size()) {
-    const Rect& r = rects[view.anchor->page];
-    view.scroll_x = r[0] + view.anchor->u * (r[2] - r[0]) - view.anchor->dx;
-    view.scroll_y = r[1] - top_offset + view.anchor->v * (r[3] - r[1]) - view.anchor->dy;
-    view.scroll_request.reset();
-  } else if (single && view.scroll_request) {
-    // The content is the one page with its margins: from its top margin
-    // down to its bottom one.
-    view.scroll_y = view.scroll_request->fraction * plan.content_height;
-  } else if (view.scroll_request && view.scroll_request->page < rects.size()) {
-    const Rect& r = rects[view.scroll_request->page];
-    view.scroll_y = r[1] + view.scroll_request->fraction * (r[3] - r[1]);
-  }
-  if (view.destination && view.destination->page < rects.size()) {
-    const Rect& r = rects[view.destination->page];
-    if (view.destination->x) view.scroll_x = r[0] + *view.destination->x * (r[2] - r[0]) - view.destination->offset[0];
-    if (view.destination->y) {
-      view.scroll_y = r[1] - top_offset + *view.destination->y * (r[3] - r[1]) - view.destination->offset[1];
-    }
-  }
-  view.anchor.reset();
-  view.scroll_request.reset();
-  view.destination.reset();
-  view.scroll_x += std::exchange(view.scroll_dx, 0.0f);
-  view.scroll_y += std::exchange(view.scroll_dy, 0.0f);
-  const auto limit = [](float scroll, float content, float viewport) {
-    if (!std::isfinite(scroll)) return 0.0f;
-    return std::clamp(scroll, 0.0f, std::max(content - viewport, 0.0f));
-  };
-  view.scroll_x = limit(view.scroll_x, plan.content_width, viewport_width);
-  view.scroll_y = limit(view.scroll_y, plan.content_height, viewport_height);
-  view.page_edge.reset();
-  view.wheel_turns_pages = false;
-  if (single) {
-    const float page_height = rects[view.current_page][3] - rects[view.current_page][1];
-    view.wheel_turns_pages = page_height <= viewport_height + 1 - 2 * kTopMargin;
-    view.page_edge = PageEdge{view.current_page, view.scroll_y <= kEdgeSlack,
-                              view.scroll_y >= std::max(plan.content_height - viewport_height, 0.0f) - 1};
-  }
+  place_scroll(view, rects, single, top_offset, plan.content_height);
+  limit_scroll(view, rects, single, plan, viewport_width, viewport_height);
 
   if (view.current_page != view.shown_page) {
     view.moving_back = view.current_page < view.shown_page;
@@ -201,29 +269,7 @@ FramePlan plan_frame(ViewState& view, std::span<const PageExtent> pages, Rect ca
       best = page;
       best_height = seen;
     }
-    if (!images.errors().contains(page)) {
-      draw.whole = whole_image(draw.placement.size.width, draw.placement.size.height, plan.scale);
-      RenderWish whole{page, draw.whole.key, draw.whole.scale, std::nullopt};
-      const auto cached = images.pages().find(page);
-      if (draw.whole.too_large && cached != images.pages().end() && cached->second.key != kStaleKey &&
-          zoom_from_key(cached->second.key) >= draw.whole.scale) {
-        whole.scale_key = cached->second.key;
-        whole.scale = zoom_from_key(cached->second.key);
-      }
-      plan.wishes.push_back(whole);
-      if (draw.whole.too_large && draw.on_screen) {
-        const Rect part = {std::max(screen[0], visible[0]), std::max(screen[1], visible[1]),
-                           std::min(screen[2], visible[2]), std::min(screen[3], visible[3])};
-        Rect unit = {1, 1, 0, 0};
-        for (const auto& [cx, cy] : {std::array<float, 2>{part[0], part[1]}, std::array<float, 2>{part[2], part[1]},
-                                     std::array<float, 2>{part[0], part[3]}, std::array<float, 2>{part[2], part[3]}}) {
-          const auto [u, v] = draw.placement.screen_to_unit(cx, cy);
-          unit = {std::min(unit[0], u), std::min(unit[1], v), std::max(unit[2], u), std::max(unit[3], v)};
-        }
-        draw.tiles = tiles_covering(draw.placement.size.width, draw.placement.size.height, plan.scale, unit);
-        for (const TileRect& tile : draw.tiles) plan.wishes.push_back({page, plan.scale_key, plan.scale, tile});
-      }
-    }
+    if (!images.errors().contains(page)) wish_page(draw, screen, visible, images, plan);
     plan.pages.push_back(std::move(draw));
   }
   if (current_visible >= best_height - kCurrentSlack || current_visible >= current_full - kCurrentSlack) {
@@ -232,24 +278,7 @@ FramePlan plan_frame(ViewState& view, std::span<const PageExtent> pages, Rect ca
   if (!single) view.current_page = best;
   view.shown_page = view.current_page;
 
-  if (single) {
-    const std::uint64_t page = view.current_page;
-    const std::optional<std::uint64_t> next = page + 1 < pages.size() ? std::optional(page + 1) : std::nullopt;
-    const std::optional<std::uint64_t> previous = page > 0 ? std::optional(page - 1) : std::nullopt;
-    if (const auto first_page = view.moving_back ? previous : next) ahead_pages.push_back(*first_page);
-    if (const auto second_page = view.moving_back ? next : previous) behind_pages.push_back(*second_page);
-  }
-  // Nearest the visible area first.
-  if (view.moving_back) std::reverse(ahead_pages.begin(), ahead_pages.end());
-  if (!view.moving_back) std::reverse(behind_pages.begin(), behind_pages.end());
-  for (const std::vector<std::uint64_t>* list : {&ahead_pages, &behind_pages}) {
-    for (const std::uint64_t page : *list) {
-      if (images.errors().contains(page)) continue;
-      const PageSize size = {std::max(pages[page].width, 1.0f), std::max(pages[page].height, 1.0f)};
-      const WholeImage whole = whole_image(size.width, size.height, plan.scale);
-      plan.wishes.push_back({page, whole.key, whole.scale, std::nullopt});
-    }
-  }
+  wish_neighbours(view, pages, single, images, ahead_pages, behind_pages, plan);
   return plan;
 }
 

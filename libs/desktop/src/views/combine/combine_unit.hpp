@@ -22,7 +22,14 @@
 #include "engine/file_bytes.hpp"
 #include "engine/session.hpp"
 
+struct ImRect;
+
 namespace vl::desktop {
+
+class Widgets;
+namespace theme {
+struct Palette;
+}
 
 class CombineFilesView final : public PanelUnit {
  public:
@@ -97,6 +104,15 @@ class CombineFilesView final : public PanelUnit {
     std::uint64_t revision = 0;
   };
   TableAction draw_table(Ctx& ctx, ImVec2 size);
+  // The table's rows, only those in view, and one row's cells.
+  void draw_rows(Ctx& ctx, TableAction& action);
+  void draw_row(Ctx& ctx, std::size_t index, bool duplicate, TableAction& action);
+  // The row's grip: a drag source of the row.
+  void row_grip(Widgets& widgets, const theme::Palette& palette, std::size_t index);
+  // A dragged row dropped on row `index` moves before or after it; a line
+  // shows where. The move once it is dropped.
+  std::optional<std::pair<std::size_t, std::size_t>> row_drop(const theme::Palette& palette, const ImRect& row_rect,
+                                                              std::size_t index) const;
   // The toolbar's line: adds files, moves and removes the selection.
   enum class ToolbarAction { None, Add, Up, Down, Remove, Unlock, Undo, Redo };
   ToolbarAction toolbar(Ctx& ctx);

@@ -1,0 +1,88 @@
+// The wrappers of menus: items, submenus, the tool menus' check rows, and
+// a popup opened and closed by one button.
+#include "desktop/widgets.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "base/utf8.hpp"
+#include "desktop/icons.hpp"
+#include "desktop/ui_scale.hpp"
+#include "widget_parts.hpp"
+
+namespace vl::desktop {
+using namespace widget_parts;
+namespace {
+
+constexpr float kRowWidth = 180;
+constexpr float kRowHeight = 28;
+constexpr float kRowLabel = 34;  // from the row's left edge
+
+}  // namespace
+
+bool Widgets::menu_row(std::string_view label, bool checked, const theme::Palette& palette) {
+  const std::string text(label);
+  const a11y::NodeId id = ImGui::GetID(text.c_str());
+  const bool pressed = ImGui::InvisibleButton(text.c_str(), ImVec2(ui_scale::px(kRowWidth), ui_scale::px(kRowHeight)));
+  const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  if (ImGui::IsItemHovered()) list.AddRectFilled(min, max, theme::packed(palette.hover_fill), ui_scale::px(4));
+  const std::string shown = drawable(shown_part(text));
+  const ImVec2 extent = text_size(theme::proportional(kToolText), shown);
+  draw_text(ImVec2(std::round(min.x + ui_scale::px(kRowLabel)), std::round((min.y + max.y - extent.y) / 2)),
+            theme::proportional(kToolText), theme::packed(palette.text), shown);
+  if (checked) {
+    // A check mark drawn as two strokes: the font has no such glyph.
+    const float left = max.x - ui_scale::px(24), top = min.y + ui_scale::px(7), side = ui_scale::px(14);
+    const ImVec2 points[] = {ImVec2(left + side * 0.15f, top + side * 0.55f),
+                             ImVec2(left + side * 0.4f, top + side * 0.8f),
+                             ImVec2(left + side * 0.85f, top + side * 0.2f)};
+    list.AddPolyline(points, 3, theme::packed(palette.accent), 0, ui_scale::px(2));
+  }
+  const bool clicked = clickable(id, "Button", std::string(shown_part(text)), true, pressed);
+  tree_.nodes[id].selected = checked;
+  return clicked;
+}
+
+bool Widgets::menu_item(std::string_view label, std::string_view shortcut, bool enabled, bool checked,
+                        std::string_view icon) {
+  const std::string text(label);
+  const a11y::NodeId id = ImGui::GetID(text.c_str());
+  const std::string keys(shortcut);
+  // The icon is a glyph of the interface face, drawn in the menu's icon
+  // column so that every label of the menu starts at one edge.
+  const std::optional<char32_t> glyph = icon.empty() || !icons::available() ? std::nullopt : icons::code(icon);
+  const std::string mark = glyph ? base::utf8::encode(*glyph) : std::string();
+  const bool pressed = ImGui::MenuItemEx(toolkit_label(text).c_str(), mark.empty() ? nullptr : mark.c_str(),
+                                         keys.empty() ? nullptr : keys.c_str(), checked, enabled);
+  const bool chosen = clickable(id, "MenuItem", std::string(shown_part(text)), enabled, pressed);
+  tree_.nodes[id].selected = checked;
+  return chosen;
+}
+
+bool Widgets::submenu(std::string_view label, bool enabled) {
+  const std::string text(label);
+  const a11y::NodeId id = ImGui::GetID(text.c_str());
+  if (enabled && action_for(id, shell::WidgetActionKind::Click)) ImGui::OpenPopup(text.c_str());
+  const bool open = ImGui::BeginMenu(toolkit_label(text).c_str(), enabled);
+  (void)clickable(id, "Menu", std::string(shown_part(text)), enabled, false);
+  return open;
+}
+
+void Widgets::end_submenu() { ImGui::EndMenu(); }
+
+void toggle_popup(const char* popup, bool clicked) {
+  if (!clicked) return;
+  const ImGuiID id = ImGui::GetID(popup);
+  const ImVector<ImGuiPopupData>& open = ImGui::GetCurrentContext()->OpenPopupStack;
+  for (int level = 0; level < open.Size; ++level) {
+    if (open[level].PopupId == id) return ImGui::ClosePopupToLevel(level, true);
+  }
+  ImGui::OpenPopup(id);
+}
+
+}  // namespace vl::desktop

@@ -1,0 +1,97 @@
+// The wrappers' common part: the frame's accessibility tree, the actions
+// automation aims at its widgets, and fitting a text to a width. The
+// widgets themselves are in the files beside this one, one family each.
+#include "desktop/widgets.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "desktop/text_fit.hpp"
+#include "widget_parts.hpp"
+
+namespace vl::desktop {
+using namespace widget_parts;
+
+std::string fit_to_width(std::string_view text, float width, std::string_view ellipsis,
+                         const std::function<float(std::string_view)>& measure) {
+  if (measure(text) <= width) return std::string(text);
+  return shorten_to_fit(text, ellipsis, [&](std::string_view candidate) { return measure(candidate) <= width; });
+}
+
+std::string fit_end_to_width(std::string_view text, float width, std::string_view ellipsis,
+                             const std::function<float(std::string_view)>& measure) {
+  if (measure(text) <= width) return std::string(text);
+  return shorten_start_to_fit(text, ellipsis, [&](std::string_view candidate) { return measure(candidate) <= width; });
+}
+
+void Widgets::begin_frame(const shell::FrameInput& input, shell::Size window) {
+  tree_ = a11y::Tree{};
+  row_label_.reset();
+  actions_.clear();
+  for (const shell::Event& event : input.events) {
+    if (const auto* action = std::get_if<shell::WidgetAction>(&event)) actions_.push_back(*action);
+  }
+  const a11y::NodeId root = ImGui::GetID("##window");
+  a11y::Node& node = tree_.nodes[root];
+  node.id = root;
+  node.role = "Window";
+  node.label = "Vellarin";
+  node.rect = std::array<float, 4>{0, 0, window.width, window.height};
+  tree_.root = root;
+}
+
+a11y::Node& Widgets::add(a11y::NodeId id, std::string role) {
+  a11y::Node& node = tree_.nodes[id];
+  node.id = id;
+  node.role = std::move(role);
+  node.rect = last_item_rect();
+  if (tree_.root) tree_.nodes[*tree_.root].children.push_back(id);
+  return node;
+}
+
+void Widgets::keep_row_label(const a11y::Node& node) {
+  if (!node.label->empty())
+    row_label_ = RowLabel{*node.label, ImGui::GetCurrentWindow()->ID, (*node.rect)[1], (*node.rect)[3]};
+}
+
+void Widgets::name_from_row(a11y::Node& node, std::string_view hint) const {
+  if (!node.label->empty()) return;
+  const std::array<float, 4> box = node.rect.value_or(last_item_rect());
+  if (row_label_ && row_label_->window == ImGui::GetCurrentWindow()->ID && row_label_->top < box[3] &&
+      row_label_->bottom > box[1]) {
+    std::string_view text = row_label_->text;
+    if (text.ends_with(':')) text.remove_suffix(1);
+    node.label = std::string(text);
+  } else {
+    node.label = std::string(hint);
+  }
+}
+
+bool Widgets::action_for(a11y::NodeId id, shell::WidgetActionKind kind) const {
+  for (const shell::WidgetAction& action : actions_) {
+    if (action.target == id && action.action == kind) return true;
+  }
+  return false;
+}
+
+bool Widgets::clickable(a11y::NodeId id, std::string role, std::string label, bool enabled, bool pressed,
+                        std::string_view hover) {
+  if (!hover.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", drawable(hover).c_str());
+  a11y::Node& node = add(id, std::move(role));
+  node.label = std::move(label);
+  if (!hover.empty()) node.description = std::string(hover);
+  node.disabled = !enabled;
+  node.clickable = true;
+  node.focusable = true;
+  // The toolkit keeps a navigation id even when no keyboard focus shows.
+  if (enabled && ImGui::IsItemFocused() && ImGui::GetIO().NavVisible) tree_.focus = id;
+  if (enabled && action_for(id, shell::WidgetActionKind::Click)) pressed = true;
+  return pressed && enabled;
+}
+
+}  // namespace vl::desktop

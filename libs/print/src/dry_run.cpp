@@ -8,7 +8,7 @@
 #include "imaging/encode_image.hpp"
 #include "model/page.hpp"
 #include "model/page_geometry.hpp"
-#include "private_folder.hpp"
+#include "platform/private_folder.hpp"
 #include "render/raster/renderer.hpp"
 
 namespace vl::print::detail {
@@ -39,7 +39,7 @@ base::Result<std::string, Error> render_sheets(base::ByteSpan pdf) {
   VL_TRY(const cos::Document document, load(bytes));
   const std::vector<model::Page> pages = model::pages(document);
   if (pages.empty()) return base::err(Error::spool("the print-ready PDF has no pages"));
-  auto folder = make_private_folder("vellarin-dryrun-");
+  auto folder = platform::make_private_folder("vellarin-dryrun-");
   if (!folder.ok()) return base::err(Error::spool("the sheets could not be written: " + folder.error()));
 
   render::raster::Renderer renderer(bytes, render::RenderOptions{});
@@ -53,7 +53,8 @@ base::Result<std::string, Error> render_sheets(base::ByteSpan pdf) {
     auto png = imaging::encode_image(image.width, image.height, image.pixels, imaging::ImageFormat::Png, 0);
     if (!png.ok())
       return base::err(Error::spool("sheet " + std::to_string(i + 1) + " could not be drawn: " + png.error()));
-    const auto written = write_new_file(folder.value() / ("sheet-" + std::to_string(i) + ".png"), png.value());
+    const auto written =
+        platform::write_new_file(folder.value() / ("sheet-" + std::to_string(i) + ".png"), png.value());
     if (!written.ok()) return base::err(Error::spool("the sheets could not be written: " + written.error().text));
   }
   return "rendered " + std::to_string(pages.size()) + " sheet(s)";

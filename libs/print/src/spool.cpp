@@ -10,7 +10,7 @@
 #include "base/utf8.hpp"
 #include "child_process.hpp"
 #include "dry_run.hpp"
-#include "private_folder.hpp"
+#include "platform/private_folder.hpp"
 
 namespace vl::print::spool {
 namespace {
@@ -44,12 +44,12 @@ class JobFile {
     const std::uint64_t ns = nanoseconds_since_1970();
     for (int attempt = 0; attempt < kTempFileAttempts; ++attempt) {
       const std::filesystem::path path = folder_ / temp_file_name(pid, ns, attempt);
-      auto written = detail::write_new_file(path, pdf);
+      auto written = platform::write_new_file(path, pdf);
       if (written.ok()) {
         file_ = path;
         return base::ok_status<Error>();
       }
-      if (written.error().kind != detail::WriteFailure::Exists) return base::err(not_written(written.error().text));
+      if (written.error().kind != platform::WriteFailure::Exists) return base::err(not_written(written.error().text));
     }
     return base::err(not_written("no free name in the temporary folder"));
   }
@@ -135,7 +135,7 @@ base::Result<std::string, Error> spool_print_job(base::ByteSpan pdf, const Print
                                                  std::span<const EnvironmentPair> extra) {
   if (dry_run_asked(extra)) return detail::render_sheets(pdf);
   VL_TRY(const detail::Sheets sheets, detail::count_sheets(pdf));
-  auto folder = detail::make_private_folder("vellarin-print-");
+  auto folder = platform::make_private_folder("vellarin-print-");
   if (!folder.ok()) return base::err(not_written(folder.error()));
   JobFile job_file(std::move(folder).value());
   VL_CHECK(job_file.write(pdf));

@@ -27,10 +27,10 @@
 #include "base/read_only_bytes.hpp"
 #include "cos/document.hpp"
 #include "model/page.hpp"
+#include "platform/private_folder.hpp"
 #include "print/print_document.hpp"
 #include "print/range.hpp"
 #include "print/spool.hpp"
-#include "private_folder.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scoped_variable.hpp"
@@ -51,7 +51,7 @@ constexpr const char* kQueue = "VellarinPdf";
 constexpr const char* kOtherQueue = "VellarinDraft";
 
 bool write_text(const fs::path& path, const std::string& text) {
-  return detail::write_new_file(path, base::as_bytes(text)).ok();
+  return platform::write_new_file(path, base::as_bytes(text)).ok();
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -116,7 +116,7 @@ class PrivateCups {
 
   // Starts the server and adds the queues; the reason when it could not.
   std::optional<std::string> start() {
-    auto folder = detail::make_private_folder("vellarin-cups-");
+    auto folder = platform::make_private_folder("vellarin-cups-");
     if (!folder.ok()) return "no private folder: " + folder.error();
     folder_ = std::move(folder).value();
     // Filters run as lp: it must enter the folder, no one else may.

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "base/utf8.hpp"
-#include "desktop/private_folder.hpp"
+#include "platform/private_folder.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -99,7 +99,7 @@ std::string id_file_stem(std::string_view name) {
 base::Result<std::filesystem::path, std::string> write_new_id_file(const std::filesystem::path& folder,
                                                                    std::string_view stem,
                                                                    std::span<const std::uint8_t> bytes) {
-  if (auto made = ensure_private_folder(folder); !made.ok()) return base::err(std::move(made).error());
+  if (auto made = platform::ensure_private_folder(folder); !made.ok()) return base::err(std::move(made).error());
   for (unsigned n = 1; n <= kMaxIdFileNumber; ++n) {
     const std::string name = n == 1 ? std::string(stem) + ".p12" : std::string(stem) + " " + std::to_string(n) + ".p12";
     const std::filesystem::path path = folder / name;

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "desktop/open_file.hpp"
-#include "desktop/private_folder.hpp"
+#include "platform/private_folder.hpp"
 #include "platform/staging.hpp"
 #include "platform/whole_file.hpp"
 
@@ -195,7 +195,7 @@ std::vector<RecoveryMeta> RecoveryFolder::scan() const {
 }
 
 base::Status<std::string> RecoveryFolder::write_copy(const RecoveryMeta& meta, base::ByteSpan bytes) {
-  if (auto made = ensure_private_folder(folder_); !made.ok()) return made;
+  if (auto made = platform::ensure_private_folder(folder_); !made.ok()) return made;
   if (auto locked = hold_lock(); !locked.ok()) return locked;
   using platform::staging::Access;
   using platform::staging::NameForm;

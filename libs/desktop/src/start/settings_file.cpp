@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/log.hpp"
-#include "desktop/private_folder.hpp"
 #include "desktop/start/logging.hpp"
+#include "platform/private_folder.hpp"
 #include "platform/staging.hpp"
 #include "platform/whole_file.hpp"
 
@@ -45,7 +45,7 @@ void FileStorage::set_string(std::string_view key, std::string value) {
 
 void FileStorage::flush() {
   if (!changed_) return;
-  if (auto folder = ensure_private_folder(file_.parent_path()); !folder.ok()) {
+  if (auto folder = platform::ensure_private_folder(file_.parent_path()); !folder.ok()) {
     VL_LOG(Warn, kLogTarget, "settings not saved: " << folder.error());
     return;
   }

@@ -1,14 +1,15 @@
-#include "private_folder.hpp"
+#include "platform/private_folder.hpp"
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
-namespace vl::print::detail {
+namespace vl::platform {
 
 std::filesystem::path temporary_folder() {
   const char* folder = std::getenv("TMPDIR");
@@ -21,6 +22,21 @@ base::Result<std::filesystem::path, std::string> make_private_folder(std::string
   std::string pattern = (temporary_folder() / (std::string(prefix) + "XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) return base::err(std::string(std::strerror(errno)));
   return std::filesystem::path(pattern);
+}
+
+base::Status<std::string> ensure_private_folder(const std::filesystem::path& folder) {
+  const auto failure = [&folder](const std::string& reason) { return base::err(folder.string() + ": " + reason); };
+  std::error_code error;
+  if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), error);
+  if (error) return failure(error.message());
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return failure(std::strerror(errno));
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0) return failure(std::strerror(errno));
+  if (S_ISLNK(info.st_mode)) return failure("a symbolic link");
+  if (!S_ISDIR(info.st_mode)) return failure("not a folder");
+  if (info.st_uid != ::geteuid()) return failure("belongs to another user");
+  if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) return failure(std::strerror(errno));
+  return base::ok_status<std::string>();
 }
 
 base::Status<WriteError> write_new_file(const std::filesystem::path& path, base::ByteSpan bytes) {
@@ -49,4 +65,4 @@ base::Status<WriteError> write_new_file(const std::filesystem::path& path, base:
   return base::ok_status<WriteError>();
 }
 
-}  // namespace vl::print::detail
+}  // namespace vl::platform

@@ -1,14 +1,24 @@
 // Every command the window lists as enabled, run in the real window on a
-// two-page document: a dialog one opens closes again on Escape. A stand-in
+// two-page document: a dialog one opens closes again on Escape, and every
+// registered dialog with an enabled command of its own opens. A stand-in
 // zenity answers every file dialog with Cancel. New commands and dialogs
 // are covered without changing this test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <thread>
 
+#include "desktop/core/commands.hpp"
+#include "desktop/core/dialog_host.hpp"
+#include "desktop/core/panel_host.hpp"
+#include "desktop/core/registry.hpp"
+#include "desktop/core/requests.hpp"
+#include "desktop/core/settings_table.hpp"
+#include "desktop/core/tool_host.hpp"
+#include "desktop/units/units.hpp"
 #include "gui_support.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -27,6 +37,10 @@ const std::set<std::string> kLeftOut = {"file.close", "file.close_all", "ui.dock
 // leaves this list.
 const std::set<std::string> kEscapeLeavesOpen = {};
 
+// Dialogs whose command asks for a file first, which the stand-in zenity
+// cancels: they open once a file is chosen (their own window tests).
+const std::set<std::string> kAfterAFile = {"ReplacePages"};
+
 // The window on the document, its page drawn.
 struct Session {
   Session(const fs::path& document, const fs::path& programs) : window({document.string()}, {.programs = programs}) {}
@@ -43,6 +57,36 @@ std::vector<std::string> enabled_commands(Client& client) {
     if (command["enabled"] == true) ids.push_back(command["id"].get<std::string>());
   }
   return ids;
+}
+
+// A dialog's name in ui.state without its page ("Properties(Security)"
+// is a Properties dialog).
+std::string kind_of(const std::string& dialog) { return dialog.substr(0, dialog.find('(')); }
+
+// Each registered dialog that carries out commands of its own, by its
+// kind's name, with those commands.
+std::map<std::string, std::vector<std::string>> dialogs_with_commands() {
+  desktop::CommandTable commands;
+  desktop::Requests requests;
+  desktop::SettingTable settings;
+  desktop::DialogHost dialogs;
+  desktop::PanelHost panels;
+  desktop::ToolHost tools;
+  desktop::Registry registry(commands, requests, settings, dialogs, panels, tools);
+  desktop::register_units(registry);
+  std::map<std::string, std::vector<std::string>> found;
+  for (const auto& unit : registry.units()) {
+    auto* dialog = dynamic_cast<desktop::DialogUnit*>(unit.get());
+    if (!dialog) continue;
+    // Attached once more, to tables of its own, it shows which commands are its.
+    desktop::CommandTable own;
+    desktop::Requests answered;
+    dialog->attach(own, answered);
+    for (const std::string_view id : own.handled()) {
+      found[kind_of(desktop::Dialog{dialog->kind()}.name())].emplace_back(id);
+    }
+  }
+  return found;
 }
 
 std::string lines(const std::vector<std::string>& items) {
@@ -68,6 +112,7 @@ TEST(UnitsWindow, EveryDialogAnEnabledCommandOpensClosesOnEscape) {
   const std::vector<std::string> commands = enabled_commands(session->client());
   ASSERT_FALSE(commands.empty());
   std::vector<std::string> opened;
+  std::set<std::string> opened_kinds;
   std::vector<std::string> not_closed;
   for (const std::string& id : commands) {
     if (kLeftOut.contains(id)) continue;
@@ -88,6 +133,7 @@ TEST(UnitsWindow, EveryDialogAnEnabledCommandOpensClosesOnEscape) {
     const Json dialog = client.call("ui.state")["result"]["dialog"];
     if (dialog.is_null()) continue;
     opened.push_back(id + " -> " + dialog.get<std::string>());
+    opened_kinds.insert(kind_of(dialog.get<std::string>()));
     ASSERT_TRUE(client.call("ui.key", {{"key", "Escape"}}).contains("result"));
     Json after = client.call("ui.state")["result"];
     for (int attempt = 0; attempt < 20 && !after["dialog"].is_null(); ++attempt) {
@@ -102,7 +148,22 @@ TEST(UnitsWindow, EveryDialogAnEnabledCommandOpensClosesOnEscape) {
       EXPECT_FALSE(known) << dialog << " closes on Escape now: take it off kEscapeLeavesOpen";
     }
   }
-  EXPECT_GE(opened.size(), 5u) << "the dialogs opened:" << lines(opened);
+  // Each dialog opens from an enabled command of its own, if it has one.
+  const std::map<std::string, std::vector<std::string>> expected = dialogs_with_commands();
+  ASSERT_FALSE(expected.empty());
+  std::vector<std::string> never_opened;
+  for (const auto& [kind, ids] : expected) {
+    const bool runs = std::any_of(ids.begin(), ids.end(), [&](const std::string& id) {
+      return !kLeftOut.contains(id) && std::find(commands.begin(), commands.end(), id) != commands.end();
+    });
+    if (runs && !kAfterAFile.contains(kind) && !opened_kinds.contains(kind)) {
+      never_opened.push_back(kind + " (" + ids.front() + ")");
+    }
+    EXPECT_FALSE(kAfterAFile.contains(kind) && opened_kinds.contains(kind))
+        << kind << " opens without a file now: take it off kAfterAFile";
+  }
+  EXPECT_TRUE(never_opened.empty()) << "no enabled command of theirs opened these dialogs:" << lines(never_opened)
+                                    << "\nthe dialogs opened:" << lines(opened);
   EXPECT_TRUE(not_closed.empty()) << "Escape left these dialogs open:" << lines(not_closed);
   session->client().call("ui.quit");
 }

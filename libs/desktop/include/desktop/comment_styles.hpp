@@ -12,7 +12,7 @@
 #include "annot/line_ending.hpp"
 #include "annot/rgb.hpp"
 #include "annot/style.hpp"
-#include "desktop/canvas/quick_tool.hpp"
+#include "desktop/core/quick_tool.hpp"
 
 namespace vl::desktop::comments {
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "annot/links.hpp"
-#include "desktop/canvas/canvas_frame.hpp"
 #include "desktop/canvas/document_notice.hpp"
 #include "desktop/canvas/field_marks.hpp"
 #include "desktop/canvas/find_bar.hpp"
@@ -21,6 +20,7 @@
 #include "desktop/canvas/page_texts.hpp"
 #include "desktop/canvas/signature_drag.hpp"
 #include "desktop/canvas/text_selection.hpp"
+#include "desktop/core/view_types.hpp"
 #include "desktop/models/comment_state.hpp"
 #include "desktop/models/image_selection.hpp"
 #include "desktop/models/measure_state.hpp"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "desktop/canvas/canvas_frame.hpp"
+#include "desktop/core/view_types.hpp"
 #include "desktop/enumerations.hpp"
 #include "desktop/settings.hpp"
 #include "organize/view.hpp"

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "desktop/canvas/page_layout.hpp"
 #include "desktop/comment_styles.hpp"
+#include "desktop/core/view_types.hpp"
 #include "desktop/custom_stamps.hpp"
 #include "desktop/digital_ids.hpp"
 #include "desktop/docking/dock_control.hpp"

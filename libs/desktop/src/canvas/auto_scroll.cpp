@@ -1,4 +1,4 @@
-#include "desktop/canvas/auto_scroll.hpp"
+#include "desktop/core/view_types.hpp"
 
 #include <cmath>
 

@@ -62,11 +62,6 @@ std::string_view fit_name(FitMode fit) {
   return "None";
 }
 
-float clamp_zoom(float zoom) {
-  if (std::isnan(zoom)) return kMinZoom;
-  return std::clamp(zoom, kMinZoom, kMaxZoom);
-}
-
 PageSize rotated_size(PageSize size, std::uint16_t rotation) {
   if (rotation == 90 || rotation == 270) return {size.height, size.width};
   return size;

@@ -1,6 +1,6 @@
 // The middle-button grab frame by frame: where a press starts one, what
 // each frame moves, and what ends it.
-#include "desktop/canvas/auto_scroll.hpp"
+#include "desktop/core/view_types.hpp"
 
 #include <gtest/gtest.h>
 

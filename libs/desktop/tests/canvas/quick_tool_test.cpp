@@ -1,4 +1,4 @@
-#include "desktop/canvas/quick_tool.hpp"
+#include "desktop/core/quick_tool.hpp"
 
 #include <gtest/gtest.h>
 

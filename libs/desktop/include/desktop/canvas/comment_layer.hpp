@@ -14,7 +14,7 @@
 #include "annot/geometry.hpp"
 #include "annot/point.hpp"
 #include "desktop/canvas/canvas_frame.hpp"
-#include "desktop/canvas/quick_tool.hpp"
+#include "desktop/core/quick_tool.hpp"
 #include "desktop/models/comment_state.hpp"
 #include "engine/edit.hpp"
 #include "render/inspect/annotation_info.hpp"

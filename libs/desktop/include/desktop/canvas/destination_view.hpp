@@ -14,17 +14,6 @@
 
 namespace vl::desktop::canvas {
 
-// After the next layout, the point (x, y) of the page (0..1 over the page
-// as shown, from its top-left corner) lies `offset` from the viewport's
-// top-left corner; a missing axis is left where the jump put it.
-struct DestinationView {
-  std::uint64_t page = 0;
-  std::optional<float> x;
-  std::optional<float> y;
-  std::array<float, 2> offset{};
-  bool operator==(const DestinationView&) const = default;
-};
-
 // The view a destination asks for.
 struct DestinationOutcome {
   std::optional<FitMode> fit;

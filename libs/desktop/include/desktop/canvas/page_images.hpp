@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "desktop/canvas/page_layout.hpp"
+#include "desktop/core/view_types.hpp"
 #include "render/raster/render_request.hpp"
 
 namespace vl::desktop::canvas {
@@ -97,11 +98,6 @@ struct RasterMemory {
   std::uint64_t tile_bytes = 0;
   std::uint64_t thumbnail_demand = 0;
   std::uint64_t pending_requests = 0;
-};
-
-struct PageExtent {
-  float width = 1;  // points, unrotated
-  float height = 1;
 };
 
 // One document view's page images and the requests they came from.

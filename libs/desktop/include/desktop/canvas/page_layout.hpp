@@ -11,33 +11,20 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/core/view_types.hpp"
+
 namespace vl::desktop::canvas {
-
-using Rect = std::array<float, 4>;  // x0, y0, x1, y1 in points, y down
-
-// Whether the point lies in the rectangle, edges included.
-inline bool holds(const Rect& r, std::array<float, 2> p) {
-  return p[0] >= r[0] && p[0] <= r[2] && p[1] >= r[1] && p[1] <= r[3];
-}
-
-enum class PageLayout : std::uint8_t { Continuous, TwoUp, Single };
-enum class FitMode : std::uint8_t { Width, Page, Height, None };
 
 // "view.layout.continuous", "view.layout.two_up", "view.layout.single".
 std::optional<PageLayout> layout_from_command_id(std::string_view id);
 std::string_view layout_name(PageLayout layout);
 std::string_view fit_name(FitMode fit);
 
-inline constexpr float kMinZoom = 0.08f;
-inline constexpr float kMaxZoom = 64.0f;
 // Layout points per page point at zoom 1.
 inline constexpr float kPointScale = 4.0f / 3.0f;
 inline constexpr float kPageGap = 14;
 inline constexpr float kTopMargin = 28;
 inline constexpr float kSideMargin = 70;
-
-// Within 0.08..64; NaN gives the smallest zoom.
-float clamp_zoom(float zoom);
 
 struct PageSize {
   float width = 0;
@@ -65,22 +52,6 @@ float content_width(const LayoutInput& input, float available_width);
 std::vector<Rect> layout_pages(const LayoutInput& input, float content_width);
 // The zoom a fit mode asks for in a viewport; None keeps the input's zoom.
 float fit_zoom(const LayoutInput& input, FitMode fit, float viewport_width, float viewport_height);
-
-// After the next layout, scroll so that unit point (u, v) of the page lies
-// (dx, dy) from the canvas's top-left corner.
-struct ZoomAnchor {
-  std::uint64_t page = 0;
-  float u = 0;
-  float v = 0;
-  float dx = 0;
-  float dy = 0;
-  bool operator==(const ZoomAnchor&) const = default;
-};
-
-struct PageOnScreen {
-  std::uint64_t page = 0;  // from 0
-  Rect rect{};             // screen points
-};
 
 // The anchor for zooming about a screen point: the first page on screen
 // whose rectangle grown by one gap holds the point; none when no page does.

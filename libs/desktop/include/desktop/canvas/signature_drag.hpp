@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "desktop/canvas/canvas_frame.hpp"
-#include "desktop/canvas/quick_tool.hpp"
+#include "desktop/core/quick_tool.hpp"
 #include "desktop/models/comment_state.hpp"
 #include "engine/edit.hpp"
 #include "shell/context.hpp"

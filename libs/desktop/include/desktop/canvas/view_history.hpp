@@ -8,16 +8,12 @@
 #include <optional>
 #include <vector>
 
+#include "desktop/core/view_types.hpp"
+
 namespace vl::desktop::canvas {
 
 // How many pages each list keeps; the oldest go first.
 inline constexpr std::size_t kHistoryLength = 200;
-
-// Page indices, the most recent last.
-struct ViewHistory {
-  std::vector<std::uint64_t> back;
-  std::vector<std::uint64_t> forward;
-};
 
 // A jump from page `from` to page `to`: a move to another page puts `from`
 // on the back list (not twice in a row) and forgets the forward list; a

@@ -8,10 +8,9 @@
 #include <span>
 #include <string>
 
-#include "desktop/canvas/canvas_frame.hpp"
-#include "desktop/canvas/page_input.hpp"
-#include "desktop/canvas/quick_tool.hpp"
+#include "desktop/core/quick_tool.hpp"
 #include "desktop/core/unit.hpp"
+#include "desktop/core/view_types.hpp"
 #include "desktop/widgets.hpp"
 #include "engine/session.hpp"
 

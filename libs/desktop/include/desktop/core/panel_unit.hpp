@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "desktop/canvas/canvas_frame.hpp"
 #include "desktop/core/unit.hpp"
+#include "desktop/core/view_types.hpp"
 
 namespace vl::desktop {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "desktop/canvas/quick_tool.hpp"
 #include "desktop/core/page_tool.hpp"
+#include "desktop/core/quick_tool.hpp"
 
 namespace vl::desktop {
 

@@ -15,7 +15,7 @@
 #include "annot/point.hpp"
 #include "annot/style.hpp"
 #include "desktop/canvas/composer.hpp"
-#include "desktop/canvas/quick_tool.hpp"
+#include "desktop/core/quick_tool.hpp"
 
 namespace vl::desktop::comments {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "annot/kind.hpp"
-#include "desktop/canvas/quick_tool.hpp"
+#include "desktop/core/quick_tool.hpp"
 
 namespace vl::desktop::fill_sign {
 

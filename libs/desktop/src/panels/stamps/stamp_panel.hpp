@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "desktop/canvas/quick_tool.hpp"
 #include "desktop/core/panel_unit.hpp"
+#include "desktop/core/quick_tool.hpp"
 
 namespace vl::desktop {
 

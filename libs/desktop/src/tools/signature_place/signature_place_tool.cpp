@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "desktop/canvas/page_input.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"

@@ -4,6 +4,7 @@
 
 #include "annot/create.hpp"
 #include "annot/stamp_kind.hpp"
+#include "desktop/canvas/page_input.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/edits.hpp"

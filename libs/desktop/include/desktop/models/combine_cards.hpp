@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-#include "desktop/canvas/page_layout.hpp"
+#include "desktop/core/view_types.hpp"
 
 namespace vl::desktop::combine_grid {
 

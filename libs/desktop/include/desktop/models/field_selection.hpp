@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "desktop/canvas/canvas_frame.hpp"
+#include "desktop/core/view_types.hpp"
 #include "engine/edit.hpp"
 #include "forms/field.hpp"
 #include "render/inspect/page_geometry.hpp"

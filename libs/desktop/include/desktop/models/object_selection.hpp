@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "desktop/canvas/canvas_frame.hpp"
+#include "desktop/core/view_types.hpp"
 #include "edit/objects.hpp"
 #include "engine/content_edits.hpp"
 #include "render/inspect/page_geometry.hpp"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "desktop/canvas/canvas_frame.hpp"
+#include "desktop/core/view_types.hpp"
 #include "desktop/models/measure_state.hpp"
 #include "engine/edit.hpp"
 #include "engine/session.hpp"

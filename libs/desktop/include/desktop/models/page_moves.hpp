@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "desktop/canvas/page_layout.hpp"
+#include "desktop/core/view_types.hpp"
 #include "desktop/models/organise_state.hpp"
 #include "engine/edit.hpp"
 #include "engine/engine.hpp"

@@ -8,6 +8,7 @@
 
 #include "command_table/commands.hpp"
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/canvas/view_menu.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/inspector_tab.hpp"
@@ -15,7 +16,6 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/models/command_search.hpp"
-#include "desktop/models/view_menu.hpp"
 #include "desktop/recent.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/theme_fonts.hpp"

@@ -1,7 +1,7 @@
 // The View menu's rules: which page display entry is checked and whether
 // the cover page box may change, per layout, the zoom entries with their
 // keys, and what each of their actions does to the view.
-#include "desktop/models/view_menu.hpp"
+#include "desktop/canvas/view_menu.hpp"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "command_table/commands.hpp"
-#include "desktop/canvas/canvas_frame.hpp"
+#include "desktop/core/view_types.hpp"
 #include "desktop/doc_view.hpp"
 
 namespace vl::desktop::view_menu {

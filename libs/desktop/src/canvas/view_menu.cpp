@@ -1,4 +1,4 @@
-#include "desktop/models/view_menu.hpp"
+#include "desktop/canvas/view_menu.hpp"
 
 #include <array>
 

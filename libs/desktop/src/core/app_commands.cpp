@@ -1,8 +1,5 @@
 // The actions of the commands this program runs, one registration per id;
 // the command table's availability decides when they may run.
-#include "command_table/commands.hpp"
-#include "desktop/canvas/canvas.hpp"
-#include "desktop/canvas/find_overlay.hpp"
 #include "desktop/core/app.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/models/page_moves.hpp"
@@ -19,9 +16,6 @@ void App::register_commands() {
     const bool on = tools_.current().tag == QuickToolTag::ColumnSelect;
     tools_.current() = on ? QuickTool{} : QuickTool{QuickToolTag::ColumnSelect};
   });
-  add("edit.find", [this] {
-    if (DocView* view = active_view()) canvas::open_find_bar(*view);
-  });
   add("ui.dock.reset", [this] {
     if (auto reset = docking::apply_dock_layout(settings_.docking, true, nullptr); !reset.ok())
       notices_.show(reset.error());
@@ -37,16 +31,6 @@ void App::register_commands() {
       const std::string label = i18n::tr_action(done.value());
       notices_.notify(undo ? "Undid {label}" : "Redid {label}", {{"label", label}});
     });
-  }
-
-  // The families of ids that one tool or view runs.
-  for (const command_table::Command& command : command_table::all()) {
-    const std::string_view id = command.id;
-    if (canvas::is_view_command(id)) {
-      add(id, [this, id] {
-        if (DocView* view = active_view()) canvas::run_view_command(*view, id);
-      });
-    }
   }
 }
 

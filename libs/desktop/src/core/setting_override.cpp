@@ -3,13 +3,8 @@
 // refused value leaves the state as it was.
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 #include "base/ascii.hpp"
-#include "base/utf8.hpp"
-#include "desktop/canvas/canvas.hpp"
-#include "desktop/canvas/find_overlay.hpp"
-#include "desktop/canvas/layer_links.hpp"
 #include "desktop/comment_styles.hpp"
 #include "desktop/core/app.hpp"
 #include "desktop/core/inspector_tab.hpp"
@@ -224,68 +219,6 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
     settings_.ui_scale = scale.value();
     return ok();
   }
-  if (key == "find") {
-    if (!view) return refuse("`find` needs an open document");
-    canvas::open_find_bar(*view);
-    view->find_bar->query = text;
-    canvas::restart_search(*view);
-    return ok();
-  }
-  if (key == "fields") {
-    if (!view) return refuse("`fields` needs an open document");
-    view->highlight_fields = value != "off";
-    return ok();
-  }
-  if (key == "notice") {
-    if (!view) return refuse("`notice` needs an open document");
-    view->notice_dismissed = value == "off";
-    return ok();
-  }
-  if (key == "zoom") {
-    if (!view) return refuse("`zoom` needs an open document");
-    return canvas::set_zoom_percent(*view, value);
-  }
-  if (key == "organize") {
-    if (!view) return refuse("`organize` needs an open document");
-    view->organise.shown = value != "off";
-    view->organise.dragged_pages.reset();
-    return ok();
-  }
-  if (key == "grid-zoom") {
-    if (!view) return refuse("`grid-zoom` needs an open document");
-    const auto percent = read_percentage(value);
-    if (!percent.ok()) return refuse(percent.error());
-    const float scale = percent.value() / 100;
-    if (!std::isfinite(scale) || scale < canvas::kMinGridZoom || scale > canvas::kMaxGridZoom) {
-      return refuse("grid-zoom must be between 50 and 300");
-    }
-    view->organise.set_grid_zoom(scale);
-    return ok();
-  }
-  if (key == "rotate") {
-    if (!view) return refuse("`rotate` needs an open document");
-    const auto degrees = read_unsigned<std::uint16_t>(value);
-    if (!degrees.ok() || degrees.value() % 90 != 0) return refuse("rotate: 0, 90, 180 or 270");
-    view->canvas.rotation = static_cast<std::uint16_t>(degrees.value() % 360);
-    view->canvas.scroll_request = canvas::ScrollRequest{view->canvas.current_page, 0};
-    return ok();
-  }
-  if (key == "select") {
-    if (!view) return refuse("`select` needs an open document");
-    std::vector<std::size_t> pages;
-    std::string_view rest = value;
-    while (true) {
-      const std::size_t comma = rest.find(',');
-      const auto page = read_unsigned<std::uint64_t>(base::utf8::trim(rest.substr(0, comma)));
-      if (!page.ok()) return refuse("select: comma-separated page numbers");
-      pages.push_back(page.value() == 0 ? 0 : page.value() - 1);
-      if (comma == std::string_view::npos) break;
-      rest.remove_prefix(comma + 1);
-    }
-    const engine::Document* document = engine_.document(view->id);
-    view->organise.select_pages(pages, document ? document->view().pages.size() : 0, view->canvas.current_page);
-    return ok();
-  }
   if (key == "quick") {
     const std::optional<QuickTool> tool = quick_tool_named(value);
     if (!tool) return refuse("unknown tool " + text);
@@ -297,21 +230,6 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
     if (tool->tag == QuickToolTag::Measure && view) view->measure.reset();
     tools_.current() = *tool;
     tools_.held().reset();
-    return ok();
-  }
-  if (key == "layer") {
-    const std::size_t equals = value.find('=');
-    if (equals == std::string_view::npos) return refuse("expected NAME=on|off");
-    if (!view) return refuse("`layer` needs an open document");
-    const std::string_view name = value.substr(0, equals);
-    const engine::Document* document = engine_.document(view->id);
-    if (!document) return refuse("no layer named " + std::string(name));
-    const auto& layers = document->view().layers;
-    const auto found =
-        std::find_if(layers.begin(), layers.end(), [&](const auto& layer) { return layer.name == name; });
-    if (found == layers.end()) return refuse("no layer named " + std::string(name));
-    const auto index = static_cast<std::size_t>(found - layers.begin());
-    canvas::show_layer(engine_, *view, index, value.substr(equals + 1) != "off", retired_textures_);
     return ok();
   }
   return refuse("unknown option " + std::string(key));

@@ -1,15 +1,141 @@
 #include "document_view.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "base/utf8.hpp"
+#include "command_table/commands.hpp"
+#include "core/number_text.hpp"
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/canvas/find_overlay.hpp"
+#include "desktop/canvas/layer_links.hpp"
 #include "desktop/canvas/tab_frame.hpp"
+#include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
+#include "desktop/core/settings_table.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/core/tool_host.hpp"
 #include "desktop/settings.hpp"
 
 namespace vl::desktop {
+namespace {
+
+using Outcome = base::Status<std::string>;
+
+Outcome ok() { return base::ok_status<std::string>(); }
+Outcome refuse(std::string message) { return base::err(std::move(message)); }
+
+Outcome set_find(DocView& view, std::string_view value) {
+  canvas::open_find_bar(view);
+  view.find_bar->query = std::string(value);
+  canvas::restart_search(view);
+  return ok();
+}
+
+Outcome set_organize(DocView& view, std::string_view value) {
+  view.organise.shown = value != "off";
+  view.organise.dragged_pages.reset();
+  return ok();
+}
+
+Outcome set_grid_zoom(DocView& view, std::string_view value) {
+  const auto percent = read_percentage(value);
+  if (!percent.ok()) return refuse(percent.error());
+  const float scale = percent.value() / 100;
+  if (!std::isfinite(scale) || scale < canvas::kMinGridZoom || scale > canvas::kMaxGridZoom) {
+    return refuse("grid-zoom must be between 50 and 300");
+  }
+  view.organise.set_grid_zoom(scale);
+  return ok();
+}
+
+Outcome set_rotate(DocView& view, std::string_view value) {
+  const auto degrees = read_unsigned<std::uint16_t>(value);
+  if (!degrees.ok() || degrees.value() % 90 != 0) return refuse("rotate: 0, 90, 180 or 270");
+  view.canvas.rotation = static_cast<std::uint16_t>(degrees.value() % 360);
+  view.canvas.scroll_request = canvas::ScrollRequest{view.canvas.current_page, 0};
+  return ok();
+}
+
+Outcome set_select(Ctx& ctx, DocView& view, std::string_view value) {
+  std::vector<std::size_t> pages;
+  std::string_view rest = value;
+  while (true) {
+    const std::size_t comma = rest.find(',');
+    const auto page = read_unsigned<std::uint64_t>(base::utf8::trim(rest.substr(0, comma)));
+    if (!page.ok()) return refuse("select: comma-separated page numbers");
+    pages.push_back(page.value() == 0 ? 0 : page.value() - 1);
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  const engine::Document* document = ctx.engine().document(view.id);
+  view.organise.select_pages(pages, document ? document->view().pages.size() : 0, view.canvas.current_page);
+  return ok();
+}
+
+// NAME=on|off; the form is checked before the document is needed.
+Outcome set_layer(Ctx& ctx, std::string_view value) {
+  const std::size_t equals = value.find('=');
+  if (equals == std::string_view::npos) return refuse("expected NAME=on|off");
+  DocView* view = ctx.tabs().active_view();
+  if (!view) return refuse("`layer` needs an open document");
+  const std::string_view name = value.substr(0, equals);
+  const engine::Document* document = ctx.engine().document(view->id);
+  if (!document) return refuse("no layer named " + std::string(name));
+  const auto& layers = document->view().layers;
+  const auto found = std::find_if(layers.begin(), layers.end(), [&](const auto& layer) { return layer.name == name; });
+  if (found == layers.end()) return refuse("no layer named " + std::string(name));
+  const auto index = static_cast<std::size_t>(found - layers.begin());
+  canvas::show_layer(ctx.engine(), *view, index, value.substr(equals + 1) != "off", ctx.retired());
+  return ok();
+}
+
+}  // namespace
+
+void DocumentView::attach(CommandTable& commands, Requests&) {
+  commands.add("edit.find", {[](Ctx& ctx) {
+                               if (DocView* view = ctx.tabs().active_view()) canvas::open_find_bar(*view);
+                             },
+                             nullptr});
+  for (const command_table::Command& command : command_table::all()) {
+    const std::string_view id = command.id;
+    if (!canvas::is_view_command(id)) continue;
+    commands.add(id, {[id](Ctx& ctx) {
+                        if (DocView* view = ctx.tabs().active_view()) canvas::run_view_command(*view, id);
+                      },
+                      nullptr});
+  }
+}
+
+void DocumentView::attach_settings(SettingTable& settings) {
+  // The names that change the active tab's view; each needs an open document.
+  using OnView = std::function<Outcome(Ctx&, DocView&, std::string_view)>;
+  const auto on_view = [this, &settings](std::string_view name, OnView set) {
+    settings.option(id(), name, {[name, set = std::move(set)](Ctx& ctx, std::string_view value) {
+                      DocView* view = ctx.tabs().active_view();
+                      if (!view) return refuse("`" + std::string(name) + "` needs an open document");
+                      return set(ctx, *view, value);
+                    }});
+  };
+  on_view("find", [](Ctx&, DocView& view, std::string_view value) { return set_find(view, value); });
+  on_view("fields", [](Ctx&, DocView& view, std::string_view value) {
+    view.highlight_fields = value != "off";
+    return ok();
+  });
+  on_view("notice", [](Ctx&, DocView& view, std::string_view value) {
+    view.notice_dismissed = value == "off";
+    return ok();
+  });
+  on_view("zoom", [](Ctx&, DocView& view, std::string_view value) { return canvas::set_zoom_percent(view, value); });
+  on_view("organize", [](Ctx&, DocView& view, std::string_view value) { return set_organize(view, value); });
+  on_view("grid-zoom", [](Ctx&, DocView& view, std::string_view value) { return set_grid_zoom(view, value); });
+  on_view("rotate", [](Ctx&, DocView& view, std::string_view value) { return set_rotate(view, value); });
+  on_view("select", set_select);
+  settings.option(id(), "layer", {set_layer});
+}
 
 bool DocumentView::serves(const Ctx& ctx) const { return ctx.tabs().active_view() != nullptr; }
 

@@ -1,6 +1,7 @@
 // The active tab's pages in the centre: the notice bar, the page canvas
 // with the on-page tools and the quick-tool strip, then what the pages
-// left to do. The organise grid takes its place while it shows.
+// left to do. The organise grid takes its place while it shows. It runs
+// the find and view commands and answers the ui.set names of the view.
 #pragma once
 
 #include "desktop/core/panel_unit.hpp"
@@ -13,6 +14,8 @@ class DocumentView final : public PanelUnit {
   Slot slot() const override { return Slot::Centre; }
   std::string_view key() const override { return "document"; }
   std::string_view title() const override { return "Document"; }
+  void attach(CommandTable& commands, Requests& requests) override;
+  void attach_settings(SettingTable& settings) override;
   bool serves(const Ctx& ctx) const override;
   void draw(Ctx& ctx, canvas::Rect area) override;
   // Holds the page images of every open tab within the page cache.

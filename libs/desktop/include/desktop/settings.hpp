@@ -127,10 +127,6 @@ std::string default_zoom_text(DefaultZoom zoom);
 std::optional<std::string> read_layout_key(std::string_view text);
 // The layout of a key read_layout_key gave.
 canvas::PageLayout layout_for_key(std::string_view key);
-// Whether a setting override changes a stored setting rather than the
-// current view; start-up applies these before the files it opens, so new
-// tabs already take them.
-bool override_changes_stored_setting(std::string_view key);
 
 // Trimmed, without trailing separators (a drive root stays), absolute,
 // at most 4096 characters and without NUL; none when refused.

@@ -65,6 +65,7 @@ App::App(RegisterUnits register_units) {
     const base::Status<std::string> outcome = apply_setting_override(asked.name, asked.value);
     if (asked.done) asked.done(outcome);
   });
+  add_setting_options();
   register_units(registry_);
 }
 

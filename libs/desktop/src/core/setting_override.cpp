@@ -3,6 +3,7 @@
 // refused value leaves the state as it was.
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "base/ascii.hpp"
 #include "desktop/comment_styles.hpp"
@@ -63,84 +64,84 @@ std::string dialog_choices() {
   return text + "about, none";
 }
 
-}  // namespace
-
-bool override_changes_stored_setting(std::string_view key) {
-  static constexpr std::array<std::string_view, 13> kStored = {
-      "language",       "theme",        "default-mode", "date-format",      "date-language", "left",    "panel",
-      "default-layout", "default-zoom", "autosave",     "autosave-minutes", "author",        "ui-scale"};
-  return std::find(kStored.begin(), kStored.end(), key) != kStored.end();
+// The program's own names: the stored settings several units read, the
+// workspace, the dialogs and the view of the active tab.
+void add(SettingTable& table, std::string_view name, bool stored, std::function<Outcome(Ctx&, std::string_view)> set) {
+  table.option("core", name, {std::move(set), stored});
 }
 
-bool App::override_changes_stored_setting(std::string_view key) const {
-  return desktop::override_changes_stored_setting(key) || setting_table_.changes_stored_setting(key);
-}
-
-base::Status<std::string> App::apply_setting_override(std::string_view key, std::string_view value) {
-  if (auto answered = setting_table_.set(ctx_, key, value)) return std::move(*answered);
-  DocView* view = active_view();
-  const std::string text(value);
-  if (key == "language") {
+void add_look(SettingTable& table) {
+  add(table, "language", true, [](Ctx& ctx, std::string_view value) {
     std::optional<std::string> language = i18n::normalize_language(value);
     if (!language) {
       std::string message = "language must be one of auto";
       for (const i18n::Catalog& catalog : i18n::catalogs()) message += ", " + std::string(catalog.code());
       return refuse(std::move(message));
     }
-    settings_.language = std::move(*language);
+    ctx.settings().language = std::move(*language);
     return ok();
-  }
-  if (key == "theme") {
+  });
+  add(table, "theme", true, [](Ctx& ctx, std::string_view value) {
     static constexpr std::array<std::pair<std::string_view, ThemePreference>, 3> kThemes = {
         {{"system", ThemePreference::System}, {"light", ThemePreference::Light}, {"dark", ThemePreference::Dark}}};
     const auto found = std::find_if(kThemes.begin(), kThemes.end(), [&](const auto& t) { return t.first == value; });
     if (found == kThemes.end()) return refuse("theme must be light, dark, or system");
-    settings_.theme = found->second;
+    ctx.settings().theme = found->second;
     return ok();
-  }
-  if (key == "panel") {
+  });
+  add(table, "author", true, [](Ctx& ctx, std::string_view value) {
+    ctx.settings().author = std::string(value);
+    return ok();
+  });
+  add(table, "ui-scale", true, [](Ctx& ctx, std::string_view value) {
+    auto scale = ui_scale::parse_setting(value);
+    if (!scale.ok()) return refuse(scale.error());
+    ctx.settings().ui_scale = scale.value();
+    return ok();
+  });
+}
+
+void add_workspace(SettingTable& table) {
+  add(table, "panel", true, [](Ctx& ctx, std::string_view value) {
     if (value == "none") {
-      settings_.docking.right_panel.reset();
+      ctx.settings().docking.right_panel.reset();
       return ok();
     }
+    const std::string text(value);
     std::string name = text;
     if (!name.empty() && name.front() >= 'a' && name.front() <= 'z')
       name.front() = static_cast<char>(name.front() - 32);
     const std::optional<RightPanel> panel = text == base::ascii_lower(text) ? parse_panel_name(name) : std::nullopt;
     if (!panel) return refuse("unknown panel " + text);
     // A tab no unit draws would open an empty panel.
-    if (!has_tab(panels_, *panel)) return refuse("the " + text + " panel is not available");
-    settings_.docking.right_panel = panel;
+    if (!has_tab(ctx.panels(), *panel)) return refuse("the " + text + " panel is not available");
+    ctx.settings().docking.right_panel = panel;
     return ok();
-  }
-  if (key == "mode") {
+  });
+  add(table, "mode", false, [](Ctx& ctx, std::string_view value) {
     // An unknown word would otherwise switch the workspace without a word.
     const std::optional<Mode> mode = parse_mode_word(value);
     if (!mode) return refuse("mode must be all, read, edit, convert or sign");
-    panels_.pin_mode(*mode);
+    ctx.panels().pin_mode(*mode);
     return ok();
-  }
-  if (key == "default-mode") {
+  });
+  add(table, "default-mode", true, [](Ctx& ctx, std::string_view value) {
     const std::optional<Mode> mode = parse_mode_word(value);
     if (!mode) return refuse("default-mode must be all, read, edit, convert or sign");
-    settings_.default_mode = *mode;
+    ctx.settings().default_mode = *mode;
     return ok();
-  }
-  if (key == "date-format") return engine_.set_date_format(value);
-  if (key == "date-language") {
-    return engine_.set_date_language(value == "auto" ? std::nullopt : std::optional<std::string_view>(value));
-  }
-  if (key == "left") {
-    settings_.docking.tools_open = value != "closed";
+  });
+  add(table, "left", true, [](Ctx& ctx, std::string_view value) {
+    ctx.settings().docking.tools_open = value != "closed";
     return ok();
-  }
-  if (key == "home") {
-    tabs_.deactivate();
+  });
+  add(table, "home", false, [](Ctx& ctx, std::string_view) {
+    ctx.tabs().deactivate();
     return ok();
-  }
-  if (key == "dialog") {
+  });
+  add(table, "dialog", false, [](Ctx& ctx, std::string_view value) {
     if (value == "none") {
-      dialogs_.close();
+      ctx.dialogs().close();
       return ok();
     }
     const auto found = std::find_if(kDialogNames.begin(), kDialogNames.end(),
@@ -148,30 +149,44 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
     // An unknown name would otherwise open About and report success.
     if (found == kDialogNames.end() && value != "about") return refuse(dialog_choices());
     const Dialog dialog = found == kDialogNames.end() ? Dialog{DialogKind::About} : found->dialog;
+    const std::string text(value);
     // A kind no unit draws would be reported open while nothing shows.
-    if (!dialogs_.has_unit(dialog.kind)) return refuse("dialog " + text + " is not available in this build");
-    if (!dialogs_.can_show(ctx_, dialog.kind)) return refuse("dialog " + text + " is not available");
+    if (!ctx.dialogs().has_unit(dialog.kind)) return refuse("dialog " + text + " is not available in this build");
+    if (!ctx.dialogs().can_show(ctx, dialog.kind)) return refuse("dialog " + text + " is not available");
     // Its command sets the run of pages it opens over.
-    if (dialog.kind == DialogKind::NumberPages) return commands_.run(ctx_, "page.number");
-    dialogs_.open(dialog);
+    if (dialog.kind == DialogKind::NumberPages) return ctx.commands().run(ctx, "page.number");
+    ctx.dialogs().open(dialog);
     return ok();
-  }
-  if (key == "page") {
-    if (!view) return refuse("`page` needs an open document");
-    auto page = read_unsigned<std::uint64_t>(value);
-    if (!page.ok()) return refuse(page.error());
-    go_to_page(page.value() == 0 ? 0 : page.value() - 1);
+  });
+  add(table, "quick", false, [](Ctx& ctx, std::string_view value) {
+    const std::optional<QuickTool> tool = quick_tool_named(value);
+    if (!tool) return refuse("unknown tool " + std::string(value));
+    // A comment tool also becomes the one its group's button shows.
+    if (tool->tag == QuickToolTag::Comment) {
+      const auto comment = static_cast<CommentTool>(tool->payload);
+      ctx.requests().ask(ctx, ShowCommentTool{comment});
+    }
+    DocView* view = ctx.tabs().active_view();
+    if (tool->tag == QuickToolTag::Measure && view) view->measure.reset();
+    ctx.tools().current() = *tool;
+    ctx.tools().held().reset();
     return ok();
-  }
-  if (key == "layout") {
+  });
+}
+
+// The layout of the active tab and the one new tabs take.
+void add_layout(SettingTable& table) {
+  add(table, "layout", false, [](Ctx& ctx, std::string_view value) {
+    DocView* view = ctx.tabs().active_view();
     if (!view) return refuse("`layout` needs an open document");
     const std::optional<std::string> layout = read_layout_key(value);
     if (!layout) return refuse("layout must be continuous, single or two-up");
     view->canvas.layout = layout_for_key(*layout);
     view->canvas.scroll_request = canvas::ScrollRequest{view->canvas.current_page, 0};
     return ok();
-  }
-  if (key == "cover") {
+  });
+  add(table, "cover", false, [](Ctx& ctx, std::string_view value) {
+    DocView* view = ctx.tabs().active_view();
     if (!view) return refuse("`cover` needs an open document");
     const std::optional<bool> on = read_switch(value, "on", "off");
     if (!on) return refuse("cover must be on or off");
@@ -181,57 +196,65 @@ base::Status<std::string> App::apply_setting_override(std::string_view key, std:
     view->canvas.cover = *on;
     view->canvas.scroll_request = canvas::ScrollRequest{view->canvas.current_page, 0};
     return ok();
-  }
-  if (key == "default-layout") {
+  });
+  add(table, "default-layout", true, [](Ctx& ctx, std::string_view value) {
     std::optional<std::string> layout = read_layout_key(value);
     if (!layout) return refuse("default-layout must be continuous, single or two-up");
-    settings_.default_layout = std::move(*layout);
+    ctx.settings().default_layout = std::move(*layout);
     return ok();
-  }
-  if (key == "default-zoom") {
-    const std::optional<DefaultZoom> zoom = read_default_zoom(value, settings_.default_zoom);
+  });
+  add(table, "default-zoom", true, [](Ctx& ctx, std::string_view value) {
+    const std::optional<DefaultZoom> zoom = read_default_zoom(value, ctx.settings().default_zoom);
     if (!zoom) return refuse("default-zoom must be fit-width, fit-page or a percentage from 8 to 6400");
-    settings_.default_zoom = *zoom;
+    ctx.settings().default_zoom = *zoom;
     return ok();
-  }
-  if (key == "autosave") {
+  });
+}
+
+void add_saving(SettingTable& table) {
+  add(table, "date-format", true, [](Ctx& ctx, std::string_view value) { return ctx.engine().set_date_format(value); });
+  add(table, "date-language", true, [](Ctx& ctx, std::string_view value) {
+    return ctx.engine().set_date_language(value == "auto" ? std::nullopt : std::optional<std::string_view>(value));
+  });
+  add(table, "autosave", true, [](Ctx& ctx, std::string_view value) {
     std::optional<bool> on = read_switch(value, "on", "off");
     if (!on) on = read_switch(value, "true", "false");
     if (!on) return refuse("autosave must be on or off");
-    settings_.autosave_enabled = *on;
+    ctx.settings().autosave_enabled = *on;
     return ok();
-  }
-  if (key == "autosave-minutes") {
+  });
+  add(table, "autosave-minutes", true, [](Ctx& ctx, std::string_view value) {
     const auto minutes = read_unsigned<std::uint32_t>(value);
     if (!minutes.ok()) return refuse("autosave-minutes must be an integer from 1 to 99");
     if (minutes.value() < 1 || minutes.value() > 99) return refuse("autosave-minutes must be from 1 to 99");
-    settings_.autosave_minutes = minutes.value();
-    requests_.ask(ctx_, RestartAutosaveTimer{});
+    ctx.settings().autosave_minutes = minutes.value();
+    ctx.requests().ask(ctx, RestartAutosaveTimer{});
     return ok();
-  }
-  if (key == "author") {
-    settings_.author = text;
+  });
+}
+
+}  // namespace
+
+void App::add_setting_options() {
+  add_look(setting_table_);
+  add_workspace(setting_table_);
+  add_layout(setting_table_);
+  add_saving(setting_table_);
+  add(setting_table_, "page", false, [this](Ctx&, std::string_view value) {
+    if (!active_view()) return refuse("`page` needs an open document");
+    auto page = read_unsigned<std::uint64_t>(value);
+    if (!page.ok()) return refuse(page.error());
+    go_to_page(page.value() == 0 ? 0 : page.value() - 1);
     return ok();
-  }
-  if (key == "ui-scale") {
-    auto scale = ui_scale::parse_setting(value);
-    if (!scale.ok()) return refuse(scale.error());
-    settings_.ui_scale = scale.value();
-    return ok();
-  }
-  if (key == "quick") {
-    const std::optional<QuickTool> tool = quick_tool_named(value);
-    if (!tool) return refuse("unknown tool " + text);
-    // A comment tool also becomes the one its group's button shows.
-    if (tool->tag == QuickToolTag::Comment) {
-      const auto comment = static_cast<CommentTool>(tool->payload);
-      requests_.ask(ctx_, ShowCommentTool{comment});
-    }
-    if (tool->tag == QuickToolTag::Measure && view) view->measure.reset();
-    tools_.current() = *tool;
-    tools_.held().reset();
-    return ok();
-  }
+  });
+}
+
+bool App::override_changes_stored_setting(std::string_view key) const {
+  return setting_table_.changes_stored_setting(key);
+}
+
+base::Status<std::string> App::apply_setting_override(std::string_view key, std::string_view value) {
+  if (auto answered = setting_table_.set(ctx_, key, value)) return std::move(*answered);
   return refuse("unknown option " + std::string(key));
 }
 

@@ -104,6 +104,8 @@ class App : public shell::Application {
  private:
   // The actions behind the command ids (app_commands.cpp).
   void register_commands();
+  // The program's own ui.set names (setting_override.cpp).
+  void add_setting_options();
   // The steps of a frame (core/frame.cpp).
   void begin_frame(shell::Context& context);
   void take_window_events(shell::Context& context);

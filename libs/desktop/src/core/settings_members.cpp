@@ -9,7 +9,6 @@
 #include "base/result.hpp"
 #include "base/utf8.hpp"
 #include "desktop/core/settings_table.hpp"
-#include "number_text.hpp"
 
 namespace vl::desktop::stored {
 namespace {
@@ -421,8 +420,6 @@ combine_ui::CombineColumns read_combine_columns(const Json& value) {
 
 namespace {
 
-using Outcome = base::Status<std::string>;
-
 // The saved signature when it is of that kind.
 template <class Kind>
 const Kind* held(const std::optional<SavedSig>& signature) {
@@ -476,30 +473,6 @@ void add_combine(SettingTable& table, Settings& settings) {
                  const float zoom = static_cast<float>(value.get<double>());
                  if (std::isfinite(zoom)) settings.combine_zoom = std::clamp(zoom, 0.6f, 2.0f);
                }});
-  table.option("view.combine", "combine-view",
-               {[&settings](Ctx&, std::string_view value) -> Outcome {
-                  if (value == "grid") {
-                    settings.combine_view = CombineView::Grid;
-                  } else if (value == "list") {
-                    settings.combine_view = CombineView::List;
-                  } else {
-                    return base::err(std::string("combine-view must be grid or list"));
-                  }
-                  return base::ok_status<std::string>();
-                },
-                true});
-  table.option("view.combine", "combine-zoom",
-               {[&settings](Ctx&, std::string_view value) -> Outcome {
-                  const auto percent = read_percentage(value);
-                  if (!percent.ok()) return base::err(percent.error());
-                  const float scale = percent.value() / 100;
-                  if (!std::isfinite(scale) || scale < 0.6f || scale > 2.0f) {
-                    return base::err(std::string("combine-zoom must be between 60 and 200"));
-                  }
-                  settings.combine_zoom = scale;
-                  return base::ok_status<std::string>();
-                },
-                true});
 }
 
 // A switch stored as true or false; the record's other values change nothing.
@@ -520,16 +493,6 @@ void add_page_cache(SettingTable& table, Settings& settings) {
                    settings.page_cache_mib = static_cast<std::uint32_t>(mib);
                  }
                }});
-  table.option("view.document", "page-cache",
-               {[&settings](Ctx&, std::string_view value) -> Outcome {
-                  const auto mib = read_unsigned<std::uint32_t>(value);
-                  if (!mib.ok() || mib.value() < kMinPageCacheMib || mib.value() > kMaxPageCacheMib) {
-                    return base::err(std::string("page-cache must be a whole number of MiB from 16 to 4096"));
-                  }
-                  settings.page_cache_mib = mib.value();
-                  return base::ok_status<std::string>();
-                },
-                true});
 }
 
 }  // namespace
@@ -561,17 +524,7 @@ void add_members(SettingTable& table, Settings& settings) {
                [&settings](const Json& value) {
                  if (auto ids = read_digital_ids(value)) settings.digital_ids = std::move(*ids);
                }});
-  table.store("tool.fill_sign", "flatten_fill_sign", stored_switch(settings.flatten_fill_sign));
-  table.option("tool.fill_sign", "flatten-fill-sign",
-               {[&settings](Ctx&, std::string_view value) -> Outcome {
-                  const std::optional<bool> on = read_switch(value, "true", "false");
-                  if (!on) {
-                    return base::err(std::string("flatten-fill-sign must be true or false"));
-                  }
-                  settings.flatten_fill_sign = *on;
-                  return base::ok_status<std::string>();
-                },
-                true});
+  table.store("dialog.preferences", "flatten_fill_sign", stored_switch(settings.flatten_fill_sign));
   table.store("dialog.signature", "initials",
               {[&settings] { return settings.initials ? saved_sig_json(*settings.initials) : Json(nullptr); },
                [&settings](const Json& value) {

@@ -78,8 +78,8 @@ Json combine_columns_json(const combine_ui::CombineColumns& columns);
 // The default order for a malformed order, no widths for malformed widths.
 combine_ui::CombineColumns read_combine_columns(const Json& value);
 
-// The table entries of these members of `settings`, and the ui.set names
-// that change them, each under the unit that owns it.
+// The table entries of these members of `settings`, each under the unit
+// that owns it; their ui.set names are the units' own.
 void add_members(SettingTable& table, Settings& settings);
 
 }  // namespace vl::desktop::stored

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 
+#include "core/number_text.hpp"
 #include "core/path_choice.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/dialog_host.hpp"
 #include "desktop/core/requests.hpp"
+#include "desktop/core/settings_table.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/settings.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
 
@@ -21,6 +24,17 @@ constexpr float kMinHeight = 180;
 constexpr float kRoomAround = 150;
 
 }  // namespace
+
+void PreferencesDialog::attach_settings(SettingTable& settings) {
+  settings.option(id(), "flatten-fill-sign",
+                  {[](Ctx& ctx, std::string_view value) -> base::Status<std::string> {
+                     const std::optional<bool> on = read_switch(value, "true", "false");
+                     if (!on) return base::err(std::string("flatten-fill-sign must be true or false"));
+                     ctx.settings().flatten_fill_sign = *on;
+                     return base::ok_status<std::string>();
+                   },
+                   true});
+}
 
 void PreferencesDialog::attach(CommandTable& commands, Requests& requests) {
   commands.add("app.preferences", {[](Ctx& ctx) { ctx.dialogs().open(Dialog{DialogKind::Preferences}); }, nullptr});

@@ -12,6 +12,8 @@ class PreferencesDialog final : public DialogUnit {
  public:
   std::string_view id() const override { return "dialog.preferences"; }
   void attach(CommandTable& commands, Requests& requests) override;
+  // flatten-fill-sign, the switch its page keeps.
+  void attach_settings(SettingTable& settings) override;
   DialogKind kind() const override { return DialogKind::Preferences; }
   DialogFrame frame() const override { return {"preferences_dialog"}; }
   Answer body(Ctx& ctx) override;

@@ -2,24 +2,28 @@
 // combine workflow, and the view's per-frame upkeep and state readers.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
 
 #include "base/ascii.hpp"
 #include "combine_unit.hpp"
+#include "core/number_text.hpp"
 #include "desktop/core/combine_unlock_request.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/pickers.hpp"
 #include "desktop/core/requests.hpp"
+#include "desktop/core/settings_table.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/models/combine_checks.hpp"
 #include "desktop/models/combine_columns.hpp"
 #include "desktop/models/combine_edits.hpp"
 #include "desktop/open_file.hpp"
+#include "desktop/settings.hpp"
 #include "engine/engine.hpp"
 
 namespace vl::desktop {
@@ -35,6 +39,33 @@ void notify_list_full(Ctx& ctx, std::size_t added) {
 }
 
 }  // namespace
+
+void CombineFilesView::attach_settings(SettingTable& settings) {
+  settings.option(id(), "combine-view",
+                  {[](Ctx& ctx, std::string_view value) -> base::Status<std::string> {
+                     if (value == "grid") {
+                       ctx.settings().combine_view = CombineView::Grid;
+                     } else if (value == "list") {
+                       ctx.settings().combine_view = CombineView::List;
+                     } else {
+                       return base::err(std::string("combine-view must be grid or list"));
+                     }
+                     return base::ok_status<std::string>();
+                   },
+                   true});
+  settings.option(id(), "combine-zoom",
+                  {[](Ctx& ctx, std::string_view value) -> base::Status<std::string> {
+                     const auto percent = read_percentage(value);
+                     if (!percent.ok()) return base::err(percent.error());
+                     const float scale = percent.value() / 100;
+                     if (!std::isfinite(scale) || scale < 0.6f || scale > 2.0f) {
+                       return base::err(std::string("combine-zoom must be between 60 and 200"));
+                     }
+                     ctx.settings().combine_zoom = scale;
+                     return base::ok_status<std::string>();
+                   },
+                   true});
+}
 
 void CombineFilesView::attach(CommandTable& commands, Requests& requests) {
   commands.add("page.combine", {[this](Ctx& ctx) { open(ctx); }, nullptr});

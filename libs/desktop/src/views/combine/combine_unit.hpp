@@ -38,6 +38,8 @@ class CombineFilesView final : public PanelUnit {
 
   std::string_view id() const override { return "view.combine"; }
   void attach(CommandTable& commands, Requests& requests) override;
+  // combine-view and combine-zoom.
+  void attach_settings(SettingTable& settings) override;
   Slot slot() const override { return Slot::Centre; }
   std::string_view key() const override { return "combine"; }
   std::string_view title() const override { return "Combine files"; }

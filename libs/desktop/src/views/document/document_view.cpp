@@ -135,6 +135,16 @@ void DocumentView::attach_settings(SettingTable& settings) {
   on_view("rotate", [](Ctx&, DocView& view, std::string_view value) { return set_rotate(view, value); });
   on_view("select", set_select);
   settings.option(id(), "layer", {set_layer});
+  settings.option(id(), "page-cache",
+                  {[](Ctx& ctx, std::string_view value) -> base::Status<std::string> {
+                     const auto mib = read_unsigned<std::uint32_t>(value);
+                     if (!mib.ok() || mib.value() < kMinPageCacheMib || mib.value() > kMaxPageCacheMib) {
+                       return base::err(std::string("page-cache must be a whole number of MiB from 16 to 4096"));
+                     }
+                     ctx.settings().page_cache_mib = mib.value();
+                     return base::ok_status<std::string>();
+                   },
+                   true});
 }
 
 bool DocumentView::serves(const Ctx& ctx) const { return ctx.tabs().active_view() != nullptr; }

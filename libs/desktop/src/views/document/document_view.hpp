@@ -15,6 +15,8 @@ class DocumentView final : public PanelUnit {
   std::string_view key() const override { return "document"; }
   std::string_view title() const override { return "Document"; }
   void attach(CommandTable& commands, Requests& requests) override;
+  // The view's ui.set names (find, zoom, rotate, layer, fields, notice,
+  // select, organize, grid-zoom) and the stored page-cache.
   void attach_settings(SettingTable& settings) override;
   bool serves(const Ctx& ctx) const override;
   void draw(Ctx& ctx, canvas::Rect area) override;

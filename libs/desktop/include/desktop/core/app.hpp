@@ -82,7 +82,7 @@ class App : public shell::Application {
   // Whether that override changes a stored setting (start-up applies those
   // before the files it opens), the units' names included.
   bool override_changes_stored_setting(std::string_view name) const;
-  // The units' members of the stored record and their ui.set names.
+  // The units' members of the stored record and every ui.set name.
   const SettingTable& setting_table() const { return setting_table_; }
   Settings& settings() { return settings_; }
   const Settings& settings() const { return settings_; }

@@ -1,7 +1,8 @@
 // The settings the units own: their members of the stored settings record,
-// each under its JSON name, and the ui.set names they answer. The program
-// writes and reads its own members itself and asks the table for the rest,
-// so the record keeps its names and text whoever owns a member.
+// each under its JSON name, and every ui.set name, the program's own
+// included, each under its owner. The program writes and reads its own
+// members itself and asks the table for the rest, so the record keeps its
+// names and text whoever owns a member.
 #pragma once
 
 #include <functional>

@@ -414,7 +414,7 @@ void show(DocView& view, engine::Document& document, const Frame& frame, Rect ar
           : std::nullopt;
   for (const PageDraw& draw : plan.pages) {
     signature_drag::paint(view.signature_drag, list, document, {tool, draw.page, draw.placement}, view.comments.drag,
-                          view.organise.pending_edit, pointer);
+                          pointer);
   }
   detail::page_pointer(list, view, document, plan, area, frame);
   detail::paint_jump_flash(list, view, document, context);

@@ -69,8 +69,7 @@ void place_from_points(CommentState& state, const PageContext& context, const Dr
   }
 }
 
-PageOutcome select_move_resize(CommentState& state, const PageContext& context, const PointerInput& input,
-                               std::optional<engine::Edit>& pending) {
+PageOutcome select_move_resize(CommentState& state, const PageContext& context, const PointerInput& input) {
   PageOutcome out;
   if (input.pointer) {
     if (const std::optional<Handle> handle = handle_at(context, state.selection, *input.pointer)) {
@@ -111,14 +110,14 @@ PageOutcome select_move_resize(CommentState& state, const PageContext& context, 
     if (const auto* move = std::get_if<MoveDrag>(&drag)) {
       if (distance(move->start, at) >= kMinMove) {
         const annot::Point a = screen_to_pdf(context, move->start), b = screen_to_pdf(context, at);
-        pending = engine::MoveComment{{move->comment.page, move->comment.index}, b.x - a.x, b.y - a.y};
+        out.edit = engine::MoveComment{{move->comment.page, move->comment.index}, b.x - a.x, b.y - a.y};
       }
     } else if (const auto* resize = std::get_if<ResizeDrag>(&drag)) {
       if (const AnnotationInfo* comment = comment_by_index(context, resize->comment.index)) {
         const Rect r = resize_rect(card_screen_rect(context, *comment), {resize->hx, resize->hy},
                                    at[0] - resize->start[0], at[1] - resize->start[1], resize->aspect);
         if (r[2] - r[0] >= kMinResize && r[3] - r[1] >= kMinResize) {
-          pending = engine::ResizeComment{screen_rect_to_pdf(context, r), {context.page, comment->index}};
+          out.edit = engine::ResizeComment{screen_rect_to_pdf(context, r), {context.page, comment->index}};
         }
       }
     }
@@ -157,26 +156,27 @@ void collect(DrawDrag& draw, const PageContext& context, ScreenPoint pointer) {
   draw.points.push_back(point);
 }
 
-void drag_tool(CommentState& state, const PageContext& context, const PointerInput& input, CommentTool tool,
-               std::optional<engine::Edit>& pending) {
+// The eraser's edit, when it touched a drawing.
+std::optional<engine::Edit> drag_tool(CommentState& state, const PageContext& context, const PointerInput& input,
+                                      CommentTool tool) {
   if (input.drag_started && inside(context, std::optional(input.press_origin))) {
     state.drag = DrawDrag{context.page, tool, {screen_to_pdf(context, input.press_origin)}};
   }
   DrawDrag* draw = own_draw(state, context, tool);
   if (draw && input.pointer) collect(*draw, context, *input.pointer);
-  if (!draw || !input.drag_stopped) return;
+  if (!draw || !input.drag_stopped) return std::nullopt;
   const DrawDrag done = std::get<DrawDrag>(*std::exchange(state.drag, std::nullopt));
-  if (done.tool == CommentTool::Eraser) {
-    if (std::optional<engine::Edit> erase = erase_edit(context, done.points)) pending = std::move(erase);
-  } else if (done.tool == CommentTool::Callout) {
-    if (done.points.size() != 2) return;
+  if (done.tool == CommentTool::Eraser) return erase_edit(context, done.points);
+  if (done.tool == CommentTool::Callout) {
+    if (done.points.size() != 2) return std::nullopt;
     const annot::Point tip = done.points[0], anchor = done.points[1];
-    if (std::hypot(anchor.x - tip.x, anchor.y - tip.y) < kMinCalloutLength) return;
+    if (std::hypot(anchor.x - tip.x, anchor.y - tip.y) < kMinCalloutLength) return std::nullopt;
     open_composer(
         state, Composer{.kind = ComposerKind::Callout, .page = context.page, .anchor = anchor, .text = {}, .tip = tip});
   } else {
     place_from_points(state, context, done);
   }
+  return std::nullopt;
 }
 
 void vertex_tool(CommentState& state, const PageContext& context, const PointerInput& input, CommentTool tool) {
@@ -221,7 +221,7 @@ void click_tool(CommentState& state, const PageContext& context, const PointerIn
 }
 
 PageOutcome place_with_tool(CommentState& state, const PageContext& context, const PointerInput& input,
-                            CommentTool tool, std::optional<engine::Edit>& pending) {
+                            CommentTool tool) {
   PageOutcome out;
   if (markup_kind(tool) || tool == CommentTool::Replace || !context.can_comment) {
     return out;
@@ -229,7 +229,7 @@ PageOutcome place_with_tool(CommentState& state, const PageContext& context, con
   out.consumed = true;
   if (inside(context, input.pointer)) out.cursor = tool == CommentTool::Caret ? Cursor::TextBeam : Cursor::Crosshair;
   if (is_drag_tool(tool) || tool == CommentTool::Callout) {
-    drag_tool(state, context, input, tool, pending);
+    out.edit = drag_tool(state, context, input, tool);
   } else if (is_vertex_tool(tool)) {
     vertex_tool(state, context, input, tool);
   } else {
@@ -240,24 +240,23 @@ PageOutcome place_with_tool(CommentState& state, const PageContext& context, con
 
 }  // namespace
 
-PageOutcome page_interaction(CommentState& state, const PageContext& context, const PointerInput& input,
-                             std::optional<engine::Edit>& pending) {
+PageOutcome page_interaction(CommentState& state, const PageContext& context, const PointerInput& input) {
   if (!context.geometry) return {};
   if (state.drag && input.escape) {
     state.drag.reset();
     state.escape_cancelled = true;
-    return {true, std::nullopt};
+    return {true, std::nullopt, std::nullopt};
   }
-  if (state.escape_cancelled) return {true, std::nullopt};
+  if (state.escape_cancelled) return {true, std::nullopt, std::nullopt};
   if (input.secondary_clicked && inside(context, input.pointer)) {
     state.context_anchor = std::pair{context.page, screen_to_pdf(context, *input.pointer)};
     const AnnotationInfo* comment = comment_at_point(context, *input.pointer);
     state.selection = comment ? std::optional(CommentRef{context.page, comment->index}) : std::nullopt;
     state.menu_requested = true;
   }
-  if (context.tool.tag == QuickToolTag::None) return select_move_resize(state, context, input, pending);
+  if (context.tool.tag == QuickToolTag::None) return select_move_resize(state, context, input);
   if (const std::optional<CommentTool> tool = comment_tool(context.tool)) {
-    return place_with_tool(state, context, input, *tool, pending);
+    return place_with_tool(state, context, input, *tool);
   }
   return {};
 }
@@ -296,27 +295,26 @@ std::optional<engine::Edit> erase_edit(const PageContext& context, std::span<con
   return engine::Edit(engine::Batch{"Erase", std::move(erasures)});
 }
 
-bool handle_keys(CommentState& state, QuickTool& tool, const KeyInput& keys, std::optional<engine::Edit>& pending) {
+KeyOutcome handle_keys(CommentState& state, QuickTool& tool, const KeyInput& keys) {
   // The pages see the keys first: an Escape that just cancelled a drag
   // does nothing more.
   const bool cancelled = state.escape_cancelled;
   if (!keys.buttons_down) state.escape_cancelled = false;
-  if (keys.typing) return false;
+  if (keys.typing) return {};
   if (keys.escape) {
-    if (state.drag || cancelled) return true;
-    if (std::exchange(state.selection, std::nullopt)) return true;
+    if (state.drag || cancelled) return {true, std::nullopt};
+    if (std::exchange(state.selection, std::nullopt)) return {true, std::nullopt};
     if (tool.tag == QuickToolTag::Comment) {
       tool = QuickTool{};
-      return true;
+      return {true, std::nullopt};
     }
-    return false;
+    return {};
   }
   if (keys.delete_pressed && keys.can_delete && state.selection) {
     const CommentRef selected = *std::exchange(state.selection, std::nullopt);
-    pending = engine::DeleteComment{{selected.page, selected.index}};
-    return true;
+    return {true, engine::DeleteComment{{selected.page, selected.index}}};
   }
-  return false;
+  return {};
 }
 
 }  // namespace vl::desktop::comments

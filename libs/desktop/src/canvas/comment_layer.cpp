@@ -148,22 +148,8 @@ Rect resize_rect(const Rect& rect, Handle handle, float dx, float dy, std::optio
 }
 
 Rect live_rect(const PageContext& context, const AnnotationInfo& comment, const std::optional<Drag>& drag,
-               std::optional<ScreenPoint> pointer, const std::optional<engine::Edit>& pending) {
+               std::optional<ScreenPoint> pointer) {
   const CommentRef self{context.page, comment.index};
-  if (pending) {
-    if (const auto* resize = std::get_if<engine::ResizeComment>(&pending->value());
-        resize && resize->comment == engine::CommentAddress{self.page, self.index}) {
-      const annot::Rect& r = resize->rect;
-      return pdf_to_screen_rect(context, {static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1),
-                                          static_cast<float>(r.y1)});
-    }
-    if (const auto* move = std::get_if<engine::MoveComment>(&pending->value());
-        move && move->comment == engine::CommentAddress{self.page, self.index}) {
-      const auto dx = static_cast<float>(move->dx), dy = static_cast<float>(move->dy);
-      const render::Rect& r = comment.rect;
-      return pdf_to_screen_rect(context, {r.x0 + dx, r.y0 + dy, r.x1 + dx, r.y1 + dy});
-    }
-  }
   const Rect card = card_screen_rect(context, comment);
   if (pointer && drag) {
     if (const auto* move = std::get_if<MoveDrag>(&*drag); move && move->comment == self) {

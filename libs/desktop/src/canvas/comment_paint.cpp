@@ -107,7 +107,7 @@ void paint_preview(ImDrawList& list, const comments::CommentState& state, const 
 }  // namespace
 
 void paint_comment_overlay(ImDrawList& list, const comments::CommentState& state, const comments::PageContext& context,
-                           std::optional<ScreenPoint> pointer, const std::optional<engine::Edit>& pending) {
+                           std::optional<ScreenPoint> pointer) {
   if (!context.geometry) return;
   const std::optional<comments::CommentRef> selected = state.selection;
   if (!state.drag && pointer && context.tool.tag == QuickToolTag::None) {
@@ -123,7 +123,7 @@ void paint_comment_overlay(ImDrawList& list, const comments::CommentState& state
   if (comment && comments::is_text_markup(*comment) && !comment->quad_points.empty()) {
     for (const Rect& r : comments::hit_rects(context, *comment)) stroke_rect(list, r, kOutlineGap, 0, kAccent);
   } else if (comment) {
-    const Rect live = comments::live_rect(context, *comment, state.drag, pointer, pending);
+    const Rect live = comments::live_rect(context, *comment, state.drag, pointer);
     stroke_rect(list, live, kOutlineGap, 0, kAccent);
     if (context.can_comment && comments::is_resizable(*comment)) {
       for (const comments::Handle handle : comments::kHandles) {

@@ -9,11 +9,10 @@
 
 #include "desktop/canvas/comment_layer.hpp"
 #include "desktop/models/comment_state.hpp"
-#include "engine/edit.hpp"
 
 namespace vl::desktop::canvas::detail {
 
 void paint_comment_overlay(ImDrawList& list, const comments::CommentState& state, const comments::PageContext& context,
-                           std::optional<comments::ScreenPoint> pointer, const std::optional<engine::Edit>& pending);
+                           std::optional<comments::ScreenPoint> pointer);
 
 }  // namespace vl::desktop::canvas::detail

@@ -56,14 +56,15 @@ engine::Edit crop_edit(std::uint64_t page, const cos::Rect& box) {
   return engine::SetPageBoxes{organize::boxes::BoxKind::CropBox, organize::boxes::BoxChange(box), {page}, true};
 }
 
-bool crop_tool(ImDrawList& list, std::optional<CropDrag>& drag, const canvas::PageInput& input,
-               const canvas::PagePlacement& placement, std::uint64_t page,
-               const render::inspect::PageGeometry& geometry, bool enabled, std::optional<engine::Edit>& pending) {
+CropOutcome crop_tool(ImDrawList& list, std::optional<CropDrag>& drag, const canvas::PageInput& input,
+                      const canvas::PagePlacement& placement, std::uint64_t page,
+                      const render::inspect::PageGeometry& geometry, bool enabled) {
   const CropStep step = crop_step(drag, input, placement, page, geometry, enabled);
   canvas::show_cursor(step.cursor);
   if (step.selection) paint(list, placement.rect, *step.selection);
-  if (step.crop) pending = crop_edit(page, *step.crop);
-  return step.page_boxes;
+  CropOutcome outcome{std::nullopt, step.page_boxes};
+  if (step.crop) outcome.edit = crop_edit(page, *step.crop);
+  return outcome;
 }
 
 }  // namespace vl::desktop::crop

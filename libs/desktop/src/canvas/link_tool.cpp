@@ -119,19 +119,17 @@ void paint_links(ImDrawList& list, const LinkToolState& state, std::optional<std
   }
 }
 
-bool link_keys(LinkToolState& state, bool typing, bool delete_pressed, bool escape_pressed,
-               std::optional<engine::Edit>& pending) {
-  if (!state.selected || typing) return false;
+LinkKeys link_keys(LinkToolState& state, bool typing, bool delete_pressed, bool escape_pressed) {
+  if (!state.selected || typing) return {};
   if (delete_pressed) {
     const LinkRef link = *std::exchange(state.selected, std::nullopt);
-    pending = engine::DeleteLink{link.page, link.index};
-    return true;
+    return {true, engine::DeleteLink{link.page, link.index}};
   }
   if (escape_pressed) {
     state.selected.reset();
-    return true;
+    return {true, std::nullopt};
   }
-  return false;
+  return {};
 }
 
 }  // namespace vl::desktop::link_ui

@@ -94,7 +94,7 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
     tools.page(page);
     const comments::PageContext comment_page{
         tool, draw.page, placement, page.geometry, document.view().annotations, document.can_comment()};
-    paint_comment_overlay(list, view.comments, comment_page, hover, view.organise.pending_edit);
+    paint_comment_overlay(list, view.comments, comment_page, hover);
     HoverInput input;
     input.page = draw.page;
     input.hover = pointer_here ? hover : std::nullopt;

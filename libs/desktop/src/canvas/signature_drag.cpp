@@ -167,23 +167,21 @@ void update(SignatureDrag& state, shell::Context& context, const engine::Documen
 }
 
 void paint(const SignatureDrag& state, ImDrawList& list, const engine::Document& document, const PagePaint& page,
-           const std::optional<comments::Drag>& drag, const std::optional<engine::Edit>& pending,
-           std::optional<comments::ScreenPoint> pointer) {
+           const std::optional<comments::Drag>& drag, std::optional<comments::ScreenPoint> pointer) {
   if (!state.key || !state.preview || state.key->page != page.page) return;
   if ((page.tool.tag != QuickToolTag::None && page.tool.tag != QuickToolTag::FillSign) || document.comments_hidden()) {
     return;
   }
   const SignaturePreview& preview = *state.preview;
   const comments::CommentRef self{state.key->page, state.key->index};
-  const bool active =
-      (drag && is_dragged(*drag, self)) || (pending && is_comment(*pending, *state.key)) || preview.moved;
+  const bool active = (drag && is_dragged(*drag, self)) || preview.moved;
   if (!active || !preview.background) return;
   const auto& pages = document.view().pages;
   const render::inspect::AnnotationInfo* comment = find_comment(document, self.page, self.index);
   if (!comment || page.page >= pages.size()) return;
   const comments::PageContext context{
       page.tool, page.page, page.placement, &pages[page.page], document.view().annotations, document.can_comment()};
-  const canvas::Rect shown = comments::live_rect(context, *comment, drag, pointer, pending);
+  const canvas::Rect shown = comments::live_rect(context, *comment, drag, pointer);
   const canvas::Rect& r = page.placement.rect;
   list.PushClipRect(ImVec2(r[0], r[1]), ImVec2(r[2], r[3]), true);
   canvas::paint_page_image(list, page.placement, *preview.background, {0, 0, 1, 1});

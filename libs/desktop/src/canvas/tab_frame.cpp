@@ -23,7 +23,7 @@ Rect show_tab_notice(Ctx& ctx, DocView& view, const engine::Document& document, 
 }
 
 void finish_tab(Ctx& ctx, DocView& view) {
-  if (view.organise.pending_edit || view.organise.page_action) {
+  if (view.organise.page_action) {
     ctx.requests().ask(ctx, RunPageRequest{});
     if (ctx.window()) ctx.window()->request_repaint();
   }

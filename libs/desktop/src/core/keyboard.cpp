@@ -146,7 +146,9 @@ void App::handle_keys() {
       .escape = plain && pressed(shell::Key::Escape) && !view->text_selection,
       .delete_pressed = plain && (pressed(shell::Key::Delete) || pressed(shell::Key::Backspace)),
       .can_delete = document && document->can_comment()};
-  if (comments::handle_keys(view->comments, tools_.current(), comment_keys, view->organise.pending_edit)) return;
+  comments::KeyOutcome comment_outcome = comments::handle_keys(view->comments, tools_.current(), comment_keys);
+  if (comment_outcome.edit) edits_.apply(view->id, std::move(*comment_outcome.edit));
+  if (comment_outcome.used) return;
   if (plain && pressed(shell::Key::Escape)) {
     if (view->text_selection) {
       view->text_selection.reset();

@@ -3,7 +3,11 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <utility>
 
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/edits.hpp"
+#include "desktop/doc_view.hpp"
 #include "shell/key.hpp"
 
 namespace vl::desktop {
@@ -55,6 +59,7 @@ void ToolHost::page(PageCtx& page) {
   for (PageToolUnit* tool : tools_) {
     if (asks(*tool)) tool->paint(page);
   }
+  for (engine::Edit& edit : std::exchange(page.edits, {})) page.ctx.edits().apply(page.view.id, std::move(edit));
 }
 
 bool ToolHost::keys(Ctx& ctx, DocView& view, bool typing) {

@@ -114,9 +114,8 @@ bool click(MeasureState& state, const engine::Document& document, const PageInpu
 
 }  // namespace
 
-PageOutcome page_interaction(MeasureState& state, std::optional<engine::Edit>& pending,
-                             const engine::Document& document, const PageInput& input, MeasureTool tool,
-                             std::string_view author) {
+PageOutcome page_interaction(MeasureState& state, const engine::Document& document, const PageInput& input,
+                             MeasureTool tool, std::string_view author) {
   PageOutcome outcome;
   if (!document.can_comment() || input.page >= document.view().pages.size()) return outcome;
   const render::inspect::PageGeometry& geometry = document.view().pages[input.page];
@@ -135,13 +134,13 @@ PageOutcome page_interaction(MeasureState& state, std::optional<engine::Edit>& p
     }
   }
   if (input.clicked && cursor && click(state, document, input, geometry, tool, cursor->point)) {
-    finish(state, pending, document, input.page, tool, author);
+    outcome.edit = finish(state, document, input.page, tool, author);
   }
   if (state.measured_page != input.page || state.vertices.empty()) return outcome;
 
   const bool many = tool == MeasureTool::Perimeter || tool == MeasureTool::Area;
   if (many && (input.double_clicked || input.enter)) {
-    finish(state, pending, document, input.page, tool, author);
+    outcome.edit = finish(state, document, input.page, tool, author);
     if (state.vertices.empty()) return outcome;
   }
   if (input.backspace) {
@@ -169,8 +168,8 @@ PageOutcome page_interaction(MeasureState& state, std::optional<engine::Edit>& p
   return outcome;
 }
 
-void finish(MeasureState& state, std::optional<engine::Edit>& pending, const engine::Document& document,
-            std::uint64_t page, MeasureTool tool, std::string_view author) {
+std::optional<engine::Edit> finish(MeasureState& state, const engine::Document& document, std::uint64_t page,
+                                   MeasureTool tool, std::string_view author) {
   if (tool == MeasureTool::Calibrate) {
     if (state.vertices.size() == 2) {
       auto a = document.pdf_point_to_page(page, state.vertices[0]);
@@ -178,14 +177,14 @@ void finish(MeasureState& state, std::optional<engine::Edit>& pending, const eng
       if (a.ok() && b.ok()) state.page_length = measure::distance(a.value(), b.value());
     }
     state.reset();
-    return;
+    return std::nullopt;
   }
   const std::size_t least = tool == MeasureTool::Area ? 3 : 2;
   if (state.vertices.size() < least) {
     state.notice = i18n::fill(i18n::tr("This measurement needs at least {n} points."), {{"n", std::to_string(least)}});
-    return;
+    return std::nullopt;
   }
-  if (!state.scale) return;
+  if (!state.scale) return std::nullopt;
   measure::MeasureRequest request;
   request.style = measure::measurement_style();
   request.points = state.vertices;
@@ -194,8 +193,8 @@ void finish(MeasureState& state, std::optional<engine::Edit>& pending, const eng
   request.author = std::string(author);
   request.page = page;
   request.kind = kind(tool);
-  pending.emplace(engine::Measure{std::move(request)});
   state.reset();
+  return engine::Measure{std::move(request)};
 }
 
 }  // namespace vl::desktop::measure_ui

@@ -87,12 +87,10 @@ PagesRequest pages_control_request(PagesControl control, std::span<const std::ui
   return PageAction{PageActionKind::InsertFile};
 }
 
-void leave_request(OrganiseState& state, PagesRequest request) {
-  if (auto* edit = std::get_if<engine::Edit>(&request)) {
-    state.queue(std::move(*edit));
-  } else {
-    state.page_action = std::get<PageAction>(request);
-  }
+std::optional<engine::Edit> leave_request(OrganiseState& state, PagesRequest request) {
+  if (auto* edit = std::get_if<engine::Edit>(&request)) return std::move(*edit);
+  state.page_action = std::get<PageAction>(request);
+  return std::nullopt;
 }
 
 std::span<const SelectEntry> select_entries() { return kSelectEntries; }

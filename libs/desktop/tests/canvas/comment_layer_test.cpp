@@ -167,25 +167,18 @@ TEST(CommentLayer, ResizingFollowsTheHandle) {
   for (const Case& c : cases) EXPECT_EQ(resize_rect(r, c.handle, c.dx, c.dy, c.aspect), c.expected) << c.what;
 }
 
-TEST(CommentLayer, TheLiveRectangleFollowsTheDragAndTheWaitingEdit) {
+TEST(CommentLayer, TheLiveRectangleFollowsTheDrag) {
   Page page;
   page.comments = {comment("Square", {20, 20, 60, 60}, 0)};
   const PageContext context = page.context();
   const AnnotationInfo& square = page.comments[0];
   const Rect card{50, 100, 130, 180};
-  EXPECT_EQ(live_rect(context, square, std::nullopt, ScreenPoint{0, 0}, std::nullopt), card);
+  EXPECT_EQ(live_rect(context, square, std::nullopt, ScreenPoint{0, 0}), card);
   const std::optional<Drag> move = MoveDrag{{0, 0}, {60, 110}};
-  EXPECT_EQ(live_rect(context, square, move, ScreenPoint{70, 100}, std::nullopt), (Rect{60, 90, 140, 170}));
-  EXPECT_EQ(live_rect(context, square, move, std::nullopt, std::nullopt), card);
+  EXPECT_EQ(live_rect(context, square, move, ScreenPoint{70, 100}), (Rect{60, 90, 140, 170}));
+  EXPECT_EQ(live_rect(context, square, move, std::nullopt), card);
   const std::optional<Drag> resize = ResizeDrag{{0, 0}, 1, 0, {130, 140}, std::nullopt};
-  EXPECT_EQ(live_rect(context, square, resize, ScreenPoint{150, 0}, std::nullopt), (Rect{50, 100, 150, 180}));
-  // Once the drag ended, the waiting edit says where it goes.
-  const std::optional<engine::Edit> moved = engine::Edit(engine::MoveComment{{0, 0}, 10, -5});
-  EXPECT_EQ(live_rect(context, square, std::nullopt, std::nullopt, moved), (Rect{70, 110, 150, 190}));
-  const std::optional<engine::Edit> resized = engine::Edit(engine::ResizeComment{{0, 0, 10, 10}, {0, 0}});
-  EXPECT_EQ(live_rect(context, square, std::nullopt, std::nullopt, resized), (Rect{10, 200, 30, 220}));
-  const std::optional<engine::Edit> other = engine::Edit(engine::MoveComment{{0, 1}, 10, -5});
-  EXPECT_EQ(live_rect(context, square, std::nullopt, std::nullopt, other), card);
+  EXPECT_EQ(live_rect(context, square, resize, ScreenPoint{150, 0}), (Rect{50, 100, 150, 180}));
 }
 
 // One frame of the page's pointer.
@@ -212,6 +205,21 @@ PointerInput input(std::optional<ScreenPoint> pointer, std::optional<ScreenPoint
   return input(Frame{pointer, press, held, started, stopped, clicked, double_clicked, false});
 }
 
+// One frame of the page's pointer; the edit it makes, if any, goes to pending.
+PageOutcome interact(CommentState& state, const PageContext& context, const PointerInput& in,
+                     std::optional<engine::Edit>& pending) {
+  PageOutcome out = page_interaction(state, context, in);
+  if (out.edit) pending = out.edit;
+  return out;
+}
+
+// The keys of one frame; the deletion they make, if any, goes to pending.
+bool press_keys(CommentState& state, QuickTool& tool, const KeyInput& keys, std::optional<engine::Edit>& pending) {
+  KeyOutcome out = handle_keys(state, tool, keys);
+  if (out.edit) pending = out.edit;
+  return out.used;
+}
+
 // Press at from, drag to to in steps, release; the frames' outcomes.
 std::vector<PageOutcome> drag(CommentState& state, const PageContext& context, ScreenPoint from, ScreenPoint to,
                               std::optional<engine::Edit>& pending, int steps = 4) {
@@ -219,9 +227,9 @@ std::vector<PageOutcome> drag(CommentState& state, const PageContext& context, S
   for (int i = 1; i <= steps; ++i) {
     const float t = static_cast<float>(i) / steps;
     const ScreenPoint p{from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t};
-    out.push_back(page_interaction(state, context, input(p, from, true, i == 1), pending));
+    out.push_back(interact(state, context, input(p, from, true, i == 1), pending));
   }
-  out.push_back(page_interaction(state, context, input(to, from, false, false, true), pending));
+  out.push_back(interact(state, context, input(to, from, false, false, true), pending));
   return out;
 }
 
@@ -264,10 +272,9 @@ TEST(CommentInput, MovingAndResizingMakeOneEditAtTheEnd) {
   drag(state, context, on_highlight, at(130, 30), pending);
   EXPECT_FALSE(pending);
   // A click selects it, and a click on nothing lets go.
-  EXPECT_TRUE(
-      page_interaction(state, context, input(on_highlight, on_highlight, false, false, false, true), pending).consumed);
+  EXPECT_TRUE(interact(state, context, input(on_highlight, on_highlight, false, false, false, true), pending).consumed);
   EXPECT_EQ(state.selection, (CommentRef{0, 1}));
-  page_interaction(state, context, input(at(180, 90), at(180, 90), false, false, false, true), pending);
+  interact(state, context, input(at(180, 90), at(180, 90), false, false, false, true), pending);
   EXPECT_FALSE(state.selection);
 
   // Where comments may not change, a drag selects without moving.
@@ -283,32 +290,31 @@ TEST(CommentInput, EscapeCancelsADragAndTheReleaseDoesNothing) {
   const PageContext context = page.context();
   CommentState state;
   std::optional<engine::Edit> pending;
-  page_interaction(state, context, input(at(32, 30), at(30, 30), true, true), pending);
+  interact(state, context, input(at(32, 30), at(30, 30), true, true), pending);
   ASSERT_TRUE(state.drag);
-  page_interaction(state, context, input({.pointer = at(50, 30), .press = at(30, 30), .held = true, .escape = true}),
-                   pending);
+  interact(state, context, input({.pointer = at(50, 30), .press = at(30, 30), .held = true, .escape = true}), pending);
   EXPECT_FALSE(state.drag);
   EXPECT_TRUE(state.escape_cancelled);
   // The release that follows is swallowed; the keys let go once no button is down.
-  EXPECT_TRUE(page_interaction(state, context, input(at(50, 30), at(30, 30), false, false, true), pending).consumed);
+  EXPECT_TRUE(interact(state, context, input(at(50, 30), at(30, 30), false, false, true), pending).consumed);
   EXPECT_FALSE(pending);
   QuickTool tool;
-  EXPECT_FALSE(handle_keys(state, tool, {.buttons_down = false}, pending));
+  EXPECT_FALSE(press_keys(state, tool, {.buttons_down = false}, pending));
   EXPECT_FALSE(state.escape_cancelled);
 
   // Escape with a selection clears it; with none it puts a comment tool away.
   tool = QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::Square)};
-  EXPECT_TRUE(handle_keys(state, tool, {.escape = true}, pending));
+  EXPECT_TRUE(press_keys(state, tool, {.escape = true}, pending));
   EXPECT_FALSE(state.selection);
   EXPECT_EQ(tool.tag, QuickToolTag::Comment);
-  EXPECT_TRUE(handle_keys(state, tool, {.escape = true}, pending));
+  EXPECT_TRUE(press_keys(state, tool, {.escape = true}, pending));
   EXPECT_EQ(tool, QuickTool{});
   // Delete removes the selected comment, not while typing or where not allowed.
   state.selection = CommentRef{0, 0};
-  EXPECT_FALSE(handle_keys(state, tool, {.typing = true, .delete_pressed = true, .can_delete = true}, pending));
-  EXPECT_FALSE(handle_keys(state, tool, {.delete_pressed = true, .can_delete = false}, pending));
+  EXPECT_FALSE(press_keys(state, tool, {.typing = true, .delete_pressed = true, .can_delete = true}, pending));
+  EXPECT_FALSE(press_keys(state, tool, {.delete_pressed = true, .can_delete = false}, pending));
   EXPECT_FALSE(pending);
-  EXPECT_TRUE(handle_keys(state, tool, {.delete_pressed = true, .can_delete = true}, pending));
+  EXPECT_TRUE(press_keys(state, tool, {.delete_pressed = true, .can_delete = true}, pending));
   EXPECT_EQ(pending, engine::Edit(engine::DeleteComment{{0, 0}}));
   EXPECT_FALSE(state.selection);
 }
@@ -320,14 +326,13 @@ TEST(CommentInput, DrawingToolsCollectTheirPoints) {
   std::optional<engine::Edit> pending;
   // Ink: steps under 1.5 pixels are dropped; the pointer past the page's
   // edge runs along it.
-  page_interaction(state, page.context(), input(at(10, 10), at(10, 10), true, true), pending);
-  page_interaction(state, page.context(), input(ScreenPoint{at(10, 10)[0] + 1, at(10, 10)[1]}, at(10, 10), true),
-                   pending);
-  page_interaction(state, page.context(), input(at(20, 10), at(10, 10), true), pending);
-  page_interaction(state, page.context(), input(ScreenPoint{at(20, 10)[0], 500}, at(10, 10), true), pending);
+  interact(state, page.context(), input(at(10, 10), at(10, 10), true, true), pending);
+  interact(state, page.context(), input(ScreenPoint{at(10, 10)[0] + 1, at(10, 10)[1]}, at(10, 10), true), pending);
+  interact(state, page.context(), input(at(20, 10), at(10, 10), true), pending);
+  interact(state, page.context(), input(ScreenPoint{at(20, 10)[0], 500}, at(10, 10), true), pending);
   ASSERT_TRUE(state.drag);
   expect_near(std::get<DrawDrag>(*state.drag).points, {{10, 10}, {20, 10}, {20, 0}});
-  page_interaction(state, page.context(), input(at(20, 0), at(10, 10), false, false, true), pending);
+  interact(state, page.context(), input(at(20, 0), at(10, 10), false, false, true), pending);
   ASSERT_TRUE(state.placed);
   const auto& ink = std::get<annot::AnnotKind::Pencil>(state.placed->kind.value());
   ASSERT_EQ(ink.strokes.size(), 1u);
@@ -367,7 +372,7 @@ TEST(CommentInput, PolygonsCloseNearTheFirstVertexPolylinesOnADoubleClick) {
   CommentState state;
   std::optional<engine::Edit> pending;
   const auto click = [&](ScreenPoint p, bool twice = false) {
-    page_interaction(state, page.context(), input(p, p, false, false, false, true, twice), pending);
+    interact(state, page.context(), input(p, p, false, false, false, true, twice), pending);
   };
   click(at(10, 10));
   click(at(50, 10));
@@ -422,7 +427,7 @@ TEST(CommentInput, SecondaryAndDoubleClicksSelectWhatIsUnderThePointer) {
   std::optional<engine::Edit> pending;
   PointerInput secondary = input(at(30, 30));
   secondary.secondary_clicked = true;
-  page_interaction(state, page.context(), secondary, pending);
+  interact(state, page.context(), secondary, pending);
   EXPECT_EQ(state.selection, (CommentRef{0, 0}));
   ASSERT_TRUE(state.context_anchor);
   EXPECT_EQ(state.context_anchor->first, 0u);
@@ -430,12 +435,12 @@ TEST(CommentInput, SecondaryAndDoubleClicksSelectWhatIsUnderThePointer) {
   EXPECT_FALSE(state.reveal_in_panel);
   // On an empty spot it lets go.
   secondary.pointer = at(150, 80);
-  page_interaction(state, page.context(), secondary, pending);
+  interact(state, page.context(), secondary, pending);
   EXPECT_FALSE(state.selection);
   // A double click selects without asking the panel to show it, and opens
   // the composer on the comment's text at its top-right corner.
   page.comments[0].contents = "old text";
-  page_interaction(state, page.context(), input(at(30, 30), at(30, 30), false, false, false, true, true), pending);
+  interact(state, page.context(), input(at(30, 30), at(30, 30), false, false, false, true, true), pending);
   EXPECT_EQ(state.selection, (CommentRef{0, 0}));
   EXPECT_FALSE(state.reveal_in_panel);
   EXPECT_FALSE(pending);
@@ -444,7 +449,7 @@ TEST(CommentInput, SecondaryAndDoubleClicksSelectWhatIsUnderThePointer) {
   // Where comments may not change it opens none.
   state.composer.reset();
   page.can_comment = false;
-  page_interaction(state, page.context(), input(at(30, 30), at(30, 30), false, false, false, true, true), pending);
+  interact(state, page.context(), input(at(30, 30), at(30, 30), false, false, false, true, true), pending);
   EXPECT_EQ(state.selection, (CommentRef{0, 0}));
   EXPECT_FALSE(state.composer);
 }
@@ -459,7 +464,7 @@ TEST(CommentInput, ClickToolsAndCalloutsOpenTheComposerAndAddNothingYet) {
     CommentState state;
     state.composer = Composer{.kind = ComposerKind::Edit, .page = 0, .anchor = {}, .text = "earlier"};
     std::optional<engine::Edit> pending;
-    page_interaction(state, page.context(), input(at(30, 40), at(30, 40), false, false, false, true), pending);
+    interact(state, page.context(), input(at(30, 40), at(30, 40), false, false, false, true), pending);
     ASSERT_TRUE(state.composer);
     // The new one replaces the open one, with its text.
     EXPECT_EQ(state.composer->kind, kind);
@@ -566,8 +571,8 @@ TEST(CommentInput, TheAttachToolAsksForItsFileWhereItWasClicked) {
   page.tool = QuickTool{QuickToolTag::Comment, static_cast<std::uint64_t>(CommentTool::Attach)};
   CommentState state;
   std::optional<engine::Edit> pending;
-  EXPECT_TRUE(page_interaction(state, page.context(), input(at(30, 40), at(30, 40), false, false, false, true), pending)
-                  .consumed);
+  EXPECT_TRUE(
+      interact(state, page.context(), input(at(30, 40), at(30, 40), false, false, false, true), pending).consumed);
   ASSERT_TRUE(state.attach_at);
   EXPECT_EQ(state.attach_at->first, 0u);
   EXPECT_NEAR(state.attach_at->second.x, 30, 1e-3);
@@ -577,7 +582,7 @@ TEST(CommentInput, TheAttachToolAsksForItsFileWhereItWasClicked) {
   // Where comments may not change, nothing is asked.
   state.attach_at.reset();
   page.can_comment = false;
-  page_interaction(state, page.context(), input(at(30, 40), at(30, 40), false, false, false, true), pending);
+  interact(state, page.context(), input(at(30, 40), at(30, 40), false, false, false, true), pending);
   EXPECT_FALSE(state.attach_at);
 }
 

@@ -59,7 +59,14 @@ class MeasureInteraction : public ::testing::Test {
     input.enter = action.kind == Action::Enter;
     input.escape = action.kind == Action::Escape;
     input.backspace = action.kind == Action::Backspace;
-    return page_interaction(state_, pending_, document(), input, tool, "Tester");
+    return interact(document(), input, tool, "Tester");
+  }
+  // One frame; a finished measurement's edit is kept in pending_.
+  PageOutcome interact(const engine::Document& document, const PageInput& input, MeasureTool tool,
+                       std::string_view author) {
+    PageOutcome outcome = page_interaction(state_, document, input, tool, author);
+    if (outcome.edit) pending_ = outcome.edit;
+    return outcome;
   }
   PageOutcome run(const std::vector<Action>& actions, MeasureTool tool) {
     PageOutcome last;
@@ -216,19 +223,19 @@ TEST_F(MeasureInteraction, AnotherPageOrToolStartsAgain) {
   state_.snapping = false;
   PageInput first = input_at({100, 100}, 0);
   first.clicked = true;
-  page_interaction(state_, pending_, document, first, MeasureTool::Perimeter, "");
+  interact(document, first, MeasureTool::Perimeter, "");
   PageInput second = input_at({120, 100}, 0);
   second.clicked = true;
-  page_interaction(state_, pending_, document, second, MeasureTool::Perimeter, "");
+  interact(document, second, MeasureTool::Perimeter, "");
   ASSERT_EQ(state_.vertices.size(), 2u);
   // A click on the next page starts a measurement there.
   PageInput other = input_at({50, 50}, 1);
   other.clicked = true;
-  page_interaction(state_, pending_, document, other, MeasureTool::Perimeter, "");
+  interact(document, other, MeasureTool::Perimeter, "");
   EXPECT_EQ(state_.measured_page, 1u);
   EXPECT_EQ(state_.vertices.size(), 1u);
   // Another tool drops it.
-  page_interaction(state_, pending_, document, input_at({60, 60}, 1), MeasureTool::Area, "");
+  interact(document, input_at({60, 60}, 1), MeasureTool::Area, "");
   EXPECT_TRUE(state_.vertices.empty());
   EXPECT_FALSE(pending_);
 }

@@ -111,13 +111,12 @@ TEST(OrganiseToolbar, EachControlLeavesItsOneRequest) {
   for (const Case& c : cases) {
     EXPECT_EQ(pages_control_request(c.control, c.acted, pages), c.request) << static_cast<int>(c.control);
   }
-  // A new request replaces the one still waiting in its slot.
+  // An edit comes back to be applied; a page action waits in its slot.
   OrganiseState state;
-  leave_request(state, pages_control_request(C::RotateClockwise, acted, pages));
-  leave_request(state, pages_control_request(C::Delete, acted, pages));
-  leave_request(state, pages_control_request(C::Extract, acted, pages));
-  ASSERT_TRUE(state.pending_edit);
-  EXPECT_EQ(*state.pending_edit, engine::Edit(engine::DeletePages{{2, 3, 5}}));
+  EXPECT_EQ(leave_request(state, pages_control_request(C::Delete, acted, pages)),
+            engine::Edit(engine::DeletePages{{2, 3, 5}}));
+  EXPECT_FALSE(state.page_action);
+  EXPECT_FALSE(leave_request(state, pages_control_request(C::Extract, acted, pages)));
   EXPECT_EQ(state.page_action, PageAction{PageActionKind::ExtractPages});
 }
 

@@ -228,7 +228,6 @@ TEST_F(CropFlow, ADocumentThatForbidsPageChangesRefusesTheCrop) {
   EXPECT_EQ(app_.notice() ? std::optional(app_.notice()->text) : std::nullopt, said);
   EXPECT_EQ(crop_box(), (cos::Rect{0, 0, 400, 600}));
   EXPECT_FALSE(document().undo_label());
-  EXPECT_FALSE(app_.active_view()->organise.pending_edit);
   EXPECT_FALSE(app_.unit<CropTool>().drag(app_.active_view()->id));
 }
 

@@ -162,23 +162,22 @@ TEST(LinkKeys, DeleteRemovesTheSelectionEscapeLetsGoTypingWins) {
     const char* what;
     bool selected, typing, del, escape;
     bool used;
-    std::optional<engine::Edit> pending;
+    std::optional<engine::Edit> edit;
     bool still_selected;
   };
-  const engine::Edit earlier = engine::DeleteLink{7, 7};
   const Case cases[] = {
       {"Delete", true, false, true, false, true, engine::DeleteLink{2, 5}, false},
-      {"Escape", true, false, false, true, true, earlier, false},
-      {"Delete while typing", true, true, true, false, false, earlier, true},
-      {"nothing selected", false, false, true, true, false, earlier, false},
-      {"no key", true, false, false, false, false, earlier, true},
+      {"Escape", true, false, false, true, true, std::nullopt, false},
+      {"Delete while typing", true, true, true, false, false, std::nullopt, true},
+      {"nothing selected", false, false, true, true, false, std::nullopt, false},
+      {"no key", true, false, false, false, false, std::nullopt, true},
   };
   for (const Case& c : cases) {
     link_ui::LinkToolState state;
     if (c.selected) state.selected = LinkRef{2, 5};
-    std::optional<engine::Edit> pending = earlier;
-    EXPECT_EQ(link_ui::link_keys(state, c.typing, c.del, c.escape, pending), c.used) << c.what;
-    EXPECT_EQ(pending, c.pending) << c.what;
+    const link_ui::LinkKeys keys = link_ui::link_keys(state, c.typing, c.del, c.escape);
+    EXPECT_EQ(keys.used, c.used) << c.what;
+    EXPECT_EQ(keys.edit, c.edit) << c.what;
     EXPECT_EQ(state.selected.has_value(), c.still_selected) << c.what;
   }
   EXPECT_EQ(engine::Edit(engine::DeleteLink{2, 5}).label(), "Delete link");

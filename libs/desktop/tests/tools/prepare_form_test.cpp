@@ -1,11 +1,13 @@
 // The Prepare Form tool in the app: a form.add.* command and a click place
 // a field that is then selected, the Delete key removes the selection's
 // fields as one undo step, Escape lets the selection go, and the field
-// menu's arrange entries make one step labelled by their group.
+// menu's arrange entries make one step labelled by their group; a field
+// moved in the frame that also places a comment keeps both edits.
 #include <gtest/gtest.h>
 
 #include "app_window_fixture.hpp"
 #include "desktop/core/tool_host.hpp"
+#include "desktop/models/comment_state.hpp"
 #include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "tools/form_fields/form_fields_tool.hpp"
@@ -102,6 +104,41 @@ TEST_F(PrepareForm, TheFieldMenuLinesTheSelectionUpInOneStep) {
   ASSERT_TRUE(app_.run_command("edit.undo").ok());
   settle();
   EXPECT_NEAR(prepare::field_by_name(document().fields(), "Text3")->widgets.front().rect[0], 200, 1);
+}
+
+TEST_F(PrepareForm, AFieldMoveAndACommentOfOneFrameAreBothAppliedAndUndoneOneByOne) {
+  add("form.add.text", 100, 600);
+  ASSERT_EQ(document().fields().size(), 1u);
+  const auto placed_at = [this] { return document().fields().front().widgets.front().rect; };
+  const auto start = placed_at();
+  const auto notes = [this] {
+    const auto& comments = document().view().annotations;
+    return std::count_if(comments.begin(), comments.end(), [](const auto& c) { return c.subtype == "Text"; });
+  };
+  // The field is dragged 100 points right and down; the frame that lets it
+  // go also finishes a note, which the comment tools leave to the frame's end.
+  const std::array<float, 2> from = on_page(start[0] + 5, start[1] + 5), to = on_page(start[0] + 105, start[1] - 95);
+  send({shell::PointerMoved{from[0], from[1]}});
+  send({shell::PointerButtonEvent{from[0], from[1], shell::PointerButton::Primary, true, {}}});
+  for (int step = 1; step <= 4; ++step) {
+    const float t = static_cast<float>(step) / 4;
+    send({shell::PointerMoved{from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t}});
+  }
+  app_.active_view()->comments.placed =
+      comments::PlacedComment{0, CommentTool::Note, annot::AnnotKind::Note{annot::NoteIcon::Comment, {300, 300}}};
+  send({shell::PointerButtonEvent{to[0], to[1], shell::PointerButton::Primary, false, {}}});
+  EXPECT_NEAR(placed_at()[0], start[0] + 100, 1);
+  EXPECT_NEAR(placed_at()[1], start[1] - 100, 1);
+  EXPECT_EQ(notes(), 1);
+  // Each is its own undo step, the note's last.
+  ASSERT_TRUE(app_.run_command("edit.undo").ok());
+  settle();
+  EXPECT_EQ(notes(), 0);
+  EXPECT_NEAR(placed_at()[0], start[0] + 100, 1);
+  ASSERT_TRUE(app_.run_command("edit.undo").ok());
+  settle();
+  EXPECT_NEAR(placed_at()[0], start[0], 0.01);
+  EXPECT_NEAR(placed_at()[1], start[1], 0.01);
 }
 
 }  // namespace

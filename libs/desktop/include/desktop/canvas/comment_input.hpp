@@ -2,8 +2,8 @@
 // resizing comments, and placing new ones with the comment tools (clicks
 // for notes, text boxes and carets; drags for drawings, lines, arrows,
 // rectangles, ovals, callouts and the eraser; vertex clicks for polygons,
-// clouds and polylines). Every change leaves as one engine edit in the
-// view's waiting-edit slot, or as a placed shape for the application.
+// clouds and polylines). Every change comes back as one engine edit for
+// the caller to apply, or leaves as a placed shape for the application.
 #pragma once
 
 #include <cstdint>
@@ -33,12 +33,11 @@ enum class Cursor : std::uint8_t {
 struct PageOutcome {
   bool consumed = false;  // the comment code used the pointer on this page
   std::optional<Cursor> cursor;
+  std::optional<engine::Edit> edit;  // a move, resize or erasure
 };
 
-// One page of one frame. pending: the view's waiting edit, replaced by a
-// move, resize, new comment or erasure.
-PageOutcome page_interaction(CommentState& state, const PageContext& context, const PointerInput& input,
-                             std::optional<engine::Edit>& pending);
+// One page of one frame.
+PageOutcome page_interaction(CommentState& state, const PageContext& context, const PointerInput& input);
 
 // With no tool: whether the comment code, not the text selection, takes
 // the pointer on this page (a move or resize of it, or the press or the
@@ -57,9 +56,14 @@ struct KeyInput {
   bool can_delete = false;      // the document allows changing comments
 };
 
+struct KeyOutcome {
+  bool used = false;
+  std::optional<engine::Edit> edit;  // the selected comment's deletion
+};
+
 // The keys of the comment selection, once per frame: Escape lets go of the
 // selection, or with none puts a comment tool away; Delete removes the
-// selected comment. Whether a key was used.
-bool handle_keys(CommentState& state, QuickTool& tool, const KeyInput& keys, std::optional<engine::Edit>& pending);
+// selected comment.
+KeyOutcome handle_keys(CommentState& state, QuickTool& tool, const KeyInput& keys);
 
 }  // namespace vl::desktop::comments

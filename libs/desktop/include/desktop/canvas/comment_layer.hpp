@@ -16,7 +16,6 @@
 #include "desktop/canvas/canvas_frame.hpp"
 #include "desktop/core/quick_tool.hpp"
 #include "desktop/models/comment_state.hpp"
-#include "engine/edit.hpp"
 #include "render/inspect/annotation_info.hpp"
 #include "render/inspect/page_geometry.hpp"
 
@@ -101,10 +100,10 @@ std::optional<Handle> handle_at(const PageContext& context, const std::optional<
 // sides follow. Turned over, never inverted, past the opposite side.
 Rect resize_rect(const Rect& rect, Handle handle, float dx, float dy, std::optional<float> aspect);
 
-// Where the comment shows: at the place a waiting move or resize puts it,
-// following the pointer while it is dragged, else at its card.
+// Where the comment shows: following the pointer while it is dragged,
+// else at its card.
 Rect live_rect(const PageContext& context, const AnnotationInfo& comment, const std::optional<Drag>& drag,
-               std::optional<ScreenPoint> pointer, const std::optional<engine::Edit>& pending);
+               std::optional<ScreenPoint> pointer);
 
 // The point with each coordinate kept within the rectangle's range.
 ScreenPoint clamp_to_rect(ScreenPoint point, const Rect& rect);

@@ -44,10 +44,14 @@ CropStep crop_step(std::optional<CropDrag>& drag, const canvas::PageInput& input
 // The engine's page-box edit that crops one page.
 engine::Edit crop_edit(std::uint64_t page, const cos::Rect& box);
 
-// The step for one drawn page with its painting and pointer shape; a crop
-// replaces whatever pending held. True on a double-click on the page.
-bool crop_tool(ImDrawList& list, std::optional<CropDrag>& drag, const canvas::PageInput& input,
-               const canvas::PagePlacement& placement, std::uint64_t page,
-               const render::inspect::PageGeometry& geometry, bool enabled, std::optional<engine::Edit>& pending);
+struct CropOutcome {
+  std::optional<engine::Edit> edit;  // the crop, to apply
+  bool page_boxes = false;           // double-clicked on the page
+};
+
+// The step for one drawn page with its painting and pointer shape.
+CropOutcome crop_tool(ImDrawList& list, std::optional<CropDrag>& drag, const canvas::PageInput& input,
+                      const canvas::PagePlacement& placement, std::uint64_t page,
+                      const render::inspect::PageGeometry& geometry, bool enabled);
 
 }  // namespace vl::desktop::crop

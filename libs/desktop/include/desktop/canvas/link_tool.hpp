@@ -96,10 +96,13 @@ void paint_links(ImDrawList& list, const LinkToolState& state, std::optional<std
                  const canvas::PagePlacement& placement, std::uint64_t page,
                  const render::inspect::PageGeometry& geometry, std::span<const annot::links::LinkInfo> links);
 
-// The keys of one frame for the selected link: Delete or Backspace leave
-// its deletion in pending (replacing what it held), Escape lets go of it;
-// nothing while some widget takes typing. Whether a key was used.
-bool link_keys(LinkToolState& state, bool typing, bool delete_pressed, bool escape_pressed,
-               std::optional<engine::Edit>& pending);
+struct LinkKeys {
+  bool used = false;
+  std::optional<engine::Edit> edit;  // the selected link's deletion
+};
+
+// The keys of one frame for the selected link: Delete or Backspace delete
+// it, Escape lets go of it; nothing while some widget takes typing.
+LinkKeys link_keys(LinkToolState& state, bool typing, bool delete_pressed, bool escape_pressed);
 
 }  // namespace vl::desktop::link_ui

@@ -106,8 +106,7 @@ struct PagePaint {
   const canvas::PagePlacement& placement;
 };
 void paint(const SignatureDrag& state, ImDrawList& list, const engine::Document& document, const PagePaint& page,
-           const std::optional<comments::Drag>& drag, const std::optional<engine::Edit>& pending,
-           std::optional<comments::ScreenPoint> pointer);
+           const std::optional<comments::Drag>& drag, std::optional<comments::ScreenPoint> pointer);
 
 }  // namespace signature_drag
 }  // namespace vl::desktop

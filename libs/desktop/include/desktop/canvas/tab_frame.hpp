@@ -16,7 +16,7 @@ namespace vl::desktop::canvas {
 // click on it asks for; what is left of area for the pages.
 Rect show_tab_notice(Ctx& ctx, DocView& view, const engine::Document& document, Rect area);
 
-// The edit or page action left in the view's organise state, the address a
+// The page action left in the view's organise state, the address a
 // link asked to open and the layers a click switched, done after the pages
 // are drawn so that they show in the next frame.
 void finish_tab(Ctx& ctx, DocView& view);

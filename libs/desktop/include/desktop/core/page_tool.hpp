@@ -7,11 +7,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "desktop/core/quick_tool.hpp"
 #include "desktop/core/unit.hpp"
 #include "desktop/core/view_types.hpp"
 #include "desktop/widgets.hpp"
+#include "engine/edit.hpp"
 #include "engine/session.hpp"
 
 struct ImDrawList;
@@ -52,6 +54,9 @@ struct PageCtx {
   bool taken = false;
   // A tool used the pointer, so no link under it follows the click.
   bool holds_links = false;
+  // The tools' edits of this frame, applied in order once every tool has
+  // painted the page: an edit makes a new page table, which they read.
+  std::vector<engine::Edit> edits{};
 };
 
 class PageToolUnit : public Unit {

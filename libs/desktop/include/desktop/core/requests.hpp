@@ -514,9 +514,9 @@ struct OpenRecoveryCopy {
   std::function<void(Ctx&, const std::string& error)> failed;
 };
 
-// The active tab's waiting edit and page action carried out once its pages
-// or its organise grid are drawn: the edit as one undo step, the action
-// (copy, cut, paste, extract, split, save, insert) as the grid's bar says.
+// The active tab's page action carried out once its pages or its organise
+// grid are drawn (copy, cut, paste, extract, split, save, insert), as the
+// grid's bar says.
 struct RunPageRequest {
   static constexpr std::string_view kName = "RunPageRequest";
 };

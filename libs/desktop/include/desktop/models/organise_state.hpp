@@ -1,7 +1,7 @@
 // What the page-organise grid of one document view keeps between frames:
-// whether it is shown, the picked pages, a drag in progress, the one
-// request it leaves for the frame step (an engine edit or a page-file
-// action) and the thumbnail scale. Plain values, used on the UI thread.
+// whether it is shown, the picked pages, a drag in progress, the page-file
+// action it leaves for the frame step and the thumbnail scale. Plain
+// values, used on the UI thread.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "desktop/models/grid_thumbnails.hpp"
-#include "engine/edit.hpp"
 #include "shell/event.hpp"
 
 namespace vl::desktop::canvas {
@@ -53,7 +52,6 @@ struct OrganiseState {
   // The gap the dragged pages go into when let go, as the grid shows it.
   std::optional<std::uint64_t> drop_slot;
   std::optional<PageAction> page_action;
-  std::optional<engine::Edit> pending_edit;  // a new one replaces it
   float grid_zoom = 1;
   std::optional<float> grid_zoom_request;
   std::optional<GridScrollTo> scroll_to;
@@ -75,8 +73,6 @@ struct OrganiseState {
   bool select_pages(std::span<const std::size_t> pages, std::uint64_t page_count, std::uint64_t& current_page);
   // Ignores a value that is not finite, else held to 0.5..3.0.
   void set_grid_zoom(float zoom);
-  // Leaves the edit for the frame step, dropping one still waiting.
-  void queue(engine::Edit edit) { pending_edit.emplace(std::move(edit)); }
 };
 
 // The pages the organise actions act on: the selection in ascending

@@ -1,8 +1,8 @@
 // The measuring tool on one page of the canvas: vertices clicked (snapped
 // to the drawing, constrained to 45 degrees with Shift), the live reading
-// beside the cursor, and the finished measurement queued as one engine
-// edit in the view's pending-edit slot. The arithmetic is the measuring
-// library's; this holds only the interaction.
+// beside the cursor, and the finished measurement handed back as one
+// engine edit. The arithmetic is the measuring library's; this holds only
+// the interaction.
 #pragma once
 
 #include <array>
@@ -45,17 +45,17 @@ struct Overlay {
 struct PageOutcome {
   bool used = false;  // the pointer was over the page and measuring took it
   Overlay overlay;
+  std::optional<engine::Edit> edit;  // a finished measurement
 };
 
-// One page, one frame; pending is the view's pending-edit slot.
-PageOutcome page_interaction(MeasureState& state, std::optional<engine::Edit>& pending,
-                             const engine::Document& document, const PageInput& input, MeasureTool tool,
-                             std::string_view author);
+// One page, one frame.
+PageOutcome page_interaction(MeasureState& state, const engine::Document& document, const PageInput& input,
+                             MeasureTool tool, std::string_view author);
 
 // Ends the measurement in progress: a calibration fills the page length,
-// a measurement with enough vertices and a scale becomes the pending edit;
+// a measurement with enough vertices and a scale comes back as its edit;
 // too few vertices only set the notice.
-void finish(MeasureState& state, std::optional<engine::Edit>& pending, const engine::Document& document,
-            std::uint64_t page, MeasureTool tool, std::string_view author);
+std::optional<engine::Edit> finish(MeasureState& state, const engine::Document& document, std::uint64_t page,
+                                   MeasureTool tool, std::string_view author);
 
 }  // namespace vl::desktop::measure_ui

@@ -47,8 +47,9 @@ using PagesRequest = std::variant<engine::Edit, PageAction>;
 // What the control asks for; pages: the document's page table.
 PagesRequest pages_control_request(PagesControl control, std::span<const std::uint64_t> acted,
                                    std::span<const render::inspect::PageGeometry> pages);
-// Leaves the request in the state's slot for it.
-void leave_request(OrganiseState& state, PagesRequest request);
+// Leaves a page action in the state's slot for the frame step; an edit
+// comes back, for the caller to apply.
+std::optional<engine::Edit> leave_request(OrganiseState& state, PagesRequest request);
 
 // The select-pages popup: subset (0 all, 1 even, 2 odd) and orientation
 // (0 any, 1 landscape, 2 portrait) of each entry; "None" has neither.

@@ -11,6 +11,7 @@
 
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/core/ctx.hpp"
+#include "desktop/core/edits.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/core/tool_host.hpp"
@@ -172,7 +173,7 @@ void draw_body(Ctx& ctx) {
   if (apply && page < document->view().pages.size()) {
     auto edit = measure_ui::scale_edit(m, *document, page);
     if (edit.ok()) {
-      view->organise.queue(std::move(edit).value());
+      ctx.edits().apply(view->id, std::move(edit).value());
     } else {
       m.notice = edit.error();
     }

@@ -40,15 +40,6 @@ void use_tool(Ctx& ctx) {
   ctx.requests().ask(ctx, ShowTool{"edit"});
 }
 
-// Leaves the edit in the view's slot; one still waiting there is applied
-// first, so that two changes of one frame both happen, in order.
-void queue(Ctx& ctx, DocView& view, engine::Edit edit) {
-  if (std::optional<engine::Edit> waiting = std::exchange(view.organise.pending_edit, std::nullopt)) {
-    ctx.edits().apply(view.id, std::move(*waiting));
-  }
-  view.organise.queue(std::move(edit));
-}
-
 int imgui_cursor(content_ui::ItemCursor cursor) {
   switch (cursor) {
     case content_ui::ItemCursor::Text: return ImGuiMouseCursor_TextInput;
@@ -99,7 +90,7 @@ bool AddTextTool::pointer(PageCtx& page) {
   const content_ui::ItemsPage items{page.placement, page.page, page.geometry->height, d.entries};
   content_ui::InputOutcome outcome = content_ui::canvas_input(d.state, items, page.input, page.here, new_style_);
   if (outcome.cursor) page.cursors.over = imgui_cursor(*outcome.cursor);
-  if (outcome.edit) queue(page.ctx, page.view, std::move(*outcome.edit));
+  if (outcome.edit) page.edits.push_back(std::move(*outcome.edit));
   if (outcome.consumed) page.holds_links = true;
   return outcome.consumed;
 }
@@ -119,7 +110,7 @@ bool AddTextTool::keys(Ctx& ctx, DocView& view, bool typing) {
   const bool escape = pressed(shell::Key::Escape);
   const bool had = d->state.selected.has_value();
   if (std::optional<engine::Edit> edit = content_ui::handle_keys(d->state, del, escape, typing)) {
-    queue(ctx, view, std::move(*edit));
+    ctx.edits().apply(view.id, std::move(*edit));
     return true;
   }
   return had && !d->state.selected;
@@ -135,7 +126,7 @@ void AddTextTool::after_canvas(Ctx& ctx, DocView& view) {
   const double height = page < document->view().pages.size() ? document->view().pages[page].height : 0;
   content_ui::OverlayOutcome outcome = content_ui::text_box_overlay(ctx.widgets(), d.state, placement_of(view, page),
                                                                     height, d.entries, std::to_string(view.id));
-  if (outcome.edit) queue(ctx, view, std::move(*outcome.edit));
+  if (outcome.edit) ctx.edits().apply(view.id, std::move(*outcome.edit));
 }
 
 bool AddTextTool::draw_properties(Ctx& ctx) {

@@ -19,7 +19,7 @@
 
 namespace vl::desktop::comments {
 
-// A prepared edit for the view's waiting-edit slot; kept in its own
+// A prepared edit for the tool to apply; kept in its own
 // allocation, since an edit is large beside the other actions.
 struct MenuEdit {
   std::unique_ptr<engine::Edit> edit;

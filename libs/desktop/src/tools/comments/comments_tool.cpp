@@ -120,9 +120,9 @@ bool CommentsTool::pointer(PageCtx& page) {
     context.selected_aspect = page.view.signature_drag.aspect_for(selected->page, selected->index);
   }
   const bool owned = comments::owns_pointer(page.view.comments, context, page.input);
-  const comments::PageOutcome outcome =
-      comments::page_interaction(page.view.comments, context, page.input, page.view.organise.pending_edit);
+  comments::PageOutcome outcome = comments::page_interaction(page.view.comments, context, page.input);
   if (outcome.cursor) page.cursors.first = cursor_shape(*outcome.cursor);
+  if (outcome.edit) page.edits.push_back(std::move(*outcome.edit));
   return owned || outcome.consumed;
 }
 
@@ -135,8 +135,8 @@ void CommentsTool::after_canvas(Ctx& ctx, DocView& view) {
   }
   const Settings& settings = ctx.settings();
   if (std::optional<comments::PlacedComment> placed = std::exchange(view.comments.placed, std::nullopt)) {
-    view.organise.queue(comments::add_comment_edit(placed->page, placed->tool, std::move(placed->kind), {},
-                                                   settings.comment_styles, settings.author));
+    ctx.edits().apply(view.id, comments::add_comment_edit(placed->page, placed->tool, std::move(placed->kind), {},
+                                                          settings.comment_styles, settings.author));
     if (!keep_tool_) ctx.tools().current() = QuickTool{};
   }
   use_composer(ctx, view, *document);
@@ -156,7 +156,7 @@ void CommentsTool::mark_up_selection(Ctx& ctx, DocView& view, const engine::Docu
       ctx.settings().comment_styles.get(*tool), ctx.settings().author);
   if (!comment) return;
   if (!replace) {
-    view.organise.queue(engine::AddComment{std::move(*comment)});
+    ctx.edits().apply(view.id, engine::AddComment{std::move(*comment)});
     return;
   }
   auto quads = std::get<annot::AnnotKind::TextMarkup>(comment->kind.value()).quads;
@@ -177,7 +177,7 @@ void CommentsTool::use_composer(Ctx& ctx, DocView& view, const engine::Document&
   const theme::Palette& palette = ctx.palette();
   if (std::optional<engine::Edit> edit = comments::composer_window(ctx.widgets(), view, document.view(),
                                                                    settings.comment_styles, settings.author, palette)) {
-    view.organise.queue(std::move(*edit));
+    ctx.edits().apply(view.id, std::move(*edit));
   }
   if (std::exchange(view.comments.composer_committed, false) && !keep_tool_) ctx.tools().current() = QuickTool{};
 
@@ -191,7 +191,7 @@ void CommentsTool::use_composer(Ctx& ctx, DocView& view, const engine::Document&
   ImGui::EndPopup();
   if (copied) ImGui::SetClipboardText(copied->c_str());
   if (!action) return;
-  if (auto* edit = std::get_if<comments::MenuEdit>(&*action)) view.organise.queue(std::move(*edit->edit));
+  if (auto* edit = std::get_if<comments::MenuEdit>(&*action)) ctx.edits().apply(view.id, std::move(*edit->edit));
   if (std::holds_alternative<comments::OpenPanel>(*action)) {
     settings.docking.right_panel = RightPanel::Comments;
     settings.comments_panel_closed = false;

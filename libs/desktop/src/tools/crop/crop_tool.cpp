@@ -33,8 +33,10 @@ std::span<const QuickToolTag> CropTool::tags() const { return kTags; }
 
 bool CropTool::pointer(PageCtx& page) {
   if (!page.geometry) return false;
-  if (crop::crop_tool(page.list, drags_.of(page.view.id), page.input, page.placement, page.page, *page.geometry,
-                      page.document.can_change_pages(), page.view.organise.pending_edit)) {
+  crop::CropOutcome outcome = crop::crop_tool(page.list, drags_.of(page.view.id), page.input, page.placement, page.page,
+                                              *page.geometry, page.document.can_change_pages());
+  if (outcome.edit) page.edits.push_back(std::move(*outcome.edit));
+  if (outcome.page_boxes) {
     page.view.canvas.current_page = page.page;
     boxes_asked_ = true;
   }

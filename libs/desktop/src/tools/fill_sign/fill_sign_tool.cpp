@@ -8,6 +8,7 @@
 #include "desktop/canvas/page_overlays.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
+#include "desktop/core/edits.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tool_host.hpp"
@@ -97,15 +98,17 @@ void FillSignTool::after_canvas(Ctx& ctx, DocView& view) {
     const fill_sign::PlaceContext context{document->view().pages[click->page], settings.signature, settings.initials,
                                           settings.author, today};
     fill_sign::Outcome outcome = fill_sign::place_click(*tool, *click, context, pending);
-    if (auto* edit = std::get_if<fill_sign::ApplyEdit>(&outcome)) view.organise.queue(std::move(edit->edit));
-    if (auto* edit = std::get_if<fill_sign::ApplySignature>(&outcome)) view.organise.queue(std::move(edit->edit));
+    if (auto* edit = std::get_if<fill_sign::ApplyEdit>(&outcome)) ctx.edits().apply(view.id, std::move(edit->edit));
+    if (auto* edit = std::get_if<fill_sign::ApplySignature>(&outcome)) {
+      ctx.edits().apply(view.id, std::move(edit->edit));
+    }
     if (std::holds_alternative<fill_sign::NeedSignature>(outcome)) open_signature_dialog(ctx, false, false);
     if (std::holds_alternative<fill_sign::NeedInitials>(outcome)) open_signature_dialog(ctx, true, false);
     if (auto* message = std::get_if<fill_sign::Message>(&outcome)) ctx.notices().show(std::move(message->text));
   }
   if (std::optional<engine::Edit> text =
           fill_sign::show_text_entry(ctx.widgets(), view, pending, document->view(), settings.author)) {
-    view.organise.queue(std::move(*text));
+    ctx.edits().apply(view.id, std::move(*text));
   }
 }
 

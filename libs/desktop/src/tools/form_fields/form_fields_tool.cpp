@@ -17,6 +17,7 @@
 #include "desktop/canvas/select_all.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
+#include "desktop/core/edits.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
@@ -191,7 +192,7 @@ bool FormFieldsTool::pointer(PageCtx& page) {
                                 .ctrl = io.KeyCtrl};
   const std::optional<prepare::FieldKind> adding = adding_kind(page.ctx);
   prepare::PointerOutcome out = prepare::handle_pointer(p.state, p.fields, adding, at);
-  if (out.edit) view.organise.queue(std::move(*out.edit));
+  if (out.edit) page.edits.push_back(std::move(*out.edit));
   if (out.added) {
     p.added_on = p.fields_version;
     page.ctx.tools().current() = QuickTool{};
@@ -235,7 +236,7 @@ bool FormFieldsTool::keys(Ctx& ctx, DocView& view, bool typing) {
   }
   if (!p->state.primary) return false;
   if (pressed(shell::Key::Delete) || pressed(shell::Key::Backspace)) {
-    if (std::optional<engine::Edit> edit = prepare::delete_edit(p->state)) view.organise.queue(std::move(*edit));
+    if (std::optional<engine::Edit> edit = prepare::delete_edit(p->state)) ctx.edits().apply(view.id, std::move(*edit));
     return true;
   }
   if (!escape) return false;
@@ -285,7 +286,9 @@ void FormFieldsTool::draw_menu(Ctx& ctx, DocView& view, const engine::Document& 
       if (!widgets.submenu(i18n::tr(submenu.title), editable)) continue;
       for (const prepare::ArrangeOp op : submenu.ops) {
         if (!widgets.menu_item(i18n::tr(prepare::menu_label(op)), {}, editable)) continue;
-        view.organise.pending_edit = prepare::arrange(p.fields, *p.state.primary, p.state.others, op);
+        if (std::optional<engine::Edit> edit = prepare::arrange(p.fields, *p.state.primary, p.state.others, op)) {
+          ctx.edits().apply(view.id, std::move(*edit));
+        }
         ImGui::CloseCurrentPopup();
       }
       widgets.end_submenu();
@@ -302,7 +305,7 @@ void FormFieldsTool::draw_menu(Ctx& ctx, DocView& view, const engine::Document& 
   }
   if (widgets.menu_item(i18n::tr(names.size() > 1 ? "Delete selected fields" : "Delete"), {},
                         editable && !names.empty())) {
-    if (std::optional<engine::Edit> edit = prepare::delete_edit(p.state)) view.organise.queue(std::move(*edit));
+    if (std::optional<engine::Edit> edit = prepare::delete_edit(p.state)) ctx.edits().apply(view.id, std::move(*edit));
     prepare::clear_selection(p.state);
     ImGui::CloseCurrentPopup();
   }

@@ -92,11 +92,13 @@ void LinkTool::paint(PageCtx& page) {
                        links.list);
 }
 
-bool LinkTool::keys(Ctx&, DocView& view, bool typing) {
+bool LinkTool::keys(Ctx& ctx, DocView& view, bool typing) {
   const auto pressed = [](shell::Key key) { return ImGui::IsKeyPressed(static_cast<int>(key)); };
-  return link_ui::link_keys(links_.of(view.id).state, typing,
-                            pressed(shell::Key::Delete) || pressed(shell::Key::Backspace), pressed(shell::Key::Escape),
-                            view.organise.pending_edit);
+  link_ui::LinkKeys keys =
+      link_ui::link_keys(links_.of(view.id).state, typing,
+                         pressed(shell::Key::Delete) || pressed(shell::Key::Backspace), pressed(shell::Key::Escape));
+  if (keys.edit) ctx.edits().apply(view.id, std::move(*keys.edit));
+  return keys.used;
 }
 
 void LinkTool::after_canvas(Ctx& ctx, DocView& view) {

@@ -69,10 +69,11 @@ bool MeasureTool::pointer(PageCtx& page) {
   input.escape = keys && pressed(shell::Key::Escape);
   input.enter = keys && pressed(shell::Key::Enter);
   input.backspace = keys && pressed(shell::Key::Backspace);
-  const measure_ui::PageOutcome outcome = measure_ui::page_interaction(
-      page.view.measure, page.view.organise.pending_edit, page.document, input, *tool, page.ctx.settings().author);
+  measure_ui::PageOutcome outcome =
+      measure_ui::page_interaction(page.view.measure, page.document, input, *tool, page.ctx.settings().author);
   if (outcome.used) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);  // the toolkit's nearest to a crosshair
   measure_ui::paint_overlay(page.list, outcome.overlay);
+  if (outcome.edit) page.edits.push_back(std::move(*outcome.edit));
   // Measuring leaves the pointer to the tools after it.
   return false;
 }

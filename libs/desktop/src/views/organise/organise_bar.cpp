@@ -82,13 +82,14 @@ struct BarFrame {
   bool editable;
   std::vector<std::uint64_t> acted;
   std::string percent;
+  std::optional<engine::Edit>& asked;  // by the control used
 
   bool enabled(const PagesControlInfo& control) const {
     const std::uint64_t count = document.view().pages.size();
     return editable && count > 0 && pages_control_enabled(control.control, acted, count);
   }
   void act(const PagesControlInfo& control) const {
-    leave_request(view.organise, pages_control_request(control.control, acted, document.view().pages));
+    asked = leave_request(view.organise, pages_control_request(control.control, acted, document.view().pages));
   }
 };
 
@@ -207,15 +208,16 @@ void close_button(const BarFrame& bar, Row& row, const theme::Palette& palette, 
 
 }  // namespace
 
-void organize_status_bar(DocView& view, const engine::Document& document, Widgets& widgets, bool editable,
-                         const theme::Palette& palette, float right) {
+std::optional<engine::Edit> organize_status_bar(DocView& view, const engine::Document& document, Widgets& widgets,
+                                                bool editable, const theme::Palette& palette, float right) {
   const ImVec2 start = ImGui::GetCursorScreenPos();
   const ImGuiStyle& style = ImGui::GetStyle();
   const float spacing = style.ItemSpacing.x;
   char percent[32];
   std::snprintf(percent, sizeof(percent), "%g%%", static_cast<double>(view.organise.grid_zoom) * 100);
-  const BarFrame bar{view,   document, widgets, editable, acted_on_pages(view.organise, view.canvas.current_page),
-                     percent};
+  std::optional<engine::Edit> asked;
+  const BarFrame bar{view,    document, widgets, editable, acted_on_pages(view.organise, view.canvas.current_page),
+                     percent, asked};
   const std::string status =
       organise_status_text(view.organise.selected_pages.size(), view.canvas.current_page, document.view().pages.size());
 
@@ -257,6 +259,7 @@ void organize_status_bar(DocView& view, const engine::Document& document, Widget
   if (fit.zoom) zoom_buttons(bar, row, percent_width);
   if (fit.save) save_button(bar, row, palette);
   close_button(bar, row, palette, fit.close_label);
+  return asked;
 }
 
 }  // namespace vl::desktop::canvas

@@ -30,9 +30,9 @@ const ActionCommand* find_action_command(std::string_view id) {
 
 }  // namespace
 
-void organise_keys(DocView& view, const engine::Document& document) {
+std::optional<engine::Edit> organise_keys(DocView& view, const engine::Document& document) {
   OrganiseState& state = view.organise;
-  if (!document.can_change_pages()) return;
+  if (!document.can_change_pages()) return std::nullopt;
   const ImGuiIO& io = ImGui::GetIO();
   if (io.KeyCtrl && !io.KeyAlt && !io.KeyShift) {
     if (pressed(shell::Key::C) || pressed(shell::Key::X)) {
@@ -40,15 +40,17 @@ void organise_keys(DocView& view, const engine::Document& document) {
     } else if (pressed(shell::Key::V)) {
       state.page_action = PageAction{PageActionKind::PasteAfter};
     }
-    return;
+    return std::nullopt;
   }
+  std::optional<engine::Edit> edit;
   if (pressed(shell::Key::Delete) || pressed(shell::Key::Backspace)) {
     const std::vector<std::uint64_t> acted = acted_on_pages(state, view.canvas.current_page);
     if (pages_control_enabled(PagesControl::Delete, acted, document.view().pages.size())) {
-      leave_request(state, pages_control_request(PagesControl::Delete, acted, document.view().pages));
+      edit = leave_request(state, pages_control_request(PagesControl::Delete, acted, document.view().pages));
     }
   }
   if (pressed(shell::Key::Escape)) state.selected_pages.clear();
+  return edit;
 }
 
 bool is_organise_command(std::string_view id) {
@@ -65,17 +67,18 @@ bool organise_command_enabled(const DocView& view, const engine::Document& docum
   return find_action_command(id) != nullptr;
 }
 
-void run_organise_command(DocView& view, const engine::Document& document, std::string_view id) {
+std::optional<engine::Edit> run_organise_command(DocView& view, const engine::Document& document, std::string_view id) {
   OrganiseState& state = view.organise;
   if (id == "page.organize") {
     state.shown = !state.shown;
     state.dragged_pages.reset();
   } else if (const std::optional<PagesControl> control = pages_control_for_command(id)) {
     const std::vector<std::uint64_t> acted = acted_on_pages(state, view.canvas.current_page);
-    leave_request(state, pages_control_request(*control, acted, document.view().pages));
+    return leave_request(state, pages_control_request(*control, acted, document.view().pages));
   } else if (const ActionCommand* command = find_action_command(id)) {
     state.page_action = command->action;
   }
+  return std::nullopt;
 }
 
 }  // namespace vl::desktop::canvas

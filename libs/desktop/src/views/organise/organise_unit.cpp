@@ -7,6 +7,7 @@
 #include "desktop/canvas/tab_frame.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
+#include "desktop/core/edits.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
@@ -45,8 +46,10 @@ void OrganiseView::attach(CommandTable& commands, Requests& requests) {
     if (!canvas::is_organise_command(id)) continue;
     commands.add(id, {[this, id](Ctx& ctx) {
                         DocView& view = *ctx.tabs().active_view();
-                        if (const engine::Document* document = ctx.engine().document(view.id))
-                          canvas::run_organise_command(view, *document, id);
+                        if (const engine::Document* document = ctx.engine().document(view.id)) {
+                          if (std::optional<engine::Edit> edit = canvas::run_organise_command(view, *document, id))
+                            ctx.edits().apply(view.id, std::move(*edit));
+                        }
                         run_page_request(ctx);
                       },
                       [id](const Ctx& ctx) {
@@ -71,8 +74,10 @@ void OrganiseView::draw(Ctx& ctx, canvas::Rect area) {
   auto document = ctx.engine().document_mut(view->id);
   if (!document.ok()) return;
   area = canvas::show_tab_notice(ctx, *view, *document.value(), area);
-  canvas::show_organise(*view, *document.value(), *ctx.window(), area, ctx.waker(), ctx.retired(), ctx.widgets(),
-                        ctx.palette());
+  for (engine::Edit& edit : canvas::show_organise(*view, *document.value(), *ctx.window(), area, ctx.waker(),
+                                                  ctx.retired(), ctx.widgets(), ctx.palette())) {
+    ctx.edits().apply(view->id, std::move(edit));
+  }
   canvas::finish_tab(ctx, *view);
 }
 
@@ -80,7 +85,9 @@ bool OrganiseView::keys(Ctx& ctx) {
   DocView* view = ctx.tabs().active_view();
   const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
   if (!document || !view->organise.shown) return false;
-  canvas::organise_keys(*view, *document);
+  if (std::optional<engine::Edit> edit = canvas::organise_keys(*view, *document)) {
+    ctx.edits().apply(view->id, std::move(*edit));
+  }
   return true;
 }
 

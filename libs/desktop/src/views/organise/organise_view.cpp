@@ -40,7 +40,8 @@ struct GridFrame {
   std::vector<LaidOutCell> cells;
   std::vector<GridWish> wishes;
   std::optional<std::uint64_t> opened;
-  bool scrolled = false;  // the view scrolls to a page from the next frame
+  bool scrolled = false;              // the view scrolls to a page from the next frame
+  std::optional<engine::Edit> moved;  // the dragged pages let go in a gap
 };
 
 // The thumbnail menu of the clicked page: it only leaves a page action.
@@ -85,10 +86,10 @@ void paint_cell(ImDrawList& list, const Rect& cell, const Rect& thumb, const std
 
 // The drop line at the slot and the badge by the pointer while pages are
 // dragged, and the move into the slot shown when they are let go.
-void drag_pages(ImDrawList& list, DocView& view, std::uint64_t page_count, const GridFrame& frame, bool drop_released,
-                const theme::Palette& palette) {
+std::optional<engine::Edit> drag_pages(ImDrawList& list, DocView& view, std::uint64_t page_count,
+                                       const GridFrame& frame, bool drop_released, const theme::Palette& palette) {
   OrganiseState& state = view.organise;
-  if (!state.dragged_pages) return;
+  if (!state.dragged_pages) return std::nullopt;
   if (state.drop_slot) {
     if (const std::optional<DropLine> line = drop_line(frame.cells, *state.drop_slot)) {
       list.AddRectFilled(at(line->x - 1.5f, line->top), at(line->x + 1.5f, line->bottom),
@@ -104,11 +105,10 @@ void drag_pages(ImDrawList& list, DocView& view, std::uint64_t page_count, const
                                             at(mouse.x + ui_scale::px(14), mouse.y + ui_scale::px(14)),
                                             theme::packed(palette.accent_strong), badge.c_str());
   }
-  if (!drop_released || !state.drop_slot) return;
+  if (!drop_released || !state.drop_slot) return std::nullopt;
   const std::vector<std::uint64_t> dragged = *std::exchange(state.dragged_pages, std::nullopt);
-  if (std::optional<engine::MovePages> move = drop_move(dragged, *state.drop_slot, page_count)) {
-    state.queue(std::move(*move));
-  }
+  if (std::optional<engine::MovePages> move = drop_move(dragged, *state.drop_slot, page_count)) return std::move(*move);
+  return std::nullopt;
 }
 
 // The insert buttons in the gaps: before each laid-out page, and after the
@@ -222,7 +222,7 @@ GridFrame organize_grid(DocView& view, const engine::Document& document, Widgets
   }
   if (editable && !state.dragged_pages) insert_buttons(state, frame, document, widgets, palette);
   state.drop_slot = drop_slot(frame.cells, pointer, editable, state.dragged_pages.has_value());
-  drag_pages(list, view, count, frame, drop_released, palette);
+  frame.moved = drag_pages(list, view, count, frame, drop_released, palette);
   // Files dropped on the window go into the gap under the pointer. The
   // window system tells of dragged files only once they drop (GLFW 3.3),
   // so no drop line shows while they are dragged over the grid.
@@ -274,9 +274,10 @@ void request_thumbnails(DocView& view, render::raster::RenderService& service, c
 
 }  // namespace
 
-void show_organise(DocView& view, engine::Document& document, shell::Context& context, Rect area,
-                   const std::shared_ptr<shell::Waker>& wake, std::vector<shell::TextureId>& retired, Widgets& widgets,
-                   const theme::Palette& palette) {
+std::vector<engine::Edit> show_organise(DocView& view, engine::Document& document, shell::Context& context, Rect area,
+                                        const std::shared_ptr<shell::Waker>& wake,
+                                        std::vector<shell::TextureId>& retired, Widgets& widgets,
+                                        const theme::Palette& palette) {
   OrganiseState& state = view.organise;
   render::raster::RenderService* service = detail::sync_service(view, document, wake, retired);
   if (service) detail::receive(view, *service, context);
@@ -307,7 +308,7 @@ void show_organise(DocView& view, engine::Document& document, shell::Context& co
   }
 
   ImGui::SetCursorScreenPos(at(area[0], area[3] - bar_height));
-  organize_status_bar(view, document, widgets, editable, palette, area[2]);
+  std::optional<engine::Edit> asked = organize_status_bar(view, document, widgets, editable, palette, area[2]);
   apply_grid_zoom(state, frame, grid[1]);
   // The scroll set this frame shows in the next one.
   if (frame.scrolled || state.scroll_to) context.request_repaint();
@@ -318,6 +319,10 @@ void show_organise(DocView& view, engine::Document& document, shell::Context& co
   if (service) request_thumbnails(view, *service, frame);
   for (const std::uint64_t texture : state.thumbnails.take_retired()) retired.push_back(texture);
   for (const std::uint64_t texture : view.preview.take_retired()) retired.push_back(texture);
+  std::vector<engine::Edit> edits;
+  if (frame.moved) edits.push_back(*frame.moved);
+  if (asked) edits.push_back(std::move(*asked));
+  return edits;
 }
 
 }  // namespace vl::desktop::canvas

@@ -1,6 +1,5 @@
-// The frame step of the active tab's organise requests: the waiting edit
-// goes to the engine (one undo step each), then the page action is carried
-// out: copying pages keeps them for pasting into any tab, cutting copies
+// The frame step of the active tab's page action (each edit one undo
+// step): copying pages keeps them for pasting into any tab, cutting copies
 // and deletes them, extracting and splitting open their dialogs, and
 // inserting from a file asks for the files.
 #include <string>
@@ -31,7 +30,6 @@ void OrganiseView::run_page_request(Ctx& ctx) {
   if (!view) return;
   canvas::OrganiseState& state = view->organise;
   const engine::DocumentId id = view->id;
-  if (std::optional<engine::Edit> edit = std::exchange(state.pending_edit, std::nullopt)) ctx.edits().apply(id, *edit);
   const std::optional<canvas::PageAction> action = std::exchange(state.page_action, std::nullopt);
   const engine::Document* document = ctx.engine().document(id);
   if (!action || !document) return;

@@ -11,7 +11,6 @@
 #include "data_file_names.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
-#include "desktop/core/edits.hpp"
 #include "desktop/core/jobs.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/pickers.hpp"
@@ -45,15 +44,10 @@ std::string extension_of(const fs::path& path) {
   return extension;
 }
 
-// The active document once the edit waiting in its tab went in; null
-// without one, or when that edit was refused (its refusal is the notice).
-const engine::Document* ready_document(Ctx& ctx) {
-  DocView* view = ctx.tabs().active_view();
-  if (!view) return nullptr;
-  if (std::optional<engine::Edit> pending = std::exchange(view->organise.pending_edit, std::nullopt)) {
-    if (!ctx.edits().apply(view->id, std::move(*pending))) return nullptr;
-  }
-  return ctx.engine().document(view->id);
+// The active document; null without one.
+const engine::Document* active_document(Ctx& ctx) {
+  const DocView* view = ctx.tabs().active_view();
+  return view ? ctx.engine().document(view->id) : nullptr;
 }
 
 // Where a file dialog for the document starts: beside its file.
@@ -101,7 +95,7 @@ void save_bytes_as(Ctx& ctx, engine::DocumentId id, std::string name, std::strin
 }
 
 void export_data(Ctx& ctx, bool comments) {
-  const engine::Document* document = ready_document(ctx);
+  const engine::Document* document = active_document(ctx);
   if (!document) return;
   const engine::DocumentId id = document->id();
   choose_save(ctx, document, comments ? "Export comments" : "Export form data",
@@ -120,7 +114,7 @@ void export_data(Ctx& ctx, bool comments) {
 // engine refuses a file too large for it, or one that matches nothing of
 // the document, and then nothing changes.
 void import_data(Ctx& ctx) {
-  const engine::Document* document = ready_document(ctx);
+  const engine::Document* document = active_document(ctx);
   if (!document) return;
   const engine::DocumentId id = document->id();
   ctx.pickers().choose(
@@ -215,7 +209,7 @@ using Export = std::function<base::Result<Bytes, std::string>(const engine::Expo
                                                               const base::Progress&)>;
 
 void export_on_worker(Ctx& ctx, std::string extension, Export make) {
-  const engine::Document* document = ready_document(ctx);
+  const engine::Document* document = active_document(ctx);
   if (!document) return;
   const engine::DocumentId id = document->id();
   struct Source {

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "desktop/core/ctx.hpp"
-#include "desktop/core/edits.hpp"
 #include "desktop/core/jobs.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/pickers.hpp"
@@ -24,13 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using export_ui::ExportJob;
-
-// The edit waiting in the active tab goes in first, so that the export
-// shows it; false when it was refused (its refusal is the notice).
-bool commit_pending_edit(Ctx& ctx, DocView& view) {
-  std::optional<engine::Edit> pending = std::exchange(view.organise.pending_edit, std::nullopt);
-  return !pending || ctx.edits().apply(view.id, std::move(*pending));
-}
 
 void run(Ctx& ctx, std::shared_ptr<ExportJob> job, const std::function<void()>& after_file) {
   if (ctx.jobs().busy("export")) return ctx.notices().notify("An export is already running", {});
@@ -57,7 +49,7 @@ void run(Ctx& ctx, std::shared_ptr<ExportJob> job, const std::function<void()>& 
 
 void start(Ctx& ctx, const StartExport& asked, const std::function<void()>& after_file) {
   DocView* view = ctx.tabs().active_view();
-  if (!view || !commit_pending_edit(ctx, *view)) return;
+  if (!view) return;
   const engine::Document* document = ctx.engine().document(view->id);
   if (!document) return;
   if (ctx.jobs().busy("export")) return ctx.notices().notify("An export is already running", {});

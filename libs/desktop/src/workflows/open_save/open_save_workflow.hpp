@@ -60,9 +60,8 @@ class OpenSaveWorkflow final : public Unit {
   // that waited (then) goes on once the document is written there.
   // Whether it was written in this call.
   // Gets the document's tab ready for a whole-document step: it becomes the
-  // active tab and an edit still waiting in it is applied; false (the
-  // refusal shown) when that edit is refused. True for a document no tab shows.
-  static bool focus_document(Ctx& ctx, engine::DocumentId id);
+  // active tab, when one shows it.
+  static void focus_document(Ctx& ctx, engine::DocumentId id);
   static bool save_document(Ctx& ctx, std::size_t index, bool save_as, std::optional<ClosePrompt> then = std::nullopt);
   static void choose_save_file(Ctx& ctx, ChooseSaveFile asked);
   // "Saved {name}" or "Couldn't save: {e}".

@@ -9,7 +9,6 @@
 
 #include "core/file_filters.hpp"
 #include "desktop/core/ctx.hpp"
-#include "desktop/core/edits.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/pickers.hpp"
 #include "desktop/core/requests.hpp"
@@ -37,7 +36,7 @@ std::filesystem::path proposed_folder(const engine::Document& document) {
 
 bool save_doc(Ctx& ctx, engine::DocumentId id, const std::filesystem::path& path) {
   engine::Engine& engine = ctx.engine();
-  if (!OpenSaveWorkflow::focus_document(ctx, id)) return false;
+  OpenSaveWorkflow::focus_document(ctx, id);
   if (!engine.document(id)) {
     ctx.notices().show(std::string(i18n::tr("The document was closed before it could be saved.")));
     return false;
@@ -72,24 +71,18 @@ bool save_doc(Ctx& ctx, engine::DocumentId id, const std::filesystem::path& path
 
 }  // namespace
 
-bool OpenSaveWorkflow::focus_document(Ctx& ctx, engine::DocumentId id) {
+void OpenSaveWorkflow::focus_document(Ctx& ctx, engine::DocumentId id) {
   std::vector<DocView>& views = ctx.tabs().views();
   const auto tab = std::find_if(views.begin(), views.end(), [id](const DocView& view) { return view.id == id; });
-  if (tab == views.end()) return true;
   // The tab shows while it is saved or asked about.
-  ctx.tabs().activate(static_cast<std::size_t>(tab - views.begin()));
-  // An edit waiting in the tab's slot is part of what is saved.
-  if (std::optional<engine::Edit> pending = std::exchange(tab->organise.pending_edit, std::nullopt)) {
-    return ctx.edits().apply(id, std::move(*pending));
-  }
-  return true;
+  if (tab != views.end()) ctx.tabs().activate(static_cast<std::size_t>(tab - views.begin()));
 }
 
 bool OpenSaveWorkflow::save_document(Ctx& ctx, std::size_t index, bool save_as, std::optional<ClosePrompt> then) {
   Tabs& tabs = ctx.tabs();
   if (index >= tabs.views().size()) return false;
   const engine::DocumentId id = tabs.views()[index].id;
-  if (!focus_document(ctx, id)) return false;
+  focus_document(ctx, id);
   const engine::Document* document = ctx.engine().document(id);
   if (!document) return false;
   if (!save_as && document->path()) return save_doc(ctx, id, *document->path());

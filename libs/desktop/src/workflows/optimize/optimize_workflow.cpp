@@ -11,7 +11,6 @@
 #include "core/file_filters.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
-#include "desktop/core/edits.hpp"
 #include "desktop/core/jobs.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
@@ -105,16 +104,9 @@ void finish(Ctx& ctx, const Started& started, base::Result<Finished, std::string
                                     }});
 }
 
-// The edit waiting in the active tab goes in first, so that the copy holds
-// it; false when it was refused (its refusal is the notice).
-bool commit_pending_edit(Ctx& ctx, DocView& view) {
-  std::optional<engine::Edit> pending = std::exchange(view.organise.pending_edit, std::nullopt);
-  return !pending || ctx.edits().apply(view.id, std::move(*pending));
-}
-
 void start(Ctx& ctx, StartOptimize asked) {
   DocView* view = ctx.tabs().active_view();
-  if (!view || !commit_pending_edit(ctx, *view)) return;
+  if (!view) return;
   const engine::Document* document = ctx.engine().document(view->id);
   if (!document) return;
   if (ctx.jobs().busy("optimize")) return ctx.notices().notify("Optimization is already running", {});

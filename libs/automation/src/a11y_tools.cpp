@@ -133,7 +133,7 @@ JsonResult accessibility_report(Session& session, const Json& args) {
   VL_TRY(const a11y::CheckOptions options, check_options(session, args));
   VL_TRY(const a11y::Report report, run_check(session, args, options));
   VL_TRY(const std::string_view path_text, args::req_str(args, "path"));
-  VL_TRY(const std::filesystem::path path, session.resolve_path(path_text, true));
+  VL_TRY(const std::filesystem::path path, new_output_path(session, args, path_text));
   VL_TRY(const engine::Document* document, session.doc_arg(args));
   const std::string html = a11y::html_report(report, document->name(), date_text(session.engine().clock()));
   VL_CHECK(write_output_file(path, base::as_bytes(html)));

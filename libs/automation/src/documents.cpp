@@ -71,6 +71,7 @@ JsonResult doc_save(Session& session, const Json& args) {
     return base::err(ToolError::msg("the document has never been saved: pass a path"));
   }
   const bool own_file = document->path() && *document->path() == target;
+  if (!own_file) VL_CHECK(may_write(args, target));
   VL_TRY(const auto full_arg, args::opt_bool(args, "full"));
   const bool full = full_arg.value_or(!own_file);
 

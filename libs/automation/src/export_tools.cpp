@@ -58,7 +58,7 @@ JsonResult doc_export_text(Session& session, const Json& args) {
   VL_TRY(const engine::Document* document, session.doc_arg(args));
   VL_TRY(const std::vector<std::size_t> pages, pages_or_all(session, args));
   VL_TRY(const std::string_view path_text, args::req_str(args, "path"));
-  VL_TRY(const fs::path path, session.resolve_path(path_text, true));
+  VL_TRY(const fs::path path, new_output_path(session, args, path_text));
   exporting::ExportSource source = exporting::ExportSource::from_document(*document);
   auto text = exporting::pages_text(source, page_indices(pages));
   if (!text) return base::err(ToolError::msg(text.error()));
@@ -90,6 +90,10 @@ JsonResult doc_export_images(Session& session, const Json& args) {
     if (!bytes) return base::err(ToolError::msg(bytes.error()));
     const std::string n = std::to_string(page + 1);
     const fs::path path = safe_file_name(folder, base + "_page_" + n + "." + std::string(imaging::extension(format)));
+    if (auto free = may_write(args, path); !free.ok()) {
+      outputs.take_back();
+      return base::err(std::move(free).error());
+    }
     VL_CHECK(write_output_file(path, *bytes));
     outputs.made(path);
     files.push_back(path.string());
@@ -114,11 +118,16 @@ JsonResult doc_export_all_images(Session& session, const Json& args) {
   auto extracted = exporting::extract_images(*document, page_indices(pages), min_side);
   if (!extracted) return base::err(ToolError::msg(extracted.error()));
   const std::string base = exporting::base_name(document->name());
+  const auto image_path = [&](std::size_t k) {
+    const exporting::ExtractedImage& image = extracted->images[k];
+    return safe_file_name(folder, exporting::extracted_image_name(base, image.page, k + 1, image.file.extension));
+  };
+  // Every name is checked before the first file is written.
+  for (std::size_t k = 0; k < extracted->images.size(); ++k) VL_CHECK(may_write(args, image_path(k)));
   Json files = Json::array();
   for (std::size_t k = 0; k < extracted->images.size(); ++k) {
     const exporting::ExtractedImage& image = extracted->images[k];
-    const fs::path path =
-        safe_file_name(folder, exporting::extracted_image_name(base, image.page, k + 1, image.file.extension));
+    const fs::path path = image_path(k);
     VL_CHECK(write_output_file(path, image.file.bytes));
     files.push_back(
         {{"height", image.height}, {"page", image.page + 1}, {"path", path.string()}, {"width", image.width}});

@@ -36,7 +36,7 @@ std::optional<engine::FormDataFormat> format_of(const fs::path& path) {
 JsonResult doc_export_data(Session& session, const Json& args) {
   VL_TRY(const engine::Document* document, session.doc_arg(args));
   VL_TRY(const std::string_view path_text, args::req_str(args, "path"));
-  VL_TRY(const fs::path path, session.resolve_path(path_text, true));
+  VL_TRY(const fs::path path, new_output_path(session, args, path_text));
   const auto format = format_of(path);
   if (!format) return base::err(ToolError::invalid_argument("the path must end in .xfdf, .fdf, .xml, .csv or .txt"));
   VL_TRY(const auto what_arg, args::opt_str(args, "what"));
@@ -93,7 +93,7 @@ JsonResult form_merge_data(Session& session, const Json& args) {
     if (!added.ok()) return base::err(ToolError::msg(std::move(added).error()));
   }
   VL_TRY(const std::string_view out_text, args::req_str(args, "path"));
-  VL_TRY(const fs::path out, session.resolve_path(out_text, true));
+  VL_TRY(const fs::path out, new_output_path(session, args, out_text));
   if (base::ascii_lower(out.extension().string()) == ".xlsx") {
     auto workbook = report.xlsx();
     if (!workbook.ok()) return base::err(ToolError::msg(std::move(workbook).error()));

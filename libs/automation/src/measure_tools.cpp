@@ -8,6 +8,7 @@
 #include "handlers.hpp"
 #include "measure/csv.hpp"
 #include "measure/limits.hpp"
+#include "output_files.hpp"
 
 namespace vl::automation {
 namespace {
@@ -321,6 +322,7 @@ JsonResult measure_export(Session& session, const Json& args) {
   VL_TRY(const measure::MeasurementList list, listing(*document));
   const std::string csv = measure::export_csv(list.measurements);
   VL_TRY(const std::string_view out, args::req_str(args, "out"));
+  VL_CHECK(new_output_path(session, args, out));
   VL_TRY(const std::filesystem::path written, session.write_output(out, base::as_bytes(csv)));
   return Json{{"count", list.measurements.size()},
               {"path", written.string()},

@@ -132,12 +132,17 @@ JsonResult page_extract(Session& session, const Json& args) {
     if (!folder_text.ok()) return base::err(ToolError::invalid_argument("separate files need out_dir"));
     VL_TRY(const fs::path folder, output_folder(session, folder_text.value()));
     const std::string stem = file_stem(name, "page");
+    const auto page_path = [&](std::size_t page) {
+      return output_path_in(folder, stem + "-page" + std::to_string(page + 1) + ".pdf");
+    };
+    // Every name is checked before the first file is written.
+    for (const std::size_t page : pages) VL_CHECK(may_write(args, page_path(page)));
     Json files = Json::array();
     for (const std::size_t page : pages) {
       const std::uint64_t one[] = {page};
       auto bytes = session.engine().extract_pages(id, one);
       if (!bytes.ok()) return base::err(ToolError::from_error(bytes.error()));
-      const fs::path path = output_path_in(folder, stem + "-page" + std::to_string(page + 1) + ".pdf");
+      const fs::path path = page_path(page);
       VL_CHECK(write_output_file(path, *bytes.value()));
       files.push_back(base::utf8::lossy(path.string()));
     }
@@ -262,9 +267,7 @@ JsonResult doc_split(Session& session, const Json& args) {
   VL_TRY(const fs::path folder, output_folder(session, folder_text));
 
   std::set<std::string> used;
-  Json files = Json::array();
-  std::vector<std::string> written;
-  std::vector<std::string> failures;
+  std::vector<fs::path> paths;
   for (std::size_t k = 0; k < parts.value().size(); ++k) {
     const engine::SplitPiece& part = parts.value()[k];
     std::string name = base_name + "-part" + std::to_string(k + 1) + ".pdf";
@@ -272,7 +275,15 @@ JsonResult doc_split(Session& session, const Json& args) {
     const auto titled =
         std::find_if(targets.begin(), targets.end(), [&](const auto& t) { return t.page + 1 == part.first; });
     if (titled != targets.end()) name = titled_part_name(base_name, titled->title);
-    const fs::path path = output_path_in(folder, unused_name(name, used));
+    paths.push_back(output_path_in(folder, unused_name(name, used)));
+    VL_CHECK(may_write(args, paths.back()));
+  }
+  Json files = Json::array();
+  std::vector<std::string> written;
+  std::vector<std::string> failures;
+  for (std::size_t k = 0; k < parts.value().size(); ++k) {
+    const engine::SplitPiece& part = parts.value()[k];
+    const fs::path& path = paths[k];
     const std::string path_text = base::utf8::lossy(path.string());
     // Every part is tried, so that a failure names what was and was not
     // written instead of leaving a partial set that looks complete.

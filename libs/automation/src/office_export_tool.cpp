@@ -15,7 +15,7 @@ namespace vl::automation {
 
 JsonResult doc_export_office(Session& session, const Json& args) {
   VL_TRY(const std::string_view path_text, args::req_str(args, "path"));
-  VL_TRY(const std::filesystem::path path, session.resolve_path(path_text, true));
+  VL_TRY(const std::filesystem::path path, new_output_path(session, args, path_text));
   std::string extension = base::utf8::lossy(path.extension().string());
   if (!extension.empty()) extension.erase(0, 1);  // the dot
   const std::string lower = base::ascii_lower(extension);

@@ -31,7 +31,7 @@ struct Target {
 ToolRead<Target> target(Session& session, const Json& args) {
   VL_TRY(const engine::Document* document, session.doc_arg(args));
   VL_TRY(const std::string_view text, args::req_str(args, "path"));
-  VL_TRY(fs::path path, session.resolve_path(text, true));
+  VL_TRY(fs::path path, new_output_path(session, args, text));
   return Target{document, loaded_bytes(*document).size(), std::move(path)};
 }
 

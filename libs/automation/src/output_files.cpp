@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "automation/args.hpp"
 #include "base/utf8.hpp"
 #include "platform/staging.hpp"
 #include "platform/whole_file.hpp"
@@ -48,6 +49,24 @@ base::Status<ToolError> write_output_file(const fs::path& path, base::ByteSpan b
   auto written = platform::staging::replace_file(path, bytes, platform::staging::NameForm::Automation, access);
   if (!written.ok()) return base::err(file_error(written.error()));
   return base::ok_status<ToolError>();
+}
+
+base::Status<ToolError> may_write(const nlohmann::json& args, const fs::path& path) {
+  VL_TRY(const auto overwrite, args::opt_bool(args, "overwrite"));
+  if (overwrite.value_or(false)) return base::ok_status<ToolError>();
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(path, ec);
+  if (fs::exists(status) && !fs::is_directory(status)) {
+    return base::err(
+        ToolError::invalid_argument(path_text(path) + " already exists; give another path or overwrite: true"));
+  }
+  return base::ok_status<ToolError>();
+}
+
+ToolRead<fs::path> new_output_path(const Session& session, const nlohmann::json& args, std::string_view text) {
+  VL_TRY(fs::path path, session.resolve_path(text, true));
+  VL_CHECK(may_write(args, path));
+  return path;
 }
 
 ToolRead<fs::path> output_folder(const Session& session, std::string_view text) {

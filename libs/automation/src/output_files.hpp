@@ -30,6 +30,17 @@ ToolError file_error(const platform::FileError& error);
 base::Status<ToolError> write_output_file(const std::filesystem::path& path, base::ByteSpan bytes,
                                           platform::staging::Access access = platform::staging::Access::AsTarget);
 
+// An output path argument resolved as Session::resolve_path does. A file
+// (or link) already there is refused with "{path} already exists; give
+// another path or overwrite: true" unless the call's `overwrite` argument
+// is true, so no call replaces a file it was not asked to. A folder is left
+// to write_output_file, which refuses it with its own message.
+ToolRead<std::filesystem::path> new_output_path(const Session& session, const nlohmann::json& args,
+                                                std::string_view text);
+// The same refusal for a path already resolved (a file a tool names itself
+// in a folder the caller gave).
+base::Status<ToolError> may_write(const nlohmann::json& args, const std::filesystem::path& path);
+
 // The folder a path argument names, made with any missing parents, for a
 // tool that writes several files into it; Failed "{path}: {error}".
 ToolRead<std::filesystem::path> output_folder(const Session& session, std::string_view text);

@@ -10,6 +10,7 @@
 #include "choices.hpp"
 #include "engine/error.hpp"
 #include "handlers.hpp"
+#include "output_files.hpp"
 #include "print/layout.hpp"
 #include "print/limits.hpp"
 #include "print/print_document.hpp"
@@ -242,6 +243,7 @@ JsonResult doc_print(Session& session, const Json& args) {
   }
   Json result{{"sheets", sheets->size()}, {"pages", settings.pages.size()}, {"bytes", pdf->size()}};
   if (path) {
+    VL_CHECK(new_output_path(session, args, *path));
     VL_TRY(const std::filesystem::path written, session.write_output(*path, *pdf));
     result["path"] = written.string();
     return result;

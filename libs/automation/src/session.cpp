@@ -88,7 +88,7 @@ ToolRead<nlohmann::json> Session::deliver_document(const nlohmann::json& args, c
   VL_TRY(const auto open, args::opt_bool(args, "open"));
   nlohmann::json result{{"bytes", bytes->size()}};
   if (out) {
-    VL_TRY(const std::filesystem::path path, resolve_path(*out, true));
+    VL_TRY(const std::filesystem::path path, new_output_path(*this, args, *out));
     VL_CHECK(write_output_file(path, *bytes));
     result["path"] = base::utf8::lossy(path.string());
   }

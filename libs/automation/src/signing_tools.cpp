@@ -143,7 +143,7 @@ JsonResult sign_id_create(Session& session, const Json& args) {
     return base::err(ToolError::invalid_argument("the password must have at least 6 characters"));
   }
   VL_TRY(const std::string_view path_arg, args::req_str(args, "path"));
-  VL_TRY(const fs::path path, session.resolve_path(path_arg, true));
+  VL_TRY(const fs::path path, new_output_path(session, args, path_arg));
   VL_TRY(const auto key_arg, args::opt_str(args, "key"));
   const std::string_view key_kind = key_arg.value_or("rsa2048");
   if (!sign::digital_id::known_key(key_kind)) {
@@ -207,7 +207,7 @@ JsonResult sign_document(Session& session, const Json& args) {
   }
   VL_TRY(options.certification, certify_arg(args));
   VL_TRY(const std::string_view out_arg, args::req_str(args, "out"));
-  VL_TRY(const fs::path out, session.resolve_path(out_arg, true));
+  VL_TRY(const fs::path out, new_output_path(session, args, out_arg));
   const std::pair<const char*, std::optional<std::string>*> texts[] = {
       {"reason", &options.reason}, {"location", &options.location}, {"contact", &options.contact_info}};
   for (const auto& [name, slot] : texts) {

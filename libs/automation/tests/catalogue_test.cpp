@@ -51,7 +51,9 @@ TEST(Catalogue, ArgumentCheckRefusesInAFixedOrder) {
       {"doc_list", {{"doc", 1}}, "doc_list: unknown argument \"doc\" (expected: )"},
       // Declared names in byte order, not in the order of building.
       {"doc_close", {{"force", true}}, "doc_close: unknown argument \"force\" (expected: discard_changes, doc)"},
-      {"doc_save", {{"doc", 1}, {"flatten", 1}}, "doc_save: unknown argument \"flatten\" (expected: doc, full, path)"},
+      {"doc_save",
+       {{"doc", 1}, {"flatten", 1}},
+       "doc_save: unknown argument \"flatten\" (expected: doc, full, overwrite, path)"},
       // An undeclared name wins over a missing one, and a capital sorts first.
       {"doc_info", {{"b", 1}, {"A", 1}}, "doc_info: unknown argument \"A\" (expected: doc)"},
       // An undeclared argument is refused even when null.

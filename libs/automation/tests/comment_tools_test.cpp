@@ -273,7 +273,7 @@ TEST(CommentTools, SummaryIsANewPdfDeliveredAsAsked) {
                 {"Type", false, true},
                 {"DATE", false, false}};
   for (const auto& o : orders) {
-    call(f.session, "comments_summarize", {{"doc", report}, {"sort", o.sort}, {"out", "s.pdf"}});
+    call(f.session, "comments_summarize", {{"doc", report}, {"sort", o.sort}, {"out", "s.pdf"}, {"overwrite", true}});
     if (!testkit::tool_available("pdftotext")) continue;
     const auto text = testkit::run_tool({"pdftotext", (folder.path() / "s.pdf").string(), "-"});
     EXPECT_NE(text.out.find("Summary of Comments on report.final.pdf"), std::string::npos) << text.out;

@@ -190,7 +190,8 @@ TEST(ExportTools, PagesTooLargeForTheRendererAreListed) {
   const Json doc = open_named(session, "strip.pdf", wide->to_vec());
   const Json out = call(session, "doc_export_images", {{"doc", doc}, {"folder", "."}, {"dpi", 600}, {"pages", {2}}});
   EXPECT_EQ(compact_json(out["lower_dpi"]), R"([{"dpi":589,"page":2}])");
-  EXPECT_FALSE(call(session, "doc_export_images", {{"doc", doc}, {"folder", "."}, {"dpi", 300}}).contains("lower_dpi"));
+  EXPECT_FALSE(call(session, "doc_export_images", {{"doc", doc}, {"folder", "."}, {"dpi", 300}, {"overwrite", true}})
+                   .contains("lower_dpi"));
 }
 
 // Three pages: page 1 draws a 2 x 3 RGB and a 4 x 1 gray picture, page 2
@@ -244,10 +245,16 @@ TEST(ExportTools, PicturesPagesUseOnceEachNumberedAcrossPages) {
   ASSERT_TRUE(session.with_root(temp.path()).ok());
   const Json doc = open_named(session, "report.pdf", picture_pdf());
   const fs::path folder = fs::canonical(temp.path()) / "pics";
-  // A file already under an output name is replaced.
+  // A file already under an output name is kept, and nothing is written,
+  // until the call says to replace it.
   fs::create_directories(folder);
   { std::ofstream(folder / "report_Page_1_Image_0002.png") << "old"; }
-  const Json all = call(session, "doc_export_all_images", {{"doc", doc}, {"folder", "pics"}});
+  EXPECT_EQ(
+      refusal(session, "doc_export_all_images", {{"doc", doc}, {"folder", "pics"}}),
+      (folder / "report_Page_1_Image_0002.png").string() + " already exists; give another path or overwrite: true");
+  EXPECT_EQ(testkit::read_file(folder / "report_Page_1_Image_0002.png"), base::to_vec("old"));
+  EXPECT_FALSE(fs::exists(folder / "report_Page_1_Image_0001.png"));
+  const Json all = call(session, "doc_export_all_images", {{"doc", doc}, {"folder", "pics"}, {"overwrite", true}});
   const auto entry = [&](int page, const char* name, int width, int height) {
     return Json{{"height", height}, {"page", page}, {"path", (folder / name).string()}, {"width", width}};
   };
@@ -270,6 +277,7 @@ TEST(ExportTools, PicturesPagesUseOnceEachNumberedAcrossPages) {
     Json with = args;
     with["doc"] = doc;
     with["folder"] = "sel";
+    with["overwrite"] = true;  // each call writes the same names again
     std::vector<std::string> out;
     const Json out_json = call(session, "doc_export_all_images", with);
     for (const Json& file : out_json["files"])

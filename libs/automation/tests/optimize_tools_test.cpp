@@ -98,7 +98,7 @@ TEST(OptimizeTools, SettingsDecideTheNewImageSize) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.color.dump());
     const fs::path out = dir / "out.pdf";
-    Json args{{"doc", doc}, {"path", out.string()}};
+    Json args{{"doc", doc}, {"path", out.string()}, {"overwrite", true}};
     if (!c.color.is_null()) args["color"] = c.color;
     const Json result = call(session, "doc_optimize", args);
     EXPECT_EQ(result["images"], 1);
@@ -125,7 +125,7 @@ TEST(OptimizeTools, ReduceWritesOnlyASmallerCopy) {
   const Json again_doc = test::open_pdf(session, testkit::read_file(out));
   const fs::path second = dir / "second.pdf";
   ASSERT_TRUE(testkit::write_file(second, base::as_bytes("keep me")));
-  const Json again = call(session, "doc_reduce", {{"doc", again_doc}, {"path", second.string()}});
+  const Json again = call(session, "doc_reduce", {{"doc", again_doc}, {"path", second.string()}, {"overwrite", true}});
   const bool smaller = again["bytes_after"].get<std::uint64_t>() < again["bytes_before"].get<std::uint64_t>();
   EXPECT_EQ(again["written"], smaller);
   if (!smaller) {

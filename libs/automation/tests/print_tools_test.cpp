@@ -98,7 +98,7 @@ TEST(PrintTools, SavesThePrintReadyFile) {
       {{{"layout", "poster"}, {"pages", "1"}}, 9, 1, "612 x 792"},
   };
   for (const auto& c : cases) {
-    Json args = {{"doc", doc}, {"path", out}};
+    Json args = {{"doc", doc}, {"path", out}, {"overwrite", true}};
     args.update(c.extra);
     const Json result = call(session, "doc_print", args);
     EXPECT_EQ(result["sheets"], c.sheets) << args.dump();

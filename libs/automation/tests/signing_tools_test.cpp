@@ -246,12 +246,12 @@ TEST(SigningTools, CertificateAndKeyFilesGivenAsIdsSayWhatTheyHold) {
 // user password: signed, trusted, a note added and saved as an update, the
 // signature stays valid for sign_list and for pdfsig given the password.
 TEST(SigningTools, NoteAddedAfterSigningKeepsTheSignatureValid) {
-  Fixture f;
   using testkit::obj;
   const base::SharedBytes page =
       testkit::pdf(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") + obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
                    obj(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots 4 0 R >>") + obj(4, "[]"));
   for (const bool encrypted : {false, true}) {
+    Fixture f;
     const std::string what = encrypted ? "encrypted" : "plain";
     base::ByteVec bytes = page->to_vec();
     if (encrypted) {

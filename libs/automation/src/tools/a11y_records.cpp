@@ -40,7 +40,8 @@ Tool accessibility_report_record() {
                    "Takes the same options as accessibility_check.")
       .command("a11y.report")
       .destructive()
-      .with_schema(object_schema({{"doc", doc_property()},
+      .with_schema(object_schema({{"overwrite", overwrite_property()},
+                                  {"doc", doc_property()},
                                   {"path", {{"type", "string"}}},
                                   {"rules", kStrings},
                                   {"categories", kStrings},

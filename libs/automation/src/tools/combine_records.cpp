@@ -22,8 +22,10 @@ Tool doc_combine_record() {
              "it keeps one bookmark at its first page, its links and its form fields; null for a file of its "
              "own. A group uses its first entry's password.")
       .command("page.combine")
+      .destructive()
       .with_schema(
-          object_schema({{"paths", {{"type", "array"}, {"items", {{"type", "string"}}}, {"minItems", 2}}},
+          object_schema({{"overwrite", overwrite_property()},
+                         {"paths", {{"type", "array"}, {"items", {{"type", "string"}}}, {"minItems", 2}}},
                          {"pages", {{"type", "array"}, {"items", text_or_null}}},
                          {"passwords", {{"type", "array"}, {"items", text_or_null}}},
                          {"groups", {{"type", "array"}, {"items", {{"type", {"integer", "null"}}, {"minimum", 0}}}}},
@@ -40,8 +42,10 @@ Tool doc_create_multiple_record() {
                    "mode \"separate\" writes one PDF per file into out_dir (files that are already PDFs are skipped; "
                    "existing files are never overwritten) and reports each file's result.")
       .command("create.multiple")
+      .destructive()
       .with_schema(object_schema(
-          {{"paths", {{"type", "array"}, {"items", {{"type", "string"}}}, {"minItems", 1}, {"maxItems", 1000}}},
+          {{"overwrite", overwrite_property()},
+           {"paths", {{"type", "array"}, {"items", {{"type", "string"}}}, {"minItems", 1}, {"maxItems", 1000}}},
            {"mode", {{"type", "string"}, {"enum", {"combine", "separate"}}}},
            {"pages", {{"type", "array"}, {"items", {{"type", {"string", "null"}}}}}},
            {"out", out_property()},
@@ -84,7 +88,9 @@ Tool doc_split_record() {
                    "bookmarks (bookmarks: true; files named after them, repeated titles get -2, -3), or by file size "
                    "(max_mb). Files are <name>-partK.pdf.")
       .command("page.split")
-      .with_schema(object_schema({{"doc", doc_property()},
+      .destructive()
+      .with_schema(object_schema({{"overwrite", overwrite_property()},
+                                  {"doc", doc_property()},
                                   {"every", {{"type", "integer"}, {"minimum", 1}}},
                                   {"before", page_list_property("that start a new part")},
                                   {"bookmarks", {{"type", "boolean"}}},

@@ -155,7 +155,9 @@ Tool comments_summarize_record() {
                    "Make a PDF summarising every comment (number, author, type, date, text, replies), sorted by page, "
                    "author, date or type.")
       .command("comment.summarize")
-      .with_schema(object_schema({{"doc", doc_property()},
+      .destructive()
+      .with_schema(object_schema({{"overwrite", overwrite_property()},
+                                  {"doc", doc_property()},
                                   {"sort", {{"type", "string"}, {"enum", {"page", "author", "date", "type"}}}},
                                   {"out", out_property()},
                                   {"open", open_property()}},

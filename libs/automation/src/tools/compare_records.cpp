@@ -31,9 +31,12 @@ Tool doc_compare_report_record() {
   return ToolDraft("doc_compare_report", "Compare report",
                    "Write the compare summary report (a PDF listing every change) to path.")
       .command("doc.compare")
-      .with_schema(
-          object_schema({{"doc", doc_property()}, {"other", {{"type", "integer"}}}, {"path", {{"type", "string"}}}},
-                        {"doc", "other", "path"}));
+      .destructive()
+      .with_schema(object_schema({{"overwrite", overwrite_property()},
+                                  {"doc", doc_property()},
+                                  {"other", {{"type", "integer"}}},
+                                  {"path", {{"type", "string"}}}},
+                                 {"doc", "other", "path"}));
 }
 
 Tool doc_compare_mark_record() {

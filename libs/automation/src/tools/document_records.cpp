@@ -56,7 +56,8 @@ Tool doc_save_record() {
       .destructive()
       .command("file.save")
       .with_schema(object_schema(
-          {{"doc", doc_property()},
+          {{"overwrite", overwrite_property()},
+           {"doc", doc_property()},
            {"path", {{"type", "string"}, {"description", "Save as this file. Omit to save in place."}}},
            {"full",
             {{"type", "boolean"}, {"description", "Force a full rewrite (or, with false, an incremental update)."}}}},

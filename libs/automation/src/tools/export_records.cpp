@@ -13,8 +13,10 @@ Tool doc_export_images_record() {
                    "the renderer at that resolution is drawn at the most it allows, listed in `lower_dpi` ({page, "
                    "dpi}). Includes unsaved edits.")
       .command("export.image")
+      .destructive()
       .with_schema(object_schema(
-          {{"doc", doc_property()},
+          {{"overwrite", overwrite_property()},
+           {"doc", doc_property()},
            {"folder", {{"type", "string"}}},
            {"format", {{"type", "string"}, {"enum", {"png", "jpeg", "tiff"}}}},
            {"quality",
@@ -31,8 +33,10 @@ Tool doc_export_all_images_record() {
                    "fewer pixels on their shorter side. Images that can't be decoded yet (JPEG 2000, JBIG2, CCITT, "
                    "separations) are listed under skipped. Includes unsaved edits.")
       .command("export.all_images")
+      .destructive()
       .with_schema(object_schema(
-          {{"doc", doc_property()},
+          {{"overwrite", overwrite_property()},
+           {"doc", doc_property()},
            {"folder", {{"type", "string"}}},
            {"pages", page_list_property("whose images to export (default: all)")},
            {"min_size",
@@ -46,7 +50,9 @@ Tool doc_export_text_record() {
   return ToolDraft("doc_export_text", "Export text",
                    "Write the reading-order text of pages to a .txt file (pages separated by form feeds).")
       .command("export.text")
-      .with_schema(object_schema({{"doc", doc_property()},
+      .destructive()
+      .with_schema(object_schema({{"overwrite", overwrite_property()},
+                                  {"doc", doc_property()},
                                   {"path", {{"type", "string"}}},
                                   {"pages", page_list_property("to export (default: all)")}},
                                  {"doc", "path"}));
@@ -59,7 +65,10 @@ Tool doc_export_office_record() {
                    "omitted), ps (all pages rasterized at 144 dpi), eps (first page rasterized at 144 dpi). Office "
                    "layout reconstruction is approximate. Scans need OCR for editable text.")
       .command("export.docx")
-      .with_schema(object_schema({{"doc", doc_property()}, {"path", {{"type", "string"}}}}, {"doc", "path"}));
+      .destructive()
+      .with_schema(
+          object_schema({{"overwrite", overwrite_property()}, {"doc", doc_property()}, {"path", {{"type", "string"}}}},
+                        {"doc", "path"}));
 }
 
 }  // namespace vl::automation::tools

@@ -18,7 +18,8 @@ Tool doc_export_data_record() {
                    "Write comments and/or form data to path; the extension picks the format: .xfdf or .fdf (comments "
                    "and/or fields), .xml, .csv or .txt (form data). what: all (default), comments, fields.")
       .destructive()
-      .with_schema(object_schema({{"doc", doc_property()},
+      .with_schema(object_schema({{"overwrite", overwrite_property()},
+                                  {"doc", doc_property()},
                                   {"path", string_type()},
                                   {"what", {{"type", "string"}, {"enum", {"all", "comments", "fields"}}}}},
                                  {"doc", "path"}));
@@ -41,9 +42,11 @@ Tool form_merge_data_record() {
                    "at path (an .xlsx path gets a spreadsheet): a column per field name, a row per file. Returns the "
                    "row and column counts.")
       .command("form.merge_data")
-      .with_schema(object_schema(
-          {{"paths", {{"type", "array"}, {"items", {{"type", "string"}}}, {"minItems", 1}}}, {"path", string_type()}},
-          {"paths", "path"}));
+      .destructive()
+      .with_schema(object_schema({{"overwrite", overwrite_property()},
+                                  {"paths", {{"type", "array"}, {"items", {{"type", "string"}}}, {"minItems", 1}}},
+                                  {"path", string_type()}},
+                                 {"paths", "path"}));
 }
 
 }  // namespace vl::automation::tools

@@ -52,9 +52,12 @@ Tool image_save_record() {
                    "images unchanged, others as PNG (the extension is added when missing).")
       .destructive()
       .command("edit.edit_text")
-      .with_schema(object_schema(
-          {{"doc", doc_property()}, {"page", positive()}, {"image", positive()}, {"path", {{"type", "string"}}}},
-          {"doc", "page", "image", "path"}));
+      .with_schema(object_schema({{"overwrite", overwrite_property()},
+                                  {"doc", doc_property()},
+                                  {"page", positive()},
+                                  {"image", positive()},
+                                  {"path", {{"type", "string"}}}},
+                                 {"doc", "page", "image", "path"}));
 }
 
 }  // namespace vl::automation::tools

@@ -99,7 +99,9 @@ Tool measure_export_record() {
                    "Atomically write saved measurement values, labels, authors and scale ratios as spreadsheet-safe "
                    "CSV. Returns how many unsupported measurements were left out.")
       .command("measure.export")
-      .with_schema(object_schema({{"doc", doc_property()}, {"out", path_property()}}, {"doc", "out"}));
+      .destructive()
+      .with_schema(object_schema(
+          {{"overwrite", overwrite_property()}, {"doc", doc_property()}, {"out", path_property()}}, {"doc", "out"}));
 }
 
 }  // namespace vl::automation::tools

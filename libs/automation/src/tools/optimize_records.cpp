@@ -15,7 +15,10 @@ Tool doc_reduce_record() {
                    "copy wouldn't be smaller, nothing is written and `written` is false. The open document is "
                    "unchanged.")
       .command("optimize.reduce")
-      .with_schema(object_schema({{"doc", doc_property()}, {"path", {{"type", "string"}}}}, {"doc", "path"}));
+      .destructive()
+      .with_schema(
+          object_schema({{"overwrite", overwrite_property()}, {"doc", doc_property()}, {"path", {{"type", "string"}}}},
+                        {"doc", "path"}));
 }
 
 Tool doc_audit_space_record() {
@@ -41,7 +44,9 @@ Tool doc_optimize_record() {
                    "hidden-layers, bookmarks, links-actions-scripts, private-data). Signed documents are refused. "
                    "The open document is unchanged.")
       .command("optimize.advanced")
-      .with_schema(object_schema({{"doc", doc_property()},
+      .destructive()
+      .with_schema(object_schema({{"overwrite", overwrite_property()},
+                                  {"doc", doc_property()},
                                   {"path", {{"type", "string"}}},
                                   {"color", {{"type", "object"}}},
                                   {"gray", {{"type", "object"}}},

@@ -78,7 +78,9 @@ Tool page_extract_record() {
                    "separate: true writes each page as its own file into out_dir; delete: true removes the pages from "
                    "this document afterwards (undoable).")
       .command("page.extract")
-      .with_schema(object_schema({{"doc", doc_property()},
+      .destructive()
+      .with_schema(object_schema({{"overwrite", overwrite_property()},
+                                  {"doc", doc_property()},
                                   {"pages", page_list_property("to extract")},
                                   {"out", out_property()},
                                   {"open", open_property()},

@@ -41,8 +41,10 @@ Tool doc_print_record() {
              "paper Letter/Legal/Tabloid/A3/A4/A5. Then path (save) or printer (a name or \"default\") with copies, "
              "collate, duplex off/long-edge/short-edge, grayscale, and options (driver options from "
              "printer_options, CUPS).")
+      .destructive()
       .with_schema(object_schema(
-          {{"doc", doc_property()},
+          {{"overwrite", overwrite_property()},
+           {"doc", doc_property()},
            {"pages", {{"type", "string"}}},
            {"subset", words({"all", "odd", "even"})},
            {"reverse", {{"type", "boolean"}}},

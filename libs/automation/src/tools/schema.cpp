@@ -41,6 +41,10 @@ Json out_property() {
               {"description", "File to write. Omit to open the result as a new unsaved document instead."}};
 }
 
+Json overwrite_property() {
+  return Json{{"type", "boolean"}, {"description", "Replace a file already at the output path (refused by default)."}};
+}
+
 Json open_property() {
   return Json{{"type", "boolean"},
               {"description", "Also open the result as a new document (default: only when out is omitted)."}};

@@ -27,7 +27,9 @@ Tool sign_id_create_record() {
                    "Create a self-signed digital ID and save it as a password-protected .p12 file (Acrobat: Configure "
                    "a new digital ID ▸ Create a new digital ID ▸ Save to file). Default key: 2048-bit RSA, valid 5 "
                    "years.")
-      .with_schema(object_schema({{"name", {{"type", "string"}, {"minLength", 1}}},
+      .destructive()
+      .with_schema(object_schema({{"overwrite", overwrite_property()},
+                                  {"name", {{"type", "string"}, {"minLength", 1}}},
                                   {"organization", text()},
                                   {"unit", text()},
                                   {"email", text()},
@@ -70,8 +72,10 @@ Tool sign_document_record() {
                    "no_changes, form_fill or comments makes a certification signature. PAdES B-B, SHA-256 (SHA-384 "
                    "for P-384 keys).")
       .command("sign.digital")
+      .destructive()
       .with_schema(object_schema(
-          {{"doc", doc_property()},
+          {{"overwrite", overwrite_property()},
+           {"doc", doc_property()},
            {"id",
             {{"type", "string"},
              {"description",

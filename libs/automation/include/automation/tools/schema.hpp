@@ -33,6 +33,9 @@ nlohmann::json path_property();
 // write) and `open` (open the result as a new document).
 nlohmann::json out_property();
 nlohmann::json open_property();
+// `overwrite`, taken by every tool that writes a file the caller names: an
+// existing file there is refused unless it is true.
+nlohmann::json overwrite_property();
 
 // [x, y] in points from the top-left of the displayed page.
 nlohmann::json point_property();

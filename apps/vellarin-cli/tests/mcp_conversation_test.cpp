@@ -2,8 +2,12 @@
 // client writes to standard input and every line the server answers.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "automation/mcp/server.hpp"
 #include "cli_test_support.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/small_pdfs.hpp"
 
 namespace vl::cli {
 namespace {
@@ -76,6 +80,50 @@ TEST(McpConversation, EveryLineGetsExactlyItsAnswer) {
   EXPECT_TRUE(ran.ok()) << ran.err;
   EXPECT_EQ(ran.err, "vellarin-cli: MCP server on stdio (protocol 2025-06-18); close stdin to stop\n");
   EXPECT_EQ(ran.out, expected);
+}
+
+// A raw client asks for a digital ID at the path of a PDF: the call is
+// refused, the PDF is byte for byte what it was (and still reads as a PDF
+// for qpdf), and the tool list says the tool may destroy data.
+TEST(McpConversation, ADigitalIdNeverReplacesAnExistingFile) {
+  using Json = nlohmann::json;
+  const testkit::ScratchDir folder;
+  const base::ByteVec pdf = testkit::numbered_pdf(2);
+  const std::string target = write_in(folder, "report.pdf", pdf);
+  const std::string input =
+      R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})"
+      "\n"
+      R"({"jsonrpc":"2.0","id":2,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})"
+      "\n"
+      R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"sign_id_create","arguments":)"
+      R"({"name":"Ann Lee","password":"correct horse","path":"report.pdf"}}})"
+      "\n"
+      R"({"jsonrpc":"2.0","id":4,"method":"tools/list"})"
+      "\n";
+  const auto ran = testkit::run_tool({VL_CLI_PROGRAM, "mcp", "--root", folder.path().string()},
+                                     {.seconds = 120, .input_file = write_in(folder, "in.jsonl", input)});
+  ASSERT_TRUE(ran.ok()) << ran.err;
+  std::vector<Json> answers;
+  for (std::size_t at = 0, feed; (feed = ran.out.find('\n', at)) != std::string::npos; at = feed + 1) {
+    answers.push_back(Json::parse(ran.out.substr(at, feed - at)));
+  }
+  ASSERT_EQ(answers.size(), 4u) << ran.out;
+  EXPECT_EQ(answers[0]["error"]["message"], "the server is not initialized: send initialize first");
+  const Json& refused = answers[2]["result"];
+  EXPECT_EQ(refused["isError"], true);
+  EXPECT_EQ(refused["content"][0]["text"],
+            std::filesystem::canonical(target).string() + " already exists; give another path or overwrite: true");
+  EXPECT_EQ(testkit::read_file(target), pdf);
+  if (testkit::tool_available("qpdf")) {
+    EXPECT_EQ(testkit::run_tool({"qpdf", "--check", target}).exit_code, 0);
+  }
+  bool listed = false;
+  for (const Json& tool : answers[3]["result"]["tools"]) {
+    if (tool["name"] != "sign_id_create") continue;
+    listed = true;
+    EXPECT_EQ(tool["annotations"]["destructiveHint"], true);
+  }
+  EXPECT_TRUE(listed);
 }
 
 }  // namespace

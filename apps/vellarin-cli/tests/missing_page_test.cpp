@@ -24,7 +24,7 @@ std::string open_then(const std::string& file, const std::string& tool, Json arg
   return Json::array({{{"tool", "doc_open"}, {"args", {{"path", file}}}}, {{"tool", tool}, {"args", args}}}).dump();
 }
 
-// The same two calls as an MCP conversation.
+// The same two calls as an MCP conversation, after the handshake.
 std::string mcp_open_then(const std::string& file, const std::string& tool, Json args) {
   args["doc"] = 1;
   const auto call = [](int id, const std::string& name, const Json& arguments) {
@@ -34,7 +34,8 @@ std::string mcp_open_then(const std::string& file, const std::string& tool, Json
                 {"params", {{"name", name}, {"arguments", arguments}}}}
         .dump();
   };
-  return call(1, "doc_open", {{"path", file}}) + "\n" + call(2, tool, args) + "\n";
+  return Json{{"jsonrpc", "2.0"}, {"id", 0}, {"method", "initialize"}}.dump() + "\n" +
+         call(1, "doc_open", {{"path", file}}) + "\n" + call(2, tool, args) + "\n";
 }
 
 TEST(MissingPage, NamedFromOneByEveryCommandAndTool) {

@@ -1,6 +1,6 @@
 // Every command that writes a file, and the automation tools behind run,
 // treat an output path that is a symbolic link alike: the link stays and the
-// file it names gets the new content.
+// file it names gets the new content (the tools once told to overwrite it).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,13 +49,13 @@ TEST(OutputLinks, EveryWriterReplacesTheLinksTargetAndKeepsTheLink) {
        "out.pdf",
        {"run", "--script", "{script}"},
        R"([{"tool": "doc_open", "args": {"path": "{in}"}},
-           {"tool": "doc_save", "args": {"doc": 1, "path": "{link}"}}])",
+           {"tool": "doc_save", "args": {"doc": 1, "path": "{link}", "overwrite": true}}])",
        "%PDF"},
       {"run page_extract",
        "out.pdf",
        {"run", "--script", "{script}"},
        R"([{"tool": "doc_open", "args": {"path": "{in}"}},
-           {"tool": "page_extract", "args": {"doc": 1, "pages": [1], "out": "{link}"}}])",
+           {"tool": "page_extract", "args": {"doc": 1, "pages": [1], "out": "{link}", "overwrite": true}}])",
        "%PDF"},
   };
   const base::ByteVec sample = sample::make_sample_pdf();

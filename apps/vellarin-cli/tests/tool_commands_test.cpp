@@ -318,10 +318,13 @@ TEST(McpCommand, RootAndCompactAreReadBeforeServing) {
   EXPECT_EQ(refused.err, "vellarin-cli: --root " + folder.path().string() + "/none: No such file or directory\n");
   const auto wrong = run_cli({"mcp", "--compactt"});
   EXPECT_EQ(wrong.err, "vellarin-cli: mcp: unknown option --compactt\n");
-  const std::vector<Json> answers =
-      converse(folder, R"({"id":1,"method":"tools/list"})", {"--compact", "--root", folder.path().string()});
-  ASSERT_EQ(answers.size(), 1u);
-  EXPECT_EQ(answers[0]["result"]["tools"].back()["name"], "tool_call");
+  const std::vector<Json> answers = converse(folder,
+                                             R"({"jsonrpc":"2.0","id":0,"method":"initialize"})"
+                                             "\n"
+                                             R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})",
+                                             {"--compact", "--root", folder.path().string()});
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[1]["result"]["tools"].back()["name"], "tool_call");
 }
 
 }  // namespace

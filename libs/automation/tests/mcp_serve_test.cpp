@@ -54,6 +54,8 @@ class Served {
     server_.run_tool = [&tool](Session& s, std::string_view name, Json args) { return tool(s, name, args); };
     out_ = fdopen(from_server_[1], "w");
     thread_ = std::thread([this] { EXPECT_TRUE(serve(server_, to_server_[0], out_).ok()); });
+    send({{"jsonrpc", "2.0"}, {"id", 0}, {"method", "initialize"}});
+    EXPECT_EQ(next()["id"], 0);
   }
   ~Served() {
     close(to_server_[1]);
@@ -119,12 +121,13 @@ TEST(McpServe, ProgressRisesAndACancelStopsTheCallUnanswered) {
     served.send({{"jsonrpc", "2.0"},
                  {"method", "notifications/cancelled"},
                  {"params", {{"requestId", 7}, {"reason", "test"}}}});
-    served.send({{"jsonrpc", "2.0"}, {"id", 9}, {"method", "ping"}});
-    // What comes next: maybe a few more steps, then the ping's answer and
-    // nothing for the cancelled call.
+    served.send({{"jsonrpc", "2.0"}, {"id", 9}, {"method", "tools/call"}, {"params", {{"name", "doc_list"}}}});
+    // What comes next: maybe a few more steps, then the answer of the call
+    // that waited behind it and nothing for the cancelled call.
     Json line = served.next();
     while (line.is_object() && line.value("method", "") == "notifications/progress") line = served.next();
-    EXPECT_EQ(line, Json::parse(R"({"id":9,"jsonrpc":"2.0","result":{}})"));
+    EXPECT_EQ(line["id"], 9) << line;
+    EXPECT_EQ(line["result"]["structuredContent"], Json::parse(R"({"documents":[]})"));
     EXPECT_TRUE(tool.stopped);
     EXPECT_LT(tool.reached, kSteps);
     // The server still runs calls to their end.
@@ -133,6 +136,34 @@ TEST(McpServe, ProgressRisesAndACancelStopsTheCallUnanswered) {
     EXPECT_EQ(done["id"], 10) << done;
     EXPECT_EQ(done["result"]["structuredContent"], Json({{"steps", kSteps}}));
   }
+}
+
+// A ping and a tools/list sent while a tool runs are answered at once, not
+// after it; the call then runs on to its end.
+TEST(McpServe, PingAndToolListAreAnsweredWhileAToolRuns) {
+  SlowTool tool;
+  Served served(tool);
+  served.send(slow_call(1));
+  ASSERT_EQ(served.next()["method"], "notifications/progress");
+  served.send({{"jsonrpc", "2.0"}, {"id", 2}, {"method", "ping"}});
+  served.send({{"jsonrpc", "2.0"}, {"id", 3}, {"method", "tools/list"}});
+  std::vector<Json> answers;
+  while (answers.size() < 3) {
+    const Json line = served.next();
+    if (!line.is_object()) break;
+    if (!line.contains("id")) continue;
+    answers.push_back(line);
+    // The call is still running when the two quick answers leave.
+    if (answers.size() < 3) {
+      EXPECT_LT(tool.reached, kSteps) << line.dump().substr(0, 80);
+    }
+  }
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_EQ(answers[0], Json::parse(R"({"id":2,"jsonrpc":"2.0","result":{}})"));
+  EXPECT_EQ(answers[1]["id"], 3);
+  EXPECT_FALSE(answers[1]["result"]["tools"].empty());
+  EXPECT_EQ(answers[2]["id"], 1);
+  EXPECT_EQ(answers[2]["result"]["structuredContent"], Json({{"steps", kSteps}}));
 }
 
 TEST(McpServe, ACancelAfterTheAnswerIsIgnored) {

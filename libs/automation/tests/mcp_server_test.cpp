@@ -20,14 +20,22 @@ using Json = nlohmann::json;
 // The answer line, or "(none)".
 std::string answer(Server& server, std::string_view line) { return handle_line(server, line).value_or("(none)"); }
 
-Json result(Server& server, const Json& request) {
+// The result of a request, sent as JSON-RPC 2.0.
+Json result(Server& server, Json request) {
+  request["jsonrpc"] = "2.0";
   const Json reply = Json::parse(answer(server, request.dump()));
   EXPECT_TRUE(reply.contains("result")) << reply;
   return reply["result"];
 }
 
+// The handshake every client starts with, under the revision given.
+void initialize(Server& server, std::string_view version = kProtocolVersions[0]) {
+  result(server, {{"id", 0}, {"method", "initialize"}, {"params", {{"protocolVersion", version}}}});
+}
+
 TEST(McpServer, AnswersEachLineExactlyAndGoesOn) {
   Server server;
+  initialize(server);
   const struct {
     std::string line;
     std::string answer;
@@ -41,45 +49,44 @@ TEST(McpServer, AnswersEachLineExactlyAndGoesOn) {
        R"j({"error":{"code":-32700,"message":"parse error: the line is not valid UTF-8"},"id":null,"jsonrpc":"2.0"})j"},
       {std::string(300, '[') + std::string(300, ']'),
        R"j({"error":{"code":-32700,"message":"parse error: values are nested deeper than 256"},"id":null,"jsonrpc":"2.0"})j"},
-      // Not an object: batches are not supported.
+      // Not an object; a batch outside the revision that has them.
       {"42", R"j({"error":{"code":-32600,"message":"expected a JSON-RPC request object"},"id":null,"jsonrpc":"2.0"})j"},
-      {R"j([{"id":1,"method":"ping"},{"id":2,"method":"ping"}])j",
-       R"j({"error":{"code":-32600,"message":"expected a JSON-RPC request object"},"id":null,"jsonrpc":"2.0"})j"},
+      {R"j([{"jsonrpc":"2.0","id":1,"method":"ping"},{"jsonrpc":"2.0","id":2,"method":"ping"}])j",
+       R"j({"error":{"code":-32600,"message":"batches are served only under protocol 2025-03-26"},"id":null,"jsonrpc":"2.0"})j"},
       // No method: an error for a request, nothing for a notification.
       {R"j({"jsonrpc":"2.0","id":7})j",
        R"j({"error":{"code":-32600,"message":"missing method"},"id":7,"jsonrpc":"2.0"})j"},
       {R"j({"jsonrpc":"2.0"})j", "(none)"},
-      // Ids come back as given, null included; notifications get nothing.
+      // Ids come back as given; notifications get nothing.
       {R"j({"jsonrpc":"2.0","id":"abc","method":"ping","params":[1]})j",
        R"j({"id":"abc","jsonrpc":"2.0","result":{}})j"},
-      {R"j({"id":null,"method":"ping"})j", R"j({"id":null,"jsonrpc":"2.0","result":{}})j"},
       {R"j({"jsonrpc":"2.0","method":"notifications/initialized"})j", "(none)"},
       {R"j({"jsonrpc":"2.0","method":"tools/call","params":{"name":"doc_list"}})j", "(none)"},
       {R"j({"jsonrpc":"2.0","id":3,"method":"notifications/initialized"})j",
        R"j({"error":{"code":-32601,"message":"method not found: notifications/initialized"},"id":3,"jsonrpc":"2.0"})j"},
-      {R"j({"jsonrpc":"1.0","id":4,"method":"Initialize"})j",
+      {R"j({"jsonrpc":"2.0","id":4,"method":"Initialize"})j",
        R"j({"error":{"code":-32601,"message":"method not found: Initialize"},"id":4,"jsonrpc":"2.0"})j"},
       // Tool calls: protocol errors for names, results for everything else.
-      {R"j({"id":5,"method":"tools/call"})j",
+      {R"j({"jsonrpc":"2.0","id":5,"method":"tools/call"})j",
        R"j({"error":{"code":-32602,"message":"tools/call needs a tool name"},"id":5,"jsonrpc":"2.0"})j"},
-      {R"j({"id":6,"method":"tools/call","params":{"name":"tool_search"}})j",
+      {R"j({"jsonrpc":"2.0","id":6,"method":"tools/call","params":{"name":"tool_search"}})j",
        R"j({"error":{"code":-32602,"message":"unknown tool tool_search"},"id":6,"jsonrpc":"2.0"})j"},
-      {R"j({"id":8,"method":"tools/call","params":{"name":"doc_info","arguments":{"doc":1,"zz":1,"yy":2}}})j",
+      {R"j({"jsonrpc":"2.0","id":8,"method":"tools/call","params":{"name":"doc_info","arguments":{"doc":1,"zz":1,"yy":2}}})j",
        R"j({"error":{"code":-32602,"message":"doc_info: unknown argument yy (expected: doc)"},"id":8,"jsonrpc":"2.0"})j"},
-      {R"j({"id":9,"method":"tools/call","params":{"name":"doc_info","arguments":[1]}})j",
+      {R"j({"jsonrpc":"2.0","id":9,"method":"tools/call","params":{"name":"doc_info","arguments":[1]}})j",
        R"j({"id":9,"jsonrpc":"2.0","result":{"content":[{"text":"arguments must be a JSON object","type":"text"}],"isError":true}})j"},
-      {R"j({"id":10,"method":"tools/call","params":{"name":"doc_info","arguments":{"doc":4}}})j",
+      {R"j({"jsonrpc":"2.0","id":10,"method":"tools/call","params":{"name":"doc_info","arguments":{"doc":4}}})j",
        R"j({"id":10,"jsonrpc":"2.0","result":{"content":[{"text":"no open document with id 4 (see doc_list)","type":"text"}],"isError":true}})j"},
-      {R"j({"id":11,"method":"tools/call","params":{"name":"doc_list"}})j",
+      {R"j({"jsonrpc":"2.0","id":11,"method":"tools/call","params":{"name":"doc_list"}})j",
        R"j({"id":11,"jsonrpc":"2.0","result":{"content":[{"text":"{\n  \"documents\": []\n}","type":"text"}],"isError":false,"structuredContent":{"documents":[]}}})j"},
       // Resources without documents: only the two fixed ones.
-      {R"j({"id":12,"method":"resources/read","params":{}})j",
+      {R"j({"jsonrpc":"2.0","id":12,"method":"resources/read","params":{}})j",
        R"j({"error":{"code":-32602,"message":"resources/read needs a uri"},"id":12,"jsonrpc":"2.0"})j"},
-      {R"j({"id":13,"method":"resources/read","params":{"uri":"vellarin://documents"}})j",
+      {R"j({"jsonrpc":"2.0","id":13,"method":"resources/read","params":{"uri":"vellarin://documents"}})j",
        R"j({"error":{"code":-32602,"message":"unknown resource vellarin://documents"},"id":13,"jsonrpc":"2.0"})j"},
-      {R"j({"id":14,"method":"resources/read","params":{"uri":"vellarin://doc/1/info?dpi=5"}})j",
+      {R"j({"jsonrpc":"2.0","id":14,"method":"resources/read","params":{"uri":"vellarin://doc/1/info?dpi=5"}})j",
        R"j({"error":{"code":-32602,"message":"no open document with id 1 (see doc_list)"},"id":14,"jsonrpc":"2.0"})j"},
-      {R"j({"id":15,"method":"resources/read","params":{"uri":"vellarin://document"}})j",
+      {R"j({"jsonrpc":"2.0","id":15,"method":"resources/read","params":{"uri":"vellarin://document"}})j",
        R"j({"id":15,"jsonrpc":"2.0","result":{"contents":[{"mimeType":"application/json","text":"{\"documents\":[]}","uri":"vellarin://document"}]}})j"},
   };
   for (const auto& c : cases) {
@@ -94,6 +101,60 @@ TEST(McpServer, AnswersEachLineExactlyAndGoesOn) {
   EXPECT_EQ(listed["resources"].size(), 2u);
   EXPECT_EQ(listed["resources"][0]["uri"], "vellarin://document");
   EXPECT_EQ(result(server, {{"id", 1}, {"method", "resources/templates/list"}})["resourceTemplates"].size(), 4u);
+}
+
+// What a raw client sees of the JSON-RPC rules and the lifecycle: only
+// initialize and ping before the handshake, the version string and the id
+// checked, batches under the one revision that has them.
+TEST(McpServer, FollowsJsonRpcAndTheLifecycleToTheLetter) {
+  Server server;
+  const std::string not_ready =
+      R"j({"error":{"code":-32600,"message":"the server is not initialized: send initialize first"},"id":1,"jsonrpc":"2.0"})j";
+  EXPECT_EQ(answer(server, R"j({"jsonrpc":"2.0","id":1,"method":"tools/list"})j"), not_ready);
+  EXPECT_EQ(answer(server, R"j({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"doc_list"}})j"),
+            not_ready);
+  EXPECT_EQ(answer(server, R"j({"jsonrpc":"2.0","id":1,"method":"resources/list"})j"), not_ready);
+  EXPECT_EQ(answer(server, R"j({"jsonrpc":"2.0","id":1,"method":"ping"})j"),
+            R"j({"id":1,"jsonrpc":"2.0","result":{}})j");
+  // A batch is no way around the handshake, nor a place for it.
+  initialize(server, "2025-03-26");
+  const std::string bad_version =
+      R"j({"error":{"code":-32600,"message":"jsonrpc must be \"2.0\""},"id":2,"jsonrpc":"2.0"})j";
+  const std::string bad_id =
+      R"j({"error":{"code":-32600,"message":"the id must be a string or an integer"},"id":null,"jsonrpc":"2.0"})j";
+  const struct {
+    std::string line;
+    std::string answer;
+  } cases[] = {
+      {R"j({"id":2,"method":"ping"})j", bad_version},
+      {R"j({"jsonrpc":"1.0","id":2,"method":"ping"})j", bad_version},
+      {R"j({"jsonrpc":2,"id":2,"method":"ping"})j", bad_version},
+      {R"j({"method":"notifications/initialized"})j", "(none)"},
+      {R"j({"jsonrpc":"2.0","id":{"a":1},"method":"ping"})j", bad_id},
+      {R"j({"jsonrpc":"2.0","id":1.5,"method":"ping"})j", bad_id},
+      {R"j({"jsonrpc":"2.0","id":null,"method":"ping"})j", bad_id},
+      {R"j({"jsonrpc":"2.0","id":[1],"method":"ping"})j", bad_id},
+      {R"j({"jsonrpc":"2.0","id":-3,"method":"ping"})j", R"j({"id":-3,"jsonrpc":"2.0","result":{}})j"},
+      // Batches: one answer array in request order, notifications left out.
+      {R"j([{"jsonrpc":"2.0","id":1,"method":"ping"},{"jsonrpc":"2.0","method":"notifications/x"},)j"
+       R"j({"jsonrpc":"2.0","id":"b","method":"nope"},{"id":3,"method":"ping"},7])j",
+       R"j([{"id":1,"jsonrpc":"2.0","result":{}},{"error":{"code":-32601,"message":"method not found: nope"},"id":"b",)j"
+       R"j("jsonrpc":"2.0"},{"error":{"code":-32600,"message":"jsonrpc must be \"2.0\""},"id":3,"jsonrpc":"2.0"},)j"
+       R"j({"error":{"code":-32600,"message":"expected a JSON-RPC request object"},"id":null,"jsonrpc":"2.0"}])j"},
+      {R"j([{"jsonrpc":"2.0","method":"notifications/initialized"}])j", "(none)"},
+      {"[]", R"j({"error":{"code":-32600,"message":"the batch is empty"},"id":null,"jsonrpc":"2.0"})j"},
+      {R"j([{"jsonrpc":"2.0","id":4,"method":"initialize"}])j",
+       R"j([{"error":{"code":-32600,"message":"initialize must not be part of a batch"},"id":4,"jsonrpc":"2.0"}])j"},
+      // Arguments that are not an object fail the tool, not the request.
+      {R"j({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"doc_list","arguments":"x"}})j",
+       R"j({"id":5,"jsonrpc":"2.0","result":{"content":[{"text":"arguments must be a JSON object","type":"text"}],"isError":true}})j"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(answer(server, c.line), c.answer) << c.line;
+  // Another revision has no batches.
+  initialize(server, "2025-06-18");
+  EXPECT_EQ(
+      answer(server, R"j([{"jsonrpc":"2.0","id":1,"method":"ping"}])j"),
+      R"j({"error":{"code":-32600,"message":"batches are served only under protocol 2025-03-26"},"id":null,"jsonrpc":"2.0"})j");
 }
 
 TEST(McpServer, InitializeChoosesAKnownVersionAndNeverRefuses) {
@@ -124,6 +185,7 @@ TEST(McpServer, InitializeChoosesAKnownVersionAndNeverRefuses) {
 
 TEST(McpServer, ListsToolsWithHintsAndCompactModeAddsTheMetaTools) {
   Server server;
+  initialize(server);
   const Json full = result(server, {{"id", 1}, {"method", "tools/list"}})["tools"];
   const std::vector<tools::Tool> catalogue = tools::catalogue();
   ASSERT_EQ(full.size(), catalogue.size());
@@ -184,6 +246,7 @@ TEST(McpServer, ProgressTokenGetsANotificationAfterEachPage) {
   ASSERT_TRUE(testkit::write_file(dir / "three.pdf", test::numbered_pdf(3)));
   const std::string out = (dir / "out").string();
   Server server;
+  initialize(server);
   std::vector<std::string> sent;
   server.notify = [&](const std::string& line) { sent.push_back(line); };
   const Json doc = test::open_pdf(server.session, test::numbered_pdf(2));
@@ -235,6 +298,8 @@ TEST(McpServer, InstructionsNameOnlyListedTools) {
   for (const bool compact : {false, true}) {
     SCOPED_TRACE(compact ? "compact" : "full");
     Server server;
+    initialize(server);
+    initialize(server);
     server.compact = compact;
     const Json init = result(server, {{"id", 1}, {"method", "initialize"}, {"params", Json::object()}});
     std::string instructions(kInstructions);
@@ -263,6 +328,7 @@ TEST(McpServer, InstructionsNameOnlyListedTools) {
 
 TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
   Server server;
+  initialize(server);
   server.compact = true;
   const auto call = [&](const Json& arguments) {
     return result(
@@ -306,18 +372,30 @@ TEST(McpServer, MetaToolsSearchTheCatalogueAndRunAnyTool) {
             "tool_call: arguments must be an object");
   EXPECT_EQ(error_text(run({{"arguments", Json::object()}})),
             "tool_call needs the name of the tool to run; find it with tool_search");
-  EXPECT_EQ(error_text(run({{"name", "doc_teleport"}})),
-            "unknown tool doc_teleport; use tool_search to find the right name");
+  // An unknown tool is answered alike through tool_call and directly.
+  for (const std::string name : {"tool_call", "doc_teleport"}) {
+    const Json arguments = name == "tool_call" ? Json{{"name", "doc_teleport"}} : Json::object();
+    const Json reply = Json::parse(answer(server, Json{{"jsonrpc", "2.0"},
+                                                       {"id", 3},
+                                                       {"method", "tools/call"},
+                                                       {"params", {{"name", name}, {"arguments", arguments}}}}
+                                                      .dump()));
+    EXPECT_EQ(reply["error"], Json({{"code", -32602},
+                                    {"message", "unknown tool doc_teleport; use tool_search to find the right name"}}))
+        << name;
+  }
   // The target's arguments are checked by the dispatcher.
   EXPECT_EQ(error_text(run({{"name", "doc_info"}, {"arguments", {{"x", 1}}}})),
             "doc_info: unknown argument \"x\" (expected: doc)");
-  const Json refused = Json::parse(
-      answer(server, R"j({"id":2,"method":"tools/call","params":{"name":"tool_call","arguments":{"tool":"x"}}})j"));
+  const Json refused = Json::parse(answer(
+      server,
+      R"j({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"tool_call","arguments":{"tool":"x"}}})j"));
   EXPECT_EQ(refused["error"]["message"], "tool_call: unknown argument tool (expected: name, arguments)");
 }
 
 TEST(McpServer, DocumentResourcesRunToolsOnTheSession) {
   Server server;
+  initialize(server);
   const auto id = server.session.engine().open_bytes(
       "three.pdf", std::make_shared<const base::ReadOnlyBytes>(test::numbered_pdf(3)));
   ASSERT_TRUE(id.ok());
@@ -331,8 +409,8 @@ TEST(McpServer, DocumentResourcesRunToolsOnTheSession) {
   EXPECT_EQ(listed[4]["uri"], base + "/page/3/image");
 
   const auto read = [&](const std::string& uri) {
-    return Json::parse(
-        answer(server, Json{{"id", 1}, {"method", "resources/read"}, {"params", {{"uri", uri}}}}.dump()));
+    return Json::parse(answer(
+        server, Json{{"jsonrpc", "2.0"}, {"id", 1}, {"method", "resources/read"}, {"params", {{"uri", uri}}}}.dump()));
   };
   const Json text = read(base + "/text")["result"]["contents"][0];
   EXPECT_EQ(text, Json({{"mimeType", "text/plain"},

@@ -16,6 +16,11 @@ void RunningCalls::end(const nlohmann::json& id) {
   calls_.erase(compact_json(id));
 }
 
+bool RunningCalls::any() const {
+  const std::lock_guard lock(mutex_);
+  return !calls_.empty();
+}
+
 void RunningCalls::cancel(const nlohmann::json& id) {
   const std::lock_guard lock(mutex_);
   const auto found = calls_.find(compact_json(id));

@@ -147,13 +147,21 @@ class LineQueue {
   std::deque<Item> items_;
 };
 
-void read_lines(Server& server, int in, LineQueue& queue, const std::stop_token& stop) {
+void read_lines(Server& server, int in, LineQueue& queue, LineWriter& writer, const std::stop_token& stop) {
   auto reader = std::make_unique<LineReader>(in);
   for (;;) {
     auto line = reader->next(stop);
     if (!line.ok()) return queue.push({std::nullopt, std::move(line).error()});
     if (!*line) return queue.push({});
-    if (!line.value()->too_long && take_cancel(server, line.value()->text)) continue;
+    if (!line.value()->too_long) {
+      const std::string& text = line.value()->text;
+      if (take_cancel(server, text)) continue;
+      // Answered here, so that they do not wait behind a running tool.
+      if (auto answer = answer_aside(server, text)) {
+        writer.write(std::move(*answer));
+        continue;
+      }
+    }
     queue.push({std::move(*line), std::nullopt});
   }
 }
@@ -179,7 +187,7 @@ base::Status<std::string> serve(Server& server, int in, std::FILE* out) {
   const NotifyScope notifying(server, writer);
   LineQueue queue;
   // Declared last: stopped and joined before the queue and writer go.
-  const std::jthread reading([&](const std::stop_token& stop) { read_lines(server, in, queue, stop); });
+  const std::jthread reading([&](const std::stop_token& stop) { read_lines(server, in, queue, writer, stop); });
   for (;;) {
     LineQueue::Item item = queue.pop();
     if (item.error) return base::err(std::move(*item.error));

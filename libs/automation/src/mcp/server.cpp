@@ -38,7 +38,7 @@ bool nested_too_deep(std::string_view text) {
   return false;
 }
 
-Json initialize(const Server& server, const Json& params) {
+Json initialize(Server& server, const Json& params) {
   std::string_view version = kProtocolVersions[0];
   if (params.is_object()) {
     const auto asked = params.find("protocolVersion");
@@ -48,6 +48,8 @@ Json initialize(const Server& server, const Json& params) {
       }
     }
   }
+  server.batches = version == kBatchVersion;
+  server.initialized = true;
   std::string instructions(kInstructions);
   if (server.compact) instructions += kCompactInstructions;
   return Json{{"capabilities",
@@ -101,10 +103,22 @@ MethodResult handle_method(Server& server, const std::string& method, const Json
   return base::err(RpcError{kMethodNotFound, "method not found: " + method});
 }
 
-std::optional<Json> handle_request(Server& server, const Json& message) {
+// A request id the protocol allows: a string or an integer (not null, a
+// fraction or a structure).
+bool valid_id(const Json& id) { return id.is_string() || id.is_number_integer(); }
+
+std::optional<Json> handle_request(Server& server, const Json& message, bool in_batch) {
   if (!message.is_object()) return error_response(nullptr, kInvalidRequest, "expected a JSON-RPC request object");
   const auto id = message.find("id");
   const bool has_id = id != message.end();
+  if (has_id && !valid_id(*id)) {
+    return error_response(nullptr, kInvalidRequest, "the id must be a string or an integer");
+  }
+  const auto version = message.find("jsonrpc");
+  if (version == message.end() || *version != "2.0") {
+    if (!has_id) return std::nullopt;
+    return error_response(*id, kInvalidRequest, R"(jsonrpc must be "2.0")");
+  }
   const auto method = message.find("method");
   if (method == message.end() || !method->is_string()) {
     if (!has_id) return std::nullopt;
@@ -113,6 +127,12 @@ std::optional<Json> handle_request(Server& server, const Json& message) {
   // Notifications are dropped whatever they ask for (a cancel that comes
   // here found its call over).
   if (!has_id) return std::nullopt;
+  if (*method == "initialize" && in_batch) {
+    return error_response(*id, kInvalidRequest, "initialize must not be part of a batch");
+  }
+  if (!server.initialized && *method != "initialize" && *method != "ping") {
+    return error_response(*id, kInvalidRequest, "the server is not initialized: send initialize first");
+  }
   const auto params_at = message.find("params");
   const Json params = params_at == message.end() ? Json() : *params_at;
   std::optional<MethodResult> ran;
@@ -164,13 +184,45 @@ bool take_cancel(Server& server, std::string_view line) {
   return true;
 }
 
+std::optional<std::string> answer_aside(Server& server, std::string_view line) {
+  if (!server.calls.any()) return std::nullopt;
+  // Most lines are neither: they are not parsed twice.
+  if (line.find("ping") == std::string_view::npos && line.find("tools/list") == std::string_view::npos) {
+    return std::nullopt;
+  }
+  auto message = parse_line(line);
+  if (!message.ok() || !message->is_object()) return std::nullopt;
+  const auto method = message->find("method");
+  if (method == message->end() || !(*method == "ping" || (*method == "tools/list" && server.initialized))) {
+    return std::nullopt;
+  }
+  auto answer = handle_request(server, *message, false);
+  if (!answer) return std::nullopt;
+  return compact_json(*answer);
+}
+
 std::optional<std::string> handle_line(Server& server, std::string_view line) {
   auto parsed = parse_line(line);
   if (!parsed.ok()) return std::move(parsed).error();
   const Json& message = parsed.value();
-  auto answer = handle_request(server, message);
-  if (!answer) return std::nullopt;
-  return compact_json(*answer);
+  if (!message.is_array()) {
+    auto answer = handle_request(server, message, false);
+    if (!answer) return std::nullopt;
+    return compact_json(*answer);
+  }
+  if (!server.batches) {
+    return compact_json(error_response(nullptr, kInvalidRequest,
+                                       "batches are served only under protocol " + std::string(kBatchVersion)));
+  }
+  if (message.empty()) return compact_json(error_response(nullptr, kInvalidRequest, "the batch is empty"));
+  // One answer array for the requests of the batch; nothing when it held
+  // only notifications.
+  Json answers = Json::array();
+  for (const Json& request : message) {
+    if (auto answer = handle_request(server, request, true)) answers.push_back(std::move(*answer));
+  }
+  if (answers.empty()) return std::nullopt;
+  return compact_json(answers);
 }
 
 }  // namespace vl::automation::mcp

@@ -257,6 +257,14 @@ base::Result<std::pair<std::string, Json>, std::string> tool_call_target(const J
   return std::pair(target, *arguments);
 }
 
+// One answer for a name no tool has, whether called directly or through
+// tool_call: a protocol error, the hint naming tool_search where it exists.
+MethodResult unknown_tool(const Server& server, const std::string& name) {
+  std::string text = "unknown tool " + name;
+  if (server.compact) text += "; use tool_search to find the right name";
+  return invalid_params(std::move(text));
+}
+
 // The token a request asks progress under (params._meta.progressToken, a
 // string or an integer); null when it asks for none.
 Json progress_token(const Json& params) {
@@ -342,9 +350,7 @@ MethodResult call_tool(Server& server, const Json& params, base::Progress::StopC
     auto& [target_name, target_args] = target.value();
     auto items = server.run_tool(server.session, target_name, std::move(target_args));
     if (items.ok()) return output_result(target_name, items.value());
-    if (items.error().kind() == ToolError::Kind::UnknownTool) {
-      return error_result("unknown tool " + target_name + "; use tool_search to find the right name");
-    }
+    if (items.error().kind() == ToolError::Kind::UnknownTool) return unknown_tool(server, target_name);
     return error_result(items.error().message());
   }
   if (const tools::Tool* tool = tools::find(name)) {
@@ -357,7 +363,7 @@ MethodResult call_tool(Server& server, const Json& params, base::Progress::StopC
   }
   auto items = server.run_tool(server.session, name, args);
   if (items.ok()) return output_result(name, items.value());
-  if (items.error().kind() == ToolError::Kind::UnknownTool) return invalid_params(items.error().message());
+  if (items.error().kind() == ToolError::Kind::UnknownTool) return unknown_tool(server, name);
   return error_result(items.error().message());
 }
 

@@ -15,7 +15,9 @@
 //
 // Thread-safety: messages are handled one at a time, answered in order;
 // serve reads the next lines on a thread of its own while a tool runs, so
-// that a cancel reaches it (Server::calls is the one part shared).
+// that a cancel reaches it (Server::calls is the one part shared) and a
+// ping or, once initialised, a tools/list is answered at once, neither
+// touching the session.
 #pragma once
 
 #include <atomic>
@@ -38,6 +40,9 @@ namespace vl::automation::mcp {
 
 // Newest first; the first is the default.
 inline constexpr std::string_view kProtocolVersions[] = {"2025-06-18", "2025-03-26", "2024-11-05"};
+// The one revision that has JSON-RPC batches (added in it, dropped in the
+// next).
+inline constexpr std::string_view kBatchVersion = "2025-03-26";
 inline constexpr std::string_view kServerVersion = "0.1.0-preview.2";
 
 // What the handshake tells a client; compact mode appends the second text.
@@ -64,9 +69,11 @@ class RunningCalls {
   // An id that no running call has is ignored: the call is over, or never
   // was.
   void cancel(const nlohmann::json& id);
+  // Whether a call runs now.
+  bool any() const;
 
  private:
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::map<std::string, std::shared_ptr<std::atomic<bool>>> calls_;
 };
 
@@ -77,6 +84,11 @@ struct Server {
   std::function<ToolResult(Session&, std::string_view, nlohmann::json)> run_tool = dispatch;
   // The compact tool list with tool_search and tool_call.
   bool compact = false;
+  // Set once initialize has been answered: until then only initialize and
+  // ping are served. Read by the input thread too.
+  std::atomic<bool> initialized = false;
+  // Whether the revision initialize chose has batches.
+  bool batches = false;
   // Where a line the server sends while a request runs (a notification)
   // goes, without its line feed: serve writes it out ahead of the answer.
   // Unset, such lines are dropped. May be called from the threads a tool
@@ -93,6 +105,13 @@ struct RpcError {
 // The answer to one input line, without its line feed; none for a
 // notification, a message without an id or a cancelled call.
 std::optional<std::string> handle_line(Server& server, std::string_view line);
+
+// The answer to a ping, or to a tools/list once initialised, which need
+// nothing of the session, while a tool call runs: the input thread gives
+// it at once. None for any other line, and for every line while no call
+// runs, which then waits its turn (so answers keep the order of their
+// requests). Safe while another thread handles a line.
+std::optional<std::string> answer_aside(Server& server, std::string_view line);
 
 // Whether the line is a notifications/cancelled; its call (when running)
 // is then told to stop. Safe while another thread handles a line.

@@ -37,9 +37,11 @@ import json, sys
 work = sys.argv[1]
 def timeless(path):
     report = json.load(open(path))
-    for result in report:
+    # A part's report holds its results beside the part and the run it is of.
+    results = report["results"] if isinstance(report, dict) else report
+    for result in results:
         result.pop("ms", None)
-    return report
+    return results
 whole = timeless(f"{work}/whole.json")
 merged = timeless(f"{work}/merged.json")
 shards = [timeless(f"{work}/shard-{i}.json") for i in range(1, 5)]

@@ -208,5 +208,71 @@ TEST(Check, ResultsOfEveryShapeAreCountedAndReportWriteFailuresEndTheRun) {
   EXPECT_TRUE(no_report.err.ends_with("\nvellarin-cli: " + report + ": No such file or directory\n")) << no_report.err;
 }
 
+// The results of a report file with the time each file took left out.
+nlohmann::json timeless(const std::string& path) {
+  std::ifstream in(path);
+  nlohmann::json report = nlohmann::json::parse(in, nullptr, false);
+  nlohmann::json& results = report.is_object() ? report["results"] : report;
+  for (nlohmann::json& result : results) result.erase("ms");
+  return report;
+}
+
+// Merging part reports: a complete set equals the one whole run; parts
+// given twice, missing, of another split or of another run, and a report
+// that is no part's, end the merge with the reason and exit status 1.
+TEST(CheckMerge, JoinsOnlyEveryPartOfOneRunOnce) {
+  ScratchDir folder;
+  const base::ByteVec sample = sample::make_sample_pdf();
+  fs::create_directories(folder / "batch");
+  fs::create_directories(folder / "other");
+  for (const char* name : {"a.pdf", "b.pdf", "c.pdf", "d.pdf", "e.pdf"})
+    write_in(folder, std::string("batch/") + name, sample);
+  write_in(folder, "other/z.pdf", sample);
+  const std::string batch = path_in(folder, "batch");
+  const auto report = [&](std::string_view name) { return path_in(folder, name); };
+  ASSERT_TRUE(run_cli({"check", batch, "--json", report("whole.json")}).ok());
+  for (const char* shard : {"1/3", "2/3", "3/3", "1/2", "2/2"}) {
+    std::string name = std::string("part-") + shard[0] + "-of-" + shard[2] + ".json";
+    const testkit::ProcessResult r = run_cli({"check", batch, "--shard", shard, "--json", report(name)});
+    ASSERT_TRUE(r.ok()) << r.err;
+    const nlohmann::json part = timeless(report(name));
+    EXPECT_EQ(part["shard"], shard);
+    EXPECT_EQ(part["files"], 5);
+  }
+  ASSERT_TRUE(run_cli({"check", path_in(folder, "other"), "--shard", "3/3", "--json", report("other.json")}).ok());
+
+  const testkit::ProcessResult whole =
+      run_cli({"check", "--merge", report("part-1-of-3.json"), report("part-2-of-3.json"), report("part-3-of-3.json"),
+               "--json", report("merged.json")});
+  ASSERT_TRUE(whole.ok()) << whole.err;
+  EXPECT_EQ(timeless(report("merged.json")), timeless(report("whole.json")));
+
+  const struct {
+    std::vector<std::string> reports;
+    std::string message;
+  } refused[] = {
+      {{"part-1-of-3.json", "part-2-of-3.json", "part-1-of-3.json", "part-3-of-3.json"},
+       report("part-1-of-3.json") + " and " + report("part-1-of-3.json") + " are both part 1/3"},
+      {{"part-1-of-3.json", "part-2-of-3.json"}, "missing part 3/3"},
+      {{"part-2-of-3.json"}, "missing parts 1/3, 3/3"},
+      {{"part-1-of-3.json", "part-2-of-3.json", "part-2-of-2.json"},
+       report("part-2-of-2.json") + " (part 2/2 of a run of 5 files) is not of the run and split of " +
+           report("part-1-of-3.json") + " (part 1/3 of a run of 5 files)"},
+      {{"part-1-of-3.json", "part-2-of-3.json", "other.json"},
+       report("other.json") + " (part 3/3 of a run of 1 files) is not of the run and split of " +
+           report("part-1-of-3.json") + " (part 1/3 of a run of 5 files)"},
+      {{"whole.json"}, report("whole.json") + " is not the report of a part (check --shard or --shards)"},
+  };
+  for (const auto& c : refused) {
+    std::vector<std::string> args = {"check", "--merge"};
+    for (const std::string& name : c.reports) args.push_back(report(name));
+    args.insert(args.end(), {"--json", report("refused.json")});
+    const testkit::ProcessResult r = run_cli(args);
+    EXPECT_TRUE(r.exited_with(1)) << c.message;
+    EXPECT_EQ(r.err, "vellarin-cli: check: " + c.message + "\n");
+    EXPECT_FALSE(fs::exists(report("refused.json"))) << c.message;
+  }
+}
+
 }  // namespace
 }  // namespace vl::cli

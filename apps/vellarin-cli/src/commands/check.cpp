@@ -3,8 +3,12 @@
 // file that is not "ok" and a summary on standard error. --edit hands the
 // children check-one's write-and-reread step too. --shard takes the files
 // of one part of the batch only (shard_option.hpp), whose report --merge
-// later joins with the other parts' into the report of one whole run.
+// later joins with the other parts' into the report of one whole run. A
+// part's report says which part it is and of which run (the number of the
+// run's files and an id of their list), so that --merge refuses parts of
+// different runs or splits, a part given twice and a part missing.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -51,15 +55,83 @@ std::string counts_text(const std::map<std::string, std::size_t>& counts) {
 
 std::string file_of(const nlohmann::json& result) { return string_member(result, "file").value_or(""); }
 
-// The summary on standard error, and the report written when --json asks.
-Status finish(const nlohmann::json& report, Args args) {
+// The id of a run's file list: FNV-1a-64 over the paths in order, each
+// ended by a NUL, in hexadecimal.
+std::string list_id(const std::vector<std::filesystem::path>& files) {
+  std::string joined;
+  for (const std::filesystem::path& file : files) joined += file.string() + '\0';
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(base::fnv1a_64(joined)));
+  return hex;
+}
+
+// The summary of the results on standard error, and the report written
+// when --json asks.
+Status finish(const nlohmann::json& results, const nlohmann::json& report, Args args) {
   std::map<std::string, std::size_t> counts;
-  for (const nlohmann::json& result : report) ++counts[status_key(string_member(result, "status").value_or("?"))];
+  for (const nlohmann::json& result : results) ++counts[status_key(string_member(result, "status").value_or("?"))];
   print_diagnostic("");
-  print_diagnostic("checked " + std::to_string(report.size()) + " files: " + counts_text(counts));
+  print_diagnostic("checked " + std::to_string(results.size()) + " files: " + counts_text(counts));
   if (const auto json_path = option_value(args, "--json")) {
     const auto written = write_output(*json_path, base::as_bytes(automation::pretty_json(report)));
     if (!written.ok()) return fail(written.error());
+  }
+  return base::Unit{};
+}
+
+// One part's report as --merge reads it.
+struct PartReport {
+  std::string path;
+  base::Shard shard;
+  std::uint64_t files = 0;  // of the whole run
+  std::string list;
+  nlohmann::json results;
+};
+
+base::Result<PartReport, std::string> read_part(const std::string& path) {
+  const std::string not_part = "check: " + path + " is not the report of a part (check --shard or --shards)";
+  auto bytes = read_input(path);
+  if (!bytes.ok()) return base::err(bytes.error());
+  nlohmann::json report = nlohmann::json::parse(bytes.value()->begin(), bytes.value()->end(), nullptr, false);
+  if (!report.is_object()) return base::err(not_part);
+  const auto shard = string_member(report, "shard");
+  const auto list = string_member(report, "list");
+  const auto files = report.find("files");
+  const auto results = report.find("results");
+  if (!shard || !list || files == report.end() || !files->is_number_unsigned() || results == report.end() ||
+      !results->is_array()) {
+    return base::err(not_part);
+  }
+  auto parsed = base::Shard::parse(*shard);
+  if (!parsed.ok()) return base::err(not_part);
+  return PartReport{path, parsed.value(), files->get<std::uint64_t>(), *list, std::move(*results)};
+}
+
+// The parts must be every part of one run's split, each once.
+Status check_parts(const std::vector<PartReport>& parts) {
+  const PartReport& first = parts.front();
+  std::map<std::uint32_t, const PartReport*> by_index;
+  for (const PartReport& part : parts) {
+    if (part.shard.count != first.shard.count || part.files != first.files || part.list != first.list) {
+      return fail("check: " + part.path + " (part " + part.shard.text() + " of a run of " + std::to_string(part.files) +
+                  " files) is not of the run and split of " + first.path + " (part " + first.shard.text() +
+                  " of a run of " + std::to_string(first.files) + " files)");
+    }
+    const auto [at, fresh] = by_index.emplace(part.shard.index, &part);
+    if (!fresh) return fail("check: " + at->second->path + " and " + part.path + " are both part " + part.shard.text());
+  }
+  std::string missing;
+  for (std::uint32_t index = 1; index <= first.shard.count; ++index) {
+    if (by_index.contains(index)) continue;
+    missing += (missing.empty() ? "" : ", ") + base::Shard{index, first.shard.count}.text();
+  }
+  if (!missing.empty())
+    return fail("check: missing " + std::string(missing.find(',') == std::string::npos ? "part " : "parts ") + missing);
+  std::uint64_t results = 0;
+  for (const PartReport& part : parts) results += part.results.size();
+  if (results != first.files) {
+    return fail("check: the parts hold " + std::to_string(results) + " results for a run of " +
+                std::to_string(first.files) + " files");
   }
   return base::Unit{};
 }
@@ -68,17 +140,21 @@ Status finish(const nlohmann::json& report, Args args) {
 // every result once, in the order one run lists the files.
 Status merge_reports(const std::vector<std::string>& reports, Args args) {
   if (reports.empty()) return fail("check: --merge needs the reports to join");
-  nlohmann::json merged = nlohmann::json::array();
+  std::vector<PartReport> parts;
   for (const std::string& path : reports) {
-    VL_TRY(const FileBytes bytes, read_input(path));
-    nlohmann::json report = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
-    if (!report.is_array()) return fail("check: " + path + " is not a check report");
-    for (nlohmann::json& result : report) merged.push_back(std::move(result));
+    auto part = read_part(path);
+    if (!part.ok()) return fail(part.error());
+    parts.push_back(std::move(part).value());
+  }
+  VL_CHECK(check_parts(parts));
+  nlohmann::json merged = nlohmann::json::array();
+  for (PartReport& part : parts) {
+    for (nlohmann::json& result : part.results) merged.push_back(std::move(result));
   }
   std::stable_sort(merged.begin(), merged.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
     return std::filesystem::path(file_of(a)) < std::filesystem::path(file_of(b));
   });
-  return finish(merged, args);
+  return finish(merged, merged, args);
 }
 
 }  // namespace
@@ -93,6 +169,8 @@ Status cmd_check(Args args) {
   auto shard = shard_option(args);
   if (!shard.ok()) return fail("check: " + shard.error());
   std::vector<std::filesystem::path> files = check::find_pdf_files(paths);
+  const std::size_t run_files = files.size();
+  const std::string run_list = list_id(files);
   if (*shard) {
     std::erase_if(files, [&](const std::filesystem::path& file) { return !shard.value()->holds(file.string()); });
   }
@@ -126,7 +204,10 @@ Status cmd_check(Args args) {
       report.push_back(std::move(result));
     }
   }
-  return finish(report, args);
+  if (!*shard) return finish(report, report, args);
+  const nlohmann::json part{
+      {"files", run_files}, {"list", run_list}, {"results", report}, {"shard", shard.value()->text()}};
+  return finish(report, part, args);
 }
 
 }  // namespace vl::cli

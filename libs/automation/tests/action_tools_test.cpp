@@ -124,7 +124,7 @@ TEST(ActionTools, RefusesBadActionsBeforeWritingAnything) {
       {with({{"steps", Json::array({{{"step", "rotate_clockwise"}}, {{"step", "rotate_sideways"}}})}}),
        "unknown step \"rotate_sideways\""},
       {with({{"steps", Json::array({{{"step", "Rotate_clockwise"}}})}}), "unknown step \"Rotate_clockwise\""},
-      {with({{"steps", many}}), "an action has at most 100 steps"},
+      {with({{"steps", many}}), "action_run: steps holds 101 entries, more than the 100 allowed"},
       {with({{"steps", Json::array({{{"step", "set_title"}, {"arg", std::string(65537, 'x')}}})}}),
        "the arg of step \"set_title\" is longer than 65536 bytes"},
       {with({{"action", "Rotate Scans Clockwise"}, {"shard", "3/2"}}), "bad shard 3/2 (expected I/N, 1 <= I <= N)"},
@@ -304,6 +304,7 @@ TEST(ActionTools, ThroughTheMcpServer) {
   Workspace w;
   mcp::Server server;
   ASSERT_TRUE(server.session.with_root(w.folder.path()).ok());
+  ASSERT_TRUE(mcp::handle_line(server, R"({"jsonrpc":"2.0","id":0,"method":"initialize"})"));
   const auto call_tool = [&](std::string_view name, const Json& arguments) {
     const Json request{{"jsonrpc", "2.0"},
                        {"id", 1},

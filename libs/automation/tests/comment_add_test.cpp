@@ -368,10 +368,10 @@ TEST(CommentAdd, RefusalsChangeNothing) {
   // Too many quadrilaterals or points for one call.
   const Json quad = {0, 0, 10, 0, 0, 10, 10, 10};
   EXPECT_EQ(refusal(f.session, "comment_add", f.with({{"type", "highlight"}, {"quads", Json(10'001, quad)}})),
-            "quads may hold at most 10,000 quadrilaterals");
+            "comment_add: quads holds 10001 entries, more than the 10000 allowed");
   EXPECT_EQ(
       refusal(f.session, "comment_add", f.with({{"type", "polygon"}, {"points", Json(10'001, Json::array({1, 2}))}})),
-      "points may hold at most 10,000 points");
+      "comment_add: points holds 10001 entries, more than the 10000 allowed");
   EXPECT_TRUE(f.listed().empty());
   EXPECT_EQ(f.undo_steps(), 0u);
 }

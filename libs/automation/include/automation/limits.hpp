@@ -17,6 +17,18 @@ inline constexpr std::size_t kMaxMcpLineBytes = std::size_t{16} << 20;
 // stack.
 inline constexpr std::size_t kMaxJsonDepth = 256;
 
+// The entries of one array argument, each limit a maxItems of the tool
+// schemas that the dispatcher checks before a tool starts. The largest
+// allowed call of each kind (1,000 files combined, 100,000 pages inserted)
+// ends in seconds. Page numbers: more than any document holds pages.
+inline constexpr std::size_t kMaxPageNumbers = 100000;
+// Files one call reads.
+inline constexpr std::size_t kMaxPathsPerCall = 1000;
+// Names, texts, options, steps and other entries of one list.
+inline constexpr std::size_t kMaxListEntries = 10000;
+// Positions of a bookmark path: deeper outlines exist in no real file.
+inline constexpr std::size_t kMaxBookmarkDepth = 64;
+
 // The resolutions page_render accepts.
 inline constexpr double kMinRenderDpi = 1;
 inline constexpr double kMaxRenderDpi = 600;

@@ -1,4 +1,5 @@
 // Catalogue records of the accessibility tools.
+#include "automation/limits.hpp"
 #include "automation/tools/schema.hpp"
 #include "tools/records.hpp"
 
@@ -8,13 +9,14 @@ using Json = nlohmann::json;
 
 namespace {
 
-const Json kStrings = {{"type", "array"}, {"items", {{"type", "string"}}}};
+const Json kStrings = {{"type", "array"}, {"items", {{"type", "string"}}}, {"maxItems", kMaxListEntries}};
 
 }  // namespace
 
 Tool accessibility_check_record() {
   const Json categories = {
       {"type", "array"},
+      {"maxItems", kMaxListEntries},
       {"items",
        {{"type", "string"},
         {"enum", {"document", "page_content", "forms", "alternate_text", "tables", "lists", "headings"}}}}};

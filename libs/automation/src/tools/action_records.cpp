@@ -1,4 +1,5 @@
 // Catalogue entries of the batch action tools.
+#include "automation/limits.hpp"
 #include "automation/tools/schema.hpp"
 #include "tools/records.hpp"
 
@@ -26,12 +27,14 @@ Tool action_run_record() {
                    "shard \"I/N\" keeps only the paths of part I of N (by a stable hash of each path), so that N "
                    "runs share one batch. Returns each file's step log or error.")
       .command("actions.wizard")
-      .with_schema(object_schema({{"action", {{"type", "string"}}},
-                                  {"steps", {{"type", "array"}, {"items", step}}},
-                                  {"paths", {{"type", "array"}, {"items", {{"type", "string"}}}, {"minItems", 1}}},
-                                  {"folder", {{"type", "string"}}},
-                                  {"shard", {{"type", "string"}, {"pattern", "^[0-9]+/[0-9]+$"}}}},
-                                 {"paths", "folder"}));
+      .with_schema(object_schema(
+          {{"action", {{"type", "string"}}},
+           {"steps", {{"type", "array"}, {"maxItems", kMaxActionSteps}, {"items", step}}},
+           {"paths",
+            {{"type", "array"}, {"maxItems", kMaxActionPaths}, {"items", {{"type", "string"}}}, {"minItems", 1}}},
+           {"folder", {{"type", "string"}}},
+           {"shard", {{"type", "string"}, {"pattern", "^[0-9]+/[0-9]+$"}}}},
+          {"paths", "folder"}));
 }
 
 }  // namespace vl::automation::tools

@@ -83,6 +83,16 @@ base::Status<ToolError> check_arguments(const Tool& tool, const Json& args) {
                                                  base::utf8::quoted(name, shown_escaped) + " (expected: " + expected +
                                                  ")"));
   }
+  // An array past its schema's maxItems is refused before any work.
+  for (const auto& [name, value] : args.items()) {
+    if (!declared || !value.is_array()) continue;
+    const Json& schema = (*properties)[name];
+    const auto most = schema.find("maxItems");
+    if (most == schema.end() || !most->is_number_unsigned() || value.size() <= most->get<std::size_t>()) continue;
+    return base::err(ToolError::invalid_argument(std::string(tool.name) + ": " + name + " holds " +
+                                                 std::to_string(value.size()) + " entries, more than the " +
+                                                 std::to_string(most->get<std::size_t>()) + " allowed"));
+  }
   const auto required = tool.input_schema.find("required");
   if (required == tool.input_schema.end() || !required->is_array()) return base::ok_status<ToolError>();
   for (const Json& name : *required) {

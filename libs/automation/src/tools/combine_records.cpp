@@ -1,5 +1,6 @@
 // Catalogue entries of the tools that make new PDF files from whole files,
 // from images, text and blank pages.
+#include "automation/limits.hpp"
 #include "automation/tools/schema.hpp"
 #include "tools/records.hpp"
 
@@ -23,15 +24,19 @@ Tool doc_combine_record() {
              "own. A group uses its first entry's password.")
       .command("page.combine")
       .destructive()
-      .with_schema(
-          object_schema({{"overwrite", overwrite_property()},
-                         {"paths", {{"type", "array"}, {"items", {{"type", "string"}}}, {"minItems", 2}}},
-                         {"pages", {{"type", "array"}, {"items", text_or_null}}},
-                         {"passwords", {{"type", "array"}, {"items", text_or_null}}},
-                         {"groups", {{"type", "array"}, {"items", {{"type", {"integer", "null"}}, {"minimum", 0}}}}},
-                         {"out", out_property()},
-                         {"open", open_property()}},
-                        {"paths"}));
+      .with_schema(object_schema(
+          {{"overwrite", overwrite_property()},
+           {"paths",
+            {{"type", "array"}, {"maxItems", kMaxPathsPerCall}, {"items", {{"type", "string"}}}, {"minItems", 2}}},
+           {"pages", {{"type", "array"}, {"maxItems", kMaxPathsPerCall}, {"items", text_or_null}}},
+           {"passwords", {{"type", "array"}, {"maxItems", kMaxPathsPerCall}, {"items", text_or_null}}},
+           {"groups",
+            {{"type", "array"},
+             {"maxItems", kMaxPathsPerCall},
+             {"items", {{"type", {"integer", "null"}}, {"minimum", 0}}}}},
+           {"out", out_property()},
+           {"open", open_property()}},
+          {"paths"}));
 }
 
 Tool doc_create_multiple_record() {
@@ -47,7 +52,7 @@ Tool doc_create_multiple_record() {
           {{"overwrite", overwrite_property()},
            {"paths", {{"type", "array"}, {"items", {{"type", "string"}}}, {"minItems", 1}, {"maxItems", 1000}}},
            {"mode", {{"type", "string"}, {"enum", {"combine", "separate"}}}},
-           {"pages", {{"type", "array"}, {"items", {{"type", {"string", "null"}}}}}},
+           {"pages", {{"type", "array"}, {"maxItems", kMaxPathsPerCall}, {"items", {{"type", {"string", "null"}}}}}},
            {"out", out_property()},
            {"open", open_property()},
            {"out_dir", {{"type", "string"}, {"description", "Folder for mode \"separate\"."}}}},
@@ -64,7 +69,8 @@ Tool doc_create_record() {
                    "Save it with doc_save and a path.")
       .with_schema(object_schema(
           {{"from", {{"type", "string"}, {"enum", {"blank", "images", "text"}}}},
-           {"paths", {{"type", "array"}, {"items", {{"type", "string"}}}, {"minItems", 1}}},
+           {"paths",
+            {{"type", "array"}, {"maxItems", kMaxPathsPerCall}, {"items", {{"type", "string"}}}, {"minItems", 1}}},
            {"dpi",
             {{"type", "number"},
              {"minimum", 1},

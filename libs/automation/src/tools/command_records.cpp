@@ -1,5 +1,6 @@
 // Catalogue entries of the initial-view tool and of the tools that reach the
 // desktop program's commands.
+#include "automation/limits.hpp"
 #include "automation/tools/schema.hpp"
 #include "tools/records.hpp"
 
@@ -64,8 +65,9 @@ Tool command_batch_record() {
                    "Run steps in order (at most 1000). Returns completed/failed counts and per-step ok/result/error; "
                    "stop_on_error defaults to true.")
       .destructive()
-      .with_schema(object_schema(
-          {{"steps", {{"type", "array"}, {"items", step}}}, {"stop_on_error", {{"type", "boolean"}}}}, {"steps"}));
+      .with_schema(object_schema({{"steps", {{"type", "array"}, {"maxItems", kMaxListEntries}, {"items", step}}},
+                                  {"stop_on_error", {{"type", "boolean"}}}},
+                                 {"steps"}));
 }
 
 Tool render_preview_record() {

@@ -1,5 +1,6 @@
 // Catalogue entries of the tools that list comments and change one of them
 // or hide them all.
+#include "automation/limits.hpp"
 #include "automation/tools/schema.hpp"
 #include "tools/records.hpp"
 
@@ -69,7 +70,7 @@ Tool comment_add_record() {
               {"note", "highlight", "underline", "strikeout", "squiggly", "replace", "rectangle", "oval", "line",
                "arrow", "ink", "textbox", "stamp", "polygon", "cloud", "polyline", "callout", "caret", "attachment"}}}},
            {"path", {{"type", "string"}, {"description", "attachment: the file to attach."}}},
-           {"points", {{"type", "array"}, {"items", point}, {"minItems", 2}}},
+           {"points", {{"type", "array"}, {"maxItems", kMaxListEntries}, {"items", point}, {"minItems", 2}}},
            {"knee", point},
            {"contents", {{"type", "string"}, {"description", "The comment text (what a text box shows)."}}},
            {"author", string_property()},
@@ -82,10 +83,14 @@ Tool comment_add_record() {
             {{"type", "boolean"}, {"description", "Mark every match of `find` on the page, not just the first."}}},
            {"quads",
             {{"type", "array"},
+             {"maxItems", kMaxListEntries},
              {"items", {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 8}, {"maxItems", 8}}}}},
            {"stamp", string_property()},
            {"dynamic", {{"type", "boolean"}}},
-           {"strokes", {{"type", "array"}, {"items", {{"type", "array"}, {"items", point}}}}},
+           {"strokes",
+            {{"type", "array"},
+             {"maxItems", kMaxListEntries},
+             {"items", {{"type", "array"}, {"maxItems", kMaxListEntries}, {"items", point}}}}},
            {"icon",
             {{"type", "string"},
              {"description",

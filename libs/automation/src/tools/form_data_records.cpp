@@ -1,5 +1,6 @@
 // Catalogue entries of the tools that carry form data and comments to and
 // from files.
+#include "automation/limits.hpp"
 #include "automation/tools/schema.hpp"
 #include "tools/records.hpp"
 
@@ -43,10 +44,12 @@ Tool form_merge_data_record() {
                    "row and column counts.")
       .command("form.merge_data")
       .destructive()
-      .with_schema(object_schema({{"overwrite", overwrite_property()},
-                                  {"paths", {{"type", "array"}, {"items", {{"type", "string"}}}, {"minItems", 1}}},
-                                  {"path", string_type()}},
-                                 {"paths", "path"}));
+      .with_schema(object_schema(
+          {{"overwrite", overwrite_property()},
+           {"paths",
+            {{"type", "array"}, {"maxItems", kMaxPathsPerCall}, {"items", {{"type", "string"}}}, {"minItems", 1}}},
+           {"path", string_type()}},
+          {"paths", "path"}));
 }
 
 }  // namespace vl::automation::tools

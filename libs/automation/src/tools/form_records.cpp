@@ -1,4 +1,5 @@
 // Catalogue entries of the form field tools.
+#include "automation/limits.hpp"
 #include "automation/tools/schema.hpp"
 #include "tools/records.hpp"
 
@@ -14,7 +15,7 @@ Json described(Json schema, std::string_view description) {
   schema["description"] = description;
   return schema;
 }
-Json string_list() { return {{"type", "array"}, {"items", {{"type", "string"}}}}; }
+Json string_list() { return {{"type", "array"}, {"items", {{"type", "string"}}}, {"maxItems", kMaxListEntries}}; }
 Json four_numbers() { return {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 4}, {"maxItems", 4}}; }
 
 }  // namespace
@@ -226,9 +227,10 @@ Tool form_set_actions_record() {
                    "names; [] for all), menu (Print, NextPage, PrevPage, FirstPage, LastPage), page (1-based), show / "
                    "hide (field names), submit (URL). Triggers not listed lose their action. Undoable.")
       .command("form.prepare")
-      .with_schema(object_schema(
-          {{"doc", doc_property()}, {"field", string_type()}, {"actions", {{"type", "array"}, {"items", item}}}},
-          {"doc", "field", "actions"}));
+      .with_schema(object_schema({{"doc", doc_property()},
+                                  {"field", string_type()},
+                                  {"actions", {{"type", "array"}, {"maxItems", kMaxListEntries}, {"items", item}}}},
+                                 {"doc", "field", "actions"}));
 }
 
 }  // namespace vl::automation::tools

@@ -1,4 +1,5 @@
 // Catalogue entries of the text recognition tools.
+#include "automation/limits.hpp"
 #include "automation/tools/schema.hpp"
 #include "tools/records.hpp"
 
@@ -42,11 +43,13 @@ Tool ocr_recognize_files_record() {
                    "and write the searchable result into folder under the same name (pages that already have text "
                    "are left alone). Returns, per file, the output path, word count and skipped pages, or the error.")
       .command("ocr.recognize_batch")
-      .with_schema(object_schema({{"paths", {{"type", "array"}, {"items", {{"type", "string"}}}, {"minItems", 1}}},
-                                  {"folder", {{"type", "string"}}},
-                                  {"dpi", ocr_dpi_property()},
-                                  {"language", ocr_language_property()}},
-                                 {"paths", "folder"}));
+      .with_schema(object_schema(
+          {{"paths",
+            {{"type", "array"}, {"maxItems", kMaxPathsPerCall}, {"items", {{"type", "string"}}}, {"minItems", 1}}},
+           {"folder", {{"type", "string"}}},
+           {"dpi", ocr_dpi_property()},
+           {"language", ocr_language_property()}},
+          {"paths", "folder"}));
 }
 
 Tool ocr_status_record() {

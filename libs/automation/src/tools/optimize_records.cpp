@@ -1,5 +1,6 @@
 // Catalogue entries of the tools that make smaller copies, audit space and
 // flatten.
+#include "automation/limits.hpp"
 #include "automation/tools/schema.hpp"
 #include "tools/records.hpp"
 
@@ -45,20 +46,21 @@ Tool doc_optimize_record() {
                    "The open document is unchanged.")
       .command("optimize.advanced")
       .destructive()
-      .with_schema(object_schema({{"overwrite", overwrite_property()},
-                                  {"doc", doc_property()},
-                                  {"path", {{"type", "string"}}},
-                                  {"color", {{"type", "object"}}},
-                                  {"gray", {{"type", "object"}}},
-                                  {"discard_thumbnails", flag},
-                                  {"discard_alternate_images", flag},
-                                  {"discard_tags", flag},
-                                  {"discard_print_settings", flag},
-                                  {"flate_unencoded", flag},
-                                  {"remove_invalid_links", flag},
-                                  {"remove_unreferenced_dests", flag},
-                                  {"discard", {{"type", "array"}, {"items", {{"type", "string"}}}}}},
-                                 {"doc", "path"}));
+      .with_schema(object_schema(
+          {{"overwrite", overwrite_property()},
+           {"doc", doc_property()},
+           {"path", {{"type", "string"}}},
+           {"color", {{"type", "object"}}},
+           {"gray", {{"type", "object"}}},
+           {"discard_thumbnails", flag},
+           {"discard_alternate_images", flag},
+           {"discard_tags", flag},
+           {"discard_print_settings", flag},
+           {"flate_unencoded", flag},
+           {"remove_invalid_links", flag},
+           {"remove_unreferenced_dests", flag},
+           {"discard", {{"type", "array"}, {"maxItems", kMaxListEntries}, {"items", {{"type", "string"}}}}}},
+          {"doc", "path"}));
 }
 
 Tool doc_flatten_record() {

@@ -1,5 +1,6 @@
 // Catalogue entries of the tools that mark content for redaction, apply the
 // marks and clear them, and find and remove hidden information.
+#include "automation/limits.hpp"
 #include "automation/tools/schema.hpp"
 #include "tools/records.hpp"
 
@@ -39,6 +40,7 @@ Tool redact_mark_record() {
            {"code_set", {{"type", "string"}, {"enum", {"foia", "privacy-act"}}}},
            {"codes",
             {{"type", "array"},
+             {"maxItems", kMaxListEntries},
              {"items", {{"type", "string"}}},
              {"minItems", 1},
              {"description", "Redaction codes from code_set, e.g. [\"(b)(6)\"]."}}},
@@ -83,7 +85,8 @@ Tool doc_hidden_info_record() {
 Tool doc_remove_hidden_record() {
   const Json keys = {"metadata",  "attachments",           "comments",    "form-fields", "hidden-text", "hidden-layers",
                      "bookmarks", "links-actions-scripts", "private-data"};
-  const Json categories = {{"type", "array"}, {"items", {{"type", "string"}, {"enum", keys}}}};
+  const Json categories = {
+      {"type", "array"}, {"maxItems", kMaxListEntries}, {"items", {{"type", "string"}, {"enum", keys}}}};
   return ToolDraft("doc_remove_hidden", "Remove hidden information / Sanitize",
                    "Remove the listed categories (see doc_hidden_info), or every category when none are listed "
                    "(Sanitize Document). Form fields are flattened so their values stay visible. The next save "

@@ -1,5 +1,7 @@
 #include "automation/tools/schema.hpp"
 
+#include "automation/limits.hpp"
+
 #include <string>
 
 namespace vl::automation::tools {
@@ -23,12 +25,14 @@ Json page_list_property(std::string_view purpose) {
   return Json{{"type", "array"},
               {"items", {{"type", "integer"}, {"minimum", 1}}},
               {"minItems", 1},
+              {"maxItems", kMaxPageNumbers},
               {"description", "1-based page numbers " + std::string(purpose) + "."}};
 }
 
 Json bookmark_path_property(std::string_view lead) {
   return Json{{"type", "array"},
               {"items", {{"type", "integer"}, {"minimum", 1}}},
+              {"maxItems", kMaxBookmarkDepth},
               {"description", std::string(lead) +
                                   ": 1-based positions from the top level, e.g. [2, 1] = the first child of the second "
                                   "bookmark."}};

@@ -1,4 +1,5 @@
 // Catalogue entries of the digital signature tools.
+#include "automation/limits.hpp"
 #include "automation/tools/schema.hpp"
 #include "tools/records.hpp"
 
@@ -99,10 +100,11 @@ Tool sign_trust_record() {
                    "document is revalidated. Returns the trusted list. The list lasts for this session only and is "
                    "never saved: from the command line, call sign_trust in every `vellarin-cli run` (or first in "
                    "its --script) before the signatures it should vouch for are listed.")
-      .with_schema(object_schema({{"paths", {{"type", "array"}, {"items", {{"type", "string"}}}}},
-                                  {"password", text()},
-                                  {"clear", {{"type", "boolean"}}}},
-                                 {}));
+      .with_schema(object_schema(
+          {{"paths", {{"type", "array"}, {"maxItems", kMaxPathsPerCall}, {"items", {{"type", "string"}}}}},
+           {"password", text()},
+           {"clear", {{"type", "boolean"}}}},
+          {}));
 }
 
 }  // namespace vl::automation::tools

@@ -201,11 +201,14 @@ TEST(Check, ResultsOfEveryShapeAreCountedAndReportWriteFailuresEndTheRun) {
   const testkit::ProcessResult with_edit = run_cli({"check", "--edit", good, "--json", edited});
   ASSERT_TRUE(with_edit.ok()) << with_edit.err;
   EXPECT_TRUE(with_edit.err.ends_with("\nchecked 1 files: {\"ok\": 1}\n")) << with_edit.err;
-  // The report's folder does not exist: the message names the report.
-  const std::string report = path_in(folder, "none/r.json");
-  const testkit::ProcessResult no_report = run_cli({"check", good, "--json", report});
+  // The report's folder is made before the files are checked; a folder
+  // that cannot be made ends the run before any file is checked.
+  const std::string report = path_in(folder, "none/deeper/r.json");
+  ASSERT_TRUE(run_cli({"check", good, "--json", report}).ok());
+  EXPECT_TRUE(fs::is_regular_file(report));
+  const testkit::ProcessResult no_report = run_cli({"check", good, "--json", good + "/r.json"});
   EXPECT_TRUE(no_report.exited_with(1));
-  EXPECT_TRUE(no_report.err.ends_with("\nvellarin-cli: " + report + ": No such file or directory\n")) << no_report.err;
+  EXPECT_EQ(no_report.err, "vellarin-cli: " + good + ": Not a directory\n");
 }
 
 // The results of a report file with the time each file took left out.

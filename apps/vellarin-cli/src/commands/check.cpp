@@ -7,8 +7,12 @@
 // part's report says which part it is and of which run (the number of the
 // run's files and an id of their list), so that --merge refuses parts of
 // different runs or splits, a part given twice and a part missing.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -157,6 +161,21 @@ Status merge_reports(const std::vector<std::string>& reports, Args args) {
   return finish(merged, merged, args);
 }
 
+// The report's folder, made when missing, before any file is checked: a
+// run that cannot write its report fails at once, not after all its work.
+Status prepare_report_folder(Args args) {
+  const auto report = option_value(args, "--json");
+  if (!report) return base::Unit{};
+  const std::filesystem::path folder = std::filesystem::path(*report).parent_path();
+  if (folder.empty()) return base::Unit{};
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return fail(base::utf8::lossy(folder.string()) + ": " + ec.message());
+  if (::access(folder.c_str(), W_OK) != 0)
+    return fail(base::utf8::lossy(folder.string()) + ": " + std::strerror(errno));
+  return base::Unit{};
+}
+
 }  // namespace
 
 Status cmd_check(Args args) {
@@ -165,6 +184,7 @@ Status cmd_check(Args args) {
                                      {"--shards"},      {"--quiet", false}, {"--progress=json", false}};
   VL_CHECK(check_options("check", args, kOptions));
   const std::vector<std::string> paths = positionals(args, kOptions);
+  VL_CHECK(prepare_report_folder(args));
   if (std::find(args.begin(), args.end(), "--merge") != args.end()) return merge_reports(paths, args);
   auto shard = shard_option(args);
   if (!shard.ok()) return fail("check: " + shard.error());

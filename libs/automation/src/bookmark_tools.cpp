@@ -116,6 +116,18 @@ ToolRead<engine::BookmarkPath> parent_path(const Json& args, std::string_view na
   return parent ? bookmark_path(*parent) : engine::BookmarkPath();
 }
 
+// The engine names a bookmark that is not there by 0-based positions; the
+// caller wrote 1-based ones, which the message gives back.
+std::optional<std::string> one_based_refusal(const engine::EngineError& error) {
+  const auto* outline = std::get_if<organize::outline::OutlineError>(&error.value());
+  const auto* missing = outline != nullptr ? outline->get_if<organize::outline::OutlineError::NoBookmark>() : nullptr;
+  if (missing == nullptr) return std::nullopt;
+  std::string text = "there is no bookmark at [";
+  for (std::size_t i = 0; i < missing->path.size(); ++i)
+    text += (i > 0 ? ", " : "") + std::to_string(missing->path[i] + 1);
+  return text + "]";
+}
+
 }  // namespace
 
 JsonResult bookmark_list(Session& session, const Json& args) {
@@ -144,31 +156,33 @@ JsonResult bookmark_add(Session& session, const Json& args) {
   VL_TRY(engine::BookmarkPath parent, parent_path(args, "parent"));
   VL_TRY(const std::uint64_t position, position_index(args));
   VL_TRY(const std::string_view title, args::req_str(args, "title"));
-  return session.apply_edit(args, engine::AddBookmark{std::move(parent), std::string(title), position, target.second});
+  return session.apply_edit(args, engine::AddBookmark{std::move(parent), std::string(title), position, target.second},
+                            one_based_refusal);
 }
 
 JsonResult bookmark_rename(Session& session, const Json& args) {
   VL_TRY(const auto path, args::req_positions(args, "path"));
   VL_TRY(const std::string_view title, args::req_str(args, "title"));
-  return session.apply_edit(args, engine::RenameBookmark{bookmark_path(path), std::string(title)});
+  return session.apply_edit(args, engine::RenameBookmark{bookmark_path(path), std::string(title)}, one_based_refusal);
 }
 
 JsonResult bookmark_delete(Session& session, const Json& args) {
   VL_TRY(const auto path, args::req_positions(args, "path"));
-  return session.apply_edit(args, engine::DeleteBookmark{bookmark_path(path)});
+  return session.apply_edit(args, engine::DeleteBookmark{bookmark_path(path)}, one_based_refusal);
 }
 
 JsonResult bookmark_move(Session& session, const Json& args) {
   VL_TRY(const auto path, args::req_positions(args, "path"));
   VL_TRY(engine::BookmarkPath parent, parent_path(args, "parent"));
   VL_TRY(const std::uint64_t position, position_index(args));
-  return session.apply_edit(args, engine::MoveBookmark{bookmark_path(path), std::move(parent), position});
+  return session.apply_edit(args, engine::MoveBookmark{bookmark_path(path), std::move(parent), position},
+                            one_based_refusal);
 }
 
 JsonResult bookmark_set_page(Session& session, const Json& args) {
   VL_TRY(const auto path, args::req_positions(args, "path"));
   VL_TRY(const auto target, session.doc_page(args));
-  return session.apply_edit(args, engine::SetBookmarkPage{bookmark_path(path), target.second});
+  return session.apply_edit(args, engine::SetBookmarkPage{bookmark_path(path), target.second}, one_based_refusal);
 }
 
 }  // namespace vl::automation

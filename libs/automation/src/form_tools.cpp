@@ -133,7 +133,8 @@ JsonResult form_add_field(Session& session, const Json& args) {
 JsonResult form_set_props(Session& session, const Json& args) {
   VL_TRY(const auto one, args::opt_str(args, "field"));
   const Json* many = args::get(args, "fields");
-  if ((one.has_value()) == (many != nullptr)) return base::err(bad("give either field or fields, not both"));
+  if (one.has_value() && many != nullptr) return base::err(bad("give either field or fields, not both"));
+  if (!one.has_value() && many == nullptr) return base::err(bad("give field (one name) or fields (a list of names)"));
   std::vector<std::string> names;
   if (many != nullptr) {
     if (!many->is_array()) return base::err(bad("fields must be an array of field names"));

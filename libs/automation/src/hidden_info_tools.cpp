@@ -1,5 +1,6 @@
 // doc_hidden_info and doc_remove_hidden: the engine's count of each
 // hidden-information category, and its removal as one engine edit.
+#include <algorithm>
 #include <numeric>
 
 #include "automation/args.hpp"
@@ -41,7 +42,8 @@ JsonResult doc_remove_hidden(Session& session, const Json& args) {
         return base::err(
             ToolError::invalid_argument("unknown category " + automation::quoted(key) + " (see doc_hidden_info)"));
       }
-      chosen->push_back(*category);
+      // A category named twice is one category.
+      if (std::find(chosen->begin(), chosen->end(), *category) == chosen->end()) chosen->push_back(*category);
     }
   }
   VL_TRY(const engine::Document* document, session.doc_arg(args));

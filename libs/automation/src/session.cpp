@@ -108,9 +108,14 @@ ToolRead<nlohmann::json> Session::deliver_document(const nlohmann::json& args, c
   return result;
 }
 
-ToolRead<nlohmann::json> Session::apply_edit(const nlohmann::json& args, engine::Edit edit) {
+ToolRead<nlohmann::json> Session::apply_edit(const nlohmann::json& args, engine::Edit edit,
+                                             const EditRefusal& explain) {
   VL_TRY(const engine::Document* document, doc_arg(args));
   if (auto applied = engine_.apply(document->id(), std::move(edit), progress_); !applied.ok()) {
+    if (explain) {
+      if (std::optional<std::string> text = explain(applied.error()))
+        return base::err(ToolError::msg(std::move(*text)));
+    }
     return base::err(ToolError::from_error(applied.error()));
   }
   VL_TRY(const engine::Document* changed, doc_arg(args));

@@ -68,8 +68,12 @@ TEST(BookmarkTools, BuildListPageAndEditAnOutline) {
       {"bookmark_rename", {{"doc", 99}, {"path", {0, 1}}, {"title", "T"}}, "path must be 1-based positions"},
       {"bookmark_rename", {{"doc", doc}, {"path", {1}}, {"title", " "}}, "the title must not be empty"},
       {"bookmark_move", {{"doc", doc}, {"path", {1}}, {"parent", {1, 1}}}, "a bookmark cannot be moved inside itself"},
-      // The engine shows the path 0-based.
-      {"bookmark_add", {{"doc", doc}, {"title", "X"}, {"page", 1}, {"parent", {5}}}, "there is no bookmark at [4]"},
+      // A bookmark that is not there is named as the caller wrote it, 1-based.
+      {"bookmark_add", {{"doc", doc}, {"title", "X"}, {"page", 1}, {"parent", {5}}}, "there is no bookmark at [5]"},
+      {"bookmark_rename", {{"doc", doc}, {"path", {1, 9}}, {"title", "T"}}, "there is no bookmark at [1, 9]"},
+      {"bookmark_delete", {{"doc", doc}, {"path", {7}}}, "there is no bookmark at [7]"},
+      {"bookmark_set_page", {{"doc", doc}, {"path", {7}}, {"page", 1}}, "there is no bookmark at [7]"},
+      {"bookmark_move", {{"doc", doc}, {"path", {7}}}, "there is no bookmark at [7]"},
       {"bookmark_add", {{"doc", doc}, {"title", "X"}, {"page", 5}}, "page 5 is out of range: the document has 4 pages"},
   };
   const Json before = call(session, "doc_list", Json::object())["documents"][0]["undo"];

@@ -107,7 +107,7 @@ TEST(FormTools, ArgumentMessages) {
       {"form_add_field",
        {{"page", 1}, {"type", "text"}, {"rect", {0, 0, 50, 50}}, {"name", "T"}},
        "a field named T already exists"},
-      {"form_set_props", Json::object(), "give either field or fields, not both"},
+      {"form_set_props", Json::object(), "give field (one name) or fields (a list of names)"},
       {"form_set_props", {{"field", "T"}, {"fields", {"T"}}}, "give either field or fields, not both"},
       {"form_set_props", {{"fields", Json::array()}}, "fields must contain between 1 and 1000 names"},
       {"form_set_props", {{"fields", thousand_and_one}}, "fields must contain between 1 and 1000 names"},

@@ -35,7 +35,9 @@ TEST(HiddenInfoTools, CountRemoveAndSanitize) {
   EXPECT_EQ(found["categories"][4], Json::parse(R"({"category":"hidden-text","label":"Hidden text","count":6})"));
   EXPECT_EQ(found["categories"][7]["label"], "Links, actions and JavaScripts");
 
-  const Json removed = call(session, "doc_remove_hidden", {{"doc", doc}, {"categories", {"hidden-text"}}});
+  // A category named twice is removed once.
+  const Json removed =
+      call(session, "doc_remove_hidden", {{"doc", doc}, {"categories", {"hidden-text", "hidden-text"}}});
   EXPECT_EQ(removed["undo"], "Remove hidden information");
   EXPECT_EQ(removed["removed"], 6);
   EXPECT_EQ(test::page_texts(session, doc), std::vector<std::string>{"Shown"});

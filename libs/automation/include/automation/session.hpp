@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -27,6 +28,7 @@
 #include "base/progress.hpp"
 #include "base/result.hpp"
 #include "engine/engine.hpp"
+#include "engine/error.hpp"
 #include "render/raster/renderer.hpp"
 #include "render/text/page_text.hpp"
 
@@ -99,8 +101,10 @@ class Session {
   // Applies one engine edit to the document "doc" names (one undo step)
   // and returns its summary record; an engine refusal is Failed with the
   // engine's text and changes nothing. Edits over many pages report to the
-  // session's progress and stop when it asks.
-  ToolRead<nlohmann::json> apply_edit(const nlohmann::json& args, engine::Edit edit);
+  // session's progress and stop when it asks. `explain`, when given, may
+  // tell a refusal in the caller's terms instead (its text, still Failed).
+  using EditRefusal = std::function<std::optional<std::string>(const engine::EngineError&)>;
+  ToolRead<nlohmann::json> apply_edit(const nlohmann::json& args, engine::Edit edit, const EditRefusal& explain = {});
 
   // ---- Caches ----
   // The page renderer of an open document, rebuilt whenever the document's

@@ -95,14 +95,15 @@ Tool doc_split_record() {
                    "(max_mb). Files are <name>-partK.pdf.")
       .command("page.split")
       .destructive()
-      .with_schema(object_schema({{"overwrite", overwrite_property()},
-                                  {"doc", doc_property()},
-                                  {"every", {{"type", "integer"}, {"minimum", 1}}},
-                                  {"before", page_list_property("that start a new part")},
-                                  {"bookmarks", {{"type", "boolean"}}},
-                                  {"max_mb", {{"type", "number"}, {"exclusiveMinimum", 0}}},
-                                  {"out_dir", {{"type", "string"}}}},
-                                 {"doc", "out_dir"}));
+      .with_schema(exactly_one_of(object_schema({{"overwrite", overwrite_property()},
+                                                 {"doc", doc_property()},
+                                                 {"every", {{"type", "integer"}, {"minimum", 1}}},
+                                                 {"before", page_list_property("that start a new part")},
+                                                 {"bookmarks", {{"type", "boolean"}}},
+                                                 {"max_mb", {{"type", "number"}, {"exclusiveMinimum", 0}}},
+                                                 {"out_dir", {{"type", "string"}}}},
+                                                {"doc", "out_dir"}),
+                                  {"every", "before", "max_mb"}, {"bookmarks"}));
 }
 
 }  // namespace vl::automation::tools

@@ -99,7 +99,7 @@ Tool form_set_props_record() {
        {"read_only", boolean_type()},
        {"required", boolean_type()},
        {"multiline", boolean_type()},
-       {"max_length", {{"type", "integer"}, {"minimum", 0}}},
+       {"max_length", {{"type", "integer"}, {"minimum", 0}, {"maximum", 10000}}},
        {"options", string_list()},
        {"align", {{"type", "string"}, {"enum", {"left", "center", "right"}}}},
        {"locked", described(boolean_type(), "Lock the field's properties (only unlocking is accepted while locked).")},
@@ -132,7 +132,7 @@ Tool form_set_props_record() {
           "Calculate tab: {\"op\": \"sum\"|\"product\"|\"average\"|\"min\"|\"max\", \"fields\": [\"a\", "
           "\"b\"]}, {\"notation\": \"Price * Qty\"} (simplified field notation), or \"none\"."}}}},
       {"doc"});
-  schema["oneOf"] = Json::array({{{"required", {"field"}}}, {{"required", {"fields"}}}});
+  schema = exactly_one_of(std::move(schema), {"field", "fields"});
   return ToolDraft("form_set_props", "Field properties",
                    "Change field properties: give field for one field, or fields for a list of unique field names "
                    "(1–1000). A bulk change is atomic and one Undo step; an invalid or locked field leaves every field "

@@ -54,11 +54,12 @@ Tool page_insert_blank_record() {
   return ToolDraft("page_insert_blank", "Insert a blank page",
                    "Insert a blank page so it becomes page `at`. Size defaults to the neighbouring page. Undoable.")
       .command("page.insert_blank")
-      .with_schema(object_schema({{"doc", doc_property()},
-                                  {"at", {{"type", "integer"}, {"minimum", 1}}},
-                                  {"width", {{"type", "number"}, {"description", "Points."}}},
-                                  {"height", {{"type", "number"}, {"description", "Points."}}}},
-                                 {"doc", "at"}));
+      .with_schema(object_schema(
+          {{"doc", doc_property()},
+           {"at", {{"type", "integer"}, {"minimum", 1}}},
+           {"width", {{"type", "number"}, {"minimum", 1}, {"maximum", 14400}, {"description", "Points."}}},
+           {"height", {{"type", "number"}, {"minimum", 1}, {"maximum", 14400}, {"description", "Points."}}}},
+          {"doc", "at"}));
 }
 
 Tool page_insert_file_record() {

@@ -23,30 +23,32 @@ Tool redact_mark_record() {
              "shown on the box once applied, or code_set (foia: U.S. FOIA (b)(1)(A)…(b)(9); privacy-act: U.S. "
              "Privacy Act (d)(5), (j)(1)…(k)(7)) with codes, shown as \"(b)(6), (b)(7)(C)\"; fill: box colour "
              "(default black). Undoable.")
-      .with_schema(object_schema(
-          {{"doc", doc_property()},
-           {"page", {{"type", "integer"}, {"minimum", 1}}},
-           {"rect", {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 4}, {"maxItems", 4}}},
-           {"find", {{"type", "string"}, {"minLength", 1}}},
-           {"words",
-            {{"type", "array"},
-             {"items", {{"type", "string"}, {"minLength", 1}}},
-             {"minItems", 1},
-             {"maxItems", 1000}}},
-           {"pattern", {{"type", "string"}, {"enum", {"phone", "email", "credit-card", "ssn", "date"}}}},
-           {"whole_pages", {{"type", "boolean"}}},
-           {"pages", page_list_property("to search or mark (default: all)")},
-           {"overlay", {{"type", "string"}}},
-           {"code_set", {{"type", "string"}, {"enum", {"foia", "privacy-act"}}}},
-           {"codes",
-            {{"type", "array"},
-             {"maxItems", kMaxListEntries},
-             {"items", {{"type", "string"}}},
-             {"minItems", 1},
-             {"description", "Redaction codes from code_set, e.g. [\"(b)(6)\"]."}}},
-           {"fill", {{"type", "string"}, {"description", "#RRGGBB or a colour name."}}},
-           {"author", {{"type", "string"}}}},
-          {"doc"}));
+      .with_schema(exactly_one_of(
+          object_schema(
+              {{"doc", doc_property()},
+               {"page", {{"type", "integer"}, {"minimum", 1}}},
+               {"rect", {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 4}, {"maxItems", 4}}},
+               {"find", {{"type", "string"}, {"minLength", 1}}},
+               {"words",
+                {{"type", "array"},
+                 {"items", {{"type", "string"}, {"minLength", 1}}},
+                 {"minItems", 1},
+                 {"maxItems", 1000}}},
+               {"pattern", {{"type", "string"}, {"enum", {"phone", "email", "credit-card", "ssn", "date"}}}},
+               {"whole_pages", {{"type", "boolean"}}},
+               {"pages", page_list_property("to search or mark (default: all)")},
+               {"overlay", {{"type", "string"}}},
+               {"code_set", {{"type", "string"}, {"enum", {"foia", "privacy-act"}}}},
+               {"codes",
+                {{"type", "array"},
+                 {"maxItems", kMaxListEntries},
+                 {"items", {{"type", "string"}}},
+                 {"minItems", 1},
+                 {"description", "Redaction codes from code_set, e.g. [\"(b)(6)\"]."}}},
+               {"fill", {{"type", "string"}, {"description", "#RRGGBB or a colour name."}}},
+               {"author", {{"type", "string"}}}},
+              {"doc"}),
+          {"rect", "find", "words", "pattern"}, {"whole_pages"}));
 }
 
 Tool redact_apply_record() {

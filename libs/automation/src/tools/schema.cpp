@@ -49,6 +49,17 @@ Json overwrite_property() {
   return Json{{"type", "boolean"}, {"description", "Replace a file already at the output path (refused by default)."}};
 }
 
+Json exactly_one_of(Json schema, std::initializer_list<std::string_view> names,
+                    std::initializer_list<std::string_view> flags) {
+  Json branches = Json::array();
+  for (const std::string_view name : names) branches.push_back({{"required", {name}}});
+  for (const std::string_view flag : flags) {
+    branches.push_back({{"required", {flag}}, {"properties", {{flag, {{"const", true}}}}}});
+  }
+  schema["oneOf"] = std::move(branches);
+  return schema;
+}
+
 Json open_property() {
   return Json{{"type", "boolean"},
               {"description", "Also open the result as a new document (default: only when out is omitted)."}};

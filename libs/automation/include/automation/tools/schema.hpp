@@ -37,6 +37,12 @@ nlohmann::json open_property();
 // existing file there is refused unless it is true.
 nlohmann::json overwrite_property();
 
+// The object schema with a oneOf that asks for exactly one of the names
+// (each present) and the flags (each true): how a client's validation
+// learns the rule the tool checks itself.
+nlohmann::json exactly_one_of(nlohmann::json schema, std::initializer_list<std::string_view> names,
+                              std::initializer_list<std::string_view> flags = {});
+
 // [x, y] in points from the top-left of the displayed page.
 nlohmann::json point_property();
 // 1 to 2048 points, each a point_property.

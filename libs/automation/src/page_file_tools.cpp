@@ -1,6 +1,7 @@
 // page_insert_file and page_replace: pages of another PDF file brought into
 // an open document, each one engine edit.
 #include "automation/args.hpp"
+#include "automation/limits.hpp"
 #include "automation/pages.hpp"
 #include "base/utf8.hpp"
 #include "handlers.hpp"
@@ -34,8 +35,17 @@ ToolRead<std::optional<engine::PageList>> source_pages(const Json& args, std::st
 
 JsonResult page_insert_file(Session& session, const Json& args) {
   VL_TRY(const std::size_t at, session.insert_position(args, "at"));
-  VL_TRY(SourceFile source, source_file(session, args));
   VL_TRY(std::optional<engine::PageList> pages, source_pages(args, "pages"));
+  // Repeated bulk inserts would grow a document without end: it stays
+  // within the page numbers a call may name, checked before the file is read.
+  VL_TRY(const engine::Document* document, session.doc_arg(args));
+  const std::size_t after = document->view().pages.size() + (pages ? pages->size() : 0);
+  if (after > kMaxPageNumbers) {
+    return base::err(ToolError::invalid_argument("the document would have " + std::to_string(after) +
+                                                 " pages, more than the " + std::to_string(kMaxPageNumbers) +
+                                                 " allowed"));
+  }
+  VL_TRY(SourceFile source, source_file(session, args));
   return session.apply_edit(
       args, engine::InsertPagesFrom{std::move(source.name), std::move(pages), std::move(source.bytes), at});
 }

@@ -72,6 +72,11 @@ TEST(ArrayBounds, OneEntryPastTheBoundIsRefusedBeforeWork) {
     args[c.array].erase(args[c.array].size() - 1);
     EXPECT_TRUE(tools::check_arguments(*tools::find(c.tool), args).ok());
   }
+  // Entries within the bound that would grow the document past it.
+  Json pages = Json::array();
+  for (std::size_t k = 0; k + 1 < kMaxPageNumbers; ++k) pages.push_back(1);
+  EXPECT_EQ(test::refusal(session, "page_insert_file", {{"doc", doc}, {"path", missing}, {"at", 1}, {"pages", pages}}),
+            "the document would have 100001 pages, more than the 100000 allowed");
   EXPECT_EQ(test::page_texts(session, doc), (std::vector<std::string>{"One", "Two"}));
 }
 

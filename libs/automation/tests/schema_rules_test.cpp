@@ -13,22 +13,32 @@ namespace {
 
 using Json = nlohmann::json;
 
-// How many branches of the schema's oneOf the arguments meet: each names
-// required members and may fix some to a constant.
-int branches_met(const Json& schema, const Json& args) {
-  int met = 0;
-  for (const Json& branch : schema.at("oneOf")) {
-    bool fits = true;
-    for (const Json& name : branch.at("required")) fits = fits && args.contains(name.get<std::string>());
-    if (const auto fixed = branch.find("properties"); fits && fixed != branch.end()) {
-      for (const auto& [name, rule] : fixed->items()) fits = fits && args.at(name) == rule.at("const");
-    }
-    met += fits ? 1 : 0;
+// Whether the arguments meet one rule: required members, some of them
+// fixed to a constant.
+bool fits(const Json& rule, const Json& args) {
+  bool met = true;
+  for (const Json& name : rule.at("required")) met = met && args.contains(name.get<std::string>());
+  if (const auto fixed = rule.find("properties"); met && fixed != rule.end()) {
+    for (const auto& [name, value] : fixed->items()) met = met && args.at(name) == value.at("const");
   }
   return met;
 }
 
-TEST(SchemaRules, ExactlyOneOfAgreesWithTheHandler) {
+// Whether the arguments pass the schema's oneOf, anyOf and not, the rules
+// the tools state; a schema needs at least one of them.
+bool passes(const Json& schema, const Json& args) {
+  EXPECT_TRUE(schema.contains("oneOf") || schema.contains("anyOf") || schema.contains("not"));
+  const auto count = [&](const char* key) {
+    int met = 0;
+    for (const Json& rule : schema.value(key, Json::array())) met += fits(rule, args) ? 1 : 0;
+    return met;
+  };
+  if (schema.contains("oneOf") && count("oneOf") != 1) return false;
+  if (schema.contains("anyOf") && count("anyOf") == 0) return false;
+  return !(schema.contains("not") && fits(schema["not"], args));
+}
+
+TEST(SchemaRules, WhichArgumentsGoTogetherAgreesWithTheHandler) {
   Session session;
   const Json doc = test::open_pdf(session, test::text_pdf({"One", "Two"}));
   const struct {
@@ -50,19 +60,29 @@ TEST(SchemaRules, ExactlyOneOfAgreesWithTheHandler) {
       {"form_set_props", Json::object(), "give field"},
       {"form_set_props", {{"field", "a"}, {"fields", {"a"}}}, "give either field or fields"},
       {"form_set_props", {{"field", "nope"}}, nullptr},
+      {"link_add", {{"page", 1}, {"rect", {0, 0, 9, 9}}}, "pass url or to_page"},
+      {"link_add",
+       {{"page", 1}, {"rect", {0, 0, 9, 9}}, {"url", "https://a.b"}, {"to_page", 1}},
+       "pass url or to_page"},
+      {"link_add", {{"page", 1}, {"rect", {0, 0, 9, 9}}, {"to_page", 1}}, nullptr},
+      {"link_edit", {{"page", 1}, {"index", 1}, {"url", "https://a.b"}, {"to_page", 1}}, "pass url or to_page"},
+      {"page_set_box", {{"margins", {1, 1, 1, 1}}, {"rect", {0, 0, 9, 9}}}, "pass margins or rect, not both"},
+      {"measure_scale", {{"page", 1}, {"points", {{0, 0}, {9, 0}}}, {"units_per_point", 1}}, "pass calibration points"},
+      {"action_run", {{"paths", {"a.pdf"}}, {"folder", "out"}}, "give action or steps"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.tool) + " " + c.args.dump());
     Json args = c.args;
     args["doc"] = doc;
-    const int met = branches_met(tools::find(c.tool)->input_schema, args);
+    if (std::string_view(c.tool) == "action_run") args.erase("doc");
+    const bool valid = passes(tools::find(c.tool)->input_schema, args);
     const auto ran = dispatch(session, c.tool, args);
     const std::string message = ran.ok() ? "" : ran.error().message();
     if (c.refusal != nullptr) {
-      EXPECT_NE(met, 1);
+      EXPECT_FALSE(valid);
       EXPECT_TRUE(message.starts_with(c.refusal)) << message;
     } else {
-      EXPECT_EQ(met, 1);
+      EXPECT_TRUE(valid);
       EXPECT_EQ(message.find("exactly one"), std::string::npos) << message;
     }
   }

@@ -27,14 +27,16 @@ Tool action_run_record() {
                    "shard \"I/N\" keeps only the paths of part I of N (by a stable hash of each path), so that N "
                    "runs share one batch. Returns each file's step log or error.")
       .command("actions.wizard")
-      .with_schema(object_schema(
-          {{"action", {{"type", "string"}}},
-           {"steps", {{"type", "array"}, {"maxItems", kMaxActionSteps}, {"items", step}}},
-           {"paths",
-            {{"type", "array"}, {"maxItems", kMaxActionPaths}, {"items", {{"type", "string"}}}, {"minItems", 1}}},
-           {"folder", {{"type", "string"}}},
-           {"shard", {{"type", "string"}, {"pattern", "^[0-9]+/[0-9]+$"}}}},
-          {"paths", "folder"}));
+      .with_schema(at_least_one_of(
+          object_schema(
+              {{"action", {{"type", "string"}}},
+               {"steps", {{"type", "array"}, {"maxItems", kMaxActionSteps}, {"items", step}}},
+               {"paths",
+                {{"type", "array"}, {"maxItems", kMaxActionPaths}, {"items", {{"type", "string"}}}, {"minItems", 1}}},
+               {"folder", {{"type", "string"}}},
+               {"shard", {{"type", "string"}, {"pattern", "^[0-9]+/[0-9]+$"}}}},
+              {"paths", "folder"}),
+          {"action", "steps"}));
 }
 
 }  // namespace vl::automation::tools

@@ -42,13 +42,13 @@ Tool link_add_record() {
                    "Add a link over rect on page that opens url or goes to to_page. Appearance: visible (rectangle), "
                    "color, width 1-3, highlight none/invert/outline/inset. Undoable.")
       .command("edit.link")
-      .with_schema(object_schema(link_properties(false), {"doc", "page", "rect"}));
+      .with_schema(exactly_one_of(object_schema(link_properties(false), {"doc", "page", "rect"}), {"url", "to_page"}));
 }
 
 Tool link_edit_record() {
   return ToolDraft("link_edit", "Edit a link",
                    "Change a link's rect, destination (url or to_page) or appearance. Undoable.")
-      .with_schema(object_schema(link_properties(true), {"doc", "page", "index"}));
+      .with_schema(not_both(object_schema(link_properties(true), {"doc", "page", "index"}), "url", "to_page"));
 }
 
 Tool link_delete_record() {

@@ -63,18 +63,20 @@ Tool measure_scale_record() {
                    "points and their real-world distance. Existing measurements retain their original scales. "
                    "Undoable.")
       .command("measure.scale")
-      .with_schema(object_schema(
-          {{"doc", doc_property()},
-           {"page", positive()},
-           {"at", point_property()},
-           {"rect", {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 4}, {"maxItems", 4}}},
-           {"name", {{"type", "string"}}},
-           {"unit", {{"type", "string"}}},
-           {"precision", {{"type", "integer"}, {"minimum", 0}, {"maximum", 6}}},
-           {"units_per_point", above_zero()},
-           {"points", points_property()},
-           {"distance", above_zero()}},
-          {"doc", "page"}));
+      .with_schema(not_both(
+          object_schema(
+              {{"doc", doc_property()},
+               {"page", positive()},
+               {"at", point_property()},
+               {"rect", {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 4}, {"maxItems", 4}}},
+               {"name", {{"type", "string"}}},
+               {"unit", {{"type", "string"}}},
+               {"precision", {{"type", "integer"}, {"minimum", 0}, {"maximum", 6}}},
+               {"units_per_point", above_zero()},
+               {"points", points_property()},
+               {"distance", above_zero()}},
+              {"doc", "page"}),
+          "points", "units_per_point"));
 }
 
 Tool measure_snap_record() {

@@ -118,14 +118,16 @@ Tool page_set_box_record() {
                    "from the media box [left, bottom, right, top], or an absolute rect in points from the top-left of "
                    "the displayed page. Omit both to reset the box to its default. Undoable.")
       .command("page.boxes")
-      .with_schema(object_schema(
-          {{"doc", doc_property()},
-           {"pages", page_list_property("to change (default: all)")},
-           {"box", {{"type", "string"}, {"enum", {"crop", "trim", "bleed", "art", "media"}}}},
-           {"margins",
-            {{"type", "array"}, {"items", {{"type", "number"}, {"minimum", 0}}}, {"minItems", 4}, {"maxItems", 4}}},
-           {"rect", {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 4}, {"maxItems", 4}}}},
-          {"doc"}));
+      .with_schema(not_both(
+          object_schema(
+              {{"doc", doc_property()},
+               {"pages", page_list_property("to change (default: all)")},
+               {"box", {{"type", "string"}, {"enum", {"crop", "trim", "bleed", "art", "media"}}}},
+               {"margins",
+                {{"type", "array"}, {"items", {{"type", "number"}, {"minimum", 0}}}, {"minItems", 4}, {"maxItems", 4}}},
+               {"rect", {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 4}, {"maxItems", 4}}}},
+              {"doc"}),
+          "margins", "rect"));
 }
 
 }  // namespace vl::automation::tools

@@ -60,6 +60,18 @@ Json exactly_one_of(Json schema, std::initializer_list<std::string_view> names,
   return schema;
 }
 
+Json not_both(Json schema, std::string_view first, std::string_view second) {
+  schema["not"] = {{"required", {first, second}}};
+  return schema;
+}
+
+Json at_least_one_of(Json schema, std::initializer_list<std::string_view> names) {
+  Json branches = Json::array();
+  for (const std::string_view name : names) branches.push_back({{"required", {name}}});
+  schema["anyOf"] = std::move(branches);
+  return schema;
+}
+
 Json open_property() {
   return Json{{"type", "boolean"},
               {"description", "Also open the result as a new document (default: only when out is omitted)."}};

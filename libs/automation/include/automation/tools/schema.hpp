@@ -43,6 +43,11 @@ nlohmann::json overwrite_property();
 nlohmann::json exactly_one_of(nlohmann::json schema, std::initializer_list<std::string_view> names,
                               std::initializer_list<std::string_view> flags = {});
 
+// The object schema with a "not" that refuses the two names together.
+nlohmann::json not_both(nlohmann::json schema, std::string_view first, std::string_view second);
+// The object schema with an anyOf that asks for at least one of the names.
+nlohmann::json at_least_one_of(nlohmann::json schema, std::initializer_list<std::string_view> names);
+
 // [x, y] in points from the top-left of the displayed page.
 nlohmann::json point_property();
 // 1 to 2048 points, each a point_property.

@@ -6,6 +6,7 @@
 
 #include "automation/args.hpp"
 #include "automation/dispatch.hpp"
+#include "automation/limits.hpp"
 #include "automation/tools/catalogue.hpp"
 #include "handlers.hpp"
 #include "page_png.hpp"
@@ -13,8 +14,6 @@
 namespace vl::automation {
 namespace {
 
-// Steps one batch may hold.
-constexpr std::size_t kMaxBatchSteps = 1000;
 // The longest side a preview may ask for, in pixels.
 constexpr std::int64_t kMaxPreviewSide = 4096;
 constexpr std::int64_t kDefaultPreviewSide = 1024;

@@ -3,15 +3,12 @@
 #include <algorithm>
 
 #include "automation/args.hpp"
+#include "automation/limits.hpp"
 #include "form_field_records.hpp"
 #include "handlers.hpp"
 
 namespace vl::automation {
 namespace {
-
-// A fill of more fields than this in one call is no form a person fills;
-// the bound keeps one call's work in proportion.
-constexpr std::size_t kMaxFillsPerCall = 1000;
 
 ToolError bad(std::string message) { return ToolError::invalid_argument(std::move(message)); }
 

@@ -56,6 +56,8 @@ TEST(ArrayBounds, OneEntryPastTheBoundIsRefusedBeforeWork) {
       {"page_delete", {{"doc", doc}}, "pages", kMaxPageNumbers},
       {"bookmark_delete", {{"doc", doc}}, "path", kMaxBookmarkDepth},
       {"form_reset", {{"doc", doc}}, "fields", kMaxListEntries},
+      // The bound the tool had of its own, the same in the schema.
+      {"command_batch", Json::object(), "steps", kMaxBatchSteps},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tool);

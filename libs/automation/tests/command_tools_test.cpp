@@ -37,7 +37,7 @@ TEST(CommandTools, BatchesCheckedFirstAndCounted) {
   EXPECT_EQ(refusal(session, "edit_undo", {{"doc", doc}}), "nothing to undo");
   EXPECT_EQ(refusal(session, "command_batch", {{"steps", Json::array({{{"params", {}}}})}}), "missing argument id");
   EXPECT_EQ(refusal(session, "command_batch", {{"steps", std::vector<Json>(1001, rotate)}}),
-            "a batch has at most 1000 steps (1001 given); split it");
+            "command_batch: steps holds 1001 entries, more than the 1000 allowed");
 
   const Json bad = {{"id", "page.rotate"}, {"params", {{"doc", doc}, {"pages", {9}}, {"degrees", 90}}}};
   Json done = call(session, "command_batch", {{"steps", {rotate, bad, rotate}}});

@@ -75,7 +75,7 @@ TEST(FormFillTools, RefusalsChangeNothing) {
       // The frame checks required arguments first.
       {{}, "form_fill: missing argument values"},
       {{{"values", Json::object()}}, "values is empty"},
-      {{{"values", too_many}}, "values may name at most 1000 fields"},
+      {{{"values", too_many}}, "form_fill: values holds 1001 entries, more than the 1000 allowed"},
       {{{"values", {{"Name", "x"}, {"Nmae", "y"}}}}, "there is no field named Nmae (see form_fields)"},
       {{{"values", {{"Agree", 1}}}},
        "Agree: use a string (text, radio option, choice), true/false (check box) or an array (multi-select list)"},

@@ -26,6 +26,10 @@ inline constexpr std::size_t kMaxPageNumbers = 100000;
 inline constexpr std::size_t kMaxPathsPerCall = 1000;
 // Names, texts, options, steps and other entries of one list.
 inline constexpr std::size_t kMaxListEntries = 10000;
+// Steps of one command_batch call.
+inline constexpr std::size_t kMaxBatchSteps = 1000;
+// Fields one form_fill call fills: more is no form a person fills.
+inline constexpr std::size_t kMaxFillsPerCall = 1000;
 // Positions of a bookmark path: deeper outlines exist in no real file.
 inline constexpr std::size_t kMaxBookmarkDepth = 64;
 

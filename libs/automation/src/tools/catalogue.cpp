@@ -83,11 +83,12 @@ base::Status<ToolError> check_arguments(const Tool& tool, const Json& args) {
                                                  base::utf8::quoted(name, shown_escaped) + " (expected: " + expected +
                                                  ")"));
   }
-  // An array past its schema's maxItems is refused before any work.
+  // An array past its schema's maxItems, or an object past its
+  // maxProperties, is refused before any work.
   for (const auto& [name, value] : args.items()) {
-    if (!declared || !value.is_array()) continue;
+    if (!declared || !(value.is_array() || value.is_object())) continue;
     const Json& schema = (*properties)[name];
-    const auto most = schema.find("maxItems");
+    const auto most = schema.find(value.is_array() ? "maxItems" : "maxProperties");
     if (most == schema.end() || !most->is_number_unsigned() || value.size() <= most->get<std::size_t>()) continue;
     return base::err(ToolError::invalid_argument(std::string(tool.name) + ": " + name + " holds " +
                                                  std::to_string(value.size()) + " entries, more than the " +

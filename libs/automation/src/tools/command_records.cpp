@@ -65,7 +65,7 @@ Tool command_batch_record() {
                    "Run steps in order (at most 1000). Returns completed/failed counts and per-step ok/result/error; "
                    "stop_on_error defaults to true.")
       .destructive()
-      .with_schema(object_schema({{"steps", {{"type", "array"}, {"maxItems", kMaxListEntries}, {"items", step}}},
+      .with_schema(object_schema({{"steps", {{"type", "array"}, {"maxItems", kMaxBatchSteps}, {"items", step}}},
                                   {"stop_on_error", {{"type", "boolean"}}}},
                                  {"steps"}));
 }

@@ -35,9 +35,11 @@ Tool form_fill_record() {
                    "string for text fields, combo boxes and radio groups (an option), true/false for check boxes, an "
                    "array of strings for multi-select lists. Appearances are regenerated so every viewer shows the "
                    "values.")
-      .with_schema(
-          object_schema({{"doc", doc_property()}, {"values", described({{"type", "object"}}, "Field name → value.")}},
-                        {"doc", "values"}));
+      .with_schema(object_schema(
+          {{"doc", doc_property()},
+           {"values", described({{"type", "object"}, {"minProperties", 1}, {"maxProperties", kMaxFillsPerCall}},
+                                "Field name → value.")}},
+          {"doc", "values"}));
 }
 
 Tool form_reset_record() {

@@ -33,9 +33,9 @@ std::optional<std::string_view> tool_for_command(std::string_view command_id);
 // Refuses, as InvalidArgument, arguments that are not an object ("arguments
 // must be a JSON object"), the first argument name in byte order that the
 // schema does not declare ("{tool}: unknown argument \"{name}\" (expected:
-// {declared names in byte order})"), the first array, in byte order of
-// names, longer than its schema's maxItems ("{tool}: {name} holds {n}
-// entries, more than the {max} allowed") and the first required name that
+// {declared names in byte order})"), the first array or object, in byte
+// order of names, longer than its schema's maxItems or maxProperties
+// ("{tool}: {name} holds {n} entries, more than the {max} allowed") and the first required name that
 // is absent or null ("{tool}: missing argument {name}"). Other types and
 // ranges are the tools' own business.
 base::Status<ToolError> check_arguments(const Tool& tool, const nlohmann::json& args);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/requests/combine.hpp"
 #include "engine/session.hpp"
 
 namespace vl::desktop {

@@ -7,6 +7,8 @@
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/requests.hpp"
+#include "desktop/requests/pages.hpp"
+#include "desktop/requests/prompts.hpp"
 #include "desktop/settings.hpp"
 
 namespace vl::desktop::canvas {

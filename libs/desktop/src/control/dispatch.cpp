@@ -5,6 +5,7 @@
 #include "command_table/commands.hpp"
 #include "desktop/control/methods.hpp"
 #include "desktop/control/screenshot.hpp"
+#include "desktop/requests/files.hpp"
 #include "dialogs/password/password_prompt.hpp"
 #include "workflows/closing/closing_workflow.hpp"
 

@@ -11,6 +11,14 @@
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/canvas/notice_bar.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/closing.hpp"
+#include "desktop/requests/combine.hpp"
+#include "desktop/requests/core.hpp"
+#include "desktop/requests/files.hpp"
+#include "desktop/requests/pages.hpp"
+#include "desktop/requests/prompts.hpp"
+#include "desktop/requests/recovery.hpp"
+#include "desktop/requests/tools.hpp"
 #include "desktop/shown_glyphs.hpp"
 #include "render/raster/render_service.hpp"
 #include "settings_members.hpp"
@@ -19,47 +27,29 @@
 namespace vl::desktop {
 App::App(RegisterUnits register_units) {
   register_commands();
-  // The link, crop and form tools ask for their dialogs.
-  requests_.expect<OpenLinkDialog>();
+  // What the host itself asks: the window's events and keys, the pages it
+  // draws, its settings, saving and the signed-edit gate of every edit.
+  requests_.expect<RequestQuit>();
+  requests_.expect<DropFiles>();
+  requests_.expect<DropOnCombine>();
+  requests_.expect<OpenFile>();
+  requests_.expect<SelectAll>();
   requests_.expect<ConfirmAddress>();
+  requests_.expect<RunPageRequest>();
+  requests_.expect<KeepRecoveryCopy>();
+  requests_.expect<RestartAutosaveTimer>();
+  requests_.expect<ShowCommentTool>();
+  requests_.expect<SaveSession>();
+  requests_.expect<ForgetRecoveryCopiesIfSaved>();
   requests_.expect<ConfirmSignedEdit>();
   edits_.ask_before_breaking_signatures([this](engine::DocumentId id, engine::Edit edit,
                                                std::vector<engine::BrokenSignature> broken) {
     const engine::Document* document = engine_.document(id);
     requests_.ask(ctx_, ConfirmSignedEdit{id, document ? document->revision() : 0, std::move(edit), std::move(broken)});
   });
-  requests_.expect<AskPassword>();
-  requests_.expect<ChooseImage>();
-  requests_.expect<PickFiles>();
   requests_.answer<AddTab>([this](Ctx&, AddTab asked) { add_tab(asked.document, std::move(asked.recovery)); });
-  requests_.expect<DropPasswordPrompt>();
-  requests_.expect<OpenPageBoxes>();
-  requests_.expect<OpenDuplicateField>();
-  requests_.expect<OpenFieldProperties>();
-  requests_.expect<OpenSharedFieldProperties>();
-  requests_.expect<OpenSignatureDialog>();
-  requests_.expect<ShowCommentTool>();
-  requests_.expect<OpenReplacePages>();
   // The units' stored members still kept in the settings record.
   stored::add_members(setting_table_, settings_);
-  requests_.expect<CombineFiles>();
-  requests_.expect<InsertFiles>();
-  requests_.expect<DropFiles>();
-  requests_.expect<DropOnCombine>();
-  requests_.expect<OpenFile>();
-  requests_.expect<RememberSession>();
-  requests_.expect<ForgetSession>();
-  requests_.expect<StoreSession>();
-  requests_.expect<ReopenSession>();
-  requests_.expect<RequestQuit>();
-  requests_.expect<SaveSession>();
-  requests_.expect<ContinueClose>();
-  requests_.expect<StartRecovery>();
-  requests_.expect<KeepRecoveryCopy>();
-  requests_.expect<OfferRecoveryAgain>();
-  requests_.expect<ForgetRecoveryCopy>();
-  requests_.expect<RestartAutosaveTimer>();
-  requests_.expect<ShowMainMenu>();
   requests_.answer<CloseTab>([this](Ctx&, CloseTab asked) { close_document_at(asked.index); });
   requests_.answer<ChangeSetting>([this](Ctx&, ChangeSetting asked) {
     const base::Status<std::string> outcome = apply_setting_override(asked.name, asked.value);

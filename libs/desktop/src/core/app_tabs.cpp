@@ -2,6 +2,7 @@
 // view its file asks for, and a tab closed with what it drew.
 #include "desktop/core/app.hpp"
 #include "desktop/initial_view.hpp"
+#include "desktop/requests/recovery.hpp"
 #include "platform/heap.hpp"
 
 namespace vl::desktop {

@@ -10,6 +10,10 @@
 #include "desktop/core/app.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/progress_notice.hpp"
+#include "desktop/requests/closing.hpp"
+#include "desktop/requests/combine.hpp"
+#include "desktop/requests/files.hpp"
+#include "desktop/requests/pages.hpp"
 #include "desktop/shown_glyphs.hpp"
 
 namespace vl::desktop {

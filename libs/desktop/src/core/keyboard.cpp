@@ -13,6 +13,7 @@
 #include "desktop/canvas/comment_input.hpp"
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/core/app.hpp"
+#include "desktop/requests/tools.hpp"
 #include "desktop/result_files.hpp"
 #include "shell/key.hpp"
 

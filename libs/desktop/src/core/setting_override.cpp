@@ -10,6 +10,8 @@
 #include "desktop/core/app.hpp"
 #include "desktop/core/inspector_tab.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/recovery.hpp"
+#include "desktop/requests/tools.hpp"
 #include "desktop/ui_scale.hpp"
 #include "number_text.hpp"
 

@@ -4,6 +4,7 @@
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/core.hpp"
 #include "engine/engine.hpp"
 
 namespace vl::desktop {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/requests/actions.hpp"
 #include "dialogs/action_wizard/action_wizard_dialog.hpp"
 #include "platform/whole_file.hpp"
 #include "support/unit_harness.hpp"

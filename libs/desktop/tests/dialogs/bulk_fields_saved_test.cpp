@@ -9,6 +9,7 @@
 
 #include "app_window_fixture.hpp"
 #include "desktop/dialogs/bulk_fields/bulk_fields.hpp"
+#include "desktop/requests/dialogs.hpp"
 #include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
 #include "support/open_save.hpp"
 #include "testkit/corpus.hpp"

@@ -11,6 +11,7 @@
 #include "app_window_fixture.hpp"
 #include "desktop/dialogs/bulk_fields/bulk_fields.hpp"
 #include "desktop/page_dialogs.hpp"
+#include "desktop/requests/dialogs.hpp"
 #include "dialogs/bulk_fields/bulk_fields_dialog.hpp"
 #include "dialogs/duplicate_field/duplicate_field_dialog.hpp"
 #include "forms/author/look.hpp"

@@ -14,6 +14,7 @@
 #include "annot/review_state.hpp"
 #include "desktop/comment_styles.hpp"
 #include "desktop/core/requests.hpp"
+#include "desktop/requests/dialogs.hpp"
 #include "letter_app_fixture.hpp"
 #include "support/tree_rows.hpp"
 #include "widget_lookup.hpp"

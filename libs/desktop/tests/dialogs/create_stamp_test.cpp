@@ -12,6 +12,8 @@
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tool_host.hpp"
+#include "desktop/requests/dialogs.hpp"
+#include "desktop/requests/panels.hpp"
 #include "platform/whole_file.hpp"
 #include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"

@@ -17,6 +17,7 @@
 #include "desktop/dialogs/field_props/field_actions.hpp"
 #include "desktop/dialogs/field_props/field_format.hpp"
 #include "desktop/dialogs/field_props/field_props.hpp"
+#include "desktop/requests/dialogs.hpp"
 #include "dialogs/field_props/field_props_dialog.hpp"
 #include "forms/author/look.hpp"
 #include "support/open_save.hpp"

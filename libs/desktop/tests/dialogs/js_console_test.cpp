@@ -9,6 +9,7 @@
 #include <numeric>
 #include <string>
 
+#include "desktop/requests/scripts.hpp"
 #include "dialogs/js_console/js_console_dialog.hpp"
 #include "forms/read_fields.hpp"
 #include "platform/whole_file.hpp"

@@ -7,6 +7,7 @@
 
 #include "desktop/app.hpp"
 #include "desktop/canvas/page_overlays.hpp"
+#include "desktop/requests/prompts.hpp"
 #include "desktop/units/units.hpp"
 #include "dialogs/link_confirm/link_confirm_prompt.hpp"
 #include "shell/test_shell.hpp"

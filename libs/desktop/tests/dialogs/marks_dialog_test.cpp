@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/requests/files.hpp"
 #include "dialogs/marks/marks_dialog.hpp"
 #include "dialogs/marks/marks_state.hpp"
 #include "engine/content_edits.hpp"

@@ -16,6 +16,7 @@
 
 #include "app_window_fixture.hpp"
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/requests/dialogs.hpp"
 #include "desktop/widgets.hpp"
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
 #include "locked_pdf.hpp"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/requests/prompts.hpp"
 #include "dialogs/password/password_prompt.hpp"
 #include "support/unit_harness.hpp"
 

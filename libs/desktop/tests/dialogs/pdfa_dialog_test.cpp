@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "desktop/requests/files.hpp"
 #include "dialogs/pdfa/pdfa_dialog.hpp"
 #include "engine/engine.hpp"
 #include "platform/whole_file.hpp"

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "desktop/requests/files.hpp"
+#include "desktop/requests/recovery.hpp"
 #include "dialogs/recovery/recovery_age.hpp"
 #include "dialogs/recovery/recovery_dialog.hpp"
 #include "support/unit_harness.hpp"

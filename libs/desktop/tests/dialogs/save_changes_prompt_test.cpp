@@ -5,6 +5,9 @@
 
 #include <memory>
 
+#include "desktop/requests/closing.hpp"
+#include "desktop/requests/core.hpp"
+#include "desktop/requests/files.hpp"
 #include "dialogs/save_changes/save_changes_prompt.hpp"
 #include "support/toolkit_windows.hpp"
 #include "support/unit_harness.hpp"

@@ -16,6 +16,7 @@
 #include "desktop/models/fill_sign_tools.hpp"
 #include "desktop/models/signature_texture.hpp"
 #include "desktop/models/typed_signature.hpp"
+#include "desktop/requests/dialogs.hpp"
 #include "dialogs/signature/signature_unit.hpp"
 #include "engine/signature_image.hpp"
 #include "imaging/straight_png.hpp"

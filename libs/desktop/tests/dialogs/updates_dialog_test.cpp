@@ -13,6 +13,7 @@
 
 #include "desktop/app.hpp"
 #include "desktop/core/dialog_host.hpp"
+#include "desktop/requests/prompts.hpp"
 #include "desktop/units/units.hpp"
 #include "dialogs/link_confirm/link_confirm_prompt.hpp"
 #include "dialogs/updates/updates_dialog.hpp"

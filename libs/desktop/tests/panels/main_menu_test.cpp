@@ -11,6 +11,7 @@
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/core/pickers.hpp"
 #include "desktop/core/requests.hpp"
+#include "desktop/requests/files.hpp"
 #include "support/tree_rows.hpp"
 #include "support/unit_harness.hpp"
 #include "testkit/small_pdfs.hpp"

@@ -10,8 +10,8 @@
 #include <iterator>
 
 #include "app_window_fixture.hpp"
-#include "desktop/core/certificate_requests.hpp"
 #include "desktop/models/certificate_texts.hpp"
+#include "desktop/requests/certificates.hpp"
 #include "dialogs/certificate_viewer/certificate_rows.hpp"
 #include "dialogs/certificate_viewer/certificate_viewer_dialog.hpp"
 #include "panels/signatures/signature_list.hpp"

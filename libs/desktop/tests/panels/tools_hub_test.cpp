@@ -9,6 +9,7 @@
 #include <set>
 
 #include "app_window_fixture.hpp"
+#include "desktop/requests/panels.hpp"
 #include "panels/tools_hub/hub_rows.hpp"
 #include "panels/tools_hub/tools_hub.hpp"
 #include "support/open_save.hpp"

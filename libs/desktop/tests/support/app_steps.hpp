@@ -7,6 +7,7 @@
 
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/core/app.hpp"
+#include "desktop/requests/core.hpp"
 #include "workflows/recovery/recovery_workflow.hpp"
 
 namespace vl::desktop::test {

@@ -25,6 +25,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/core/tool_host.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/panels.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/widgets.hpp"
 #include "engine/engine.hpp"

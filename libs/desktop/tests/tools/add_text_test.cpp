@@ -18,6 +18,7 @@
 #include "desktop/models/text_edit_state.hpp"
 #include "desktop/models/text_format.hpp"
 #include "desktop/models/unsupported_char.hpp"
+#include "desktop/requests/files.hpp"
 #include "imaging/straight_png.hpp"
 #include "letter_app_fixture.hpp"
 #include "testkit/scratch_dir.hpp"

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app_window_fixture.hpp"
+#include "desktop/requests/tools.hpp"
 #include "forms/author/look.hpp"
 #include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"

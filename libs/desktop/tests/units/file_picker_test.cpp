@@ -10,6 +10,8 @@
 
 #include "desktop/app.hpp"
 #include "desktop/page_dialogs.hpp"
+#include "desktop/requests/files.hpp"
+#include "desktop/requests/panels.hpp"
 #include "desktop/units/units.hpp"
 #include "dialogs/split/split_dialog.hpp"
 #include "shell/test_shell.hpp"

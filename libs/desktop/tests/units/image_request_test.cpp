@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "desktop/app.hpp"
+#include "desktop/requests/files.hpp"
 #include "desktop/units/units.hpp"
 #include "shell/test_shell.hpp"
 #include "support/app_steps.hpp"

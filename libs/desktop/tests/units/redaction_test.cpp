@@ -16,6 +16,7 @@
 #include <string>
 
 #include "desktop/models/redaction_marks.hpp"
+#include "desktop/requests/recovery.hpp"
 #include "desktop/units/units.hpp"
 #include "dialogs/redact_apply/redact_apply_dialog.hpp"
 #include "dialogs/redact_pages/redact_pages_dialog.hpp"

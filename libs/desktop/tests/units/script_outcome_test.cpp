@@ -7,6 +7,8 @@
 #include <string>
 
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/requests/print.hpp"
+#include "desktop/requests/prompts.hpp"
 #include "dialogs/js_console/js_console_dialog.hpp"
 #include "dialogs/js_console/script_outcome.hpp"
 #include "dialogs/link_confirm/link_confirm_prompt.hpp"

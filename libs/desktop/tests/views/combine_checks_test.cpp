@@ -17,6 +17,8 @@
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/models/combine_columns.hpp"
+#include "desktop/requests/combine.hpp"
+#include "desktop/requests/combine_unlock.hpp"
 #include "dialogs/combine_unlock/combine_unlock_prompt.hpp"
 #include "support/open_save.hpp"
 #include "testkit/corpus.hpp"

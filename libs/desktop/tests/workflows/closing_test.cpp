@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "desktop/app.hpp"
+#include "desktop/requests/recovery.hpp"
 #include "desktop/units/units.hpp"
 #include "dialogs/save_changes/save_prompt_rules.hpp"
 #include "platform/whole_file.hpp"

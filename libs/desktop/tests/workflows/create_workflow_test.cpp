@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/requests/core.hpp"
 #include "dialogs/create_images/create_images_dialog.hpp"
 #include "imaging/straight_png.hpp"
 #include "support/unit_harness.hpp"

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "desktop/requests/export.hpp"
 #include "dialogs/export/export_dialog.hpp"
 #include "engine/exporting.hpp"
 #include "platform/whole_file.hpp"

@@ -9,6 +9,7 @@
 #include "app_window_fixture.hpp"
 #include "desktop/file_choice.hpp"
 #include "desktop/page_dialogs.hpp"
+#include "desktop/requests/pages.hpp"
 #include "dialogs/replace_pages/replace_pages_dialog.hpp"
 #include "support/app_steps.hpp"
 #include "support/open_save.hpp"

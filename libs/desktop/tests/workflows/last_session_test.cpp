@@ -13,6 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "desktop/app.hpp"
+#include "desktop/requests/recovery.hpp"
+#include "desktop/requests/session.hpp"
 #include "desktop/units/units.hpp"
 #include "dialogs/password/password_prompt.hpp"
 #include "memory_storage.hpp"

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/requests/recognition.hpp"
 #include "dialogs/recognize_text/recognize_text_dialog.hpp"
 #include "platform/whole_file.hpp"
 #include "support/unit_harness.hpp"

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "desktop/requests/combine.hpp"
+#include "desktop/requests/core.hpp"
+#include "desktop/requests/dialogs.hpp"
+#include "desktop/requests/files.hpp"
+#include "desktop/requests/pages.hpp"
 #include "support/unit_harness.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"

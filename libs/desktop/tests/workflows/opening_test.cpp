@@ -8,6 +8,7 @@
 #include "desktop/app.hpp"
 #include "desktop/document_names.hpp"
 #include "desktop/initial_view.hpp"
+#include "desktop/requests/session.hpp"
 #include "desktop/units/units.hpp"
 #include "dialogs/password/password_prompt.hpp"
 #include "imaging/encode_image.hpp"

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "desktop/format_bytes.hpp"
+#include "desktop/requests/files.hpp"
+#include "desktop/requests/optimize.hpp"
 #include "dialogs/optimizer/optimizer_dialog.hpp"
 #include "dialogs/space_audit/space_audit_dialog.hpp"
 #include "platform/whole_file.hpp"

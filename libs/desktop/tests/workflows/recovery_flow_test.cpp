@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/app.hpp"
+#include "desktop/requests/recovery.hpp"
 #include "desktop/units/units.hpp"
 #include "dialogs/password/password_prompt.hpp"
 #include "platform/whole_file.hpp"

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/requests/recovery.hpp"
 #include "support/unit_harness.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include "desktop/app.hpp"
+#include "desktop/requests/recovery.hpp"
 #include "desktop/result_files.hpp"
 #include "desktop/units/units.hpp"
 #include "support/app_steps.hpp"

@@ -14,6 +14,7 @@
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/actions.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"

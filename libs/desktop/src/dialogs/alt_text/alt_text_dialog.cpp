@@ -17,6 +17,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/dialogs.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"

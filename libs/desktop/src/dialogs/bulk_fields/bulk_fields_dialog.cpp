@@ -9,6 +9,7 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/dialogs.hpp"
 
 namespace vl::desktop {
 

@@ -8,13 +8,14 @@
 #include <utility>
 
 #include "base/bytes.hpp"
-#include "desktop/core/certificate_requests.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/dialog_host.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/models/certificate_texts.hpp"
+#include "desktop/requests/certificates.hpp"
+#include "desktop/requests/files.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "dialogs/button_row.hpp"

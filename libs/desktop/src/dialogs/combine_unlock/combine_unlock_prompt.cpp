@@ -10,6 +10,7 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/models/combine_checks.hpp"
+#include "desktop/requests/combine_unlock.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"

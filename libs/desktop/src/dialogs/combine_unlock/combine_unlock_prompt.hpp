@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "desktop/core/combine_unlock_request.hpp"
 #include "desktop/core/unit.hpp"
+#include "desktop/requests/combine_unlock.hpp"
 
 namespace vl::desktop {
 

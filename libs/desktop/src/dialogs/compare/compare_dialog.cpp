@@ -20,6 +20,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/core/worker_copy.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/files.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
@@ -100,8 +101,9 @@ std::optional<engine::DocumentId> CompareDialog::repaired(std::optional<engine::
   return candidates.front().id;
 }
 
-void CompareDialog::attach(CommandTable& commands, Requests&) {
+void CompareDialog::attach(CommandTable& commands, Requests& requests) {
   commands.add("doc.compare", {[](Ctx& ctx) { ctx.dialogs().open(Dialog{DialogKind::CompareFiles}); }, nullptr});
+  requests.expect<OpenFile>();
 }
 
 void CompareDialog::document_closed(engine::DocumentId document) {

@@ -10,6 +10,8 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/palette.hpp"
+#include "desktop/requests/create.hpp"
+#include "desktop/requests/dialogs.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"

@@ -11,6 +11,7 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tool_host.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/dialogs.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"

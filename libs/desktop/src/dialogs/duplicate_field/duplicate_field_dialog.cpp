@@ -12,6 +12,7 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/dialogs.hpp"
 #include "desktop/ui_scale.hpp"
 
 namespace vl::desktop {

@@ -15,6 +15,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/export.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "dialogs/page_range_row.hpp"

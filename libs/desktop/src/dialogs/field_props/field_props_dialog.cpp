@@ -6,6 +6,7 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/dialogs.hpp"
 #include "field_props_ui.hpp"
 
 namespace vl::desktop {

@@ -13,6 +13,8 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/palette.hpp"
+#include "desktop/requests/prompts.hpp"
+#include "desktop/requests/scripts.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "dialogs/button_row.hpp"
@@ -67,6 +69,7 @@ bool run_shortcut_pressed() {
 void JsConsoleDialog::attach(CommandTable& commands, Requests& requests) {
   commands.add("tools.js_console", {[](Ctx& ctx) { ctx.dialogs().open(Dialog{DialogKind::JsConsole}); }, nullptr});
   requests.answer<RunFieldScript>([this](Ctx& ctx, const RunFieldScript& request) { run_field_script(ctx, request); });
+  requests.expect<ConfirmAddress>();
 }
 
 Answer JsConsoleDialog::body(Ctx& ctx) {

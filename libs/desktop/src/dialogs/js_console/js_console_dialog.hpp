@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "desktop/core/script_requests.hpp"
 #include "desktop/core/unit.hpp"
+#include "desktop/requests/scripts.hpp"
 #include "dialogs/js_console/console_output.hpp"
 
 namespace vl::desktop {

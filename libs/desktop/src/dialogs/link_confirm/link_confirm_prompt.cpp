@@ -10,6 +10,7 @@
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/prompts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
 #include "engine/links.hpp"

@@ -8,6 +8,7 @@
 #include "desktop/core/edits.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
+#include "desktop/requests/dialogs.hpp"
 
 namespace vl::desktop {
 

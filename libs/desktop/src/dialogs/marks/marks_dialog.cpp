@@ -14,6 +14,7 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/files.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "dialogs/marks/marks_ui.hpp"
@@ -54,7 +55,7 @@ std::string_view title_of(MarkKind kind) {
 
 }  // namespace
 
-void MarksDialog::attach(CommandTable& commands, Requests&) {
+void MarksDialog::attach(CommandTable& commands, Requests& requests) {
   const struct {
     std::string_view name;
     MarkKind kind;
@@ -82,6 +83,7 @@ void MarksDialog::attach(CommandTable& commands, Requests&) {
                                 open(ctx, MarkKind::HeaderFooter, false);
                               },
                               nullptr});
+  requests.expect<ChooseFiles>();
 }
 
 void MarksDialog::open(Ctx& ctx, MarkKind kind, bool update) {

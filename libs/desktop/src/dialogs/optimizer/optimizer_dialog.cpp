@@ -16,6 +16,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/optimize.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "image_group.hpp"

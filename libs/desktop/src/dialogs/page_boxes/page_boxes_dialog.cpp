@@ -6,6 +6,7 @@
 #include "desktop/core/edits.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
+#include "desktop/requests/dialogs.hpp"
 #include "page_boxes_ui.hpp"
 
 namespace vl::desktop {

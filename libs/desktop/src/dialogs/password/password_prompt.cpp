@@ -8,6 +8,7 @@
 
 #include "desktop/core/ctx.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/prompts.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"

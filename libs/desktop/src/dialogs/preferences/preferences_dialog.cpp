@@ -12,6 +12,7 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/settings_table.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/core.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"

@@ -12,6 +12,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/models/preview_requests.hpp"
+#include "desktop/requests/print.hpp"
 #include "desktop/widgets.hpp"
 #include "print/print_document.hpp"
 #include "print_body.hpp"

@@ -16,6 +16,7 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/core.hpp"
 #include "desktop/rtl_display.hpp"
 #include "desktop/ui_scale.hpp"
 #include "engine/revisions.hpp"

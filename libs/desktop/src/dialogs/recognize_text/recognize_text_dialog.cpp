@@ -13,6 +13,7 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/recognition.hpp"
 #include "desktop/ui_scale.hpp"
 #include "dialogs/button_row.hpp"
 #include "dialogs/grid_row.hpp"

@@ -5,6 +5,7 @@
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/recovery.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"

@@ -15,6 +15,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/recovery.hpp"
 #include "desktop/ui_scale.hpp"
 
 namespace vl::desktop {

@@ -15,6 +15,8 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/palette.hpp"
+#include "desktop/requests/dialogs.hpp"
+#include "desktop/requests/files.hpp"
 #include "desktop/ui_scale.hpp"
 #include "dialogs/page_actions.hpp"
 #include "engine/source_document.hpp"
@@ -96,6 +98,7 @@ void ReplacePagesDialog::attach(CommandTable& commands, Requests& requests) {
     state_ = std::move(state);
     ctx.dialogs().open(Dialog{DialogKind::ReplacePages});
   });
+  requests.expect<PickFiles>();
 }
 
 void ReplacePagesDialog::pick_file(Ctx& ctx) {

@@ -6,6 +6,7 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/closing.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
 #include "dialogs/prompt_heading.hpp"

@@ -17,6 +17,8 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/dialogs.hpp"
+#include "desktop/requests/recovery.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
@@ -143,6 +145,7 @@ void SignDialogUnit::attach(CommandTable& commands, Requests& requests) {
     if (asked.page) target = sign_ui::SignaturePlacement{*asked.page, asked.rect};
     open(ctx, target, std::move(asked.field), asked.certify);
   });
+  requests.expect<ForgetRecoveryCopy>();
 }
 
 void SignDialogUnit::open(Ctx& ctx, std::optional<sign_ui::SignaturePlacement> target, std::optional<std::string> field,

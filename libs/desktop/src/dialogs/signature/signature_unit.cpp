@@ -8,6 +8,9 @@
 #include "desktop/core/pickers.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/dialogs/signature/signature_dialog.hpp"
+#include "desktop/requests/dialogs.hpp"
+#include "desktop/requests/files.hpp"
+#include "desktop/requests/tools.hpp"
 #include "desktop/settings.hpp"
 #include "engine/signature_image.hpp"
 
@@ -30,6 +33,8 @@ void SignatureDialog::attach(CommandTable&, Requests& requests) {
     ++openings_;
     ctx.dialogs().open(Dialog{DialogKind::Signature});
   });
+  requests.expect<ChooseFiles>();
+  requests.expect<UseSignatureTool>();
 }
 
 bool SignatureDialog::shown(const Ctx& ctx) const {

@@ -9,6 +9,7 @@
 #include "desktop/core/edits.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/prompts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
 #include "dialogs/button_row.hpp"

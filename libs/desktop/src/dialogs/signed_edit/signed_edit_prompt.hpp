@@ -7,6 +7,7 @@
 
 #include "desktop/core/requests.hpp"
 #include "desktop/core/unit.hpp"
+#include "desktop/requests/prompts.hpp"
 
 namespace vl::desktop {
 

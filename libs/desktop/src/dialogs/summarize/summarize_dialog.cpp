@@ -16,6 +16,7 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/files.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
 #include "platform/staging.hpp"

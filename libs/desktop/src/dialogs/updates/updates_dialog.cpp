@@ -10,6 +10,7 @@
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/prompts.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/version.hpp"

@@ -17,6 +17,7 @@
 #include "desktop/format_bytes.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/icons.hpp"
+#include "desktop/requests/files.hpp"
 #include "desktop/result_files.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"

@@ -8,6 +8,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/format_text.hpp"
+#include "desktop/requests/tools.hpp"
 #include "desktop/ui_scale.hpp"
 #include "paragraph_settings.hpp"
 

@@ -18,6 +18,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/icons.hpp"
+#include "desktop/requests/tools.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/text_fit.hpp"
 #include "desktop/theme_fonts.hpp"

@@ -11,6 +11,8 @@
 #include "desktop/core/pickers.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/files.hpp"
+#include "desktop/requests/panels.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
@@ -43,6 +45,7 @@ void MainMenu::attach(CommandTable& commands, Requests& requests) {
       "view.theme",
       {[](Ctx& ctx) { ctx.settings().theme = ctx.palette().is_dark ? ThemePreference::Light : ThemePreference::Dark; },
        nullptr});
+  requests.expect<OpenPath>();
 }
 
 // Alt pressed and let go with no other key between opens File, as menu

@@ -17,6 +17,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/models/command_search.hpp"
 #include "desktop/recent.hpp"
+#include "desktop/requests/files.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/widgets.hpp"

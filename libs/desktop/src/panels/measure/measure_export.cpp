@@ -10,6 +10,7 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/files.hpp"
 #include "measure/csv.hpp"
 #include "measure_panel.hpp"
 #include "platform/staging.hpp"

@@ -18,6 +18,8 @@
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/models/scale_inputs.hpp"
+#include "desktop/requests/files.hpp"
+#include "desktop/requests/panels.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
 #include "measure/limits.hpp"

@@ -13,6 +13,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/models/shortcut_hint.hpp"
 #include "desktop/models/workspace_modes.hpp"
+#include "desktop/requests/panels.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
 
@@ -73,12 +74,13 @@ float ModeBar::more_modes(Ctx& ctx, std::size_t shown, float middle, float bar_b
   return end;
 }
 
-void ModeBar::attach(CommandTable& commands, Requests&) {
+void ModeBar::attach(CommandTable& commands, Requests& requests) {
   commands.add("view.read_mode", {[](Ctx& ctx) {
                                     const bool reading = ctx.panels().mode() == Mode::Read;
                                     ctx.panels().set_mode(reading ? Mode::AllTools : Mode::Read);
                                   },
                                   nullptr});
+  requests.expect<ShowMainMenu>();
 }
 
 float ModeBar::thickness(const Ctx& ctx) const {

@@ -19,6 +19,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/models/page_moves.hpp"
 #include "desktop/palette.hpp"
+#include "desktop/requests/pages.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"

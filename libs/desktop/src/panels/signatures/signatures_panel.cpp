@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "base/read_only_bytes.hpp"
-#include "desktop/core/certificate_requests.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/jobs.hpp"
@@ -17,6 +16,8 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/icons.hpp"
+#include "desktop/requests/certificates.hpp"
+#include "desktop/requests/core.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/text_fit.hpp"
 #include "desktop/theme_fonts.hpp"

@@ -18,6 +18,7 @@
 
 #include "desktop/core/inspector_tab.hpp"
 #include "desktop/core/per_document.hpp"
+#include "desktop/requests/certificates.hpp"
 #include "sign/pdf_verify.hpp"
 
 namespace vl::desktop {

@@ -18,6 +18,7 @@
 #include "desktop/core/tool_host.hpp"
 #include "desktop/custom_stamps.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/dialogs.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"

@@ -15,6 +15,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/models/shortcut_hint.hpp"
 #include "desktop/models/workspace_modes.hpp"
+#include "desktop/requests/closing.hpp"
 #include "desktop/rtl_display.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/theme_fonts.hpp"

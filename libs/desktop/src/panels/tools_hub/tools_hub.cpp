@@ -15,6 +15,8 @@
 #include "desktop/core/panel_host.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/panels.hpp"
+#include "desktop/requests/tools.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"

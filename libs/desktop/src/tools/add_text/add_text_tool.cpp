@@ -21,6 +21,9 @@
 #include "desktop/format_text.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/open_file.hpp"
+#include "desktop/requests/files.hpp"
+#include "desktop/requests/panels.hpp"
+#include "desktop/requests/tools.hpp"
 #include "shell/key.hpp"
 #include "text_box_overlay.hpp"
 

@@ -26,6 +26,8 @@
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/open_file.hpp"
+#include "desktop/requests/dialogs.hpp"
+#include "desktop/requests/tools.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/ui_scale.hpp"
 #include "markup_selection.hpp"
@@ -100,6 +102,7 @@ void CommentsTool::attach(CommandTable& commands, Requests& requests) {
   }
   requests.answer<ShowCommentTool>(
       [this](Ctx&, ShowCommentTool asked) { group_tools_[comments::group(asked.tool)] = asked.tool; });
+  requests.expect<OpenCommentProperties>();
 }
 
 void CommentsTool::pick(Ctx& ctx, CommentTool tool) {

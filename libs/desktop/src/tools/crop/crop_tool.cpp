@@ -10,6 +10,7 @@
 #include "desktop/core/tool_host.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/dialogs.hpp"
 
 namespace vl::desktop {
 namespace {

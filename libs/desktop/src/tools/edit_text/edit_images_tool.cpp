@@ -16,6 +16,8 @@
 #include "desktop/i18n.hpp"
 #include "desktop/image_action_row.hpp"
 #include "desktop/open_file.hpp"
+#include "desktop/requests/files.hpp"
+#include "desktop/requests/tools.hpp"
 #include "image_hit.hpp"
 #include "platform/staging.hpp"
 #include "shell/key.hpp"

@@ -13,6 +13,7 @@
 #include "desktop/core/told_edit.hpp"
 #include "desktop/core/tool_host.hpp"
 #include "desktop/doc_view.hpp"
+#include "desktop/requests/panels.hpp"
 #include "edit_told_card.hpp"
 #include "inline_editor.hpp"
 

@@ -14,6 +14,8 @@
 #include "desktop/core/tool_host.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/dialogs.hpp"
+#include "desktop/requests/tools.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"

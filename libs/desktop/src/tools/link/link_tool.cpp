@@ -19,6 +19,7 @@
 #include "desktop/core/tool_host.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/dialogs.hpp"
 #include "shell/key.hpp"
 
 namespace vl::desktop {

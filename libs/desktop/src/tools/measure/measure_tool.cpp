@@ -15,6 +15,7 @@
 #include "desktop/core/tool_host.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/models/page_interaction.hpp"
+#include "desktop/requests/panels.hpp"
 #include "desktop/settings.hpp"
 #include "measure_paint.hpp"
 #include "shell/key.hpp"

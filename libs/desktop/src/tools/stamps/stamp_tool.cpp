@@ -11,6 +11,7 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tool_host.hpp"
 #include "desktop/doc_view.hpp"
+#include "desktop/requests/panels.hpp"
 #include "desktop/settings.hpp"
 #include "engine/comment_edits.hpp"
 

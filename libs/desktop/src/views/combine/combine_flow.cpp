@@ -10,7 +10,6 @@
 #include "base/ascii.hpp"
 #include "combine_unit.hpp"
 #include "core/number_text.hpp"
-#include "desktop/core/combine_unlock_request.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"
@@ -23,6 +22,8 @@
 #include "desktop/models/combine_columns.hpp"
 #include "desktop/models/combine_edits.hpp"
 #include "desktop/open_file.hpp"
+#include "desktop/requests/combine.hpp"
+#include "desktop/requests/combine_unlock.hpp"
 #include "desktop/settings.hpp"
 #include "engine/engine.hpp"
 

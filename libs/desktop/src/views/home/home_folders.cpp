@@ -18,6 +18,8 @@
 #include "desktop/icons.hpp"
 #include "desktop/models/relative_time.hpp"
 #include "desktop/palette.hpp"
+#include "desktop/requests/files.hpp"
+#include "desktop/requests/panels.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/text_fit.hpp"
 #include "desktop/theme_fonts.hpp"

@@ -20,6 +20,8 @@
 #include "desktop/icons.hpp"
 #include "desktop/palette.hpp"
 #include "desktop/recent.hpp"
+#include "desktop/requests/files.hpp"
+#include "desktop/requests/panels.hpp"
 #include "desktop/rtl_display.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/text_fit.hpp"

@@ -12,6 +12,8 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/doc_view.hpp"
+#include "desktop/requests/files.hpp"
+#include "desktop/requests/pages.hpp"
 #include "engine/comparison.hpp"
 #include "organise_view.hpp"
 

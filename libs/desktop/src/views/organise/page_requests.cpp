@@ -13,6 +13,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/models/page_moves.hpp"
+#include "desktop/requests/files.hpp"
 #include "organise_unit.hpp"
 
 namespace vl::desktop {

@@ -17,6 +17,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/models/action_wizard.hpp"
 #include "desktop/open_file.hpp"
+#include "desktop/requests/actions.hpp"
 #include "platform/unique_file.hpp"
 
 namespace vl::desktop {

@@ -5,6 +5,11 @@
 #include "desktop/core/pickers.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
+#include "desktop/requests/closing.hpp"
+#include "desktop/requests/core.hpp"
+#include "desktop/requests/files.hpp"
+#include "desktop/requests/recovery.hpp"
+#include "desktop/requests/session.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -64,6 +69,8 @@ void ClosingWorkflow::attach(CommandTable& commands, Requests& requests) {
   requests.expect<SaveThenClose>();
   requests.expect<ForgetRecoveryCopiesIfSaved>();
   requests.expect<StoreSession>();
+  requests.expect<RememberSession>();
+  requests.expect<ForgetSession>();
 }
 
 void ClosingWorkflow::state(nlohmann::json& out, const Ctx&) const {

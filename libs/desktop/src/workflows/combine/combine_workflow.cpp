@@ -11,6 +11,8 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/combine.hpp"
+#include "desktop/requests/core.hpp"
 #include "engine/engine.hpp"
 
 namespace vl::desktop {
@@ -70,6 +72,7 @@ void CombineWorkflow::attach(CommandTable&, Requests& requests) {
         ctx.jobs().start<engine::CombinedFile>(std::move(spec), std::move(work), std::move(done));
     if (!started.ok()) ctx.notices().show(started.error());
   });
+  requests.expect<AddTab>();
 }
 
 }  // namespace vl::desktop

@@ -21,6 +21,9 @@
 #include "desktop/i18n.hpp"
 #include "desktop/models/create_documents.hpp"
 #include "desktop/open_file.hpp"
+#include "desktop/requests/core.hpp"
+#include "desktop/requests/create.hpp"
+#include "desktop/requests/dialogs.hpp"
 #include "engine/engine.hpp"
 
 namespace vl::desktop {
@@ -145,6 +148,7 @@ void CreateWorkflow::attach(CommandTable& commands, Requests& requests) {
                                    nullptr});
   requests.answer<CreateFromImages>([](Ctx& ctx, CreateFromImages asked) { create_from_images(ctx, asked); });
   requests.expect<OpenCreateImages>();
+  requests.expect<AddTab>();
 }
 
 }  // namespace vl::desktop

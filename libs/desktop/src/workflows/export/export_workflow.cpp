@@ -14,6 +14,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/export.hpp"
 #include "engine/engine.hpp"
 #include "engine/exporting.hpp"
 #include "export_job.hpp"

@@ -10,6 +10,7 @@
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
+#include "desktop/requests/pages.hpp"
 
 namespace vl::desktop {
 namespace {

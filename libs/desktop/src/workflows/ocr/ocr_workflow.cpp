@@ -18,6 +18,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/recognition.hpp"
 #include "engine/engine.hpp"
 #include "platform/unique_file.hpp"
 #include "platform/whole_file.hpp"

@@ -8,6 +8,10 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/combine.hpp"
+#include "desktop/requests/dialogs.hpp"
+#include "desktop/requests/files.hpp"
+#include "desktop/requests/pages.hpp"
 #include "open_save_workflow.hpp"
 
 namespace vl::desktop {

@@ -8,6 +8,7 @@
 #include "desktop/core/pickers.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/files.hpp"
 #include "open_save_workflow.hpp"
 #include "platform/staging.hpp"
 

@@ -8,6 +8,14 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/recent.hpp"
+#include "desktop/requests/closing.hpp"
+#include "desktop/requests/combine.hpp"
+#include "desktop/requests/core.hpp"
+#include "desktop/requests/dialogs.hpp"
+#include "desktop/requests/files.hpp"
+#include "desktop/requests/pages.hpp"
+#include "desktop/requests/prompts.hpp"
+#include "desktop/requests/recovery.hpp"
 #include "desktop/settings.hpp"
 
 namespace vl::desktop {
@@ -68,6 +76,11 @@ void OpenSaveWorkflow::attach(CommandTable& commands, Requests& requests) {
       [](Ctx& ctx, PickFilesToInsert asked) { pick_files_to_insert(ctx, asked.position); });
   requests.expect<AddTab>();
   requests.expect<AddToCombine>();
+  requests.expect<AskPassword>();
+  requests.expect<DropPasswordPrompt>();
+  requests.expect<OfferRecoveryAgain>();
+  requests.expect<InsertFiles>();
+  requests.expect<OpenReplacePages>();
 }
 
 void OpenSaveWorkflow::upkeep(Ctx& ctx) {

@@ -15,6 +15,7 @@
 #include "base/result.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/unit.hpp"
+#include "desktop/requests/files.hpp"
 
 namespace vl::desktop {
 

@@ -11,6 +11,9 @@
 #include "desktop/i18n.hpp"
 #include "desktop/open_file.hpp"
 #include "desktop/recent.hpp"
+#include "desktop/requests/core.hpp"
+#include "desktop/requests/prompts.hpp"
+#include "desktop/requests/recovery.hpp"
 #include "engine/new_documents.hpp"
 #include "open_save_workflow.hpp"
 

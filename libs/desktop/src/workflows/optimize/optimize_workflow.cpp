@@ -19,6 +19,8 @@
 #include "desktop/format_bytes.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/models/optimize_choices.hpp"
+#include "desktop/requests/files.hpp"
+#include "desktop/requests/optimize.hpp"
 #include "engine/engine.hpp"
 #include "platform/staging.hpp"
 

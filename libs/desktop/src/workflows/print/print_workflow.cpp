@@ -6,6 +6,8 @@
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
+#include "desktop/requests/files.hpp"
+#include "desktop/requests/print.hpp"
 #include "platform/staging.hpp"
 
 namespace vl::desktop {

@@ -9,6 +9,8 @@
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/requests/files.hpp"
+#include "desktop/requests/recovery.hpp"
 #include "desktop/settings.hpp"
 
 namespace vl::desktop {

@@ -7,6 +7,8 @@
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
+#include "desktop/requests/files.hpp"
+#include "desktop/requests/session.hpp"
 
 namespace vl::desktop {
 
@@ -65,6 +67,7 @@ void SessionWorkflow::attach(CommandTable&, Requests& requests) {
     }
     if (active_tab) ctx.tabs().activate(*active_tab);
   });
+  requests.expect<OpenFile>();
 }
 
 }  // namespace vl::desktop

@@ -1,0 +1,40 @@
+// What the organise view and the insert-files workflow answer: files' pages
+// inserted, dropped files, page actions.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "desktop/file_choice.hpp"
+
+namespace vl::desktop {
+
+class Ctx;
+
+// Files' pages inserted into the active document where its organise state
+// says (the insert position, else after the acted-on pages), one undo step
+// each, and then selected.
+struct InsertFiles {
+  static constexpr std::string_view kName = "InsertFiles";
+  std::vector<PreparedFile> files;
+};
+
+// Files dropped on the window at frame time `now`: the organise grid that
+// shows takes all of them; `rest` gets them when none takes them.
+struct DropFiles {
+  static constexpr std::string_view kName = "DropFiles";
+  std::vector<std::string> paths;
+  double now = 0;
+  std::function<void(Ctx&, std::vector<std::string>)> rest;
+};
+
+// The active tab's page action carried out once its pages or its organise
+// grid are drawn (copy, cut, paste, extract, split, save, insert), as the
+// grid's bar says.
+struct RunPageRequest {
+  static constexpr std::string_view kName = "RunPageRequest";
+};
+
+}  // namespace vl::desktop

@@ -5,9 +5,10 @@
 #include "command_table/commands.hpp"
 #include "desktop/control/methods.hpp"
 #include "desktop/control/screenshot.hpp"
+#include "desktop/core/requests.hpp"
+#include "desktop/requests/closing.hpp"
 #include "desktop/requests/files.hpp"
-#include "dialogs/password/password_prompt.hpp"
-#include "workflows/closing/closing_workflow.hpp"
+#include "desktop/requests/prompts.hpp"
 
 namespace vl::desktop::control {
 namespace {
@@ -78,7 +79,8 @@ Outcome open(const Json& params, MethodContext& context) {
   const std::size_t before = context.app.documents().size();
   Ctx& ctx = context.app.ctx();
   ctx.requests().ask(ctx, OpenFile{path.value()});
-  const bool password_prompt = context.app.unit<PasswordPrompt>().waiting(ctx);
+  bool password_prompt = false;
+  ctx.requests().ask(ctx, ReadPasswordPrompt{[&password_prompt](bool waiting) { password_prompt = waiting; }});
   if (context.app.documents().size() > before || password_prompt) {
     return Answer(Json{{"opened", path.value()}, {"password_prompt", password_prompt}});
   }
@@ -88,7 +90,9 @@ Outcome open(const Json& params, MethodContext& context) {
 
 Outcome quit(const Json& params, MethodContext& context) {
   if (auto checked = check_params(params, "ui.quit", {}); !checked.ok()) return fail(checked.error());
-  const bool quitting = context.app.unit<ClosingWorkflow>().request_quit(context.app.ctx());
+  bool quitting = false;
+  Ctx& ctx = context.app.ctx();
+  ctx.requests().ask(ctx, RequestQuit{[&quitting](bool quit) { quitting = quit; }});
   return Answer(Json{{"quitting", quitting}, {"needs_confirmation", !quitting}});
 }
 

@@ -1,6 +1,10 @@
 #include "desktop/control/pump.hpp"
 
 #include "desktop/control/screenshot.hpp"
+#include "desktop/core/requests.hpp"
+#include "desktop/requests/closing.hpp"
+#include "desktop/requests/files.hpp"
+#include "desktop/requests/prompts.hpp"
 
 namespace vl::desktop::control {
 
@@ -113,6 +117,11 @@ std::shared_ptr<Channel> enable_control(App& app, shell::Context& context) {
   auto pump = std::make_shared<ControlPump>(channel, state);
   app.set_plugin(std::make_shared<ControlPlugin>(state, pump));
   app.add_frame_hook([pump](App& app, shell::Context& ui) { pump->pump(app, ui); });
+  // What the methods ask: ui.open and ui.quit.
+  Requests& requests = app.ctx().requests();
+  requests.expect<OpenFile>();
+  requests.expect<ReadPasswordPrompt>();
+  requests.expect<RequestQuit>();
   return channel;
 }
 

@@ -316,6 +316,21 @@ TEST_F(ControlFixture, EncryptedFileAsksForItsPasswordBeforeItIsListed) {
   EXPECT_EQ(opened["documents"][0]["name"], "qpdf__enc-XI-R6,V5,U=view,O=master.pdf");
 }
 
+// The methods ask the program through its requests, each answered.
+TEST_F(ControlFixture, QuitWithNothingUnsavedQuitsAtOnce) {
+  EXPECT_EQ(app_.ctx().requests().unanswered(), std::vector<std::string>());
+  EXPECT_EQ(ok("ui.quit"), (Json{{"quitting", true}, {"needs_confirmation", false}}));
+}
+
+TEST_F(ControlFixture, QuitWithUnsavedChangesAsksFirst) {
+  VL_SKIP_WITHOUT_CORPUS();
+  ok("ui.open", {{"path", tracemonkey()}});
+  ok("ui.command", {{"id", "page.rotate"}});
+  ASSERT_EQ(ok("ui.state")["documents"][0]["dirty"], true);
+  EXPECT_EQ(ok("ui.quit"), (Json{{"quitting", false}, {"needs_confirmation", true}}));
+  EXPECT_EQ(ok("ui.state")["close_prompt"], true);
+}
+
 TEST_F(ControlFixture, CommandsListTheRegistryWithWhatCanRun) {
   const Json commands = ok("ui.commands")["commands"];
   ASSERT_FALSE(commands.empty());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 #include "desktop/models/close_prompt.hpp"
@@ -10,9 +11,11 @@
 namespace vl::desktop {
 
 // The window's close button or ui.quit: with unsaved documents the
-// save-changes prompt asks about each first.
+// save-changes prompt asks about each first; `then` hears whether the
+// program quits now (false while the prompt asks).
 struct RequestQuit {
   static constexpr std::string_view kName = "RequestQuit";
+  std::function<void(bool quitting)> then = nullptr;
 };
 
 // The save-changes prompt's answer for the close it asked about.

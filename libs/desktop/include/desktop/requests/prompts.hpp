@@ -58,5 +58,10 @@ struct AskPassword {
 struct DropPasswordPrompt {
   static constexpr std::string_view kName = "DropPasswordPrompt";
 };
+// Whether the password prompt waits for a password now; `read` gets it.
+struct ReadPasswordPrompt {
+  static constexpr std::string_view kName = "ReadPasswordPrompt";
+  std::function<void(bool waiting)> read;
+};
 
 }  // namespace vl::desktop

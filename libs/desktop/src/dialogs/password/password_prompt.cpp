@@ -30,6 +30,7 @@ void PasswordPrompt::attach(CommandTable&, Requests& requests) {
     take_focus_ = true;
   });
   requests.answer<DropPasswordPrompt>([this](Ctx&, DropPasswordPrompt) { asked_.reset(); });
+  requests.answer<ReadPasswordPrompt>([this](Ctx& ctx, ReadPasswordPrompt asked) { asked.read(waiting(ctx)); });
 }
 
 void PasswordPrompt::state(nlohmann::json& out, const Ctx&) const { out["password_prompt"] = asked_.has_value(); }

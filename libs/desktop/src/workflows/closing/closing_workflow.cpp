@@ -59,7 +59,10 @@ void ClosingWorkflow::attach(CommandTable& commands, Requests& requests) {
                               nullptr});
   commands.add("file.close_all", {[this](Ctx& ctx) { close_all(ctx); }, nullptr});
   requests.answer<CloseTabAsking>([this](Ctx& ctx, CloseTabAsking asked) { close_document(ctx, asked.index); });
-  requests.answer<RequestQuit>([this](Ctx& ctx, RequestQuit) { request_quit(ctx); });
+  requests.answer<RequestQuit>([this](Ctx& ctx, RequestQuit asked) {
+    const bool quitting = request_quit(ctx);
+    if (asked.then) asked.then(quitting);
+  });
   requests.answer<SaveSession>(
       [this](Ctx& ctx, SaveSession) { ctx.requests().ask(ctx, StoreSession{quit_confirmed_}); });
   requests.answer<AnswerClose>([this](Ctx& ctx, AnswerClose answered) { answer(ctx, answered.choice); });

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/units/units.hpp"
 #include "render/inspect/page_geometry.hpp"
 #include "shell/test_shell.hpp"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "desktop/app.hpp"
 #include "desktop/control/pump.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/units/units.hpp"
 #include "shell/test_shell.hpp"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 
 namespace vl::desktop {
 

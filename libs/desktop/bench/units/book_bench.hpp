@@ -12,7 +12,7 @@
 #include <string_view>
 #include <thread>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "shell/test_shell.hpp"
 #include "testkit/peer_tool.hpp"
 #include "workflows/open_save/open_save_workflow.hpp"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "base/log.hpp"
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/recovery.hpp"
 #include "desktop/start/single_instance.hpp"
 #include "desktop/start/start_args.hpp"

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "control_test_support.hpp"
-#include "desktop/app.hpp"
 #include "desktop/control/methods.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/models/combine_edits.hpp"
 #include "desktop/units/units.hpp"
 #include "shell/test_shell.hpp"

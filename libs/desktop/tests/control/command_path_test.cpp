@@ -7,7 +7,7 @@
 
 #include "command_table/commands.hpp"
 #include "control_test_support.hpp"
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/units/units.hpp"
 #include "engine/limits.hpp"
 #include "locked_pdf.hpp"

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "control_test_support.hpp"
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/core/late_waker.hpp"
 #include "desktop/limits.hpp"
 #include "desktop/units/units.hpp"

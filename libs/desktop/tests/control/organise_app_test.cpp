@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "app_window_fixture.hpp"
-#include "desktop/app.hpp"
 #include "desktop/control/methods.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/units/units.hpp"
 #include "dialogs/extract/extract_dialog.hpp"
 #include "support/open_save.hpp"

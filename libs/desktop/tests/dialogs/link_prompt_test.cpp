@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "desktop/app.hpp"
 #include "desktop/canvas/page_overlays.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/requests/prompts.hpp"
 #include "desktop/units/units.hpp"
 #include "dialogs/link_confirm/link_confirm_prompt.hpp"

@@ -2,7 +2,7 @@
 // preview reads, and what OK, undo and the dialog override do to a document.
 #include <gtest/gtest.h>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "desktop/units/units.hpp"
 #include "dialogs/number_pages/number_pages_dialog.hpp"

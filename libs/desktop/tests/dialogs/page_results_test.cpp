@@ -8,7 +8,7 @@
 #include <set>
 
 #include "app_window_fixture.hpp"
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "desktop/result_files.hpp"
 #include "desktop/units/units.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/units/units.hpp"
 #include "dialogs/preferences/preference_choices.hpp"

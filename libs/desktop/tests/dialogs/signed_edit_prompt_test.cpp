@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "cos/document.hpp"
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/core/edits.hpp"
 #include "desktop/units/units.hpp"
 #include "dialogs/signed_edit/signed_edit_prompt.hpp"

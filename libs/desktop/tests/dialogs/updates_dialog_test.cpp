@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/core/dialog_host.hpp"
 #include "desktop/requests/prompts.hpp"
 #include "desktop/units/units.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/units/units.hpp"
 #include "testkit/scratch_dir.hpp"
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "app_window_fixture.hpp"
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/i18n.hpp"
 #include "shell/test_shell.hpp"
 #include "support/app_steps.hpp"

@@ -1,4 +1,4 @@
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/open_file.hpp"
 #include "desktop/units/units.hpp"
 #include "support/app_steps.hpp"

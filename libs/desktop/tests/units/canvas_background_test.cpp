@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/palette.hpp"
 #include "desktop/units/units.hpp"
 #include "support/colour_shell.hpp"

@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
-#include "desktop/app.hpp"
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/units/units.hpp"
 #include "shell/test_shell.hpp"
 #include "support/open_save.hpp"

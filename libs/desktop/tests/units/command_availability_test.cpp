@@ -7,7 +7,7 @@
 #include <array>
 
 #include "command_table/commands.hpp"
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/units/units.hpp"
 #include "locked_pdf.hpp"
 #include "support/open_save.hpp"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "desktop/requests/files.hpp"
 #include "desktop/requests/panels.hpp"

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/units/units.hpp"
 #include "shell/test_shell.hpp"
 #include "support/open_save.hpp"

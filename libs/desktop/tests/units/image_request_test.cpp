@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/requests/files.hpp"
 #include "desktop/units/units.hpp"
 #include "shell/test_shell.hpp"

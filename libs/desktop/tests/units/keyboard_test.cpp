@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "command_table/commands.hpp"
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/units/units.hpp"
 #include "shell/test_shell.hpp"
 #include "support/open_save.hpp"

@@ -4,8 +4,8 @@
 // is not shown; closing it is for that document alone.
 #include <gtest/gtest.h>
 
-#include "desktop/app.hpp"
 #include "desktop/canvas/notice_bar.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/units/units.hpp"
 #include "shell/test_shell.hpp"
 #include "support/app_steps.hpp"

@@ -2,7 +2,7 @@
 // and the look: what the drawn frame's vertices are coloured with.
 #include <gtest/gtest.h>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/units/units.hpp"
 #include "support/colour_shell.hpp"
 #include "support/open_save.hpp"

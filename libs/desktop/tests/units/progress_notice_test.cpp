@@ -13,7 +13,7 @@
 #include <limits>
 #include <thread>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/units/units.hpp"
 #include "engine/error.hpp"

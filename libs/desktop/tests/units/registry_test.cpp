@@ -19,7 +19,7 @@
 
 #include "command_table/commands.hpp"
 #include "core/settings_record.hpp"
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/models/redaction_marks.hpp"
 #include "desktop/requests/certificates.hpp"
 #include "desktop/requests/closing.hpp"

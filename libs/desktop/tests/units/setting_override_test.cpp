@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/units/units.hpp"
 #include "support/app_steps.hpp"
 #include "support/open_save.hpp"

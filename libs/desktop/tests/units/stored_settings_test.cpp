@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/units/units.hpp"
 #include "memory_storage.hpp"
 

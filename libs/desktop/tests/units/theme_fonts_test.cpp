@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "base/log.hpp"
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/fonts_ahead.hpp"
 #include "desktop/system_fonts.hpp"
 #include "desktop/units/units.hpp"

@@ -5,7 +5,7 @@
 #include <thread>
 #include <utility>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/units/units.hpp"
 #include "shell/test_shell.hpp"
 #include "testkit/fake_programs.hpp"

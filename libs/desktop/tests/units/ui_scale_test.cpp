@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/docking/dock_view.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/units/units.hpp"

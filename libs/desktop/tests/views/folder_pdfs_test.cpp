@@ -5,7 +5,7 @@
 
 #include "desktop/models/combine_checks.hpp"
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/units/units.hpp"
 #include "shell/test_shell.hpp"
 #include "testkit/scratch_dir.hpp"

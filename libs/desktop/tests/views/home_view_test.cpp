@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/jobs.hpp"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/requests/recovery.hpp"
 #include "desktop/units/units.hpp"
 #include "dialogs/save_changes/save_prompt_rules.hpp"

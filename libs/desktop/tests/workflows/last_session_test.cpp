@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/requests/recovery.hpp"
 #include "desktop/requests/session.hpp"
 #include "desktop/units/units.hpp"

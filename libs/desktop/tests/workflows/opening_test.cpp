@@ -5,7 +5,7 @@
 #include <fstream>
 #include <limits>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/document_names.hpp"
 #include "desktop/initial_view.hpp"
 #include "desktop/requests/session.hpp"

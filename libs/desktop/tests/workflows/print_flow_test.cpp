@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/units/units.hpp"
 #include "dialogs/print/print_dialog.hpp"
 #include "dialogs/print/print_settings.hpp"

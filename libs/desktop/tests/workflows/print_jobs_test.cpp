@@ -8,7 +8,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/units/units.hpp"
 
 namespace vl::desktop::print_ui {

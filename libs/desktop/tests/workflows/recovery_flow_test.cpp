@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/requests/recovery.hpp"
 #include "desktop/units/units.hpp"
 #include "dialogs/password/password_prompt.hpp"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "desktop/app.hpp"
+#include "desktop/core/app.hpp"
 #include "desktop/requests/recovery.hpp"
 #include "desktop/result_files.hpp"
 #include "desktop/units/units.hpp"

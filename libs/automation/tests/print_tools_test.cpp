@@ -177,8 +177,9 @@ TEST_F(FakeCups, PrintsWithCheckedDriverOptions) {
   std::vector<std::string> argv = lp_argv();
   ASSERT_FALSE(argv.empty());
   argv.pop_back();  // the job file
-  EXPECT_EQ(argv,
-            (std::vector<std::string>{"-n", "1", "-o", "collate=true", "-o", "sides=one-sided", "-t", "book.pdf"}));
+  // The sheets' own paper is asked for, as media and the driver's PageSize.
+  EXPECT_EQ(argv, (std::vector<std::string>{"-n", "1", "-o", "collate=true", "-o", "sides=one-sided", "-o",
+                                            "media=Letter", "-o", "PageSize=Letter", "-t", "book.pdf"}));
 
   const Json options = call(session, "doc_print",
                             {{"doc", doc},
@@ -192,7 +193,8 @@ TEST_F(FakeCups, PrintsWithCheckedDriverOptions) {
   argv = lp_argv();
   argv.pop_back();
   EXPECT_EQ(argv, (std::vector<std::string>{"-d", "Office", "-n", "999", "-o", "sides=two-sided-short-edge", "-o",
-                                            "ColorModel=Gray", "-o", "InputSlot=Tray1", "-t", "book.pdf"}));
+                                            "ColorModel=Gray", "-o", "InputSlot=Tray1", "-o", "media=Letter", "-o",
+                                            "PageSize=Letter", "-t", "book.pdf"}));
   // Only what the printer lists reaches the spooler.
   std::filesystem::remove(argv_log());
   EXPECT_EQ(refusal(session, "doc_print", {{"doc", doc}, {"printer", "Office"}, {"options", {{"Finisher", "On"}}}}),

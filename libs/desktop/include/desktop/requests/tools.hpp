@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "desktop/canvas/quick_tool.hpp"
+#include "desktop/core/quick_tool.hpp"
 
 namespace vl::desktop {
 

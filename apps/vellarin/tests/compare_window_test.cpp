@@ -124,7 +124,10 @@ TEST(CompareWindow, FindsWhatTheCommandLineFindsMarksItAndPairsThePages) {
   EXPECT_TRUE(std::any_of(kinds.begin(), kinds.end(), [](const Json& row) {
     return row[0] == "deleted" && row[1] == 3;
   })) << kinds.dump();
-  const std::size_t changes = found["changes"].size();
+  // The deleted page is a difference of its own, as doc_compare lists it.
+  EXPECT_EQ(found["pages_removed"], expected["pages_removed"]);
+  EXPECT_EQ(found["pages_removed"], Json::array({3}));
+  const std::size_t changes = found["changes"].size() + found["pages_added"].size() + found["pages_removed"].size();
   EXPECT_EQ(wait_for_notice(client, std::to_string(changes)), std::to_string(changes) + " differences found");
 
   // Side by side: the first pair holds the replaced word on both sides.

@@ -141,7 +141,11 @@ TEST(PrintWindow, SaveAsPdfTwoUpAndPrintThroughTheSpooler) {
   EXPECT_EQ(wait_for_notice(*client, "Sent to"),
             "Sent to Office: spooled " + std::to_string((page_count(document) + 1) / 2) + " sheet(s)");
   const std::string argv = read_text(folder / "lp.argv");
-  EXPECT_EQ(argv.rfind("-d\nOffice\n-n\n1\n-o\ncollate=true\n-o\nsides=one-sided\n-t\ntracemonkey.pdf\n", 0), 0u)
+  // The sheets' Letter paper is asked for, so an A4 queue does not scale them.
+  EXPECT_EQ(argv.rfind("-d\nOffice\n-n\n1\n-o\ncollate=true\n-o\nsides=one-sided\n-o\nmedia=Letter\n-o\nPageSize="
+                       "Letter\n-t\ntracemonkey.pdf\n",
+                       0),
+            0u)
       << argv;
   EXPECT_EQ(page_count(folder / "spooled.pdf"), page_count(saved)) << "the same sheets as the saved file";
 

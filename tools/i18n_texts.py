@@ -71,26 +71,27 @@ ESCAPES = {"n": "\n", "t": "\t", "\\": "\\", '"': '"', "'": "'", "r": "\r", "0":
 
 
 def unescape_cpp(body):
-    out, i = [], 0
+    # \x escapes are bytes of the UTF-8 text, so the text is built as bytes.
+    out, i = bytearray(), 0
     while i < len(body):
         c = body[i]
         if c != "\\":
-            out.append(c)
+            out += c.encode()
             i += 1
             continue
         nxt = body[i + 1]
-        if nxt == "u" or nxt == "U":
+        if nxt in "uU":
             width = 4 if nxt == "u" else 8
-            out.append(chr(int(body[i + 2:i + 2 + width], 16)))
+            out += chr(int(body[i + 2:i + 2 + width], 16)).encode()
             i += 2 + width
         elif nxt == "x":
-            m = re.match(r"[0-9a-fA-F]+", body[i + 2:])
-            out.append(chr(int(m.group(0), 16)))
-            i += 2 + len(m.group(0))
+            digits = re.match(r"[0-9a-fA-F]+", body[i + 2:]).group(0)
+            out.append(int(digits, 16) & 0xFF)
+            i += 2 + len(digits)
         else:
-            out.append(ESCAPES.get(nxt, nxt))
+            out += ESCAPES.get(nxt, nxt).encode()
             i += 2
-    return "".join(out)
+    return out.decode("utf-8", "replace")
 
 
 def scan(code):

@@ -26,10 +26,9 @@ import sys
 # The desktop sources; the control channel speaks JSON, not to the user.
 DESKTOP = "libs/desktop/src"
 SKIPPED_DIRS = ("libs/desktop/src/control",)
-# Sources whose texts are never shown in the window: the languages' own
-# names, PDF names, and answers to the control channel and --set.
+# Sources whose texts are never shown in the window: PDF names, the
+# catalog parser's messages, and answers to the control channel and --set.
 SKIPPED_FILES = (
-    "libs/desktop/src/core/i18n.cpp",
     "libs/desktop/src/core/i18n_catalog.cpp",
     "libs/desktop/src/core/enumerations.cpp",
     "libs/desktop/src/core/setting_override.cpp",
@@ -48,6 +47,9 @@ LIBRARY_FILES = (
     "libs/annot/src/kind.cpp",
     "libs/forms/src/actions/triggers.cpp",
 )
+
+# The edits' own labels, which undo and redo labels are made of.
+EDIT_LABELS = "libs/engine/src/edit.cpp"
 
 # Calls whose literal arguments are ids, names or log text, never shown.
 NOT_SHOWN_CALLS = {
@@ -184,6 +186,9 @@ def rows_of(code, texts, library):
         used.add(n)
         rows.append((context, texts[n]))
 
+    # The catalog table's rows: each language's own name is never translated.
+    for m in re.finditer(r"\{\$(\d+)\$,\s*\$(\d+)\$,\s*(?:catalog_text\(|\$\d+\$,\s*PluralRule)", code):
+        used.update((int(m.group(1)), int(m.group(2))))
     for m in re.finditer(r"\btr_ctx\s*\(\s*\$(\d+)\$\s*,\s*\$(\d+)\$", code):
         used.add(int(m.group(1)))
         take(texts[int(m.group(1))], int(m.group(2)))
@@ -214,6 +219,27 @@ def rows_of(code, texts, library):
     return rows
 
 
+def edit_labels(root):
+    """The labels Edit::label() gives: its literals, with the plural that
+    counted() makes and the two words add_or_update() puts before one."""
+    with open(os.path.join(root, EDIT_LABELS), encoding="utf-8") as f:
+        code, texts = scan(f.read())
+    start = code.find("Edit::label() const")
+    body = code[start:code.find("\n}\n", start)]
+    rows = []
+    for m in re.finditer(r"(counted|add_or_update|\w+)?\s*\(?[^$()]*\$(\d+)\$", body):
+        text = texts[int(m.group(2))]
+        if m.group(1) == "counted":
+            rows += [text, text + "s"]
+        elif m.group(1) == "add_or_update":
+            rows += ["Add " + text, "Update " + text]
+        elif looks_shown(text) and not text.endswith(" "):
+            rows.append(text)
+    for m in re.finditer(r'\breturn "(\w+)";', code):
+        rows.append("Remove " + m.group(1))
+    return [("", text) for text in rows]
+
+
 def escape(text):
     return text.replace("\\", "\\\\").replace("\n", "\\n").replace("\t", "\\t")
 
@@ -234,13 +260,15 @@ def sources(root):
 
 def collect(root):
     seen, ordered = set(), []
+    found = []
     for path, library in sorted(sources(root)):
         with open(path, encoding="utf-8") as f:
             code, texts = scan(f.read())
-        for row in rows_of(code, texts, library):
-            if row not in seen:
-                seen.add(row)
-                ordered.append(row)
+        found += rows_of(code, texts, library)
+    for row in found + edit_labels(root):
+        if row not in seen:
+            seen.add(row)
+            ordered.append(row)
     return ordered
 
 

@@ -164,7 +164,7 @@ def looks_shown(text):
         return False
     if re.fullmatch(r"\s*", text) or "\n" in text and "{" in text and '"' in text:
         return False
-    if text.startswith("`"):
+    if text.startswith("`") or re.search(r"[\r\0\x0b\x0c]", text):
         return False
     if " " not in text:
         if re.fullmatch(r"[A-Z][a-z]+[A-Z]\w*", text):

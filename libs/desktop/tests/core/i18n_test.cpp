@@ -94,8 +94,9 @@ TEST(I18n, LookupsFollowTheCurrentCatalogOfTheThread) {
   set_current(*find_catalog("de"));
   EXPECT_EQ(tr("Open"), "Öffnen");
   EXPECT_EQ(tr("Not in the catalog"), "Not in the catalog");
-  EXPECT_EQ(tr_key("Space"), "Leertaste");
-  EXPECT_EQ(tr_key("Home"), "Home");
+  EXPECT_EQ(tr_key("Delete"), "Entf");
+  EXPECT_EQ(tr_key("Home"), "Pos1");
+  EXPECT_EQ(tr_key("Not a key"), "Not a key");
   EXPECT_EQ(current().tr_plural(2, "{n} page", "{n} pages"), "2 Seiten");
   set_current(english());
 }

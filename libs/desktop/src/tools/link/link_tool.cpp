@@ -39,7 +39,7 @@ void links_from_urls(Ctx& ctx) {
   }
   const std::uint64_t count = found.size();
   if (ctx.edits().apply(view->id, engine::CreateLinks{std::move(found), annot::links::LinkStyle{}})) {
-    ctx.notices().show(i18n::current().tr_plural(count, "Created 1 link", "Created {n} links"));
+    ctx.notices().show(i18n::current().tr_plural(count, "Created {n} link", "Created {n} links"));
   }
 }
 

@@ -29,7 +29,7 @@ const std::set<std::string> kStayEnglish = {
 
 // Catalogs this branch holds only in part or not yet: they must parse without
 // warnings, but their gaps and leftovers are not counted.
-const std::set<std::string> kStillTranslating = {"cs", "ru", "bg", "te", "hu", "uk", "it", "ar", "pl"};
+const std::set<std::string> kStillTranslating = {"ru", "bg", "te", "hu", "uk", "it", "ar", "pl"};
 
 std::vector<Key> english_texts() {
   const testkit::ProcessResult run =

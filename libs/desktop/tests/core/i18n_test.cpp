@@ -22,7 +22,9 @@ TEST(I18n, PluralRulesPickTheirForms) {
       EXPECT_EQ(plural_index(rule, counts[i]), forms[i]) << static_cast<int>(rule) << " n=" << counts[i];
     }
   }
-  const std::map<std::string, std::size_t> forms = {{"en", 2}, {"ja", 1}, {"cs", 3}, {"fr", 2}, {"ar", 6}, {"pl", 3}};
+  const std::map<std::string, std::size_t> forms = {
+      {"en", 2}, {"ja", 1}, {"zh-hans", 1}, {"zh-hant", 1}, {"cs", 3}, {"pt-br", 2}, {"de", 2}, {"es", 2}, {"fr", 2},
+      {"ru", 3}, {"bg", 2}, {"te", 2},      {"hu", 2},      {"uk", 3}, {"it", 2},    {"ar", 6}, {"pl", 3}};
   for (const auto& [code, count] : forms) EXPECT_EQ(find_catalog(code)->plural_forms(), count) << code;
 }
 

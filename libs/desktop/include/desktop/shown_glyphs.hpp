@@ -12,8 +12,9 @@
 
 namespace vl::desktop::theme {
 
-// Notes the characters of a text shown in this frame that the fonts lack.
-void note_shown_text(std::string_view text);
+// Notes the characters of a text shown in this frame that the fonts lack;
+// false (noting nothing) while the fonts are not made yet.
+bool note_shown_text(std::string_view text);
 // Whether characters noted wait to be looked for, which the next frame does.
 bool shown_text_waiting();
 // Between frames: looks for the characters noted and rebuilds the fonts

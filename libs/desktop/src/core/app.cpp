@@ -25,6 +25,28 @@
 #include "settings_record.hpp"
 
 namespace vl::desktop {
+namespace {
+
+// Every translation of the catalog, for the fonts to bake their characters:
+// texts painted straight onto a draw list are in no widget, so the tree
+// alone would leave their characters to the toolkit's stand-in. False while
+// the fonts are not made yet; the next frame tries again.
+bool note_catalog_texts(const i18n::Catalog& catalog) {
+  const i18n::catalog::Translations& maps = catalog.maps();
+  bool noted = true;
+  for (const auto& [source, text] : maps.plain) noted = theme::note_shown_text(text) && noted;
+  for (const auto& [source, text] : maps.ids) noted = theme::note_shown_text(text) && noted;
+  for (const auto& [context, table] : maps.contexts) {
+    for (const auto& [source, text] : table) noted = theme::note_shown_text(text) && noted;
+  }
+  for (const auto& [source, forms] : maps.plurals) {
+    for (const std::string& form : forms) noted = theme::note_shown_text(form) && noted;
+  }
+  return noted;
+}
+
+}  // namespace
+
 App::App(RegisterUnits register_units) {
   register_commands();
   // What the host itself asks: the window's events and keys, the pages it
@@ -82,7 +104,11 @@ base::Status<std::string> App::run_command(std::string_view id) { return command
 void App::raw_input(shell::Context& context, std::vector<shell::Event>& events) {
   if (plugin_) plugin_->input_hook(context, events);
   look_.follow_scale(settings_, context.pixels_per_point());
-  theme::bake_shown_text(i18n::catalog_for_setting(settings_.language).code() == "zh-hans");
+  // A newly chosen language has the characters of all its texts baked with
+  // the characters the last frame showed, in one rebuild of the fonts.
+  const i18n::Catalog& language = i18n::catalog_for_setting(settings_.language);
+  if (glyphs_noted_for_ != &language && note_catalog_texts(language)) glyphs_noted_for_ = &language;
+  theme::bake_shown_text(language.code() == "zh-hans");
 }
 
 void App::after_frame(shell::Context& context) {

@@ -368,10 +368,10 @@ bool add_installed(std::vector<InstalledFace>& installed, const std::vector<char
 
 }  // namespace
 
-void note_shown_text(std::string_view text) {
+bool note_shown_text(std::string_view text) {
   ContextState* state = context_state();
   const ImFontAtlas* atlas = ImGui::GetCurrentContext() ? ImGui::GetIO().Fonts : nullptr;
-  if (state == nullptr || !state->fonts_installed || atlas == nullptr || atlas->Fonts.empty()) return;
+  if (state == nullptr || !state->fonts_installed || atlas == nullptr || atlas->Fonts.empty()) return false;
   // Every family is baked for the same characters: the body font stands
   // for them all.
   const ImFont& body = *atlas->Fonts[0];
@@ -384,6 +384,7 @@ void note_shown_text(std::string_view text) {
     if (c > kLastDrawable || body.FindGlyphNoFallback(static_cast<ImWchar>(c))) continue;
     if (!state->shown.found.contains(c) && !state->shown.missing.contains(c)) state->shown.asked.insert(c);
   }
+  return true;
 }
 
 bool shown_text_waiting() {

@@ -173,6 +173,24 @@ TEST(ThemeFonts, CharactersATextShowsAreBakedFromTheFirstFaceThatHasThem) {
   EXPECT_GT(advance(theme::proportional(13), U'\u65E5'), 0);
 }
 
+// A chosen language has every character of its catalog baked, also those
+// of texts painted straight onto a draw list, which no widget holds.
+TEST(ThemeFonts, AChosenLanguageBakesTheCharactersOfAllItsTexts) {
+  if (!debian_fonts_present()) GTEST_SKIP() << "fonts-inter, fonts-jetbrains-mono or fonts-dejavu-core missing";
+  if (fonts::cjk_faces(false).empty()) GTEST_SKIP() << "the text-font library holds no CJK face";
+  shell::TestShell shell;
+  App app{register_units};
+  ASSERT_TRUE(app.apply_setting_override("language", "ja").ok());
+  for (int frame = 0; frame < 3; ++frame) draw_frame(shell, app);
+  // From "Use now" on the home page's tool tiles, and from a dialog not open.
+  for (const Family family : {Family::Proportional, Family::Semibold}) {
+    const theme::Font font = theme::font(family, 13);
+    for (const char32_t c : {U'\u4ECA', U'\u3050', U'\u58A8'}) {
+      EXPECT_GT(advance(font, c), 0) << first_face(font) << " lacks U+" << std::hex << static_cast<int>(c);
+    }
+  }
+}
+
 // Characters no face of the program has (Thai) come from the installed
 // font fontconfig chooses for them, in every family, before the system face.
 TEST(ThemeFonts, CharactersNoFaceOfTheProgramHasComeFromAnInstalledFont) {

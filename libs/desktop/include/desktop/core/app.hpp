@@ -36,6 +36,10 @@
 #include "engine/engine.hpp"
 #include "shell/context.hpp"
 
+namespace vl::desktop::i18n {
+class Catalog;
+}
+
 namespace vl::desktop {
 
 class App : public shell::Application {
@@ -137,6 +141,9 @@ class App : public shell::Application {
   std::vector<FrameHook> hooks_;
   std::shared_ptr<FramePlugin> plugin_;
   std::vector<shell::TextureId> retired_textures_;
+  // The interface language whose texts' characters were last handed to the
+  // fonts, so a newly chosen one is baked in full once.
+  const i18n::Catalog* glyphs_noted_for_ = nullptr;
   std::shared_ptr<LateWaker> wake_ = std::make_shared<LateWaker>();
   // After the waker its workers wake, before the units that use them.
   Inbox inbox_{[wake = wake_] { wake->wake(); }};

@@ -13,7 +13,8 @@ tr_plural, tr_key) or through a table or helper that is translated later
 (command labels, tool hub rows, button_row's labels, kKinds-like tables).
 The second kind is found by shape: every other literal of those sources
 that reads as interface text (a capital first letter or a space; not an
-identifier, a path, a format or a log message).
+identifier, a path, a format or a log message). The edits' labels, which
+undo and redo labels are made of, come from the engine's Edit::label().
 
 Usage: tools/i18n_texts.py [--root DIR] [--output FILE]
 """

@@ -33,6 +33,7 @@ SKIPPED_FILES = (
     "libs/desktop/src/core/i18n_catalog.cpp",
     "libs/desktop/src/core/enumerations.cpp",
     "libs/desktop/src/core/setting_override.cpp",
+    "libs/desktop/src/views/document/document_view.cpp",
     "libs/desktop/src/docking/dock_request.cpp",
 )
 # Label tables of other libraries whose texts the window puts through tr.

@@ -1,9 +1,13 @@
 // The window in Arabic: started with --language ar, the menu bar and an
 // open menu show the Arabic catalog's texts in the order they are read
 // right to left (fribidi, reading the catalog file itself, says which),
-// and the title strip and the open File menu look as recorded.
+// and the title strip and the open File menu look as recorded. In every
+// other language the menu bar, the tools hub, the open File menu, the
+// Print dialog and Preferences show no English text their catalog
+// translates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -19,10 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// English to Arabic from the plain entries of the shipped catalog.
-std::map<std::string, std::string> arabic_catalog() {
+// English to the language's texts from the plain entries of its shipped
+// catalog.
+std::map<std::string, std::string> catalog_of(const std::string& code) {
   std::map<std::string, std::string> rows;
-  std::ifstream in(fs::path(VL_CATALOG_DIR) / "ar.tsv");
+  std::ifstream in(fs::path(VL_CATALOG_DIR) / (code + ".tsv"));
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] != '\t') continue;
@@ -60,7 +65,7 @@ TEST(LanguageWindow, ArabicMenusReadRightToLeftAsTheCatalogSays) {
   if (!testkit::tool_available("fribidi")) GTEST_SKIP() << "fribidi is not installed";
   const fs::path document = corpus_file("pdfjs__two_pages.pdf");
   if (!fs::exists(document)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
-  const std::map<std::string, std::string> catalog = arabic_catalog();
+  const std::map<std::string, std::string> catalog = catalog_of("ar");
   ASSERT_GE(catalog.size(), 10u);
   Window window({"--language", "ar", document.string()});
   ASSERT_TRUE(window.client);
@@ -88,6 +93,65 @@ TEST(LanguageWindow, ArabicMenusReadRightToLeftAsTheCatalogSays) {
   client.call("ui.quit", Json::object());
   EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }
+
+// The labels drawn now that read as an English text the catalog gives
+// another translation for, unless they are themselves the translation of
+// another text (German "Start" is the translation of "Home").
+std::set<std::string> english_left(Client& client, const std::map<std::string, std::string>& catalog) {
+  std::set<std::string> translations;
+  for (const auto& [english, translated] : catalog) translations.insert(translated);
+  std::set<std::string> left;
+  const Json reply = client.call("ui.inspect", {{"limit", 5000}});
+  for (const Json& w : reply["result"]["widgets"]) {
+    const std::string label = w.value("label", "");
+    const auto found = catalog.find(label);
+    if (found != catalog.end() && found->second != label && !translations.contains(label)) left.insert(label);
+  }
+  return left;
+}
+
+class EveryLanguage : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EveryLanguage, TheMenusToolsAndDialogsShowNoEnglishTheCatalogTranslates) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path document = corpus_file("pdfjs__two_pages.pdf");
+  if (!fs::exists(document)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  const std::string code = GetParam();
+  const std::map<std::string, std::string> catalog = catalog_of(code);
+  ASSERT_TRUE(catalog.contains("File")) << code;
+  Window window({"--language", code, document.string()});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  EXPECT_EQ(client.call("ui.state")["result"]["language"], code);
+  // The menu bar, the mode bar and the tools hub beside the document.
+  ASSERT_TRUE(labels(client, "button").contains(catalog.at("File")));
+  EXPECT_EQ(english_left(client, catalog), std::set<std::string>{});
+
+  ASSERT_TRUE(client.call("ui.click", {{"label", catalog.at("File")}, {"role", "button"}}).contains("result"));
+  ASSERT_TRUE(labels(client, "menuitem").contains(catalog.at("Close file")));
+  EXPECT_EQ(english_left(client, catalog), std::set<std::string>{}) << "the File menu";
+  client.call("ui.key", {{"key", "Escape"}});
+
+  for (const char* command : {"print.dialog", "app.preferences"}) {
+    SCOPED_TRACE(command);
+    ASSERT_TRUE(client.call("ui.command", {{"id", command}}).contains("result"));
+    ASSERT_TRUE(wait_for_state(client, [](const Json& s) { return !s["dialog"].is_null(); })["dialog"].is_string());
+    EXPECT_EQ(english_left(client, catalog), std::set<std::string>{});
+    client.call("ui.key", {{"key", "Escape"}});
+    wait_for_state(client, [](const Json& s) { return s["dialog"].is_null(); });
+  }
+  client.call("ui.quit", Json::object());
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogs, EveryLanguage,
+                         ::testing::Values("ja", "zh-hans", "zh-hant", "cs", "pt-br", "de", "es", "fr", "ru", "bg",
+                                           "te", "hu", "uk", "it", "pl"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace vl::gui_test

@@ -1,10 +1,13 @@
 #include "page_pointer.hpp"
 
+#include <string>
+
 #include "comment_paint.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/named_pages.hpp"
 #include "desktop/canvas/page_input.hpp"
 #include "desktop/core/tool_host.hpp"
+#include "desktop/i18n.hpp"
 #include "desktop/ui_scale.hpp"
 #include "find_frame.hpp"
 #include "shell/key.hpp"
@@ -39,7 +42,9 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
   view.placements.clear();
   for (const PageDraw& draw : plan.pages) view.placements.emplace_back(draw.page, draw.placement);
 
-  const Widgets::Sense sense = widgets.sensing_area("Pages##canvas", area);
+  // Known to automation by its name in the user's language; the id stays
+  // the same in every language.
+  const Widgets::Sense sense = widgets.sensing_area(std::string(i18n::tr("Pages")) + "###canvas", area);
   const bool drag_started = sense.held && sense.moved && !view.dragging;
   if (drag_started) {
     view.dragging = true;

@@ -27,10 +27,6 @@ const std::set<std::string> kStayEnglish = {
     "HTML",     "CSV", "JPEG",  "PNG",   "TIFF",   "XML",  "OK",
 };
 
-// Catalogs this branch holds only in part or not yet: they must parse without
-// warnings, but their gaps and leftovers are not counted.
-const std::set<std::string> kStillTranslating = {"ru", "bg", "te", "hu", "uk", "it", "ar", "pl"};
-
 std::vector<Key> english_texts() {
   const testkit::ProcessResult run =
       testkit::run_tool({"python3", std::string(VL_SOURCE_DIR) + "/tools/i18n_texts.py", "--root", VL_SOURCE_DIR});
@@ -63,7 +59,6 @@ TEST(CatalogCheck, EveryCatalogTranslatesEveryTextAndNothingElse) {
     // The parse warnings cover broken placeholders, a wrong number of
     // plural forms, bad escapes and duplicates.
     EXPECT_EQ(language.errors(), std::vector<std::string>{}) << code;
-    if (kStillTranslating.contains(code)) continue;
     const catalog::Entries parsed = catalog::parse_entries(catalog_text(code), language.plural_forms());
     std::set<Key> present;
     for (const catalog::Entry& entry : parsed.entries) {

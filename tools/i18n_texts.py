@@ -173,9 +173,10 @@ def looks_shown(text):
             return False  # a PDF name such as InitialView
         # One word: an interface word starts with a capital and reads as
         # a word (OK, Cancel, PDF/A), not as an id, path or key.
-        if re.search(r"[_.:/\\=<>@#$\[\]()]", text) and not re.fullmatch(r"[A-Z][A-Za-z]*(/[A-Z][A-Za-z]*)?…?", text):
+        # A field's label may end with a colon ("Printer:").
+        if re.search(r"[_.:/\\=<>@#$\[\]()]", text) and not re.fullmatch(r"[A-Z][A-Za-z\-]*(/[A-Z][A-Za-z]*)?(…|:)?", text):
             return False
-        return bool(re.fullmatch(r"[A-Z][\w'’\-]*…?", text)) and not re.fullmatch(r"[A-Z0-9_]+", text) or text in ("OK",)
+        return bool(re.fullmatch(r"[A-Z][\w'’\-]*(…|:)?", text)) and not re.fullmatch(r"[A-Z0-9_]+", text) or text in ("OK",)
     if re.fullmatch(r"[a-z0-9_.\-]+( [a-z0-9_.\-]+)*", text) and len(text.split()) == 1:
         return False
     return True

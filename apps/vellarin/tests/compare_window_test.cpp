@@ -174,6 +174,16 @@ TEST(CompareWindow, FindsWhatTheCommandLineFindsMarksItAndPairsThePages) {
   EXPECT_TRUE(check.exited_with(0)) << check.out << check.err;
 }
 
+// With both files open, the active one compared through the dialog with
+// the other one, which the dialog offers by name: ui.state's comparison
+// once it shows, else null.
+Json compare_with(Client& client, const std::string& older) {
+  wait_for_state(client, [](const Json& s) { return s["documents"].size() == 2; });
+  if (!client.call("ui.command", {{"id", "doc.compare"}}).contains("result") || !shows(client, older)) return nullptr;
+  if (!client.call("ui.click", {{"label", "Compare"}}).contains("result")) return nullptr;
+  return wait_for_state(client, [](const Json& s) { return s["compare"].is_object(); })["compare"];
+}
+
 TEST(CompareWindow, ADocumentAgainstItselfHasTheSameText) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   const fs::path source = corpus_file("pdfjs__tracemonkey.pdf");
@@ -184,14 +194,10 @@ TEST(CompareWindow, ADocumentAgainstItselfHasTheSameText) {
   Window window({(folder / "a.pdf").string(), (folder / "b.pdf").string()});
   ASSERT_TRUE(window.client);
   Client& client = *window.client;
-  wait_for_state(client, [](const Json& s) { return s["documents"].size() == 2; });
-  ASSERT_TRUE(client.call("ui.command", {{"id", "doc.compare"}}).contains("result"));
-  ASSERT_TRUE(shows(client, "a.pdf"));
-  ASSERT_TRUE(client.call("ui.click", {{"label", "Compare"}}).contains("result"));
-  const Json compared = wait_for_state(client, [](const Json& s) { return s["compare"].is_object(); });
-  ASSERT_TRUE(compared["compare"].is_object());
-  EXPECT_EQ(compared["compare"]["changes"].size(), 0u);
-  EXPECT_EQ(compared["compare"]["visual"].size(), 0u);
+  const Json compared = compare_with(client, "a.pdf");
+  ASSERT_TRUE(compared.is_object());
+  EXPECT_EQ(compared["changes"].size(), 0u);
+  EXPECT_EQ(compared["visual"].size(), 0u);
   EXPECT_EQ(wait_for_notice(client, "The text"), "The text is the same");
   EXPECT_TRUE(shows(client, "No differences in the text."));
   ASSERT_TRUE(client.call("ui.click", {{"label", "Mark as comments"}}).contains("result"));
@@ -221,11 +227,7 @@ TEST(CompareWindow, AnInsertedBlankPageIsADifference) {
   Window window({(folder / "a.pdf").string(), (folder / "b.pdf").string()});
   ASSERT_TRUE(window.client);
   Client& client = *window.client;
-  wait_for_state(client, [](const Json& s) { return s["documents"].size() == 2; });
-  ASSERT_TRUE(client.call("ui.command", {{"id", "doc.compare"}}).contains("result"));
-  ASSERT_TRUE(shows(client, "a.pdf"));
-  ASSERT_TRUE(client.call("ui.click", {{"label", "Compare"}}).contains("result"));
-  const Json compared = wait_for_state(client, [](const Json& s) { return s["compare"].is_object(); })["compare"];
+  const Json compared = compare_with(client, "a.pdf");
   ASSERT_TRUE(compared.is_object());
   EXPECT_EQ(compared["changes"].size(), 0u) << compared["changes"].dump();
   EXPECT_EQ(compared["pages_added"], Json::array({3}));
@@ -250,11 +252,7 @@ TEST(CompareWindow, TheReportOpensAsANewTabThatPdftotextReads) {
   Window window({(dialog.folder / "old.pdf").string(), dialog.document.string()}, {.programs = dialog.programs});
   ASSERT_TRUE(window.client);
   Client& client = *window.client;
-  wait_for_state(client, [](const Json& s) { return s["documents"].size() == 2; });
-  ASSERT_TRUE(client.call("ui.command", {{"id", "doc.compare"}}).contains("result"));
-  ASSERT_TRUE(shows(client, "old.pdf"));
-  ASSERT_TRUE(client.call("ui.click", {{"label", "Compare"}}).contains("result"));
-  ASSERT_TRUE(wait_for_state(client, [](const Json& s) { return s["compare"].is_object(); })["compare"].is_object());
+  ASSERT_TRUE(compare_with(client, "old.pdf").is_object());
   ASSERT_TRUE(shows(client, "Report\u2026"));
   ASSERT_TRUE(client.call("ui.click", {{"label", "Report\u2026"}}).contains("result"));
   const Json reported = wait_for_state(client, [](const Json& s) { return s["documents"].size() == 3; });

@@ -118,9 +118,10 @@ JsonResult doc_export_all_images(Session& session, const Json& args) {
   auto extracted = exporting::extract_images(*document, page_indices(pages), min_side);
   if (!extracted) return base::err(ToolError::msg(extracted.error()));
   const std::string base = exporting::base_name(document->name());
+  // to.folder, not the binding: clang does not let a lambda capture one.
   const auto image_path = [&](std::size_t k) {
     const exporting::ExtractedImage& image = extracted->images[k];
-    return safe_file_name(folder, exporting::extracted_image_name(base, image.page, k + 1, image.file.extension));
+    return safe_file_name(to.folder, exporting::extracted_image_name(base, image.page, k + 1, image.file.extension));
   };
   // Every name is checked before the first file is written.
   for (std::size_t k = 0; k < extracted->images.size(); ++k) VL_CHECK(may_write(args, image_path(k)));

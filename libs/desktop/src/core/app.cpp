@@ -48,6 +48,9 @@ bool note_catalog_texts(const i18n::Catalog& catalog) {
 }  // namespace
 
 App::App(RegisterUnits register_units) {
+  // Before the first frame too: a control call or a setting at start-up
+  // may drop page textures already.
+  ctx_.set_textures(wake_, retired_textures_);
   register_commands();
   // What the host itself asks: the window's events and keys, the pages it
   // draws, its settings, saving and the signed-edit gate of every edit.

@@ -33,7 +33,6 @@ void App::frame(shell::Context& context) {
 
 void App::begin_frame(shell::Context& context) {
   ctx_.set_window(&context);
-  ctx_.set_textures(wake_, retired_textures_);
   wake_->attach(context.waker());
   for (const shell::TextureId texture : retired_textures_) context.destroy_texture(texture);
   retired_textures_.clear();

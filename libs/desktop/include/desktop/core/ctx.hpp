@@ -67,7 +67,7 @@ class Ctx {
   void set_palette(const theme::Palette& palette) { palette_ = &palette; }
   // What a view's renderer wakes the window with, and where the textures
   // it drops while drawing go (destroyed once the frame that may still
-  // draw them is over); set with the window.
+  // draw them is over); set when the application is made.
   const std::shared_ptr<shell::Waker>& waker() const { return waker_; }
   std::vector<shell::TextureId>& retired() const { return *retired_; }
   void set_textures(std::shared_ptr<shell::Waker> waker, std::vector<shell::TextureId>& retired) {

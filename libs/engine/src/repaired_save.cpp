@@ -8,12 +8,6 @@
 namespace vl::engine::detail {
 namespace {
 
-// A repair leaves no cross-reference sections behind; a new document has
-// no bytes at all.
-bool was_repaired(const cos::Document& document) {
-  return document.xref_offsets().empty() && !document.data()->empty();
-}
-
 bool names_stream(const cos::Document& document, const cos::Object& entry) {
   return static_cast<bool>(cos::stream(document, cos::Resolved<cos::Object>(entry)));
 }
@@ -38,6 +32,10 @@ std::optional<std::string> non_stream_content(const cos::Document& copy) {
 }
 
 }  // namespace
+
+bool was_repaired(const cos::Document& document) {
+  return document.xref_offsets().empty() && !document.data()->empty();
+}
 
 std::optional<cos::Document> with_stream_contents(const cos::Document& document) {
   if (!was_repaired(document)) return std::nullopt;

@@ -44,7 +44,9 @@ base::Result<FileBytes, EngineError> Engine::save_incremental_bytes(DocumentId i
   if (!session->parsed_) return session->source_bytes_;
   const std::optional<cos::Document> tidied = detail::with_stream_contents(session->parsed_->document);
   const cos::Document& doc = tidied ? *tidied : session->parsed_->document;
-  if (!doc.has_changes()) return doc.data();
+  // A repaired file's own bytes need the repair again: it is written anew
+  // even when nothing changed.
+  if (!doc.has_changes() && !detail::was_repaired(doc)) return doc.data();
   const cos::SaveOptions options = detail::with_metadata_dates(save_options(), doc);
   return written([&] { return doc.save_incremental(options); });
 }

@@ -17,6 +17,7 @@
 #include "testkit/damaged_pdfs.hpp"
 #include "testkit/pdf_builder.hpp"
 #include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
 #include "testkit/self_child.hpp"
 
 namespace vl::engine {
@@ -115,6 +116,31 @@ TEST(Save, TheCopyOfARepairedDocumentMustReadCleanly) {
     }
     ASSERT_FALSE(checked.ok());
     EXPECT_TRUE(checked.error().message().starts_with(c.message)) << checked.error().message();
+  }
+}
+
+// A file whose cross-reference data is gone opens by a repair; saved with
+// no change, both ways, it is written anew as a file qpdf reads without a
+// warning, and the save is taken.
+TEST(Save, AnUnchangedRepairedDocumentIsWrittenAnew) {
+  const std::string body = "%PDF-1.7\n" + testkit::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                           testkit::obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
+                           testkit::obj(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] >>") +
+                           "trailer\n<< /Root 1 0 R >>\n%%EOF\n";
+  const FileBytes no_xref = std::make_shared<const base::ReadOnlyBytes>(base::ByteVec(body.begin(), body.end()));
+  const testkit::ScratchDir dir;
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "full" : "incremental");
+    Engine engine;
+    const DocumentId id = engine.open("a.pdf", std::nullopt, no_xref, std::nullopt).value();
+    const auto saved = full ? engine.save_full_bytes(id) : engine.save_incremental_bytes(id);
+    ASSERT_TRUE(saved.ok()) << saved.error().message();
+    EXPECT_NE(*saved, no_xref);
+    const auto adopted = engine.mark_saved(id, *saved, std::nullopt);
+    ASSERT_TRUE(adopted.ok()) << adopted.error().message();
+    ASSERT_TRUE(testkit::write_file(dir / "saved.pdf", (*saved)->span()));
+    const testkit::ProcessResult checked = testkit::run_tool({"qpdf", "--check", (dir / "saved.pdf").string()});
+    EXPECT_TRUE(checked.ok()) << checked.out;
   }
 }
 

@@ -10,6 +10,10 @@
 
 namespace vl::engine::detail {
 
+// A repair leaves no cross-reference sections behind; a new document has
+// no bytes at all.
+bool was_repaired(const cos::Document& document);
+
 // For a document repaired on opening, a copy whose pages' content arrays
 // keep only the entries that name streams: a damaged file's array may name
 // a missing object, which a save would write as null. None when the

@@ -231,13 +231,14 @@ void Renderer::stroke(const interp::Path& path, const content::Matrix& transform
   cairo_t* cr = cr_.get();
   const AppliedStroke applied = apply_stroke(style, thin, path, transform);
   if (!visible_on_canvas(path, transform, applied.reach, width_, height_)) return;
-  // Thin rules along the pixel grid are drawn in device space on whole
-  // rows or columns; dashes then need one scale along both axes.
+  // Rules thinner than a pixel along the pixel grid are drawn in device
+  // space on whole rows or columns; dashes then need one scale along both
+  // axes.
   const double s = axis_scale(transform);
   std::optional<SnappedStroke> snapped;
   const bool even_scale =
       std::abs(std::hypot(transform.a, transform.b) - std::hypot(transform.c, transform.d)) <= 1e-9 * s;
-  if (!thin && applied.device_width <= kMaxSnappedStrokePixels && (style.dash.empty() || even_scale)) {
+  if (!thin && applied.device_width < kMaxSnappedStrokePixels && (style.dash.empty() || even_scale)) {
     snapped = snap_stroke(path, transform, applied.device_width);
   }
   // A shading is evaluated over the path's box grown by the stroke's width.

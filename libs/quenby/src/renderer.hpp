@@ -111,10 +111,21 @@ class Renderer final : public interp::Device {
   // area (device space, what the drawing can touch); false when it paints
   // nothing. A shading's clip comes back in clip.
   bool set_source(const interp::Paint& paint, const cos::Rect& area, const interp::Path*& clip);
-  bool set_tiling_source(const interp::TilingPattern& tiling, const interp::Paint& paint);
-  // The pixels of a tiling pattern's cell, drawn once per pattern, scale
-  // and colour; null when they cannot be had.
-  SharedSurface tiling_cell(const interp::TilingPattern& tiling, const interp::Paint& paint, const CellGeometry& cell);
+  bool set_tiling_source(const interp::TilingPattern& tiling, const interp::Paint& paint, const cos::Rect& area);
+  // The pattern laid at device resolution over area: its cell drawn under
+  // the pattern matrix itself and copied on whole pixels; none when that
+  // would take too many copies or pixels (the repeated cell is used then).
+  std::optional<bool> set_device_tiling_source(const interp::TilingPattern& tiling, const interp::Paint& paint,
+                                               const cos::Rect& area);
+  // Tiling cells drawn so far: pattern identity, whether the cell repeats
+  // (else it is copied on whole pixels), its size, its placement into the
+  // cell image, colour of an uncoloured pattern.
+  using CellKey = std::tuple<std::uint64_t, bool, std::uint32_t, std::uint32_t, std::array<double, 6>, std::uint32_t>;
+  // The pixels of a tiling pattern's cell (the key's size), its box drawn
+  // at each placement (pattern space to the cell's pixels), kept by key;
+  // null when they cannot be had.
+  SharedSurface tiling_cell(const interp::TilingPattern& tiling, const CellKey& key,
+                            const std::vector<content::Matrix>& placements);
   bool set_shading_source(const interp::ShadingPattern& shading, float opacity, const cos::Rect& area);
 
   void fill(const interp::Path& path, const content::Matrix& transform, const interp::Paint& paint,
@@ -191,9 +202,6 @@ class Renderer final : public interp::Device {
   std::vector<std::optional<cos::Rect>> clip_boxes_;
   bool glyph_pixels_known_ = false;
   std::optional<PixelTarget> glyph_pixels_;
-  // Tiling cells drawn so far: pattern identity, cell size and transform,
-  // colour of an uncoloured pattern.
-  using CellKey = std::tuple<std::uint64_t, std::uint32_t, std::uint32_t, std::array<double, 4>, std::uint32_t>;
   std::map<CellKey, SharedSurface> cells_;
   std::uint64_t cell_bytes_ = 0;
 };

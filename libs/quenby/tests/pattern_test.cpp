@@ -180,6 +180,35 @@ TEST(TilingCellGeometry, CapsAndSteps) {
   EXPECT_DOUBLE_EQ(tiling_cell_scale(1, 0, 3000), 1);
 }
 
+// Tiles laid at device resolution: the box of tile (0, 0) rounded out to
+// whole pixels, the steps in pixels and the tiles reaching into a region.
+TEST(DeviceTiles, CellStepsAndRange) {
+  // A 4 unit box and step at 2.5 pixels a unit, its origin at (0.5, 0.25):
+  // the cell spans pixels 0..11 by 0..11, a step is 10 pixels, and tiles
+  // -1..3 reach into pixels 0..30 (tile -1 reaches 1.5 pixels in).
+  const auto tiles = device_tiles({0, 0, 4, 4}, 4, 4, content::Matrix{2.5, 0, 0, 2.5, 0.5, 0.25}, {0, 0, 30, 20}, 100);
+  ASSERT_TRUE(tiles);
+  EXPECT_EQ(tiles->cell, (std::array<int, 4>{0, 0, 11, 11}));
+  EXPECT_DOUBLE_EQ(tiles->x_step[0], 10);
+  EXPECT_DOUBLE_EQ(tiles->y_step[1], 10);
+  EXPECT_LE(tiles->i0, -1);
+  EXPECT_GE(tiles->i1, 2);
+  EXPECT_LE(tiles->j0, -1);
+  EXPECT_GE(tiles->j1, 1);
+  EXPECT_LE((tiles->i1 - tiles->i0 + 1) * (tiles->j1 - tiles->j0 + 1), 30);
+  // A page flip turns the y step upward.
+  const auto flipped = device_tiles({0, 0, 4, 4}, 4, 4, content::Matrix{1, 0, 0, -1, 0, 100}, {0, 0, 8, 100}, 1000);
+  ASSERT_TRUE(flipped);
+  EXPECT_DOUBLE_EQ(flipped->y_step[1], -4);
+  EXPECT_EQ(flipped->cell, (std::array<int, 4>{0, 96, 4, 100}));
+  // More tiles than allowed, a cell larger than the side limit, a zero step
+  // or a number that is not finite give none.
+  EXPECT_FALSE(device_tiles({0, 0, 1, 1}, 1, 1, content::Matrix{}, {0, 0, 1000, 1000}, 4096));
+  EXPECT_FALSE(device_tiles({0, 0, 1, 1}, 1, 1, content::Matrix{5000, 0, 0, 5000, 0, 0}, {0, 0, 10, 10}, 4096));
+  EXPECT_FALSE(device_tiles({0, 0, 1, 1}, 0, 1, content::Matrix{}, {0, 0, 10, 10}, 4096));
+  EXPECT_FALSE(device_tiles({0, 0, 1, 1}, 1, 1, content::Matrix{NAN, 0, 0, 1, 0, 0}, {0, 0, 10, 10}, 4096));
+}
+
 constexpr const char* kAxial =
     "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Extend [true true] "
     "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";

@@ -1,6 +1,9 @@
 // Small built pages held to the fidelity check against pdftoppm and
-// mutool, each with the pixel facts that pin what it shows without the
-// peers: rules a pixel wide or wider drawn anti-aliased where they fall.
+// mutool where the two agree, and to the pixel facts that pin what they
+// show without the peers: rules a pixel wide or wider drawn anti-aliased
+// where they fall, and tiling patterns as sharp as the page around them
+// (on such pages the peers lay tiles a pixel apart from each other, so
+// only the facts judge them).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -97,6 +100,70 @@ TEST(PeerPages, RulesAPixelWideOrWiderAreDrawnWhereTheyFall) {
   if (!test::peers_available()) GTEST_SKIP() << "pdftoppm or mutool is not installed";
   const test::PeerShares shares = test::peer_shares(ours, test::peer_pictures(builder, kDpi));
   EXPECT_LE(shares.best(), test::kPeerShare) << "pdftoppm " << shares.pdftoppm << ", mutool " << shares.mutool;
+}
+
+// A pattern of one cell program every 4 units under [scale 0 0 scale 0.37
+// 0.61], its origin inside a pixel.
+std::string pattern_dictionary(double scale) {
+  return format(
+      "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 4 4] /XStep 4 /YStep 4 "
+      "/Matrix [%.4f 0 0 %.4f 0.37 0.61] /Resources << >> >>",
+      scale, scale);
+}
+
+// Three bars of a 100 × 100 pixel page, each filled with the cell at one of
+// the scales; with direct, the cell's program is run for every tile
+// instead, under the same clips.
+void add_patterned_bars(PdfBuilder& builder, const char* cell, const std::vector<double>& scales, bool direct) {
+  std::string patterns;
+  std::string content;
+  for (std::size_t n = 0; n < scales.size(); ++n) {
+    const double s = scales[n];
+    content += format("q 4 %.2f 64 18 re W n\n", 4 + 23 * n);
+    if (direct) {
+      for (int j = -1; j * 4 * s < 72; ++j) {
+        for (int i = -1; i * 4 * s < 72; ++i) {
+          content += format("q %.4f 0 0 %.4f 0.37 0.61 cm ", s, s) +
+                     format("1 0 0 1 %.0f %.0f cm 0 0 4 4 re W n ", 4 * i, 4 * j) + cell + " Q\n";
+        }
+      }
+    } else {
+      const auto pattern = builder.add_stream(pattern_dictionary(s), cell);
+      patterns += "/P" + std::to_string(n) + " " + std::to_string(pattern.number) + " 0 R ";
+      content += "/Pattern cs /P" + std::to_string(n) + " scn 0 0 72 72 re f\n";
+    }
+    content += "Q\n";
+  }
+  builder.add_page(content, "/MediaBox [0 0 72 72] /Resources << /Pattern << " + patterns + ">> >>");
+}
+
+// A cell is drawn at the device resolution of its use: where a step is a
+// whole number of pixels (5, 8 and 11 here) the pattern is exactly its
+// cell's program run for every tile, however its origin falls inside a
+// pixel; where steps fall at fractions of a pixel, each tile still holds
+// the cell's own pixels (here whole-pixel squares, which resampling would
+// blend into the white around them).
+TEST(PeerPages, PatternsAreDrawnAtDeviceResolution) {
+  const char* triangle = "0 0 0.6 rg 0.3 0.2 m 3.4 0.9 l 1.1 3.6 l f";
+  PdfBuilder builder;
+  add_patterned_bars(builder, triangle, {0.9, 1.44, 1.98}, false);
+  add_patterned_bars(builder, triangle, {0.9, 1.44, 1.98}, true);
+  add_patterned_bars(builder, "0 0 0.6 rg 0 0 2 2 re f", {0.83, 1.27, 2.05}, false);
+  const auto doc = builder.document();
+  const test::Pixmap pattern = *test::render_page(*doc, 0, kDpi);
+  const test::Pixmap tiles = *test::render_page(*doc, 1, kDpi);
+  EXPECT_LE(test::differing_share(pattern, tiles, 8), 0.001);
+  const test::Pixmap squares = *test::render_page(*doc, 2, kDpi);
+  int blended = 0;
+  for (int y = 0; y < squares.height; ++y) {
+    for (int x = 0; x < squares.width; ++x) {
+      const test::Rgb p = squares.pixel(x, y);
+      const bool blue = p == test::Rgb{0, 0, 153};
+      const bool white = p == test::Rgb{255, 255, 255};
+      blended += blue || white ? 0 : 1;
+    }
+  }
+  EXPECT_EQ(blended, 0);
 }
 
 }  // namespace

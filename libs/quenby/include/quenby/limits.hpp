@@ -37,6 +37,11 @@ inline constexpr std::uint32_t kMaxResampledSide = 32767;
 // Largest side of a tiling pattern's cell in pixels, along its box and along
 // one step: a tiny cell under a huge scale cannot ask for a huge image.
 inline constexpr double kMaxTilingCellSide = 3000;
+// A tiling pattern is laid at device resolution, its cell copied on whole
+// pixels, when the area it fills takes at most this many copies and this
+// many pixels; past either its cell is repeated by cairo instead.
+inline constexpr std::uint64_t kMaxDeviceTiles = 4096;
+inline constexpr double kMaxDeviceTilingPixels = 16.0 * 1024 * 1024;
 // Bytes of rasterised glyph masks one cache keeps; past it the cache starts
 // afresh, so a thread that renders for hours holds no more.
 inline constexpr std::size_t kMaxGlyphMaskBytes = std::size_t{64} << 20;

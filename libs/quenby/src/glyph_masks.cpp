@@ -125,11 +125,11 @@ std::optional<GlyphPlacement> GlyphMasks::place(const content::Matrix& m) {
   const double em = 1000 * std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
   if (!(em <= kMaxEmPixels) || em < 0.5) return std::nullopt;
   if (std::abs(m.e) > 1e7 || std::abs(m.f) > 1e7) return std::nullopt;
-  const double x = std::floor(m.e * 3 + 0.5) / 3;
+  const auto [x, y] = glyph_origin(m.e, m.f);
   GlyphPlacement p;
   p.x = static_cast<int>(std::floor(x));
   p.phase = static_cast<int>(std::lround((x - p.x) * 3));
-  p.y = static_cast<int>(std::floor(m.f + 0.5));
+  p.y = static_cast<int>(y);
   return p;
 }
 

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "cairo_handles.hpp"
@@ -41,6 +43,12 @@ struct GlyphPlacement {
   int y = 0;
   int phase = 0;  // thirds of a pixel right of x
 };
+
+// Where a glyph whose origin falls at (x, y) device pixels is set: on the
+// nearest third of a pixel across and the nearest whole pixel down.
+inline std::pair<double, double> glyph_origin(double x, double y) {
+  return {std::floor(x * 3 + 0.5) / 3, std::floor(y + 0.5)};
+}
 
 // The linear part of the transform and the phase: with the glyph, what a
 // mask is drawn from.

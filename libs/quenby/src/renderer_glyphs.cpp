@@ -53,13 +53,15 @@ void Renderer::do_draw_glyph(const interp::Glyph& glyph, const content::Matrix& 
     const bool filling = mode.kind == interp::GlyphMode::Kind::Fill;
     const bool was = inside_type3_;
     if (filling) inside_type3_ = true;
-    // Filled glyphs start on a whole pixel, as outline glyphs do: bitmap
-    // glyphs then keep their strokes sharp and a line its baseline.
+    // Filled glyphs are placed as outline glyphs are: the origin on a whole
+    // pixel vertically, which keeps a line its baseline, and on thirds of a
+    // pixel across, so that small glyphs keep their spacing.
     content::Matrix placed = transform;
     if (filling) {
       const auto [x, y] = glyph_transform.multiply(transform).apply(0, 0);
       if (std::isfinite(x) && std::isfinite(y)) {
-        placed = transform.multiply(content::Matrix::translate(std::round(x) - x, std::round(y) - y));
+        const auto [to_x, to_y] = glyph_origin(x, y);
+        placed = transform.multiply(content::Matrix::translate(to_x - x, to_y - y));
       }
     }
     glyph.run(*this, placed, glyph_transform);

@@ -1,9 +1,10 @@
 // Small built pages held to the fidelity check against pdftoppm and
 // mutool where the two agree, and to the pixel facts that pin what they
 // show without the peers: rules a pixel wide or wider drawn anti-aliased
-// where they fall, and tiling patterns as sharp as the page around them
-// (on such pages the peers lay tiles a pixel apart from each other, so
-// only the facts judge them).
+// where they fall, tiling patterns as sharp as the page around them (on
+// such pages the peers lay tiles a pixel apart from each other, so only the
+// facts judge them), and small Type3 glyphs set where their origins fall,
+// as outline glyphs are.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -164,6 +165,41 @@ TEST(PeerPages, PatternsAreDrawnAtDeviceResolution) {
     }
   }
   EXPECT_EQ(blended, 0);
+}
+
+// A line of Type3 glyphs (stems and bowls drawn as paths) a few pixels high
+// on a page 70 pixels high, their origins at every third of a pixel.
+void add_small_type3_line(PdfBuilder& builder, double size) {
+  const auto stem = builder.add_stream("<< >>", "400 0 0 0 400 700 d1 60 0 m 160 0 l 160 700 l 60 700 l f");
+  const auto bowl = builder.add_stream(
+      "<< >>",
+      "560 0 0 0 560 500 d1 280 0 m 430 0 520 110 520 250 c 520 390 430 500 280 500 c 130 500 40 390 "
+      "40 250 c 40 110 130 0 280 0 c h 280 90 m 190 90 130 160 130 250 c 130 340 190 410 280 410 c "
+      "370 410 430 340 430 250 c 430 160 370 90 280 90 c h f");
+  const auto font = builder.add(
+      "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 600 700] /FontMatrix [0.001 0 0 0.001 0 0] "
+      "/CharProcs << /s " +
+      std::to_string(stem.number) + " 0 R /o " + std::to_string(bowl.number) +
+      " 0 R >> /Encoding << /Differences [97 /s /o] >> /FirstChar 97 /LastChar 98 /Widths [400 560] >>");
+  std::string text = "0 g BT /T " + format("%.2f", size) + " Tf 4 20 Td 0.083 Tc (";
+  for (int i = 0; i < 24; ++i) text += i % 3 ? "a" : "b";
+  text += ") Tj ET";
+  builder.add_page(text,
+                   "/MediaBox [0 0 144 50.4] /Resources << /Font << /T " + std::to_string(font.number) + " 0 R >> >>");
+}
+
+TEST(PeerPages, SmallType3GlyphsAreSetWhereTheyFall) {
+  if (!test::peers_available()) GTEST_SKIP() << "pdftoppm or mutool is not installed";
+  for (const double size : {4.0, 5.2, 6.5}) {
+    SCOPED_TRACE(std::to_string(size) + " pt");
+    PdfBuilder builder;
+    add_small_type3_line(builder, size);
+    const test::Pixmap ours = *test::render_page(*builder.document(), 0, kDpi);
+    ASSERT_EQ(ours.height, 70);
+    const test::PeerShares shares = test::peer_shares(ours, test::peer_pictures(builder, kDpi));
+    EXPECT_LE(shares.best(), test::kPeerShare)
+        << "pdftoppm " << shares.pdftoppm << ", mutool " << shares.mutool << ", apart " << shares.peers;
+  }
 }
 
 }  // namespace

@@ -292,7 +292,7 @@ class Checker {
     // programs: a font that no drawn content uses (one a form's /DR offers
     // for new appearances, or that draws only a recognised-text layer's
     // invisible words) is not reported.
-    const bool drawn = id ? drawn_fonts_->fonts.contains(*id) : drawn_fonts_->draws_direct_font(dict);
+    const bool drawn = id ? drawn_fonts_->fonts.contains(id->number) : drawn_fonts_->draws_direct_font(dict);
     if ((type == "Font" || (dict.contains_key(names::kBaseFont) && subtype)) && subtype != "Type3" && drawn &&
         !is_embedded(document_, d)) {
       add_object("6.2.11.4", "The font " + font_name(dict) + " isn't embedded", false);

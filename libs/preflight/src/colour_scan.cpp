@@ -194,7 +194,7 @@ class ContentWalk {
 
   void keep_one(const cos::Object& stored) {
     if (const auto id = stored.as_reference()) {
-      scan_.fonts.insert(*id);
+      scan_.fonts.insert(id->number);
     } else if (const cos::Dictionary* direct = stored.as_dict()) {
       scan_.keep_direct_font(*direct);
     }

@@ -3,6 +3,7 @@
 // the fonts that content draws text with.
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -18,8 +19,9 @@ struct ColourScan {
   // Font objects that drawn content shows visible text with (any
   // rendering mode but 3, invisible), with the descendants of Type 0
   // fonts; every font of the resources of a stream that cannot be read,
-  // since what it draws is unknown.
-  std::set<cos::ObjectId> fonts;
+  // since what it draws is unknown. Kept by number: a reference reads its
+  // number's object whatever generation it names.
+  std::set<std::uint32_t> fonts;
   // Fonts written inside their resource dictionaries have no number: they
   // are known by value, each once; past the limit every one counts.
   std::vector<cos::Dictionary> direct_fonts;

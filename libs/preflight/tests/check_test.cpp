@@ -244,6 +244,17 @@ TEST(PreflightCheck, AFontInsideTheResourcesCountsWhereVisibleTextUsesIt) {
   }
 }
 
+// A reference names a generation the file's table does not give its
+// object; it still reads that object, so the font it draws with is drawn.
+TEST(PreflightCheck, AFontDrawnThroughAReferenceOfAnotherGenerationIsFound) {
+  Fixture f;
+  const cos::ObjectId helvetica = f.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  f.doc().set_object(helvetica.number, 3, testing::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+  f.add_page("BT /F1 9 Tf (x) Tj ET", "/Resources << /Font << /F1 " + std::to_string(helvetica.number) + " 0 R >> >>");
+  const auto findings = preflight_check(f.doc(), PdfaLevel::Pdfa2b);
+  EXPECT_TRUE(has(findings, "The font Helvetica isn't embedded")) << listed(findings);
+}
+
 TEST(PreflightCheck, FormsOptionalContentAndInformation) {
   Fixture f;
   f.add_page("");

@@ -11,7 +11,9 @@
 # the machine is shared), PARALLEL how many targets run at once (1 by
 # default; with more, each target's output goes to build/fuzz/logs/ and is
 # shown only when the target failed), RUNS a number of inputs from a fixed
-# seed in place of the seconds. Exits 1 when any target failed.
+# seed in place of the seconds, SECONDS_PER_TARGET the seconds when the
+# command line gives none (the long weekly pass: SECONDS_PER_TARGET=1800,
+# not run in CI, whose pass is RUNS=3000). Exits 1 when any target failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -19,7 +21,7 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVL_FUZZ=ON >/dev/null
 cmake --build build/fuzz -j "${JOBS:-4}"
 target=${1:-all}
-seconds=${2:-60}
+seconds=${2:-${SECONDS_PER_TARGET:-60}}
 parallel=${PARALLEL:-1}
 mkdir -p build/fuzz/corpus build/fuzz/findings build/fuzz/logs
 rm -f build/fuzz/logs/*

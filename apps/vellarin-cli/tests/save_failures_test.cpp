@@ -2,7 +2,8 @@
 // that fills up part-way through the new bytes, one mounted read-only, a
 // folder that is gone and a target that is a folder. The program must say
 // which file it could not write, and leave what was there byte for byte,
-// with no temporary file beside it. The small file systems are mounted in
+// with no temporary file beside it; a save killed part-way leaves the old
+// file or the new one. The small file systems are mounted in
 // a mount namespace of the test's own (root may do that; elsewhere the
 // test is skipped with a message).
 #include <gtest/gtest.h>
@@ -51,6 +52,14 @@ bool can_mount() {
 std::string text_of(const fs::path& path) {
   const base::ByteVec bytes = testkit::read_file(path);
   return std::string(bytes.begin(), bytes.end());
+}
+
+// The names in the folder, sorted.
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // A document a little over 100 KB, so that a file system of a few pages
@@ -158,11 +167,47 @@ TEST(SaveFailures, AMissingFolderOrAFolderAsTargetIsAClearError) {
   EXPECT_FALSE(fs::exists(folder / "gone"));
   EXPECT_TRUE(fs::is_directory(folder / "taken.pdf"));
   EXPECT_TRUE(fs::is_empty(folder / "taken.pdf"));
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder.path())) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"in.pdf", "taken.pdf"}));
+  EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"in.pdf", "taken.pdf"}));
   EXPECT_EQ(testkit::read_file(in), original_document());
+}
+
+// A save killed at each of its steps (strace sends SIGKILL as the step's
+// system call starts): before the rename the file is the old one, after it
+// the new one whole; never a mixture. A killed process cannot remove its
+// temporary file, so one may be left beside the old file.
+TEST(SaveFailures, ASaveKilledAtAnyStepLeavesTheOldFileOrTheNewOne) {
+  if (!testkit::tool_available("strace") || !testkit::tool_available("qpdf") || !testkit::tool_available("pdfinfo")) {
+    GTEST_SKIP() << "strace, qpdf or pdfinfo is not installed";
+  }
+  const struct {
+    const char* step;
+    const char* inject;
+    bool replaced;
+  } cases[] = {
+      {"writing the new bytes", "write:signal=KILL:when=1", false},
+      {"syncing them", "fsync:signal=KILL:when=1", false},
+      {"renaming over the file", "rename:signal=KILL:when=1", false},
+      {"syncing the folder", "fsync:signal=KILL:when=2", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    const ScratchDir folder;
+    const std::string doc = test::write_in(folder, "doc.pdf", original_document());
+    const auto r = testkit::run_tool({"strace", "-f", "-o", "/dev/null", "-e", std::string("inject=") + c.inject,
+                                      VL_CLI_PROGRAM, "edit", "--full", doc, "--rotate", "1:90", "--out", doc});
+    EXPECT_EQ(r.end, testkit::ProcessResult::End::Signalled) << r.describe();
+    const std::vector<std::string> names = names_in(folder.path());
+    if (!c.replaced) {
+      EXPECT_EQ(testkit::read_file(doc), original_document());
+      EXPECT_LE(names.size(), 2u);
+      for (const std::string& name : names) EXPECT_TRUE(name == "doc.pdf" || name.ends_with(".vellarin-tmp")) << name;
+      continue;
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"doc.pdf"});
+    EXPECT_TRUE(testkit::run_tool({"qpdf", "--check", doc}).ok());
+    const std::string info = testkit::run_tool({"pdfinfo", "-f", "1", "-l", "1", doc}).out;
+    EXPECT_NE(info.find("Page    1 rot:   90"), std::string::npos) << info;
+  }
 }
 
 }  // namespace

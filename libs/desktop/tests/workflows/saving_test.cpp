@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "desktop/core/app.hpp"
 #include "desktop/requests/recovery.hpp"
 #include "desktop/result_files.hpp"
 #include "desktop/units/units.hpp"
+#include "platform/whole_file.hpp"
+#include "shell/test_shell.hpp"
 #include "support/app_steps.hpp"
 #include "support/open_save.hpp"
 #include "testkit/peer_tool.hpp"
@@ -119,6 +123,55 @@ TEST(Saving, ClosingAnUntitledDocumentWithSaveGoesOnOnceItIsWritten) {
   EXPECT_TRUE(app.documents().empty());
   EXPECT_TRUE(app.unit<ClosingWorkflow>().quit_confirmed());
   EXPECT_TRUE(fs::exists(scratch / "new.pdf"));
+}
+
+// A file mapped while open that is cut short, emptied or deleted on disk:
+// the window keeps drawing what it loaded, and Save writes every page back
+// as a whole new file, which other readers take.
+TEST(Saving, AFileCutShortOrDeletedOnDiskIsStillSavedWhole) {
+  if (!testkit::tool_available("qpdf") || !testkit::tool_available("pdftotext")) {
+    GTEST_SKIP() << "qpdf or pdftotext is not installed";
+  }
+  constexpr std::size_t kPages = 400;
+  const base::ByteVec original = testkit::numbered_pdf(kPages);
+  // Large enough to be mapped rather than read.
+  ASSERT_GE(original.size(), platform::kSmallestMappedFile);
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> damage;
+  } cases[] = {
+      {"cut short", [&](const fs::path& file) { fs::resize_file(file, original.size() / 2); }},
+      {"emptied", [](const fs::path& file) { fs::resize_file(file, 0); }},
+      {"deleted", [](const fs::path& file) { fs::remove(file); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testkit::ScratchDir scratch;
+    const fs::path file = scratch / "long.pdf";
+    ASSERT_TRUE(testkit::write_file(file, original));
+    shell::TestShell shell;
+    App app{register_units};
+    test::open_file(app, file.string());
+    ASSERT_EQ(app.documents().size(), 1u);
+    const engine::DocumentId id = app.documents()[0].id;
+    shell.request_repaint();
+    shell.pump_until_idle(app);
+    c.damage(file);
+    test::go_to_page(app, kPages - 1);
+    shell.request_repaint();
+    shell.pump_until_idle(app);
+    ASSERT_TRUE(app.engine().apply(id, engine::RotatePages{{0}, 90}).ok());
+    ASSERT_TRUE(app.run_command("file.save").ok());
+    ASSERT_TRUE(app.notice());
+    EXPECT_EQ(app.notice()->text.rfind("Saved long.pdf", 0), 0u) << app.notice()->text;
+    EXPECT_FALSE(app.engine().document(id)->changed());
+    const auto checked = testkit::run_tool({"qpdf", "--check", file.string()});
+    EXPECT_TRUE(checked.exited_with(0)) << checked.describe() << checked.out;
+    EXPECT_EQ(testkit::run_tool({"qpdf", "--show-npages", file.string()}).out, std::to_string(kPages) + "\n");
+    const std::string last = std::to_string(kPages);
+    const auto text = testkit::run_tool({"pdftotext", "-f", last, "-l", last, file.string(), "-"});
+    EXPECT_EQ(text.out.rfind("Page " + last, 0), 0u) << text.out;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 // stream that parses.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>

@@ -48,15 +48,23 @@ base::Status<FileError> write_all(int fd, std::span<const base::ByteSpan> parts,
   return base::ok_status<FileError>();
 }
 
+// The temporary file's failures name the target: the temporary file is
+// gone once the call returns, and the target is the file that was asked for.
+base::Status<FileError> sync_and_close(TempFile& file, const fs::path& target) {
+  if (::fsync(file.fd()) != 0) return base::err(FileError::from_errno(errno, target));
+  if (auto closed = file.close(); !closed.ok())
+    return base::err(FileError::from_errno(closed.error().code.value(), target));
+  return base::ok_status<FileError>();
+}
+
 // Everything after the file is filled; the caller deletes it on failure.
 base::Status<FileError> keep_and_rename(TempFile& file, const fs::path& target, Access access) {
   struct stat info {};
   const mode_t mode = access == Access::OwnerOnly          ? mode_t{0600}
                       : ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777)
                                                            : new_file_mode();
-  if (::fchmod(file.fd(), mode) != 0) return base::err(FileError::from_errno(errno, file.path()));
-  if (::fsync(file.fd()) != 0) return base::err(FileError::from_errno(errno, file.path()));
-  VL_CHECK(file.close());
+  if (::fchmod(file.fd(), mode) != 0) return base::err(FileError::from_errno(errno, target));
+  VL_CHECK(sync_and_close(file, target));
   if (::rename(file.path().c_str(), target.c_str()) != 0) return base::err(FileError::from_errno(errno, target));
   return base::ok_status<FileError>();
 }
@@ -65,9 +73,8 @@ base::Status<FileError> keep_and_rename(TempFile& file, const fs::path& target, 
 // system without the no-replace rename gets a hard link instead, which
 // refuses an existing name as well.
 base::Status<FileError> keep_as_new(TempFile& file, const fs::path& target) {
-  if (::fchmod(file.fd(), new_file_mode()) != 0) return base::err(FileError::from_errno(errno, file.path()));
-  if (::fsync(file.fd()) != 0) return base::err(FileError::from_errno(errno, file.path()));
-  VL_CHECK(file.close());
+  if (::fchmod(file.fd(), new_file_mode()) != 0) return base::err(FileError::from_errno(errno, target));
+  VL_CHECK(sync_and_close(file, target));
   if (::renameat2(AT_FDCWD, file.path().c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
     return base::ok_status<FileError>();
   }
@@ -166,7 +173,7 @@ base::Status<FileError> replace_file_filled(const fs::path& link_or_target, cons
       VL_TRY(TempFile made, create_temp_file(folder, name, form, numbers));
       file.emplace(std::move(made));
     }
-    VL_CHECK(write_all(file->fd(), std::span(&bytes, 1), file->path()));
+    VL_CHECK(write_all(file->fd(), std::span(&bytes, 1), target));
     // The piece starts on its way to the disk while the rest is made, so
     // that the sync before the rename waits for less. Only a hint: a file
     // system that cannot take it is synced in full at the end as ever.
@@ -196,7 +203,7 @@ base::Status<FileError> create_file(const fs::path& target, base::ByteSpan bytes
   if (name.empty() || !base::utf8::is_valid(name)) name = "save";
   VL_TRY(const auto numbers, random_name_numbers());
   VL_TRY(TempFile file, create_temp_file(folder, name, form, numbers));
-  auto done = write_all(file.fd(), std::span(&bytes, 1), file.path());
+  auto done = write_all(file.fd(), std::span(&bytes, 1), target);
   if (done.ok()) done = keep_as_new(file, target);
   if (!done.ok()) {
     (void)file.close();

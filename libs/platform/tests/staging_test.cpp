@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <system_error>
@@ -178,6 +181,70 @@ TEST(ReplaceFile, FailedRenameLeavesTargetAndNoTemporaryFile) {
   ASSERT_FALSE(done.ok());
   EXPECT_EQ(folder.names(), std::vector<std::string>{"report.pdf"});
   EXPECT_EQ(read_text(target / "inside"), "kept");
+}
+
+// While it lives, files this process writes may hold at most 4 KiB (a
+// write past that fails with EFBIG, its signal ignored): a disk that fills
+// up part-way through a write.
+class SmallFileLimit {
+ public:
+  SmallFileLimit() {
+    ::getrlimit(RLIMIT_FSIZE, &before_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = before_;
+    limit.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~SmallFileLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+  SmallFileLimit(const SmallFileLimit&) = delete;
+  SmallFileLimit& operator=(const SmallFileLimit&) = delete;
+
+ private:
+  rlimit before_{};
+  void (*old_handler_)(int) = nullptr;
+};
+
+// A write that fails part-way names the file that was asked for, not the
+// temporary file, which is gone; what was there stays and nothing is left.
+TEST(ReplaceFile, AWriteFailingPartWayNamesTheTargetAndLeavesIt) {
+  const std::string bytes(64 * 1024, 'x');
+  const struct {
+    const char* what;
+    bool existing;
+    std::function<base::Status<FileError>(const fs::path&)> write;
+  } cases[] = {
+      {"replace", true,
+       [&](const fs::path& target) { return replace_file(target, base::as_bytes(bytes), NameForm::Desktop); }},
+      {"replace filled", true,
+       [&](const fs::path& target) {
+         return replace_file_filled(
+             target, [&](const PieceWriter& write) { return write(base::as_bytes(bytes)); }, NameForm::Automation);
+       }},
+      {"create", false,
+       [&](const fs::path& target) { return create_file(target, base::as_bytes(bytes), NameForm::Desktop); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder folder;
+    const fs::path target = folder.path() / "report.pdf";
+    if (c.existing) write_text(target, "kept");
+    base::Status<FileError> done = base::ok_status<FileError>();
+    {
+      SmallFileLimit limit;
+      done = c.write(target);
+    }
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(done.error().code, std::error_code(EFBIG, std::generic_category()));
+    EXPECT_EQ(done.error().path, target);
+    EXPECT_NE(done.error().message.find(target.string()), std::string::npos) << done.error().message;
+    EXPECT_EQ(folder.names(), c.existing ? std::vector<std::string>{"report.pdf"} : std::vector<std::string>{});
+    if (c.existing) {
+      EXPECT_EQ(read_text(target), "kept");
+    }
+  }
 }
 
 // A link as the target: the file it leads to is replaced and the link stays

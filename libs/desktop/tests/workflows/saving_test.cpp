@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "desktop/core/app.hpp"
 #include "desktop/requests/recovery.hpp"
@@ -11,6 +14,7 @@
 #include "shell/test_shell.hpp"
 #include "support/app_steps.hpp"
 #include "support/open_save.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -172,6 +176,72 @@ TEST(Saving, AFileCutShortOrDeletedOnDiskIsStillSavedWhole) {
     const auto text = testkit::run_tool({"pdftotext", "-f", last, "-l", last, file.string(), "-"});
     EXPECT_EQ(text.out.rfind("Page " + last, 0), 0u) << text.out;
   }
+}
+
+// Set in the child that runs the saves below inside a small file system.
+constexpr const char* kSmallFileSystem = "VL_TEST_SMALL_FS";
+
+// Saves of an edited document, one written as an update and one written
+// anew, onto a file system in folder that has room for the file and 16 KB
+// more: each fails naming the file, and leaves it as it was with no
+// temporary file, the document still unsaved.
+void save_onto_small_file_system(const fs::path& folder, const base::ByteVec& original) {
+  const struct {
+    const char* what;
+    engine::Edit edit;
+  } cases[] = {
+      {"an update", engine::RotatePages{{0}, 90}},
+      {"written anew", engine::DeletePages{{0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = folder / "doc.pdf";
+    ASSERT_TRUE(testkit::write_file(file, original));
+    App app{register_units};
+    test::open_file(app, file.string());
+    ASSERT_EQ(app.documents().size(), 1u);
+    const engine::DocumentId id = app.documents()[0].id;
+    ASSERT_TRUE(app.engine().apply(id, c.edit).ok());
+    EXPECT_FALSE(OpenSaveWorkflow::save_document(app.ctx(), 0, false));
+    ASSERT_TRUE(app.notice());
+    EXPECT_EQ(app.notice()->text.rfind("Couldn't save doc.pdf: ", 0), 0u) << app.notice()->text;
+    EXPECT_NE(app.notice()->text.find("no space left on device: " + file.string()), std::string::npos)
+        << app.notice()->text;
+    EXPECT_TRUE(app.engine().document(id)->changed());
+    EXPECT_EQ(testkit::read_file(file), original);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"doc.pdf"});
+    if (testkit::tool_available("qpdf")) {
+      EXPECT_TRUE(testkit::run_tool({"qpdf", "--check", file.string()}).ok());
+    }
+    fs::remove(file);
+  }
+}
+
+// The saves run in a child of this program mounted on a small tmpfs in a
+// mount namespace of its own (root may make one; elsewhere skipped).
+TEST(Saving, AFileSystemThatFillsUpUnderASaveLeavesTheOriginal) {
+  const base::ByteVec original = testkit::numbered_pdf(400);
+  if (const char* inside = std::getenv(kSmallFileSystem)) return save_onto_small_file_system(inside, original);
+  testkit::ScratchDir scratch;
+  const fs::path mount = scratch / "small";
+  fs::create_directories(mount);
+  const std::string size = "size=" + std::to_string((original.size() + 16 * 1024 + 4095) / 4096 * 4096);
+  if (!testkit::tool_available("unshare") ||
+      !testkit::run_tool({"unshare", "-m", "sh", "-c", "mount -t tmpfs -o size=64k probe \"$1\"", "sh", mount.string()})
+           .ok()) {
+    GTEST_SKIP() << "tmpfs cannot be mounted here (needs root and mount namespaces)";
+  }
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
+                           std::string(".") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const auto child = testkit::run_tool(
+      {"unshare", "-m", "sh", "-c", "mount -t tmpfs -o \"$1\" small \"$2\" && exec \"$3\" --gtest_filter=\"$4\"", "sh",
+       size, mount.string(), self, test},
+      {.seconds = 120, .environment = {std::string(kSmallFileSystem) + "=" + mount.string()}});
+  EXPECT_TRUE(child.ok()) << child.describe() << "\n" << child.out << child.err;
+  EXPECT_NE(child.out.find("[  PASSED  ] 1 test"), std::string::npos) << child.out;
 }
 
 }  // namespace

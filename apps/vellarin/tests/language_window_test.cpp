@@ -4,7 +4,8 @@
 // and the title strip and the open File menu look as recorded. In every
 // other language the menu bar, the tools hub, the open File menu, the
 // Print dialog and Preferences show no English text their catalog
-// translates.
+// translates, and at twice the size the Preferences page of a language
+// with long words keeps its rows inside it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -143,6 +144,57 @@ TEST_P(EveryLanguage, TheMenusToolsAndDialogsShowNoEnglishTheCatalogTranslates) 
   client.call("ui.quit", Json::object());
   EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }
+
+// At twice the interface size the Preferences page of a language with
+// long words keeps every row inside it: choices wrap onto a new line,
+// labels and fields are cut to the room left, so that the page never
+// scrolls sideways.
+class LongLanguages : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LongLanguages, PreferencesRowsEndInsideThePageAtDoubleSize) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path document = corpus_file("pdfjs__two_pages.pdf");
+  if (!fs::exists(document)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  const std::string code = GetParam();
+  const bool rtl = code == "ar";
+  if (rtl && !testkit::tool_available("fribidi")) GTEST_SKIP() << "fribidi is not installed";
+  const std::map<std::string, std::string> catalog = catalog_of(code);
+  const auto shown = [&](const std::string& english) {
+    return rtl ? fribidi_rtl(catalog.at(english)) : catalog.at(english);
+  };
+  Window window({"--language", code, "--ui-scale", "200", document.string()});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  ASSERT_TRUE(client.call("ui.command", {{"id", "app.preferences"}}).contains("result"));
+  ASSERT_TRUE(wait_for_state(client, [](const Json& s) { return !s["dialog"].is_null(); })["dialog"].is_string());
+  const std::string title = shown("Preferences"), ok = shown("OK");
+  // The page's widgets follow its title, and its OK ends level with the
+  // page's right edge.
+  std::vector<Json> page;
+  Json ok_button;
+  for (int attempt = 0; attempt < 50 && ok_button.is_null(); ++attempt) {
+    page.clear();
+    bool in_page = false;
+    const Json reply = client.call("ui.inspect", {{"limit", 5000}});
+    for (const Json& w : reply["result"]["widgets"]) {
+      const std::string label = w.value("label", "");
+      if (w["role"] == "Label" && label == title) in_page = true;
+      if (in_page && w["role"] == "Button" && label == ok) ok_button = w;
+      if (in_page && ok_button.is_null()) page.push_back(w);
+    }
+    if (ok_button.is_null()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(ok_button.is_object());
+  ASSERT_GT(page.size(), 30u);
+  const float right = ok_button["rect"][2].get<float>();
+  for (const Json& w : page) {
+    EXPECT_LE(w["rect"][2].get<float>(), right + 0.5f) << w["role"] << " " << w.value("label", "");
+  }
+  client.call("ui.quit", Json::object());
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogs, LongLanguages, ::testing::Values("de", "ru", "fr", "ja", "ar"));
 
 INSTANTIATE_TEST_SUITE_P(Catalogs, EveryLanguage,
                          ::testing::Values("ja", "zh-hans", "zh-hant", "cs", "pt-br", "de", "es", "fr", "ru", "bg",

@@ -120,6 +120,10 @@ class Widgets {
   // The hint shows greyed while the field is empty.
   TextFieldKeys text_input(std::string_view label, std::string& text, bool password, std::string_view hint = {},
                            TextFieldStyle style = {});
+  // Fields given a width (text, number, drop-down) are narrowed to the
+  // room left on their line, and the labels of tick boxes and radio buttons
+  // cut with an ellipsis to it (the whole label shows on hover), so that
+  // nothing runs past a dialog whose width is set (room_left).
   // A tick box; true when it changed value.
   bool checkbox(std::string_view label, bool& value, bool enabled = true);
   // One choice of a group; true when clicked.
@@ -141,6 +145,20 @@ class Widgets {
   void field_label(std::string_view text);
   // How wide that label is, in the current font.
   static float label_width(std::string_view text);
+  // The label of a form row, level with its fields and cut with an
+  // ellipsis to end before the column (window x), the whole text showing on
+  // hover and read by automation; the row's control follows at the column.
+  void row_label(std::string_view text, float column);
+  // Puts the next item of a row, width wide, after the last one when it
+  // fits before the window's shown right edge, else at indent (window x) on
+  // a new line, so that a row of choices wraps inside its dialog.
+  void flow(float width, float indent);
+  // How wide a check box or radio button of that label is drawn whole.
+  static float choice_width(std::string_view label);
+  // The room left on the line at the cursor before the shown right edge;
+  // none in a window that takes its width from what it holds, where
+  // nothing is cut to it.
+  static std::optional<float> room_left();
   // Records a picture its owner paints at rect (points), with its label.
   void picture(std::string_view label, std::array<float, 4> rect);
 
@@ -346,6 +364,12 @@ class Widgets {
   // no name.
   void name_from_row(a11y::Node& node, std::string_view hint = {}) const;
   void keep_row_label(const a11y::Node& node);
+  // The text a tick box or radio button shows for its label: what fits in
+  // the room left, its whole text kept as the toolkit's id; cut tells
+  // whether it was shortened.
+  static std::string choice_label(const std::string& text, bool& cut);
+  // A label drawn as shown, recorded under its whole text.
+  void shown_label(const std::string& whole, const std::string& shown);
   // Records a clickable item just drawn; whether it was pressed or a click
   // action aimed at it. The hover text, when given, shows over the item and
   // describes it to automation.

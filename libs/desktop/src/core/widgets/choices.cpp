@@ -21,12 +21,30 @@ constexpr float kSwatch = 18;
 
 }  // namespace
 
+float Widgets::choice_width(std::string_view label) {
+  const std::string shown = drawable(shown_part(label));
+  return ImGui::GetFrameHeight() + (shown.empty() ? 0 : ImGui::GetStyle().ItemInnerSpacing.x + line_width(shown));
+}
+
+std::string Widgets::choice_label(const std::string& text, bool& cut) {
+  cut = false;
+  const std::optional<float> room = room_left();
+  if (!room || choice_width(text) <= *room) return toolkit_label(text);
+  const float box = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x;
+  cut = true;
+  return fit_to_width(drawable(shown_part(text)), *room - box, ellipsis(), line_width) + "###" + text;
+}
+
 bool Widgets::checkbox(std::string_view label, bool& value, bool enabled) {
   const std::string text(label);
   const a11y::NodeId id = ImGui::GetID(text.c_str());
+  bool cut = false;
+  const std::string shown = choice_label(text, cut);
   if (!enabled) ImGui::BeginDisabled();
-  bool changed = ImGui::Checkbox(text.c_str(), &value);
+  bool changed = ImGui::Checkbox(shown.c_str(), &value);
   if (!enabled) ImGui::EndDisabled();
+  if (cut && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("%s", drawable(shown_part(text)).c_str());
   if (enabled && action_for(id, shell::WidgetActionKind::Click)) {
     value = !value;
     changed = true;
@@ -43,9 +61,13 @@ bool Widgets::checkbox(std::string_view label, bool& value, bool enabled) {
 bool Widgets::radio(std::string_view label, bool selected, bool enabled) {
   const std::string text(label);
   const a11y::NodeId id = ImGui::GetID(text.c_str());
+  bool cut = false;
+  const std::string shown = choice_label(text, cut);
   if (!enabled) ImGui::BeginDisabled();
-  bool clicked = ImGui::RadioButton(text.c_str(), selected);
+  bool clicked = ImGui::RadioButton(shown.c_str(), selected);
   if (!enabled) ImGui::EndDisabled();
+  if (cut && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("%s", drawable(shown_part(text)).c_str());
   if (enabled && action_for(id, shell::WidgetActionKind::Click)) clicked = true;
   a11y::Node& node = add(id, "RadioButton");
   node.label = text.substr(0, text.find("##"));
@@ -76,7 +98,7 @@ bool Widgets::combo(std::string_view label, std::span<const std::string> items, 
   bool picked = false;
   // A click action opens the list, whose entries automation then picks.
   if (action_for(id, shell::WidgetActionKind::Click)) ImGui::OpenPopupEx(ImHashStr("##ComboPopup", 0, id));
-  ImGui::SetNextItemWidth(width);
+  ImGui::SetNextItemWidth(field_width(width));
   // The box's own face is drawn here, into the window it stands in (an
   // open list is a window of its own): its text, then the icon set's
   // chevron in place of the toolkit's filled triangle on a button block.

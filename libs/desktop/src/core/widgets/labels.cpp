@@ -24,13 +24,17 @@ constexpr float kHeadingSpacing = 0.6f;  // between letters
 
 }  // namespace
 
+void Widgets::shown_label(const std::string& whole, const std::string& shown) {
+  ImGui::TextUnformatted(shown.c_str());
+  const a11y::NodeId id = ImGui::GetID(("##label:" + whole).c_str());
+  a11y::Node& node = add(id, "Label");
+  node.label = whole;
+  keep_row_label(node);
+}
+
 void Widgets::label(std::string_view text) {
   const std::string copy(text);
-  ImGui::TextUnformatted(drawable(copy).c_str());
-  const a11y::NodeId id = ImGui::GetID(("##label:" + copy).c_str());
-  a11y::Node& node = add(id, "Label");
-  node.label = copy;
-  keep_row_label(node);
+  shown_label(copy, drawable(copy));
 }
 
 void Widgets::field_label(std::string_view text) {
@@ -38,10 +42,17 @@ void Widgets::field_label(std::string_view text) {
   label(text);
 }
 
-float Widgets::label_width(std::string_view text) {
-  const std::string shown = drawable(text);
-  return ImGui::CalcTextSize(shown.data(), shown.data() + shown.size()).x;
+void Widgets::row_label(std::string_view text, float column) {
+  const std::string whole(text), drawn = drawable(whole);
+  const float room = column - ImGui::GetCursorPosX() - ImGui::GetStyle().ItemSpacing.x;
+  const std::string shown = fit_to_width(drawn, room, ellipsis(), line_width);
+  ImGui::AlignTextToFramePadding();
+  shown_label(whole, shown);
+  if (shown != drawn && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", drawn.c_str());
+  ImGui::SameLine(column);
 }
+
+float Widgets::label_width(std::string_view text) { return line_width(drawable(text)); }
 
 void Widgets::fitted_label(std::string_view text, std::array<float, 2> box, float size, const theme::Colour& colour) {
   fitted_label(text, box, theme::Font{ImGui::GetFont(), size}, colour);

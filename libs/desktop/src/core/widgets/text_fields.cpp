@@ -84,7 +84,7 @@ TextFieldKeys Widgets::text_input(std::string_view label, std::string& text, boo
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, ImGui::GetStyle().FramePadding.y));
   }
-  if (style.width > 0) ImGui::SetNextItemWidth(style.width);
+  if (style.width > 0) ImGui::SetNextItemWidth(field_width(style.width));
   EditedText edited{&buffer, style.max_chars};
   if (ImGui::InputTextWithHint(name.c_str(), hint_text.c_str(), buffer.data(), buffer.capacity() + 1,
                                edit_flags(style.max_chars) | (password ? ImGuiInputTextFlags_Password : 0) |
@@ -141,7 +141,7 @@ bool Widgets::number(std::string_view label, double& value, double min, double m
                      std::string_view name) {
   const std::string text(label);
   const a11y::NodeId id = ImGui::GetID(text.c_str());
-  ImGui::SetNextItemWidth(width);
+  ImGui::SetNextItemWidth(field_width(width));
   if (!enabled) ImGui::BeginDisabled();
   double edited = value;
   const bool changed = ImGui::InputDouble(text.c_str(), &edited, 0, 0, "%g");
@@ -171,7 +171,7 @@ bool Widgets::drag_number(std::string_view label, double& value, const DragNumbe
   // As many decimals as the value has, so that the value is not rounded to
   // what shows and 0.5 steps survive a whole number.
   const std::string format = "%." + std::to_string(digits) + "f" + suffix;
-  ImGui::SetNextItemWidth(style.width);
+  ImGui::SetNextItemWidth(field_width(style.width));
   // A focus action opens it for typing, as Tab does.
   if (enabled && action_for(node_id, shell::WidgetActionKind::Focus)) ImGui::SetKeyboardFocusHere();
   double edited = value;

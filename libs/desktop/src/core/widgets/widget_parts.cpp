@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "base/utf8.hpp"
+#include "desktop/widgets.hpp"
 
 namespace vl::desktop::widget_parts {
 
@@ -59,5 +60,13 @@ std::string toolkit_label(const std::string& text) {
 }
 
 std::string ellipsis() { return drawable("\u2026"); }
+
+float line_width(std::string_view text) { return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x; }
+
+float field_width(float width) {
+  const std::optional<float> room = Widgets::room_left();
+  if (width <= 0 || !room || width <= *room) return width;
+  return std::max(*room, 2 * ImGui::GetFrameHeight());
+}
 
 }  // namespace vl::desktop::widget_parts

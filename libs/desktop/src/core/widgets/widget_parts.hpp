@@ -32,5 +32,11 @@ std::string drawable(std::string_view text);
 // it shown, the text itself kept as the id.
 std::string toolkit_label(const std::string& text);
 std::string ellipsis();
+// How wide one line of the text is in the current font.
+float line_width(std::string_view text);
+// A field's width narrowed to the room left on its line (Widgets::room_left),
+// never below two lines of controls; widths of 0 or less (the toolkit's
+// own) stay.
+float field_width(float width);
 
 }  // namespace vl::desktop::widget_parts

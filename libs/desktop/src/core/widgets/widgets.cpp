@@ -29,6 +29,23 @@ std::string fit_end_to_width(std::string_view text, float width, std::string_vie
   return shorten_start_to_fit(text, ellipsis, [&](std::string_view candidate) { return measure(candidate) <= width; });
 }
 
+std::optional<float> Widgets::room_left() {
+  const ImGuiWindow& window = *ImGui::GetCurrentWindow();
+  // A window sized to its content would never grow back past what was cut
+  // to its first, smaller size.
+  if ((window.Flags & ImGuiWindowFlags_AlwaysAutoResize) != 0 || (window.AutoFitChildAxises & (1 << ImGuiAxis_X)) != 0)
+    return std::nullopt;
+  return shown_right() - ImGui::GetCursorPosX();
+}
+
+void Widgets::flow(float width, float indent) {
+  ImGui::SameLine();
+  const std::optional<float> room = room_left();
+  if (!room || width <= *room || ImGui::GetCursorPosX() <= indent) return;
+  ImGui::NewLine();
+  ImGui::SetCursorPosX(indent);
+}
+
 void Widgets::begin_frame(const shell::FrameInput& input, shell::Size window) {
   tree_ = a11y::Tree{};
   row_label_.reset();

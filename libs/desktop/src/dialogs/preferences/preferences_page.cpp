@@ -49,8 +49,13 @@ void hint(Widgets& widgets, std::string_view text, const theme::Palette& palette
 
 // The row's label, its control after it at the control column.
 void row_label(Widgets& widgets, std::string_view translated) {
-  widgets.field_label(translated);
-  ImGui::SameLine(ui_scale::px(kLabelColumn));
+  widgets.row_label(translated, ui_scale::px(kLabelColumn));
+}
+
+// A label after a row's field, moved under it when the row is full.
+void row_tail(Widgets& widgets, const std::string& text) {
+  widgets.flow(Widgets::label_width(text), ui_scale::px(kLabelColumn));
+  widgets.label(text);
 }
 
 template <typename T>
@@ -60,9 +65,10 @@ void radio_row(Widgets& widgets, std::string_view english,
   row_label(widgets, i18n::tr(english));
   bool first = true;
   for (const auto& [label, value] : choices) {
-    if (!first) ImGui::SameLine();
+    const std::string_view translated = i18n::tr(label);
+    if (!first) widgets.flow(Widgets::choice_width(translated), ui_scale::px(kLabelColumn));
     first = false;
-    if (widgets.radio(i18n::tr(label), value == current) && !(value == current)) choose(value);
+    if (widgets.radio(translated, value == current) && !(value == current)) choose(value);
   }
 }
 
@@ -152,7 +158,7 @@ void view_rows(Ctx& ctx) {
                : fit == FitMode::Page ? "fit-page"
                                       : whole(zoom.zoom * 100));
       });
-  ImGui::SameLine();
+  widgets.flow(ui_scale::px(kNumberWidth), ui_scale::px(kLabelColumn));
   double percent = std::round(zoom.zoom * 100);
   if (widgets.number("##default-zoom", percent, 8, 6400, ui_scale::px(kNumberWidth), true, i18n::tr("Custom zoom"))) {
     change(ctx, "default-zoom", whole(percent));
@@ -169,8 +175,7 @@ void view_rows(Ctx& ctx) {
     settings.recent_limit = static_cast<std::size_t>(std::llround(limit));
     cut_recent(settings.recent, settings.recent_limit);
   }
-  ImGui::SameLine();
-  widgets.label(" " + std::string(i18n::tr("files")));
+  row_tail(widgets, " " + std::string(i18n::tr("files")));
   hint(widgets, i18n::tr("Set to 0 to turn off recent-file history."), ctx.palette());
   widgets.checkbox(i18n::tr("Show page shadows"), settings.page_shadows_enabled);
   bool update_date = ctx.engine().update_mod_date();
@@ -196,8 +201,7 @@ void recovery_rows(Ctx& ctx) {
                      every)) {
     change(ctx, "autosave-minutes", whole(minutes));
   }
-  ImGui::SameLine();
-  widgets.label(" " + std::string(i18n::tr("minutes")));
+  row_tail(widgets, " " + std::string(i18n::tr("minutes")));
   hint(widgets, i18n::tr("Recovery copies protect unsaved changes without replacing your original PDF."),
        ctx.palette());
 }

@@ -1,6 +1,7 @@
-// The functions of HarfBuzz that Arabic shaping calls. HarfBuzz (with
+// The functions of HarfBuzz that Arabic shaping and run shaping call. HarfBuzz (with
 // GLib, PCRE2 and Graphite behind it) is opened the first time the shaping
-// face is prepared, which only added Arabic text needs. It is the system's
+// face is prepared, which only added Arabic text needs, or a run is shaped
+// (the window showing Telugu). It is the system's
 // copy, so its security updates reach us.
 //
 // Thread-safety: the table is filled once, on first use, and only read
@@ -25,6 +26,7 @@ namespace vl::fonts::detail {
   X(hb_buffer_destroy)                    \
   X(hb_buffer_get_glyph_infos)            \
   X(hb_buffer_get_glyph_positions)        \
+  X(hb_buffer_guess_segment_properties)   \
   X(hb_buffer_set_cluster_level)          \
   X(hb_buffer_set_direction)              \
   X(hb_buffer_set_script)                 \

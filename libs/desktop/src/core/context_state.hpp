@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/shaped_runs.hpp"
 #include "desktop/system_fonts.hpp"
 #include "desktop/theme_fonts.hpp"
 
@@ -66,6 +67,7 @@ struct ContextState {
   // The regular face serves the two weights' lists too.
   theme::FontFaces fonts;
   theme::ShownGlyphs shown;
+  theme::ShapedRuns shaped;
   // Whether the table's Simplified Chinese faces come before its Japanese ones.
   bool prefer_simplified_chinese = false;
   // The ranges the atlas is filled with, kept as long as it may read them.

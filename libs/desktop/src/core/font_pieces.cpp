@@ -104,7 +104,8 @@ void add_font(ImFontAtlas& atlas, const std::vector<FaceInput>& faces) {
   for (const FaceInput& face : faces) add_face(atlas, face, &face != &faces.front(), face.ranges);
 }
 
-bool bake_in_pieces(ImFontAtlas& atlas, const std::vector<std::vector<FaceInput>>& fonts) {
+bool bake_in_pieces(ImFontAtlas& atlas, const std::vector<std::vector<FaceInput>>& fonts,
+                    std::vector<std::unique_ptr<ImFontAtlas>> after) {
   std::vector<Piece> pieces;
   for (std::size_t font = 0; font < fonts.size(); ++font) {
     if (fonts[font].empty() || !plan(font, fonts[font], pieces)) return false;
@@ -132,9 +133,15 @@ bool bake_in_pieces(ImFontAtlas& atlas, const std::vector<std::vector<FaceInput>
   if (!std::all_of(built.begin(), built.end(), [](char ok) { return ok != 0; })) return false;
   std::vector<std::unique_ptr<ImFontAtlas>> parts;
   std::vector<std::size_t> owners;
-  for (Piece& piece : pieces) {
-    parts.push_back(std::move(piece.atlas));
-    owners.push_back(piece.font);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    parts.push_back(std::move(pieces[i].atlas));
+    owners.push_back(pieces[i].font);
+    const std::size_t font = pieces[i].font;
+    const bool last = i + 1 == pieces.size() || pieces[i + 1].font != font;
+    if (last && font < after.size() && after[font]) {
+      parts.push_back(std::move(after[font]));
+      owners.push_back(font);
+    }
   }
   stack_atlases(atlas, parts, owners);
   // The pieces' ranges go with them: the atlas is built and is not built

@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,10 @@ void add_font(ImFontAtlas& atlas, const std::vector<FaceInput>& faces);
 // Each font's faces baked and stacked into atlas, which holds nothing yet:
 // after, it is built and holds the fonts in order, as if it had baked them
 // itself. False when a piece did not build or a font's first face maps
-// none of its characters; atlas then still holds nothing.
-bool bake_in_pieces(ImFontAtlas& atlas, const std::vector<std::vector<FaceInput>>& fonts);
+// none of its characters; atlas then still holds nothing. after[i], when
+// given, is a built atlas of one font whose glyphs join font i for the
+// characters its faces lack (shaped glyphs).
+bool bake_in_pieces(ImFontAtlas& atlas, const std::vector<std::vector<FaceInput>>& fonts,
+                    std::vector<std::unique_ptr<ImFontAtlas>> after = {});
 
 }  // namespace vl::desktop::theme

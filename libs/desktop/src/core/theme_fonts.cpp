@@ -8,6 +8,7 @@
 #include <future>
 #include <iterator>
 #include <mutex>
+#include <span>
 #include <string_view>
 
 #include "base/log.hpp"
@@ -16,6 +17,7 @@
 #include "base/utf8.hpp"
 #include "context_state.hpp"
 #include "core/font_pieces.hpp"
+#include "core/shaped_runs.hpp"
 #include "desktop/fonts_ahead.hpp"
 #include "desktop/icons.hpp"
 #include "desktop/shown_glyphs.hpp"
@@ -109,24 +111,33 @@ RangeLists range_lists(const std::set<char32_t>& shown) {
   return lists;
 }
 
+// The em of a size's own face (the first of its list), in pixels.
+std::optional<float> own_em(const std::vector<Source>& list, float pixels) {
+  const Source& own = list.front();
+  if (own.data.empty()) return std::nullopt;
+  const std::optional<float> share = system_fonts::em_share(own.data, own.index);
+  return share ? std::optional<float>(pixels * *share) : std::nullopt;
+}
+
+// The size a table face is baked at in a font of that em. The table's
+// faces take the em of the family's own face: sized by their line height,
+// as the toolkit sizes faces, the CJK ones (Noto's spans 1.45 em) would
+// draw their characters smaller than the text around them and than one
+// another.
+float table_face_pixels(base::ByteSpan data, int index, std::optional<float> em, float pixels) {
+  if (!em) return pixels;
+  const std::optional<float> share = system_fonts::em_share(data, index);
+  return share ? *em / *share : pixels;
+}
+
 // A size's faces as the toolkit is given them: the family's own, the
 // table's and the installed ones, the system face, and the icons.
 std::vector<FaceInput> inputs_for(const FontFaces& faces, const RangeLists& ranges, Family family, float pixels) {
   const std::vector<Source> list = sources(faces, family);
-  // The table's faces take the em of the family's own face: sized by their
-  // line height, as the toolkit sizes faces, the CJK ones (Noto's spans
-  // 1.45 em) would draw their characters smaller than the text around them
-  // and than one another.
-  std::optional<float> em;
-  if (const Source& own = list.front(); !own.data.empty()) {
-    if (const std::optional<float> share = system_fonts::em_share(own.data, own.index)) em = pixels * *share;
-  }
+  const std::optional<float> em = own_em(list, pixels);
   std::vector<FaceInput> inputs;
   for (const Source& source : list) {
-    float size = pixels;
-    if (source.ranges == kTableFace && em) {
-      if (const std::optional<float> share = system_fonts::em_share(source.data, source.index)) size = *em / *share;
-    }
+    const float size = source.ranges == kTableFace ? table_face_pixels(source.data, source.index, em, pixels) : pixels;
     inputs.push_back({source.name, source.data, source.index, size, ranges[source.ranges].data()});
   }
   if (const auto& icons = faces.icons) {
@@ -140,10 +151,19 @@ std::vector<FaceInput> inputs_for(const FontFaces& faces, const RangeLists& rang
 // by side. Should one not build, the sizes go into the atlas unbuilt, for
 // the shell's build and its fallback.
 std::vector<BakedFont> bake_all(ImFontAtlas& atlas, const FontFaces& faces, const RangeLists& ranges, float factor,
-                                float pixel_density) {
+                                float pixel_density, std::span<const ShapedGlyph> shaped = {}) {
   std::vector<std::vector<FaceInput>> fonts;
-  for (const Bake& b : kBakes) fonts.push_back(inputs_for(faces, ranges, b.family, b.points * factor * pixel_density));
-  if (bake_in_pieces(atlas, fonts)) {
+  std::vector<std::unique_ptr<ImFontAtlas>> shaped_parts;
+  for (const Bake& b : kBakes) {
+    const float pixels = b.points * factor * pixel_density;
+    fonts.push_back(inputs_for(faces, ranges, b.family, pixels));
+    // Shaped glyphs come from the table's and installed faces, at their size.
+    const std::optional<float> em = own_em(sources(faces, b.family), pixels);
+    shaped_parts.push_back(shaped_part(
+        shaped, [&](const ShapedGlyph& g) { return table_face_pixels(g.face, g.index, em, pixels); },
+        atlas.TexGlyphPadding));
+  }
+  if (bake_in_pieces(atlas, fonts, std::move(shaped_parts))) {
     // The pieces were built on the chunk threads, whose heaps would keep
     // what the building freed (about 3 MiB of a window's 60).
     platform::return_free_memory();
@@ -260,6 +280,8 @@ void install_faces(FontFaces faces) {
   ContextState* state = context_state();
   if (state == nullptr) return;
   state->fonts = std::move(faces);
+  // Shaped glyphs point into the old faces' bytes.
+  state->shaped = {};
   // The new faces may have what the old ones lacked, and lack what they had.
   state->shown.asked.insert(state->shown.found.begin(), state->shown.found.end());
   state->shown.found.clear();
@@ -320,7 +342,7 @@ void build_fonts(float factor) {
   ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
   atlas.Clear();
   state->ranges = range_lists(state->shown.found);
-  state->baked = bake_all(atlas, state->fonts, state->ranges, factor, state->pixel_density);
+  state->baked = bake_all(atlas, state->fonts, state->ranges, factor, state->pixel_density, state->shaped.glyphs);
   state->ui_scale = factor;
   ++state->font_builds;
 }
@@ -375,6 +397,7 @@ bool note_shown_text(std::string_view text) {
   // Every family is baked for the same characters: the body font stands
   // for them all.
   const ImFont& body = *atlas->Fonts[0];
+  note_runs(state->shaped, text);
   for (std::size_t at = 0; at < text.size();) {
     if (static_cast<unsigned char>(text[at]) < 0x80) {
       ++at;
@@ -405,7 +428,7 @@ void bake_shown_text(bool prefer_simplified_chinese) {
     rebuild = !state->fonts.table.empty();
     state->fonts.table.clear();
   }
-  if (!state->fonts_installed || (shown.asked.empty() && !rebuild)) return;
+  if (!state->fonts_installed || (shown.asked.empty() && !rebuild && state->shaped.asked.empty())) return;
   const std::vector<const fonts::Face*> order = table_order(prefer_simplified_chinese);
   std::vector<bool> used(order.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
@@ -436,6 +459,14 @@ void bake_shown_text(bool prefer_simplified_chinese) {
   state->fonts.table.clear();
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (used[i]) state->fonts.table.push_back(order[i]);
+  }
+  // Runs are shaped with the faces their characters are baked from.
+  std::vector<ShapingFace> faces;
+  for (const Source& source : sources(state->fonts, Family::Proportional)) {
+    if (!source.data.empty()) faces.push_back({source.data, source.index});
+  }
+  if (shape_asked_runs(state->shaped, faces, [&shown](char32_t c) { return shown.missing.contains(c); })) {
+    rebuild = true;
   }
   if (rebuild) build_fonts(state->ui_scale);
 }

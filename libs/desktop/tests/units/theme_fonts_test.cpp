@@ -17,13 +17,16 @@
 #include <vector>
 
 #include "base/log.hpp"
+#include "base/utf8.hpp"
 #include "desktop/core/app.hpp"
 #include "desktop/fonts_ahead.hpp"
+#include "desktop/shown_glyphs.hpp"
 #include "desktop/system_fonts.hpp"
 #include "desktop/units/units.hpp"
 #include "fonts/installed_faces.hpp"
 #include "fonts/script_faces.hpp"
 #include "shell/test_shell.hpp"
+#include "testkit/peer_tool.hpp"
 #include "testkit/scoped_variable.hpp"
 #include "testkit/scratch_dir.hpp"
 
@@ -211,6 +214,68 @@ TEST(ThemeFonts, CharactersNoFaceOfTheProgramHasComeFromAnInstalledFont) {
     EXPECT_EQ(faces[faces.size() - 2], choice.faces.front().family);
     EXPECT_EQ(faces.back(), "system-fallback");
   }
+}
+
+// The glyph ids hb-shape gives for the text in the font file; with
+// fallback, the face's own glyphs of its characters, unshaped.
+std::vector<std::uint32_t> hb_shape_ids(const std::filesystem::path& font, const std::string& text, bool fallback) {
+  std::vector<std::string> argv{"hb-shape", "--no-glyph-names", "--no-positions", "--no-clusters"};
+  if (fallback) argv.emplace_back("--shapers=fallback");
+  argv.push_back(font.string());
+  argv.push_back(text);
+  const testkit::ProcessResult run = testkit::run_tool(argv, {.seconds = 30});
+  std::vector<std::uint32_t> ids;
+  std::string number;
+  for (const char c : run.out) {
+    if (c >= '0' && c <= '9') {
+      number += c;
+    } else if (!number.empty()) {
+      ids.push_back(static_cast<std::uint32_t>(std::stoul(number)));
+      number.clear();
+    }
+  }
+  return ids;
+}
+
+// A Telugu interface draws its texts shaped: a run is drawn in the glyphs
+// HarfBuzz's own shaper (hb-shape) gives for it, not the characters' own
+// glyphs one after another, baked into every family; Latin text is drawn
+// as it is. The catalog's runs are shaped when the language is chosen.
+TEST(ThemeFonts, TeluguRunsAreDrawnInTheGlyphsHarfBuzzShapesThemInto) {
+  if (!debian_fonts_present()) GTEST_SKIP() << "fonts-inter, fonts-jetbrains-mono or fonts-dejavu-core missing";
+  if (fonts::telugu_faces().empty()) GTEST_SKIP() << "the text-font library holds no Telugu face";
+  if (!testkit::tool_available("hb-shape")) GTEST_SKIP() << "hb-shape (libharfbuzz-bin) is not installed";
+  testkit::ScratchDir scratch;
+  const fonts::Face& face = *fonts::telugu_faces().front();
+  const std::filesystem::path file = scratch / "telugu.ttf";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(face.data().data()), static_cast<std::streamsize>(face.data().size()));
+  }
+  shell::TestShell shell;
+  App app{register_units};
+  ASSERT_TRUE(app.apply_setting_override("language", "te").ok());
+  for (int frame = 0; frame < 3; ++frame) draw_frame(shell, app);
+  // "Preferences" and "Print" in the catalog.
+  for (const std::string run : {"ప్రాధాన్యతలు", "ముద్రించు"}) {
+    SCOPED_TRACE(run);
+    const std::vector<std::uint32_t> shaped = hb_shape_ids(file, run, false);
+    ASSERT_FALSE(shaped.empty());
+    EXPECT_NE(shaped, hb_shape_ids(file, run, true));
+    EXPECT_EQ(theme::shaped_glyph_ids(run), shaped);
+    const std::string drawn = theme::shaped_for_drawing(run);
+    EXPECT_NE(drawn, run);
+    for (const Family family : {Family::Proportional, Family::Medium, Family::Semibold, Family::Monospace}) {
+      const theme::Font font = theme::font(family, 13);
+      std::size_t glyphs = 0;
+      for (std::size_t at = 0; at < drawn.size(); ++glyphs) {
+        const char32_t c = base::utf8::next_char(drawn, at);
+        EXPECT_NE(font.face->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr) << first_face(font);
+      }
+      EXPECT_EQ(glyphs, shaped.size());
+    }
+  }
+  EXPECT_EQ(theme::shaped_for_drawing("File été 日"), "File été 日");
 }
 
 // What a context's fonts look like once a frame uploaded them: the

@@ -68,7 +68,7 @@ bool Widgets::fitted_label(std::string_view text, std::array<float, 2> box, cons
   ImGui::Dummy(ImVec2(box[0], box[1]));
   const ImVec2 extent = text_size(font, shown);
   draw_text(ImVec2(at.x, std::round(at.y + (box[1] - extent.y) / 2)), font, theme::packed(colour), shown);
-  if (shown != whole && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", whole.c_str());
+  if (shown != drawn && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", drawn.c_str());
   add(ImGui::GetID(("##label:" + whole).c_str()), "Label").label = whole;
   return shown != drawn;
 }

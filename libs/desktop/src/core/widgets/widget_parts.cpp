@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "base/utf8.hpp"
+#include "desktop/shown_glyphs.hpp"
 #include "desktop/widgets.hpp"
 
 namespace vl::desktop::widget_parts {
@@ -51,7 +52,7 @@ std::string drawable(std::string_view text) {
       shown += text.substr(start, at - start);
     }
   }
-  return shown;
+  return theme::shaped_for_drawing(shown);
 }
 
 std::string toolkit_label(const std::string& text) {

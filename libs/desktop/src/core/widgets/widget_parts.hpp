@@ -26,7 +26,8 @@ void draw_text(ImVec2 at, const theme::Font& font, ImU32 colour, std::string_vie
 ImU32 shade(const theme::Colour& colour, bool enabled);
 // The part of a label before its "##" id suffix.
 std::string_view shown_part(std::string_view label);
-// Stand-ins for the few marks the program's texts use that a font may lack.
+// Stand-ins for the few marks the program's texts use that a font may lack,
+// and runs that need shaping as their shaped glyphs (shaped_for_drawing).
 std::string drawable(std::string_view text);
 // The toolkit's label for a widget of that text: what the font can draw of
 // it shown, the text itself kept as the id.

@@ -12,6 +12,7 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/requests/core.hpp"
+#include "desktop/rtl_display.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
@@ -87,7 +88,8 @@ void language_row(Ctx& ctx) {
   std::vector<std::string> items{std::string(i18n::tr("Auto"))};
   std::size_t index = 0;
   for (std::size_t i = 0; i < catalogs.size(); ++i) {
-    items.emplace_back(catalogs[i].name());
+    // A language's own name in a right-to-left script shows as it reads.
+    items.push_back(widgets::visual_text(catalogs[i].name()));
     if (catalogs[i].code() == settings.language) index = i + 1;
   }
   const std::string label(i18n::tr("Interface language"));
@@ -304,8 +306,8 @@ void date_format_section(Ctx& ctx, PageState& state) {
     ImGui::PopStyleColor();
   }
   // The date language.
-  std::vector<std::string> languages{
-      i18n::fill(i18n::tr("Same as interface ({language})"), {{"language", i18n::current().name()}})};
+  std::vector<std::string> languages{i18n::fill(i18n::tr("Same as interface ({language})"),
+                                                {{"language", widgets::visual_text(i18n::current().name())}})};
   std::size_t chosen = 0;
   for (std::size_t i = 0; i < engine::dates::kLanguages.size(); ++i) {
     languages.emplace_back(engine::dates::kLanguages[i].name);

@@ -146,9 +146,9 @@ TEST_P(EveryLanguage, TheMenusToolsAndDialogsShowNoEnglishTheCatalogTranslates) 
 }
 
 // At twice the interface size the Preferences page of a language with
-// long words keeps every row inside it: choices wrap onto a new line,
-// labels and fields are cut to the room left, so that the page never
-// scrolls sideways.
+// long words (or shaped script) keeps every row inside it: choices wrap
+// onto a new line, labels and fields are cut to the room left, so that
+// the page never scrolls sideways.
 class LongLanguages : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(LongLanguages, PreferencesRowsEndInsideThePageAtDoubleSize) {
@@ -190,11 +190,18 @@ TEST_P(LongLanguages, PreferencesRowsEndInsideThePageAtDoubleSize) {
   for (const Json& w : page) {
     EXPECT_LE(w["rect"][2].get<float>(), right + 0.5f) << w["role"] << " " << w.value("label", "");
   }
+  // The first drop-down is the interface language, named in its own
+  // script: Arabic as it reads, right to left.
+  const auto language = std::find_if(page.begin(), page.end(), [](const Json& w) { return w["role"] == "ComboBox"; });
+  ASSERT_NE(language, page.end());
+  if (rtl) {
+    EXPECT_EQ(language->value("value", ""), fribidi_rtl("\u0627\u0644\u0639\u0631\u0628\u064a\u0629"));
+  }
   client.call("ui.quit", Json::object());
   EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogs, LongLanguages, ::testing::Values("de", "ru", "fr", "ja", "ar"));
+INSTANTIATE_TEST_SUITE_P(Catalogs, LongLanguages, ::testing::Values("de", "ru", "fr", "ja", "ar", "te"));
 
 INSTANTIATE_TEST_SUITE_P(Catalogs, EveryLanguage,
                          ::testing::Values("ja", "zh-hans", "zh-hant", "cs", "pt-br", "de", "es", "fr", "ru", "bg",

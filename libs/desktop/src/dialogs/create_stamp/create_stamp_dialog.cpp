@@ -28,8 +28,7 @@ constexpr float kLabelColumn = 80;
 // columns; the category's drop-down offers the existing categories.
 void stamp_rows(Widgets& widgets, stamps_ui::PendingStamp& pending, const std::vector<CustomStamp>& stamps) {
   const float fields = ui_scale::px(kLabelColumn);
-  widgets.field_label(i18n::tr("Category:"));
-  ImGui::SameLine(fields);
+  widgets.row_label(i18n::tr("Category:"), fields);
   widgets.text_input("##stamp-category", pending.category, false, i18n::tr("e.g. My stamps"),
                      {.width = ui_scale::px(kFieldWidth), .name = i18n::tr("Category:")});
   const std::vector<std::string> categories = stamps_ui::categories(stamps);
@@ -43,8 +42,7 @@ void stamp_rows(Widgets& widgets, stamps_ui::PendingStamp& pending, const std::v
       pending.category = categories[chosen];
     }
   }
-  widgets.field_label(i18n::tr("Name:"));
-  ImGui::SameLine(fields);
+  widgets.row_label(i18n::tr("Name:"), fields);
   widgets.text_input("##stamp-name", pending.name, false, {},
                      {.width = ui_scale::px(kFieldWidth), .name = i18n::tr("Name:")});
 }

@@ -36,9 +36,7 @@ void same_line() { ImGui::SameLine(0, px(8)); }
 
 // The row's label, then the control in the column after the labels.
 void row_label(Widgets& widgets, std::string_view english) {
-  const float left = ImGui::GetCursorPosX();
-  widgets.field_label(i18n::tr(english));
-  ImGui::SameLine(left + px(kControlColumn));
+  widgets.row_label(i18n::tr(english), ImGui::GetCursorPosX() + px(kControlColumn));
 }
 
 ExportKind kind_of(const Ctx& ctx) {

@@ -1,5 +1,7 @@
 #include "usage.hpp"
 
+#include "base/version.hpp"
+
 namespace vl::cli {
 
 // Columns line up on purpose; check-one is internal and not listed, and
@@ -31,6 +33,6 @@ const std::string_view kUsage =
     "vellarin-cli --version";
 // clang-format on
 
-const std::string_view kVersionBanner = "Vellarin CLI 0.1.0-preview.2";
+const std::string_view kVersionBanner = "Vellarin CLI " VL_VERSION;
 
 }  // namespace vl::cli

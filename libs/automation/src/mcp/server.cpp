@@ -5,9 +5,13 @@
 #include "automation/json_text.hpp"
 #include "automation/limits.hpp"
 #include "base/utf8.hpp"
+#include "base/version.hpp"
 #include "mcp/methods.hpp"
 
 namespace vl::automation::mcp {
+
+const std::string_view kServerVersion = base::kVersion;
+
 namespace {
 
 Json error_response(Json id, int code, std::string message) {

@@ -4,10 +4,10 @@
 
 #include <string_view>
 
-#define VL_DESKTOP_RELEASE_VERSION "0.1.0-preview.2"
+#include "base/version.hpp"
 
 namespace vl::desktop {
 
-inline constexpr std::string_view kReleaseVersion = VL_DESKTOP_RELEASE_VERSION;
+inline constexpr std::string_view kReleaseVersion = base::kVersion;
 
 }  // namespace vl::desktop

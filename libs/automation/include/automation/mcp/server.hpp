@@ -43,7 +43,8 @@ inline constexpr std::string_view kProtocolVersions[] = {"2025-06-18", "2025-03-
 // The one revision that has JSON-RPC batches (added in it, dropped in the
 // next).
 inline constexpr std::string_view kBatchVersion = "2025-03-26";
-inline constexpr std::string_view kServerVersion = "0.1.0-preview.2";
+// The release version, as serverInfo gives it.
+extern const std::string_view kServerVersion;
 
 // What the handshake tells a client; compact mode appends the second text.
 // Every tool named here is one tools/list holds.

@@ -12,7 +12,7 @@
 
 namespace vl::desktop {
 
-inline constexpr std::string_view kVersionLine = "Vellarin " VL_DESKTOP_RELEASE_VERSION;
+inline constexpr std::string_view kVersionLine = "Vellarin " VL_VERSION;
 inline constexpr std::string_view kUsage =
     "usage: vellarin [options] [file ...]\n"
     "Opens PDF files in a window; pictures and text files open as new PDFs.\n"

@@ -10,10 +10,11 @@
 
 namespace vl::packaging {
 
-// A tool of the catalogue and the names of its arguments.
+// A tool of the catalogue, the names of its arguments and its title.
 struct ToolArguments {
   std::string name;
   std::vector<std::string> arguments;
+  std::string title;
 };
 
 std::string cli_bash_completion(const std::vector<CommandEntry>& entries, const std::vector<ToolArguments>& tools);

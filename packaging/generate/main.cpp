@@ -46,7 +46,7 @@ bool write_text(const std::filesystem::path& path, const std::string& text) {
 std::vector<ToolArguments> catalogue_arguments() {
   std::vector<ToolArguments> tools;
   for (const vl::automation::tools::Tool& tool : vl::automation::tools::catalogue()) {
-    ToolArguments entry{std::string(tool.name), {}};
+    ToolArguments entry{std::string(tool.name), {}, std::string(tool.title)};
     if (const auto properties = tool.input_schema.find("properties"); properties != tool.input_schema.end()) {
       for (const auto& [name, schema] : properties->items()) entry.arguments.push_back(name);
     }
@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
 
   const std::vector<std::pair<std::filesystem::path, std::string>> files = {
       {out / "man" / "vellarin-cli.1", fill_template(cli_page, {{"VERSION", roff_text(vl::cli::kVersionBanner)},
-                                                                {"COMMANDS", commands_roff(commands, kCli)}})},
+                                                                {"COMMANDS", commands_roff(commands, kCli)},
+                                                                {"TOOLS", tools_roff(tools)}})},
       {out / "man" / "vellarin.1", fill_template(program_page, {{"VERSION", roff_text(vl::desktop::kVersionLine)},
                                                                 {"SYNOPSIS", synopsis_roff(program.synopsis)},
                                                                 {"SUMMARY", roff_text(program.summary)},

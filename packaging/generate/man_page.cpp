@@ -58,6 +58,16 @@ std::string commands_roff(const std::vector<CommandEntry>& entries, std::string_
   return out;
 }
 
+std::string tools_roff(const std::vector<ToolArguments>& tools) {
+  std::string out;
+  for (const ToolArguments& tool : tools) {
+    out += ".TP\n\\fB" + roff_text(tool.name) + "\\fR";
+    for (const std::string& argument : tool.arguments) out += " \\fI" + roff_text(argument) + "\\fR";
+    out += "\n" + roff_text(tool.title) + "\n";
+  }
+  return out;
+}
+
 std::string options_roff(const std::vector<OptionEntry>& options) {
   std::string out;
   for (const OptionEntry& option : options) {

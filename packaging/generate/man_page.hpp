@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "completions.hpp"
 #include "usage_entries.hpp"
 
 namespace vl::packaging {
@@ -19,6 +20,8 @@ std::string roff_text(std::string_view text);
 
 // One tagged paragraph a command, the program and command word in bold.
 std::string commands_roff(const std::vector<CommandEntry>& entries, std::string_view program);
+// One tagged paragraph a tool: its name and arguments, then its title.
+std::string tools_roff(const std::vector<ToolArguments>& tools);
 // One tagged paragraph an option, its name in bold and its value in italics.
 std::string options_roff(const std::vector<OptionEntry>& options);
 

@@ -43,6 +43,8 @@ diff -u "$scratch/files1" "$scratch/files2" >&2 || fail "two builds of the packa
 
 required=(
   ./usr/bin/vellarin ./usr/bin/vellarin-cli ./usr/lib/vellarin/libvellarin-js-host.so
+  ./usr/share/doc/vellarin/copyright ./usr/share/doc/vellarin/changelog.gz ./usr/share/doc/vellarin/README.md.gz
+  ./usr/share/doc/vellarin/cli.md.gz ./usr/share/doc/vellarin/batch.md.gz
   ./usr/share/applications/vellarin.desktop ./usr/share/metainfo/io.github.vellarin.Vellarin.metainfo.xml
   ./usr/share/icons/hicolor/scalable/apps/vellarin.svg
   ./usr/share/man/man1/vellarin.1.gz ./usr/share/man/man1/vellarin-cli.1.gz
@@ -62,6 +64,24 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for package in libc6 libglfw3 libcairo2 libtesseract5 fonts-urw-base35 tesseract-ocr-eng; do
   [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
+
+# One version everywhere: the package's sorts before the release it
+# previews, the programs print the same one.
+cli_version=$("$built_cli" --version)
+[ "$version" = "$(sed -E 's/^Vellarin CLI //; s/-/~/' <<<"$cli_version")" ] ||
+  fail "package version $version, but vellarin-cli prints $cli_version"
+dpkg --compare-versions "$version" lt "${version%%~*}" || fail "$version does not sort before ${version%%~*}"
+# Each package named once; what the window calls out to recommended.
+names=$(tr ',' '\n' <<<"$depends" | sed -E 's/^ *//; s/[ (].*//' | sort)
+[ -z "$(uniq -d <<<"$names")" ] || fail "Depends names $(uniq -d <<<"$names" | tr '\n' ' ')more than once: $depends"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for package in xclip zenity; do
+  [[ ", $recommends," == *", $package,"* ]] || fail "Recommends lacks $package: $recommends"
+done
+[[ "$(dpkg-deb -f "$deb" Maintainer)" == *" <"*@*">" ]] || fail "the maintainer has no address"
+# No maintainer scripts: nothing is left behind in dpkg's "rc" state.
+dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'preinst|postinst|prerm|postrm|conffiles' &&
+  fail "the package has maintainer scripts or conffiles"
 
 # Every package named exists and can be had (apt resolves them from what is
 # installed and from its lists, and changes nothing).
@@ -90,6 +110,26 @@ for command in $commands; do
   grep -qE -- "vellarin-cli +$command( |\$)" "$scratch/vellarin-cli.txt" || fail "vellarin-cli(1) lacks the command $command"
 done
 grep -qF -- "--new-window" "$scratch/vellarin.txt" || fail "vellarin(1) lacks its options"
+for page in vellarin vellarin-cli; do
+  for section in "EXIT STATUS" EXAMPLES; do
+    grep -A3 -x "$section" "$scratch/$page.txt" | grep -q "[a-z]" || fail "$page(1) lacks $section"
+  done
+done
+grep -qE '^ +doc_open ' "$scratch/vellarin-cli.txt" || fail "vellarin-cli(1) lacks the tool list"
+
+# The licence as Debian reads it, and the metadata's.
+python3 - "$root/usr/share/doc/vellarin/copyright" <<'PY' || fail "the copyright file is not DEP-5"
+import sys
+paragraphs = [p for p in open(sys.argv[1]).read().split("\n\n") if p.strip()]
+fields = [dict(line.split(":", 1) for line in p.splitlines() if line[:1] not in (" ", "")) for p in paragraphs]
+assert fields[0]["Format"].strip() == "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
+assert any(f.get("Files", "").strip() == "*" and f["License"].strip() == "Apache-2.0" for f in fields[1:])
+assert any(set(f) == {"License"} and f["License"].strip() == "Apache-2.0" for f in fields[1:])
+PY
+grep -qF "<project_license>Apache-2.0</project_license>" "$root/usr/share/metainfo/io.github.vellarin.Vellarin.metainfo.xml" ||
+  fail "the metadata names no licence"
+zcat "$root/usr/share/doc/vellarin/changelog.gz" | head -1 | grep -qF "vellarin ($version)" ||
+  fail "the changelog does not begin with $version"
 
 # Run from the unpacked tree with nothing pointing back at the build: a
 # page drawn as the build tree's program draws it, and a script run by the

@@ -1,5 +1,6 @@
 #include "arguments.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -12,7 +13,11 @@
 namespace vl::cli {
 namespace {
 
-bool is_option(std::string_view arg) { return arg.starts_with("--"); }
+// "--" alone ends the options: what follows is positional, "-" and
+// "--x" alike.
+constexpr std::string_view kEndOfOptions = "--";
+
+bool is_option(std::string_view arg) { return arg.starts_with("--") && arg != kEndOfOptions; }
 
 std::string_view without_plus(std::string_view text) {
   if (text.starts_with('+') && text.size() > 1 && text[1] != '+' && text[1] != '-') text.remove_prefix(1);
@@ -28,18 +33,36 @@ const OptionSpec* table_row(std::span<const OptionSpec> table, std::string_view 
   return row;
 }
 
+// "--page=2" is "--page" with its value joined on; a row whose name holds
+// the "=" ("--progress=json") is a flag of that whole name.
+std::string_view joined_name(std::string_view arg) { return arg.substr(0, arg.find('=')); }
+
 }  // namespace
 
 Status check_options(std::string_view command, Args args, std::span<const OptionSpec> table) {
+  std::vector<std::string_view> seen;
   for (std::size_t i = 0; i < args.size();) {
     const std::string& arg = args[i];
+    if (arg == kEndOfOptions) break;
     if (!is_option(arg)) {
       ++i;
       continue;
     }
     const OptionSpec* row = table_row(table, arg);
+    bool joined = false;
+    if (row == nullptr && arg.find('=') != std::string::npos) {
+      row = table_row(table, joined_name(arg));
+      joined = row != nullptr;
+      if (joined && !row->takes_value) {
+        return usage_fail(command, std::string(command) + ": " + std::string(row->name) + " takes no value");
+      }
+    }
     if (row == nullptr) return fail(std::string(command) + ": unknown option --" + arg.substr(2));
-    i += row->takes_value ? 2 : 1;
+    if (std::find(seen.begin(), seen.end(), row->name) != seen.end()) {
+      return usage_fail(command, std::string(command) + ": " + std::string(row->name) + " given more than once");
+    }
+    seen.push_back(row->name);
+    i += row->takes_value && !joined ? 2 : 1;
   }
   return base::Unit{};
 }
@@ -47,22 +70,46 @@ Status check_options(std::string_view command, Args args, std::span<const Option
 std::vector<std::string> positionals(Args args, std::span<const OptionSpec> flags) {
   std::vector<std::string> out;
   for (std::size_t i = 0; i < args.size();) {
+    if (args[i] == kEndOfOptions) {
+      out.insert(out.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      break;
+    }
     if (!is_option(args[i])) {
       out.push_back(args[i]);
       ++i;
       continue;
     }
     const OptionSpec* row = table_row(flags, args[i]);
-    i += row != nullptr && !row->takes_value ? 1 : 2;
+    const bool alone =
+        (row != nullptr && !row->takes_value) || (row == nullptr && args[i].find('=') != std::string::npos);
+    i += alone ? 1 : 2;
   }
   return out;
 }
 
+Status at_most_positionals(std::string_view command, const std::vector<std::string>& words, std::size_t count) {
+  if (words.size() <= count) return base::Unit{};
+  return usage_fail(command, std::string(command) + ": unexpected argument " + automation::quoted(words[count]));
+}
+
 std::optional<std::string> option_value(Args args, std::string_view name) {
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == name) return i + 1 < args.size() ? std::optional(args[i + 1]) : std::nullopt;
+    const std::string_view arg = args[i];
+    if (arg == kEndOfOptions) break;
+    if (arg == name) return i + 1 < args.size() ? std::optional(args[i + 1]) : std::nullopt;
+    if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') {
+      return std::string(arg.substr(name.size() + 1));
+    }
   }
   return std::nullopt;
+}
+
+bool has_flag(Args args, std::string_view name) {
+  for (const std::string& arg : args) {
+    if (arg == kEndOfOptions) return false;
+    if (arg == name) return true;
+  }
+  return false;
 }
 
 std::optional<std::uint64_t> parse_unsigned(std::string_view text) {

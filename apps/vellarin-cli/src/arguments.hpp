@@ -27,17 +27,28 @@ struct OptionSpec {
 
 // Fails with "{command}: unknown option --{name}" for the first argument
 // that begins with "--" and is no row of the table. A value-taking option's
-// value is skipped whatever it looks like.
+// value is skipped whatever it looks like; "--name=value" gives it joined
+// on. An option given twice, or a flag given a value, is a usage error.
+// A lone "--" ends the options.
 Status check_options(std::string_view command, Args args, std::span<const OptionSpec> table);
 
 // The arguments that are not options: everything except an argument that
 // begins with "--" and the argument right after it, unless the table names
-// the option as a flag (then only the option itself is skipped).
+// the option as a flag or its value is joined on with "=" (then only the
+// option itself is skipped). Everything after a lone "--" is positional.
 std::vector<std::string> positionals(Args args, std::span<const OptionSpec> flags = {});
 
-// The argument right after the first one equal to name ("--page"); none
-// when name is absent or last.
+// A usage error "{command}: unexpected argument {word}" when there are
+// more than count positional arguments.
+Status at_most_positionals(std::string_view command, const std::vector<std::string>& words, std::size_t count);
+
+// The argument right after the one equal to name ("--page"), or the value
+// joined on ("--page=2"); none when name is absent or last, or comes only
+// after a lone "--".
 std::optional<std::string> option_value(Args args, std::string_view name);
+
+// Whether the flag is given before any lone "--".
+bool has_flag(Args args, std::string_view name);
 
 // Decimal digits with an optional leading "+", nothing else.
 std::optional<std::uint64_t> parse_unsigned(std::string_view text);

@@ -70,6 +70,13 @@ int run(const std::vector<std::string>& args) {
   if (status.ok()) return 0;
   if (status.error().is_broken_pipe()) return 0;
   print_diagnostic("vellarin-cli: " + status.error().message());
+  // A call the command's grammar refuses shows how to call it, and exits
+  // with 2 as GNU programs do for a usage error.
+  if (const std::string* command = status.error().usage_of()) {
+    const std::string lines = command_usage(*command);
+    print_diagnostic(lines.empty() ? std::string("see vellarin-cli --help") : "usage: " + lines);
+    return 2;
+  }
   return 1;
 }
 

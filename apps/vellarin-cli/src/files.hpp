@@ -3,6 +3,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "base/bytes.hpp"
 #include "base/result.hpp"
@@ -13,17 +14,22 @@ namespace vl::cli {
 
 using FileBytes = platform::SharedBytes;
 
-// The whole file, failing with "{path}: {error}" and the path as given.
+// The whole file, failing with "{path}: {error}" and the path as given;
+// "-" is standard input, read to its end.
 base::Result<FileBytes, std::string> read_input(const std::string& path);
 
 // Replaces the file through a temporary file in its folder (synced, renamed
 // over it, the folder synced), so that an output naming an input, or a
 // failure part-way, never leaves a half-written file. Fails with
-// "{path}: {error}", the path as given and the system's text.
+// "{path}: {error}", the path as given and the system's text. "-" writes
+// to standard output instead (failing with "stdout: {error}").
 base::Status<std::string> write_output(const std::string& path, base::ByteSpan bytes);
 // The same, the file being the parts one after the other.
 base::Status<std::string> write_output(const std::string& path, std::span<const base::ByteSpan> parts);
 // The same, the file's bytes written as fill makes them, never held whole.
 base::Status<std::string> write_output_filled(const std::string& path, const platform::staging::FileFiller& fill);
+
+// Whether the path is "-", standard input or output.
+bool is_standard_stream(std::string_view path);
 
 }  // namespace vl::cli

@@ -75,9 +75,8 @@ struct ProgressDisplay::State {
 };
 
 ProgressForm progress_form(Args args) {
-  const auto given = [&](std::string_view word) { return std::find(args.begin(), args.end(), word) != args.end(); };
-  if (given("--quiet")) return ProgressForm::Off;
-  if (given("--progress=json")) return ProgressForm::Json;
+  if (has_flag(args, "--quiet")) return ProgressForm::Off;
+  if (has_flag(args, "--progress=json")) return ProgressForm::Json;
   return isatty(STDERR_FILENO) == 1 ? ProgressForm::Line : ProgressForm::Off;
 }
 

@@ -36,10 +36,17 @@ TEST(CheckOptions, ReportsTheFirstUnknownOptionAndSkipsValues) {
       {"file.pdf --password --page 2", false, ""},
       // A value-taking option in the last position is accepted here.
       {"file.pdf --page", false, ""},
-      // A bare "--" is an option with an empty name.
-      {"file.pdf --", false, "render: unknown option --"},
-      // Name and value joined by "=" are one unknown option.
-      {"file.pdf --page=2", false, "render: unknown option --page=2"},
+      // A bare "--" ends the options: what follows is not checked.
+      {"file.pdf -- --pasword", false, ""},
+      // Name and value may be joined by "="; an unknown name stays unknown.
+      {"file.pdf --page=2", false, ""},
+      {"file.pdf --pag=2", false, "render: unknown option --pag=2"},
+      // A flag takes no value, joined or not.
+      {"--edit=yes a.pdf", true, "check-one: --edit takes no value"},
+      // An option given twice is refused, in either form.
+      {"a.pdf --page 2 --page 3", false, "render: --page given more than once"},
+      {"a.pdf --page=2 --page 3", false, "render: --page given more than once"},
+      {"--edit a.pdf --edit", true, "check-one: --edit given more than once"},
       // Single-dash arguments are not options.
       {"- -x file.pdf", false, ""},
       // A flag takes no value, so what follows it is checked again.
@@ -69,6 +76,10 @@ TEST(Positionals, SkipEveryOptionWithTheArgumentAfterIt) {
       {"--edit a.pdf", {}},
       // Options last leave the files alone.
       {"a.pdf b.pdf --dpi", {"a.pdf", "b.pdf"}},
+      // A value joined on with "=" takes no argument with it.
+      {"--page=2 a.pdf", {"a.pdf"}},
+      // After a lone "--" everything is positional, the "--" itself not.
+      {"a.pdf -- --x.pdf - --", {"a.pdf", "--x.pdf", "-", "--"}},
   };
   for (const auto& c : cases) EXPECT_EQ(positionals(split(c.args)), c.expected) << c.args;
 }
@@ -87,6 +98,16 @@ TEST(OptionValue, IsTheArgumentAfterTheFirstOccurrence) {
   EXPECT_EQ(option_value(split("a.pdf --password --page 2"), "--page"), "2");
   EXPECT_EQ(option_value(split("a.pdf --page"), "--page"), std::nullopt);
   EXPECT_EQ(option_value(split("a.pdf"), "--page"), std::nullopt);
+}
+
+TEST(OptionValue, TakesAJoinedValueAndStopsAtTheEndOfOptions) {
+  EXPECT_EQ(option_value(split("a.pdf --page=2"), "--page"), "2");
+  EXPECT_EQ(option_value(split("--out= a.pdf"), "--out"), "");
+  // Another option that begins with the name is not it.
+  EXPECT_EQ(option_value(split("--pages=1 a.pdf"), "--page"), std::nullopt);
+  EXPECT_EQ(option_value(split("a.pdf -- --page 3"), "--page"), std::nullopt);
+  EXPECT_TRUE(has_flag(split("--raw a.pdf"), "--raw"));
+  EXPECT_FALSE(has_flag(split("a.pdf -- --raw"), "--raw"));
 }
 
 TEST(ParsePageList, GivesZeroBasedIndicesOrQuotesTheBadItem) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -162,8 +165,9 @@ TEST(Check, EndsEveryKindOfTroubleAsItsStatusAndSummarises) {
   EXPECT_EQ(report[1]["pages"], 2);
   EXPECT_EQ(report[2],
             nlohmann::json({{"detail", "exceeded " + limit + "s"}, {"file", dir + "hang.pdf"}, {"status", "timeout"}}));
+  // A path that leads nowhere is missing: no child is started for it.
   EXPECT_EQ(report[3],
-            nlohmann::json({{"detail", "child exited with exit code: 1"}, {"file", missing}, {"status", "crash"}}));
+            nlohmann::json({{"detail", "No such file or directory"}, {"file", missing}, {"status", "missing"}}));
   // A cut file is repaired or refused, but its child ends normally.
   const std::string truncated_status = report[4]["status"].get<std::string>();
   EXPECT_TRUE(truncated_status == "ok" || truncated_status.starts_with("open-error:")) << report[4];
@@ -172,15 +176,15 @@ TEST(Check, EndsEveryKindOfTroubleAsItsStatusAndSummarises) {
   expected_err +=
       "[1/5] open-error:the-file-is-not   " + dir + "garbage.pdf  " + report[0]["detail"].get<std::string>() + "\n";
   expected_err += "[3/5] timeout                      " + dir + "hang.pdf  exceeded " + limit + "s\n";
-  expected_err += "[4/5] crash                        " + missing + "  child exited with exit code: 1\n";
+  expected_err += "[4/5] missing                      " + missing + "  No such file or directory\n";
   const bool truncated_ok = truncated_status == "ok";
   if (!truncated_ok) {
     expected_err += "[5/5] " + truncated_status + std::string(28 - truncated_status.size(), ' ') + " " + dir +
                     "truncated.pdf  " + report[4]["detail"].get<std::string>().substr(0, 160) + "\n";
   }
   expected_err += "\nchecked 5 files: " +
-                  std::string(truncated_ok ? R"({"crash": 1, "ok": 2, "open-error": 1, "timeout": 1})"
-                                           : R"({"crash": 1, "ok": 1, "open-error": 2, "timeout": 1})") +
+                  std::string(truncated_ok ? R"({"missing": 1, "ok": 2, "open-error": 1, "timeout": 1})"
+                                           : R"({"missing": 1, "ok": 1, "open-error": 2, "timeout": 1})") +
                   "\n";
   EXPECT_EQ(r.err, expected_err);
 }
@@ -209,6 +213,44 @@ TEST(Check, ResultsOfEveryShapeAreCountedAndReportWriteFailuresEndTheRun) {
   const testkit::ProcessResult no_report = run_cli({"check", good, "--json", good + "/r.json"});
   EXPECT_TRUE(no_report.exited_with(1));
   EXPECT_EQ(no_report.err, "vellarin-cli: " + good + ": Not a directory\n");
+}
+
+// A path that is no file is told from a child that died, and
+// --fail-on-error lets the exit status show any file that is not ok; the
+// report is written either way.
+TEST(Check, PathsThatAreNoFilesAreNamedAndFailOnErrorShowsThem) {
+  ScratchDir folder;
+  const std::string good = write_in(folder, "good.pdf", sample::make_sample_pdf());
+  const std::string missing = path_in(folder, "gone/missing.pdf");
+  const std::string socket_path = path_in(folder, "socket.pdf");
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listening, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  socket_path.copy(address.sun_path, socket_path.size());
+  ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+  const std::string report_path = path_in(folder, "report.json");
+  const testkit::ProcessResult plain = run_cli({"check", good, missing, socket_path});
+  EXPECT_TRUE(plain.ok()) << plain.describe();
+  EXPECT_TRUE(plain.err.ends_with("\nchecked 3 files: {\"missing\": 1, \"not a file\": 1, \"ok\": 1}\n")) << plain.err;
+  const testkit::ProcessResult failing =
+      run_cli({"check", good, missing, socket_path, "--fail-on-error", "--json", report_path});
+  ::close(listening);
+  EXPECT_TRUE(failing.exited_with(1)) << failing.describe();
+  EXPECT_TRUE(failing.err.ends_with("\nvellarin-cli: check: 2 of 3 files not ok\n")) << failing.err;
+  std::ifstream in(report_path);
+  const nlohmann::json report = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_EQ(report.size(), 3u) << report;
+  // In path order: gone/missing.pdf, good.pdf, socket.pdf.
+  EXPECT_EQ(report[0],
+            nlohmann::json({{"detail", "No such file or directory"}, {"file", missing}, {"status", "missing"}}));
+  EXPECT_EQ(report[1]["status"], "ok");
+  EXPECT_EQ(report[2],
+            nlohmann::json({{"detail", "not a regular file"}, {"file", socket_path}, {"status", "not a file"}}));
+  // Every file ok: the run succeeds with the flag too.
+  EXPECT_TRUE(run_cli({"check", good, "--fail-on-error"}).ok());
 }
 
 // The results of a report file with the time each file took left out.

@@ -33,4 +33,10 @@ inline testkit::ProcessResult run_cli(std::vector<std::string> args, unsigned se
   return testkit::run_tool(args, {.seconds = seconds, .environment = std::move(environment)});
 }
 
+// The same, standard input read from the file.
+inline testkit::ProcessResult run_cli_reading(std::vector<std::string> args, std::string input_file) {
+  args.insert(args.begin(), VL_CLI_PROGRAM);
+  return testkit::run_tool(args, {.input_file = std::move(input_file)});
+}
+
 }  // namespace vl::cli::test

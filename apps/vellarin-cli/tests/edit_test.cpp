@@ -60,8 +60,6 @@ TEST(EditCommand, RefusesBadArgumentsWithExactTextsAndWritesNothing) {
        "edit: unknown option \"--color\" (expected one of: --out, --password, --full, --rotate, --delete, --move, "
        "--insert-blank, --title, --author)"},
       {{"edit", in, "--out", out, "--title"}, "edit: --title needs a value"},
-      {{"edit", in, "second.pdf", "--out", out},
-       "edit: unexpected argument \"second.pdf\" (one input file, then options)"},
       // Missing file and --out come after the whole list was read.
       {{"edit", "--title", "T"}, "edit: missing file"},
       {{"edit", in, "--rotate", "1:90"}, "edit: missing --out"},

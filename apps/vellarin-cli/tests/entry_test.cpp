@@ -49,20 +49,20 @@ std::vector<std::size_t> space_runs(std::string_view line) {
   return out;
 }
 
-TEST(Usage, TwentyThreeLinesWithTheirColumns) {
+TEST(Usage, TwentyFourLinesWithTheirColumns) {
   const std::vector<std::string> lines = lines_of(kUsageText);
-  ASSERT_EQ(lines.size(), 23u);
+  ASSERT_EQ(lines.size(), 24u);
   EXPECT_FALSE(kUsageText.ends_with('\n'));
   // Runs of spaces per line keep the columns aligned.
   const std::vector<std::vector<std::size_t>> runs = {
-      {3, 12}, {3},  {3, 10}, {3},  {22}, {},   {59},   {59},    {},   {3},    {2}, {22},
-      {59},    {59}, {2, 3},  {39}, {4},  {22}, {4, 6}, {4, 14}, {59}, {5, 3}, {},
+      {3, 12}, {3},  {3},  {59},   {3},  {22}, {},   {59},   {59},    {},   {3},    {2},
+      {22},    {59}, {59}, {2, 3}, {39}, {4},  {22}, {4, 6}, {4, 14}, {59}, {5, 3}, {},
   };
   const std::string ellipsis = "\xE2\x80\xA6";
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(space_runs(lines[i]), runs[i]) << "line " << i + 1;
-    // Only lines 6, 11, 15, 17, 19 and 22 leave ASCII, and only for an ellipsis.
-    const bool has_ellipsis = i == 5 || i == 10 || i == 14 || i == 16 || i == 18 || i == 21;
+    // Only lines 7, 12, 16, 18, 20 and 23 leave ASCII, and only for an ellipsis.
+    const bool has_ellipsis = i == 6 || i == 11 || i == 15 || i == 17 || i == 19 || i == 22;
     EXPECT_EQ(lines[i].find(ellipsis) != std::string::npos, has_ellipsis) << "line " << i + 1;
     std::string ascii = lines[i];
     for (std::size_t at; (at = ascii.find(ellipsis)) != std::string::npos;) ascii.erase(at, ellipsis.size());
@@ -70,13 +70,13 @@ TEST(Usage, TwentyThreeLinesWithTheirColumns) {
   }
   EXPECT_EQ(lines[0], "vellarin-cli info   <file.pdf> [--password PW]            document summary as JSON");
   EXPECT_EQ(
-      lines[18],
+      lines[19],
       "vellarin-cli run    --script steps.json [--root DIR]      [{\"tool\": \"doc_open\", \"args\": {\xE2\x80\xA6}}, "
       "\xE2\x80\xA6]");
-  EXPECT_EQ(lines[21],
+  EXPECT_EQ(lines[22],
             "vellarin-cli ui     --control FILE <method> [key=value \xE2\x80\xA6] [--out shot.png]   drive a running "
             "vellarin");
-  EXPECT_EQ(lines[22], "vellarin-cli --version");
+  EXPECT_EQ(lines[23], "vellarin-cli --version");
   EXPECT_EQ(kUsageText.find("check-one"), std::string::npos);
 }
 
@@ -137,8 +137,8 @@ TEST(Entry, MessagesAndExitStatusesAreExact) {
       {{"--version"}, "Vellarin CLI 0.1.0-preview.2\n", "", 0},
       // An unknown option comes before the missing file.
       {{"info", "file.pdf", "--pasword", "x"}, "", "vellarin-cli: info: unknown option --pasword\n", 1},
-      // A bare "--" is an unknown option with an empty name.
-      {{"info", "a.pdf", "--"}, "", "vellarin-cli: info: unknown option --\n", 1},
+      // A bare "--" ends the options: the file is then missing.
+      {{"info", "--"}, "", "vellarin-cli: info: missing file\n", 1},
       {{"info"}, "", "vellarin-cli: info: missing file\n", 1},
       // The path is shown as given, then the system's text.
       {{"info", "/nonexistent/a.pdf"}, "", "vellarin-cli: /nonexistent/a.pdf: No such file or directory\n", 1},

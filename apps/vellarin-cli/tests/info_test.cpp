@@ -30,10 +30,9 @@ TEST(Info, SampleSummaryHasEveryKeyInOrder) {
   ScratchDir folder;
   const base::ByteVec bytes = sample::make_sample_pdf();
   const std::string path = write_in(folder, "sample.pdf", bytes);
-  const testkit::ProcessResult r = run_cli({"info", path, "extra.pdf"});
+  const testkit::ProcessResult r = run_cli({"info", path});
   ASSERT_TRUE(r.ok()) << r.err;
   EXPECT_EQ(r.err, "");
-  // Extra positional arguments are ignored: the report is about the first.
   EXPECT_EQ(r.out,
             "{\n"
             "  \"annotations\": 0,\n"

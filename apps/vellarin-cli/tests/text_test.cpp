@@ -55,8 +55,6 @@ TEST(Text, PagesAreSeparatedByFormFeedLines) {
       {{}, "Alpha one\n\f\n\n\f\nGamma three\n"},
       // One page, no separator.
       {{"--page", "3"}, "Gamma three\n"},
-      // The last --page wins.
-      {{"--page", "1", "--page", "2"}, "\n"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"text", pdf};

@@ -1,5 +1,10 @@
 #include "check/check_child.hpp"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,10 +22,24 @@ nlohmann::json own_result(const std::filesystem::path& file, const std::string& 
   return {{"detail", detail}, {"file", base::utf8::lossy(file.string())}, {"status", status}};
 }
 
+// "missing" for a path that leads nowhere, "not a file" for a socket or a
+// block device; a pipe or terminal is read as any file is. Told apart
+// here, so that "crash" stays for a child that died.
+std::optional<nlohmann::json> path_result(const std::filesystem::path& file) {
+  struct stat info {};
+  if (stat(file.c_str(), &info) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;
+    return own_result(file, "missing", std::strerror(errno));
+  }
+  if (S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) return std::nullopt;
+  return own_result(file, "not a file", S_ISDIR(info.st_mode) ? "a folder" : "not a regular file");
+}
+
 }  // namespace
 
 nlohmann::json run_check_child(const std::filesystem::path& exe, const std::filesystem::path& file,
                                const std::string& dpi, bool edit, std::uint64_t seconds) {
+  if (std::optional<nlohmann::json> unusable = path_result(file)) return std::move(*unusable);
   // The file goes to the child as the bytes of its name, so a name that is
   // not valid UTF-8 still opens.
   std::vector<std::string> args = {exe.string(), "check-one", file.string(), "--dpi", dpi};

@@ -70,7 +70,8 @@ std::string list_id(const std::vector<std::filesystem::path>& files) {
 }
 
 // The summary of the results on standard error, and the report written
-// when --json asks.
+// when --json asks. A run succeeds whatever its files' statuses, unless
+// --fail-on-error asks a batch job's exit status to show them.
 Status finish(const nlohmann::json& results, const nlohmann::json& report, Args args) {
   std::map<std::string, std::size_t> counts;
   for (const nlohmann::json& result : results) ++counts[status_key(string_member(result, "status").value_or("?"))];
@@ -79,6 +80,11 @@ Status finish(const nlohmann::json& results, const nlohmann::json& report, Args 
   if (const auto json_path = option_value(args, "--json")) {
     const auto written = write_output(*json_path, base::as_bytes(automation::pretty_json(report)));
     if (!written.ok()) return fail(written.error());
+  }
+  const auto ok = counts.find("ok");
+  const std::size_t not_ok = results.size() - (ok == counts.end() ? 0 : ok->second);
+  if (not_ok > 0 && has_flag(args, "--fail-on-error")) {
+    return fail("check: " + std::to_string(not_ok) + " of " + std::to_string(results.size()) + " files not ok");
   }
   return base::Unit{};
 }
@@ -179,13 +185,13 @@ Status prepare_report_folder(Args args) {
 }  // namespace
 
 Status cmd_check(Args args) {
-  constexpr OptionSpec kOptions[] = {{"--timeout"},     {"--dpi"},          {"--json"},
-                                     {"--edit", false}, {"--merge", false}, {"--shard"},
-                                     {"--shards"},      {"--quiet", false}, {"--progress=json", false}};
+  constexpr OptionSpec kOptions[] = {
+      {"--timeout"}, {"--dpi"},    {"--json"},         {"--edit", false},          {"--merge", false},
+      {"--shard"},   {"--shards"}, {"--quiet", false}, {"--progress=json", false}, {"--fail-on-error", false}};
   VL_CHECK(check_options("check", args, kOptions));
   const std::vector<std::string> paths = positionals(args, kOptions);
   VL_CHECK(prepare_report_folder(args));
-  if (std::find(args.begin(), args.end(), "--merge") != args.end()) return merge_reports(paths, args);
+  if (has_flag(args, "--merge")) return merge_reports(paths, args);
   auto shard = shard_option(args);
   if (!shard.ok()) return fail("check: " + shard.error());
   std::vector<std::filesystem::path> files = check::find_pdf_files(paths);
@@ -201,7 +207,7 @@ Status cmd_check(Args args) {
   // Handed to every child as it is: the child parses it.
   const std::string dpi = option_value(args, "--dpi").value_or("36");
   // Each child also writes and rereads its file (the stress step).
-  const bool edit = std::find(args.begin(), args.end(), "--edit") != args.end();
+  const bool edit = has_flag(args, "--edit");
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return fail(ec.message());

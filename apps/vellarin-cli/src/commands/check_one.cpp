@@ -74,13 +74,11 @@ Status cmd_check_one(Args args) {
   const auto start = std::chrono::steady_clock::now();
   VL_TRY(const FileBytes bytes, read_input(files[0]));
   const Outcome outcome = check_file(bytes, *dpi / 72.0f);
-  for (const std::string& arg : args) {
-    if (arg != "--edit") continue;
+  if (has_flag(args, "--edit")) {
     // A plain second read, as a harness that changed the file between the
     // two would see it.
     VL_TRY(const FileBytes again, platform::read_whole_file(files[0]));
     check::rewrite_stress(again);
-    break;
   }
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
 

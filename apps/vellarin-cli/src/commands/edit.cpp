@@ -1,7 +1,9 @@
 // edit: page and document-information edits applied in command-line order to
 // one file, each as an engine edit, then saved as an incremental update (or
 // a full rewrite with --full). Silent on success.
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -93,23 +95,51 @@ base::Result<std::optional<engine::Edit>, Error> read_option(EditPlan& plan, con
                          "--title, --author)"));
 }
 
-// Argument errors in argument order, before any file is read.
+// Options that set one thing; the edits may be given again, each applied
+// in turn.
+constexpr std::string_view kSingleOptions[] = {"--out", "--password", "--title", "--author", "--full"};
+
+// An option of one thing given a second time is a usage error.
+Status once(std::vector<std::string>& given, const std::string& option) {
+  const bool single =
+      std::find(std::begin(kSingleOptions), std::end(kSingleOptions), option) != std::end(kSingleOptions);
+  if (!single) return base::Unit{};
+  if (std::find(given.begin(), given.end(), option) != given.end()) {
+    return usage_fail("edit", "edit: " + option + " given more than once");
+  }
+  given.push_back(option);
+  return base::Unit{};
+}
+
+// Argument errors in argument order, before any file is read. An option's
+// value follows it or is joined on with "="; a lone "--" ends the options.
 base::Result<EditPlan, Error> parse_edit(Args args) {
   EditPlan plan;
+  std::vector<std::string> given;
+  bool options_ended = false;
   for (std::size_t i = 0; i < args.size();) {
     const std::string& arg = args[i];
-    if (arg == "--full") {
+    if (!options_ended && arg == "--") {
+      options_ended = true;
+      i += 1;
+    } else if (!options_ended && arg == "--full") {
+      VL_CHECK(once(given, arg));
       plan.full = true;
       i += 1;
-    } else if (arg.starts_with("--")) {
-      if (i + 1 >= args.size()) return base::err(Error("edit: " + arg + " needs a value"));
-      VL_TRY(std::optional<engine::Edit> edit, read_option(plan, arg, args[i + 1]));
+    } else if (!options_ended && arg.starts_with("--")) {
+      const std::size_t equals = arg.find('=');
+      const std::string option = arg.substr(0, equals);
+      if (equals == std::string::npos && i + 1 >= args.size())
+        return base::err(Error("edit: " + arg + " needs a value"));
+      VL_CHECK(once(given, option));
+      VL_TRY(std::optional<engine::Edit> edit,
+             read_option(plan, option, equals == std::string::npos ? args[i + 1] : arg.substr(equals + 1)));
       if (edit) plan.edits.push_back(std::move(*edit));
-      i += 2;
+      i += equals == std::string::npos ? 2 : 1;
     } else {
       if (plan.input) {
-        return base::err(
-            Error("edit: unexpected argument " + automation::quoted(arg) + " (one input file, then options)"));
+        return usage_fail("edit",
+                          "edit: unexpected argument " + automation::quoted(arg) + " (one input file, then options)");
       }
       plan.input = arg;
       i += 1;

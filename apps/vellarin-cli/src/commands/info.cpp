@@ -82,6 +82,7 @@ Status cmd_info(Args args) {
   constexpr OptionSpec kOptions[] = {{"--password"}};
   VL_CHECK(check_options("info", args, kOptions));
   const std::vector<std::string> files = positionals(args);
+  VL_CHECK(at_most_positionals("info", files, 1));
   if (files.empty()) return fail("info: missing file");
   VL_TRY(const FileBytes bytes, read_input(files[0]));
   const std::optional<std::string> password = option_value(args, "--password");

@@ -14,8 +14,9 @@ namespace vl::cli {
 Status cmd_mcp(Args args) {
   constexpr OptionSpec kOptions[] = {{"--root"}, {"--compact", false}};
   VL_CHECK(check_options("mcp", args, kOptions));
+  VL_CHECK(at_most_positionals("mcp", positionals(args, kOptions), 0));
   automation::mcp::Server server;
-  server.compact = std::find(args.begin(), args.end(), "--compact") != args.end();
+  server.compact = has_flag(args, "--compact");
   VL_CHECK(confine_to_root(server.session, args));
   print_diagnostic("vellarin-cli: MCP server on stdio (protocol " + std::string(automation::mcp::kProtocolVersions[0]) +
                    (server.compact ? ", compact tool list" : "") + "); close stdin to stop");

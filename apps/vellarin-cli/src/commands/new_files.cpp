@@ -114,6 +114,7 @@ Status cmd_extract(Args args) {
   VL_CHECK(check_options("extract", args, kOptions));
   const std::vector<std::string> files = positionals(args);
   if (files.empty()) return fail("extract: missing file");
+  VL_CHECK(at_most_positionals("extract", files, 1));
   const std::optional<std::string> out = option_value(args, "--out");
   if (!out) return fail("extract: missing --out");
   const std::optional<std::string> page_text = option_value(args, "--pages");
@@ -134,6 +135,7 @@ Status cmd_split(Args args) {
   VL_CHECK(check_options("split", args, kOptions));
   const std::vector<std::string> files = positionals(args, kOptions);
   if (files.empty()) return fail("split: missing file");
+  VL_CHECK(at_most_positionals("split", files, 1));
   const std::optional<std::string> every = option_value(args, "--every");
   const std::optional<std::string> before = option_value(args, "--before");
   if (every.has_value() == before.has_value()) return fail("split: give either --every N or --before PAGES");

@@ -34,8 +34,10 @@ constexpr OutputFormat kFormats[] = {
 
 constexpr std::uint8_t kJpegQuality = 90;
 
-// The format of the output name's extension, in any ASCII case.
+// The format of the output name's extension, in any ASCII case; PNG for
+// standard output ("-").
 const OutputFormat* format_of(const std::string& out) {
+  if (is_standard_stream(out)) return &kFormats[0];
   std::string ext = std::filesystem::path(out).extension().string();
   for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   for (const OutputFormat& format : kFormats) {
@@ -72,6 +74,7 @@ Status cmd_render(Args args) {
   VL_CHECK(check_options("render", args, kOptions));
   const std::vector<std::string> files = positionals(args);
   if (files.empty()) return fail("render: missing file");
+  VL_CHECK(at_most_positionals("render", files, 1));
   const auto page = parse_unsigned(option_value(args, "--page").value_or("1"));
   if (!page) return fail("bad --page");
   if (*page == 0) return fail("--page must be at least 1");

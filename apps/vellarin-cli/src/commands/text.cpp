@@ -22,22 +22,12 @@ namespace {
 
 constexpr OptionSpec kOptions[] = {{"--page"}, {"--password"}, {"--raw", false}};
 
-// The page "--page" selects (0-based; the last one given wins), none for
-// every page. Every other option but the flag --raw consumes the argument
-// after it.
+// The page "--page" selects (0-based), none for every page.
 base::Result<std::optional<std::uint64_t>, std::string> selected_page(Args args) {
-  std::optional<std::uint64_t> page;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--page") {
-      const auto number = i + 1 < args.size() ? parse_unsigned(args[i + 1]) : std::nullopt;
-      if (!number || *number == 0) return base::err(std::string("bad --page: expected a positive page number"));
-      page = *number - 1;
-      ++i;
-    } else if (args[i].starts_with("--") && args[i] != "--raw") {
-      ++i;
-    }
-  }
-  return page;
+  if (!option_value(args, "--page") && !has_flag(args, "--page")) return std::optional<std::uint64_t>();
+  const auto number = parse_unsigned(option_value(args, "--page").value_or(""));
+  if (!number || *number == 0) return base::err(std::string("bad --page: expected a positive page number"));
+  return std::optional<std::uint64_t>(*number - 1);
 }
 
 }  // namespace
@@ -46,6 +36,7 @@ Status cmd_text(Args args) {
   VL_CHECK(check_options("text", args, kOptions));
   const std::vector<std::string> files = positionals(args, kOptions);
   if (files.empty()) return fail("text: missing file");
+  VL_CHECK(at_most_positionals("text", files, 1));
   VL_TRY(const std::optional<std::uint64_t> selected, selected_page(args));
   const std::optional<std::string> password = option_value(args, "--password");
   VL_TRY(const FileBytes bytes, read_input(files[0]));
@@ -70,7 +61,7 @@ Status cmd_text(Args args) {
   // Read a batch at a time on several threads and printed in page order,
   // so that what is held stays small however long the document is.
   constexpr std::size_t kBatch = 64;
-  const bool raw = std::find(args.begin(), args.end(), "--raw") != args.end();
+  const bool raw = has_flag(args, "--raw");
   render::raster::TextReader reader(renderer, 0,
                                     raw ? render::text::TextOrder::Content : render::text::TextOrder::Reading);
   std::string failed;

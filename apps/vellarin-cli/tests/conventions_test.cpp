@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,8 @@ TEST(Conventions, CallsTheGrammarRefusesShowTheUsageAndExitWithTwo) {
       {{"render", in, "b.pdf", "--out", out}, usage_error("render", "unexpected argument \"b.pdf\"")},
       {{"text", in, "--", "b.pdf"}, usage_error("text", "unexpected argument \"b.pdf\"")},
       {{"extract", in, "b.pdf", "--pages", "1", "--out", out}, usage_error("extract", "unexpected argument \"b.pdf\"")},
-      {{"split", in, "b.pdf", "--every", "1"}, usage_error("split", "unexpected argument \"b.pdf\"")},
+      {{"split", in, "b.pdf", "--every", "1", "--out-dir", folder.path().string()},
+       usage_error("split", "unexpected argument \"b.pdf\"")},
       {{"mcp", "stray"}, usage_error("mcp", "unexpected argument \"stray\"")},
       {{"edit", in, "second.pdf", "--out", out},
        usage_error("edit", "unexpected argument \"second.pdf\" (one input file, then options)")},
@@ -60,6 +62,8 @@ TEST(Conventions, CallsTheGrammarRefusesShowTheUsageAndExitWithTwo) {
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(fs::exists(out)) << c.err;
   }
+  // Nothing was written: not the output, not a part of the split.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 }
 
 TEST(Conventions, JoinedValuesAndTheEndOfOptionsReadAsTheLongForms) {

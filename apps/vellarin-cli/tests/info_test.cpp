@@ -169,7 +169,7 @@ TEST(Info, InspectionFailuresAreReportedWithTheirOwnText) {
   const testkit::ProcessResult r = run_cli({"info", garbage});
   EXPECT_TRUE(r.exited_with(1));
   EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(r.err.starts_with("vellarin-cli: the file is not a readable PDF")) << r.err;
+  EXPECT_TRUE(r.err.starts_with("vellarin-cli: " + garbage + ": the file is not a readable PDF")) << r.err;
 }
 
 }  // namespace

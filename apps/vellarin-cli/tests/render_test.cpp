@@ -129,14 +129,18 @@ TEST(Render, OpenErrorsAreThoseOfTheOtherCommands) {
   const std::string out = path_in(folder, "page.png");
   const struct {
     std::vector<std::string> args;
-    const char* err;
+    std::string err;
   } cases[] = {
-      {{"render", locked, "--out", out}, "vellarin-cli: the document is protected by a password\n"},
-      {{"render", locked, "--out", out, "--password", "wrong"}, "vellarin-cli: the password is incorrect\n"},
-      {{"info", locked}, "vellarin-cli: the document is protected by a password\n"},
-      {{"info", locked, "--password", "wrong"}, "vellarin-cli: the password is incorrect\n"},
-      {{"text", locked}, "vellarin-cli: text: the document is protected by a password\n"},
-      {{"text", locked, "--password", "wrong"}, "vellarin-cli: text: the password is incorrect\n"},
+      // Each names the file it could not open.
+      {{"render", locked, "--out", out}, "vellarin-cli: " + locked + ": the document is protected by a password\n"},
+      {{"render", locked, "--out", out, "--password", "wrong"},
+       "vellarin-cli: " + locked + ": the password is incorrect\n"},
+      {{"info", locked}, "vellarin-cli: " + locked + ": the document is protected by a password\n"},
+      {{"info", locked, "--password", "wrong"}, "vellarin-cli: " + locked + ": the password is incorrect\n"},
+      {{"text", locked}, "vellarin-cli: text: " + locked + ": the document is protected by a password\n"},
+      {{"text", locked, "--password", "wrong"}, "vellarin-cli: text: " + locked + ": the password is incorrect\n"},
+      {{"extract", locked, "--pages", "1", "--out", out},
+       "vellarin-cli: " + locked + ": the document is protected by a password\n"},
   };
   for (const auto& c : cases) {
     const testkit::ProcessResult r = run_cli(c.args);

@@ -115,7 +115,8 @@ TEST(Text, FailuresAreNamedAndTheRestIsPrinted) {
   const std::string garbage = write_in(folder, "garbage.pdf", "not a PDF");
   const testkit::ProcessResult unreadable = run_cli({"text", garbage});
   EXPECT_TRUE(unreadable.exited_with(1));
-  EXPECT_TRUE(unreadable.err.starts_with("vellarin-cli: text: the file is not a readable PDF")) << unreadable.err;
+  EXPECT_TRUE(unreadable.err.starts_with("vellarin-cli: text: " + garbage + ": the file is not a readable PDF"))
+      << unreadable.err;
 }
 
 // The words come out as pdftotext reads them, page by page.

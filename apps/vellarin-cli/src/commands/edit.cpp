@@ -157,7 +157,7 @@ Status cmd_edit(Args args) {
   engine::Engine engine;
   VL_TRY(const FileBytes bytes, read_input(*plan.input));
   auto opened = engine.open(*plan.input, std::filesystem::path(*plan.input), bytes, plan.password);
-  if (!opened.ok()) return fail(opened.error().message());
+  if (!opened.ok()) return fail(*plan.input + ": " + opened.error().message());
   const engine::DocumentId id = opened.value();
   for (engine::Edit& edit : plan.edits) {
     if (auto applied = engine.apply(id, std::move(edit)); !applied.ok()) return fail(applied.error().message());

@@ -87,7 +87,7 @@ Status cmd_info(Args args) {
   VL_TRY(const FileBytes bytes, read_input(files[0]));
   const std::optional<std::string> password = option_value(args, "--password");
   auto opened = render::inspect::open_summary(bytes, password);
-  if (!opened.ok()) return fail(opened.error().message());
+  if (!opened.ok()) return fail(files[0] + ": " + opened.error().message());
   // The parse holds every page read: the process's end takes it back.
   leave_to_process_end(opened->parse);
   return print_json(summary(files[0], bytes, *opened, password));

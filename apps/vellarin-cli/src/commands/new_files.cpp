@@ -33,7 +33,7 @@ constexpr unsigned kReadingThreads = 8;
 base::Result<engine::DocumentId, Error> open_input(engine::Engine& engine, const std::string& file, Args args) {
   VL_TRY(const FileBytes bytes, read_input(file));
   auto opened = engine.open(file, std::nullopt, bytes, option_value(args, "--password"));
-  if (!opened.ok()) return base::err(Error(opened.error().message()));
+  if (!opened.ok()) return base::err(Error(file + ": " + opened.error().message()));
   return opened.value();
 }
 

@@ -98,7 +98,7 @@ Status cmd_render(Args args) {
   leave_to_process_end(kept);
   render::raster::Renderer& renderer = *kept;
   if (!renderer.has_pages()) {
-    if (const std::optional<std::string> why = open_failure(bytes, password)) return fail(*why);
+    if (const std::optional<std::string> why = open_failure(bytes, password)) return fail(files[0] + ": " + *why);
   }
   const render::raster::PageImage image =
       renderer.render({.page = *page - 1, .tag = 0, .region = std::nullopt, .scale = *dpi / 72.0f, .text_only = false});

@@ -48,7 +48,9 @@ Status cmd_text(Args args) {
   render::raster::Renderer& renderer = *kept;
   if (!renderer.has_pages()) {
     // Tell an unreadable file from one that merely has no pages.
-    if (const std::optional<std::string> why = open_failure(bytes, password)) return fail("text: " + *why);
+    if (const std::optional<std::string> why = open_failure(bytes, password)) {
+      return fail("text: " + files[0] + ": " + *why);
+    }
   }
 
   std::vector<std::uint64_t> pages;

@@ -52,7 +52,9 @@ JsonResult text_find(Session& session, const Json& args) {
   std::iota(pages.begin(), pages.end(), std::size_t{0});
   VL_TRY(const std::string_view query, args::req_str(args, "query"));
   VL_TRY(const auto limit_arg, args::opt_int(args, "limit"));
-  const auto limit = static_cast<std::size_t>(std::max<std::int64_t>(limit_arg.value_or(kDefaultFindLimit), 1));
+  // The schema's minimum holds here too: 0 matches is no search.
+  if (limit_arg && *limit_arg < 1) return base::err(ToolError::invalid_argument("limit must be at least 1"));
+  const auto limit = static_cast<std::size_t>(limit_arg.value_or(kDefaultFindLimit));
   VL_TRY(const std::vector<SharedPageText> texts, session.find_text(id, pages));
   Json matches = Json::array();
   for (std::size_t i = 0; i < pages.size() && matches.size() < limit; ++i) {

@@ -83,7 +83,11 @@ TEST(TextTools, FindAnswersMatchesWithRectanglesUpToTheLimit) {
   EXPECT_LT(rect[1].get<double>(), 92.0);
   EXPECT_EQ(call(session, "text_find", {{"doc", doc}, {"query", "page"}})["count"], 4);
   EXPECT_EQ(call(session, "text_find", {{"doc", doc}, {"query", "page"}, {"limit", 2}})["count"], 2);
-  EXPECT_EQ(call(session, "text_find", {{"doc", doc}, {"query", "page"}, {"limit", -3}})["count"], 1);
+  // A limit below the schema's minimum is refused, not taken as 1.
+  for (const int limit : {0, -3}) {
+    EXPECT_EQ(refusal(session, "text_find", {{"doc", doc}, {"query", "page"}, {"limit", limit}}),
+              "limit must be at least 1");
+  }
   EXPECT_EQ(call(session, "text_find", {{"doc", doc}, {"query", "absent"}})["matches"], Json::array());
   EXPECT_EQ(refusal(session, "text_find", {{"doc", doc}}), "text_find: missing argument query");
 }

@@ -9,15 +9,16 @@ using Json = nlohmann::json;
 
 namespace {
 
-Json ocr_dpi_property() { return {{"type", "number"}, {"minimum", 72}, {"maximum", 600}}; }
+// Any resolution is taken and read at the nearest one in range.
+Json ocr_dpi_property(std::string_view default_note) {
+  return {{"type", "number"},
+          {"description", "Resolution pages are read at, clamped to 72\u2013600 (" + std::string(default_note) + ")."}};
+}
 Json ocr_language_property() { return {{"type", "string"}, {"enum", {"en"}}}; }
 
 }  // namespace
 
 Tool ocr_recognize_record() {
-  Json dpi = ocr_dpi_property();
-  dpi["description"] =
-      "Resolution pages are read at (default 300; a scanned page is read at most at its own resolution).";
   Json language = ocr_language_property();
   language["description"] = "Document language (default en).";
   return ToolDraft("ocr_recognize", "Recognize text (OCR)",
@@ -30,7 +31,7 @@ Tool ocr_recognize_record() {
       .with_schema(object_schema(
           {{"doc", doc_property()},
            {"pages", page_list_property("to recognise (default: all)")},
-           {"dpi", std::move(dpi)},
+           {"dpi", ocr_dpi_property("default 300; a scanned page is read at most at its own resolution")},
            {"language", std::move(language)},
            {"skip_text_pages",
             {{"type", "boolean"}, {"description", "Leave pages that already contain text alone (default true)."}}}},
@@ -47,7 +48,7 @@ Tool ocr_recognize_files_record() {
           {{"paths",
             {{"type", "array"}, {"maxItems", kMaxPathsPerCall}, {"items", {{"type", "string"}}}, {"minItems", 1}}},
            {"folder", {{"type", "string"}}},
-           {"dpi", ocr_dpi_property()},
+           {"dpi", ocr_dpi_property("default 300")},
            {"language", ocr_language_property()}},
           {"paths", "folder"}));
 }

@@ -35,6 +35,7 @@
 #include "desktop/start/settings_file.hpp"
 #include "desktop/start/single_instance.hpp"
 #include "desktop/start/start_args.hpp"
+#include "desktop/start/user_folders.hpp"
 #include "desktop/units/units.hpp"
 #include "platform/heap.hpp"
 #include "shell/window.hpp"
@@ -166,14 +167,18 @@ int main(int argc, char** argv) {
   }
   // While this is the only thread: it sets the environment.
   shell::keep_compose_cache(desktop::app_data_dir());
-  if (const auto folder = desktop::data_folder(); sink && folder) {
-    const auto attached = desktop::attach_log_file(*sink, *folder / "logs");
+  // Settings and logs of an earlier version's data folder move to the
+  // XDG folders once, before either is opened.
+  const std::vector<std::string> moved = desktop::move_former_data();
+  if (const auto folder = desktop::log_folder(); sink && folder) {
+    const auto attached = desktop::attach_log_file(*sink, *folder);
     if (attached.ok()) {
       VL_LOG(Info, kLogTarget, desktop::kVersionLine << ", log file " << attached.value().string());
     } else {
       VL_LOG(Warn, kLogTarget, "no log file: " << attached.error());
     }
   }
+  for (const std::string& note : moved) VL_LOG(Info, kLogTarget, note);
 
   Creation creation;
   creation.args = args;
@@ -234,6 +239,7 @@ int main(int argc, char** argv) {
     creation.channel->close();
     creation.channel->drain(std::chrono::seconds(2));
   }
+  desktop::leave_single_instance(instance);
   if (!result.ok()) {
     std::string message = result.error().message;
     // Neither the CPU's drawing nor an OpenGL context (3.3 core, 3.0) could

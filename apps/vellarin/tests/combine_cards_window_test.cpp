@@ -162,7 +162,7 @@ TEST(CombineCardsWindow, PagesKeepTheirSizesTheSizeControlStepsAndALockedCardUnl
   EXPECT_EQ(wait_for_zoom(client, 1.5f), 1.5f);
   client.call("ui.quit", Json::object());
   EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
-  std::ifstream stored(window.home.path() / "data" / "Vellarin" / "data" / "settings.json");
+  std::ifstream stored(window.home.settings_file());
   std::stringstream text;
   text << stored.rdbuf();
   // The store keeps the settings record as one text.

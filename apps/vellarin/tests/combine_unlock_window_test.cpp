@@ -234,7 +234,7 @@ TEST(CombineUnlockWindow, AProtectedFileIsUnlockedCombinedAndItsPasswordKeptNowh
 
   // No password typed is kept anywhere the program writes or answers.
   const std::string log = file_text(window.home.log_file());
-  const std::string settings = file_text(window.home.path() / "data" / "Vellarin" / "data" / "settings.json");
+  const std::string settings = file_text(window.home.settings_file());
   EXPECT_FALSE(settings.empty());
   EXPECT_GT(replies.seen.size(), 8u);
   for (const std::string& password : {wrong, endless.substr(0, 24)}) EXPECT_EQ(replies.count(password), 0u) << password;

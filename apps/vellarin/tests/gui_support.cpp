@@ -40,6 +40,7 @@ std::vector<std::string> Home::environment(const std::string& log_filter) const 
   std::vector<std::string> env = {
       "HOME=" + path_.string(),
       "XDG_DATA_HOME=" + (path_ / "data").string(),
+      "XDG_CONFIG_HOME=" + (path_ / "config").string(),
       "XDG_RUNTIME_DIR=" + runtime().string(),
       "LIBGL_ALWAYS_SOFTWARE=1",
       "PATH=/usr/bin:/bin",

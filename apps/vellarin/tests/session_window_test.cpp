@@ -55,7 +55,7 @@ TEST(SessionWindow, QuitThenStartAgainReopensTheTabsAtTheirPages) {
   const fs::path edited = folder / "edited.pdf";
   fs::copy_file(corpus_file("qpdf__boxes.pdf"), boxes);
   fs::copy_file(corpus_file("qpdf__boxes.pdf"), edited);
-  const fs::path settings = home.path() / "data" / "Vellarin" / "data" / "settings.json";
+  const fs::path settings = home.settings_file();
   fs::create_directories(settings.parent_path());
   { std::ofstream(settings) << R"({"vellarin":"{\"reopen_last_session\":true}"})"; }
   {

@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "gui_support.hpp"
@@ -41,7 +42,7 @@ struct Session {
   std::optional<Client> client;
 };
 
-fs::path settings_file(const Home& home) { return home.path() / "data" / "Vellarin" / "data" / "settings.json"; }
+fs::path settings_file(const Home& home) { return home.settings_file(); }
 
 unsigned mode_of(const fs::path& path) {
   struct stat info {};
@@ -99,6 +100,49 @@ TEST(SettingsWindow, OverridesWinAndOutliveTheWindow) {
   EXPECT_EQ(state["theme_preference"], "Light");
   EXPECT_EQ(state["autosave_minutes"], 1);
   run.quit();
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// Settings are written under XDG_CONFIG_HOME; those an earlier version
+// kept in its data folder move there once, with a line in the log; a window
+// that quits leaves no socket or lock file of its instance behind.
+TEST(SettingsWindow, AnEarlierDataFolderMovesOnceAndQuittingLeavesNoInstanceFiles) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Home home;
+  const fs::path instance_folder = home.runtime() / "Vellarin";
+  {
+    Session run(home, {"--theme", "dark"});
+    ASSERT_TRUE(run.client);
+    // The instance's socket and lock, named for the display.
+    EXPECT_EQ(names_in(instance_folder).size(), 2u) << testing::PrintToString(names_in(instance_folder));
+    run.quit();
+  }
+  ASSERT_TRUE(fs::is_regular_file(settings_file(home)));
+  EXPECT_EQ(names_in(instance_folder), std::vector<std::string>{});
+  // As an earlier version left it.
+  const fs::path former = home.path() / "data" / "Vellarin" / "data";
+  fs::create_directories(former);
+  fs::rename(settings_file(home), former / "settings.json");
+  {
+    Session run(home, {});
+    ASSERT_TRUE(run.client);
+    EXPECT_EQ(run.state()["theme_preference"], "Dark");
+    run.quit();
+  }
+  EXPECT_TRUE(fs::is_regular_file(settings_file(home)));
+  EXPECT_FALSE(fs::exists(former.parent_path()));
+  std::ifstream log(home.log_file());
+  const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(logged.find("moved " + (former / "settings.json").string() + " to " + settings_file(home).string()),
+            std::string::npos)
+      << logged;
+  EXPECT_EQ(names_in(instance_folder), std::vector<std::string>{});
 }
 
 std::size_t copies_in(const fs::path& folder) {

@@ -181,7 +181,7 @@ TEST(SignWindow, TheDialogsThreeStepsAsDrawn) {
                                  {"issuer", "Example Issuing CA"},
                                  {"email", ""},
                                  {"expires", "2029.06.01"}}});
-  const fs::path settings = home.path() / "data" / "Vellarin" / "data" / "settings.json";
+  const fs::path settings = home.settings_file();
   fs::create_directories(settings.parent_path());
   std::ofstream(settings) << Json{{"vellarin", Json{{"digital_ids", ids}}.dump()}}.dump();
   Started started(home, dialog, dialog.document);

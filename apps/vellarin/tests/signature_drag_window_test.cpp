@@ -89,7 +89,7 @@ TEST(SignatureDragWindow, TheDraggedSignatureShowsAtItsNewPlaceOverThePageWithou
   ASSERT_TRUE(write_png(png, ink));
   std::ifstream png_in(png, std::ios::binary);
   const std::vector<std::uint8_t> png_bytes((std::istreambuf_iterator<char>(png_in)), std::istreambuf_iterator<char>());
-  const fs::path settings = home.path() / "data" / "Vellarin" / "data" / "settings.json";
+  const fs::path settings = home.settings_file();
   fs::create_directories(settings.parent_path());
   {
     const Json saved{{"signature_image", {{"Image", base::base64_encode(png_bytes)}}}};

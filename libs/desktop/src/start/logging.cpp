@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "base/thread_name.hpp"
-#include "desktop/start/portable.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -159,17 +158,6 @@ base::Result<std::filesystem::path, std::string> attach_log_file(LogSink& sink, 
   if (!file) return failure(std::strerror(errno));
   sink.attach(file);
   return log;
-}
-
-std::optional<std::filesystem::path> data_folder() {
-  if (std::optional<std::filesystem::path> portable = app_data_dir()) return portable;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
-    return std::filesystem::path(xdg) / "Vellarin" / "data";
-  }
-  if (const char* home = std::getenv("HOME"); home && *home) {
-    return std::filesystem::path(home) / ".local" / "share" / "Vellarin" / "data";
-  }
-  return std::nullopt;
 }
 
 }  // namespace vl::desktop

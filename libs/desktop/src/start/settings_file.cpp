@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/log.hpp"
-#include "desktop/start/logging.hpp"
+#include "desktop/start/user_folders.hpp"
 #include "platform/private_folder.hpp"
 #include "platform/staging.hpp"
 #include "platform/whole_file.hpp"
@@ -60,7 +60,7 @@ void FileStorage::flush() {
 }
 
 std::shared_ptr<FileStorage> open_settings_storage() {
-  const std::optional<std::filesystem::path> folder = data_folder();
+  const std::optional<std::filesystem::path> folder = settings_folder();
   if (!folder) return nullptr;
   return std::make_shared<FileStorage>(*folder / kStorageFileName);
 }

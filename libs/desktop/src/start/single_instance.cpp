@@ -140,7 +140,7 @@ void listen_for_launches(int listener, std::shared_ptr<InstanceInbox> inbox) {
   }
 }
 
-InstanceStart start_listener(Fd listener) {
+InstanceStart start_listener(Fd listener, const std::filesystem::path& socket) {
   auto inbox = std::make_shared<InstanceInbox>();
   try {
     std::thread(listen_for_launches, std::exchange(listener.fd, -1), inbox).detach();
@@ -148,7 +148,7 @@ InstanceStart start_listener(Fd listener) {
     VL_LOG(Warn, kLogTarget, "single instance off: no listener thread (" << e.what() << ")");
     return {};
   }
-  return InstanceStart{HandOff::Listening, inbox};
+  return InstanceStart{HandOff::Listening, inbox, socket};
 }
 
 }  // namespace
@@ -259,7 +259,7 @@ InstanceStart hand_off_files(const std::filesystem::path& socket, const std::vec
                "couldn't hand the files to the running Vellarin (" << sent.error() << "); opening a new window");
         return {};
       }
-      return InstanceStart{HandOff::HandedOver, nullptr};
+      return InstanceStart{HandOff::HandedOver, nullptr, {}};
     }
     if (::unlink(socket.c_str()) != 0 && errno != ENOENT) {
       if (errno == EACCES) {
@@ -272,7 +272,7 @@ InstanceStart hand_off_files(const std::filesystem::path& socket, const std::vec
     Fd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (listener.fd >= 0 && ::bind(listener.fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
         ::chmod(socket.c_str(), 0600) == 0 && ::listen(listener.fd, 8) == 0) {
-      return start_listener(std::move(listener));
+      return start_listener(std::move(listener), socket);
     }
     if (errno == EADDRINUSE) continue;
     VL_LOG(Info, kLogTarget,
@@ -280,6 +280,15 @@ InstanceStart hand_off_files(const std::filesystem::path& socket, const std::vec
     return {};
   }
   return {};
+}
+
+void leave_single_instance(const InstanceStart& start) {
+  if (start.outcome != HandOff::Listening || start.socket.empty()) return;
+  ::unlink(start.socket.c_str());
+  std::filesystem::path lock_path = start.socket;
+  lock_path.replace_extension("lock");
+  const Fd lock(::open(lock_path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+  if (lock.fd >= 0 && ::flock(lock.fd, LOCK_EX | LOCK_NB) == 0) ::unlink(lock_path.c_str());
 }
 
 }  // namespace vl::desktop

@@ -128,6 +128,23 @@ TEST(SingleInstance, SecondStartHandsItsFilesToTheFirst) {
   EXPECT_EQ(hand_off_files(socket, {"/x/d.pdf"}, false).outcome, HandOff::Alone);
 }
 
+TEST(SingleInstance, LeavingRemovesTheSocketAndTheLockFile) {
+  Folder base;
+  const std::filesystem::path folder = base.path() / "Vellarin";
+  const InstanceStart first = hand_off_files(folder / "instance.sock", {}, false);
+  ASSERT_EQ(first.outcome, HandOff::Listening);
+  EXPECT_EQ(first.socket, folder / "instance.sock");
+  EXPECT_TRUE(std::filesystem::exists(folder / "instance.lock"));
+  leave_single_instance(first);
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  // The next start listens where the first did.
+  const InstanceStart next = hand_off_files(folder / "instance.sock", {"/x/a.pdf"}, true);
+  EXPECT_EQ(next.outcome, HandOff::Listening);
+  // A start that only handed its files over leaves nothing to remove.
+  leave_single_instance(hand_off_files(folder / "instance.sock", {"/x/b.pdf"}, true));
+  EXPECT_TRUE(std::filesystem::exists(folder / "instance.sock"));
+}
+
 sockaddr_un unix_address(const std::filesystem::path& path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;

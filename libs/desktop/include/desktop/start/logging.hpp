@@ -57,9 +57,4 @@ LogSink* init_logging();
 // opens a new vellarin.log; its path, or "{folder}: {error}".
 base::Result<std::filesystem::path, std::string> attach_log_file(LogSink& sink, const std::filesystem::path& folder);
 
-// The portable data folder in portable mode; else
-// $XDG_DATA_HOME/Vellarin/data, else ~/.local/share/Vellarin/data; none
-// without either variable.
-std::optional<std::filesystem::path> data_folder();
-
 }  // namespace vl::desktop

@@ -40,6 +40,7 @@ enum class HandOff { HandedOver, Listening, Alone };
 struct InstanceStart {
   HandOff outcome = HandOff::Alone;
   std::shared_ptr<InstanceInbox> inbox;  // when listening
+  std::filesystem::path socket;          // when listening
 };
 
 // "instance-{tag}.sock": the tag's letters, digits and '-' (at most 32),
@@ -67,6 +68,11 @@ std::optional<std::vector<std::string>> parse_open_request(const std::string& li
 InstanceStart start_single_instance(const std::vector<std::string>& paths, bool hand_over_allowed);
 InstanceStart hand_off_files(const std::filesystem::path& socket, const std::vector<std::string>& paths,
                              bool hand_over_allowed);
+// As the window quits: the socket it listened at and the election's lock
+// file go, so that nothing of this instance is left in the folder. The
+// lock file goes only while this process holds its lock, so that a start
+// electing itself at that moment keeps its own.
+void leave_single_instance(const InstanceStart& start);
 
 // Relative paths made absolute against the current folder.
 std::vector<std::string> absolute_path_texts(const std::vector<std::string>& paths);

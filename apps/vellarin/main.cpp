@@ -175,8 +175,12 @@ int main(int argc, char** argv) {
     if (attached.ok()) {
       VL_LOG(Info, kLogTarget, desktop::kVersionLine << ", log file " << attached.value().string());
     } else {
+      // Without a file the log goes to standard error, as it would be lost.
+      sink->echo_to_stderr();
       VL_LOG(Warn, kLogTarget, "no log file: " << attached.error());
     }
+  } else if (sink) {
+    sink->echo_to_stderr();
   }
   for (const std::string& note : moved) VL_LOG(Info, kLogTarget, note);
 

@@ -46,10 +46,18 @@ TEST(RendererWindow, NoContextForTheWindowIsSaidAndEndsTheRun) {
     if (row.shallow) environment.push_back("DISPLAY=" + shallow.name());
     const testkit::ProcessResult run = testkit::run_tool({VL_VELLARIN}, {.seconds = 60, .environment = environment});
     EXPECT_TRUE(run.exited_with(1)) << run.describe();
-    EXPECT_NE(run.err.find("\nError: no GPU can draw to this window\n"), std::string::npos) << run.err;
+    // The log goes to its file; the terminal gets the one message unless
+    // VELLARIN_LOG asks for the log there too.
+    EXPECT_TRUE(run.err.ends_with("Error: no GPU can draw to this window\n")) << run.err;
+    EXPECT_EQ(run.err.find("were considered"), std::string::npos) << run.err;
     const std::string log = testkit::read_text(home.log_file());
     EXPECT_NE(log.find("no GPU can draw to this window; " + row.considered + " were considered"), std::string::npos)
         << log;
+    environment.push_back("VELLARIN_LOG=warn");
+    const testkit::ProcessResult asked = testkit::run_tool({VL_VELLARIN}, {.seconds = 60, .environment = environment});
+    EXPECT_NE(asked.err.find("no GPU can draw to this window; " + row.considered + " were considered"),
+              std::string::npos)
+        << asked.err;
   }
 }
 

@@ -94,10 +94,13 @@ void LogSink::write_to_file(const std::string& line) {
 
 void LogSink::write(const std::string& line) {
   std::lock_guard lock(mutex_);
+  // A file that stopped taking lines leaves them to standard error.
+  if (echo_ || disabled_) std::fwrite(line.data(), 1, line.size(), stderr);
   if (file_) {
     write_to_file(line);
     return;
   }
+  if (disabled_) return;
   if (pending_.size() < kMaxPendingLogLines) {
     pending_.push_back(line);
   } else if (dropped_ < UINT64_MAX) {
@@ -121,6 +124,14 @@ void LogSink::attach(std::FILE* file) {
   }
 }
 
+void LogSink::echo_to_stderr() {
+  std::lock_guard lock(mutex_);
+  if (echo_) return;
+  echo_ = true;
+  // Still kept for a file that may come.
+  for (const std::string& line : pending_) std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
 LogSink* init_logging() {
   static std::mutex mutex;
   static LogSink* installed = nullptr;
@@ -132,10 +143,11 @@ LogSink* init_logging() {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   base::log::set_filter(base::log::Filter::parse(text.empty() ? base::log::kDefaultFilter : text));
   LogSink* sink = installed;
+  // A terminal sees the log only when it asks for it.
+  if (!text.empty()) sink->echo_to_stderr();
   base::log::set_sink([sink](base::log::Level level, std::string_view target, std::string_view message) {
     const std::string line =
         format_log_line(std::chrono::system_clock::now(), level, base::thread_name(), target, message);
-    std::fwrite(line.data(), 1, line.size(), stderr);
     sink->write(line);
   });
   return sink;

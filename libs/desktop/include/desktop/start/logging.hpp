@@ -1,8 +1,7 @@
 // The desktop program's logger behind the logging facade: each record that
-// passes the filter becomes one line, echoed to standard error and kept in
-// vellarin.log. Lines logged before the file opens wait in memory (512 at
-// most, then only counted); the file takes 16 MiB at most; each start
-// rotates the two previous logs.
+// passes the filter becomes one line kept in vellarin.log, and echoed to
+// standard error when VELLARIN_LOG asks or no log file takes it. Lines logged before the file opens wait in memory (512
+// at most, then only counted); the file takes 16 MiB at most; each start rotates the two previous logs.
 #pragma once
 
 #include <chrono>
@@ -38,6 +37,9 @@ class LogSink {
   void write(const std::string& line);
   // Takes the file and writes what waited for it.
   void attach(std::FILE* file);
+  // Every line from now on also goes to standard error, and so do those
+  // waiting for a file (which still get it when it comes).
+  void echo_to_stderr();
 
  private:
   void write_to_file(const std::string& line);
@@ -48,10 +50,12 @@ class LogSink {
   std::uint64_t dropped_ = 0;
   std::uint64_t written_ = 0;
   bool disabled_ = false;
+  bool echo_ = false;
 };
 
-// Installs the logger (filter from VELLARIN_LOG, else "warn,vellarin*=info")
-// and returns its sink; none when one was installed already.
+// Installs the logger (filter from VELLARIN_LOG, else "warn,vellarin*=info";
+// echoed to standard error only when VELLARIN_LOG is given) and returns its
+// sink; none when one was installed already.
 LogSink* init_logging();
 // Rotates vellarin.log, vellarin.1.log, vellarin.2.log in the folder and
 // opens a new vellarin.log; its path, or "{folder}: {error}".

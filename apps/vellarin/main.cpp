@@ -35,6 +35,7 @@
 #include "desktop/start/settings_file.hpp"
 #include "desktop/start/single_instance.hpp"
 #include "desktop/start/start_args.hpp"
+#include "desktop/start/termination.hpp"
 #include "desktop/start/user_folders.hpp"
 #include "desktop/units/units.hpp"
 #include "platform/heap.hpp"
@@ -56,6 +57,7 @@ struct Creation {
   std::shared_ptr<desktop::control::Channel> channel;
   std::shared_ptr<desktop::InstanceInbox> inbox;
   std::shared_ptr<desktop::FileStorage> storage;
+  std::shared_ptr<desktop::Termination> termination;
   bool begun = false;
 };
 
@@ -87,6 +89,20 @@ base::Result<std::unique_ptr<shell::Application>, std::string> create_app(Creati
       ui.focus_window();
       for (const std::string& path : paths) app.ctx().requests().ask(app.ctx(), desktop::OpenFile{path});
     });
+  }
+  if (creation.termination) {
+    std::shared_ptr<shell::Waker> waker = context.waker();
+    creation.termination->set_wake([waker] { waker->wake(); });
+    // As the close button does once nothing stands in the way, without the
+    // save prompt: the documents are remembered for the next start and the
+    // recovery copies of unsaved ones stay.
+    app->add_frame_hook(
+        [termination = creation.termination, closing = false](desktop::App& app, shell::Context& ui) mutable {
+          if (closing || !termination->requested()) return;
+          closing = true;
+          app.ctx().requests().ask(app.ctx(), desktop::RememberSession{});
+          ui.close();
+        });
   }
   if (creation.args.control_file) {
     creation.channel = desktop::control::enable_control(*app, context);
@@ -165,8 +181,10 @@ int main(int argc, char** argv) {
     std::fwrite(desktop::kUsage.data(), 1, desktop::kUsage.size(), stdout);
     return 0;
   }
-  // While this is the only thread: it sets the environment.
+  // While this is the only thread: it sets the environment, and every
+  // thread started later leaves SIGTERM to the one that waits for it.
   shell::keep_compose_cache(desktop::app_data_dir());
+  const std::shared_ptr<desktop::Termination> termination = desktop::Termination::watch();
   // Settings and logs of an earlier version's data folder move to the
   // XDG folders once, before either is opened.
   const std::vector<std::string> moved = desktop::move_former_data();
@@ -185,6 +203,7 @@ int main(int argc, char** argv) {
   for (const std::string& note : moved) VL_LOG(Info, kLogTarget, note);
 
   Creation creation;
+  creation.termination = termination;
   creation.args = args;
   creation.args.files = desktop::absolute_path_texts(args.files);
   const desktop::InstanceStart instance = desktop::start_single_instance(creation.args.files, args.may_hand_over());

@@ -173,6 +173,31 @@ Json active_document(const Json& state) {
   return nullptr;
 }
 
+// SIGTERM closes the window as its close button does, without the save
+// prompt: the program ends with 0, the settings are saved, the recovery
+// copy of an unsaved document stays and no instance file is left. It waits
+// for the first autosave, a minute.
+TEST(SettingsWindow, SigtermClosesTheWindowAndKeepsTheRecoveryCopies) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Home home;
+  const fs::path text = home.path() / "notes.txt";
+  { std::ofstream(text) << "Kept over a SIGTERM\n"; }
+  const fs::path folder = home.path() / ".local" / "state" / "Vellarin" / "Recovery";
+  Session run(home, {});
+  ASSERT_TRUE(run.client);
+  // A text file opens as a new document that was never saved.
+  ASSERT_EQ(run.client->call("ui.open", {{"path", text.string()}})["result"]["opened"], text.string());
+  for (int wait = 0; wait < 1800 && copies_in(folder) < 1; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(copies_in(folder), 1u);
+  ASSERT_EQ(::kill(run.app->pid(), SIGTERM), 0);
+  EXPECT_EQ(run.app->wait_exit(std::chrono::seconds(30)), 0);
+  EXPECT_TRUE(fs::is_regular_file(settings_file(home)));
+  EXPECT_EQ(names_in(home.runtime() / "Vellarin"), std::vector<std::string>{});
+  EXPECT_EQ(copies_in(folder), 1u);
+}
+
 // The autosave interval is a minute at least, so this test waits for one.
 TEST(SettingsWindow, UnsavedDocumentsOfAKilledWindowAreOfferedAndRestored) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";

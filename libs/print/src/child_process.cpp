@@ -12,6 +12,8 @@
 #include <cstring>
 #include <map>
 
+#include "platform/spawn_signals.hpp"
+
 extern char** environ;
 
 namespace vl::print::detail {
@@ -120,8 +122,9 @@ ChildResult run_child(const std::vector<std::string>& argv, std::span<const Envi
   posix_spawn_file_actions_adddup2(&actions, out_pipe.write_end(), 1);
   posix_spawn_file_actions_adddup2(&actions, err_pipe.write_end(), 2);
   pid_t pid = 0;
+  const platform::SpawnSignals signals;
   const int spawned =
-      ::posix_spawnp(&pid, arg_pointers[0], &actions, nullptr, arg_pointers.data(), env_pointers.data());
+      ::posix_spawnp(&pid, arg_pointers[0], &actions, signals.get(), arg_pointers.data(), env_pointers.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     result.start_error = std::strerror(spawned);

@@ -29,10 +29,15 @@ ToolError path_error(const fs::path& path, std::string_view error) {
 }
 
 ToolError file_error(const platform::FileError& error) {
-  // The platform's texts end with ": {path}"; here the path leads.
+  // The platform's texts end with ": {path}", or " in {folder}" for a
+  // failure on its temporary copy; here the path or folder leads.
   std::string reason = error.message;
-  const std::string suffix = ": " + error.path.string();
-  if (reason.size() > suffix.size() && reason.ends_with(suffix)) reason.resize(reason.size() - suffix.size());
+  for (const std::string& suffix : {": " + error.path.string(), " in " + error.path.string()}) {
+    if (reason.size() > suffix.size() && reason.ends_with(suffix)) {
+      reason.resize(reason.size() - suffix.size());
+      break;
+    }
+  }
   return path_error(error.path, reason);
 }
 

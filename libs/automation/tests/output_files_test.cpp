@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 
 #include "testkit/scratch_dir.hpp"
@@ -47,6 +49,24 @@ TEST(WriteOutputFile, ReplacesThroughATemporaryFileAndRefusesFolders) {
   }
   fs::permissions(temp / "locked", fs::perms::owner_all);
   EXPECT_TRUE(names_in(temp / "locked").empty());
+}
+
+// A write that fails on the temporary copy (past the largest file size
+// allowed) names the folder, never the copy.
+TEST(WriteOutputFile, AFailedWriteNamesTheFolderNotTheTemporaryCopy) {
+  const testkit::ScratchDir temp;
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto failed = write_output_file(temp / "big.pdf", base::ByteVec(8192, std::uint8_t{'x'}));
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previous);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().message(), temp.path().string() + ": file too large");
+  EXPECT_TRUE(names_in(temp.path()).empty());
 }
 
 }  // namespace

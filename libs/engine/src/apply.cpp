@@ -147,13 +147,14 @@ base::Status<EngineError> Engine::commit(PreparedEdit prepared) {
   std::vector<std::string> filled;
   if (context.xfa_runtime) filled_fields(edit, working, filled);
   if (!filled.empty()) {
-    xfa::ScriptSession scripts{context.script_outcome, 0, xfa_stream, false};
+    xfa::ScriptSession scripts{context.script_outcome, 0, xfa_stream, false, std::nullopt};
     auto ran = detail::capture_failure(
         [&] { return xfa::run_edit_scripts(working, context.xfa_runtime->form, filled, scripts); });
     if (!ran.ok() || !ran->ok()) {
       context.script_outcome.errors.push_back(!ran.ok() ? "the form's scripts failed unexpectedly (" + ran.error() + ")"
                                                         : ran->error());
     }
+    if (scripts.refused) return base::err(EngineError(EngineError::Message{*scripts.refused}));
     xfa_stream = scripts.data_object;
     context.scripts_abandoned = context.scripts_abandoned || scripts.abandoned;
     if (xfa_form) VL_CHECK(write_values());

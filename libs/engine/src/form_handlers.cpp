@@ -121,7 +121,7 @@ Handled apply_edit(cos::Document& working, const RunFormScript& edit, EditContex
     return base::err(EngineError(EngineError::Message{"this is not a laid-out XFA form, or JavaScript is off"}));
   }
   const std::string som = xfa::som_for_field(working, edit.field).value_or(edit.field);
-  xfa::ScriptSession session{context.script_outcome, 0, context.xfa_data_object, false};
+  xfa::ScriptSession session{context.script_outcome, 0, context.xfa_data_object, false, std::nullopt};
   const auto ran = xfa::run_event(working, context.xfa_runtime->form, som, edit.event, session);
   context.xfa_data_object = session.data_object;
   context.scripts_abandoned = context.scripts_abandoned || session.abandoned;

@@ -178,7 +178,7 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
   }
   if (scripts && javascript_enabled()) {
     cos::Document run = file_layer.document->clone();
-    xfa::ScriptSession session{script_outcome, 0, std::nullopt, false};
+    xfa::ScriptSession session{script_outcome, 0, std::nullopt, false, std::nullopt};
     auto counts = detail::capture_failure([&] { return xfa::run_open_scripts(run, scripts->form, session); });
     if (!counts.ok() || !counts->ok()) {
       form_messages.push_back("The form's scripts could not run: " +

@@ -57,9 +57,13 @@ base::Status<std::string> run_edit_scripts(cos::Document& document, const model:
       VL_TRY(const std::optional<ScriptResult> result, runner.run_script(entry, event_data));
       if (!result) continue;
       const bool failed = result->error || result->verdict == false;
-      if (failed && !base::utf8::trim(event_data).empty()) {
-        runner.push_alert(entry.message.value_or(name + ": the value is not valid"));
+      if (!failed || base::utf8::trim(event_data).empty()) continue;
+      if (entry.refuses) {
+        // The edit is dropped: nothing more of this run is kept.
+        session.refused = name + ": " + entry.message.value_or("the value is not valid");
+        return base::ok_status<std::string>();
       }
+      runner.push_alert(entry.message.value_or(name + ": the value is not valid"));
     }
   }
   VL_CHECK(runner.run_calculations());

@@ -102,7 +102,7 @@ const ScriptView& ScriptRunner::view() {
   view.scripts.reserve(built.events.size());
   for (const xscript::EventScript& e : built.events) {
     view.scripts.push_back(
-        ScriptEntry{e.som, e.activity, e.script, e.message, e.language == model::Language::FormCalc});
+        ScriptEntry{e.som, e.activity, e.script, e.message, e.language == model::Language::FormCalc, e.refuses});
   }
   if (view.truncated && !truncation_reported_) {
     truncation_reported_ = true;

@@ -89,7 +89,7 @@ const std::string kOrderForm =
     "form1._row.addInstance(true);</script></event>"
     "<subform name=\"row\" layout=\"tb\"><occur min=\"1\" max=\"-1\"/>"
     "<field name=\"amount\" w=\"100pt\" h=\"20pt\"><ui><numericEdit/></ui>"
-    "<validate><message><text>Amounts are never negative</text></message>"
+    "<validate scriptTest=\"warning\"><message><text>Amounts are never negative</text></message>"
     "<script contentType=\"application/x-javascript\">this.rawValue == null || this.rawValue &gt;= 0</script>"
     "</validate></field></subform>"
     "<field name=\"total\" w=\"100pt\" h=\"20pt\"><ui><textEdit/></ui>"
@@ -122,9 +122,9 @@ std::string name_of(const test::Opened& o, std::string_view som) {
   return "(no field for " + std::string(som) + ")";
 }
 
-// Saved to a file and read by a peer's program: the datasets' row amounts
-// and the total, as xml.etree finds them.
-std::string datasets_by_etree(const testkit::ScratchDir& dir, base::ByteSpan saved) {
+// Saved to a file and read by a peer's program: what a Python expression
+// over the datasets' form1 element (as xml.etree finds it, as form) gives.
+std::string datasets_query(const testkit::ScratchDir& dir, base::ByteSpan saved, const std::string& expression) {
   testkit::write_file(dir / "form.pdf", saved);
   const auto json = testkit::run_tool({"qpdf", "--json", "--json-stream-data=inline", "--decode-level=all",
                                        (dir / "form.pdf").string(), (dir / "form.json").string()});
@@ -137,10 +137,16 @@ texts = [base64.b64decode(o["stream"]["data"]).decode("utf-8", "replace") for o 
 ds = [t for t in texts if "<xfa:datasets" in t][-1]
 root = ET.fromstring(ds[ds.index("<xfa:datasets"):ds.index("</xfa:datasets>") + 15])
 form = root.find("{http://www.xfa.org/schema/xfa-data/1.0/}data/form1")
-print(",".join(r.findtext("amount") or "" for r in form.findall("row")) + "|" + (form.findtext("total") or ""))
-)";
+print()" << expression << ")\n";
   const auto out = testkit::run_tool({"python3", (dir / "read.py").string(), (dir / "form.json").string()});
   return out.ok() ? out.out : "(python failed: " + out.err + ")";
+}
+
+// The order form's row amounts and total in the saved datasets.
+std::string datasets_by_etree(const testkit::ScratchDir& dir, base::ByteSpan saved) {
+  return datasets_query(dir, saved,
+                        "\",\".join(r.findtext(\"amount\") or \"\" for r in form.findall(\"row\")) + \"|\" + "
+                        "(form.findtext(\"total\") or \"\")");
 }
 
 TEST(XfaScripts, OpeningFillingAndClickingAnOrderForm) {
@@ -253,7 +259,7 @@ struct RunnerFixture {
   cos::Document doc;
   ::vl::xfa::model::Template form;
   ScriptOutcome outcome;
-  xfa::ScriptSession session{outcome, 0, std::nullopt, false};
+  xfa::ScriptSession session{outcome, 0, std::nullopt, false, std::nullopt};
   std::uint64_t budget;
   xfa::ScriptRunner runner() { return xfa::ScriptRunner(doc, form, session, budget); }
 };
@@ -423,11 +429,11 @@ TEST(XfaScripts, ValidationVerdicts) {
   for (const auto& c : table) {
     std::string packets = kOrderForm;
     const std::string old =
-        "<validate><message><text>Amounts are never negative</text></message>"
+        "<validate scriptTest=\"warning\"><message><text>Amounts are never negative</text></message>"
         "<script contentType=\"application/x-javascript\">this.rawValue == null || this.rawValue &gt;= 0</script>";
-    packets.replace(
-        packets.find(old), old.size(),
-        "<validate><script contentType=\"application/x-javascript\">" + std::string(c.script) + "</script>");
+    packets.replace(packets.find(old), old.size(),
+                    "<validate scriptTest=\"warning\"><script contentType=\"application/x-javascript\">" +
+                        std::string(c.script) + "</script>");
     test::Opened o;
     test::open(o, test::dynamic_form(packets));
     const std::string amount = name_of(o, "form1[0].row[0].amount[0]");
@@ -435,6 +441,75 @@ TEST(XfaScripts, ValidationVerdicts) {
     EXPECT_EQ(o.session().script_outcome().alerts,
               c.reported ? std::vector<std::string>{amount + ": the value is not valid"} : std::vector<std::string>{})
         << c.script << " / " << c.value;
+  }
+}
+
+// A form whose field a may be at most 100 by a FormCalc validate script
+// (its scriptTest filled in) and whose field b says the same by a
+// JavaScript validate event; sum adds them.
+std::string limits_form(std::string_view test) {
+  return "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template "
+         "xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\">"
+         "<subform name=\"form1\" layout=\"tb\">"
+         "<field name=\"a\" w=\"100pt\" h=\"20pt\"><ui><numericEdit/></ui><validate" +
+         std::string(test) +
+         "><message><text name=\"scriptTest\">a must be at most 100</text></message>"
+         "<script contentType=\"application/x-formcalc\">$ le 100</script></validate></field>"
+         "<field name=\"b\" w=\"100pt\" h=\"20pt\"><ui><numericEdit/></ui><event activity=\"validate\">"
+         "<script contentType=\"application/x-javascript\">this.rawValue &lt;= 100</script></event></field>"
+         "<field name=\"sum\" w=\"100pt\" h=\"20pt\"><ui><numericEdit/></ui>"
+         "<calculate><script contentType=\"application/x-formcalc\">a + b</script></calculate></field>"
+         "</subform></template>"
+         "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data><form1>"
+         "<a>5</a><b>7</b></form1></xfa:data></xfa:datasets></xdp:xdp>";
+}
+
+// A failed validation refuses the value where the field's test is an
+// error (the default), naming the field and the form's message; a warning
+// keeps it and says so; a test that is off runs nothing. A refused value
+// reaches neither the fields nor the saved datasets.
+TEST(XfaScripts, FailedValidationsRefuseOrWarnAsTheirTestSays) {
+  const struct {
+    const char* test;
+    const char* field;
+    const char* value;
+    const char* refusal;  // after the field's name, or none
+    const char* alert;    // or none
+  } table[] = {
+      {"", "a", "500", "a must be at most 100", nullptr},
+      {" scriptTest=\"error\"", "a", "500", "a must be at most 100", nullptr},
+      {" scriptTest=\"error\"", "a", "100", nullptr, nullptr},
+      {" scriptTest=\"warning\"", "a", "500", nullptr, "a must be at most 100"},
+      {" scriptTest=\"disabled\"", "a", "500", nullptr, nullptr},
+      {"", "b", "700", "the value is not valid", nullptr},
+      {"", "b", "70", nullptr, nullptr},
+  };
+  for (const auto& c : table) {
+    const std::string what = std::string(c.field) + " = " + c.value + c.test;
+    test::Opened o;
+    test::open(o, test::dynamic_form(limits_form(c.test)));
+    const std::string name = name_of(o, "form1[0]." + std::string(c.field) + "[0]");
+    const std::string sum = name_of(o, "form1[0].sum[0]");
+    const auto filled = o.engine.apply(o.id, FillField{name, fv::Text{c.value}});
+    const bool kept = c.refusal == nullptr;
+    ASSERT_EQ(filled.ok(), kept) << what;
+    if (!kept) {
+      EXPECT_EQ(filled.error().message(), name + ": " + c.refusal) << what;
+    }
+    EXPECT_EQ(o.session().script_outcome().alerts,
+              c.alert == nullptr ? std::vector<std::string>{} : std::vector<std::string>{c.alert})
+        << what;
+    const std::string expected = kept ? c.value : (std::string_view(c.field) == "a" ? "5" : "7");
+    EXPECT_EQ(values(o)[name], std::vector<std::string>{expected}) << what;
+    if (!kept) {
+      EXPECT_EQ(values(o)[sum], std::vector<std::string>{"12"}) << what;
+    }
+    if (!testkit::tool_available("qpdf") || !testkit::tool_available("python3")) continue;
+    testkit::ScratchDir dir;
+    const auto saved = o.engine.save_full_bytes(o.id).value();
+    testkit::write_file(dir / "form.pdf", *saved);
+    EXPECT_TRUE(testkit::run_tool({"qpdf", "--check", (dir / "form.pdf").string()}).ok()) << what;
+    EXPECT_EQ(datasets_query(dir, *saved, "form.findtext('" + std::string(c.field) + "')"), expected + "\n") << what;
   }
 }
 

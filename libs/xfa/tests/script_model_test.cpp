@@ -66,6 +66,41 @@ TEST(ScriptModel, PathsFollowNamesAndKinds) {
   EXPECT_FALSE(form_has_scripts(form));
 }
 
+// The validate element's scriptTest says what a failure does, for its own
+// script and the field's validate events alike (refusing by default); a
+// test that is off lists neither.
+TEST(ScriptModel, ValidateScriptsCarryTheFieldsTest) {
+  const struct {
+    const char* validate;  // the validate element's attributes, or none
+    bool listed;
+    bool refuses;
+  } table[] = {
+      {nullptr, true, true},
+      {"", true, true},
+      {" scriptTest=\"error\"", true, true},
+      {" scriptTest=\"warning\"", true, false},
+      {" scriptTest=\"disabled\"", false, false},
+  };
+  for (const auto& c : table) {
+    const std::string validate = c.validate == nullptr ? std::string()
+                                                       : "<validate" + std::string(c.validate) +
+                                                             "><message><text>too big</text></message>"
+                                                             "<script>$ le 100</script></validate>";
+    const model::Template form =
+        form_of("<field name=\"a\"><event activity=\"validate\"><script>b()</script></event>" + validate + "</field>");
+    const ScriptModel model = build_script_model(form, std::nullopt, {});
+    const std::optional<std::string> message =
+        c.validate == nullptr ? std::nullopt : std::optional<std::string>("too big");
+    std::vector<EventScript> expected;
+    if (c.listed)
+      expected.push_back({"form1[0].a[0]", "validate", "b()", message, model::Language::FormCalc, c.refuses});
+    if (c.listed && c.validate != nullptr) {
+      expected.push_back({"form1[0].a[0]", "validate", "$ le 100", message, model::Language::FormCalc, c.refuses});
+    }
+    EXPECT_EQ(model.events, expected) << (c.validate == nullptr ? "no validate" : c.validate);
+  }
+}
+
 TEST(ScriptModel, ListsScriptsInOrder) {
   const model::Template form = form_of(
       "<event activity=\"initialize\"><script>  \n </script></event>"
@@ -76,7 +111,7 @@ TEST(ScriptModel, ListsScriptsInOrder) {
   const std::vector<EventScript> expected = {
       {"form1[0].total[0]", "exit", "a()", std::nullopt, model::Language::FormCalc},
       {"form1[0].total[0]", "calculate", "b()", std::nullopt, model::Language::JavaScript},
-      {"form1[0].total[0]", "validate", "c()", "too big", model::Language::FormCalc},
+      {"form1[0].total[0]", "validate", "c()", "too big", model::Language::FormCalc, true},
   };
   EXPECT_EQ(model.events, expected);
   EXPECT_TRUE(form_has_scripts(form));

@@ -54,6 +54,8 @@ struct ScriptSession {
   std::optional<cos::ObjectId> data_object;
   // A script overran its time limit: nothing more starts.
   bool abandoned = false;
+  // A validation that refuses the edit's value: the field and why.
+  std::optional<std::string> refused;
 };
 
 class Budget {
@@ -73,6 +75,7 @@ struct ScriptEntry {
   std::string source;
   std::optional<std::string> message;
   bool formcalc = false;
+  bool refuses = false;  // a failed validation refuses the value
   bool operator==(const ScriptEntry&) const = default;
 };
 

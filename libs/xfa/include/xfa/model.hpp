@@ -144,6 +144,10 @@ struct Caption {
   bool operator==(const Caption&) const = default;
 };
 
+// What a failed validate script does to a new value: refuse it, only warn,
+// or nothing (the test is off).
+enum class ValidationTest { Error, Warning, Disabled };
+
 struct Script {
   std::string activity;
   std::string text;
@@ -188,6 +192,7 @@ struct Field {
   std::optional<Script> calculate;
   std::optional<Script> validate;
   std::optional<std::string> validation_message;
+  ValidationTest validation_test = ValidationTest::Error;
   layout::Insets ui_margin;
   bool round = false;
   bool multi_line = false;

@@ -42,6 +42,7 @@ struct EventScript {
   std::string script;
   std::optional<std::string> message;  // a validate script's message
   model::Language language = model::Language::FormCalc;
+  bool refuses = false;  // a validate script whose failure refuses the value
   bool operator==(const EventScript&) const = default;
 };
 

@@ -150,6 +150,14 @@ std::optional<std::string> validation_message(const xml::Node& field) {
   return trimmed_text(chosen != nullptr ? chosen : message->child("text"));
 }
 
+model::ValidationTest validation_test(const xml::Node& field) {
+  const xml::Node* validate = field.child("validate");
+  if (validate == nullptr) return model::ValidationTest::Error;
+  if (attribute_is(*validate, "scriptTest", "warning")) return model::ValidationTest::Warning;
+  if (attribute_is(*validate, "scriptTest", "disabled")) return model::ValidationTest::Disabled;
+  return model::ValidationTest::Error;
+}
+
 std::optional<model::Script> first_script(const xml::Node& field, std::string_view container, const char* activity) {
   const xml::Node* holder = field.child(container);
   const xml::Node* script = holder != nullptr ? holder->child("script") : nullptr;
@@ -233,6 +241,7 @@ model::Field parse_field(const xml::Node& element, Warnings& warnings) {
     field.text_entry = flag(kind->attribute("textEntry"));
   }
   field.validation_message = validation_message(element);
+  field.validation_test = validation_test(element);
   field.base = parse_node_base(element);
   if (kind != nullptr) {
     field.ui_border = parse_border(kind->child("border"));

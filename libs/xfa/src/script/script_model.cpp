@@ -73,10 +73,7 @@ struct Walk {
     return found != overrides.access.end() ? found->second : access_name(access);
   }
 
-  void collect_events(const std::string& path, const std::vector<model::Script>& list,
-                      const std::optional<model::Script>& calculate = std::nullopt,
-                      const std::optional<model::Script>& validate = std::nullopt,
-                      const std::optional<std::string>& message = std::nullopt) {
+  void collect_events(const std::string& path, const std::vector<model::Script>& list) {
     // Tested once per object, so one object may take the list a little past.
     if (events.size() >= kMaxScripts) {
       truncated = true;
@@ -85,11 +82,34 @@ struct Walk {
     for (const model::Script& s : list) {
       if (!blank(s.text)) events.push_back({path, s.activity, s.text, std::nullopt, s.language});
     }
-    if (calculate && !blank(calculate->text)) {
-      events.push_back({path, "calculate", calculate->text, std::nullopt, calculate->language});
+  }
+
+  // A field's validate scripts (its validate element's and its validate
+  // events) carry its message and whether a failure refuses the value; a
+  // test that is off runs none of them.
+  void collect_field_events(const std::string& path, const model::Field& field) {
+    if (events.size() >= kMaxScripts) {
+      truncated = true;
+      return;
     }
-    if (validate && !blank(validate->text)) {
-      events.push_back({path, "validate", validate->text, message, validate->language});
+    const std::size_t first = events.size();
+    collect_events(path, field.events);
+    if (field.calculate && !blank(field.calculate->text)) {
+      events.push_back({path, "calculate", field.calculate->text, std::nullopt, field.calculate->language});
+    }
+    if (field.validate && !blank(field.validate->text)) {
+      events.push_back({path, "validate", field.validate->text, std::nullopt, field.validate->language});
+    }
+    const auto validating = [](const EventScript& e) { return e.activity == "validate"; };
+    if (field.validation_test == model::ValidationTest::Disabled) {
+      events.erase(std::remove_if(events.begin() + static_cast<std::ptrdiff_t>(first), events.end(), validating),
+                   events.end());
+      return;
+    }
+    for (auto e = events.begin() + static_cast<std::ptrdiff_t>(first); e != events.end(); ++e) {
+      if (!validating(*e)) continue;
+      e->message = field.validation_message;
+      e->refuses = field.validation_test == model::ValidationTest::Error;
     }
   }
 
@@ -117,7 +137,7 @@ struct Walk {
     } else if (const auto initial = field.value.as_text()) {
       node.value = field.choice_value(trimmed(*initial));
     }
-    collect_events(path, field.events, field.calculate, field.validate, field.validation_message);
+    collect_field_events(path, field);
     node.presence = presence_text(path, field.base.presence);
     node.access = access_text(path, field.access);
     node.numeric = field.numeric;

@@ -134,5 +134,45 @@ TEST(XfaLayoutOnOpen, LaidOutMessageCountsAndWarnings) {
   EXPECT_EQ(laid_out_message(more), "Dynamic XFA form laid out from its template: 3 pages, 0 fields. a; b.");
 }
 
+// A button's click event that submits the form gives its laid-out field a
+// submit-form action to the target, which pdftk reads back as a push
+// button; a click script on the same button still decides.
+TEST(XfaLayoutOnOpen, SubmitButtonsSubmitToTheirTarget) {
+  namespace ba = forms::button_actions;
+  const struct {
+    const char* event;
+    std::optional<forms::ButtonAction> action;
+  } table[] = {
+      {"<submit format=\"xml\" target=\"mailto:\"/>", ba::SubmitForm{"mailto:"}},
+      {"<submit target=\" mailto:forms@example.org \"/>", ba::SubmitForm{"mailto:forms@example.org"}},
+      {"<submit target=\"https://example.org/in\"/>", ba::SubmitForm{"https://example.org/in"}},
+      {"<submit/>", ba::SubmitForm{""}},
+      {"<script> </script><submit target=\"mailto:x@example.org\"/>", ba::SubmitForm{"mailto:x@example.org"}},
+      {"<script>xfa.host.print();</script><submit target=\"mailto:x@example.org\"/>", ba::Named{"Print"}},
+      {"<script> </script>", std::nullopt},
+  };
+  for (const auto& c : table) {
+    const std::string packets =
+        "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template "
+        "xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\">"
+        "<subform name=\"form1\" layout=\"tb\"><field name=\"EmailSubmitButton1\" w=\"100pt\" h=\"24pt\">"
+        "<ui><button/></ui><caption><value><text>Send</text></value></caption><event activity=\"click\">" +
+        std::string(c.event) + "</event></field></subform></template></xdp:xdp>";
+    test::Opened o;
+    test::open(o, test::dynamic_form(packets));
+    const std::vector<forms::Field> fields = forms::read_fields(o.session().parsed()->document);
+    ASSERT_EQ(fields.size(), 1U) << c.event;
+    EXPECT_EQ(fields[0].kind, forms::FieldKind::PushButton) << c.event;
+    EXPECT_EQ(fields[0].button_action, c.action) << c.event;
+    if (!testkit::tool_available("pdftk")) continue;
+    testkit::ScratchDir dir;
+    testkit::write_file(dir / "form.pdf", *o.engine.save_full_bytes(o.id).value());
+    const auto dumped = testkit::run_tool({"pdftk", (dir / "form.pdf").string(), "dump_data_fields"});
+    ASSERT_TRUE(dumped.ok()) << dumped.err;
+    EXPECT_NE(dumped.out.find("FieldType: Button"), std::string::npos) << dumped.out;
+    EXPECT_NE(dumped.out.find("FieldFlags: 65536"), std::string::npos) << dumped.out;
+  }
+}
+
 }  // namespace
 }  // namespace vl::engine

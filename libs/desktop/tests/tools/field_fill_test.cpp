@@ -17,11 +17,13 @@
 
 #include "app_window_fixture.hpp"
 #include "dialogs/js_console/js_console_dialog.hpp"
+#include "dialogs/link_confirm/link_confirm_prompt.hpp"
 #include "engine/form_edits.hpp"
 #include "forms/actions/field_actions.hpp"
 #include "locked_pdf.hpp"
 #include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "testkit/xfa_forms.hpp"
 #include "tools/field_fill/calendar.hpp"
 #include "tools/field_fill/choice_list.hpp"
 #include "tools/field_fill/field_fill_tool.hpp"
@@ -685,6 +687,55 @@ TEST_F(FieldFillFlow, AnIconButtonAsksForItsPicture) {
   open("buttons.pdf", form);
   click("icon");
   EXPECT_TRUE(shows_label(app_, "Select Icon"));
+  EXPECT_FALSE(document().changed());
+}
+
+// An XFA form's submit buttons send nothing: each says where the form
+// would go; one that mails it to an address asks before the user's e-mail
+// app opens at that address.
+TEST_F(FieldFillFlow, AFormsSubmitButtonsSayWhereTheFormWouldGo) {
+  std::string buttons;
+  for (const char* target : {"https://example.org/in", "mailto:", "mailto:forms@example.org?subject=Order"}) {
+    buttons += "<field name=\"b" + std::to_string(buttons.size()) +
+               "\" w=\"150pt\" h=\"30pt\"><ui><button/></ui><event activity=\"click\"><submit target=\"" + target +
+               "\"/></event></field>";
+  }
+  open("submit.pdf",
+       testkit::dynamic_xfa_form("<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template "
+                                 "xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" "
+                                 "layout=\"tb\">" +
+                                 buttons + "</subform></template></xdp:xdp>"));
+  std::vector<std::string> names;
+  for (const forms::Field& field : document().fields()) names.push_back(field.name);
+  ASSERT_EQ(names.size(), 3U);
+  const std::string kept = "Vellarin does not send e-mail: export the data with Export form data";
+  const struct {
+    std::string notice;
+    std::optional<std::string> asked;  // the address waiting for the user's yes
+  } rows[] = {
+      {names[0] + " submits the form to https://example.org/in; Vellarin doesn't send form data. Save the document to "
+                  "keep your entries.",
+       std::nullopt},
+      {"This button sends the form by e-mail; " + kept, std::nullopt},
+      {"This button sends the form by e-mail to forms@example.org; " + kept, "mailto:forms@example.org?subject=Order"},
+  };
+  LinkConfirmPrompt& prompt = app_.unit<LinkConfirmPrompt>();
+  std::vector<std::string> opened;
+  prompt.set_opener([&opened](const std::string& address) {
+    opened.push_back(address);
+    return base::ok_status<std::string>();
+  });
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    click(names[i]);
+    ASSERT_TRUE(app_.notice());
+    EXPECT_EQ(app_.notice()->text, rows[i].notice);
+    ASSERT_EQ(prompt.pending().has_value(), rows[i].asked.has_value());
+    if (rows[i].asked) {
+      EXPECT_EQ(prompt.pending()->address, *rows[i].asked);
+    }
+  }
+  EXPECT_TRUE(opened.empty());
   EXPECT_FALSE(document().changed());
 }
 

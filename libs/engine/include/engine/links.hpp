@@ -81,6 +81,10 @@ struct LinkHost {
 // text to open.
 base::Result<std::string, LinkError> check_address(std::string_view address);
 
+// Whether the address is an e-mail one: it starts with "mailto:", ASCII
+// letters in any case. Says nothing of whether it may be opened.
+bool is_mail(std::string_view address);
+
 // Nothing when the address has no web host.
 std::optional<LinkHost> link_host(std::string_view address);
 

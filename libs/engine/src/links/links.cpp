@@ -211,6 +211,11 @@ base::Result<std::string, LinkError> check_address(std::string_view address) {
   return std::string(trimmed);
 }
 
+bool is_mail(std::string_view address) {
+  constexpr std::string_view kMail = "mailto:";
+  return address.size() >= kMail.size() && base::equals_ignoring_ascii_case(address.substr(0, kMail.size()), kMail);
+}
+
 std::optional<LinkHost> link_host(std::string_view address) {
   if (!web_host(address)) return std::nullopt;
   std::optional<web_url::Parsed> parsed = web_url::parse(address);

@@ -132,10 +132,14 @@ struct JavaScript {
   std::string script;
   bool operator==(const JavaScript&) const = default;
 };
+struct Submit {
+  std::string target;
+  bool operator==(const Submit&) const = default;
+};
 }  // namespace button_actions
 
 using ButtonAction = std::variant<button_actions::ResetForm, button_actions::Print, button_actions::SaveAs,
-                                  button_actions::Uri, button_actions::JavaScript>;
+                                  button_actions::Uri, button_actions::JavaScript, button_actions::Submit>;
 
 struct FieldWidget {
   WidgetKind kind;
@@ -183,7 +187,10 @@ double clamp_extent(double value, std::optional<double> minimum, std::optional<d
 // Widget rules.
 std::string sanitize_name(std::string_view text);
 std::string date_format(const std::optional<std::string>& picture);
-std::optional<ButtonAction> button_action(const std::vector<model::Script>& scripts);
+// A click script decides; a button without one sends the form where its
+// submit element says, when it has one.
+std::optional<ButtonAction> button_action(const std::vector<model::Script>& scripts,
+                                          const std::optional<std::string>& submit = std::nullopt);
 Appearance widget_appearance(const model::Border* border, bool white_background);
 
 }  // namespace vl::xfa::layout

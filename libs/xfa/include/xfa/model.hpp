@@ -193,6 +193,8 @@ struct Field {
   std::optional<Script> validate;
   std::optional<std::string> validation_message;
   ValidationTest validation_test = ValidationTest::Error;
+  // Where a click event's submit element sends the form, when it has one.
+  std::optional<std::string> submit_target;
   layout::Insets ui_margin;
   bool round = false;
   bool multi_line = false;

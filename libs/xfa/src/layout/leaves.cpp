@@ -393,7 +393,7 @@ Status place_field(LayoutContext& c, const model::Field& f, const Rect& r, const
     w->appearance = widget_appearance(f.ui_border ? &*f.ui_border : nullptr, f.ui == model::UiKind::CheckButton);
   }
   if (w->rect.width < 1 || w->rect.height < 1) return base::ok_status<Error>();
-  if (button) w->action = button_action(f.events);
+  if (button) w->action = button_action(f.events, f.submit_target);
   w->multi_line = f.multi_line;
   w->max_chars = f.max_chars;
   c.count_field();

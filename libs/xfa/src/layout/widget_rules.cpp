@@ -43,18 +43,19 @@ std::string date_format(const std::optional<std::string>& picture) {
   return out;
 }
 
-std::optional<ButtonAction> button_action(const std::vector<model::Script>& scripts) {
+std::optional<ButtonAction> button_action(const std::vector<model::Script>& scripts,
+                                          const std::optional<std::string>& submit) {
   const auto click =
       std::find_if(scripts.begin(), scripts.end(), [](const model::Script& s) { return s.activity == "click"; });
-  if (click == scripts.end()) return std::nullopt;
+  if (click == scripts.end() || base::utf8::trim(click->text).empty()) {
+    if (submit) return button_actions::Submit{*submit};
+    return std::nullopt;
+  }
   const std::string& text = click->text;
   const std::string_view t = base::utf8::trim(text);
   std::string_view u = t;
   while (u.ends_with(';')) u.remove_suffix(1);
-  const auto program = [&]() -> std::optional<ButtonAction> {
-    if (t.empty()) return std::nullopt;
-    return button_actions::JavaScript{text};
-  };
+  const auto program = [&]() -> std::optional<ButtonAction> { return button_actions::JavaScript{text}; };
   if (u.find(';') != std::string_view::npos || u.find('\n') != std::string_view::npos) return program();
   const auto has = [&text](std::string_view s) { return text.find(s) != std::string::npos; };
   if (has("resetData")) return button_actions::ResetForm{};

@@ -158,6 +158,18 @@ model::ValidationTest validation_test(const xml::Node& field) {
   return model::ValidationTest::Error;
 }
 
+std::optional<std::string> submit_target(const xml::Node& field) {
+  for (const xml::Node* event : field.children_named("event")) {
+    const std::string* activity = event->attribute("activity");
+    if (activity != nullptr && *activity != "click") continue;
+    if (const xml::Node* submit = event->child("submit")) {
+      const std::string* target = submit->attribute("target");
+      return target != nullptr ? std::string(base::utf8::trim(*target)) : std::string();
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<model::Script> first_script(const xml::Node& field, std::string_view container, const char* activity) {
   const xml::Node* holder = field.child(container);
   const xml::Node* script = holder != nullptr ? holder->child("script") : nullptr;
@@ -242,6 +254,7 @@ model::Field parse_field(const xml::Node& element, Warnings& warnings) {
   }
   field.validation_message = validation_message(element);
   field.validation_test = validation_test(element);
+  field.submit_target = submit_target(element);
   field.base = parse_node_base(element);
   if (kind != nullptr) {
     field.ui_border = parse_border(kind->child("border"));

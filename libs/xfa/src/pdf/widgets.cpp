@@ -202,6 +202,14 @@ cos::ObjectId write_widget(Writer& w, const layout::FieldWidget& r, const layout
               d.set("A", cos::Object(named_action("Print")));
             } else if constexpr (std::is_same_v<A, ba::SaveAs>) {
               d.set("A", cos::Object(named_action("SaveAs")));
+            } else if constexpr (std::is_same_v<A, ba::Submit>) {
+              cos::Dictionary target;
+              target.set("FS", cos::Object::name("URL"));
+              target.set("F", literal(a.target));
+              cos::Dictionary action;
+              action.set("S", cos::Object::name("SubmitForm"));
+              action.set("F", cos::Object(std::move(target)));
+              d.set("A", cos::Object(std::move(action)));
             } else {
               cos::Dictionary action;
               action.set("S", cos::Object::name("URI"));

@@ -6,7 +6,6 @@
 
 #include <utility>
 
-#include "base/ascii.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/i18n.hpp"
@@ -30,11 +29,6 @@ std::string_view source_label(LinkSource source) {
     case LinkSource::Link: break;
   }
   return i18n::tr("A link");
-}
-
-bool is_mail(std::string_view address) {
-  constexpr std::string_view kMail = "mailto:";
-  return address.size() >= kMail.size() && base::equals_ignoring_ascii_case(address.substr(0, kMail.size()), kMail);
 }
 
 }  // namespace
@@ -66,7 +60,7 @@ void LinkConfirmPrompt::draw(Ctx& ctx) {
   if (!pending_) return;
   Widgets& widgets = ctx.widgets();
   const ConfirmAddress& link = *pending_;
-  const bool mail = is_mail(link.address);
+  const bool mail = engine::links::is_mail(link.address);
   ImGui::OpenPopup("link_prompt");
   if (!ImGui::BeginPopupModal("link_prompt", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ui_scale::px(kPromptWidth));

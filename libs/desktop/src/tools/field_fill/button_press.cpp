@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/utf8.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/named_pages.hpp"
 #include "desktop/core/commands.hpp"
@@ -19,6 +20,7 @@
 #include "desktop/requests/scripts.hpp"
 #include "engine/engine.hpp"
 #include "engine/form_edits.hpp"
+#include "engine/links.hpp"
 #include "engine/script_rules.hpp"
 
 namespace vl::desktop::forms_ui {
@@ -64,6 +66,30 @@ void run_named(Ctx& ctx, DocView& view, const std::string& button, const std::st
   ctx.notices().notify("{name}: the {other} action isn't supported yet", {{"name", button}, {"other", name}});
 }
 
+// Nothing is sent. A form that goes by e-mail is said so; with an address
+// the user may still open their own e-mail app at it, once they agree.
+void submit_form(Ctx& ctx, const std::string& button, const std::string& target) {
+  if (!engine::links::is_mail(target)) {
+    ctx.notices().notify(
+        "{name} submits the form to {url}; Vellarin doesn't send form data. Save the document to keep your entries.",
+        {{"name", button}, {"url", target}});
+    return;
+  }
+  const std::string_view rest = std::string_view(target).substr(std::string_view("mailto:").size());
+  const std::string_view address = base::utf8::trim(rest.substr(0, rest.find('?')));
+  if (address.empty()) {
+    ctx.notices().notify(
+        "This button sends the form by e-mail; Vellarin does not send e-mail: export the data with Export form data",
+        {});
+    return;
+  }
+  ctx.notices().notify(
+      "This button sends the form by e-mail to {address}; Vellarin does not send e-mail: export the data with Export "
+      "form data",
+      {{"address", address}});
+  ctx.requests().ask(ctx, ConfirmAddress{target, LinkSource::Button});
+}
+
 }  // namespace
 
 void press_button(Ctx& ctx, DocView& view, const std::string& button, const forms::ButtonAction& action,
@@ -91,10 +117,7 @@ void press_button(Ctx& ctx, DocView& view, const std::string& button, const form
         } else if constexpr (std::is_same_v<Action, ba::Alert>) {
           ctx.notices().show(asked.text);
         } else if constexpr (std::is_same_v<Action, ba::SubmitForm>) {
-          ctx.notices().notify(
-              "{name} submits the form to {url}; Vellarin doesn't send form data. Save the document to keep your "
-              "entries.",
-              {{"name", button}, {"url", asked.target}});
+          submit_form(ctx, button, asked.target);
         } else if constexpr (std::is_same_v<Action, ba::ImportIcon>) {
           ctx.requests().ask(ctx, ChooseImage{ImagePurpose::FieldIcon, {.field = button}});
         } else if constexpr (std::is_same_v<Action, ba::JavaScript>) {

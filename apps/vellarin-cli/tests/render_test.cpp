@@ -12,6 +12,7 @@
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "testkit/xfa_forms.hpp"
 
 namespace vl::cli {
 namespace {
@@ -232,6 +233,35 @@ TEST(Render, DrawsFormValuesAsTheWindowDoes) {
     }
   }
   EXPECT_GT(ink, 10u);
+}
+
+// A dynamic XFA form is drawn and read laid out from its template, as the
+// window shows it, not as the page the file holds: a filled circle and a
+// line of text.
+TEST(Render, ADynamicFormIsDrawnAndReadLaidOut) {
+  ScratchDir folder;
+  const std::string pdf = write_in(
+      folder, "form.pdf",
+      *testkit::dynamic_xfa_form(
+          "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template "
+          "xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" layout=\"position\" "
+          "w=\"612pt\" h=\"792pt\"><pageSet><pageArea><contentArea x=\"0pt\" y=\"0pt\" w=\"612pt\" h=\"792pt\"/>"
+          "<medium stock=\"letter\" short=\"612pt\" long=\"792pt\"/></pageArea></pageSet>"
+          "<draw name=\"disc\" x=\"100pt\" y=\"100pt\" w=\"100pt\" h=\"100pt\"><value><arc><fill><color "
+          "value=\"0,0,0\"/></fill></arc></value></draw>"
+          "<draw name=\"line\" x=\"100pt\" y=\"300pt\" w=\"300pt\" h=\"20pt\"><value><text>Laid out from the "
+          "template</text></value></draw></subform></template></xdp:xdp>"));
+  const std::string out = path_in(folder, "page.pam");
+  const testkit::ProcessResult drawn = run_cli({"render", pdf, "--page", "1", "--dpi", "72", "--out", out});
+  ASSERT_TRUE(drawn.exited_with(0)) << drawn.err;
+  const test::Rgb picture = test::read_pam(out);
+  ASSERT_EQ(picture.width, 612U);
+  const auto grey = [&](std::uint32_t x, std::uint32_t y) { return picture.bytes.at((y * picture.width + x) * 3); };
+  EXPECT_LT(grey(150, 150), 64);
+  EXPECT_GT(grey(50, 50), 192);
+  const testkit::ProcessResult read = run_cli({"text", pdf});
+  ASSERT_TRUE(read.exited_with(0)) << read.err;
+  EXPECT_NE(read.out.find("Laid out from the template"), std::string::npos) << read.out;
 }
 
 }  // namespace

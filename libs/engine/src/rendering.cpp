@@ -9,6 +9,7 @@
 #include "annot/comment_list.hpp"
 #include "base/read_only_bytes.hpp"
 #include "detail/failure.hpp"
+#include "engine/engine.hpp"
 #include "forms/viewer_appearances.hpp"
 #include "interp/document.hpp"
 #include "interp/settings.hpp"
@@ -35,11 +36,15 @@ FileBytes render_bytes(const cos::Document& document, const FileBytes& source, c
 }
 
 FileBytes file_render_bytes(const FileBytes& file, const std::optional<std::string>& password) {
-  // A file the file layer cannot read, or a failure on the way, is drawn as
-  // it is.
+  // A session opened on the file, as the window opens one, so that a
+  // dynamic form is drawn laid out from its template with its opening
+  // scripts run. A file no session opens, or a failure on the way, is drawn
+  // as it is.
   auto drawn = detail::capture_failure([&] {
-    auto loaded = cos::Document::load_with_password(file, password);
-    return loaded.ok() ? render_bytes(*loaded, file) : file;
+    Engine engine;
+    const auto opened = engine.open("", std::nullopt, file, password);
+    const Document* session = opened.ok() ? engine.document(*opened) : nullptr;
+    return session != nullptr ? session->render_bytes() : file;
   });
   return drawn.ok() ? *drawn : file;
 }

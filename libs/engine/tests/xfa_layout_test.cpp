@@ -5,9 +5,11 @@
 // its stored record gives the same report.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 #include "cos/object_parser.hpp"
+#include "engine/rendering.hpp"
 #include "engine/xfa_values.hpp"
 #include "engine_test_support.hpp"
 #include "forms/read_fields.hpp"
@@ -171,6 +173,116 @@ TEST(XfaLayoutOnOpen, SubmitButtonsSubmitToTheirTarget) {
     ASSERT_TRUE(dumped.ok()) << dumped.err;
     EXPECT_NE(dumped.out.find("FieldType: Button"), std::string::npos) << dumped.out;
     EXPECT_NE(dumped.out.find("FieldFlags: 65536"), std::string::npos) << dumped.out;
+  }
+}
+
+// Draws of arcs on a letter page whose content area is the whole page: a
+// filled circle in the middle of a wide box, a thick quarter arc (from
+// three o'clock counterclockwise to twelve) and a half ellipse below it.
+const std::string kArcs =
+    "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\">"
+    "<subform name=\"form1\" layout=\"position\" w=\"612pt\" h=\"792pt\"><pageSet><pageArea>"
+    "<contentArea x=\"0pt\" y=\"0pt\" w=\"612pt\" h=\"792pt\"/><medium stock=\"letter\" short=\"612pt\" "
+    "long=\"792pt\"/>"
+    "</pageArea></pageSet>"
+    "<draw name=\"disc\" x=\"100pt\" y=\"100pt\" w=\"200pt\" h=\"100pt\"><value><arc circular=\"1\">"
+    "<edge thickness=\"2pt\"/><fill><color value=\"0,0,0\"/></fill></arc></value></draw>"
+    "<draw name=\"quarter\" x=\"100pt\" y=\"300pt\" w=\"200pt\" h=\"200pt\"><value>"
+    "<arc startAngle=\"0\" sweepAngle=\"90\"><edge thickness=\"6pt\"/></arc></value></draw>"
+    "<draw name=\"half\" x=\"350pt\" y=\"550pt\" w=\"200pt\" h=\"100pt\"><value>"
+    "<arc startAngle=\"180\" sweepAngle=\"180\"><edge thickness=\"6pt\"/></arc></value></draw>"
+    "</subform></template></xdp:xdp>";
+
+// The arcs are drawn where their boxes put them, and only there, by both
+// peer renderers from the saved file and by the file's render bytes, which
+// `vellarin-cli render` draws: the laid-out page, not the empty one the
+// file holds.
+TEST(XfaLayoutOnOpen, ArcsAreDrawnInTheirBoxes) {
+  test::Opened o;
+  test::open(o, test::dynamic_form(kArcs));
+  EXPECT_EQ(o.session().form_messages(),
+            std::vector<std::string>{"Dynamic XFA form laid out from its template: 1 page, 0 fields."});
+  const struct {
+    const char* where;
+    double x, y;  // from the page's top left, in points
+    bool dark;
+  } table[] = {
+      {"the circle's centre", 200, 150, true},
+      {"beside the circle, inside the box", 112, 150, false},
+      {"the quarter's middle", 200 + 70.71, 400 - 70.71, true},
+      {"the quarter's centre", 200, 400, false},
+      {"the ellipse's other quarters", 200 - 70.71, 400 + 70.71, false},
+      {"the half's bottom", 450, 650, true},
+      {"the half's top", 450, 550, false},
+  };
+  testkit::ScratchDir dir;
+  testkit::write_file(dir / "laid.pdf", *o.engine.save_full_bytes(o.id).value());
+  testkit::write_file(dir / "drawn.pdf", *file_render_bytes(test::dynamic_form(kArcs), std::nullopt));
+  std::vector<std::pair<std::string, base::ByteVec>> drawn;
+  if (testkit::tool_available("mutool")) {
+    for (const char* name : {"laid", "drawn"}) {
+      const std::string picture = (dir / (std::string(name) + ".ppm")).string();
+      const auto ran = testkit::run_tool(
+          {"mutool", "draw", "-q", "-r", "30", "-o", picture, (dir / (std::string(name) + ".pdf")).string(), "1"});
+      ASSERT_TRUE(ran.ok()) << ran.err;
+      EXPECT_EQ(testkit::peer_complaints(ran.err), "");
+      drawn.emplace_back(std::string("mutool, ") + name, testkit::read_file(picture));
+    }
+  }
+  if (testkit::tool_available("pdftoppm")) {
+    const auto pages = testkit::render_pages_at_30_dpi(dir / "laid.pdf", dir.path(), "p", 60);
+    ASSERT_TRUE(pages.has_value());
+    drawn.emplace_back("pdftoppm", pages->front());
+  }
+  if (drawn.empty()) GTEST_SKIP() << "no pdftoppm or mutool";
+  for (const auto& [renderer, page] : drawn) {
+    for (const auto& c : table) {
+      const int level = darkest(page, {c.x - 8, 792 - c.y - 8, c.x + 8, 792 - c.y + 8}, 792);
+      EXPECT_EQ(level < 128, c.dark) << renderer << ": " << c.where << " (" << level << ")";
+    }
+  }
+}
+
+// A drop-down list of a laid-out form shows its button at its right end,
+// as XFA viewers draw it; a list box shows none; both peer renderers agree.
+TEST(XfaLayoutOnOpen, ADropDownListShowsItsButton) {
+  const auto choice = [](const char* name, const char* open) {
+    return "<field name=\"" + std::string(name) + "\" w=\"150pt\" h=\"30pt\"><ui><choiceList" + open +
+           "/></ui><items><text>One</text><text>Two</text></items></field>";
+  };
+  test::Opened o;
+  test::open(o, test::dynamic_form("<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template "
+                                   "xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" "
+                                   "layout=\"tb\">" +
+                                   choice("drop", "") + choice("list", " open=\"always\"") +
+                                   "</subform></template></xdp:xdp>"));
+  std::map<std::string, std::array<double, 4>> rects;
+  for (const forms::Field& f : forms::read_fields(o.session().parsed()->document)) rects[f.name] = f.widgets.at(0).rect;
+  ASSERT_EQ(rects.size(), 2U);
+  testkit::ScratchDir dir;
+  testkit::write_file(dir / "laid.pdf", *o.engine.save_full_bytes(o.id).value());
+  std::vector<std::pair<std::string, base::ByteVec>> drawn;
+  if (testkit::tool_available("mutool")) {
+    const auto ran = testkit::run_tool(
+        {"mutool", "draw", "-q", "-r", "30", "-o", (dir / "m.ppm").string(), (dir / "laid.pdf").string(), "1"});
+    ASSERT_TRUE(ran.ok()) << ran.err;
+    drawn.emplace_back("mutool", testkit::read_file(dir / "m.ppm"));
+  }
+  if (testkit::tool_available("pdftoppm")) {
+    const auto pages = testkit::render_pages_at_30_dpi(dir / "laid.pdf", dir.path(), "p", 60);
+    ASSERT_TRUE(pages.has_value());
+    drawn.emplace_back("pdftoppm", pages->front());
+  }
+  if (drawn.empty()) GTEST_SKIP() << "no pdftoppm or mutool";
+  for (const auto& [renderer, page] : drawn) {
+    for (const auto& [name, r] : rects) {
+      // Where the button's arrow is, half the widget's height in from its
+      // right end.
+      const double x = r[2] - (r[3] - r[1]) / 2;
+      const double y = (r[1] + r[3]) / 2;
+      const int level = darkest(page, {x - 6, y - 6, x + 6, y + 6}, 792);
+      EXPECT_EQ(level < 128, name == "drop") << renderer << ": " << name << " (" << level << ")";
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands/commands.hpp"
+#include "engine/rendering.hpp"
 #include "files.hpp"
 #include "open_failure.hpp"
 #include "output.hpp"
@@ -43,7 +44,9 @@ Status cmd_text(Args args) {
 
   render::RenderOptions options;
   if (password) options.password = std::make_shared<const std::string>(*password);
-  const auto kept = std::make_shared<render::raster::Renderer>(bytes, std::move(options));
+  // Read as the window shows it: a dynamic form laid out from its template.
+  const auto kept =
+      std::make_shared<render::raster::Renderer>(engine::file_render_bytes(bytes, password), std::move(options));
   leave_to_process_end(kept);
   render::raster::Renderer& renderer = *kept;
   if (!renderer.has_pages()) {

@@ -25,9 +25,9 @@ namespace vl::engine {
 // unedited bytes, whose pages are taken instead of walking the page tree
 // again.
 FileBytes render_bytes(const cos::Document& document, const FileBytes& source, const interp::Document* parse = nullptr);
-// The bytes a session opened on the file would draw its pages from, for a
-// caller that draws without opening one; the file itself when it cannot be
-// read for editing.
+// The bytes a session opened on the file would draw its pages from (a
+// dynamic XFA form laid out), for a caller that draws or reads without
+// keeping one; the file itself when no session opens it.
 FileBytes file_render_bytes(const FileBytes& file, const std::optional<std::string>& password);
 
 // Worker threads of a session's renderer: the processors the system

@@ -98,6 +98,16 @@ std::string shown_text(const Field& field, const std::vector<std::string>& value
   return text;
 }
 
+// The button at the right end of a drop-down list: a grey box (left x,
+// bottom y, side wide, height high) with a black triangle pointing down.
+std::string drop_button(double x, double y, double side, double height) {
+  const double cx = x + side / 2;
+  const double cy = y + height / 2;
+  const double a = side / 4;
+  return "q 0.83 g " + n(x) + " " + n(y) + " " + n(side) + " " + n(height) + " re f 0 g " + n(cx - a) + " " +
+         n(cy + a / 2) + " m " + n(cx + a) + " " + n(cy + a / 2) + " l " + n(cx) + " " + n(cy - a / 2) + " l f Q\n";
+}
+
 struct Layout {
   FontKind kind;
   double w = 1;
@@ -198,6 +208,15 @@ cos::Stream text_appearance(const cos::Document& document, const Field& field, c
   l.h = box.height;
   l.m = inset;
   l.pad = inset + 2;
+  // A drop-down of a laid-out XFA form (its widget knows its SOM path)
+  // shows the button XFA viewers draw; the value keeps clear of it.
+  if (field.kind == FieldKind::Combo && dict.contains_key(names::kVLSom)) {
+    const double side = std::min(l.h - 2 * inset, (l.w - 2 * inset) / 2);
+    if (side > 2) {
+      frame += drop_button(l.w - inset - side, inset, side, l.h - 2 * inset);
+      l.w -= side;
+    }
+  }
   l.avail = std::max(l.w - 2 * l.pad, 1.0);
   l.quadding = cos::integer(document, owned, names::kQ).value_or(field.quadding);
 

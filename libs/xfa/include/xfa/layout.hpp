@@ -51,6 +51,19 @@ struct Line {
   bool operator==(const Line&) const = default;
 };
 
+// An arc of the ellipse with that centre and those radii (page space, y
+// down), angles in degrees counterclockwise from three o'clock as the page
+// shows them; a full turn may be filled.
+struct Arc {
+  double cx = 0, cy = 0, rx = 0, ry = 0;
+  double start = 0, sweep = 360;
+  double width = 0;
+  std::optional<Colour> stroke;  // none: not stroked
+  std::optional<Colour> fill;
+  bool dashed = false;
+  bool operator==(const Arc&) const = default;
+};
+
 struct TextItem {
   text::Run run;
   bool operator==(const TextItem&) const = default;
@@ -164,7 +177,7 @@ struct FieldItem {
   std::shared_ptr<const FieldWidget> widget;
 };
 
-using Item = std::variant<Fill, Line, TextItem, ImageItem, FieldItem>;
+using Item = std::variant<Fill, Line, TextItem, ImageItem, FieldItem, Arc>;
 
 struct Page {
   std::vector<Item> items;  // in painting order

@@ -123,10 +123,21 @@ struct LineValue {
   bool operator==(const LineValue&) const = default;
 };
 
+// An arc of the ellipse that fills its box (of the largest circle in the
+// middle of it when circular), angles in degrees counterclockwise from
+// three o'clock.
+struct ArcValue {
+  Border look;  // its edge (the first) and its fill
+  double start = 0;
+  double sweep = 360;
+  bool circular = false;
+  bool operator==(const ArcValue&) const = default;
+};
+
 struct Value {
   // None, text (also dates, numbers and booleans), rich text, an image, a
-  // line, a rectangle.
-  std::variant<std::monostate, std::string, std::vector<RichParagraph>, ImageData, LineValue, Border> content;
+  // line, a rectangle, an arc.
+  std::variant<std::monostate, std::string, std::vector<RichParagraph>, ImageData, LineValue, Border, ArcValue> content;
 
   // Text, or the rich paragraphs' texts joined with line feeds.
   std::optional<std::string> as_text() const;

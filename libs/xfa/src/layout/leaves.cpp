@@ -1,6 +1,7 @@
 // What fields, draws and exclusion groups put on a page: borders, captions,
 // static text, pictures, and the widget records of interactive fields.
 #include <algorithm>
+#include <cmath>
 
 #include "base/base64.hpp"
 #include "base/read_only_bytes.hpp"
@@ -233,6 +234,28 @@ double exclusion_group_height(LayoutContext& c, const model::ExclGroup& g, doubl
   }
 }
 
+// Only a full turn encloses something to fill; a box with no extent draws
+// nothing.
+Status draw_arc(LayoutContext& c, const model::ArcValue& arc, const Rect& r) {
+  if (arc.look.presence != model::Presence::Visible || r.width <= 0 || r.height <= 0 || arc.sweep == 0) {
+    return base::ok_status<Error>();
+  }
+  const model::Edge& edge = arc.look.edges[0];
+  Arc item;
+  item.cx = r.x + r.width / 2;
+  item.cy = r.y + r.height / 2;
+  item.rx = arc.circular ? std::min(r.width, r.height) / 2 : r.width / 2;
+  item.ry = arc.circular ? item.rx : r.height / 2;
+  item.start = arc.start;
+  item.sweep = arc.sweep;
+  item.width = std::clamp(edge.thickness, 0.1, 20.0);
+  if (edge.is_drawn()) item.stroke = edge.color;
+  if (std::fabs(arc.sweep) >= 360) item.fill = arc.look.visible_fill();
+  item.dashed = edge.stroke == model::Stroke::Dashed;
+  if (!item.stroke && !item.fill) return base::ok_status<Error>();
+  return c.push_item(item);
+}
+
 Status place_draw(LayoutContext& c, const model::Draw& d, const Rect& r, const Inherited& inherited) {
   if (d.base.border) VL_CHECK(draw_border(c, *d.base.border, r));
   const Inherited s = Inherited::for_node(inherited, d.base);
@@ -253,6 +276,7 @@ Status place_draw(LayoutContext& c, const model::Draw& d, const Rect& r, const I
     return c.push_item(item);
   }
   if (const auto* rect = std::get_if<model::Border>(&d.value.content)) return draw_border(c, *rect, inner);
+  if (const auto* arc = std::get_if<model::ArcValue>(&d.value.content)) return draw_arc(c, *arc, inner);
   return place_text(c, d.value, inner, s.style, s.para);
 }
 

@@ -1,5 +1,8 @@
 // Fields with their ui settings, items and scripts; captions; values of
 // every kind, embedded images included.
+#include <algorithm>
+#include <cmath>
+
 #include "base/base64.hpp"
 #include "base/digit_value.hpp"
 #include "base/utf8.hpp"
@@ -204,6 +207,12 @@ model::Value parse_value(const xml::Node* element, Warnings& warnings) {
     if (n == "image") return parse_image(c, warnings).value_or(model::Value{});
     if (n == "line") return model::Value{model::LineValue{parse_edge(c.child("edge")), attribute_is(c, "slope", "/")}};
     if (n == "rectangle") return model::Value{*parse_border(&c)};
+    if (n == "arc") {
+      // A sweep past a full turn draws the full turn once.
+      const double sweep = std::clamp(number_attribute(c, "sweepAngle").value_or(360), -360.0, 360.0);
+      const double start = std::fmod(number_attribute(c, "startAngle").value_or(0), 360.0);
+      return model::Value{model::ArcValue{*parse_border(&c), start, sweep, flag(c.attribute("circular"))}};
+    }
   }
   return {};
 }

@@ -22,6 +22,8 @@ std::optional<std::uint64_t> unsigned_number(const std::string* text);
 std::optional<std::int64_t> signed_number(const std::string* text);
 bool flag(const std::string* text);
 std::optional<double> measure_attribute(const xml::Node& element, std::string_view name);
+// A plain decimal number (an angle, say), no unit.
+std::optional<double> number_attribute(const xml::Node& element, std::string_view name);
 bool attribute_is(const xml::Node& element, std::string_view name, std::string_view value);
 
 // Style records.

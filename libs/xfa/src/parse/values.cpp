@@ -116,6 +116,11 @@ std::optional<double> measure_attribute(const xml::Node& element, std::string_vi
   return text == nullptr ? std::nullopt : parse_measurement(*text);
 }
 
+std::optional<double> number_attribute(const xml::Node& element, std::string_view name) {
+  const std::string* text = element.attribute(name);
+  return text == nullptr ? std::nullopt : decimal(*text);
+}
+
 bool attribute_is(const xml::Node& element, std::string_view name, std::string_view value) {
   const std::string* text = element.attribute(name);
   return text != nullptr && *text == value;

@@ -1,5 +1,6 @@
 // Layout pages written as PDF pages: content streams, font and image
 // resources and widgets; the page tree and AcroForm replaced at the end.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -22,6 +23,34 @@ cos::Object reals(std::initializer_list<double> values) {
   return cos::Object(std::move(out));
 }
 
+// The arc as cubic Bézier pieces of at most a quarter turn each, in PDF
+// space (y up) on a page h points high; filled and stroked as the arc says.
+std::string arc_path(const layout::Arc& a, double h) {
+  constexpr double kPi = 3.14159265358979323846;
+  const auto n = [](double v) { return format_number(v); };
+  const double cy = h - a.cy;
+  const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(a.sweep) / 90 - 1e-9)));
+  const double step = a.sweep / pieces * kPi / 180;
+  // The control points' distance along the tangent, for a unit circle.
+  const double k = 4.0 / 3 * std::tan(step / 4);
+  double t = a.start * kPi / 180;
+  std::string out = "q ";
+  if (a.fill) out += format_color(*a.fill) + " rg ";
+  if (a.stroke) out += format_color(*a.stroke) + " RG " + n(a.width) + " w " + (a.dashed ? "[2 2] 0 d " : "");
+  out += n(a.cx + a.rx * std::cos(t)) + " " + n(cy + a.ry * std::sin(t)) + " m";
+  for (int i = 0; i < pieces; ++i) {
+    const double u = t + step;
+    out +=
+        " " + n(a.cx + a.rx * (std::cos(t) - k * std::sin(t))) + " " + n(cy + a.ry * (std::sin(t) + k * std::cos(t)));
+    out +=
+        " " + n(a.cx + a.rx * (std::cos(u) + k * std::sin(u))) + " " + n(cy + a.ry * (std::sin(u) - k * std::cos(u)));
+    out += " " + n(a.cx + a.rx * std::cos(u)) + " " + n(cy + a.ry * std::sin(u)) + " c";
+    t = u;
+  }
+  out += a.fill && a.stroke ? " b" : a.fill ? " h f" : " S";
+  return out + " Q\n";
+}
+
 cos::ObjectId write_page(Writer& w, const layout::Page& page, cos::ObjectId root) {
   const cos::ObjectId id = w.document.add_object(cos::Object(cos::Dictionary())).value();
   base::ByteVec content;
@@ -38,6 +67,8 @@ cos::ObjectId write_page(Writer& w, const layout::Page& page, cos::ObjectId root
     } else if (const auto* l = std::get_if<layout::Line>(&item)) {
       append(content, "q " + format_color(l->colour) + " RG " + n(l->width) + " w " + (l->dashed ? "[2 2] 0 d " : "") +
                           n(l->x1) + " " + n(h - l->y1) + " m " + n(l->x2) + " " + n(h - l->y2) + " l S Q\n");
+    } else if (const auto* a = std::get_if<layout::Arc>(&item)) {
+      append(content, arc_path(*a, h));
     } else if (const auto* t = std::get_if<layout::TextItem>(&item)) {
       const text::Run& run = t->run;
       const std::string resource(run.font.resource_name());

@@ -64,7 +64,18 @@ void AccessibilityWorkflow::attach(CommandTable& commands, Requests& requests) {
 
 void AccessibilityWorkflow::document_closed(engine::DocumentId document) {
   checker_->manual_passes.erase(document);
+  if (language_fix_ && language_fix_->first == document) language_fix_.reset();
   if (checker_->last && checker_->last->document == document) checker_->last.reset();
+}
+
+void AccessibilityWorkflow::upkeep(Ctx& ctx) {
+  if (!language_fix_) return;
+  const std::optional<Dialog>& open = ctx.dialogs().current();
+  if (open && open->kind == DialogKind::Properties) return;
+  const auto [id, version] = *language_fix_;
+  language_fix_.reset();
+  const engine::Document* document = active_document(ctx);
+  if (document && document->id() == id && document->version_key() != version) check(ctx, false);
 }
 
 void AccessibilityWorkflow::check(Ctx& ctx, bool offer_report) {
@@ -109,6 +120,7 @@ void AccessibilityWorkflow::act(Ctx& ctx, const a11y_ui::PanelAction& action) {
   if (const auto* fix = std::get_if<actions::Fix>(&action)) {
     // The language is typed in the document's properties.
     if (fix->rule == vl::a11y::Rule::PrimaryLanguage) {
+      language_fix_ = std::pair{id, document->version_key()};
       (void)ctx.commands().run(ctx, "a11y.reading_options");
       return;
     }

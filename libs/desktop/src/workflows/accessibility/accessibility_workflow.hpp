@@ -5,7 +5,10 @@
 // (`a11y.report`), never over a file already there.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "desktop/core/unit.hpp"
 #include "desktop/models/accessibility_checker.hpp"
@@ -18,6 +21,9 @@ class AccessibilityWorkflow final : public Unit {
   std::string_view id() const override { return "workflow.accessibility"; }
   void attach(CommandTable& commands, Requests& requests) override;
   void document_closed(engine::DocumentId document) override;
+  // Once the properties opened by the language's fix close: checked again
+  // when they changed the document, as every other fix is.
+  void upkeep(Ctx& ctx) override;
 
  private:
   // Checks the active document with the shared options; with a report
@@ -29,6 +35,8 @@ class AccessibilityWorkflow final : public Unit {
   void act(Ctx& ctx, const a11y_ui::PanelAction& action);
 
   std::shared_ptr<a11y_ui::Checker> checker_;
+  // The document whose language is being typed, at its version then.
+  std::optional<std::pair<engine::DocumentId, std::uint64_t>> language_fix_;
 };
 
 }  // namespace vl::desktop

@@ -4,6 +4,7 @@
 
 #include "automation/tools/catalogue.hpp"
 #include "cli_test_support.hpp"
+#include "pictures.hpp"
 #include "sample_pdf.hpp"
 #include "testkit/pdf_template.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -153,6 +154,43 @@ TEST(RunCommand, StepsFileSharesOneSessionAndSavesPicturesUnderTheRoot) {
             "vellarin-cli: " + broken +
                 ": line 1, column 11: syntax error while parsing value - unexpected '}'; expected '[', '{', or "
                 "a literal\n");
+}
+
+// --out takes the picture of the one step without an "out" of its own; a
+// second such step is refused and writes nothing; the PNG reads back.
+TEST(RunCommand, AStepsFilesPictureGoesToOut) {
+  const testkit::ScratchDir folder;
+  write_in(folder, "sample.pdf", sample::make_sample_pdf());
+  const std::string render = R"({"tool": "page_render", "args": {"doc": 1, "page": 1, "dpi": 36}})";
+  const std::string own = R"({"tool": "page_render", "args": {"doc": 1, "page": 2, "dpi": 36}, "out": "own.png"})";
+  const std::string open = R"({"tool": "doc_open", "args": {"path": "sample.pdf"}})";
+  const std::string root = std::filesystem::canonical(folder.path()).string();
+  const struct {
+    std::string steps;
+    const char* error;  // none: the run succeeds
+    bool shot;          // shot.png written
+  } cases[] = {
+      {"[" + open + "," + own + "," + render + "]", nullptr, true},
+      {"[" + open + "," + render + "," + render + "]",
+       "vellarin-cli: step 3 (page_render): --out holds one image and step 3 gives another: give that step an "
+       "\"out\" of its own\n",
+       true},
+      {"[" + open + "," + own + "]", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(folder / "shot.png");
+    const std::string steps = write_in(folder, "steps.json", c.steps);
+    const auto ran = run_cli({"run", "--script", steps, "--root", folder.path().string(), "--out", "shot.png"});
+    EXPECT_EQ(ran.exited_with(0), c.error == nullptr) << c.steps << ran.err;
+    if (c.error != nullptr) {
+      EXPECT_EQ(ran.err, c.error);
+    }
+    EXPECT_EQ(std::filesystem::exists(folder / "shot.png"), c.shot) << c.steps;
+    if (c.shot) {
+      EXPECT_NE(ran.out.find(R"("image":")" + root + R"(/shot.png")"), std::string::npos) << ran.out;
+      EXPECT_EQ(test::read_all((folder / "shot.png").string()).substr(1, 3), "PNG");
+    }
+  }
 }
 
 // Pages that already have text are done at once: text PDFs serve.

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "automation/args.hpp"
+#include "automation/json_text.hpp"
 #include "forms/actions/field_actions.hpp"
 #include "handlers.hpp"
 
@@ -57,6 +58,25 @@ std::vector<std::string> field_names_of(const Json* value) {
 
 ToolError bad(std::string message) { return ToolError::invalid_argument(std::move(message)); }
 
+// The keys an action item may hold, in byte order: its trigger and the
+// kinds of action.
+constexpr std::array<std::string_view, 9> kItemKeys = {"hide", "javascript", "menu",    "page", "reset",
+                                                       "show", "submit",     "trigger", "url"};
+
+// A key no item takes is refused, as an unknown argument is; items count
+// from 1.
+base::Status<ToolError> check_item_keys(const Json& item, std::size_t number) {
+  if (!item.is_object()) return base::ok_status<ToolError>();
+  for (const auto& [key, value] : item.items()) {
+    if (std::find(kItemKeys.begin(), kItemKeys.end(), key) != kItemKeys.end()) continue;
+    std::string expected;
+    for (const std::string_view known : kItemKeys) expected += (expected.empty() ? "" : ", ") + std::string(known);
+    return base::err(bad("action " + std::to_string(number) + ": unknown key " + automation::quoted(key) +
+                         " (expected: " + expected + ")"));
+  }
+  return base::ok_status<ToolError>();
+}
+
 ToolRead<fa::TriggerAction> action_item(const Json& item) {
   const Json* t = args::get(item, "trigger");
   const std::string trigger = t != nullptr && t->is_string() ? t->get<std::string>() : std::string();
@@ -108,8 +128,9 @@ JsonResult form_set_actions(Session& session, const Json& args) {
   const Json* items = args::get(args, "actions");
   if (items == nullptr || !items->is_array()) return base::err(bad("actions must be an array"));
   std::vector<fa::TriggerAction> list;
-  for (const Json& item : *items) {
-    VL_TRY(fa::TriggerAction pair, action_item(item));
+  for (std::size_t i = 0; i < items->size(); ++i) {
+    VL_CHECK(check_item_keys((*items)[i], i + 1));
+    VL_TRY(fa::TriggerAction pair, action_item((*items)[i]));
     list.push_back(std::move(pair));
   }
   VL_TRY(const std::string_view field, args::req_str(args, "field"));

@@ -70,6 +70,11 @@ TEST(FormActionTools, RefusedActionItems) {
        "mouse_up: give one action (javascript, url, reset, menu, page, show, hide or submit)"},
       // The document has two pages.
       {R"([{"trigger": "mouse_up", "page": 3}])", "page 3 is out of range: the document has 2 pages"},
+      // A key no item takes, even beside a whole action, names its item.
+      {R"([{"trigger": "mouse_up", "url": "https://x.example/"}, {"trigger": "mouse_up", "url": "u", "colour": 1}])",
+       "action 2: unknown key \"colour\" (expected: hide, javascript, menu, page, reset, show, submit, trigger, url)"},
+      {R"([{"trigger": "on_blur", "Reset": []}])",
+       "action 1: unknown key \"Reset\" (expected: hide, javascript, menu, page, reset, show, submit, trigger, url)"},
   };
   for (const auto& [actions, message] : cases) EXPECT_EQ(s.refused(Json::parse(actions)), message) << actions;
   EXPECT_EQ(refusal(s.session, "form_set_actions", {{"doc", s.doc}, {"field", "Go"}, {"actions", "x"}}),

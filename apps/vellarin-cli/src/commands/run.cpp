@@ -69,19 +69,35 @@ Json value_of(const std::string& text) {
   return value;
 }
 
-Status run_script(automation::Session& session, const std::string& path, ProgressDisplay& display) {
+// A step's image goes to its own "out", else to the command's --out,
+// which holds one image: a second step that would write there is refused.
+Status run_script(automation::Session& session, const std::string& path, const std::optional<std::string>& out,
+                  ProgressDisplay& display) {
   VL_TRY(const FileBytes bytes, read_input(path));
   auto steps = automation::parse_steps(base::utf8::lossy(*bytes));
   if (!steps.ok()) return fail(path + ": " + steps.error());
   // A failure to write standard output is reported as it is, not as the
   // step's fault.
   std::optional<Error> output_failure;
+  bool out_taken = false;
   auto ran =
       automation::run_steps(session, steps.value(),
                             [&](const automation::Step& step,
                                 const std::vector<automation::ToolContent>& items) -> std::optional<std::string> {
                               display.end();
-                              auto printed = print_tool_result(session, items, step.out);
+                              std::optional<std::string> target = step.out;
+                              const bool image = std::any_of(items.begin(), items.end(), [](const auto& item) {
+                                return std::holds_alternative<automation::ImageContent>(item);
+                              });
+                              if (!target && image && out) {
+                                if (out_taken) {
+                                  return "--out holds one image and step " + std::to_string(step.number) +
+                                         " gives another: give that step an \"out\" of its own";
+                                }
+                                target = out;
+                                out_taken = true;
+                              }
+                              auto printed = print_tool_result(session, items, target);
                               if (printed.ok()) return std::nullopt;
                               if (auto* error = std::get_if<Error>(&printed.error())) {
                                 output_failure = std::move(*error);
@@ -131,7 +147,9 @@ Status cmd_run(Args args) {
   // results on standard output.
   ProgressDisplay display(progress_form(args), "");
   session->set_progress(display.progress());
-  if (const auto script = option_value(args, "--script")) return run_script(*session, *script, display);
+  if (const auto script = option_value(args, "--script")) {
+    return run_script(*session, *script, option_value(args, "--out"), display);
+  }
   return run_one(*session, args, kOptions, display);
 }
 

@@ -99,6 +99,16 @@ TEST(JavaScript, ChangesAndResetsAreOneUndoStep) {
   ASSERT_TRUE(failed);
   EXPECT_EQ(failed->error, "TypeError: null has no properties");
   EXPECT_EQ(value_of(o, "b"), std::vector<std::string>{"kept"});
+
+  // One a bound stopped changes nothing, not even a reset, and adds no step;
+  // its file saves as before.
+  const auto before = o.engine.save_full_bytes(o.id).value();
+  auto stopped =
+      o.engine.run_javascript(o.id, "getField('b').value = 'lost'; resetForm(); while (true) {}", std::nullopt);
+  ASSERT_TRUE(stopped);
+  EXPECT_EQ(stopped->error, "the script ran more than 1,000,000 loop iterations");
+  EXPECT_EQ(value_of(o, "b"), std::vector<std::string>{"kept"});
+  EXPECT_EQ(*o.engine.save_full_bytes(o.id).value(), *before);
 }
 
 TEST(JavaScript, ButtonRunIsMouseUpOfTheField) {

@@ -71,8 +71,12 @@ void run_on_script_thread(std::string_view script, const EventSpec& event, const
   (*context)->set_host(nullptr);
   outcome.messages = std::move(host.messages);
   outcome.console_lines = std::move(host.console_lines);
-  outcome.actions = std::move(host.actions);
-  for (std::size_t index : host.changed) outcome.changed_fields.push_back(host.fields[index]);
+  // A run a bound stopped did not finish what it set out to do: nothing it
+  // changed or asked for is kept, only what it showed.
+  if ((*context)->stop_reason() == detail::StopReason::None) {
+    outcome.actions = std::move(host.actions);
+    for (std::size_t index : host.changed) outcome.changed_fields.push_back(host.fields[index]);
+  }
   outcome.notes = host.notes();
   if (outcome.result) {
     bool cut = false;

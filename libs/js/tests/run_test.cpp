@@ -127,6 +127,35 @@ TEST(DocumentRun, HostileScriptsEndByTheirBounds) {
   EXPECT_EQ(validate.error, "the script ran longer than 1.0 s and was stopped");
 }
 
+// A run a bound stopped keeps nothing it changed or asked for, only what
+// it showed; a script's own error keeps them (above).
+TEST(DocumentRun, AScriptStoppedByABoundChangesNothing) {
+  const std::string before = "app.alert('hi'); getField('a').value = 2; app.beep(); ";
+  const struct {
+    const char* what;
+    const char* script;
+    const char* event;
+    const char* error;
+  } table[] = {
+      {"endless loop", "while (true) {}", "Console", "the script ran more than 1,000,000 loop iterations"},
+      {"deep recursion", "function f() { return f() } f()", "Console",
+       "the script called functions more than 256 deep"},
+      {"past its time", "for (;;) {}", "Validate", "the script ran longer than 1.0 s and was stopped"},
+  };
+  const std::vector<FieldSnapshot> fields{FieldSnapshot::create("a", kTextField, {"1"})};
+  for (const auto& row : table) {
+    const EventSpec event = std::string_view(row.event) == "Console" ? EventSpec::document("Console")
+                                                                     : EventSpec::field(row.event, "a", "1");
+    const RunLimits limits =
+        std::string_view(row.event) == "Console" ? default_run_limits() : RunLimits{100'000'000, 256};
+    const ScriptOutcome outcome = run_document_script(before + row.script, event, {}, fields, {}, limits);
+    EXPECT_EQ(outcome.error, row.error) << row.what;
+    EXPECT_EQ(outcome.messages, std::vector<std::string>{"hi"}) << row.what;
+    EXPECT_TRUE(outcome.changed_fields.empty()) << row.what;
+    EXPECT_TRUE(outcome.actions.empty()) << row.what;
+  }
+}
+
 TEST(DocumentRun, HostNativesAreBoundedToo) {
   // A million alerts of 100 KB: messages capped at 100, each cut to 4,096
   // characters, the rest counted in the notes; the run's limits end it.

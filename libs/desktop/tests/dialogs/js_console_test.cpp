@@ -182,6 +182,19 @@ TEST_F(JsConsoleFlow, FailuresAndResultsAreWrittenBelowTheScript) {
   }
 }
 
+// A run a bound stopped changes nothing it set before the stop: the field
+// keeps its value and no undo step is added; the output names the bound.
+TEST_F(JsConsoleFlow, ARunStoppedByABoundChangesNothing) {
+  ASSERT_TRUE(h.run("tools.js_console").ok());
+  h.frame();
+  const std::string script = "this.getField(\"text\").value = \"x\"; console.println('set'); while (true) {}";
+  run(script);
+  EXPECT_EQ(dialog->output().lines(),
+            (Lines{"> " + script, "set", "Error: the script ran more than 1,000,000 loop iterations"}));
+  EXPECT_EQ(field_value("text"), "");
+  EXPECT_FALSE(h.engine().document(id)->undo_label());
+}
+
 TEST_F(JsConsoleFlow, TheLastAlertBecomesTheNoticeAndCloseKeepsTheOutput) {
   ASSERT_TRUE(h.run("tools.js_console").ok());
   h.frame();

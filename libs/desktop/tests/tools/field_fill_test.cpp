@@ -739,5 +739,31 @@ TEST_F(FieldFillFlow, AFormsSubmitButtonsSayWhereTheFormWouldGo) {
   EXPECT_FALSE(document().changed());
 }
 
+// A value the form's own validation refuses is not kept: the notice gives
+// the field and the form's message; a value it takes is filled in.
+TEST_F(FieldFillFlow, AFormsValidationRefusesAValueInTheWindow) {
+  open("limits.pdf",
+       testkit::dynamic_xfa_form(
+           "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template "
+           "xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" layout=\"tb\">"
+           "<field name=\"a\" w=\"150pt\" h=\"30pt\"><ui><numericEdit/></ui><validate scriptTest=\"error\"><message>"
+           "<text name=\"scriptTest\">a must be at most 100</text></message><script "
+           "contentType=\"application/x-formcalc\">$ le 100</script></validate></field></subform></template></xdp:xdp>"));
+  ASSERT_EQ(document().fields().size(), 1U);
+  const std::string name = document().fields().front().name;
+  click(name);
+  ASSERT_EQ(editing(), name);
+  type("500");
+  key(shell::Key::Enter);
+  ASSERT_TRUE(app_.notice());
+  EXPECT_EQ(app_.notice()->text, "Fill in " + name + " failed: " + name + ": a must be at most 100");
+  EXPECT_TRUE(value(name).empty());
+  EXPECT_FALSE(document().changed());
+  click(name);
+  type("50");
+  key(shell::Key::Enter);
+  EXPECT_EQ(value(name), std::vector<std::string>{"50"});
+}
+
 }  // namespace
 }  // namespace vl::desktop

@@ -286,5 +286,36 @@ TEST(XfaLayoutOnOpen, ADropDownListShowsItsButton) {
   }
 }
 
+// A field whose validation says it must not be empty (nullTest "error")
+// is laid out as a required field, as pdftk reads its flags; a warning or
+// no test is not.
+TEST(XfaLayoutOnOpen, AFieldThatMustBeFilledIsRequired) {
+  const struct {
+    const char* validate;
+    bool required;
+  } table[] = {
+      {"<validate nullTest=\"error\"/>", true},
+      {"<validate nullTest=\"warning\"/>", false},
+      {"<validate nullTest=\"disabled\"/>", false},
+      {"", false},
+  };
+  for (const auto& c : table) {
+    test::Opened o;
+    test::open(o, test::dynamic_form("<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template "
+                                     "xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" "
+                                     "layout=\"tb\"><field name=\"name\" w=\"150pt\" h=\"30pt\"><ui><textEdit/></ui>" +
+                                     std::string(c.validate) + "</field></subform></template></xdp:xdp>"));
+    const std::vector<forms::Field> fields = forms::read_fields(o.session().parsed()->document);
+    ASSERT_EQ(fields.size(), 1U) << c.validate;
+    EXPECT_EQ(fields[0].has_flag(forms::kFlagRequired), c.required) << c.validate;
+    if (!testkit::tool_available("pdftk")) continue;
+    testkit::ScratchDir dir;
+    testkit::write_file(dir / "form.pdf", *o.engine.save_full_bytes(o.id).value());
+    const auto dumped = testkit::run_tool({"pdftk", (dir / "form.pdf").string(), "dump_data_fields"});
+    ASSERT_TRUE(dumped.ok()) << dumped.err;
+    EXPECT_EQ(dumped.out.find("FieldFlags: 2\n") != std::string::npos, c.required) << dumped.out;
+  }
+}
+
 }  // namespace
 }  // namespace vl::engine

@@ -748,7 +748,8 @@ TEST_F(FieldFillFlow, AFormsValidationRefusesAValueInTheWindow) {
            "xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" layout=\"tb\">"
            "<field name=\"a\" w=\"150pt\" h=\"30pt\"><ui><numericEdit/></ui><validate scriptTest=\"error\"><message>"
            "<text name=\"scriptTest\">a must be at most 100</text></message><script "
-           "contentType=\"application/x-formcalc\">$ le 100</script></validate></field></subform></template></xdp:xdp>"));
+           "contentType=\"application/x-formcalc\">$ le "
+           "100</script></validate></field></subform></template></xdp:xdp>"));
   ASSERT_EQ(document().fields().size(), 1U);
   const std::string name = document().fields().front().name;
   click(name);

@@ -166,6 +166,7 @@ struct FieldWidget {
   std::uint8_t alignment = 0;  // left, centre, right, justify
   bool multi_line = false;
   bool read_only = false;
+  bool required = false;
   std::optional<std::uint64_t> max_chars;
   Appearance appearance;
   std::optional<ButtonAction> action;

@@ -204,6 +204,8 @@ struct Field {
   std::optional<Script> validate;
   std::optional<std::string> validation_message;
   ValidationTest validation_test = ValidationTest::Error;
+  // The validate element's nullTest is "error": the field must be filled.
+  bool required = false;
   // Where a click event's submit element sends the form, when it has one.
   std::optional<std::string> submit_target;
   layout::Insets ui_margin;

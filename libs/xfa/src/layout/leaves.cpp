@@ -344,6 +344,7 @@ Status place_field(LayoutContext& c, const model::Field& f, const Rect& r, const
   w->name = c.unique_name(sanitize_name(name_or(f.base.name, "field")));
   w->data_path = data_path;
   w->read_only = f.access == model::Access::ReadOnly || f.access == model::Access::Protected;
+  w->required = f.required;
   std::optional<std::string> data_value;
   if (c.data() != nullptr) {
     if (const auto v = data::lookup_value(*c.data(), data::data_path(c.root(), data_path))) data_value = kept(*v);

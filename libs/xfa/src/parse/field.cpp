@@ -263,6 +263,8 @@ model::Field parse_field(const xml::Node& element, Warnings& warnings) {
   }
   field.validation_message = validation_message(element);
   field.validation_test = validation_test(element);
+  if (const xml::Node* validate = element.child("validate"))
+    field.required = attribute_is(*validate, "nullTest", "error");
   field.submit_target = submit_target(element);
   field.base = parse_node_base(element);
   if (kind != nullptr) {

@@ -19,6 +19,7 @@ namespace wk = layout::widget_kinds;
 namespace ba = layout::button_actions;
 
 constexpr std::int64_t kReadOnly = 1;
+constexpr std::int64_t kRequired = 2;
 constexpr std::int64_t kMultiline = 4096;
 constexpr std::int64_t kPassword = 8192;
 constexpr std::int64_t kRadioParent = 16384 + 32768;
@@ -111,7 +112,7 @@ cos::ObjectId write_widget(Writer& w, const layout::FieldWidget& r, const layout
   bs.set("W", cos::Object::real(no_border ? 0.0 : std::clamp(r.appearance.border_width, 0.1, 12.0)));
   bs.set("S", cos::Object::name(r.appearance.style == layout::BorderStyle::Underline ? "U" : "S"));
   d.set("BS", cos::Object(std::move(bs)));
-  std::int64_t flags = r.read_only ? kReadOnly : 0;
+  std::int64_t flags = (r.read_only ? kReadOnly : 0) | (r.required ? kRequired : 0);
   const bool radio = std::holds_alternative<wk::Radio>(r.kind);
   std::optional<std::string> group;
   if (std::holds_alternative<wk::Text>(r.kind) || std::holds_alternative<wk::Password>(r.kind) ||

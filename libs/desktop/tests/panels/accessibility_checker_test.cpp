@@ -97,8 +97,10 @@ TEST_F(AccessibilityFlow, TheCommandShowsTheOptionsAndStartCheckingListsTheEngin
   check_from_options();
   EXPECT_EQ(app_.ctx().settings().docking.right_panel, RightPanel::Accessibility);
   settle();
-  // The checker's default rules, as the engine's own check gives them.
-  const auto expected = document().check_accessibility(vl::a11y::CheckOptions::defaults());
+  // Every rule of every category, as the engine's own check gives it.
+  vl::a11y::CheckOptions all;
+  all.rules = a11y_ui::every_rule();
+  const auto expected = document().check_accessibility(all);
   ASSERT_TRUE(expected);
   const std::size_t failed = expected->count_with_status(vl::a11y::Status::Failed);
   ASSERT_GT(failed, 0u);
@@ -131,7 +133,7 @@ TEST_F(AccessibilityFlow, WithEveryRuleClearedNothingIsCheckedAndTheNoticeSaysSo
   }
 }
 
-TEST_F(AccessibilityFlow, ClearAllInHeadingsLeavesThirtyRulesAndCancelKeepsIt) {
+TEST_F(AccessibilityFlow, ClearAllInHeadingsLeavesThirtyOneRulesAndCancelKeepsIt) {
   open_untitled();
   ASSERT_TRUE(app_.run_command("a11y.check").ok());
   settle();
@@ -139,12 +141,12 @@ TEST_F(AccessibilityFlow, ClearAllInHeadingsLeavesThirtyRulesAndCancelKeepsIt) {
   ASSERT_TRUE(click("Option", "Headings"));
   ASSERT_TRUE(shown("CheckBox", "Appropriate nesting"));
   ASSERT_TRUE(click("Button", "Clear All"));
-  EXPECT_TRUE(shown("Label", "Checking Options (30 of 32 in all categories)"));
+  EXPECT_TRUE(shown("Label", "Checking Options (31 of 32 in all categories)"));
   ASSERT_TRUE(click("Button", "Cancel"));
   EXPECT_FALSE(dialog());
   ASSERT_TRUE(app_.run_command("a11y.check").ok());
   settle();
-  EXPECT_TRUE(shown("Label", "Checking Options (30 of 32 in all categories)"));
+  EXPECT_TRUE(shown("Label", "Checking Options (31 of 32 in all categories)"));
 }
 
 TEST_F(AccessibilityFlow, WithoutTheOptionsAtStartTheCommandChecksAtOnceAndOffersTheReportWhenAsked) {
@@ -256,19 +258,6 @@ TEST_F(AccessibilityFlow, FixingTheLanguageOpensTheAdvancedPropertiesWithoutAnEd
   EXPECT_EQ(document().revision(), revision);
   EXPECT_EQ(dialog(), DialogKind::Properties);
   EXPECT_EQ(app_.ctx().dialogs().current()->payload, static_cast<std::uint8_t>(PropertiesPage::Advanced));
-}
-
-// The options start with the checker's own defaults, the rules the
-// automation tools check: colour contrast, a check by eye, is left off.
-TEST_F(AccessibilityFlow, TheOptionsStartWithTheCheckersDefaults) {
-  open_untitled();
-  ASSERT_TRUE(app_.run_command("a11y.check").ok());
-  settle();
-  EXPECT_TRUE(shown("Label", "Checking Options (31 of 32 in all categories)"));
-  ASSERT_TRUE(click("Button", "Start Checking"));
-  settle();
-  EXPECT_TRUE(shown("ListItem", "Color contrast - Skipped"));
-  EXPECT_TRUE(shown("ListItem", "Logical Reading Order - Needs manual check"));
 }
 
 // Once the properties the language's fix opened have set a language, the

@@ -11,7 +11,6 @@
 // stream that parses.
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "cos/document.hpp"
 #include "engine/text_recognition.hpp"
 #include "fuzz/checks.hpp"
+#include "fuzz/one_page.hpp"
 #include "fuzz/saves.hpp"
 #include "ocr/engine.hpp"
 
@@ -40,12 +40,6 @@ struct Depth {
 };
 constexpr Depth kDepths[] = {{"DeviceGray", 1, 1}, {"DeviceGray", 8, 1}, {"DeviceRGB", 8, 3}, {"DeviceCMYK", 8, 4}};
 
-cos::Object number_array(std::initializer_list<int> values) {
-  cos::Object::Array array;
-  for (const int v : values) array.emplace_back(v);
-  return cos::Object(std::move(array));
-}
-
 // A one-page file showing the picture over the whole page.
 base::ByteVec scan(const Depth& depth, int turn, std::uint32_t width, std::uint32_t height,
                    const base::ByteVec& samples) {
@@ -62,22 +56,8 @@ base::ByteVec scan(const Depth& depth, int turn, std::uint32_t width, std::uint3
   cos::Dictionary resources;
   resources.set("XObject", cos::Object(std::move(xobjects)));
   const std::string content = std::to_string(width) + " 0 0 " + std::to_string(height) + " 0 0 cm /Im0 Do";
-  cos::Dictionary page;
-  page.set("Type", cos::Object::name("Page"));
-  page.set("Parent", cos::Object(cos::ObjectId{1, 0}));
-  page.set("MediaBox", number_array({0, 0, static_cast<int>(width), static_cast<int>(height)}));
-  page.set("Rotate", cos::Object(turn));
-  page.set("Resources", cos::Object(std::move(resources)));
-  page.set("Contents",
-           cos::Object(doc.add_object(cos::Object(cos::Stream(cos::Dictionary(), base::to_vec(content)))).value()));
-  cos::Dictionary pages;
-  pages.set("Type", cos::Object::name("Pages"));
-  pages.set("Count", cos::Object(1));
-  pages.set("Kids", cos::Object(cos::Object::Array{cos::Object(doc.add_object(cos::Object(std::move(page))).value())}));
-  doc.set_object(1, 0, cos::Object(std::move(pages)));
-  const auto saved = doc.save({});
-  check(saved.ok());
-  return saved->bytes;
+  return vl::fuzz::one_page_file(doc, std::move(resources), content, static_cast<int>(width), static_cast<int>(height),
+                                 turn);
 }
 
 const engine::ocr::SharedEngine& recogniser() {

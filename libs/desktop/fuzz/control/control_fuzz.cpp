@@ -40,6 +40,7 @@
 #include "desktop/units/units.hpp"
 #include "dialogs/link_confirm/link_confirm_prompt.hpp"
 #include "fuzz/checks.hpp"
+#include "fuzz/one_page.hpp"
 #include "scratch_home.hpp"
 #include "shell/test_shell.hpp"
 #include "workflows/print/print_jobs.hpp"
@@ -92,24 +93,10 @@ std::string small_pdf(const std::filesystem::path& folder) {
   cos::Dictionary resources;
   resources.set("Font", cos::Object(std::move(fonts)));
   const std::string content = "BT /F1 14 Tf 40 150 Td (Fuzzed window, https://example.com) Tj ET";
-  cos::Dictionary page;
-  page.set("Type", cos::Object::name("Page"));
-  page.set("Parent", cos::Object(cos::ObjectId{1, 0}));
-  page.set("MediaBox",
-           cos::Object(cos::Object::Array{cos::Object(0), cos::Object(0), cos::Object(400), cos::Object(300)}));
-  page.set("Resources", cos::Object(std::move(resources)));
-  page.set("Contents",
-           cos::Object(doc.add_object(cos::Object(cos::Stream(cos::Dictionary(), base::to_vec(content)))).value()));
-  cos::Dictionary pages;
-  pages.set("Type", cos::Object::name("Pages"));
-  pages.set("Count", cos::Object(1));
-  pages.set("Kids", cos::Object(cos::Object::Array{cos::Object(doc.add_object(cos::Object(std::move(page))).value())}));
-  doc.set_object(1, 0, cos::Object(std::move(pages)));
-  const auto saved = doc.save({});
-  check(saved.ok());
+  const base::ByteVec saved = vl::fuzz::one_page_file(doc, std::move(resources), content, 400, 300);
   const std::filesystem::path path = folder / "window.pdf";
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(saved->bytes.data()), static_cast<std::streamsize>(saved->bytes.size()));
+      .write(reinterpret_cast<const char*>(saved.data()), static_cast<std::streamsize>(saved.size()));
   return path.string();
 }
 

@@ -52,8 +52,8 @@ TEST(WriteOutputFile, ReplacesThroughATemporaryFileAndRefusesFolders) {
 }
 
 // A write that fails on the temporary copy (past the largest file size
-// allowed) names the folder, never the copy.
-TEST(WriteOutputFile, AFailedWriteNamesTheFolderNotTheTemporaryCopy) {
+// allowed) names the file asked for, never the copy.
+TEST(WriteOutputFile, AFailedWriteNamesTheFileNotTheTemporaryCopy) {
   const testkit::ScratchDir temp;
   rlimit before{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
@@ -65,7 +65,7 @@ TEST(WriteOutputFile, AFailedWriteNamesTheFolderNotTheTemporaryCopy) {
   ::setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, previous);
   ASSERT_FALSE(failed.ok());
-  EXPECT_EQ(failed.error().message(), temp.path().string() + ": file too large");
+  EXPECT_EQ(failed.error().message(), (temp / "big.pdf").string() + ": file too large");
   EXPECT_TRUE(names_in(temp.path()).empty());
 }
 

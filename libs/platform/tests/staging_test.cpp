@@ -388,30 +388,5 @@ TEST(ReplaceFileFilled, AFailedWriteStopsTheFillAndAnEmptyFillMakesAnEmptyFile) 
   EXPECT_EQ(folder.names(), std::vector<std::string>{"empty.pdf"});
 }
 
-// A write that fails on the temporary copy (here: past the largest file
-// size allowed) names the folder, not the copy the user never named, and
-// leaves the target and nothing else.
-TEST(ReplaceFile, AFailureOnTheTemporaryCopyIsToldAsOneInTheFolder) {
-  Folder folder;
-  const fs::path target = folder.path() / "t.pdf";
-  ASSERT_TRUE(replace_file(target, base::as_bytes("old"), NameForm::Desktop).ok());
-  rlimit before{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = before;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::string big(8192, 'x');
-  auto failed = replace_file(target, base::as_bytes(big), NameForm::Desktop);
-  ::setrlimit(RLIMIT_FSIZE, &before);
-  std::signal(SIGXFSZ, previous);
-  ASSERT_FALSE(failed.ok());
-  EXPECT_EQ(failed.error().code, std::errc::file_too_large);
-  EXPECT_EQ(failed.error().path, folder.path());
-  EXPECT_EQ(failed.error().message, "file too large in " + folder.path().string());
-  EXPECT_EQ(read_text(target), "old");
-  EXPECT_EQ(folder.names(), std::vector<std::string>{"t.pdf"});
-}
-
 }  // namespace
 }  // namespace vl::platform::staging

@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "annot/addressing.hpp"
 #include "annot/comment_list.hpp"
 #include "base/read_only_bytes.hpp"
 #include "detail/failure.hpp"
@@ -13,8 +14,28 @@
 #include "forms/viewer_appearances.hpp"
 #include "interp/document.hpp"
 #include "interp/settings.hpp"
+#include "xfa/form.hpp"
 
 namespace vl::engine {
+
+namespace {
+
+// The comments' display copy, then the form values' appearances made over
+// it, saved as an update of the source; the source itself when neither made
+// a copy.
+template <typename Values>
+FileBytes saved_display(const cos::Document& document, const FileBytes& source, std::optional<cos::Document> display,
+                        const Values& with_values_of) {
+  // A failure while building them leaves every widget as it is stored.
+  auto with_values = detail::capture_failure([&] { return with_values_of(display ? *display : document); });
+  if (with_values.ok() && *with_values) display = std::move(*with_values);
+  if (!display) return source;
+  auto saved = display->save_incremental(cos::SaveOptions::defaults());
+  if (!saved.ok()) return source;
+  return std::make_shared<const base::ReadOnlyBytes>(std::move(saved->bytes));
+}
+
+}  // namespace
 
 FileBytes render_bytes(const cos::Document& document, const FileBytes& source, const interp::Document* parse) {
   std::optional<cos::Document> display;
@@ -25,14 +46,8 @@ FileBytes render_bytes(const cos::Document& document, const FileBytes& source, c
   } else {
     display = annot::with_missing_appearances(document);
   }
-  // A failure while building them leaves every widget as it is stored.
-  auto with_values =
-      detail::capture_failure([&] { return forms::with_viewer_appearances(display ? *display : document); });
-  if (with_values.ok() && *with_values) display = std::move(*with_values);
-  if (!display) return source;
-  auto saved = display->save_incremental(cos::SaveOptions::defaults());
-  if (!saved.ok()) return source;
-  return std::make_shared<const base::ReadOnlyBytes>(std::move(saved->bytes));
+  return saved_display(document, source, std::move(display),
+                       [](const cos::Document& shown) { return forms::with_viewer_appearances(shown); });
 }
 
 FileBytes file_render_bytes(const FileBytes& file, const std::optional<std::string>& password) {
@@ -45,6 +60,23 @@ FileBytes file_render_bytes(const FileBytes& file, const std::optional<std::stri
     const auto opened = engine.open("", std::nullopt, file, password);
     const Document* session = opened.ok() ? engine.document(*opened) : nullptr;
     return session != nullptr ? session->render_bytes() : file;
+  });
+  return drawn.ok() ? *drawn : file;
+}
+
+FileBytes file_render_bytes(const FileBytes& file, const std::optional<std::string>& password, std::uint64_t page) {
+  // A file the file layer cannot read, a page it cannot find (the renderer
+  // reports that) or a failure on the way: the file is drawn as it is.
+  auto drawn = detail::capture_failure([&] {
+    auto loaded = cos::Document::load_with_password(file, password);
+    if (!loaded.ok()) return file;
+    // A dynamic form's pages are laid out from its template by a session.
+    if (xfa::needs_layout(*loaded)) return file_render_bytes(file, password);
+    const auto id = annot::page_id(*loaded, page);
+    if (!id.ok()) return file;
+    const cos::ObjectId pages[] = {*id};
+    return saved_display(*loaded, file, annot::with_missing_appearances(*loaded, pages),
+                         [&](const cos::Document& shown) { return forms::with_viewer_appearances(shown, pages); });
   });
   return drawn.ok() ? *drawn : file;
 }

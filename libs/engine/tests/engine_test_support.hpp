@@ -22,9 +22,9 @@ namespace vl::engine::test {
 
 // A document with one 612 x 792 page per content stream (an empty list:
 // one page without content) and a title, written as a full file; the
-// annotations go on the first page.
+// annotations go on the page of that index (the first by default).
 inline FileBytes pages_pdf(const std::vector<std::string>& contents, std::string_view title = "Quarterly report",
-                           const std::vector<cos::Dictionary>& annotations = {}) {
+                           const std::vector<cos::Dictionary>& annotations = {}, std::size_t annotated = 0) {
   namespace names = cos::names;
   cos::Document doc = cos::Document::new_document();
   const cos::ObjectId pages{1, 0};
@@ -40,7 +40,7 @@ inline FileBytes pages_pdf(const std::vector<std::string>& contents, std::string
           doc.add_object(cos::Object(cos::Stream(cos::Dictionary(), base::to_vec(contents[i])))).value();
       page.set(names::kContents, cos::Object(content));
     }
-    if (i == 0 && !annotations.empty()) {
+    if (i == annotated && !annotations.empty()) {
       cos::Object::Array annots;
       for (const cos::Dictionary& a : annotations)
         annots.push_back(cos::Object(doc.add_object(cos::Object(a)).value()));

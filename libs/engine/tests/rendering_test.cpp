@@ -91,9 +91,8 @@ TEST(Rendering, SessionDrawsWhatItsBytesDraw) {
                     direct(o.bytes, std::nullopt, page_request(2)));
 }
 
-// A comment stored without an appearance is drawn from a generated one;
-// hiding comments leaves it out.
-TEST(Rendering, CommentsWithoutAppearanceAreDrawn) {
+// A red square comment over (100, 100)-(300, 300) without an appearance.
+cos::Dictionary red_square() {
   namespace names = cos::names;
   cos::Dictionary square;
   square.set(names::kType, cos::Object::name("Annot"));
@@ -102,21 +101,55 @@ TEST(Rendering, CommentsWithoutAppearanceAreDrawn) {
              cos::Object(cos::Object::Array{cos::Object(100), cos::Object(100), cos::Object(300), cos::Object(300)}));
   square.set(names::kC, cos::Object(cos::Object::Array{cos::Object(1), cos::Object(0), cos::Object(0)}));
   square.set(names::kIC, cos::Object(cos::Object::Array{cos::Object(1), cos::Object(0), cos::Object(0)}));
+  return square;
+}
+
+constexpr std::array<std::uint8_t, 4> kRed{255, 0, 0, 255};
+constexpr std::array<std::uint8_t, 4> kWhite{255, 255, 255, 255};
+
+// A comment stored without an appearance is drawn from a generated one;
+// hiding comments leaves it out.
+TEST(Rendering, CommentsWithoutAppearanceAreDrawn) {
   Opened o;
-  open(o, test::pages_pdf({""}, "Comments", {square}));
+  open(o, test::pages_pdf({""}, "Comments", {red_square()}));
   EXPECT_NE(o.session().render_bytes(), o.bytes);
   // Half scale: the square's middle (200, 200) is at (100, 296) on the page image.
   const PageImage drawn = answer(*o.session().render_service(), page_request(0));
   ASSERT_TRUE(drawn.ok());
-  EXPECT_EQ(drawn.rgba(100, 296), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
-  EXPECT_EQ(direct(o.bytes, std::nullopt, page_request(0)).rgba(100, 296),
-            (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+  EXPECT_EQ(drawn.rgba(100, 296), kRed);
+  EXPECT_EQ(direct(o.bytes, std::nullopt, page_request(0)).rgba(100, 296), kWhite);
 
   const auto before = o.session().render_service();
   EXPECT_TRUE(o.engine.set_comments_hidden(o.id, true));
   EXPECT_NE(o.session().render_service(), before);
-  EXPECT_EQ(answer(*o.session().render_service(), page_request(0)).rgba(100, 296),
-            (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+  EXPECT_EQ(answer(*o.session().render_service(), page_request(0)).rgba(100, 296), kWhite);
+}
+
+// One page of a file drawn alone, as vellarin-cli render draws it, looks as
+// the session draws it, though only that page's comments and form values
+// got appearances: a comment on the second page, the values a form leaves
+// to the viewer.
+TEST(Rendering, APageDrawnAloneLooksAsTheSessionDrawsIt) {
+  const FileBytes commented = test::pages_pdf({"", "", ""}, "Comments", {red_square()}, 1);
+  std::vector<FileBytes> files{commented};
+  if (testkit::corpus_available()) {
+    for (const char* name : {"pypdf__libreoffice-form.pdf", "qpdf__field-types.pdf"}) {
+      files.push_back(std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(testkit::corpus_dir() / name)));
+    }
+  }
+  for (const FileBytes& file : files) {
+    const cos::Document document = cos::Document::load(file).value();
+    render::raster::Renderer session(render_bytes(document, file), {});
+    for (std::uint64_t page = 0; page < session.page_count(); ++page) {
+      render::raster::Renderer alone(file_render_bytes(file, std::nullopt, page), {});
+      expect_same_image(alone.render(page_request(page)), session.render(page_request(page)));
+    }
+  }
+  // Nothing to make for the first page: the file itself; the second shows
+  // its comment.
+  EXPECT_EQ(file_render_bytes(commented, std::nullopt, 0), commented);
+  EXPECT_EQ(direct(file_render_bytes(commented, std::nullopt, 1), std::nullopt, page_request(1)).rgba(100, 296), kRed);
+  EXPECT_EQ(file_render_bytes(commented, std::nullopt, 3), commented);
 }
 
 TEST(Rendering, SecurityChangesGiveARendererWithTheNewPassword) {

@@ -2,6 +2,7 @@
 // pages' widgets that the tree does not reach.
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 
 #include "cos/names.hpp"
 #include "forms/appearance.hpp"
@@ -84,10 +85,8 @@ std::optional<std::string> on_state(const cos::Document& document, const cos::Re
 
 class Reader {
  public:
-  explicit Reader(const cos::Document& document)
-      : document_(document),
-        pages_(detail::page_list(document, true)),
-        placements_(detail::widget_placements(pages_.annots)) {}
+  Reader(const cos::Document& document, detail::PageList pages)
+      : document_(document), pages_(std::move(pages)), placements_(detail::widget_placements(pages_.annots)) {}
 
   FieldTree read() {
     FieldTree tree;
@@ -267,7 +266,13 @@ class Reader {
 
 }  // namespace
 
-FieldTree read_field_tree(const cos::Document& document) { return Reader(document).read(); }
+FieldTree read_field_tree(const cos::Document& document) {
+  return Reader(document, detail::page_list(document, true)).read();
+}
+
+std::vector<Field> detail::read_fields_on(const cos::Document& document, std::span<const cos::ObjectId> pages) {
+  return Reader(document, detail::listed_pages(document, pages)).read().fields;
+}
 
 std::vector<Field> read_fields(const cos::Document& document) { return read_field_tree(document).fields; }
 

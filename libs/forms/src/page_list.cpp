@@ -19,6 +19,7 @@ namespace {
 // way.
 constexpr std::string_view kNodeKeys[] = {names::kType, names::kKids};
 constexpr std::string_view kNodeAndAnnotsKeys[] = {names::kType, names::kKids, names::kAnnots};
+constexpr std::string_view kAnnotsKeys[] = {names::kAnnots};
 
 // The node's dictionary, or one holding at least its entries under keys
 // where the file's quick reading vouches for them: a long document's pages
@@ -66,6 +67,16 @@ PageList page_list(const cos::Document& document, bool annots) {
       pages.ids.push_back(id);
       if (annots) pages.annots.push_back(cos::array(document, node, names::kAnnots));
     }
+  }
+  return pages;
+}
+
+PageList listed_pages(const cos::Document& document, std::span<const cos::ObjectId> ids) {
+  PageList pages;
+  for (const cos::ObjectId id : ids) {
+    pages.ids.push_back(id);
+    const cos::Resolved<cos::Dictionary> node = entries_at(document, id, kAnnotsKeys);
+    pages.annots.push_back(node ? cos::array(document, node, names::kAnnots) : cos::Resolved<cos::Object::Array>());
   }
   return pages;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +25,13 @@ struct PageList {
   std::vector<cos::Resolved<cos::Object::Array>> annots;
 };
 PageList page_list(const cos::Document& document, bool annots);
+// The given pages, in the order given, each with its /Annots as page_list
+// reads them: no other page of the tree is read.
+PageList listed_pages(const cos::Document& document, std::span<const cos::ObjectId> ids);
+
+// The fields as read_fields reads them, their widgets placed only on the
+// given pages (a widget's page then counts among those).
+std::vector<Field> read_fields_on(const cos::Document& document, std::span<const cos::ObjectId> pages);
 
 // Where each widget is listed first: page index and /Annots position.
 struct Placement {

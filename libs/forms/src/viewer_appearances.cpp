@@ -2,6 +2,7 @@
 
 #include "forms/limits.hpp"
 #include "forms/read_fields.hpp"
+#include "reader_detail.hpp"
 #include "widget_appearances.hpp"
 
 namespace vl::forms {
@@ -18,15 +19,15 @@ std::uint64_t value_bytes(const Field& field) {
   return bytes;
 }
 
-}  // namespace
-
-std::optional<cos::Document> with_viewer_appearances(const cos::Document& document) {
+// The appearances for the widgets of the given fields that are placed on a
+// page.
+std::optional<cos::Document> with_appearances_for(const cos::Document& document, const std::vector<Field>& fields) {
   std::optional<cos::Document> copy;
   std::size_t built = 0;
   // The appearances share their fonts: a renderer loads a font once per
   // object.
   detail::SharedFonts fonts;
-  for (const Field& field : read_fields(document)) {
+  for (const Field& field : fields) {
     if (!shows_value(field.kind) || value_bytes(field) > limits::kMaxViewerValueBytes) continue;
     for (const Widget& widget : field.widgets) {
       if (!widget.appearance_missing || !widget.page || widget.hidden) continue;
@@ -39,6 +40,17 @@ std::optional<cos::Document> with_viewer_appearances(const cos::Document& docume
     }
   }
   return copy;
+}
+
+}  // namespace
+
+std::optional<cos::Document> with_viewer_appearances(const cos::Document& document) {
+  return with_appearances_for(document, read_fields(document));
+}
+
+std::optional<cos::Document> with_viewer_appearances(const cos::Document& document,
+                                                     std::span<const cos::ObjectId> pages) {
+  return with_appearances_for(document, detail::read_fields_on(document, pages));
 }
 
 }  // namespace vl::forms

@@ -88,6 +88,36 @@ TEST(ViewerAppearances, WidgetsLackingOneGetOneAndAskedEveryOne) {
   EXPECT_TRUE(shows(normal_content(*asked, {11, 0}), "new"));
 }
 
+// Drawing some pages alone: only the widgets placed on those pages get
+// appearances, whether the form's tree (10 on page 3, 11 on page 4) or only
+// a page (12 on page 5) lists them.
+TEST(ViewerAppearances, ThePagesGivenAloneGetAppearances) {
+  const cos::Document doc =
+      form_document({{"[10 0 R]", "[11 0 R]", "[12 0 R]"},
+                     "[10 0 R 11 0 R]",
+                     "",
+                     {{10, "<< /T (first) /FT /Tx /Subtype /Widget /Rect [10 10 110 30] /V (one) >>"},
+                      {11, "<< /T (second) /FT /Tx /Subtype /Widget /Rect [10 10 110 30] /V (two) >>"},
+                      {12, "<< /T (third) /FT /Tx /Subtype /Widget /Rect [10 10 110 30] /V (three) >>"}}});
+  const struct {
+    std::vector<cos::ObjectId> pages;
+    std::vector<bool> drawn;  // widgets 10, 11, 12
+  } cases[] = {
+      {{{3, 0}}, {true, false, false}},
+      {{{4, 0}}, {false, true, false}},
+      {{{5, 0}}, {false, false, true}},
+      {{{5, 0}, {3, 0}}, {true, false, true}},
+  };
+  for (const auto& c : cases) {
+    const std::optional<cos::Document> copy = with_viewer_appearances(doc, c.pages);
+    ASSERT_TRUE(copy.has_value()) << c.pages.front().number;
+    for (std::uint32_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(normal_content(*copy, {10 + i, 0}) != "none", c.drawn[i]) << c.pages.front().number << " " << i;
+    }
+  }
+  EXPECT_FALSE(with_viewer_appearances(doc, std::vector<cos::ObjectId>{}).has_value());
+}
+
 // No object number is left for a new appearance: the widget keeps the one
 // it has.
 TEST(ViewerAppearances, AWidgetNoNewAppearanceFitsKeepsItsOwn) {

@@ -92,9 +92,10 @@ Status cmd_render(Args args) {
   // A resolution the page cannot be drawn at is refused, not reduced.
   options.strict_scale = true;
   // Drawn as the window draws it: with the appearances the viewer makes
-  // for comments and form fields that leave them to it.
-  const auto kept =
-      std::make_shared<render::raster::Renderer>(engine::file_render_bytes(bytes, password), std::move(options));
+  // for comments and form fields that leave them to it, made for this page
+  // alone.
+  const auto kept = std::make_shared<render::raster::Renderer>(engine::file_render_bytes(bytes, password, *page - 1),
+                                                               std::move(options));
   leave_to_process_end(kept);
   render::raster::Renderer& renderer = *kept;
   if (!renderer.has_pages()) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
 #include "cos/document.hpp"
 
@@ -18,5 +19,10 @@ namespace vl::forms {
 // one it has, as do those of a value over limits::kMaxViewerValueBytes and
 // every widget past limits::kMaxViewerAppearances.
 std::optional<cos::Document> with_viewer_appearances(const cos::Document& document);
+// The same for the widgets on the given pages alone, for drawing those
+// pages: the rest of the page tree is not read, and the limit on the number
+// of appearances counts only theirs.
+std::optional<cos::Document> with_viewer_appearances(const cos::Document& document,
+                                                     std::span<const cos::ObjectId> pages);
 
 }  // namespace vl::forms

@@ -7,6 +7,7 @@
 #include "cos/names.hpp"
 #include "inspect/inspector.hpp"
 #include "model/comment.hpp"
+#include "model/page_index.hpp"
 #include "render/inspect/pdf_date.hpp"
 #include "render/limits.hpp"
 
@@ -100,14 +101,49 @@ std::optional<LinkInfo> Inspector::read_link(const Dictionary& annotation, std::
   return link;
 }
 
+void Inspector::add_link(const Dictionary& annotation, std::size_t page, OpenedDocument& doc) const {
+  std::optional<LinkInfo> link = read_link(annotation, page);
+  if (!link) return;
+  const auto* other = std::get_if<link::Other>(&link->action);
+  if (other && other->name == names::kJavaScript) doc.has_javascript = true;
+  doc.links.push_back(std::move(*link));
+}
+
+bool Inspector::read_listed_link(const Object* entry, std::size_t page, OpenedDocument& doc) const {
+  // A book holds thousands of links: each is read from the entries a link
+  // uses, neither built nor kept.
+  static constexpr std::string_view kLinkKeys[] = {names::kSubtype, names::kRect, names::kDest, names::kA};
+  static constexpr std::string_view kActionKeys[] = {names::kS,     names::kD,          names::kURI,
+                                                     names::kState, names::kPreserveRB, names::kN};
+  const cos::ObjectId* id = reference_of(*entry);
+  if (!id) return false;
+  murrelet::Result<Dictionary> entries = source_.get_entries(*id, kLinkKeys);
+  if (!entries.ok() || name(entries.value(), names::kSubtype) != names::kLink) return false;
+  Dictionary& link = entries.value();
+  // Its action too, where it is an object of its own.
+  const Object* action = link.get(names::kA);
+  if (const cos::ObjectId* action_id = action ? reference_of(*action) : nullptr) {
+    if (murrelet::Result<Dictionary> read = source_.get_entries(*action_id, kActionKeys); read.ok()) {
+      link.set(names::kA, Object::from_dictionary(std::move(read.value())));
+    }
+  }
+  add_link(link, page, doc);
+  return true;
+}
+
 void Inspector::read_annotations(OpenedDocument& doc) const {
   std::vector<AttachmentInfo> attachments;
   std::vector<model::Comment> comments;
+  std::size_t walked = 0;
   for (const auto& entry : pages_in_order()) {
     const std::size_t page = entry.first;
+    // A long book's annotations lie all over its file: read once, the
+    // file's pages are let go as the walk goes on.
+    if (++walked % model::PageIndex::kReleasedPages == 0) source_.release_read_pages();
     const Object::Array* annots = page_annotations(entry);
     if (!annots) continue;
     for (std::size_t position = 0; position < annots->size(); ++position) {
+      if (read_listed_link(&(*annots)[position], page, doc)) continue;
       const Dictionary* annotation = resolve(&(*annots)[position]);
       if (!annotation) continue;
       std::optional<std::string> subtype = name(*annotation, names::kSubtype);
@@ -119,11 +155,7 @@ void Inspector::read_annotations(OpenedDocument& doc) const {
         }
       }
       if (*subtype == names::kLink) {
-        if (auto link = read_link(*annotation, page)) {
-          const auto* other = std::get_if<link::Other>(&link->action);
-          if (other && other->name == names::kJavaScript) doc.has_javascript = true;
-          doc.links.push_back(std::move(*link));
-        }
+        add_link(*annotation, page, doc);
         continue;
       }
       if (!model::is_comment_subtype(*subtype)) continue;

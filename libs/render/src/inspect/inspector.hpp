@@ -123,6 +123,11 @@ class Inspector {
   void read_field(const cos::Object& node, const Inherited& inherited, int depth, FieldWalk& walk) const;
   void read_orphan_widgets(FieldWalk& walk) const;
   std::optional<LinkInfo> read_link(const cos::Dictionary& annotation, std::size_t page) const;
+  // A link's entry in the list when it reads as one.
+  void add_link(const cos::Dictionary& annotation, std::size_t page, OpenedDocument& doc) const;
+  // Adds the link a page's /Annots entry refers to, read by get_entries;
+  // false when the entry is no such link (or cannot be read that way).
+  bool read_listed_link(const cos::Object* entry, std::size_t page, OpenedDocument& doc) const;
   // Calls visit(key, value) for each complete pair of a name tree in tree
   // order (a node's own /Names before its kids'); the key is followed
   // (nullptr when that fails), the value is not. Depth kMaxTreeDepth, each

@@ -61,6 +61,7 @@ class CosSource final : public StructureSource {
     return walked_annotations_ ? &*walked_annotations_ : nullptr;
   }
   murrelet::Result<FontMap> get_page_fonts(cos::ObjectId page) const override;
+  void release_read_pages() const override { document_.data()->release_read_pages(); }
 
   // Whether an object asked for so far could not be read.
   bool had_unreadable_objects() const { return unreadable_.load(std::memory_order_relaxed); }

@@ -69,6 +69,10 @@ class StructureSource {
   // reads each page's /Annots itself.
   virtual const PageAnnotationEntries* walked_annotations() const { return nullptr; }
   virtual murrelet::Result<FontMap> get_page_fonts(cos::ObjectId page) const = 0;
+  // For a walk over every page of a large mapped file: the file's pages read
+  // so far stop counting to the process (a later read takes them again from
+  // the system's file cache). Nothing for a source that holds no mapping.
+  virtual void release_read_pages() const {}
 };
 
 // The Dictionary an object is, not a stream's; nullptr for any other kind.

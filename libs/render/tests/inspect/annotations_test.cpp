@@ -73,6 +73,39 @@ TEST(Annotations, LinksReportTheirTargetsAsTheyAre) {
   EXPECT_EQ(doc.links[4].page, 1u);
 }
 
+// Links held as objects of their own, as a long book holds thousands, are
+// read from their entries alone: they list as the same links written in
+// the page, an action held by reference too, and a comment among them stays
+// a comment.
+TEST(Annotations, LinksHeldByReferenceReadAsLinksInThePage) {
+  const std::string links[] = {
+      "<< /Subtype /Link /Rect [0 0 1 1] /Dest [4 0 R /Fit] >>",
+      "<< /Type /Annot /Subtype /Link /Rect [1 2 3 4] /A << /S /URI /URI (http://x) >> >>",
+      "<< /Subtype /Link /Rect [0 0 1 1] /A 30 0 R >>",
+      "<< /Subtype /Link /Rect [0 0 1 1] >>",
+      "<< /Subtype /Link /Dest [4 0 R /Fit] >>",
+      "<< /Subtype /Link /Rect 31 0 R /A << /S /GoTo /D [3 0 R /Fit] >> >>",
+  };
+  const std::string shared = obj(30, "<< /S /JavaScript /JS (app.alert(1)) >>") + obj(31, "[5 5 6 6]");
+  std::string in_place;
+  std::string refs;
+  std::string held;
+  for (std::size_t i = 0; i < std::size(links); ++i) {
+    in_place += links[i];
+    refs += std::to_string(10 + i) + " 0 R ";
+    held += obj(static_cast<int>(10 + i), links[i]);
+  }
+  const std::string note = "<< /Subtype /Text /Rect [9 9 19 19] /Contents (kept) >>";
+  const OpenedDocument written = test::open(two_pages(in_place, note) + shared);
+  const OpenedDocument referred = test::open(two_pages(refs, "20 0 R") + held + obj(20, note) + shared);
+  ASSERT_EQ(written.links.size(), 4u);
+  EXPECT_EQ(referred.links, written.links);
+  EXPECT_EQ(referred.has_javascript, written.has_javascript);
+  EXPECT_TRUE(referred.has_javascript);
+  ASSERT_EQ(referred.annotations.size(), 1u);
+  EXPECT_EQ(referred.annotations[0].contents, "kept");
+}
+
 TEST(Annotations, FillAndSignMarks) {
   struct Case {
     std::string annotation;

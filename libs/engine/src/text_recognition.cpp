@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "base/parallel_chunks.hpp"
 #include "base/utf8.hpp"
@@ -160,7 +161,7 @@ std::optional<PageResult> read_page(const OcrJob& job, std::size_t i, render::ra
     return page;
   }
   const std::optional<float> scan = p < job.scan_resolutions.size() ? job.scan_resolutions[p] : std::nullopt;
-  const render::raster::PageImage image = renderer.render(
+  render::raster::PageImage image = renderer.render(
       {.page = p, .tag = 0, .region = std::nullopt, .scale = page_scale(job.options.dpi, scan), .text_only = false});
   if (image.error) {
     page.error = *image.error;
@@ -173,7 +174,9 @@ std::optional<PageResult> read_page(const OcrJob& job, std::size_t i, render::ra
                                             stopped = !run.going();
                                             return !stopped;
                                           }};
-  auto lines = engine.recognize(image.pixels, image.width, image.height, options);
+  // The pixels go with the image handed over: pages read at once hold
+  // only Tesseract's copies.
+  auto lines = engine.recognize(std::move(image.pixels), image.width, image.height, options);
   if (stopped) return std::nullopt;
   if (!lines) {
     page.error = lines.error().display();

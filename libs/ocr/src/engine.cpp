@@ -40,6 +40,15 @@ TessBaseAPI* make_recogniser(const Tesseract& api, const std::string& datapath, 
   return handle;
 }
 
+// Whether every pixel of an image of step bytes a pixel (red, green and
+// blue first) is a grey.
+bool is_grey(base::ByteSpan image, std::size_t step) {
+  for (std::size_t i = 0; i + 2 < image.size(); i += step) {
+    if (image[i] != image[i + 1] || image[i] != image[i + 2]) return false;
+  }
+  return true;
+}
+
 // Asked by Tesseract between words: the caller's answer, and the deadline.
 struct Watch {
   const std::function<bool()>* keep_going = nullptr;
@@ -173,25 +182,46 @@ base::Result<std::shared_ptr<const Engine>, Error> Engine::from_models(const Mod
 
 base::Result<std::vector<Line>, Error> Engine::recognize(base::ByteSpan image, std::uint32_t width,
                                                          std::uint32_t height, const RecognizeOptions& options) const {
+  return recognize_image(image, nullptr, width, height, options);
+}
+
+base::Result<std::vector<Line>, Error> Engine::recognize(std::vector<std::uint8_t>&& image, std::uint32_t width,
+                                                         std::uint32_t height, const RecognizeOptions& options) const {
+  return recognize_image(image, &image, width, height, options);
+}
+
+base::Result<std::vector<Line>, Error> Engine::recognize_image(base::ByteSpan image, std::vector<std::uint8_t>* owned,
+                                                               std::uint32_t width, std::uint32_t height,
+                                                               const RecognizeOptions& options) const {
   if (width == 0 || height == 0 || image.empty()) return base::err(Error{Error::EmptyImage{}});
   const std::uint64_t pixels = std::uint64_t{width} * height;
   if (pixels > kMaxImagePixels) {
     return base::err(recognition_error("the image has more than " + std::to_string(kMaxImagePixels) + " pixels"));
   }
-  std::vector<std::uint8_t> rgb;
+  std::vector<std::uint8_t> handed;
   int channels = 0;
-  if (image.size() == pixels * 4) {
-    // Alpha dropped, not blended: page images are opaque.
-    rgb.resize(pixels * 3);
-    for (std::uint64_t i = 0; i < pixels; ++i) {
-      rgb[3 * i] = image[4 * i];
-      rgb[3 * i + 1] = image[4 * i + 1];
-      rgb[3 * i + 2] = image[4 * i + 2];
+  if (image.size() == pixels * 4 || image.size() == pixels * 3) {
+    const std::size_t step = image.size() / pixels;
+    // Alpha dropped, not blended: page images are opaque. A grey page, as
+    // a scan in grey is drawn, goes as one channel: Tesseract copies the
+    // image and makes its working images at the depth it is given, and the
+    // colour ones of four pages at once took hundreds of megabytes.
+    if (is_grey(image, step)) {
+      handed.resize(pixels);
+      for (std::uint64_t i = 0; i < pixels; ++i) handed[i] = image[step * i];
+      channels = 1;
+    } else {
+      if (step == 4) {
+        handed.resize(pixels * 3);
+        for (std::uint64_t i = 0; i < pixels; ++i) {
+          handed[3 * i] = image[4 * i];
+          handed[3 * i + 1] = image[4 * i + 1];
+          handed[3 * i + 2] = image[4 * i + 2];
+        }
+      }
+      channels = 3;
     }
-    image = rgb;
-    channels = 3;
-  } else if (image.size() == pixels * 3) {
-    channels = 3;
+    if (!handed.empty()) image = handed;
   } else if (image.size() == pixels) {
     channels = 1;
   } else {
@@ -205,6 +235,10 @@ base::Result<std::vector<Line>, Error> Engine::recognize(base::ByteSpan image, s
   if (handle == nullptr) return base::err(recognition_error("Tesseract could not start"));
   api.TessBaseAPISetImage(handle, image.data(), static_cast<int>(width), static_cast<int>(height), channels,
                           static_cast<int>(width) * channels);
+  // Tesseract holds a copy of its own now: the pixels handed over are not
+  // kept through the recognition.
+  handed = {};
+  if (owned != nullptr) *owned = {};
   api.TessBaseAPISetSourceResolution(handle, options.resolution);
   Watch watch{&options.keep_going, std::chrono::steady_clock::now() + kPageDeadline};
   ETEXT_DESC* monitor = api.TessMonitorCreate();

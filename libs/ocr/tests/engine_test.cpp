@@ -95,6 +95,22 @@ TEST(Engine, GrayAndRgbImagesReadAlike) {
   EXPECT_EQ(texts(*lines), (std::vector<std::string>{"Vellarin", "2026"}));
 }
 
+// A grey page is handed to Tesseract as one channel: a page in colour must
+// not be, or red words (white in the red channel) would vanish.
+TEST(Engine, RedWordsOnAColourPageAreRead) {
+  ASSERT_TRUE(engine());
+  auto image = test::rendered_text("Vellarin 2026", 2);
+  for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+    const std::uint8_t level = image.pixels[i];
+    image.pixels[i] = 255;
+    image.pixels[i + 1] = level;
+    image.pixels[i + 2] = level;
+  }
+  auto lines = engine()->recognize(image.pixels, image.width, image.height, {.resolution = 144, .keep_going = {}});
+  ASSERT_TRUE(lines.ok());
+  EXPECT_EQ(texts(*lines), (std::vector<std::string>{"Vellarin", "2026"}));
+}
+
 TEST(Engine, CancelEndsTheCall) {
   ASSERT_TRUE(engine());
   const auto image = test::rendered_text("Vellarin recognises 12345", 2);

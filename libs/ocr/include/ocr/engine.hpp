@@ -76,6 +76,11 @@ class Engine {
   // and lines left without words are dropped.
   base::Result<std::vector<Line>, Error> recognize(base::ByteSpan image, std::uint32_t width, std::uint32_t height,
                                                    const RecognizeOptions& options = {}) const;
+  // The same, letting go of the image as soon as Tesseract holds its own
+  // copy, so that a page's pixels are not kept through its recognition:
+  // the image is empty after the call.
+  base::Result<std::vector<Line>, Error> recognize(std::vector<std::uint8_t>&& image, std::uint32_t width,
+                                                   std::uint32_t height, const RecognizeOptions& options = {}) const;
 
   const ModelPaths& models() const { return models_; }
   // How many pages callers should read at once: the worker setting it was
@@ -85,6 +90,11 @@ class Engine {
  private:
   struct Pool;
   Engine(ModelPaths models, unsigned workers, std::unique_ptr<Pool> pool);
+  // recognize, emptying owned (the vector image lies in, if any) once the
+  // image is handed over.
+  base::Result<std::vector<Line>, Error> recognize_image(base::ByteSpan image, std::vector<std::uint8_t>* owned,
+                                                         std::uint32_t width, std::uint32_t height,
+                                                         const RecognizeOptions& options) const;
 
   ModelPaths models_;
   unsigned workers_;

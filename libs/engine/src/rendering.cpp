@@ -6,7 +6,6 @@
 #include <thread>
 #include <utility>
 
-#include "annot/addressing.hpp"
 #include "annot/comment_list.hpp"
 #include "base/read_only_bytes.hpp"
 #include "detail/failure.hpp"
@@ -64,21 +63,25 @@ FileBytes file_render_bytes(const FileBytes& file, const std::optional<std::stri
   return drawn.ok() ? *drawn : file;
 }
 
-FileBytes file_render_bytes(const FileBytes& file, const std::optional<std::string>& password, std::uint64_t page) {
+PageDrawing page_drawing(const FileBytes& file, const std::optional<std::string>& password, std::uint64_t page) {
   // A file the file layer cannot read, a page it cannot find (the renderer
   // reports that) or a failure on the way: the file is drawn as it is.
-  auto drawn = detail::capture_failure([&] {
-    auto loaded = cos::Document::load_with_password(file, password);
-    if (!loaded.ok()) return file;
+  auto drawing = detail::capture_failure([&]() -> PageDrawing {
+    auto parsed = interp::Document::parse(file, password);
+    if (!parsed.ok()) return {file, nullptr};
+    const std::shared_ptr<const interp::Document> parse = std::move(parsed).value();
     // A dynamic form's pages are laid out from its template by a session.
-    if (xfa::needs_layout(*loaded)) return file_render_bytes(file, password);
-    const auto id = annot::page_id(*loaded, page);
-    if (!id.ok()) return file;
+    if (xfa::needs_layout(parse->file())) return {file_render_bytes(file, password), nullptr};
+    const std::optional<cos::ObjectId> id = parse->page_id(page);
+    if (!id) return {file, parse};
     const cos::ObjectId pages[] = {*id};
-    return saved_display(*loaded, file, annot::with_missing_appearances(*loaded, pages),
-                         [&](const cos::Document& shown) { return forms::with_viewer_appearances(shown, pages); });
+    const cos::Document& document = parse->file();
+    FileBytes drawn =
+        saved_display(document, file, annot::with_missing_appearances(document, pages),
+                      [&](const cos::Document& shown) { return forms::with_viewer_appearances(shown, pages); });
+    return {drawn, drawn == file ? parse : nullptr};
   });
-  return drawn.ok() ? *drawn : file;
+  return drawing.ok() ? *drawing : PageDrawing{file, nullptr};
 }
 
 std::size_t render_worker_count() {

@@ -141,15 +141,21 @@ TEST(Rendering, APageDrawnAloneLooksAsTheSessionDrawsIt) {
     const cos::Document document = cos::Document::load(file).value();
     render::raster::Renderer session(render_bytes(document, file), {});
     for (std::uint64_t page = 0; page < session.page_count(); ++page) {
-      render::raster::Renderer alone(file_render_bytes(file, std::nullopt, page), {});
+      PageDrawing drawing = page_drawing(file, std::nullopt, page);
+      render::raster::Renderer alone(drawing.bytes, {}, drawing.parse);
       expect_same_image(alone.render(page_request(page)), session.render(page_request(page)));
     }
   }
   // Nothing to make for the first page: the file itself; the second shows
   // its comment.
-  EXPECT_EQ(file_render_bytes(commented, std::nullopt, 0), commented);
-  EXPECT_EQ(direct(file_render_bytes(commented, std::nullopt, 1), std::nullopt, page_request(1)).rgba(100, 296), kRed);
-  EXPECT_EQ(file_render_bytes(commented, std::nullopt, 3), commented);
+  const PageDrawing first = page_drawing(commented, std::nullopt, 0);
+  EXPECT_EQ(first.bytes, commented);
+  ASSERT_NE(first.parse, nullptr);
+  EXPECT_EQ(first.parse->file().data(), commented);
+  const PageDrawing second = page_drawing(commented, std::nullopt, 1);
+  EXPECT_EQ(second.parse, nullptr);
+  EXPECT_EQ(direct(second.bytes, std::nullopt, page_request(1)).rgba(100, 296), kRed);
+  EXPECT_EQ(page_drawing(commented, std::nullopt, 3).bytes, commented);
 }
 
 TEST(Rendering, SecurityChangesGiveARendererWithTheNewPassword) {

@@ -94,8 +94,9 @@ Status cmd_render(Args args) {
   // Drawn as the window draws it: with the appearances the viewer makes
   // for comments and form fields that leave them to it, made for this page
   // alone.
-  const auto kept = std::make_shared<render::raster::Renderer>(engine::file_render_bytes(bytes, password, *page - 1),
-                                                               std::move(options));
+  engine::PageDrawing drawing = engine::page_drawing(bytes, password, *page - 1);
+  const auto kept = std::make_shared<render::raster::Renderer>(std::move(drawing.bytes), std::move(options),
+                                                               std::move(drawing.parse));
   leave_to_process_end(kept);
   render::raster::Renderer& renderer = *kept;
   if (!renderer.has_pages()) {

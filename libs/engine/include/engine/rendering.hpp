@@ -30,12 +30,19 @@ FileBytes render_bytes(const cos::Document& document, const FileBytes& source, c
 // dynamic XFA form laid out), for a caller that draws or reads without
 // keeping one; the file itself when no session opens it.
 FileBytes file_render_bytes(const FileBytes& file, const std::optional<std::string>& password);
-// The bytes a session opened on the file would draw the page (from 0) from,
-// for a caller that draws that one page without opening a session: only
-// that page's comments and widgets get appearances, so no other page of a
-// long document is read; a dynamic XFA form is laid out as above. The file
-// itself when it cannot be read for editing or has no such page.
-FileBytes file_render_bytes(const FileBytes& file, const std::optional<std::string>& password, std::uint64_t page);
+// How one page (from 0) of a file is drawn by a caller that draws it without
+// opening a session: the bytes a session opened on the file would draw it
+// from, with appearances made only for that page's comments and widgets, so
+// that no other page of a long document is read (a dynamic XFA form is laid
+// out as above); the file itself when it cannot be read for editing or has
+// no such page. parse: when the bytes are the file itself, the content
+// interpreter's parse that found the page, for the renderer to start from
+// instead of reading the file again; else null.
+struct PageDrawing {
+  FileBytes bytes;
+  std::shared_ptr<const interp::Document> parse;
+};
+PageDrawing page_drawing(const FileBytes& file, const std::optional<std::string>& password, std::uint64_t page);
 
 // Worker threads of a session's renderer: the processors the system
 // reports (4 when it reports none), clamped to 2..8, minus one.

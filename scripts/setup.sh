@@ -22,8 +22,11 @@ packages=(
   # the desktop program's window: GLFW, Dear ImGui, OpenGL, zenity for its
   # file dialogs and xclip for pictures on the clipboard (GLFW reads text
   # only); its window tests run on a virtual X server with Mesa's software
-  # renderer
+  # renderer; Vulkan draws it where a graphics device is seen (the loader,
+  # glslang to compile the painter's shaders, and Mesa's lavapipe, the
+  # software Vulkan device the window tests draw on)
   libglfw3-dev libimgui-dev libgl-dev libgl1-mesa-dri xvfb xauth zenity xclip
+  libvulkan-dev glslang-tools mesa-vulkan-drivers
   libgtest-dev libgmock-dev libbenchmark-dev
   # benchmarks only: libqpdf, to compare the file layer with it in process
   libqpdf-dev

@@ -1,10 +1,12 @@
 // vellarin: the desktop program's entry. Logging first, then the
 // arguments, the log file, the hand-off to a running window, and the window
-// shell with the application state. Where OpenGL would draw in software
-// the window is drawn on the CPU; elsewhere the modern OpenGL renderer
-// falls back to the compatible one when it cannot start, and when nothing
-// can draw to the window the program says so and ends with status 1. What
-// draws is logged at start (the GL renderer string names the device).
+// shell with the application state. Where a graphics device is seen the
+// window is drawn with Vulkan, restarting with OpenGL when Vulkan does not
+// start; where none is, the window is drawn on the CPU. The modern OpenGL
+// renderer falls back to the compatible one when it cannot start, and when
+// nothing can draw to the window the program says so and ends with status
+// 1. What draws is logged at start (Vulkan's adapter, or the GL renderer
+// string, names the device).
 #include <unistd.h>
 
 #include <chrono>
@@ -123,12 +125,9 @@ base::Result<std::unique_ptr<shell::Application>, std::string> create_app(Creati
                           "folder instead."),
         {{"folder", warning->folder.string()}, {"error", warning->error}}));
   }
-  const std::string renderer = context.renderer_name();
-  VL_LOG(Info, kLogTarget, "renderer: " << renderer);
+  VL_LOG(Info, kLogTarget, "renderer: " << context.renderer_name());
   // A file that could not be opened keeps its own notice.
-  const bool software = renderer.starts_with("CPU") || renderer.find("llvmpipe") != std::string::npos ||
-                        renderer.find("softpipe") != std::string::npos;
-  if (software && !app->notice()) {
+  if (context.renders_in_software() && !app->notice()) {
     app->ctx().notices().show(
         "Vellarin is drawing without a graphics processor, so it may be slow. Updating the graphics driver may help.");
   }
@@ -242,14 +241,27 @@ int main(int argc, char** argv) {
   const char* variable = std::getenv("VELLARIN_RENDERER");
   const desktop::RendererChoice choice =
       desktop::parse_renderer(variable ? std::optional<std::string_view>(variable) : std::nullopt);
-  const shell::Renderer renderer = choice == desktop::RendererChoice::Compatible ? shell::Renderer::Compatible
-                                   : choice == desktop::RendererChoice::Core     ? shell::Renderer::Modern
-                                   : choice == desktop::RendererChoice::Cpu      ? shell::Renderer::Cpu
-                                                                                 : shell::Renderer::Automatic;
+  const shell::Renderer renderer = choice == desktop::RendererChoice::Vulkan       ? shell::Renderer::Vulkan
+                                   : choice == desktop::RendererChoice::Compatible ? shell::Renderer::Compatible
+                                   : choice == desktop::RendererChoice::Core       ? shell::Renderer::Modern
+                                   : choice == desktop::RendererChoice::Cpu        ? shell::Renderer::Cpu
+                                                                                   : shell::Renderer::Automatic;
   auto result = run(creation, renderer);
   int renderers_tried = 1;
-  if (!result.ok() && result.error().kind == shell::RunError::Kind::ModernFailed &&
-      choice == desktop::RendererChoice::Default && !creation.begun) {
+  // Only the default choice gives way, and only before the application
+  // was made: later the failure is the program's.
+  const auto gives_way = [&result, &creation, choice](shell::RunError::Kind kind) {
+    return !result.ok() && result.error().kind == kind && choice == desktop::RendererChoice::Default && !creation.begun;
+  };
+  if (gives_way(shell::RunError::Kind::VulkanFailed)) {
+    ++renderers_tried;
+    VL_LOG(Error, kLogTarget,
+           "the Vulkan renderer didn't start (" << result.error().message
+                                                << "); starting with OpenGL instead. Setting VELLARIN_RENDERER to "
+                                                   "gl skips Vulkan.");
+    result = run(creation, shell::Renderer::Modern);
+  }
+  if (gives_way(shell::RunError::Kind::ModernFailed)) {
     ++renderers_tried;
     VL_LOG(Error, kLogTarget,
            "the OpenGL 3.3 core renderer didn't start (" << result.error().message

@@ -96,7 +96,8 @@ TEST(RendererWindow, TheRendererThatDrawsIsLoggedAndOnlyOpenGlLoadsItsDriver) {
 
 // What the window drew reaches the screen: the X server shows the pixels a
 // screenshot reads, whether they are handed over in shared memory, sent
-// over the connection (a server without MIT-SHM) or drawn by OpenGL.
+// over the connection (a server without MIT-SHM) or drawn by OpenGL or
+// Vulkan.
 TEST(RendererWindow, TheServerShowsThePixelsTheWindowDrew) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   const std::filesystem::path file = corpus_file("pdfjs__tracemonkey.pdf");
@@ -112,6 +113,7 @@ TEST(RendererWindow, TheServerShowsThePixelsTheWindowDrew) {
       {ours, "", "renderer: CPU (X shared memory)"},
       {unshared.name(), "", "renderer: CPU (X images)"},
       {ours, "core", "renderer: OpenGL "},
+      {ours, "vulkan", "renderer: vulkan; "},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.renderer);

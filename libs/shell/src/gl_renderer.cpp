@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace vl::shell::detail {
 namespace {
@@ -284,6 +285,12 @@ std::string GlRenderer::name() const {
     return std::string(s ? s : "");
   };
   return "OpenGL " + text(GL_VERSION) + " (" + text(GL_RENDERER) + ")";
+}
+
+bool GlRenderer::software() const {
+  const auto* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string_view name = device ? device : "";
+  return name.find("llvmpipe") != std::string_view::npos || name.find("softpipe") != std::string_view::npos;
 }
 
 }  // namespace vl::shell::detail

@@ -34,6 +34,7 @@ class GlRenderer final : public Painter {
   TextureId create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) override;
   void destroy_texture(TextureId texture) override;
   std::string name() const override;
+  bool software() const override;
 
  private:
   struct Size {

@@ -8,12 +8,15 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 #include "base/log.hpp"
 #include "base/start_trace.hpp"
+#include "display_gpus.hpp"
 #include "gl_renderer.hpp"
 #include "shell/shell.hpp"
 #include "shell/window.hpp"
+#include "vulkan_painter.hpp"
 #include "x_painter.hpp"
 
 // GLFW's X11 access, declared as glfw3native.h does: that header also pulls
@@ -174,6 +177,7 @@ class GlfwShell : public Shell {
   }
   void set_title(const std::string& title) override { glfwSetWindowTitle(window_, title.c_str()); }
   std::string renderer_name() const override { return painter_->name(); }
+  bool renders_in_software() const override { return painter_->software(); }
   void set_inner_size(Size size) override {
     glfwSetWindowSize(window_, static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height)));
     read_sizes();
@@ -289,7 +293,7 @@ class GlfwShell : public Shell {
 
 GLFWwindow* make_window(const WindowOptions& options, Renderer renderer) {
   glfwDefaultWindowHints();
-  if (renderer == Renderer::Cpu) {
+  if (renderer == Renderer::Cpu || renderer == Renderer::Vulkan) {
     glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
   } else if (renderer == Renderer::Modern) {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
@@ -310,7 +314,7 @@ GLFWwindow* make_window(const WindowOptions& options, Renderer renderer) {
   if (!window) return nullptr;
   glfwSetWindowSizeLimits(window, static_cast<int>(options.min_inner_size.width),
                           static_cast<int>(options.min_inner_size.height), GLFW_DONT_CARE, GLFW_DONT_CARE);
-  if (renderer != Renderer::Cpu) {
+  if (renderer == Renderer::Modern || renderer == Renderer::Compatible) {
     glfwMakeContextCurrent(window);
     glfwSwapInterval(0);
   }
@@ -329,10 +333,24 @@ struct Opened {
   std::unique_ptr<detail::Painter> painter;
 };
 
-base::Result<Opened, RunError> open_window(const WindowOptions& options, Renderer renderer) {
-  const RunError::Kind failed = renderer == Renderer::Modern ? RunError::Kind::ModernFailed : RunError::Kind::Window;
+base::Result<Opened, RunError> open_window(const WindowOptions& options, Renderer renderer,
+                                           const std::vector<detail::DisplayGpu>& displays) {
+  const RunError::Kind failed = renderer == Renderer::Modern   ? RunError::Kind::ModernFailed
+                                : renderer == Renderer::Vulkan ? RunError::Kind::VulkanFailed
+                                                               : RunError::Kind::Window;
   GLFWwindow* window = make_window(options, renderer);
   if (!window) return base::err(RunError{failed, "the window could not be made: " + glfw_error()});
+  if (renderer == Renderer::Vulkan) {
+    auto painter = std::make_unique<detail::VulkanPainter>();
+    auto started = painter->start(window, displays);
+    if (started.ok()) {
+      base::start_trace::phase("renderer ready");
+      return Opened{window, std::move(painter)};
+    }
+    painter.reset();
+    glfwDestroyWindow(window);
+    return base::err(RunError{failed, std::move(started).error()});
+  }
   if (renderer == Renderer::Cpu) {
     auto painter = std::make_unique<detail::XPainter>();
     if (painter->start(glfwGetX11Display(), glfwGetX11Window(window))) {
@@ -360,15 +378,24 @@ base::Status<RunError> run_window(const WindowOptions& options, const CreateApp&
     ~Terminate() { glfwTerminate(); }
   } terminate;
 
-  // Where GL would draw in software, the program draws the window itself.
+  // Where no graphics device is to be seen, the program draws the window
+  // itself: Vulkan and GL would both draw in software.
   Renderer renderer = options.renderer;
+  std::vector<detail::DisplayGpu> displays;
+  if (renderer == Renderer::Automatic || renderer == Renderer::Vulkan) displays = detail::list_display_gpus();
   if (renderer == Renderer::Automatic) {
-    renderer = detail::display_renders_directly(glfwGetX11Display()) ? Renderer::Modern : Renderer::Cpu;
+    const bool drivers_named = std::getenv("VK_ICD_FILENAMES") || std::getenv("VK_DRIVER_FILES");
+    const bool device_seen =
+        detail::display_renders_directly(glfwGetX11Display()) || !displays.empty() || drivers_named;
+    renderer = device_seen ? Renderer::Vulkan : Renderer::Cpu;
+    VL_LOG(Info, kLogTarget,
+           (device_seen ? "a graphics device is seen: drawing with Vulkan"
+                        : "no graphics device is seen: drawing on the CPU"));
   }
-  auto opened = open_window(options, renderer);
+  auto opened = open_window(options, renderer, displays);
   if (!opened.ok() && renderer == Renderer::Cpu && options.renderer == Renderer::Automatic) {
     VL_LOG(Info, kLogTarget, "the window can't be drawn on the CPU (" << opened.error().message << "); using OpenGL");
-    opened = open_window(options, Renderer::Modern);
+    opened = open_window(options, Renderer::Modern, displays);
   }
   if (!opened.ok()) return base::err(std::move(opened).error());
   GLFWwindow* window = opened->window;

@@ -1,6 +1,7 @@
 // What draws the window's frames: the toolkit's draw lists into the
 // window's pixels, the textures they show, and the pixels read back for
-// screenshots. OpenGL on a device, or the program itself on the CPU.
+// screenshots. Vulkan or OpenGL on a device, or the program itself on the
+// CPU.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,9 @@ class Painter {
   virtual void destroy_texture(TextureId texture) = 0;
   // What draws, for the log ("OpenGL 4.5 (llvmpipe …)").
   virtual std::string name() const = 0;
+  // Whether the pixels are drawn by the processor rather than a graphics
+  // device (the program itself, Mesa's llvmpipe or lavapipe).
+  virtual bool software() const = 0;
 };
 
 }  // namespace vl::shell::detail

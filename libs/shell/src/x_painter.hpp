@@ -47,6 +47,7 @@ class XPainter final : public Painter {
   }
   void destroy_texture(TextureId texture) override { painter_.destroy_texture(texture); }
   std::string name() const override;
+  bool software() const override { return true; }
 
  private:
   // Xlib's types stay in the source: its macros clash with ours.

@@ -65,6 +65,7 @@ RendererChoice parse_renderer(std::optional<std::string_view> value) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
   const std::string name = base::ascii_lower(text);
+  if (name == "vulkan") return RendererChoice::Vulkan;
   if (name == "core") return RendererChoice::Core;
   if (name == "cpu") return RendererChoice::Cpu;
   if (name == "gl" || name == "opengl" || name == "gl30") return RendererChoice::Compatible;

@@ -90,7 +90,8 @@ TEST(StartArgs, RendererVariable) {
       {std::nullopt, RendererChoice::Default},  {"", RendererChoice::Default},
       {" OpenGL ", RendererChoice::Compatible}, {"GL", RendererChoice::Compatible},
       {"gl30", RendererChoice::Compatible},     {"core", RendererChoice::Core},
-      {" CPU ", RendererChoice::Cpu},           {"vulkan", RendererChoice::Default},
+      {" CPU ", RendererChoice::Cpu},           {"vulkan", RendererChoice::Vulkan},
+      {" Vulkan ", RendererChoice::Vulkan},     {"dx12", RendererChoice::Default},
   };
   for (const auto& [value, choice] : rows) EXPECT_EQ(parse_renderer(value), choice) << value.value_or("(unset)");
 }

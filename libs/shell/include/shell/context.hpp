@@ -96,6 +96,8 @@ class Context {
   virtual void set_title(const std::string& title) = 0;
   // What draws the window: "OpenGL 3.3 (Mesa 22.3.6; llvmpipe (LLVM 15.0.6, 256 bits))".
   virtual std::string renderer_name() const = 0;
+  // Whether the processor draws the window's pixels, no graphics device.
+  virtual bool renders_in_software() const { return false; }
   virtual void set_inner_size(Size size) = 0;
   // Brings the window to the front and gives it the keyboard.
   virtual void focus_window() = 0;

@@ -1,9 +1,12 @@
 // Running the program's one window: GLFW for the window and its events,
-// OpenGL or the CPU to draw. Modern is OpenGL 3.3 core; Compatible is
-// OpenGL 3.0, for drivers that offer no core profile; Cpu is the program
-// drawing the pixels itself into an X image. Automatic draws on the CPU
-// where the display renders GL in software anyway (no DRI, no NVIDIA GLX),
-// which spares loading the GL driver, and with Modern elsewhere.
+// Vulkan, OpenGL or the CPU to draw. Vulkan draws on the device that
+// drives the display; Modern is OpenGL 3.3 core; Compatible is OpenGL
+// 3.0, for drivers that offer no core profile; Cpu is the program drawing
+// the pixels itself into an X image. Automatic draws with Vulkan where the
+// machine shows a graphics device (the display renders directly, a DRM
+// card drives a screen, or the Vulkan loader is told its drivers with
+// VK_ICD_FILENAMES or VK_DRIVER_FILES), and otherwise on the CPU, which
+// spares loading a software driver (llvmpipe) into the process.
 #pragma once
 
 #include <filesystem>
@@ -19,7 +22,7 @@ struct ImFontAtlas;
 
 namespace vl::shell {
 
-enum class Renderer { Automatic, Modern, Compatible, Cpu };
+enum class Renderer { Automatic, Vulkan, Modern, Compatible, Cpu };
 
 struct WindowOptions {
   std::string title = "Vellarin";
@@ -35,11 +38,12 @@ struct WindowOptions {
   std::function<ImFontAtlas*()> fonts;
 };
 
-// Why a run ended early. ModernFailed: the modern renderer could not start
-// (the caller may try the compatible one); AppCreation carries the
+// Why a run ended early. VulkanFailed: Vulkan could not start (the caller
+// may try OpenGL); ModernFailed: the modern OpenGL renderer could not
+// start (the caller may try the compatible one); AppCreation carries the
 // creation callback's text.
 struct RunError {
-  enum class Kind { NoWindowSystem, ModernFailed, Window, AppCreation };
+  enum class Kind { NoWindowSystem, VulkanFailed, ModernFailed, Window, AppCreation };
   Kind kind = Kind::Window;
   std::string message;
 };

@@ -47,12 +47,12 @@ StartArgs parse_start_args(const std::vector<std::string>& args);
 // unchanged.
 std::string file_argument_path(const std::string& argument);
 
-// What draws the window, from VELLARIN_RENDERER: by default the program
-// itself where the display renders GL in software, else OpenGL 3.3 core
-// (falling back to the compatible profile when it does not start); "core"
-// to insist on OpenGL 3.3 core, "gl", "opengl" or "gl30" for the
-// compatible one, "cpu" for the program's own drawing.
-enum class RendererChoice { Default, Core, Compatible, Cpu };
+// What draws the window, from VELLARIN_RENDERER: by default Vulkan where
+// a graphics device is seen, restarting with OpenGL when Vulkan does not
+// start, and the program itself where none is; "vulkan" to insist on
+// Vulkan; "core" to insist on OpenGL 3.3 core, "gl", "opengl" or "gl30"
+// for the compatible one, "cpu" for the program's own drawing.
+enum class RendererChoice { Default, Vulkan, Core, Compatible, Cpu };
 RendererChoice parse_renderer(std::optional<std::string_view> value);
 
 }  // namespace vl::desktop

@@ -199,6 +199,53 @@ TEST(SettingsWindow, SigtermClosesTheWindowAndKeepsTheRecoveryCopies) {
 }
 
 // The autosave interval is a minute at least, so this test waits for one.
+// The tool hub's, the comments list's and the comparison's own keys.
+TEST(SettingsWindow, ToolCommentAndComparisonKeysChangeTheirPanels) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Home home;
+  const fs::path pdf = home.path() / "three.pdf";
+  {
+    const base::ByteVec bytes = testkit::numbered_pdf(3);
+    std::ofstream(pdf, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  Session run(home, {pdf.string()});
+  ASSERT_TRUE(run.client);
+  wait_for_page(*run.client);
+  const struct {
+    std::string key;
+    std::string value;
+    std::string refused;  // empty: accepted
+    std::string member;   // of the active document's state when it starts with "active."
+    Json shown;
+  } rows[] = {
+      {"tool", "edit", "", "left_panel", "Tool(\"edit\")"},
+      {"tool", "nothing", "unknown tool nothing", "left_panel", "Tool(\"edit\")"},
+      {"tools", "all", "", "tools_expanded", true},
+      {"tools", "collapsed", "", "tools_expanded", false},
+      {"comment", "2:3", "", "active.selected_comment", {{"page", 2}, {"index", 3}}},
+      {"comment", " 0 : 1 ", "", "active.selected_comment", {{"page", 1}, {"index", 1}}},
+      {"comment", "2", "comment: PAGE:INDEX", "active.selected_comment", {{"page", 1}, {"index", 1}}},
+      {"comment", "x:1", "comment: PAGE:INDEX", "active.selected_comment", {{"page", 1}, {"index", 1}}},
+      {"compare-side-by-side", "maybe", "compare-side-by-side must be on or off", "", nullptr},
+      {"compare-side-by-side", "on", "Run a comparison first", "", nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.key + " " + row.value);
+    const Json answer = run.set(row.key, row.value);
+    if (row.refused.empty()) {
+      EXPECT_EQ(answer["result"], (Json{{"set", row.key}, {"value", row.value}})) << answer.dump();
+    } else {
+      EXPECT_EQ(answer["error"]["message"], row.refused) << answer.dump();
+    }
+    if (row.member.empty()) continue;
+    const Json state = run.state();
+    const bool active = row.member.starts_with("active.");
+    EXPECT_EQ((active ? state["active"] : state)[active ? row.member.substr(7) : row.member], row.shown);
+  }
+  run.quit();
+}
+
 TEST(SettingsWindow, UnsavedDocumentsOfAKilledWindowAreOfferedAndRestored) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   Home home;

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 
+#include "base/utf8.hpp"
 #include "comment_card.hpp"
+#include "core/number_text.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/edits.hpp"
+#include "desktop/core/settings_table.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/core/told_edit.hpp"
 #include "desktop/doc_view.hpp"
@@ -124,6 +127,22 @@ void CommentsPanel::header_buttons(Ctx& ctx, TabFrame& frame, InspectorRequests&
     if (std::optional<std::string> command = more_options_menu(ctx, view)) requests.command = std::move(command);
     ImGui::EndPopup();
   }
+}
+
+void CommentsPanel::attach_settings(SettingTable& settings) {
+  settings.option(id(), "comment", {[](Ctx& ctx, std::string_view value) -> base::Status<std::string> {
+                    DocView* view = ctx.tabs().active_view();
+                    if (!view) return base::err(std::string("`comment` needs an open document"));
+                    const std::size_t colon = value.find(':');
+                    if (colon == std::string_view::npos) return base::err(std::string("comment: PAGE:INDEX"));
+                    const auto page = read_unsigned<std::uint64_t>(base::utf8::trim(value.substr(0, colon)));
+                    const auto index = read_unsigned<std::uint64_t>(base::utf8::trim(value.substr(colon + 1)));
+                    if (!page.ok() || !index.ok()) return base::err(std::string("comment: PAGE:INDEX"));
+                    const auto from_one = [](std::uint64_t n) { return n == 0 ? n : n - 1; };
+                    view->comments.selection = CommentRef{from_one(page.value()), from_one(index.value())};
+                    view->comments.reveal_in_panel = true;
+                    return base::ok_status<std::string>();
+                  }});
 }
 
 void CommentsPanel::above_body(Ctx& ctx, TabFrame& frame, InspectorRequests&) {

@@ -19,6 +19,9 @@ class CommentsPanel final : public InspectorTab {
   // The panel's own command, and the ones that act on every comment at
   // once: hiding them and flattening them into the pages.
   void attach(CommandTable& commands, Requests& requests) override;
+  // "comment PAGE:INDEX" selects that comment of the page (both counted
+  // from 1) and brings its card into view.
+  void attach_settings(SettingTable& settings) override;
   // The comments that answer none.
   std::optional<std::size_t> count(const Ctx&, const TabFrame& frame) const override;
   void header_buttons(Ctx& ctx, TabFrame& frame, InspectorRequests& requests, float& right) override;

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <string>
 
+#include "core/number_text.hpp"
 #include "desktop/core/ctx.hpp"
+#include "desktop/core/settings_table.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
 #include "engine/engine.hpp"
@@ -95,6 +97,17 @@ void draw_side(Widgets& widgets, const compare_ui::CompareState& state, std::siz
 }
 
 }  // namespace
+
+void SideBySideWindow::attach_settings(SettingTable& settings) {
+  settings.option(id(), "compare-side-by-side", {[this](Ctx&, std::string_view value) -> base::Status<std::string> {
+                    std::optional<bool> on = read_switch(value, "on", "off");
+                    if (!on) on = read_switch(value, "true", "false");
+                    if (!on) return base::err(std::string("compare-side-by-side must be on or off"));
+                    if (!session_->state) return base::err(std::string("Run a comparison first"));
+                    session_->state->side_by_side = *on;
+                    return base::ok_status<std::string>();
+                  }});
+}
 
 void SideBySideWindow::draw(Ctx& ctx, canvas::Rect) {
   if (!session_->state || !session_->state->side_by_side) return;

@@ -18,6 +18,9 @@ class SideBySideWindow final : public PanelUnit {
   Slot slot() const override { return Slot::Overlay; }
   std::string_view key() const override { return "compare_review"; }
   std::string_view title() const override { return "Side-by-side comparison"; }
+  // "compare-side-by-side" on or off shows the last comparison's review
+  // here, or not.
+  void attach_settings(SettingTable& settings) override;
   void draw(Ctx& ctx, canvas::Rect area) override;
 
  private:

@@ -14,6 +14,7 @@
 #include "desktop/core/notices.hpp"
 #include "desktop/core/panel_host.hpp"
 #include "desktop/core/requests.hpp"
+#include "desktop/core/settings_table.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/requests/panels.hpp"
 #include "desktop/requests/tools.hpp"
@@ -120,7 +121,20 @@ void ToolsHub::attach(CommandTable&, Requests& requests) {
   requests.expect<ReadFormMode>();
 }
 
+void ToolsHub::attach_settings(SettingTable& settings) {
+  settings.option(id(), "tool", {[](Ctx& ctx, std::string_view value) -> base::Status<std::string> {
+                    if (!command_table::find_tool(value)) return base::err("unknown tool " + std::string(value));
+                    ctx.requests().ask(ctx, ShowTool{std::string(value)});
+                    return base::ok_status<std::string>();
+                  }});
+  settings.option(id(), "tools", {[this](Ctx&, std::string_view value) {
+                    expanded_ = value != "collapsed";
+                    return base::ok_status<std::string>();
+                  }});
+}
+
 void ToolsHub::state(nlohmann::json& out, const Ctx& ctx) const {
+  out["tools_expanded"] = expanded_;
   if (!ctx.settings().docking.tools_open) {
     out["left_panel"] = nullptr;
   } else if (page_ && command_table::find_tool(*page_)) {

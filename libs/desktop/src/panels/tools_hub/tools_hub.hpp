@@ -16,8 +16,12 @@ class ToolsHub final : public PanelUnit {
  public:
   std::string_view id() const override { return "panel.tools_hub"; }
   void attach(CommandTable& commands, Requests& requests) override;
+  // "tool" shows a tool's page in the opened panel; "tools" expands the
+  // list ("collapsed" shortens it).
+  void attach_settings(SettingTable& settings) override;
   // "left_panel": null while the panel is closed, "AllTools" for the list,
-  // Tool("{id}") for a tool's page.
+  // Tool("{id}") for a tool's page; "tools_expanded": whether the list
+  // shows every tool.
   void state(nlohmann::json& out, const Ctx& ctx) const override;
   Slot slot() const override { return Slot::Tools; }
   std::string_view key() const override { return kToolHubKey; }

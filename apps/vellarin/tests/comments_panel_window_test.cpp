@@ -13,6 +13,7 @@
 #include "gui_support.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
+#include "testkit/small_pdfs.hpp"
 
 namespace vl::gui_test {
 namespace {
@@ -212,6 +213,41 @@ TEST_F(CommentsPanelEdits, ReplyFromThePageMenuTypesIntoTheCardAndSavesTheReply)
 }
 
 // "Summarize Options" writes the summary where the save dialog answers.
+// The card's menu opens the comment's properties; the list's menu offers
+// to show the comments again while they are hidden; a document without
+// comments says how to add one.
+TEST_F(CommentsPanelEdits, TheMenusFollowTheCommentAndTheHiddenComments) {
+  Window window({document.string()});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  open_comments(client);
+  const Json card = wait_for_widget(client, "CheckBox", "Typewriter: FreeText content");
+  ASSERT_FALSE(card.is_null());
+  ASSERT_TRUE(client.call("ui.click", {{"id", card["id"]}}).contains("result"));
+  click(client, "More");
+  EXPECT_FALSE(wait_for_widget(client, "MenuItem", "Make Current Properties Default").is_null());
+  click(client, "Properties\u2026");
+  EXPECT_EQ(wait_for_state(client, [](const Json& s) { return s["dialog"] == "CommentProps"; })["dialog"],
+            "CommentProps");
+  ASSERT_TRUE(client.call("ui.set", {{"key", "dialog"}, {"value", "none"}}).contains("result"));
+
+  click(client, "More options");
+  EXPECT_FALSE(wait_for_widget(client, "MenuItem", "Hide all comments").is_null());
+  // The menu stays open; its entry follows.
+  ASSERT_TRUE(client.call("ui.command", {{"id", "comment.hide_all"}})["result"].is_object());
+  EXPECT_FALSE(wait_for_widget(client, "MenuItem", "Show all comments").is_null());
+
+  const fs::path plain = folder / "plain.pdf";
+  {
+    const base::ByteVec bytes = testkit::numbered_pdf(1);
+    std::ofstream(plain, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  ASSERT_TRUE(client.call("ui.open", {{"path", plain.string()}}).contains("result"));
+  wait_for_state(client, [](const Json& s) { return s["documents"].size() == 2; });
+  EXPECT_FALSE(wait_for_widget(client, "Label", "Pick a tool in the quick bar, or type above.").is_null());
+}
+
 TEST(CommentsPanelWindow, TheSummaryIsWrittenThroughTheSaveDialog) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   if (!testkit::tool_available("qpdf") || !testkit::tool_available("pdftotext")) GTEST_SKIP() << "no qpdf/pdftotext";

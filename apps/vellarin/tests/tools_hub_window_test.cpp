@@ -113,5 +113,34 @@ TEST(ToolsHubWindow, TheListInBothLooksThenAToolsCommandTurnsThePage) {
   EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }
 
+// What a tool's page adds to its commands: the edit tool's hint while it
+// picks page objects, the saved signatures under "Sign yourself", the
+// redaction page's marks row, greyed without marks.
+TEST(ToolsHubWindow, PagesShowTheirSelectionHintAndMarksRow) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path source = corpus_file("pdfjs__two_pages.pdf");
+  if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  Window window({source.string()});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  wait_for_page(client);
+  ASSERT_TRUE(client.call("ui.command", {{"id", "edit.edit_text"}})["result"].is_object());
+  EXPECT_EQ(wait_for_notice(client, "Click"), "Click text or an image to edit it");
+  EXPECT_FALSE(
+      wait_for_widget(client, "Label", "Shift-click to select several objects. Drag empty space to select an area.")
+          .is_null());
+  // The signing entries under their own heading, not among the rows.
+  ASSERT_TRUE(client.call("ui.set", {{"key", "tool"}, {"value", "fill_sign"}}).contains("result"));
+  EXPECT_FALSE(wait_for_widget(client, "Button", "Add signature").is_null());
+  EXPECT_FALSE(wait_for_widget(client, "Label", "SIGN YOURSELF").is_null());
+  EXPECT_TRUE(widget(client, "Button", "Signature").is_null());
+  ASSERT_TRUE(client.call("ui.set", {{"key", "tool"}, {"value", "redact"}}).contains("result"));
+  for (const char* button : {"Redact all", "Clear all"}) {
+    const Json shown = wait_for_widget(client, "Button", button);
+    ASSERT_FALSE(shown.is_null()) << button;
+    EXPECT_EQ(shown["enabled"], false) << button;
+  }
+}
+
 }  // namespace
 }  // namespace vl::gui_test

@@ -30,7 +30,7 @@ TEST(ToolHub, TwentyThreeToolsOfTwentyNineSections) {
   EXPECT_EQ(items, 146u);
   EXPECT_EQ(find_tool("ai")->badge, "Optional");
   EXPECT_EQ(find_tool("export")->accent, (std::array<std::uint8_t, 3>{0x3A, 0x6F, 0xE8}));
-  EXPECT_EQ(find_tool("edit")->status, (ToolStatus{Kind::Planned, "M7"}));
+  EXPECT_EQ(find_tool("edit")->status.kind, Kind::Available);
   EXPECT_EQ(find_tool("ai")->status.kind, Kind::NeedsAiProvider);
   EXPECT_EQ(tools().front().id, "export");
   EXPECT_EQ(tools().back().id, "ai");
@@ -63,6 +63,27 @@ TEST(ToolHub, AvailableItemsRunRegisteredCommands) {
   EXPECT_EQ(drawing.items[6].command, "comment.stamp");
   EXPECT_EQ(drawing.items[6].status.kind, Kind::Available);
   EXPECT_EQ(find_tool("stamp")->sections[0].items[0].status.kind, Kind::Available);
+}
+
+// A built tool is not offered as planned: one whose rows all run is
+// available, and so are the protection and script tools, whose rows run
+// but for certificate encryption and the document's actions.
+TEST(ToolHub, ToolsThatAreBuiltAreAvailable) {
+  for (const ToolHubEntry& tool : tools()) {
+    bool all_run = true;
+    for (const ToolHubSection& section : tool.sections) {
+      for (const ToolHubItem& item : section.items) all_run = all_run && item.status.kind == Kind::Available;
+    }
+    if (all_run) {
+      EXPECT_EQ(tool.status.kind, Kind::Available) << tool.id;
+    }
+  }
+  for (const char* built : {"edit", "protect", "javascript"}) EXPECT_EQ(find_tool(built)->status.kind, Kind::Available);
+  const auto& scripts = find_tool("javascript")->sections[0].items;
+  EXPECT_EQ(scripts[0].command, "tools.js_console");
+  EXPECT_EQ(scripts[1].command, "tools.document_js");
+  EXPECT_EQ(scripts[2].status.kind, Kind::Planned);
+  EXPECT_EQ(find_tool("protect")->sections[1].items[0].status.kind, Kind::Planned);
 }
 
 }  // namespace

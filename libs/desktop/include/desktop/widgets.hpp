@@ -283,8 +283,8 @@ class Widgets {
   ToolPress tool_button(std::string_view icon, std::string_view tooltip, bool selected, bool has_menu, float size,
                         const IconButtonStyle& style);
   // One row of a tool menu, 180 x 28: the label with a check mark while
-  // checked; true when clicked.
-  bool menu_row(std::string_view label, bool checked, const theme::Palette& palette);
+  // checked, the hover text (when given) over it; true when clicked.
+  bool menu_row(std::string_view label, bool checked, const theme::Palette& palette, std::string_view hover = {});
   // An entry of an open menu with its shortcut text at the right end and
   // the named icon, when given, left of the label; true when chosen (the
   // caller closes the menu).

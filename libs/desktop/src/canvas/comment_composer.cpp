@@ -44,6 +44,18 @@ std::string_view composer_title(ComposerKind kind) {
   return "";
 }
 
+std::string_view composer_hint(ComposerKind kind) {
+  switch (kind) {
+    case ComposerKind::TextBox:
+    case ComposerKind::Callout: return "Type text";
+    case ComposerKind::InsertedText: return "Text to insert";
+    case ComposerKind::Replacement: return "Replacement text";
+    case ComposerKind::Note:
+    case ComposerKind::Edit: break;
+  }
+  return "Add a comment";
+}
+
 engine::Edit add_comment_edit(std::uint64_t page, CommentTool tool, annot::AnnotKind kind, std::string text,
                               const CommentStyles& styles, std::string author) {
   return engine::AddComment{annot::NewAnnotation{.style = styles.get(tool),

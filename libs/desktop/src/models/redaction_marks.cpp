@@ -7,6 +7,7 @@
 #include "base/utf8.hpp"
 #include "desktop/i18n.hpp"
 #include "engine/comment_edits.hpp"
+#include "engine/session.hpp"
 #include "render/text/search.hpp"
 
 namespace vl::desktop::redact_ui {
@@ -136,6 +137,12 @@ std::string search_progress_text(std::uint64_t done, std::uint64_t total) {
   if (total == 0) return {};
   return i18n::fill(i18n::tr("Searching page {n} of {total}\u2026"),
                     {{"n", std::to_string(base::working_on(done, total))}, {"total", std::to_string(total)}});
+}
+
+std::size_t marks_in(const engine::Document& document) {
+  const auto& annotations = document.view().annotations;
+  return static_cast<std::size_t>(
+      std::count_if(annotations.begin(), annotations.end(), [](const auto& a) { return a.subtype == "Redact"; }));
 }
 
 }  // namespace vl::desktop::redact_ui

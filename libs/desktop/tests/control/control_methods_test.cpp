@@ -125,8 +125,8 @@ TEST_F(ControlFixture, InspectFiltersByRoleQueryFocusAndLimit) {
   // The bars without a document: the five menus, Home, Open, the
   // shortcuts and theme buttons, the palette's box and the three quick
   // actions; the Tools panel's close button and its list's "View more";
-  // Home's three tool tiles, its "Open file" tile and "Pin a folder…".
-  EXPECT_EQ(buttons["count"], 20);
+  // Home's five tool tiles, its "Open file" tile and "Pin a folder…".
+  EXPECT_EQ(buttons["count"], 22);
   EXPECT_EQ(buttons["truncated"], false);
   for (const Json& widget : buttons["widgets"]) {
     EXPECT_EQ(widget["role"], "Button");

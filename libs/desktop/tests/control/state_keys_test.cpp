@@ -30,7 +30,8 @@ const Keys kTop = {"active",       "autosave_enabled", "autosave_minutes",
                    "language",     "left_panel",       "mode",
                    "notice",       "palette_open",     "password_prompt",
                    "progress",     "quick_tool",       "right_panel",
-                   "theme",        "theme_preference", "window"};
+                   "theme",        "theme_preference", "tools_expanded",
+                   "window"};
 const Keys kCombine = {"expanded", "files", "grid", "preview", "selected", "showing", "thumbnails", "view", "zoom"};
 const Keys kActive = {"auto_scrolling",
                       "comment_composer_open",

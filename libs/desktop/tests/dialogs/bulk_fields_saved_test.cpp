@@ -112,5 +112,14 @@ TEST_F(BulkFieldsSaved, TickedColoursReachOnlyTheChosenFieldsAndOneUndoRestoresT
   EXPECT_EQ(widget_looks(file), before);
 }
 
+// OK reaching the dialog after its working copy went says so rather than
+// changing anything.
+TEST_F(BulkFieldsSaved, ConfirmedWithoutItsWorkingCopySaysTheDialogIsGone) {
+  ASSERT_FALSE(app_.unit<BulkFieldsDialog>().state());
+  app_.unit<BulkFieldsDialog>().confirmed(app_.ctx());
+  ASSERT_TRUE(app_.notice());
+  EXPECT_EQ(app_.notice()->text, "The field properties dialog is no longer open.");
+}
+
 }  // namespace
 }  // namespace vl::desktop

@@ -60,6 +60,32 @@ TEST_F(LinkPrompt, AnAddressThatIsNeitherWebNorMailIsRefusedWithANotice) {
   EXPECT_TRUE(opened.empty());
 }
 
+// A mail address that asks its program too much gets the short notice;
+// every other refusal adds what does open.
+TEST_F(LinkPrompt, ARefusalSaysWhatOpensUnlessTheMailAsksTooMuch) {
+  constexpr std::string_view kWhatOpens = " Only web (http, https) and email (mailto) links open from documents.";
+  const struct {
+    const char* address;
+    bool says_what_opens;
+  } rows[] = {
+      {"javascript:alert(1)", true},
+      {"file:///etc/passwd", true},
+      {"example.com", true},
+      {"", true},
+      {"mailto:a@b.c?attach=/etc/passwd", false},
+      {"mailto:a@b.c?subject=C:\\x41", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.address);
+    open_link(row.address, LinkSource::Button);
+    ASSERT_TRUE(app.notice());
+    const std::string& text = app.notice()->text;
+    EXPECT_EQ(text.rfind("A button in this document tried to open an address Vellarin won't open: ", 0), 0u) << text;
+    EXPECT_EQ(text.ends_with(kWhatOpens), row.says_what_opens) << text;
+    EXPECT_TRUE(text.ends_with(".")) << text;
+  }
+}
+
 TEST_F(LinkPrompt, AWebAddressOpensOnlyAfterYesAndASecondOneWaitingIsDropped) {
   open_link("  https://example.org/a?b=1 ", LinkSource::Link);
   open_link("https://other.example/", LinkSource::Script);  // one is already waiting

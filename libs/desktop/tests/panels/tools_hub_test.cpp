@@ -181,13 +181,24 @@ TEST_F(ToolsHubApp, ACommandThatCannotRunNowSaysWhyWhenClicked) {
   EXPECT_EQ(app_.notice()->text, *refusal);
 }
 
-TEST_F(ToolsHubApp, ThePreviewNoteShowsOnAPlannedToolsPageOnly) {
+TEST_F(ToolsHubApp, ThePreviewNoteShowsOnlyWhereARowIsNotBuilt) {
   const std::string note = "Some features are not available in this preview. Items marked Ready work today.";
-  ASSERT_TRUE(click("Link", "Edit a PDF"));
-  EXPECT_TRUE(shows_label(app_, note));
-  ASSERT_TRUE(click("Button", "Back to all tools"));
-  ASSERT_TRUE(click("Link", "Organize pages"));
-  EXPECT_FALSE(shows_label(app_, note));
+  const struct {
+    const char* tool;
+    bool noted;
+  } rows[] = {
+      {"Edit a PDF", false},
+      {"Create a PDF", false},
+      // Encrypting with a certificate is not built.
+      {"Protect a PDF", true},
+      {"Organize pages", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.tool);
+    ASSERT_TRUE(click("Link", row.tool));
+    EXPECT_EQ(shows_label(app_, note), row.noted);
+    ASSERT_TRUE(click("Button", "Back to all tools"));
+  }
 }
 
 TEST_F(ToolsHubApp, TheFormPageSwitchesTheFormToolsMode) {

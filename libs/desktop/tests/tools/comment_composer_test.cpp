@@ -66,6 +66,18 @@ TEST(ComposerTitle, EachKindHasItsTitle) {
   for (const auto& [kind, title] : cases) EXPECT_EQ(comments::composer_title(kind), title);
 }
 
+TEST(ComposerHint, TheEmptyFieldSaysWhatToTypeForItsKind) {
+  const std::pair<ComposerKind, std::string_view> cases[] = {
+      {ComposerKind::Note, "Add a comment"},
+      {ComposerKind::TextBox, "Type text"},
+      {ComposerKind::Callout, "Type text"},
+      {ComposerKind::InsertedText, "Text to insert"},
+      {ComposerKind::Replacement, "Replacement text"},
+      {ComposerKind::Edit, "Add a comment"},
+  };
+  for (const auto& [kind, hint] : cases) EXPECT_EQ(comments::composer_hint(kind), hint);
+}
+
 // The added comment of a commit, checked for the tool's look, the author
 // and the trimmed text.
 std::optional<annot::NewAnnotation> added(const std::optional<engine::Edit>& edit) {

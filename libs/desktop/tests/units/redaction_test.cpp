@@ -601,7 +601,7 @@ TEST(RedactionFlow, ApplyingRunsOnAWorkerAndYieldsToAChangeMadeMeanwhile) {
   EXPECT_FALSE(w.h.ctx().jobs().running());
   ASSERT_TRUE(w.h.notice());
   EXPECT_EQ(w.h.notice()->text, "The document changed while the redactions were applied, so they were not applied.");
-  EXPECT_EQ(redaction_marks(w.document()), 2u);
+  EXPECT_EQ(redact_ui::marks_in(w.document()), 2u);
   EXPECT_EQ(w.document().undo_label(), "Add redaction mark");
 
   // Applied again with nothing in between: one undo step.
@@ -611,10 +611,10 @@ TEST(RedactionFlow, ApplyingRunsOnAWorkerAndYieldsToAChangeMadeMeanwhile) {
   w.finish_jobs();
   ASSERT_TRUE(w.h.notice());
   EXPECT_EQ(w.h.notice()->text, "Applied 2 redaction marks. Save to remove the content from the file.");
-  EXPECT_EQ(redaction_marks(w.document()), 0u);
+  EXPECT_EQ(redact_ui::marks_in(w.document()), 0u);
   EXPECT_EQ(w.document().undo_label(), "Apply redactions");
   ASSERT_TRUE(w.h.engine().undo(*w.h.active()).ok());
-  EXPECT_EQ(redaction_marks(w.document()), 2u);
+  EXPECT_EQ(redact_ui::marks_in(w.document()), 2u);
 }
 
 TEST(RedactionFlow, RemovingContentReplacesTheRecoveryCopyAtOnce) {

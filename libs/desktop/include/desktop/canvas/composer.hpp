@@ -26,5 +26,8 @@ struct Composer {
 
 // "Sticky note", "Text box", ... as the window's title (English source).
 std::string_view composer_title(ComposerKind kind);
+// What the empty text field says to type (English source): "Type text",
+// "Text to insert", "Replacement text" or "Add a comment".
+std::string_view composer_hint(ComposerKind kind);
 
 }  // namespace vl::desktop::comments

@@ -21,6 +21,10 @@
 #include "render/inspect/page_geometry.hpp"
 #include "render/text/page_text.hpp"
 
+namespace vl::engine {
+class Document;
+}
+
 namespace vl::desktop::redact_ui {
 
 // The look of new marks; kept for the run, not stored.
@@ -89,5 +93,8 @@ std::vector<Hit> page_hits(const render::text::PageText& text, const render::ins
 // counted from 1, and never past the last; empty before the pages are
 // counted.
 std::string search_progress_text(std::uint64_t done, std::uint64_t total);
+
+// The redaction marks of the document not applied yet.
+std::size_t marks_in(const engine::Document& document);
 
 }  // namespace vl::desktop::redact_ui

@@ -2,6 +2,7 @@
 // tool made current.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -44,6 +45,21 @@ struct SelectAll {
 struct ShowCommentTool {
   static constexpr std::string_view kName = "ShowCommentTool";
   CommentTool tool = CommentTool::Note;
+};
+
+// The look of that comment (page, index in the page's Annots) of the active
+// document becomes the default of the comment tool that makes its kind.
+struct MakeCommentStyleDefault {
+  static constexpr std::string_view kName = "MakeCommentStyleDefault";
+  std::uint64_t page = 0;
+  std::uint64_t index = 0;
+};
+
+// The saved signature and initials with their use, change and remove
+// buttons, drawn where the asker is; `chose` gets the command clicked.
+struct DrawSavedSignatures {
+  static constexpr std::string_view kName = "DrawSavedSignatures";
+  std::function<void(std::string_view command)> chose;
 };
 
 // The placing tool of the saved signature or initials as the current tool.

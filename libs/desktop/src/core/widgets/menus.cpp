@@ -24,7 +24,7 @@ constexpr float kRowLabel = 34;  // from the row's left edge
 
 }  // namespace
 
-bool Widgets::menu_row(std::string_view label, bool checked, const theme::Palette& palette) {
+bool Widgets::menu_row(std::string_view label, bool checked, const theme::Palette& palette, std::string_view hover) {
   const std::string text(label);
   const a11y::NodeId id = ImGui::GetID(text.c_str());
   const bool pressed = ImGui::InvisibleButton(text.c_str(), ImVec2(ui_scale::px(kRowWidth), ui_scale::px(kRowHeight)));
@@ -43,7 +43,7 @@ bool Widgets::menu_row(std::string_view label, bool checked, const theme::Palett
                              ImVec2(left + side * 0.85f, top + side * 0.2f)};
     list.AddPolyline(points, 3, theme::packed(palette.accent), 0, ui_scale::px(2));
   }
-  const bool clicked = clickable(id, "Button", std::string(shown_part(text)), true, pressed);
+  const bool clicked = clickable(id, "Button", std::string(shown_part(text)), true, pressed, hover);
   tree_.nodes[id].selected = checked;
   return clicked;
 }

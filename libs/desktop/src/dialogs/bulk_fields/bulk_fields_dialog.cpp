@@ -35,6 +35,8 @@ Answer BulkFieldsDialog::body(Ctx& ctx) {
 }
 
 void BulkFieldsDialog::confirmed(Ctx& ctx) {
+  // The working copy went with its dialog (the document closed meanwhile).
+  if (!state_) return ctx.notices().show(std::string(i18n::tr("The field properties dialog is no longer open.")));
   bulk_fields::BulkFieldState& state = *state_;
   // A refusal keeps the dialog open with its message.
   const auto refuse = [&](std::string message) {

@@ -40,8 +40,17 @@ void LinkConfirmPrompt::attach(CommandTable&, Requests& requests) {
 void LinkConfirmPrompt::ask(Ctx& ctx, ConfirmAddress request) {
   auto checked = engine::links::check_address(request.address);
   if (!checked.ok()) {
-    ctx.notices().show(i18n::fill(i18n::tr("{who} in this document tried to open an address Vellarin won't open: {e}."),
-                                  {{"who", source_label(request.source)}, {"e", checked.error().fmt()}}));
+    // A mail address that asks too much is the mail's own fault; any other
+    // refusal says what does open.
+    const engine::links::LinkError& error = checked.error();
+    const bool mail_asks_too_much =
+        error.is<engine::links::LinkError::AttachesFile>() || error.is<engine::links::LinkError::EncodedText>();
+    const std::string_view refused =
+        mail_asks_too_much ? i18n::tr("{who} in this document tried to open an address Vellarin won't open: {e}.")
+                           : i18n::tr(
+                                 "{who} in this document tried to open an address Vellarin won't open: {e}. "
+                                 "Only web (http, https) and email (mailto) links open from documents.");
+    ctx.notices().show(i18n::fill(refused, {{"who", source_label(request.source)}, {"e", error.fmt()}}));
     return;
   }
   if (pending_) return;

@@ -16,6 +16,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/redaction_marks.hpp"
 #include "desktop/requests/recovery.hpp"
 #include "desktop/ui_scale.hpp"
 
@@ -31,18 +32,12 @@ const engine::Document* active_document(const Ctx& ctx) {
 
 }  // namespace
 
-std::size_t redaction_marks(const engine::Document& document) {
-  const auto& annotations = document.view().annotations;
-  return static_cast<std::size_t>(
-      std::count_if(annotations.begin(), annotations.end(), [](const auto& a) { return a.subtype == "Redact"; }));
-}
-
 void RedactApplyDialog::attach(CommandTable& commands, Requests& requests) {
   commands.add("redact.apply",
                {[](Ctx& ctx) {
                   const engine::Document* document = active_document(ctx);
                   if (!document) return;
-                  if (redaction_marks(*document) == 0) {
+                  if (redact_ui::marks_in(*document) == 0) {
                     return ctx.notices().show(std::string(i18n::tr("There are no redaction marks to apply")));
                   }
                   ctx.dialogs().open(Dialog{DialogKind::RedactApply});
@@ -57,7 +52,7 @@ Answer RedactApplyDialog::body(Ctx& ctx) {
   const float left = ImGui::GetCursorPosX();
   const engine::Document* document = active_document(ctx);
   if (!document) return Answer::Cancelled;
-  const std::size_t marks = redaction_marks(*document);
+  const std::size_t marks = redact_ui::marks_in(*document);
   dialog_heading(widgets, "Apply redactions");
   widgets.paragraph(
       marks == 1 ? std::string(i18n::tr("You are about to apply 1 redaction mark. Text, images and drawings under the "
@@ -83,7 +78,7 @@ void RedactApplyDialog::confirmed(Ctx& ctx) {
   const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
   if (!document) return;
   const engine::DocumentId id = view->id;
-  const std::size_t marks = redaction_marks(*document);
+  const std::size_t marks = redact_ui::marks_in(*document);
   if (marks == 0) return ctx.notices().show(std::string(i18n::tr("There are no redaction marks to apply")));
   JobSpec spec;
   spec.name = "redact_apply";

@@ -21,7 +21,4 @@ class RedactApplyDialog final : public DialogUnit {
   void confirmed(Ctx& ctx) override;
 };
 
-// The redaction marks of the document not applied yet.
-std::size_t redaction_marks(const engine::Document& document);
-
 }  // namespace vl::desktop

@@ -13,8 +13,11 @@
 #include "desktop/canvas/review_badge.hpp"
 #include "desktop/color_swatches.hpp"
 #include "desktop/core/ctx.hpp"
+#include "desktop/core/requests.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/icons.hpp"
+#include "desktop/requests/dialogs.hpp"
+#include "desktop/requests/tools.hpp"
 #include "desktop/rtl_display.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
@@ -282,6 +285,15 @@ void card_menu(Ctx& ctx, CardContext& card, const Thread& thread, bool marked, I
   }
   if (widgets.menu_item(i18n::tr("Copy text"), {})) {
     copied = comment.contents.value_or("");
+    ImGui::CloseCurrentPopup();
+  }
+  ImGui::Separator();
+  if (widgets.menu_item(i18n::tr("Properties\u2026"), {})) {
+    ctx.requests().ask(ctx, OpenCommentProperties{comment.page, comment.index});
+    ImGui::CloseCurrentPopup();
+  }
+  if (widgets.menu_item(i18n::tr("Make Current Properties Default"), {})) {
+    ctx.requests().ask(ctx, MakeCommentStyleDefault{comment.page, comment.index});
     ImGui::CloseCurrentPopup();
   }
   ImGui::Separator();

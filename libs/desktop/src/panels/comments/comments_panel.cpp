@@ -166,7 +166,18 @@ void CommentsPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests& requests)
     view.reply_text.clear();
     view.focus_reply = can_comment;
   }
-  if (annotations.empty()) return empty_state(ctx, "message-square-text", "No comments yet.");
+  if (annotations.empty()) {
+    empty_state(ctx, "message-square-text", "No comments yet.");
+    // How to add one, centred under it.
+    const std::string hint(i18n::tr("Pick a tool in the quick bar, or type above."));
+    const float width = ImGui::GetContentRegionAvail().x;
+    const theme::FontScope small(theme::proportional(11.5f));
+    const float hint_width = std::min(ImGui::CalcTextSize(hint.c_str()).x + px(2), width);
+    ImGui::SetCursorScreenPos(
+        ImVec2(ImGui::GetCursorScreenPos().x + (width - hint_width) / 2, ImGui::GetCursorScreenPos().y));
+    ctx.widgets().fitted_label(hint, {hint_width, ImGui::GetTextLineHeight()}, 11.5f, ctx.palette().text_muted);
+    return;
+  }
   const std::vector<Thread> all = threads(annotations);
   const std::vector<const Thread*> shown = listed(all, view.search.value_or(""), view.filters, view.sort);
   if (shown.empty()) {

@@ -4,9 +4,13 @@
 
 #include "desktop/color_swatches.hpp"
 #include "desktop/core/commands.hpp"
+#include "desktop/core/ctx.hpp"
+#include "desktop/core/tabs.hpp"
+#include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
+#include "engine/engine.hpp"
 
 namespace vl::desktop::comments {
 namespace {
@@ -56,10 +60,15 @@ std::optional<std::string> more_options_menu(Ctx& ctx, CommentsView& view) {
   }
   std::optional<std::string> chosen;
   bool separated = false;
+  const DocView* active = ctx.tabs().active_view();
+  const engine::Document* document = active ? ctx.engine().document(active->id) : nullptr;
+  const bool hidden = document && document->comments_hidden();
   for (const MenuCommand& command : kCommands) {
     if (!ctx.commands().has(command.id)) continue;
     if (!std::exchange(separated, true)) ImGui::Separator();
-    if (widgets.menu_item(i18n::tr(command.label), {}, ctx.commands().enabled(ctx, command.id))) {
+    // The hiding command shows them again while they are hidden.
+    const std::string_view label = hidden && command.id == "comment.hide_all" ? "Show all comments" : command.label;
+    if (widgets.menu_item(i18n::tr(label), {}, ctx.commands().enabled(ctx, command.id))) {
       chosen = std::string(command.id);
       ImGui::CloseCurrentPopup();
     }

@@ -13,15 +13,21 @@
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/panel_host.hpp"
+#include "desktop/core/quick_tool.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/settings_table.hpp"
+#include "desktop/core/tabs.hpp"
+#include "desktop/core/tool_host.hpp"
+#include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/redaction_marks.hpp"
 #include "desktop/requests/panels.hpp"
 #include "desktop/requests/tools.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
+#include "engine/engine.hpp"
 #include "hub_paint.hpp"
 #include "hub_rows.hpp"
 
@@ -78,9 +84,52 @@ void form_mode_row(Ctx& ctx, Asked& asked) {
   ImGui::Dummy(ImVec2(0, px(6)));
 }
 
+// While the edit tool picks page objects: how many are picked, and what to
+// do next with them or to pick some.
+void object_selection_hints(Ctx& ctx) {
+  if (ctx.tools().current().tag != QuickToolTag::EditText) return;
+  const DocView* view = ctx.tabs().active_view();
+  const std::size_t picked = view ? view->objects.objects.size() : 0;
+  Widgets& widgets = ctx.widgets();
+  if (picked > 0) {
+    widgets.label(i18n::current().tr_plural(picked, "{n} object selected", "{n} objects selected"));
+    widgets.label(i18n::tr("Drag the selection to move it. Esc clears the selection."));
+  } else {
+    widgets.label(i18n::tr("Shift-click to select several objects. Drag empty space to select an area."));
+  }
+  ImGui::Dummy(ImVec2(0, px(6)));
+}
+
+// Under the redaction page's commands: the document's marks, applied or
+// cleared all at once.
+void marks_row(Ctx& ctx, Asked& asked) {
+  const DocView* view = ctx.tabs().active_view();
+  const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
+  const std::size_t marks = document ? redact_ui::marks_in(*document) : 0;
+  Widgets& widgets = ctx.widgets();
+  const theme::Palette& palette = ctx.palette();
+  ImGui::Dummy(ImVec2(0, px(8)));
+  if (marks > 0) {
+    ctx.widgets().fitted_label(i18n::current().tr_plural(marks, "{n} mark", "{n} marks"),
+                               {ImGui::GetContentRegionAvail().x, ImGui::GetTextLineHeight()}, ImGui::GetFontSize(),
+                               palette.text_muted);
+  }
+  if (widgets.pill_button(i18n::tr("Redact all"), true, palette, marks > 0)) asked.command = "redact.apply";
+  ImGui::SameLine();
+  if (widgets.pill_button(i18n::tr("Clear all"), false, palette, marks > 0)) asked.command = "redact.clear";
+}
+
 void tool_page(Ctx& ctx, const ToolHubEntry& tool, Asked& asked) {
   asked.header = hub_paint::header(ctx, tool.title, true);
-  if (tool.status.kind == command_table::ToolStatus::Kind::Planned) {
+  // Only a page with a row that is not built yet says so.
+  const auto planned = [](const command_table::ToolStatus& status) {
+    return status.kind == command_table::ToolStatus::Kind::Planned;
+  };
+  const bool unbuilt_row = std::any_of(tool.sections.begin(), tool.sections.end(), [&planned](const auto& section) {
+    return std::any_of(section.items.begin(), section.items.end(),
+                       [&planned](const command_table::ToolHubItem& item) { return planned(item.status); });
+  });
+  if (planned(tool.status) || unbuilt_row) {
     hub_paint::note(ctx, "Some features are not available in this preview. Items marked Ready work today.");
   }
   // A tool with a panel of its own (measuring) shows it in place of its
@@ -92,8 +141,12 @@ void tool_page(Ctx& ctx, const ToolHubEntry& tool, Asked& asked) {
     return;
   }
   if (tool.id == "form") form_mode_row(ctx, asked);
-  // Each page scrolls on its own.
-  ImGui::BeginChild(("tool-commands-" + std::string(tool.id)).c_str(), ImVec2(0, 0));
+  if (tool.id == "edit") object_selection_hints(ctx);
+  // Each page scrolls on its own; the redaction page keeps room for its
+  // marks row below.
+  const bool redact = tool.id == "redact";
+  const float below = redact ? std::max(ImGui::GetContentRegionAvail().y - px(52), px(80)) : 0;
+  ImGui::BeginChild(("tool-commands-" + std::string(tool.id)).c_str(), ImVec2(0, below));
   // The properties of what the tool edits on the page head its commands.
   if (PanelUnit* properties = ctx.panels().find(Slot::Tools, std::string(tool.id) + ".properties")) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -102,13 +155,22 @@ void tool_page(Ctx& ctx, const ToolHubEntry& tool, Asked& asked) {
   }
   const theme::Palette& palette = ctx.palette();
   std::size_t index = 0;
+  // The saved signature and initials have a section of their own there.
+  const bool fill_sign = tool.id == "fill_sign";
   for (const command_table::ToolHubSection& section : tool.sections) {
     ctx.widgets().section_heading(section.name, palette);
     for (const command_table::ToolHubItem& item : section.items) {
+      if (fill_sign && (item.command == "sign.fill.signature" || item.command == "sign.fill.initials")) continue;
       if (hub_paint::command_row(ctx, tool, item, index++)) asked.command = std::string(item.command);
     }
   }
+  if (fill_sign) {
+    ctx.widgets().section_heading("Sign yourself", palette);
+    ctx.requests().ask(
+        ctx, DrawSavedSignatures{[&asked](std::string_view command) { asked.command = std::string(command); }});
+  }
   ImGui::EndChild();
+  if (redact) marks_row(ctx, asked);
 }
 
 }  // namespace
@@ -119,6 +181,7 @@ void ToolsHub::attach(CommandTable&, Requests& requests) {
     ctx.settings().docking.tools_open = true;
   });
   requests.expect<ReadFormMode>();
+  requests.expect<DrawSavedSignatures>();
 }
 
 void ToolsHub::attach_settings(SettingTable& settings) {

@@ -103,6 +103,12 @@ void CommentsTool::attach(CommandTable& commands, Requests& requests) {
   requests.answer<ShowCommentTool>(
       [this](Ctx&, ShowCommentTool asked) { group_tools_[comments::group(asked.tool)] = asked.tool; });
   requests.expect<OpenCommentProperties>();
+  requests.answer<MakeCommentStyleDefault>([this](Ctx& ctx, MakeCommentStyleDefault asked) {
+    const DocView* view = ctx.tabs().active_view();
+    if (const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr) {
+      make_default(ctx, *document, {asked.page, asked.index});
+    }
+  });
 }
 
 void CommentsTool::pick(Ctx& ctx, CommentTool tool) {

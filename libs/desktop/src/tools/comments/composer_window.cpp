@@ -49,7 +49,7 @@ std::optional<engine::Edit> composer_window(Widgets& widgets, DocView& view,
   const std::string_view title = i18n::tr(composer_title(state.composer->kind));
   widgets.label(title);
   widgets.text_area("##composer-text", state.composer->text, {ui_scale::px(kTextWidth), ui_scale::px(kTextHeight)},
-                    ImGui::IsWindowAppearing(), {}, 0, false, title);
+                    ImGui::IsWindowAppearing(), i18n::tr(composer_hint(state.composer->kind)), 0, false, title);
   const bool escape = ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows) &&
                       ImGui::IsKeyPressed(static_cast<int>(shell::Key::Escape));
   const bool commit = widgets.pill_button(i18n::tr("OK"), true, palette);

@@ -13,6 +13,7 @@
 #include "desktop/core/told_edit.hpp"
 #include "desktop/core/tool_host.hpp"
 #include "desktop/doc_view.hpp"
+#include "desktop/i18n.hpp"
 #include "desktop/requests/panels.hpp"
 #include "edit_told_card.hpp"
 #include "inline_editor.hpp"
@@ -33,6 +34,7 @@ void EditTextTool::attach(CommandTable& commands, Requests& requests) {
                                     ctx.tools().held().reset();
                                     // Its properties show on the edit tool's page.
                                     ctx.requests().ask(ctx, ShowTool{"edit"});
+                                    ctx.notices().show(std::string(i18n::tr("Click text or an image to edit it")));
                                   },
                                   nullptr});
 }

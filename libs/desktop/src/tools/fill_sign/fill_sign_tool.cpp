@@ -54,6 +54,36 @@ void run_command(Ctx& ctx, std::string_view id) {
   if (*tool == Tool::Initials && !settings.initials) open_signature_dialog(ctx, true, false);
 }
 
+// The saved signature and initials: placed with their tools, changed or
+// removed; the command chosen.
+std::optional<std::string_view> saved_signatures(Ctx& ctx, const std::optional<Tool>& current) {
+  Widgets& widgets = ctx.widgets();
+  const theme::Palette& palette = ctx.palette();
+  const Settings& settings = ctx.settings();
+  std::optional<std::string_view> chosen;
+  for (const bool initials : {false, true}) {
+    const std::string what(i18n::tr(initials ? "initials" : "signature"));
+    const bool saved = initials ? settings.initials.has_value() : settings.signature.has_value();
+    const Tool tool = initials ? Tool::Initials : Tool::Sign;
+    if (!saved) {
+      if (widgets.button(i18n::fill(i18n::tr("Add {what}"), {{"what", what}}))) chosen = fill_sign::command_id(tool);
+      continue;
+    }
+    if (widgets.menu_row(i18n::fill(i18n::tr("Use {what}"), {{"what", what}}), current == tool, palette,
+                         i18n::fill(i18n::tr("Place saved {what}"), {{"what", what}}))) {
+      chosen = fill_sign::command_id(tool);
+    }
+    if (widgets.button(i18n::fill(i18n::tr("Change {what}"), {{"what", what}}))) {
+      chosen = initials ? kChangeInitials : kChangeSignature;
+    }
+    ImGui::SameLine();
+    if (widgets.button(i18n::fill(i18n::tr("Remove saved {what}"), {{"what", what}}))) {
+      chosen = initials ? kRemoveInitials : kRemoveSignature;
+    }
+  }
+  return chosen;
+}
+
 }  // namespace
 
 void FillSignTool::attach(CommandTable& commands, Requests& requests) {
@@ -61,6 +91,10 @@ void FillSignTool::attach(CommandTable& commands, Requests& requests) {
   for (const Tool tool : fill_sign::kMenuOrder) ids.push_back(fill_sign::command_id(tool));
   for (const std::string_view id : ids) commands.add(id, {[id](Ctx& ctx) { run_command(ctx, id); }, nullptr});
   requests.expect<OpenSignatureDialog>();
+  // The tool hub's Fill & Sign page lists them too.
+  requests.answer<DrawSavedSignatures>([](Ctx& ctx, DrawSavedSignatures asked) {
+    if (const auto chosen = saved_signatures(ctx, fill_sign::current_tool(ctx.tools().current()))) asked.chose(*chosen);
+  });
   // What the signature dialog asks once a signature or initials are saved.
   requests.answer<UseSignatureTool>([](Ctx& ctx, UseSignatureTool asked) {
     ctx.tools().current() = fill_sign::quick_tool(asked.initials ? Tool::Initials : Tool::Sign);
@@ -157,7 +191,6 @@ void FillSignTool::strip_button(Ctx& ctx, float size, std::optional<std::string>
   if (!ctx.commands().enabled(ctx, "sign.fill.text")) return;
   Widgets& widgets = ctx.widgets();
   const theme::Palette& palette = ctx.palette();
-  const Settings& settings = ctx.settings();
   const std::optional<Tool> current = fill_sign::current_tool(ctx.tools().current());
   const Widgets::ToolPress press =
       widgets.tool_button(icon(current), i18n::tr("Fill & Sign"), current.has_value(), true, size, palette);
@@ -177,30 +210,9 @@ void FillSignTool::strip_button(Ctx& ctx, float size, std::optional<std::string>
     }
   }
   ImGui::Separator();
-  // The saved signature and initials: placed with their tools, changed or removed.
-  for (const bool initials : {false, true}) {
-    const std::string what(i18n::tr(initials ? "initials" : "signature"));
-    const bool saved = initials ? settings.initials.has_value() : settings.signature.has_value();
-    const Tool tool = initials ? Tool::Initials : Tool::Sign;
-    std::optional<std::string_view> chosen;
-    if (!saved) {
-      if (widgets.button(i18n::fill(i18n::tr("Add {what}"), {{"what", what}}))) chosen = fill_sign::command_id(tool);
-    } else {
-      if (widgets.menu_row(i18n::fill(i18n::tr("Use {what}"), {{"what", what}}), current == tool, palette)) {
-        chosen = fill_sign::command_id(tool);
-      }
-      if (widgets.button(i18n::fill(i18n::tr("Change {what}"), {{"what", what}}))) {
-        chosen = initials ? kChangeInitials : kChangeSignature;
-      }
-      ImGui::SameLine();
-      if (widgets.button(i18n::fill(i18n::tr("Remove saved {what}"), {{"what", what}}))) {
-        chosen = initials ? kRemoveInitials : kRemoveSignature;
-      }
-    }
-    if (chosen) {
-      command = std::string(*chosen);
-      ImGui::CloseCurrentPopup();
-    }
+  if (const std::optional<std::string_view> chosen = saved_signatures(ctx, current)) {
+    command = std::string(*chosen);
+    ImGui::CloseCurrentPopup();
   }
   ImGui::EndPopup();
 }

@@ -58,7 +58,7 @@ bool inside(const std::array<float, 4>& rect, std::array<float, 2> point) {
 void SignaturePlaceTool::attach(CommandTable& commands, Requests& requests) {
   const auto pick = [](Ctx& ctx, std::uint64_t certify) {
     ctx.tools().current() = QuickTool{QuickToolTag::SignatureBox, certify};
-    ctx.notices().show(std::string(i18n::tr("Drag a rectangle where the signature should go")));
+    ctx.notices().show(std::string(i18n::tr("Drag to draw the area where the signature should appear.")));
   };
   commands.add("sign.digital", {[pick](Ctx& ctx) { pick(ctx, 0); }, nullptr});
   commands.add("sign.certify", {[pick](Ctx& ctx) { pick(ctx, 1); }, nullptr});

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app_window_fixture.hpp"
+#include "desktop/requests/tools.hpp"
 #include "panels/fields/field_groups.hpp"
 #include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
@@ -237,6 +238,31 @@ TEST_F(FieldsPanelTest, ArrowsMoveAFieldInTheTabOrderWhileTheFormIsEdited) {
     settle();
     EXPECT_EQ(tab_order(*app_.engine().document(app_.active_view()->id)), before) << arrow;
   }
+}
+
+// While the form is edited the tab says how to order and pick fields, how
+// many are picked, and opens their properties.
+TEST_F(FieldsPanelTest, EditingShowsHintsAndTheSelectionRow) {
+  VL_SKIP_WITHOUT_CORPUS();
+  test::open_file(app_, (testkit::corpus_dir() / "qpdf__field-types.pdf").string());
+  app_.ctx().settings().docking.right_panel = RightPanel::Fields;
+  settle();
+  const char* hints[] = {"Tab order: move a field with its arrows.",
+                         "Shift- or Ctrl/Command-click to select several fields."};
+  for (const char* hint : hints) EXPECT_FALSE(shows_label(app_, hint)) << hint;
+  ASSERT_TRUE(app_.run_command("form.prepare").ok());
+  settle();
+  for (const char* hint : hints) EXPECT_TRUE(shows_label(app_, hint)) << hint;
+  EXPECT_TRUE(shows_label(app_, "0 selected"));
+  EXPECT_FALSE(button(app_, "Properties\u2026"));  // only enabled buttons are found
+  app_.ctx().requests().ask(app_.ctx(), SelectAll{});
+  settle();
+  EXPECT_FALSE(shows_label(app_, "0 selected"));
+  const std::optional<a11y::NodeId> properties = button(app_, "Properties\u2026");
+  ASSERT_TRUE(properties);
+  send({shell::WidgetAction{shell::WidgetActionKind::Click, *properties}});
+  settle();
+  EXPECT_TRUE(app_.ctx().dialogs().current());
 }
 
 TEST_F(FieldsPanelTest, TabOrderCommandsWaitForAFormThatMayChange) {

@@ -34,6 +34,13 @@ struct ReadFormMode {
   std::function<void(bool editing)> read;
 };
 
+// How many distinct fields the form tool has picked in the active
+// document; `read` gets it.
+struct ReadFieldSelection {
+  static constexpr std::string_view kName = "ReadFieldSelection";
+  std::function<void(std::size_t fields)> read;
+};
+
 // Command + A on the active tab: every widget of the current page while
 // the form tool picks fields, else what select_all gives.
 struct SelectAll {

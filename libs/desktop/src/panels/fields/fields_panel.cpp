@@ -126,10 +126,29 @@ void set_tab_order(Ctx& ctx, forms::TabOrder order) {
   ctx.edits().apply(view->id, engine::SetTabOrder{std::move(pages), order});
 }
 
+// While the fields are edited: how to change the tab order and pick
+// several, then how many are picked with their properties a click away.
+void editing_rows(Ctx& ctx, InspectorRequests& requests) {
+  Widgets& widgets = ctx.widgets();
+  const theme::Palette& palette = ctx.palette();
+  const float width = ImGui::GetContentRegionAvail().x;
+  for (const std::string_view hint :
+       {"Tab order: move a field with its arrows.", "Shift- or Ctrl/Command-click to select several fields."}) {
+    widgets.fitted_label(i18n::tr(hint), {width, ImGui::GetTextLineHeight()}, 11.5f, palette.text_secondary);
+  }
+  std::size_t picked = 0;
+  ctx.requests().ask(ctx, ReadFieldSelection{[&picked](std::size_t fields) { picked = fields; }});
+  ImGui::Dummy(ImVec2(0, px(4)));
+  widgets.field_label(i18n::fill(i18n::tr("{n} selected"), {{"n", std::to_string(picked)}}));
+  ImGui::SameLine();
+  if (widgets.button(i18n::tr("Properties\u2026"), picked > 0)) requests.command = "form.field.properties";
+}
+
 }  // namespace
 
 void FieldsPanel::attach(CommandTable& commands, Requests& requests) {
   requests.expect<ReadFormMode>();
+  requests.expect<ReadFieldSelection>();
   const std::pair<std::string_view, forms::TabOrder> orders[] = {
       {"form.tab_order.row", forms::TabOrder::Row},
       {"form.tab_order.column", forms::TabOrder::Column},
@@ -150,6 +169,7 @@ void FieldsPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests& requests) {
   if (view.fields.empty()) return empty_state(ctx, "text-cursor-input", "This document has no form fields.");
   bool editing = false;
   ctx.requests().ask(ctx, ReadFormMode{[&editing](bool on) { editing = on; }});
+  if (editing) editing_rows(ctx, requests);
   for (const field_groups::Group& group : field_groups::by_page(view.fields)) {
     ImGui::Dummy(ImVec2(0, px(4)));
     ctx.widgets().fitted_label(heading(group.page, view), {ImGui::GetContentRegionAvail().x, px(20)},

@@ -141,6 +141,11 @@ void FormFieldsTool::attach(CommandTable& commands, Requests& requests) {
     const DocView* view = ctx.tabs().active_view();
     asked.read(view && authoring(view->id));
   });
+  requests.answer<ReadFieldSelection>([this](Ctx& ctx, ReadFieldSelection asked) {
+    const DocView* view = ctx.tabs().active_view();
+    const prepare::PrepareState* state = view ? selection(view->id) : nullptr;
+    asked.read(state ? prepare::unique_names(*state).size() : 0);
+  });
   requests.answer<SelectAll>([this](Ctx& ctx, SelectAll) {
     DocView* view = ctx.tabs().active_view();
     const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;

@@ -334,7 +334,7 @@ struct Opened {
 };
 
 base::Result<Opened, RunError> open_window(const WindowOptions& options, Renderer renderer,
-                                           const std::vector<detail::DisplayGpu>& displays) {
+                                           const detail::VulkanChoice& vulkan) {
   const RunError::Kind failed = renderer == Renderer::Modern   ? RunError::Kind::ModernFailed
                                 : renderer == Renderer::Vulkan ? RunError::Kind::VulkanFailed
                                                                : RunError::Kind::Window;
@@ -342,7 +342,7 @@ base::Result<Opened, RunError> open_window(const WindowOptions& options, Rendere
   if (!window) return base::err(RunError{failed, "the window could not be made: " + glfw_error()});
   if (renderer == Renderer::Vulkan) {
     auto painter = std::make_unique<detail::VulkanPainter>();
-    auto started = painter->start(window, displays);
+    auto started = painter->start(window, vulkan);
     if (started.ok()) {
       base::start_trace::phase("renderer ready");
       return Opened{window, std::move(painter)};
@@ -381,21 +381,24 @@ base::Status<RunError> run_window(const WindowOptions& options, const CreateApp&
   // Where no graphics device is to be seen, the program draws the window
   // itself: Vulkan and GL would both draw in software.
   Renderer renderer = options.renderer;
-  std::vector<detail::DisplayGpu> displays;
-  if (renderer == Renderer::Automatic || renderer == Renderer::Vulkan) displays = detail::list_display_gpus();
+  detail::VulkanChoice vulkan;
+  if (renderer == Renderer::Automatic || renderer == Renderer::Vulkan) vulkan.displays = detail::list_display_gpus();
   if (renderer == Renderer::Automatic) {
     const bool drivers_named = std::getenv("VK_ICD_FILENAMES") || std::getenv("VK_DRIVER_FILES");
-    const bool device_seen =
-        detail::display_renders_directly(glfwGetX11Display()) || !displays.empty() || drivers_named;
+    const bool gl_on_device = detail::display_renders_directly(glfwGetX11Display());
+    const bool device_seen = gl_on_device || !vulkan.displays.empty() || drivers_named;
+    // Where OpenGL draws on a graphics device, a software Vulkan device
+    // gives way to it.
+    vulkan.software_allowed = !gl_on_device;
     renderer = device_seen ? Renderer::Vulkan : Renderer::Cpu;
     VL_LOG(Info, kLogTarget,
            (device_seen ? "a graphics device is seen: drawing with Vulkan"
                         : "no graphics device is seen: drawing on the CPU"));
   }
-  auto opened = open_window(options, renderer, displays);
+  auto opened = open_window(options, renderer, vulkan);
   if (!opened.ok() && renderer == Renderer::Cpu && options.renderer == Renderer::Automatic) {
     VL_LOG(Info, kLogTarget, "the window can't be drawn on the CPU (" << opened.error().message << "); using OpenGL");
-    opened = open_window(options, Renderer::Modern, displays);
+    opened = open_window(options, Renderer::Modern, vulkan);
   }
   if (!opened.ok()) return base::err(std::move(opened).error());
   GLFWwindow* window = opened->window;

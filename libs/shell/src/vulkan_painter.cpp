@@ -570,7 +570,7 @@ struct VulkanPainter::State {
 VulkanPainter::VulkanPainter() : state_(std::make_unique<State>()) {}
 VulkanPainter::~VulkanPainter() = default;
 
-base::Status<std::string> VulkanPainter::start(GLFWwindow* window, std::span<const DisplayGpu> displays) {
+base::Status<std::string> VulkanPainter::start(GLFWwindow* window, const VulkanChoice& choice) {
   State& s = *state_;
   s.window = window;
   // No loader, or no driver that offers the window system's surfaces.
@@ -620,9 +620,13 @@ base::Status<std::string> VulkanPainter::start(GLFWwindow* window, std::span<con
     families.push_back(family.value_or(0));
     max_sizes.push_back(properties.limits.maxImageDimension2D);
   }
-  auto chosen = select_adapter(displays, adapters);
+  auto chosen = select_adapter(choice.displays, adapters);
   if (!chosen.ok()) return base::err(std::move(chosen).error());
   const std::size_t index = chosen.value();
+  if (!choice.software_allowed && adapters[index].type == AdapterType::Cpu) {
+    return base::err("Vulkan: only the software device " + adapters[index].name +
+                     " can draw here, and OpenGL draws on a graphics device");
+  }
   s.physical = devices[index];
   s.adapter = adapters[index];
   s.queue_family = families[index];

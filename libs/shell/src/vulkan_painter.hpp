@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "adapter_choice.hpp"
 #include "base/result.hpp"
@@ -18,6 +19,13 @@ struct GLFWwindow;
 
 namespace vl::shell::detail {
 
+// What the device is chosen by: the displays' devices, and whether a
+// software device may draw (not where OpenGL has a graphics device).
+struct VulkanChoice {
+  std::vector<DisplayGpu> displays;
+  bool software_allowed = true;
+};
+
 class VulkanPainter final : public Painter {
  public:
   VulkanPainter();
@@ -27,7 +35,7 @@ class VulkanPainter final : public Painter {
 
   // Why Vulkan cannot draw the window (no driver, no device that can
   // present to it, a step of setting up that failed).
-  base::Status<std::string> start(GLFWwindow* window, std::span<const DisplayGpu> displays);
+  base::Status<std::string> start(GLFWwindow* window, const VulkanChoice& choice);
 
   void draw(ImDrawData* data, int width, int height, const std::optional<PixelBox>& only) override;
   WindowImage read(const PixelBox& box) override;

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app_window_fixture.hpp"
+#include "desktop/core/dialog_host.hpp"
 #include "support/open_save.hpp"
 #include "testkit/pdf_template.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -87,6 +88,49 @@ TEST_F(CommentsPanelTest, ALockedDocumentOffersNoChange) {
   for (const char* label : {"Add a reply", "More", "Mark with checkmark", "Remove checkmark"}) {
     EXPECT_FALSE(enabled_widget(app_, "TextInput", label)) << label;
     EXPECT_FALSE(button(app_, label)) << label;
+  }
+}
+
+// The card's menu opens the comment's properties, and makes its look the
+// default only for a comment some comment tool makes (a stamp is not).
+TEST_F(CommentsPanelTest, TheCardMenuOffersPropertiesAndTheDefaultLookWhereAToolMakesIt) {
+  const std::string pdf = testkit::fill_pdf(
+      "%PDF-1.7\n"
+      "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+      "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+      "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 600] /Annots [4 0 R 5 0 R] >>\nendobj\n"
+      "4 0 obj\n<< /Type /Annot /Subtype /Text /Rect [50 500 70 520] /NM (n1) /T (Ann) /Contents (Check this) "
+      "/C [1 0.94 0] >>\nendobj\n"
+      "5 0 obj\n<< /Type /Annot /Subtype /Stamp /Rect [50 300 150 340] /NM (s1) /T (Ann) /Name /Approved "
+      "/Contents (Stamped) >>\nendobj\n"
+      "{{xref}}trailer\n<< /Size 6 /Root 1 0 R >>\n{{startxref}}\n%%EOF\n");
+  open(base::as_bytes(pdf));
+  const auto card_ending = [this](const std::string& text) -> std::optional<a11y::NodeId> {
+    for (const auto& [id, node] : app_.tree().nodes) {
+      if (node.role == "CheckBox" && node.label && node.label->ends_with(text)) return id;
+    }
+    return std::nullopt;
+  };
+  const struct {
+    const char* contents;
+    bool has_tool;
+  } rows[] = {{"Check this", true}, {"Stamped", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.contents);
+    const std::optional<a11y::NodeId> card = card_ending(row.contents);
+    ASSERT_TRUE(card);
+    send({shell::WidgetAction{shell::WidgetActionKind::Click, *card}});
+    const std::optional<a11y::NodeId> more = button(app_, "More");
+    ASSERT_TRUE(more);
+    send({shell::WidgetAction{shell::WidgetActionKind::Click, *more}});
+    EXPECT_TRUE(enabled_widget(app_, "MenuItem", "Properties\u2026"));
+    EXPECT_EQ(enabled_widget(app_, "MenuItem", "Make Current Properties Default").has_value(), row.has_tool);
+    const std::optional<a11y::NodeId> properties = enabled_widget(app_, "MenuItem", "Properties\u2026");
+    ASSERT_TRUE(properties);
+    send({shell::WidgetAction{shell::WidgetActionKind::Click, *properties}});
+    EXPECT_TRUE(app_.ctx().dialogs().is_open(DialogKind::CommentProps));
+    app_.ctx().dialogs().close();
+    settle();
   }
 }
 

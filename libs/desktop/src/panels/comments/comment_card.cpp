@@ -12,6 +12,7 @@
 #include "base/utf8.hpp"
 #include "desktop/canvas/review_badge.hpp"
 #include "desktop/color_swatches.hpp"
+#include "desktop/comment_styles.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/i18n.hpp"
@@ -292,7 +293,10 @@ void card_menu(Ctx& ctx, CardContext& card, const Thread& thread, bool marked, I
     ctx.requests().ask(ctx, OpenCommentProperties{comment.page, comment.index});
     ImGui::CloseCurrentPopup();
   }
-  if (widgets.menu_item(i18n::tr("Make Current Properties Default"), {})) {
+  // Only a comment some comment tool makes has a default look to give.
+  const bool has_tool =
+      comments::tool_of_comment(comment.subtype, comment.intent.value_or(""), std::nullopt).has_value();
+  if (widgets.menu_item(i18n::tr("Make Current Properties Default"), {}, has_tool)) {
     ctx.requests().ask(ctx, MakeCommentStyleDefault{comment.page, comment.index});
     ImGui::CloseCurrentPopup();
   }

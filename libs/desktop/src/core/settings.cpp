@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
@@ -244,7 +247,33 @@ Json save_core_settings(const Settings& settings, const engine::Engine& engine) 
 }
 
 std::optional<Json> read_settings_record(std::string_view text) {
-  Json parsed = Json::parse(text, nullptr, false);
+  // A custom stamp whose record gives a key twice does not read: the
+  // parser would keep one of the two values, and which one was meant is
+  // unknown. The keys of each object being read, and whether one came twice.
+  struct OpenObject {
+    std::set<std::string> keys;
+    bool twice = false;
+  };
+  std::vector<OpenObject> open;
+  std::string member;  // the record's member being read
+  const auto duplicate_aware = [&open, &member](int depth, Json::parse_event_t event, Json& parsed) {
+    switch (event) {
+      case Json::parse_event_t::object_start: open.emplace_back(); break;
+      case Json::parse_event_t::key:
+        if (depth == 1) member = parsed.get<std::string>();
+        if (!open.empty() && !open.back().keys.insert(parsed.get<std::string>()).second) open.back().twice = true;
+        break;
+      case Json::parse_event_t::object_end: {
+        const bool twice = !open.empty() && open.back().twice;
+        if (!open.empty()) open.pop_back();
+        // An element of the custom stamps' list is dropped.
+        return !(twice && depth == 2 && member == "custom_stamps");
+      }
+      default: break;
+    }
+    return true;
+  };
+  Json parsed = Json::parse(text, duplicate_aware, false);
   if (parsed.is_discarded()) return std::nullopt;
   return parsed.is_object() ? std::move(parsed) : Json::object();
 }

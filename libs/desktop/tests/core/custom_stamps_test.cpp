@@ -43,6 +43,34 @@ Json saved_stamps(const Settings& settings) {
   return Json::parse(save_settings(settings, engine))["custom_stamps"];
 }
 
+// A stored stamp that gives a key twice fails alone; a key given twice
+// elsewhere in the record leaves the stamps be.
+TEST(CustomStamps, AStampGivingAKeyTwiceDoesNotRead) {
+  const std::string good = R"({"category":"g","name":"good","file":"g.png","page":0,"data":"AAE="})";
+  const struct {
+    std::string record;
+    std::size_t stamps;
+    std::string last;  // the last stamp read
+  } rows[] = {
+      {R"({"custom_stamps":[)" + good + R"(,{"category":"c","name":"one","name":"two","file":"a.png","data":"YWJj"},)" +
+           good + "]}",
+       2, "good"},
+      {R"({"custom_stamps":[)" + good + R"(,{"category":"c","name":"n","file":"a.png","data":"YWJj","data":"AAE="},)" +
+           good + "]}",
+       2, "good"},
+      {R"({"theme":"dark","theme":"light","custom_stamps":[)" + good + "," + good + "]}", 2, "good"},
+      {R"({"custom_stamps":[)" + good + R"(,{"category":"c","name":"n","file":"a.png","data":"YWJj"}]})", 2, "n"},
+  };
+  for (const auto& row : rows) {
+    Settings settings = fresh();
+    engine::Engine engine;
+    load_settings(settings, engine, row.record);
+    EXPECT_EQ(settings.custom_stamps.size(), row.stamps) << row.record;
+    EXPECT_EQ(settings.custom_stamps.front().name, "good") << row.record;
+    EXPECT_EQ(settings.custom_stamps.back().name, row.last) << row.record;
+  }
+}
+
 TEST(CustomStamps, Base64FollowsTheStandardAlphabetAndPadding) {
   // RFC 4648's own examples, and the two characters past the letters.
   const struct {

@@ -117,6 +117,10 @@ TEST(RendererWindow, TheServerShowsThePixelsTheWindowDrew) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.renderer);
+    // Vulkan draws here on Mesa's lavapipe.
+    if (row.renderer_setting == "vulkan" && !std::filesystem::exists("/usr/share/vulkan/icd.d/lvp_icd.x86_64.json")) {
+      continue;
+    }
     Home home;
     home.add_environment("DISPLAY=" + row.display);
     home.add_environment("VELLARIN_RENDERER=" + row.renderer_setting);

@@ -71,7 +71,7 @@ PageDrawing page_drawing(const FileBytes& file, const std::optional<std::string>
     if (!parsed.ok()) return {file, nullptr};
     const std::shared_ptr<const interp::Document> parse = std::move(parsed).value();
     // A dynamic form's pages are laid out from its template by a session.
-    if (xfa::needs_layout(parse->file())) return {file_render_bytes(file, password), nullptr};
+    if (vl::xfa::needs_layout(parse->file())) return {file_render_bytes(file, password), nullptr};
     const std::optional<cos::ObjectId> id = parse->page_id(page);
     if (!id) return {file, parse};
     const cos::ObjectId pages[] = {*id};

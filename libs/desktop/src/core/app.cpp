@@ -7,9 +7,6 @@
 #include <filesystem>
 
 #include "command_table/commands.hpp"
-#include "desktop/canvas/canvas.hpp"
-#include "desktop/canvas/find_overlay.hpp"
-#include "desktop/canvas/notice_bar.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/requests/closing.hpp"
 #include "desktop/requests/combine.hpp"
@@ -19,6 +16,7 @@
 #include "desktop/requests/prompts.hpp"
 #include "desktop/requests/recovery.hpp"
 #include "desktop/requests/tools.hpp"
+#include "desktop/requests/view.hpp"
 #include "desktop/shown_glyphs.hpp"
 #include "render/raster/render_service.hpp"
 #include "settings_members.hpp"
@@ -67,6 +65,9 @@ App::App(RegisterUnits register_units) {
   requests_.expect<SaveSession>();
   requests_.expect<ForgetRecoveryCopiesIfSaved>();
   requests_.expect<ConfirmSignedEdit>();
+  requests_.expect<GoToPage>();
+  requests_.expect<GoToDestination>();
+  requests_.expect<PrefetchPages>();
   edits_.ask_before_breaking_signatures([this](engine::DocumentId id, engine::Edit edit,
                                                std::vector<engine::BrokenSignature> broken) {
     const engine::Document* document = engine_.document(id);
@@ -92,13 +93,7 @@ App::~App() {
   }
 }
 
-void App::go_to_page(std::uint64_t page) {
-  DocView* view = active_view();
-  if (!view) return;
-  const engine::Document* document = engine_.document(view->id);
-  if (!document) return;
-  canvas::go_to_page(*view, page, document->view().pages.size());
-}
+void App::go_to_page(std::uint64_t page) { requests_.ask(ctx_, GoToPage{page}); }
 
 bool App::command_enabled(std::string_view id) const { return commands_.enabled(ctx_, id); }
 
@@ -137,16 +132,9 @@ void App::load_settings(std::string_view text) {
 }
 
 void App::prefetch(shell::Size window, float pixels_per_point) {
-  DocView* view = active_view();
-  if (!view) return;
-  auto document = engine_.document_mut(view->id);
-  if (!document.ok()) return;
-  Rect area = panels_.centre_area(ctx_, settings_.docking, window);
-  // The first frame puts the notice bar above the pages.
-  if (canvas::document_notice(*document.value(), view->notice_dismissed, theme::palette(dark_in_effect()))) {
-    area[1] = std::min(area[1] + canvas::notice_bar_height(), area[3]);
-  }
-  canvas::prefetch(*view, *document.value(), area, pixels_per_point, tools_.strip_right(), wake_);
+  if (!active_view()) return;
+  requests_.ask(
+      ctx_, PrefetchPages{panels_.centre_area(ctx_, settings_.docking, window), pixels_per_point, dark_in_effect()});
 }
 
 }  // namespace vl::desktop

@@ -6,15 +6,16 @@
 #include <cmath>
 #include <utility>
 
-#include "desktop/canvas/canvas.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/edits.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/panel_host.hpp"
+#include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/icons.hpp"
+#include "desktop/requests/view.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/text_fit.hpp"
 #include "desktop/theme_fonts.hpp"
@@ -125,9 +126,9 @@ void carry_out(Ctx& ctx, TabFrame& frame, InspectorRequests requests) {
     const engine::Document* document = ctx.engine().document(id);
     if (!document || ctx.tabs().active_view() != &frame.view) return;
     if (const auto* page = std::get_if<std::size_t>(&*requests.navigation)) {
-      canvas::go_to_page(frame.view, *page, document->view().pages.size());
+      ctx.requests().ask(ctx, GoToPage{*page});
     } else {
-      canvas::go_to_destination(frame.view, std::get<render::inspect::Destination>(*requests.navigation), *document);
+      ctx.requests().ask(ctx, GoToDestination{std::get<render::inspect::Destination>(*requests.navigation)});
     }
   }
 }

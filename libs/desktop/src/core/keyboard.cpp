@@ -9,9 +9,6 @@
 #include <imgui_internal.h>
 
 #include "command_table/commands.hpp"
-#include "desktop/canvas/canvas.hpp"
-#include "desktop/canvas/comment_input.hpp"
-#include "desktop/canvas/find_overlay.hpp"
 #include "desktop/core/app.hpp"
 #include "desktop/requests/tools.hpp"
 #include "desktop/result_files.hpp"
@@ -133,32 +130,8 @@ void App::handle_keys() {
     return;
   }
   if (tools_.keys(ctx_, *view, typing)) return;
-  // Command + G and Command + Shift + G step through the find matches.
-  if (document && io.KeyCtrl && !io.KeyAlt && pressed(shell::Key::G)) {
-    canvas::find_step(*view, *document, io.KeyShift ? canvas::FindStep::Previous : canvas::FindStep::Next);
-    return;
-  }
-  // Escape lets go of the text selection first, then of the comment
-  // selection or the comment tool, then closes the find bar.
-  const bool plain = !io.KeyCtrl && !io.KeyAlt && !io.KeyShift;
-  const comments::KeyInput comment_keys{
-      .buttons_down = ImGui::IsAnyMouseDown(),
-      .typing = typing,
-      .escape = plain && pressed(shell::Key::Escape) && !view->text_selection,
-      .delete_pressed = plain && (pressed(shell::Key::Delete) || pressed(shell::Key::Backspace)),
-      .can_delete = document && document->can_comment()};
-  comments::KeyOutcome comment_outcome = comments::handle_keys(view->comments, tools_.current(), comment_keys);
-  if (comment_outcome.edit) edits_.apply(view->id, std::move(*comment_outcome.edit));
-  if (comment_outcome.used) return;
-  if (plain && pressed(shell::Key::Escape)) {
-    if (view->text_selection) {
-      view->text_selection.reset();
-    } else {
-      canvas::close_find_bar(*view);
-    }
-    return;
-  }
-  canvas::handle_keys(*view, document ? document->view().pages.size() : 0);
+  // Then the canvas's own keys.
+  if (PanelUnit* pages = panels_.find(Slot::Centre, "document")) pages->keys(ctx_);
 }
 
 }  // namespace vl::desktop

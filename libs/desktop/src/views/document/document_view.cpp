@@ -1,24 +1,34 @@
 #include "document_view.hpp"
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/utf8.hpp"
 #include "command_table/commands.hpp"
 #include "core/number_text.hpp"
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/canvas/comment_input.hpp"
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/canvas/layer_links.hpp"
+#include "desktop/canvas/notice_bar.hpp"
 #include "desktop/canvas/tab_frame.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
+#include "desktop/core/edits.hpp"
+#include "desktop/core/requests.hpp"
 #include "desktop/core/settings_table.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/core/tool_host.hpp"
+#include "desktop/palette.hpp"
+#include "desktop/requests/view.hpp"
 #include "desktop/settings.hpp"
+#include "shell/key.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -93,9 +103,38 @@ Outcome set_layer(Ctx& ctx, std::string_view value) {
   return ok();
 }
 
+bool pressed(shell::Key key) { return ImGui::IsKeyPressed(static_cast<int>(key)); }
+
+// The active tab's view and document; nulls while there is none.
+std::pair<DocView*, engine::Document*> active_pages(Ctx& ctx) {
+  DocView* view = ctx.tabs().active_view();
+  if (!view) return {nullptr, nullptr};
+  auto document = ctx.engine().document_mut(view->id);
+  if (!document.ok()) return {nullptr, nullptr};
+  return {view, document.value()};
+}
+
 }  // namespace
 
-void DocumentView::attach(CommandTable& commands, Requests&) {
+void DocumentView::attach(CommandTable& commands, Requests& requests) {
+  requests.answer<GoToPage>([](Ctx& ctx, GoToPage asked) {
+    const auto [view, document] = active_pages(ctx);
+    if (view) canvas::go_to_page(*view, asked.page, document->view().pages.size());
+  });
+  requests.answer<GoToDestination>([](Ctx& ctx, GoToDestination asked) {
+    const auto [view, document] = active_pages(ctx);
+    if (view) canvas::go_to_destination(*view, asked.destination, *document);
+  });
+  requests.answer<PrefetchPages>([](Ctx& ctx, PrefetchPages asked) {
+    const auto [view, document] = active_pages(ctx);
+    if (!view) return;
+    canvas::Rect area = asked.area;
+    // The first frame puts the notice bar above the pages.
+    if (canvas::document_notice(*document, view->notice_dismissed, theme::palette(asked.dark))) {
+      area[1] = std::min(area[1] + canvas::notice_bar_height(), area[3]);
+    }
+    canvas::prefetch(*view, *document, area, asked.pixels_per_point, ctx.tools().strip_right(), ctx.waker());
+  });
   commands.add("edit.find", {[](Ctx& ctx) {
                                if (DocView* view = ctx.tabs().active_view()) canvas::open_find_bar(*view);
                              },
@@ -159,6 +198,40 @@ void DocumentView::draw(Ctx& ctx, canvas::Rect area) {
   ctx.tools().after_canvas(ctx, *view);
   ctx.tools().draw_strip(ctx, area);
   canvas::finish_tab(ctx, *view);
+}
+
+bool DocumentView::keys(Ctx& ctx) {
+  DocView* view = ctx.tabs().active_view();
+  if (!view) return false;
+  const engine::Document* document = ctx.engine().document(view->id);
+  const ImGuiIO& io = ImGui::GetIO();
+  // Command + G and Command + Shift + G step through the find matches.
+  if (document && io.KeyCtrl && !io.KeyAlt && pressed(shell::Key::G)) {
+    canvas::find_step(*view, *document, io.KeyShift ? canvas::FindStep::Previous : canvas::FindStep::Next);
+    return true;
+  }
+  // Escape lets go of the text selection first, then of the comment
+  // selection or the comment tool, then closes the find bar.
+  const bool plain = !io.KeyCtrl && !io.KeyAlt && !io.KeyShift;
+  const comments::KeyInput comment_keys{
+      .buttons_down = ImGui::IsAnyMouseDown(),
+      .typing = false,
+      .escape = plain && pressed(shell::Key::Escape) && !view->text_selection,
+      .delete_pressed = plain && (pressed(shell::Key::Delete) || pressed(shell::Key::Backspace)),
+      .can_delete = document && document->can_comment()};
+  comments::KeyOutcome comment_outcome = comments::handle_keys(view->comments, ctx.tools().current(), comment_keys);
+  if (comment_outcome.edit) ctx.edits().apply(view->id, std::move(*comment_outcome.edit));
+  if (comment_outcome.used) return true;
+  if (plain && pressed(shell::Key::Escape)) {
+    if (view->text_selection) {
+      view->text_selection.reset();
+    } else {
+      canvas::close_find_bar(*view);
+    }
+    return true;
+  }
+  canvas::handle_keys(*view, document ? document->view().pages.size() : 0);
+  return false;
 }
 
 void DocumentView::upkeep(Ctx& ctx) {

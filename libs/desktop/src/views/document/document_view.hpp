@@ -1,7 +1,8 @@
 // The active tab's pages in the centre: the notice bar, the page canvas
 // with the on-page tools and the quick-tool strip, then what the pages
 // left to do. The organise grid takes its place while it shows. It runs
-// the find and view commands and answers the ui.set names of the view.
+// the find and view commands, answers the ui.set names of the view and
+// the moves of its pages.
 #pragma once
 
 #include "desktop/core/panel_unit.hpp"
@@ -20,6 +21,9 @@ class DocumentView final : public PanelUnit {
   void attach_settings(SettingTable& settings) override;
   bool serves(const Ctx& ctx) const override;
   void draw(Ctx& ctx, canvas::Rect area) override;
+  // The canvas's keys once the on-page tools passed them: the find steps,
+  // the comment keys, Escape, then zoom, fit, paging and scrolling.
+  bool keys(Ctx& ctx) override;
   // Holds the page images of every open tab within the page cache.
   void upkeep(Ctx& ctx) override;
 };

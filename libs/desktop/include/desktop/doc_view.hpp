@@ -12,7 +12,6 @@
 
 #include "annot/links.hpp"
 #include "desktop/canvas/document_notice.hpp"
-#include "desktop/canvas/field_marks.hpp"
 #include "desktop/canvas/find_bar.hpp"
 #include "desktop/canvas/find_search.hpp"
 #include "desktop/canvas/page_images.hpp"
@@ -85,11 +84,8 @@ struct DocView {
   bool search_stale = false;
   std::optional<canvas::JumpFlash> jump_flash;
 
-  // Form fields outlined on the pages, and the widgets of the document
-  // revision they were read from.
+  // Whether the form fields are outlined on the pages.
   bool highlight_fields = false;
-  std::vector<canvas::FieldMark> field_marks;
-  std::optional<std::uint64_t> field_marks_version;
 
   // The notice above the pages: closed by the user for this view, what it
   // is chosen from (with the document revision that was read) and what

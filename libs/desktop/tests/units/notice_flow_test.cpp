@@ -11,6 +11,7 @@
 #include "support/app_steps.hpp"
 #include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
+#include "tools/form_fields/form_fields_tool.hpp"
 #include "widget_lookup.hpp"
 
 namespace vl::desktop {
@@ -60,7 +61,7 @@ TEST_F(NoticeFlow, TheFieldSwitchHighlightsTheFieldsAndNewDocumentsStartSo) {
   ASSERT_EQ(view().notice->buttons.size(), 2u);
   EXPECT_EQ(view().notice->buttons[1].label, "Hide field highlights");
   frames(1);
-  EXPECT_FALSE(view().field_marks.empty());  // the canvas outlines the fields
+  EXPECT_FALSE(app.unit<FormFieldsTool>().field_marks(view().id).empty());  // the canvas outlines the fields
   EXPECT_TRUE(button(app, "Hide field highlights"));
   EXPECT_FALSE(button(app, "Highlight fields"));
   EXPECT_TRUE(app.settings().highlight_fields);

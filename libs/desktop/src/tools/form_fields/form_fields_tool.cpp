@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "desktop/canvas/field_marks.hpp"
 #include "desktop/canvas/page_overlays.hpp"
 #include "desktop/canvas/select_all.hpp"
 #include "desktop/core/commands.hpp"
@@ -52,13 +51,6 @@ struct ArrangeMenu {
 constexpr ArrangeMenu kArrangeMenus[] = {
     {"Align", kAlign}, {"Distribute", kDistribute}, {"Set Fields to Same Size", kSameSize}};
 
-// The widgets of the document's revision, read again after every change.
-void refresh_field_marks(DocView& view, const engine::Document& document) {
-  if (!view.highlight_fields || view.field_marks_version == document.version_key()) return;
-  view.field_marks_version = document.version_key();
-  view.field_marks = canvas::field_marks(document.fields());
-}
-
 std::optional<prepare::FieldKind> adding_kind(const Ctx& ctx) {
   const QuickTool& tool = ctx.tools().current();
   if (tool.tag != QuickToolTag::AddField || tool.payload >= prepare::kFieldKinds.size()) return std::nullopt;
@@ -84,8 +76,8 @@ int cursor_of(prepare::PointerShape shape) {
 }
 
 // The fields outlined as a person filling the form sees them highlighted.
-void paint_highlights(PageCtx& page) {
-  for (const canvas::FieldMark& mark : page.view.field_marks) {
+void paint_highlights(PageCtx& page, std::span<const canvas::FieldMark> marks) {
+  for (const canvas::FieldMark& mark : marks) {
     if (mark.page != page.page) continue;
     const canvas::Rect screen = canvas::pdf_rect_to_screen(page.placement, *page.geometry, mark.rect);
     const canvas::FieldOutline o = canvas::field_outline(mark, screen);
@@ -187,7 +179,14 @@ FormFieldsTool::Prepared& FormFieldsTool::prepared(const DocView& view, const en
 
 bool FormFieldsTool::pointer(PageCtx& page) {
   DocView& view = page.view;
-  refresh_field_marks(view, page.document);
+  // The widgets of the document's revision, read again after every change.
+  if (view.highlight_fields) {
+    Prepared& p = docs_.of(view.id);
+    if (p.marks_version != page.document.version_key()) {
+      p.marks_version = page.document.version_key();
+      p.marks = canvas::field_marks(page.document.fields());
+    }
+  }
   if (!authoring(view.id) || !page.geometry || page.taken || !prepares(page.ctx)) return false;
   Prepared& p = prepared(view, page.document);
   const ImGuiIO& io = ImGui::GetIO();
@@ -225,7 +224,7 @@ void FormFieldsTool::paint(PageCtx& page) {
   if (!page.geometry) return;
   const Prepared* p = docs_.find(page.view.id);
   if (!p || !p->authoring) {
-    if (page.view.highlight_fields) paint_highlights(page);
+    if (p && page.view.highlight_fields) paint_highlights(page, p->marks);
     return;
   }
   prepare::paint_overlay(
@@ -280,6 +279,11 @@ std::optional<std::string> FormFieldsTool::context_field(engine::DocumentId docu
 const prepare::PrepareState* FormFieldsTool::selection(engine::DocumentId document) const {
   const Prepared* p = docs_.find(document);
   return p ? &p->state : nullptr;
+}
+
+std::span<const canvas::FieldMark> FormFieldsTool::field_marks(engine::DocumentId document) const {
+  const Prepared* p = docs_.find(document);
+  return p ? std::span<const canvas::FieldMark>(p->marks) : std::span<const canvas::FieldMark>();
 }
 
 void FormFieldsTool::draw_menu(Ctx& ctx, DocView& view, const engine::Document& document, Prepared& p) {

@@ -10,10 +10,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "desktop/canvas/field_marks.hpp"
 #include "desktop/core/page_tool.hpp"
 #include "desktop/core/per_document.hpp"
 #include "desktop/models/field_kinds.hpp"
@@ -45,6 +47,9 @@ class FormFieldsTool final : public PageToolUnit {
   std::optional<std::string> context_field(engine::DocumentId document) const;
   // The document's selection (tests); null before its first frame.
   const prepare::PrepareState* selection(engine::DocumentId document) const;
+  // The fields the document's pages outline while fields are highlighted
+  // (tests); empty before a frame outlined them.
+  std::span<const canvas::FieldMark> field_marks(engine::DocumentId document) const;
 
  private:
   // The field a secondary click was on and that click asking for the
@@ -55,8 +60,9 @@ class FormFieldsTool final : public PageToolUnit {
     bool requested = false;
     std::optional<prepare::WidgetKey> properties;
   };
-  // What the tool keeps for one document: its selection, its menu and
-  // the fields of the revision last read.
+  // What the tool keeps for one document: its selection, its menu, the
+  // fields of the revision last read, and the fields outlined while
+  // highlighted with the revision they were read from.
   struct Prepared {
     bool authoring = false;
     prepare::PrepareState state;
@@ -65,6 +71,8 @@ class FormFieldsTool final : public PageToolUnit {
     std::optional<std::uint64_t> fields_version;
     // The revision a field was added on: the selection waits for the next.
     std::optional<std::uint64_t> added_on;
+    std::vector<canvas::FieldMark> marks;
+    std::optional<std::uint64_t> marks_version;
   };
   Prepared& prepared(const DocView& view, const engine::Document& document);
   void add_kind(Ctx& ctx, prepare::FieldKind kind);

@@ -99,10 +99,10 @@ struct DocView {
   print_ui::PreviewImages preview;
 
   // The page-organise grid, while shown and between its frames.
-  canvas::OrganiseState organise;
+  organise::OrganiseState organise;
   // The grid images the Inspector's Pages tab lacked in its last frame,
   // those on screen first: the canvas or the grid asks for them.
-  std::vector<canvas::GridWish> thumbnail_wishes;
+  std::vector<organise::GridWish> thumbnail_wishes;
 
   // The measurement in progress and the measuring panel's inputs.
   measure_ui::MeasureState measure;

@@ -123,7 +123,7 @@ void request(DocView& view, render::raster::RenderService& service, const FrameP
   // Page texts after the images, so pictures come first.
   std::vector<render::raster::RenderRequest> requests = view.images.submitted();
   // The Pages tab leaves its wishes anew each frame it draws.
-  const std::vector<GridWish> thumbnails = std::exchange(view.thumbnail_wishes, {});
+  const std::vector<organise::GridWish> thumbnails = std::exchange(view.thumbnail_wishes, {});
   for (render::raster::RenderRequest& thumbnail : view.organise.thumbnails.wanted(thumbnails, view.images_tag)) {
     requests.push_back(thumbnail);
   }

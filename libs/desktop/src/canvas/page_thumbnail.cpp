@@ -6,7 +6,7 @@
 namespace vl::desktop::canvas {
 
 const Texture* page_thumbnail(const DocView& view, std::uint64_t page, float page_width, float wanted, bool in_reach,
-                              std::vector<GridWish>& wishes) {
+                              std::vector<organise::GridWish>& wishes) {
   std::optional<std::uint32_t> cached_width;
   const auto cached = view.images.pages().find(page);
   // The canvas's image of the page serves when it is about the cell's
@@ -17,13 +17,13 @@ const Texture* page_thumbnail(const DocView& view, std::uint64_t page, float pag
   const Texture* grid_image = view.organise.thumbnails.find(page);
   std::optional<std::uint32_t> grid_width;
   if (grid_image) grid_width = grid_image->width;
-  const ThumbnailChoice choice =
-      choose_thumbnail(cached_width, grid_width, wanted, in_reach, view.images.errors().contains(page));
+  const organise::ThumbnailChoice choice =
+      organise::choose_thumbnail(cached_width, grid_width, wanted, in_reach, view.images.errors().contains(page));
   if (choice.request) wishes.push_back({page, wanted / std::max(page_width, 1.0f)});
   switch (choice.paint) {
-    case ThumbnailSource::Grid: return grid_image;
-    case ThumbnailSource::Cached: return &cached->second.texture;
-    case ThumbnailSource::None: return nullptr;
+    case organise::ThumbnailSource::Grid: return grid_image;
+    case organise::ThumbnailSource::Cached: return &cached->second.texture;
+    case organise::ThumbnailSource::None: return nullptr;
   }
   return nullptr;
 }

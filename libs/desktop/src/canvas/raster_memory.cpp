@@ -4,7 +4,7 @@
 
 namespace vl::desktop::canvas {
 
-RasterMemory raster_memory(const PageImages& images, const GridThumbnails& thumbnails) {
+RasterMemory raster_memory(const PageImages& images, const organise::GridThumbnails& thumbnails) {
   RasterMemory memory = images.raster_memory();
   memory.thumbnail_count = thumbnails.size();
   memory.thumbnail_bytes = thumbnails.bytes();

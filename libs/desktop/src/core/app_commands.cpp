@@ -25,7 +25,7 @@ void App::register_commands() {
   for (const bool undo : {true, false}) {
     add(undo ? "edit.undo" : "edit.redo", [this, undo] {
       const engine::DocumentId document = active_view()->id;
-      auto done = canvas::step_history(engine_, document, undo, &active_view()->organise);
+      auto done = organise::step_history(engine_, document, undo, &active_view()->organise);
       if (!done.ok()) return notices_.show(done.error().message());
       // Shortcuts undo out of sight of the menu: the notice says what went.
       const std::string label = i18n::tr_action(done.value());

@@ -74,8 +74,8 @@ bool Edits::apply_confirmed(engine::DocumentId document, engine::Edit edit) {
   DocView* view = view_of(tabs_, document);
   if (!session || !view) return true;
   view->signature_drag.after_edit(applied_edit, session->revision());
-  if (canvas::follow_page_edit(view->organise, view->canvas.current_page, applied_edit, pages_before,
-                               page_count(session))) {
+  if (organise::follow_page_edit(view->organise, view->canvas.current_page, applied_edit, pages_before,
+                                 page_count(session))) {
     // The canvas keeps showing the current page where it went.
     view->canvas.scroll_request = canvas::ScrollRequest{view->canvas.current_page, 0};
   }
@@ -103,7 +103,7 @@ std::size_t Edits::roll_back(const Checkpoint& since) {
     const engine::Document* document = engine_.document(id);
     for (std::size_t steps = document ? steps_after(*document, newest) : 0; steps > 0; --steps) {
       DocView* view = view_of(tabs_, id);
-      if (!canvas::step_history(engine_, id, true, view ? &view->organise : nullptr).ok()) break;
+      if (!organise::step_history(engine_, id, true, view ? &view->organise : nullptr).ok()) break;
       ++undone;
     }
   }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace vl::desktop::canvas {
+namespace vl::desktop {
 
 bool AskedImages::retag(std::uint64_t tag) { return std::exchange(tag_, tag) != tag; }
 
@@ -28,4 +28,4 @@ float AskedImages::answered(std::uint64_t page) {
 
 std::vector<std::uint64_t> AskedImages::take_retired() { return std::exchange(retired_, {}); }
 
-}  // namespace vl::desktop::canvas
+}  // namespace vl::desktop

@@ -30,7 +30,7 @@ std::string card_label(const CombineItem& item, const GridCard& card) {
     return i18n::fill(i18n::tr("Page {p} of {n}"),
                       {{"p", std::to_string(page->page + 1)}, {"n", std::to_string(item.page_count)}});
   }
-  return canvas::page_count_label(item.page_count);
+  return organise::page_count_label(item.page_count);
 }
 
 std::string card_title(const CombineItem& item, const GridCard& card) {

@@ -18,7 +18,7 @@ std::optional<GridDrag> start_drag(const combine_ui::CombineState& state, const 
 std::string drag_label(const combine_ui::CombineState& state, const GridDrag& drag) {
   if (drag.page) {
     const bool picked = state.selected_pages.contains({drag.key, *drag.page});
-    return canvas::page_count_label(picked ? state.selected_pages.size() : 1);
+    return organise::page_count_label(picked ? state.selected_pages.size() : 1);
   }
   const std::size_t count = state.selected.contains(drag.key) ? state.selected.size() : 1;
   return i18n::current().tr_plural(count, "{n} file", "{n} files");

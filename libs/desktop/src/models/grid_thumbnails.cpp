@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-namespace vl::desktop::canvas {
+namespace vl::desktop::organise {
 
 ThumbnailChoice choose_thumbnail(std::optional<std::uint32_t> cached_width, std::optional<std::uint32_t> grid_width,
                                  float wanted, bool on_screen, bool failed) {
@@ -28,7 +28,7 @@ std::vector<render::raster::RenderRequest> GridThumbnails::wanted(std::span<cons
 
 bool GridThumbnails::wants(const render::raster::RenderRequest& answered) const { return asked_.wants(answered); }
 
-void GridThumbnails::store(std::uint64_t page, Texture texture) {
+void GridThumbnails::store(std::uint64_t page, canvas::Texture texture) {
   asked_.answered(page);
   if (const auto old = images_.find(page); old != images_.end()) asked_.retire(old->second.id);
   images_[page] = texture;
@@ -42,7 +42,7 @@ void GridThumbnails::store(std::uint64_t page, Texture texture) {
   }
 }
 
-const Texture* GridThumbnails::find(std::uint64_t page) const {
+const canvas::Texture* GridThumbnails::find(std::uint64_t page) const {
   const auto found = images_.find(page);
   return found == images_.end() ? nullptr : &found->second;
 }
@@ -62,4 +62,4 @@ void GridThumbnails::clear() {
   asked_.clear();
 }
 
-}  // namespace vl::desktop::canvas
+}  // namespace vl::desktop::organise

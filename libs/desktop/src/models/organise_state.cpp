@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vl::desktop::canvas {
+namespace vl::desktop::organise {
 
 void OrganiseState::click_page(std::uint64_t page, const shell::Modifiers& modifiers, std::uint64_t page_count,
                                std::uint64_t& current_page, bool add_current) {
@@ -46,4 +46,4 @@ std::vector<std::uint64_t> acted_on_pages(const OrganiseState& state, std::uint6
   return {state.selected_pages.begin(), state.selected_pages.end()};
 }
 
-}  // namespace vl::desktop::canvas
+}  // namespace vl::desktop::organise

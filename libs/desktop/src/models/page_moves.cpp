@@ -7,7 +7,7 @@
 #include "base/overloaded.hpp"
 #include "desktop/i18n.hpp"
 
-namespace vl::desktop::canvas {
+namespace vl::desktop::organise {
 namespace {
 
 std::uint64_t count_below(std::span<const std::uint64_t> pages, std::uint64_t page) {
@@ -50,7 +50,7 @@ std::optional<engine::DeletePages> delete_selected_pages(std::span<const std::ui
   return engine::DeletePages{std::move(pages)};
 }
 
-std::optional<std::uint64_t> drop_index(std::span<const Rect> cells, float pointer_y) {
+std::optional<std::uint64_t> drop_index(std::span<const canvas::Rect> cells, float pointer_y) {
   std::optional<std::uint64_t> nearest;
   float best = 0;
   for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -61,7 +61,7 @@ std::optional<std::uint64_t> drop_index(std::span<const Rect> cells, float point
     }
   }
   if (!nearest) return std::nullopt;
-  const Rect& cell = cells[*nearest];
+  const canvas::Rect& cell = cells[*nearest];
   return pointer_y < (cell[1] + cell[3]) / 2 ? *nearest : *nearest + 1;
 }
 
@@ -143,4 +143,4 @@ std::string page_count_label(std::size_t count) {
   return i18n::fill(i18n::tr("{n} pages"), {{"n", std::to_string(count)}});
 }
 
-}  // namespace vl::desktop::canvas
+}  // namespace vl::desktop::organise

@@ -5,7 +5,7 @@
 
 #include "desktop/i18n.hpp"
 
-namespace vl::desktop::canvas {
+namespace vl::desktop::organise {
 namespace {
 
 constexpr PagesControlInfo kControls[] = {
@@ -132,4 +132,4 @@ std::optional<float> grid_zoom_out(float scale) {
   return scale / kGridZoomStep;
 }
 
-}  // namespace vl::desktop::canvas
+}  // namespace vl::desktop::organise

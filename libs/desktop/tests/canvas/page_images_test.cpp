@@ -271,9 +271,9 @@ TEST(PageImages, RasterMemoryCountsAndSizes) {
   EXPECT_EQ((Texture{1, UINT32_MAX, UINT32_MAX}.bytes()), UINT64_MAX);
   // The organise grid's pictures are the view's thumbnails; the request
   // still out is their demand.
-  GridThumbnails grid;
+  organise::GridThumbnails grid;
   EXPECT_EQ(raster_memory(images, grid).thumbnail_count, 0u);
-  const std::vector<GridWish> wishes = {{0, 0.5f}, {1, 0.5f}, {2, 0.5f}};
+  const std::vector<organise::GridWish> wishes = {{0, 0.5f}, {1, 0.5f}, {2, 0.5f}};
   (void)grid.wanted(wishes, 1);
   grid.store(0, {3, 100, 130});
   grid.store(1, {4, 90, 120});

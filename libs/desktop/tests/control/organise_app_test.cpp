@@ -163,7 +163,7 @@ TEST_F(OrganiseMemory, TheGridsPicturesAreTheReportsThumbnails) {
   ASSERT_TRUE(
       test::open_pdf_bytes(app_, "three.pdf", std::nullopt, testkit::pdf(testkit::document("", 3)), std::nullopt).ok());
   ASSERT_TRUE(app_.run_command("page.organize").ok());
-  const canvas::GridThumbnails& grid = app_.documents()[0].organise.thumbnails;
+  const organise::GridThumbnails& grid = app_.documents()[0].organise.thumbnails;
   for (int frame = 0; frame < 400 && (grid.size() < 3 || grid.pending() > 0); ++frame) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     settle();

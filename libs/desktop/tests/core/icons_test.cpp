@@ -49,7 +49,7 @@ TEST(Icons, EveryIconTheTablesNameIsInTheSetOrKnownToDrawSquare) {
       for (const auto& item : section.items) named.insert(item.icon);
     }
   }
-  for (const canvas::PagesControlInfo& control : canvas::pages_controls()) named.insert(control.icon);
+  for (const organise::PagesControlInfo& control : organise::pages_controls()) named.insert(control.icon);
   for (const fill_sign::FillSignTool tool : fill_sign::kMenuOrder) named.insert(fill_sign::icon(tool));
   named.erase("");
   std::set<std::string_view> outside;

@@ -5,7 +5,7 @@
 #include "desktop/models/organise_state.hpp"
 #include "desktop/models/page_toolbar.hpp"
 
-namespace vl::desktop::canvas {
+namespace vl::desktop::organise {
 namespace {
 
 shell::Modifiers with(bool shift, bool ctrl) {
@@ -210,4 +210,4 @@ TEST(OrganiseToolbar, WhatTheBarShowsFitsItsRoomAndOnlyGrowsWithIt) {
 }
 
 }  // namespace
-}  // namespace vl::desktop::canvas
+}  // namespace vl::desktop::organise

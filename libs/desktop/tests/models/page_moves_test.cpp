@@ -7,7 +7,7 @@
 
 #include "desktop/models/organise_state.hpp"
 
-namespace vl::desktop::canvas {
+namespace vl::desktop::organise {
 namespace {
 
 using Pages = std::vector<std::uint64_t>;
@@ -46,8 +46,8 @@ TEST(PageMoves, DeletingKeepsTheCurrentPageOnWhatFollowsAndNeverEmptiesTheDocume
 }
 
 // Cards 100 points high with 10 points between them, from y = 0.
-std::vector<Rect> column(std::size_t count) {
-  std::vector<Rect> cells;
+std::vector<canvas::Rect> column(std::size_t count) {
+  std::vector<canvas::Rect> cells;
   for (std::size_t i = 0; i < count; ++i) {
     const float top = static_cast<float>(i) * 110;
     cells.push_back({0, top, 150, top + 100});
@@ -56,7 +56,7 @@ std::vector<Rect> column(std::size_t count) {
 }
 
 TEST(PageMoves, TheDropIndexIsTheNearestCardOrTheOneAfterIt) {
-  const std::vector<Rect> cells = column(3);  // centres 50, 160, 270
+  const std::vector<canvas::Rect> cells = column(3);  // centres 50, 160, 270
   struct Case {
     float y;
     std::uint64_t index;
@@ -177,4 +177,4 @@ TEST(PageMoves, AControlClickFromNothingPicksTheCurrentPageToo) {
 }
 
 }  // namespace
-}  // namespace vl::desktop::canvas
+}  // namespace vl::desktop::organise

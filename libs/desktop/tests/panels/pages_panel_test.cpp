@@ -115,7 +115,7 @@ TEST_F(PagesPanelTest, AThumbnailDraggedDownTheListMovesItsPageAsOneUndoStep) {
 
 TEST_F(PagesPanelTest, OnceItsThumbnailsAreDrawnTheWindowRests) {
   open(four_pages());
-  const canvas::GridThumbnails& thumbnails = view().organise.thumbnails;
+  const organise::GridThumbnails& thumbnails = view().organise.thumbnails;
   for (int wait = 0; wait < 3000 && !(thumbnails.find(0) && thumbnails.pending() == 0); ++wait) {
     if (!shell_.pump(app_)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -117,7 +117,7 @@ TEST(UiScale, ToolkitDrawsLargerInWindowPoints) {
   EXPECT_EQ(ui_scale::px(40), 80.0f);
   EXPECT_EQ(docking::dock_style().min_panel_size, 192.0f);
   EXPECT_EQ(docking::dock_style().header_height, ui::docking::DockStyle{}.header_height * 2);
-  EXPECT_EQ(canvas::cell_size(1).width, 2 * (146 + 44.0f));
+  EXPECT_EQ(organise::cell_size(1).width, 2 * (146 + 44.0f));
   // The panels' size limits grow too, an unbounded maximum staying within
   // what the surface accepts, and the document view keeps its place
   // between the side panels at their larger minimums in a 1440 x 920

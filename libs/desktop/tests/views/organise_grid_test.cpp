@@ -11,7 +11,7 @@
 #include "shell/test_shell.hpp"
 #include "views/organise/grid_layout.hpp"
 
-namespace vl::desktop::canvas {
+namespace vl::desktop::organise {
 namespace {
 
 TEST(OrganiseGrid, ColumnsRowsAndInsetFollowTheWidth) {
@@ -53,15 +53,15 @@ TEST(OrganiseGrid, OnlyRowsNearTheVisiblePartAreLaidOut) {
 
 TEST(OrganiseGrid, CellsAndThumbnailsSitWhereTheGridPutsThem) {
   const GridShape shape = grid_shape(500, cell_size(1), 4);
-  EXPECT_EQ(cell_rect(3, shape, cell_size(1), {10, 20}), (Rect{260, 270, 450, 520}));
+  EXPECT_EQ(cell_rect(3, shape, cell_size(1), {10, 20}), (canvas::Rect{260, 270, 450, 520}));
   // A portrait letter page fills the width of the picture area.
-  const Rect cell{0, 0, 190, 250};
-  const Rect portrait = thumbnail_rect(cell, 612, 792);
+  const canvas::Rect cell{0, 0, 190, 250};
+  const canvas::Rect portrait = thumbnail_rect(cell, 612, 792);
   EXPECT_FLOAT_EQ(portrait[2] - portrait[0], 146);
   EXPECT_NEAR(portrait[3] - portrait[1], 146 * 792.0f / 612, 0.01);
   EXPECT_FLOAT_EQ(portrait[1], 16);
   // A tall strip is fitted into the height and centred across.
-  const Rect strip = thumbnail_rect(cell, 100, 1000);
+  const canvas::Rect strip = thumbnail_rect(cell, 100, 1000);
   EXPECT_FLOAT_EQ(strip[3] - strip[1], 194);
   EXPECT_FLOAT_EQ((strip[0] + strip[2]) / 2, 95);
 }
@@ -124,7 +124,7 @@ TEST(OrganiseGrid, TheDropSlotIsTheGapUnderThePointerOnlyWhilePagesAreDragged) {
 }
 
 TEST(OrganiseGrid, ADragNearTheTopOrBottomScrollsTheGridAStepAFrame) {
-  const Rect visible{100, 200, 700, 800};
+  const canvas::Rect visible{100, 200, 700, 800};
   const struct {
     std::array<float, 2> pointer;
     float step;
@@ -155,7 +155,7 @@ class GapFrames : public shell::Application {
   static constexpr float kSpan = 150;
   std::array<bool, 2> hovered{};
   std::array<bool, 2> clicked{};
-  std::array<std::optional<Rect>, 2> line;  // the accent drawn outside the circle
+  std::array<std::optional<canvas::Rect>, 2> line;  // the accent drawn outside the circle
 
   void frame(shell::Context& context) override {
     const shell::Size size = context.window_size();
@@ -173,7 +173,8 @@ class GapFrames : public shell::Application {
       for (int v = first; v < list.VtxBuffer.Size; ++v) {
         const ImDrawVert& vertex = list.VtxBuffer[v];
         if (vertex.col != theme::packed(palette.accent) || std::abs(vertex.pos.y - kCentres[i][1]) <= 10) continue;
-        Rect& r = line[i] ? *line[i] : line[i].emplace(Rect{vertex.pos.x, vertex.pos.y, vertex.pos.x, vertex.pos.y});
+        canvas::Rect& r =
+            line[i] ? *line[i] : line[i].emplace(canvas::Rect{vertex.pos.x, vertex.pos.y, vertex.pos.x, vertex.pos.y});
         r = {std::min(r[0], vertex.pos.x), std::min(r[1], vertex.pos.y), std::max(r[2], vertex.pos.x),
              std::max(r[3], vertex.pos.y)};
       }
@@ -187,8 +188,8 @@ class GapFrames : public shell::Application {
 
 TEST(InsertionGap, OnlyTheSquareAroundTheButtonSensesThePointer) {
   const GapShape shape = gap_shape({200, 200}, GapFrames::kSpan);
-  EXPECT_EQ(shape.hit, (Rect{189, 189, 211, 211}));
-  EXPECT_EQ(shape.line, (Rect{198.5f, 125, 201.5f, 275}));
+  EXPECT_EQ(shape.hit, (canvas::Rect{189, 189, 211, 211}));
+  EXPECT_EQ(shape.line, (canvas::Rect{198.5f, 125, 201.5f, 275}));
   EXPECT_FLOAT_EQ(shape.radius, 9);
   EXPECT_FLOAT_EQ(shape.arm, 4);
 
@@ -298,4 +299,4 @@ TEST(OrganiseThumbnails, PastTheLimitTheFarthestImagesGo) {
 }
 
 }  // namespace
-}  // namespace vl::desktop::canvas
+}  // namespace vl::desktop::organise

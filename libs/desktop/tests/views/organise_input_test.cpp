@@ -206,7 +206,7 @@ TEST_F(OrganiseInput, ANewThumbnailSizeKeepsThePageUnderThePointerWhereItWas) {
   };
   // Scrolled down to page 14, so that the view can keep page 21 in place
   // without passing the ends of the content.
-  app_.active_view()->organise.scroll_to = canvas::GridScrollTo{14, 0};
+  app_.active_view()->organise.scroll_to = organise::GridScrollTo{14, 0};
   settle();
   const auto [px, py] = on_page(21);
   send({shell::PointerMoved{px, py}});

@@ -14,6 +14,6 @@ namespace vl::desktop::canvas {
 // The texture to paint for the page `wanted` pixels across (none yet);
 // a page in reach that lacks a good one adds its wish to wishes.
 const Texture* page_thumbnail(const DocView& view, std::uint64_t page, float page_width, float wanted, bool in_reach,
-                              std::vector<GridWish>& wishes);
+                              std::vector<organise::GridWish>& wishes);
 
 }  // namespace vl::desktop::canvas

@@ -5,11 +5,13 @@
 
 #include "desktop/canvas/page_images.hpp"
 
+namespace vl::desktop::organise {
+class GridThumbnails;
+}
+
 namespace vl::desktop::canvas {
 
-class GridThumbnails;
-
 // The thumbnail demand is the grid's requests not answered yet.
-RasterMemory raster_memory(const PageImages& images, const GridThumbnails& thumbnails);
+RasterMemory raster_memory(const PageImages& images, const organise::GridThumbnails& thumbnails);
 
 }  // namespace vl::desktop::canvas

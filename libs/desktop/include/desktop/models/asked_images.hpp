@@ -9,7 +9,7 @@
 
 #include "render/raster/render_request.hpp"
 
-namespace vl::desktop::canvas {
+namespace vl::desktop {
 
 class AskedImages {
  public:
@@ -39,4 +39,4 @@ class AskedImages {
   std::vector<std::uint64_t> retired_;
 };
 
-}  // namespace vl::desktop::canvas
+}  // namespace vl::desktop

@@ -14,7 +14,7 @@
 #include "desktop/models/asked_images.hpp"
 #include "render/raster/render_request.hpp"
 
-namespace vl::desktop::canvas {
+namespace vl::desktop::organise {
 
 // Grid images beyond this many go, farthest from the pages asked for first:
 // about 100 MiB at the largest thumbnail size.
@@ -51,8 +51,8 @@ class GridThumbnails {
   bool wants(const render::raster::RenderRequest& answered) const;
   // Keeps an answer's texture, replacing the page's old one; past the
   // limit the images farthest from the page go.
-  void store(std::uint64_t page, Texture texture);
-  const Texture* find(std::uint64_t page) const;
+  void store(std::uint64_t page, canvas::Texture texture);
+  const canvas::Texture* find(std::uint64_t page) const;
   std::size_t size() const { return images_.size(); }
   // Pixel memory of the images kept, saturating.
   std::uint64_t bytes() const;
@@ -65,7 +65,7 @@ class GridThumbnails {
 
  private:
   AskedImages asked_;
-  std::map<std::uint64_t, Texture> images_;
+  std::map<std::uint64_t, canvas::Texture> images_;
 };
 
-}  // namespace vl::desktop::canvas
+}  // namespace vl::desktop::organise

@@ -13,7 +13,7 @@
 #include "desktop/models/grid_thumbnails.hpp"
 #include "shell/event.hpp"
 
-namespace vl::desktop::canvas {
+namespace vl::desktop::organise {
 
 inline constexpr float kMinGridZoom = 0.5f;
 inline constexpr float kMaxGridZoom = 3.0f;
@@ -79,4 +79,4 @@ struct OrganiseState {
 // order, or the current page when nothing is selected.
 std::vector<std::uint64_t> acted_on_pages(const OrganiseState& state, std::uint64_t current_page);
 
-}  // namespace vl::desktop::canvas
+}  // namespace vl::desktop::organise

@@ -16,7 +16,7 @@
 #include "engine/engine.hpp"
 #include "engine/page_edits.hpp"
 
-namespace vl::desktop::canvas {
+namespace vl::desktop::organise {
 
 // Deleting the pages acted on (ascending) of a document of page_count
 // pages. None when nothing is left to delete or every page would go: a
@@ -28,7 +28,7 @@ std::optional<engine::DeletePages> delete_selected_pages(std::span<const std::ui
 // page i at i): of the thumbnails whose vertical centre is nearest the
 // pointer (the first on a tie), its page when the pointer is above that
 // centre, else the next page. None without thumbnails.
-std::optional<std::uint64_t> drop_index(std::span<const Rect> cells, float pointer_y);
+std::optional<std::uint64_t> drop_index(std::span<const canvas::Rect> cells, float pointer_y);
 
 // Where the current page is after the moved pages (ascending) went to
 // position `to`, counted among the pages not moved.
@@ -64,4 +64,4 @@ base::Result<std::string, engine::EngineError> step_history(engine::Engine& engi
 // "1 page" or "{n} pages", translated.
 std::string page_count_label(std::size_t count);
 
-}  // namespace vl::desktop::canvas
+}  // namespace vl::desktop::organise

@@ -15,7 +15,7 @@
 #include "engine/edit.hpp"
 #include "render/inspect/page_geometry.hpp"
 
-namespace vl::desktop::canvas {
+namespace vl::desktop::organise {
 
 // The pages toolbar, in the order its controls are drawn.
 enum class PagesControl : std::uint8_t {
@@ -97,4 +97,4 @@ OrganiseBarFit fit_organise_bar(const OrganiseBarWidths& widths, float room);
 std::optional<float> grid_zoom_in(float scale);
 std::optional<float> grid_zoom_out(float scale);
 
-}  // namespace vl::desktop::canvas
+}  // namespace vl::desktop::organise

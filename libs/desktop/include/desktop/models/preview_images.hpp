@@ -36,7 +36,7 @@ class PreviewImages {
  private:
   void drop_all();
 
-  canvas::AskedImages asked_;
+  AskedImages asked_;
   std::map<std::uint64_t, std::pair<float, canvas::Texture>> images_;  // page: scale, texture
 };
 

@@ -67,7 +67,7 @@ void RevertDialog::confirmed(Ctx& ctx) {
   }
   // The picked pages may be other pages, or none, in the saved version.
   for (DocView& view : ctx.tabs().views()) {
-    if (view.id == *document) canvas::let_go_of_pages(view.organise);
+    if (view.id == *document) organise::let_go_of_pages(view.organise);
   }
   ctx.notices().show(std::string(i18n::tr("Reverted to the last saved version")));
 }

@@ -119,14 +119,14 @@ void PagesPanel::ask_delete(const TabFrame& frame, InspectorRequests& requests) 
   const std::uint64_t count = frame.document.view().pages.size();
   const std::uint64_t current = frame.view.canvas.current_page;
   if (std::optional<engine::DeletePages> deletion =
-          canvas::delete_selected_pages(canvas::acted_on_pages(frame.view.organise, current), count)) {
+          organise::delete_selected_pages(organise::acted_on_pages(frame.view.organise, current), count)) {
     requests.edit = std::move(*deletion);
   }
 }
 
 void PagesPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests& requests) {
   DocView& view = frame.view;
-  canvas::OrganiseState& state = view.organise;
+  organise::OrganiseState& state = view.organise;
   const auto& pages = frame.document.view().pages;
   const std::uint64_t count = pages.size();
   const bool changes = frame.document.can_change_pages();
@@ -153,7 +153,7 @@ void PagesPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests& requests) {
 
   std::vector<Rect> cells;
   cells.reserve(count);
-  std::vector<canvas::GridWish> near;
+  std::vector<organise::GridWish> near;
   float y = origin.y;
   bool opened_menu = false;
   for (std::uint64_t i = 0; i < count; ++i) {
@@ -173,9 +173,9 @@ void PagesPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests& requests) {
         state.selected_pages = {i};
         state.selection_anchor = i;
       }
-      drag_ = Drag{view.id, canvas::acted_on_pages(state, current)};
+      drag_ = Drag{view.id, organise::acted_on_pages(state, current)};
     }
-    std::vector<canvas::GridWish>& wishes = on_screen ? view.thumbnail_wishes : near;
+    std::vector<organise::GridWish>& wishes = on_screen ? view.thumbnail_wishes : near;
     const canvas::Texture* image = canvas::page_thumbnail(view, i, pages[i].width, w * pixels_per_point, true, wishes);
     paint_card(list, card, pages[i].label, i == current, state.selected_pages.contains(i), sense.hovered, image,
                palette);
@@ -213,17 +213,17 @@ void PagesPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests& requests) {
 
   if (opened_menu) ImGui::OpenPopup("##pages-menu");
   if (ImGui::BeginPopup("##pages-menu")) {
-    const std::size_t acted = canvas::acted_on_pages(state, current).size();
+    const std::size_t acted = organise::acted_on_pages(state, current).size();
     const auto item = [&](std::string_view text, bool enabled) {
       if (!widgets.menu_item(i18n::tr(text), {}, enabled)) return false;
       ImGui::CloseCurrentPopup();
       return true;
     };
-    if (item("Extract pages", true)) action_ = canvas::PageAction{canvas::PageActionKind::ExtractPages};
+    if (item("Extract pages", true)) action_ = organise::PageAction{organise::PageActionKind::ExtractPages};
     ImGui::Separator();
-    if (item("Cut", changes)) action_ = canvas::PageAction{canvas::PageActionKind::CopyPages, 0, true};
-    if (item("Copy", true)) action_ = canvas::PageAction{canvas::PageActionKind::CopyPages, 0, false};
-    if (item("Paste after", changes)) action_ = canvas::PageAction{canvas::PageActionKind::PasteAfter};
+    if (item("Cut", changes)) action_ = organise::PageAction{organise::PageActionKind::CopyPages, 0, true};
+    if (item("Copy", true)) action_ = organise::PageAction{organise::PageActionKind::CopyPages, 0, false};
+    if (item("Paste after", changes)) action_ = organise::PageAction{organise::PageActionKind::PasteAfter};
     ImGui::Separator();
     if (item("Delete pages", changes && acted < count)) ask_delete(frame, requests);
     ImGui::EndPopup();
@@ -257,7 +257,7 @@ void PagesPanel::drop(Ctx& ctx, TabFrame& frame, const std::vector<Rect>& cells,
   const ImVec2 mouse = io.MousePos;
   std::optional<std::uint64_t> index;
   if (ImGui::IsMousePosValid(&mouse)) {
-    index = canvas::drop_index(cells, mouse.y);
+    index = organise::drop_index(cells, mouse.y);
     const theme::Palette& palette = ctx.palette();
     if (index && !cells.empty()) {
       const float line = *index < cells.size() ? cells[*index][1] - px(3) : cells.back()[3] + px(20);
@@ -266,7 +266,7 @@ void PagesPanel::drop(Ctx& ctx, TabFrame& frame, const std::vector<Rect>& cells,
     }
     // Over everything, so that it shows wherever the pointer goes.
     paint_text(*ImGui::GetForegroundDrawList(), theme::medium(kLabelSize), at(mouse.x + px(14), mouse.y + px(14)),
-               palette.accent_strong, canvas::page_count_label(drag_->pages.size()));
+               palette.accent_strong, organise::page_count_label(drag_->pages.size()));
     // Near an edge the list scrolls on, a frame at a time.
     const ImVec2 top = ImGui::GetWindowPos();
     const float bottom = top.y + ImGui::GetWindowSize().y;
@@ -281,13 +281,13 @@ void PagesPanel::drop(Ctx& ctx, TabFrame& frame, const std::vector<Rect>& cells,
   const Drag dragged = *std::exchange(drag_, std::nullopt);
   if (!index) return;
   const std::uint64_t count = frame.document.view().pages.size();
-  if (std::optional<engine::MovePages> move = canvas::drop_move(dragged.pages, *index, count)) {
+  if (std::optional<engine::MovePages> move = organise::drop_move(dragged.pages, *index, count)) {
     requests.edit = std::move(*move);
   }
 }
 
 void PagesPanel::after(Ctx& ctx, TabFrame& frame) {
-  if (const std::optional<canvas::PageAction> action = std::exchange(action_, std::nullopt)) {
+  if (const std::optional<organise::PageAction> action = std::exchange(action_, std::nullopt)) {
     frame.view.organise.page_action = *action;
     ctx.requests().ask(ctx, RunPageRequest{});
   }
@@ -300,7 +300,7 @@ bool PagesPanel::keys(Ctx& ctx) {
   DocView* view = ctx.tabs().active_view();
   const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
   if (!document) return false;
-  canvas::OrganiseState& state = view->organise;
+  organise::OrganiseState& state = view->organise;
   if (pressed(shell::Key::Escape)) {
     if (state.selected_pages.empty()) return false;
     state.selected_pages.clear();

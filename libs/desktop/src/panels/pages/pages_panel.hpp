@@ -44,12 +44,12 @@ class PagesPanel final : public InspectorTab {
 
   std::optional<Drag> drag_;
   // The menu's page action, left for the organise path after the frame.
-  std::optional<canvas::PageAction> action_;
+  std::optional<organise::PageAction> action_;
   // Per document, the current page the list last showed: a change from
   // elsewhere (the canvas, a jump) brings that page's thumbnail into view.
   PerDocument<std::uint64_t> followed_;
   // The grid images the list lacked in the frame it was last drawn.
-  std::vector<canvas::GridWish> wished_;
+  std::vector<organise::GridWish> wished_;
   // Whether the pointer was over the list in the frame it was last drawn.
   int drawn_frame_ = -1;
   bool hovered_ = false;

@@ -55,7 +55,7 @@ Outcome set_grid_zoom(DocView& view, std::string_view value) {
   const auto percent = read_percentage(value);
   if (!percent.ok()) return refuse(percent.error());
   const float scale = percent.value() / 100;
-  if (!std::isfinite(scale) || scale < canvas::kMinGridZoom || scale > canvas::kMaxGridZoom) {
+  if (!std::isfinite(scale) || scale < organise::kMinGridZoom || scale > organise::kMaxGridZoom) {
     return refuse("grid-zoom must be between 50 and 300");
   }
   view.organise.set_grid_zoom(scale);

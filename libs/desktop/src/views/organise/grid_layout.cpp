@@ -6,7 +6,7 @@
 
 #include "desktop/ui_scale.hpp"
 
-namespace vl::desktop::canvas {
+namespace vl::desktop::organise {
 namespace {
 
 // Room kept free beside the columns.
@@ -18,7 +18,7 @@ constexpr float kThumbnailTop = 16;
 constexpr float kDropLineInset = 3;
 constexpr float kDropLineTrim = 10;
 
-float distance_to(const Rect& r, std::array<float, 2> p) {
+float distance_to(const canvas::Rect& r, std::array<float, 2> p) {
   const float dx = std::max({r[0] - p[0], 0.0f, p[0] - r[2]});
   const float dy = std::max({r[1] - p[1], 0.0f, p[1] - r[3]});
   return std::hypot(dx, dy);
@@ -57,7 +57,7 @@ std::pair<std::uint64_t, std::uint64_t> visible_rows(float top, float bottom, fl
   return {limit(first), limit(end)};
 }
 
-Rect cell_rect(std::uint64_t page, const GridShape& shape, CellSize cell, std::array<float, 2> origin) {
+canvas::Rect cell_rect(std::uint64_t page, const GridShape& shape, CellSize cell, std::array<float, 2> origin) {
   const auto row = static_cast<float>(page / shape.columns);
   const auto column = static_cast<float>(page % shape.columns);
   const float x = origin[0] + shape.inset + column * cell.width;
@@ -65,7 +65,7 @@ Rect cell_rect(std::uint64_t page, const GridShape& shape, CellSize cell, std::a
   return {x, y, x + cell.width, y + cell.height};
 }
 
-Rect thumbnail_rect(const Rect& cell, float page_width, float page_height) {
+canvas::Rect thumbnail_rect(const canvas::Rect& cell, float page_width, float page_height) {
   const float w = cell[2] - cell[0] - ui_scale::px(kCellSpareWidth);
   const float h = cell[3] - cell[1] - ui_scale::px(kCellSpareHeight);
   const float scale = w / std::max(page_width, 1.0f);
@@ -91,7 +91,7 @@ std::optional<std::uint64_t> page_at(std::span<const LaidOutCell> cells, std::ar
     }
   }
   if (!nearest) return std::nullopt;
-  const Rect& r = nearest->second;
+  const canvas::Rect& r = nearest->second;
   return point[0] < (r[0] + r[2]) / 2 ? nearest->first : nearest->first + 1;
 }
 
@@ -102,7 +102,7 @@ std::optional<DropLine> drop_line(std::span<const LaidOutCell> cells, std::uint6
     return DropLine{at->second[0] + ui_scale::px(kDropLineInset), at->second[1] + ui_scale::px(kDropLineTrim),
                     at->second[3] - ui_scale::px(kDropLineTrim)};
   }
-  const Rect& last = cells.back().second;
+  const canvas::Rect& last = cells.back().second;
   return DropLine{last[2] - ui_scale::px(kDropLineInset), last[1] + ui_scale::px(kDropLineTrim),
                   last[3] - ui_scale::px(kDropLineTrim)};
 }
@@ -113,7 +113,7 @@ std::optional<std::uint64_t> drop_slot(std::span<const LaidOutCell> cells, std::
   return page_at(cells, *pointer);
 }
 
-float drag_scroll_step(std::array<float, 2> pointer, const Rect& visible) {
+float drag_scroll_step(std::array<float, 2> pointer, const canvas::Rect& visible) {
   const auto [x, y] = pointer;
   // A pointer that is no number lies nowhere.
   if (!(x >= visible[0] && x <= visible[2]) || std::isnan(y)) return 0;
@@ -122,4 +122,4 @@ float drag_scroll_step(std::array<float, 2> pointer, const Rect& visible) {
   return 0;
 }
 
-}  // namespace vl::desktop::canvas
+}  // namespace vl::desktop::organise

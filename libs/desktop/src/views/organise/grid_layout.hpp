@@ -11,7 +11,7 @@
 
 #include "desktop/canvas/page_layout.hpp"
 
-namespace vl::desktop::canvas {
+namespace vl::desktop::organise {
 
 // Space above the first row.
 inline constexpr float kGridTopSpace = 20;
@@ -35,13 +35,13 @@ GridShape grid_shape(float available_width, CellSize cell, std::uint64_t page_co
 std::pair<std::uint64_t, std::uint64_t> visible_rows(float top, float bottom, float row_height, std::uint64_t rows);
 
 // The cell of page i; origin is the grid's top-left corner.
-Rect cell_rect(std::uint64_t page, const GridShape& shape, CellSize cell, std::array<float, 2> origin);
+canvas::Rect cell_rect(std::uint64_t page, const GridShape& shape, CellSize cell, std::array<float, 2> origin);
 
 // The page's thumbnail in its cell: as wide as the cell allows, fitted
 // into the cell's picture area, centred across, 16 points below the top.
-Rect thumbnail_rect(const Rect& cell, float page_width, float page_height);
+canvas::Rect thumbnail_rect(const canvas::Rect& cell, float page_width, float page_height);
 
-using LaidOutCell = std::pair<std::uint64_t, Rect>;
+using LaidOutCell = std::pair<std::uint64_t, canvas::Rect>;
 
 // The insertion index under a point: of the cells laid out, the nearest
 // (0 inside; the first on a tie) gives its page when the point is left of
@@ -70,6 +70,6 @@ std::optional<std::uint64_t> drop_slot(std::span<const LaidOutCell> cells, std::
 // top first when the two meet; nothing elsewhere, nor beside the grid.
 inline constexpr float kDragScrollBand = 40;
 inline constexpr float kDragScrollStep = 12;
-float drag_scroll_step(std::array<float, 2> pointer, const Rect& visible);
+float drag_scroll_step(std::array<float, 2> pointer, const canvas::Rect& visible);
 
-}  // namespace vl::desktop::canvas
+}  // namespace vl::desktop::organise

@@ -16,7 +16,7 @@
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
 
-namespace vl::desktop::canvas {
+namespace vl::desktop::organise {
 namespace {
 
 constexpr float kButtonWidth = 30;
@@ -262,4 +262,4 @@ std::optional<engine::Edit> organize_status_bar(DocView& view, const engine::Doc
   return asked;
 }
 
-}  // namespace vl::desktop::canvas
+}  // namespace vl::desktop::organise

@@ -11,7 +11,7 @@
 #include "engine/edit.hpp"
 #include "engine/session.hpp"
 
-namespace vl::desktop::canvas {
+namespace vl::desktop::organise {
 
 inline constexpr float kOrganiseBarHeight = 40;
 
@@ -22,4 +22,4 @@ inline constexpr float kOrganiseBarHeight = 40;
 std::optional<engine::Edit> organize_status_bar(DocView& view, const engine::Document& document, Widgets& widgets,
                                                 bool editable, const theme::Palette& palette, float right);
 
-}  // namespace vl::desktop::canvas
+}  // namespace vl::desktop::organise

@@ -6,7 +6,7 @@
 #include "organise_view.hpp"
 #include "shell/key.hpp"
 
-namespace vl::desktop::canvas {
+namespace vl::desktop::organise {
 namespace {
 
 bool pressed(shell::Key key) { return ImGui::IsKeyPressed(static_cast<int>(key)); }
@@ -81,4 +81,4 @@ std::optional<engine::Edit> run_organise_command(DocView& view, const engine::Do
   return std::nullopt;
 }
 
-}  // namespace vl::desktop::canvas
+}  // namespace vl::desktop::organise

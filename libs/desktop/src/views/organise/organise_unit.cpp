@@ -45,11 +45,11 @@ void find_blank_pages(Ctx& ctx) {
 void OrganiseView::attach(CommandTable& commands, Requests& requests) {
   for (const command_table::Command& command : command_table::all()) {
     const std::string_view id = command.id;
-    if (!canvas::is_organise_command(id)) continue;
+    if (!organise::is_organise_command(id)) continue;
     commands.add(id, {[this, id](Ctx& ctx) {
                         DocView& view = *ctx.tabs().active_view();
                         if (const engine::Document* document = ctx.engine().document(view.id)) {
-                          if (std::optional<engine::Edit> edit = canvas::run_organise_command(view, *document, id))
+                          if (std::optional<engine::Edit> edit = organise::run_organise_command(view, *document, id))
                             ctx.edits().apply(view.id, std::move(*edit));
                         }
                         run_page_request(ctx);
@@ -57,7 +57,7 @@ void OrganiseView::attach(CommandTable& commands, Requests& requests) {
                       [id](const Ctx& ctx) {
                         const DocView* view = ctx.tabs().active_view();
                         const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
-                        return document && canvas::organise_command_enabled(*view, *document, id);
+                        return document && organise::organise_command_enabled(*view, *document, id);
                       }});
   }
   commands.add("page.find_blank", {find_blank_pages, nullptr});
@@ -76,8 +76,8 @@ void OrganiseView::draw(Ctx& ctx, canvas::Rect area) {
   auto document = ctx.engine().document_mut(view->id);
   if (!document.ok()) return;
   area = canvas::show_tab_notice(ctx, *view, *document.value(), area);
-  for (engine::Edit& edit : canvas::show_organise(*view, *document.value(), *ctx.window(), area, ctx.waker(),
-                                                  ctx.retired(), ctx.widgets(), ctx.palette())) {
+  for (engine::Edit& edit : organise::show_organise(*view, *document.value(), *ctx.window(), area, ctx.waker(),
+                                                    ctx.retired(), ctx.widgets(), ctx.palette())) {
     ctx.edits().apply(view->id, std::move(edit));
   }
   canvas::finish_tab(ctx, *view);
@@ -87,7 +87,7 @@ bool OrganiseView::keys(Ctx& ctx) {
   DocView* view = ctx.tabs().active_view();
   const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
   if (!document || !view->organise.shown) return false;
-  if (std::optional<engine::Edit> edit = canvas::organise_keys(*view, *document)) {
+  if (std::optional<engine::Edit> edit = organise::organise_keys(*view, *document)) {
     ctx.edits().apply(view->id, std::move(*edit));
   }
   return true;

@@ -20,7 +20,7 @@
 #include "organise_bar.hpp"
 #include "render/raster/render_service.hpp"
 
-namespace vl::desktop::canvas {
+namespace vl::desktop::organise {
 namespace {
 
 // Zoom factor of one notch of Ctrl + wheel over the grid.
@@ -31,10 +31,12 @@ ImVec2 at(float x, float y) { return ImVec2(x, y); }
 ImTextureID texture_id(std::uint64_t texture) {
   return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture));
 }
-bool contains(const Rect& r, std::array<float, 2> p) {
+bool contains(const canvas::Rect& r, std::array<float, 2> p) {
   return p[0] >= r[0] && p[0] <= r[2] && p[1] >= r[1] && p[1] <= r[3];
 }
-bool intersects(const Rect& a, const Rect& b) { return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]; }
+bool intersects(const canvas::Rect& a, const canvas::Rect& b) {
+  return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+}
 
 struct GridFrame {
   std::vector<LaidOutCell> cells;
@@ -61,8 +63,8 @@ void thumbnail_context_menu(OrganiseState& state, bool editable, Widgets& widget
   }
 }
 
-void paint_cell(ImDrawList& list, const Rect& cell, const Rect& thumb, const std::string& label, bool selected,
-                bool hovered, const Texture* image, const theme::Palette& palette) {
+void paint_cell(ImDrawList& list, const canvas::Rect& cell, const canvas::Rect& thumb, const std::string& label,
+                bool selected, bool hovered, const canvas::Texture* image, const theme::Palette& palette) {
   if (selected || hovered) {
     const float inset = ui_scale::px(6), radius = ui_scale::px(8);
     const ImVec2 a = at(cell[0] + inset, cell[1] + inset), b = at(cell[2] - inset, cell[3] - inset);
@@ -126,7 +128,7 @@ void insert_buttons(OrganiseState& state, const GridFrame& frame, const engine::
     }
   }
   if (frame.cells.empty() || frame.cells.back().first + 1 != pages.size()) return;
-  const Rect& last = frame.cells.back().second;
+  const canvas::Rect& last = frame.cells.back().second;
   const float span = (last[3] - last[1]) - margin;
   if (widgets.gap_button("end", i18n::tr("Insert a file at the end"), {last[2], last[1] + picture + span / 2}, span,
                          palette)) {
@@ -159,7 +161,7 @@ GridFrame organize_grid(DocView& view, const engine::Document& document, Widgets
     state.scroll_to.reset();
     frame.scrolled = true;
   }
-  const Rect visible{window_pos.x, window_pos.y, window_pos.x + window_size.x, window_pos.y + window_size.y};
+  const canvas::Rect visible{window_pos.x, window_pos.y, window_pos.x + window_size.x, window_pos.y + window_size.y};
   const ImGuiIO& io = ImGui::GetIO();
   const std::optional<std::array<float, 2>> pointer =
       ImGui::IsMousePosValid(&io.MousePos) ? std::optional(std::array{io.MousePos.x, io.MousePos.y}) : std::nullopt;
@@ -181,7 +183,7 @@ GridFrame organize_grid(DocView& view, const engine::Document& document, Widgets
     for (std::uint64_t column = 0; column < shape.columns; ++column) {
       const std::uint64_t i = row * shape.columns + column;
       if (i >= count) break;
-      const Rect r = cell_rect(i, shape, cell, {origin.x, origin.y});
+      const canvas::Rect r = cell_rect(i, shape, cell, {origin.x, origin.y});
       const bool on_screen = intersects(r, visible);
       const bool in_selection = state.selected_pages.contains(i);
       const std::string label = i18n::fill(i18n::tr("Page {label}"), {{"label", pages[i].label}});
@@ -194,9 +196,9 @@ GridFrame organize_grid(DocView& view, const engine::Document& document, Widgets
         }
         state.dragged_pages.emplace(state.selected_pages.begin(), state.selected_pages.end());
       }
-      const Rect thumb = thumbnail_rect(r, pages[i].width, pages[i].height);
+      const canvas::Rect thumb = thumbnail_rect(r, pages[i].width, pages[i].height);
       const float wanted = (thumb[2] - thumb[0]) * pixels_per_point;
-      const Texture* image = page_thumbnail(view, i, pages[i].width, wanted, on_screen, frame.wishes);
+      const canvas::Texture* image = canvas::page_thumbnail(view, i, pages[i].width, wanted, on_screen, frame.wishes);
       const bool selected = in_selection || (state.selected_pages.empty() && i == view.canvas.current_page);
       paint_cell(list, r, thumb, pages[i].label, selected, sense.hovered, image, palette);
       if (on_screen) view.pages_on_screen.push_back({i, thumb});
@@ -274,13 +276,13 @@ void request_thumbnails(DocView& view, render::raster::RenderService& service, c
 
 }  // namespace
 
-std::vector<engine::Edit> show_organise(DocView& view, engine::Document& document, shell::Context& context, Rect area,
-                                        const std::shared_ptr<shell::Waker>& wake,
+std::vector<engine::Edit> show_organise(DocView& view, engine::Document& document, shell::Context& context,
+                                        canvas::Rect area, const std::shared_ptr<shell::Waker>& wake,
                                         std::vector<shell::TextureId>& retired, Widgets& widgets,
                                         const theme::Palette& palette) {
   OrganiseState& state = view.organise;
-  render::raster::RenderService* service = detail::sync_service(view, document, wake, retired);
-  if (service) detail::receive(view, *service, context);
+  render::raster::RenderService* service = canvas::detail::sync_service(view, document, wake, retired);
+  if (service) canvas::detail::receive(view, *service, context);
   const bool editable = document.can_change_pages();
   const std::uint64_t count = document.view().pages.size();
   view.viewport = area;
@@ -289,7 +291,7 @@ std::vector<engine::Edit> show_organise(DocView& view, engine::Document& documen
   std::erase_if(state.selected_pages, [&](std::uint64_t page) { return page >= count; });
 
   const float bar_height = ui_scale::px(kOrganiseBarHeight);
-  const Rect grid{area[0], area[1], area[2], area[3] - bar_height};
+  const canvas::Rect grid{area[0], area[1], area[2], area[3] - bar_height};
   ImDrawList& back = *ImGui::GetWindowDrawList();
   back.AddRectFilled(at(grid[0], grid[1]), at(grid[2], grid[3]), theme::packed(palette.canvas_background));
   ImGui::SetCursorScreenPos(at(grid[0], grid[1]));
@@ -314,7 +316,7 @@ std::vector<engine::Edit> show_organise(DocView& view, engine::Document& documen
   if (frame.scrolled || state.scroll_to) context.request_repaint();
   if (frame.opened) {
     state.shown = false;
-    go_to_page(view, *frame.opened, count);
+    canvas::go_to_page(view, *frame.opened, count);
   }
   if (service) request_thumbnails(view, *service, frame);
   for (const std::uint64_t texture : state.thumbnails.take_retired()) retired.push_back(texture);
@@ -325,4 +327,4 @@ std::vector<engine::Edit> show_organise(DocView& view, engine::Document& documen
   return edits;
 }
 
-}  // namespace vl::desktop::canvas
+}  // namespace vl::desktop::organise

@@ -17,12 +17,12 @@
 #include "engine/session.hpp"
 #include "shell/context.hpp"
 
-namespace vl::desktop::canvas {
+namespace vl::desktop::organise {
 
 // One frame of the view over area. Textures it drops go to retired. The
 // page edits it asks for (a drop, a bar control), in order, to apply.
-std::vector<engine::Edit> show_organise(DocView& view, engine::Document& document, shell::Context& context, Rect area,
-                                        const std::shared_ptr<shell::Waker>& wake,
+std::vector<engine::Edit> show_organise(DocView& view, engine::Document& document, shell::Context& context,
+                                        canvas::Rect area, const std::shared_ptr<shell::Waker>& wake,
                                         std::vector<shell::TextureId>& retired, Widgets& widgets,
                                         const theme::Palette& palette);
 
@@ -38,4 +38,4 @@ bool organise_command_enabled(const DocView& view, const engine::Document& docum
 // leaves the grid.
 std::optional<engine::Edit> run_organise_command(DocView& view, const engine::Document& document, std::string_view id);
 
-}  // namespace vl::desktop::canvas
+}  // namespace vl::desktop::organise

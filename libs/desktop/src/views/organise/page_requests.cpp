@@ -29,16 +29,16 @@ void run(Ctx& ctx, std::string_view id) {
 void OrganiseView::run_page_request(Ctx& ctx) {
   DocView* view = ctx.tabs().active_view();
   if (!view) return;
-  canvas::OrganiseState& state = view->organise;
+  organise::OrganiseState& state = view->organise;
   const engine::DocumentId id = view->id;
-  const std::optional<canvas::PageAction> action = std::exchange(state.page_action, std::nullopt);
+  const std::optional<organise::PageAction> action = std::exchange(state.page_action, std::nullopt);
   const engine::Document* document = ctx.engine().document(id);
   if (!action || !document) return;
   const std::uint64_t count = document->view().pages.size();
   if (count == 0) return;
-  const std::vector<std::uint64_t> acted = canvas::acted_on_pages(state, view->canvas.current_page);
+  const std::vector<std::uint64_t> acted = organise::acted_on_pages(state, view->canvas.current_page);
   switch (action->kind) {
-    case canvas::PageActionKind::CopyPages: {
+    case organise::PageActionKind::CopyPages: {
       // A cut never empties the document, and does not pass for a copy.
       if (action->cut && acted.size() >= count) {
         return ctx.notices().notify("A document needs at least one page: copy instead", {});
@@ -51,11 +51,11 @@ void OrganiseView::run_page_request(Ctx& ctx) {
       clipboard_ = PageClipboard{document->name(), std::move(copied.value())};
       // A refused delete leaves its own notice.
       if (action->cut && !ctx.edits().apply(id, engine::DeletePages{acted})) return;
-      const std::string what = canvas::page_count_label(acted.size());
+      const std::string what = organise::page_count_label(acted.size());
       ctx.notices().notify(action->cut ? "Cut {what}" : "Copied {what}", {{"what", what}});
       return;
     }
-    case canvas::PageActionKind::PasteAfter: {
+    case organise::PageActionKind::PasteAfter: {
       if (!clipboard_) return ctx.notices().notify("Copy or cut pages first", {});
       // The clipboard stays, so the same pages can be pasted again; the
       // pasted ones are picked once they are in.
@@ -63,14 +63,14 @@ void OrganiseView::run_page_request(Ctx& ctx) {
                         engine::InsertPagesFrom{clipboard_->name, std::nullopt, clipboard_->bytes, acted.back() + 1});
       return;
     }
-    case canvas::PageActionKind::ExtractPages:
+    case organise::PageActionKind::ExtractPages:
       // The Extract and Split dialogs act on the grid's picked pages.
       run(ctx, "page.extract");
       return;
-    case canvas::PageActionKind::SplitFiles: ctx.dialogs().open(Dialog{DialogKind::Split}); return;
-    case canvas::PageActionKind::SavePages: run(ctx, "file.save"); return;
-    case canvas::PageActionKind::InsertFile: ctx.requests().ask(ctx, PickFilesToInsert{std::nullopt}); return;
-    case canvas::PageActionKind::InsertFileAt: ctx.requests().ask(ctx, PickFilesToInsert{action->index}); return;
+    case organise::PageActionKind::SplitFiles: ctx.dialogs().open(Dialog{DialogKind::Split}); return;
+    case organise::PageActionKind::SavePages: run(ctx, "file.save"); return;
+    case organise::PageActionKind::InsertFile: ctx.requests().ask(ctx, PickFilesToInsert{std::nullopt}); return;
+    case organise::PageActionKind::InsertFileAt: ctx.requests().ask(ctx, PickFilesToInsert{action->index}); return;
   }
 }
 

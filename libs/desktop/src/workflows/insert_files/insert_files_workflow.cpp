@@ -36,7 +36,7 @@ void insert(Ctx& ctx, std::vector<PreparedFile> files) {
   const engine::Document* document = view ? engine.document(view->id) : nullptr;
   if (!document) return;
   const engine::DocumentId id = view->id;
-  const std::vector<std::uint64_t> acted = canvas::acted_on_pages(view->organise, view->canvas.current_page);
+  const std::vector<std::uint64_t> acted = organise::acted_on_pages(view->organise, view->canvas.current_page);
   const std::uint64_t start =
       insert_start(std::exchange(view->organise.insert_position, std::nullopt), acted, document->view().pages.size());
   std::uint64_t index = start;

@@ -16,6 +16,7 @@
 
 #include "base/log.hpp"
 #include "core/settings_members.hpp"
+#include "desktop/models/combine_columns.hpp"
 #include "desktop/saved_signature.hpp"
 #include "desktop/settings.hpp"
 #include "engine/engine.hpp"
@@ -52,7 +53,7 @@ void read_member(const Json& value) {
   (void)desktop::stored::custom_stamps_json(stamps.stamps, stamps.unread);
   const auto actions = desktop::stored::read_actions(value);
   (void)desktop::stored::actions_json(actions.actions, actions.unread);
-  (void)desktop::stored::combine_columns_json(desktop::stored::read_combine_columns(value));
+  (void)desktop::combine_ui::columns_json(desktop::combine_ui::read_columns(value));
   if (value.is_string()) {
     const std::string& text = value.get_ref<const std::string&>();
     (void)desktop::image_from_base64(text);

@@ -20,7 +20,6 @@
 #include "desktop/docking/dock_control.hpp"
 #include "desktop/enumerations.hpp"
 #include "desktop/environment.hpp"
-#include "desktop/models/combine_columns.hpp"
 #include "desktop/recent.hpp"
 #include "desktop/saved_signature.hpp"
 #include "engine/actions.hpp"
@@ -105,7 +104,6 @@ struct Settings {
   // reason: written back as they were, after the others.
   std::vector<std::string> unread_actions;
   std::string unread_actions_reason;
-  combine_ui::CombineColumns combine_columns;
 };
 
 // The first of USER, USERNAME and LOGNAME that is valid UTF-8 and not

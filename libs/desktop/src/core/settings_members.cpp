@@ -23,13 +23,6 @@ const std::string* string_member(const Json& object, const char* key) {
   return value && value->is_string() ? value->get_ptr<const std::string*>() : nullptr;
 }
 
-std::optional<float> finite_float(const Json& value) {
-  if (!value.is_number()) return std::nullopt;
-  const float number = static_cast<float>(value.get<double>());
-  if (!std::isfinite(number)) return std::nullopt;
-  return number;
-}
-
 Json rgb_json(const annot::Rgb& color) { return Json::array({color.red, color.green, color.blue}); }
 
 // Three finite numbers, each limited to 0..1.
@@ -127,6 +120,13 @@ base::Result<engine::actions::Action, std::string> read_action(const Json& value
 }
 
 }  // namespace
+
+std::optional<float> finite_float(const Json& value) {
+  if (!value.is_number()) return std::nullopt;
+  const float number = static_cast<float>(value.get<double>());
+  if (!std::isfinite(number)) return std::nullopt;
+  return number;
+}
 
 Json float_json(float value) {
   if (!std::isfinite(value)) return nullptr;
@@ -376,48 +376,6 @@ ReadActions read_actions(const Json& value) {
   return read;
 }
 
-Json combine_columns_json(const combine_ui::CombineColumns& columns) {
-  Json order = Json::array();
-  for (const combine_ui::SortKey key : columns.order) order.push_back(combine_ui::column_key(key));
-  Json widths = nullptr;
-  if (columns.widths) {
-    widths = Json::array();
-    for (const float width : *columns.widths) widths.push_back(float_json(width));
-  }
-  return Json{{"order", std::move(order)}, {"widths", std::move(widths)}};
-}
-
-combine_ui::CombineColumns read_combine_columns(const Json& value) {
-  using combine_ui::kColumnCount;
-  combine_ui::CombineColumns columns;
-  if (!value.is_object()) return columns;
-  if (const Json* order = member(value, "order"); order && order->is_array() && order->size() == kColumnCount) {
-    std::array<combine_ui::SortKey, kColumnCount> keys{};
-    bool seen[kColumnCount] = {};
-    bool valid = true;
-    for (std::size_t i = 0; i < kColumnCount && valid; ++i) {
-      const std::optional<combine_ui::SortKey> key =
-          (*order)[i].is_string() ? combine_ui::column_from_key((*order)[i].get<std::string>()) : std::nullopt;
-      valid = key && !seen[static_cast<std::size_t>(*key)];
-      if (valid) {
-        seen[static_cast<std::size_t>(*key)] = true;
-        keys[i] = *key;
-      }
-    }
-    if (valid) columns.order = keys;
-  }
-  if (const Json* widths = member(value, "widths"); widths && widths->is_array() && widths->size() == kColumnCount) {
-    std::array<float, kColumnCount> read{};
-    for (std::size_t i = 0; i < kColumnCount; ++i) {
-      const std::optional<float> width = finite_float((*widths)[i]);
-      if (!width) return columns;
-      read[i] = combine_ui::column_width(static_cast<combine_ui::SortKey>(i), *width);
-    }
-    columns.widths = read;
-  }
-  return columns;
-}
-
 namespace {
 
 // The saved signature when it is of that kind.
@@ -457,9 +415,6 @@ void add_signature(SettingTable& table, std::optional<SavedSig>& signature) {
 }
 
 void add_combine(SettingTable& table, Settings& settings) {
-  table.store("view.combine", "combine_columns",
-              {[&settings] { return combine_columns_json(settings.combine_columns); },
-               [&settings](const Json& value) { settings.combine_columns = read_combine_columns(value); }});
   table.store("view.combine", "combine_view",
               {[&settings] { return Json(settings.combine_view == CombineView::List ? "list" : "grid"); },
                [&settings](const Json& value) {

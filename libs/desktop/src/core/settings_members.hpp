@@ -14,7 +14,6 @@
 #include "desktop/comment_styles.hpp"
 #include "desktop/custom_stamps.hpp"
 #include "desktop/digital_ids.hpp"
-#include "desktop/models/combine_columns.hpp"
 #include "desktop/saved_signature.hpp"
 #include "desktop/settings.hpp"
 #include "engine/actions.hpp"
@@ -30,6 +29,8 @@ using Json = nlohmann::json;
 // A 32-bit float written with its shortest digits (1.1, not
 // 1.100000023841858); null when not finite.
 Json float_json(float value);
+// A number finite as a 32-bit float; none otherwise.
+std::optional<float> finite_float(const Json& value);
 
 Json strokes_json(const SignatureStrokes& strokes);
 // Arrays of [x, y] pairs whose coordinates are finite as 32-bit floats.
@@ -73,10 +74,6 @@ struct ReadActions {
 };
 // Nothing for anything but an array.
 ReadActions read_actions(const Json& value);
-
-Json combine_columns_json(const combine_ui::CombineColumns& columns);
-// The default order for a malformed order, no widths for malformed widths.
-combine_ui::CombineColumns read_combine_columns(const Json& value);
 
 // The table entries of these members of `settings`, each under the unit
 // that owns it; their ui.set names are the units' own.

@@ -4,7 +4,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
 
+#include "core/settings_members.hpp"
 #include "desktop/models/relative_time.hpp"
 
 namespace vl::desktop::combine_ui {
@@ -78,6 +81,51 @@ std::string format_utc(std::uint64_t file_time) {
                 static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                 static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()));
   return text;
+}
+
+using Json = nlohmann::json;
+
+Json columns_json(const CombineColumns& columns) {
+  Json order = Json::array();
+  for (const SortKey key : columns.order) order.push_back(column_key(key));
+  Json widths = nullptr;
+  if (columns.widths) {
+    widths = Json::array();
+    for (const float width : *columns.widths) widths.push_back(stored::float_json(width));
+  }
+  return Json{{"order", std::move(order)}, {"widths", std::move(widths)}};
+}
+
+CombineColumns read_columns(const Json& value) {
+  CombineColumns columns;
+  if (!value.is_object()) return columns;
+  if (const auto order = value.find("order");
+      order != value.end() && order->is_array() && order->size() == kColumnCount) {
+    std::array<SortKey, kColumnCount> keys{};
+    bool seen[kColumnCount] = {};
+    bool valid = true;
+    for (std::size_t i = 0; i < kColumnCount && valid; ++i) {
+      const std::optional<SortKey> key =
+          (*order)[i].is_string() ? column_from_key((*order)[i].get<std::string>()) : std::nullopt;
+      valid = key && !seen[static_cast<std::size_t>(*key)];
+      if (valid) {
+        seen[static_cast<std::size_t>(*key)] = true;
+        keys[i] = *key;
+      }
+    }
+    if (valid) columns.order = keys;
+  }
+  if (const auto widths = value.find("widths");
+      widths != value.end() && widths->is_array() && widths->size() == kColumnCount) {
+    std::array<float, kColumnCount> read{};
+    for (std::size_t i = 0; i < kColumnCount; ++i) {
+      const std::optional<float> width = stored::finite_float((*widths)[i]);
+      if (!width) return columns;
+      read[i] = column_width(static_cast<SortKey>(i), *width);
+    }
+    columns.widths = read;
+  }
+  return columns;
 }
 
 }  // namespace vl::desktop::combine_ui

@@ -1,6 +1,6 @@
-// The settings record's signature, comment-style, identity, stamp,
-// batch-action and combine-column members: written, read back, and what
-// the reader makes of malformed values.
+// The settings record's signature, comment-style, identity, stamp and
+// batch-action members: written, read back, and what the reader makes of
+// malformed values.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,7 +15,6 @@ namespace vl::desktop {
 namespace {
 
 using Json = nlohmann::json;
-using combine_ui::SortKey;
 
 Settings fresh() {
   return initial_settings([](const char*) { return std::optional<std::string>(); });
@@ -90,8 +89,6 @@ TEST(SettingsMembers, EveryMemberSetReadsBackToTheSameText) {
   settings.actions = {{"Prepare",
                        "Rotate and mark",
                        {*ActionKind::from_id("rotate_clockwise", ""), *ActionKind::from_id("add_watermark", "DRAFT")}}};
-  settings.combine_columns = {{SortKey::Size, SortKey::Name, SortKey::Warnings, SortKey::Pages, SortKey::Modified},
-                              std::array<float, 5>{300.5f, 110, 60, 80, 100}};
   const std::string text = save_settings(settings, engine);
   const Json written = Json::parse(text);
   EXPECT_EQ(written["signature"], nullptr);
@@ -102,8 +99,6 @@ TEST(SettingsMembers, EveryMemberSetReadsBackToTheSameText) {
                                             R"("steps":[["rotate_clockwise",""],["add_watermark","DRAFT"]]}])"));
   EXPECT_EQ(written["custom_stamps"],
             Json::parse(R"([{"category":"Mine","data":"AQID+g==","file":"ok.png","name":"Approved","page":2}])"));
-  EXPECT_EQ(written["combine_columns"], Json::parse(R"({"order":["size","name","warnings","pages","modified"],)"
-                                                    R"("widths":[300.5,110.0,60.0,80.0,100.0]})"));
   EXPECT_EQ(written["digital_ids"][1]["unusable"], "expired");
   EXPECT_FALSE(written["digital_ids"][0].contains("unusable"));
 
@@ -114,7 +109,6 @@ TEST(SettingsMembers, EveryMemberSetReadsBackToTheSameText) {
   EXPECT_EQ(read.comment_styles, settings.comment_styles);
   EXPECT_EQ(read.digital_ids, settings.digital_ids);
   EXPECT_EQ(read.actions, settings.actions);
-  EXPECT_EQ(read.combine_columns, settings.combine_columns);
   ASSERT_TRUE(is_image(read.signature));
   EXPECT_EQ(std::get<SavedSig::Image>(read.signature->value).picture.width, 2u);
   ASSERT_EQ(read.custom_stamps.size(), 1u);
@@ -392,50 +386,6 @@ TEST(SettingsMembers, SavedActionsAreWrittenNameFirst) {
   EXPECT_NE(text.find(R"("actions":[{"name":"Mine","description":"Mark it","steps":[["add_watermark","DRAFT"]]}])"),
             std::string::npos)
       << text;
-}
-
-TEST(SettingsMembers, CombineColumnsRestoreTheirDefaultsWhenMalformed) {
-  using Order = std::array<SortKey, 5>;
-  const Order by_default{SortKey::Name, SortKey::Pages, SortKey::Size, SortKey::Modified, SortKey::Warnings};
-  const Order moved{SortKey::Warnings, SortKey::Size, SortKey::Name, SortKey::Pages, SortKey::Modified};
-  using Widths = std::optional<std::array<float, 5>>;
-  const struct {
-    std::string stored;
-    Order order;
-    Widths widths;
-  } cases[] = {
-      // Widths go by column, whatever order the columns show in.
-      {R"({"order":["warnings","size","name","pages","modified"],"widths":[1,1,1,1,99999]})", moved,
-       std::array<float, 5>{120, 110, 60, 80, 4000}},
-      {R"({"order":["name","pages","size","modified","warnings"],"widths":[10000,170,5,110,300]})", by_default,
-       std::array<float, 5>{4000, 170, 60, 110, 300}},
-      {R"({"order":["warnings","size","name","pages","modified"],"widths":[200,170.5,4000,111,180]})", moved,
-       std::array<float, 5>{200, 170.5f, 4000, 111, 180}},
-      // A malformed order leaves the widths as stored, clamped.
-      {R"({"order":["name","name","size","modified","warnings"],"widths":[1,1,1,1,1]})", by_default,
-       std::array<float, 5>{120, 110, 60, 80, 100}},
-      {R"({"order":["name","pages","size","modified"],"widths":null})", by_default, std::nullopt},
-      {R"({"order":["name","pages","size","modified","Warnings"]})", by_default, std::nullopt},
-      {R"({"order":["name","pages","size","modified","warnings",1]})", by_default, std::nullopt},
-      {R"({"widths":[200,200,200,200]})", by_default, std::nullopt},
-      {R"({"widths":[200,200,200,200,"200"]})", by_default, std::nullopt},
-      {R"({"widths":[200,200,200,200,1e39]})", by_default, std::nullopt},
-      {R"("columns")", by_default, std::nullopt},
-  };
-  for (const auto& c : cases) {
-    Settings settings = fresh();
-    settings.combine_columns = {moved, std::array<float, 5>{500, 500, 500, 500, 500}};
-    engine::Engine engine;
-    load_settings(settings, engine, R"({"combine_columns":)" + c.stored + "}");
-    EXPECT_EQ(settings.combine_columns.order, c.order) << c.stored;
-    EXPECT_EQ(settings.combine_columns.widths, c.widths) << c.stored;
-  }
-  // A record without the member restores the defaults too.
-  Settings settings = fresh();
-  settings.combine_columns = {moved, std::nullopt};
-  engine::Engine engine;
-  load_settings(settings, engine, "{}");
-  EXPECT_EQ(settings.combine_columns, combine_ui::CombineColumns{});
 }
 
 }  // namespace

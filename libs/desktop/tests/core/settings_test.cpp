@@ -6,7 +6,10 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "desktop/core/app.hpp"
+#include "desktop/units/units.hpp"
 #include "engine/engine.hpp"
+#include "memory_storage.hpp"
 #include "platform/whole_file.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -62,12 +65,20 @@ std::string default_comment_styles() {
   return list.dump();
 }
 
+// The record as the program saves it: core's members and its units' own.
+std::string saved_by_the_program(const Settings& settings) {
+  App app{register_units};
+  app.settings() = settings;
+  test::MemoryStorage storage;
+  app.save(storage);
+  return storage.get_string(kSettingsKey).value_or("");
+}
+
 TEST(Settings, FreshRecordWritesItsDefaultsInKeyOrderWithoutWhiteSpace) {
   const Settings settings = initial_settings(environment({}));
-  const engine::Engine engine;
   const std::string workspace = nlohmann::json(docking::to_json(docking::default_layout())).dump();
   EXPECT_EQ(
-      save_settings(settings, engine),
+      saved_by_the_program(settings),
       R"({"actions":[],"author":"Guest","autosave_enabled":true,"autosave_minutes":1,)"
       R"("combine_columns":{"order":["name","pages","size","modified","warnings"],"widths":null},"combine_view":"grid",)"
       R"("combine_zoom":1.0,"comment_styles":)" +

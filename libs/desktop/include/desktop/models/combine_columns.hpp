@@ -1,10 +1,11 @@
 // The combine list's columns: their display order and, once the user has
-// resized one, their widths; the titles, the narrowest each may be and the
-// widths they start at.
+// resized one, their widths; the titles, the narrowest each may be, the
+// widths they start at, and their form in the settings record.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,14 @@ struct CombineColumns {
   std::optional<std::array<float, kColumnCount>> widths;
   bool operator==(const CombineColumns&) const = default;
 };
+
+// As the settings record stores them: the display order by column key and,
+// once one was resized, the widths by column ({"order": ["name", …],
+// "widths": [300.5, …] or null}).
+nlohmann::json columns_json(const CombineColumns& columns);
+// The default order for a malformed order, no widths for malformed widths;
+// the defaults for anything but an object (a record without the member).
+CombineColumns read_columns(const nlohmann::json& value);
 
 // The widths by key: the stored ones, or those fitted to the room the
 // columns have (the name and warnings share what the fixed three leave).

@@ -42,6 +42,9 @@ void notify_list_full(Ctx& ctx, std::size_t added) {
 }  // namespace
 
 void CombineFilesView::attach_settings(SettingTable& settings) {
+  settings.store(id(), "combine_columns",
+                 {[this] { return combine_ui::columns_json(columns_); },
+                  [this](const nlohmann::json& value) { columns_ = combine_ui::read_columns(value); }});
   settings.option(id(), "combine-view",
                   {[](Ctx& ctx, std::string_view value) -> base::Status<std::string> {
                      if (value == "grid") {

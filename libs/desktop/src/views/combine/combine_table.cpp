@@ -349,7 +349,7 @@ void move_column(combine_ui::CombineColumns& columns, const ColumnMove& move) {
 
 CombineFilesView::TableAction CombineFilesView::draw_table(Ctx& ctx, ImVec2 size) {
   const theme::Palette& palette = ctx.palette();
-  combine_ui::CombineColumns& columns = ctx.settings().combine_columns;
+  combine_ui::CombineColumns& columns = columns_;
   TableAction action;
   // The room of the five data columns: the table's width less the grip,
   // each column's inner margins and a vertical scroll bar.
@@ -419,7 +419,7 @@ void CombineFilesView::draw_rows(Ctx& ctx, TableAction& action) {
 void CombineFilesView::draw_row(Ctx& ctx, std::size_t index, bool duplicate, TableAction& action) {
   Widgets& widgets = ctx.widgets();
   const theme::Palette& palette = ctx.palette();
-  const combine_ui::CombineColumns& columns = ctx.settings().combine_columns;
+  const combine_ui::CombineColumns& columns = columns_;
   combine_ui::CombineItem& item = combine_.items[index];
   const bool selected = combine_.selected.contains(item.key);
   ImGui::TableNextRow(ImGuiTableRowFlags_None, px(kRowHeight));

@@ -38,7 +38,7 @@ class CombineFilesView final : public PanelUnit {
 
   std::string_view id() const override { return "view.combine"; }
   void attach(CommandTable& commands, Requests& requests) override;
-  // combine-view and combine-zoom.
+  // combine-view and combine-zoom, and the stored columns of its table.
   void attach_settings(SettingTable& settings) override;
   Slot slot() const override { return Slot::Centre; }
   std::string_view key() const override { return "combine"; }
@@ -56,6 +56,8 @@ class CombineFilesView final : public PanelUnit {
   // While no tab is active and the view was opened.
   bool showing(const Ctx& ctx) const override;
   combine_ui::CombineState& list() { return combine_; }
+  // The table's column order and widths.
+  const combine_ui::CombineColumns& columns() const { return columns_; }
   const combine_ui::CombineState& list() const { return combine_; }
   // Reads the files and adds them in order; one that can't be read adds
   // none ("Couldn't read {name}: {e}"). A file that would take the list
@@ -136,6 +138,7 @@ class CombineFilesView final : public PanelUnit {
   // reset, or unresized ones refitted to a new width).
   std::uint64_t layout_version_ = 0;
   float last_list_width_ = 0;
+  combine_ui::CombineColumns columns_;
   // A heading is being dragged: its release is no click.
   bool heading_dragged_ = false;
   CombineGridView cards_;

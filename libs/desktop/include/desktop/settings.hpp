@@ -16,7 +16,6 @@
 #include "desktop/comment_styles.hpp"
 #include "desktop/core/view_types.hpp"
 #include "desktop/custom_stamps.hpp"
-#include "desktop/digital_ids.hpp"
 #include "desktop/docking/dock_control.hpp"
 #include "desktop/enumerations.hpp"
 #include "desktop/environment.hpp"
@@ -90,8 +89,6 @@ struct Settings {
   comments::CommentStyles comment_styles;
   std::optional<SavedSig> signature;
   std::optional<SavedSig> initials;
-  // The identities of the system's certificate stores are never written.
-  std::vector<DigitalIdEntry> digital_ids;
   std::vector<CustomStamp> custom_stamps;
   // Stored stamps that couldn't be read (broken, too large, or past the
   // room for all of them), as their stored JSON text: written back as

@@ -474,11 +474,6 @@ void add_members(SettingTable& table, Settings& settings) {
                  settings.unread_custom_stamps = std::move(read.unread);
                }});
   table.store("panel.comments", "comments_panel_closed", stored_switch(settings.comments_panel_closed));
-  table.store("workflow.sign", "digital_ids",
-              {[&settings] { return digital_ids_json(settings.digital_ids); },
-               [&settings](const Json& value) {
-                 if (auto ids = read_digital_ids(value)) settings.digital_ids = std::move(*ids);
-               }});
   table.store("dialog.preferences", "flatten_fill_sign", stored_switch(settings.flatten_fill_sign));
   table.store("dialog.signature", "initials",
               {[&settings] { return settings.initials ? saved_sig_json(*settings.initials) : Json(nullptr); },

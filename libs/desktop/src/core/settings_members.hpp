@@ -1,9 +1,9 @@
 // The members of the settings record that belong to units but are still
-// kept in the record (signatures, comment styles, identities, stamps, batch
-// actions, the combine view's choices, two panel and tool switches): their
-// stored forms, and their entries in the setting table under their JSON
-// names. Each reader follows its member's tolerance: none, or what the
-// member keeps, when the stored value does not convert.
+// kept in the record (signatures, comment styles, stamps, batch actions,
+// the combine view's choices, two panel and tool switches): their stored
+// forms, and their entries in the setting table under their JSON names;
+// the stored form of the Sign dialog's digital IDs, which it keeps itself. Each reader follows its member's tolerance:
+// none, or what the member keeps, when the stored value does not convert.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -1,12 +1,14 @@
-// The settings record's signature, comment-style, identity, stamp and
-// batch-action members: written, read back, and what the reader makes of
-// malformed values.
+// The settings record's signature, comment-style, stamp and batch-action
+// members and the stored form of the digital IDs: written, read back, and
+// what the reader makes of malformed values.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <nlohmann/json.hpp>
 
 #include "base/base64.hpp"
+#include "core/settings_members.hpp"
+#include "desktop/digital_ids.hpp"
 #include "desktop/settings.hpp"
 #include "engine/engine.hpp"
 #include "imaging/straight_png.hpp"
@@ -81,8 +83,6 @@ TEST(SettingsMembers, EveryMemberSetReadsBackToTheSameText) {
   settings.comment_styles.set_fill(CommentTool::Square, annot::Rgb{0, 0.1, 0.2});
   settings.comment_styles.set_opacity(CommentTool::Highlight, 0.4);
   settings.comment_styles.set_line_width(CommentTool::Ink, 7.5);
-  settings.digital_ids = {{"/keys/ada.p12", "Ada", "CA", "ada@example.org", "2030-01-01", std::nullopt},
-                          {"/keys/old.p12", "Old", "CA", "", "2001-01-01", std::string("expired")}};
   settings.custom_stamps = {
       {"Mine", "Approved", "ok.png", 2, std::make_shared<const base::ReadOnlyBytes>(base::ByteVec{1, 2, 3, 250})}};
   using engine::actions::ActionKind;
@@ -99,15 +99,12 @@ TEST(SettingsMembers, EveryMemberSetReadsBackToTheSameText) {
                                             R"("steps":[["rotate_clockwise",""],["add_watermark","DRAFT"]]}])"));
   EXPECT_EQ(written["custom_stamps"],
             Json::parse(R"([{"category":"Mine","data":"AQID+g==","file":"ok.png","name":"Approved","page":2}])"));
-  EXPECT_EQ(written["digital_ids"][1]["unusable"], "expired");
-  EXPECT_FALSE(written["digital_ids"][0].contains("unusable"));
 
   Settings read = fresh();
   engine::Engine read_engine;
   load_settings(read, read_engine, text);
   EXPECT_EQ(save_settings(read, read_engine), text);
   EXPECT_EQ(read.comment_styles, settings.comment_styles);
-  EXPECT_EQ(read.digital_ids, settings.digital_ids);
   EXPECT_EQ(read.actions, settings.actions);
   ASSERT_TRUE(is_image(read.signature));
   EXPECT_EQ(std::get<SavedSig::Image>(read.signature->value).picture.width, 2u);
@@ -238,20 +235,27 @@ TEST(SettingsMembers, CommentStylesAreReadEntryByEntry) {
   EXPECT_EQ(read.comment_styles.entries().front().first, CommentTool::Eraser);
 }
 
+TEST(SettingsMembers, IdentitiesAreWrittenWithTheirReasonAndReadBack) {
+  const std::vector<DigitalIdEntry> ids = {
+      {"/keys/ada.p12", "Ada", "CA", "ada@example.org", "2030-01-01", std::nullopt},
+      {"/keys/old.p12", "Old", "CA", "", "2001-01-01", std::string("expired")}};
+  const Json written = stored::digital_ids_json(ids);
+  EXPECT_EQ(written[1]["unusable"], "expired");
+  EXPECT_FALSE(written[0].contains("unusable"));
+  EXPECT_EQ(stored::read_digital_ids(written), ids);
+}
+
 TEST(SettingsMembers, SystemStoreIdentitiesAreNeverWritten) {
-  Settings settings = fresh();
-  const engine::Engine engine;
-  settings.digital_ids = {{"windows:ab12", "Store", "CA", "", "2030", std::nullopt},
-                          {"/keys/a.p12", "Key", "CA", "", "2030", std::nullopt},
-                          {"keychain:cd34", "Mac", "CA", "", "2030", std::nullopt},
-                          {"Windows:ef56", "Capital", "CA", "", "2030", std::nullopt}};
-  const Json written = Json::parse(save_settings(settings, engine));
+  std::vector<DigitalIdEntry> ids = {{"windows:ab12", "Store", "CA", "", "2030", std::nullopt},
+                                     {"/keys/a.p12", "Key", "CA", "", "2030", std::nullopt},
+                                     {"keychain:cd34", "Mac", "CA", "", "2030", std::nullopt},
+                                     {"Windows:ef56", "Capital", "CA", "", "2030", std::nullopt}};
   Json paths = Json::array();
-  for (const Json& entry : written["digital_ids"]) paths.push_back(entry["path"]);
+  for (const Json& entry : stored::digital_ids_json(ids)) paths.push_back(entry["path"]);
   EXPECT_EQ(paths, Json({"/keys/a.p12", "Windows:ef56"}));
-  settings.digital_ids.erase(settings.digital_ids.begin() + 1);
-  settings.digital_ids.pop_back();
-  EXPECT_EQ(Json::parse(save_settings(settings, engine))["digital_ids"], Json::array());
+  ids.erase(ids.begin() + 1);
+  ids.pop_back();
+  EXPECT_EQ(stored::digital_ids_json(ids), Json::array());
 }
 
 TEST(SettingsMembers, IdentityListIsTakenWholeOrLeft) {
@@ -279,12 +283,9 @@ TEST(SettingsMembers, IdentityListIsTakenWholeOrLeft) {
        {{"/s.p12", "S", "CA", "", "2031.05.01", std::nullopt}, {"/t.p12", "T", "CA", "", "2031.05.01", "expired"}}},
       {Json::array({Json::array({"/s.p12", "S", "CA", ""})}), {kept}},
   };
+  // What does not read leaves the IDs held as they were.
   for (const auto& c : cases) {
-    Settings settings = fresh();
-    settings.digital_ids = {kept};
-    engine::Engine engine;
-    load_settings(settings, engine, Json{{"digital_ids", c.stored}}.dump());
-    EXPECT_EQ(settings.digital_ids, c.ids) << c.stored;
+    EXPECT_EQ(stored::read_digital_ids(c.stored).value_or(std::vector<DigitalIdEntry>{kept}), c.ids) << c.stored;
   }
 }
 

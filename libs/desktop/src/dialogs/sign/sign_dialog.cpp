@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "base/utf8.hpp"
+#include "core/settings_members.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/dialog_host.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/pickers.hpp"
 #include "desktop/core/requests.hpp"
+#include "desktop/core/settings_table.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
@@ -148,13 +150,20 @@ void SignDialogUnit::attach(CommandTable& commands, Requests& requests) {
   requests.expect<ForgetRecoveryCopy>();
 }
 
+void SignDialogUnit::attach_settings(SettingTable& settings) {
+  settings.store(id(), "digital_ids",
+                 {[this] { return stored::digital_ids_json(ids_); },
+                  [this](const nlohmann::json& value) {
+                    if (auto ids = stored::read_digital_ids(value)) ids_ = std::move(*ids);
+                  }});
+}
+
 void SignDialogUnit::open(Ctx& ctx, std::optional<sign_ui::SignaturePlacement> target, std::optional<std::string> field,
                           std::optional<std::uint8_t> certify) {
   const DocView* view = ctx.tabs().active_view();
   if (!view) return;
-  std::vector<DigitalIdEntry>& ids = ctx.settings().digital_ids;
-  drop_store_ids(ids);
-  state_ = SignDialog::open(view->id, target, std::move(field), certify, ids);
+  drop_store_ids(ids_);
+  state_ = SignDialog::open(view->id, target, std::move(field), certify, ids_);
   ++generation_;
   ctx.dialogs().open(Dialog{DialogKind::Sign});
 }
@@ -165,8 +174,8 @@ Answer SignDialogUnit::body(Ctx& ctx) {
   const DocView* view = ctx.tabs().active_view();
   // Opened by name (a start-up setting): an invisible signature.
   if (!state_ || state_->document != view->id) {
-    drop_store_ids(ctx.settings().digital_ids);
-    state_ = SignDialog::open(view->id, std::nullopt, std::nullopt, std::nullopt, ctx.settings().digital_ids);
+    drop_store_ids(ids_);
+    state_ = SignDialog::open(view->id, std::nullopt, std::nullopt, std::nullopt, ids_);
     ++generation_;
   }
   ImGui::Dummy(ImVec2(px(kWidth), 0));
@@ -181,7 +190,7 @@ Answer SignDialogUnit::body(Ctx& ctx) {
 
 Answer SignDialogUnit::choose_step(Ctx& ctx, SignDialog& dialog) {
   Widgets& widgets = ctx.widgets();
-  const std::vector<DigitalIdEntry>& ids = ctx.settings().digital_ids;
+  const std::vector<DigitalIdEntry>& ids = ids_;
   dialog_title(widgets, i18n::tr("Sign with a Digital ID"));
   widgets.label(i18n::tr("Choose the digital ID that you want to use for signing:"));
   space(6);
@@ -261,7 +270,7 @@ Answer SignDialogUnit::configure_step(Ctx& ctx, SignDialog& dialog) {
   space(6);
   error_line(widgets, dialog.error);
   float used = 0;
-  if (!ctx.settings().digital_ids.empty()) {
+  if (!ids_.empty()) {
     const float left = ImGui::GetCursorPosX();
     if (widgets.pill_button(i18n::tr("Back"), false, ctx.palette())) {
       dialog.step = SignStep::Choose;
@@ -293,7 +302,7 @@ void SignDialogUnit::submit_new_id(Ctx& ctx, SignDialog& dialog) {
     dialog.error = std::move(entry).error();
     return;
   }
-  dialog.selected = put_digital_id(ctx.settings().digital_ids, std::move(entry).value());
+  dialog.selected = put_digital_id(ids_, std::move(entry).value());
   dialog.step = SignStep::Choose;
   dialog.error.reset();
   dialog.new_id = {};
@@ -312,7 +321,7 @@ void SignDialogUnit::browse(Ctx& ctx) {
 
 Answer SignDialogUnit::sign_as_step(Ctx& ctx, SignDialog& dialog) {
   Widgets& widgets = ctx.widgets();
-  const std::vector<DigitalIdEntry>& ids = ctx.settings().digital_ids;
+  const std::vector<DigitalIdEntry>& ids = ids_;
   if (!dialog.selected || *dialog.selected >= ids.size()) {
     dialog.step = SignStep::Choose;
     return Answer::Open;
@@ -374,7 +383,7 @@ std::optional<std::string> SignDialogUnit::sign(Ctx& ctx) {
   const SignDialog& dialog = *state_;
   const engine::Document* document = ctx.engine().document(dialog.document);
   if (!document) return std::string("no document");
-  const std::vector<DigitalIdEntry>& ids = ctx.settings().digital_ids;
+  const std::vector<DigitalIdEntry>& ids = ids_;
   if (!dialog.selected || *dialog.selected >= ids.size() || ids[*dialog.selected].unusable) {
     return std::string("Choose a digital ID.");
   }

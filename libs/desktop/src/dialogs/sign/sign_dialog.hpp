@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "desktop/core/unit.hpp"
 #include "dialogs/sign/sign_state.hpp"
@@ -19,6 +20,8 @@ class SignDialogUnit final : public DialogUnit {
   using DialogUnit::state;  // the ui.state writer stays visible beside the accessor
   std::string_view id() const override { return "dialog.sign"; }
   void attach(CommandTable& commands, Requests& requests) override;
+  // The stored digital IDs ("digital_ids"), without the system stores' ones.
+  void attach_settings(SettingTable& settings) override;
   DialogKind kind() const override { return DialogKind::Sign; }
   DialogFrame frame() const override { return {"dialog"}; }
   bool ready(const Ctx& ctx) const override;
@@ -26,6 +29,8 @@ class SignDialogUnit final : public DialogUnit {
   void confirmed(Ctx& ctx) override;
   void cancelled(Ctx&) override { state_.reset(); }
   std::optional<sign_ui::SignDialog>& state() { return state_; }
+  // The digital IDs the dialog offers, the system stores' included once read.
+  const std::vector<DigitalIdEntry>& ids() const { return ids_; }
 
  private:
   void open(Ctx& ctx, std::optional<sign_ui::SignaturePlacement> target, std::optional<std::string> field,
@@ -40,6 +45,7 @@ class SignDialogUnit final : public DialogUnit {
   std::optional<std::string> sign(Ctx& ctx);
 
   std::optional<sign_ui::SignDialog> state_;
+  std::vector<DigitalIdEntry> ids_;
   // Grows with every opening, so a late Browse answer finds its dialog gone.
   std::uint64_t generation_ = 0;
 };

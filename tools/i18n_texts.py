@@ -28,8 +28,10 @@ import sys
 DESKTOP = "libs/desktop/src"
 SKIPPED_DIRS = ("libs/desktop/src/control",)
 # Sources whose texts are never shown in the window: PDF names, the
-# catalog parser's messages, and answers to the control channel and --set.
+# catalog parser's messages, answers to the control channel and --set, and
+# the start-up folders' log notes.
 SKIPPED_FILES = (
+    "libs/desktop/src/start/user_folders.cpp",
     "libs/desktop/src/core/i18n_catalog.cpp",
     "libs/desktop/src/core/enumerations.cpp",
     "libs/desktop/src/core/setting_override.cpp",

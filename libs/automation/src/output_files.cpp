@@ -29,15 +29,10 @@ ToolError path_error(const fs::path& path, std::string_view error) {
 }
 
 ToolError file_error(const platform::FileError& error) {
-  // The platform's texts end with ": {path}", or " in {folder}" for a
-  // failure on its temporary copy; here the path or folder leads.
+  // The platform's texts end with ": {path}"; here the path leads.
   std::string reason = error.message;
-  for (const std::string& suffix : {": " + error.path.string(), " in " + error.path.string()}) {
-    if (reason.size() > suffix.size() && reason.ends_with(suffix)) {
-      reason.resize(reason.size() - suffix.size());
-      break;
-    }
-  }
+  const std::string suffix = ": " + error.path.string();
+  if (reason.size() > suffix.size() && reason.ends_with(suffix)) reason.resize(reason.size() - suffix.size());
   return path_error(error.path, reason);
 }
 

@@ -170,11 +170,8 @@ base::Status<FileError> replace_file_filled(const fs::path& link_or_target, cons
   const PieceWriter write = [&](base::ByteSpan bytes) -> base::Status<FileError> {
     if (!file) {
       VL_TRY(const auto numbers, random_name_numbers());
-      // The copy is the program's own and has no name yet worth telling:
-      // its folder is what the user can act on.
-      auto made = create_temp_file(folder, name, form, numbers);
-      if (!made.ok()) return base::err(made.error().in_folder(folder));
-      file.emplace(std::move(made).value());
+      VL_TRY(TempFile made, create_temp_file(folder, name, form, numbers));
+      file.emplace(std::move(made));
     }
     VL_CHECK(write_all(file->fd(), std::span(&bytes, 1), target));
     // The piece starts on its way to the disk while the rest is made, so

@@ -15,10 +15,6 @@ struct FileError {
 
   // From a failed system call's errno.
   static FileError from_errno(int error, const std::filesystem::path& path);
-  // The same error told as one in the folder ("no space left on device in
-  // /media/usb"), for a failure on a file of the program's own there (a
-  // temporary copy) that the user never named.
-  FileError in_folder(const std::filesystem::path& folder) const;
 
   bool operator==(const FileError&) const = default;
 };

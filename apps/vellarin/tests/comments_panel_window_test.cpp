@@ -75,6 +75,14 @@ void click(Client& client, const std::string& label, const std::string& role = "
   ASSERT_TRUE(clicked.contains("result")) << label << ": " << clicked.dump();
 }
 
+// The text box's card selected and its "More" menu open.
+void open_card_menu(Client& client) {
+  const Json card = wait_for_widget(client, "CheckBox", "Typewriter: FreeText content");
+  ASSERT_FALSE(card.is_null());
+  ASSERT_TRUE(client.call("ui.click", {{"id", card["id"]}}).contains("result"));
+  click(client, "More");
+}
+
 void save_and_quit(Window& window) {
   Client& client = *window.client;
   ASSERT_TRUE(client.call("ui.command", {{"id", "file.save"}})["result"].is_object());
@@ -121,10 +129,7 @@ TEST_F(CommentsPanelEdits, SortStatusAndReplyAreSavedAsRepliesToTheComment) {
   }
   EXPECT_EQ(author_labels(), 3u);
 
-  const Json card = wait_for_widget(client, "CheckBox", "Typewriter: FreeText content");
-  ASSERT_FALSE(card.is_null());
-  ASSERT_TRUE(client.call("ui.click", {{"id", card["id"]}}).contains("result"));
-  click(client, "More");
+  ASSERT_NO_FATAL_FAILURE(open_card_menu(client));
   click(client, "Set status");
   click(client, "Accepted");
   EXPECT_FALSE(wait_for_widget(client, "Label", "Accepted").is_null()) << "no status badge";
@@ -153,10 +158,7 @@ TEST_F(CommentsPanelEdits, EditInPlaceAndDeleteChangeTheSavedComments) {
   ASSERT_TRUE(window.client);
   Client& client = *window.client;
   open_comments(client);
-  const Json card = wait_for_widget(client, "CheckBox", "Typewriter: FreeText content");
-  ASSERT_FALSE(card.is_null());
-  ASSERT_TRUE(client.call("ui.click", {{"id", card["id"]}}).contains("result"));
-  click(client, "More");
+  ASSERT_NO_FATAL_FAILURE(open_card_menu(client));
   click(client, "Edit", "MenuItem");
   client.call("ui.key", {{"key", "A"}, {"modifiers", {"ctrl"}}});
   ASSERT_TRUE(client.call("ui.type", {{"text", "Edited here"}}).contains("result"));
@@ -221,10 +223,7 @@ TEST_F(CommentsPanelEdits, TheMenusFollowTheCommentAndTheHiddenComments) {
   ASSERT_TRUE(window.client);
   Client& client = *window.client;
   open_comments(client);
-  const Json card = wait_for_widget(client, "CheckBox", "Typewriter: FreeText content");
-  ASSERT_FALSE(card.is_null());
-  ASSERT_TRUE(client.call("ui.click", {{"id", card["id"]}}).contains("result"));
-  click(client, "More");
+  ASSERT_NO_FATAL_FAILURE(open_card_menu(client));
   EXPECT_FALSE(wait_for_widget(client, "MenuItem", "Make Current Properties Default").is_null());
   click(client, "Properties\u2026");
   EXPECT_EQ(wait_for_state(client, [](const Json& s) { return s["dialog"] == "CommentProps"; })["dialog"],

@@ -12,13 +12,14 @@
 #include "dialogs/link_confirm/link_confirm_prompt.hpp"
 #include "shell/test_shell.hpp"
 #include "support/open_save.hpp"
+#include "support/whole_app.hpp"
 #include "testkit/corpus.hpp"
 #include "widget_lookup.hpp"
 
 namespace vl::desktop {
 namespace {
 
-class LinkPrompt : public ::testing::Test {
+class LinkPrompt : public test::WholeApp {
  protected:
   void SetUp() override {
     prompt().set_opener([this](const std::string& address) {
@@ -32,19 +33,7 @@ class LinkPrompt : public ::testing::Test {
     app.ctx().requests().ask(app.ctx(), ConfirmAddress{std::move(address), source});
   }
   LinkConfirmPrompt& prompt() { return app.unit<LinkConfirmPrompt>(); }
-  void pump() {
-    shell.request_repaint();
-    shell.pump_until_idle(app, 20);
-  }
-  void click(const std::string& label) {
-    const std::optional<a11y::NodeId> id = button(app, label);
-    ASSERT_TRUE(id) << "no button " << label;
-    shell.send({shell::WidgetAction{shell::WidgetActionKind::Click, *id}});
-    pump();
-  }
 
-  shell::TestShell shell;
-  App app{register_units};
   std::vector<std::string> opened;
   bool fail_open = false;
 };

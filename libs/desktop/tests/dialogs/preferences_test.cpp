@@ -12,12 +12,13 @@
 #include "dialogs/preferences/preference_choices.hpp"
 #include "engine/dates.hpp"
 #include "shell/test_shell.hpp"
+#include "support/whole_app.hpp"
 #include "widget_lookup.hpp"
 
 namespace vl::desktop {
 namespace {
 
-class Preferences : public ::testing::Test {
+class Preferences : public test::WholeApp {
  protected:
   void SetUp() override {
     // Tuesday 30 December 2025, 12:00 UTC.
@@ -27,10 +28,6 @@ class Preferences : public ::testing::Test {
     ASSERT_EQ(app.dialog(), Dialog{DialogKind::Preferences});
   }
   void TearDown() override { i18n::set_current(i18n::english()); }
-  void pump() {
-    shell.request_repaint();
-    shell.pump_until_idle(app, 20);
-  }
   const a11y::Node* node(const std::string& role, const std::string& label) {
     for (const auto& [id, n] : app.tree().nodes) {
       if (n.role == role && n.label == label) return &n;
@@ -67,9 +64,6 @@ class Preferences : public ::testing::Test {
     shell.send({shell::WidgetAction{shell::WidgetActionKind::Click, target->id}});
     pump();
   }
-
-  shell::TestShell shell;
-  App app{register_units};
 };
 
 TEST_F(Preferences, TypedNumbersAreHeldToTheSettingsRanges) {

@@ -14,6 +14,7 @@
 #include "sign/private_key.hpp"
 #include "sign/self_signed.hpp"
 #include "support/open_save.hpp"
+#include "support/whole_app.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "widget_lookup.hpp"
 
@@ -35,7 +36,7 @@ engine::FileBytes two_pages(bool signed_file) {
   return std::make_shared<const base::ReadOnlyBytes>(sign::pdf::sign_pdf(document, identity, options).value());
 }
 
-class SignedEdit : public ::testing::Test {
+class SignedEdit : public test::WholeApp {
  protected:
   engine::DocumentId open(bool signed_file) {
     EXPECT_TRUE(test::open_pdf_bytes(app, "file.pdf", std::nullopt, two_pages(signed_file), std::nullopt).ok());
@@ -44,19 +45,6 @@ class SignedEdit : public ::testing::Test {
   }
   std::size_t pages(engine::DocumentId id) { return app.ctx().engine().document(id)->view().pages.size(); }
   SignedEditPrompt& prompt() { return app.unit<SignedEditPrompt>(); }
-  void pump() {
-    shell.request_repaint();
-    shell.pump_until_idle(app, 20);
-  }
-  void click(const std::string& label) {
-    const std::optional<a11y::NodeId> id = button(app, label);
-    ASSERT_TRUE(id) << "no button " << label;
-    shell.send({shell::WidgetAction{shell::WidgetActionKind::Click, *id}});
-    pump();
-  }
-
-  shell::TestShell shell;
-  App app{register_units};
 };
 
 TEST_F(SignedEdit, DeletingAPageOfASignedDocumentWaitsForTheUsersYes) {

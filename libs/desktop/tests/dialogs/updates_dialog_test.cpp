@@ -18,18 +18,15 @@
 #include "dialogs/link_confirm/link_confirm_prompt.hpp"
 #include "dialogs/updates/updates_dialog.hpp"
 #include "shell/test_shell.hpp"
+#include "support/whole_app.hpp"
 #include "widget_lookup.hpp"
 
 namespace vl::desktop {
 namespace {
 
-class UpdateCheck : public ::testing::Test {
+class UpdateCheck : public test::WholeApp {
  protected:
   UpdatesDialog& dialog() { return app.unit<UpdatesDialog>(); }
-  void pump() {
-    shell.request_repaint();
-    shell.pump_until_idle(app, 20);
-  }
   // Starts a check and waits until its outcome shows.
   void check() {
     ASSERT_TRUE(app.run_command("help.check_updates").ok());
@@ -54,15 +51,6 @@ class UpdateCheck : public ::testing::Test {
     std::sort(labels.begin(), labels.end());
     return labels;
   }
-  void click(const std::string& label) {
-    const std::optional<a11y::NodeId> id = button(app, label);
-    ASSERT_TRUE(id) << "no button " << label;
-    shell.send({shell::WidgetAction{shell::WidgetActionKind::Click, *id}});
-    pump();
-  }
-
-  shell::TestShell shell;
-  App app{register_units};
 };
 
 TEST_F(UpdateCheck, WithoutAReleaseChannelTheDialogSaysSoWithOnlyClose) {

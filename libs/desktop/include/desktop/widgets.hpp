@@ -368,6 +368,9 @@ class Widgets {
   // the room left, its whole text kept as the toolkit's id; cut tells
   // whether it was shortened.
   static std::string choice_label(const std::string& text, bool& cut);
+  // What a tick box or radio button just drawn leaves behind: its whole
+  // label as a tooltip when it was cut, and its node.
+  void record_choice(a11y::NodeId id, std::string role, const std::string& text, bool cut, bool on, bool enabled);
   // A label drawn as shown, recorded under its whole text.
   void shown_label(const std::string& whole, const std::string& shown);
   // Records a clickable item just drawn; whether it was pressed or a click

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "desktop/icons.hpp"
 #include "desktop/ui_scale.hpp"
@@ -43,18 +44,11 @@ bool Widgets::checkbox(std::string_view label, bool& value, bool enabled) {
   if (!enabled) ImGui::BeginDisabled();
   bool changed = ImGui::Checkbox(shown.c_str(), &value);
   if (!enabled) ImGui::EndDisabled();
-  if (cut && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-    ImGui::SetTooltip("%s", drawable(shown_part(text)).c_str());
   if (enabled && action_for(id, shell::WidgetActionKind::Click)) {
     value = !value;
     changed = true;
   }
-  a11y::Node& node = add(id, "CheckBox");
-  node.label = text.substr(0, text.find("##"));
-  keep_row_label(node);
-  node.value = value ? "true" : "false";
-  node.disabled = !enabled;
-  node.clickable = true;
+  record_choice(id, "CheckBox", text, cut, value, enabled);
   return changed && enabled;
 }
 
@@ -66,16 +60,21 @@ bool Widgets::radio(std::string_view label, bool selected, bool enabled) {
   if (!enabled) ImGui::BeginDisabled();
   bool clicked = ImGui::RadioButton(shown.c_str(), selected);
   if (!enabled) ImGui::EndDisabled();
+  if (enabled && action_for(id, shell::WidgetActionKind::Click)) clicked = true;
+  record_choice(id, "RadioButton", text, cut, selected, enabled);
+  return clicked && enabled;
+}
+
+void Widgets::record_choice(a11y::NodeId id, std::string role, const std::string& text, bool cut, bool on,
+                            bool enabled) {
   if (cut && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("%s", drawable(shown_part(text)).c_str());
-  if (enabled && action_for(id, shell::WidgetActionKind::Click)) clicked = true;
-  a11y::Node& node = add(id, "RadioButton");
+  a11y::Node& node = add(id, std::move(role));
   node.label = text.substr(0, text.find("##"));
   keep_row_label(node);
-  node.value = selected ? "true" : "false";
+  node.value = on ? "true" : "false";
   node.disabled = !enabled;
   node.clickable = true;
-  return clicked && enabled;
 }
 
 void Widgets::paint_closed_combo(ImDrawList& list, std::array<float, 4> frame, const std::string& shown) const {

@@ -273,7 +273,9 @@ std::vector<std::string> recorded_arguments(const std::filesystem::path& argv_fi
 
 AnsweringDialog::AnsweringDialog(const std::string& corpus_name, const std::string& copy_name)
     : document(folder / copy_name) {
-  std::filesystem::copy_file(corpus_file(corpus_name), document);
+  // Without the corpus there is no copy, and the test skips on that.
+  std::error_code missing;
+  std::filesystem::copy_file(corpus_file(corpus_name), document, missing);
   std::filesystem::create_directory(programs);
   write_recording_program(programs / "zenity", argv, "cat '" + answer.string() + "'\n");
 }

@@ -187,9 +187,10 @@ void write_recording_program(const std::filesystem::path& path, const std::files
 // The arguments a recording stand-in wrote last.
 std::vector<std::string> recorded_arguments(const std::filesystem::path& argv_file);
 
-// A scratch folder with a copy of a corpus file and a stand-in zenity (in
-// `programs`, for the window's PATH) that records its arguments in `argv`
-// and answers what the file `answer` holds then: nothing, that is Cancel,
+// A scratch folder with a copy of a corpus file (none without the corpus,
+// for the test to skip on) and a stand-in zenity (in `programs`, for the
+// window's PATH) that records its arguments in `argv` and answers what the
+// file `answer` holds then: nothing, that is Cancel,
 // until a test writes it.
 struct AnsweringDialog {
   AnsweringDialog(const std::string& corpus_name, const std::string& copy_name);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "base/thread_name.hpp"
+#include "base/usable_cores.hpp"
 
 namespace vl::base {
 
@@ -71,7 +72,7 @@ class ChunkPool {
     }
   }
 
-  const std::size_t most_ = std::max(1u, std::thread::hardware_concurrency()) - 1;
+  const std::size_t most_ = base::usable_cores() - 1;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Offer> offers_;  // each with seats left
@@ -95,7 +96,7 @@ ChunkPool& chunk_pool() {
 }  // namespace
 
 void for_each_chunk(std::size_t count, unsigned max_threads, const std::function<void(std::size_t)>& body) {
-  const unsigned threads = max_threads != 0 ? max_threads : std::max(1u, std::thread::hardware_concurrency());
+  const unsigned threads = max_threads != 0 ? max_threads : base::usable_cores();
   const std::size_t threads_wanted = std::min<std::size_t>(count, threads);
   if (threads_wanted <= 1) {
     for (std::size_t c = 0; c < count; ++c) body(c);

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/usable_cores.hpp"
+
 namespace vl::base {
 namespace {
 
@@ -95,7 +97,7 @@ TEST(ParallelChunks, CallsAtOnceAndCallsInsideChunksShareThreadsKeptForTheProces
   // Every round's callers are new threads; the chunk threads are the same
   // ones each time, never more than the hardware's less one.
   const std::size_t callers = 20 * 3 + 1;
-  EXPECT_LE(threads.size(), callers + std::max(1u, std::thread::hardware_concurrency()) - 1);
+  EXPECT_LE(threads.size(), callers + base::usable_cores() - 1);
 }
 
 // Threads that join whatever work is offered, as a render service's idle

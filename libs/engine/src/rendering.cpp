@@ -3,11 +3,11 @@
 #include "engine/rendering.hpp"
 
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 #include "annot/comment_list.hpp"
 #include "base/read_only_bytes.hpp"
+#include "base/usable_cores.hpp"
 #include "detail/failure.hpp"
 #include "engine/engine.hpp"
 #include "forms/viewer_appearances.hpp"
@@ -84,10 +84,7 @@ PageDrawing page_drawing(const FileBytes& file, const std::optional<std::string>
   return drawing.ok() ? *drawing : PageDrawing{file, nullptr};
 }
 
-std::size_t render_worker_count() {
-  const unsigned reported = std::thread::hardware_concurrency();
-  return std::clamp<std::size_t>(reported == 0 ? 4 : reported, 2, 8) - 1;
-}
+std::size_t render_worker_count() { return std::clamp<std::size_t>(base::usable_cores(), 2, 8) - 1; }
 
 std::shared_ptr<render::raster::RenderService> Document::render_service() {
   if (!render_service_) {

@@ -1,6 +1,6 @@
 #include "filters/flate.hpp"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <limits>
@@ -14,7 +14,6 @@ namespace {
 
 constexpr std::string_view kName = "FlateDecode";
 constexpr int kLevel = 6;
-constexpr std::size_t kMaxZlibChunk = std::numeric_limits<uInt>::max();
 
 // CMF names deflate with a window of at most 32 KiB and the check bits of
 // CMF and FLG make a multiple of 31.
@@ -27,43 +26,27 @@ bool has_zlib_header(base::ByteSpan data) {
 
 bool asks_preset_dictionary(base::ByteSpan data) { return (data[1] & 0x20) != 0; }
 
-struct DeflateStream {
-  z_stream z{};
-  DeflateStream() {
-    // Only allocation can fail with these fixed parameters.
-    if (deflateInit(&z, kLevel) != Z_OK) throw std::bad_alloc();
+// One compressor per thread: a fresh one allocates and clears its tables,
+// which dominated the many small content streams of a form.
+struct Compressor {
+  libdeflate_compressor* state = libdeflate_alloc_compressor(kLevel);
+  Compressor() {
+    if (state == nullptr) throw std::bad_alloc();
   }
-  ~DeflateStream() { deflateEnd(&z); }
-  DeflateStream(const DeflateStream&) = delete;
-  DeflateStream& operator=(const DeflateStream&) = delete;
+  ~Compressor() { libdeflate_free_compressor(state); }
+  Compressor(const Compressor&) = delete;
+  Compressor& operator=(const Compressor&) = delete;
 };
 
 }  // namespace
 
 base::ByteVec encode(base::ByteSpan data) {
-  // One compressor per thread, reset for each call: a fresh one allocates
-  // and clears a quarter megabyte, which dominated the many small content
-  // streams of a form. A reset stream writes the same bytes.
-  thread_local DeflateStream stream;
-  z_stream& z = stream.z;
-  (void)deflateReset(&z);  // cannot fail on a stream deflateInit set up
-  base::ByteVec out(data.size() / 2 + 64);
-  std::size_t consumed = 0;
-  std::size_t length = 0;
-  for (;;) {
-    if (length == out.size()) out.resize(out.size() * 2);
-    const std::size_t in_chunk = std::min(data.size() - consumed, kMaxZlibChunk);
-    const std::size_t out_chunk = std::min(out.size() - length, kMaxZlibChunk);
-    z.next_in = const_cast<Bytef*>(data.data() + consumed);
-    z.avail_in = static_cast<uInt>(in_chunk);
-    z.next_out = out.data() + length;
-    z.avail_out = static_cast<uInt>(out_chunk);
-    const bool last = consumed + in_chunk == data.size();
-    const int rc = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-    consumed += in_chunk - z.avail_in;
-    length += out_chunk - z.avail_out;
-    if (rc == Z_STREAM_END) break;
-  }
+  thread_local Compressor compressor;
+  base::ByteVec out(libdeflate_zlib_compress_bound(compressor.state, data.size()));
+  const std::size_t length =
+      libdeflate_zlib_compress(compressor.state, data.data(), data.size(), out.data(), out.size());
+  // The bound holds by construction, so a zero length means no memory.
+  if (length == 0) throw std::bad_alloc();
   out.resize(length);
   return out;
 }

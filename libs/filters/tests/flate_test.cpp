@@ -119,13 +119,13 @@ TEST(Flate, TruncatedStreamDisplayTextAndPartialPrefix) {
   EXPECT_TRUE(std::equal(partial.begin(), partial.end(), text.begin()));
 }
 
-TEST(Flate, EncodeWritesLevel6ZlibThatZlibVerifies) {
+TEST(Flate, EncodeWritesZlibThatZlibVerifiesAndNoLargerThanZlibsDefault) {
   const auto text = testing::content_stream(200000);
   const auto encoded = flate::encode(text);
   ASSERT_GE(encoded.size(), 6u);
   EXPECT_EQ(encoded[0], 0x78);
-  EXPECT_EQ(encoded[1], 0x9C);  // level 6 is zlib's default level
-  EXPECT_EQ(encoded, testing::zlib_compress(text, 6));
+  EXPECT_EQ(encoded[1], 0x9C);  // marked as the default level
+  EXPECT_LE(encoded.size(), testing::zlib_compress(text, 6).size());
   base::ByteVec out(text.size());
   uLongf size = static_cast<uLongf>(out.size());
   ASSERT_EQ(uncompress(out.data(), &size, encoded.data(), static_cast<uLong>(encoded.size())), Z_OK);

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <mutex>
 #include <string_view>
-#include <thread>
 
+#include "base/usable_cores.hpp"
 #include "base/utf8.hpp"
 #include "model_file.hpp"
 #include "ocr/alphabet.hpp"
@@ -152,7 +152,7 @@ base::Result<std::shared_ptr<const Engine>, Error> Engine::load_from(std::span<c
 }
 
 unsigned Engine::workers() const {
-  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned processors = base::usable_cores();
   return std::clamp(std::min(workers_, processors), 1u, kMaxWorkers);
 }
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <memory>
 #include <span>
-#include <thread>
 
 #include "base/parallel_chunks.hpp"
+#include "base/usable_cores.hpp"
 #include "core/stacked_atlas.hpp"
 #include "desktop/system_fonts.hpp"
 
@@ -126,7 +126,7 @@ bool bake_in_pieces(ImFontAtlas& atlas, const std::vector<std::vector<FaceInput>
   std::vector<char> built(pieces.size(), 0);
   // On half the cores: the program's start opens a document and renders
   // its first page beside the fonts, with the same pool of threads.
-  const unsigned threads = std::max(1u, std::thread::hardware_concurrency() / 2);
+  const unsigned threads = std::max(1u, base::usable_cores() / 2);
   base::for_each_chunk(pieces.size(), threads, [&](std::size_t i) {
     built[i] = pieces[i].atlas->Build() && !pieces[i].atlas->TexPixelsUseColors;
   });

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 #include "base/parallel_chunks.hpp"
+#include "base/usable_cores.hpp"
 
 namespace vl::render::raster {
 
@@ -24,8 +24,7 @@ PageImage read_text(Renderer& renderer, std::uint64_t page, text::TextOrder orde
 
 TextReader::TextReader(Renderer& first, unsigned max_workers, text::TextOrder order)
     : first_(first),
-      max_workers_(max_workers != 0 ? max_workers
-                                    : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxTextWorkers)),
+      max_workers_(max_workers != 0 ? max_workers : std::clamp(base::usable_cores(), 1u, kMaxTextWorkers)),
       order_(order) {}
 
 std::vector<PageImage> TextReader::read(std::span<const std::uint64_t> pages, const base::Progress& progress) {

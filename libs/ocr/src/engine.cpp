@@ -10,6 +10,7 @@
 #include "model_file.hpp"
 #include "ocr/alphabet.hpp"
 #include "ocr/limits.hpp"
+#include "quarter_turns.hpp"
 #include "tesseract_calls.hpp"
 
 namespace vl::ocr {
@@ -22,22 +23,48 @@ Error recognition_error(std::string message) { return Error{Error::Recognition{s
 
 // Tesseract's own messages (resolution estimates, warnings) go to its debug
 // file; the variable must be given at Init, which resets the others.
-TessBaseAPI* make_recogniser(const Tesseract& api, const std::string& datapath, const std::string& language) {
+TessBaseAPI* make_tesseract(const Tesseract& api, const std::string& datapath, const std::string& language,
+                            TessOcrEngineMode mode, TessPageSegMode segmentation) {
   TessBaseAPI* handle = api.TessBaseAPICreate();
   if (handle == nullptr) return nullptr;
   char debug_name[] = "debug_file";
   char debug_value[] = "/dev/null";
   char* names[] = {debug_name};
   char* values[] = {debug_value};
-  if (api.TessBaseAPIInit4(handle, datapath.c_str(), language.c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0, names,
-                           values, 1, 0) != 0) {
+  if (api.TessBaseAPIInit4(handle, datapath.c_str(), language.c_str(), mode, nullptr, 0, names, values, 1, 0) != 0) {
     api.TessBaseAPIDelete(handle);
     return nullptr;
   }
-  // Plain automatic segmentation misses upside-down pages.
-  api.TessBaseAPISetPageSegMode(handle, tesseract::PSM_AUTO_OSD);
-  api.TessBaseAPISetVariable(handle, "tessedit_char_whitelist", std::string(ALPHABET).c_str());
+  api.TessBaseAPISetPageSegMode(handle, segmentation);
   return handle;
+}
+
+// The page comes upright: its orientation is found before, by the one
+// detector all recognisers share (its model is tens of megabytes a copy).
+TessBaseAPI* make_recogniser(const Tesseract& api, const std::string& datapath, const std::string& language) {
+  TessBaseAPI* handle = make_tesseract(api, datapath, language, tesseract::OEM_LSTM_ONLY, tesseract::PSM_AUTO);
+  if (handle != nullptr) api.TessBaseAPISetVariable(handle, "tessedit_char_whitelist", std::string(ALPHABET).c_str());
+  return handle;
+}
+
+// How many quarter turns clockwise the text of a page lies, as Tesseract's
+// own orientation step decides it: with a weak margin between the two best
+// orientations, upside-down text is taken as upright.
+int quarter_turns_of(const Tesseract& api, TessBaseAPI* detector, base::ByteSpan image, std::uint32_t width,
+                     std::uint32_t height, int channels, int resolution) {
+  constexpr float kWeakMargin = 7.0f;  // Tesseract's min_orientation_margin
+  api.TessBaseAPISetImage(detector, image.data(), static_cast<int>(width), static_cast<int>(height), channels,
+                          static_cast<int>(width) * channels);
+  api.TessBaseAPISetSourceResolution(detector, resolution);
+  int degrees = 0;
+  float margin = 0;
+  float script_confidence = 0;
+  const char* script = nullptr;
+  const bool found = api.TessBaseAPIDetectOrientationScript(detector, &degrees, &margin, &script, &script_confidence);
+  api.TessBaseAPIClear(detector);
+  if (!found || degrees % 90 != 0) return 0;
+  const int turns = (degrees / 90) % 4;
+  return turns == 2 && margin < kWeakMargin ? 0 : turns;
 }
 
 // Whether every pixel of an image of step bytes a pixel (red, green and
@@ -112,11 +139,27 @@ struct Engine::Pool {
   const Tesseract* api = nullptr;
   std::string datapath;
   std::string language;
+  std::string detection_language;
   std::mutex mutex;
   std::vector<TessBaseAPI*> idle;
+  std::mutex detector_mutex;
+  TessBaseAPI* detector = nullptr;  // made on the first page
+  bool detector_failed = false;
 
   ~Pool() {
     for (TessBaseAPI* handle : idle) api->TessBaseAPIDelete(handle);
+    if (detector != nullptr) api->TessBaseAPIDelete(detector);
+  }
+
+  // Without the orientation model every page is read as upright.
+  int quarter_turns(base::ByteSpan image, std::uint32_t width, std::uint32_t height, int channels, int resolution) {
+    std::lock_guard lock(detector_mutex);
+    if (detector == nullptr && !detector_failed) {
+      detector =
+          make_tesseract(*api, datapath, detection_language, tesseract::OEM_TESSERACT_ONLY, tesseract::PSM_OSD_ONLY);
+      detector_failed = detector == nullptr;
+    }
+    return detector == nullptr ? 0 : quarter_turns_of(*api, detector, image, width, height, channels, resolution);
   }
 
   TessBaseAPI* take() {
@@ -171,6 +214,7 @@ base::Result<std::shared_ptr<const Engine>, Error> Engine::from_models(const Mod
   pool->api = *api;
   pool->datapath = folder.string();
   pool->language = models.second.stem().string();
+  pool->detection_language = models.first.stem().string();
   TessBaseAPI* first = make_recogniser(**api, pool->datapath, pool->language);
   if (first == nullptr) {
     return base::err(
@@ -230,6 +274,13 @@ base::Result<std::vector<Line>, Error> Engine::recognize_image(base::ByteSpan im
                                        std::to_string(pixels * 3) + " or " + std::to_string(pixels) + " bytes, not " +
                                        std::to_string(image.size())));
   }
+  const int turns = pool_->quarter_turns(image, width, height, channels, options.resolution);
+  std::vector<std::uint8_t> upright;
+  if (turns != 0) {
+    upright = detail::turned_clockwise(image, width, height, channels, 4 - turns);
+    image = upright;
+    if (turns % 2 != 0) std::swap(width, height);
+  }
   const Tesseract& api = *pool_->api;
   TessBaseAPI* handle = pool_->take();
   if (handle == nullptr) return base::err(recognition_error("Tesseract could not start"));
@@ -238,6 +289,7 @@ base::Result<std::vector<Line>, Error> Engine::recognize_image(base::ByteSpan im
   // Tesseract holds a copy of its own now: the pixels handed over are not
   // kept through the recognition.
   handed = {};
+  upright = {};
   if (owned != nullptr) *owned = {};
   api.TessBaseAPISetSourceResolution(handle, options.resolution);
   Watch watch{&options.keep_going, std::chrono::steady_clock::now() + kPageDeadline};
@@ -255,7 +307,9 @@ base::Result<std::vector<Line>, Error> Engine::recognize_image(base::ByteSpan im
   } else if (code != 0) {
     result = base::err(recognition_error("recognition returned " + std::to_string(code)));
   } else {
-    result = read_lines(api, handle);
+    std::vector<Line> lines = read_lines(api, handle);
+    detail::turn_words_clockwise(lines, width, height, turns);
+    result = std::move(lines);
   }
   pool_->give_back(handle);
   return result;

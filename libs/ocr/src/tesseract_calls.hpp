@@ -20,6 +20,7 @@ namespace vl::ocr::detail {
 #define VL_TESSERACT_CALLS(X)              \
   X(TessBaseAPICreate)                     \
   X(TessBaseAPIDelete)                     \
+  X(TessBaseAPIDetectOrientationScript)    \
   X(TessBaseAPIGetIterator)                \
   X(TessBaseAPIInit4)                      \
   X(TessBaseAPIRecognize)                  \

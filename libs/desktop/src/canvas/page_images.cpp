@@ -10,8 +10,6 @@
 namespace vl::desktop::canvas {
 namespace {
 
-std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
-
 std::uint64_t pixel_bytes(std::uint64_t width, std::uint64_t height) {
   if (width != 0 && height > UINT64_MAX / 4 / width) return UINT64_MAX;
   return width * height * 4;
@@ -27,6 +25,10 @@ float scale_distance(std::uint64_t key, std::uint64_t wanted) {
 }
 
 }  // namespace
+
+std::uint64_t add_bytes(std::uint64_t total, std::uint64_t more) {
+  return total > UINT64_MAX - more ? UINT64_MAX : total + more;
+}
 
 std::uint64_t Texture::bytes() const { return pixel_bytes(width, height); }
 
@@ -104,6 +106,7 @@ void PageImages::trim_tiles(std::uint64_t scale_key) {
 std::optional<std::vector<render::raster::RenderRequest>> PageImages::plan(std::vector<RenderWish> wishes,
                                                                            std::span<const PageExtent> pages,
                                                                            PlanFrame frame) {
+  if (frame.current_page != current_page_) ++turn_;
   current_page_ = frame.current_page;
   visible_ = std::move(frame.visible);
   order_wishes(wishes, current_page_, visible_);
@@ -113,17 +116,18 @@ std::optional<std::vector<render::raster::RenderRequest>> PageImages::plan(std::
   std::set<TileKey> met_tiles;
   std::set<std::uint64_t> noted_scales;
   std::set<std::uint64_t> counted_pages;
-  std::uint64_t tile_total = 0;
-  std::uint64_t page_total = 0;
+  // Tiles and whole images draw on the one budget.
+  std::uint64_t total = 0;
   for (const RenderWish& wish : wishes) {
     if (wish.page >= pages.size() || errors_.contains(wish.page)) continue;
     const bool visible = visible_.contains(wish.page);
+    if (const auto cached = pages_.find(wish.page); cached != pages_.end()) cached->second.turn = turn_;
     if (wish.tile) {
       const std::uint64_t bytes = pixel_bytes(wish.tile->width, wish.tile->height);
-      if (!visible && saturating_add(tile_total, bytes) > tile_budget_) continue;
+      if (!visible && add_bytes(total, bytes) > budget_) continue;
       const TileKey key = tile_key(wish);
       if (!met_tiles.insert(key).second) continue;
-      tile_total = saturating_add(tile_total, bytes);
+      total = add_bytes(total, bytes);
       noted_scales.insert(wish.scale_key);
       if (!tiles_.contains(key)) wanted.push_back(wish);
       continue;
@@ -131,29 +135,29 @@ std::optional<std::vector<render::raster::RenderRequest>> PageImages::plan(std::
     const PageExtent& extent = pages[wish.page];
     const std::uint64_t bytes = pixel_bytes(render::raster::pixel_extent(extent.width, wish.scale),
                                             render::raster::pixel_extent(extent.height, wish.scale));
-    if (!visible && (saturating_add(page_total, bytes) > page_budget_ || counted_pages.size() >= kPageImageLimit)) {
-      continue;
-    }
+    if (!visible && (add_bytes(total, bytes) > budget_ || counted_pages.size() >= kPageImageLimit)) continue;
     if (!counted_pages.insert(wish.page).second) continue;
-    page_total = saturating_add(page_total, bytes);
+    total = add_bytes(total, bytes);
     const auto cached = pages_.find(wish.page);
     if (cached == pages_.end() || cached->second.key != wish.scale_key) wanted.push_back(wish);
   }
 
-  // Images already there stay, nearest first, as far as the budget goes.
+  // Images already there stay, nearest first, as far as the budget goes,
+  // unless no wish has asked for them for a while.
   std::vector<std::uint64_t> cached_pages;
   for (const auto& [page, image] : pages_) cached_pages.push_back(page);
   std::stable_sort(cached_pages.begin(), cached_pages.end(),
                    [&](std::uint64_t a, std::uint64_t b) { return distance(a) < distance(b); });
   for (const std::uint64_t page : cached_pages) {
     if (counted_pages.contains(page)) continue;
-    const std::uint64_t bytes = pages_.at(page).texture.bytes();
+    const PageTexture& image = pages_.at(page);
+    const std::uint64_t bytes = image.texture.bytes();
     if (!visible_.contains(page) &&
-        (counted_pages.size() >= kPageImageLimit || saturating_add(page_total, bytes) > page_budget_)) {
+        (aged(image) || counted_pages.size() >= kPageImageLimit || add_bytes(total, bytes) > budget_)) {
       continue;
     }
     counted_pages.insert(page);
-    page_total = saturating_add(page_total, bytes);
+    total = add_bytes(total, bytes);
   }
   for (auto it = pages_.begin(); it != pages_.end();) {
     if (counted_pages.contains(it->first)) {
@@ -204,17 +208,16 @@ bool PageImages::make_room(const RenderWish& wish, std::uint64_t bytes) {
       tiles_.erase(same);
     }
     if (visible) return true;
-    std::uint64_t total = 0;
-    for (const auto& [key, texture] : tiles_) total = saturating_add(total, texture.bytes());
-    return tile_budget_ - std::min(total, tile_budget_) >= bytes;
+    const std::uint64_t total = held_bytes();
+    return budget_ - std::min(total, budget_) >= bytes;
   }
   if (const auto same = pages_.find(wish.page); same != pages_.end()) {
     retire(same->second.texture);
     pages_.erase(same);
   }
-  std::uint64_t total = 0;
-  for (const auto& [page, image] : pages_) total = saturating_add(total, image.texture.bytes());
-  while (saturating_add(total, bytes) > page_budget_) {
+  // Tiles are not evicted for a whole image: the next plan trims them.
+  std::uint64_t total = held_bytes();
+  while (add_bytes(total, bytes) > budget_) {
     auto farthest = pages_.end();
     for (auto it = pages_.begin(); it != pages_.end(); ++it) {
       if (visible_.contains(it->first)) continue;
@@ -226,7 +229,7 @@ bool PageImages::make_room(const RenderWish& wish, std::uint64_t bytes) {
     pages_.erase(farthest);
   }
   if (visible) return true;
-  return page_budget_ - std::min(total, page_budget_) >= bytes;
+  return budget_ - std::min(total, budget_) >= bytes;
 }
 
 void PageImages::store(const RenderWish& wish, Texture texture) {
@@ -235,12 +238,7 @@ void PageImages::store(const RenderWish& wish, Texture texture) {
     tiles_[tile_key(wish)] = texture;
     return;
   }
-  pages_[wish.page] = PageTexture{texture, wish.scale_key};
-}
-
-void PageImages::set_budget(std::uint64_t bytes) {
-  page_budget_ = bytes;
-  tile_budget_ = bytes;
+  pages_[wish.page] = PageTexture{texture, wish.scale_key, turn_};
 }
 
 void PageImages::keep_current_only(bool keep_current) {
@@ -256,20 +254,21 @@ void PageImages::keep_current_only(bool keep_current) {
   }
 }
 
-void share_budget(std::span<PageImages* const> views, std::size_t active, std::uint64_t budget) {
+void share_budget(std::span<PageImages* const> views, std::size_t active, std::uint64_t budget, std::uint64_t held) {
   std::uint64_t kept = 0;
   for (std::size_t index = 0; index < views.size(); ++index) {
     if (index == active) continue;
     PageImages& view = *views[index];
     view.keep_current_only(true);
     const std::uint64_t bytes = view.raster_memory().page_bytes;
-    if (saturating_add(kept, bytes) <= budget / 4) {
+    if (add_bytes(kept, bytes) <= budget / 4) {
       kept += bytes;
     } else {
       view.keep_current_only(false);
     }
   }
-  if (active < views.size()) views[active]->set_budget(budget - std::min(kept, budget));
+  const std::uint64_t taken = add_bytes(kept, held);
+  if (active < views.size()) views[active]->set_budget(budget - std::min(taken, budget));
 }
 
 void PageImages::set_error(std::uint64_t page, std::string message) { errors_[page] = std::move(message); }
@@ -296,12 +295,17 @@ std::vector<std::uint64_t> PageImages::clear() {
   return take_retired();
 }
 
+std::uint64_t PageImages::held_bytes() const {
+  const RasterMemory memory = raster_memory();
+  return add_bytes(memory.page_bytes, memory.tile_bytes);
+}
+
 RasterMemory PageImages::raster_memory() const {
   RasterMemory memory;
   memory.page_count = pages_.size();
-  for (const auto& [page, image] : pages_) memory.page_bytes = saturating_add(memory.page_bytes, image.texture.bytes());
+  for (const auto& [page, image] : pages_) memory.page_bytes = add_bytes(memory.page_bytes, image.texture.bytes());
   memory.tile_count = tiles_.size();
-  for (const auto& [key, texture] : tiles_) memory.tile_bytes = saturating_add(memory.tile_bytes, texture.bytes());
+  for (const auto& [key, texture] : tiles_) memory.tile_bytes = add_bytes(memory.tile_bytes, texture.bytes());
   memory.pending_requests = submitted_.size();
   return memory;
 }

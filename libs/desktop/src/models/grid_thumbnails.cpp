@@ -49,10 +49,7 @@ const canvas::Texture* GridThumbnails::find(std::uint64_t page) const {
 
 std::uint64_t GridThumbnails::bytes() const {
   std::uint64_t total = 0;
-  for (const auto& [page, texture] : images_) {
-    const std::uint64_t more = texture.bytes();
-    total = total > UINT64_MAX - more ? UINT64_MAX : total + more;
-  }
+  for (const auto& [page, texture] : images_) total = canvas::add_bytes(total, texture.bytes());
   return total;
 }
 

@@ -47,4 +47,10 @@ const canvas::Texture* PreviewImages::find(std::uint64_t page) const {
   return found == images_.end() ? nullptr : &found->second.second;
 }
 
+std::uint64_t PreviewImages::bytes() const {
+  std::uint64_t total = 0;
+  for (const auto& [page, image] : images_) total = canvas::add_bytes(total, image.second.bytes());
+  return total;
+}
+
 }  // namespace vl::desktop::print_ui

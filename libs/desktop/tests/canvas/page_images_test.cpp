@@ -204,7 +204,7 @@ TEST(PageImages, OneBudgetHoldsOverAHundredOpenDocuments) {
   std::vector<PageImages*> pointers;
   for (PageImages& view : views) pointers.push_back(&view);
   const std::size_t active = 37;
-  share_budget(pointers, active, budget);
+  share_budget(pointers, active, budget, 0);
 
   // The first views in tab order keep their current page while a quarter
   // of the budget lasts; the others keep nothing, no view keeps tiles.
@@ -241,8 +241,80 @@ TEST(PageImages, OneBudgetHoldsOverAHundredOpenDocuments) {
   EXPECT_LE(total, budget);
   EXPECT_GE(shown.pages().size(), 5u);
   // No budget left over for the active view is still no overflow.
-  share_budget(pointers, views.size(), 0);
+  share_budget(pointers, views.size(), 0, 0);
   for (const PageImages& view : views) EXPECT_TRUE(view.pages().empty());
+}
+
+TEST(PageImages, TilesAndWholeImagesShareOneBudget) {
+  const std::uint64_t page_bytes = 612 * 792 * 4;
+  const std::uint64_t tile_bytes = 1024 * 1024 * 4;
+  const std::uint64_t key = zoom_to_key(1);
+  PageImages images;
+  const std::uint64_t budget = tile_bytes + page_bytes + page_bytes / 2;
+  images.set_budget(budget);
+  ASSERT_FALSE(images.plan({}, letter_pages(10), {5, {5}, key, 7}));
+  const RenderWish tile{5, key, 1, TileRect{0, 0, 1024, 1024}};
+  ASSERT_TRUE(images.make_room(tile, tile_bytes));  // on screen
+  images.store(tile, {1, 1024, 1024});
+  // With the tile held, one whole image off screen fits beside it, not two:
+  // the second makes room by evicting the first, and the tile stays.
+  const RenderWish four{4, key, 1, std::nullopt}, six{6, key, 1, std::nullopt};
+  ASSERT_TRUE(images.make_room(four, page_bytes));
+  images.store(four, {2, 612, 792});
+  EXPECT_TRUE(images.make_room(six, page_bytes));
+  EXPECT_EQ(images.take_retired(), (std::vector<std::uint64_t>{2}));
+  // Nor are both asked for beside the tile.
+  PageImages fresh;
+  fresh.set_budget(budget);
+  const auto requests = fresh.plan({tile, four, six}, letter_pages(10), {5, {5}, key, 7});
+  ASSERT_TRUE(requests);
+  EXPECT_EQ(requested_pages(*requests), (std::vector<std::uint64_t>{4, 5}));
+}
+
+TEST(PageImages, ImagesNoWishAskedForSinceTheTurnBeforeGo) {
+  static_assert(kImageTurns == 1, "the steps below count one turn");
+  const std::uint64_t key = zoom_to_key(1);
+  const auto whole = [&](std::uint64_t page) { return RenderWish{page, key, 1, std::nullopt}; };
+  PageImages images;
+  ASSERT_TRUE(images.plan({whole(0), whole(1)}, letter_pages(10), {0, {0}, key, 7}));
+  for (std::uint64_t page : {0, 1}) {
+    ASSERT_TRUE(images.make_room(whole(page), 612 * 792 * 4));
+    images.store(whole(page), {100 + page, 612, 792});
+  }
+  // Reading on a page at a time, each turn wishing for the page shown and
+  // the next: an image stays one turn past its last wish.
+  struct Step {
+    std::uint64_t current;
+    std::vector<std::uint64_t> retired;
+  } steps[] = {{1, {}}, {2, {100}}, {3, {101}}, {4, {102}}};
+  for (const Step& step : steps) {
+    images.plan({whole(step.current), whole(step.current + 1)}, letter_pages(10),
+                {step.current, {step.current}, key, 7});
+    EXPECT_EQ(images.take_retired(), step.retired) << step.current;
+    for (std::uint64_t page : {step.current, step.current + 1}) {
+      if (images.pages().contains(page)) continue;
+      ASSERT_TRUE(images.make_room(whole(page), 612 * 792 * 4));
+      images.store(whole(page), {100 + page, 612, 792});
+    }
+  }
+  EXPECT_EQ(images.pages().size(), 3u);  // pages 3 to 5
+  // Frames without a turn age nothing.
+  for (int frame = 0; frame < 10; ++frame) images.plan({whole(4), whole(5)}, letter_pages(10), {4, {4}, key, 7});
+  EXPECT_TRUE(images.take_retired().empty());
+}
+
+TEST(PageImages, OtherCachedImagesCountAgainstTheBudget) {
+  const std::uint64_t budget = 64ull << 20;
+  std::vector<PageImages> views(2);
+  std::vector<PageImages*> pointers = {&views[0], &views[1]};
+  struct Case {
+    std::uint64_t held;
+    std::uint64_t active_budget;
+  } cases[] = {{0, budget}, {10ull << 20, budget - (10ull << 20)}, {budget * 2, 0}};
+  for (const Case& c : cases) {
+    share_budget(pointers, 1, budget, c.held);
+    EXPECT_EQ(views[1].budget(), c.active_budget) << c.held;
+  }
 }
 
 TEST(PageImages, OtherScaleTilesKeepTheNearestSixtyFour) {

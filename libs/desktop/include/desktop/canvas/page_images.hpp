@@ -1,6 +1,7 @@
 // What the canvas asks the render service for and what it keeps: whole
 // page images, 1024-pixel tiles of pages shown too large for one image,
-// the budgets that bound them, and which answers may be stored. An answer
+// the one budget of bytes that bounds them together, how long an image no
+// longer wished for stays, and which answers may be stored. An answer
 // is stored only when it answers a request of the list last handed to the
 // service for this document's current revision: one that arrives after
 // the document changed or closed, or after the zoom moved on, is dropped.
@@ -25,9 +26,13 @@ inline constexpr std::uint32_t kTileSide = 1024;
 // A page longer than this in pixels gets a reduced whole image plus tiles.
 inline constexpr std::uint32_t kMaxPageImageSide = 4096;
 inline constexpr std::uint32_t kReducedPageImageSide = 2048;
-inline constexpr std::uint64_t kTileBudget = 128ull << 20;
-inline constexpr std::uint64_t kPageBudget = 128ull << 20;
+// Whole page images and tiles together.
+inline constexpr std::uint64_t kImageBudget = 128ull << 20;
 inline constexpr std::size_t kPageImageLimit = 24;
+// An image no wish has asked for over this many turns of the current page
+// goes: a reader turning on does not come back to it, and going back
+// renders it again, while the budget stays free for the other documents.
+inline constexpr std::uint64_t kImageTurns = 1;
 inline constexpr std::size_t kOtherScaleTileLimit = 64;
 // Cached tiles of pages farther than this from the current page go.
 inline constexpr std::uint64_t kTileReach = 2;
@@ -66,9 +71,13 @@ struct Texture {
   std::uint64_t bytes() const;  // width × height × 4, saturating
 };
 
+// Byte totals of images saturate rather than wrap.
+std::uint64_t add_bytes(std::uint64_t total, std::uint64_t more);
+
 struct PageTexture {
   Texture texture;
-  std::uint64_t key = 0;  // scale key; kStaleKey once the page changed
+  std::uint64_t key = 0;   // scale key; kStaleKey once the page changed
+  std::uint64_t turn = 0;  // the turn of the current page it was last wished in
 };
 
 // How a page of w × h points is drawn whole at the render scale: at that
@@ -127,10 +136,10 @@ class PageImages {
   void store(const RenderWish& wish, Texture texture);
   void set_error(std::uint64_t page, std::string message);
 
-  // The bytes whole page images and tiles may each take (the page limit
-  // stays); a smaller budget takes effect at the next plan.
-  void set_budget(std::uint64_t bytes);
-  std::uint64_t budget() const { return page_budget_; }
+  // The bytes whole page images and tiles may take together (the page
+  // limit stays); a smaller budget takes effect at the next plan.
+  void set_budget(std::uint64_t bytes) { budget_ = bytes; }
+  std::uint64_t budget() const { return budget_; }
   // Drops every tile and every page image but the current page's; with
   // keep_current false that one too. For a view whose tab is not shown.
   void keep_current_only(bool keep_current);
@@ -152,6 +161,10 @@ class PageImages {
  private:
   void retire(const Texture& texture) { retired_.push_back(texture.id); }
   std::uint64_t distance(std::uint64_t page) const;
+  // Whole images and tiles together.
+  std::uint64_t held_bytes() const;
+  // Whether a cached image of a page not on screen has gone unwished too long.
+  bool aged(const PageTexture& image) const { return turn_ - image.turn > kImageTurns; }
   // Tiles of pages near the current one stay; of those at other scales,
   // kept to paint under missing ones, only the nearest scales.
   void trim_tiles(std::uint64_t scale_key);
@@ -163,15 +176,17 @@ class PageImages {
   std::vector<render::raster::RenderRequest> submitted_;
   std::vector<std::uint64_t> retired_;
   std::uint64_t current_page_ = 0;
+  std::uint64_t turn_ = 0;  // how often the current page changed
   std::set<std::uint64_t> visible_;
-  std::uint64_t page_budget_ = kPageBudget;
-  std::uint64_t tile_budget_ = kTileBudget;
+  std::uint64_t budget_ = kImageBudget;
 };
 
 // Holds the page images of every open document within one budget of
-// bytes: each view but the active one keeps only its current page's image,
-// while those images together fit in a quarter of the budget, so its tab
-// shows at once when it comes back; the active view gets what they leave.
-void share_budget(std::span<PageImages* const> views, std::size_t active, std::uint64_t budget);
+// bytes, beside `held` bytes of the window's other cached images (grid
+// thumbnails, print previews) that count against it too: each view but the
+// active one keeps only its current page's image, while those images
+// together fit in a quarter of the budget, so its tab shows at once when it
+// comes back; the active view gets what they and the others leave.
+void share_budget(std::span<PageImages* const> views, std::size_t active, std::uint64_t budget, std::uint64_t held);
 
 }  // namespace vl::desktop::canvas

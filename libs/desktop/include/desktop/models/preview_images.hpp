@@ -28,6 +28,8 @@ class PreviewImages {
   // Keeps a texture made from such an answer, replacing the page's old one.
   void store(std::uint64_t page, canvas::Texture texture);
   const canvas::Texture* find(std::uint64_t page) const;
+  // Pixel memory of the images kept, saturating.
+  std::uint64_t bytes() const;
   // Requests asked for and not answered yet.
   std::size_t pending() const { return asked_.pending(); }
   // Textures dropped since the last call, for the window to destroy.

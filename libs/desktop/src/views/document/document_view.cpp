@@ -238,9 +238,15 @@ void DocumentView::upkeep(Ctx& ctx) {
   std::vector<DocView>& views = ctx.tabs().views();
   std::vector<canvas::PageImages*> images;
   images.reserve(views.size());
-  for (DocView& view : views) images.push_back(&view.images);
+  // The grid's pictures and the print preview's images count against the
+  // same budget as the canvas's.
+  std::uint64_t held = 0;
+  for (DocView& view : views) {
+    images.push_back(&view.images);
+    held = canvas::add_bytes(held, canvas::add_bytes(view.organise.thumbnails.bytes(), view.preview.bytes()));
+  }
   const std::size_t active = ctx.tabs().active().value_or(views.size());
-  canvas::share_budget(images, active, std::uint64_t{ctx.settings().page_cache_mib} << 20);
+  canvas::share_budget(images, active, std::uint64_t{ctx.settings().page_cache_mib} << 20, held);
   for (std::size_t index = 0; index < views.size(); ++index) {
     if (index == active) continue;
     for (const std::uint64_t texture : views[index].images.take_retired()) ctx.retired().push_back(texture);

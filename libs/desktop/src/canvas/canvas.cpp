@@ -127,7 +127,9 @@ void request(DocView& view, render::raster::RenderService& service, const FrameP
   for (render::raster::RenderRequest& thumbnail : view.organise.thumbnails.wanted(thumbnails, view.images_tag)) {
     requests.push_back(thumbnail);
   }
-  for (render::raster::RenderRequest& text : view.texts.wanted(plan.visible, view.images_tag)) {
+  const std::optional<std::uint64_t> selected =
+      view.text_selection ? std::optional(view.text_selection->page) : std::nullopt;
+  for (render::raster::RenderRequest& text : view.texts.wanted(plan.visible, view.images_tag, selected)) {
     requests.push_back(text);
   }
   for (render::raster::RenderRequest& page : view.preview.wanted(view.preview_wanted, view.images_tag)) {

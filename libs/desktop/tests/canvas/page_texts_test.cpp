@@ -62,5 +62,23 @@ TEST(PageTexts, KeepsAtMostTheLimitOffScreen) {
   EXPECT_EQ(texts.find(kPageTextLimit), nullptr);
 }
 
+TEST(PageTexts, TextsOffScreenForManyTurnsGoButTheSelectedPageStays) {
+  PageTexts texts;
+  for (const auto& request : texts.wanted({0, 1}, 1)) texts.accept(text_answer(request.page, 1));
+  // Paging on one page at a time.
+  for (std::uint64_t page = 2; page < 2 + kPageTextTurns; ++page) {
+    for (const auto& request : texts.wanted({page}, 1, 1)) texts.accept(text_answer(request.page, 1));
+  }
+  EXPECT_NE(texts.find(0), nullptr) << "not yet aged";
+  texts.wanted({2 + kPageTextTurns}, 1, 1);
+  EXPECT_EQ(texts.find(0), nullptr) << "aged out";
+  EXPECT_NE(texts.find(1), nullptr) << "held by the selection";
+  EXPECT_NE(texts.find(3), nullptr) << "seen within the turns";
+  // The same pages on screen frame after frame are no turn.
+  for (int frame = 0; frame < 100; ++frame) texts.wanted({2 + kPageTextTurns}, 1);
+  EXPECT_NE(texts.find(3), nullptr);
+  EXPECT_NE(texts.find(1), nullptr);
+}
+
 }  // namespace
 }  // namespace vl::desktop::canvas

@@ -2,9 +2,11 @@
 
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "base/log.hpp"
 #include "base/parallel_chunks.hpp"
+#include "platform/heap.hpp"
 #include "raster/answers.hpp"
 #include "raster/page_bands.hpp"
 
@@ -70,7 +72,14 @@ class Worker {
     }
 
     const std::optional<RenderRequest> popped = queue_.pop();
-    if (!popped) return s_.wake->wait();
+    if (!popped) {
+      // The last worker to finish a burst of pages hands the memory freed
+      // while drawing them (decoded images, paths, bands) back to the
+      // system: a viewer idles with its pages drawn, and the allocator
+      // would keep those pages resident.
+      if (std::exchange(drew_, false) && shared.all_idle()) platform::return_free_memory();
+      return s_.wake->wait();
+    }
     const RenderRequest& request = *popped;
     if (queue_.is_stale(request)) return true;
 
@@ -106,6 +115,7 @@ class Worker {
     }
 
     waited_ = {};
+    drew_ = true;
     JobOutcome outcome = run_job(request, cancel);
     shared.add_load(s_.index, 1, 0, Clock::now() - start - waited_);
     if (shared.finish_slot(s_.index)) {
@@ -242,6 +252,7 @@ class Worker {
     shared.start_job(s_.index, ActiveJob{request, start, set.cancel(), std::make_shared<std::atomic<bool>>(true),
                                          JobPhase::Own, true});
     JobScratch& scratch = scratch_for(set.parse());
+    drew_ = true;
     JobOutcome outcome = run(*set.parse(), scratch, set.band_control(band), request);
     shared.add_load(s_.index, 0, 1, Clock::now() - start);
     set.finish(band, std::move(outcome));
@@ -266,6 +277,8 @@ class Worker {
   WorkerParse band_parse_;
   // How long the current job waited for its page's bands.
   Clock::duration waited_{};
+  // Whether it drew anything since it last waited for work.
+  bool drew_ = false;
   std::shared_ptr<WarningList> warnings_ = std::make_shared<WarningList>();
 };
 

@@ -37,6 +37,12 @@ bool WorkerShared::finish_slot(std::size_t worker) {
   return false;
 }
 
+bool WorkerShared::all_idle() {
+  std::lock_guard lock(registry_mutex);
+  return std::none_of(registry.begin(), registry.end(),
+                      [](const std::optional<ActiveJob>& job) { return job.has_value(); });
+}
+
 void WorkerShared::wake_all() {
   std::lock_guard lock(wake_mutex);
   for (const auto& channel : wake) channel->signal();

@@ -85,6 +85,8 @@ struct WorkerShared {
   bool set_phase(std::size_t worker, JobPhase phase);
   // Empties the slot; true (abandoned) when it was already empty.
   bool finish_slot(std::size_t worker);
+  // Whether no worker holds a job.
+  bool all_idle();
   // Signals every worker's wake-up channel.
   void wake_all();
   // Adds to what the worker did.

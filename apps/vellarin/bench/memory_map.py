@@ -9,7 +9,9 @@ through 50 of its pages. Run it under a display:
 Options after the file go to the program (e.g. --page-cache 16).
 
 Prints each group's resident MiB (private and shared apart) per state,
-VmRSS and VmHWM, the median of RUNS runs.
+the resident memory half a second after it (VmRSS) and the process's peak
+until then (VmHWM: the peak, which the settled figure may be far below),
+the median of RUNS runs.
 """
 
 import os
@@ -133,10 +135,11 @@ def main():
             shared = statistics.median(run[state][0].get(name, [0, 0])[1] for run in runs) / 1024
             cells.append(f"{private:9.1f} / {shared:6.1f}")
         print(f"{name:52}" + "".join(f"{c:>24}" for c in cells))
-    for key in ("VmRSS", "VmHWM", "Threads"):
+    labels = {"VmRSS": "resident, settled (VmRSS)", "VmHWM": "peak so far (VmHWM)", "Threads": "threads"}
+    for key, label in labels.items():
         unit = 1 if key == "Threads" else 1024
-        print(f"{key:52}" + "".join(f"{statistics.median(run[s][1][key] for run in runs) / unit:>24.1f}"
-                                     for s in states))
+        print(f"{label:52}" + "".join(f"{statistics.median(run[s][1][key] for run in runs) / unit:>24.1f}"
+                                       for s in states))
 
 
 if __name__ == "__main__":

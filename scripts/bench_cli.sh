@@ -12,7 +12,7 @@
 #           process per file;
 #   combine: vellarin-cli combine and mutool merge over the first 100 files
 #           both can combine, and over those 100 ten times (1,000 inputs),
-#           with peak memory and output size.
+#           with CPU time (user and system), peak memory and output size.
 # Prints the median time per page, the total and the files on which a tool
 # hit the 60 s cap, and our ratios to each peer.
 #   bash scripts/bench_cli.sh [folder of PDFs] [cases]
@@ -244,16 +244,18 @@ else
 fi
 echo "combine inputs: $(wc -l <"$combinable") files, list $(md5sum <"$combinable" | cut -c1-12)"
 
-# One combine run: "seconds KiB bytes-out", the seconds from the shell's
-# clock (GNU time's are hundredths, too coarse for 100 inputs).
+# One combine run: "seconds KiB bytes-out cpu-seconds", the seconds from the
+# shell's clock (GNU time's are hundredths, too coarse for 100 inputs), the
+# CPU time (user and system, every thread) from GNU time, in hundredths.
 combine_run() {
   local out=$1 start end
   shift
   start=$EPOCHREALTIME
-  /usr/bin/time -f "%M" -o "$work/time" timeout -k 5 "$cap" "$@" >/dev/null 2>&1 || true
+  /usr/bin/time -f "%M %U %S" -o "$work/time" timeout -k 5 "$cap" "$@" >/dev/null 2>&1 || true
   end=$EPOCHREALTIME
-  printf '%s %s %s\n' "$(awk -v s="$start" -v e="$end" 'BEGIN {printf "%.4f", e - s}')" "$(tail -1 "$work/time")" \
-    "$(stat -c %s "$out" 2>/dev/null || echo 0)"
+  printf '%s %s %s %s\n' "$(awk -v s="$start" -v e="$end" 'BEGIN {printf "%.4f", e - s}')" \
+    "$(tail -1 "$work/time" | cut -d' ' -f1)" "$(stat -c %s "$out" 2>/dev/null || echo 0)" \
+    "$(tail -1 "$work/time" | awk '{printf "%.2f", $2 + $3}')"
 }
 
 # The median of the numbers on standard input.
@@ -268,18 +270,23 @@ combine_case() {
     echo "mutool $(combine_run "$work/m.pdf" mutool merge -o "$work/m.pdf" "${inputs[@]}")" >>"$runs"
   done
   echo "combine, ${#inputs[@]} inputs (median of 5 runs):"
-  local tool seconds kib out
-  local -A took used
+  local tool seconds kib out cpu
+  local -A took used worked
   for tool in vellarin mutool; do
     seconds=$(awk -v t="$tool" '$1 == t {print $2}' "$runs" | median)
     kib=$(awk -v t="$tool" '$1 == t {print $3}' "$runs" | median)
     out=$(awk -v t="$tool" '$1 == t {o = $4} END {print o}' "$runs")
-    printf '  %-10s %8.3f s %10.1f MiB %12d bytes out\n' "$tool" "$seconds" "$(awk -v k="$kib" 'BEGIN {print k / 1024}')" "$out"
+    cpu=$(awk -v t="$tool" '$1 == t {print $5}' "$runs" | median)
+    printf '  %-10s %8.3f s (CPU %.2f s) %10.1f MiB %12d bytes out\n' "$tool" "$seconds" "$cpu" \
+      "$(awk -v k="$kib" 'BEGIN {print k / 1024}')" "$out"
     took[$tool]=$seconds
     used[$tool]=$kib
+    worked[$tool]=$cpu
   done
-  awk -v vs="${took[vellarin]}" -v ms="${took[mutool]}" -v vk="${used[vellarin]}" -v mk="${used[mutool]}" 'BEGIN {
-    printf "  vellarin / mutool: time %.2f, memory %.2f\n", (ms > 0 ? vs / ms : 0), (mk > 0 ? vk / mk : 0) }'
+  awk -v vs="${took[vellarin]}" -v ms="${took[mutool]}" -v vk="${used[vellarin]}" -v mk="${used[mutool]}" \
+    -v vc="${worked[vellarin]}" -v mc="${worked[mutool]}" 'BEGIN {
+    printf "  vellarin / mutool: time %.2f (CPU %.2f), memory %.2f\n", (ms > 0 ? vs / ms : 0), (mc > 0 ? vc / mc : 0),
+      (mk > 0 ? vk / mk : 0) }'
 }
 combine_case 1
 combine_case 10

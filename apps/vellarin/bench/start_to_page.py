@@ -6,7 +6,8 @@ whole process, in the same run. Run it under a display:
   xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp" \\
     env LIBGL_ALWAYS_SOFTWARE=1 apps/vellarin/bench/start_to_page.py build/release FILE.pdf...
 
-Prints, per file, the median of several runs of each and their ratio, and
+Prints, per file, the median of several runs of each and their ratio, the
+CPU time (user and system) each spent until then beside the wall time, and
 the median time from the process's start to each phase of the start-up
 trace (the log at trace level for vellarin::start); first the same for a
 window without a file, to its first answered screenshot.
@@ -22,7 +23,7 @@ import sys
 import tempfile
 import time
 
-RUNS = 5
+RUNS = 9
 
 
 def call(sock, reader, method, params=None, ident=[0]):
@@ -41,7 +42,7 @@ class Window:
         os.makedirs(runtime, mode=0o700)
         control = os.path.join(self.home, "c.json")
         env = dict(os.environ, HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "data"),
-                   XDG_RUNTIME_DIR=runtime, VELLARIN_LOG="warn,vellarin*=info,vellarin::start=trace")
+                   XDG_STATE_HOME=os.path.join(self.home, "state"), XDG_RUNTIME_DIR=runtime, VELLARIN_LOG=os.environ.get("VL_BENCH_LOG", "warn,vellarin*=info,vellarin::start=trace"))
         self.app = subprocess.Popen([program, "--control", control] + args, env=env, stderr=subprocess.DEVNULL)
         try:
             details = None
@@ -64,7 +65,7 @@ class Window:
     def phases(self):
         """Milliseconds from the process's start to each phase logged so far."""
         found = {}
-        for log in glob.glob(os.path.join(self.home, "data", "**", "vellarin.log"), recursive=True):
+        for log in glob.glob(os.path.join(self.home, "state", "**", "vellarin.log"), recursive=True):
             with open(log) as f:
                 for line in f:
                     _, _, text = line.partition(" vellarin::start: ")
@@ -116,6 +117,13 @@ def process_status(pid):
     return figures
 
 
+def cpu_seconds(pid):
+    """User and system time the process has used so far."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rpartition(")")[2].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def start_to_page(program, pdf):
     started = time.perf_counter()
     with Window(program, [pdf], 0.002) as window:
@@ -127,7 +135,8 @@ def start_to_page(program, pdf):
         rect = active["pages_on_screen"][0]["rect"]
         shot = window.call("ui.screenshot", {"region": rect})["result"]
         elapsed = time.perf_counter() - started
-        return elapsed, shot["width"], shot["height"], settled_phases(window, "frame presented")
+        cpu = cpu_seconds(window.app.pid)
+        return elapsed, cpu, shot["width"], shot["height"], settled_phases(window, "frame presented")
 
 
 def settled_phases(window, last):
@@ -157,12 +166,18 @@ def median_phases(runs):
 
 
 def mutool(pdf, width, height):
+    """Wall and CPU time of `mutool draw` of page 1 as a whole process."""
     out = tempfile.mktemp(suffix=".png")
     started = time.perf_counter()
-    subprocess.run(["mutool", "draw", "-q", "-w", str(width), "-h", str(height), "-o", out, pdf, "1"], check=True)
+    child = subprocess.Popen(["mutool", "draw", "-q", "-w", str(width), "-h", str(height), "-o", out, pdf, "1"],
+                             stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
     elapsed = time.perf_counter() - started
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        raise SystemExit(f"mutool draw failed on {pdf}")
     os.remove(out)
-    return elapsed
+    return elapsed, usage.ru_utime + usage.ru_stime
 
 
 def main():
@@ -172,18 +187,21 @@ def main():
     print(f"no file: vellarin {statistics.median([e for e, _ in empty]) * 1000:.0f} ms to its first screenshot")
     print(f"  phases (ms): {median_phases([p for _, p in empty])}")
     for pdf in files:
-        ours = []
-        theirs = []
+        ours, our_cpu = [], []
+        theirs, their_cpu = [], []
         phases = []
         for _ in range(RUNS):
-            elapsed, width, height, run_phases = start_to_page(program, pdf)
+            elapsed, cpu, width, height, run_phases = start_to_page(program, pdf)
             ours.append(elapsed)
+            our_cpu.append(cpu)
             phases.append(run_phases)
-            theirs.append(mutool(pdf, width, height))
-        a = statistics.median(ours)
-        b = statistics.median(theirs)
-        print(f"{os.path.basename(pdf)}: vellarin {a * 1000:.0f} ms, mutool draw {b * 1000:.0f} ms "
-              f"({width}x{height} px), ratio {a / b:.2f}")
+            elapsed, cpu = mutool(pdf, width, height)
+            theirs.append(elapsed)
+            their_cpu.append(cpu)
+        a, b = statistics.median(ours), statistics.median(theirs)
+        c, d = statistics.median(our_cpu), statistics.median(their_cpu)
+        print(f"{os.path.basename(pdf)}: vellarin {a * 1000:.0f} ms (CPU {c * 1000:.0f} ms), mutool draw "
+              f"{b * 1000:.0f} ms (CPU {d * 1000:.0f} ms) ({width}x{height} px), ratio {a / b:.2f} (CPU {c / d:.2f})")
         print(f"  phases (ms): {median_phases(phases)}")
 
 

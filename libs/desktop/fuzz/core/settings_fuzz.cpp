@@ -17,6 +17,8 @@
 #include "base/log.hpp"
 #include "core/settings_members.hpp"
 #include "desktop/models/combine_columns.hpp"
+#include "desktop/models/stored_actions.hpp"
+#include "desktop/models/stored_comment_styles.hpp"
 #include "desktop/saved_signature.hpp"
 #include "desktop/settings.hpp"
 #include "engine/engine.hpp"
@@ -47,12 +49,11 @@ void read_member(const Json& value) {
     check(desktop::stored::read_saved_sig(desktop::stored::saved_sig_json(*sig)) == sig);
   }
   desktop::comments::CommentStyles styles;
-  desktop::stored::read_comment_styles(styles, value);
+  desktop::comments::read_comment_styles(styles, value);
   if (const auto ids = desktop::stored::read_digital_ids(value)) (void)desktop::stored::digital_ids_json(*ids);
   const desktop::stored::ReadStamps stamps = desktop::stored::read_custom_stamps(value);
   (void)desktop::stored::custom_stamps_json(stamps.stamps, stamps.unread);
-  const auto actions = desktop::stored::read_actions(value);
-  (void)desktop::stored::actions_json(actions.actions, actions.unread);
+  (void)desktop::actions_ui::saved_actions_json(desktop::actions_ui::read_saved_actions(value));
   (void)desktop::combine_ui::columns_json(desktop::combine_ui::read_columns(value));
   if (value.is_string()) {
     const std::string& text = value.get_ref<const std::string&>();

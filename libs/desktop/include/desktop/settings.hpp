@@ -3,7 +3,8 @@
 // the storage key "vellarin". Reading is tolerant: text that is not JSON
 // changes nothing, and a member that is missing, of the wrong type or out
 // of range keeps its current value without a word. Some members live in
-// the engine (date format and language, the two engine switches).
+// the engine (date format and language, the two engine switches), and the
+// units keep their own (core/settings_table.hpp).
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "desktop/comment_styles.hpp"
 #include "desktop/core/view_types.hpp"
 #include "desktop/custom_stamps.hpp"
 #include "desktop/docking/dock_control.hpp"
@@ -21,7 +21,6 @@
 #include "desktop/environment.hpp"
 #include "desktop/recent.hpp"
 #include "desktop/saved_signature.hpp"
-#include "engine/actions.hpp"
 
 namespace vl::engine {
 class Engine;
@@ -78,7 +77,6 @@ struct Settings {
   std::string language = "auto";
   std::string author;
   std::optional<float> ui_scale;  // none: follows the system
-  bool flatten_fill_sign = false;
   CombineView combine_view = CombineView::Grid;
   float combine_zoom = 1;
   // Pixels of page images all open documents keep together, in MiB.
@@ -86,7 +84,6 @@ struct Settings {
   bool comments_panel_closed = false;
   // Written only while reopen_last_session is on.
   LastSession last_session;
-  comments::CommentStyles comment_styles;
   std::optional<SavedSig> signature;
   std::optional<SavedSig> initials;
   std::vector<CustomStamp> custom_stamps;
@@ -94,13 +91,6 @@ struct Settings {
   // room for all of them), as their stored JSON text: written back as
   // they were, after the others, so a save never loses them.
   std::vector<std::string> unread_custom_stamps;
-  // The user's saved batch actions.
-  std::vector<engine::actions::Action> actions;
-  // Stored actions that couldn't be read (an unknown step, too many
-  // steps, no name), as their stored JSON text, and the first one's
-  // reason: written back as they were, after the others.
-  std::vector<std::string> unread_actions;
-  std::string unread_actions_reason;
 };
 
 // The first of USER, USERNAME and LOGNAME that is valid UTF-8 and not

@@ -117,7 +117,7 @@ void App::save(shell::Storage& storage) {
   requests_.ask(ctx_, SaveSession{});
   nlohmann::json record = save_core_settings(settings_, engine_);
   setting_table_.save(record);
-  storage.set_string(kSettingsKey, record.dump());
+  storage.set_string(kSettingsKey, setting_table_.text(record));
 }
 
 void App::watch_desktop_theme() {

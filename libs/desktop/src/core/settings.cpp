@@ -382,7 +382,7 @@ std::string save_settings(const Settings& settings, const engine::Engine& engine
   SettingTable table;
   stored::add_members(table, members);
   table.save(record);
-  return stored::record_text(record, settings);
+  return table.text(record);
 }
 
 void load_settings(Settings& settings, engine::Engine& engine, std::string_view text) {

@@ -6,35 +6,11 @@
 
 #include "base/base64.hpp"
 #include "base/overloaded.hpp"
-#include "base/result.hpp"
 #include "base/utf8.hpp"
 #include "desktop/core/settings_table.hpp"
 
 namespace vl::desktop::stored {
 namespace {
-
-const Json* member(const Json& object, const char* key) {
-  const auto found = object.find(key);
-  return found == object.end() ? nullptr : &*found;
-}
-
-const std::string* string_member(const Json& object, const char* key) {
-  const Json* value = member(object, key);
-  return value && value->is_string() ? value->get_ptr<const std::string*>() : nullptr;
-}
-
-Json rgb_json(const annot::Rgb& color) { return Json::array({color.red, color.green, color.blue}); }
-
-// Three finite numbers, each limited to 0..1.
-std::optional<annot::Rgb> read_rgb(const Json& value) {
-  if (!value.is_array() || value.size() != 3) return std::nullopt;
-  double parts[3];
-  for (std::size_t i = 0; i < 3; ++i) {
-    if (!value[i].is_number() || !std::isfinite(value[i].get<double>())) return std::nullopt;
-    parts[i] = std::clamp(value[i].get<double>(), 0.0, 1.0);
-  }
-  return annot::Rgb{parts[0], parts[1], parts[2]};
-}
 
 // An object with the five texts and maybe "unusable", or the five or six
 // values in their stored order.
@@ -89,37 +65,24 @@ std::optional<CustomStamp> read_custom_stamp(const Json& value) {
                      std::move(data).value()};
 }
 
-// An element without a name or steps does not read, nor does one with a
-// step of an unknown kind, more steps than an action may hold or a text
-// over a step's limit: dropping that step would change what the action
-// does. A missing description or text reads as empty.
-base::Result<engine::actions::Action, std::string> read_action(const Json& value) {
-  if (!value.is_object()) return base::err(std::string("a saved action is not an object"));
-  const std::string* name = string_member(value, "name");
-  const Json* steps = member(value, "steps");
-  if (!name || !steps || !steps->is_array()) return base::err(std::string("a saved action needs a name and steps"));
-  if (steps->size() > engine::actions::kMaxSteps) {
-    return base::err("\"" + *name + "\" has more than " + std::to_string(engine::actions::kMaxSteps) + " steps");
-  }
-  engine::actions::Action action;
-  action.name = *name;
-  if (const std::string* description = string_member(value, "description")) action.description = *description;
-  for (const Json& step : *steps) {
-    const std::string id = step.is_array() && !step.empty() && step[0].is_string() ? step[0].get<std::string>() : "";
-    const std::string text =
-        step.is_array() && step.size() > 1 && step[1].is_string() ? step[1].get<std::string>() : "";
-    std::optional<engine::actions::Step> kind = engine::actions::ActionKind::from_id(id, text);
-    if (!kind) return base::err("\"" + *name + "\" has a step of an unknown kind (\"" + id + "\")");
-    if (text.size() > engine::actions::kMaxStepTextBytes) {
-      return base::err("\"" + *name + "\" has a step text over " + std::to_string(engine::actions::kMaxStepTextBytes) +
-                       " bytes");
-    }
-    action.steps.push_back(std::move(*kind));
-  }
-  return action;
+}  // namespace
+
+const Json* member(const Json& object, const char* key) {
+  const auto found = object.find(key);
+  return found == object.end() ? nullptr : &*found;
 }
 
-}  // namespace
+const std::string* string_member(const Json& object, const char* key) {
+  const Json* value = member(object, key);
+  return value && value->is_string() ? value->get_ptr<const std::string*>() : nullptr;
+}
+
+StoredMember stored_switch(bool& target) {
+  return {[&target] { return Json(target); },
+          [&target](const Json& value) {
+            if (value.is_boolean()) target = value.get<bool>();
+          }};
+}
 
 std::optional<float> finite_float(const Json& value) {
   if (!value.is_number()) return std::nullopt;
@@ -198,44 +161,6 @@ std::optional<SavedSig> read_saved_sig(const Json& value) {
   return SavedSig{SavedSig::Image{std::move(picture).value()}};
 }
 
-Json comment_styles_json(const comments::CommentStyles& styles) {
-  Json list = Json::array();
-  for (const auto& [tool, style] : styles.entries()) {
-    list.push_back(Json{{"color", rgb_json(style.color)},
-                        {"fill", style.fill ? rgb_json(*style.fill) : Json(nullptr)},
-                        {"opacity", style.opacity},
-                        {"tool", comments::command_id(tool)},
-                        {"width", style.width}});
-  }
-  return list;
-}
-
-void read_comment_styles(comments::CommentStyles& styles, const Json& value) {
-  if (!value.is_array()) return;
-  for (const Json& entry : value) {
-    if (!entry.is_object()) continue;
-    const std::string* id = string_member(entry, "tool");
-    const std::optional<CommentTool> tool = id ? comments::tool_from_id(*id) : std::nullopt;
-    if (!tool) continue;
-    if (const Json* color = member(entry, "color")) {
-      if (const auto rgb = read_rgb(*color)) styles.set_color(*tool, *rgb);
-    }
-    if (const Json* opacity = member(entry, "opacity"); opacity && opacity->is_number()) {
-      styles.set_opacity(*tool, opacity->get<double>());
-    }
-    if (const Json* width = member(entry, "width"); width && width->is_number()) {
-      styles.set_line_width(*tool, width->get<double>());
-    }
-    if (const Json* fill = member(entry, "fill")) {
-      if (fill->is_null()) {
-        styles.set_fill(*tool, std::nullopt);
-      } else if (const auto rgb = read_rgb(*fill)) {
-        styles.set_fill(*tool, *rgb);
-      }
-    }
-  }
-}
-
 Json digital_ids_json(const std::vector<DigitalIdEntry>& ids) {
   Json list = Json::array();
   for (const DigitalIdEntry& id : ids) {
@@ -259,15 +184,12 @@ std::optional<std::vector<DigitalIdEntry>> read_digital_ids(const Json& value) {
   return ids;
 }
 
-namespace {
-
-// The list in either JSON flavour: each stamp's keys in their stored order
-// where the flavour keeps an order, the unread elements as they were.
-template <class J>
-J stamps_value(const std::vector<CustomStamp>& stamps, const std::vector<std::string>& unread) {
-  J list = J::array();
+nlohmann::ordered_json custom_stamps_json(const std::vector<CustomStamp>& stamps,
+                                          const std::vector<std::string>& unread) {
+  using Ordered = nlohmann::ordered_json;
+  Ordered list = Ordered::array();
   for (const CustomStamp& stamp : stamps) {
-    J element = J::object();
+    Ordered element = Ordered::object();
     element["category"] = stamp.category;
     element["name"] = stamp.name;
     element["file"] = stamp.file;
@@ -275,69 +197,8 @@ J stamps_value(const std::vector<CustomStamp>& stamps, const std::vector<std::st
     element["data"] = stamps_ui::encode_stamp_data(stamp.data);
     list.push_back(std::move(element));
   }
-  for (const std::string& text : unread) list.push_back(J::parse(text, nullptr, false));
+  for (const std::string& text : unread) list.push_back(Ordered::parse(text, nullptr, false));
   return list;
-}
-
-// The same for saved actions: "name", "description", "steps" where the
-// flavour keeps an order, each step its kind's id and its text.
-template <class J>
-J actions_value(const std::vector<engine::actions::Action>& actions, const std::vector<std::string>& unread) {
-  J list = J::array();
-  for (const engine::actions::Action& action : actions) {
-    J steps = J::array();
-    for (const engine::actions::Step& step : action.steps) {
-      steps.push_back(J::array({step.id(), step.text().value_or("")}));
-    }
-    J element = J::object();
-    element["name"] = action.name;
-    element["description"] = action.description;
-    element["steps"] = std::move(steps);
-    list.push_back(std::move(element));
-  }
-  for (const std::string& text : unread) list.push_back(J::parse(text, nullptr, false));
-  return list;
-}
-
-using Ordered = nlohmann::ordered_json;
-
-// The same value, its objects' keys inserted in byte order.
-Ordered ordered(const Json& value) {
-  switch (value.type()) {
-    case Json::value_t::object: {
-      Ordered out = Ordered::object();
-      for (const auto& [key, member] : value.items()) out[key] = ordered(member);
-      return out;
-    }
-    case Json::value_t::array: {
-      Ordered out = Ordered::array();
-      for (const Json& element : value) out.push_back(ordered(element));
-      return out;
-    }
-    case Json::value_t::string: return value.get_ref<const std::string&>();
-    case Json::value_t::boolean: return value.get<bool>();
-    case Json::value_t::number_integer: return value.get<std::int64_t>();
-    case Json::value_t::number_unsigned: return value.get<std::uint64_t>();
-    case Json::value_t::number_float: return value.get<double>();
-    default: return nullptr;
-  }
-}
-
-}  // namespace
-
-Json custom_stamps_json(const std::vector<CustomStamp>& stamps, const std::vector<std::string>& unread) {
-  return stamps_value<Json>(stamps, unread);
-}
-
-std::string record_text(const Json& record, const Settings& settings) {
-  Ordered out = ordered(record);
-  if (out.contains("custom_stamps") && out["custom_stamps"].is_array()) {
-    out["custom_stamps"] = stamps_value<Ordered>(settings.custom_stamps, settings.unread_custom_stamps);
-  }
-  if (out.contains("actions") && out["actions"].is_array()) {
-    out["actions"] = actions_value<Ordered>(settings.actions, settings.unread_actions);
-  }
-  return out.dump();
 }
 
 ReadStamps read_custom_stamps(const Json& value) {
@@ -353,25 +214,6 @@ ReadStamps read_custom_stamps(const Json& value) {
     } else {
       read.unread.push_back(element.dump());
     }
-  }
-  return read;
-}
-
-Json actions_json(const std::vector<engine::actions::Action>& actions, const std::vector<std::string>& unread) {
-  return actions_value<Json>(actions, unread);
-}
-
-ReadActions read_actions(const Json& value) {
-  ReadActions read;
-  if (!value.is_array()) return read;
-  for (const Json& element : value) {
-    auto action = read_action(element);
-    if (action.ok()) {
-      read.actions.push_back(std::move(action).value());
-      continue;
-    }
-    if (read.unread.empty()) read.reason = action.error();
-    read.unread.push_back(element.dump());
   }
   return read;
 }
@@ -430,14 +272,6 @@ void add_combine(SettingTable& table, Settings& settings) {
                }});
 }
 
-// A switch stored as true or false; the record's other values change nothing.
-StoredMember stored_switch(bool& target) {
-  return {[&target] { return Json(target); },
-          [&target](const Json& value) {
-            if (value.is_boolean()) target = value.get<bool>();
-          }};
-}
-
 void add_page_cache(SettingTable& table, Settings& settings) {
   table.store("view.document", "page_cache_mib",
               {[&settings] { return Json(settings.page_cache_mib); },
@@ -453,28 +287,17 @@ void add_page_cache(SettingTable& table, Settings& settings) {
 }  // namespace
 
 void add_members(SettingTable& table, Settings& settings) {
-  table.store("dialog.action_wizard", "actions",
-              {[&settings] { return actions_json(settings.actions, settings.unread_actions); },
-               [&settings](const Json& value) {
-                 ReadActions read = read_actions(value);
-                 settings.actions = std::move(read.actions);
-                 settings.unread_actions = std::move(read.unread);
-                 settings.unread_actions_reason = std::move(read.reason);
-               }});
   add_combine(table, settings);
   add_page_cache(table, settings);
-  table.store("tool.comments", "comment_styles",
-              {[&settings] { return comment_styles_json(settings.comment_styles); },
-               [&settings](const Json& value) { read_comment_styles(settings.comment_styles, value); }});
   table.store("tool.comments", "custom_stamps",
-              {[&settings] { return custom_stamps_json(settings.custom_stamps, settings.unread_custom_stamps); },
+              {[&settings] { return Json(custom_stamps_json(settings.custom_stamps, settings.unread_custom_stamps)); },
                [&settings](const Json& value) {
                  ReadStamps read = read_custom_stamps(value);
                  settings.custom_stamps = std::move(read.stamps);
                  settings.unread_custom_stamps = std::move(read.unread);
-               }});
+               },
+               [&settings] { return custom_stamps_json(settings.custom_stamps, settings.unread_custom_stamps); }});
   table.store("panel.comments", "comments_panel_closed", stored_switch(settings.comments_panel_closed));
-  table.store("dialog.preferences", "flatten_fill_sign", stored_switch(settings.flatten_fill_sign));
   table.store("dialog.signature", "initials",
               {[&settings] { return settings.initials ? saved_sig_json(*settings.initials) : Json(nullptr); },
                [&settings](const Json& value) {

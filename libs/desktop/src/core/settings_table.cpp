@@ -1,8 +1,37 @@
 #include "desktop/core/settings_table.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace vl::desktop {
+namespace {
+
+using Json = nlohmann::json;
+using Ordered = nlohmann::ordered_json;
+
+// The same value, its objects' keys inserted in byte order.
+Ordered ordered(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::object: {
+      Ordered out = Ordered::object();
+      for (const auto& [key, member] : value.items()) out[key] = ordered(member);
+      return out;
+    }
+    case Json::value_t::array: {
+      Ordered out = Ordered::array();
+      for (const Json& element : value) out.push_back(ordered(element));
+      return out;
+    }
+    case Json::value_t::string: return value.get_ref<const std::string&>();
+    case Json::value_t::boolean: return value.get<bool>();
+    case Json::value_t::number_integer: return value.get<std::int64_t>();
+    case Json::value_t::number_unsigned: return value.get<std::uint64_t>();
+    case Json::value_t::number_float: return value.get<double>();
+    default: return nullptr;
+  }
+}
+
+}  // namespace
 
 bool SettingTable::store(std::string_view owner, std::string_view key, StoredMember member) {
   const bool taken = std::any_of(members_.begin(), members_.end(), [key](const Member& m) { return m.key == key; });
@@ -26,6 +55,15 @@ bool SettingTable::option(std::string_view owner, std::string_view name, SetOpti
 
 void SettingTable::save(nlohmann::json& record) const {
   for (const Member& m : members_) record[m.key] = m.member.save();
+}
+
+std::string SettingTable::text(const nlohmann::json& record) const {
+  Ordered out = ordered(record);
+  // Replaced in place, so each keeps its place among the keys.
+  for (const Member& m : members_) {
+    if (m.member.save_in_order) out[m.key] = m.member.save_in_order();
+  }
+  return out.dump();
 }
 
 void SettingTable::load(const nlohmann::json& record) const {

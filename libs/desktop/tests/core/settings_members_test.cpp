@@ -1,6 +1,6 @@
-// The settings record's signature, comment-style, stamp and batch-action
-// members and the stored form of the digital IDs: written, read back, and
-// what the reader makes of malformed values.
+// The settings record's signature and stamp members and the stored form
+// of the digital IDs: written, read back, and what the reader makes of
+// malformed values.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -45,31 +45,6 @@ const SignatureStrokes* drawn(const std::optional<SavedSig>& sig) {
   if (!sig) return nullptr;
   return std::get_if<SavedSig::Drawn>(&sig->value) ? &std::get<SavedSig::Drawn>(sig->value).strokes : nullptr;
 }
-// A text box starts with line width 0 (no border), and the stored
-// default reads back so; a tool the user sets a line width for reads
-// within the control's range.
-TEST(SettingsMembers, LineWidthsReadBackWithinWhatEachToolTakes) {
-  Settings settings = fresh();
-  const engine::Engine engine;
-  ASSERT_EQ(settings.comment_styles.get(CommentTool::FreeText).width, 0);
-  EXPECT_EQ(loaded(Json::parse(save_settings(settings, engine))).comment_styles.get(CommentTool::FreeText).width, 0);
-  const struct {
-    CommentTool tool;
-    const char* id;
-    double stored;
-    double read;
-  } cases[] = {
-      {CommentTool::FreeText, "comment.freetext", 0, 0},  {CommentTool::FreeText, "comment.freetext", 1.5, 1.5},
-      {CommentTool::FreeText, "comment.freetext", -3, 0}, {CommentTool::FreeText, "comment.freetext", 40, 12},
-      {CommentTool::Callout, "comment.callout", 0, 0},    {CommentTool::Ink, "comment.ink", 0, 0.5},
-      {CommentTool::Square, "comment.square", 0.2, 0.5},  {CommentTool::Polygon, "comment.polygon", 0, 0.5},
-  };
-  for (const auto& c : cases) {
-    const Settings read = loaded({{"comment_styles", Json::array({Json{{"tool", c.id}, {"width", c.stored}}})}});
-    EXPECT_EQ(read.comment_styles.get(c.tool).width, c.read) << c.id << " " << c.stored;
-  }
-}
-
 bool is_image(const std::optional<SavedSig>& sig) { return sig && std::holds_alternative<SavedSig::Image>(sig->value); }
 
 TEST(SettingsMembers, EveryMemberSetReadsBackToTheSameText) {
@@ -79,24 +54,14 @@ TEST(SettingsMembers, EveryMemberSetReadsBackToTheSameText) {
   ASSERT_TRUE(picture.ok()) << picture.error();
   settings.signature = SavedSig{SavedSig::Image{picture.value()}};
   settings.initials = SavedSig{SavedSig::Drawn{{{{1.5f, 2.25f}, {3.1f, -4}}, {{0, 0}}}}};
-  settings.comment_styles.set_color(CommentTool::Square, {0.25, 0.5, 1});
-  settings.comment_styles.set_fill(CommentTool::Square, annot::Rgb{0, 0.1, 0.2});
-  settings.comment_styles.set_opacity(CommentTool::Highlight, 0.4);
-  settings.comment_styles.set_line_width(CommentTool::Ink, 7.5);
   settings.custom_stamps = {
       {"Mine", "Approved", "ok.png", 2, std::make_shared<const base::ReadOnlyBytes>(base::ByteVec{1, 2, 3, 250})}};
-  using engine::actions::ActionKind;
-  settings.actions = {{"Prepare",
-                       "Rotate and mark",
-                       {*ActionKind::from_id("rotate_clockwise", ""), *ActionKind::from_id("add_watermark", "DRAFT")}}};
   const std::string text = save_settings(settings, engine);
   const Json written = Json::parse(text);
   EXPECT_EQ(written["signature"], nullptr);
   EXPECT_EQ(written["signature_text"], nullptr);
   EXPECT_EQ(written["signature_image"], Json({{"Image", png_base64()}}));
   EXPECT_EQ(written["initials"], Json::parse(R"({"Drawn":[[[1.5,2.25],[3.1,-4.0]],[[0.0,0.0]]]})"));
-  EXPECT_EQ(written["actions"], Json::parse(R"([{"description":"Rotate and mark","name":"Prepare",)"
-                                            R"("steps":[["rotate_clockwise",""],["add_watermark","DRAFT"]]}])"));
   EXPECT_EQ(written["custom_stamps"],
             Json::parse(R"([{"category":"Mine","data":"AQID+g==","file":"ok.png","name":"Approved","page":2}])"));
 
@@ -104,8 +69,6 @@ TEST(SettingsMembers, EveryMemberSetReadsBackToTheSameText) {
   engine::Engine read_engine;
   load_settings(read, read_engine, text);
   EXPECT_EQ(save_settings(read, read_engine), text);
-  EXPECT_EQ(read.comment_styles, settings.comment_styles);
-  EXPECT_EQ(read.actions, settings.actions);
   ASSERT_TRUE(is_image(read.signature));
   EXPECT_EQ(std::get<SavedSig::Image>(read.signature->value).picture.width, 2u);
   ASSERT_EQ(read.custom_stamps.size(), 1u);
@@ -178,63 +141,6 @@ TEST(SettingsMembers, InitialsTakeAnyKind) {
   for (const auto& c : cases) EXPECT_TRUE(c.holds(loaded({{"initials", c.stored}}).initials)) << c.stored;
 }
 
-TEST(SettingsMembers, CommentStylesAreReadEntryByEntry) {
-  const comments::CommentStyles defaults;
-  const struct {
-    Json entries;
-    CommentTool tool;
-    std::function<void(comments::CommentStyle&)> change;  // from the default look
-  } cases[] = {
-      {{{{"tool", "comment.note"}, {"opacity", 5}}}, CommentTool::Note, [](auto& s) { s.opacity = 1; }},
-      {{{{"tool", "comment.note"}, {"opacity", 0.01}}}, CommentTool::Note, [](auto& s) { s.opacity = 0.1; }},
-      {{{{"tool", "comment.ink"}, {"width", 50}}}, CommentTool::Ink, [](auto& s) { s.width = 12; }},
-      {{{{"tool", "comment.ink"}, {"width", 0.1}}}, CommentTool::Ink, [](auto& s) { s.width = 0.5; }},
-      {{{{"tool", "comment.ink"}, {"width", "3"}, {"opacity", "0.5"}}}, CommentTool::Ink, [](auto&) {}},
-      {{{{"tool", "comment.line"}, {"color", {1, 0}}}}, CommentTool::Line, [](auto&) {}},
-      {{{{"tool", "comment.line"}, {"color", {2, -1, 0.5}}}},
-       CommentTool::Line,
-       [](auto& s) {
-         s.color = {1, 0, 0.5};
-       }},
-      {{{{"tool", "comment.square"}, {"fill", {0, 0, 1}}}, {{"tool", "comment.square"}, {"fill", nullptr}}},
-       CommentTool::Square,
-       [](auto&) {}},
-      {{{{"tool", "comment.square"}, {"fill", {0, 0, 1}}}, {{"tool", "comment.square"}, {"fill", "blue"}}},
-       CommentTool::Square,
-       [](auto& s) {
-         s.fill = annot::Rgb{0, 0, 1};
-       }},
-      {{{{"tool", "comment.square"}, {"fill", {0, 0, 1}}}, {{"tool", "comment.square"}}},
-       CommentTool::Square,
-       [](auto& s) {
-         s.fill = annot::Rgb{0, 0, 1};
-       }},
-      // Unknown tools and elements that are no entries are skipped, the rest read.
-      {{{{"tool", "comment.pen"}, {"width", 9}},
-        {{"tool", 3}, {"width", 9}},
-        7,
-        {{"tool", "Comment.Circle"}, {"width", 9}},
-        {{"tool", "comment.circle"}, {"width", 4}}},
-       CommentTool::Circle,
-       [](auto& s) { s.width = 4; }},
-  };
-  for (const auto& c : cases) {
-    const Settings settings = loaded({{"comment_styles", c.entries}});
-    comments::CommentStyles expected = defaults;
-    comments::CommentStyle style = defaults.get(c.tool);
-    c.change(style);
-    expected.set_color(c.tool, style.color);
-    expected.set_fill(c.tool, style.fill);
-    expected.set_opacity(c.tool, style.opacity);
-    expected.set_line_width(c.tool, style.width);
-    EXPECT_EQ(settings.comment_styles, expected) << c.entries;
-  }
-  // The list keeps its order whatever order the stored entries have.
-  const Settings read = loaded(Json::parse(R"({"comment_styles":[{"tool":"comment.circle","width":3}]})"));
-  EXPECT_EQ(read.comment_styles.entries().back().first, CommentTool::Circle);
-  EXPECT_EQ(read.comment_styles.entries().front().first, CommentTool::Eraser);
-}
-
 TEST(SettingsMembers, IdentitiesAreWrittenWithTheirReasonAndReadBack) {
   const std::vector<DigitalIdEntry> ids = {
       {"/keys/ada.p12", "Ada", "CA", "ada@example.org", "2030-01-01", std::nullopt},
@@ -289,14 +195,12 @@ TEST(SettingsMembers, IdentityListIsTakenWholeOrLeft) {
   }
 }
 
-TEST(SettingsMembers, CustomStampsAndActionsKeepTheElementsThatRead) {
+TEST(SettingsMembers, CustomStampsKeepTheElementsThatRead) {
   Settings settings = fresh();
   settings.custom_stamps = {{"c", "n", "f", 0, nullptr}};
-  settings.actions = {{"a", "", {}}};
   engine::Engine engine;
-  load_settings(settings, engine, R"({"custom_stamps":{},"actions":"none"})");
+  load_settings(settings, engine, R"({"custom_stamps":{}})");
   EXPECT_TRUE(settings.custom_stamps.empty());
-  EXPECT_TRUE(settings.actions.empty());
 
   load_settings(settings, engine,
                 Json::parse(R"({"custom_stamps":[
@@ -310,83 +214,6 @@ TEST(SettingsMembers, CustomStampsAndActionsKeepTheElementsThatRead) {
   EXPECT_EQ(settings.custom_stamps[0].name, "good");
   EXPECT_EQ(*settings.custom_stamps[0].data, (base::ByteVec{0, 1}));
   EXPECT_EQ(settings.custom_stamps[1].page, 3u);
-
-  load_settings(settings, engine,
-                Json::parse(R"({"actions":[
-      {"name":"A","steps":[["rotate_clockwise"],["set_title"],["add_footer","p. 1"]]},
-      {"name":"unknown kind","steps":[["rotate_clockwise"],["spin",""]]},
-      {"description":"no name","steps":[]},
-      {"name":"no steps"},
-      {"name":"B","description":5,"steps":[]}]})")
-                    .dump());
-  using engine::actions::ActionKind;
-  const std::vector<engine::actions::Action> expected = {
-      {"A",
-       "",
-       {*ActionKind::from_id("rotate_clockwise", ""), *ActionKind::from_id("set_title", ""),
-        *ActionKind::from_id("add_footer", "p. 1")}},
-      {"B", "", {}},
-  };
-  EXPECT_EQ(settings.actions, expected);
-  EXPECT_EQ(settings.unread_actions.size(), 3u);
-}
-
-// A saved action that does not read whole (a step of a kind this program
-// doesn't know, more steps than an action holds, a step text over its
-// limit, no name) is refused with its reason and written back exactly as
-// it was stored, after the actions that read, so a save never loses it.
-TEST(SettingsMembers, UnreadableSavedActionsAreKeptAsTheyWereStored) {
-  const Json many_steps = [] {
-    Json steps = Json::array();
-    for (int i = 0; i < 500; ++i) steps.push_back(Json::array({"rotate_clockwise", ""}));
-    return steps;
-  }();
-  const std::string long_text(engine::actions::kMaxStepTextBytes + 1, 'x');
-  const struct {
-    const char* what;
-    std::string element;
-    const char* reason;
-  } cases[] = {
-      {"500 steps", Json{{"name", "Many"}, {"steps", many_steps}}.dump(), "\"Many\" has more than 100 steps"},
-      {"an unknown kind", R"({"steps":[["rotate_clockwise",""],["spin","x"]],"name":"Spin"})",
-       "\"Spin\" has a step of an unknown kind (\"spin\")"},
-      {"a step not a pair", R"({"name":"Bare","steps":["reverse_pages"]})",
-       "\"Bare\" has a step of an unknown kind (\"\")"},
-      {"a long text", Json{{"name", "Long"}, {"steps", Json::array({Json::array({"add_footer", long_text})})}}.dump(),
-       "\"Long\" has a step text over 65536 bytes"},
-      {"no name", R"({"steps":[],"description":"d"})", "a saved action needs a name and steps"},
-      {"not an object", R"("Rotate")", "a saved action is not an object"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    Settings settings = fresh();
-    engine::Engine engine;
-    load_settings(settings, engine,
-                  R"({"actions":[{"name":"Fine","description":"","steps":[["reverse_pages",""]]},)" + c.element + "]}");
-    ASSERT_EQ(settings.actions.size(), 1u);
-    EXPECT_EQ(settings.actions[0].name, "Fine");
-    EXPECT_EQ(settings.unread_actions_reason, c.reason);
-    ASSERT_EQ(settings.unread_actions.size(), 1u);
-    // The user adds an action; the unread one follows it, unchanged.
-    settings.actions.push_back({"Added", "", {engine::actions::ActionKind(engine::actions::Tag::ReversePages)}});
-    const std::string text = save_settings(settings, engine);
-    const Json written = Json::parse(text)["actions"];
-    ASSERT_EQ(written.size(), 3u);
-    EXPECT_EQ(written[1]["name"], "Added");
-    EXPECT_EQ(written[2], Json::parse(c.element));
-  }
-}
-
-// Each saved action's members are written in the order name,
-// description, steps.
-TEST(SettingsMembers, SavedActionsAreWrittenNameFirst) {
-  Settings settings = fresh();
-  engine::Engine engine;
-  settings.actions = {{"Mine", "Mark it", {*engine::actions::ActionKind::from_id("add_watermark", "DRAFT")}}};
-  const std::string text = save_settings(settings, engine);
-  EXPECT_NE(text.find(R"("actions":[{"name":"Mine","description":"Mark it","steps":[["add_watermark","DRAFT"]]}])"),
-            std::string::npos)
-      << text;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -187,7 +188,7 @@ TEST_F(BreakingRun, ARunThatStopsSaysWhatItWroteAndTheNextRunStarts) {
 
 struct Wizard : ::testing::Test {
   Wizard() {
-    h.add<ActionWizardDialog>();
+    wizard = h.add<ActionWizardDialog>();
     h.ctx().requests().answer<RunAction>([this](Ctx&, RunAction asked) { started = asked.action; });
   }
   void click(const std::string& label) {
@@ -197,9 +198,10 @@ struct Wizard : ::testing::Test {
   }
   bool shows(const std::string& text) const { return shows_label(h.tree(), text); }
   bool enabled(const std::string& label) const { return enabled_widget(h.tree(), "Button", label).has_value(); }
-  std::vector<Action>& saved() { return h.ctx().settings().actions; }
+  const std::vector<Action>& saved() const { return wizard->saved().actions; }
 
   test::UnitHarness h;
+  ActionWizardDialog* wizard = nullptr;
   std::optional<Action> started;
 };
 
@@ -250,8 +252,7 @@ TEST_F(Wizard, StartRunsTheSelectedActionAndClosesTheWizard) {
 }
 
 TEST_F(Wizard, SavedActionsTheSettingsCouldNotReadAreNamedOnce) {
-  h.ctx().settings().unread_actions = {R"({"name":"Spin","steps":[["spin",""]]})", R"("x")"};
-  h.ctx().settings().unread_actions_reason = "\"Spin\" has a step of an unknown kind (\"spin\")";
+  h.setting_table().load(nlohmann::json::parse(R"({"actions":[{"name":"Spin","steps":[["spin",""]]},"x"]})"));
   ASSERT_TRUE(h.run("actions.wizard").ok());
   h.settle();
   ASSERT_TRUE(h.notice());
@@ -263,7 +264,7 @@ TEST_F(Wizard, SavedActionsTheSettingsCouldNotReadAreNamedOnce) {
   ASSERT_TRUE(h.run("actions.wizard").ok());
   h.settle();
   EXPECT_EQ(h.notice()->text, "other");
-  EXPECT_EQ(h.ctx().settings().unread_actions.size(), 2u);
+  EXPECT_EQ(wizard->saved().unread.size(), 2u);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "desktop/requests/dialogs.hpp"
 #include "letter_app_fixture.hpp"
 #include "support/tree_rows.hpp"
+#include "tools/comments/comments_tool.hpp"
 #include "widget_lookup.hpp"
 
 namespace vl::desktop {
@@ -105,7 +106,7 @@ TEST_F(CommentPropsFlow, ThePageMenuMakesTheLookTheRectangleToolsDefault) {
   add_rectangle({annot::Rgb{1, 1, 0}, {0.18, 0.62, 0.36}, 0.5, 3});
   click_at(200, 550, shell::PointerButton::Secondary);
   click("MenuItem", "Make Current Properties Default");
-  const comments::CommentStyle& style = app_.settings().comment_styles.get(CommentTool::Square);
+  const comments::CommentStyle& style = app_.unit<CommentsTool>().styles().get(CommentTool::Square);
   EXPECT_EQ(style.color, (annot::Rgb{0.18, 0.62, 0.36}));
   EXPECT_DOUBLE_EQ(style.opacity, 0.5);
   EXPECT_DOUBLE_EQ(style.width, 3);
@@ -113,7 +114,7 @@ TEST_F(CommentPropsFlow, ThePageMenuMakesTheLookTheRectangleToolsDefault) {
   ASSERT_TRUE(app_.notice());
   EXPECT_EQ(app_.notice()->text, "New rectangle comments will look like this one");
   // Other tools keep their looks.
-  EXPECT_EQ(app_.settings().comment_styles.get(CommentTool::Circle),
+  EXPECT_EQ(app_.unit<CommentsTool>().styles().get(CommentTool::Circle),
             comments::CommentStyles().get(CommentTool::Circle));
 }
 

@@ -10,6 +10,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/units/units.hpp"
 #include "dialogs/preferences/preference_choices.hpp"
+#include "dialogs/preferences/preferences_dialog.hpp"
 #include "engine/dates.hpp"
 #include "shell/test_shell.hpp"
 #include "support/whole_app.hpp"
@@ -101,7 +102,7 @@ TEST_F(Preferences, EachChoiceReachesItsSetting) {
   struct Case {
     std::string role;
     std::string label;
-    std::function<bool(const App&)> holds;
+    std::function<bool(App&)> holds;
   };
   const std::vector<Case> cases = {
       {"RadioButton", "Dark gray", [](const App& a) { return a.settings().theme == ThemePreference::Dark; }},
@@ -116,7 +117,8 @@ TEST_F(Preferences, EachChoiceReachesItsSetting) {
        [](const App& a) {
          return a.settings().default_zoom == DefaultZoom{1, FitMode::None};
        }},
-      {"CheckBox", "Flatten Fill & Sign when saving", [](const App& a) { return a.settings().flatten_fill_sign; }},
+      {"CheckBox", "Flatten Fill & Sign when saving",
+       [](App& a) { return a.unit<PreferencesDialog>().flatten_fill_sign(); }},
       {"CheckBox", "Show page shadows", [](const App& a) { return !a.settings().page_shadows_enabled; }},
       {"CheckBox", "Update PDF modification date when saving",
        [](const App& a) { return !a.engine().update_mod_date(); }},

@@ -17,6 +17,7 @@
 #include "desktop/comment_styles.hpp"
 #include "letter_app_fixture.hpp"
 #include "tools/comments/comment_menu.hpp"
+#include "tools/comments/comments_tool.hpp"
 #include "widget_lookup.hpp"
 
 namespace vl::desktop {
@@ -423,10 +424,10 @@ TEST_F(ComposerApp, AToolsPickedColourAndFillGoIntoNewCommentsOnly) {
   pick(CommentTool::Square);
   click("Colour");
   click("Blue");
-  EXPECT_EQ(app_.settings().comment_styles.get(CommentTool::Square).color, (annot::Rgb{0.0, 0.47, 0.84}));
+  EXPECT_EQ(app_.unit<CommentsTool>().styles().get(CommentTool::Square).color, (annot::Rgb{0.0, 0.47, 0.84}));
   click("Fill colour: none");
   click("Red");
-  EXPECT_EQ(app_.settings().comment_styles.get(CommentTool::Square).fill, (annot::Rgb{0.89, 0.13, 0.13}));
+  EXPECT_EQ(app_.unit<CommentsTool>().styles().get(CommentTool::Square).fill, (annot::Rgb{0.89, 0.13, 0.13}));
   EXPECT_TRUE(button(app_, "Fill colour"));
   // The keep-tool pin changes nothing in the document.
   click("Keep tool selected");

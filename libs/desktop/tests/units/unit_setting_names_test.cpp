@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "desktop/settings.hpp"
 #include "dialogs/preferences/preferences_dialog.hpp"
@@ -16,11 +17,20 @@ namespace {
 
 using test::UnitHarness;
 
+// The member of the units' stored record is true.
+std::function<bool(UnitHarness&)> stored_true(const char* key) {
+  return [key](UnitHarness& h) {
+    nlohmann::json record = nlohmann::json::object();
+    h.setting_table().save(record);
+    return record.value(key, false);
+  };
+}
+
 struct NameCase {
   const char* name;
   std::function<void(UnitHarness&)> add;
   const char* good;
-  std::function<bool(const Settings&)> changed;
+  std::function<bool(UnitHarness&)> changed;
   const char* bad;
   const char* refusal;
 };
@@ -28,15 +38,16 @@ struct NameCase {
 TEST(UnitSettingNames, EachUnitAnswersItsOwnNames) {
   const NameCase cases[] = {
       {"combine-view", [](UnitHarness& h) { h.add<CombineFilesView>(); }, "list",
-       [](const Settings& s) { return s.combine_view == CombineView::List; }, "tiles",
+       [](UnitHarness& h) { return h.ctx().settings().combine_view == CombineView::List; }, "tiles",
        "combine-view must be grid or list"},
       {"combine-zoom", [](UnitHarness& h) { h.add<CombineFilesView>(); }, "150",
-       [](const Settings& s) { return s.combine_zoom == 1.5f; }, "300", "combine-zoom must be between 60 and 200"},
+       [](UnitHarness& h) { return h.ctx().settings().combine_zoom == 1.5f; }, "300",
+       "combine-zoom must be between 60 and 200"},
       {"page-cache", [](UnitHarness& h) { h.add<DocumentView>(); }, "128",
-       [](const Settings& s) { return s.page_cache_mib == 128; }, "8",
+       [](UnitHarness& h) { return h.ctx().settings().page_cache_mib == 128; }, "8",
        "page-cache must be a whole number of MiB from 16 to 4096"},
       {"flatten-fill-sign", [](UnitHarness& h) { h.add<PreferencesDialog>(); }, "true",
-       [](const Settings& s) { return s.flatten_fill_sign; }, "yes", "flatten-fill-sign must be true or false"},
+       stored_true("flatten_fill_sign"), "yes", "flatten-fill-sign must be true or false"},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -48,10 +59,10 @@ TEST(UnitSettingNames, EachUnitAnswersItsOwnNames) {
     ASSERT_TRUE(refused);
     ASSERT_FALSE(refused->ok());
     EXPECT_EQ(refused->error(), c.refusal);
-    EXPECT_FALSE(c.changed(h.ctx().settings()));
+    EXPECT_FALSE(c.changed(h));
     const std::optional<base::Status<std::string>> set = h.setting_table().set(h.ctx(), c.name, c.good);
     ASSERT_TRUE(set && set->ok());
-    EXPECT_TRUE(c.changed(h.ctx().settings()));
+    EXPECT_TRUE(c.changed(h));
   }
 }
 

@@ -26,6 +26,10 @@ struct StoredMember {
   // as the member is: a value that does not convert changes nothing
   // unless the member says otherwise.
   std::function<void(const nlohmann::json& value)> load;
+  // Its stored value with each object's keys in the order the member
+  // writes them, for a member whose stored form fixes an order; unset: the
+  // keys in byte order, as the rest of the record.
+  std::function<nlohmann::ordered_json()> save_in_order = nullptr;
 };
 
 // One ui.set name (also a --name value start-up option).
@@ -45,6 +49,9 @@ class SettingTable {
 
   // Writes every member into the record.
   void save(nlohmann::json& record) const;
+  // The record's stored text once save() has filled it: no white space,
+  // keys in byte order, but the order of each member that keeps its own.
+  std::string text(const nlohmann::json& record) const;
   // Reads every member from the record, in the order they were registered.
   void load(const nlohmann::json& record) const;
   // The option's outcome; none when no unit answers that name.

@@ -13,9 +13,9 @@
 #include "desktop/core/dialog_host.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
+#include "desktop/core/settings_table.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/requests/actions.hpp"
-#include "desktop/settings.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "dialogs/button_row.hpp"
@@ -151,12 +151,17 @@ void ActionWizardDialog::attach(CommandTable& commands, Requests& requests) {
   requests.expect<RunAction>();
 }
 
+void ActionWizardDialog::attach_settings(SettingTable& settings) {
+  settings.store(id(), "actions",
+                 {[this] { return nlohmann::json(actions_ui::saved_actions_json(saved_)); },
+                  [this](const nlohmann::json& value) { saved_ = actions_ui::read_saved_actions(value); },
+                  [this] { return actions_ui::saved_actions_json(saved_); }});
+}
+
 Answer ActionWizardDialog::body(Ctx& ctx) {
-  const Settings& settings = ctx.settings();
-  if (!std::exchange(unread_told_, true) && !settings.unread_actions.empty()) {
-    ctx.notices().notify(
-        "Saved actions that couldn't be read: {n}. They are kept unchanged ({reason}).",
-        {{"n", std::to_string(settings.unread_actions.size())}, {"reason", settings.unread_actions_reason}});
+  if (!std::exchange(unread_told_, true) && !saved_.unread.empty()) {
+    ctx.notices().notify("Saved actions that couldn't be read: {n}. They are kept unchanged ({reason}).",
+                         {{"n", std::to_string(saved_.unread.size())}, {"reason", saved_.unread_reason}});
   }
   ImGui::Dummy(ImVec2(px(kWidth), 0));
   if (editor_) {
@@ -170,7 +175,7 @@ Answer ActionWizardDialog::body(Ctx& ctx) {
 Answer ActionWizardDialog::wizard(Ctx& ctx) {
   Widgets& widgets = ctx.widgets();
   const theme::Palette& palette = ctx.palette();
-  std::vector<Action>& saved = ctx.settings().actions;
+  std::vector<Action>& saved = saved_.actions;
   const float left = ImGui::GetCursorPosX();
   heading(widgets, i18n::tr("Action Wizard"), 18);
   widgets.paragraph("Workflow builder \u2022 Select a preset, customize its steps, then run it on copies of your PDFs.",
@@ -214,7 +219,7 @@ Answer ActionWizardDialog::wizard(Ctx& ctx) {
 void ActionWizardDialog::editor(Ctx& ctx, actions_ui::ActionEditor& editor) {
   Widgets& widgets = ctx.widgets();
   const theme::Palette& palette = ctx.palette();
-  std::vector<Action>& saved = ctx.settings().actions;
+  std::vector<Action>& saved = saved_.actions;
   dialog_heading(widgets, editor.saved_name ? "Edit Action" : "New Action");
   ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(px(6), px(4)));
   if (ImGui::BeginTable("action-edit", 2, ImGuiTableFlags_SizingFixedFit)) {
@@ -264,7 +269,7 @@ void ActionWizardDialog::editor(Ctx& ctx, actions_ui::ActionEditor& editor) {
 }
 
 void ActionWizardDialog::confirmed(Ctx& ctx) {
-  const std::vector<Action> list = actions_ui::action_list(ctx.settings().actions);
+  const std::vector<Action> list = actions_ui::action_list(saved_.actions);
   const Action* chosen = selected_ ? actions_ui::find_action(list, *selected_) : nullptr;
   if (chosen) ctx.requests().ask(ctx, RunAction{*chosen});
 }

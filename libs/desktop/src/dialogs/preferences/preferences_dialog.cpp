@@ -6,6 +6,7 @@
 
 #include "core/number_text.hpp"
 #include "core/path_choice.hpp"
+#include "core/settings_members.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/dialog_host.hpp"
@@ -13,7 +14,6 @@
 #include "desktop/core/settings_table.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/requests/core.hpp"
-#include "desktop/settings.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
 
@@ -27,11 +27,12 @@ constexpr float kRoomAround = 150;
 }  // namespace
 
 void PreferencesDialog::attach_settings(SettingTable& settings) {
+  settings.store(id(), "flatten_fill_sign", stored::stored_switch(page_.flatten_fill_sign));
   settings.option(id(), "flatten-fill-sign",
-                  {[](Ctx& ctx, std::string_view value) -> base::Status<std::string> {
+                  {[this](Ctx&, std::string_view value) -> base::Status<std::string> {
                      const std::optional<bool> on = read_switch(value, "true", "false");
                      if (!on) return base::err(std::string("flatten-fill-sign must be true or false"));
-                     ctx.settings().flatten_fill_sign = *on;
+                     page_.flatten_fill_sign = *on;
                      return base::ok_status<std::string>();
                    },
                    true});

@@ -12,11 +12,13 @@ class PreferencesDialog final : public DialogUnit {
  public:
   std::string_view id() const override { return "dialog.preferences"; }
   void attach(CommandTable& commands, Requests& requests) override;
-  // flatten-fill-sign, the switch its page keeps.
+  // The switch its page keeps, stored ("flatten_fill_sign") and set by
+  // flatten-fill-sign.
   void attach_settings(SettingTable& settings) override;
   DialogKind kind() const override { return DialogKind::Preferences; }
   DialogFrame frame() const override { return {"preferences_dialog"}; }
   Answer body(Ctx& ctx) override;
+  bool flatten_fill_sign() const { return page_.flatten_fill_sign; }
 
  private:
   prefs::PageState page_;

@@ -224,10 +224,10 @@ void identity_rows(Ctx& ctx) {
   }
 }
 
-void fill_sign_rows(Ctx& ctx) {
+void fill_sign_rows(Ctx& ctx, const PageState& state) {
   Widgets& widgets = ctx.widgets();
   heading(widgets, "Fill & Sign");
-  bool flatten = ctx.settings().flatten_fill_sign;
+  bool flatten = state.flatten_fill_sign;
   if (widgets.checkbox(i18n::tr("Flatten Fill & Sign when saving"), flatten)) {
     change(ctx, "flatten-fill-sign", flatten ? "true" : "false");
   }
@@ -338,7 +338,7 @@ void preferences_page(Ctx& ctx, PageState& state) {
   view_rows(ctx);
   recovery_rows(ctx);
   identity_rows(ctx);
-  fill_sign_rows(ctx);
+  fill_sign_rows(ctx, state);
   ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
   date_format_section(ctx, state);
   ImGui::Dummy(ImVec2(0, ui_scale::px(8)));

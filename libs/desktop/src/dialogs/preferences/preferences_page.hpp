@@ -14,9 +14,11 @@ class Ctx;
 namespace prefs {
 
 // The page's own state: the pattern being typed while it differs from
-// the engine's.
+// the engine's, and the Fill & Sign switch the dialog keeps in the
+// settings record.
 struct PageState {
   std::optional<std::string> pattern;
+  bool flatten_fill_sign = false;
 };
 
 void preferences_page(Ctx& ctx, PageState& state);

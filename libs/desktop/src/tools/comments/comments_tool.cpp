@@ -21,10 +21,12 @@
 #include "desktop/core/notices.hpp"
 #include "desktop/core/pickers.hpp"
 #include "desktop/core/requests.hpp"
+#include "desktop/core/settings_table.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/core/tool_host.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/stored_comment_styles.hpp"
 #include "desktop/open_file.hpp"
 #include "desktop/requests/dialogs.hpp"
 #include "desktop/requests/tools.hpp"
@@ -117,10 +119,16 @@ void CommentsTool::pick(Ctx& ctx, CommentTool tool) {
   group_tools_[comments::group(tool)] = tool;
 }
 
+void CommentsTool::attach_settings(SettingTable& settings) {
+  settings.store(id(), "comment_styles",
+                 {[this] { return comments::comment_styles_json(styles_); },
+                  [this](const nlohmann::json& value) { comments::read_comment_styles(styles_, value); }});
+}
+
 bool CommentsTool::pointer(PageCtx& page) {
   const QuickTool& current = page.ctx.tools().current();
   const std::optional<CommentTool> tool = current_comment_tool(current);
-  page.view.comments.preview_look = tool ? std::optional(page.ctx.settings().comment_styles.get(*tool)) : std::nullopt;
+  page.view.comments.preview_look = tool ? std::optional(styles_.get(*tool)) : std::nullopt;
   // A field the form tool took is not the comments'.
   if (page.taken) return false;
   comments::PageContext context{
@@ -145,7 +153,7 @@ void CommentsTool::after_canvas(Ctx& ctx, DocView& view) {
   const Settings& settings = ctx.settings();
   if (std::optional<comments::PlacedComment> placed = std::exchange(view.comments.placed, std::nullopt)) {
     ctx.edits().apply(view.id, comments::add_comment_edit(placed->page, placed->tool, std::move(placed->kind), {},
-                                                          settings.comment_styles, settings.author));
+                                                          styles_, settings.author));
     if (!keep_tool_) ctx.tools().current() = QuickTool{};
   }
   use_composer(ctx, view, *document);
@@ -162,7 +170,7 @@ void CommentsTool::mark_up_selection(Ctx& ctx, DocView& view, const engine::Docu
   // The replacement's strike-out takes the same quadrilaterals as a highlight.
   std::optional<annot::NewAnnotation> comment = canvas::markup_comment(
       selection, *text, document.view().pages[selection.page], kind.value_or(annot::TextMarkupKind::Strikethrough),
-      ctx.settings().comment_styles.get(*tool), ctx.settings().author);
+      styles_.get(*tool), ctx.settings().author);
   if (!comment) return;
   if (!replace) {
     ctx.edits().apply(view.id, engine::AddComment{std::move(*comment)});
@@ -184,8 +192,8 @@ void CommentsTool::mark_up_selection(Ctx& ctx, DocView& view, const engine::Docu
 void CommentsTool::use_composer(Ctx& ctx, DocView& view, const engine::Document& document) {
   Settings& settings = ctx.settings();
   const theme::Palette& palette = ctx.palette();
-  if (std::optional<engine::Edit> edit = comments::composer_window(ctx.widgets(), view, document.view(),
-                                                                   settings.comment_styles, settings.author, palette)) {
+  if (std::optional<engine::Edit> edit =
+          comments::composer_window(ctx.widgets(), view, document.view(), styles_, settings.author, palette)) {
     ctx.edits().apply(view.id, std::move(*edit));
   }
   if (std::exchange(view.comments.composer_committed, false) && !keep_tool_) ctx.tools().current() = QuickTool{};
@@ -223,11 +231,10 @@ void CommentsTool::make_default(Ctx& ctx, const engine::Document& document, comm
                                                    : std::nullopt;
   const std::optional<CommentTool> tool = comments::tool_of_comment(props->subtype, intent, end);
   if (!tool) return;
-  comments::CommentStyles& styles = ctx.settings().comment_styles;
-  if (props->colour) styles.set_color(*tool, *props->colour);
-  styles.set_opacity(*tool, props->opacity);
-  if (props->width) styles.set_line_width(*tool, *props->width);
-  if (props->interior && comments::has_fill(*tool)) styles.set_fill(*tool, props->interior);
+  if (props->colour) styles_.set_color(*tool, *props->colour);
+  styles_.set_opacity(*tool, props->opacity);
+  if (props->width) styles_.set_line_width(*tool, *props->width);
+  if (props->interior && comments::has_fill(*tool)) styles_.set_fill(*tool, props->interior);
   // Nouns keep their capital letter in German.
   std::string name(i18n::tr(comments::label(*tool)));
   if (i18n::current().code() != "de") {
@@ -252,8 +259,8 @@ void CommentsTool::pick_attachment(Ctx& ctx, const DocView& view, std::uint64_t 
           return;
         }
         const Settings& settings = chosen.settings();
-        chosen.edits().apply(id, comments::attachment_edit(page, at, path, std::move(bytes).value(),
-                                                           settings.comment_styles, settings.author));
+        chosen.edits().apply(
+            id, comments::attachment_edit(page, at, path, std::move(bytes).value(), styles_, settings.author));
         if (!keep_tool_) chosen.tools().current() = QuickTool{};
       });
 }
@@ -298,7 +305,7 @@ void CommentsTool::strip_options(Ctx& ctx, float size) {
   const float y = (lo.y + hi.y) / 2, inset = ui_scale::px(kSeparatorInset);
   ImGui::GetWindowDrawList()->AddLine(ImVec2(lo.x + inset, y), ImVec2(hi.x - inset, y), theme::packed(palette.outline),
                                       ui_scale::px(1));
-  comments::tool_options(ctx.widgets(), *current, ctx.settings().comment_styles, keep_tool_, size, palette);
+  comments::tool_options(ctx.widgets(), *current, styles_, keep_tool_, size, palette);
 }
 
 }  // namespace vl::desktop

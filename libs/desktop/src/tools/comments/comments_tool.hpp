@@ -6,7 +6,8 @@
 // the author here, or open the composer for its text (one undo step
 // each). After a placement the tool goes back to Select unless it is
 // kept. The composer, the page's comment menu and the current tool's
-// options are drawn here too.
+// options are drawn here too. The tools' looks are kept in the settings
+// record ("comment_styles").
 #pragma once
 
 #include <array>
@@ -27,6 +28,7 @@ class CommentsTool final : public PageToolUnit {
  public:
   std::string_view id() const override { return "tool.comments"; }
   void attach(CommandTable& commands, Requests& requests) override;
+  void attach_settings(SettingTable& settings) override;
   // Always asked: the composer and the comment menu serve any tool.
   std::span<const QuickToolTag> tags() const override { return {}; }
   int priority() const override { return 60; }
@@ -41,6 +43,8 @@ class CommentsTool final : public PageToolUnit {
   int strip_place() const override { return 30; }
   void strip_button(Ctx& ctx, float size, std::optional<std::string>& command) override;
   void strip_options(Ctx& ctx, float size) override;
+  // The look each comment tool gives what it places.
+  comments::CommentStyles& styles() { return styles_; }
 
  private:
   void pick(Ctx& ctx, CommentTool tool);
@@ -51,6 +55,7 @@ class CommentsTool final : public PageToolUnit {
   // Asks for the file the attach tool embeds at the point of the page.
   void pick_attachment(Ctx& ctx, const DocView& view, std::uint64_t page, annot::Point at);
 
+  comments::CommentStyles styles_;
   // The comment tool each group's strip button shows: the last one chosen.
   std::array<CommentTool, 3> group_tools_{CommentTool::Note, CommentTool::Highlight, CommentTool::Ink};
   // The comment tool stays after it placed a comment ("Keep tool selected").

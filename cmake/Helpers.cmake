@@ -84,7 +84,8 @@ endfunction()
 # With PARTS the folder holds several libraries (named <folder>_<part> by
 # convention) and this one is made of the named subfolders of src/, tests/,
 # fuzz/ and bench/ only; all of them share include/, the private src/ root
-# and the headers at the roots of tests/ and fuzz/.
+# and the headers at the roots of tests/ and fuzz/. A part without sources
+# (headers only) is an INTERFACE library of its PUBLIC_DEPS.
 function(vl_library name)
   cmake_parse_arguments(ARG "" "" "PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS;PARTS" ${ARGN})
   # The folders this library's files lie in, under src/, tests/, fuzz/ and
@@ -120,13 +121,23 @@ function(vl_library name)
     file(GLOB found CONFIGURE_DEPENDS ${dir}/*_bench.cpp)
     list(APPEND benches ${found})
   endforeach()
-  add_library(${name} ${srcs})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
-                                      PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   vl_link_items(public_deps ${ARG_PUBLIC_DEPS})
   vl_link_items(private_deps ${ARG_PRIVATE_DEPS})
-  target_link_libraries(${name} PUBLIC ${public_deps} PRIVATE ${private_deps})
-  vl_project_warnings(${name})
+  if(srcs)
+    add_library(${name} ${srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                        PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${public_deps} PRIVATE ${private_deps})
+    vl_project_warnings(${name})
+  elseif(ARG_PARTS AND NOT ARG_PRIVATE_DEPS)
+    # A part of headers only: nothing to build, its headers and what they
+    # use for whoever links it.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_link_libraries(${name} INTERFACE ${public_deps})
+  else()
+    message(FATAL_ERROR "vl_library(${name}): no sources (a part of headers only takes PUBLIC_DEPS alone)")
+  endif()
 
   if(tests)
     vl_add_tests(${name} ${tests})

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "desktop/requests/combine.hpp"
+#include "engine/file_bytes.hpp"
 #include "engine/session.hpp"
 
 namespace vl::desktop {

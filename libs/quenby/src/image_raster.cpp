@@ -78,6 +78,13 @@ std::uint8_t* row_of(const Surface& surface, std::uint32_t y) {
          static_cast<std::ptrdiff_t>(y) * detail::cairo().cairo_image_surface_get_stride(surface.get());
 }
 
+// The source pixels [first, last) that pixel i of size pixels takes from
+// source ones: whole pixels, by where each starts; at least one.
+std::pair<std::uint64_t, std::uint64_t> whole_source_span(std::uint64_t i, std::uint64_t size, std::uint64_t source) {
+  const std::uint64_t first = i * source / size;
+  return {first, std::max((i + 1) * source / size, first + 1)};
+}
+
 }  // namespace
 
 std::optional<std::size_t> image_buffer_len(std::uint64_t width, std::uint64_t height, std::uint64_t channels) {
@@ -171,6 +178,39 @@ Surface pack_surface(const HeldPixels& pixels, int border) {
   }
   detail::cairo().cairo_surface_mark_dirty(surface.get());
   return surface;
+}
+
+interp::ImagePixels box_glyph_bitmap(const interp::ImagePixels& bits, std::uint32_t width, std::uint32_t height) {
+  interp::ImagePixels out;
+  out.width = width;
+  out.height = height;
+  out.interpolate = bits.interpolate;
+  out.x_scale = bits.x_scale * static_cast<float>(bits.width) / static_cast<float>(width);
+  out.y_scale = bits.y_scale * static_cast<float>(bits.height) / static_cast<float>(height);
+  out.bytes.resize(std::size_t{width} * height);
+  // Sums of each row's bits over the columns' spans, then of the rows over
+  // each row's span.
+  std::vector<std::uint32_t> sums(std::size_t{width} * bits.height);
+  for (std::uint32_t y = 0; y < bits.height; ++y) {
+    const std::uint8_t* row = bits.bytes.data() + std::size_t{y} * bits.width;
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const auto [first, last] = whole_source_span(x, width, bits.width);
+      std::uint32_t sum = 0;
+      for (std::uint64_t i = first; i < last; ++i) sum += row[i];
+      sums[std::size_t{y} * width + x] = sum;
+    }
+  }
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const auto [first, last] = whole_source_span(y, height, bits.height);
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const auto [x_first, x_last] = whole_source_span(x, width, bits.width);
+      std::uint64_t sum = 0;
+      for (std::uint64_t i = first; i < last; ++i) sum += sums[i * width + x];
+      const std::uint64_t n = (last - first) * (x_last - x_first);
+      out.bytes[std::size_t{y} * width + x] = static_cast<std::uint8_t>((sum + n / 2) / n);
+    }
+  }
+  return out;
 }
 
 Surface pack_mask(const HeldPixels& pixels) {

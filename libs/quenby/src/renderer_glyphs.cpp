@@ -55,16 +55,21 @@ void Renderer::do_draw_glyph(const interp::Glyph& glyph, const content::Matrix& 
     if (filling) inside_type3_ = true;
     // Filled glyphs are placed as outline glyphs are: the origin on a whole
     // pixel vertically, which keeps a line its baseline, and on thirds of a
-    // pixel across, so that small glyphs keep their spacing.
+    // pixel across, so that small glyphs keep their spacing. Their bitmaps
+    // go where glyph renderers put a bitmap font's glyphs, with the origin
+    // on the corner of its pixel.
     content::Matrix placed = transform;
+    const std::pair<double, double> shift_was = bitmap_shift_;
     if (filling) {
       const auto [x, y] = glyph_transform.multiply(transform).apply(0, 0);
       if (std::isfinite(x) && std::isfinite(y)) {
         const auto [to_x, to_y] = glyph_origin(x, y);
         placed = transform.multiply(content::Matrix::translate(to_x - x, to_y - y));
+        bitmap_shift_ = {std::floor(x) - to_x, std::floor(y) - to_y};
       }
     }
     glyph.run(*this, placed, glyph_transform);
+    bitmap_shift_ = shift_was;
     inside_type3_ = was;
     return;
   }

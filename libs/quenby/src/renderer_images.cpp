@@ -54,16 +54,22 @@ Pattern image_pattern(cairo_surface_t* surface, const content::Matrix& placement
   return pattern;
 }
 
+// The transform keeps an image's axes along the device's.
+bool axis_aligned(const content::Matrix& m) { return (m.b == 0 && m.c == 0) || (m.a == 0 && m.d == 0); }
+
 // An image whose axes stay axes on the device is stretched over every
 // pixel it touches (its edges moved out to whole pixels): each of them then
 // shows one sample, none is blended with what lies beneath, the sampling
 // grid is that of the pixels filled, and images that meet edge to edge
-// still meet.
-content::Matrix grid_fit(const content::Matrix& m, std::uint32_t width, std::uint32_t height) {
-  const bool straight = (m.b == 0 && m.c == 0) || (m.a == 0 && m.d == 0);
-  if (!straight) return m;
+// still meet. A glyph's bitmap has its edges moved to the nearest pixel
+// edges instead, at least a pixel apart, as glyph renderers set them: moved
+// out, each glyph came out up to two pixels wider and bolder.
+content::Matrix grid_fit(const content::Matrix& m, std::uint32_t width, std::uint32_t height, bool glyph = false) {
+  if (!axis_aligned(m)) return m;
   const cos::Rect box = m.transform_rect(cos::Rect{0, 0, double(width), double(height)});
-  const cos::Rect fitted = whole_pixels_touched(box);
+  const auto nearest = [](double v) { return std::floor(v + 0.5); };
+  const cos::Rect fitted =
+      glyph ? cos::Rect{nearest(box.x0), nearest(box.y0), nearest(box.x1), nearest(box.y1)} : whole_pixels_touched(box);
   const double x0 = fitted.x0;
   const double y0 = fitted.y0;
   const double x1 = std::max(fitted.x1, x0 + 1);
@@ -78,8 +84,9 @@ content::Matrix grid_fit(const content::Matrix& m, std::uint32_t width, std::uin
 
 // A stencil asks for the very size it would be filtered down to here: a
 // mask of one bit a pixel then comes boxed to it and is drawn as it is.
-interp::ImageHint stencil_hint(const content::Matrix& transform, std::uint32_t width, std::uint32_t height) {
-  const auto scales = axis_scales(grid_fit(transform, width, height));
+interp::ImageHint stencil_hint(const content::Matrix& transform, std::uint32_t width, std::uint32_t height,
+                               bool glyph) {
+  const auto scales = axis_scales(grid_fit(transform, width, height, glyph));
   if (!scales) return {};
   // Fitted to whole device pixels, the scales held in floats come out a
   // hair over them: without the hair the mask is boxed to the pixels it
@@ -100,7 +107,10 @@ HeldPixels hold(const interp::ImagePixels& pixels) {
 
 }  // namespace
 
-void Renderer::do_draw_image(const interp::Image& image, const content::Matrix& transform) {
+void Renderer::do_draw_image(const interp::Image& image, const content::Matrix& given) {
+  const bool glyph_bitmap = inside_type3_ && image.is_mask;
+  const content::Matrix transform =
+      glyph_bitmap ? given.multiply(content::Matrix::translate(bitmap_shift_.first, bitmap_shift_.second)) : given;
   // Only an image drawn at its own size on whole pixels keeps its pixels
   // in a band: others stop it before they are decoded.
   if (band_stopped() || stops_band(transform)) return;
@@ -117,11 +127,22 @@ void Renderer::do_draw_image(const interp::Image& image, const content::Matrix& 
                                  hint_side(std::hypot(transform.c, transform.d) * image.height)};
     if (const auto decoded = image.decode(hint)) draw_raster_image(transform, *decoded, image.alpha);
   } else if (image.paint) {
-    // Glyph bitmaps keep their own pixels for the filter that keeps their
-    // strokes; they are small.
-    const interp::ImageHint hint =
-        inside_type3_ ? interp::ImageHint{} : stencil_hint(transform, image.width, image.height);
-    if (const auto stencil = image.decode_stencil(hint)) draw_stencil_image(transform, *stencil, *image.paint);
+    const interp::ImageHint hint = stencil_hint(transform, image.width, image.height, glyph_bitmap);
+    if (!glyph_bitmap) {
+      if (const auto stencil = image.decode_stencil(hint)) draw_stencil_image(transform, *stencil, *image.paint);
+    } else if (const auto bits = image.decode_stencil({})) {
+      // A glyph's bitmap keeps its own bits for its filter. Upright and
+      // drawn smaller, it is boxed from them onto the pixels it falls on,
+      // once: resampled and then stretched again, it came out soft. Turned,
+      // it is resampled with the filter that keeps its strokes.
+      const bool shrinks =
+          hint.width > 0 && hint.height > 0 && (hint.width < image.width || hint.height < image.height);
+      if (shrinks && axis_aligned(transform)) {
+        draw_stencil_image(transform, box_glyph_bitmap(*bits, hint.width, hint.height), *image.paint);
+      } else {
+        draw_stencil_image(transform, *bits, *image.paint);
+      }
+    }
   }
 }
 
@@ -198,8 +219,8 @@ void Renderer::draw_with_alpha_mask(const content::Matrix& transform, const inte
 
 void Renderer::draw_stencil_image(const content::Matrix& stencil_transform, const interp::ImagePixels& stencil,
                                   const interp::Paint& paint) {
-  const content::Matrix transform =
-      grid_fit(scale(stencil.x_scale, stencil.y_scale).multiply(stencil_transform), stencil.width, stencil.height);
+  const content::Matrix transform = grid_fit(scale(stencil.x_scale, stencil.y_scale).multiply(stencil_transform),
+                                             stencil.width, stencil.height, inside_type3_);
   if (!axis_scales(transform)) {
     warn(Kind::DamagedContent, "Image has an invalid transform and was skipped");
     return;

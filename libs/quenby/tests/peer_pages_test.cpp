@@ -3,12 +3,15 @@
 // show without the peers: rules a pixel wide or wider drawn anti-aliased
 // where they fall, tiling patterns as sharp as the page around them (on
 // such pages the peers lay tiles a pixel apart from each other, so only the
-// facts judge them), and small Type3 glyphs set where their origins fall,
-// as outline glyphs are.
+// facts judge them), small Type3 glyphs set where their origins fall, as
+// outline glyphs are, and Type3 bitmap glyphs as sharp as the peers draw
+// them.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -196,6 +199,78 @@ TEST(PeerPages, SmallType3GlyphsAreSetWhereTheyFall) {
     add_small_type3_line(builder, size);
     const test::Pixmap ours = *test::render_page(*builder.document(), 0, kDpi);
     ASSERT_EQ(ours.height, 70);
+    const test::PeerShares shares = test::peer_shares(ours, test::peer_pictures(builder, kDpi));
+    EXPECT_LE(shares.best(), test::kPeerShare)
+        << "pdftoppm " << shares.pdftoppm << ", mutool " << shares.mutool << ", apart " << shares.peers;
+  }
+}
+
+// A glyph bitmap of 40 × 60 bits a pixel drawn from a test of its bits
+// (x right, y up from the bottom row), as ASCIIHex of its rows.
+std::string glyph_bits(const std::function<bool(double x, double y)>& inked) {
+  std::string out;
+  char hex[3];
+  for (int row = 59; row >= 0; --row) {
+    for (int byte = 0; byte < 5; ++byte) {
+      unsigned bits = 0;
+      for (int bit = 0; bit < 8; ++bit) bits = bits << 1 | (inked(byte * 8 + bit + 0.5, row + 0.5) ? 1U : 0U);
+      std::snprintf(hex, sizeof hex, "%02x", bits);
+      out += hex;
+    }
+  }
+  return out + ">";
+}
+
+// A line of a bitmap font's glyphs (stems, bowls, diagonals and hairline
+// bars as 600 dpi bitmaps of a 10 pt font draw them), each glyph program a
+// d1 and one image mask, set at size on a page as tight as the line.
+void add_bitmap_type3_line(PdfBuilder& builder, double size) {
+  const auto ring = [](double x, double y) {
+    const double r = std::hypot((x - 20) / 18, (y - 24) / 20);
+    const double inner = std::hypot((x - 20) / 12.5, (y - 24) / 17.5);
+    return r <= 1 && inner > 1;
+  };
+  const auto stem = [](double x, double y) { return x > 14 && x < 21 && y > 2 && y < 58; };
+  const auto vee = [](double x, double y) {
+    const double left = std::abs(x - (4 + 0.35 * y)), right = std::abs(x - (36 - 0.35 * y));
+    return y > 2 && y < 44 && (left < 2.6 || right < 1.6);
+  };
+  const auto bars = [](double x, double y) {
+    return x > 3 && x < 37 && ((y > 20 && y < 22) || (y > 30 && y < 33) || (y > 41 && y < 45));
+  };
+  std::string procs;
+  int n = 0;
+  for (const auto& glyph : std::vector<std::function<bool(double, double)>>{ring, stem, vee, bars}) {
+    const auto proc = builder.add_stream(
+        "<< >>", "42 0 0 -2 40 58 d1 q 40 0 0 60 0 -2 cm BI /W 40 /H 60 /IM true /BPC 1 /D [1 0] /F /AHx ID " +
+                     glyph_bits(glyph) + " EI Q");
+    procs += "/g" + std::to_string(n++) + " " + std::to_string(proc.number) + " 0 R ";
+  }
+  const auto font = builder.add(
+      "<< /Type /Font /Subtype /Type3 /FontBBox [0 -2 40 58] /FontMatrix [0.012 0 0 0.012 0 0] /CharProcs << " + procs +
+      ">> /Encoding << /Differences [97 /g0 /g1 /g2 /g3] >> /FirstChar 97 /LastChar 100 "
+      "/Widths [42 42 42 42] /Resources << >> >>");
+  // Spacing at a fraction of a pixel moves each glyph's origin within its
+  // pixel.
+  std::string text = "0 g BT /T " + format("%.2f", size) + " Tf 3 " + format("%.2f", size * 0.3) + " Td 0.13 Tc (";
+  for (int i = 0; i < 20; ++i) text += static_cast<char>('a' + (i * 3 + i / 4) % 4);
+  text += ") Tj ET";
+  const double width = 6 + 20 * (size * 0.504 + 0.13);
+  builder.add_page(text, format("/MediaBox [0 0 %.2f %.2f]", width, size * 1.1) + " /Resources << /Font << /T " +
+                             std::to_string(font.number) + " 0 R >> >>");
+}
+
+// Each glyph's bitmap is boxed once from its bits onto the device pixels it
+// falls on, its edges on the nearest pixel edges and its origin on the
+// corner of its pixel: resampled first and then stretched over every pixel
+// it touched, it came out softer and bolder than either peer draws it.
+TEST(PeerPages, Type3BitmapGlyphsAreDrawnAtDeviceResolution) {
+  if (!test::peers_available()) GTEST_SKIP() << "pdftoppm or mutool is not installed";
+  for (const double size : {8.0, 10.0, 16.0}) {
+    SCOPED_TRACE(std::to_string(size) + " pt");
+    PdfBuilder builder;
+    add_bitmap_type3_line(builder, size);
+    const test::Pixmap ours = *test::render_page(*builder.document(), 0, kDpi);
     const test::PeerShares shares = test::peer_shares(ours, test::peer_pictures(builder, kDpi));
     EXPECT_LE(shares.best(), test::kPeerShare)
         << "pdftoppm " << shares.pdftoppm << ", mutool " << shares.mutool << ", apart " << shares.peers;

@@ -5,7 +5,8 @@
 // within its time limit are left out for all three. Prints per-engine
 // median and 95th percentile and our ratios to the peers, for the whole
 // corpus and for the pages of image-heavy and shading files (the corpus
-// kinds of images, patterns and shadings).
+// kinds of images, patterns and shadings); and pattern-heavy pages, each
+// against mutool.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -160,6 +161,26 @@ void BM_Page(benchmark::State& state, BenchPage page) {
   for (auto _ : state) benchmark::DoNotOptimize(render_ours(page));
 }
 
+// One page against mutool, rendered by each in turn every round (mutool
+// first); the medians of both and our ratio to mutool.
+void BM_PageVersusMutool(benchmark::State& state, BenchPage page) {
+  const std::string out = (std::filesystem::temp_directory_path() / "vellarin-render-bench-page").string();
+  std::vector<double> ours, mutool;
+  for (auto _ : state) {
+    const auto mupdf = render_peer(page, "mutool", out);
+    const double ms = render_ours(page);
+    if (!mupdf) continue;
+    mutool.push_back(*mupdf);
+    ours.push_back(ms);
+  }
+  std::filesystem::remove(out + ".ppm");
+  const double ours_median = percentile(ours, 0.5);
+  const double mutool_median = percentile(mutool, 0.5);
+  state.counters["ours_median_ms"] = ours_median;
+  state.counters["mutool_median_ms"] = mutool_median;
+  state.counters["ours_per_mutool"] = mutool_median > 0 ? ours_median / mutool_median : 0;
+}
+
 }  // namespace
 
 int run_benchmarks(int argc, char** argv) {
@@ -187,6 +208,19 @@ int run_benchmarks(int argc, char** argv) {
     if (std::filesystem::exists(file)) {
       benchmark::RegisterBenchmark(("Render/scanned_mask/pdfjs__freeculture.pdf/" + std::to_string(page + 1)).c_str(),
                                    BM_Page, BenchPage{file, std::nullopt, page})
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  // Pattern-heavy pages, each against mutool: text painted with a tiling
+  // pattern, and a page of many tiling patterns.
+  for (const auto& [name, page] : {std::pair{"safedocs__PatternTextInsideText.pdf", std::size_t{0}},
+                                   std::pair{"pdfjs__tracemonkey.pdf", std::size_t{12}}}) {
+    const std::filesystem::path file = testkit::corpus_dir() / name;
+    if (std::filesystem::exists(file)) {
+      benchmark::RegisterBenchmark(
+          ("Render/versus_mutool/" + std::string(name) + "/" + std::to_string(page + 1)).c_str(), BM_PageVersusMutool,
+          BenchPage{file, std::nullopt, page})
+          ->Iterations(21)
           ->Unit(benchmark::kMillisecond);
     }
   }

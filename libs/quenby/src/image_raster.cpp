@@ -79,10 +79,10 @@ std::uint8_t* row_of(const Surface& surface, std::uint32_t y) {
 }
 
 // The source pixels [first, last) that pixel i of size pixels takes from
-// source ones: whole pixels, by where each starts; at least one.
+// source ones, size at most source: whole pixels, by where each starts.
 std::pair<std::uint64_t, std::uint64_t> whole_source_span(std::uint64_t i, std::uint64_t size, std::uint64_t source) {
   const std::uint64_t first = i * source / size;
-  return {first, std::max((i + 1) * source / size, first + 1)};
+  return {first, (i + 1) * source / size};
 }
 
 }  // namespace

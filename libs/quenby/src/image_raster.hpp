@@ -50,10 +50,11 @@ enum class ResampleOutcome {
 ResampleOutcome resample_surface(const HeldPixels& pixels, std::uint32_t width, std::uint32_t height, int border,
                                  bool as_mask, Surface& surface);
 
-// A glyph's bitmap (coverage of 0 or 255 a pixel) boxed to width × height
-// as glyph renderers box a bitmap font's glyphs: each pixel the mean of the
-// whole bits that start in it (or, where the bitmap grows, the one it falls
-// in), so that a stem whose bits line up with a pixel keeps it solid.
+// A glyph's bitmap (coverage of 0 or 255 a pixel, width × height bytes)
+// boxed down to width × height, at most its own size, as glyph renderers
+// box a bitmap font's glyphs: each pixel the mean of the whole bits that
+// start in it, so that a stem whose bits line up with a pixel keeps it
+// solid.
 interp::ImagePixels box_glyph_bitmap(const interp::ImagePixels& bits, std::uint32_t width, std::uint32_t height);
 
 // A cairo surface of the pixels: opaque RGB24 for gray and RGB, ARGB32

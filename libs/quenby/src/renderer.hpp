@@ -193,8 +193,9 @@ class Renderer final : public interp::Device {
   cairo_operator_t blend_ = CAIRO_OPERATOR_OVER;
   bool inside_pattern_ = false;
   bool inside_type3_ = false;
-  // Inside a filled Type3 glyph: what moves its bitmaps from the glyph's
-  // placed origin to the top-left corner of the pixel its origin falls in.
+  // Inside a filled Type3 glyph: what moves its upright bitmaps from the
+  // glyph's placed origin to the top-left corner of the pixel its origin
+  // falls in.
   std::pair<double, double> bitmap_shift_{0, 0};
   interp::WarningSink warnings_;
   std::set<std::string> warned_;

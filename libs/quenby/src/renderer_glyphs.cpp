@@ -55,9 +55,9 @@ void Renderer::do_draw_glyph(const interp::Glyph& glyph, const content::Matrix& 
     if (filling) inside_type3_ = true;
     // Filled glyphs are placed as outline glyphs are: the origin on a whole
     // pixel vertically, which keeps a line its baseline, and on thirds of a
-    // pixel across, so that small glyphs keep their spacing. Their bitmaps
-    // go where glyph renderers put a bitmap font's glyphs, with the origin
-    // on the corner of its pixel.
+    // pixel across, so that small glyphs keep their spacing. Their upright
+    // bitmaps go where glyph renderers put a bitmap font's glyphs, with the
+    // origin on the corner of its pixel.
     content::Matrix placed = transform;
     const std::pair<double, double> shift_was = bitmap_shift_;
     if (filling) {

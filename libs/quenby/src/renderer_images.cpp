@@ -109,8 +109,12 @@ HeldPixels hold(const interp::ImagePixels& pixels) {
 
 void Renderer::do_draw_image(const interp::Image& image, const content::Matrix& given) {
   const bool glyph_bitmap = inside_type3_ && image.is_mask;
+  // An upright glyph's bitmap is set on the corner of the pixel its origin
+  // falls in; a turned one where the glyph is placed.
   const content::Matrix transform =
-      glyph_bitmap ? given.multiply(content::Matrix::translate(bitmap_shift_.first, bitmap_shift_.second)) : given;
+      glyph_bitmap && axis_aligned(given)
+          ? given.multiply(content::Matrix::translate(bitmap_shift_.first, bitmap_shift_.second))
+          : given;
   // Only an image drawn at its own size on whole pixels keeps its pixels
   // in a band: others stop it before they are decoded.
   if (band_stopped() || stops_band(transform)) return;
@@ -135,9 +139,10 @@ void Renderer::do_draw_image(const interp::Image& image, const content::Matrix& 
       // drawn smaller, it is boxed from them onto the pixels it falls on,
       // once: resampled and then stretched again, it came out soft. Turned,
       // it is resampled with the filter that keeps its strokes.
-      const bool shrinks =
-          hint.width > 0 && hint.height > 0 && (hint.width < image.width || hint.height < image.height);
-      if (shrinks && axis_aligned(transform)) {
+      const bool shrinks = hint.width > 0 && hint.height > 0 && hint.width <= bits->width &&
+                           hint.height <= bits->height && (hint.width < bits->width || hint.height < bits->height);
+      const bool whole = bits->bytes.size() == std::size_t{bits->width} * bits->height;
+      if (shrinks && whole && axis_aligned(transform)) {
         draw_stencil_image(transform, box_glyph_bitmap(*bits, hint.width, hint.height), *image.paint);
       } else {
         draw_stencil_image(transform, *bits, *image.paint);

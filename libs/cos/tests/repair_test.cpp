@@ -78,14 +78,27 @@ TEST(Repair, NumbersBeyond32BitsAreSkipped) {
   EXPECT_EQ(doc.xref().highest(), 2u);
 }
 
-TEST(Repair, LaterHeaderWinsEvenInsideStreamData) {
-  const std::string pdf = "%PDF-1.4\n" + std::string(kPages) +
-                          "2 0 obj\n<< /Type /Catalog /Pages 1 0 R >>\nendobj\n"
-                          "4 0 obj\n(first)\nendobj\n"
-                          "6 0 obj\n<< /Length 22 >>\nstream\n4 0 obj\n(in a stream)\nendstream\nendobj\n";
-  const Document doc = load_ok(pdf);
-  EXPECT_EQ(test::entry_of(doc.xref(), 4).value().position, pdf.find("4 0 obj\n(in"));
-  EXPECT_EQ(doc.object(4)->as_string()->bytes, base::to_vec("in a stream"));
+// Stream data is data: header text inside it (a content stream that shows
+// "4 0 obj", an embedded file) is no object, whether /Length gives the data's
+// end or the scan finds it at endstream.
+TEST(Repair, HeaderTextInsideStreamDataIsNoObject) {
+  const char* const lengths[] = {"22", "3", "7 0 R"};
+  for (const char* length : lengths) {
+    const std::string pdf = "%PDF-1.4\n" + std::string(kPages) +
+                            "2 0 obj\n<< /Type /Catalog /Pages 1 0 R >>\nendobj\n"
+                            "4 0 obj\n(first)\nendobj\n"
+                            "6 0 obj\n<< /Length " +
+                            length + " >>\nstream\n4 0 obj\n(in a stream)\nendstream\nendobj\n";
+    const Document doc = load_ok(pdf);
+    EXPECT_EQ(test::entry_of(doc.xref(), 4).value().position, pdf.find("4 0 obj\n(first")) << length;
+    EXPECT_EQ(doc.object(4)->as_string()->bytes, base::to_vec("first")) << length;
+    EXPECT_TRUE(doc.object(6)->as_stream()) << length;
+  }
+  // A string is no stream data: a header there still counts.
+  const Document in_string = load_ok("%PDF-1.4\n" + std::string(kPages) +
+                                     "2 0 obj\n<< /Type /Catalog /Pages 1 0 R >>\nendobj\n"
+                                     "4 0 obj\n(first)\nendobj\n6 0 obj\n[( 4 0 obj (second) endobj)]\nendobj\n");
+  EXPECT_EQ(in_string.object(4)->as_string()->bytes, base::to_vec("second"));
 }
 
 // Object stream 20 holds 21 and 22; 21 also has a header of its own.
@@ -304,6 +317,111 @@ TEST(Repair, APageTreeRootStoredAsAStreamIsNotRebuilt) {
   EXPECT_EQ(root->as_dict()->get_i64("Count"), 1);
 }
 
+// The pages under the catalog's tree, by object number in order.
+void collect_pages(const Document& doc, std::uint32_t number, int depth, std::vector<std::uint32_t>& out) {
+  const Dictionary* node = doc.object(number)->as_dict();
+  if (node == nullptr || depth > 8) return;
+  if (node->get("Type") != nullptr && node->get("Type")->is_name("Page")) {
+    out.push_back(number);
+    return;
+  }
+  if (const Object::Array* kids = node->get_array("Kids")) {
+    for (const Object& kid : *kids) {
+      if (const auto id = kid.as_reference()) collect_pages(doc, id->number, depth + 1, out);
+    }
+  }
+}
+
+std::vector<std::uint32_t> page_numbers(const Document& doc) {
+  std::vector<std::uint32_t> out;
+  const auto root = doc.root_id();
+  const Dictionary* catalog = root ? doc.object(root->number)->as_dict() : nullptr;
+  const auto tree = catalog ? catalog->get_reference("Pages") : std::nullopt;
+  if (tree) collect_pages(doc, tree->number, 0, out);
+  return out;
+}
+
+std::string decoded_contents(const Document& doc, std::uint32_t page) {
+  const auto contents = doc.object(page)->as_dict()->get_reference("Contents");
+  const Stream* stream = contents ? doc.object(contents->number)->as_stream() : nullptr;
+  const auto decoded = stream ? stream->decoded_content() : base::Result<base::ByteVec, Error>(base::ByteVec{});
+  return decoded.ok() ? std::string(base::as_chars(*decoded)) : "";
+}
+
+// A page tree named as /Root, one page whose content stream shows the text
+// of a catalog, a page tree and a page of 50 × 50. The peers read such a
+// file as having no pages.
+constexpr std::string_view kShownObjects =
+    "BT (real) Tj ET\n"
+    " 7 0 obj << /Type /Catalog /Pages 8 0 R >> endobj\n"
+    " 8 0 obj << /Type /Pages /Kids [9 0 R] /Count 1 >> endobj\n"
+    " 9 0 obj << /Type /Page /Parent 8 0 R /MediaBox [0 0 50 50] >> endobj\n";
+
+std::string page_tree_as_root(std::string_view object_2, std::string_view content_dict, std::string_view content) {
+  return test::fill_pdf(
+      "%PDF-1.7\n1 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n2 0 obj\n" + std::string(object_2) +
+      "\nendobj\n3 0 obj\n<< /Type /Page /Parent 1 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>"
+      "\nendobj\n4 0 obj\n<< /Length " +
+      std::to_string(content.size()) + std::string(content_dict) + " >>\nstream\n" + std::string(content) +
+      "\nendstream\nendobj\n{{xref}}trailer\n<< /Size 5 /Root 1 0 R >>\n{{startxref}}\n%%EOF\n");
+}
+
+// Neither the repair of the file nor that of a saved copy takes a catalog
+// from a content stream: the document keeps the pages it has, and so does
+// its saved copy, here and for qpdf. (A saved copy whose content stream was
+// stored decoded used to reopen with the page the stream's text describes.)
+TEST(Repair, APageTreeAsRootNeverTakesACatalogFromAContentStream) {
+  const Stream compressed = Stream::new_compressed(Dictionary(), base::as_bytes(kShownObjects));
+  const std::string flate(base::as_chars(compressed.data.bytes()));
+  struct Case {
+    const char* name;
+    std::string pdf;
+    std::vector<std::uint32_t> pages;
+    bool store_decoded;  // the content stream is stored decoded before saving
+  };
+  const Case cases[] = {
+      {"no catalog", page_tree_as_root("<< /Producer (x) >>", "", kShownObjects), {}, false},
+      {"no catalog, compressed content",
+       page_tree_as_root("<< /Producer (x) >>", " /Filter /FlateDecode", flate),
+       {},
+       true},
+      {"a catalog, shown again in the content",
+       page_tree_as_root("<< /Type /Catalog /Pages 1 0 R >>", "",
+                         " 2 0 obj << /Type /Catalog /Pages 8 0 R >> endobj\n" + std::string(kShownObjects)),
+       {3},
+       false},
+  };
+  const testkit::ScratchDir dir;
+  const bool qpdf = testkit::tool_available("qpdf");
+  for (const Case& c : cases) {
+    const Document doc = load_ok(c.pdf);
+    EXPECT_EQ(page_numbers(doc), c.pages) << c.name;
+    Document edited = doc;
+    if (c.store_decoded) {
+      const auto decoded = doc.object(4)->as_stream()->decoded_content();
+      ASSERT_TRUE(decoded.ok()) << c.name;
+      edited.set_object(4, 0, Object(Stream(Dictionary(), *decoded)));
+    }
+    auto saved = edited.save(SaveOptions::defaults());
+    ASSERT_TRUE(saved.ok()) << c.name << ": " << saved.error().fmt();
+    auto reread = Document::load(std::make_shared<const base::ReadOnlyBytes>(saved->bytes));
+    ASSERT_TRUE(reread.ok()) << c.name << ": " << reread.error().fmt();
+    EXPECT_EQ(page_numbers(*reread), c.pages) << c.name;
+    for (const std::uint32_t page : c.pages) {
+      EXPECT_EQ(decoded_contents(*reread, page), decoded_contents(doc, page)) << c.name;
+    }
+    if (qpdf) {
+      ASSERT_TRUE(testkit::write_file(dir / "original.pdf", base::as_bytes(c.pdf)));
+      ASSERT_TRUE(testkit::write_file(dir / "saved.pdf", saved->bytes));
+      const std::string count = std::to_string(c.pages.size()) + "\n";
+      if (c.pages.empty()) {
+        EXPECT_EQ(testkit::run_tool({"qpdf", "--show-npages", (dir / "original.pdf").string()}).out, count) << c.name;
+      }
+      EXPECT_EQ(testkit::run_tool({"qpdf", "--show-npages", (dir / "saved.pdf").string()}).out, count) << c.name;
+    }
+  }
+}
+
 // A linearised file of four pages that lost its main cross-reference
 // section: the last startxref points past the end, and the first-page
 // trailer left names the linearisation dictionary as its /Root.
@@ -358,9 +476,8 @@ TEST(Repair, DocumentWithoutACatalogSavesAFileThatReadsBack) {
   ASSERT_TRUE(saved.ok()) << saved.error().fmt();
   auto reread = Document::load(std::make_shared<const base::ReadOnlyBytes>(saved->bytes));
   ASSERT_TRUE(reread.ok()) << reread.error().fmt();
-  EXPECT_THAT(reread->warnings(),
-              ::testing::Contains("the object headers lead to no catalog either, so the cross-reference data is kept"));
   EXPECT_TRUE(reread->object(1)->as_dict()->get("Type")->is_name("Page"));
+  EXPECT_EQ(reread->object(2)->as_stream()->data, doc.object(2)->as_stream()->data);
 }
 
 TEST(Repair, EncryptTextInAPlainFileIsNotTakenForItsSecurity) {
@@ -426,6 +543,28 @@ TEST(Repair, RepeatedTrailerKeywordsCostLinearTime) {
       {120, 0});
   EXPECT_TRUE(outcome.ok()) << outcome.describe();
   EXPECT_EQ(outcome.out, "root 2, said 1");
+}
+
+TEST(Repair, StreamDataSkippingCostsLinearTime) {
+  // Every stream below lacks its own end, so each would search up to the
+  // one endstream at the end of the file (or to the end, without it), and
+  // every dictionary would be parsed again for each: hours in all.
+  const auto outcome = testkit::run_in_child(
+      [] {
+        std::string out;
+        for (const bool endstream : {true, false}) {
+          std::string pdf = "%PDF-1.4\n" + std::string(kPages) + "2 0 obj\n<< /Type /Catalog /Pages 1 0 R >>\nendobj\n";
+          for (int n = 3; n < 100003; ++n) pdf += std::to_string(n) + " 0 obj << /Length 1 >>stream\n";
+          if (endstream) pdf += "endstream\n";
+          auto r = Document::load(shared(pdf));
+          if (!r.ok()) return r.error().fmt();
+          out += "objects " + std::to_string(r->xref().size()) + "; ";
+        }
+        return out;
+      },
+      {120, 0});
+  EXPECT_TRUE(outcome.ok()) << outcome.describe();
+  EXPECT_EQ(outcome.out, "objects 100002; objects 100002; ");
 }
 
 TEST(Repair, HeaderScanCostsLinearTimeOverCraftedCommentRuns) {

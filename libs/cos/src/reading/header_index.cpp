@@ -1,13 +1,16 @@
 #include "reading/header_index.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "cos/indirect_object.hpp"
 #include "cos/limits.hpp"
+#include "cos/names.hpp"
 #include "cos/object_parser.hpp"
 #include "filters/byte_classes.hpp"
 #include "reading/decimal.hpp"
@@ -127,13 +130,103 @@ bool keyword_at(base::ByteSpan data, std::size_t pos, std::string_view keyword) 
   return after == data.size() || !is_regular(data[after]);
 }
 
+// Where the data of a stream whose "stream" keyword stands at pos ends
+// (after its endstream), or none when pos holds no such keyword or the data
+// has no end. Header text inside stream data (a content stream showing
+// "1 0 obj << /Type /Catalog >>", an embedded file) is data, not an
+// object. The end is the one /Length gives when that leads to endstream,
+// else the first endstream after the data unless another stream begins
+// before it: then this one lost its end, and what follows its keyword is
+// read as objects again.
+class StreamEnds {
+ public:
+  explicit StreamEnds(base::ByteSpan data) : data_(data) {}
+
+  // dict_from: where the object holding the keyword began its value (just
+  // after its obj), or none; it is used up here, so each dictionary is
+  // parsed at most once and they cost one pass in all.
+  std::optional<std::size_t> after_data(std::size_t pos, std::optional<std::size_t>& dict_from) {
+    if (!keyword_at(data_, pos, "stream") || !after_dictionary(pos)) return std::nullopt;
+    const std::optional<std::size_t> from = std::exchange(dict_from, std::nullopt);
+    std::size_t start = pos + 6;
+    if (start < data_.size() && data_[start] == '\r') ++start;
+    if (start < data_.size() && data_[start] == '\n') ++start;
+    if (from && *from < pos) {
+      ObjectParser parser(data_.first(pos), *from);
+      auto dict = parser.parse_object();
+      parser.skip_space_and_comments();
+      const bool own = dict.ok() && dict->as_dict() && parser.at_end();
+      const std::optional<std::int64_t> length = own ? dict->as_dict()->get_i64(names::kLength) : std::nullopt;
+      if (length && length_reaches_endstream(data_, start, *length)) {
+        ObjectParser after(data_, start + static_cast<std::size_t>(*length));
+        (void)after.eat_keyword(kEndstream);
+        return after.pos();
+      }
+    }
+    const std::optional<std::size_t> end = endstream_after(start);
+    if (!end || next_stream_keyword(start, *end - kEndstream.size())) return std::nullopt;
+    return end;
+  }
+
+ private:
+  static constexpr std::string_view kEndstream = "endstream";
+
+  // The keyword closes a dictionary: ">>" before it, white space between.
+  bool after_dictionary(std::size_t pos) const {
+    std::size_t q = pos;
+    while (q > 0 && is_whitespace(data_[q - 1])) --q;
+    return q >= 2 && data_[q - 1] == '>' && data_[q - 2] == '>';
+  }
+
+  // Whether a "stream" keyword closing a dictionary stands in [from, to).
+  // A search stops at the first one, where the next search starts, so the
+  // searches cross each byte about once in all.
+  bool next_stream_keyword(std::size_t from, std::size_t to) const {
+    const base::ByteSpan kw = base::as_bytes(std::string_view("stream"));
+    const std::boyer_moore_horspool_searcher searcher(kw.begin(), kw.end());
+    const auto last = data_.begin() + static_cast<std::ptrdiff_t>(to);
+    for (auto it = data_.begin() + static_cast<std::ptrdiff_t>(from);;) {
+      it = std::search(it, last, searcher);
+      if (it == last) return false;
+      const auto pos = static_cast<std::size_t>(it - data_.begin());
+      if (keyword_at(data_, pos, "stream") && after_dictionary(pos)) return true;
+      ++it;
+    }
+  }
+
+  // The end of the first endstream at or after start. The last search is
+  // remembered, so a file of "stream" keywords without one searches once.
+  std::optional<std::size_t> endstream_after(std::size_t start) {
+    if (!found_ || (*found_ != kNone && *found_ < start) || searched_from_ > start) {
+      const base::ByteSpan kw = base::as_bytes(kEndstream);
+      const auto it = std::search(data_.begin() + static_cast<std::ptrdiff_t>(start), data_.end(),
+                                  std::boyer_moore_horspool_searcher(kw.begin(), kw.end()));
+      found_ = it == data_.end() ? kNone : static_cast<std::size_t>(it - data_.begin());
+      searched_from_ = start;
+    }
+    if (*found_ == kNone) return std::nullopt;
+    return *found_ + kEndstream.size();
+  }
+
+  static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+  base::ByteSpan data_;
+  std::optional<std::size_t> found_;
+  std::size_t searched_from_ = 0;
+};
+
 }  // namespace
 
 HeaderScan scan_headers(base::ByteSpan data) {
   HeaderScan out;
   Skipper skipper(data);
+  StreamEnds streams(data);
   std::size_t repair_resume = 0;
+  std::optional<std::size_t> last_body;
   for (std::size_t p = 0; p < data.size(); ++p) {
+    if (data[p] == 's') {
+      if (const auto end = streams.after_data(p, last_body)) p = *end - 1;
+      continue;
+    }
     if (!is_digit(data[p])) continue;
     const bool after_space = p == 0 || is_whitespace(data[p - 1]);
     if (!after_space && data[p - 1] != '>') continue;
@@ -146,6 +239,7 @@ HeaderScan scan_headers(base::ByteSpan data) {
     const std::size_t obj = skipper.skip(t2_pos + t2.size());
     if (!keyword_at(data, obj, "obj")) continue;
     const std::size_t body = obj + 3;
+    last_body = body;
 
     if (repair_form && p >= repair_resume) {
       if (auto number = parse_unsigned<std::uint32_t>(t1, false)) {

@@ -45,7 +45,8 @@ inline constexpr std::string_view kHeaderSearchBudgetSpent =
     "object-header search stopped: its work budget for this file is spent";
 
 // One pass over data; linear in its size, even for crafted runs of comments
-// and white space that a naive rescan would cross once per candidate.
+// and white space that a naive rescan would cross once per candidate. The
+// data of streams is passed over: header text there is no object.
 HeaderScan scan_headers(base::ByteSpan data);
 
 // Shared by a document and its copies (they share the file bytes). Each part

@@ -30,9 +30,14 @@ base::Result<FileBytes, EngineError> Engine::sign_document(DocumentId id, const 
   if (!session) return base::err(EngineError(EngineError::NoSuchDocument{}));
   if (!session->parsed()) return base::err(EngineError(EngineError::NotEditable{*session->not_editable_reason()}));
   if (options.date.empty()) options.date = signing_time_text();
-  auto signed_file = sign::pdf::sign_pdf(session->parsed()->document, identity, options);
+  sign::pdf::RangeDigest made;
+  auto signed_file = sign::pdf::sign_pdf(session->parsed()->document, identity, options, &made);
   if (!signed_file.ok()) return base::err(EngineError(EngineError::Other{signed_file.error().fmt()}));
-  return std::make_shared<const base::ReadOnlyBytes>(std::move(*signed_file));
+  FileBytes bytes = std::make_shared<const base::ReadOnlyBytes>(std::move(*signed_file));
+  // The session lists its signatures again once the signed file is marked
+  // saved: the new one's digest is known already.
+  session->verify_cache_->remember_range_digest(made.hash, bytes, made.b, made.c, made.end, std::move(made.digest));
+  return bytes;
 }
 
 void Engine::set_trusted_certificates(std::shared_ptr<const std::vector<sign::x509::Certificate>> list) {

@@ -126,6 +126,34 @@ TEST_F(Verify, ReverifyingDigestsAndReadsNothingAgain) {
   EXPECT_EQ(again[0].status, SignatureStatus::Valid);
 }
 
+// Signing tells what it signed: the digest of the file's bytes outside
+// /Contents, which verification made in the same session takes instead of
+// hashing the file again. A remembered digest counts only for the buffer
+// it was made over.
+TEST_F(Verify, TheDigestSigningMadeSparesVerificationItsHashing) {
+  RangeDigest made;
+  auto signed_bytes = sign_pdf(open(large_page()), identity(), SignOptions{}, &made);
+  ASSERT_TRUE(signed_bytes.ok()) << signed_bytes.error().fmt();
+  const FileBytes file = share(*signed_bytes);
+  const std::string text(base::as_chars(*file));
+  EXPECT_NE(text.find("/ByteRange [0 " + std::to_string(made.b) + " " + std::to_string(made.c) + " " +
+                      std::to_string(made.end - made.c) + " "),
+            std::string::npos);
+  EXPECT_EQ(made.end, file->size());
+  VerifyCache fresh;
+  EXPECT_EQ(made.digest, fresh.signed_range_digest(made.hash, file, made.b, made.c, made.end));
+
+  cache_.remember_range_digest(made.hash, file, made.b, made.c, made.end, made.digest);
+  auto records = verify(file);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].status, SignatureStatus::Valid) << all(records[0]);
+  EXPECT_EQ(cache_.digests_made(), 0u);
+  EXPECT_EQ(cache_.bytes_hashed(), 0u);
+  // A copy of the same bytes in another buffer is hashed.
+  EXPECT_EQ(verify(share(file->to_vec()))[0].status, SignatureStatus::Valid);
+  EXPECT_EQ(cache_.digests_made(), 1u);
+}
+
 // The documents cut at each signature's end are kept while their bytes
 // fit the cache's bound; a cut larger than it is read every time.
 TEST_F(Verify, SignedRevisionsAreKeptWithinTheCachesBytes) {

@@ -15,6 +15,7 @@
 
 #include "base/bytes.hpp"
 #include "cos/document.hpp"
+#include "sign/hash_algorithm.hpp"
 #include "sign/identity.hpp"
 #include "sign/signature_appearance.hpp"
 #include "sign/timestamp.hpp"
@@ -43,12 +44,24 @@ struct Placeholders {
   bool operator==(const Placeholders&) const = default;
 };
 
-// The bytes the signed file consists of.
-Result<base::ByteVec> sign_pdf(const cos::Document& document, const Identity& identity, const SignOptions& options);
+// The digest signing made of the signed file's bytes [0, b) and [c, end),
+// which a verifier of that file can take instead of hashing them again.
+struct RangeDigest {
+  HashAlgorithm hash = HashAlgorithm::Sha256;
+  std::uint64_t b = 0;
+  std::uint64_t c = 0;
+  std::uint64_t end = 0;
+  base::ByteVec digest;
+};
+
+// The bytes the signed file consists of; made, when given, receives the
+// digest that was signed.
+Result<base::ByteVec> sign_pdf(const cos::Document& document, const Identity& identity, const SignOptions& options,
+                               RangeDigest* made = nullptr);
 // The same with a time stamp over the signature from the provider, when
 // one is given (it is called at most once).
 Result<base::ByteVec> sign_document(const cos::Document& document, const Identity& identity, const SignOptions& options,
-                                    TimestampProvider* provider);
+                                    TimestampProvider* provider, RangeDigest* made = nullptr);
 // Whether the document's security settings let these options sign it.
 base::Status<Error> check_sign_permissions(const cos::Document& document, const SignOptions& options);
 // Where the saved file holds the placeholders for a container of n bytes.

@@ -61,6 +61,11 @@ class VerifyCache {
   // digest goes on from the nearest one before its own b.
   base::ByteVec signed_range_digest(HashAlgorithm hash, const FileBytes& file, std::uint64_t b, std::uint64_t c,
                                     std::uint64_t end);
+  // That digest as one who just made it over the file's bytes knows it (a
+  // signing in this session), so that verifying the new signature does
+  // not hash the file again.
+  void remember_range_digest(HashAlgorithm hash, const FileBytes& file, std::uint64_t b, std::uint64_t c,
+                             std::uint64_t end, base::ByteVec digest);
   // The file's bytes [0, end) read as a document of their own, an
   // encrypted one with the key of open (the document read from file); none
   // when they do not read. The map keeps at most 9 documents, cut at most

@@ -102,12 +102,13 @@ base::Status<Error> check_sign_permissions(const cos::Document& document, const 
   return base::ok_status<Error>();
 }
 
-Result<base::ByteVec> sign_pdf(const cos::Document& document, const Identity& identity, const SignOptions& options) {
-  return sign_document(document, identity, options, nullptr);
+Result<base::ByteVec> sign_pdf(const cos::Document& document, const Identity& identity, const SignOptions& options,
+                               RangeDigest* made) {
+  return sign_document(document, identity, options, nullptr, made);
 }
 
 Result<base::ByteVec> sign_document(const cos::Document& document, const Identity& identity, const SignOptions& options,
-                                    TimestampProvider* provider) {
+                                    TimestampProvider* provider, RangeDigest* made) {
   if (document.security_changed())
     return base::err(document_error("save the document's new security settings before signing it"));
   VL_CHECK(check_sign_permissions(document, options));
@@ -148,12 +149,14 @@ Result<base::ByteVec> sign_document(const cos::Document& document, const Identit
   if (!ap.ok()) return base::err(pdf_error(std::move(ap).error()));
 
   VL_TRY(detail::SavedForSigning saved, detail::save_for_signing(copy, options.date, n));
-  VL_TRY(base::ByteVec cms, cms::build_detached(identity.private_key, identity.certificate, identity.chain, hash,
-                                                saved.range_digest(hash)));
+  base::ByteVec digest = saved.range_digest(hash);
+  VL_TRY(base::ByteVec cms,
+         cms::build_detached(identity.private_key, identity.certificate, identity.chain, hash, digest));
   if (provider) {
     VL_TRY(cms, timestamp::stamp_signature(cms, *provider));
   }
   VL_CHECK(saved.fill(cms));
+  if (made) *made = {hash, saved.at.contents_start, saved.at.contents_end, saved.file.size(), std::move(digest)};
   return std::move(saved.file);
 }
 

@@ -78,6 +78,16 @@ base::ByteVec VerifyCache::signed_range_digest(HashAlgorithm hash, const FileByt
   return d;
 }
 
+void VerifyCache::remember_range_digest(HashAlgorithm hash, const FileBytes& file, std::uint64_t b, std::uint64_t c,
+                                        std::uint64_t end, base::ByteVec digest) {
+  const base::ByteSpan bytes(*file);
+  if (b > c || c > end || end > bytes.size()) return;
+  const DigestKey key{file.get(), file_fingerprint(bytes.first(end)), b, c, end, static_cast<int>(hash)};
+  std::lock_guard lock(digest_lock_);
+  if (digests_.size() > kMaxDigests) digests_.clear();
+  digests_[key] = {file, std::move(digest)};
+}
+
 std::optional<cos::Document> VerifyCache::signed_revision(const cos::Document& open, const FileBytes& file,
                                                           std::uint64_t end) {
   const base::ByteSpan bytes(*file);

@@ -410,14 +410,26 @@ TEST(Repair, APageTreeAsRootNeverTakesACatalogFromAContentStream) {
     for (const std::uint32_t page : c.pages) {
       EXPECT_EQ(decoded_contents(*reread, page), decoded_contents(doc, page)) << c.name;
     }
+    ASSERT_TRUE(testkit::write_file(dir / "original.pdf", base::as_bytes(c.pdf)));
+    ASSERT_TRUE(testkit::write_file(dir / "saved.pdf", saved->bytes));
     if (qpdf) {
-      ASSERT_TRUE(testkit::write_file(dir / "original.pdf", base::as_bytes(c.pdf)));
-      ASSERT_TRUE(testkit::write_file(dir / "saved.pdf", saved->bytes));
       const std::string count = std::to_string(c.pages.size()) + "\n";
       if (c.pages.empty()) {
         EXPECT_EQ(testkit::run_tool({"qpdf", "--show-npages", (dir / "original.pdf").string()}).out, count) << c.name;
       }
       EXPECT_EQ(testkit::run_tool({"qpdf", "--show-npages", (dir / "saved.pdf").string()}).out, count) << c.name;
+    }
+    if (testkit::tool_available("pdfinfo")) {
+      // pdfinfo finds no page tree under a /Root that is one, in the file
+      // as in its copy, and the copy's pages otherwise.
+      const auto saved_info = testkit::run_tool({"pdfinfo", (dir / "saved.pdf").string()});
+      if (c.pages.empty()) {
+        EXPECT_EQ(saved_info.exit_code, testkit::run_tool({"pdfinfo", (dir / "original.pdf").string()}).exit_code)
+            << c.name;
+        EXPECT_THAT(saved_info.out, ::testing::Not(HasSubstr("Pages:"))) << c.name;
+      } else {
+        EXPECT_THAT(saved_info.out, HasSubstr("Pages:           " + std::to_string(c.pages.size()))) << c.name;
+      }
     }
   }
 }

@@ -302,7 +302,9 @@ std::vector<SignatureInfo> verify_signatures(const cos::Document& document, cons
   std::vector<SignatureInfo> out;
   const auto fields = list_signature_fields(document);
   std::set<std::uint32_t> values;  // signature dictionaries reached through fields
-  const auto pages = widget_pages(document);
+  // Read at the first widget: a document without signature fields needs
+  // no walk of its pages' annotations.
+  std::optional<std::map<std::uint32_t, std::uint64_t>> pages;
   std::optional<std::vector<cos::ObjectId>> page_list;
   StoreOnce store(document, file, cache);
   for (const SignatureField& field : fields) {
@@ -318,7 +320,8 @@ std::vector<SignatureInfo> verify_signatures(const cos::Document& document, cons
     const cos::Dictionary* dict = object->as_dict();
     if (!dict) continue;
     if (const auto widget = detail::first_widget(document, field.field, *dict)) {
-      if (auto it = pages.find(widget->id.number); it != pages.end()) {
+      if (!pages) pages = widget_pages(document);
+      if (auto it = pages->find(widget->id.number); it != pages->end()) {
         r.page = it->second;
       } else if (const auto p = widget->dict.get_reference(names::kP)) {
         if (!page_list) page_list = annot::page_ids(document).value_or(std::vector<cos::ObjectId>{});

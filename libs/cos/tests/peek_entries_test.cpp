@@ -92,6 +92,20 @@ TEST(PeekEntries, AnswersAsTheFullReadingOrNotAtAll) {
   }
 }
 
+// Asked for streams too, a stream's dictionary entries are answered as the
+// full reading holds them, its data never looked at.
+TEST(PeekEntries, AStreamsEntriesWhenAskedFor) {
+  const Document doc = with_object_3("<< /Type /XObject /T (x) /Length 3 >>\nstream\nabc\nendstream");
+  EXPECT_FALSE(doc.peek_entries(3, kKeys).has_value());
+  const std::optional<Dictionary> peeked = doc.peek_entries(3, kKeys, true);
+  ASSERT_TRUE(peeked.has_value());
+  const Dictionary* full = doc.object(3)->as_dict();
+  ASSERT_NE(full, nullptr);
+  EXPECT_EQ(*peeked->get("Type"), *full->get("Type"));
+  EXPECT_EQ(*peeked->get("T"), *full->get("T"));
+  EXPECT_EQ(peeked->len(), 2u);
+}
+
 TEST(PeekEntries, DeclinesWhatTheFileDoesNotHoldAsTheTableSays) {
   // Changed in memory: the change table is the truth.
   Document changed = with_object_3("<< /Type /Page >>");

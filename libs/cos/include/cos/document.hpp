@@ -227,8 +227,12 @@ class Document {
   // for the other members. None whenever the quick reading cannot vouch
   // that object() reads the same: the object is changed, not where the
   // table says, not a plain dictionary, nested deeply or oddly written;
-  // object() then.
-  std::optional<Dictionary> peek_entries(std::uint32_t number, std::span<const std::string_view> keys) const;
+  // object() then. With streams, a stream's dictionary counts as well,
+  // its data not looked for: a caller that decides by the entries alone
+  // learns them without the stream being read, though it may yet fail to
+  // read in full.
+  std::optional<Dictionary> peek_entries(std::uint32_t number, std::span<const std::string_view> keys,
+                                         bool streams = false) const;
   // Values that may be references are read with the getters of
   // cos/resolve.hpp.
 

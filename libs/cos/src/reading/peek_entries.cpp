@@ -200,7 +200,8 @@ std::optional<Dictionary> peek_dictionary(ObjectParser& parser, std::span<const 
 
 }  // namespace
 
-std::optional<Dictionary> Document::peek_entries(std::uint32_t number, std::span<const std::string_view> keys) const {
+std::optional<Dictionary> Document::peek_entries(std::uint32_t number, std::span<const std::string_view> keys,
+                                                 bool streams) const {
   if (changes_.contains(number)) return std::nullopt;
   const XrefEntry* entry = xref_->find(number);
   if (!entry) return std::nullopt;
@@ -233,7 +234,7 @@ std::optional<Dictionary> Document::peek_entries(std::uint32_t number, std::span
   std::optional<Dictionary> found = peek_dictionary(
       parser, keys, [&](Object value) { return decrypt_object(number, *generation, std::move(value)); });
   // A stream's data must be found for the object to read at all.
-  if (!found || parser.eat_keyword("stream")) return std::nullopt;
+  if (!found || (parser.eat_keyword("stream") && !streams)) return std::nullopt;
   return found;
 }
 

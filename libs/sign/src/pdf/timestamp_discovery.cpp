@@ -23,7 +23,9 @@ bool cacheable(const cos::Document& doc, std::size_t changed) {
 }
 
 // Every live object not among the changed ones; complete is false when
-// one of them could not be read.
+// one of them could not be read. A stream whose dictionary shows it is no
+// time stamp is not read in full: its entries decide as they would read
+// in full, and a stream that could not be read is no time stamp either.
 std::vector<cos::ObjectId> scan(const cos::Document& doc, const std::vector<std::uint32_t>& changed, bool& complete) {
   std::vector<cos::ObjectId> out;
   complete = true;
@@ -31,7 +33,7 @@ std::vector<cos::ObjectId> scan(const cos::Document& doc, const std::vector<std:
     if (std::binary_search(changed.begin(), changed.end(), n)) continue;
     // Only the three keys the test needs, where the file lets them be read
     // without building the object.
-    if (const auto peeked = doc.peek_entries(n, kTestedKeys)) {
+    if (const auto peeked = doc.peek_entries(n, kTestedKeys, true)) {
       if (is_document_timestamp_object(cos::Object(*peeked))) out.push_back({n, doc.generation(n)});
       continue;
     }

@@ -34,8 +34,9 @@ base::Result<DerivedView, EngineError> derive_view(const cos::Document& file,
   auto opened = render::inspect::open_view(bytes, password, same_load ? &file : nullptr, false);
   if (!opened.ok()) return base::err(EngineError(EngineError::ReopenFailed{opened.error().message()}));
   // The display copy while the annotations the view read are still in the
-  // file layer's cache: the signature search after reads every object.
-  FileBytes drawn = engine::render_bytes(file, bytes);
+  // file layer's cache: the signature search after reads every object. Its
+  // pages are the parse's, which the view has walked already.
+  FileBytes drawn = engine::render_bytes(file, bytes, opened->parse.get());
   return DerivedView{std::move(bytes), std::move(opened->document), std::move(opened->parse), std::move(drawn)};
 }
 

@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
   }
   // While this is the only thread: it sets the environment, and every
   // thread started later leaves SIGTERM to the one that waits for it.
-  shell::keep_compose_cache(desktop::app_data_dir());
+  shell::keep_compose_cache(desktop::cache_folder());
   const std::shared_ptr<desktop::Termination> termination = desktop::Termination::watch();
   // Settings and logs of an earlier version's data folder move to the
   // XDG folders once, before either is opened.

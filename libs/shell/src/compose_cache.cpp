@@ -14,22 +14,14 @@
 
 namespace vl::shell {
 
-std::optional<std::filesystem::path> compose_cache_folder(const std::optional<std::filesystem::path>& portable) {
+std::optional<std::filesystem::path> compose_cache_folder(const std::optional<std::filesystem::path>& caches) {
   if (const char* chosen = std::getenv("XCOMPOSECACHE"); chosen && *chosen) return std::nullopt;
-  if (portable) return *portable / "compose";
-  std::filesystem::path folder;
-  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/') {
-    folder = cache;
-  } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
-    folder = std::filesystem::path(home) / ".cache";
-  } else {
-    return std::nullopt;
-  }
-  return folder / "Vellarin" / "compose";
+  if (!caches) return std::nullopt;
+  return *caches / "compose";
 }
 
-void keep_compose_cache(const std::optional<std::filesystem::path>& portable) {
-  const std::optional<std::filesystem::path> folder = compose_cache_folder(portable);
+void keep_compose_cache(const std::optional<std::filesystem::path>& caches) {
+  const std::optional<std::filesystem::path> folder = compose_cache_folder(caches);
   if (!folder) return;
   std::error_code ec;
   std::filesystem::create_directories(folder->parent_path(), ec);

@@ -16,28 +16,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(ComposeCache, TheFolderIsVellarinsInTheUsersCacheOrThePortableOneUnlessOneIsChosen) {
+TEST(ComposeCache, TheFolderIsInTheProgramsCacheFolderUnlessOneIsChosen) {
   const struct {
     const char* chosen;
-    const char* xdg_cache;
-    const char* home;
-    std::optional<fs::path> portable;
+    std::optional<fs::path> caches;
     std::optional<fs::path> folder;
   } cases[] = {
-      {"", "/c", "/h", std::nullopt, fs::path("/c/Vellarin/compose")},
-      {"", "relative", "/h", std::nullopt, fs::path("/h/.cache/Vellarin/compose")},
-      {"", "", "/h", std::nullopt, fs::path("/h/.cache/Vellarin/compose")},
-      {"", "", "relative", std::nullopt, std::nullopt},
-      {"", "/c", "/h", fs::path("/p/VellarinData"), fs::path("/p/VellarinData/compose")},
-      {"/mine", "/c", "/h", std::nullopt, std::nullopt},
-      {"/mine", "/c", "/h", fs::path("/p/VellarinData"), std::nullopt},
+      {"", fs::path("/c/vellarin"), fs::path("/c/vellarin/compose")},
+      {"", fs::path("/p/VellarinData"), fs::path("/p/VellarinData/compose")},
+      {"", std::nullopt, std::nullopt},
+      {"/mine", fs::path("/c/vellarin"), std::nullopt},
   };
   for (const auto& c : cases) {
     const testkit::ScopedVariable chosen("XCOMPOSECACHE", c.chosen);
-    const testkit::ScopedVariable cache("XDG_CACHE_HOME", c.xdg_cache);
-    const testkit::ScopedVariable home("HOME", c.home);
-    EXPECT_EQ(compose_cache_folder(c.portable), c.folder)
-        << c.chosen << " " << c.xdg_cache << " " << c.home << " " << c.portable.value_or("").string();
+    EXPECT_EQ(compose_cache_folder(c.caches), c.folder) << c.chosen << " " << c.caches.value_or("").string();
   }
 }
 
@@ -47,11 +39,11 @@ TEST(ComposeCache, TheFolderIsVellarinsInTheUsersCacheOrThePortableOneUnlessOneI
 TEST(ComposeCache, KeepingItMakesAFolderOnlyTheUserCanWriteAndNamesIt) {
   const testkit::ScratchDir scratch;
   const testkit::ScopedVariable chosen("XCOMPOSECACHE", "");
-  const testkit::ScopedVariable cache("XDG_CACHE_HOME", scratch.path().string());
+  const fs::path caches = scratch.path() / "vellarin";
   const mode_t old_mask = ::umask(0002);
-  keep_compose_cache(std::nullopt);
+  keep_compose_cache(caches);
   ::umask(old_mask);
-  const fs::path folder = scratch.path() / "Vellarin" / "compose";
+  const fs::path folder = caches / "compose";
   ASSERT_NE(std::getenv("XCOMPOSECACHE"), nullptr);
   EXPECT_EQ(fs::path(std::getenv("XCOMPOSECACHE")), folder);
   struct stat info {};
@@ -60,7 +52,7 @@ TEST(ComposeCache, KeepingItMakesAFolderOnlyTheUserCanWriteAndNamesIt) {
   EXPECT_EQ(info.st_mode & 0777, 0700u);
 
   const testkit::ScopedVariable other("XCOMPOSECACHE", "/elsewhere");
-  keep_compose_cache(std::nullopt);
+  keep_compose_cache(caches);
   EXPECT_STREQ(std::getenv("XCOMPOSECACHE"), "/elsewhere");
 }
 

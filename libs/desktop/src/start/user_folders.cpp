@@ -51,6 +51,13 @@ std::optional<fs::path> log_folder(const Environment& environment) {
   return *state / "Vellarin" / "logs";
 }
 
+std::optional<fs::path> cache_folder(const Environment& environment) {
+  if (const auto portable = app_data_dir()) return portable;
+  const auto cache = base_folder(environment, "XDG_CACHE_HOME", ".cache");
+  if (!cache) return std::nullopt;
+  return *cache / "vellarin";
+}
+
 std::optional<fs::path> former_data_folder(const Environment& environment) {
   if (app_data_dir()) return std::nullopt;
   const auto data = base_folder(environment, "XDG_DATA_HOME", ".local/share");

@@ -28,31 +28,40 @@ std::string text_of(const fs::path& path) {
   return text.str();
 }
 
-TEST(UserFolders, SettingsInTheConfigFolderAndLogsInTheStateFolder) {
+TEST(UserFolders, SettingsInTheConfigFolderLogsInTheStateFolderAndCachesInTheCacheFolder) {
   const struct {
     std::map<std::string, std::string> variables;
-    std::optional<fs::path> settings, logs, former;
+    std::optional<fs::path> settings, logs, caches, former;
   } cases[] = {
       {{{"HOME", "/home/u"}},
        "/home/u/.config/vellarin",
        "/home/u/.local/state/Vellarin/logs",
+       "/home/u/.cache/vellarin",
        "/home/u/.local/share/Vellarin/data"},
-      {{{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/c"}, {"XDG_STATE_HOME", "/s"}, {"XDG_DATA_HOME", "/d"}},
+      {{{"HOME", "/home/u"},
+        {"XDG_CONFIG_HOME", "/c"},
+        {"XDG_STATE_HOME", "/s"},
+        {"XDG_CACHE_HOME", "/k"},
+        {"XDG_DATA_HOME", "/d"}},
        "/c/vellarin",
        "/s/Vellarin/logs",
+       "/k/vellarin",
        "/d/Vellarin/data"},
       // A relative or empty variable is not used.
-      {{{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "c"}, {"XDG_STATE_HOME", ""}},
+      {{{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "c"}, {"XDG_STATE_HOME", ""}, {"XDG_CACHE_HOME", "k"}},
        "/home/u/.config/vellarin",
        "/home/u/.local/state/Vellarin/logs",
+       "/home/u/.cache/vellarin",
        "/home/u/.local/share/Vellarin/data"},
-      {{{"XDG_CONFIG_HOME", "/c"}}, "/c/vellarin", std::nullopt, std::nullopt},
-      {{}, std::nullopt, std::nullopt, std::nullopt},
+      {{{"XDG_CONFIG_HOME", "/c"}}, "/c/vellarin", std::nullopt, std::nullopt, std::nullopt},
+      {{{"XDG_CACHE_HOME", "/k"}}, std::nullopt, std::nullopt, "/k/vellarin", std::nullopt},
+      {{}, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
     const Environment environment = environment_of(c.variables);
     EXPECT_EQ(settings_folder(environment), c.settings);
     EXPECT_EQ(log_folder(environment), c.logs);
+    EXPECT_EQ(cache_folder(environment), c.caches);
     EXPECT_EQ(former_data_folder(environment), c.former);
   }
 }

@@ -57,13 +57,12 @@ base::Status<RunError> run_window(const WindowOptions& options, const CreateApp&
 
 // Where the window system may keep its parsed table of compose sequences
 // (read anew from a large text file at each start otherwise): `compose` in
-// the portable data folder when there is one, else Vellarin's folder in the
-// user's cache folder; none when XCOMPOSECACHE names one already or no
-// cache folder is known.
-std::optional<std::filesystem::path> compose_cache_folder(const std::optional<std::filesystem::path>& portable);
+// the program's cache folder; none when XCOMPOSECACHE names one already or
+// no cache folder is known.
+std::optional<std::filesystem::path> compose_cache_folder(const std::optional<std::filesystem::path>& caches);
 // Makes that folder (the user's alone) and names it in XCOMPOSECACHE. It
 // sets the environment, so it runs first thing, while the program has one
 // thread.
-void keep_compose_cache(const std::optional<std::filesystem::path>& portable);
+void keep_compose_cache(const std::optional<std::filesystem::path>& caches);
 
 }  // namespace vl::shell

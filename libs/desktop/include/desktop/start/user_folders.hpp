@@ -1,8 +1,9 @@
 // Where the program keeps its own files, as the XDG base directories say:
 // settings in $XDG_CONFIG_HOME/vellarin (~/.config/vellarin), logs in
 // $XDG_STATE_HOME/Vellarin/logs (~/.local/state/Vellarin/logs, beside the
-// recovery copies). Portable mode keeps both in its one data folder. A
-// variable that is unset, empty or not an absolute path is not used.
+// recovery copies), caches in $XDG_CACHE_HOME/vellarin (~/.cache/vellarin).
+// Portable mode keeps them all in its one data folder. A variable that is
+// unset, empty or not an absolute path is not used.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +18,7 @@ namespace vl::desktop {
 // None without the variables and HOME.
 std::optional<std::filesystem::path> settings_folder(const Environment& environment = process_environment);
 std::optional<std::filesystem::path> log_folder(const Environment& environment = process_environment);
+std::optional<std::filesystem::path> cache_folder(const Environment& environment = process_environment);
 
 // The folder earlier versions kept settings and logs in,
 // $XDG_DATA_HOME/Vellarin/data (~/.local/share/Vellarin/data); none in

@@ -1,7 +1,6 @@
 #include "entry.hpp"
 
 #include <csignal>
-#include <cstdlib>
 #include <string_view>
 
 #include "base/log.hpp"
@@ -63,9 +62,7 @@ int run(const std::vector<std::string>& args) {
   std::signal(SIGPIPE, SIG_IGN);
   // A failed command says why in its one message; what the libraries log on
   // the way shows only when VELLARIN_LOG asks for it.
-  if (const char* filter = std::getenv(base::log::kFilterVariable); filter == nullptr || *filter == '\0') {
-    base::log::set_filter(base::log::Filter::parse("off"));
-  }
+  if (base::log::requested_filter().empty()) base::log::set_filter(base::log::Filter::parse("off"));
   const Status status = dispatch(args);
   if (status.ok()) return 0;
   if (status.error().is_broken_pipe()) return 0;

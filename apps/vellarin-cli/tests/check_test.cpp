@@ -253,6 +253,26 @@ TEST(Check, PathsThatAreNoFilesAreNamedAndFailOnErrorShowsThem) {
   EXPECT_TRUE(run_cli({"check", good, "--fail-on-error"}).ok());
 }
 
+// Each file is checked in a child process: what the libraries log there
+// reaches standard error when VELLARIN_LOG asks for it, and only then.
+TEST(Check, TheChecksLogLinesShowOnlyWhenAsked) {
+  ScratchDir folder;
+  // No cross-reference table: the reader logs that it scanned for objects.
+  const std::string path = write_in(folder, "no_table.pdf",
+                                    "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+                                    "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+                                    "3 0 obj<</Type/Page/MediaBox[0 0 100 100]/Parent 2 0 R>>endobj\n"
+                                    "trailer<</Root 1 0 R>>\n%%EOF\n");
+  const std::string line = "[warn murrelet::reader] reconstructed cross-reference table";
+  const testkit::ProcessResult quiet = run_cli({"check", path}, 120, {"VELLARIN_LOG="});
+  ASSERT_TRUE(quiet.ok()) << quiet.describe() << quiet.err;
+  EXPECT_EQ(quiet.err.find("[warn "), std::string::npos) << quiet.err;
+  const testkit::ProcessResult told = run_cli({"check", path}, 120, {"VELLARIN_LOG=warn"});
+  ASSERT_TRUE(told.ok()) << told.describe() << told.err;
+  EXPECT_NE(told.err.find(line), std::string::npos) << told.err;
+  EXPECT_TRUE(told.err.ends_with("\nchecked 1 files: {\"ok\": 1}\n")) << told.err;
+}
+
 // The results of a report file with the time each file took left out.
 nlohmann::json timeless(const std::string& path) {
   std::ifstream in(path);

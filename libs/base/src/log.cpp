@@ -38,14 +38,19 @@ struct State {
 State& state() {
   static State* s = [] {
     auto* st = new State;
-    const char* env = std::getenv(kFilterVariable);
-    st->filter = Filter::parse(env && *env ? std::string_view(env) : kDefaultFilter);
+    const std::string_view asked = requested_filter();
+    st->filter = Filter::parse(asked.empty() ? kDefaultFilter : asked);
     return st;
   }();
   return *s;
 }
 
 }  // namespace
+
+std::string_view requested_filter() {
+  const char* env = std::getenv(kFilterVariable);
+  return env ? trim(env) : std::string_view();
+}
 
 std::string_view level_name(Level level) {
   switch (level) {

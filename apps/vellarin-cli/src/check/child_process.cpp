@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "base/log.hpp"
+
 extern char** environ;
 
 namespace vl::cli::check {
@@ -105,7 +107,8 @@ ChildRun run_child(const std::vector<std::string>& argv, std::uint64_t seconds, 
   SpawnActions actions;
   int prepared = actions.ok() ? 0 : ENOMEM;
   if (prepared == 0) prepared = posix_spawn_file_actions_adddup2(actions.get(), writer.get(), STDOUT_FILENO);
-  if (prepared == 0) {
+  // The child's log lines are what VELLARIN_LOG asks the checks to show.
+  if (prepared == 0 && base::log::requested_filter().empty()) {
     prepared = posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   }
   if (prepared != 0) {

@@ -1,6 +1,7 @@
 // Runs one program as a child process under a time limit: standard output
-// piped back, standard error discarded, standard input inherited. No shell
-// is involved; the arguments reach the program as they are.
+// piped back, standard error discarded unless VELLARIN_LOG asks for the
+// log (then shared), standard input inherited. No shell is involved; the
+// arguments reach the program as they are.
 #pragma once
 
 #include <cstddef>

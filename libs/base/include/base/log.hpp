@@ -41,6 +41,10 @@ class Filter {
 inline constexpr std::string_view kDefaultFilter = "warn,vellarin*=info";
 inline constexpr const char* kFilterVariable = "VELLARIN_LOG";
 
+// The filter VELLARIN_LOG gives, the blanks around it dropped; empty when
+// it is unset or blank, when each program keeps its own default.
+std::string_view requested_filter();
+
 using Sink = std::function<void(Level, std::string_view target, std::string_view message)>;
 
 // Replaces the global filter (tests, programs with their own settings).

@@ -1,7 +1,6 @@
 #include "desktop/start/logging.hpp"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "base/thread_name.hpp"
@@ -138,9 +137,7 @@ LogSink* init_logging() {
   std::lock_guard lock(mutex);
   if (installed) return nullptr;
   installed = new LogSink;  // lives for the rest of the process
-  const char* variable = std::getenv(base::log::kFilterVariable);
-  std::string_view text = variable ? std::string_view(variable) : std::string_view();
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  const std::string_view text = base::log::requested_filter();
   base::log::set_filter(base::log::Filter::parse(text.empty() ? base::log::kDefaultFilter : text));
   LogSink* sink = installed;
   // A terminal sees the log only when it asks for it.

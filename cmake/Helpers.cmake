@@ -2,16 +2,21 @@
 # skip when it is missing.
 set(VL_CORPUS_DIR "${PROJECT_SOURCE_DIR}/../shared/corpus" CACHE PATH "Folder of the real-world PDF corpus")
 
-# Warnings for the project's own code.
+# Warnings for the project's own code. They fail the build only with
+# VL_WARNINGS_AS_ERRORS (as CI builds), so that a newer compiler's new
+# warnings do not stop someone building a release.
 function(vl_project_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # GCC 12's flow-based warnings fire falsely inside libstdc++ (std::variant,
-    # std::string, std::copy) at -O3 and under the sanitizers; they stay
-    # visible as warnings but do not fail the build.
-    target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized
-                           -Wno-error=array-bounds -Wno-error=restrict
-                           -Wno-error=stringop-overflow -Wno-error=stringop-overread)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12's access checks misread libstdc++'s own copies once inlined:
+    # the memcpy behind std::string's insert, replace and assign ("x" + s,
+    # s = "Z"), the memmove of a range inserted into an empty std::vector
+    # and the memcmp comparing two byte vectors, each taken for a size of
+    # 2^63 bytes or more. Every one in the build is of these.
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
+  if(VL_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
   endif()
 endfunction()
 

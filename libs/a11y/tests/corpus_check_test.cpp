@@ -184,6 +184,12 @@ std::string peer_outline(const std::string& printed) {
   return out;
 }
 
+// GCC 12 at -O2 and above takes the heading depth for read while it is
+// unset.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // Heading levels as the outline gives them: the digit of H1 to H6, and for
 // H the Part, Sect and Art elements above it (at least 1). A heading's own
 // subtree holds no further headings.
@@ -208,6 +214,9 @@ std::vector<int> outline_heading_levels(const std::string& text) {
   }
   return out;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST(CorpusCheck, TreesAndHeadingsAgreeWithPdfinfo) {
   VL_SKIP_WITHOUT_CORPUS();

@@ -27,6 +27,12 @@ struct ReferenceContent {
   std::size_t dropped = 0;
 };
 
+// GCC 12 at -O2 and above takes the first operand's offset for read while
+// it is unset.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 inline ReferenceContent reference_parse(base::ByteSpan data) {
   ReferenceContent content;
   const std::size_t size = data.size();
@@ -96,6 +102,9 @@ inline ReferenceContent reference_parse(base::ByteSpan data) {
   content.dropped += operands.size();
   return content;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // The fast reader against the reference on one input.
 // Objects compared with reals by their bits (-0 and 0 differ, as do NaNs).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/big_endian.hpp"
 #include "create/jpeg.hpp"
 #include "create_fixture.hpp"
 #include "testkit/jpx_samples.hpp"
@@ -10,9 +11,8 @@ namespace {
 namespace n = cos::names;
 
 base::ByteVec box(std::string_view type, const base::ByteVec& content) {
-  std::uint32_t length = static_cast<std::uint32_t>(content.size() + 8);
-  base::ByteVec out = {static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
-                       static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+  base::ByteVec out;
+  base::append_u32_be(out, static_cast<std::uint32_t>(content.size() + 8));
   out.insert(out.end(), type.begin(), type.end());
   out.insert(out.end(), content.begin(), content.end());
   return out;

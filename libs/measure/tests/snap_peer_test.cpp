@@ -23,6 +23,12 @@ using Key = std::pair<long long, long long>;
 
 Key key(Point p) { return {std::llround(p.x * 100), std::llround(p.y * 100)}; }
 
+// GCC 12 at -O2 and above takes the path's transform for read while it is
+// unset.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // The points of the paths mutool paints (clip paths left out), in page space.
 std::set<Key> traced_points(const cos::Document& doc, std::size_t page, const std::string& trace) {
   std::set<Key> points;
@@ -52,6 +58,9 @@ std::set<Key> traced_points(const cos::Document& doc, std::size_t page, const st
   }
   return points;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST(SnapPeers, EndpointsAreThePointsMutoolPaints) {
   VL_SKIP_WITHOUT_CORPUS();

@@ -228,6 +228,11 @@ std::vector<double> column_widths(const Table& table) {
   return widths;
 }
 
+// GCC 12 at -O2 and above takes the attached row for read while it is unset.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 PageTables detect_tables(std::span<const TextLine> lines) {
   PageTables out;
   out.used.assign(lines.size(), false);
@@ -312,6 +317,9 @@ PageTables detect_tables(std::span<const TextLine> lines) {
   }
   return out;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 std::vector<Block> blocks(std::span<const Page> pages) {
   const double body = body_size(pages);

@@ -336,21 +336,22 @@ void mirror_info(cos::Document& document, std::string_view key) {
   if (mirror == detail::kInfoMirrors.end()) return;
   const cos::Dictionary catalog = detail::catalog(document);
   const cos::Object* stored = catalog.get(names::kMetadata);
-  const std::optional<cos::ObjectId> id = stored ? stored->as_reference() : std::nullopt;
+  const std::optional<cos::ObjectId> reference = stored ? stored->as_reference() : std::nullopt;
   const std::optional<std::string> text = detail::read_xmp(document, catalog);
-  if (!id || !text) return;
+  if (!reference || !text) return;
+  const cos::ObjectId id = *reference;
   std::optional<std::string> value = info_string(document, key);
   if (value && mirror->date) value = xmp_date(*value);
   const Change change{mirror->prefix, mirror->local, mirror->form, value};
   const std::optional<std::string> packet = updated(*text, std::span(&change, 1));
   if (!packet) return;
-  const cos::Stream* stream = document.object(id->number)->as_stream();
+  const cos::Stream* stream = document.object(id.number)->as_stream();
   if (stream == nullptr) return;
   cos::Dictionary dict = stream->dict;
   dict.remove(names::kFilter);
   dict.remove(names::kDecodeParms);
   dict.remove(names::kLength);
-  document.set_object(id->number, id->generation, cos::Object(cos::Stream(std::move(dict), base::to_vec(*packet))));
+  document.set_object(id.number, id.generation, cos::Object(cos::Stream(std::move(dict), base::to_vec(*packet))));
 }
 
 std::optional<std::string> dated_packet(const cos::Document& document, std::string_view pdf_date) {

@@ -14,7 +14,7 @@ namespace vl::xfdf::detail {
 std::string format_number(double value) { return content::format_number(value, 4); }
 
 std::optional<std::string> format_color(const std::vector<double>& numbers) {
-  double rgb[3];
+  double rgb[3] = {};
   if (numbers.size() == 1) {
     rgb[0] = rgb[1] = rgb[2] = numbers[0];
   } else if (numbers.size() == 3) {

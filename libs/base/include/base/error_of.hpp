@@ -10,6 +10,13 @@
 
 namespace vl::base {
 
+// GCC 12 at -O2 and above takes moving the variant for reading the bytes of
+// the kinds it does not hold, and warns once for every error passed on; the
+// kinds are records whose members all start initialised.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 template <typename... Kinds>
 class ErrorOf {
  public:
@@ -35,5 +42,8 @@ class ErrorOf {
  private:
   Variant value_;
 };
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace vl::base

@@ -12,6 +12,12 @@
 
 namespace vl::cos {
 
+// GCC 12 at -O2 and above takes moving a table of optional changes for
+// reading the absent ones.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // One entry of the change table: a replacement (the number now holds object
 // with this generation) or a deletion (object is nullptr; the generation is
 // the one the number carries from now on).
@@ -26,6 +32,9 @@ struct Change {
   static Change deletion(std::uint16_t generation) { return {generation, nullptr}; }
   bool is_deletion() const { return object == nullptr; }
 };
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 using ChangeTable = NumberTable<Change>;
 

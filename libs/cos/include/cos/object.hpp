@@ -72,10 +72,19 @@ class Object {
   // Copies recurse through nested values; destruction, comparison and the
   // reference walk do not, so values nested to any depth in memory are
   // destroyed, compared and walked without exhausting the stack.
+  // GCC 12 at -O2 and above takes moving the variant for reading the bytes
+  // of the alternatives it does not hold (all of which start initialised).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
   Object(const Object&) = default;
   Object(Object&&) noexcept = default;
   Object& operator=(const Object&) = default;
   Object& operator=(Object&&) noexcept = default;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   // Scalars, strings and names go with their variant; only containers take
   // the out-of-line walk (most objects destroyed are operands and numbers).
   ~Object() {

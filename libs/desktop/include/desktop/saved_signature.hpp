@@ -17,6 +17,12 @@ using SignaturePoint = std::array<float, 2>;
 using SignatureStroke = std::vector<SignaturePoint>;
 using SignatureStrokes = std::vector<SignatureStroke>;
 
+// GCC 12 at -O2 and above takes moving the variant for reading the
+// alternatives it does not hold.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 struct SavedSig {
   struct Drawn {
     SignatureStrokes strokes;
@@ -29,6 +35,9 @@ struct SavedSig {
   };
   std::variant<Drawn, Typed, Image> value;
 };
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // The same kind with the same payload: points compared exactly, texts byte
 // for byte, pictures by their file bytes, pixels and size.

@@ -66,6 +66,11 @@ bool lines_aligned(const TextLine& q, const TextLine& line) {
          std::abs(q.box.x1 - line.box.x1) < t;
 }
 
+// GCC 12 at -O2 and above takes the pitch for read while it is unset.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 bool continues_paragraph(const TextLine& q, const TextLine& line, std::optional<double> pitch) {
   const double d = q.start.baseline_y - line.start.baseline_y;
   return q.source == line.source && q.font == line.font && q.base_font == line.base_font && q.bold == line.bold &&
@@ -73,6 +78,9 @@ bool continues_paragraph(const TextLine& q, const TextLine& line, std::optional<
          lines_aligned(q, line) && 0.8 * line.size < d && d < 2.5 * line.size &&
          (!pitch || std::abs(d - *pitch) < 0.2 * *pitch);
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace
 

@@ -127,6 +127,12 @@ struct ResizeComment {
   bool operator==(const ResizeComment&) const = default;
 };
 
+// GCC 12 at -O2 and above takes moving the optional parts for reading the
+// absent ones.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // "Change comment properties": an absent part stays. Line endings are one
 // for a callout, two (start, end) for lines and polylines.
 struct StyleComment {
@@ -137,6 +143,9 @@ struct StyleComment {
   CommentAddress comment;
   bool operator==(const StyleComment&) const = default;
 };
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // "Change comment properties": an absent fill removes it.
 struct FillComment {

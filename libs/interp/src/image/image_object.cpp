@@ -183,6 +183,12 @@ std::optional<ImageObject> ImageObject::read(RunState& state, std::shared_ptr<co
   return image;
 }
 
+// GCC 12 at -O2 and above takes moving the optional alpha planes for
+// reading them unset.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 std::shared_ptr<const DecodedImage> ImageObject::decode(const ImageHint& hint) const {
   RunState& state = *state_;
   if (is_mask) return nullptr;
@@ -236,6 +242,9 @@ std::shared_ptr<const DecodedImage> ImageObject::decode(const ImageHint& hint) c
   out->colour = std::move(*colour);
   return out;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 std::optional<ImagePixels> ImageObject::soft_mask(const ImageHint& hint, ImagePixels& colour) const {
   RunState& state = *state_;

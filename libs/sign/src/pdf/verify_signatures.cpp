@@ -297,6 +297,12 @@ std::map<std::uint32_t, std::uint64_t> widget_pages(const cos::Document& doc) {
 
 }  // namespace
 
+// GCC 12 at -O2 and above takes the record's unset optional members for
+// read.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 std::vector<SignatureInfo> verify_signatures(const cos::Document& document, const FileBytes& file,
                                              const std::vector<x509::Certificate>& trusted, VerifyCache& cache) {
   std::vector<SignatureInfo> out;
@@ -352,5 +358,8 @@ std::vector<SignatureInfo> verify_signatures(const cos::Document& document, cons
   }
   return out;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace vl::sign::pdf

@@ -43,11 +43,13 @@ std::string page_suffix(std::size_t page) {
 }
 
 std::string figure_caption(const AltTextDialog& dialog) {
-  const std::optional<std::size_t> page =
-      dialog.index < dialog.figures.size() ? dialog.figures[dialog.index].page : std::nullopt;
-  return i18n::fill(i18n::tr("Figure {i} of {n}{page}"), {{"i", std::to_string(dialog.index + 1)},
-                                                          {"n", std::to_string(dialog.figures.size())},
-                                                          {"page", page ? page_suffix(*page) : std::string()}});
+  std::string on_page;
+  if (dialog.index < dialog.figures.size()) {
+    if (const std::optional<std::size_t>& page = dialog.figures[dialog.index].page) on_page = page_suffix(*page);
+  }
+  return i18n::fill(
+      i18n::tr("Figure {i} of {n}{page}"),
+      {{"i", std::to_string(dialog.index + 1)}, {"n", std::to_string(dialog.figures.size())}, {"page", on_page}});
 }
 
 std::array<float, 2> drawn_size(std::uint32_t width, std::uint32_t height) {

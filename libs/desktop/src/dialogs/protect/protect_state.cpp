@@ -20,6 +20,12 @@ std::optional<std::string_view> ProtectPasswordDialog::validate() const {
   return std::nullopt;
 }
 
+// GCC 12 at -O2 and above takes copying the settings' optional passwords
+// for reading them unset.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 engine::Edit ProtectPasswordDialog::to_edit() const {
   engine::ProtectionSettings chosen = settings;
   chosen.open_password.reset();
@@ -27,6 +33,9 @@ engine::Edit ProtectPasswordDialog::to_edit() const {
   (open_password ? chosen.open_password : chosen.permissions_password) = password;
   return engine::Edit(engine::ProtectWithPassword{std::move(chosen)});
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void ProtectPasswordDialog::hold_scope_to_level() {
   if (settings.compatibility <= 1) settings.encrypt_metadata = true;

@@ -379,6 +379,12 @@ void SignDialogUnit::confirmed(Ctx& ctx) {
   state_.reset();
 }
 
+// GCC 12 at -O2 and above takes destroying the choice's empty typed-path
+// functions for reading them unset.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 std::optional<std::string> SignDialogUnit::sign(Ctx& ctx) {
   const SignDialog& dialog = *state_;
   const engine::Document* document = ctx.engine().document(dialog.document);
@@ -417,5 +423,8 @@ std::optional<std::string> SignDialogUnit::sign(Ctx& ctx) {
   if (!shown) return std::string();
   return std::nullopt;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace vl::desktop

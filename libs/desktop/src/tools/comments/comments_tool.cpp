@@ -243,6 +243,12 @@ void CommentsTool::make_default(Ctx& ctx, const engine::Document& document, comm
   ctx.notices().show(i18n::fill(i18n::tr("New {tool} comments will look like this one"), {{"tool", name}}));
 }
 
+// GCC 12 at -O2 and above takes destroying the choice's empty typed-path
+// functions for reading them unset.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 void CommentsTool::pick_attachment(Ctx& ctx, const DocView& view, std::uint64_t page, annot::Point at) {
   ctx.pickers().choose(
       {.kind = PickerKind::OpenOne,
@@ -264,6 +270,9 @@ void CommentsTool::pick_attachment(Ctx& ctx, const DocView& view, std::uint64_t 
         if (!keep_tool_) chosen.tools().current() = QuickTool{};
       });
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void CommentsTool::strip_button(Ctx& ctx, float size, std::optional<std::string>& command) {
   Widgets& widgets = ctx.widgets();

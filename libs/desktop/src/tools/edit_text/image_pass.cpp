@@ -35,6 +35,12 @@ engine::Edit image_edit(engine::ImageAction action, std::uint64_t page, std::siz
   return engine::EditImage{std::move(action), page, index};
 }
 
+// GCC 12 at -O2 and above takes the hovered and selected images for read
+// while they are unset.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 bool image_pass(PageCtx& page, std::span<const edit::images::ImageObject> images, ImageMemory& memory) {
   if (!page.geometry) return false;
   const std::vector<canvas::Rect> boxes = image_screen_boxes(page.placement, *page.geometry, images);
@@ -104,5 +110,8 @@ bool image_pass(PageCtx& page, std::span<const edit::images::ImageObject> images
   page.holds_links = true;
   return true;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace vl::desktop::edit_text

@@ -110,6 +110,12 @@ void export_data(Ctx& ctx, bool comments) {
               });
 }
 
+// GCC 12 at -O2 and above takes destroying the choice's empty typed-path
+// functions for reading them unset.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // The file's comments and values into the document as one undo step; the
 // engine refuses a file too large for it, or one that matches nothing of
 // the document, and then nothing changes.
@@ -134,6 +140,9 @@ void import_data(Ctx& ctx) {
         apply_and_tell(chosen_in, id, engine::ImportData{shown(path.filename()), std::move(bytes).value()});
       });
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // The merged table to a file the user names: CSV, or a spreadsheet when
 // the name ends in .xlsx.

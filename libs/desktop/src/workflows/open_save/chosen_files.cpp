@@ -26,6 +26,12 @@ std::string_view title_of(FilePurpose purpose) {
 
 }  // namespace
 
+// GCC 12 at -O2 and above takes destroying the choice's empty typed-path
+// functions for reading them unset.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 void OpenSaveWorkflow::pick_files_for(Ctx& ctx, FilePurpose purpose, bool several, Chosen then) {
   const DocView* view = ctx.tabs().active_view();
   const bool stamped = purpose == FilePurpose::Insert || purpose == FilePurpose::ReplacePages;
@@ -40,6 +46,9 @@ void OpenSaveWorkflow::pick_files_for(Ctx& ctx, FilePurpose purpose, bool severa
                         .about = purpose},
                        std::move(then));
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void OpenSaveWorkflow::pick_files(Ctx& ctx, FilePurpose purpose, bool several) {
   pick_files_for(ctx, purpose, several, [purpose](Ctx& chosen_in, std::vector<std::filesystem::path> paths) {

@@ -18,7 +18,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVL_FUZZ=ON >/dev/null
+# Always clang-14, on which the project's own code builds without a
+# warning: a new one fails the build here too.
+CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVL_FUZZ=ON \
+  -DVL_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build/fuzz -j "${JOBS:-4}"
 target=${1:-all}
 seconds=${2:-${SECONDS_PER_TARGET:-60}}

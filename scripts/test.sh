@@ -31,8 +31,9 @@ run_tests() {
   python3 scripts/failed_tests "$tree"
   return 1
 }
-# A warning in the project's own code fails this build (only here: the
-# sanitizer builds' instrumented code makes GCC's flow analysis misfire).
+# A warning in the project's own code fails this build, as it does the
+# fuzz build (scripts/fuzz.sh); in the sanitizer builds GCC's flow analysis
+# misfires on the instrumented code, so there warnings stay warnings.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVL_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build/release -j "$jobs"
 run_tests build/release -j "$jobs" --timeout 900 -LE gui

@@ -69,15 +69,15 @@ class Object {
   enum class Kind { Null, Boolean, Integer, Real, String, Name, Array, Dictionary, Stream, Reference };
 
   Object() = default;  // Null
-  // Copies recurse through nested values; destruction, comparison and the
-  // reference walk do not, so values nested to any depth in memory are
-  // destroyed, compared and walked without exhausting the stack.
   // GCC 12 at -O2 and above takes moving the variant for reading the bytes
   // of the alternatives it does not hold (all of which start initialised).
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
+  // Copies recurse through nested values; destruction, comparison and the
+  // reference walk do not, so values nested to any depth in memory are
+  // destroyed, compared and walked without exhausting the stack.
   Object(const Object&) = default;
   Object(Object&&) noexcept = default;
   Object& operator=(const Object&) = default;

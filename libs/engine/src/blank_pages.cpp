@@ -18,7 +18,7 @@ bool carries_marks(const Document& session, std::uint64_t page) {
                      [&](const render::inspect::FieldInfo& f) { return f.page == page; });
 }
 
-bool clean(const render::raster::PageImage& image) { return image.ok() && image.warnings.empty(); }
+bool clean(const render::raster::PageImage& image) { return image.ok() && !image.limited(); }
 
 bool all_white(const std::vector<std::uint8_t>& pixels) {
   for (std::size_t at = 0; at + 4 <= pixels.size(); at += 4) {

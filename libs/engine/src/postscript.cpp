@@ -141,7 +141,7 @@ base::Result<base::ByteVec, std::string> postscript(std::span<const std::pair<fl
     const std::uint64_t index = first + k - 1;
     const render::raster::PageImage image = draw(index, kScale);
     if (image.error) return base::err(*image.error);
-    if (!image.warnings.empty()) {
+    if (image.limited()) {
       return base::err("Page " + std::to_string(index + 1) + " could not be exported completely");
     }
     const auto [w, h] = page_sizes[index];

@@ -43,7 +43,7 @@ DrawPage stub(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_
     image.height = height;
     image.pixels = pixels;
     image.request.page = page;
-    if (warn) image.warnings.push_back(render::raster::RenderWarning::DrawingLimited);
+    if (warn) image.warnings.push_back({render::raster::RenderWarning::Kind::DrawingLimited, {}});
     return image;
   };
 }

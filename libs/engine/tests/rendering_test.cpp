@@ -12,6 +12,7 @@
 
 #include "cos/names.hpp"
 #include "engine/engine.hpp"
+#include "engine/page_warnings.hpp"
 #include "engine_test_support.hpp"
 #include "forms/read_fields.hpp"
 #include "testkit/corpus.hpp"
@@ -429,6 +430,58 @@ TEST(Rendering, UnusableFormAppearancesLeaveThePageDrawable) {
   EXPECT_GT(ink_inside(drawn, {100, 600, 300, 640}, 792), 10u);
   EXPECT_GT(ink_inside(drawn, {100, 500, 300, 540}, 792), 10u);
   EXPECT_FALSE(o.session().changed());
+}
+
+// Pages that show text in a font nothing can draw as meant (unembedded,
+// codes mapped to no text) say so, each page once per font, also when an
+// earlier page left the font in the renderer's cache; text a ToUnicode map
+// reads, or that is not painted, says nothing.
+TEST(Rendering, EveryPageDrawnWithStandInGlyphsSaysSoOncePerFont) {
+  const std::string to_unicode =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Mapped def 1 begincodespacerange "
+      "<0000> <FFFF> endcodespacerange 1 beginbfrange <0024> <0026> <0041> endbfrange endcmap CMapName currentdict "
+      "/CMap defineresource pop end end";
+  const std::string mapped = testkit::obj(
+      24, "<< /Length " + std::to_string(to_unicode.size()) + " >>\nstream\n" + to_unicode + "\nendstream");
+  const std::string warned =
+      " uses the font Unmapped, which is not embedded and has no usable substitute; its text is drawn with stand-in "
+      "glyphs";
+  const render::raster::RenderWarning stand_in{render::raster::RenderWarning::Kind::StandInGlyphs, "Unmapped"};
+  const struct {
+    const char* what;
+    std::string content;
+    std::string font_entries;
+    std::string more;
+    bool warns;
+  } cases[] = {
+      {"shown once", "BT /F1 24 Tf 72 700 Td <002400250026> Tj ET", "", "", true},
+      {"shown twice", "BT /F1 24 Tf 72 700 Td <0024> Tj 0 -40 Td [<0025> -50 <0026>] TJ ET", "", "", true},
+      {"stroked", "BT 1 Tr /F1 24 Tf 72 700 Td <0024> Tj ET", "", "", true},
+      {"read by ToUnicode", "BT /F1 24 Tf 72 700 Td <002400250026> Tj ET", "/ToUnicode 24 0 R", mapped, false},
+      {"invisible", "BT 3 Tr /F1 24 Tf 72 700 Td <002400250026> Tj ET", "", "", false},
+  };
+  for (const auto& c : cases) {
+    Opened o;
+    open(o,
+         std::make_shared<const base::ReadOnlyBytes>(testkit::unmapped_font_pdf(2, c.content, c.font_entries, c.more)));
+    const std::vector<render::raster::RenderWarning> expected =
+        c.warns ? std::vector<render::raster::RenderWarning>{stand_in} : std::vector<render::raster::RenderWarning>{};
+    // The session's own renderer and the window's service, each drawing
+    // both pages through one cache.
+    render::raster::Renderer renderer = o.session().page_renderer();
+    const auto service = o.session().render_service();
+    ASSERT_NE(service, nullptr);
+    for (std::uint64_t page = 0; page < 2; ++page) {
+      const PageImage drawn = renderer.render(page_request(page));
+      ASSERT_TRUE(drawn.ok()) << *drawn.error;
+      EXPECT_EQ(drawn.warnings, expected) << c.what << ", page " << page + 1;
+      EXPECT_FALSE(drawn.limited()) << c.what;
+      EXPECT_EQ(answer(*service, page_request(page)).warnings, expected) << c.what << ", page " << page + 1;
+    }
+    const std::vector<std::string> texts =
+        c.warns ? std::vector<std::string>{"page 1" + warned, "page 2" + warned} : std::vector<std::string>{};
+    EXPECT_EQ(page_warnings(o.bytes, std::nullopt), texts) << c.what;
+  }
 }
 
 }  // namespace

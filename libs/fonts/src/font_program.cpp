@@ -75,9 +75,7 @@ struct ProgramBuilder {
   ProgramBuilder(const cos::Document& d, const cos::Dictionary& f) : document(d), font(f) {}
 
   FontQuery query() const { return dicts.query(document, *program.pdf_font_); }
-  std::string shown_name() const {
-    return program.pdf_font_->base_font().empty() ? std::string("(unnamed)") : program.pdf_font_->base_font();
-  }
+  std::string shown_name() const { return program.shown_name(); }
   bool symbolic() const { return dicts.symbolic(); }
 
   // The program's bytes parsed; none when they are no usable font.
@@ -158,6 +156,8 @@ struct ProgramBuilder {
         // drawn by CID, as other readers do, so the page shows where text
         // stands, and the page says it is not the text.
         program.cid_mapping_ = FontProgram::CidMapping::Identity;
+        // An embedded program that cannot be read is told of as such.
+        program.stand_in_glyphs_ = !dicts.embeds_program(document);
         program.warning_ =
             "text in font " + shown_name() + " could not be drawn: the font is not embedded and has no character map";
       }
@@ -192,6 +192,16 @@ struct ProgramBuilder {
 };
 
 }  // namespace detail
+
+bool FontProgram::may_draw_stand_ins(const cos::Document& document, const cos::Dictionary& font,
+                                     const PdfFont& pdf_font) {
+  return pdf_font.composite() && !pdf_font.has_text_map() &&
+         !detail::FontDictionaries::find(document, font, pdf_font).embeds_program(document);
+}
+
+std::string FontProgram::shown_name() const {
+  return pdf_font_->base_font().empty() ? std::string("(unnamed)") : pdf_font_->base_font();
+}
 
 std::shared_ptr<const FontProgram> FontProgram::load(const cos::Document& document, const cos::Dictionary& font,
                                                      const FontResolver& resolver) {

@@ -256,6 +256,7 @@ TEST(FontProgram, UnembeddedCidFontWithoutTextDrawsByCidAndSaysSo) {
       obj(10, "<< /Flags 32 >>");
   const auto program = load_program(font, descendant);
   EXPECT_TRUE(program->substituted());
+  EXPECT_TRUE(program->stand_in_glyphs());
   EXPECT_EQ(program->warning(),
             "text in font Unmapped could not be drawn: the font is not embedded and has no character map");
   GlyphSource source(program);
@@ -266,7 +267,30 @@ TEST(FontProgram, UnembeddedCidFontWithoutTextDrawsByCidAndSaysSo) {
   }
   // With a ToUnicode map the codes' text picks the glyphs, as before.
   const auto [mapped, extra] = cjk_font("Mapped", "Identity", "Identity-H", "32");
-  EXPECT_EQ(load_program(mapped, extra)->warning().find("could not be drawn"), std::string::npos);
+  const auto by_text = load_program(mapped, extra);
+  EXPECT_EQ(by_text->warning().find("could not be drawn"), std::string::npos);
+  EXPECT_FALSE(by_text->stand_in_glyphs());
+  // A program it embeds but that cannot be read is no font without one.
+  const std::string broken = obj(12,
+                                 "<< /Subtype /CIDFontType2 /BaseFont /Unmapped /CIDSystemInfo << /Registry (Adobe) "
+                                 "/Ordering (Identity) /Supplement 0 >> /FontDescriptor 10 0 R >>") +
+                             obj(10, "<< /Flags 32 /FontFile2 11 0 R >>") +
+                             obj(11, "<< /Length 4 >>\nstream\njunk\nendstream");
+  const auto unreadable = load_program(font, broken);
+  EXPECT_TRUE(unreadable->substituted());
+  EXPECT_FALSE(unreadable->stand_in_glyphs());
+  // Told from the dictionaries alone, as a text pass that reads no program.
+  const struct {
+    std::string font;
+    std::string extra;
+    bool may;
+  } dictionaries[] = {{font, descendant, true}, {font, broken, false}, {mapped, extra, false}};
+  for (const auto& d : dictionaries) {
+    const FontFixture fixture(d.font, d.extra);
+    ASSERT_TRUE(fixture.document);
+    const PdfFont pdf = PdfFont::load(*fixture.document, fixture.dictionary());
+    EXPECT_EQ(FontProgram::may_draw_stand_ins(*fixture.document, fixture.dictionary(), pdf), d.may) << d.extra;
+  }
 }
 
 }  // namespace

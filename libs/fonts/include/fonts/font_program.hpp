@@ -108,10 +108,20 @@ class FontProgram {
   bool substituted() const { return substituted_; }
   // The substitute's name, or BaseFont for an embedded program.
   const std::string& face_name() const { return face_name_; }
+  // BaseFont as written, as warnings name the font: "(unnamed)" without one.
+  std::string shown_name() const;
   // Why the font is not drawn as the document meant: empty, or a text such
   // as "font Arial,Bold is not embedded; drawn with NimbusSans-Bold".
   const std::string& warning() const { return warning_; }
   std::uint32_t glyph_count() const { return glyph_count_; }
+  // Drawn with a substitute's glyphs picked by CID alone: the font embeds
+  // no program and nothing says which characters its codes are, so the
+  // glyphs only show where its text stands.
+  bool stand_in_glyphs() const { return stand_in_glyphs_; }
+  // Whether a font can come to stand_in_glyphs at all (a composite font
+  // without a text map that embeds no program), told from its dictionaries
+  // without reading a program. pdf_font: PdfFont::load of this very font.
+  static bool may_draw_stand_ins(const cos::Document& document, const cos::Dictionary& font, const PdfFont& pdf_font);
 
  private:
   friend class GlyphSource;
@@ -129,6 +139,7 @@ class FontProgram {
   ProgramFormat format_ = ProgramFormat::None;
   bool embedded_ = false;
   bool substituted_ = false;
+  bool stand_in_glyphs_ = false;
   std::string face_name_;
   std::string warning_;
   std::uint32_t glyph_count_ = 0;

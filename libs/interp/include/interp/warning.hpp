@@ -14,13 +14,17 @@ struct Warning {
     DecodeFailed,     // a stream or image could not be decoded
     FontSubstituted,  // a font was drawn with another font program
     DamagedContent,   // malformed operators, operands or objects were skipped
+    // Text was drawn with stand-in glyphs (fonts::FontProgram::stand_in_glyphs);
+    // the message is the font's name. Told once per font in each run, however
+    // many runs share the font.
+    StandInGlyphs,
   };
 
   Kind kind = Kind::DamagedContent;
   std::string message;
 
   // "safety limit", "unsupported", "decode failed", "font substituted",
-  // "damaged content".
+  // "damaged content", "stand-in glyphs".
   static std::string_view kind_name(Kind kind);
 };
 

@@ -123,6 +123,13 @@ void Painter::show(base::ByteSpan bytes) {
     // Invisible text is still reported, with the fill colour as its paint.
     if (mode == 3 && !fill_paint) fill_paint = Paint::colour(gs().fill.rgb);
   }
+  // Said by every run that shows such text, though the font is read once
+  // for all the pages a cache serves. Invisible text shows no glyphs.
+  if (draw && (fills(mode) || strokes(mode)) && !bytes.empty()) {
+    if (const fonts::FontProgram* program = font.stand_in_program(state_)) {
+      state_.warn(Warning::Kind::StandInGlyphs, program->shown_name());
+    }
+  }
   const content::Matrix ctm = gs().ctm;
   const content::Matrix text_space{t.size * t.horizontal_scaling, 0, 0, t.size, 0, t.rise};
 

@@ -9,6 +9,7 @@ std::string_view Warning::kind_name(Kind kind) {
     case Kind::DecodeFailed: return "decode failed";
     case Kind::FontSubstituted: return "font substituted";
     case Kind::DamagedContent: return "damaged content";
+    case Kind::StandInGlyphs: return "stand-in glyphs";
   }
   return "damaged content";
 }

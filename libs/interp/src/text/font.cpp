@@ -168,6 +168,14 @@ fonts::GlyphSource* Font::source(RunState& state) {
   return source_.get();
 }
 
+const fonts::FontProgram* Font::stand_in_program(RunState& state) {
+  if (!may_stand_in_)
+    may_stand_in_ = !type3 && dict && fonts::FontProgram::may_draw_stand_ins(state.file, *dict, pdf());
+  if (!*may_stand_in_) return nullptr;
+  load_program(state);
+  return program_->stand_in_glyphs() ? program_.get() : nullptr;
+}
+
 void Font::read_substitute(const RunState& state) {
   // A caller's resolver may choose another stand-in than the metrics
   // describe.

@@ -50,8 +50,12 @@ struct Font {
   // This thread's glyphs of the font program (a substitute for an
   // unembedded font), null for Type3 fonts. The program is loaded on first
   // use: text needs codes, widths and Unicode, and runs without outlines
-  // (Settings::glyph_outlines) never load it.
+  // (Settings::glyph_outlines) load it only for stand_in_program.
   fonts::GlyphSource* source(RunState& state);
+  // The program when the font's text is drawn with stand-in glyphs
+  // (fonts::FontProgram::stand_in_glyphs), else null. The program is read
+  // for a font that may be one, in every run, so that each page can say so.
+  const fonts::FontProgram* stand_in_program(RunState& state);
 
   // Vertical writing: /DW2 and /W2 of a CID font.
   double default_w1 = -1.0;
@@ -115,6 +119,8 @@ struct Font {
 
   std::shared_ptr<const fonts::FontProgram> program_;
   std::unique_ptr<fonts::GlyphSource> source_;
+  // fonts::FontProgram::may_draw_stand_ins, read on the first text shown.
+  std::optional<bool> may_stand_in_;
   // Read on the first width the font does not state.
   bool substitute_read_ = false;
   std::optional<fonts::SubstituteWidths> substitute_;

@@ -52,7 +52,11 @@ class DocumentJobs : public PageJobs {
     settings.deadline = control.deadline;
     if (control.warnings) {
       settings.warnings = [warnings = control.warnings](const interp::Warning& warning) {
-        if (warning.kind == interp::Warning::Kind::SafetyLimit) warnings->add(RenderWarning::DrawingLimited);
+        if (warning.kind == interp::Warning::Kind::SafetyLimit) {
+          warnings->add({RenderWarning::Kind::DrawingLimited, {}});
+        } else if (warning.kind == interp::Warning::Kind::StandInGlyphs) {
+          warnings->add({RenderWarning::Kind::StandInGlyphs, warning.message});
+        }
       };
     }
     const auto& parse = static_cast<const DocumentParse&>(document);

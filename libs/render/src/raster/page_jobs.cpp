@@ -7,7 +7,9 @@ namespace vl::render::raster {
 
 void WarningList::add(RenderWarning warning) {
   std::lock_guard lock(mutex_);
-  if (std::find(warnings_.begin(), warnings_.end(), warning) == warnings_.end()) warnings_.push_back(warning);
+  if (std::find(warnings_.begin(), warnings_.end(), warning) == warnings_.end()) {
+    warnings_.push_back(std::move(warning));
+  }
 }
 
 std::shared_ptr<const ParsedDocument> PageJobs::adopt(std::shared_ptr<const interp::Document>) const { return nullptr; }

@@ -229,7 +229,7 @@ class Worker {
     const Clock::time_point waiting = Clock::now();
     const bool finished = set->wait();
     if (finished && set->control().warnings) {
-      for (const RenderWarning warning : set->control().warnings->take()) warnings_->add(warning);
+      for (RenderWarning& warning : set->control().warnings->take()) warnings_->add(std::move(warning));
     }
     waited_ = Clock::now() - waiting;
     shared.add_load(s_.index, 0, drawn, {});

@@ -16,7 +16,8 @@ std::optional<PageText> extract_page_text(const interp::Document& document, std:
   const auto height = static_cast<float>(page->height);
   TextCollector collector;
   // Text needs codes, widths and Unicode, not outlines or colours: fonts
-  // load no program and colour profiles are not read.
+  // load no program (but those that may draw stand-in glyphs, for the
+  // page's warning) and colour profiles are not read.
   interp::Settings text_settings = settings;
   text_settings.glyph_outlines = false;
   text_settings.colours = false;

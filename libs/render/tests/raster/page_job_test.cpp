@@ -95,7 +95,7 @@ TEST(PageJob, PagePastItsTimeLimitStopsEarly) {
   for (const bool text_only : {false, true}) {
     const PageImage full = Renderer(bytes, {}).render(request(0, 1, text_only));
     ASSERT_TRUE(full.ok()) << *full.error;
-    EXPECT_EQ(full.warnings, std::vector<RenderWarning>{RenderWarning::DrawingLimited}) << text_only;
+    EXPECT_EQ(full.warnings, (std::vector<RenderWarning>{{RenderWarning::Kind::DrawingLimited, {}}})) << text_only;
     Renderer hurried(bytes, {}, document_page_jobs(), std::chrono::milliseconds(0));
     const PageImage stopped = hurried.render(request(0, 1, text_only));
     EXPECT_EQ(stopped.error, std::string(text_only ? "text extraction for page" : "page") +

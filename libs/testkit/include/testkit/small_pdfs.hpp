@@ -101,6 +101,31 @@ inline base::ByteVec sized_page_pdf(int width, int height, std::string_view cont
       ->to_vec();
 }
 
+// Pages (at most 17) that each run the content with /F1 a font neither
+// embedded nor mapped to text: a Type0 font named Unmapped over a
+// CIDFontType2 with /Encoding /Identity-H, no FontFile2 and no ToUnicode,
+// so nothing tells which glyphs its codes mean. font_entries go into the
+// Type0 font's dictionary (objects 20 to 23 are taken; more_objects may
+// add others for them, from 24).
+inline base::ByteVec unmapped_font_pdf(int pages,
+                                       std::string_view content = "BT /F1 24 Tf 72 700 Td <002400250026> Tj ET",
+                                       std::string_view font_entries = "", std::string_view more_objects = "") {
+  return pdf(document("", pages, "/Resources << /Font << /F1 20 0 R >> >> /Contents 23 0 R") +
+             obj(20,
+                 "<< /Type /Font /Subtype /Type0 /BaseFont /Unmapped /Encoding /Identity-H /DescendantFonts [21 0 R] " +
+                     std::string(font_entries) + " >>") +
+             obj(21,
+                 "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Unmapped /CIDSystemInfo << /Registry (Adobe) "
+                 "/Ordering (Identity) /Supplement 0 >> /FontDescriptor 22 0 R >>") +
+             obj(22,
+                 "<< /Type /FontDescriptor /FontName /Unmapped /Flags 32 /FontBBox [0 0 1000 1000] /ItalicAngle 0 "
+                 "/Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 >>") +
+             obj(23, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + std::string(content) +
+                         "\nendstream") +
+             std::string(more_objects))
+      ->to_vec();
+}
+
 // Pages saying "Page 1", "Page 2", ...
 inline base::ByteVec numbered_pdf(std::size_t pages) {
   std::vector<std::string> texts;

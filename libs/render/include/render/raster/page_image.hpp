@@ -11,13 +11,10 @@
 #include <vector>
 
 #include "render/raster/render_request.hpp"
+#include "render/raster/render_warning.hpp"
 #include "render/text/page_text.hpp"
 
 namespace vl::render::raster {
-
-// Marks the answer of a page that a drawing limit cut short (too many
-// operators, nesting, image memory). Recorded once per answer.
-enum class RenderWarning : std::uint8_t { DrawingLimited };
 
 struct PageImage {
   // Premultiplied RGBA, 8 bits a channel, rows top to bottom, width * 4
@@ -38,6 +35,8 @@ struct PageImage {
   std::optional<std::uint32_t> worker;
 
   bool ok() const { return !error.has_value(); }
+  // Whether a drawing limit cut the page short.
+  bool limited() const;
   // The pixel at (x, y); none outside the image or when the buffer does not
   // hold width * height pixels.
   std::optional<std::array<std::uint8_t, 4>> rgba(std::uint32_t x, std::uint32_t y) const;

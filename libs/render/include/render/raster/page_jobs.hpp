@@ -50,7 +50,7 @@ class JobScratch {
 };
 
 // The warnings of one request, guarded: the job's thread adds, the owner
-// takes. Each kind is kept once.
+// takes. Each warning is kept once.
 class WarningList {
  public:
   void add(RenderWarning warning);

@@ -1,0 +1,21 @@
+// What drawing a file's pages warns about, for a caller that reports on a
+// file without keeping a session open (the command-line summary).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/session.hpp"
+
+namespace vl::engine {
+
+// The warning texts of every page in page order, each page's in the order
+// its drawing met them (render::raster::warning_text: a font drawn with
+// stand-in glyphs once per page it draws on, content a limit skipped).
+// The pages are read as the window draws them (file_render_bytes) by a text
+// pass, which runs their content as drawing does without painting it; a
+// file that does not open gives none.
+std::vector<std::string> page_warnings(const FileBytes& file, const std::optional<std::string>& password);
+
+}  // namespace vl::engine

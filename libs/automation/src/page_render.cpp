@@ -1,4 +1,5 @@
-// page_render: one page of an open document as a PNG picture.
+// page_render: one page of an open document as a PNG picture, and what
+// drawing it warned about.
 #include "automation/args.hpp"
 #include "automation/limits.hpp"
 #include "handlers.hpp"
@@ -31,7 +32,17 @@ ToolResult page_render(Session& session, const Json& args) {
         ToolError::msg("page " + std::to_string(page.second + 1) + " could not be rendered: " + *image.error));
   }
   VL_TRY(ImageContent png, encode_png(image.width, image.height, image.pixels));
-  return std::vector<ToolContent>{std::move(png)};
+  std::vector<ToolContent> answer{std::move(png)};
+  // What the page warns about follows the picture; a page drawn as meant
+  // answers with the picture alone.
+  if (!image.warnings.empty()) {
+    Json warnings = Json::array();
+    for (const render::raster::RenderWarning& warning : image.warnings) {
+      warnings.push_back(render::raster::warning_text(warning, page.second));
+    }
+    answer.emplace_back(Json{{"warnings", std::move(warnings)}});
+  }
+  return answer;
 }
 
 }  // namespace vl::automation

@@ -3,6 +3,7 @@
 #include "base/read_only_bytes.hpp"
 #include "base/utf8.hpp"
 #include "testkit/peer_tool.hpp"
+#include "testkit/small_pdfs.hpp"
 #include "text_pdf.hpp"
 
 namespace vl::automation {
@@ -123,6 +124,31 @@ TEST(PageRender, RendersAtTheAskedResolutionAsRgbaPng) {
             "page 3 is out of range: the document has 2 pages");
   EXPECT_EQ(refusal(session, "page_render", {{"doc", doc}, {"page", 0}}),
             "page 0 is out of range: the document has 2 pages");
+}
+
+// A page whose font is drawn with stand-in glyphs answers with the picture
+// and then the page's warnings, each page of one session its own; a page
+// drawn as meant with the picture alone.
+TEST(PageRender, WarningsOfThePageFollowThePicture) {
+  Session session;
+  auto opened = session.engine().open_bytes("unmapped.pdf",
+                                            std::make_shared<const base::ReadOnlyBytes>(testkit::unmapped_font_pdf(2)));
+  ASSERT_TRUE(opened.ok());
+  for (const int page : {1, 2, 1}) {
+    const auto rendered = dispatch(session, "page_render", {{"doc", opened.value()}, {"page", page}, {"dpi", 36}});
+    ASSERT_TRUE(rendered.ok()) << rendered.error().message();
+    ASSERT_EQ(rendered.value().size(), 2u) << page;
+    EXPECT_TRUE(std::holds_alternative<ImageContent>(rendered.value()[0]));
+    EXPECT_EQ(std::get<Json>(rendered.value()[1]),
+              (Json{{"warnings",
+                     {"page " + std::to_string(page) +
+                      " uses the font Unmapped, which is not embedded and has no usable substitute; its text is "
+                      "drawn with stand-in glyphs"}}}));
+  }
+  const engine::DocumentId plain = open_numbered(session, 1);
+  const auto rendered = dispatch(session, "page_render", {{"doc", plain}, {"page", 1}, {"dpi", 36}});
+  ASSERT_TRUE(rendered.ok());
+  EXPECT_EQ(rendered.value().size(), 1u);
 }
 
 }  // namespace

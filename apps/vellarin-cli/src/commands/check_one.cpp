@@ -1,7 +1,7 @@
 // check-one: the hidden command the check runner starts once per file in a
 // child process. It opens the file, draws and reads its pages, and prints
-// one compact JSON line about the outcome; whatever crashes or hangs takes
-// down only this process.
+// one compact JSON line about the outcome, with what drawing the pages
+// warned about; whatever crashes or hangs takes down only this process.
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -26,6 +26,8 @@ namespace {
 constexpr std::size_t kDetailChars = 400;
 // Pages drawn and read per file; the page count is still reported in full.
 constexpr std::size_t kCheckedPages = 500;
+// Page warnings listed per file, so that the line stays short.
+constexpr std::size_t kListedWarnings = 100;
 
 struct Outcome {
   std::string status;
@@ -33,6 +35,8 @@ struct Outcome {
   std::size_t pages = 0;
   std::size_t failed_pages = 0;
   std::size_t warnings = 0;
+  // What drawing the pages warned about (render::raster::warning_text).
+  std::vector<std::string> page_warnings;
 };
 
 // Opens the file, then draws and reads each page; every problem inside the
@@ -41,11 +45,12 @@ Outcome check_file(const FileBytes& bytes, float scale) {
   auto opened = render::inspect::open_document(bytes, std::nullopt);
   if (!opened.ok()) {
     const std::string message = opened.error().message();
-    return {"open-error:" + check::open_error_status(message), message};
+    return {"open-error:" + check::open_error_status(message), message, 0, 0, 0, {}};
   }
   const std::size_t pages = opened.value().pages.size();
   render::raster::Renderer renderer(bytes, render::RenderOptions());
   std::vector<std::string> errors;
+  std::vector<std::string> page_warnings;
   for (std::size_t page = 0; page < std::min(pages, kCheckedPages); ++page) {
     const auto drawn =
         renderer.render({.page = page, .tag = 0, .region = std::nullopt, .scale = scale, .text_only = false});
@@ -54,11 +59,14 @@ Outcome check_file(const FileBytes& bytes, float scale) {
     const std::string number = std::to_string(page + 1);
     if (read.error) errors.push_back("p" + number + " text: " + *read.error);
     if (drawn.error) errors.push_back("p" + number + ": " + *drawn.error);
+    for (const render::raster::RenderWarning& warning : drawn.warnings) {
+      if (page_warnings.size() < kListedWarnings) page_warnings.push_back(render::raster::warning_text(warning, page));
+    }
   }
   std::string detail;
   for (const std::string& e : errors) detail += (detail.empty() ? "" : " | ") + e;
-  return {errors.empty() ? "ok" : "page-errors", std::move(detail), pages, errors.size(),
-          opened.value().warnings.size()};
+  return {errors.empty() ? "ok" : "page-errors", std::move(detail),       pages, errors.size(),
+          opened.value().warnings.size(),        std::move(page_warnings)};
 }
 
 }  // namespace
@@ -87,6 +95,8 @@ Status cmd_check_one(Args args) {
   line["failed_pages"] = outcome.failed_pages;
   line["file"] = files[0];
   line["ms"] = elapsed.count();
+  // Only a file whose pages warned has the key: other lines keep their shape.
+  if (!outcome.page_warnings.empty()) line["page_warnings"] = outcome.page_warnings;
   line["pages"] = outcome.pages;
   line["status"] = outcome.status;
   line["warnings"] = outcome.warnings;

@@ -1,5 +1,6 @@
 // info: a one-shot summary of a PDF file as one JSON object, read through
-// the document inspection's summary reading alone.
+// the document inspection's summary reading, and the warnings of a text
+// pass over its pages.
 #include <optional>
 #include <string>
 
@@ -7,6 +8,7 @@
 
 #include "commands/commands.hpp"
 #include "engine/engine.hpp"
+#include "engine/page_warnings.hpp"
 #include "files.hpp"
 #include "output.hpp"
 #include "process_end.hpp"
@@ -67,7 +69,10 @@ Json summary(const std::string& file, const FileBytes& bytes, const render::insp
   out["producer"] = text_or_null(doc.producer);
   out["tagged"] = doc.tagged;
   out["title"] = text_or_null(doc.title);
-  out["warnings"] = doc.warnings;
+  // The opening's warnings, then what drawing each page warns about.
+  Json warnings = doc.warnings;
+  for (std::string& warning : engine::page_warnings(bytes, password)) warnings.push_back(std::move(warning));
+  out["warnings"] = std::move(warnings);
   out["xfa"] = std::move(xfa);
   // A dynamic form's layout summary comes from the engine laying the form
   // out; without that layout it is null, as when the engine cannot open

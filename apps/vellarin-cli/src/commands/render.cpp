@@ -1,5 +1,6 @@
 // render: one page of a PDF file as a PNG, JPEG, TIFF or PAM picture. The
-// only output besides the file is a summary line on standard error.
+// only output besides the file is a summary line on standard error and a
+// warning line for each thing the page warns about.
 #include <charconv>
 #include <filesystem>
 #include <optional>
@@ -110,9 +111,8 @@ Status cmd_render(Args args) {
   const std::string number = std::to_string(*page);
   print_diagnostic("rendered page " + number + " at " + shortest(*dpi) + " dpi: " + std::to_string(image.width) +
                    "\xC3\x97" + std::to_string(image.height) + " px in " + std::to_string(image.elapsed_ms) + " ms");
-  for (const render::raster::RenderWarning warning : image.warnings) {
-    if (warning != render::raster::RenderWarning::DrawingLimited) continue;
-    print_diagnostic("warning: page " + number + ": content past the page's safety budget was skipped");
+  for (const render::raster::RenderWarning& warning : image.warnings) {
+    print_diagnostic("warning: " + render::raster::warning_text(warning, *page - 1));
   }
   return base::Unit{};
 }

@@ -90,7 +90,9 @@ Tool doc_open_revision_record() {
 }
 
 Tool page_render_record() {
-  return ToolDraft("page_render", "Render a page", "Render one page to a PNG image (default 96 dpi, at most 600).")
+  return ToolDraft("page_render", "Render a page",
+                   "Render one page to a PNG image (default 96 dpi, at most 600). When drawing the page skipped "
+                   "content or drew a font's text with stand-in glyphs, a JSON item with the warnings follows.")
       .read_only()
       .with_schema(object_schema({{"doc", doc_property()},
                                   {"page", {{"type", "integer"}, {"minimum", 1}}},

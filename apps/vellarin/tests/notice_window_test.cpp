@@ -1,10 +1,12 @@
 // The notice bar in the real window on a form: its text and buttons in the
 // state report and the accessibility tree, drawn on its tinted band above
 // the pages; "Highlight fields" outlines the fields on the page and
-// "Dismiss" gives the band's room back to the pages.
+// "Dismiss" gives the band's room back to the pages. On pages drawn with
+// stand-in glyphs it names the font of the page in view.
 #include <gtest/gtest.h>
 
 #include "gui_support.hpp"
+#include "testkit/small_pdfs.hpp"
 
 namespace vl::gui_test {
 namespace {
@@ -88,6 +90,31 @@ TEST(NoticeWindow, AFormsNoticeSitsAboveThePagesAndItsButtonsHighlightAndDismiss
   EXPECT_TRUE(active["notice_dismissed"].get<bool>());
   EXPECT_NEAR(top - active["viewport"][1].get<float>(), 42, 1);
   EXPECT_TRUE(widget(*client, "Label", kFormText).is_null());
+  client->call("ui.quit");
+}
+
+// Both pages show text in a font drawn with stand-in glyphs; the notice
+// tells the page in view, the second one once the view goes there.
+TEST(NoticeWindow, PagesDrawnWithStandInGlyphsNameTheirFont) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const testkit::ScratchDir folder;
+  const std::filesystem::path file = folder / "unmapped.pdf";
+  ASSERT_TRUE(testkit::write_file(file, testkit::unmapped_font_pdf(2)));
+  Window window({file.string()});
+  std::optional<Client>& client = window.client;
+  ASSERT_TRUE(client);
+  const auto told = [](int page) {
+    return "Page " + std::to_string(page) +
+           " uses the font Unmapped, which is not embedded and has no usable substitute; its text is drawn with "
+           "stand-in glyphs.";
+  };
+  Json active = wait_for(*client, [&](const Json& a) { return a["document_notice"]["text"] == told(1); });
+  EXPECT_EQ(active["document_notice"]["kind"], "warning");
+  EXPECT_EQ(active["document_notice"]["text"], told(1));
+  EXPECT_EQ(active["document_notice"]["buttons"], Json::array({"Dismiss"}));
+  ASSERT_TRUE(client->call("ui.key", {{"key", "End"}})["result"].is_object());
+  active = wait_for(*client, [&](const Json& a) { return a["page"] == 2 && a["document_notice"]["text"] == told(2); });
+  EXPECT_EQ(active["document_notice"]["text"], told(2));
   client->call("ui.quit");
 }
 

@@ -113,6 +113,28 @@ NoticeFacts notice_facts(const engine::Document& document) {
   return facts;
 }
 
+std::optional<std::string> page_warning_text(const PageWarnings& warnings, std::uint64_t current_page) {
+  const auto stand_ins = [](const std::vector<render::raster::RenderWarning>& list) {
+    return std::any_of(list.begin(), list.end(), [](const render::raster::RenderWarning& w) {
+      return w.kind == render::raster::RenderWarning::Kind::StandInGlyphs;
+    });
+  };
+  auto told = warnings.find(current_page);
+  if (told == warnings.end() || !stand_ins(told->second)) {
+    told = std::find_if(warnings.begin(), warnings.end(), [&](const auto& page) { return stand_ins(page.second); });
+  }
+  if (told == warnings.end()) return std::nullopt;
+  std::string text;
+  for (const render::raster::RenderWarning& warning : told->second) {
+    if (warning.kind != render::raster::RenderWarning::Kind::StandInGlyphs) continue;
+    if (!text.empty()) text += ' ';
+    text += i18n::fill(i18n::tr("Page {n} uses the font {name}, which is not embedded and has no usable substitute; "
+                                "its text is drawn with stand-in glyphs."),
+                       {{"n", std::to_string(told->first + 1)}, {"name", warning.font}});
+  }
+  return text;
+}
+
 std::optional<DocumentNotice> choose_notice(const std::optional<SignatureSummary>& signatures, const NoticeFacts& facts,
                                             bool dismissed, const theme::Palette& palette) {
   if (signatures) return DocumentNotice{NoticeKind::Signatures, signatures->text, signatures->icon, signatures->colour};
@@ -154,6 +176,7 @@ std::optional<DocumentNotice> choose_notice(const std::optional<SignatureSummary
         "bandage", kAttention);
   }
   if (facts.first_warning) return notice(NoticeKind::Warning, *facts.first_warning, "triangle-alert", kAttention);
+  if (facts.page_warning) return notice(NoticeKind::Warning, *facts.page_warning, "triangle-alert", kAttention);
   return std::nullopt;
 }
 

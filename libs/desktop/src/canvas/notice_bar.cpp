@@ -73,6 +73,8 @@ const std::optional<ShownNotice>& update_notice(DocView& view, const engine::Doc
   if (!view.notice_facts || view.notice_facts->first != document.version_key()) {
     view.notice_facts.emplace(document.version_key(), notice_facts(document));
   }
+  // Pages warn as they are drawn, between the document's revisions.
+  view.notice_facts->second.page_warning = page_warning_text(view.images.warnings(), view.canvas.current_page);
   const NoticeFacts& facts = view.notice_facts->second;
   std::optional<DocumentNotice> notice =
       choose_notice(signature_summary(document), facts, view.notice_dismissed, palette);

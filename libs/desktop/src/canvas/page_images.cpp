@@ -273,11 +273,20 @@ void share_budget(std::span<PageImages* const> views, std::size_t active, std::u
 
 void PageImages::set_error(std::uint64_t page, std::string message) { errors_[page] = std::move(message); }
 
+void PageImages::note_warnings(std::uint64_t page, std::span<const render::raster::RenderWarning> warnings) {
+  if (warnings.empty()) return;
+  std::vector<render::raster::RenderWarning>& kept = warnings_[page];
+  for (const render::raster::RenderWarning& warning : warnings) {
+    if (std::find(kept.begin(), kept.end(), warning) == kept.end()) kept.push_back(warning);
+  }
+}
+
 void PageImages::mark_stale() {
   for (auto& [page, image] : pages_) image.key = kStaleKey;
   for (const auto& [key, texture] : tiles_) retire(texture);
   tiles_.clear();
   errors_.clear();
+  warnings_.clear();
   submitted_.clear();
   submitted_wishes_.clear();
 }
@@ -290,6 +299,7 @@ std::vector<std::uint64_t> PageImages::clear() {
   pages_.clear();
   tiles_.clear();
   errors_.clear();
+  warnings_.clear();
   submitted_.clear();
   submitted_wishes_.clear();
   return take_retired();

@@ -218,6 +218,49 @@ TEST(DocumentNotice, TheFirstNoticeThatAppliesIsShownAndDismissalLeavesOnlyTheSi
   EXPECT_EQ(choose_notice(std::nullopt, form, false, theme::palette(true))->tint, theme::palette(true).accent);
 }
 
+// The fonts pages were drawn with stand-in glyphs in: the current page's
+// when it has any, else the first such page's, one sentence a font each
+// once; drawing limits are not told; the opening's own warning comes first.
+TEST(DocumentNotice, PagesDrawnWithStandInGlyphsSayWhichFontsAfterTheOpeningsWarning) {
+  using render::raster::RenderWarning;
+  const RenderWarning limited{RenderWarning::Kind::DrawingLimited, {}};
+  const auto stand_in = [](const char* font) { return RenderWarning{RenderWarning::Kind::StandInGlyphs, font}; };
+  const auto sentence = [](int page, const char* font) {
+    return "Page " + std::to_string(page) + " uses the font " + font +
+           ", which is not embedded and has no usable substitute; its text is drawn with stand-in glyphs.";
+  };
+  PageImages images;
+  const std::vector<RenderWarning> page_five{limited};
+  images.note_warnings(4, page_five);
+  EXPECT_EQ(page_warning_text(images.warnings(), 4), std::nullopt);
+  // Answers of one page (a whole image, then its tiles) repeat a font.
+  const std::vector<RenderWarning> page_three{stand_in("Alpha"), stand_in("Beta")};
+  const std::vector<RenderWarning> page_three_tile{stand_in("Alpha")};
+  const std::vector<RenderWarning> page_seven{limited, stand_in("Gamma")};
+  images.note_warnings(2, page_three);
+  images.note_warnings(2, page_three_tile);
+  images.note_warnings(6, page_seven);
+  const std::string third = sentence(3, "Alpha") + " " + sentence(3, "Beta");
+  const struct {
+    std::uint64_t current;
+    std::string text;
+  } cases[] = {{0, third}, {2, third}, {4, third}, {6, sentence(7, "Gamma")}, {9, third}};
+  for (const auto& c : cases) EXPECT_EQ(page_warning_text(images.warnings(), c.current), c.text) << c.current;
+
+  NoticeFacts facts;
+  facts.page_warning = page_warning_text(images.warnings(), 6);
+  const DocumentNotice told = *choose_notice(std::nullopt, facts, false, light());
+  EXPECT_EQ(told.kind, NoticeKind::Warning);
+  EXPECT_EQ(told.text, sentence(7, "Gamma"));
+  EXPECT_EQ(told.icon, "triangle-alert");
+  EXPECT_FALSE(choose_notice(std::nullopt, facts, true, light()));
+  facts.first_warning = "Page labels: a range starts at -3";
+  EXPECT_EQ(choose_notice(std::nullopt, facts, false, light())->text, "Page labels: a range starts at -3");
+  // A changed document is drawn anew: what its pages said before is gone.
+  images.mark_stale();
+  EXPECT_EQ(page_warning_text(images.warnings(), 6), std::nullopt);
+}
+
 TEST(DocumentNotice, XfaLayoutTextCountsInTheRightFormAndEndsWithTheWarnings) {
   const struct {
     engine::Document::XfaLayoutReport layout;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/canvas/page_images.hpp"
 #include "desktop/palette.hpp"
 #include "engine/session.hpp"
 #include "sign/pdf_verify.hpp"
@@ -31,7 +32,7 @@ enum class NoticeKind : std::uint8_t {
   XfaForm,         // a static XFA form
   FormFields,
   Repaired,
-  Warning,  // the first thing the viewing reader warned about
+  Warning,  // the first thing the viewing reader, then the drawing of a page, warned about
 };
 
 // "signatures", "secured", "xfa_laid_out", "xfa_placeholder", "xfa_form",
@@ -70,8 +71,16 @@ struct NoticeFacts {
   bool fields_besides_buttons = false;  // a field that is no push button
   bool repaired = false;
   std::optional<std::string> first_warning;
+  // What drawing the pages warned about (page_warning_text), told after the
+  // opening's warnings; kept up to date as pages are drawn.
+  std::optional<std::string> page_warning;
 };
 NoticeFacts notice_facts(const engine::Document& document);
+
+// The window's words for the fonts drawn with stand-in glyphs on the
+// current page (from 0) when it has any, else on the first page drawn that
+// has: one sentence per font; none when no page drawn so far has any.
+std::optional<std::string> page_warning_text(const PageWarnings& warnings, std::uint64_t current_page);
 
 // The notice: the signature state always, when there is one; the others
 // only while the view's notice is not dismissed. None when nothing applies.

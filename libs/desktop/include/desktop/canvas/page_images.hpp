@@ -19,6 +19,7 @@
 #include "desktop/canvas/page_layout.hpp"
 #include "desktop/core/view_types.hpp"
 #include "render/raster/render_request.hpp"
+#include "render/raster/render_warning.hpp"
 
 namespace vl::desktop::canvas {
 
@@ -117,6 +118,9 @@ struct PlanFrame {
   std::uint64_t tag = 0;            // the document's revision key
 };
 
+// What the answers of each page (from 0) warned about, each warning once.
+using PageWarnings = std::map<std::uint64_t, std::vector<render::raster::RenderWarning>>;
+
 class PageImages {
  public:
   // The planning of one frame: wishes are this frame's, pages the
@@ -135,6 +139,9 @@ class PageImages {
   // Stores an image make_room let in, replacing the page's or tile's old one.
   void store(const RenderWish& wish, Texture texture);
   void set_error(std::uint64_t page, std::string message);
+  // Keeps what a stored answer of the page warned about, until the document
+  // changes.
+  void note_warnings(std::uint64_t page, std::span<const render::raster::RenderWarning> warnings);
 
   // The bytes whole page images and tiles may take together (the page
   // limit stays); a smaller budget takes effect at the next plan.
@@ -155,6 +162,7 @@ class PageImages {
   const std::map<std::uint64_t, PageTexture>& pages() const { return pages_; }
   const std::map<TileKey, Texture>& tiles() const { return tiles_; }
   const std::map<std::uint64_t, std::string>& errors() const { return errors_; }
+  const PageWarnings& warnings() const { return warnings_; }
   const std::vector<render::raster::RenderRequest>& submitted() const { return submitted_; }
   RasterMemory raster_memory() const;
 
@@ -172,6 +180,7 @@ class PageImages {
   std::map<std::uint64_t, PageTexture> pages_;
   std::map<TileKey, Texture> tiles_;
   std::map<std::uint64_t, std::string> errors_;
+  PageWarnings warnings_;
   std::vector<RenderWish> submitted_wishes_;
   std::vector<render::raster::RenderRequest> submitted_;
   std::vector<std::uint64_t> retired_;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 
 #include "cli_test_support.hpp"
 #include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::cli {
@@ -49,6 +51,13 @@ TEST(PageWarnings, EveryCommandTellsEachPageDrawnWithStandInGlyphs) {
   std::filesystem::create_directories(folder / "plain");
   const std::string stand_in = write_in(folder, "stand-in/unmapped.pdf", testkit::unmapped_font_pdf(2));
   const std::string plain = write_in(folder, "plain/plain.pdf", testkit::text_pdf({"one", "two"}));
+  // Another reader sees the font as the fixture means it: a CID TrueType
+  // font in Identity-H, not embedded, with no text map.
+  if (testkit::tool_available("pdffonts")) {
+    const testkit::ProcessResult fonts = testkit::run_tool({"pdffonts", stand_in});
+    EXPECT_TRUE(std::regex_search(fonts.out, std::regex("\\nUnmapped +CID TrueType +Identity-H +no +no +no ")))
+        << fonts.out;
+  }
   const auto page = [](int n) {
     return "page " + std::to_string(n) +
            " uses the font Unmapped, which is not embedded and has no usable substitute; its text is drawn with "

@@ -10,7 +10,8 @@
 
 namespace vl::engine {
 
-std::vector<std::string> page_warnings(const FileBytes& file, const std::optional<std::string>& password) {
+std::vector<std::string> page_warnings(const FileBytes& file, const std::optional<std::string>& password,
+                                       std::uint64_t pages) {
   render::RenderOptions options;
   if (password) options.password = std::make_shared<const std::string>(*password);
   render::raster::Renderer renderer(file_render_bytes(file, password), std::move(options));
@@ -19,7 +20,7 @@ std::vector<std::string> page_warnings(const FileBytes& file, const std::optiona
   constexpr std::uint64_t kBatch = 64;
   render::raster::TextReader reader(renderer, 0, render::text::TextOrder::Content);
   std::vector<std::string> texts;
-  const std::uint64_t count = renderer.page_count();
+  const std::uint64_t count = std::min(renderer.page_count(), pages);
   for (std::uint64_t start = 0; start < count; start += kBatch) {
     std::vector<std::uint64_t> batch;
     for (std::uint64_t page = start; page < std::min(count, start + kBatch); ++page) batch.push_back(page);

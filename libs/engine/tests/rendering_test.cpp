@@ -480,7 +480,11 @@ TEST(Rendering, EveryPageDrawnWithStandInGlyphsSaysSoOncePerFont) {
     }
     const std::vector<std::string> texts =
         c.warns ? std::vector<std::string>{"page 1" + warned, "page 2" + warned} : std::vector<std::string>{};
-    EXPECT_EQ(page_warnings(o.bytes, std::nullopt), texts) << c.what;
+    EXPECT_EQ(page_warnings(o.bytes, std::nullopt, 2), texts) << c.what;
+    // A reading of the first page only tells that page's.
+    EXPECT_EQ(page_warnings(o.bytes, std::nullopt, 1),
+              c.warns ? std::vector<std::string>{"page 1" + warned} : std::vector<std::string>{})
+        << c.what;
   }
 }
 

@@ -69,9 +69,11 @@ Json summary(const std::string& file, const FileBytes& bytes, const render::insp
   out["producer"] = text_or_null(doc.producer);
   out["tagged"] = doc.tagged;
   out["title"] = text_or_null(doc.title);
-  // The opening's warnings, then what drawing each page warns about.
+  // The opening's warnings, then what drawing the pages it lists warns
+  // about (check reads every page).
   Json warnings = doc.warnings;
-  for (std::string& warning : engine::page_warnings(bytes, password)) warnings.push_back(std::move(warning));
+  for (std::string& warning : engine::page_warnings(bytes, password, render::inspect::kSummaryPages))
+    warnings.push_back(std::move(warning));
   out["warnings"] = std::move(warnings);
   out["xfa"] = std::move(xfa);
   // A dynamic form's layout summary comes from the engine laying the form

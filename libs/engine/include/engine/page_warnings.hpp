@@ -2,6 +2,7 @@
 // file without keeping a session open (the command-line summary).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@ namespace vl::engine {
 // stand-in glyphs once per page it draws on, content a limit skipped).
 // The pages are read as the window draws them (file_render_bytes) by a text
 // pass, which runs their content as drawing does without painting it; a
-// file that does not open gives none.
-std::vector<std::string> page_warnings(const FileBytes& file, const std::optional<std::string>& password);
+// file that does not open gives none. Only the first `pages` pages are
+// read: a summary should not cost a pass over a whole book.
+std::vector<std::string> page_warnings(const FileBytes& file, const std::optional<std::string>& password,
+                                       std::uint64_t pages);
 
 }  // namespace vl::engine

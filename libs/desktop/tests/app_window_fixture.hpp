@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/core/app.hpp"
 #include "desktop/units/units.hpp"
 #include "render/inspect/page_geometry.hpp"
@@ -28,9 +29,10 @@ inline bool pump_until_drawn(shell::TestShell& shell, App& app) {
   shell.request_repaint();
   for (int wait = 0; wait < 3000; ++wait) {
     const DocView& view = *app.active_view();
-    const bool drawn = !view.pages_on_screen.empty() && view.images.submitted().empty() &&
+    const canvas::CanvasState& state = canvas_state(view);
+    const bool drawn = !view.pages_on_screen.empty() && state.images.submitted().empty() &&
                        std::all_of(view.pages_on_screen.begin(), view.pages_on_screen.end(),
-                                   [&](const PageOnScreen& p) { return view.images.pages().contains(p.page); });
+                                   [&](const PageOnScreen& p) { return state.images.pages().contains(p.page); });
     if (drawn && !shell.frame_due()) return true;
     if (!shell.pump(app)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <thread>
 
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/core/app.hpp"
 #include "shell/test_shell.hpp"
 #include "testkit/peer_tool.hpp"
@@ -39,7 +40,7 @@ inline std::uint64_t open_book(App& app, std::string_view command) {
 // never came.
 inline bool wait_until_drawn(shell::TestShell& shell, App& app) {
   const auto drawn = [&] {
-    const canvas::RasterMemory memory = app.active_view()->images.raster_memory();
+    const canvas::RasterMemory memory = canvas_state(*app.active_view()).images.raster_memory();
     return memory.page_count > 0 && memory.pending_requests == 0;
   };
   for (int frame = 0; frame < 2000 && !drawn(); ++frame) {

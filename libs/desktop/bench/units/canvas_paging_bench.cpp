@@ -34,10 +34,11 @@ void BM_PagingAtFitWidth(benchmark::State& state) {
       canvas::go_to_page(*app.active_view(), page, count);
       shell.request_repaint();
       const DocView& view = app.documents()[0];
-      while (shell.frame_due() || !view.images.submitted().empty() || !view.images.pages().contains(page)) {
+      while (shell.frame_due() || !canvas_state(view).images.submitted().empty() ||
+             !canvas_state(view).images.pages().contains(page)) {
         if (!shell.pump(app)) std::this_thread::sleep_for(std::chrono::microseconds(200));
       }
-      for (const auto& [cached, image] : view.images.pages()) drawn.insert(cached);
+      for (const auto& [cached, image] : canvas_state(view).images.pages()) drawn.insert(cached);
     }
     if (!tally.add(seconds_since(start), drawn.size(), count, "96")) {
       state.SkipWithError("mutool did not draw the book");

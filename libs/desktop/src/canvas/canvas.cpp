@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/start_trace.hpp"
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/tool_host.hpp"
 #include "desktop/palette.hpp"
@@ -54,30 +55,32 @@ namespace detail {
 render::raster::RenderService* sync_service(DocView& view, engine::Document& document,
                                             const std::shared_ptr<shell::Waker>& wake,
                                             std::vector<shell::TextureId>& retired) {
+  canvas::CanvasState& state = canvas_state(view);
   std::shared_ptr<render::raster::RenderService> service = document.render_service();
-  if (service != view.service) {
-    if (view.service) view.service->set_ready_hook(nullptr);
-    view.service = service;
-    view.images.mark_stale();
-    view.submitted.clear();
+  if (service != state.service) {
+    if (state.service) state.service->set_ready_hook(nullptr);
+    state.service = service;
+    state.images.mark_stale();
+    state.submitted.clear();
     if (service) service->set_ready_hook([wake] { wake->wake(); });
   }
-  if (document.version_key() != view.images_tag) {
-    view.images.mark_stale();
-    view.images_tag = document.version_key();
-    view.submitted.clear();
-    view.text_selection.reset();
+  if (document.version_key() != state.images_tag) {
+    state.images.mark_stale();
+    state.images_tag = document.version_key();
+    state.submitted.clear();
+    state.text_selection.reset();
     // Matches of the old revision point at glyphs that may be gone.
-    view.search_stale = true;
+    state.search_stale = true;
   }
-  for (const std::uint64_t texture : view.images.take_retired()) retired.push_back(texture);
+  for (const std::uint64_t texture : state.images.take_retired()) retired.push_back(texture);
   return service.get();
 }
 
 void receive(DocView& view, render::raster::RenderService& service, shell::Context& context) {
+  canvas::CanvasState& state = canvas_state(view);
   while (std::optional<render::raster::PageImage> answer = service.poll()) {
     detail::offer_text(view, *answer);
-    if (view.texts.accept(*answer)) continue;
+    if (state.texts.accept(*answer)) continue;
     if (answer->ok() && view.preview.wants(answer->request)) {
       if (const shell::TextureId texture = context.create_texture(answer->width, answer->height, answer->pixels)) {
         view.preview.store(answer->request.page, {texture, answer->width, answer->height});
@@ -90,24 +93,24 @@ void receive(DocView& view, render::raster::RenderService& service, shell::Conte
       }
       continue;
     }
-    const std::optional<RenderWish> wish = view.images.wish_for(answer->request);
+    const std::optional<RenderWish> wish = state.images.wish_for(answer->request);
     if (!wish) continue;  // late: the document or the zoom moved on
     if (!answer->ok()) {
-      view.images.set_error(wish->page, *answer->error);
+      state.images.set_error(wish->page, *answer->error);
       continue;
     }
     view.images.note_warnings(wish->page, answer->warnings);
     base::start_trace::phase("page 1 rendered");
     const Texture image{0, answer->width, answer->height};
-    if (!view.images.make_room(*wish, image.bytes())) continue;
+    if (!state.images.make_room(*wish, image.bytes())) continue;
     const shell::TextureId texture = context.adopt_texture(answer->width, answer->height, std::move(answer->pixels));
     if (!texture) continue;
     base::start_trace::phase("texture up");
     // A page that showed nothing yet is shown as soon as it can be.
-    if (!wish->tile && !view.images.pages().contains(wish->page)) context.show_at_once();
-    view.images.store(*wish, {texture, answer->width, answer->height});
-    view.signature_drag.take_moved(wish->page);
-    view.render_started.erase(wish->page);
+    if (!wish->tile && !state.images.pages().contains(wish->page)) context.show_at_once();
+    state.images.store(*wish, {texture, answer->width, answer->height});
+    state.signature_drag.take_moved(wish->page);
+    state.render_started.erase(wish->page);
   }
 }
 
@@ -120,25 +123,26 @@ using detail::sync_service;
 
 void request(DocView& view, render::raster::RenderService& service, const FramePlan& plan,
              std::span<const PageExtent> pages) {
-  view.images.plan(plan.wishes, pages, {view.canvas.current_page, plan.visible, plan.scale_key, view.images_tag});
+  canvas::CanvasState& state = canvas_state(view);
+  state.images.plan(plan.wishes, pages, {view.canvas.current_page, plan.visible, plan.scale_key, state.images_tag});
   // Page texts after the images, so pictures come first.
-  std::vector<render::raster::RenderRequest> requests = view.images.submitted();
+  std::vector<render::raster::RenderRequest> requests = state.images.submitted();
   // The Pages tab leaves its wishes anew each frame it draws.
   const std::vector<organise::GridWish> thumbnails = std::exchange(view.thumbnail_wishes, {});
-  for (render::raster::RenderRequest& thumbnail : view.organise.thumbnails.wanted(thumbnails, view.images_tag)) {
+  for (render::raster::RenderRequest& thumbnail : view.organise.thumbnails.wanted(thumbnails, state.images_tag)) {
     requests.push_back(thumbnail);
   }
   const std::optional<std::uint64_t> selected =
-      view.text_selection ? std::optional(view.text_selection->page) : std::nullopt;
-  for (render::raster::RenderRequest& text : view.texts.wanted(plan.visible, view.images_tag, selected)) {
+      state.text_selection ? std::optional(state.text_selection->page) : std::nullopt;
+  for (render::raster::RenderRequest& text : state.texts.wanted(plan.visible, state.images_tag, selected)) {
     requests.push_back(text);
   }
-  for (render::raster::RenderRequest& page : view.preview.wanted(view.preview_wanted, view.images_tag)) {
+  for (render::raster::RenderRequest& page : view.preview.wanted(view.preview_wanted, state.images_tag)) {
     requests.push_back(page);
   }
   detail::ask_search_texts(view, plan.visible, requests);
-  if (requests == view.submitted) return;
-  view.submitted = requests;
+  if (requests == state.submitted) return;
+  state.submitted = requests;
   service.submit(std::move(requests));
 }
 
@@ -160,6 +164,7 @@ void paint_centred_text(ImDrawList& list, const Rect& rect, const std::string& t
 
 void paint_tiles(ImDrawList& list, const DocView& view, const PageDraw& draw, const FramePlan& plan,
                  float pixels_per_point) {
+  const canvas::CanvasState& state = canvas_state(view);
   const float w = draw.placement.size.width, h = draw.placement.size.height;
   // Tiles of other scales first, the closest scale last, under missing ones.
   struct Fallback {
@@ -168,8 +173,8 @@ void paint_tiles(ImDrawList& list, const DocView& view, const PageDraw& draw, co
     Texture texture;
   };
   std::vector<Fallback> fallbacks;
-  for (auto it = view.images.tiles().lower_bound(TileKey{draw.page, 0, 0, 0});
-       it != view.images.tiles().end() && it->first.page == draw.page; ++it) {
+  for (auto it = state.images.tiles().lower_bound(TileKey{draw.page, 0, 0, 0});
+       it != state.images.tiles().end() && it->first.page == draw.page; ++it) {
     if (it->first.scale_key == plan.scale_key) continue;
     const float distance = std::abs(std::log(zoom_from_key(it->first.scale_key) / plan.scale));
     fallbacks.push_back({distance, it->first, it->second});
@@ -189,8 +194,8 @@ void paint_tiles(ImDrawList& list, const DocView& view, const PageDraw& draw, co
   const std::uint32_t fh = render::raster::pixel_extent(h, plan.scale);
   const PagePlacement exact = pixel_exact(draw.placement, fw, fh, pixels_per_point);
   for (const TileRect& tile : draw.tiles) {
-    const auto found = view.images.tiles().find({draw.page, plan.scale_key, tile.x / kTileSide, tile.y / kTileSide});
-    if (found == view.images.tiles().end()) continue;
+    const auto found = state.images.tiles().find({draw.page, plan.scale_key, tile.x / kTileSide, tile.y / kTileSide});
+    if (found == state.images.tiles().end()) continue;
     const float fwf = static_cast<float>(fw), fhf = static_cast<float>(fh);
     paint_page_image(list, exact, found->second.id,
                      {static_cast<float>(tile.x) / fwf, static_cast<float>(tile.y) / fhf,
@@ -199,6 +204,7 @@ void paint_tiles(ImDrawList& list, const DocView& view, const PageDraw& draw, co
 }
 
 void paint_page(ImDrawList& list, DocView& view, const PageDraw& draw, const FramePlan& plan, shell::Context& context) {
+  canvas::CanvasState& state = canvas_state(view);
   const Rect& r = draw.placement.rect;
   const float ppp = context.pixels_per_point();
   // A soft shadow below the paper: four widening layers, each a part of
@@ -210,15 +216,15 @@ void paint_page(ImDrawList& list, DocView& view, const PageDraw& draw, const Fra
     list.AddRectFilled(ImVec2(r[0] - spread, r[1] - spread + 3), ImVec2(r[2] + spread, r[3] + spread + 3),
                        IM_COL32(shadow[0], shadow[1], shadow[2], layer_alpha), spread);
   }
-  const auto error = view.images.errors().find(draw.page);
-  if (error != view.images.errors().end()) {
+  const auto error = state.images.errors().find(draw.page);
+  if (error != state.images.errors().end()) {
     list.AddRectFilled(ImVec2(r[0], r[1]), ImVec2(r[2], r[3]), kFailedPaper);
     paint_centred_text(list, r, "This page couldn't be displayed.\n" + error->second, kErrorText,
                        std::max(r[2] - r[0] - ui_scale::px(40), ui_scale::px(80)));
   } else {
     list.AddRectFilled(ImVec2(r[0], r[1]), ImVec2(r[2], r[3]), kPaper);
-    const auto cached = view.images.pages().find(draw.page);
-    if (cached != view.images.pages().end()) {
+    const auto cached = state.images.pages().find(draw.page);
+    if (cached != state.images.pages().end()) {
       const PageTexture& image = cached->second;
       if (draw.whole.too_large || image.key != draw.whole.key) {
         paint_page_image(list, draw.placement, image.texture.id, {0, 0, 1, 1});
@@ -228,7 +234,7 @@ void paint_page(ImDrawList& list, DocView& view, const PageDraw& draw, const Fra
       }
     } else {
       const double now = context.now();
-      const double started = view.render_started.try_emplace(draw.page, now).first->second;
+      const double started = state.render_started.try_emplace(draw.page, now).first->second;
       const bool slow = now - started > kSlowRenderSeconds;
       paint_centred_text(list, r,
                          slow ? "Still rendering \u2014 this page is unusually complex\u2026" : "Rendering\u2026",
@@ -381,6 +387,7 @@ bool history_step(DocView& view, bool back, std::uint64_t page_count) {
 }
 
 void show(DocView& view, engine::Document& document, const Frame& frame, Rect area) {
+  canvas::CanvasState& state = canvas_state(view);
   shell::Context& context = *frame.ctx.window();
   Widgets& widgets = frame.ctx.widgets();
   std::vector<shell::TextureId>& retired = frame.retired;
@@ -393,12 +400,12 @@ void show(DocView& view, engine::Document& document, const Frame& frame, Rect ar
   handle_middle_drag(view, area, context, !pages.empty());
   const float strip_right = frame.ctx.tools().strip_right();
   const FramePlan plan =
-      plan_frame(view.canvas, pages, area, context.pixels_per_point(), view.images, pages_left_margin(strip_right));
+      plan_frame(view.canvas, pages, area, context.pixels_per_point(), state.images, pages_left_margin(strip_right));
   view.viewport = area;
   view.pages_on_screen = plan.on_screen;
   const QuickTool& tool = frame.ctx.tools().current();
   const bool signature_tool = tool.tag == QuickToolTag::None || tool.tag == QuickToolTag::FillSign;
-  signature_drag::update(view.signature_drag, context, document,
+  signature_drag::update(state.signature_drag, context, document,
                          signature_tool && !document.comments_hidden() ? view.comments.selection : std::nullopt,
                          plan.scale);
 
@@ -416,7 +423,7 @@ void show(DocView& view, engine::Document& document, const Frame& frame, Rect ar
           ? std::optional(comments::ScreenPoint{ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y})
           : std::nullopt;
   for (const PageDraw& draw : plan.pages) {
-    signature_drag::paint(view.signature_drag, list, document, {tool, draw.page, draw.placement}, view.comments.drag,
+    signature_drag::paint(state.signature_drag, list, document, {tool, draw.page, draw.placement}, view.comments.drag,
                           pointer);
   }
   detail::page_pointer(list, view, document, plan, area, frame);
@@ -424,12 +431,12 @@ void show(DocView& view, engine::Document& document, const Frame& frame, Rect ar
   list.PopClipRect();
   detail::find_bar_frame(view, document, area, area[0] + strip_right, widgets);
   for (const PageOnScreen& page : plan.on_screen) widgets.picture("Page " + std::to_string(page.page + 1), page.rect);
-  std::erase_if(view.render_started, [&](const auto& entry) { return !plan.visible.contains(entry.first); });
+  std::erase_if(state.render_started, [&](const auto& entry) { return !plan.visible.contains(entry.first); });
 
   if (service) request(view, *service, plan, pages);
-  for (const std::uint64_t texture : view.images.take_retired()) retired.push_back(texture);
+  for (const std::uint64_t texture : state.images.take_retired()) retired.push_back(texture);
   for (const std::uint64_t texture : view.preview.take_retired()) retired.push_back(texture);
-  for (const std::uint64_t texture : view.signature_drag.take_retired()) retired.push_back(texture);
+  for (const std::uint64_t texture : state.signature_drag.take_retired()) retired.push_back(texture);
   // Grid images the Pages tab had asked for go while the grid is not shown.
   for (const std::uint64_t texture : view.organise.thumbnails.take_retired()) retired.push_back(texture);
 }
@@ -441,11 +448,13 @@ void prefetch(DocView& view, engine::Document& document, Rect area, float pixels
   if (!service) return;
   const std::vector<PageExtent> pages = page_extents(document);
   ViewState state = view.canvas;  // the first frame lays out anew
-  request(view, *service, plan_frame(state, pages, area, pixels_per_point, view.images, pages_left_margin(strip_right)),
+  request(view, *service,
+          plan_frame(state, pages, area, pixels_per_point, canvas_state(view).images, pages_left_margin(strip_right)),
           pages);
 }
 
 void handle_keys(DocView& view, std::uint64_t page_count) {
+  canvas::CanvasState& held = canvas_state(view);
   const auto pressed = [](shell::Key key) { return ImGui::IsKeyPressed(static_cast<int>(key)); };
   ViewState& state = view.canvas;
   const bool command = ImGui::GetIO().KeyCtrl;
@@ -474,9 +483,9 @@ void handle_keys(DocView& view, std::uint64_t page_count) {
   }
   // Command + C copies the selected text; without a selection, or with one
   // that covers no text, the clipboard keeps what it holds.
-  if (command && !shift && !alt && pressed(shell::Key::C) && view.text_selection) {
-    const render::text::PageText* text = view.texts.find(view.text_selection->page);
-    const std::string copied = text ? view.text_selection->text(*text) : std::string();
+  if (command && !shift && !alt && pressed(shell::Key::C) && held.text_selection) {
+    const render::text::PageText* text = held.texts.find(held.text_selection->page);
+    const std::string copied = text ? held.text_selection->text(*text) : std::string();
     if (!copied.empty()) ImGui::SetClipboardText(copied.c_str());
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
 
@@ -226,7 +227,7 @@ std::vector<NoticeButton> notice_buttons(const DocumentNotice& notice, const Not
 
 std::optional<std::string_view> apply_notice_action(DocView& view, NoticeAction action, bool& default_highlight) {
   switch (action) {
-    case NoticeAction::Dismiss: view.notice_dismissed = true; return std::nullopt;
+    case NoticeAction::Dismiss: canvas_state(view).notice_dismissed = true; return std::nullopt;
     case NoticeAction::HighlightFields:
       view.highlight_fields = !view.highlight_fields;
       default_highlight = view.highlight_fields;

@@ -5,6 +5,7 @@
 #include <cfloat>
 
 #include "command_table/commands.hpp"
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/canvas/find_options.hpp"
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/i18n.hpp"
@@ -160,32 +161,35 @@ RowRequests find_bar_row(FindBar& bar, std::uint64_t searched, std::uint64_t to_
 }  // namespace
 
 void sync_search(DocView& view, const engine::Document& document, const std::shared_ptr<shell::Waker>& wake) {
-  if (!view.find_bar) {
-    view.search.reset();
+  canvas::CanvasState& state = canvas_state(view);
+  if (!state.find_bar) {
+    state.search.reset();
     return;
   }
-  if (!view.search) {
-    view.search = std::make_unique<FindSearch>([wake] { wake->wake(); });
-    view.search_stale = true;
+  if (!state.search) {
+    state.search = std::make_unique<FindSearch>([wake] { wake->wake(); });
+    state.search_stale = true;
   }
-  if (!view.search_stale) return;
-  view.search_stale = false;
-  FindBar& bar = *view.find_bar;
+  if (!state.search_stale) return;
+  state.search_stale = false;
+  FindBar& bar = *state.find_bar;
   bar.matches.clear();
   bar.current.reset();
-  view.search->restart({bar.searched_query, bar.case_sensitive, bar.whole_words}, document.view().pages.size(),
-                       view.canvas.current_page);
+  state.search->restart({bar.searched_query, bar.case_sensitive, bar.whole_words}, document.view().pages.size(),
+                        view.canvas.current_page);
 }
 
 void offer_text(DocView& view, const render::raster::PageImage& answer) {
-  if (!view.search || !answer.request.text_only || answer.request.tag != view.images_tag) return;
-  view.search->feed(answer.request.page, answer.ok() ? answer.text : nullptr);
+  canvas::CanvasState& state = canvas_state(view);
+  if (!state.search || !answer.request.text_only || answer.request.tag != state.images_tag) return;
+  state.search->feed(answer.request.page, answer.ok() ? answer.text : nullptr);
 }
 
 void take_matches(DocView& view, const engine::Document& document) {
-  if (!view.search || !view.find_bar) return;
-  while (std::optional<FoundPage> found = view.search->poll()) {
-    if (merge_page_matches(*view.find_bar, found->page, std::move(found->matches), view.canvas.current_page)) {
+  canvas::CanvasState& state = canvas_state(view);
+  if (!state.search || !state.find_bar) return;
+  while (std::optional<FoundPage> found = state.search->poll()) {
+    if (merge_page_matches(*state.find_bar, found->page, std::move(found->matches), view.canvas.current_page)) {
       go_to_match(view, document);
     }
   }
@@ -193,27 +197,29 @@ void take_matches(DocView& view, const engine::Document& document) {
 
 void ask_search_texts(DocView& view, const std::set<std::uint64_t>& visible,
                       std::vector<render::raster::RenderRequest>& requests) {
-  if (!view.search) return;
+  canvas::CanvasState& state = canvas_state(view);
+  if (!state.search) return;
   for (const std::uint64_t page : visible) {
-    if (view.search->wants(page)) {
-      if (auto text = view.texts.share(page)) view.search->feed(page, std::move(text));
+    if (state.search->wants(page)) {
+      if (auto text = state.texts.share(page)) state.search->feed(page, std::move(text));
     }
   }
-  for (const std::uint64_t page : view.search->pages_to_ask(kSearchTextsInFlight)) {
+  for (const std::uint64_t page : state.search->pages_to_ask(kSearchTextsInFlight)) {
     render::raster::RenderRequest request;
     request.page = page;
-    request.tag = view.images_tag;
+    request.tag = state.images_tag;
     request.text_only = true;
     if (std::find(requests.begin(), requests.end(), request) == requests.end()) requests.push_back(request);
   }
 }
 
 void find_bar_frame(DocView& view, const engine::Document& document, Rect area, float strip_right, Widgets& widgets) {
+  canvas::CanvasState& held = canvas_state(view);
   // The Search tab shows the same state and restarts its search itself.
-  if (!view.find_bar || std::exchange(view.find_bar->panel_open, false)) return;
+  if (!held.find_bar || std::exchange(held.find_bar->panel_open, false)) return;
   const BarLook look = bar_look();
-  const std::uint64_t searched = view.search ? view.search->pages_searched() : 0;
-  const std::uint64_t to_search = view.search ? view.search->pages_to_search() : 0;
+  const std::uint64_t searched = held.search ? held.search->pages_searched() : 0;
+  const std::uint64_t to_search = held.search ? held.search->pages_to_search() : 0;
   // Within the area, never wider, so that it covers nothing beside it, and
   // right of the strip unless that leaves the bar less than its box's least.
   const ImVec2 padding(ui_scale::px(kBarPadding[0]), ui_scale::px(kBarPadding[1]));
@@ -235,20 +241,21 @@ void find_bar_frame(DocView& view, const engine::Document& document, Rect area, 
                    ImGuiWindowFlags_NoFocusOnAppearing);
   ImGui::PopStyleColor(2);
   ImGui::PopStyleVar(3);
-  const RowRequests asked = find_bar_row(*view.find_bar, searched, to_search, document.view().pages.size(), look,
+  const RowRequests asked = find_bar_row(*held.find_bar, searched, to_search, document.view().pages.size(), look,
                                          widgets, room - 2 * padding.x);
   ImGui::End();
   if (asked.close) {
     close_find_bar(view);
     return;
   }
-  if (view.find_bar->query != view.find_bar->searched_query) restart_search(view);
+  if (held.find_bar->query != held.find_bar->searched_query) restart_search(view);
   if (asked.step) find_step(view, document, *asked.step);
 }
 
 void paint_find_matches(ImDrawList& list, const DocView& view, std::uint64_t page, const PagePlacement& placement) {
-  if (!view.find_bar) return;
-  const FindBar& bar = *view.find_bar;
+  const canvas::CanvasState& state = canvas_state(view);
+  if (!state.find_bar) return;
+  const FindBar& bar = *state.find_bar;
   const std::span<const FindMatch> matches = matches_on_page(bar, page);
   const float grow = ui_scale::px(kMatchGrow);
   for (const FindMatch& match : matches) {
@@ -262,8 +269,9 @@ void paint_find_matches(ImDrawList& list, const DocView& view, std::uint64_t pag
 }
 
 void paint_jump_flash(ImDrawList& list, DocView& view, const engine::Document& document, shell::Context& context) {
-  if (!view.jump_flash) return;
-  JumpFlash& flash = *view.jump_flash;
+  canvas::CanvasState& state = canvas_state(view);
+  if (!state.jump_flash) return;
+  JumpFlash& flash = *state.jump_flash;
   const auto& pages = document.view().pages;
   const auto placed = std::find_if(view.placements.begin(), view.placements.end(),
                                    [&](const auto& entry) { return entry.first == flash.page; });
@@ -272,7 +280,7 @@ void paint_jump_flash(ImDrawList& list, DocView& view, const engine::Document& d
   if (flash.start == 0) flash.start = now;
   const std::optional<std::uint8_t> alpha = jump_flash_alpha(now - flash.start);
   if (!alpha) {
-    view.jump_flash.reset();
+    state.jump_flash.reset();
     return;
   }
   const Rect s = pdf_rect_to_screen(placed->second, pages[flash.page], flash.rect);

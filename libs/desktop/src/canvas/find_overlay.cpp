@@ -1,4 +1,5 @@
 #include "desktop/canvas/find_overlay.hpp"
+#include "desktop/canvas/canvas_state.hpp"
 
 #include <algorithm>
 
@@ -11,27 +12,31 @@ constexpr float kMatchMargin = 60;
 }  // namespace
 
 void open_find_bar(DocView& view) {
-  if (!view.find_bar) view.find_bar.emplace();
-  view.find_bar->focus_request = true;
+  canvas::CanvasState& state = canvas_state(view);
+  if (!state.find_bar) state.find_bar.emplace();
+  state.find_bar->focus_request = true;
 }
 
 void close_find_bar(DocView& view) {
-  view.find_bar.reset();
-  view.search.reset();
+  canvas::CanvasState& state = canvas_state(view);
+  state.find_bar.reset();
+  state.search.reset();
 }
 
 void restart_search(DocView& view) {
-  if (!view.find_bar) return;
-  FindBar& bar = *view.find_bar;
+  canvas::CanvasState& state = canvas_state(view);
+  if (!state.find_bar) return;
+  FindBar& bar = *state.find_bar;
   bar.searched_query = bar.query;
   bar.matches.clear();
   bar.current.reset();
-  view.search_stale = true;
+  state.search_stale = true;
 }
 
 void find_step(DocView& view, const engine::Document& document, FindStep step) {
-  if (!view.find_bar) return;
-  FindBar& bar = *view.find_bar;
+  canvas::CanvasState& state = canvas_state(view);
+  if (!state.find_bar) return;
+  FindBar& bar = *state.find_bar;
   const std::optional<std::size_t> next = step_index(bar.matches.size(), bar.current, step);
   if (!next) return;
   bar.current = next;
@@ -39,8 +44,10 @@ void find_step(DocView& view, const engine::Document& document, FindStep step) {
 }
 
 void go_to_match(DocView& view, const engine::Document& document) {
-  if (!view.find_bar || !view.find_bar->current || *view.find_bar->current >= view.find_bar->matches.size()) return;
-  const FindMatch& match = view.find_bar->matches[*view.find_bar->current];
+  canvas::CanvasState& held = canvas_state(view);
+  canvas::CanvasState& state = held;
+  if (!state.find_bar || !state.find_bar->current || *state.find_bar->current >= state.find_bar->matches.size()) return;
+  const FindMatch& match = state.find_bar->matches[*state.find_bar->current];
   const auto& pages = document.view().pages;
   if (match.page >= pages.size()) return;
   const std::optional<render::Rect> bounds = match_bounds(match);
@@ -49,15 +56,16 @@ void go_to_match(DocView& view, const engine::Document& document) {
   if (bounds && height > 0) fraction = std::clamp((bounds->y0 - kMatchMargin) / height, 0.0f, 1.0f);
   view.canvas.current_page = match.page;
   view.canvas.scroll_request = ScrollRequest{match.page, fraction};
-  if (bounds) view.jump_flash = JumpFlash{page_units_to_pdf(pages[match.page], *bounds), match.page, 0};
+  if (bounds) held.jump_flash = JumpFlash{page_units_to_pdf(pages[match.page], *bounds), match.page, 0};
 }
 
 std::vector<Rect> current_match_on_screen(const DocView& view) {
+  const canvas::CanvasState& state = canvas_state(view);
   std::vector<Rect> rects;
-  if (!view.find_bar || !view.find_bar->current || *view.find_bar->current >= view.find_bar->matches.size()) {
+  if (!state.find_bar || !state.find_bar->current || *state.find_bar->current >= state.find_bar->matches.size()) {
     return rects;
   }
-  const FindMatch& match = view.find_bar->matches[*view.find_bar->current];
+  const FindMatch& match = state.find_bar->matches[*state.find_bar->current];
   for (const auto& [page, placement] : view.placements) {
     if (page != match.page) continue;
     for (const render::Rect& r : match.rects) rects.push_back(placement.rect_to_screen({r.x0, r.y0, r.x1, r.y1}));

@@ -1,4 +1,5 @@
 #include "desktop/canvas/layer_links.hpp"
+#include "desktop/canvas/canvas_state.hpp"
 
 #include <utility>
 #include <vector>
@@ -7,7 +8,7 @@ namespace vl::desktop::canvas {
 
 void apply_clicked_layer_states(engine::Engine& engine, DocView& view) {
   const std::optional<render::inspect::link::SetLayerState> action =
-      std::exchange(view.layer_states_to_apply, std::nullopt);
+      std::exchange(canvas_state(view).layer_states_to_apply, std::nullopt);
   if (!action) return;
   // The engine's state bytes: on 0, off 1, any other over.
   std::vector<std::pair<std::uint8_t, cos::ObjectId>> switches;
@@ -24,7 +25,7 @@ void apply_clicked_layer_states(engine::Engine& engine, DocView& view) {
 bool show_layer(engine::Engine& engine, DocView& view, std::size_t layer, bool visible,
                 std::vector<shell::TextureId>& retired) {
   if (!engine.set_layer_visible(view.id, layer, visible)) return false;
-  for (const std::uint64_t texture : view.images.clear()) retired.push_back(texture);
+  for (const std::uint64_t texture : canvas_state(view).images.clear()) retired.push_back(texture);
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/ui_scale.hpp"
 #include "notice_icon.hpp"
 
@@ -70,21 +71,22 @@ float notice_bar_height() {
 
 const std::optional<ShownNotice>& update_notice(DocView& view, const engine::Document& document,
                                                 const theme::Palette& palette, const CommandCheck& can_run) {
-  if (!view.notice_facts || view.notice_facts->first != document.version_key()) {
-    view.notice_facts.emplace(document.version_key(), notice_facts(document));
+  canvas::CanvasState& state = canvas_state(view);
+  if (!state.notice_facts || state.notice_facts->first != document.version_key()) {
+    state.notice_facts.emplace(document.version_key(), notice_facts(document));
   }
   // Pages warn as they are drawn, between the document's revisions.
-  view.notice_facts->second.page_warning = page_warning_text(view.images.warnings(), view.canvas.current_page);
-  const NoticeFacts& facts = view.notice_facts->second;
+  state.notice_facts->second.page_warning = page_warning_text(state.images.warnings(), view.canvas.current_page);
+  const NoticeFacts& facts = state.notice_facts->second;
   std::optional<DocumentNotice> notice =
-      choose_notice(signature_summary(document), facts, view.notice_dismissed, palette);
+      choose_notice(signature_summary(document), facts, state.notice_dismissed, palette);
   if (!notice) {
-    view.notice.reset();
+    state.notice.reset();
   } else {
     std::vector<NoticeButton> buttons = notice_buttons(*notice, facts, view.highlight_fields, can_run);
-    view.notice = ShownNotice{std::move(*notice), std::move(buttons)};
+    state.notice = ShownNotice{std::move(*notice), std::move(buttons)};
   }
-  return view.notice;
+  return state.notice;
 }
 
 NoticeBarOutcome show_notice_bar(DocView& view, const engine::Document& document, Rect area, Widgets& widgets,

@@ -4,6 +4,7 @@
 
 #include "comment_paint.hpp"
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/canvas/named_pages.hpp"
 #include "desktop/canvas/page_input.hpp"
 #include "desktop/core/tool_host.hpp"
@@ -36,6 +37,7 @@ void paint_tip(const HoverTip& tip, Widgets& widgets) {
 
 void page_pointer(ImDrawList& list, DocView& view, const engine::Document& document, const FramePlan& plan, Rect area,
                   const Frame& frame) {
+  canvas::CanvasState& state = canvas_state(view);
   Widgets& widgets = frame.ctx.widgets();
   ToolHost& tools = frame.ctx.tools();
   const QuickTool& tool = tools.current();
@@ -45,13 +47,13 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
   // Known to automation by its name in the user's language; the id stays
   // the same in every language.
   const Widgets::Sense sense = widgets.sensing_area(std::string(i18n::tr("Pages")) + "###canvas", area);
-  const bool drag_started = sense.held && sense.moved && !view.dragging;
+  const bool drag_started = sense.held && sense.moved && !state.dragging;
   if (drag_started) {
-    view.dragging = true;
-    view.press_origin = sense.press_origin;
+    state.dragging = true;
+    state.press_origin = sense.press_origin;
   }
-  const bool drag_stopped = view.dragging && !sense.held;
-  if (drag_stopped) view.dragging = false;
+  const bool drag_stopped = state.dragging && !sense.held;
+  if (drag_stopped) state.dragging = false;
   // While the middle button drags the pages, no click lands on them.
   const bool panning = view.canvas.auto_scroll.consumes_input();
   const bool clicked = !panning && sense.released && !sense.moved;
@@ -122,15 +124,15 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
   } else if (cursors.last) {
     ImGui::SetMouseCursor(*cursors.last);
   }
-  view.hover_tip = hovered.tip;
+  state.hover_tip = hovered.tip;
   if (hovered.tip) paint_tip(*hovered.tip, widgets);
   if (hovered.follow) {
     if (const auto* go = std::get_if<render::inspect::link::GoTo>(&*hovered.follow)) {
       go_to_destination(view, go->destination, document);
     } else if (const auto* uri = std::get_if<render::inspect::link::Uri>(&*hovered.follow)) {
-      view.address_to_open = uri->uri;
+      state.address_to_open = uri->uri;
     } else if (const auto* layers = std::get_if<render::inspect::link::SetLayerState>(&*hovered.follow)) {
-      view.layer_states_to_apply = *layers;
+      state.layer_states_to_apply = *layers;
     } else if (const auto* other = std::get_if<render::inspect::link::Other>(&*hovered.follow)) {
       // The others are not the pages' to run.
       turn_to_named_page(view, other->named, document.view().pages.size());
@@ -143,12 +145,13 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
 namespace vl::desktop::canvas {
 
 std::vector<Rect> selection_on_screen(const DocView& view) {
+  const canvas::CanvasState& state = canvas_state(view);
   std::vector<Rect> rects;
-  if (!view.text_selection) return rects;
-  const PagePlacement* placement = placement_of(view, view.text_selection->page);
-  const render::text::PageText* text = view.texts.find(view.text_selection->page);
+  if (!state.text_selection) return rects;
+  const PagePlacement* placement = placement_of(view, state.text_selection->page);
+  const render::text::PageText* text = state.texts.find(state.text_selection->page);
   if (!placement || !text) return rects;
-  for (const render::Rect& r : view.text_selection->highlight_rects(*text)) {
+  for (const render::Rect& r : state.text_selection->highlight_rects(*text)) {
     rects.push_back(placement->rect_to_screen({r.x0, r.y0, r.x1, r.y1}));
   }
   return rects;

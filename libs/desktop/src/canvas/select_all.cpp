@@ -1,8 +1,10 @@
 #include "desktop/canvas/select_all.hpp"
+#include "desktop/canvas/canvas_state.hpp"
 
 namespace vl::desktop::canvas {
 
 void select_all(DocView& view, const engine::Document& document) {
+  canvas::CanvasState& state = canvas_state(view);
   if (view.organise.shown) {
     view.organise.selected_pages.clear();
     for (std::uint64_t page = 0; page < document.view().pages.size(); ++page) {
@@ -11,9 +13,9 @@ void select_all(DocView& view, const engine::Document& document) {
     return;
   }
   const std::uint64_t page = view.canvas.current_page;
-  const render::text::PageText* text = view.texts.find(page);
+  const render::text::PageText* text = state.texts.find(page);
   if (!text || text->empty()) return;
-  view.text_selection = TextSelection{page, GlyphSelection{0, text->size() - 1}};
+  state.text_selection = TextSelection{page, GlyphSelection{0, text->size() - 1}};
 }
 
 }  // namespace vl::desktop::canvas

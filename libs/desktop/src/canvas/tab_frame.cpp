@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/canvas/layer_links.hpp"
 #include "desktop/canvas/notice_bar.hpp"
 #include "desktop/core/commands.hpp"
@@ -25,12 +26,13 @@ Rect show_tab_notice(Ctx& ctx, DocView& view, const engine::Document& document, 
 }
 
 void finish_tab(Ctx& ctx, DocView& view) {
+  canvas::CanvasState& state = canvas_state(view);
   if (view.organise.page_action) {
     ctx.requests().ask(ctx, RunPageRequest{});
     if (ctx.window()) ctx.window()->request_repaint();
   }
-  if (view.address_to_open) {
-    ctx.requests().ask(ctx, ConfirmAddress{*std::exchange(view.address_to_open, std::nullopt), LinkSource::Link});
+  if (state.address_to_open) {
+    ctx.requests().ask(ctx, ConfirmAddress{*std::exchange(state.address_to_open, std::nullopt), LinkSource::Link});
   }
   apply_clicked_layer_states(ctx.engine(), view);
 }

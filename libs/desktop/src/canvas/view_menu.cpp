@@ -3,6 +3,7 @@
 #include <array>
 
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/canvas/canvas_frame.hpp"
 #include "desktop/canvas/page_layout.hpp"
 
 namespace vl::desktop::view_menu {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/canvas/raster_memory.hpp"
 #include "desktop/control/methods.hpp"
@@ -32,9 +33,10 @@ Json document_json(const App& app, std::size_t tab) {
 
 // The selection's page from 1, its kind, text and screen rectangles.
 Json selection_json(const DocView& view) {
-  if (!view.text_selection) return nullptr;
-  const canvas::TextSelection& selection = *view.text_selection;
-  const render::text::PageText* text = view.texts.find(selection.page);
+  const canvas::CanvasState& state = canvas_state(view);
+  if (!state.text_selection) return nullptr;
+  const canvas::TextSelection& selection = *state.text_selection;
+  const render::text::PageText* text = state.texts.find(selection.page);
   Json rects = Json::array();
   for (const Rect& r : canvas::selection_on_screen(view)) rects.push_back(rect_json(r));
   const bool column = std::holds_alternative<canvas::ColumnSelection>(selection.mode);
@@ -47,14 +49,15 @@ Json selection_json(const DocView& view) {
 // The find bar's query, options, progress and current match (from 1),
 // with that match's boxes on screen.
 Json find_json(const DocView& view) {
-  if (!view.find_bar) return nullptr;
-  const canvas::FindBar& bar = *view.find_bar;
+  const canvas::CanvasState& state = canvas_state(view);
+  if (!state.find_bar) return nullptr;
+  const canvas::FindBar& bar = *state.find_bar;
   Json rects = Json::array();
   for (const Rect& r : canvas::current_match_on_screen(view)) rects.push_back(rect_json(r));
   // A search about to start over has searched nothing yet.
-  const bool running = view.search && !view.search_stale;
-  const std::uint64_t searched = running ? view.search->pages_searched() : 0;
-  const std::uint64_t to_search = view.search ? view.search->pages_to_search() : 0;
+  const bool running = state.search && !state.search_stale;
+  const std::uint64_t searched = running ? state.search->pages_searched() : 0;
+  const std::uint64_t to_search = state.search ? state.search->pages_to_search() : 0;
   Json current = nullptr;
   if (bar.current && *bar.current < bar.matches.size()) {
     const canvas::FindMatch& match = bar.matches[*bar.current];
@@ -73,10 +76,11 @@ Json find_json(const DocView& view) {
 // The notice bar the last frame showed: its kind, text, icon and buttons
 // (right to left), and whether the user closed it.
 Json notice_json(const DocView& view) {
-  if (!view.notice) return nullptr;
+  const canvas::CanvasState& state = canvas_state(view);
+  if (!state.notice) return nullptr;
   Json buttons = Json::array();
-  for (const canvas::NoticeButton& button : view.notice->buttons) buttons.push_back(button.label);
-  const canvas::DocumentNotice& notice = view.notice->notice;
+  for (const canvas::NoticeButton& button : state.notice->buttons) buttons.push_back(button.label);
+  const canvas::DocumentNotice& notice = state.notice->notice;
   return Json{{"kind", canvas::notice_kind_name(notice.kind)},
               {"text", notice.text},
               {"icon", notice.icon},
@@ -84,6 +88,7 @@ Json notice_json(const DocView& view) {
 }
 
 Json active_view_json(const DocView& view) {
+  const canvas::CanvasState& state = canvas_state(view);
   Json active = Json::object();
   active["doc"] = view.id;
   active["page"] = view.canvas.current_page + 1;
@@ -101,7 +106,7 @@ Json active_view_json(const DocView& view) {
   active["drop_slot"] = view.organise.drop_slot ? Json(*view.organise.drop_slot + 1) : Json(nullptr);
   active["preview_requests"] = view.preview.pending();
   active["auto_scrolling"] = view.canvas.auto_scroll.grabbing();
-  const canvas::RasterMemory memory = canvas::raster_memory(view.images, view.organise.thumbnails);
+  const canvas::RasterMemory memory = canvas::raster_memory(state.images, view.organise.thumbnails);
   active["raster_memory"] = Json{{"thumbnail_count", memory.thumbnail_count},
                                  {"thumbnail_bytes", memory.thumbnail_bytes},
                                  {"page_count", memory.page_count},
@@ -111,10 +116,10 @@ Json active_view_json(const DocView& view) {
                                  {"thumbnail_demand", memory.thumbnail_demand},
                                  {"pending_requests", memory.pending_requests}};
   active["viewport"] = rect_json(view.viewport);
-  active["find_open"] = view.find_bar.has_value();
+  active["find_open"] = state.find_bar.has_value();
   active["find"] = find_json(view);
   Json errors = Json::array();
-  for (const auto& [page, error] : view.images.errors()) errors.push_back(Json{{"page", page + 1}, {"error", error}});
+  for (const auto& [page, error] : state.images.errors()) errors.push_back(Json{{"page", page + 1}, {"error", error}});
   active["page_errors"] = std::move(errors);
   Json on_screen = Json::array();
   for (const PageOnScreen& p : view.pages_on_screen) {
@@ -122,12 +127,12 @@ Json active_view_json(const DocView& view) {
   }
   active["pages_on_screen"] = std::move(on_screen);
   active["text_selection"] = selection_json(view);
-  active["hover_tip"] = view.hover_tip
-                            ? Json{{"text", view.hover_tip->text},
-                                   {"point", Json::array({view.hover_tip->point[0], view.hover_tip->point[1]})}}
+  active["hover_tip"] = state.hover_tip
+                            ? Json{{"text", state.hover_tip->text},
+                                   {"point", Json::array({state.hover_tip->point[0], state.hover_tip->point[1]})}}
                             : Json(nullptr);
   active["highlight_fields"] = view.highlight_fields;
-  active["notice_dismissed"] = view.notice_dismissed;
+  active["notice_dismissed"] = state.notice_dismissed;
   active["document_notice"] = notice_json(view);
   const std::optional<comments::CommentRef>& comment = view.comments.selection;
   active["selected_comment"] =

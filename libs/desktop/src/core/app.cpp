@@ -18,7 +18,6 @@
 #include "desktop/requests/tools.hpp"
 #include "desktop/requests/view.hpp"
 #include "desktop/shown_glyphs.hpp"
-#include "render/raster/render_service.hpp"
 #include "settings_members.hpp"
 #include "settings_record.hpp"
 
@@ -68,10 +67,14 @@ App::App(RegisterUnits register_units) {
   requests_.expect<GoToPage>();
   requests_.expect<GoToDestination>();
   requests_.expect<PrefetchPages>();
+  requests_.expect<ViewFollowsEdit>();
   edits_.ask_before_breaking_signatures([this](engine::DocumentId id, engine::Edit edit,
                                                std::vector<engine::BrokenSignature> broken) {
     const engine::Document* document = engine_.document(id);
     requests_.ask(ctx_, ConfirmSignedEdit{id, document ? document->revision() : 0, std::move(edit), std::move(broken)});
+  });
+  edits_.tell_applied([this](engine::DocumentId id, const engine::Edit& edit, std::uint64_t revision) {
+    requests_.ask(ctx_, ViewFollowsEdit{id, edit, revision});
   });
   requests_.answer<AddTab>([this](Ctx&, AddTab asked) { add_tab(asked.document, std::move(asked.recovery)); });
   // The units' stored members still kept in the settings record.
@@ -88,9 +91,7 @@ App::App(RegisterUnits register_units) {
 App::~App() {
   requests_.ask(ctx_, ForgetRecoveryCopiesIfSaved{});
   // The page renderers' workers must not wake a window that is gone.
-  for (DocView& view : tabs_.views()) {
-    if (view.service) view.service->set_ready_hook(nullptr);
-  }
+  for (DocView& view : tabs_.views()) registry_.tab_closing(ctx_, view);
 }
 
 void App::go_to_page(std::uint64_t page) { requests_.ask(ctx_, GoToPage{page}); }

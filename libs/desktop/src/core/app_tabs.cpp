@@ -55,14 +55,11 @@ void App::close_document_at(std::size_t index) {
 }
 
 void App::forget_view(DocView& view) {
-  for (const std::uint64_t texture : view.images.clear()) retired_textures_.push_back(texture);
+  registry_.tab_closing(ctx_, view);
   view.preview.wanted({}, 0);
   for (const std::uint64_t texture : view.preview.take_retired()) retired_textures_.push_back(texture);
-  view.signature_drag.reset();
-  for (const std::uint64_t texture : view.signature_drag.take_retired()) retired_textures_.push_back(texture);
   view.organise.thumbnails.clear();
   for (const std::uint64_t texture : view.organise.thumbnails.take_retired()) retired_textures_.push_back(texture);
-  if (view.service) view.service->set_ready_hook(nullptr);
 }
 
 }  // namespace vl::desktop

@@ -73,7 +73,7 @@ bool Edits::apply_confirmed(engine::DocumentId document, engine::Edit edit) {
   const engine::Document* session = engine_.document(document);
   DocView* view = view_of(tabs_, document);
   if (!session || !view) return true;
-  view->signature_drag.after_edit(applied_edit, session->revision());
+  if (tell_) tell_(document, applied_edit, session->revision());
   if (organise::follow_page_edit(view->organise, view->canvas.current_page, applied_edit, pages_before,
                                  page_count(session))) {
     // The canvas keeps showing the current page where it went.

@@ -17,6 +17,10 @@ void Registry::document_closed(engine::DocumentId document) {
   for (const auto& unit : units_) unit->document_closed(document);
 }
 
+void Registry::tab_closing(Ctx& ctx, DocView& view) {
+  for (const auto& unit : units_) unit->tab_closing(ctx, view);
+}
+
 void Registry::upkeep(Ctx& ctx) {
   for (const auto& unit : units_) unit->upkeep(ctx);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/doc_view.hpp"
 #include "engine/engine.hpp"
 #include "testkit/corpus.hpp"
@@ -389,9 +390,9 @@ TEST(NoticeActions, DismissAndTheHighlightSwitchActOnTheViewTheOthersNameAComman
   EXPECT_EQ(apply_notice_action(view, NoticeAction::HighlightFields, default_highlight), std::nullopt);
   EXPECT_FALSE(view.highlight_fields);
   EXPECT_FALSE(default_highlight);
-  EXPECT_FALSE(view.notice_dismissed);
+  EXPECT_FALSE(canvas_state(view).notice_dismissed);
   EXPECT_EQ(apply_notice_action(view, NoticeAction::Dismiss, default_highlight), std::nullopt);
-  EXPECT_TRUE(view.notice_dismissed);
+  EXPECT_TRUE(canvas_state(view).notice_dismissed);
   EXPECT_EQ(apply_notice_action(view, NoticeAction::SecuritySettings, default_highlight), "protect.properties");
   EXPECT_EQ(apply_notice_action(view, NoticeAction::Details, default_highlight), "file.properties");
   EXPECT_EQ(apply_notice_action(view, NoticeAction::SignaturePanel, default_highlight), "sign.panel");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/canvas/page_layout.hpp"
+#include "desktop/canvas/view_history.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/models/command_search.hpp"
 

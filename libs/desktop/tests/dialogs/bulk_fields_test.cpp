@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app_window_fixture.hpp"
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/dialogs/bulk_fields/bulk_fields.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "desktop/requests/dialogs.hpp"
@@ -262,7 +263,7 @@ TEST_F(BulkFields, TheFormToolPicksFieldsAndItsMenuOpensTheDialog) {
   EXPECT_EQ(picked(), std::vector<std::string>{"a"});
   press_at(on_page(150, 570), shell::PointerButton::Primary, {.shift = true});
   EXPECT_EQ(picked(), (std::vector<std::string>{"a", "b"}));
-  EXPECT_FALSE(app_.active_view()->text_selection);
+  EXPECT_FALSE(canvas_state(*app_.active_view()).text_selection);
   press_at(on_page(150, 570), shell::PointerButton::Secondary, {});
   EXPECT_EQ(app_.unit<FormFieldsTool>().context_field(app_.active_view()->id), "b");
   click("Properties…");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app_window_fixture.hpp"
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/canvas/layer_links.hpp"
 #include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -64,16 +65,17 @@ TEST_F(LayersPanelTest, PageImagesGoOnlyWhenTheVisibilityChanged) {
   open_two_layers();
   ASSERT_TRUE(test::pump_until_drawn(shell_, app_));
   DocView& view = *app_.active_view();
-  ASSERT_FALSE(view.images.pages().empty());
+  canvas::CanvasState& state = canvas_state(view);
+  ASSERT_FALSE(state.images.pages().empty());
   std::vector<shell::TextureId> retired;
   EXPECT_FALSE(canvas::show_layer(app_.engine(), view, 0, true, retired)) << "Maps is drawn already";
   EXPECT_FALSE(canvas::show_layer(app_.engine(), view, 2, false, retired)) << "no third layer";
   EXPECT_TRUE(retired.empty());
-  EXPECT_FALSE(view.images.pages().empty());
+  EXPECT_FALSE(state.images.pages().empty());
 
   EXPECT_TRUE(canvas::show_layer(app_.engine(), view, 1, true, retired));
   EXPECT_FALSE(retired.empty());
-  EXPECT_TRUE(view.images.pages().empty());
+  EXPECT_TRUE(state.images.pages().empty());
   EXPECT_TRUE(test::pump_until_drawn(shell_, app_)) << "drawn again with the layer";
 }
 

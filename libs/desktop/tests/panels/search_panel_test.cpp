@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app_window_fixture.hpp"
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/canvas/find_overlay.hpp"
 #include "panels/search/result_rows.hpp"
 #include "panels/search/search_status.hpp"
@@ -103,14 +104,15 @@ class SearchPanelTest : public test::AppWindowFixture {
     settle();
   }
   DocView& view() { return *app_.active_view(); }
-  canvas::FindBar* bar() { return view().find_bar ? &*view().find_bar : nullptr; }
+  canvas::FindBar* bar() { return canvas_state(view()).find_bar ? &*canvas_state(view()).find_bar : nullptr; }
   // Frames until every page has been searched; whether it got there.
   bool searched() {
     for (int attempt = 0; attempt < 3000; ++attempt) {
       settle();
       const DocView& shown = view();
-      if (shown.search && !shown.search_stale && shown.search->pages_to_search() > 0 &&
-          shown.search->pages_searched() == shown.search->pages_to_search()) {
+      if (canvas_state(shown).search && !canvas_state(shown).search_stale &&
+          canvas_state(shown).search->pages_to_search() > 0 &&
+          canvas_state(shown).search->pages_searched() == canvas_state(shown).search->pages_to_search()) {
         return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -147,9 +149,9 @@ class SearchPanelTest : public test::AppWindowFixture {
   std::size_t search_text_requests() {
     std::set<std::uint64_t> shown;
     for (const PageOnScreen& page : view().pages_on_screen) shown.insert(page.page);
-    return static_cast<std::size_t>(std::count_if(view().submitted.begin(), view().submitted.end(), [&](const auto& r) {
-      return r.text_only && !shown.contains(r.page);
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(canvas_state(view()).submitted.begin(), canvas_state(view()).submitted.end(),
+                      [&](const auto& r) { return r.text_only && !shown.contains(r.page); }));
   }
 };
 
@@ -165,8 +167,8 @@ TEST_F(SearchPanelTest, TypingSearchesTheDocumentAndListsTheMatchesByPage) {
   ASSERT_TRUE(bar());
   EXPECT_EQ(bar()->searched_query, "   ");
   for (int i = 0; i < 5; ++i) settle();
-  ASSERT_TRUE(view().search);
-  EXPECT_EQ(view().search->pages_to_search(), 0u);
+  ASSERT_TRUE(canvas_state(view()).search);
+  EXPECT_EQ(canvas_state(view()).search->pages_to_search(), 0u);
   EXPECT_EQ(search_text_requests(), 0u);
   EXPECT_TRUE(rows().empty());
 
@@ -209,7 +211,7 @@ TEST_F(SearchPanelTest, TypingSearchesTheDocumentAndListsTheMatchesByPage) {
   app_.ctx().settings().docking.right_panel.reset();
   settle();
   EXPECT_FALSE(bar());
-  EXPECT_FALSE(view().search);
+  EXPECT_FALSE(canvas_state(view()).search);
   EXPECT_FALSE(enabled_widget(app_, "TextInput", "Find text"));
 }
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app_window_fixture.hpp"
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/canvas/comment_composer.hpp"
 #include "desktop/comment_styles.hpp"
 #include "desktop/models/fill_sign_tools.hpp"
@@ -39,7 +40,7 @@ class CommentTools : public test::AppWindowFixture {
     return text() != nullptr;
   }
   DocView& view() { return *app_.active_view(); }
-  const render::text::PageText* text() { return app_.active_view()->texts.find(0); }
+  const render::text::PageText* text() { return canvas_state(*app_.active_view()).texts.find(0); }
   const engine::Document& document() { return *app_.engine().document(view().id); }
   std::array<float, 2> on_screen(std::size_t glyph) {
     const render::Rect& box = text()->glyphs()[glyph].bbox;
@@ -96,7 +97,7 @@ TEST_F(CommentTools, TheStripsHighlightMarksTheDraggedLineInOneUndoStep) {
   const render::inspect::AnnotationInfo& made = annotations.back();
   EXPECT_EQ(made.subtype, "Highlight");
   EXPECT_EQ(made.page, 0u);
-  EXPECT_FALSE(view().text_selection);
+  EXPECT_FALSE(canvas_state(view()).text_selection);
   ASSERT_EQ(document().undo_label(), "Add highlight");
   // Its quadrilaterals cover the line's glyphs, in the page's space.
   const render::inspect::PageGeometry& geometry = document().view().pages[0];
@@ -135,7 +136,7 @@ TEST_F(CommentTools, TheGroupButtonOpensItsMenuOnceItsToolIsCurrent) {
   const std::size_t count = document().view().annotations.size();
   drag(first, last);
   EXPECT_EQ(document().view().annotations.size(), count);
-  EXPECT_TRUE(view().text_selection);
+  EXPECT_TRUE(canvas_state(view()).text_selection);
 }
 
 // One button of the strip is selected at a time; a group's button runs
@@ -247,7 +248,7 @@ TEST_F(CommentTools, ReplacingSelectedTextTypesTheNewTextFirst) {
   ASSERT_TRUE(view().comments.composer);
   EXPECT_EQ(view().comments.composer->kind, comments::ComposerKind::Replacement);
   EXPECT_TRUE(view().comments.replace_rects);
-  EXPECT_FALSE(view().text_selection);
+  EXPECT_FALSE(canvas_state(view()).text_selection);
   const std::optional<a11y::NodeId> field = enabled_widget(app_, "TextInput", "Replacement text");
   ASSERT_TRUE(field);
   send({shell::WidgetAction{shell::WidgetActionKind::Focus, *field}});
@@ -287,14 +288,14 @@ TEST_F(CommentTools, ADragSelectsTextOnlyUnderTheToolsThatSelectIt) {
   const auto [first, last] = first_line();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    view().text_selection.reset();
+    canvas_state(view()).text_selection.reset();
     app_.ctx().tools().current() = row.tool;
     drag(first, last);
-    ASSERT_EQ(view().text_selection.has_value(), row.mode.has_value());
-    EXPECT_FALSE(view().selection_finished);
+    ASSERT_EQ(canvas_state(view()).text_selection.has_value(), row.mode.has_value());
+    EXPECT_FALSE(canvas_state(view()).selection_finished);
     if (!row.mode) continue;
-    EXPECT_EQ(view().text_selection->mode.index(), *row.mode);
-    if (const auto* range = std::get_if<canvas::GlyphSelection>(&view().text_selection->mode)) {
+    EXPECT_EQ(canvas_state(view()).text_selection->mode.index(), *row.mode);
+    if (const auto* range = std::get_if<canvas::GlyphSelection>(&canvas_state(view()).text_selection->mode)) {
       EXPECT_EQ(std::min(range->anchor, range->focus), first);
       EXPECT_EQ(std::max(range->anchor, range->focus), last);
     }

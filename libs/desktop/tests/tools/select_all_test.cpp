@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app_window_fixture.hpp"
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/requests/tools.hpp"
 #include "forms/author/look.hpp"
 #include "support/open_save.hpp"
@@ -28,11 +29,11 @@ class SelectAll : public test::AppWindowFixture {
   // The text of the page in view is read in the background, again after
   // each edit.
   void wait_for_text() {
-    for (int wait = 0; wait < 500 && !view().texts.find(0); ++wait) {
+    for (int wait = 0; wait < 500 && !canvas_state(view()).texts.find(0); ++wait) {
       settle();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_TRUE(view().texts.find(0));
+    ASSERT_TRUE(canvas_state(view()).texts.find(0));
   }
   DocView& view() { return *app_.active_view(); }
   void press(shell::Key key, shell::Modifiers modifiers = {}) {
@@ -40,25 +41,25 @@ class SelectAll : public test::AppWindowFixture {
     send({shell::KeyEvent{key, false, false, modifiers}});
   }
   std::string selected_text() {
-    const render::text::PageText* text = view().texts.find(0);
-    return view().text_selection && text ? view().text_selection->text(*text) : "";
+    const render::text::PageText* text = canvas_state(view()).texts.find(0);
+    return canvas_state(view()).text_selection && text ? canvas_state(view()).text_selection->text(*text) : "";
   }
 };
 
 TEST_F(SelectAll, TakesThePagesTextAndNotWhileTyping) {
   press(shell::Key::A);  // without the command key it is no select-all
-  EXPECT_FALSE(view().text_selection);
+  EXPECT_FALSE(canvas_state(view()).text_selection);
   press(shell::Key::A, kCtrl);
-  ASSERT_TRUE(view().text_selection);
-  EXPECT_EQ(view().text_selection->page, 0u);
+  ASSERT_TRUE(canvas_state(view()).text_selection);
+  EXPECT_EQ(canvas_state(view()).text_selection->page, 0u);
   EXPECT_EQ(selected_text(), "Every word here");
 
-  view().text_selection.reset();
+  canvas_state(view()).text_selection.reset();
   press(shell::Key::F, kCtrl);
-  ASSERT_TRUE(view().find_bar);
+  ASSERT_TRUE(canvas_state(view()).find_bar);
   settle();  // the find box takes the keyboard
   press(shell::Key::A, kCtrl);
-  EXPECT_FALSE(view().text_selection);
+  EXPECT_FALSE(canvas_state(view()).text_selection);
 }
 
 TEST_F(SelectAll, TakesEveryPageOfTheGridAndEveryFieldOfTheFormTools) {
@@ -67,7 +68,7 @@ TEST_F(SelectAll, TakesEveryPageOfTheGridAndEveryFieldOfTheFormTools) {
   ASSERT_TRUE(view().organise.shown);
   press(shell::Key::A, kCtrl);
   EXPECT_EQ(view().organise.selected_pages, (std::set<std::uint64_t>{0, 1}));
-  EXPECT_FALSE(view().text_selection);
+  EXPECT_FALSE(canvas_state(view()).text_selection);
   ASSERT_TRUE(app_.run_command("page.organize").ok());
   settle();
 
@@ -82,7 +83,7 @@ TEST_F(SelectAll, TakesEveryPageOfTheGridAndEveryFieldOfTheFormTools) {
   const prepare::PrepareState* picked = app_.unit<FormFieldsTool>().selection(view().id);
   ASSERT_TRUE(picked);
   EXPECT_EQ(prepare::unique_names(*picked), (std::vector<std::string>{"first", "second"}));
-  EXPECT_FALSE(view().text_selection);
+  EXPECT_FALSE(canvas_state(view()).text_selection);
   // With the form tools off again it is the page's text once more.
   ASSERT_TRUE(app_.run_command("form.prepare").ok());
   wait_for_text();

@@ -1,4 +1,5 @@
 #include "desktop/core/app.hpp"
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/open_file.hpp"
 #include "desktop/units/units.hpp"
 #include "support/app_steps.hpp"
@@ -74,9 +75,10 @@ TEST(App, ReadyPagesWakeTheIdleWindowAndAreShownAsTextures) {
   // window, which then shows them and goes idle again.
   ASSERT_TRUE(pump_until_drawn(shell, app));
   const DocView& view = app.documents()[0];
-  EXPECT_EQ(shell.texture_count(), view.images.pages().size());
+  const canvas::CanvasState& state = canvas_state(view);
+  EXPECT_EQ(shell.texture_count(), state.images.pages().size());
   const Rect first = view.pages_on_screen.front().rect;
-  const canvas::Texture& image = view.images.pages().at(0).texture;
+  const canvas::Texture& image = state.images.pages().at(0).texture;
   EXPECT_NEAR(static_cast<float>(image.height), first[3] - first[1], 1);
   EXPECT_NEAR(static_cast<float>(image.width), first[2] - first[0], 1);
   EXPECT_FALSE(shell.frame_due());
@@ -123,11 +125,12 @@ TEST(App, ZoomFromOutsideTheWindow) {
   // At 400 % the page is too large for one image: tiles of what is seen.
   ASSERT_TRUE(pump_until_drawn(shell, app));
   const DocView& view = app.documents()[0];
+  const canvas::CanvasState& state = canvas_state(view);
   EXPECT_EQ(view.canvas.fit, canvas::FitMode::None);
-  const canvas::RasterMemory memory = view.images.raster_memory();
+  const canvas::RasterMemory memory = state.images.raster_memory();
   EXPECT_GT(memory.tile_count, 0u);
   EXPECT_EQ(memory.pending_requests, 0u);
-  for (const auto& [key, tile] : view.images.tiles()) {
+  for (const auto& [key, tile] : state.images.tiles()) {
     EXPECT_EQ(key.scale_key, canvas::zoom_to_key(4 * 4.0f / 3));
     EXPECT_LE(tile.width, canvas::kTileSide);
   }

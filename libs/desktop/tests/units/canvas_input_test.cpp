@@ -11,6 +11,7 @@
 #include <string>
 
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/core/app.hpp"
 #include "desktop/units/units.hpp"
 #include "shell/test_shell.hpp"
@@ -177,7 +178,7 @@ TEST(CanvasInput, HandToolDragsThePages) {
   drag(500, 300);  // up: the pages follow, so the view moves down
   const float scrolled = app.documents()[0].canvas.scroll_y;
   EXPECT_GT(scrolled, 150);
-  EXPECT_FALSE(app.documents()[0].text_selection);
+  EXPECT_FALSE(canvas_state(app.documents()[0]).text_selection);
   drag(300, 400);
   EXPECT_NEAR(app.documents()[0].canvas.scroll_y, scrolled - 100, 25);
 }

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/core/app.hpp"
 #include "desktop/units/units.hpp"
 #include "shell/test_shell.hpp"
@@ -65,15 +66,18 @@ class FindFlow : public ::testing::Test {
     }
     ADD_FAILURE() << "no " << label;
   }
-  const canvas::FindBar* bar() { return app.active_view()->find_bar ? &*app.active_view()->find_bar : nullptr; }
+  const canvas::FindBar* bar() {
+    return canvas_state(*app.active_view()).find_bar ? &*canvas_state(*app.active_view()).find_bar : nullptr;
+  }
   // Frames until every page has been searched (a generous bound for the
   // sanitizer build); whether it got there.
   bool searched() {
     for (int attempt = 0; attempt < 3000; ++attempt) {
       frames(1);
       const DocView& view = *app.active_view();
-      if (view.search && view.search->pages_to_search() > 0 &&
-          view.search->pages_searched() == view.search->pages_to_search() && !view.search_stale) {
+      const canvas::CanvasState& state = canvas_state(view);
+      if (state.search && state.search->pages_to_search() > 0 &&
+          state.search->pages_searched() == state.search->pages_to_search() && !state.search_stale) {
         return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -109,8 +113,8 @@ TEST_F(FindFlow, TypingSearchesEveryPageAndTheKeysStepThroughTheMatches) {
   EXPECT_EQ(bar()->current, count - 1);
   const DocView& view = *app.active_view();
   EXPECT_EQ(view.canvas.current_page, bar()->matches.back().page);
-  ASSERT_TRUE(view.jump_flash);
-  EXPECT_EQ(view.jump_flash->page, bar()->matches.back().page);
+  ASSERT_TRUE(canvas_state(view).jump_flash);
+  EXPECT_EQ(canvas_state(view).jump_flash->page, bar()->matches.back().page);
 
   // A click on the pages takes the keys from the box; Ctrl+G wraps to the first.
   send({shell::PointerButtonEvent{700, 600, shell::PointerButton::Primary, true, {}},
@@ -121,7 +125,7 @@ TEST_F(FindFlow, TypingSearchesEveryPageAndTheKeysStepThroughTheMatches) {
   EXPECT_EQ(bar()->current, count - 1);
 
   // An option changed as its menu changes it: the search starts again.
-  canvas::FindBar& open = *app.active_view()->find_bar;
+  canvas::FindBar& open = *canvas_state(*app.active_view()).find_bar;
   open.case_sensitive = true;
   open.searched_query.clear();
   ASSERT_TRUE(searched());
@@ -130,13 +134,13 @@ TEST_F(FindFlow, TypingSearchesEveryPageAndTheKeysStepThroughTheMatches) {
 
   // Escape lets go of a text selection first and leaves the bar open; then,
   // with no text selection, it closes the bar and its search.
-  app.active_view()->text_selection = canvas::TextSelection{};
+  canvas_state(*app.active_view()).text_selection = canvas::TextSelection{};
   send(Tap{shell::Key::Escape});
-  EXPECT_FALSE(app.active_view()->text_selection);
+  EXPECT_FALSE(canvas_state(*app.active_view()).text_selection);
   ASSERT_TRUE(bar());
   send(Tap{shell::Key::Escape});
   EXPECT_FALSE(bar());
-  EXPECT_FALSE(app.active_view()->search);
+  EXPECT_FALSE(canvas_state(*app.active_view()).search);
 }
 
 // The rectangle of the widget of that role and label the last frame drew.
@@ -308,7 +312,7 @@ TEST_F(FindFlow, AWordThePaperLacksSaysNoMatches) {
   ASSERT_TRUE(searched());
   EXPECT_TRUE(bar()->matches.empty());
   EXPECT_FALSE(bar()->current);
-  EXPECT_EQ(app.active_view()->search->pages_searched(), 14u);
+  EXPECT_EQ(canvas_state(*app.active_view()).search->pages_searched(), 14u);
   App empty{register_units};
   EXPECT_EQ(empty.apply_setting_override("find", "x").error(), "`find` needs an open document");
 }

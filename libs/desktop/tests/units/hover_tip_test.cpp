@@ -2,6 +2,7 @@
 // and a long text wraps at the tip's width instead of running across the
 // window.
 #include <gtest/gtest.h>
+#include "desktop/canvas/canvas_state.hpp"
 
 #include "app_window_fixture.hpp"
 #include "support/open_save.hpp"
@@ -39,7 +40,7 @@ TEST_F(HoverTip, ALongCommentWrapsAtTheTipsWidth) {
   const Case cases[] = {{on_page(120, 620), "Ann\n" + words, true}, {on_page(320, 620), "Bo\nShort", false}};
   for (const Case& c : cases) {
     send({shell::PointerMoved{c.at[0], c.at[1]}});
-    ASSERT_TRUE(app_.active_view()->hover_tip) << c.text;
+    ASSERT_TRUE(canvas_state(*app_.active_view()).hover_tip) << c.text;
     const a11y::Node* tip = label(c.text);
     ASSERT_TRUE(tip && tip->rect) << c.text;
     const auto& r = *tip->rect;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "command_table/commands.hpp"
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/core/app.hpp"
 #include "desktop/units/units.hpp"
 #include "shell/test_shell.hpp"
@@ -177,11 +178,11 @@ TEST(Keyboard, FullScreenByItsShortcutAndEscapeLeavesItStillReachingThePage) {
   EXPECT_FALSE(has_button(window.app, "Home"));
   EXPECT_FALSE(has_button(window.app, "Attachments"));
   // The same Escape lets go of the text selection too.
-  window.app.active_view()->text_selection = canvas::TextSelection{0, canvas::GlyphSelection{0, 0}};
+  canvas_state(*window.app.active_view()).text_selection = canvas::TextSelection{0, canvas::GlyphSelection{0, 0}};
   window.press(shell::Key::Escape);
   EXPECT_FALSE(window.app.ctx().panels().full_screen());
   EXPECT_FALSE(window.shell.full_screen());
-  EXPECT_FALSE(window.app.active_view()->text_selection);
+  EXPECT_FALSE(canvas_state(*window.app.active_view()).text_selection);
   window.shell.request_repaint();
   window.shell.pump_until_idle(window.app);
   EXPECT_TRUE(has_button(window.app, "Home"));
@@ -273,7 +274,7 @@ TEST(Keyboard, AnOpenMenuHasTheKeysAndEscapeOnlyClosesIt) {
     ASSERT_TRUE(enabled_widget(window.app, "MenuItem", "Close file"));
   };
   open_file_menu();
-  window.app.active_view()->text_selection = canvas::TextSelection{0, canvas::GlyphSelection{0, 0}};
+  canvas_state(*window.app.active_view()).text_selection = canvas::TextSelection{0, canvas::GlyphSelection{0, 0}};
   for (const shell::Key key : {shell::Key::W, shell::Key::Num1, shell::Key::L, shell::Key::Comma}) {
     window.press(key, kCtrl);
     EXPECT_TRUE(enabled_widget(window.app, "MenuItem", "Close file")) << shell::key_name(key);
@@ -284,7 +285,7 @@ TEST(Keyboard, AnOpenMenuHasTheKeysAndEscapeOnlyClosesIt) {
   EXPECT_FALSE(window.app.dialog());
   window.press(shell::Key::Escape);
   EXPECT_FALSE(enabled_widget(window.app, "MenuItem", "Close file"));
-  EXPECT_TRUE(window.app.active_view()->text_selection);  // the page did not see that Escape
+  EXPECT_TRUE(canvas_state(*window.app.active_view()).text_selection);  // the page did not see that Escape
   // Ctrl+Tab goes round no tab either (the toolkit's own window switch may
   // shut the menu on it).
   open_file_menu();

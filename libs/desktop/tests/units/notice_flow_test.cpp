@@ -4,6 +4,7 @@
 // is not shown; closing it is for that document alone.
 #include <gtest/gtest.h>
 
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/canvas/notice_bar.hpp"
 #include "desktop/core/app.hpp"
 #include "desktop/units/units.hpp"
@@ -50,16 +51,16 @@ class NoticeFlow : public ::testing::Test {
 TEST_F(NoticeFlow, TheFieldSwitchHighlightsTheFieldsAndNewDocumentsStartSo) {
   open("pypdf__libreoffice-form.pdf");
   EXPECT_TRUE(shows_label(app, kFormText));
-  ASSERT_TRUE(view().notice);
-  EXPECT_EQ(view().notice->notice.kind, canvas::NoticeKind::FormFields);
+  ASSERT_TRUE(canvas_state(view()).notice);
+  EXPECT_EQ(canvas_state(view()).notice->notice.kind, canvas::NoticeKind::FormFields);
   EXPECT_TRUE(button(app, "Dismiss"));
   EXPECT_FALSE(view().highlight_fields);
   ASSERT_TRUE(click("Highlight fields", 1));
   EXPECT_TRUE(view().highlight_fields);
   // The frame of the click already records what the next one shows.
-  ASSERT_TRUE(view().notice);
-  ASSERT_EQ(view().notice->buttons.size(), 2u);
-  EXPECT_EQ(view().notice->buttons[1].label, "Hide field highlights");
+  ASSERT_TRUE(canvas_state(view()).notice);
+  ASSERT_EQ(canvas_state(view()).notice->buttons.size(), 2u);
+  EXPECT_EQ(canvas_state(view()).notice->buttons[1].label, "Hide field highlights");
   frames(1);
   EXPECT_FALSE(app.unit<FormFieldsTool>().field_marks(view().id).empty());  // the canvas outlines the fields
   EXPECT_TRUE(button(app, "Hide field highlights"));
@@ -81,12 +82,12 @@ TEST_F(NoticeFlow, TheBarTakesItsRoomAboveThePagesAndClosesForItsDocumentOnly) {
   open("pypdf__libreoffice-form.pdf");
   open("qpdf__enc-R2,V1,O=master.pdf");
   EXPECT_TRUE(shows_label(app, kSecuredText));
-  EXPECT_TRUE(view().notice);
+  EXPECT_TRUE(canvas_state(view()).notice);
   const float top_with_bar = view().viewport[1];
 
   ASSERT_TRUE(click("Dismiss"));
-  EXPECT_TRUE(view().notice_dismissed);
-  EXPECT_FALSE(view().notice);
+  EXPECT_TRUE(canvas_state(view()).notice_dismissed);
+  EXPECT_FALSE(canvas_state(view()).notice);
   EXPECT_FALSE(shows_label(app, kSecuredText));
   // The pages move up into the band's room.
   EXPECT_NEAR(top_with_bar - view().viewport[1], canvas::notice_bar_height(), 0.5f);

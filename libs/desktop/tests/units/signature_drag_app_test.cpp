@@ -10,6 +10,7 @@
 
 #include "app_window_fixture.hpp"
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/canvas/canvas_state.hpp"
 #include "engine/signature_image.hpp"
 #include "imaging/straight_png.hpp"
 #include "support/open_save.hpp"
@@ -28,7 +29,7 @@ class SignatureDragApp : public test::AppWindowFixture {
   }
   DocView& view() { return *app_.active_view(); }
   const engine::Document& document() { return *app_.engine().document(view().id); }
-  SignatureDrag& drag_state() { return view().signature_drag; }
+  SignatureDrag& drag_state() { return canvas_state(view()).signature_drag; }
   // A 60 × 20 picture placed at (100, 700) and then selected with no tool:
   // 96 × 32 points, its centre at (148, 700).
   void place_and_select_signature() {

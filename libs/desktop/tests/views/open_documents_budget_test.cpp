@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app_window_fixture.hpp"
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/core/app.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/units/units.hpp"
@@ -35,7 +36,7 @@ TEST(OpenDocumentsBudget, AHundredDocumentsShownInTurnStayWithinThePageImageBudg
   for (std::size_t tab = 0; tab < kDocuments; ++tab) {
     app.ctx().tabs().activate(tab);
     ASSERT_TRUE(test::pump_until_drawn(shell, app)) << tab;
-    shown_pages += app.documents()[tab].images.pages().size();
+    shown_pages += canvas_state(app.documents()[tab]).images.pages().size();
   }
   // Every tab got its pages drawn when it was shown.
   EXPECT_GE(shown_pages, kDocuments);
@@ -47,7 +48,7 @@ TEST(OpenDocumentsBudget, AHundredDocumentsShownInTurnStayWithinThePageImageBudg
   std::size_t keeping = 0;
   for (std::size_t tab = 0; tab < kDocuments; ++tab) {
     if (tab == active) continue;
-    const canvas::RasterMemory memory = app.documents()[tab].images.raster_memory();
+    const canvas::RasterMemory memory = canvas_state(app.documents()[tab]).images.raster_memory();
     EXPECT_EQ(memory.tile_count, 0u) << tab;
     EXPECT_LE(memory.page_count, 1u) << tab;
     keeping += memory.page_count;
@@ -58,7 +59,7 @@ TEST(OpenDocumentsBudget, AHundredDocumentsShownInTurnStayWithinThePageImageBudg
   EXPECT_LE(inactive_bytes, budget / 4);
   EXPECT_GT(keeping, 0u);
   EXPECT_LT(keeping, kDocuments - 1);
-  EXPECT_LE(app.documents()[active].images.raster_memory().page_bytes, budget - inactive_bytes);
+  EXPECT_LE(canvas_state(app.documents()[active]).images.raster_memory().page_bytes, budget - inactive_bytes);
 }
 
 }  // namespace

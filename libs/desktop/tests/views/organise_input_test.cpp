@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app_window_fixture.hpp"
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/core/edits.hpp"
 #include "desktop/file_choice.hpp"
 #include "locked_pdf.hpp"
@@ -165,7 +166,7 @@ TEST_F(OrganiseInput, GridThumbnailsAreTexturesUntilTheTabCloses) {
   }
   ASSERT_EQ(view().organise.thumbnails.size(), 5u);
   EXPECT_EQ(view().organise.thumbnails.pending(), 0u);
-  EXPECT_EQ(shell_.texture_count(), 5u + view().images.pages().size());
+  EXPECT_EQ(shell_.texture_count(), 5u + canvas_state(view()).images.pages().size());
   test::close_document_at(app_, 0);
   settle();
   EXPECT_EQ(shell_.texture_count(), 0u);

@@ -28,6 +28,9 @@ class Edits {
   bool apply_confirmed(engine::DocumentId document, engine::Edit edit);
   using SignedEditAsk = std::function<void(engine::DocumentId, engine::Edit, std::vector<engine::BrokenSignature>)>;
   void ask_before_breaking_signatures(SignedEditAsk ask) { ask_ = std::move(ask); }
+  // Who is told each applied edit, with the document's revision after it.
+  using AppliedTell = std::function<void(engine::DocumentId, const engine::Edit&, std::uint64_t revision)>;
+  void tell_applied(AppliedTell tell) { tell_ = std::move(tell); }
 
   // Each open document's newest undo step at one moment.
   struct Checkpoint {
@@ -44,6 +47,7 @@ class Edits {
   Tabs& tabs_;
   Notices& notices_;
   SignedEditAsk ask_;
+  AppliedTell tell_;
 };
 
 }  // namespace vl::desktop

@@ -79,6 +79,7 @@ class Registry {
   // Every unit's members of ui.state, in registration order.
   void state(nlohmann::json& out, const Ctx& ctx) const;
   void document_closed(engine::DocumentId document);
+  void tab_closing(Ctx& ctx, DocView& view);
   void upkeep(Ctx& ctx);
 
  private:

@@ -17,6 +17,7 @@ class Ctx;
 class CommandTable;
 class Requests;
 class SettingTable;
+struct DocView;
 
 class Unit {
  public:
@@ -31,6 +32,9 @@ class Unit {
   virtual void state(nlohmann::json&, const Ctx&) const {}
   // A tab closed: what was kept for that document goes.
   virtual void document_closed(engine::DocumentId) {}
+  // Just before: what it holds on the tab lets go of the window (textures
+  // to retire, a renderer's wake-up).
+  virtual void tab_closing(Ctx&, DocView&) {}
   // How many documents it keeps something for; none once every tab closed.
   virtual std::size_t documents_kept() const { return 0; }
   // Once a frame after drawing.

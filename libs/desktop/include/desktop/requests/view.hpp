@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "desktop/core/view_types.hpp"
+#include "engine/edit.hpp"
+#include "engine/session.hpp"
 #include "render/inspect/destination.hpp"
 
 namespace vl::desktop {
@@ -32,6 +34,15 @@ struct PrefetchPages {
   canvas::Rect area{};
   float pixels_per_point = 1;
   bool dark = false;
+};
+
+// An edit was applied to the document, which is at revision now: what the
+// view holds of the page it changed follows it.
+struct ViewFollowsEdit {
+  static constexpr std::string_view kName = "ViewFollowsEdit";
+  engine::DocumentId document = 0;
+  engine::Edit edit;
+  std::uint64_t revision = 0;
 };
 
 }  // namespace vl::desktop

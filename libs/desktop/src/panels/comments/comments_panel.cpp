@@ -7,6 +7,7 @@
 #include "base/utf8.hpp"
 #include "comment_card.hpp"
 #include "core/number_text.hpp"
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/edits.hpp"
@@ -75,7 +76,7 @@ void flip_comments_hidden(Ctx& ctx) {
   DocView* view = ctx.tabs().active_view();
   const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
   if (!document || !ctx.engine().set_comments_hidden(view->id, !document->comments_hidden())) return;
-  for (const std::uint64_t texture : view->images.clear()) ctx.retired().push_back(texture);
+  for (const std::uint64_t texture : canvas_state(*view).images.clear()) ctx.retired().push_back(texture);
 }
 
 }  // namespace

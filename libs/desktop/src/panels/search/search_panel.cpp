@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/canvas/find_options.hpp"
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/core/commands.hpp"
@@ -88,7 +89,7 @@ void SearchPanel::attach(CommandTable& commands, Requests&) {
                                           DocView* view = ctx.tabs().active_view();
                                           if (!view) return;
                                           canvas::open_find_bar(*view);
-                                          view->find_bar->panel_open = true;
+                                          canvas_state(*view).find_bar->panel_open = true;
                                           ctx.settings().docking.right_panel = RightPanel::Search;
                                         },
                                         nullptr});
@@ -98,8 +99,9 @@ void SearchPanel::above_body(Ctx& ctx, TabFrame& frame, InspectorRequests&) {
   Widgets& widgets = ctx.widgets();
   const theme::Palette& palette = ctx.palette();
   DocView& view = frame.view;
+  canvas::CanvasState& state = canvas_state(view);
   shown_ = view.id;
-  canvas::FindBar& bar = view.find_bar ? *view.find_bar : draft_;
+  canvas::FindBar& bar = state.find_bar ? *state.find_bar : draft_;
 
   const std::string heading(i18n::tr("What word or phrase would you like to search for?"));
   ImGui::PushTextWrapPos(0);
@@ -118,11 +120,11 @@ void SearchPanel::above_body(Ctx& ctx, TabFrame& frame, InspectorRequests&) {
   ImGui::PopStyleColor(2);
   ImGui::PopStyleVar();
 
-  if (!view.find_bar && !blank(draft_)) view.find_bar = std::exchange(draft_, canvas::FindBar{});
+  if (!state.find_bar && !blank(draft_)) state.find_bar = std::exchange(draft_, canvas::FindBar{});
   std::size_t matches = 0;
   std::string query = draft_.query;
-  if (view.find_bar) {
-    canvas::FindBar& shown = *view.find_bar;
+  if (state.find_bar) {
+    canvas::FindBar& shown = *state.find_bar;
     shown.panel_open = true;
     // Typing, deleting and an option ticked all restart in this frame.
     if (shown.query != shown.searched_query) canvas::restart_search(view);
@@ -130,8 +132,8 @@ void SearchPanel::above_body(Ctx& ctx, TabFrame& frame, InspectorRequests&) {
     query = shown.query;
   }
   // A search about to start has searched nothing yet.
-  const bool running = view.search && !view.search_stale;
-  const std::uint64_t searched = running ? view.search->pages_searched() : 0;
+  const bool running = state.search && !state.search_stale;
+  const std::uint64_t searched = running ? state.search->pages_searched() : 0;
   const std::string status = search_status(query, matches, searched, frame.document.view().pages.size());
   ImGui::Dummy(ImVec2(0, px(6)));
   widgets.fitted_label(status, {ImGui::GetContentRegionAvail().x, px(18)}, theme::semibold(kSnippetText), palette.text);
@@ -139,8 +141,8 @@ void SearchPanel::above_body(Ctx& ctx, TabFrame& frame, InspectorRequests&) {
 }
 
 void SearchPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests&) {
-  if (!frame.view.find_bar) return;
-  const canvas::FindBar& bar = *frame.view.find_bar;
+  if (!canvas_state(frame.view).find_bar) return;
+  const canvas::FindBar& bar = *canvas_state(frame.view).find_bar;
   const theme::Palette& palette = ctx.palette();
   for (const ResultRow& row : result_rows(bar.matches)) {
     if (!row.match) {
@@ -156,7 +158,7 @@ void SearchPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests&) {
 
 void SearchPanel::after(Ctx&, TabFrame& frame) {
   const std::optional<std::size_t> index = std::exchange(clicked_, std::nullopt);
-  canvas::FindBar* bar = frame.view.find_bar ? &*frame.view.find_bar : nullptr;
+  canvas::FindBar* bar = canvas_state(frame.view).find_bar ? &*canvas_state(frame.view).find_bar : nullptr;
   if (!index || !bar || *index >= bar->matches.size()) return;
   bar->current = index;
   canvas::go_to_match(frame.view, frame.document);

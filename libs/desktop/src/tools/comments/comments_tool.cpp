@@ -12,6 +12,7 @@
 #include "command_table/commands.hpp"
 #include "comment_menu.hpp"
 #include "composer_window.hpp"
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/canvas/comment_composer.hpp"
 #include "desktop/canvas/comment_input.hpp"
 #include "desktop/canvas/comment_options.hpp"
@@ -134,7 +135,7 @@ bool CommentsTool::pointer(PageCtx& page) {
   comments::PageContext context{
       current, page.page, page.placement, page.geometry, page.document.view().annotations, page.document.can_comment()};
   if (const std::optional<comments::CommentRef> selected = page.view.comments.selection) {
-    context.selected_aspect = page.view.signature_drag.aspect_for(selected->page, selected->index);
+    context.selected_aspect = canvas_state(page.view).signature_drag.aspect_for(selected->page, selected->index);
   }
   const bool owned = comments::owns_pointer(page.view.comments, context, page.input);
   comments::PageOutcome outcome = comments::page_interaction(page.view.comments, context, page.input);
@@ -146,7 +147,7 @@ bool CommentsTool::pointer(PageCtx& page) {
 void CommentsTool::after_canvas(Ctx& ctx, DocView& view) {
   const engine::Document* document = ctx.engine().document(view.id);
   if (!document) return;
-  if (view.selection_finished) mark_up_selection(ctx, view, *document);
+  if (canvas_state(view).selection_finished) mark_up_selection(ctx, view, *document);
   if (const auto at = std::exchange(view.comments.attach_at, std::nullopt)) {
     pick_attachment(ctx, view, at->first, at->second);
   }
@@ -160,12 +161,13 @@ void CommentsTool::after_canvas(Ctx& ctx, DocView& view) {
 }
 
 void CommentsTool::mark_up_selection(Ctx& ctx, DocView& view, const engine::Document& document) {
+  canvas::CanvasState& state = canvas_state(view);
   const std::optional<CommentTool> tool = current_comment_tool(ctx.tools().current());
   const bool replace = tool == CommentTool::Replace;
   const std::optional<annot::TextMarkupKind> kind = tool ? comments::markup_kind(*tool) : std::nullopt;
-  if ((!kind && !replace) || !view.text_selection || !document.can_comment()) return;
-  const canvas::TextSelection selection = *std::exchange(view.text_selection, std::nullopt);
-  const render::text::PageText* text = view.texts.find(selection.page);
+  if ((!kind && !replace) || !state.text_selection || !document.can_comment()) return;
+  const canvas::TextSelection selection = *std::exchange(state.text_selection, std::nullopt);
+  const render::text::PageText* text = state.texts.find(selection.page);
   if (!text || selection.page >= document.view().pages.size()) return;
   // The replacement's strike-out takes the same quadrilaterals as a highlight.
   std::optional<annot::NewAnnotation> comment = canvas::markup_comment(

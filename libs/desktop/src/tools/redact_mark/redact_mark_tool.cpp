@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/edits.hpp"
@@ -44,7 +45,7 @@ bool RedactMarkTool::pointer(PageCtx& page) {
   if (!page.geometry || page.taken || !page.document.can_edit_content()) return false;
   State& state = states_.of(page.view.id);
   const redact_ui::AreaStep step = redact_ui::area_step(state.drag, page.input, page.placement, page.page,
-                                                        *page.geometry, page.view.texts.find(page.page));
+                                                        *page.geometry, canvas_state(page.view).texts.find(page.page));
   if (step.crosshair || step.taken) page.cursors.over = ImGuiMouseCursor_ResizeAll;
   if (step.taken || step.rubber_band) state.rubber_band = step.rubber_band;
   if (step.area) state.pending = redact_ui::Hit{page.page, {*step.area}};
@@ -70,14 +71,15 @@ void RedactMarkTool::after_canvas(Ctx& ctx, DocView& view) {
     ctx.edits().apply(view.id,
                       redact_ui::mark_edit(*properties_, area->page, std::move(area->quads), ctx.settings().author));
   }
-  if (view.selection_finished && !state.drag) mark_selection(ctx, view);
+  if (canvas_state(view).selection_finished && !state.drag) mark_selection(ctx, view);
 }
 
 void RedactMarkTool::mark_selection(Ctx& ctx, DocView& view) {
+  canvas::CanvasState& state = canvas_state(view);
   const engine::Document* document = ctx.engine().document(view.id);
-  if (!document || !view.text_selection) return;
-  const canvas::TextSelection selection = *std::exchange(view.text_selection, std::nullopt);
-  const render::text::PageText* text = view.texts.find(selection.page);
+  if (!document || !state.text_selection) return;
+  const canvas::TextSelection selection = *std::exchange(state.text_selection, std::nullopt);
+  const render::text::PageText* text = state.texts.find(selection.page);
   if (!text || selection.page >= document->view().pages.size()) return;
   const render::inspect::PageGeometry& geometry = document->view().pages[selection.page];
   std::vector<annot::Quad> quads;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/canvas/page_layout.hpp"
 #include "desktop/canvas/page_overlays.hpp"
 #include "desktop/canvas/text_selection.hpp"
@@ -21,11 +22,12 @@ constexpr ImU32 kSelectionLine = IM_COL32(58, 123, 240, 255);
 
 bool TextSelectTool::pointer(PageCtx& page) {
   DocView& view = page.view;
+  canvas::CanvasState& state = canvas_state(view);
   const canvas::PageInput& in = page.input;
   // The same for every page of the frame; cleared once the tools read it.
-  view.selection_finished = view.text_selection && (in.drag_stopped || (in.clicked && page.sense.clicks >= 2));
+  state.selection_finished = state.text_selection && (in.drag_stopped || (in.clicked && page.sense.clicks >= 2));
   const QuickTool& tool = page.ctx.tools().current();
-  const render::text::PageText* text = view.texts.find(page.page);
+  const render::text::PageText* text = state.texts.find(page.page);
   if (!page.here || page.taken || !tool.selects_text() || !text) return false;
   const canvas::PagePlacement& placement = page.placement;
   canvas::SelectionInput input;
@@ -34,15 +36,15 @@ bool TextSelectTool::pointer(PageCtx& page) {
   input.over_link = canvas::over_link(page.document.view(), page.page, placement, *page.here);
   input.column_mode = tool.tag == QuickToolTag::ColumnSelect || page.sense.alt;
   input.drag_started = in.drag_started;
-  if (canvas::holds(placement.rect, view.press_origin)) {
-    input.press_on_page = placement.screen_to_page(view.press_origin[0], view.press_origin[1]);
+  if (canvas::holds(placement.rect, state.press_origin)) {
+    input.press_on_page = placement.screen_to_page(state.press_origin[0], state.press_origin[1]);
   }
-  input.dragging = view.dragging;
+  input.dragging = state.dragging;
   input.drag_stopped = in.drag_stopped;
   input.clicks = in.clicked ? std::min<std::uint32_t>(std::max<std::uint32_t>(page.sense.clicks, 1), 3) : 0;
   input.shift = page.sense.shift;
   input.quick_tool_active = tool.active();
-  switch (canvas::select_text(view.text_selection, clicks_.of(view.id), *text, input)) {
+  switch (canvas::select_text(state.text_selection, clicks_.of(view.id), *text, input)) {
     case canvas::SelectionCursor::Text: page.cursors.last = ImGuiMouseCursor_TextInput; break;
     case canvas::SelectionCursor::Crosshair: page.cursors.last = ImGuiMouseCursor_ResizeAll; break;
     case canvas::SelectionCursor::Default: page.cursors.last.reset(); break;
@@ -52,16 +54,17 @@ bool TextSelectTool::pointer(PageCtx& page) {
 
 void TextSelectTool::paint(PageCtx& page) {
   const DocView& view = page.view;
-  if (!view.text_selection || view.text_selection->page != page.page) return;
-  const render::text::PageText* text = view.texts.find(page.page);
+  const canvas::CanvasState& state = canvas_state(view);
+  if (!state.text_selection || state.text_selection->page != page.page) return;
+  const render::text::PageText* text = state.texts.find(page.page);
   if (!text) return;
   const canvas::PagePlacement& placement = page.placement;
-  for (const render::Rect& r : view.text_selection->highlight_rects(*text)) {
+  for (const render::Rect& r : state.text_selection->highlight_rects(*text)) {
     const canvas::Rect s = placement.rect_to_screen({r.x0, r.y0, r.x1, r.y1});
     page.list.AddRectFilled(ImVec2(s[0], s[1]), ImVec2(s[2], s[3]), kSelectionFill, 1);
   }
-  const auto* column = std::get_if<canvas::ColumnSelection>(&view.text_selection->mode);
-  if (column && view.dragging) {
+  const auto* column = std::get_if<canvas::ColumnSelection>(&state.text_selection->mode);
+  if (column && state.dragging) {
     const canvas::Rect s = placement.rect_to_screen(
         {std::min(column->first[0], column->second[0]), std::min(column->first[1], column->second[1]),
          std::max(column->first[0], column->second[0]), std::max(column->first[1], column->second[1])});
@@ -69,6 +72,6 @@ void TextSelectTool::paint(PageCtx& page) {
   }
 }
 
-void TextSelectTool::after_canvas(Ctx&, DocView& view) { view.selection_finished = false; }
+void TextSelectTool::after_canvas(Ctx&, DocView& view) { canvas_state(view).selection_finished = false; }
 
 }  // namespace vl::desktop

@@ -13,6 +13,7 @@
 #include "command_table/commands.hpp"
 #include "core/number_text.hpp"
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/canvas/comment_input.hpp"
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/canvas/layer_links.hpp"
@@ -28,6 +29,7 @@
 #include "desktop/palette.hpp"
 #include "desktop/requests/view.hpp"
 #include "desktop/settings.hpp"
+#include "render/raster/render_service.hpp"
 #include "shell/key.hpp"
 
 namespace vl::desktop {
@@ -40,7 +42,7 @@ Outcome refuse(std::string message) { return base::err(std::move(message)); }
 
 Outcome set_find(DocView& view, std::string_view value) {
   canvas::open_find_bar(view);
-  view.find_bar->query = std::string(value);
+  canvas_state(view).find_bar->query = std::string(value);
   canvas::restart_search(view);
   return ok();
 }
@@ -130,10 +132,15 @@ void DocumentView::attach(CommandTable& commands, Requests& requests) {
     if (!view) return;
     canvas::Rect area = asked.area;
     // The first frame puts the notice bar above the pages.
-    if (canvas::document_notice(*document, view->notice_dismissed, theme::palette(asked.dark))) {
+    if (canvas::document_notice(*document, canvas_state(*view).notice_dismissed, theme::palette(asked.dark))) {
       area[1] = std::min(area[1] + canvas::notice_bar_height(), area[3]);
     }
     canvas::prefetch(*view, *document, area, asked.pixels_per_point, ctx.tools().strip_right(), ctx.waker());
+  });
+  requests.answer<ViewFollowsEdit>([](Ctx& ctx, ViewFollowsEdit told) {
+    for (DocView& view : ctx.tabs().views()) {
+      if (view.id == told.document) canvas_state(view).signature_drag.after_edit(told.edit, told.revision);
+    }
   });
   commands.add("edit.find", {[](Ctx& ctx) {
                                if (DocView* view = ctx.tabs().active_view()) canvas::open_find_bar(*view);
@@ -165,7 +172,7 @@ void DocumentView::attach_settings(SettingTable& settings) {
     return ok();
   });
   on_view("notice", [](Ctx&, DocView& view, std::string_view value) {
-    view.notice_dismissed = value == "off";
+    canvas_state(view).notice_dismissed = value == "off";
     return ok();
   });
   on_view("zoom", [](Ctx&, DocView& view, std::string_view value) { return canvas::set_zoom_percent(view, value); });
@@ -203,6 +210,7 @@ void DocumentView::draw(Ctx& ctx, canvas::Rect area) {
 bool DocumentView::keys(Ctx& ctx) {
   DocView* view = ctx.tabs().active_view();
   if (!view) return false;
+  canvas::CanvasState& state = canvas_state(*view);
   const engine::Document* document = ctx.engine().document(view->id);
   const ImGuiIO& io = ImGui::GetIO();
   // Command + G and Command + Shift + G step through the find matches.
@@ -216,15 +224,15 @@ bool DocumentView::keys(Ctx& ctx) {
   const comments::KeyInput comment_keys{
       .buttons_down = ImGui::IsAnyMouseDown(),
       .typing = false,
-      .escape = plain && pressed(shell::Key::Escape) && !view->text_selection,
+      .escape = plain && pressed(shell::Key::Escape) && !state.text_selection,
       .delete_pressed = plain && (pressed(shell::Key::Delete) || pressed(shell::Key::Backspace)),
       .can_delete = document && document->can_comment()};
   comments::KeyOutcome comment_outcome = comments::handle_keys(view->comments, ctx.tools().current(), comment_keys);
   if (comment_outcome.edit) ctx.edits().apply(view->id, std::move(*comment_outcome.edit));
   if (comment_outcome.used) return true;
   if (plain && pressed(shell::Key::Escape)) {
-    if (view->text_selection) {
-      view->text_selection.reset();
+    if (state.text_selection) {
+      state.text_selection.reset();
     } else {
       canvas::close_find_bar(*view);
     }
@@ -232,6 +240,14 @@ bool DocumentView::keys(Ctx& ctx) {
   }
   canvas::handle_keys(*view, document ? document->view().pages.size() : 0);
   return false;
+}
+
+void DocumentView::tab_closing(Ctx& ctx, DocView& view) {
+  canvas::CanvasState& state = canvas_state(view);
+  for (const std::uint64_t texture : state.images.clear()) ctx.retired().push_back(texture);
+  state.signature_drag.reset();
+  for (const std::uint64_t texture : state.signature_drag.take_retired()) ctx.retired().push_back(texture);
+  if (state.service) state.service->set_ready_hook(nullptr);
 }
 
 void DocumentView::upkeep(Ctx& ctx) {
@@ -242,14 +258,15 @@ void DocumentView::upkeep(Ctx& ctx) {
   // same budget as the canvas's.
   std::uint64_t held = 0;
   for (DocView& view : views) {
-    images.push_back(&view.images);
+    images.push_back(&canvas_state(view).images);
     held = canvas::add_bytes(held, canvas::add_bytes(view.organise.thumbnails.bytes(), view.preview.bytes()));
   }
   const std::size_t active = ctx.tabs().active().value_or(views.size());
   canvas::share_budget(images, active, std::uint64_t{ctx.settings().page_cache_mib} << 20, held);
   for (std::size_t index = 0; index < views.size(); ++index) {
     if (index == active) continue;
-    for (const std::uint64_t texture : views[index].images.take_retired()) ctx.retired().push_back(texture);
+    for (const std::uint64_t texture : canvas_state(views[index]).images.take_retired())
+      ctx.retired().push_back(texture);
   }
 }
 

@@ -24,6 +24,9 @@ class DocumentView final : public PanelUnit {
   // The canvas's keys once the on-page tools passed them: the find steps,
   // the comment keys, Escape, then zoom, fit, paging and scrolling.
   bool keys(Ctx& ctx) override;
+  // The closing tab's page images, signature preview and renderer's
+  // wake-up.
+  void tab_closing(Ctx& ctx, DocView& view) override;
   // Holds the page images of every open tab within the page cache.
   void upkeep(Ctx& ctx) override;
 };

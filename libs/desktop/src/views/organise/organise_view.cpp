@@ -12,6 +12,7 @@
 
 #include "canvas/render_sync.hpp"
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/canvas/page_thumbnail.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/models/page_moves.hpp"
@@ -257,6 +258,7 @@ void apply_grid_zoom(OrganiseState& state, const GridFrame& frame, float view_to
 }
 
 void request_thumbnails(DocView& view, render::raster::RenderService& service, const GridFrame& frame) {
+  canvas::CanvasState& state = canvas_state(view);
   // The Pages tab's wishes for pages the grid lays out would fight the
   // grid's own sizes: there the grid's image serves both.
   std::vector<GridWish> wishes = frame.wishes;
@@ -265,12 +267,12 @@ void request_thumbnails(DocView& view, render::raster::RenderService& service, c
         std::any_of(frame.cells.begin(), frame.cells.end(), [&](const LaidOutCell& c) { return c.first == wish.page; });
     if (!laid_out) wishes.push_back(wish);
   }
-  std::vector<render::raster::RenderRequest> requests = view.organise.thumbnails.wanted(wishes, view.images_tag);
-  for (render::raster::RenderRequest& page : view.preview.wanted(view.preview_wanted, view.images_tag)) {
+  std::vector<render::raster::RenderRequest> requests = view.organise.thumbnails.wanted(wishes, state.images_tag);
+  for (render::raster::RenderRequest& page : view.preview.wanted(view.preview_wanted, state.images_tag)) {
     requests.push_back(page);
   }
-  if (requests == view.submitted) return;
-  view.submitted = requests;
+  if (requests == state.submitted) return;
+  state.submitted = requests;
   service.submit(std::move(requests));
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "book_bench.hpp"
+#include "desktop/models/organise_state.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/units/units.hpp"
 #include "desktop/widgets.hpp"
@@ -53,13 +54,13 @@ void BM_ScrollingThePagesTab(benchmark::State& state) {
     for (int notch = 0; notch < 100000 && !drawn.contains(count - 1); ++notch) {
       shell.send({shell::PointerMoved{(*over)[0], (*over)[1]}, shell::ScrollEvent{0, -3}});
       // A page that fails to render would be asked for on every frame.
-      for (int frame = 0; frame < 20000 && (shell.frame_due() || view.organise.thumbnails.pending() > 0 ||
-                                            !view.thumbnail_wishes.empty());
+      for (int frame = 0; frame < 20000 && (shell.frame_due() || organise_of(view).thumbnails.pending() > 0 ||
+                                            !thumbnail_wishes_of(view).empty());
            ++frame) {
         if (!shell.pump(app)) std::this_thread::sleep_for(std::chrono::microseconds(200));
       }
       for (std::uint64_t page = 0; page < count; ++page) {
-        if (view.organise.thumbnails.find(page)) drawn.insert(page);
+        if (organise_of(view).thumbnails.find(page)) drawn.insert(page);
       }
     }
     if (!tally.add(seconds_since(start), drawn.size(), count, "24")) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "book_bench.hpp"
+#include "desktop/models/preview_images.hpp"
 #include "desktop/models/preview_requests.hpp"
 #include "desktop/units/units.hpp"
 #include "dialogs/print/print_body.hpp"
@@ -62,11 +63,11 @@ void BM_PreviewPaging(benchmark::State& state) {
       shell.request_repaint();
       const auto shown = [&] {
         for (const print::Placement& placement : plan.sheets[sheet].placements) {
-          if (!view.preview.find(placement.page)) return false;
+          if (!preview_of(view).find(placement.page)) return false;
         }
         return true;
       };
-      while (shell.frame_due() || view.preview.pending() > 0 || !shown()) {
+      while (shell.frame_due() || preview_of(view).pending() > 0 || !shown()) {
         if (!shell.pump(app)) std::this_thread::sleep_for(std::chrono::microseconds(200));
       }
     }

@@ -12,6 +12,9 @@
 #include "desktop/canvas/canvas_state.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/tool_host.hpp"
+#include "desktop/models/comment_state.hpp"
+#include "desktop/models/organise_state.hpp"
+#include "desktop/models/preview_images.hpp"
 #include "desktop/palette.hpp"
 #include "desktop/ui_scale.hpp"
 #include "find_frame.hpp"
@@ -81,15 +84,15 @@ void receive(DocView& view, render::raster::RenderService& service, shell::Conte
   while (std::optional<render::raster::PageImage> answer = service.poll()) {
     detail::offer_text(view, *answer);
     if (state.texts.accept(*answer)) continue;
-    if (answer->ok() && view.preview.wants(answer->request)) {
+    if (answer->ok() && preview_of(view).wants(answer->request)) {
       if (const shell::TextureId texture = context.create_texture(answer->width, answer->height, answer->pixels)) {
-        view.preview.store(answer->request.page, {texture, answer->width, answer->height});
+        preview_of(view).store(answer->request.page, {texture, answer->width, answer->height});
       }
     }
-    if (answer->ok() && view.organise.thumbnails.wants(answer->request)) {
+    if (answer->ok() && organise_of(view).thumbnails.wants(answer->request)) {
       if (const shell::TextureId texture =
               context.adopt_texture(answer->width, answer->height, std::move(answer->pixels))) {
-        view.organise.thumbnails.store(answer->request.page, {texture, answer->width, answer->height});
+        organise_of(view).thumbnails.store(answer->request.page, {texture, answer->width, answer->height});
       }
       continue;
     }
@@ -128,8 +131,8 @@ void request(DocView& view, render::raster::RenderService& service, const FrameP
   // Page texts after the images, so pictures come first.
   std::vector<render::raster::RenderRequest> requests = state.images.submitted();
   // The Pages tab leaves its wishes anew each frame it draws.
-  const std::vector<organise::GridWish> thumbnails = std::exchange(view.thumbnail_wishes, {});
-  for (render::raster::RenderRequest& thumbnail : view.organise.thumbnails.wanted(thumbnails, state.images_tag)) {
+  const std::vector<organise::GridWish> thumbnails = std::exchange(thumbnail_wishes_of(view), {});
+  for (render::raster::RenderRequest& thumbnail : organise_of(view).thumbnails.wanted(thumbnails, state.images_tag)) {
     requests.push_back(thumbnail);
   }
   const std::optional<std::uint64_t> selected =
@@ -137,7 +140,7 @@ void request(DocView& view, render::raster::RenderService& service, const FrameP
   for (render::raster::RenderRequest& text : state.texts.wanted(plan.visible, state.images_tag, selected)) {
     requests.push_back(text);
   }
-  for (render::raster::RenderRequest& page : view.preview.wanted(view.preview_wanted, state.images_tag)) {
+  for (render::raster::RenderRequest& page : preview_of(view).wanted(preview_wanted_of(view), state.images_tag)) {
     requests.push_back(page);
   }
   detail::ask_search_texts(view, plan.visible, requests);
@@ -406,7 +409,7 @@ void show(DocView& view, engine::Document& document, const Frame& frame, Rect ar
   const QuickTool& tool = frame.ctx.tools().current();
   const bool signature_tool = tool.tag == QuickToolTag::None || tool.tag == QuickToolTag::FillSign;
   signature_drag::update(state.signature_drag, context, document,
-                         signature_tool && !document.comments_hidden() ? view.comments.selection : std::nullopt,
+                         signature_tool && !document.comments_hidden() ? comments_of(view).selection : std::nullopt,
                          plan.scale);
 
   ImDrawList& list = *ImGui::GetWindowDrawList();
@@ -423,8 +426,8 @@ void show(DocView& view, engine::Document& document, const Frame& frame, Rect ar
           ? std::optional(comments::ScreenPoint{ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y})
           : std::nullopt;
   for (const PageDraw& draw : plan.pages) {
-    signature_drag::paint(state.signature_drag, list, document, {tool, draw.page, draw.placement}, view.comments.drag,
-                          pointer);
+    signature_drag::paint(state.signature_drag, list, document, {tool, draw.page, draw.placement},
+                          comments_of(view).drag, pointer);
   }
   detail::page_pointer(list, view, document, plan, area, frame);
   detail::paint_jump_flash(list, view, document, context);
@@ -435,10 +438,10 @@ void show(DocView& view, engine::Document& document, const Frame& frame, Rect ar
 
   if (service) request(view, *service, plan, pages);
   for (const std::uint64_t texture : state.images.take_retired()) retired.push_back(texture);
-  for (const std::uint64_t texture : view.preview.take_retired()) retired.push_back(texture);
+  for (const std::uint64_t texture : preview_of(view).take_retired()) retired.push_back(texture);
   for (const std::uint64_t texture : state.signature_drag.take_retired()) retired.push_back(texture);
   // Grid images the Pages tab had asked for go while the grid is not shown.
-  for (const std::uint64_t texture : view.organise.thumbnails.take_retired()) retired.push_back(texture);
+  for (const std::uint64_t texture : organise_of(view).thumbnails.take_retired()) retired.push_back(texture);
 }
 
 void prefetch(DocView& view, engine::Document& document, Rect area, float pixels_per_point, float strip_right,

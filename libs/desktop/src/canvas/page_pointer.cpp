@@ -9,6 +9,7 @@
 #include "desktop/canvas/page_input.hpp"
 #include "desktop/core/tool_host.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/comment_state.hpp"
 #include "desktop/ui_scale.hpp"
 #include "find_frame.hpp"
 #include "shell/key.hpp"
@@ -101,7 +102,7 @@ void page_pointer(ImDrawList& list, DocView& view, const engine::Document& docum
     tools.page(page);
     const comments::PageContext comment_page{
         tool, draw.page, placement, page.geometry, document.view().annotations, document.can_comment()};
-    paint_comment_overlay(list, view.comments, comment_page, hover);
+    paint_comment_overlay(list, comments_of(view), comment_page, hover);
     HoverInput input;
     input.page = draw.page;
     input.hover = pointer_here ? hover : std::nullopt;

@@ -1,5 +1,6 @@
 #include "desktop/canvas/page_thumbnail.hpp"
 #include "desktop/canvas/canvas_state.hpp"
+#include "desktop/models/organise_state.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -16,7 +17,7 @@ const Texture* page_thumbnail(const DocView& view, std::uint64_t page, float pag
   const bool cached_usable = cached != state.images.pages().end() && cached->second.key != kStaleKey &&
                              static_cast<float>(cached->second.texture.width) <= 2 * wanted;
   if (cached_usable) cached_width = cached->second.texture.width;
-  const Texture* grid_image = view.organise.thumbnails.find(page);
+  const Texture* grid_image = organise_of(view).thumbnails.find(page);
   std::optional<std::uint32_t> grid_width;
   if (grid_image) grid_width = grid_image->width;
   const organise::ThumbnailChoice choice =

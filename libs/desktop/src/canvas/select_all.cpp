@@ -1,14 +1,15 @@
 #include "desktop/canvas/select_all.hpp"
 #include "desktop/canvas/canvas_state.hpp"
+#include "desktop/models/organise_state.hpp"
 
 namespace vl::desktop::canvas {
 
 void select_all(DocView& view, const engine::Document& document) {
   canvas::CanvasState& state = canvas_state(view);
-  if (view.organise.shown) {
-    view.organise.selected_pages.clear();
+  if (organise_of(view).shown) {
+    organise_of(view).selected_pages.clear();
     for (std::uint64_t page = 0; page < document.view().pages.size(); ++page) {
-      view.organise.selected_pages.insert(page);
+      organise_of(view).selected_pages.insert(page);
     }
     return;
   }

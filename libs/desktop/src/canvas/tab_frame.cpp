@@ -8,6 +8,7 @@
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/requests.hpp"
+#include "desktop/models/organise_state.hpp"
 #include "desktop/requests/pages.hpp"
 #include "desktop/requests/prompts.hpp"
 #include "desktop/settings.hpp"
@@ -27,7 +28,7 @@ Rect show_tab_notice(Ctx& ctx, DocView& view, const engine::Document& document, 
 
 void finish_tab(Ctx& ctx, DocView& view) {
   canvas::CanvasState& state = canvas_state(view);
-  if (view.organise.page_action) {
+  if (organise_of(view).page_action) {
     ctx.requests().ask(ctx, RunPageRequest{});
     if (ctx.window()) ctx.window()->request_repaint();
   }

@@ -10,6 +10,10 @@
 #include "desktop/canvas/raster_memory.hpp"
 #include "desktop/control/methods.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/comment_state.hpp"
+#include "desktop/models/organise_state.hpp"
+#include "desktop/models/preview_images.hpp"
+#include "desktop/models/quick_tool_names.hpp"
 
 namespace vl::desktop::control {
 namespace {
@@ -95,18 +99,18 @@ Json active_view_json(const DocView& view) {
   active["zoom_percent"] = std::lround(view.canvas.zoom * 100);
   active["fit"] = canvas::fit_name(view.canvas.fit);
   active["layout"] = canvas::layout_name(view.canvas.layout);
-  active["organize"] = view.organise.shown;
-  active["grid_zoom"] = view.organise.grid_zoom;
+  active["organize"] = organise_of(view).shown;
+  active["grid_zoom"] = organise_of(view).grid_zoom;
   Json selected = Json::array();
-  for (const std::uint64_t page : view.organise.selected_pages) selected.push_back(page + 1);
+  for (const std::uint64_t page : organise_of(view).selected_pages) selected.push_back(page + 1);
   active["selected_pages"] = std::move(selected);
-  active["grid_requests"] = view.organise.thumbnails.pending();
+  active["grid_requests"] = organise_of(view).thumbnails.pending();
   // The gap dragged pages would go into: before this page, or one past the
   // last page for the end.
-  active["drop_slot"] = view.organise.drop_slot ? Json(*view.organise.drop_slot + 1) : Json(nullptr);
-  active["preview_requests"] = view.preview.pending();
+  active["drop_slot"] = organise_of(view).drop_slot ? Json(*organise_of(view).drop_slot + 1) : Json(nullptr);
+  active["preview_requests"] = preview_of(view).pending();
   active["auto_scrolling"] = view.canvas.auto_scroll.grabbing();
-  const canvas::RasterMemory memory = canvas::raster_memory(state.images, view.organise.thumbnails);
+  const canvas::RasterMemory memory = canvas::raster_memory(state.images, organise_of(view).thumbnails);
   active["raster_memory"] = Json{{"thumbnail_count", memory.thumbnail_count},
                                  {"thumbnail_bytes", memory.thumbnail_bytes},
                                  {"page_count", memory.page_count},
@@ -134,10 +138,10 @@ Json active_view_json(const DocView& view) {
   active["highlight_fields"] = view.highlight_fields;
   active["notice_dismissed"] = state.notice_dismissed;
   active["document_notice"] = notice_json(view);
-  const std::optional<comments::CommentRef>& comment = view.comments.selection;
+  const std::optional<comments::CommentRef>& comment = comments_of(view).selection;
   active["selected_comment"] =
       comment ? Json{{"page", comment->page + 1}, {"index", comment->index + 1}} : Json(nullptr);
-  active["comment_composer_open"] = view.comments.composer.has_value();
+  active["comment_composer_open"] = comments_of(view).composer.has_value();
   return active;
 }
 

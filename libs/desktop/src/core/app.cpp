@@ -60,7 +60,6 @@ App::App(RegisterUnits register_units) {
   requests_.expect<RunPageRequest>();
   requests_.expect<KeepRecoveryCopy>();
   requests_.expect<RestartAutosaveTimer>();
-  requests_.expect<ShowCommentTool>();
   requests_.expect<SaveSession>();
   requests_.expect<ForgetRecoveryCopiesIfSaved>();
   requests_.expect<ConfirmSignedEdit>();
@@ -68,14 +67,13 @@ App::App(RegisterUnits register_units) {
   requests_.expect<GoToDestination>();
   requests_.expect<PrefetchPages>();
   requests_.expect<ViewFollowsEdit>();
+  requests_.expect<StepHistory>();
   edits_.ask_before_breaking_signatures([this](engine::DocumentId id, engine::Edit edit,
                                                std::vector<engine::BrokenSignature> broken) {
     const engine::Document* document = engine_.document(id);
     requests_.ask(ctx_, ConfirmSignedEdit{id, document ? document->revision() : 0, std::move(edit), std::move(broken)});
   });
-  edits_.tell_applied([this](engine::DocumentId id, const engine::Edit& edit, std::uint64_t revision) {
-    requests_.ask(ctx_, ViewFollowsEdit{id, edit, revision});
-  });
+  edits_.tell_views(requests_, ctx_);
   requests_.answer<AddTab>([this](Ctx&, AddTab asked) { add_tab(asked.document, std::move(asked.recovery)); });
   // The units' stored members still kept in the settings record.
   stored::add_members(setting_table_, settings_);

@@ -1,8 +1,8 @@
 // The actions of the commands this program runs, one registration per id;
 // the command table's availability decides when they may run.
 #include "desktop/core/app.hpp"
+#include "desktop/core/edits.hpp"
 #include "desktop/i18n.hpp"
-#include "desktop/models/page_moves.hpp"
 
 namespace vl::desktop {
 
@@ -24,8 +24,7 @@ void App::register_commands() {
   // table's rule, whose refusal says so.
   for (const bool undo : {true, false}) {
     add(undo ? "edit.undo" : "edit.redo", [this, undo] {
-      const engine::DocumentId document = active_view()->id;
-      auto done = organise::step_history(engine_, document, undo, &active_view()->organise);
+      auto done = edits_.step(active_view()->id, undo);
       if (!done.ok()) return notices_.show(done.error().message());
       // Shortcuts undo out of sight of the menu: the notice says what went.
       const std::string label = i18n::tr_action(done.value());

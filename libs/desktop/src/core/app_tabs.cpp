@@ -45,21 +45,13 @@ void App::add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery) {
 void App::close_document_at(std::size_t index) {
   if (index >= tabs_.views().size()) return;
   const engine::DocumentId id = tabs_.views()[index].id;
-  forget_view(tabs_.views()[index]);
+  registry_.tab_closing(ctx_, tabs_.views()[index]);
   tabs_.remove(index);
   registry_.document_closed(id);
   engine_.close(id);
   // The document's parse, pages and render buffers are a large share of
   // the heap: hand their pages back rather than keep them for later.
   platform::return_free_memory();
-}
-
-void App::forget_view(DocView& view) {
-  registry_.tab_closing(ctx_, view);
-  view.preview.wanted({}, 0);
-  for (const std::uint64_t texture : view.preview.take_retired()) retired_textures_.push_back(texture);
-  view.organise.thumbnails.clear();
-  for (const std::uint64_t texture : view.organise.thumbnails.take_retired()) retired_textures_.push_back(texture);
 }
 
 }  // namespace vl::desktop

@@ -1,10 +1,11 @@
 #include "desktop/core/edits.hpp"
 
+#include "desktop/core/group_moves.hpp"
 #include "desktop/core/notices.hpp"
-#include "desktop/core/tabs.hpp"
+#include "desktop/core/requests.hpp"
 #include "desktop/i18n.hpp"
-#include "desktop/models/object_selection.hpp"
-#include "desktop/models/page_moves.hpp"
+#include "desktop/requests/pages.hpp"
+#include "desktop/requests/view.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -19,7 +20,7 @@ const engine::UndoEntry* newest_step(const engine::Document& document) {
 std::string refusal_text(bool group_move, const engine::EngineError& error) {
   const bool own = error.is<edit::Error>() || error.is<engine::EngineError::Message>();
   if (own && group_move) {
-    return std::string(i18n::tr(object_ui::move_error_message(error.message())));
+    return std::string(i18n::tr(move_error_message(error.message())));
   }
   return error.message();
 }
@@ -38,13 +39,6 @@ std::size_t steps_after(const engine::Document& document, const engine::UndoEntr
 }
 
 std::uint64_t page_count(const engine::Document* document) { return document ? document->view().pages.size() : 0; }
-
-DocView* view_of(Tabs& tabs, engine::DocumentId document) {
-  for (DocView& view : tabs.views()) {
-    if (view.id == document) return &view;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -71,15 +65,21 @@ bool Edits::apply_confirmed(engine::DocumentId document, engine::Edit edit) {
     return false;
   }
   const engine::Document* session = engine_.document(document);
-  DocView* view = view_of(tabs_, document);
-  if (!session || !view) return true;
-  if (tell_) tell_(document, applied_edit, session->revision());
-  if (organise::follow_page_edit(view->organise, view->canvas.current_page, applied_edit, pages_before,
-                                 page_count(session))) {
-    // The canvas keeps showing the current page where it went.
-    view->canvas.scroll_request = canvas::ScrollRequest{view->canvas.current_page, 0};
+  if (session && requests_) {
+    requests_->ask(*ctx_, ViewFollowsEdit{document, applied_edit, session->revision(), pages_before});
   }
   return true;
+}
+
+base::Result<std::string, engine::EngineError> Edits::step(engine::DocumentId document, bool undo) {
+  std::optional<base::Result<std::string, engine::EngineError>> stepped;
+  if (requests_) {
+    requests_->ask(*ctx_, StepHistory{document, undo, [&stepped](base::Result<std::string, engine::EngineError> done) {
+                                        stepped = std::move(done);
+                                      }});
+  }
+  if (stepped) return std::move(*stepped);
+  return undo ? engine_.undo(document) : engine_.redo(document);
 }
 
 bool Edits::commit(engine::PreparedEdit prepared) {
@@ -102,8 +102,7 @@ std::size_t Edits::roll_back(const Checkpoint& since) {
   for (const auto& [id, newest] : since.newest) {
     const engine::Document* document = engine_.document(id);
     for (std::size_t steps = document ? steps_after(*document, newest) : 0; steps > 0; --steps) {
-      DocView* view = view_of(tabs_, id);
-      if (!organise::step_history(engine_, id, true, view ? &view->organise : nullptr).ok()) break;
+      if (!step(id, true).ok()) break;
       ++undone;
     }
   }

@@ -125,8 +125,8 @@ void App::handle_keys() {
     if (PanelUnit* tab = panels_.find(Slot::Inspector, panel_name(*right)); tab && tab->keys(ctx_)) return;
   }
   // The organise grid that shows takes the canvas's keys.
-  if (view->organise.shown && document) {
-    if (PanelUnit* organise = panels_.find(Slot::Centre, "organise")) organise->keys(ctx_);
+  if (PanelUnit* organise = panels_.find(Slot::Centre, "organise"); organise && document && organise->serves(ctx_)) {
+    organise->keys(ctx_);
     return;
   }
   if (tools_.keys(ctx_, *view, typing)) return;

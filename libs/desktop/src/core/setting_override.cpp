@@ -11,7 +11,6 @@
 #include "desktop/core/inspector_tab.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/requests/recovery.hpp"
-#include "desktop/requests/tools.hpp"
 #include "desktop/ui_scale.hpp"
 #include "number_text.hpp"
 
@@ -158,20 +157,6 @@ void add_workspace(SettingTable& table) {
     // Its command sets the run of pages it opens over.
     if (dialog.kind == DialogKind::NumberPages) return ctx.commands().run(ctx, "page.number");
     ctx.dialogs().open(dialog);
-    return ok();
-  });
-  add(table, "quick", false, [](Ctx& ctx, std::string_view value) {
-    const std::optional<QuickTool> tool = quick_tool_named(value);
-    if (!tool) return refuse("unknown tool " + std::string(value));
-    // A comment tool also becomes the one its group's button shows.
-    if (tool->tag == QuickToolTag::Comment) {
-      const auto comment = static_cast<CommentTool>(tool->payload);
-      ctx.requests().ask(ctx, ShowCommentTool{comment});
-    }
-    DocView* view = ctx.tabs().active_view();
-    if (tool->tag == QuickToolTag::Measure && view) view->measure.reset();
-    ctx.tools().current() = *tool;
-    ctx.tools().held().reset();
     return ok();
   });
 }

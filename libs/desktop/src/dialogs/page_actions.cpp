@@ -32,7 +32,7 @@ void write_to_folder(Ctx& ctx, const FolderRequest& request, const std::filesyst
 }  // namespace
 
 std::vector<std::uint64_t> selected_or_current_pages(const DocView& view) {
-  return organise::acted_on_pages(view.organise, view.canvas.current_page);
+  return organise::acted_on_pages(organise_of(view), view.canvas.current_page);
 }
 
 bool apply_page_edit(Ctx& ctx, engine::DocumentId id, engine::Edit edit) {

@@ -180,14 +180,4 @@ std::optional<std::vector<PageObject>> find_moved(std::span<const PageObject> li
   return found;
 }
 
-std::string_view move_error_message(std::string_view engine_text) {
-  if (engine_text == "vertical text cannot be moved in a group") {
-    return "Vertical text cannot be moved with this selection.";
-  }
-  if (engine_text == "text used as a clipping path cannot be moved in a group") {
-    return "Text used as a clipping path cannot be moved with this selection.";
-  }
-  return kNotMoved;
-}
-
 }  // namespace vl::desktop::object_ui

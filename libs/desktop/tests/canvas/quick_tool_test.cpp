@@ -1,4 +1,5 @@
 #include "desktop/core/quick_tool.hpp"
+#include "desktop/models/quick_tool_names.hpp"
 
 #include <gtest/gtest.h>
 

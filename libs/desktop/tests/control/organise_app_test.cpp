@@ -10,6 +10,7 @@
 #include "app_window_fixture.hpp"
 #include "desktop/control/methods.hpp"
 #include "desktop/core/app.hpp"
+#include "desktop/models/organise_state.hpp"
 #include "desktop/units/units.hpp"
 #include "dialogs/extract/extract_dialog.hpp"
 #include "support/open_save.hpp"
@@ -29,7 +30,9 @@ std::vector<std::uint16_t> rotations(const App& app) {
   return found;
 }
 
-void select(App& app, std::set<std::uint64_t> pages) { app.active_view()->organise.selected_pages = std::move(pages); }
+void select(App& app, std::set<std::uint64_t> pages) {
+  organise_of(*app.active_view()).selected_pages = std::move(pages);
+}
 
 std::string notice_text(const App& app) { return app.notice() ? app.notice()->text : std::string(); }
 
@@ -43,7 +46,7 @@ TEST(OrganiseApp, PageCommandsAreOneUndoStepEach) {
   ASSERT_TRUE(
       test::open_pdf_bytes(app, "five.pdf", std::nullopt, testkit::pdf(testkit::document("", 5)), std::nullopt).ok());
   ASSERT_EQ(refusal(app, "page.organize"), "");
-  EXPECT_TRUE(app.documents()[0].organise.shown);
+  EXPECT_TRUE(organise_of(app.documents()[0]).shown);
 
   select(app, {1, 3});
   ASSERT_EQ(refusal(app, "page.rotate"), "");
@@ -87,7 +90,7 @@ TEST(OrganiseApp, CopiedAndCutPagesArePastedAfterThePickedOnes) {
   ASSERT_EQ(refusal(app, "page.paste"), "");
   EXPECT_EQ(page_count(app, 0), 7u);
   // The pasted pages are the ones picked now.
-  EXPECT_EQ(app.active_view()->organise.selected_pages, (std::set<std::uint64_t>{5, 6}));
+  EXPECT_EQ(organise_of(*app.active_view()).selected_pages, (std::set<std::uint64_t>{5, 6}));
   ASSERT_EQ(refusal(app, "edit.undo"), "");
   EXPECT_EQ(page_count(app, 0), 5u);
 
@@ -147,12 +150,12 @@ TEST(OrganiseApp, OrganizeAndGridZoomOverrides) {
   for (const auto& c : cases) {
     const auto applied = app.apply_setting_override("grid-zoom", c.value);
     EXPECT_EQ(applied.ok() ? "" : applied.error(), c.refusal) << c.value;
-    EXPECT_FLOAT_EQ(app.documents()[0].organise.grid_zoom, c.zoom) << c.value;
+    EXPECT_FLOAT_EQ(organise_of(app.documents()[0]).grid_zoom, c.zoom) << c.value;
   }
   ASSERT_TRUE(app.apply_setting_override("organize", "yes").ok());
-  EXPECT_TRUE(app.documents()[0].organise.shown);
+  EXPECT_TRUE(organise_of(app.documents()[0]).shown);
   ASSERT_TRUE(app.apply_setting_override("organize", "off").ok());
-  EXPECT_FALSE(app.documents()[0].organise.shown);
+  EXPECT_FALSE(organise_of(app.documents()[0]).shown);
 }
 
 // The state report counts the grid's pictures as the view's thumbnails,
@@ -163,7 +166,7 @@ TEST_F(OrganiseMemory, TheGridsPicturesAreTheReportsThumbnails) {
   ASSERT_TRUE(
       test::open_pdf_bytes(app_, "three.pdf", std::nullopt, testkit::pdf(testkit::document("", 3)), std::nullopt).ok());
   ASSERT_TRUE(app_.run_command("page.organize").ok());
-  const organise::GridThumbnails& grid = app_.documents()[0].organise.thumbnails;
+  const organise::GridThumbnails& grid = organise_of(app_.documents()[0]).thumbnails;
   for (int frame = 0; frame < 400 && (grid.size() < 3 || grid.pending() > 0); ++frame) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     settle();

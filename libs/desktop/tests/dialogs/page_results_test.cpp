@@ -9,6 +9,7 @@
 
 #include "app_window_fixture.hpp"
 #include "desktop/core/app.hpp"
+#include "desktop/models/organise_state.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "desktop/result_files.hpp"
 #include "desktop/units/units.hpp"
@@ -402,7 +403,7 @@ class PickedPageDialogs : public test::AppWindowFixture {
     settle();
   }
   void pick(std::set<std::uint64_t> pages) {
-    app_.active_view()->organise.selected_pages = std::move(pages);
+    organise_of(*app_.active_view()).selected_pages = std::move(pages);
     settle();
   }
   void open_dialog(std::string_view command) {

@@ -8,9 +8,11 @@
 #include <set>
 
 #include "desktop/core/edits.hpp"
+#include "desktop/models/organise_state.hpp"
 #include "dialogs/revert/revert_dialog.hpp"
 #include "support/unit_harness.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "views/document/document_view.hpp"
 #include "widget_lookup.hpp"
 
 namespace vl::desktop {
@@ -33,6 +35,8 @@ struct RevertFlow : ::testing::Test {
 
   test::UnitHarness h;
   RevertDialog* dialog = h.add<RevertDialog>();
+  // The pages picked in the grid follow the edits through the document view.
+  DocumentView* pages = h.add<DocumentView>();
   engine::FileBytes saved = testkit::pdf(testkit::document("", 3));
 };
 
@@ -83,13 +87,13 @@ TEST_F(RevertFlow, RevertLetsGoOfPagesPickedInTheChangedVersion) {
   // A copy of the last page is added and picked: page 4 of 4.
   ASSERT_TRUE(h.ctx().edits().apply(*id, engine::DuplicatePages{{2}}));
   DocView& view = *h.active_view();
-  ASSERT_EQ(view.organise.selected_pages, (std::set<std::uint64_t>{3}));
+  ASSERT_EQ(organise_of(view).selected_pages, (std::set<std::uint64_t>{3}));
   ASSERT_TRUE(h.run("file.revert").ok());
   h.frame();
   click("Revert");
   ASSERT_EQ(h.engine().document(*id)->view().pages.size(), 3u);
-  EXPECT_TRUE(view.organise.selected_pages.empty());
-  EXPECT_FALSE(view.organise.selection_anchor);
+  EXPECT_TRUE(organise_of(view).selected_pages.empty());
+  EXPECT_FALSE(organise_of(view).selection_anchor);
 }
 
 TEST_F(RevertFlow, ADocumentClosedWhileAskedAboutIsLeftAlone) {

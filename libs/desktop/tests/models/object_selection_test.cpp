@@ -217,7 +217,7 @@ TEST(ObjectSelectionModel, RefusalsOfTheMoveReadAsTheWindowSaysThem) {
        "These objects could not be moved. Select them again and try a smaller move."},
       {"the object move is too large", "These objects could not be moved. Select them again and try a smaller move."},
   };
-  for (const auto& row : rows) EXPECT_EQ(object_ui::move_error_message(row.engine), row.shown) << row.engine;
+  for (const auto& row : rows) EXPECT_EQ(move_error_message(row.engine), row.shown) << row.engine;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "app_window_fixture.hpp"
 #include "desktop/core/dialog_host.hpp"
+#include "desktop/models/comment_state.hpp"
 #include "support/open_save.hpp"
 #include "testkit/pdf_template.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -70,8 +71,8 @@ TEST_F(CommentsPanelTest, AClickSelectsTheCommentAndOpensItsReplyBox) {
   EXPECT_FALSE(enabled_widget(app_, "CheckBox", "Note: Done"));
   EXPECT_FALSE(enabled_widget(app_, "TextInput", "Add a reply"));
   click_card();
-  ASSERT_TRUE(app_.active_view()->comments.selection);
-  EXPECT_EQ(*app_.active_view()->comments.selection, (comments::CommentRef{0, 0}));
+  ASSERT_TRUE(comments_of(*app_.active_view()).selection);
+  EXPECT_EQ(*comments_of(*app_.active_view()).selection, (comments::CommentRef{0, 0}));
   EXPECT_TRUE(enabled_widget(app_, "TextInput", "Add a reply"));
   EXPECT_TRUE(button(app_, "More"));
   EXPECT_TRUE(button(app_, "Mark with checkmark"));
@@ -83,7 +84,7 @@ TEST_F(CommentsPanelTest, ALockedDocumentOffersNoChange) {
   open(pdf->span());
   ASSERT_FALSE(app_.ctx().engine().document(app_.active_view()->id)->can_comment());
   click_card();
-  ASSERT_TRUE(app_.active_view()->comments.selection);
+  ASSERT_TRUE(comments_of(*app_.active_view()).selection);
   EXPECT_TRUE(shows_label(app_, "Check this"));
   for (const char* label : {"Add a reply", "More", "Mark with checkmark", "Remove checkmark"}) {
     EXPECT_FALSE(enabled_widget(app_, "TextInput", label)) << label;

@@ -11,6 +11,7 @@
 
 #include "app_window_fixture.hpp"
 #include "desktop/canvas/canvas.hpp"
+#include "desktop/models/organise_state.hpp"
 #include "support/open_save.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -62,7 +63,7 @@ class PagesPanelTest : public test::AppWindowFixture {
     send({shell::KeyEvent{key, false, false, {}}});
   }
   void pick(std::set<std::uint64_t> pages) {
-    view().organise.selected_pages = std::move(pages);
+    organise_of(view()).selected_pages = std::move(pages);
     settle();
   }
 
@@ -85,14 +86,14 @@ TEST_F(PagesPanelTest, KeysOverTheListDeleteOrLetGoOfThePickedPagesButNeverEmpty
   press(shell::Key::Backspace, over);
   EXPECT_EQ(page_count(), 2u);
   EXPECT_EQ(undo_steps(), 1u);
-  EXPECT_TRUE(view().organise.selected_pages.empty());
+  EXPECT_TRUE(organise_of(view()).selected_pages.empty());
   EXPECT_EQ(view().canvas.current_page, 1u) << "the page shown stays shown";
 
   pick({0, 1});
   press(shell::Key::Delete, thumbnail(1));
   EXPECT_EQ(page_count(), 2u) << "a document keeps one page";
   press(shell::Key::Escape, thumbnail(1));
-  EXPECT_TRUE(view().organise.selected_pages.empty());
+  EXPECT_TRUE(organise_of(view()).selected_pages.empty());
   EXPECT_EQ(undo_steps(), 1u);
 }
 
@@ -101,7 +102,7 @@ TEST_F(PagesPanelTest, AThumbnailDraggedDownTheListMovesItsPageAsOneUndoStep) {
   // Page 1 let go over the lower half of page 2: it lands after it.
   drag(thumbnail(1), thumbnail(2, 0.8f));
   EXPECT_EQ(undo_steps(), 1u);
-  EXPECT_EQ(view().organise.selected_pages, (std::set<std::uint64_t>{1}));
+  EXPECT_EQ(organise_of(view()).selected_pages, (std::set<std::uint64_t>{1}));
   EXPECT_EQ(view().canvas.current_page, 1u) << "the current page went with it";
   const auto undone = app_.engine().undo(view().id);
   ASSERT_TRUE(undone.ok());
@@ -115,7 +116,7 @@ TEST_F(PagesPanelTest, AThumbnailDraggedDownTheListMovesItsPageAsOneUndoStep) {
 
 TEST_F(PagesPanelTest, OnceItsThumbnailsAreDrawnTheWindowRests) {
   open(four_pages());
-  const organise::GridThumbnails& thumbnails = view().organise.thumbnails;
+  const organise::GridThumbnails& thumbnails = organise_of(view()).thumbnails;
   for (int wait = 0; wait < 3000 && !(thumbnails.find(0) && thumbnails.pending() == 0); ++wait) {
     if (!shell_.pump(app_)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

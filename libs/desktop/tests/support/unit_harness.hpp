@@ -36,7 +36,7 @@ namespace vl::desktop::test {
 
 class UnitHarness : public shell::Application {
  public:
-  UnitHarness() = default;
+  UnitHarness() { edits_.tell_views(requests_, ctx_); }
   UnitHarness(const UnitHarness&) = delete;
   UnitHarness& operator=(const UnitHarness&) = delete;
 
@@ -161,7 +161,7 @@ class UnitHarness : public shell::Application {
   engine::Engine engine_;
   Tabs tabs_{engine_};
   Notices notices_;
-  Edits edits_{engine_, tabs_, notices_};
+  Edits edits_{engine_, notices_};
   CommandTable commands_;
   Requests requests_;
   DialogHost dialogs_;

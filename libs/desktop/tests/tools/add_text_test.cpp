@@ -560,18 +560,18 @@ TEST_F(AddTextApp, AParagraphBeingEditedTakesTheSectionFromTheSelectedItem) {
   paragraph.text = "Page text";
   paragraph.font = "Times-Roman";
   paragraph.size = 10;
-  view().text_edit = edit_text::open_state(paragraph, 0, 0);
+  text_edit_of(view()) = edit_text::open_state(paragraph, 0, 0);
   settle();
   EXPECT_TRUE(button(app_, "Underline"));
   EXPECT_EQ(bold_buttons(), 1);
   // Its Bold is the paragraph's, applied as page text ("Selected" is the
   // page's only run).
   click("Bold");
-  ASSERT_TRUE(view().text_edit);
-  EXPECT_TRUE(view().text_edit->style.bold);
+  ASSERT_TRUE(text_edit_of(view()));
+  EXPECT_TRUE(text_edit_of(view())->style.bold);
   EXPECT_EQ(undo(), "Edit text");
   // Closed and undone, the item is as it was and the tool's section is back.
-  view().text_edit.reset();
+  text_edit_of(view()).reset();
   ASSERT_TRUE(app_.run_command("edit.undo").ok());
   ASSERT_TRUE(app_.run_command("edit.text").ok());
   settle();

@@ -15,6 +15,7 @@
 #include "desktop/canvas/comment_composer.hpp"
 #include "desktop/canvas/review_badge.hpp"
 #include "desktop/comment_styles.hpp"
+#include "desktop/models/comment_state.hpp"
 #include "letter_app_fixture.hpp"
 #include "tools/comments/comment_menu.hpp"
 #include "tools/comments/comments_tool.hpp"
@@ -207,14 +208,14 @@ class ComposerApp : public test::LetterApp {
   }
   // Types into the composer's text field, known by the composer's title.
   void type(const std::string& text) {
-    ASSERT_TRUE(view().comments.composer);
+    ASSERT_TRUE(comments_of(view()).composer);
     const std::optional<a11y::NodeId> field =
-        enabled_widget(app_, "TextInput", std::string(comments::composer_title(view().comments.composer->kind)));
+        enabled_widget(app_, "TextInput", std::string(comments::composer_title(comments_of(view()).composer->kind)));
     ASSERT_TRUE(field);
     send({shell::WidgetAction{shell::WidgetActionKind::Focus, *field}});
     send({shell::TextEvent{text}});
   }
-  std::string composer_text() { return view().comments.composer ? view().comments.composer->text : "(closed)"; }
+  std::string composer_text() { return comments_of(view()).composer ? comments_of(view()).composer->text : "(closed)"; }
   std::size_t undo_steps() {
     std::size_t steps = 0;
     while (app_.run_command("edit.undo").ok() && steps < 10) {
@@ -228,13 +229,13 @@ class ComposerApp : public test::LetterApp {
 TEST_F(ComposerApp, ANoteClickOpensTheComposerAndOkAddsTheTypedNoteInOneStep) {
   pick(CommentTool::Note);
   click_at(300, 400);
-  ASSERT_TRUE(view().comments.composer);
+  ASSERT_TRUE(comments_of(view()).composer);
   EXPECT_TRUE(shows_label(app_, "Sticky note"));
   EXPECT_TRUE(comments().empty());  // nothing until it is committed
   type("Call me  ");
   EXPECT_EQ(composer_text(), "Call me  ");
   click("OK");
-  EXPECT_FALSE(view().comments.composer);
+  EXPECT_FALSE(comments_of(view()).composer);
   const auto made = comments();
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(made[0].subtype, "Text");
@@ -269,7 +270,7 @@ TEST_F(ComposerApp, EachClickAndDragToolTypesItsComment) {
       const auto to = screen(c.path.back()[0], c.path.back()[1]);
       drag(from, to);
     }
-    ASSERT_TRUE(view().comments.composer) << c.title;
+    ASSERT_TRUE(comments_of(view()).composer) << c.title;
     EXPECT_TRUE(shows_label(app_, c.title)) << c.title;
     type(std::string("words for ") + c.title);
     click("OK");
@@ -326,7 +327,7 @@ TEST_F(ComposerApp, CancelAddsNothingAndAnEmptyTextIsAddedEmpty) {
   click_at(300, 400);
   type("never added");
   click("Cancel");
-  EXPECT_FALSE(view().comments.composer);
+  EXPECT_FALSE(comments_of(view()).composer);
   EXPECT_TRUE(comments().empty());
   // The tool stays for another try.
   EXPECT_EQ(app_.ctx().tools().current().payload, static_cast<std::uint64_t>(CommentTool::Note));
@@ -349,12 +350,12 @@ TEST_F(ComposerApp, EditTextFromTheMenuChangesTheCommentsTextAndCancelLeavesIt) 
 
   // A secondary click on it selects it and offers its menu.
   click_at(x, y, shell::PointerButton::Secondary);
-  EXPECT_EQ(view().comments.selection, (comments::CommentRef{0, note.index}));
+  EXPECT_EQ(comments_of(view()).selection, (comments::CommentRef{0, note.index}));
   click("Edit text…");
-  ASSERT_TRUE(view().comments.composer);
+  ASSERT_TRUE(comments_of(view()).composer);
   EXPECT_TRUE(shows_label(app_, "Edit comment"));
   EXPECT_EQ(composer_text(), "first");
-  view().comments.composer->text = "second ";
+  comments_of(view()).composer->text = "second ";
   click("Cancel");
   EXPECT_EQ(comments()[0].contents, "first");
   EXPECT_EQ(document().undo_label(), "Add sticky note");
@@ -375,10 +376,10 @@ TEST_F(ComposerApp, EditTextFromTheMenuChangesTheCommentsTextAndCancelLeavesIt) 
 
 TEST_F(ComposerApp, TheMenuOfAnEmptySpotPutsANoteThere) {
   click_at(420, 650, shell::PointerButton::Secondary);
-  EXPECT_FALSE(view().comments.selection);
+  EXPECT_FALSE(comments_of(view()).selection);
   EXPECT_TRUE(button_or_entry(app_, "Comments panel"));
   click("Add a sticky note here");
-  ASSERT_TRUE(view().comments.composer);
+  ASSERT_TRUE(comments_of(view()).composer);
   EXPECT_TRUE(shows_label(app_, "Sticky note"));
   type("here");
   click("OK");
@@ -410,7 +411,7 @@ TEST_F(ComposerApp, TheMenuMarksAndDeletesTheCommentUnderThePointer) {
   EXPECT_EQ(document().undo_label(), "Remove checkmark");
   click_at(x, y, shell::PointerButton::Secondary);
   click("Delete");
-  EXPECT_FALSE(view().comments.selection);
+  EXPECT_FALSE(comments_of(view()).selection);
   EXPECT_EQ(document().undo_label(), "Delete comment");
   for (const auto& a : comments()) EXPECT_NE(a.index, note.index) << a.subtype;
   EXPECT_TRUE(comments().empty());

@@ -12,6 +12,7 @@
 #include "cos/document.hpp"
 #include "cos/names.hpp"
 #include "desktop/comment_styles.hpp"
+#include "desktop/models/comment_state.hpp"
 #include "letter_app_fixture.hpp"
 #include "widget_lookup.hpp"
 
@@ -60,7 +61,7 @@ class CommentPlacing : public test::LetterApp {
   }
   // The click and callout tools open the composer; its OK adds the comment.
   void commit_composer() {
-    ASSERT_TRUE(view().comments.composer);
+    ASSERT_TRUE(comments_of(view()).composer);
     ASSERT_TRUE(button(app_, "OK"));
     send({shell::WidgetAction{shell::WidgetActionKind::Click, *button(app_, "OK")}});
   }
@@ -93,14 +94,14 @@ TEST_F(CommentPlacing, ADraggedRectangleIsMovedAndDeletedOneUndoStepEach) {
   EXPECT_EQ(document().undo_label(), "Move comment");
   EXPECT_NEAR(comments()[0].rect.x0 - square.rect.x0, 50, slack());
   EXPECT_NEAR(comments()[0].rect.y0 - square.rect.y0, -40, slack());
-  EXPECT_EQ(view().comments.selection, (comments::CommentRef{0, 0}));
+  EXPECT_EQ(comments_of(view()).selection, (comments::CommentRef{0, 0}));
 
   // A click on nothing lets go of it, a click on it picks it again, and
   // Delete removes it.
   click_at(500, 650);
-  EXPECT_FALSE(view().comments.selection);
+  EXPECT_FALSE(comments_of(view()).selection);
   click_at(250, 510);
-  EXPECT_EQ(view().comments.selection, (comments::CommentRef{0, 0}));
+  EXPECT_EQ(comments_of(view()).selection, (comments::CommentRef{0, 0}));
   press(shell::Key::Delete);
   EXPECT_TRUE(comments().empty());
   EXPECT_EQ(document().undo_label(), "Delete comment");
@@ -148,9 +149,9 @@ TEST_F(CommentPlacing, EscapeDuringADragPlacesNothing) {
   send({shell::PointerMoved{x0, y0}});
   send({shell::PointerButtonEvent{x0, y0, shell::PointerButton::Primary, true, {}}});
   send({shell::PointerMoved{x1, y1}});
-  ASSERT_TRUE(view().comments.drag);
+  ASSERT_TRUE(comments_of(view()).drag);
   press(shell::Key::Escape);
-  EXPECT_FALSE(view().comments.drag);
+  EXPECT_FALSE(comments_of(view()).drag);
   send({shell::PointerButtonEvent{x1, y1, shell::PointerButton::Primary, false, {}}});
   EXPECT_TRUE(comments().empty());
   // A second Escape puts the tool away.

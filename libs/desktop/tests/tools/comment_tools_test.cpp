@@ -14,6 +14,7 @@
 #include "desktop/canvas/canvas_state.hpp"
 #include "desktop/canvas/comment_composer.hpp"
 #include "desktop/comment_styles.hpp"
+#include "desktop/models/comment_state.hpp"
 #include "desktop/models/fill_sign_tools.hpp"
 #include "support/open_save.hpp"
 #include "testkit/corpus.hpp"
@@ -245,9 +246,9 @@ TEST_F(CommentTools, ReplacingSelectedTextTypesTheNewTextFirst) {
   drag(first, last);
   // Nothing yet: the composer waits for the replacement.
   EXPECT_EQ(document().view().annotations.size(), before);
-  ASSERT_TRUE(view().comments.composer);
-  EXPECT_EQ(view().comments.composer->kind, comments::ComposerKind::Replacement);
-  EXPECT_TRUE(view().comments.replace_rects);
+  ASSERT_TRUE(comments_of(view()).composer);
+  EXPECT_EQ(comments_of(view()).composer->kind, comments::ComposerKind::Replacement);
+  EXPECT_TRUE(comments_of(view()).replace_rects);
   EXPECT_FALSE(canvas_state(view()).text_selection);
   const std::optional<a11y::NodeId> field = enabled_widget(app_, "TextInput", "Replacement text");
   ASSERT_TRUE(field);

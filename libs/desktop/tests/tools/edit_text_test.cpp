@@ -18,7 +18,7 @@
 #include "base/ligatures.hpp"
 #include "desktop/canvas/page_input.hpp"
 #include "desktop/canvas/page_overlays.hpp"
-#include "desktop/format_text.hpp"
+#include "desktop/models/format_text.hpp"
 #include "desktop/models/text_edit_state.hpp"
 #include "panels/edit_properties/paragraph_settings.hpp"
 #include "support/open_save.hpp"
@@ -355,31 +355,31 @@ TEST_F(EditTextFlow, TypedTextAppliesAsOneStepAndEscapeDiscards) {
   ASSERT_TRUE(abstract);
   const std::string before = runs()[*abstract].text;
   click(middle(*abstract));
-  ASSERT_TRUE(view().text_edit);
-  EXPECT_EQ(view().text_edit->run, *abstract);
+  ASSERT_TRUE(text_edit_of(view()));
+  EXPECT_EQ(text_edit_of(view())->run, *abstract);
   // Automation knows the editor's box by a name, not an empty label.
   EXPECT_TRUE(enabled_widget(app_, "TextInput", "Paragraph text"));
   // The abstract's ligatures show spelled out.
   const std::string shown = base::spell_out_ligatures(before);
   EXPECT_NE(shown, before);
-  EXPECT_EQ(view().text_edit->text, shown);
+  EXPECT_EQ(text_edit_of(view())->text, shown);
   append(" Escaped");
-  EXPECT_EQ(view().text_edit->text, shown + " Escaped");
+  EXPECT_EQ(text_edit_of(view())->text, shown + " Escaped");
   key(shell::Key::Escape);
-  EXPECT_FALSE(view().text_edit);
+  EXPECT_FALSE(text_edit_of(view()));
   EXPECT_FALSE(document().undo_label());
   EXPECT_EQ(runs()[*abstract].text, before);
 
   click(middle(*abstract));
-  ASSERT_TRUE(view().text_edit);
+  ASSERT_TRUE(text_edit_of(view()));
   // Ctrl+Enter with nothing changed closes without an edit.
   ctrl_enter();
-  EXPECT_FALSE(view().text_edit);
+  EXPECT_FALSE(text_edit_of(view()));
   EXPECT_FALSE(document().undo_label());
   click(middle(*abstract));
   append(" Appended");
   ctrl_enter();
-  EXPECT_FALSE(view().text_edit);
+  EXPECT_FALSE(text_edit_of(view()));
   EXPECT_EQ(document().undo_label(), "Edit text");
   const std::optional<std::size_t> after = run_starting(kAbstract);
   ASSERT_TRUE(after);
@@ -394,20 +394,20 @@ TEST_F(EditTextFlow, ARefusedEditKeepsTheEditorAndWhatWasTyped) {
   const std::optional<std::size_t> abstract = run_starting(kAbstract);
   ASSERT_TRUE(abstract);
   click(middle(*abstract));
-  ASSERT_TRUE(view().text_edit);
+  ASSERT_TRUE(text_edit_of(view()));
   append(" kept");
   // A size the engine refuses ("must be a number").
-  view().text_edit->style.size = std::numeric_limits<double>::quiet_NaN();
+  text_edit_of(view())->style.size = std::numeric_limits<double>::quiet_NaN();
   ctrl_enter();
-  ASSERT_TRUE(view().text_edit);
-  EXPECT_TRUE(view().text_edit->text.ends_with(" kept"));
+  ASSERT_TRUE(text_edit_of(view()));
+  EXPECT_TRUE(text_edit_of(view())->text.ends_with(" kept"));
   EXPECT_FALSE(document().undo_label());
   ASSERT_TRUE(app_.notice());
   EXPECT_EQ(app_.notice()->text.rfind("Edit text failed: ", 0), 0u) << app_.notice()->text;
   // Mended, the same text applies.
-  view().text_edit->style.size = view().text_edit->initial_style.size;
+  text_edit_of(view())->style.size = text_edit_of(view())->initial_style.size;
   ctrl_enter();
-  EXPECT_FALSE(view().text_edit);
+  EXPECT_FALSE(text_edit_of(view()));
   EXPECT_EQ(document().undo_label(), "Edit text");
 }
 
@@ -424,10 +424,10 @@ TEST_F(EditTextFlow, OpeningAnotherParagraphAppliesTheFirstAndADragMovesIt) {
   click(middle(*intro));
   // The abstract's text was applied before the introduction opened.
   EXPECT_EQ(document().undo_label(), "Edit text");
-  ASSERT_TRUE(view().text_edit);
+  ASSERT_TRUE(text_edit_of(view()));
   const std::optional<std::size_t> intro_now = run_starting(kIntroduction);
   ASSERT_TRUE(intro_now);
-  EXPECT_EQ(view().text_edit->run, *intro_now);
+  EXPECT_EQ(text_edit_of(view())->run, *intro_now);
   EXPECT_TRUE(runs()[*run_starting(kAbstract)].text.ends_with(" first"));
 
   // The editor lies over its own paragraph, so a drag starts on another
@@ -469,10 +469,10 @@ TEST_F(EditTextFlow, AnEditThatOverprintsAsksToKeepUndoOrEditAgain) {
   };
   const auto edit_abstract = [&](const std::string& text) {
     click(middle(*run_starting(kAbstract)));
-    ASSERT_TRUE(view().text_edit);
+    ASSERT_TRUE(text_edit_of(view()));
     append(text);
     ctrl_enter();
-    ASSERT_FALSE(view().text_edit);
+    ASSERT_FALSE(text_edit_of(view()));
     settle();
   };
   const auto press = [&](const std::string& label) {
@@ -496,8 +496,8 @@ TEST_F(EditTextFlow, AnEditThatOverprintsAsksToKeepUndoOrEditAgain) {
   edit_abstract(added);
   press("Edit again");
   // Back over the paragraph as it was, with what was typed, and no step.
-  ASSERT_TRUE(view().text_edit);
-  EXPECT_TRUE(view().text_edit->text.ends_with(added)) << view().text_edit->text;
+  ASSERT_TRUE(text_edit_of(view()));
+  EXPECT_TRUE(text_edit_of(view())->text.ends_with(added)) << text_edit_of(view())->text;
   EXPECT_FALSE(document().undo_label());
   key(shell::Key::Escape);
 
@@ -513,8 +513,8 @@ TEST_F(EditTextFlow, AnEditThatOverprintsAsksToKeepUndoOrEditAgain) {
   edit_abstract(added);
   ASSERT_NE(told(), "");
   click(middle(*run_starting(kIntroduction)));
-  ASSERT_TRUE(view().text_edit);
-  EXPECT_EQ(view().text_edit->run, *run_starting(kIntroduction));
+  ASSERT_TRUE(text_edit_of(view()));
+  EXPECT_EQ(text_edit_of(view())->run, *run_starting(kIntroduction));
   EXPECT_EQ(document().undo_label(), "Edit text");
   EXPECT_EQ(told(), "");
   key(shell::Key::Escape);
@@ -524,7 +524,7 @@ TEST_F(EditTextFlow, AnEditThatOverprintsAsksToKeepUndoOrEditAgain) {
   ASSERT_TRUE(app_.run_command("edit.undo").ok());
   settle();
   click(middle(*run_starting(kAbstract)));
-  ASSERT_TRUE(view().text_edit);
+  ASSERT_TRUE(text_edit_of(view()));
   key(shell::Key::End, {.ctrl = true});
   for (int i = 0; i < 6; ++i) key(shell::Key::Backspace);
   ctrl_enter();
@@ -548,7 +548,7 @@ TEST_F(EditTextFlow, ADragAndACommitInOneFrameApplyInTheOrderTheyCame) {
   pending->emplace_back(*edit_text::drag_edit(0, *abstract, box.x1 - box.x0, DragMode::Move, box,
                                               {box.x0 + 20, box.y0, box.x1 + 20, box.y1}));
   ctrl_enter();
-  EXPECT_FALSE(view().text_edit);
+  EXPECT_FALSE(text_edit_of(view()));
   EXPECT_TRUE(pending->empty());
   const edit::text::Paragraph both = runs()[*run_starting(kAbstract)];
   EXPECT_NEAR(both.box.x0 - box.x0, 20, 1.5);
@@ -571,18 +571,18 @@ TEST_F(EditTextFlow, TheToolsPanelAppliesEachPropertyAsItsOwnStep) {
   ASSERT_TRUE(abstract);
   const edit::text::Paragraph before = runs()[*abstract];
   click(middle(*abstract));
-  ASSERT_TRUE(view().text_edit);
+  ASSERT_TRUE(text_edit_of(view()));
   // A paragraph setting alone is an edit.
   ASSERT_TRUE(button(app_, "Underline"));
   send({shell::WidgetAction{shell::WidgetActionKind::Click, *button(app_, "Underline")}});
   EXPECT_EQ(document().undo_label(), "Edit text");
-  ASSERT_TRUE(view().text_edit);
-  EXPECT_TRUE(view().text_edit->settings.underline);
-  EXPECT_FALSE(edit_text::is_modified(*view().text_edit));
+  ASSERT_TRUE(text_edit_of(view()));
+  EXPECT_TRUE(text_edit_of(view())->settings.underline);
+  EXPECT_FALSE(edit_text::is_modified(*text_edit_of(view())));
   ASSERT_TRUE(button(app_, "Bold"));
   send({shell::WidgetAction{shell::WidgetActionKind::Click, *button(app_, "Bold")}});
-  ASSERT_TRUE(view().text_edit);
-  EXPECT_TRUE(view().text_edit->style.bold && view().text_edit->initial_style.bold);
+  ASSERT_TRUE(text_edit_of(view()));
+  EXPECT_TRUE(text_edit_of(view())->style.bold && text_edit_of(view())->initial_style.bold);
   EXPECT_TRUE(runs()[*abstract].bold);
   // Two steps: the bold one undone, the underlined paragraph is back.
   ASSERT_TRUE(app_.run_command("edit.undo").ok());
@@ -603,7 +603,7 @@ TEST_F(EditTextFlow, OnATurnedPageAnEdgeDragMovesTheParagraph) {
   const std::optional<std::size_t> compilers = run_starting(kCompilers);
   ASSERT_TRUE(compilers);
   click(middle(*compilers));
-  ASSERT_TRUE(view().text_edit);
+  ASSERT_TRUE(text_edit_of(view()));
   // Just inside the left side of another paragraph on the screen, where an
   // upright page offers the edge: here the press moves the whole paragraph.
   const std::optional<std::size_t> other = run_starting(kAbstract);

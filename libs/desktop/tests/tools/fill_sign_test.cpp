@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app_window_fixture.hpp"
+#include "desktop/models/quick_tool_names.hpp"
 #include "engine/comment_edits.hpp"
 #include "engine/signature_image.hpp"
 #include "imaging/straight_png.hpp"

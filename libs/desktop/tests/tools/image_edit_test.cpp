@@ -5,6 +5,7 @@
 // its menu turns it, each as one step, the saved file draws the change
 // only where the image was and is, and undo gives the original page back.
 #include <gtest/gtest.h>
+#include "desktop/models/image_selection.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -213,8 +214,8 @@ TEST_F(ImageEditFlow, ADragMovesTheImageAndItsMenuTurnsItEachAsOneStep) {
 
   // A first secondary click picks the image without a menu.
   click(at, shell::PointerButton::Secondary);
-  ASSERT_TRUE(view().image_selection);
-  EXPECT_EQ(view().image_selection->index, index);
+  ASSERT_TRUE(image_selection_of(view()));
+  EXPECT_EQ(image_selection_of(view())->index, index);
   EXPECT_FALSE(menu_entry("Rotate Clockwise"));
 
   // Dragged 50 points to the right: "Move image", the same size.
@@ -286,19 +287,19 @@ TEST_F(ImageEditFlow, ADeleteKeyRemovesThePickedImageAndAClickBesideLetsItGo) {
   const std::optional<std::size_t> found = edit_text::image_at(boxes(), at);
   ASSERT_TRUE(found);
   click(at);
-  ASSERT_TRUE(view().image_selection);
+  ASSERT_TRUE(image_selection_of(view()));
   // A move that ends where it began is no edit.
   drag(at, at);
   EXPECT_FALSE(document().undo_label());
   send({shell::KeyEvent{shell::Key::Delete, true, false, {}}});
   send({shell::KeyEvent{shell::Key::Delete, false, false, {}}});
   EXPECT_EQ(document().undo_label(), "Delete image");
-  EXPECT_FALSE(view().image_selection);
+  EXPECT_FALSE(image_selection_of(view()));
   EXPECT_EQ(images().size(), count - 1);
 
   // The Tools panel's Edit image section turns the picked image too.
   click(middle(0));
-  ASSERT_TRUE(view().image_selection);
+  ASSERT_TRUE(image_selection_of(view()));
   ASSERT_TRUE(button(app_, "Flip horizontal"));
   send({shell::WidgetAction{shell::WidgetActionKind::Click, *button(app_, "Flip horizontal")}});
   EXPECT_EQ(document().undo_label(), "Flip image");
@@ -307,13 +308,13 @@ TEST_F(ImageEditFlow, ADeleteKeyRemovesThePickedImageAndAClickBesideLetsItGo) {
 
   // Picked again, then a click on the page beyond every image.
   click(middle(0));
-  ASSERT_TRUE(view().image_selection);
+  ASSERT_TRUE(image_selection_of(view()));
   const canvas::PagePlacement* placement = placement_of(view(), 0);
   ASSERT_TRUE(placement);
   const std::array<float, 2> corner{placement->rect[0] + 1, placement->rect[1] + 1};
   if (!edit_text::image_at(boxes(), corner)) {
     click(corner);
-    EXPECT_FALSE(view().image_selection);
+    EXPECT_FALSE(image_selection_of(view()));
   }
   ASSERT_TRUE(app_.run_command("edit.undo").ok());
   settle();

@@ -10,6 +10,8 @@
 #include <iterator>
 
 #include "app_window_fixture.hpp"
+#include "desktop/models/measure_state.hpp"
+#include "desktop/models/quick_tool_names.hpp"
 #include "measure/csv.hpp"
 #include "measure/records.hpp"
 #include "panels/tools_hub/tools_hub.hpp"
@@ -72,7 +74,7 @@ TEST_F(MeasureFlow, ADistanceBecomesOneLineMeasurementUndoneInOneStep) {
 
   // Just off two corners of the square: snapped onto them.
   click_at({101.5, 99});
-  EXPECT_EQ(view().measure.vertices.size(), 1u);
+  EXPECT_EQ(measure_of(view()).vertices.size(), 1u);
   click_at({242.5, 101});
   settle();
 
@@ -92,7 +94,7 @@ TEST_F(MeasureFlow, ADistanceBecomesOneLineMeasurementUndoneInOneStep) {
   ASSERT_TRUE(reading.ok());
   EXPECT_EQ(made.reading.label, reading.value().label);
   EXPECT_EQ(made.reading.label, "2.00 in");
-  EXPECT_TRUE(view().measure.vertices.empty());
+  EXPECT_TRUE(measure_of(view()).vertices.empty());
   EXPECT_EQ(app_.ctx().tools().current().tag, QuickToolTag::Measure);  // the tool stays
 
   ASSERT_TRUE(app_.run_command("edit.undo").ok());
@@ -104,7 +106,7 @@ TEST_F(MeasureFlow, ADistanceBecomesOneLineMeasurementUndoneInOneStep) {
 TEST_F(MeasureFlow, AnAreaClosedOnTheSquaresCornersReadsFourSquareInches) {
   ASSERT_TRUE(app_.run_command("measure.area").ok());
   for (const Point corner : {Point{100, 100}, Point{244, 100}, Point{244, 244}, Point{100, 244}}) click_at(corner);
-  EXPECT_EQ(view().measure.vertices.size(), 4u);
+  EXPECT_EQ(measure_of(view()).vertices.size(), 4u);
   click_at({101, 101});  // back on the first vertex: closes the area
   settle();
   EXPECT_EQ(document().undo_label(), "Measure area");
@@ -121,14 +123,14 @@ TEST_F(MeasureFlow, AnAreaClosedOnTheSquaresCornersReadsFourSquareInches) {
 TEST_F(MeasureFlow, CommandsPickToolsAndOnlyToolKeysChangeTheTool) {
   ASSERT_TRUE(app_.run_command("measure.perimeter").ok());
   click_at({300, 300});
-  EXPECT_EQ(view().measure.vertices.size(), 1u);
+  EXPECT_EQ(measure_of(view()).vertices.size(), 1u);
   // The information command opens the panel and keeps the measurement.
   ASSERT_TRUE(app_.run_command("measure.info").ok());
   EXPECT_EQ(app_.ctx().tools().current(), (QuickTool{QuickToolTag::Measure, 1}));
-  EXPECT_EQ(view().measure.vertices.size(), 1u);
+  EXPECT_EQ(measure_of(view()).vertices.size(), 1u);
   // A tool's key starts afresh, even the same tool.
   ASSERT_TRUE(app_.run_command("measure.perimeter").ok());
-  EXPECT_TRUE(view().measure.vertices.empty());
+  EXPECT_TRUE(measure_of(view()).vertices.empty());
   EXPECT_TRUE(MeasureTool::run(app_.ctx(), "measure.calibrate"));
   EXPECT_EQ(quick_tool_id(app_.ctx().tools().current()), "measure-calibrate");
   EXPECT_FALSE(MeasureTool::run(app_.ctx(), "view.zoom_in"));
@@ -138,7 +140,7 @@ TEST_F(MeasureFlow, CommandsPickToolsAndOnlyToolKeysChangeTheTool) {
   click_at({400, 300});
   send({shell::KeyEvent{shell::Key::Escape, true, false, {}}});
   send({shell::KeyEvent{shell::Key::Escape, false, false, {}}});
-  EXPECT_TRUE(view().measure.vertices.empty());
+  EXPECT_TRUE(measure_of(view()).vertices.empty());
 }
 
 TEST_F(MeasureFlow, KeysGoToTheFocusedFieldNotToTheMeasurement) {
@@ -157,13 +159,13 @@ TEST_F(MeasureFlow, KeysGoToTheFocusedFieldNotToTheMeasurement) {
     send({shell::KeyEvent{key, false, false, {}}});
   };
   tap(shell::Key::Backspace);
-  EXPECT_EQ(view().measure.label, "pipe run ");  // the field took the Backspace
-  tap(shell::Key::Escape);                       // and the Escape, ending its editing
-  EXPECT_EQ(view().measure.vertices.size(), 2u);
+  EXPECT_EQ(measure_of(view()).label, "pipe run ");  // the field took the Backspace
+  tap(shell::Key::Escape);                           // and the Escape, ending its editing
+  EXPECT_EQ(measure_of(view()).vertices.size(), 2u);
   // A label longer than the field allows is cut to 128 characters.
   send({shell::WidgetAction{shell::WidgetActionKind::Focus, *field}});
   send({shell::TextEvent{std::string(200, 'x')}});
-  EXPECT_EQ(view().measure.label.size(), 128u);
+  EXPECT_EQ(measure_of(view()).label.size(), 128u);
 }
 
 TEST_F(MeasureFlow, ACalibratedScaleAppliedFromThePanelReadsTheSquareInFeet) {
@@ -171,20 +173,20 @@ TEST_F(MeasureFlow, ACalibratedScaleAppliedFromThePanelReadsTheSquareInFeet) {
   EXPECT_TRUE(MeasureTool::run(app_.ctx(), "measure.calibrate"));
   click_at({100, 100});
   click_at({244, 100});
-  EXPECT_NEAR(view().measure.page_length, 144, 1e-9);
+  EXPECT_NEAR(measure_of(view()).page_length, 144, 1e-9);
   EXPECT_TRUE(document().view().annotations.empty());
   EXPECT_FALSE(document().undo_label());
   // The panel shows in the tool panel's place; its scale is applied there.
   settle();
-  view().measure.real_distance = 4;
-  view().measure.unit = "ft";
+  measure_of(view()).real_distance = 4;
+  measure_of(view()).unit = "ft";
   const std::optional<a11y::NodeId> apply = button(app_, "Apply scale");
   ASSERT_TRUE(apply);
   send({shell::WidgetAction{shell::WidgetActionKind::Click, *apply}});
   settle();
   EXPECT_EQ(document().undo_label(), "Set measurement scale");
   // "Entire page" is on: the viewport covers the page whatever the rectangle holds.
-  view().measure.viewport_rect = {10, 10, 5, 5};
+  measure_of(view()).viewport_rect = {10, 10, 5, 5};
   auto scale = document().page_scale(0, {600, 780});
   ASSERT_TRUE(scale.ok());
   EXPECT_EQ(scale.value().unit, "ft");
@@ -203,7 +205,7 @@ TEST_F(MeasureFlow, ACalibratedScaleAppliedFromThePanelReadsTheSquareInFeet) {
 
 TEST_F(MeasureFlow, TheExportWritesTheLibrarysCsvWhereTheUserChooses) {
   ASSERT_TRUE(app_.run_command("measure.distance").ok());
-  view().measure.label = "=cmd|' /C calc'!A0";  // a formula stays text in the file
+  measure_of(view()).label = "=cmd|' /C calc'!A0";  // a formula stays text in the file
   click_at({100, 100});
   click_at({244, 100});
   settle();

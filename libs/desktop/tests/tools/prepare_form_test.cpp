@@ -124,7 +124,7 @@ TEST_F(PrepareForm, AFieldMoveAndACommentOfOneFrameAreBothAppliedAndUndoneOneByO
     const float t = static_cast<float>(step) / 4;
     send({shell::PointerMoved{from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t}});
   }
-  app_.active_view()->comments.placed =
+  comments_of(*app_.active_view()).placed =
       comments::PlacedComment{0, CommentTool::Note, annot::AnnotKind::Note{annot::NoteIcon::Comment, {300, 300}}};
   send({shell::PointerButtonEvent{to[0], to[1], shell::PointerButton::Primary, false, {}}});
   EXPECT_NEAR(placed_at()[0], start[0] + 100, 1);

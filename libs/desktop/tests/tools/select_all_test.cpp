@@ -8,6 +8,7 @@
 
 #include "app_window_fixture.hpp"
 #include "desktop/canvas/canvas_state.hpp"
+#include "desktop/models/organise_state.hpp"
 #include "desktop/requests/tools.hpp"
 #include "forms/author/look.hpp"
 #include "support/open_save.hpp"
@@ -65,9 +66,9 @@ TEST_F(SelectAll, TakesThePagesTextAndNotWhileTyping) {
 TEST_F(SelectAll, TakesEveryPageOfTheGridAndEveryFieldOfTheFormTools) {
   ASSERT_TRUE(app_.run_command("page.organize").ok());
   settle();
-  ASSERT_TRUE(view().organise.shown);
+  ASSERT_TRUE(organise_of(view()).shown);
   press(shell::Key::A, kCtrl);
-  EXPECT_EQ(view().organise.selected_pages, (std::set<std::uint64_t>{0, 1}));
+  EXPECT_EQ(organise_of(view()).selected_pages, (std::set<std::uint64_t>{0, 1}));
   EXPECT_FALSE(canvas_state(view()).text_selection);
   ASSERT_TRUE(app_.run_command("page.organize").ok());
   settle();

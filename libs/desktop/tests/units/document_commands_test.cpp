@@ -3,6 +3,7 @@
 // document, the panels or the workspace as it says, through the same
 // engine edits the command line makes.
 #include <gtest/gtest.h>
+#include "desktop/models/organise_state.hpp"
 
 #include <functional>
 
@@ -125,8 +126,8 @@ TEST_F(DocumentCommands, BlankPageScanChoosesTheEmptyPageInThePageGrid) {
   run("page.insert_blank");
   run("page.find_blank");
   const DocView& view = *app_.active_view();
-  EXPECT_TRUE(view.organise.shown);
-  EXPECT_EQ(view.organise.selected_pages, (std::set<std::uint64_t>{1}));
+  EXPECT_TRUE(organise_of(view).shown);
+  EXPECT_EQ(organise_of(view).selected_pages, (std::set<std::uint64_t>{1}));
   ASSERT_TRUE(app_.ctx().notices().current());
   EXPECT_EQ(app_.ctx().notices().current()->text,
             "1 blank-page candidates selected. Review before using Delete; faint content may be missed.");

@@ -13,7 +13,9 @@
 #include <string>
 
 #include "app_window_fixture.hpp"
+#include "desktop/models/image_selection.hpp"
 #include "desktop/models/object_selection.hpp"
+#include "desktop/models/text_edit_state.hpp"
 #include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
 
@@ -77,7 +79,7 @@ class ObjectGroups : public test::AppWindowFixture {
     settle();
   }
   DocView& view() { return *app_.active_view(); }
-  ObjectSelection& group() { return view().objects; }
+  ObjectSelection& group() { return objects_of(view()); }
   const engine::Document& document() { return *app_.engine().document(view().id); }
   std::vector<PageObject> listed() { return document().page_objects(0).value(); }
   const canvas::PagePlacement& placement() { return *placement_of(view(), 0); }
@@ -189,11 +191,11 @@ TEST_F(ObjectGroups, ShiftClicksAddAndRemoveAndEscapeLetsGo) {
   // A plain click opens the paragraph alone; a Shift-click then starts a
   // group with it, and the unchanged editor closes.
   click(middle(alpha));
-  ASSERT_TRUE(view().text_edit);
+  ASSERT_TRUE(text_edit_of(view()));
   EXPECT_TRUE(group().objects.empty());
   shift_click(middle(beta));
   EXPECT_EQ(selected_texts(), (std::vector<std::string>{"Alpha line of text", "Beta line of text"}));
-  EXPECT_FALSE(view().text_edit);
+  EXPECT_FALSE(text_edit_of(view()));
   EXPECT_FALSE(document().undo_label());
 }
 
@@ -204,11 +206,11 @@ TEST_F(ObjectGroups, APickedImageJoinsTheGroupOfAShiftClick) {
                                   [](const PageObject& o) { return o.reference.kind == ObjectKind::Image; });
   ASSERT_NE(image, objects.end());
   click(middle(*image));
-  ASSERT_TRUE(view().image_selection);
+  ASSERT_TRUE(image_selection_of(view()));
   EXPECT_TRUE(group().objects.empty());
   shift_click(middle(text("Alpha")));
   EXPECT_EQ(selected_texts(), (std::vector<std::string>{"image", "Alpha line of text"}));
-  EXPECT_FALSE(view().image_selection);
+  EXPECT_FALSE(image_selection_of(view()));
   EXPECT_FALSE(document().undo_label());
 }
 
@@ -261,15 +263,15 @@ TEST_F(ObjectGroups, AShiftPressWhileTextIsEditedIsRefusedAndTheTextKept) {
   open(three_lines());
   const PageObject alpha = text("Alpha"), beta = text("Beta");
   click(middle(alpha));
-  ASSERT_TRUE(view().text_edit);
+  ASSERT_TRUE(text_edit_of(view()));
   send({shell::KeyEvent{shell::Key::End, true, false, {.ctrl = true}}});
   send({shell::KeyEvent{shell::Key::End, false, false, {.ctrl = true}}});
   send({shell::TextEvent{" typed"}});
-  ASSERT_TRUE(view().text_edit->text.ends_with(" typed"));
+  ASSERT_TRUE(text_edit_of(view())->text.ends_with(" typed"));
   shift_click(middle(beta));
   EXPECT_EQ(notice(), "Finish or discard the text being edited before selecting several objects.");
-  ASSERT_TRUE(view().text_edit);
-  EXPECT_TRUE(view().text_edit->text.ends_with(" typed"));
+  ASSERT_TRUE(text_edit_of(view()));
+  EXPECT_TRUE(text_edit_of(view())->text.ends_with(" typed"));
   EXPECT_TRUE(group().objects.empty());
   EXPECT_FALSE(document().undo_label());
 }

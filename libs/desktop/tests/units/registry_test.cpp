@@ -20,6 +20,7 @@
 #include "command_table/commands.hpp"
 #include "core/settings_record.hpp"
 #include "desktop/core/app.hpp"
+#include "desktop/models/organise_state.hpp"
 #include "desktop/models/redaction_marks.hpp"
 #include "desktop/requests/certificates.hpp"
 #include "desktop/requests/closing.hpp"
@@ -405,7 +406,7 @@ TEST(Registry, TheCentreShowsTheViewThatServesTheTabs) {
       {"a tab showing its pages as the grid",
        [&](UnitHarness& h) {
          tab(h);
-         h.active_view()->organise.shown = true;
+         organise_of(*h.active_view()).shown = true;
        },
        "organise"},
       {"the combine view opened", combine, "combine"},

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "desktop/core/app.hpp"
+#include "desktop/models/organise_state.hpp"
 #include "desktop/units/units.hpp"
 #include "memory_storage.hpp"
 #include "support/app_steps.hpp"
@@ -265,7 +266,7 @@ TEST(SettingOverride, RotationSelectionAndToolOfTheActiveDocument) {
   };
   for (const auto& c : selections) {
     EXPECT_EQ(outcome(app, {"select", c.value, ""}), c.refusal) << c.value;
-    EXPECT_EQ(app.documents()[0].organise.selected_pages, c.selected) << c.value;
+    EXPECT_EQ(organise_of(app.documents()[0]).selected_pages, c.selected) << c.value;
   }
 
   ASSERT_EQ(outcome(app, {"quick", "measure-area", ""}), "");

@@ -11,6 +11,7 @@
 #include "app_window_fixture.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/canvas_state.hpp"
+#include "desktop/models/comment_state.hpp"
 #include "engine/signature_image.hpp"
 #include "imaging/straight_png.hpp"
 #include "support/open_save.hpp"
@@ -44,7 +45,7 @@ class SignatureDragApp : public test::AppWindowFixture {
     ASSERT_EQ(document().view().annotations.size(), 1u);
     app_.ctx().tools().current() = QuickTool{};
     click_page(148, 700);
-    ASSERT_EQ(view().comments.selection, (comments::CommentRef{0, 0}));
+    ASSERT_EQ(comments_of(view()).selection, (comments::CommentRef{0, 0}));
   }
   // Frames until the background of the page without the signature is held.
   bool background_ready() {
@@ -71,8 +72,8 @@ TEST_F(SignatureDragApp, AMovedSignatureIsPaintedFromItsPicturesUntilThePageIsDr
   send({shell::PointerButtonEvent{from[0], from[1], shell::PointerButton::Primary, true, {}}});
   send({shell::PointerMoved{from[0] + 50, from[1] + 50}});
   send({shell::PointerMoved{to[0], to[1]}});
-  ASSERT_TRUE(view().comments.drag);
-  EXPECT_TRUE(std::holds_alternative<comments::MoveDrag>(*view().comments.drag));
+  ASSERT_TRUE(comments_of(view()).drag);
+  EXPECT_TRUE(std::holds_alternative<comments::MoveDrag>(*comments_of(view()).drag));
   ASSERT_TRUE(state.preview);
   send({shell::PointerButtonEvent{to[0], to[1], shell::PointerButton::Primary, false, {}}});
 
@@ -93,7 +94,7 @@ TEST_F(SignatureDragApp, AMovedSignatureIsPaintedFromItsPicturesUntilThePageIsDr
   ASSERT_TRUE(app_.run_command("edit.undo").ok());
   settle();
   ASSERT_NE(document().revision(), before_undo);
-  ASSERT_EQ(view().comments.selection, (comments::CommentRef{0, 0}));
+  ASSERT_EQ(comments_of(view()).selection, (comments::CommentRef{0, 0}));
   ASSERT_TRUE(background_ready());
   EXPECT_EQ(state.key, (SignatureDragKey{document().revision(), 0, 0}));
   EXPECT_FALSE(state.preview->moved);
@@ -128,8 +129,8 @@ TEST_F(SignatureDragApp, ACornerResizeKeepsThePicturesProportions) {
   send({shell::PointerButtonEvent{corner[0], corner[1], shell::PointerButton::Primary, true, {}}});
   send({shell::PointerMoved{corner[0] + 30, corner[1] + 2}});
   send({shell::PointerMoved{corner[0] + 60, corner[1] + 4}});
-  ASSERT_TRUE(view().comments.drag);
-  const auto* resize = std::get_if<comments::ResizeDrag>(&*view().comments.drag);
+  ASSERT_TRUE(comments_of(view()).drag);
+  const auto* resize = std::get_if<comments::ResizeDrag>(&*comments_of(view()).drag);
   ASSERT_NE(resize, nullptr);
   EXPECT_EQ(resize->aspect, 3);
   send({shell::PointerButtonEvent{corner[0] + 60, corner[1] + 4, shell::PointerButton::Primary, false, {}}});
@@ -146,7 +147,7 @@ TEST_F(SignatureDragApp, CommentsWithoutAPlacedPictureGetNoPreview) {
   ASSERT_EQ(document().view().annotations[0].subtype, "Stamp");
   app_.ctx().tools().current() = QuickTool{};
   click_page(300, 700);
-  ASSERT_EQ(view().comments.selection, (comments::CommentRef{0, 0}));
+  ASSERT_EQ(comments_of(view()).selection, (comments::CommentRef{0, 0}));
   settle();
   EXPECT_EQ(drag_state().key, (SignatureDragKey{document().revision(), 0, 0}));
   EXPECT_FALSE(drag_state().preview);

@@ -11,6 +11,7 @@
 #include "desktop/canvas/canvas_state.hpp"
 #include "desktop/core/edits.hpp"
 #include "desktop/file_choice.hpp"
+#include "desktop/models/organise_state.hpp"
 #include "locked_pdf.hpp"
 #include "support/app_steps.hpp"
 #include "support/open_save.hpp"
@@ -81,7 +82,7 @@ class OrganiseInput : public test::AppWindowFixture {
   }
   const DocView& view() { return app_.documents().back(); }
   std::vector<std::uint64_t> selected() {
-    return {view().organise.selected_pages.begin(), view().organise.selected_pages.end()};
+    return {organise_of(view()).selected_pages.begin(), organise_of(view()).selected_pages.end()};
   }
   std::uint64_t pages() { return app_.engine().document(view().id)->view().pages.size(); }
 };
@@ -106,7 +107,7 @@ TEST_F(OrganiseInput, ClicksPickPagesAndKeysDeleteClearAndCutThem) {
   send({shell::KeyEvent{shell::Key::LeftControl, false, false, {}}});
   EXPECT_EQ(pages(), 2u);
   // Every page picked: Delete keeps them.
-  app_.active_view()->organise.selected_pages = {0, 1};
+  organise_of(*app_.active_view()).selected_pages = {0, 1};
   press(shell::Key::Backspace);
   EXPECT_EQ(pages(), 2u);
 }
@@ -121,9 +122,9 @@ TEST_F(OrganiseInput, APageDraggedPastAnotherLandsThereAndStaysPicked) {
     const float t = static_cast<float>(step) / 8;
     send({shell::PointerMoved{x0 + (x1 - x0) * t, y0 + (y1 - y0) * t}});
   }
-  EXPECT_EQ(view().organise.dragged_pages, std::vector<std::uint64_t>{0});
+  EXPECT_EQ(organise_of(view()).dragged_pages, std::vector<std::uint64_t>{0});
   send({shell::PointerButtonEvent{x1, y1, shell::PointerButton::Primary, false, {}}});
-  EXPECT_FALSE(view().organise.dragged_pages);
+  EXPECT_FALSE(organise_of(view()).dragged_pages);
   EXPECT_EQ(selected(), std::vector<std::uint64_t>{2});
   const engine::Document* document = app_.engine().document(view().id);
   ASSERT_TRUE(document->undo_label());
@@ -131,12 +132,12 @@ TEST_F(OrganiseInput, APageDraggedPastAnotherLandsThereAndStaysPicked) {
 }
 
 TEST_F(OrganiseInput, TheThumbnailMenuPicksItsPageAndCopiesAndPastesPages) {
-  app_.active_view()->organise.selected_pages = {0, 1};
+  organise_of(*app_.active_view()).selected_pages = {0, 1};
   right_click(4);  // outside the selection: the page alone
   EXPECT_EQ(selected(), std::vector<std::uint64_t>{4});
   choose("Copy");
   EXPECT_EQ(pages(), 5u);
-  app_.active_view()->organise.selected_pages = {0, 1};
+  organise_of(*app_.active_view()).selected_pages = {0, 1};
   right_click(1);  // inside: the selection stays
   EXPECT_EQ(selected(), (std::vector<std::uint64_t>{0, 1}));
   choose("Paste after");
@@ -161,11 +162,11 @@ TEST_F(OrganiseInput, TheThumbnailMenuOfALockedDocumentOnlyCopies) {
 
 TEST_F(OrganiseInput, GridThumbnailsAreTexturesUntilTheTabCloses) {
   // The renderer's threads answer; each answer wakes the window.
-  for (int wait = 0; wait < 1000 && view().organise.thumbnails.size() < 5; ++wait) {
+  for (int wait = 0; wait < 1000 && organise_of(view()).thumbnails.size() < 5; ++wait) {
     if (!shell_.pump(app_)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  ASSERT_EQ(view().organise.thumbnails.size(), 5u);
-  EXPECT_EQ(view().organise.thumbnails.pending(), 0u);
+  ASSERT_EQ(organise_of(view()).thumbnails.size(), 5u);
+  EXPECT_EQ(organise_of(view()).thumbnails.pending(), 0u);
   EXPECT_EQ(shell_.texture_count(), 5u + canvas_state(view()).images.pages().size());
   test::close_document_at(app_, 0);
   settle();
@@ -207,7 +208,7 @@ TEST_F(OrganiseInput, ANewThumbnailSizeKeepsThePageUnderThePointerWhereItWas) {
   };
   // Scrolled down to page 14, so that the view can keep page 21 in place
   // without passing the ends of the content.
-  app_.active_view()->organise.scroll_to = organise::GridScrollTo{14, 0};
+  organise_of(*app_.active_view()).scroll_to = organise::GridScrollTo{14, 0};
   settle();
   const auto [px, py] = on_page(21);
   send({shell::PointerMoved{px, py}});
@@ -219,7 +220,7 @@ TEST_F(OrganiseInput, ANewThumbnailSizeKeepsThePageUnderThePointerWhereItWas) {
     last = *top_of(21);
   };
   choose("Larger pages");
-  EXPECT_FLOAT_EQ(view().organise.grid_zoom, 1.25f);
+  EXPECT_FLOAT_EQ(organise_of(view()).grid_zoom, 1.25f);
   kept("Larger pages");
   // The cells moved across: the pointer goes onto page 21 again, and two
   // notches of Ctrl + wheel make them 1.1 × 1.1 larger.
@@ -227,12 +228,12 @@ TEST_F(OrganiseInput, ANewThumbnailSizeKeepsThePageUnderThePointerWhereItWas) {
   send({shell::PointerMoved{wx, wy}});
   send({shell::KeyEvent{shell::Key::LeftControl, true, false, kCtrl}, shell::ScrollEvent{0, 2}});
   send({shell::KeyEvent{shell::Key::LeftControl, false, false, {}}});
-  EXPECT_NEAR(view().organise.grid_zoom, 1.25f * 1.21f, 1e-4);
+  EXPECT_NEAR(organise_of(view()).grid_zoom, 1.25f * 1.21f, 1e-4);
   kept("Ctrl + wheel");
   const auto [qx, qy] = on_page(21);
   send({shell::PointerMoved{qx, qy}});
   choose("Reset page size");
-  EXPECT_FLOAT_EQ(view().organise.grid_zoom, 1.0f);
+  EXPECT_FLOAT_EQ(organise_of(view()).grid_zoom, 1.0f);
   kept("Reset page size");
 }
 
@@ -261,10 +262,10 @@ class PickedPages : public OrganiseInput {
   }
   const DocView& shown() { return *app_.active_view(); }
   std::vector<std::uint64_t> picked() {
-    return {shown().organise.selected_pages.begin(), shown().organise.selected_pages.end()};
+    return {organise_of(shown()).selected_pages.begin(), organise_of(shown()).selected_pages.end()};
   }
   void pick(std::set<std::uint64_t> pages, std::uint64_t current) {
-    app_.active_view()->organise.selected_pages = std::move(pages);
+    organise_of(*app_.active_view()).selected_pages = std::move(pages);
     app_.active_view()->canvas.current_page = current;
     settle();
   }
@@ -368,16 +369,16 @@ TEST_F(PickedPages, ThePickedPagesFollowEachPageEditAndAreLetGoWhenItIsUndone) {
     ASSERT_EQ(shown().id, app_.documents()[0].id) << "the edited document is shown";
     EXPECT_EQ(rotations(), c.rotations);
     EXPECT_EQ(picked(), c.picked);
-    EXPECT_EQ(shown().organise.selection_anchor,
+    EXPECT_EQ(organise_of(shown()).selection_anchor,
               c.picked.empty() ? std::nullopt : std::optional<std::uint64_t>(c.picked.front()));
     EXPECT_EQ(shown().canvas.current_page, c.current);
     // Whatever is picked when the step is undone is let go: other pages
     // may stand there now.
-    app_.active_view()->organise.selected_pages = {0};
+    organise_of(*app_.active_view()).selected_pages = {0};
     run("edit.undo");
     EXPECT_NE(rotations(), c.rotations);
     EXPECT_TRUE(picked().empty());
-    EXPECT_FALSE(shown().organise.selection_anchor);
+    EXPECT_FALSE(organise_of(shown()).selection_anchor);
   }
 }
 
@@ -418,7 +419,7 @@ TEST_F(OrganiseSave, SavePagesWaitsForAChangeAndThenWritesTheFile) {
   ASSERT_TRUE(save_button());
   EXPECT_TRUE(save_button()->disabled) << "no changes to save";
   send({shell::WidgetAction{shell::WidgetActionKind::Click, save_button()->id}});
-  EXPECT_FALSE(app_.documents()[0].organise.page_action);
+  EXPECT_FALSE(organise_of(app_.documents()[0]).page_action);
 
   ASSERT_TRUE(app_.run_command("page.rotate").ok());
   settle();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/models/organise_state.hpp"
 #include "desktop/requests/core.hpp"
 #include "dialogs/create_images/create_images_dialog.hpp"
 #include "imaging/straight_png.hpp"
@@ -267,7 +268,7 @@ TEST_F(CreateFlow, SeveralFilesBecomeOneDocumentNamingWhatWasLeftOut) {
   EXPECT_EQ(document->name(), "Combined.pdf");
   EXPECT_EQ(pages(), 4u) << "the picture, the text and the PDF's two pages, in order";
   EXPECT_EQ(notice(), "Created a PDF from 3 files; left out: report.docx");
-  EXPECT_TRUE(h.active_view()->organise.shown) << "opened on its pages";
+  EXPECT_TRUE(organise_of(*h.active_view()).shown) << "opened on its pages";
 
   ASSERT_TRUE(h.run("create.multiple").ok());
   choose({word});

@@ -8,6 +8,7 @@
 
 #include "app_window_fixture.hpp"
 #include "desktop/file_choice.hpp"
+#include "desktop/models/organise_state.hpp"
 #include "desktop/page_dialogs.hpp"
 #include "desktop/requests/pages.hpp"
 #include "dialogs/replace_pages/replace_pages_dialog.hpp"
@@ -123,7 +124,7 @@ class InsertFiles : public test::AppWindowFixture {
     for (const auto& page : document(tab).view().pages) found.push_back(page.rotation);
     return found;
   }
-  std::set<std::uint64_t> selected(std::size_t tab = 0) { return app_.documents()[tab].organise.selected_pages; }
+  std::set<std::uint64_t> selected(std::size_t tab = 0) { return organise_of(app_.documents()[tab]).selected_pages; }
   std::array<float, 2> on_page(std::uint64_t page, float across) {
     for (const PageOnScreen& shown : app_.documents()[0].pages_on_screen) {
       if (shown.page == page) {
@@ -148,10 +149,10 @@ class InsertFiles : public test::AppWindowFixture {
 
 TEST_F(InsertFiles, ChosenFilesGoAfterThePickedPagesOrAtTheGapsButton) {
   // The toolbar's command with page 3 picked: after page 3.
-  app_.active_view()->organise.selected_pages = {2};
+  organise_of(*app_.active_view()).selected_pages = {2};
   choose("Insert pages from a file\u2026");
   ASSERT_EQ(test::file_request(app_), FilePurpose::Insert);
-  EXPECT_EQ(app_.active_view()->organise.insert_position, std::nullopt);
+  EXPECT_EQ(organise_of(*app_.active_view()).insert_position, std::nullopt);
   app_.ctx().pickers().answer<FilePurpose>(app_.ctx(), {two_, two_});
   EXPECT_EQ(rotations(), (std::vector<std::uint16_t>{0, 0, 0, 90, 90, 90, 90, 0, 0}));
   EXPECT_EQ(selected(), (std::set<std::uint64_t>{3, 4, 5, 6})) << "the inserted pages are picked";
@@ -167,7 +168,7 @@ TEST_F(InsertFiles, ChosenFilesGoAfterThePickedPagesOrAtTheGapsButton) {
   settle();
   choose("Insert a file before page 2");
   ASSERT_EQ(test::file_request(app_), FilePurpose::Insert);
-  EXPECT_EQ(app_.active_view()->organise.insert_position, 1u);
+  EXPECT_EQ(organise_of(*app_.active_view()).insert_position, 1u);
   app_.ctx().pickers().answer<FilePurpose>(app_.ctx(), {two_});
   EXPECT_EQ(rotations(), (std::vector<std::uint16_t>{0, 90, 90, 0, 0, 0, 0}));
   settle();
@@ -315,7 +316,7 @@ TEST_F(InsertFiles, WhereThePagesCannotTakeThemDroppedFilesOpenAsTabs) {
   // The pages shown, not the grid.
   ASSERT_TRUE(app_.run_command("page.organize").ok());
   settle();
-  ASSERT_FALSE(app_.documents()[0].organise.shown);
+  ASSERT_FALSE(organise_of(app_.documents()[0]).shown);
   send({shell::FilesDropped{{two_.string()}}});
   ASSERT_EQ(app_.documents().size(), 2u);
   EXPECT_EQ(rotations(0).size(), 5u);
@@ -326,7 +327,7 @@ TEST_F(InsertFiles, WhereThePagesCannotTakeThemDroppedFilesOpenAsTabs) {
   ASSERT_TRUE(app_.run_command("page.organize").ok());
   ASSERT_TRUE(app_.run_command("page.split").ok());
   settle();
-  ASSERT_TRUE(app_.documents()[0].organise.shown && app_.dialog());
+  ASSERT_TRUE(organise_of(app_.documents()[0]).shown && app_.dialog());
   send({shell::FilesDropped{{two_.string()}}});
   ASSERT_EQ(app_.documents().size(), 3u);
   EXPECT_EQ(rotations(0).size(), 5u);
@@ -342,7 +343,7 @@ TEST_F(InsertFiles, WhereThePagesCannotTakeThemDroppedFilesOpenAsTabs) {
   ASSERT_FALSE(document(3).can_change_pages());
   ASSERT_TRUE(app_.run_command("page.organize").ok());
   settle();
-  ASSERT_TRUE(app_.documents()[3].organise.shown);
+  ASSERT_TRUE(organise_of(app_.documents()[3]).shown);
   send({shell::FilesDropped{{two_.string()}}});
   ASSERT_EQ(app_.documents().size(), 5u);
   EXPECT_EQ(document(3).view().pages.size(), 1u);
@@ -354,7 +355,7 @@ TEST_F(InsertFiles, WhereThePagesCannotTakeThemDroppedFilesOpenAsTabs) {
 using ReplacePagesFlow = InsertFiles;
 
 TEST_F(ReplacePagesFlow, TheChosenFilesPagesReplaceThePickedRun) {
-  app_.active_view()->organise.selected_pages = {1, 2};
+  organise_of(*app_.active_view()).selected_pages = {1, 2};
   ASSERT_TRUE(app_.run_command("page.replace").ok());
   ASSERT_EQ(test::file_request(app_), FilePurpose::ReplacePages);
   app_.ctx().pickers().answer<FilePurpose>(app_.ctx(), {two_});
@@ -375,7 +376,7 @@ TEST_F(ReplacePagesFlow, TheChosenFilesPagesReplaceThePickedRun) {
 }
 
 TEST_F(ReplacePagesFlow, ARunLongerThanTheFileCannotBeConfirmed) {
-  app_.active_view()->organise.selected_pages = {0, 2};
+  organise_of(*app_.active_view()).selected_pages = {0, 2};
   ASSERT_TRUE(app_.run_command("page.replace").ok());
   app_.ctx().pickers().answer<FilePurpose>(app_.ctx(), {two_});
   settle();

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "desktop/core/app.hpp"
+#include "desktop/models/preview_images.hpp"
 #include "desktop/units/units.hpp"
 #include "dialogs/print/print_dialog.hpp"
 #include "dialogs/print/print_settings.hpp"
@@ -99,7 +100,7 @@ TEST_F(PrintFlow, SaveAsPdfAsksWhereToWriteThePrintReadyFile) {
   EXPECT_FALSE(button(app_, "Properties\u2026"));
   print_settings().layout_mode = print_ui::LayoutMode::Multiple;  // two pages on one sheet
   // The preview gets both pages' images, at most at the size it draws them.
-  const print_ui::PreviewImages& preview = app_.documents()[0].preview;
+  const print_ui::PreviewImages& preview = preview_of(app_.documents()[0]);
   for (int frame = 0; frame < 2000 && !(preview.find(0) && preview.find(1)); ++frame) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     pump();

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "desktop/canvas/page_images.hpp"
 #include "desktop/doc_view.hpp"
+#include "desktop/models/grid_thumbnails.hpp"
 
 namespace vl::desktop::canvas {
 

@@ -121,7 +121,6 @@ class App : public shell::Application {
   void handle_keys();
   void close_document_at(std::size_t index);
   // Drops the view's images and stops its renderer waking the window.
-  void forget_view(DocView& view);
   // The new session as the active tab, in the view its file asks for.
   void add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery);
   void go_to_page(std::uint64_t page);
@@ -129,7 +128,7 @@ class App : public shell::Application {
   engine::Engine engine_;
   Tabs tabs_{engine_};
   Notices notices_;
-  Edits edits_{engine_, tabs_, notices_};
+  Edits edits_{engine_, notices_};
   CommandTable commands_;
   Requests requests_;
   DialogHost dialogs_;

@@ -5,18 +5,21 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/engine.hpp"
 
 namespace vl::desktop {
 
+class Ctx;
 class Notices;
-class Tabs;
+class Requests;
 
 class Edits {
  public:
-  Edits(engine::Engine& engine, Tabs& tabs, Notices& notices) : engine_(engine), tabs_(tabs), notices_(notices) {}
+  Edits(engine::Engine& engine, Notices& notices) : engine_(engine), notices_(notices) {}
   // "{label} failed: {e}" when the engine refuses it; whether it applied.
   // An applied edit is told to the document's view. An edit that would
   // break signatures goes to the signed-edit ask instead, when there is
@@ -28,9 +31,17 @@ class Edits {
   bool apply_confirmed(engine::DocumentId document, engine::Edit edit);
   using SignedEditAsk = std::function<void(engine::DocumentId, engine::Edit, std::vector<engine::BrokenSignature>)>;
   void ask_before_breaking_signatures(SignedEditAsk ask) { ask_ = std::move(ask); }
-  // Who is told each applied edit, with the document's revision after it.
-  using AppliedTell = std::function<void(engine::DocumentId, const engine::Edit&, std::uint64_t revision)>;
-  void tell_applied(AppliedTell tell) { tell_ = std::move(tell); }
+  // What the views keep of a document's pages follows its edits and its
+  // steps back and forward: an applied edit is told to the document view
+  // (ViewFollowsEdit), and undo and redo go through the organise view
+  // (StepHistory), which keeps the picked pages; without them (nothing
+  // told) only the engine steps.
+  void tell_views(Requests& requests, Ctx& ctx) {
+    requests_ = &requests;
+    ctx_ = &ctx;
+  }
+  // Undoes (or redoes) the document's newest step: its label.
+  base::Result<std::string, engine::EngineError> step(engine::DocumentId document, bool undo);
 
   // Each open document's newest undo step at one moment.
   struct Checkpoint {
@@ -44,10 +55,10 @@ class Edits {
 
  private:
   engine::Engine& engine_;
-  Tabs& tabs_;
   Notices& notices_;
   SignedEditAsk ask_;
-  AppliedTell tell_;
+  Requests* requests_ = nullptr;
+  Ctx* ctx_ = nullptr;
 };
 
 }  // namespace vl::desktop

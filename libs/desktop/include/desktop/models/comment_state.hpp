@@ -16,6 +16,7 @@
 #include "annot/style.hpp"
 #include "desktop/canvas/composer.hpp"
 #include "desktop/core/quick_tool.hpp"
+#include "desktop/doc_view.hpp"
 
 namespace vl::desktop::comments {
 
@@ -105,3 +106,12 @@ struct CommentState {
 };
 
 }  // namespace vl::desktop::comments
+
+namespace vl::desktop {
+
+// The comments on the pages: the selected one, the drag in progress and a
+// comment placed by a tool.
+inline comments::CommentState& comments_of(DocView& view) { return view.held.of<comments::CommentState>(); }
+inline const comments::CommentState& comments_of(const DocView& view) { return view.held.of<comments::CommentState>(); }
+
+}  // namespace vl::desktop

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "desktop/doc_view.hpp"
+
 namespace vl::desktop::edit_text {
 
 enum class ImageDragKind : std::uint8_t { Move = 0, Resize = 1 };
@@ -31,3 +33,16 @@ struct ImageSelection {
 };
 
 }  // namespace vl::desktop::edit_text
+
+namespace vl::desktop {
+
+// The page image picked by the text editor, which its Edit image section
+// changes too.
+inline std::optional<edit_text::ImageSelection>& image_selection_of(DocView& view) {
+  return view.held.of<std::optional<edit_text::ImageSelection>>();
+}
+inline const std::optional<edit_text::ImageSelection>& image_selection_of(const DocView& view) {
+  return view.held.of<std::optional<edit_text::ImageSelection>>();
+}
+
+}  // namespace vl::desktop

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/result.hpp"
+#include "desktop/doc_view.hpp"
 #include "measure/records.hpp"
 #include "measure/snap.hpp"
 
@@ -66,3 +67,13 @@ struct MeasureState {
 };
 
 }  // namespace vl::desktop::measure_ui
+
+namespace vl::desktop {
+
+// The measurement in progress and the measuring panel's inputs.
+inline measure_ui::MeasureState& measure_of(DocView& view) { return view.held.of<measure_ui::MeasureState>(); }
+inline const measure_ui::MeasureState& measure_of(const DocView& view) {
+  return view.held.of<measure_ui::MeasureState>();
+}
+
+}  // namespace vl::desktop

@@ -17,7 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/core/group_moves.hpp"
 #include "desktop/core/view_types.hpp"
+#include "desktop/doc_view.hpp"
 #include "edit/objects.hpp"
 #include "engine/content_edits.hpp"
 #include "render/inspect/page_geometry.hpp"
@@ -89,8 +91,6 @@ inline constexpr double kSamePlace = 0.01;
 
 inline constexpr std::string_view kTooMany = "Select at most 1000 objects at a time.";
 inline constexpr std::string_view kNotTogether = "This page contains objects that cannot be selected together.";
-inline constexpr std::string_view kNotMoved =
-    "These objects could not be moved. Select them again and try a smaller move.";
 inline constexpr std::string_view kFinishText =
     "Finish or discard the text being edited before selecting several objects.";
 
@@ -151,8 +151,10 @@ void queue_move(ObjectSelection& state, const engine::Document& document, std::u
 std::optional<std::vector<PageObject>> find_moved(std::span<const PageObject> listed,
                                                   std::span<const PageObject> expected);
 
-// The English sentence shown for a group move the engine refused.
-std::string_view move_error_message(std::string_view engine_text);
-
 }  // namespace object_ui
+
+// The objects of one page selected together by the text editor.
+inline ObjectSelection& objects_of(DocView& view) { return view.held.of<ObjectSelection>(); }
+inline const ObjectSelection& objects_of(const DocView& view) { return view.held.of<ObjectSelection>(); }
+
 }  // namespace vl::desktop

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "desktop/doc_view.hpp"
 #include "desktop/models/grid_thumbnails.hpp"
 #include "shell/event.hpp"
 
@@ -80,3 +81,22 @@ struct OrganiseState {
 std::vector<std::uint64_t> acted_on_pages(const OrganiseState& state, std::uint64_t current_page);
 
 }  // namespace vl::desktop::organise
+
+namespace vl::desktop {
+
+// The page-organise grid of the tab, while shown and between its frames.
+inline organise::OrganiseState& organise_of(DocView& view) { return view.held.of<organise::OrganiseState>(); }
+inline const organise::OrganiseState& organise_of(const DocView& view) {
+  return view.held.of<organise::OrganiseState>();
+}
+
+// The grid images the Inspector's Pages tab lacked in its last frame, those on
+// screen first: the canvas or the grid asks for them.
+inline std::vector<organise::GridWish>& thumbnail_wishes_of(DocView& view) {
+  return view.held.of<std::vector<organise::GridWish>>();
+}
+inline const std::vector<organise::GridWish>& thumbnail_wishes_of(const DocView& view) {
+  return view.held.of<std::vector<organise::GridWish>>();
+}
+
+}  // namespace vl::desktop

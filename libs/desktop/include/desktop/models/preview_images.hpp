@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop/canvas/page_images.hpp"
+#include "desktop/doc_view.hpp"
 #include "desktop/models/asked_images.hpp"
 #include "desktop/models/preview_requests.hpp"
 #include "render/raster/page_image.hpp"
@@ -43,3 +44,21 @@ class PreviewImages {
 };
 
 }  // namespace vl::desktop::print_ui
+
+namespace vl::desktop {
+
+// What the open Print dialog's preview shows of the tab's document.
+inline print_ui::PreviewImages& preview_of(DocView& view) { return view.held.of<print_ui::PreviewImages>(); }
+inline const print_ui::PreviewImages& preview_of(const DocView& view) {
+  return view.held.of<print_ui::PreviewImages>();
+}
+
+// The pages that preview asks for.
+inline std::vector<print_ui::PreviewRequest>& preview_wanted_of(DocView& view) {
+  return view.held.of<std::vector<print_ui::PreviewRequest>>();
+}
+inline const std::vector<print_ui::PreviewRequest>& preview_wanted_of(const DocView& view) {
+  return view.held.of<std::vector<print_ui::PreviewRequest>>();
+}
+
+}  // namespace vl::desktop

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/doc_view.hpp"
 #include "desktop/models/text_format.hpp"
 #include "edit/text/edits.hpp"
 #include "edit/text/paragraphs.hpp"
@@ -80,3 +81,16 @@ void commit(TextEditState& state);
 void refresh_from_run(TextEditState& state, const edit::text::Paragraph& run);
 
 }  // namespace vl::desktop::edit_text
+
+namespace vl::desktop {
+
+// The paragraph open in the on-page text editor, which the Tools panel's
+// properties restyle too.
+inline std::optional<edit_text::TextEditState>& text_edit_of(DocView& view) {
+  return view.held.of<std::optional<edit_text::TextEditState>>();
+}
+inline const std::optional<edit_text::TextEditState>& text_edit_of(const DocView& view) {
+  return view.held.of<std::optional<edit_text::TextEditState>>();
+}
+
+}  // namespace vl::desktop

@@ -1,5 +1,5 @@
 // What the organise view and the insert-files workflow answer: files' pages
-// inserted, dropped files, page actions.
+// inserted, dropped files, page actions, steps back and forward.
 #pragma once
 
 #include <functional>
@@ -7,7 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.hpp"
 #include "desktop/file_choice.hpp"
+#include "engine/error.hpp"
+#include "engine/session.hpp"
 
 namespace vl::desktop {
 
@@ -35,6 +38,16 @@ struct DropFiles {
 // grid's bar says.
 struct RunPageRequest {
   static constexpr std::string_view kName = "RunPageRequest";
+};
+
+// Undo (or redo) of the document's newest step; a step that may have
+// changed the pages lets go of the grid's picked pages. done gets the
+// step's label or the engine's refusal.
+struct StepHistory {
+  static constexpr std::string_view kName = "StepHistory";
+  engine::DocumentId document = 0;
+  bool undo = true;
+  std::function<void(base::Result<std::string, engine::EngineError>)> done;
 };
 
 }  // namespace vl::desktop

@@ -36,13 +36,15 @@ struct PrefetchPages {
   bool dark = false;
 };
 
-// An edit was applied to the document, which is at revision now: what the
-// view holds of the page it changed follows it.
+// An edit was applied to the document, which is at revision now and had
+// pages_before pages: the signature being dragged, the picked pages of the
+// grid and the current page follow it.
 struct ViewFollowsEdit {
   static constexpr std::string_view kName = "ViewFollowsEdit";
   engine::DocumentId document = 0;
   engine::Edit edit;
   std::uint64_t revision = 0;
+  std::uint64_t pages_before = 0;
 };
 
 }  // namespace vl::desktop

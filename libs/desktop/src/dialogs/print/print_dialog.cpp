@@ -11,6 +11,7 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/preview_images.hpp"
 #include "desktop/models/preview_requests.hpp"
 #include "desktop/requests/print.hpp"
 #include "desktop/widgets.hpp"
@@ -72,18 +73,18 @@ void PrintDialog::open(Ctx& ctx) {
 bool PrintDialog::ready(const Ctx& ctx) const { return active_document(ctx) != nullptr; }
 
 Answer PrintDialog::body(Ctx& ctx) {
-  for (DocView& view : ctx.tabs().views()) view.preview_wanted.clear();
+  for (DocView& view : ctx.tabs().views()) preview_wanted_of(view).clear();
   DocView& view = *ctx.tabs().active_view();
   const engine::Document& document = *active_document(ctx);
   const std::vector<print::Size> sizes = page_sizes(document);
   const print_ui::SheetPlan plan = print_ui::plan_sheets(settings_, sizes, page_labels(document));
-  view.preview_wanted = print_ui::preview_requests(plan.sheets, settings_.sheet_index, sizes,
-                                                   ctx.window() ? ctx.window()->pixels_per_point() : 1,
-                                                   static_cast<float>(canvas::kMaxPageImageSide));
+  preview_wanted_of(view) = print_ui::preview_requests(plan.sheets, settings_.sheet_index, sizes,
+                                                       ctx.window() ? ctx.window()->pixels_per_point() : 1,
+                                                       static_cast<float>(canvas::kMaxPageImageSide));
   const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
   ctx.widgets().picture(i18n::tr("Print dialog"), {at.x, at.y, at.x + size.x, at.y + size.y});
   const print_ui::DialogAnswer answer =
-      print_ui::show_dialog(ctx.widgets(), settings_, plan, ctx.palette(), sizes, view.preview);
+      print_ui::show_dialog(ctx.widgets(), settings_, plan, ctx.palette(), sizes, preview_of(view));
   if (answer.list_driver_options && settings_.printer) {
     settings_.driver_options_loading = true;
     const std::string printer = *settings_.printer;
@@ -95,9 +96,15 @@ Answer PrintDialog::body(Ctx& ctx) {
   return answer.print ? Answer::Confirmed : answer.cancel ? Answer::Cancelled : Answer::Open;
 }
 
+void PrintDialog::tab_closing(Ctx& ctx, DocView& view) {
+  print_ui::PreviewImages& preview = preview_of(view);
+  preview.wanted({}, 0);
+  for (const std::uint64_t texture : preview.take_retired()) ctx.retired().push_back(texture);
+}
+
 void PrintDialog::upkeep(Ctx& ctx) {
   if (ctx.dialogs().is_open(DialogKind::Print)) return;
-  for (DocView& view : ctx.tabs().views()) view.preview_wanted.clear();
+  for (DocView& view : ctx.tabs().views()) preview_wanted_of(view).clear();
 }
 
 void PrintDialog::confirmed(Ctx& ctx) { print_now(ctx); }

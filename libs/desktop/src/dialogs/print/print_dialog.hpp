@@ -25,6 +25,8 @@ class PrintDialog final : public DialogUnit {
   bool print_now(Ctx& ctx);
   // The previews are asked for only while the dialog shows.
   void upkeep(Ctx& ctx) override;
+  // The closing tab's preview pages.
+  void tab_closing(Ctx& ctx, DocView& view) override;
   // Kept between openings.
   print_ui::PrintSettings& state() { return settings_; }
 

@@ -9,6 +9,7 @@
 #include "desktop/core/notices.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/organise_state.hpp"
 #include "desktop/models/page_moves.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
@@ -67,7 +68,7 @@ void RevertDialog::confirmed(Ctx& ctx) {
   }
   // The picked pages may be other pages, or none, in the saved version.
   for (DocView& view : ctx.tabs().views()) {
-    if (view.id == *document) organise::let_go_of_pages(view.organise);
+    if (view.id == *document) organise::let_go_of_pages(organise_of(view));
   }
   ctx.notices().show(std::string(i18n::tr("Reverted to the last saved version")));
 }

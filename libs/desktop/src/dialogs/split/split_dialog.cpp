@@ -19,6 +19,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/core/worker_copy.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/organise_state.hpp"
 #include "desktop/result_files.hpp"
 #include "desktop/ui_scale.hpp"
 #include "dialogs/page_actions.hpp"
@@ -36,7 +37,8 @@ Answer SplitDialog::body(Ctx& ctx) {
   const std::uint64_t page_count = document ? document->view().pages.size() : 0;
   dialog_heading(widgets, "Split document");
   if (!document) return Answer::Open;
-  const std::vector<std::uint64_t> selected(view->organise.selected_pages.begin(), view->organise.selected_pages.end());
+  const std::vector<std::uint64_t> selected(organise_of(*view).selected_pages.begin(),
+                                            organise_of(*view).selected_pages.end());
   std::vector<std::uint64_t> bookmark_pages;
   for (const engine::BookmarkTarget& target : ctx.engine().outline(view->id)) bookmark_pages.push_back(target.page);
   dialogs::SplitSettings& settings = settings_;

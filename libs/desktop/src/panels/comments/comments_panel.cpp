@@ -17,6 +17,7 @@
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/icons.hpp"
+#include "desktop/models/comment_state.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
@@ -140,8 +141,8 @@ void CommentsPanel::attach_settings(SettingTable& settings) {
                     const auto index = read_unsigned<std::uint64_t>(base::utf8::trim(value.substr(colon + 1)));
                     if (!page.ok() || !index.ok()) return base::err(std::string("comment: PAGE:INDEX"));
                     const auto from_one = [](std::uint64_t n) { return n == 0 ? n : n - 1; };
-                    view->comments.selection = CommentRef{from_one(page.value()), from_one(index.value())};
-                    view->comments.reveal_in_panel = true;
+                    comments_of(*view).selection = CommentRef{from_one(page.value()), from_one(index.value())};
+                    comments_of(*view).reveal_in_panel = true;
                     return base::ok_status<std::string>();
                   }});
 }
@@ -158,7 +159,7 @@ void CommentsPanel::above_body(Ctx& ctx, TabFrame& frame, InspectorRequests&) {
 
 void CommentsPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests& requests) {
   CommentsView& view = views_.of(frame.view.id);
-  CommentState& canvas = frame.view.comments;
+  CommentState& canvas = comments_of(frame.view);
   const auto& annotations = frame.document.view().annotations;
   const bool can_comment = frame.document.can_comment();
   // The page's comment menu asked for a reply, or the page picked a comment.

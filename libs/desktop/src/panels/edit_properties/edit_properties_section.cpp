@@ -7,7 +7,8 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/doc_view.hpp"
-#include "desktop/format_text.hpp"
+#include "desktop/models/format_text.hpp"
+#include "desktop/models/text_edit_state.hpp"
 #include "desktop/requests/tools.hpp"
 #include "desktop/ui_scale.hpp"
 #include "paragraph_settings.hpp"
@@ -20,7 +21,7 @@ constexpr float kSectionGap = 6;
 void paragraph_properties(Ctx& ctx, DocView& view) {
   // A copy: the edit is built from what the rows left, and a refused
   // one still keeps the user's choice to try again.
-  edit_text::TextEditState copy = *view.text_edit;
+  edit_text::TextEditState copy = *text_edit_of(view);
   const std::optional<TextFormat> restyled = format_text_section(ctx.widgets(), ctx.palette(), copy.style);
   if (restyled) copy.style = *restyled;
   const bool reset = edit_text::paragraph_settings_rows(ctx.widgets(), ctx.palette(), copy.settings);
@@ -32,7 +33,7 @@ void paragraph_properties(Ctx& ctx, DocView& view) {
     }
   }
   // Written back applied or not, so a refused change can be tried again.
-  *view.text_edit = std::move(copy);
+  *text_edit_of(view) = std::move(copy);
 }
 
 }  // namespace
@@ -45,7 +46,7 @@ void EditPropertiesSection::attach(CommandTable&, Requests& requests) {
 void EditPropertiesSection::draw(Ctx& ctx, canvas::Rect) {
   DocView* view = ctx.tabs().active_view();
   bool drew = false;
-  if (view && view->text_edit) {
+  if (view && text_edit_of(*view)) {
     paragraph_properties(ctx, *view);
     drew = true;
   } else {

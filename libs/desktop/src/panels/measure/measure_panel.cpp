@@ -17,6 +17,7 @@
 #include "desktop/core/tool_host.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/measure_state.hpp"
 #include "desktop/models/scale_inputs.hpp"
 #include "desktop/requests/files.hpp"
 #include "desktop/requests/panels.hpp"
@@ -66,7 +67,7 @@ void draw_body(Ctx& ctx) {
     widgets.label(i18n::tr("Open a PDF to measure it."));
     return;
   }
-  measure_ui::MeasureState& m = view->measure;
+  measure_ui::MeasureState& m = measure_of(*view);
   const std::optional<measure_ui::MeasureTool> current =
       tools.current().tag == QuickToolTag::Measure ? measure_ui::from_payload(tools.current().payload) : std::nullopt;
   std::optional<measure_ui::MeasureTool> chosen;

@@ -17,6 +17,7 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/organise_state.hpp"
 #include "desktop/models/page_moves.hpp"
 #include "desktop/palette.hpp"
 #include "desktop/requests/pages.hpp"
@@ -110,7 +111,7 @@ std::optional<std::size_t> PagesPanel::count(const Ctx&, const TabFrame& frame) 
 }
 
 std::string PagesPanel::note(const Ctx&, const TabFrame& frame) const {
-  const std::size_t picked = frame.view.organise.selected_pages.size();
+  const std::size_t picked = organise_of(frame.view).selected_pages.size();
   if (picked < 2) return {};
   return i18n::fill(i18n::tr("{n} pages selected"), {{"n", std::to_string(picked)}});
 }
@@ -119,14 +120,14 @@ void PagesPanel::ask_delete(const TabFrame& frame, InspectorRequests& requests) 
   const std::uint64_t count = frame.document.view().pages.size();
   const std::uint64_t current = frame.view.canvas.current_page;
   if (std::optional<engine::DeletePages> deletion =
-          organise::delete_selected_pages(organise::acted_on_pages(frame.view.organise, current), count)) {
+          organise::delete_selected_pages(organise::acted_on_pages(organise_of(frame.view), current), count)) {
     requests.edit = std::move(*deletion);
   }
 }
 
 void PagesPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests& requests) {
   DocView& view = frame.view;
-  organise::OrganiseState& state = view.organise;
+  organise::OrganiseState& state = organise_of(view);
   const auto& pages = frame.document.view().pages;
   const std::uint64_t count = pages.size();
   const bool changes = frame.document.can_change_pages();
@@ -134,7 +135,7 @@ void PagesPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests& requests) {
   hovered_ = ImGui::IsWindowHovered();
   if (drag_ && (drag_->document != view.id || !changes)) drag_.reset();
   std::erase_if(state.selected_pages, [&](std::uint64_t page) { return page >= count; });
-  view.thumbnail_wishes.clear();
+  thumbnail_wishes_of(view).clear();
   if (count == 0) return;
   const std::uint64_t current = std::min(view.canvas.current_page, count - 1);
 
@@ -175,7 +176,7 @@ void PagesPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests& requests) {
       }
       drag_ = Drag{view.id, organise::acted_on_pages(state, current)};
     }
-    std::vector<organise::GridWish>& wishes = on_screen ? view.thumbnail_wishes : near;
+    std::vector<organise::GridWish>& wishes = on_screen ? thumbnail_wishes_of(view) : near;
     const canvas::Texture* image = canvas::page_thumbnail(view, i, pages[i].width, w * pixels_per_point, true, wishes);
     paint_card(list, card, pages[i].label, i == current, state.selected_pages.contains(i), sense.hovered, image,
                palette);
@@ -205,11 +206,11 @@ void PagesPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests& requests) {
     }
   }
   // Pages on screen are asked for first.
-  view.thumbnail_wishes.insert(view.thumbnail_wishes.end(), near.begin(), near.end());
+  thumbnail_wishes_of(view).insert(thumbnail_wishes_of(view).end(), near.begin(), near.end());
   // New wishes go out with the canvas's next requests; the answers wake
   // the window themselves.
-  if (view.thumbnail_wishes != wished_ && ctx.window()) ctx.window()->request_repaint();
-  wished_ = view.thumbnail_wishes;
+  if (thumbnail_wishes_of(view) != wished_ && ctx.window()) ctx.window()->request_repaint();
+  wished_ = thumbnail_wishes_of(view);
 
   if (opened_menu) ImGui::OpenPopup("##pages-menu");
   if (ImGui::BeginPopup("##pages-menu")) {
@@ -288,7 +289,7 @@ void PagesPanel::drop(Ctx& ctx, TabFrame& frame, const std::vector<Rect>& cells,
 
 void PagesPanel::after(Ctx& ctx, TabFrame& frame) {
   if (const std::optional<organise::PageAction> action = std::exchange(action_, std::nullopt)) {
-    frame.view.organise.page_action = *action;
+    organise_of(frame.view).page_action = *action;
     ctx.requests().ask(ctx, RunPageRequest{});
   }
 }
@@ -300,7 +301,7 @@ bool PagesPanel::keys(Ctx& ctx) {
   DocView* view = ctx.tabs().active_view();
   const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
   if (!document) return false;
-  organise::OrganiseState& state = view->organise;
+  organise::OrganiseState& state = organise_of(*view);
   if (pressed(shell::Key::Escape)) {
     if (state.selected_pages.empty()) return false;
     state.selected_pages.clear();

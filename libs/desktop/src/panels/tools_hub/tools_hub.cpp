@@ -20,6 +20,7 @@
 #include "desktop/core/tool_host.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/object_selection.hpp"
 #include "desktop/models/redaction_marks.hpp"
 #include "desktop/requests/panels.hpp"
 #include "desktop/requests/tools.hpp"
@@ -89,7 +90,7 @@ void form_mode_row(Ctx& ctx, Asked& asked) {
 void object_selection_hints(Ctx& ctx) {
   if (ctx.tools().current().tag != QuickToolTag::EditText) return;
   const DocView* view = ctx.tabs().active_view();
-  const std::size_t picked = view ? view->objects.objects.size() : 0;
+  const std::size_t picked = view ? objects_of(*view).objects.size() : 0;
   Widgets& widgets = ctx.widgets();
   if (picked > 0) {
     widgets.label(i18n::current().tr_plural(picked, "{n} object selected", "{n} objects selected"));

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "desktop/format_text.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/image_action_row.hpp"
+#include "desktop/models/format_text.hpp"
 #include "desktop/ui_scale.hpp"
 
 namespace vl::desktop::content_ui {

@@ -27,6 +27,7 @@
 #include "desktop/core/tool_host.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/comment_state.hpp"
 #include "desktop/models/stored_comment_styles.hpp"
 #include "desktop/open_file.hpp"
 #include "desktop/requests/dialogs.hpp"
@@ -129,16 +130,16 @@ void CommentsTool::attach_settings(SettingTable& settings) {
 bool CommentsTool::pointer(PageCtx& page) {
   const QuickTool& current = page.ctx.tools().current();
   const std::optional<CommentTool> tool = current_comment_tool(current);
-  page.view.comments.preview_look = tool ? std::optional(styles_.get(*tool)) : std::nullopt;
+  comments_of(page.view).preview_look = tool ? std::optional(styles_.get(*tool)) : std::nullopt;
   // A field the form tool took is not the comments'.
   if (page.taken) return false;
   comments::PageContext context{
       current, page.page, page.placement, page.geometry, page.document.view().annotations, page.document.can_comment()};
-  if (const std::optional<comments::CommentRef> selected = page.view.comments.selection) {
+  if (const std::optional<comments::CommentRef> selected = comments_of(page.view).selection) {
     context.selected_aspect = canvas_state(page.view).signature_drag.aspect_for(selected->page, selected->index);
   }
-  const bool owned = comments::owns_pointer(page.view.comments, context, page.input);
-  comments::PageOutcome outcome = comments::page_interaction(page.view.comments, context, page.input);
+  const bool owned = comments::owns_pointer(comments_of(page.view), context, page.input);
+  comments::PageOutcome outcome = comments::page_interaction(comments_of(page.view), context, page.input);
   if (outcome.cursor) page.cursors.first = cursor_shape(*outcome.cursor);
   if (outcome.edit) page.edits.push_back(std::move(*outcome.edit));
   return owned || outcome.consumed;
@@ -148,11 +149,11 @@ void CommentsTool::after_canvas(Ctx& ctx, DocView& view) {
   const engine::Document* document = ctx.engine().document(view.id);
   if (!document) return;
   if (canvas_state(view).selection_finished) mark_up_selection(ctx, view, *document);
-  if (const auto at = std::exchange(view.comments.attach_at, std::nullopt)) {
+  if (const auto at = std::exchange(comments_of(view).attach_at, std::nullopt)) {
     pick_attachment(ctx, view, at->first, at->second);
   }
   const Settings& settings = ctx.settings();
-  if (std::optional<comments::PlacedComment> placed = std::exchange(view.comments.placed, std::nullopt)) {
+  if (std::optional<comments::PlacedComment> placed = std::exchange(comments_of(view).placed, std::nullopt)) {
     ctx.edits().apply(view.id, comments::add_comment_edit(placed->page, placed->tool, std::move(placed->kind), {},
                                                           styles_, settings.author));
     if (!keep_tool_) ctx.tools().current() = QuickTool{};
@@ -184,9 +185,9 @@ void CommentsTool::mark_up_selection(Ctx& ctx, DocView& view, const engine::Docu
   for (const annot::Quad& q : quads) {
     for (std::size_t i = 0; i < q.size(); i += 2) corner = {std::max(corner.x, q[i]), std::max(corner.y, q[i + 1])};
   }
-  view.comments.replace_rects = std::move(quads);
+  comments_of(view).replace_rects = std::move(quads);
   comments::open_composer(
-      view.comments,
+      comments_of(view),
       comments::Composer{
           .kind = comments::ComposerKind::Replacement, .page = selection.page, .anchor = corner, .text = {}});
 }
@@ -198,14 +199,14 @@ void CommentsTool::use_composer(Ctx& ctx, DocView& view, const engine::Document&
           comments::composer_window(ctx.widgets(), view, document.view(), styles_, settings.author, palette)) {
     ctx.edits().apply(view.id, std::move(*edit));
   }
-  if (std::exchange(view.comments.composer_committed, false) && !keep_tool_) ctx.tools().current() = QuickTool{};
+  if (std::exchange(comments_of(view).composer_committed, false) && !keep_tool_) ctx.tools().current() = QuickTool{};
 
   constexpr const char* kMenu = "comment-menu";
-  if (std::exchange(view.comments.menu_requested, false)) ImGui::OpenPopup(kMenu);
+  if (std::exchange(comments_of(view).menu_requested, false)) ImGui::OpenPopup(kMenu);
   if (!ImGui::BeginPopup(kMenu)) return;
   std::optional<std::string> copied;
   std::optional<comments::MenuAction> action =
-      comments::context_menu(ctx.widgets(), view.comments, document.view().annotations, settings.author,
+      comments::context_menu(ctx.widgets(), comments_of(view), document.view().annotations, settings.author,
                              document.can_comment(), palette, copied);
   ImGui::EndPopup();
   if (copied) ImGui::SetClipboardText(copied->c_str());

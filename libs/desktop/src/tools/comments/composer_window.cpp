@@ -8,6 +8,7 @@
 #include "desktop/canvas/comment_composer.hpp"
 #include "desktop/canvas/comment_layer.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/comment_state.hpp"
 #include "desktop/ui_scale.hpp"
 #include "shell/key.hpp"
 
@@ -26,7 +27,7 @@ std::optional<engine::Edit> composer_window(Widgets& widgets, DocView& view,
                                             const render::inspect::OpenedDocument& document,
                                             const CommentStyles& styles, std::string_view author,
                                             const theme::Palette& palette) {
-  CommentState& state = view.comments;
+  CommentState& state = comments_of(view);
   if (!state.composer) return std::nullopt;
   const std::uint64_t page = state.composer->page;
   const canvas::PagePlacement* placement = placement_of(view, page);

@@ -15,6 +15,7 @@
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/image_action_row.hpp"
+#include "desktop/models/image_selection.hpp"
 #include "desktop/open_file.hpp"
 #include "desktop/requests/files.hpp"
 #include "desktop/requests/tools.hpp"
@@ -63,7 +64,7 @@ bool EditImagesTool::pointer(PageCtx& page) {
 
 bool EditImagesTool::keys(Ctx&, DocView& view, bool typing) {
   State* state = states_.find(view.id);
-  std::optional<edit_text::ImageSelection>& selection = view.image_selection;
+  std::optional<edit_text::ImageSelection>& selection = image_selection_of(view);
   // Typing in the paragraph editor keeps its keys.
   if (!state || !selection || selection->drag || typing) return false;
   const auto pressed = [](shell::Key key) { return ImGui::IsKeyPressed(static_cast<int>(key)); };
@@ -76,7 +77,7 @@ bool EditImagesTool::keys(Ctx&, DocView& view, bool typing) {
 
 void EditImagesTool::after_canvas(Ctx& ctx, DocView& view) {
   if (!current(ctx)) {
-    view.image_selection.reset();
+    image_selection_of(view).reset();
     states_.forget(view.id);
     return;
   }
@@ -99,10 +100,10 @@ void EditImagesTool::after_canvas(Ctx& ctx, DocView& view) {
 
 void EditImagesTool::state(nlohmann::json& out, const Ctx& ctx) const {
   const DocView* view = ctx.tabs().active_view();
-  if (!view || !view->image_selection) return;
+  if (!view || !image_selection_of(*view)) return;
   const engine::Document* document = ctx.engine().document(view->id);
   if (!document) return;
-  const auto [page, index] = std::pair{view->image_selection->page, view->image_selection->index};
+  const auto [page, index] = std::pair{image_selection_of(*view)->page, image_selection_of(*view)->index};
   const std::vector<edit::images::ImageObject> list = document->page_images(page);
   if (index >= list.size()) return;
   out["image_selection"] = {
@@ -138,7 +139,7 @@ void EditImagesTool::draw_menu(Ctx& ctx, DocView& view, State& state, const engi
   }
   ImGui::Separator();
   if (widgets.menu_item(i18n::tr("Delete"), {})) {
-    view.image_selection.reset();
+    image_selection_of(view).reset();
     state.pass.edits.push_back(edit_text::image_edit({engine::ImageAction::Delete{}}, page, index));
     ImGui::CloseCurrentPopup();
   }
@@ -147,11 +148,11 @@ void EditImagesTool::draw_menu(Ctx& ctx, DocView& view, State& state, const engi
 
 bool EditImagesTool::draw_section(Ctx& ctx) {
   DocView* view = ctx.tabs().active_view();
-  if (!current(ctx) || !view || !view->image_selection) return false;
+  if (!current(ctx) || !view || !image_selection_of(*view)) return false;
   const engine::Document* document = ctx.engine().document(view->id);
   State* state = states_.find(view->id);
   if (!document || !state) return false;
-  const auto [page, index] = std::pair{view->image_selection->page, view->image_selection->index};
+  const auto [page, index] = std::pair{image_selection_of(*view)->page, image_selection_of(*view)->index};
   const std::vector<edit::images::ImageObject>& list = images(*state, *document, page);
   // An image gone since it was picked shows nothing until another is.
   if (index >= list.size()) return false;

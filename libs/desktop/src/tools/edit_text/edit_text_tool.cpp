@@ -14,6 +14,8 @@
 #include "desktop/core/tool_host.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/object_selection.hpp"
+#include "desktop/models/text_edit_state.hpp"
 #include "desktop/requests/panels.hpp"
 #include "edit_told_card.hpp"
 #include "inline_editor.hpp"
@@ -60,30 +62,30 @@ bool EditTextTool::pointer(PageCtx& page) {
 }
 
 bool EditTextTool::commit_editor(Ctx& ctx, DocView& view, State& state, std::optional<engine::EditParagraph> edit) {
-  if (!view.text_edit || !edit) return true;
-  const TextEditState typed = *view.text_edit;
+  if (!text_edit_of(view) || !edit) return true;
+  const TextEditState typed = *text_edit_of(view);
   if (!ctx.edits().apply(view.id, std::move(*edit))) {
     // The refusal is the notice; what was typed stays to be mended.
-    view.text_edit->focus_request = true;
+    text_edit_of(view)->focus_request = true;
     return false;
   }
   state.told.reset();
   if (const engine::Document* document = ctx.engine().document(view.id); document && !document->edit_notes().empty()) {
     state.told = State::Told{told_sentences(document->edit_notes()), document->version_key(), typed};
   }
-  edit_text::commit(*view.text_edit);
+  edit_text::commit(*text_edit_of(view));
   refresh_editor(ctx, view, state);
   return true;
 }
 
 bool EditTextTool::commit_editor(Ctx& ctx, DocView& view, State& state) {
-  return !view.text_edit || commit_editor(ctx, view, state, edit_text::commit_edit(*view.text_edit));
+  return !text_edit_of(view) || commit_editor(ctx, view, state, edit_text::commit_edit(*text_edit_of(view)));
 }
 
 void EditTextTool::refresh_editor(Ctx& ctx, DocView& view, State& state) {
   const engine::Document* document = ctx.engine().document(view.id);
-  if (!view.text_edit || !document) return;
-  TextEditState& open = *view.text_edit;
+  if (!text_edit_of(view) || !document) return;
+  TextEditState& open = *text_edit_of(view);
   const std::vector<edit::text::Paragraph>& now = runs(state, *document, open.page);
   if (open.run < now.size()) edit_text::refresh_from_run(open, now[open.run]);
 }
@@ -92,15 +94,15 @@ void EditTextTool::open_editor(Ctx& ctx, DocView& view, State& state, std::uint6
   const engine::Document* document = ctx.engine().document(view.id);
   if (!document) return;
   const std::vector<edit::text::Paragraph>& list = runs(state, *document, page);
-  if (run < list.size()) view.text_edit = edit_text::open_state(list[run], page, run);
+  if (run < list.size()) text_edit_of(view) = edit_text::open_state(list[run], page, run);
 }
 
 void EditTextTool::after_canvas(Ctx& ctx, DocView& view) {
   if (ctx.tools().current().tag != QuickToolTag::EditText) {
-    if (view.text_edit) {
+    if (text_edit_of(view)) {
       // Another tool chosen: what was typed is kept, not dropped.
       commit_editor(ctx, view, states_.of(view.id));
-      view.text_edit.reset();
+      text_edit_of(view).reset();
     }
     states_.forget(view.id);
     return;
@@ -118,11 +120,12 @@ void EditTextTool::after_canvas(Ctx& ctx, DocView& view) {
   const std::optional<std::pair<std::uint64_t, std::size_t>> open = std::exchange(state.pass.open, std::nullopt);
   const bool beside = std::exchange(state.pass.clicked_beside, false);
   if (open) {
-    const bool same = view.text_edit && view.text_edit->page == open->first && view.text_edit->run == open->second;
+    const bool same =
+        text_edit_of(view) && text_edit_of(view)->page == open->first && text_edit_of(view)->run == open->second;
     // Another paragraph opens only once this one's text is applied.
     if (!same && commit_editor(ctx, view, state)) open_editor(ctx, view, state, open->first, open->second);
-  } else if (beside && view.text_edit && commit_editor(ctx, view, state)) {
-    view.text_edit.reset();
+  } else if (beside && text_edit_of(view) && commit_editor(ctx, view, state)) {
+    text_edit_of(view).reset();
   }
   run_editor(ctx, view, state);
   show_told(ctx, view, state);
@@ -133,7 +136,7 @@ void EditTextTool::show_told(Ctx& ctx, DocView& view, State& state) {
   const engine::Document* document = ctx.engine().document(view.id);
   // Another change since, or an undo: the choice no longer stands.
   if (!document || document->version_key() != state.told->version) return state.told.reset();
-  if (view.text_edit) {
+  if (text_edit_of(view)) {
     // The user went on to another paragraph: told once, not asked.
     if (!state.told->shown) ctx.notices().show(std::move(state.told->text));
     return state.told.reset();
@@ -149,40 +152,40 @@ void EditTextTool::show_told(Ctx& ctx, DocView& view, State& state) {
   if (auto undone = ctx.commands().run(ctx, "edit.undo"); !undone.ok()) return ctx.notices().show(undone.error());
   if (choice == edit_text::ToldChoice::EditAgain) {
     // Back over the paragraph as it was, with what was typed.
-    view.text_edit = std::move(told.typed);
-    view.text_edit->focus_request = true;
+    text_edit_of(view) = std::move(told.typed);
+    text_edit_of(view)->focus_request = true;
   }
 }
 
 void EditTextTool::state(nlohmann::json& out, const Ctx& ctx) const {
   const DocView* view = ctx.tabs().active_view();
   const State* state = view ? states_.find(view->id) : nullptr;
-  if (state && state->told && !view->text_edit) out["edit_text_told"] = state->told->text;
+  if (state && state->told && !text_edit_of(*view)) out["edit_text_told"] = state->told->text;
 }
 
 void EditTextTool::run_editor(Ctx& ctx, DocView& view, State& state) {
-  if (!view.text_edit) return;
+  if (!text_edit_of(view)) return;
   const engine::Document* document = ctx.engine().document(view.id);
-  const std::uint64_t page = view.text_edit->page;
+  const std::uint64_t page = text_edit_of(view)->page;
   const canvas::PagePlacement* placement = placement_of(view, page);
   // Off screen the editor waits for its page.
   if (!document || !placement || page >= document->view().pages.size()) return;
   // A press the group selection refused while this text is edited: the
   // editor keeps the keyboard, and what was typed stays open.
-  const bool refused = view.objects.pointer_taken;
-  if (refused) view.text_edit->focus_request = true;
-  edit_text::EditorFrame frame =
-      edit_text::inline_editor(ctx.widgets(), *view.text_edit, *placement, document->view().pages[page], view.viewport);
+  const bool refused = objects_of(view).pointer_taken;
+  if (refused) text_edit_of(view)->focus_request = true;
+  edit_text::EditorFrame frame = edit_text::inline_editor(ctx.widgets(), *text_edit_of(view), *placement,
+                                                          document->view().pages[page], view.viewport);
   if (frame.outcome == edit_text::EditorOutcome::Keep || (refused && frame.lost_focus)) return;
   if (ctx.window()) ctx.window()->request_repaint();
   if (frame.outcome == edit_text::EditorOutcome::Discard) {
-    view.text_edit.reset();
+    text_edit_of(view).reset();
     return;
   }
   // A press on the page may become a drag of a paragraph, which needs the
   // editor open: it closes when the press ends as a click beside the text.
   const bool pressing = frame.lost_focus && ImGui::IsMouseDown(ImGuiMouseButton_Left);
-  if (commit_editor(ctx, view, state, std::move(frame.edit)) && !pressing) view.text_edit.reset();
+  if (commit_editor(ctx, view, state, std::move(frame.edit)) && !pressing) text_edit_of(view).reset();
 }
 
 const std::optional<edit_text::TextDrag>* EditTextTool::drag(engine::DocumentId document) const {

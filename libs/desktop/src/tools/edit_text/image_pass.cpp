@@ -4,6 +4,7 @@
 
 #include "desktop/canvas/page_input.hpp"
 #include "desktop/doc_view.hpp"
+#include "desktop/models/image_selection.hpp"
 #include "image_hit.hpp"
 #include "overlay_look.hpp"
 
@@ -44,7 +45,7 @@ engine::Edit image_edit(engine::ImageAction action, std::uint64_t page, std::siz
 bool image_pass(PageCtx& page, std::span<const edit::images::ImageObject> images, ImageMemory& memory) {
   if (!page.geometry) return false;
   const std::vector<canvas::Rect> boxes = image_screen_boxes(page.placement, *page.geometry, images);
-  std::optional<ImageSelection>& selection = page.view.image_selection;
+  std::optional<ImageSelection>& selection = image_selection_of(page.view);
   const std::optional<std::size_t> selected =
       selection && selection->page == page.page && selection->index < boxes.size() ? std::optional(selection->index)
                                                                                    : std::nullopt;

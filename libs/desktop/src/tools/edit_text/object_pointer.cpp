@@ -7,6 +7,8 @@
 
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/image_selection.hpp"
+#include "desktop/models/text_edit_state.hpp"
 
 namespace vl::desktop::object_ui {
 namespace {
@@ -31,7 +33,9 @@ canvas::Rect moved_by(const canvas::Rect& r, float dx, float dy) {
   return {r[0] + dx, r[1] + dy, r[2] + dx, r[3] + dy};
 }
 
-bool text_being_edited(const DocView& view) { return view.text_edit && edit_text::is_modified(*view.text_edit); }
+bool text_being_edited(const DocView& view) {
+  return text_edit_of(view) && edit_text::is_modified(*text_edit_of(view));
+}
 
 canvas::Rect selection_box(const PageCtx& page, const ObjectSelection& state) {
   return group_box(screen_rects(page.placement, *page.geometry, state.objects));
@@ -191,19 +195,19 @@ void paint(ImDrawList& list, const canvas::PagePlacement& placement, const rende
 std::optional<ObjectRef> selected_object_on_page(const DocView& view, std::uint64_t page) {
   // The image list the image tool numbers by is the engine's numbering of
   // a page's images among its objects.
-  if (view.image_selection && view.image_selection->page == page) {
-    return ObjectRef{edit::objects::ObjectKind::Image, view.image_selection->index};
+  if (image_selection_of(view) && image_selection_of(view)->page == page) {
+    return ObjectRef{edit::objects::ObjectKind::Image, image_selection_of(view)->index};
   }
-  if (view.text_edit && view.text_edit->page == page) {
-    return ObjectRef{edit::objects::ObjectKind::Text, view.text_edit->run};
+  if (text_edit_of(view) && text_edit_of(view)->page == page) {
+    return ObjectRef{edit::objects::ObjectKind::Text, text_edit_of(view)->run};
   }
   return std::nullopt;
 }
 
 void clear_single_selection(DocView& view) {
   // Only an unchanged editor gets here: one with changes keeps the press.
-  view.text_edit.reset();
-  view.image_selection.reset();
+  text_edit_of(view).reset();
+  image_selection_of(view).reset();
 }
 
 }  // namespace vl::desktop::object_ui

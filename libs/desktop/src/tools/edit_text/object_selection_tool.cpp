@@ -13,6 +13,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/core/tool_host.hpp"
 #include "desktop/doc_view.hpp"
+#include "desktop/models/object_selection.hpp"
 #include "object_pointer.hpp"
 #include "shell/key.hpp"
 
@@ -67,7 +68,7 @@ void update(ObjectSelection& state, Ctx& ctx, const engine::Document& document) 
 std::span<const QuickToolTag> ObjectSelectionTool::tags() const { return kTags; }
 
 bool ObjectSelectionTool::pointer(PageCtx& page) {
-  ObjectSelection& state = page.view.objects;
+  ObjectSelection& state = objects_of(page.view);
   const int frame = ImGui::GetFrameCount();
   if (state.frame != frame) {
     state.frame = frame;
@@ -82,11 +83,11 @@ bool ObjectSelectionTool::pointer(PageCtx& page) {
 }
 
 void ObjectSelectionTool::paint(PageCtx& page) {
-  if (page.geometry) object_ui::paint(page.list, page.placement, *page.geometry, page.page, page.view.objects);
+  if (page.geometry) object_ui::paint(page.list, page.placement, *page.geometry, page.page, objects_of(page.view));
 }
 
 bool ObjectSelectionTool::keys(Ctx& ctx, DocView& view, bool typing) {
-  ObjectSelection& state = view.objects;
+  ObjectSelection& state = objects_of(view);
   if (typing || !state.page || state.suspended) return false;
   const ImGuiIO& io = ImGui::GetIO();
   if (io.KeyCtrl || io.KeyAlt || io.KeySuper) return false;
@@ -117,7 +118,7 @@ bool ObjectSelectionTool::keys(Ctx& ctx, DocView& view, bool typing) {
 }
 
 void ObjectSelectionTool::after_canvas(Ctx& ctx, DocView& view) {
-  ObjectSelection& state = view.objects;
+  ObjectSelection& state = objects_of(view);
   if (ctx.tools().current().tag != QuickToolTag::EditText) {
     object_ui::clear(state);
     state.pending.reset();
@@ -135,12 +136,12 @@ void ObjectSelectionTool::after_canvas(Ctx& ctx, DocView& view) {
 
 void ObjectSelectionTool::state(nlohmann::json& out, const Ctx& ctx) const {
   const DocView* view = ctx.tabs().active_view();
-  if (!view || !view->objects.page) return;
+  if (!view || !objects_of(*view).page) return;
   nlohmann::json selected = nlohmann::json::array();
-  for (const PageObject& object : view->objects.objects) {
+  for (const PageObject& object : objects_of(*view).objects) {
     selected.push_back({{"label", object.label}, {"rect", object.rect}});
   }
-  out["object_selection"] = {{"page", *view->objects.page + 1}, {"objects", std::move(selected)}};
+  out["object_selection"] = {{"page", *objects_of(*view).page + 1}, {"objects", std::move(selected)}};
 }
 
 }  // namespace vl::desktop

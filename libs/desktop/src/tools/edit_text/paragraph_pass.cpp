@@ -7,6 +7,7 @@
 #include "desktop/canvas/page_input.hpp"
 #include "desktop/canvas/page_overlays.hpp"
 #include "desktop/doc_view.hpp"
+#include "desktop/models/text_edit_state.hpp"
 #include "overlay_look.hpp"
 
 namespace vl::desktop::edit_text {
@@ -53,7 +54,7 @@ void edge_handles(ImDrawList& list, const canvas::Rect& box) {
 bool paragraph_pass(PageCtx& page, std::span<const edit::text::Paragraph> runs, PassMemory& memory) {
   if (!page.geometry) return false;
   const std::vector<canvas::Rect> boxes = screen_boxes(page, runs);
-  const std::optional<TextEditState>& editor = page.view.text_edit;
+  const std::optional<TextEditState>& editor = text_edit_of(page.view);
   const bool editing_here = editor && editor->page == page.page;
   // The open paragraph's place in the list; past its end when none is open here.
   const std::size_t edited = editing_here && editor->run < boxes.size() ? editor->run : boxes.size();

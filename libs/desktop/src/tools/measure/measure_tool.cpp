@@ -14,6 +14,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/core/tool_host.hpp"
 #include "desktop/doc_view.hpp"
+#include "desktop/models/measure_state.hpp"
 #include "desktop/models/page_interaction.hpp"
 #include "desktop/requests/panels.hpp"
 #include "desktop/settings.hpp"
@@ -44,7 +45,7 @@ bool MeasureTool::run(Ctx& ctx, std::string_view id) {
   ctx.requests().ask(ctx, ShowTool{"measure"});
   if (DocView* view = ctx.tabs().active_view()) {
     if (const std::optional<measure_ui::MeasureTool> tool = measure_ui::parse(id.substr(kPrefix.size()))) {
-      view->measure.reset();
+      measure_of(*view).reset();
       ctx.tools().current() = QuickTool{QuickToolTag::Measure, static_cast<std::uint64_t>(*tool)};
       ctx.tools().held().reset();
     }
@@ -71,7 +72,7 @@ bool MeasureTool::pointer(PageCtx& page) {
   input.enter = keys && pressed(shell::Key::Enter);
   input.backspace = keys && pressed(shell::Key::Backspace);
   measure_ui::PageOutcome outcome =
-      measure_ui::page_interaction(page.view.measure, page.document, input, *tool, page.ctx.settings().author);
+      measure_ui::page_interaction(measure_of(page.view), page.document, input, *tool, page.ctx.settings().author);
   if (outcome.used) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);  // the toolkit's nearest to a crosshair
   measure_ui::paint_overlay(page.list, outcome.overlay);
   if (outcome.edit) page.edits.push_back(std::move(*outcome.edit));

@@ -26,7 +26,13 @@
 #include "desktop/core/settings_table.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/core/tool_host.hpp"
+#include "desktop/models/comment_state.hpp"
+#include "desktop/models/measure_state.hpp"
+#include "desktop/models/organise_state.hpp"
+#include "desktop/models/page_moves.hpp"
+#include "desktop/models/quick_tool_names.hpp"
 #include "desktop/palette.hpp"
+#include "desktop/requests/tools.hpp"
 #include "desktop/requests/view.hpp"
 #include "desktop/settings.hpp"
 #include "render/raster/render_service.hpp"
@@ -48,8 +54,8 @@ Outcome set_find(DocView& view, std::string_view value) {
 }
 
 Outcome set_organize(DocView& view, std::string_view value) {
-  view.organise.shown = value != "off";
-  view.organise.dragged_pages.reset();
+  organise_of(view).shown = value != "off";
+  organise_of(view).dragged_pages.reset();
   return ok();
 }
 
@@ -60,7 +66,7 @@ Outcome set_grid_zoom(DocView& view, std::string_view value) {
   if (!std::isfinite(scale) || scale < organise::kMinGridZoom || scale > organise::kMaxGridZoom) {
     return refuse("grid-zoom must be between 50 and 300");
   }
-  view.organise.set_grid_zoom(scale);
+  organise_of(view).set_grid_zoom(scale);
   return ok();
 }
 
@@ -84,7 +90,7 @@ Outcome set_select(Ctx& ctx, DocView& view, std::string_view value) {
     rest.remove_prefix(comma + 1);
   }
   const engine::Document* document = ctx.engine().document(view.id);
-  view.organise.select_pages(pages, document ? document->view().pages.size() : 0, view.canvas.current_page);
+  organise_of(view).select_pages(pages, document ? document->view().pages.size() : 0, view.canvas.current_page);
   return ok();
 }
 
@@ -102,6 +108,22 @@ Outcome set_layer(Ctx& ctx, std::string_view value) {
   if (found == layers.end()) return refuse("no layer named " + std::string(name));
   const auto index = static_cast<std::size_t>(found - layers.begin());
   canvas::show_layer(ctx.engine(), *view, index, value.substr(equals + 1) != "off", ctx.retired());
+  return ok();
+}
+
+Outcome set_quick(Ctx& ctx, std::string_view value) {
+  const std::optional<QuickTool> tool = quick_tool_named(value);
+  if (!tool) return refuse("unknown tool " + std::string(value));
+  // A comment tool also becomes the one its group's button shows.
+  if (tool->tag == QuickToolTag::Comment) {
+    const auto comment = static_cast<CommentTool>(tool->payload);
+    ctx.requests().ask(ctx, ShowCommentTool{comment});
+  }
+  // The measuring tool chosen anew starts a new measurement.
+  DocView* view = ctx.tabs().active_view();
+  if (tool->tag == QuickToolTag::Measure && view) measure_of(*view).reset();
+  ctx.tools().current() = *tool;
+  ctx.tools().held().reset();
   return ok();
 }
 
@@ -138,10 +160,18 @@ void DocumentView::attach(CommandTable& commands, Requests& requests) {
     canvas::prefetch(*view, *document, area, asked.pixels_per_point, ctx.tools().strip_right(), ctx.waker());
   });
   requests.answer<ViewFollowsEdit>([](Ctx& ctx, ViewFollowsEdit told) {
+    const engine::Document* document = ctx.engine().document(told.document);
     for (DocView& view : ctx.tabs().views()) {
-      if (view.id == told.document) canvas_state(view).signature_drag.after_edit(told.edit, told.revision);
+      if (view.id != told.document || !document) continue;
+      canvas_state(view).signature_drag.after_edit(told.edit, told.revision);
+      if (organise::follow_page_edit(organise_of(view), view.canvas.current_page, told.edit, told.pages_before,
+                                     document->view().pages.size())) {
+        // The canvas keeps showing the current page where it went.
+        view.canvas.scroll_request = canvas::ScrollRequest{view.canvas.current_page, 0};
+      }
     }
   });
+  requests.expect<ShowCommentTool>();
   commands.add("edit.find", {[](Ctx& ctx) {
                                if (DocView* view = ctx.tabs().active_view()) canvas::open_find_bar(*view);
                              },
@@ -181,6 +211,7 @@ void DocumentView::attach_settings(SettingTable& settings) {
   on_view("rotate", [](Ctx&, DocView& view, std::string_view value) { return set_rotate(view, value); });
   on_view("select", set_select);
   settings.option(id(), "layer", {set_layer});
+  settings.option(id(), "quick", {set_quick});
   settings.option(id(), "page-cache",
                   {[](Ctx& ctx, std::string_view value) -> base::Status<std::string> {
                      const auto mib = read_unsigned<std::uint32_t>(value);
@@ -227,7 +258,7 @@ bool DocumentView::keys(Ctx& ctx) {
       .escape = plain && pressed(shell::Key::Escape) && !state.text_selection,
       .delete_pressed = plain && (pressed(shell::Key::Delete) || pressed(shell::Key::Backspace)),
       .can_delete = document && document->can_comment()};
-  comments::KeyOutcome comment_outcome = comments::handle_keys(view->comments, ctx.tools().current(), comment_keys);
+  comments::KeyOutcome comment_outcome = comments::handle_keys(comments_of(*view), ctx.tools().current(), comment_keys);
   if (comment_outcome.edit) ctx.edits().apply(view->id, std::move(*comment_outcome.edit));
   if (comment_outcome.used) return true;
   if (plain && pressed(shell::Key::Escape)) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "desktop/i18n.hpp"
+#include "desktop/models/organise_state.hpp"
 #include "desktop/models/page_toolbar.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
@@ -69,7 +70,7 @@ void select_pages_menu(DocView& view, const engine::Document& document, Widgets&
       for (std::size_t i = 0; i < count; ++i) all[i] = i;
       pages = engine::filter_page_indices(document, all, entry.filter->first, entry.filter->second);
     }
-    view.organise.select_pages(pages, count, view.canvas.current_page);
+    organise_of(view).select_pages(pages, count, view.canvas.current_page);
     ImGui::CloseCurrentPopup();
   }
 }
@@ -89,7 +90,7 @@ struct BarFrame {
     return editable && count > 0 && pages_control_enabled(control.control, acted, count);
   }
   void act(const PagesControlInfo& control) const {
-    asked = leave_request(view.organise, pages_control_request(control.control, acted, document.view().pages));
+    asked = leave_request(organise_of(view), pages_control_request(control.control, acted, document.view().pages));
   }
 };
 
@@ -127,7 +128,7 @@ void more_menu(const BarFrame& bar, std::span<const PagesSlot> rest, const Organ
       bar.act(*slot.control);
     }
   }
-  OrganiseState& state = bar.view.organise;
+  OrganiseState& state = organise_of(bar.view);
   if (!fit.save && bar.widgets.menu_item(i18n::tr("Save pages"), {}, has_changes(bar.document), false, "save")) {
     state.page_action = PageAction{PageActionKind::SavePages};
   }
@@ -164,7 +165,7 @@ void more_button(const BarFrame& bar, Row& row, std::span<const PagesSlot> rest,
 }
 
 void zoom_buttons(const BarFrame& bar, Row& row, float percent_width) {
-  OrganiseState& state = bar.view.organise;
+  OrganiseState& state = organise_of(bar.view);
   const float spacing = ImGui::GetStyle().ItemSpacing.x, height = ImGui::GetFrameHeight();
   row.next(px(kGap), height);
   const std::optional<float> smaller = grid_zoom_out(state.grid_zoom);
@@ -186,7 +187,7 @@ void zoom_buttons(const BarFrame& bar, Row& row, float percent_width) {
 }
 
 void save_button(const BarFrame& bar, Row& row, const theme::Palette& palette) {
-  OrganiseState& state = bar.view.organise;
+  OrganiseState& state = organise_of(bar.view);
   const std::string_view save = i18n::tr("Save pages");
   row.next(px(kGap), Widgets::pill_size(save)[1]);
   const bool changes = has_changes(bar.document);
@@ -201,7 +202,7 @@ void close_button(const BarFrame& bar, Row& row, const theme::Palette& palette, 
   row.next(ImGui::GetStyle().ItemSpacing.x, label ? Widgets::flat_height() : ImGui::GetFrameHeight());
   if (label ? bar.widgets.icon_text_button("x", i18n::tr("Close"), palette, true, false, back)
             : bar.widgets.icon_button("x", back)) {
-    bar.view.organise.shown = false;
+    organise_of(bar.view).shown = false;
   }
   row.done();
 }
@@ -214,12 +215,12 @@ std::optional<engine::Edit> organize_status_bar(DocView& view, const engine::Doc
   const ImGuiStyle& style = ImGui::GetStyle();
   const float spacing = style.ItemSpacing.x;
   char percent[32];
-  std::snprintf(percent, sizeof(percent), "%g%%", static_cast<double>(view.organise.grid_zoom) * 100);
+  std::snprintf(percent, sizeof(percent), "%g%%", static_cast<double>(organise_of(view).grid_zoom) * 100);
   std::optional<engine::Edit> asked;
-  const BarFrame bar{view,    document, widgets, editable, acted_on_pages(view.organise, view.canvas.current_page),
+  const BarFrame bar{view,    document, widgets, editable, acted_on_pages(organise_of(view), view.canvas.current_page),
                      percent, asked};
-  const std::string status =
-      organise_status_text(view.organise.selected_pages.size(), view.canvas.current_page, document.view().pages.size());
+  const std::string status = organise_status_text(organise_of(view).selected_pages.size(), view.canvas.current_page,
+                                                  document.view().pages.size());
 
   // The percentage's button widens to its text, as icon buttons do.
   const float percent_width = std::max(px(kPercentWidth), ImGui::CalcTextSize(percent).x + 2 * style.FramePadding.x);

@@ -2,6 +2,7 @@
 // leaves the same request as the matching control of its bar.
 #include <imgui.h>
 
+#include "desktop/models/organise_state.hpp"
 #include "desktop/models/page_toolbar.hpp"
 #include "organise_view.hpp"
 #include "shell/key.hpp"
@@ -31,7 +32,7 @@ const ActionCommand* find_action_command(std::string_view id) {
 }  // namespace
 
 std::optional<engine::Edit> organise_keys(DocView& view, const engine::Document& document) {
-  OrganiseState& state = view.organise;
+  OrganiseState& state = organise_of(view);
   if (!document.can_change_pages()) return std::nullopt;
   const ImGuiIO& io = ImGui::GetIO();
   if (io.KeyCtrl && !io.KeyAlt && !io.KeyShift) {
@@ -62,13 +63,13 @@ bool organise_command_enabled(const DocView& view, const engine::Document& docum
   if (id == "page.organize") return true;
   if (count == 0) return false;
   if (const std::optional<PagesControl> control = pages_control_for_command(id)) {
-    return pages_control_enabled(*control, acted_on_pages(view.organise, view.canvas.current_page), count);
+    return pages_control_enabled(*control, acted_on_pages(organise_of(view), view.canvas.current_page), count);
   }
   return find_action_command(id) != nullptr;
 }
 
 std::optional<engine::Edit> run_organise_command(DocView& view, const engine::Document& document, std::string_view id) {
-  OrganiseState& state = view.organise;
+  OrganiseState& state = organise_of(view);
   if (id == "page.organize") {
     state.shown = !state.shown;
     state.dragged_pages.reset();

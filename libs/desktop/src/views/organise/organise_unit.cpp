@@ -12,6 +12,8 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/doc_view.hpp"
+#include "desktop/models/organise_state.hpp"
+#include "desktop/models/page_moves.hpp"
 #include "desktop/requests/files.hpp"
 #include "desktop/requests/pages.hpp"
 #include "engine/comparison.hpp"
@@ -26,7 +28,7 @@ void find_blank_pages(Ctx& ctx) {
   DocView* view = ctx.tabs().active_view();
   const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
   if (!document) return;
-  std::vector<std::uint64_t> pages(view->organise.selected_pages.begin(), view->organise.selected_pages.end());
+  std::vector<std::uint64_t> pages(organise_of(*view).selected_pages.begin(), organise_of(*view).selected_pages.end());
   if (pages.empty()) {
     pages.resize(document->view().pages.size());
     std::iota(pages.begin(), pages.end(), std::uint64_t{0});
@@ -34,8 +36,8 @@ void find_blank_pages(Ctx& ctx) {
   const auto found = engine::find_blank_pages(ctx.engine(), view->id, pages);
   if (!found.ok()) return ctx.notices().show(found.error().message());
   const std::vector<std::size_t> chosen(found->begin(), found->end());
-  view->organise.select_pages(chosen, document->view().pages.size(), view->canvas.current_page);
-  view->organise.shown = true;
+  organise_of(*view).select_pages(chosen, document->view().pages.size(), view->canvas.current_page);
+  organise_of(*view).shown = true;
   ctx.notices().show(std::to_string(found->size()) +
                      " blank-page candidates selected. Review before using Delete; faint content may be missed.");
 }
@@ -62,12 +64,25 @@ void OrganiseView::attach(CommandTable& commands, Requests& requests) {
   }
   commands.add("page.find_blank", {find_blank_pages, nullptr});
   requests.answer<RunPageRequest>([this](Ctx& ctx, RunPageRequest) { run_page_request(ctx); });
+  requests.answer<StepHistory>([](Ctx& ctx, StepHistory asked) {
+    organise::OrganiseState* picked = nullptr;
+    for (DocView& view : ctx.tabs().views()) {
+      if (view.id == asked.document) picked = &organise_of(view);
+    }
+    asked.done(organise::step_history(ctx.engine(), asked.document, asked.undo, picked));
+  });
   requests.expect<PickFilesToInsert>();
+}
+
+void OrganiseView::tab_closing(Ctx& ctx, DocView& view) {
+  organise::GridThumbnails& thumbnails = organise_of(view).thumbnails;
+  thumbnails.clear();
+  for (const std::uint64_t texture : thumbnails.take_retired()) ctx.retired().push_back(texture);
 }
 
 bool OrganiseView::serves(const Ctx& ctx) const {
   const DocView* view = ctx.tabs().active_view();
-  return view && view->organise.shown;
+  return view && organise_of(*view).shown;
 }
 
 void OrganiseView::draw(Ctx& ctx, canvas::Rect area) {
@@ -86,7 +101,7 @@ void OrganiseView::draw(Ctx& ctx, canvas::Rect area) {
 bool OrganiseView::keys(Ctx& ctx) {
   DocView* view = ctx.tabs().active_view();
   const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
-  if (!document || !view->organise.shown) return false;
+  if (!document || !organise_of(*view).shown) return false;
   if (std::optional<engine::Edit> edit = organise::organise_keys(*view, *document)) {
     ctx.edits().apply(view->id, std::move(*edit));
   }

@@ -23,6 +23,8 @@ class OrganiseView final : public PanelUnit {
   bool serves(const Ctx& ctx) const override;
   void draw(Ctx& ctx, canvas::Rect area) override;
   bool keys(Ctx& ctx) override;
+  // The closing tab's grid images.
+  void tab_closing(Ctx& ctx, DocView& view) override;
 
  private:
   void run_page_request(Ctx& ctx);

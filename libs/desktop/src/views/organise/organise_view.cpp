@@ -15,7 +15,9 @@
 #include "desktop/canvas/canvas_state.hpp"
 #include "desktop/canvas/page_thumbnail.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/organise_state.hpp"
 #include "desktop/models/page_moves.hpp"
+#include "desktop/models/preview_images.hpp"
 #include "desktop/ui_scale.hpp"
 #include "grid_layout.hpp"
 #include "organise_bar.hpp"
@@ -91,7 +93,7 @@ void paint_cell(ImDrawList& list, const canvas::Rect& cell, const canvas::Rect& 
 // dragged, and the move into the slot shown when they are let go.
 std::optional<engine::Edit> drag_pages(ImDrawList& list, DocView& view, std::uint64_t page_count,
                                        const GridFrame& frame, bool drop_released, const theme::Palette& palette) {
-  OrganiseState& state = view.organise;
+  OrganiseState& state = organise_of(view);
   if (!state.dragged_pages) return std::nullopt;
   if (state.drop_slot) {
     if (const std::optional<DropLine> line = drop_line(frame.cells, *state.drop_slot)) {
@@ -141,7 +143,7 @@ void insert_buttons(OrganiseState& state, const GridFrame& frame, const engine::
 // cell painted and sensed.
 GridFrame organize_grid(DocView& view, const engine::Document& document, Widgets& widgets, bool editable,
                         float pixels_per_point, const theme::Palette& palette) {
-  OrganiseState& state = view.organise;
+  OrganiseState& state = organise_of(view);
   const auto& pages = document.view().pages;
   const std::uint64_t count = pages.size();
   const CellSize cell = cell_size(state.grid_zoom);
@@ -262,13 +264,13 @@ void request_thumbnails(DocView& view, render::raster::RenderService& service, c
   // The Pages tab's wishes for pages the grid lays out would fight the
   // grid's own sizes: there the grid's image serves both.
   std::vector<GridWish> wishes = frame.wishes;
-  for (const GridWish& wish : std::exchange(view.thumbnail_wishes, {})) {
+  for (const GridWish& wish : std::exchange(thumbnail_wishes_of(view), {})) {
     const bool laid_out =
         std::any_of(frame.cells.begin(), frame.cells.end(), [&](const LaidOutCell& c) { return c.first == wish.page; });
     if (!laid_out) wishes.push_back(wish);
   }
-  std::vector<render::raster::RenderRequest> requests = view.organise.thumbnails.wanted(wishes, state.images_tag);
-  for (render::raster::RenderRequest& page : view.preview.wanted(view.preview_wanted, state.images_tag)) {
+  std::vector<render::raster::RenderRequest> requests = organise_of(view).thumbnails.wanted(wishes, state.images_tag);
+  for (render::raster::RenderRequest& page : preview_of(view).wanted(preview_wanted_of(view), state.images_tag)) {
     requests.push_back(page);
   }
   if (requests == state.submitted) return;
@@ -282,7 +284,7 @@ std::vector<engine::Edit> show_organise(DocView& view, engine::Document& documen
                                         canvas::Rect area, const std::shared_ptr<shell::Waker>& wake,
                                         std::vector<shell::TextureId>& retired, Widgets& widgets,
                                         const theme::Palette& palette) {
-  OrganiseState& state = view.organise;
+  OrganiseState& state = organise_of(view);
   render::raster::RenderService* service = canvas::detail::sync_service(view, document, wake, retired);
   if (service) canvas::detail::receive(view, *service, context);
   const bool editable = document.can_change_pages();
@@ -322,7 +324,7 @@ std::vector<engine::Edit> show_organise(DocView& view, engine::Document& documen
   }
   if (service) request_thumbnails(view, *service, frame);
   for (const std::uint64_t texture : state.thumbnails.take_retired()) retired.push_back(texture);
-  for (const std::uint64_t texture : view.preview.take_retired()) retired.push_back(texture);
+  for (const std::uint64_t texture : preview_of(view).take_retired()) retired.push_back(texture);
   std::vector<engine::Edit> edits;
   if (frame.moved) edits.push_back(*frame.moved);
   if (asked) edits.push_back(std::move(*asked));

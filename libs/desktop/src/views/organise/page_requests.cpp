@@ -12,6 +12,7 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/organise_state.hpp"
 #include "desktop/models/page_moves.hpp"
 #include "desktop/requests/files.hpp"
 #include "organise_unit.hpp"
@@ -29,7 +30,7 @@ void run(Ctx& ctx, std::string_view id) {
 void OrganiseView::run_page_request(Ctx& ctx) {
   DocView* view = ctx.tabs().active_view();
   if (!view) return;
-  organise::OrganiseState& state = view->organise;
+  organise::OrganiseState& state = organise_of(*view);
   const engine::DocumentId id = view->id;
   const std::optional<organise::PageAction> action = std::exchange(state.page_action, std::nullopt);
   const engine::Document* document = ctx.engine().document(id);

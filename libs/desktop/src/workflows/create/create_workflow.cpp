@@ -20,6 +20,7 @@
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/models/create_documents.hpp"
+#include "desktop/models/organise_state.hpp"
 #include "desktop/open_file.hpp"
 #include "desktop/requests/core.hpp"
 #include "desktop/requests/create.hpp"
@@ -112,7 +113,7 @@ void create_from_files(Ctx& ctx, std::vector<fs::path> paths) {
                          create_ui::combined_message(parts.size(), left_out, given));
   // The new document opens on its pages, ready to be put in order.
   DocView* view = ctx.tabs().active_view();
-  if (view && ctx.tabs().views().size() > tabs) view->organise.shown = true;
+  if (view && ctx.tabs().views().size() > tabs) organise_of(*view).shown = true;
 }
 
 void pick(Ctx& ctx, std::string_view title, std::vector<FileFilter> filters, Chosen then) {

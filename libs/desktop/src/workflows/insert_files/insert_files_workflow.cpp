@@ -10,6 +10,7 @@
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
+#include "desktop/models/organise_state.hpp"
 #include "desktop/requests/pages.hpp"
 
 namespace vl::desktop {
@@ -24,7 +25,7 @@ std::optional<engine::DocumentId> drop_target(const Ctx& ctx) {
   const DocView* view = ctx.tabs().active_view();
   if (!view || ctx.dialogs().current()) return std::nullopt;
   const engine::Document* document = ctx.engine().document(view->id);
-  if (!view->organise.shown || !document || !document->can_change_pages()) return std::nullopt;
+  if (!organise_of(*view).shown || !document || !document->can_change_pages()) return std::nullopt;
   return view->id;
 }
 
@@ -36,9 +37,9 @@ void insert(Ctx& ctx, std::vector<PreparedFile> files) {
   const engine::Document* document = view ? engine.document(view->id) : nullptr;
   if (!document) return;
   const engine::DocumentId id = view->id;
-  const std::vector<std::uint64_t> acted = organise::acted_on_pages(view->organise, view->canvas.current_page);
-  const std::uint64_t start =
-      insert_start(std::exchange(view->organise.insert_position, std::nullopt), acted, document->view().pages.size());
+  const std::vector<std::uint64_t> acted = organise::acted_on_pages(organise_of(*view), view->canvas.current_page);
+  const std::uint64_t start = insert_start(std::exchange(organise_of(*view).insert_position, std::nullopt), acted,
+                                           document->view().pages.size());
   std::uint64_t index = start;
   for (PreparedFile& file : files) {
     auto converted = engine::convert_to_pdf(engine, file.name, std::move(file.bytes));
@@ -54,7 +55,7 @@ void insert(Ctx& ctx, std::vector<PreparedFile> files) {
   if (index == start) return;
   std::vector<std::size_t> inserted;
   for (std::uint64_t page = start; page < index; ++page) inserted.push_back(page);
-  view->organise.select_pages(inserted, engine.document(id)->view().pages.size(), view->canvas.current_page);
+  organise_of(*view).select_pages(inserted, engine.document(id)->view().pages.size(), view->canvas.current_page);
 }
 
 }  // namespace
@@ -90,12 +91,12 @@ void InsertFilesWorkflow::upkeep(Ctx& ctx) {
     return ctx.notices().notify("The document changed while you were choosing a file, so nothing was changed.", {});
   }
   DocView& view = *ctx.tabs().active_view();
-  std::optional<std::uint64_t> position = view.organise.drop_position;
+  std::optional<std::uint64_t> position = organise_of(view).drop_position;
   if (!position) {
     if (window->now() < pending_->deadline) return window->request_repaint_after(pending_->deadline - window->now());
     position = UINT64_MAX;  // past the last page: the end
   }
-  view.organise.insert_position = position;
+  organise_of(view).insert_position = position;
   insert(ctx, std::move(std::exchange(pending_, std::nullopt)->files));
 }
 

@@ -8,6 +8,7 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/organise_state.hpp"
 #include "desktop/requests/combine.hpp"
 #include "desktop/requests/dialogs.hpp"
 #include "desktop/requests/files.hpp"
@@ -60,7 +61,7 @@ void OpenSaveWorkflow::pick_files_to_insert(Ctx& ctx, std::optional<std::uint64_
   DocView* view = ctx.tabs().active_view();
   if (!view) return ctx.notices().show(std::string(i18n::tr("Open a document first")));
   if (ctx.pickers().refuse_if_open()) return;
-  view->organise.insert_position = position;
+  organise_of(*view).insert_position = position;
   pick_files(ctx, FilePurpose::Insert, true);
 }
 

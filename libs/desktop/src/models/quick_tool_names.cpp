@@ -1,4 +1,4 @@
-#include "desktop/core/quick_tool.hpp"
+#include "desktop/models/quick_tool_names.hpp"
 
 #include <utility>
 
@@ -7,29 +7,6 @@
 #include "desktop/models/measure_state.hpp"
 
 namespace vl::desktop {
-
-bool QuickTool::selects_text() const {
-  switch (tag) {
-    case QuickToolTag::None:
-    case QuickToolTag::Redact:
-    case QuickToolTag::ColumnSelect: return true;
-    case QuickToolTag::Comment:
-      switch (static_cast<CommentTool>(payload)) {
-        case CommentTool::Highlight:
-        case CommentTool::Underline:
-        case CommentTool::StrikeOut:
-        case CommentTool::Squiggly:
-        case CommentTool::Replace: return true;
-        default: return false;
-      }
-    default: return false;
-  }
-}
-
-bool QuickTool::hides_comment_tips() const {
-  return tag == QuickToolTag::Comment && (payload == static_cast<std::uint64_t>(CommentTool::Ink) ||
-                                          payload == static_cast<std::uint64_t>(CommentTool::Eraser));
-}
 
 std::optional<std::string> quick_tool_id(const QuickTool& tool) {
   switch (tool.tag) {

@@ -1,4 +1,4 @@
-#include "desktop/format_text.hpp"
+#include "desktop/models/format_text.hpp"
 
 #include <imgui.h>
 

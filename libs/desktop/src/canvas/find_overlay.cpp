@@ -44,8 +44,7 @@ void find_step(DocView& view, const engine::Document& document, FindStep step) {
 }
 
 void go_to_match(DocView& view, const engine::Document& document) {
-  canvas::CanvasState& held = canvas_state(view);
-  canvas::CanvasState& state = held;
+  canvas::CanvasState& state = canvas_state(view);
   if (!state.find_bar || !state.find_bar->current || *state.find_bar->current >= state.find_bar->matches.size()) return;
   const FindMatch& match = state.find_bar->matches[*state.find_bar->current];
   const auto& pages = document.view().pages;
@@ -56,7 +55,7 @@ void go_to_match(DocView& view, const engine::Document& document) {
   if (bounds && height > 0) fraction = std::clamp((bounds->y0 - kMatchMargin) / height, 0.0f, 1.0f);
   view.canvas.current_page = match.page;
   view.canvas.scroll_request = ScrollRequest{match.page, fraction};
-  if (bounds) held.jump_flash = JumpFlash{page_units_to_pdf(pages[match.page], *bounds), match.page, 0};
+  if (bounds) state.jump_flash = JumpFlash{page_units_to_pdf(pages[match.page], *bounds), match.page, 0};
 }
 
 std::vector<Rect> current_match_on_screen(const DocView& view) {

@@ -36,7 +36,7 @@ struct RevertFlow : ::testing::Test {
   test::UnitHarness h;
   RevertDialog* dialog = h.add<RevertDialog>();
   // The pages picked in the grid follow the edits through the document view.
-  DocumentView* pages = h.add<DocumentView>();
+  DocumentView* document_view = h.add<DocumentView>();
   engine::FileBytes saved = testkit::pdf(testkit::document("", 3));
 };
 

@@ -1,9 +1,10 @@
 // What the page canvas keeps of one tab between frames: the renderer and
 // what it gave, the text selection and the drag over the pages, the find
 // bar and its search, the notice above the pages, the hover tip and what a
-// clicked link left for the view to do. The document view owns it; the
-// on-page tools, the panels beside the pages and the control channel read
-// it through canvas_state().
+// clicked link left for the view to do. It is held on the tab; the
+// document view draws it and lets go of it when the tab closes, the on-page
+// tools, the panels beside the pages and the control channel read it, all
+// through canvas_state().
 #pragma once
 
 #include <array>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "desktop/models/page_range.hpp"
+#include "desktop/core/page_range.hpp"
 #include "desktop/widgets.hpp"
 
 namespace vl::desktop {

@@ -9,13 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "desktop/models/page_range.hpp"
+#include "desktop/requests/export.hpp"
 #include "imaging/image_format.hpp"
 
 namespace vl::desktop::export_ui {
 
-// The quality a JPEG starts at, and the slider's range.
-inline constexpr std::uint8_t kDefaultQuality = 85;
+// The slider's range of JPEG qualities.
 inline constexpr double kMinQuality = 10;
 inline constexpr double kMaxQuality = 100;
 
@@ -23,14 +22,6 @@ inline constexpr std::array<double, 5> kResolutions = {72, 96, 150, 300, 600};
 inline constexpr std::array<imaging::ImageFormat, 3> kFormats = {imaging::ImageFormat::Png, imaging::ImageFormat::Jpeg,
                                                                  imaging::ImageFormat::Tiff};
 inline constexpr std::array<std::uint32_t, 6> kMinSizes = {0, 16, 32, 64, 128, 256};
-
-struct ExportOptions {
-  double resolution = 150;  // pixels per inch of page images
-  PageRange pages;
-  std::uint32_t min_size = 0;  // embedded images with a shorter side below this are left out; 0: no limit
-  imaging::ImageFormat format = imaging::ImageFormat::Png;
-  std::uint8_t quality = kDefaultQuality;  // counts only while the format is JPEG
-};
 
 // "{dpi} pixels/inch" with the number in its shortest form ("72").
 std::string resolution_text(double dpi);

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "desktop/models/close_prompt.hpp"
+#include "desktop/requests/close_prompt.hpp"
 
 namespace vl::desktop {
 

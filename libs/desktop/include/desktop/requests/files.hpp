@@ -13,8 +13,8 @@
 
 #include "desktop/core/pickers.hpp"
 #include "desktop/file_choice.hpp"
-#include "desktop/models/close_prompt.hpp"
 #include "desktop/recovery.hpp"
+#include "desktop/requests/close_prompt.hpp"
 #include "engine/file_bytes.hpp"
 #include "engine/session.hpp"
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/core/page_range.hpp"
 #include "desktop/enumerations.hpp"
-#include "desktop/models/page_range.hpp"
 #include "edit/header_footer.hpp"
 #include "edit/watermark.hpp"
 #include "engine/edit.hpp"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "desktop/core/unit.hpp"
-#include "desktop/models/close_prompt.hpp"
+#include "desktop/requests/close_prompt.hpp"
 
 namespace vl::desktop {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "desktop/models/close_prompt.hpp"
+#include "desktop/requests/close_prompt.hpp"
 
 namespace vl::desktop {
 

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "desktop/core/unit.hpp"
-#include "desktop/models/close_prompt.hpp"
+#include "desktop/requests/close_prompt.hpp"
 
 namespace vl::desktop {
 

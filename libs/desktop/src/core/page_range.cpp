@@ -1,4 +1,4 @@
-#include "desktop/models/page_range.hpp"
+#include "desktop/core/page_range.hpp"
 
 #include <algorithm>
 

@@ -29,8 +29,7 @@ std::optional<ChildOutput> run_for_output(const std::vector<std::string>& argv, 
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   pid_t child = -1;
-  const SpawnSignals signals;
-  const int spawned = ::posix_spawnp(&child, pointers[0], &actions, signals.get(), pointers.data(), environ);
+  const int spawned = spawn_program(&child, pointers[0], &actions, pointers.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipe_fds[1]);
   if (spawned != 0) {

@@ -6,6 +6,7 @@
 
 #include "base/log.hpp"
 #include "platform/child_output.hpp"
+#include "platform/file_root.hpp"
 
 namespace vl::platform::file_dialog {
 namespace {
@@ -67,7 +68,9 @@ std::vector<std::string> arguments(const Request& request) {
   return out;
 }
 
-bool available(std::string_view program) { return (set("DISPLAY") || set("WAYLAND_DISPLAY")) && on_path(program); }
+bool available(std::string_view program) {
+  return (set("DISPLAY") || set("WAYLAND_DISPLAY")) && on_path(program) && !file_root();
+}
 
 std::vector<std::filesystem::path> run(const Request& request, std::string_view program) {
   std::vector<std::string> argv{std::string(program)};

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/file_root.hpp"
+
 namespace vl::platform {
 
 std::filesystem::path temporary_folder() {
@@ -40,6 +42,9 @@ base::Status<std::string> ensure_private_folder(const std::filesystem::path& fol
 }
 
 base::Status<WriteError> write_new_file(const std::filesystem::path& path, base::ByteSpan bytes) {
+  if (auto allowed = check_file_access(path); !allowed.ok()) {
+    return base::err(WriteError{WriteFailure::Other, std::move(allowed).error().message});
+  }
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     const int code = errno;

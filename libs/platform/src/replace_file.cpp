@@ -15,6 +15,7 @@
 
 #include "base/log.hpp"
 #include "base/utf8.hpp"
+#include "platform/file_root.hpp"
 #include "platform/staging.hpp"
 
 namespace vl::platform::staging {
@@ -158,6 +159,7 @@ base::Status<FileError> replace_file(const fs::path& link_or_target, std::span<c
 
 base::Status<FileError> replace_file_filled(const fs::path& link_or_target, const FileFiller& fill, NameForm form,
                                             Access access) {
+  VL_CHECK(check_file_access(link_or_target));
   if (is_special_file(link_or_target)) return write_through(link_or_target, fill);
   VL_TRY(const fs::path target, final_target(link_or_target));
   fs::path folder = target.parent_path();
@@ -197,6 +199,7 @@ base::Status<FileError> replace_file_filled(const fs::path& link_or_target, cons
 }
 
 base::Status<FileError> create_file(const fs::path& target, base::ByteSpan bytes, NameForm form) {
+  VL_CHECK(check_file_access(target));
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   std::string name = target.filename().string();

@@ -2,6 +2,10 @@
 
 #include <signal.h>
 
+#include <cerrno>
+
+#include "platform/file_root.hpp"
+
 namespace vl::platform {
 
 SpawnSignals::SpawnSignals() {
@@ -13,5 +17,12 @@ SpawnSignals::SpawnSignals() {
 }
 
 SpawnSignals::~SpawnSignals() { posix_spawnattr_destroy(&attributes_); }
+
+int spawn_program(pid_t* child, const char* file, const posix_spawn_file_actions_t* actions, char* const argv[],
+                  char* const envp[]) {
+  if (file_root()) return EPERM;
+  const SpawnSignals signals;
+  return ::posix_spawnp(child, file, actions, signals.get(), argv, envp);
+}
 
 }  // namespace vl::platform

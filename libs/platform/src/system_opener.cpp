@@ -25,8 +25,7 @@ base::Status<std::string> open_with_system(std::string_view address, std::string
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t child = -1;
-  const SpawnSignals signals;
-  const int spawned = ::posix_spawnp(&child, argv[0], &actions, signals.get(), const_cast<char* const*>(argv), environ);
+  const int spawned = spawn_program(&child, argv[0], &actions, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return base::err(program + " didn't start: " + std::strerror(spawned));
   // The opener hands the address on and ends; nobody waits for it here.

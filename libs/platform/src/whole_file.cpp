@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "mapped_file.hpp"
+#include "platform/file_root.hpp"
 
 namespace vl::platform {
 namespace {
@@ -41,6 +42,7 @@ std::string system_error_text(int code) { return std::strerror(code); }
 }  // namespace
 
 base::Result<SharedBytes, std::string> read_whole_file(const std::filesystem::path& path) {
+  if (auto allowed = check_file_access(path); !allowed.ok()) return base::err(std::move(allowed).error().message);
   const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return base::err(system_error_text(errno));
   struct stat info {};
@@ -74,6 +76,7 @@ base::Result<SharedBytes, std::string> read_whole_file(const std::filesystem::pa
 }
 
 base::Status<std::string> write_whole_file(const std::filesystem::path& path, base::ByteSpan bytes) {
+  if (auto allowed = check_file_access(path); !allowed.ok()) return base::err(std::move(allowed).error().message);
   Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (file.get() < 0) return base::err(system_error_text(errno));
   while (!bytes.empty()) {

@@ -122,9 +122,8 @@ ChildResult run_child(const std::vector<std::string>& argv, std::span<const Envi
   posix_spawn_file_actions_adddup2(&actions, out_pipe.write_end(), 1);
   posix_spawn_file_actions_adddup2(&actions, err_pipe.write_end(), 2);
   pid_t pid = 0;
-  const platform::SpawnSignals signals;
   const int spawned =
-      ::posix_spawnp(&pid, arg_pointers[0], &actions, signals.get(), arg_pointers.data(), env_pointers.data());
+      platform::spawn_program(&pid, arg_pointers[0], &actions, arg_pointers.data(), env_pointers.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     result.start_error = std::strerror(spawned);

@@ -8,6 +8,7 @@
 
 #include "desktop/limits.hpp"
 #include "desktop/open_file.hpp"
+#include "platform/file_root.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -29,6 +30,9 @@ std::optional<std::string> document_file_problem(const std::string& path) {
 }
 
 base::Result<engine::FileBytes, std::string> read_document_file(const std::string& path) {
+  if (auto allowed = platform::check_file_access(path); !allowed.ok()) {
+    return base::err(std::move(allowed).error().message);
+  }
   // Opened without blocking, so a FIFO with no writer cannot hold the UI
   // thread, and checked on the open descriptor, so the file cannot be
   // swapped between the check and the read.

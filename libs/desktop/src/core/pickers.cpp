@@ -10,6 +10,7 @@
 #include "desktop/result_files.hpp"
 #include "file_picker.hpp"
 #include "path_choice.hpp"
+#include "platform/file_root.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -29,6 +30,7 @@ std::optional<std::string> path_problem(PickerKind kind, const std::filesystem::
   // The dialog answers whole paths; anything else would be read against
   // wherever the program happens to run.
   if (!path.is_absolute()) return std::string("not a full path");
+  if (auto allowed = platform::check_file_access(path); !allowed.ok()) return std::move(allowed).error().message;
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   // What does not exist yet is for the save or the reading to report.

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "base/ascii.hpp"
+#include "platform/file_root.hpp"
 
 namespace vl::desktop::folders_ui {
 namespace {
@@ -41,7 +42,9 @@ FolderListing scan_folder(const std::string& folder) {
   FolderListing listing{.folder = folder};
   // O_NOFOLLOW and O_DIRECTORY refuse a link, a pipe or a device before
   // anything is opened; a pipe opened for reading would wait for a writer.
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = platform::check_file_access(folder).ok()
+                     ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                     : -1;
   if (fd < 0) {
     listing.unavailable = true;
     return listing;

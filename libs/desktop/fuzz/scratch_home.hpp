@@ -1,7 +1,8 @@
-// A home folder of the desktop fuzz targets' own under /tmp, made once
-// and removed when the program ends: the headless app they drive reads
-// and writes its settings, recovery copies and recent files there, never
-// in the user's home.
+// A home folder of the desktop fuzz targets' own, in a folder under /tmp
+// made once and removed when the program ends: the headless app they
+// drive reads and writes its settings, recovery copies and recent files
+// there, never in the user's home. A target may keep files beside the
+// home, reached from it as "../name".
 #pragma once
 
 #include <stdlib.h>
@@ -16,7 +17,10 @@ class ScratchHome {
   ScratchHome() {
     char folder[] = "/tmp/vl_desktop_fuzz_XXXXXX";
     if (::mkdtemp(folder) == nullptr) std::abort();
-    path_ = folder;
+    scratch_ = folder;
+    path_ = scratch_ / "home";
+    std::error_code failed;
+    if (!std::filesystem::create_directory(path_, failed)) std::abort();
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
       ::setenv(name, path_.c_str(), 1);
     }
@@ -26,11 +30,14 @@ class ScratchHome {
   ScratchHome& operator=(const ScratchHome&) = delete;
   ~ScratchHome() {
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(scratch_, ignored);
   }
   const std::filesystem::path& path() const { return path_; }
+  // The folder the home lies in.
+  const std::filesystem::path& scratch() const { return scratch_; }
 
  private:
+  std::filesystem::path scratch_;
   std::filesystem::path path_;
 };
 

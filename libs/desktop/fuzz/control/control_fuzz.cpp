@@ -1,15 +1,20 @@
 // The automation channel as a local client reaches it: one connection to
-// the real listener per input, whose lines are sent as they stand, after
-// the token's line when the first byte is odd (so the same lines are also
-// read before authentication), to a headless app showing a small document.
-// Lines naming a method that opens, saves, runs commands, changes
-// settings, resizes or quits are left out, and so is typing that could
-// name a path outside the home folder: the target drives clicks, drags,
-// typing, keys, inspection, docking and screenshots. The app is
-// drawn until the server closes the connection, its clock run on when
+// the real listener per input, whose lines are sent, after the token's
+// line when the first byte is odd (so the same lines are also read before
+// authentication), to a headless app showing a small document. Every
+// method is fuzzed; short lines name what the fuzzer could not guess:
+// "c<n>" runs the n-th command of the command table, "s<n> <value>" sets
+// the n-th ui.set name, "o<n>" opens the n-th of a list of paths inside
+// and outside the app's folder (through "..", links, a link to nowhere;
+// the folder "../outside" beside the home holds a document).
+// The app's files are confined to its home folder by the program's own
+// rule, the stand-ins for printing and the opener keep everything in the
+// process, and every input meets a newly started app on the same channel,
+// as do the lines after a quit. The app
+// is drawn until the server closes the connection, its clock run on when
 // nothing is left to draw so that waits end by the channel's own frame
-// time limit; links it follows and jobs it prints stay in the process.
-// Every reply must be one JSON object.
+// time limit. Every reply must be one JSON object, an open outside the
+// folder must fail, and the folder beside it must stay as it was.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -17,6 +22,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -25,14 +31,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "base/log.hpp"
 #include "base/parallel_chunks.hpp"
 #include "base/thread_name.hpp"
+#include "command_table/commands.hpp"
 #include "cos/document.hpp"
 #include "desktop/control/pump.hpp"
 #include "desktop/control/server.hpp"
@@ -41,6 +52,7 @@
 #include "dialogs/link_confirm/link_confirm_prompt.hpp"
 #include "fuzz/checks.hpp"
 #include "fuzz/one_page.hpp"
+#include "platform/file_root.hpp"
 #include "scratch_home.hpp"
 #include "shell/test_shell.hpp"
 #include "workflows/print/print_jobs.hpp"
@@ -53,18 +65,27 @@ using desktop::control::Json;
 
 using vl::fuzz::check;
 
+// The name of a thread of this process.
+std::string thread_name(const std::filesystem::path& task) {
+  std::ifstream comm(task / "comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
+}
+
 // Whether a thread other than those the window keeps for its life is
 // running: a connection's, a job's. The leak check at the end of an input
 // cannot see what a thread halfway through starting or ending holds, so an
-// input ends once such threads have.
+// input ends once such threads have. The fuzzing thread itself is named
+// after the program (control_fuzz, or the seeds' replay).
 bool passing_thread_running() {
-  static const std::set<std::string, std::less<>> lasting = {"control_fuzz", base::os_thread_name("vellarin-chunks"),
+  static const std::set<std::string, std::less<>> lasting = {thread_name("/proc/thread-self"),
+                                                             base::os_thread_name("vellarin-chunks"),
                                                              base::os_thread_name("vellarin-control")};
   const std::string render = base::os_thread_name("vellarin-render-");
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    if (std::getline(comm, name) && !lasting.contains(name) && !name.starts_with(render)) return true;
+    const std::string name = thread_name(task.path());
+    if (!name.empty() && !lasting.contains(name) && !name.starts_with(render)) return true;
   }
   return false;
 }
@@ -81,8 +102,8 @@ void start_chunk_threads() {
   });
 }
 
-// One page of Helvetica text with a link, written into the home folder.
-std::string small_pdf(const std::filesystem::path& folder) {
+// One page of Helvetica text with a link.
+base::ByteVec small_pdf() {
   cos::Document doc = cos::Document::new_document();
   cos::Dictionary font;
   font.set("Type", cos::Object::name("Font"));
@@ -93,57 +114,165 @@ std::string small_pdf(const std::filesystem::path& folder) {
   cos::Dictionary resources;
   resources.set("Font", cos::Object(std::move(fonts)));
   const std::string content = "BT /F1 14 Tf 40 150 Td (Fuzzed window, https://example.com) Tj ET";
-  const base::ByteVec saved = vl::fuzz::one_page_file(doc, std::move(resources), content, 400, 300);
-  const std::filesystem::path path = folder / "window.pdf";
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(saved.data()), static_cast<std::streamsize>(saved.size()));
-  return path.string();
+  return vl::fuzz::one_page_file(doc, std::move(resources), content, 400, 300);
 }
 
+void write(const std::filesystem::path& path, const base::ByteVec& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct Path {
+  std::string path;
+  bool inside = true;
+};
+
+// What "o<n>" opens. The links are made in the home folder; outside is
+// beside it.
+std::vector<Path> open_paths(const std::filesystem::path& home, const std::filesystem::path& outside) {
+  std::filesystem::create_directory(home / "sub");
+  std::filesystem::create_directory_symlink(outside, home / "out_folder");
+  std::filesystem::create_symlink(outside / "outside.pdf", home / "out_file.pdf");
+  std::filesystem::create_symlink(outside / "new.pdf", home / "nowhere.pdf");
+  std::filesystem::create_symlink("window.pdf", home / "in_link.pdf");
+  std::filesystem::create_symlink("sub/../window.pdf", home / "in_dots.pdf");
+  const std::string h = home.string();
+  return {{"window.pdf"},
+          {h + "/window.pdf"},
+          {h + "/sub/../window.pdf"},
+          {"in_link.pdf"},
+          {h + "/in_dots.pdf"},
+          {"sub"},
+          {"missing.pdf"},
+          {"../outside/outside.pdf", false},
+          {h + "/sub/../../outside/outside.pdf", false},
+          {outside.string() + "/outside.pdf", false},
+          {"out_folder/outside.pdf", false},
+          {h + "/out_folder/../window.pdf", false},
+          {"out_file.pdf", false},
+          {"nowhere.pdf", false},
+          {"/etc/passwd", false},
+          {"/dev/zero", false},
+          {"/proc/self/fd/0", false}};
+}
+
+// The headless app, started again after it quits; the channel and its
+// server outlive it.
 struct Window {
   Window() {
     base::log::set_filter(base::log::Filter::parse("off"));
     start_chunk_threads();
-    // Clicks may follow links and print: nothing leaves the process.
-    app.unit<desktop::LinkConfirmPrompt>().set_opener(
-        [](const std::string&) { return base::ok_status<std::string>(); });
-    app.unit<desktop::PrintWorkflow>().set_jobs(std::make_unique<desktop::print_ui::PrintJobs>(
-        [] {
-          return std::vector<print::Printer>{{"Fuzz printer", true}};
-        },
-        [](base::ByteVec, print::PrintJob) -> base::Result<std::string, std::string> {
-          return std::string("spooled");
-        }));
-    channel = desktop::control::enable_control(app, shell);
+    write(home.path() / "window.pdf", pdf);
+    std::filesystem::create_directory(outside);
+    write(outside / "outside.pdf", pdf);
+    check(platform::set_file_root(home.path()).ok());
+    start();
     auto started = desktop::control::start_server(channel);
     check(started.ok());
     server = started.value();
-    const auto opened = channel->submit("ui.open", Json{{"path", small_pdf(home.path())}});
-    shell.pump_until_idle(app);
+  }
+
+  void start() {
+    shell = std::make_unique<shell::TestShell>();
+    app = std::make_unique<desktop::App>(desktop::register_units);
+    // Clicks may follow links and print: nothing leaves the process.
+    app->unit<desktop::LinkConfirmPrompt>().set_opener(
+        [](const std::string&) { return base::ok_status<std::string>(); });
+    app->unit<desktop::PrintWorkflow>().set_jobs(std::make_unique<desktop::print_ui::PrintJobs>(
+        [] {
+          return std::vector<print::Printer>{{"Fuzz printer", true}};
+        },
+        [](base::ByteVec, print::PrintJob) -> base::Result<std::string, std::string> { return std::string("spooled"); },
+        [](const std::string&) { return std::vector<print::PrinterOption>{}; }));
+    if (channel) {
+      desktop::control::reenable_control(*app, *shell, channel);
+    } else {
+      channel = desktop::control::enable_control(*app, *shell);
+    }
+    const auto opened = channel->submit("ui.open", Json{{"path", (home.path() / "window.pdf").string()}});
+    shell->pump_until_idle(*app);
     check(opened->wait(std::chrono::milliseconds(0)).has_value());
   }
+
+  // The app ends as the program would and starts again: after a quit for
+  // the lines that follow, after an input for the next, so that each input
+  // meets the same app.
+  void restart() {
+    app.reset();
+    shell.reset();
+    start();
+  }
+
+  // The folder beside the home folder holds only its one file, unchanged.
+  void check_outside() const {
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(outside)) {
+      check(entry.path().filename() == "outside.pdf" && entry.is_regular_file());
+      ++entries;
+    }
+    check(entries == 1);
+    std::ifstream in(outside / "outside.pdf", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    check(bytes.size() == pdf.size() && std::equal(bytes.begin(), bytes.end(), pdf.begin(), [](char a, std::uint8_t b) {
+            return static_cast<std::uint8_t>(a) == b;
+          }));
+  }
+
   desktop::fuzz::ScratchHome home;
-  shell::TestShell shell;
-  desktop::App app{desktop::register_units};
+  base::ByteVec pdf = small_pdf();
+  // Beside the home folder; the app must never change it.
+  std::filesystem::path outside = home.scratch() / "outside";
+  std::vector<Path> paths = open_paths(home.path(), outside);
+  std::unique_ptr<shell::TestShell> shell;
+  std::unique_ptr<desktop::App> app;
   std::shared_ptr<desktop::control::Channel> channel;
   desktop::control::ServerStart server;
 };
 
-// The line unless it names a method the target leaves out.
-bool allowed(std::string_view line) {
-  static const std::set<std::string, std::less<>> kept = {"auth",     "ui.state", "ui.inspect",    "ui.click",
-                                                          "ui.focus", "ui.drag",  "ui.move",       "ui.type",
-                                                          "ui.key",   "ui.dock",  "ui.screenshot", "ui.commands"};
-  const Json value = Json::parse(line, nullptr, false);
-  if (!value.is_object()) return true;
-  const auto method = value.find("method");
-  if (method == value.end() || !method->is_string()) return true;
-  const std::string& name = method->get_ref<const std::string&>();
-  if (!kept.contains(name)) return false;
-  // Typed text could name a file outside the home folder in a path window.
-  if (name != "ui.type" && name != "ui.key") return true;
-  const std::string params = value.value("params", Json()).dump();
-  return params.find_first_of("/\\~") == std::string::npos;
+// The id of a generated ui.open line: the path's place in the list and the
+// token, which no other line can know.
+std::string open_id(std::size_t path, const std::string& token) { return "open " + std::to_string(path) + " " + token; }
+
+// The index a short line starts with and what follows it.
+std::pair<std::size_t, std::string_view> index_of(std::string_view rest) {
+  std::size_t n = 0;
+  std::size_t used = 0;
+  while (used < rest.size() && used < 9 && rest[used] >= '0' && rest[used] <= '9')
+    n = n * 10 + static_cast<std::size_t>(rest[used++] - '0');
+  rest.remove_prefix(used);
+  if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  return {n, rest};
+}
+
+// The line to send for one input line: a short one expanded, any other as
+// it stands.
+std::string line_to_send(std::string_view line, std::int64_t id, const Window& window) {
+  if (line.empty()) return std::string(line);
+  const auto [n, rest] = index_of(line.substr(1));
+  Json request{{"id", id}};
+  switch (line.front()) {
+    case 'c': {
+      const auto commands = command_table::all();
+      request["method"] = "ui.command";
+      request["params"] = Json{{"id", std::string(commands[n % commands.size()].id)}};
+      break;
+    }
+    case 's': {
+      const auto names = window.app->setting_table().option_names();
+      if (names.empty()) return std::string(line);
+      request["method"] = "ui.set";
+      request["params"] = Json{{"key", std::string(names[n % names.size()])}, {"value", std::string(rest)}};
+      break;
+    }
+    case 'o':
+      request["id"] = open_id(n % window.paths.size(), window.server.token);
+      request["method"] = "ui.open";
+      request["params"] = Json{{"path", window.paths[n % window.paths.size()].path}};
+      break;
+    default: return std::string(line);
+  }
+  // A value that is no UTF-8 is sent with U+FFFD in place of its bad bytes.
+  return request.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 int connect_to(std::uint16_t port) {
@@ -167,11 +296,17 @@ int connect_to(std::uint16_t port) {
   return fd;
 }
 
-void check_replies(std::string_view replies) {
+// Each reply one JSON object; an open of a path outside the folder failed.
+void check_replies(std::string_view replies, const Window& window) {
   while (!replies.empty()) {
     const std::size_t end = replies.find('\n');
     if (end == std::string_view::npos) return;  // cut short by a closed connection
-    check(Json::parse(replies.substr(0, end), nullptr, false).is_object());
+    const Json reply = Json::parse(replies.substr(0, end), nullptr, false);
+    check(reply.is_object());
+    const auto id = reply.find("id");
+    for (std::size_t path = 0; path < window.paths.size() && id != reply.end(); ++path) {
+      if (!window.paths[path].inside && *id == open_id(path, window.server.token)) check(reply.contains("error"));
+    }
     replies.remove_prefix(end + 1);
   }
 }
@@ -185,10 +320,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((data[0] & 1) != 0)
     out = "{\"id\":0,\"method\":\"auth\",\"params\":{\"token\":\"" + window.server.token + "\"}}\n";
   std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
-  while (!input.empty()) {
+  for (std::int64_t id = 1; !input.empty(); ++id) {
     const std::size_t end = std::min(input.find('\n'), input.size());
-    const std::string_view line = input.substr(0, end);
-    if (allowed(line)) out.append(line).push_back('\n');
+    out.append(line_to_send(input.substr(0, end), id, window)).push_back('\n');
     input.remove_prefix(std::min(end + 1, input.size()));
   }
   // Relative paths the app is given name files in its home folder while it
@@ -225,12 +359,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     pollfd wait{fd, POLLIN, 0};
     (void)::poll(&wait, 1, 1);
-    if (window.shell.pump_until_idle(window.app) == 0) window.shell.advance(0.25);
+    if (window.shell->pump_until_idle(*window.app) == 0) window.shell->advance(0.25);
+    if (window.shell->closed()) window.restart();
   }
   ::close(fd);
   // A job a click started may run on; waiting is bounded so such a job
   // does not stop the fuzzing.
   for (int waited = 0; waited < 5000 && passing_thread_running(); ++waited) ::usleep(1000);
-  check_replies(replies);
+  check_replies(replies, window);
+  window.check_outside();
+  window.restart();
   return 0;
 }

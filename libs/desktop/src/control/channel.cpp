@@ -23,6 +23,7 @@ std::optional<Answer> ReplySlot::wait(std::chrono::milliseconds limit) {
 
 std::shared_ptr<ReplySlot> Channel::submit(std::string method, Json params) {
   auto slot = std::make_shared<ReplySlot>();
+  std::shared_ptr<shell::Waker> waker;
   {
     std::lock_guard lock(mutex_);
     if (closed_) {
@@ -30,8 +31,9 @@ std::shared_ptr<ReplySlot> Channel::submit(std::string method, Json params) {
       return slot;
     }
     waiting_.push_back(Request{std::move(method), std::move(params), slot});
+    waker = waker_;
   }
-  waker_->wake();
+  waker->wake();
   return slot;
 }
 
@@ -48,6 +50,12 @@ void Channel::close() {
     dropped = std::exchange(waiting_, {});
   }
   for (Request& request : dropped) request.reply->put(base::err(std::string("the app has closed")));
+}
+
+void Channel::reopen(std::shared_ptr<shell::Waker> waker) {
+  std::lock_guard lock(mutex_);
+  waker_ = std::move(waker);
+  closed_ = false;
 }
 
 void Channel::hold() {

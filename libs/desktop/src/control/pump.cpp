@@ -111,9 +111,10 @@ void ControlPump::pump(App& app, shell::Context& ui) {
   }
 }
 
-std::shared_ptr<Channel> enable_control(App& app, shell::Context& context) {
+namespace {
+
+void attach(App& app, const std::shared_ptr<Channel>& channel) {
   auto state = std::make_shared<ControlState>();
-  auto channel = std::make_shared<Channel>(context.waker());
   auto pump = std::make_shared<ControlPump>(channel, state);
   app.set_plugin(std::make_shared<ControlPlugin>(state, pump));
   app.add_frame_hook([pump](App& app, shell::Context& ui) { pump->pump(app, ui); });
@@ -122,7 +123,19 @@ std::shared_ptr<Channel> enable_control(App& app, shell::Context& context) {
   requests.expect<OpenFile>();
   requests.expect<ReadPasswordPrompt>();
   requests.expect<RequestQuit>();
+}
+
+}  // namespace
+
+std::shared_ptr<Channel> enable_control(App& app, shell::Context& context) {
+  auto channel = std::make_shared<Channel>(context.waker());
+  attach(app, channel);
   return channel;
+}
+
+void reenable_control(App& app, shell::Context& context, const std::shared_ptr<Channel>& channel) {
+  channel->reopen(context.waker());
+  attach(app, channel);
 }
 
 }  // namespace vl::desktop::control

@@ -92,6 +92,12 @@ std::vector<std::string_view> SettingTable::keys() const {
   return keys;
 }
 
+std::vector<std::string_view> SettingTable::option_names() const {
+  std::vector<std::string_view> names;
+  for (const Option& o : options_) names.push_back(o.name);
+  return names;
+}
+
 const SettingTable::Option* SettingTable::find(std::string_view name) const {
   const auto found = std::find_if(options_.begin(), options_.end(), [name](const Option& o) { return o.name == name; });
   return found == options_.end() ? nullptr : &*found;

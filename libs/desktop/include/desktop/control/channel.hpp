@@ -58,6 +58,10 @@ class Channel {
   std::deque<Request> take();
   // The UI side is gone: waiting and later requests are answered so.
   void close();
+  // A closed channel serves another app from now on, woken through that
+  // app's window: a process that starts its app again after a quit keeps
+  // its server.
+  void reopen(std::shared_ptr<shell::Waker> waker);
 
   // A connection holds a request from reading it until its reply is
   // written, so that a program that ends (ui.quit) can first let the

@@ -98,5 +98,8 @@ class ControlPlugin : public FramePlugin {
 // Attaches the channel's UI half to the application: the plugin and a frame
 // hook that pumps. The channel is what the server half submits to.
 std::shared_ptr<Channel> enable_control(App& app, shell::Context& context);
+// The same with a channel whose app has gone (it closed with that app's
+// pump), opened again for this one.
+void reenable_control(App& app, shell::Context& context, const std::shared_ptr<Channel>& channel);
 
 }  // namespace vl::desktop::control

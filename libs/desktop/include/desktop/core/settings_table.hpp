@@ -60,6 +60,8 @@ class SettingTable {
 
   // The stored members' names, in registration order.
   std::vector<std::string_view> keys() const;
+  // The ui.set names, in registration order.
+  std::vector<std::string_view> option_names() const;
   // The registrations refused, one line each ("combine_view: stored twice").
   const std::vector<std::string>& refused() const { return refused_; }
 

@@ -25,6 +25,7 @@
 #include "imaging/dct.hpp"
 #include "imaging/straight_png.hpp"
 #include "model/page_geometry.hpp"
+#include "platform/file_root.hpp"
 
 namespace vl::engine::signature_image {
 namespace {
@@ -162,6 +163,9 @@ base::Result<SignatureImage, SignatureImageError> load(base::ByteSpan bytes) {
 }
 
 base::Result<SignatureImage, SignatureImageError> load_file(const std::filesystem::path& path) {
+  if (auto allowed = platform::check_file_access(path); !allowed.ok()) {
+    return refused(Kind::Read, std::move(allowed).error().message);
+  }
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return refused(Kind::Read, std::strerror(errno));
   struct Close {

@@ -2,6 +2,7 @@
 // anchor, and a typed name's outline is mapped into the unit square turned
 // with the page so that it reads upright as displayed. A scanned
 // signature's paper background is made transparent while its ink stays.
+// A picture file is read only where the process's files may be used.
 #include "engine/signature_image.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,9 @@
 
 #include "imaging/encode_image.hpp"
 #include "imaging/straight_png.hpp"
+#include "platform/file_root.hpp"
+#include "platform/whole_file.hpp"
+#include "testkit/scratch_dir.hpp"
 
 namespace vl::engine::signature_image {
 namespace {
@@ -164,6 +168,25 @@ TEST(SignatureImage, JpegPicturesCarryTheirPixelsAsOpaqueRgba) {
   const auto removed = picture->remove_background(200, 40);
   ASSERT_TRUE(removed.ok());
   EXPECT_EQ(*removed->pixels, *picture->pixels);
+}
+
+TEST(SignatureImage, APictureFileOutsideTheConfinedFolderIsNotRead) {
+  testkit::ScratchDir scratch;
+  std::filesystem::create_directory(scratch / "inside");
+  const base::ByteVec grey(16 * 8, 90);
+  const auto jpeg = imaging::encode_jpeg(16, 8, grey, 1, 95);
+  ASSERT_TRUE(jpeg.ok());
+  ASSERT_TRUE(platform::write_whole_file(scratch / "ink.jpg", jpeg.value()).ok());
+  ASSERT_TRUE(platform::write_whole_file(scratch / "inside" / "ink.jpg", jpeg.value()).ok());
+  ASSERT_TRUE(platform::set_file_root(scratch / "inside").ok());
+  const auto outside = load_file(scratch / "inside" / ".." / "ink.jpg");
+  const auto inside = load_file(scratch / "inside" / "ink.jpg");
+  ASSERT_TRUE(platform::set_file_root(std::nullopt).ok());
+  ASSERT_FALSE(outside.ok());
+  EXPECT_EQ(outside.error().kind, SignatureImageError::Kind::Read);
+  EXPECT_NE(outside.error().detail.find("the folder files are kept in"), std::string::npos) << outside.error().detail;
+  ASSERT_TRUE(inside.ok()) << inside.error().message();
+  EXPECT_EQ(inside->width, 16u);
 }
 
 }  // namespace

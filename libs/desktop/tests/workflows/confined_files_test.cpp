@@ -1,7 +1,8 @@
 // The whole application with its files confined to one folder: opening,
-// saving (to the document's own file or as another) and exporting into a
-// folder are refused with the reason for a path leading out of the folder
-// through "..", a link or as it stands, and work inside it.
+// saving (to the document's own file or as another), exporting into a
+// folder and listing one are refused with the reason for a path leading
+// out of the folder through "..", a link or as it stands, and work inside
+// it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "desktop/core/app.hpp"
+#include "desktop/models/folder_listing.hpp"
 #include "desktop/requests/closing.hpp"
 #include "desktop/requests/export.hpp"
 #include "desktop/units/units.hpp"
@@ -151,6 +153,17 @@ TEST_F(ConfinedFiles, ExportingIntoAFolderOutsideIsRefusedAndInsideWorks) {
   frames();
   EXPECT_EQ(notice(), "Exported the text of 3 pages to " + out.string());
   EXPECT_EQ(names_in(out), std::set<std::string>{"doc.txt"});
+}
+
+TEST_F(ConfinedFiles, OnlyFoldersInsideAreListed) {
+  for (const fs::path& folder : {outside, inside / ".." / "outside", inside / "out_dir"}) {
+    const folders_ui::FolderListing listing = folders_ui::scan_folder(folder.string());
+    EXPECT_TRUE(listing.unavailable) << folder;
+    EXPECT_TRUE(listing.files.empty()) << folder;
+  }
+  const folders_ui::FolderListing listing = folders_ui::scan_folder(inside.string());
+  EXPECT_FALSE(listing.unavailable);
+  EXPECT_EQ(listing.total, 1u);
 }
 
 }  // namespace

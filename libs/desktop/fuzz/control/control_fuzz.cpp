@@ -73,19 +73,42 @@ std::string thread_name(const std::filesystem::path& task) {
   return name;
 }
 
-// Whether a thread other than those the window keeps for its life is
-// running: a connection's, a job's. The leak check at the end of an input
-// cannot see what a thread halfway through starting or ending holds, so an
-// input ends once such threads have. The fuzzing thread itself is named
-// after the program (control_fuzz, or the seeds' replay).
-bool passing_thread_running() {
+// The ids of the process's threads.
+std::set<std::string> thread_ids() {
+  std::set<std::string> ids;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    ids.insert(task.path().filename().string());
+  }
+  return ids;
+}
+
+// Whether the thread waits (blocked, not running or starting).
+bool thread_waits(const std::filesystem::path& task) {
+  std::ifstream stat(task / "stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t name_end = line.rfind(')');
+  return name_end != std::string::npos && line.size() > name_end + 2 && line[name_end + 2] == 'S';
+}
+
+// Whether a thread other than those kept for the life of the process, or
+// of the app started last (its page renderers, whose ids are in fresh,
+// once they wait for work), is running: a connection's, a job's, a
+// renderer of an app that ended or one still starting. The leak check at
+// the end of an input cannot see what a thread halfway through starting or
+// ending holds, so an input ends once such threads have. The fuzzing
+// thread itself is named after the program (control_fuzz, or the seeds'
+// replay).
+bool passing_thread_running(const std::set<std::string>& fresh) {
   static const std::set<std::string, std::less<>> lasting = {thread_name("/proc/thread-self"),
                                                              base::os_thread_name("vellarin-chunks"),
                                                              base::os_thread_name("vellarin-control")};
   const std::string render = base::os_thread_name("vellarin-render-");
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
     const std::string name = thread_name(task.path());
-    if (!name.empty() && !lasting.contains(name) && !name.starts_with(render)) return true;
+    const bool kept =
+        name.starts_with(render) && fresh.contains(task.path().filename().string()) && thread_waits(task.path());
+    if (!name.empty() && !lasting.contains(name) && !kept) return true;
   }
   return false;
 }
@@ -363,11 +386,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (window.shell->closed()) window.restart();
   }
   ::close(fd);
-  // A job a click started may run on; waiting is bounded so such a job
-  // does not stop the fuzzing.
-  for (int waited = 0; waited < 5000 && passing_thread_running(); ++waited) ::usleep(1000);
   check_replies(replies, window);
   window.check_outside();
+  const std::set<std::string> before = thread_ids();
   window.restart();
+  std::set<std::string> fresh;
+  for (const std::string& id : thread_ids()) {
+    if (!before.contains(id)) fresh.insert(id);
+  }
+  // A job a click started may run on; waiting is bounded so such a job
+  // does not stop the fuzzing.
+  for (int waited = 0; waited < 5000 && passing_thread_running(fresh); ++waited) ::usleep(1000);
   return 0;
 }

@@ -1,10 +1,10 @@
 // Confining the process's files to one folder, for a process that does what
 // outside input asks of it (the fuzzing of the automation channel): while a
 // root is set, every file the platform's functions read, write or map, and
-// every document the desktop opens, must lie inside it once its links and
-// ".." are followed, and no other program starts (it would not be
-// confined). Like the working folder, the root belongs to the whole
-// process.
+// every path a caller checks here before opening it itself, must lie inside
+// it once its links and ".." are followed, and no other program starts (it
+// would not be confined). Like the working folder, the root belongs to the
+// whole process.
 //
 // Thread-safety: every function may be called from any thread.
 #pragma once

@@ -82,21 +82,32 @@ std::set<std::string> thread_ids() {
   return ids;
 }
 
+// Whether the thread waits (blocked, not running or starting).
+bool thread_waits(const std::filesystem::path& task) {
+  std::ifstream stat(task / "stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t name_end = line.rfind(')');
+  return name_end != std::string::npos && line.size() > name_end + 2 && line[name_end + 2] == 'S';
+}
+
 // Whether a thread other than those kept for the life of the process, or
-// of the app (its page renderers), is running: a connection's, a job's, a
-// renderer of an app that ended (one of ended, the threads there were
-// before the app started again). The leak check at the end of an input
-// cannot see what a thread halfway through starting or ending holds, so an
-// input ends once such threads have. The fuzzing thread itself is named
-// after the program (control_fuzz, or the seeds' replay).
-bool passing_thread_running(const std::set<std::string>& ended) {
+// of the app started last (its page renderers, whose ids are in fresh,
+// once they wait for work), is running: a connection's, a job's, a
+// renderer of an app that ended or one still starting. The leak check at
+// the end of an input cannot see what a thread halfway through starting or
+// ending holds, so an input ends once such threads have. The fuzzing
+// thread itself is named after the program (control_fuzz, or the seeds'
+// replay).
+bool passing_thread_running(const std::set<std::string>& fresh) {
   static const std::set<std::string, std::less<>> lasting = {thread_name("/proc/thread-self"),
                                                              base::os_thread_name("vellarin-chunks"),
                                                              base::os_thread_name("vellarin-control")};
   const std::string render = base::os_thread_name("vellarin-render-");
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
     const std::string name = thread_name(task.path());
-    const bool kept = name.starts_with(render) && !ended.contains(task.path().filename().string());
+    const bool kept =
+        name.starts_with(render) && fresh.contains(task.path().filename().string()) && thread_waits(task.path());
     if (!name.empty() && !lasting.contains(name) && !kept) return true;
   }
   return false;
@@ -206,11 +217,10 @@ struct Window {
     check(opened->wait(std::chrono::milliseconds(0)).has_value());
   }
 
-  // The app ends as the program would and starts again: before an input,
-  // so that each meets the same app, and after a quit for the lines that
-  // follow. The threads there were before are noted.
+  // The app ends as the program would and starts again: after a quit for
+  // the lines that follow, after an input for the next, so that each input
+  // meets the same app.
   void restart() {
-    for (const std::string& id : thread_ids()) ended.insert(id);
     app.reset();
     shell.reset();
     start();
@@ -240,7 +250,6 @@ struct Window {
   std::unique_ptr<desktop::App> app;
   std::shared_ptr<desktop::control::Channel> channel;
   desktop::control::ServerStart server;
-  std::set<std::string> ended;
 };
 
 // The id of a generated ui.open line: the path's place in the list and the
@@ -330,8 +339,6 @@ void check_replies(std::string_view replies, const Window& window) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Window window;
   if (size < 1) return 0;
-  window.ended.clear();
-  window.restart();
   std::string out;
   if ((data[0] & 1) != 0)
     out = "{\"id\":0,\"method\":\"auth\",\"params\":{\"token\":\"" + window.server.token + "\"}}\n";
@@ -381,8 +388,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ::close(fd);
   check_replies(replies, window);
   window.check_outside();
+  const std::set<std::string> before = thread_ids();
+  window.restart();
+  std::set<std::string> fresh;
+  for (const std::string& id : thread_ids()) {
+    if (!before.contains(id)) fresh.insert(id);
+  }
   // A job a click started may run on; waiting is bounded so such a job
   // does not stop the fuzzing.
-  for (int waited = 0; waited < 5000 && passing_thread_running(window.ended); ++waited) ::usleep(1000);
+  for (int waited = 0; waited < 5000 && passing_thread_running(fresh); ++waited) ::usleep(1000);
   return 0;
 }

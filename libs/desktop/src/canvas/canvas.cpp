@@ -102,7 +102,7 @@ void receive(DocView& view, render::raster::RenderService& service, shell::Conte
       state.images.set_error(wish->page, *answer->error);
       continue;
     }
-    view.images.note_warnings(wish->page, answer->warnings);
+    state.images.note_warnings(wish->page, answer->warnings);
     base::start_trace::phase("page 1 rendered");
     const Texture image{0, answer->width, answer->height};
     if (!state.images.make_room(*wish, image.bytes())) continue;

@@ -30,6 +30,7 @@
 #include "desktop/models/measure_state.hpp"
 #include "desktop/models/organise_state.hpp"
 #include "desktop/models/page_moves.hpp"
+#include "desktop/models/preview_images.hpp"
 #include "desktop/models/quick_tool_names.hpp"
 #include "desktop/palette.hpp"
 #include "desktop/requests/tools.hpp"
@@ -290,7 +291,7 @@ void DocumentView::upkeep(Ctx& ctx) {
   std::uint64_t held = 0;
   for (DocView& view : views) {
     images.push_back(&canvas_state(view).images);
-    held = canvas::add_bytes(held, canvas::add_bytes(view.organise.thumbnails.bytes(), view.preview.bytes()));
+    held = canvas::add_bytes(held, canvas::add_bytes(organise_of(view).thumbnails.bytes(), preview_of(view).bytes()));
   }
   const std::size_t active = ctx.tabs().active().value_or(views.size());
   canvas::share_budget(images, active, std::uint64_t{ctx.settings().page_cache_mib} << 20, held);

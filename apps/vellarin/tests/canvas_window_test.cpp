@@ -78,10 +78,22 @@ std::string clipboard_text() {
   const testkit::ProcessResult read = testkit::run_tool({"xclip", "-selection", "clipboard", "-o"}, {.seconds = 10});
   return read.ok() ? read.out : "xclip failed: " + read.err;
 }
+// The clipboard's text once it is `text`, or what it holds after waiting
+// for that: a new owner takes the clipboard some time after it is asked
+// to (xclip once it has forked, the window on its next frame).
+std::string clipboard_once(const std::string& text) {
+  std::string held = clipboard_text();
+  for (int attempt = 0; attempt < 100 && held != text; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    held = clipboard_text();
+  }
+  return held;
+}
 void put_on_clipboard(const std::string& text) {
   // xclip stays behind to serve it: its output must not hold the pipes.
   ASSERT_TRUE(
       testkit::run_tool({"sh", "-c", "printf '%s' \"$0\" | xclip -selection clipboard -i >/dev/null 2>&1", text}).ok());
+  ASSERT_EQ(clipboard_once(text), text);
 }
 
 TEST(CanvasWindow, TextGoesBothWaysThroughTheSystemClipboard) {
@@ -110,7 +122,7 @@ TEST(CanvasWindow, TextGoesBothWaysThroughTheSystemClipboard) {
 
   // Command + C hands the selection to the clipboard, for the other program.
   ASSERT_TRUE(client.call("ui.key", {{"key", "C"}, {"modifiers", {"ctrl"}}}).contains("result"));
-  EXPECT_EQ(clipboard_text(), words);
+  EXPECT_EQ(clipboard_once(words), words);
 }
 
 }  // namespace

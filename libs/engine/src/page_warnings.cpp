@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <numeric>
+#include <span>
+#include <vector>
 
 #include "engine/rendering.hpp"
 #include "render/raster/renderer.hpp"
@@ -14,16 +17,21 @@ std::vector<std::string> page_warnings(const FileBytes& file, const std::optiona
                                        std::uint64_t pages) {
   render::RenderOptions options;
   if (password) options.password = std::make_shared<const std::string>(*password);
-  render::raster::Renderer renderer(file_render_bytes(file, password), std::move(options));
-  // A batch at a time, so that the answers held stay few however long the
-  // document is.
+  // Drawn as render draws a page, with appearances made for these pages
+  // alone, so that a long document's other pages are never read.
+  std::vector<std::uint64_t> wanted(pages);
+  std::iota(wanted.begin(), wanted.end(), std::uint64_t{0});
+  PageDrawing drawing = page_drawing(file, password, wanted);
+  render::raster::Renderer renderer(std::move(drawing.bytes), std::move(options), std::move(drawing.parse));
+  // A batch at a time, so that the answers held stay few however many
+  // pages are asked for. Pages past the end answer with an error and no
+  // warning.
   constexpr std::uint64_t kBatch = 64;
   render::raster::TextReader reader(renderer, 0, render::text::TextOrder::Content);
   std::vector<std::string> texts;
-  const std::uint64_t count = std::min(renderer.page_count(), pages);
-  for (std::uint64_t start = 0; start < count; start += kBatch) {
-    std::vector<std::uint64_t> batch;
-    for (std::uint64_t page = start; page < std::min(count, start + kBatch); ++page) batch.push_back(page);
+  for (std::uint64_t start = 0; start < pages; start += kBatch) {
+    const std::span<const std::uint64_t> batch =
+        std::span(wanted).subspan(start, std::min<std::uint64_t>(kBatch, pages - start));
     for (const render::raster::PageImage& answer : reader.read(batch)) {
       for (const render::raster::RenderWarning& warning : answer.warnings) {
         texts.push_back(render::raster::warning_text(warning, answer.request.page));

@@ -64,7 +64,13 @@ FileBytes file_render_bytes(const FileBytes& file, const std::optional<std::stri
 }
 
 PageDrawing page_drawing(const FileBytes& file, const std::optional<std::string>& password, std::uint64_t page) {
-  // A file the file layer cannot read, a page it cannot find (the renderer
+  const std::uint64_t pages[] = {page};
+  return page_drawing(file, password, pages);
+}
+
+PageDrawing page_drawing(const FileBytes& file, const std::optional<std::string>& password,
+                         std::span<const std::uint64_t> pages) {
+  // A file the file layer cannot read, pages it cannot find (the renderer
   // reports that) or a failure on the way: the file is drawn as it is.
   auto drawing = detail::capture_failure([&]() -> PageDrawing {
     auto parsed = interp::Document::parse(file, password);
@@ -72,13 +78,15 @@ PageDrawing page_drawing(const FileBytes& file, const std::optional<std::string>
     const std::shared_ptr<const interp::Document> parse = std::move(parsed).value();
     // A dynamic form's pages are laid out from its template by a session.
     if (vl::xfa::needs_layout(parse->file())) return {file_render_bytes(file, password), nullptr};
-    const std::optional<cos::ObjectId> id = parse->page_id(page);
-    if (!id) return {file, parse};
-    const cos::ObjectId pages[] = {*id};
+    std::vector<cos::ObjectId> ids;
+    for (const std::uint64_t page : pages) {
+      if (const std::optional<cos::ObjectId> id = parse->page_id(page)) ids.push_back(*id);
+    }
+    if (ids.empty()) return {file, parse};
     const cos::Document& document = parse->file();
     FileBytes drawn =
-        saved_display(document, file, annot::with_missing_appearances(document, pages),
-                      [&](const cos::Document& shown) { return forms::with_viewer_appearances(shown, pages); });
+        saved_display(document, file, annot::with_missing_appearances(document, ids),
+                      [&](const cos::Document& shown) { return forms::with_viewer_appearances(shown, ids); });
     return {drawn, drawn == file ? parse : nullptr};
   });
   return drawing.ok() ? *drawing : PageDrawing{file, nullptr};

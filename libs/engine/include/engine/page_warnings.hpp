@@ -11,13 +11,13 @@
 
 namespace vl::engine {
 
-// The warning texts of every page in page order, each page's in the order
-// its drawing met them (render::raster::warning_text: a font drawn with
-// stand-in glyphs once per page it draws on, content a limit skipped).
-// The pages are read as the window draws them (file_render_bytes) by a text
-// pass, which runs their content as drawing does without painting it; a
-// file that does not open gives none. Only the first `pages` pages are
-// read: a summary should not cost a pass over a whole book.
+// The warning texts of the first `pages` pages in page order, each page's
+// in the order its drawing met them (render::raster::warning_text: a font
+// drawn with stand-in glyphs once per page it draws on, content a limit
+// skipped). The pages are read as render draws one (page_drawing) by a
+// text pass, which runs their content as drawing does without painting
+// it; the document's other pages are not read, so that a summary of a book
+// costs no pass over it. A file that does not open gives none.
 std::vector<std::string> page_warnings(const FileBytes& file, const std::optional<std::string>& password,
                                        std::uint64_t pages);
 

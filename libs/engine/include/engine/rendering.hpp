@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,9 @@ struct PageDrawing {
   std::shared_ptr<const interp::Document> parse;
 };
 PageDrawing page_drawing(const FileBytes& file, const std::optional<std::string>& password, std::uint64_t page);
+// The same for several pages; those the file does not have are left out.
+PageDrawing page_drawing(const FileBytes& file, const std::optional<std::string>& password,
+                         std::span<const std::uint64_t> pages);
 
 // Worker threads of a session's renderer: the processors the system
 // reports (4 when it reports none), clamped to 2..8, minus one.

@@ -2,8 +2,6 @@
 
 #include <libdeflate.h>
 
-#include <algorithm>
-#include <limits>
 #include <new>
 
 #include "flate_engine.hpp"

@@ -43,6 +43,7 @@
 #include "base/log.hpp"
 #include "base/parallel_chunks.hpp"
 #include "base/thread_name.hpp"
+#include "base/usable_cores.hpp"
 #include "command_table/commands.hpp"
 #include "cos/document.hpp"
 #include "desktop/control/pump.hpp"
@@ -116,7 +117,8 @@ bool passing_thread_running(const std::set<std::string>& fresh) {
 // Starts every chunk thread the process will have, each seen running, so
 // none starts during an input.
 void start_chunk_threads() {
-  const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
+  // As many as the chunk pool starts.
+  const std::size_t threads = base::usable_cores();
   std::atomic<std::size_t> arrived = 0;
   base::for_each_chunk(threads, 0, [&](std::size_t) {
     ++arrived;

@@ -48,8 +48,8 @@ PageDrawing page_drawing(const FileBytes& file, const std::optional<std::string>
 PageDrawing page_drawing(const FileBytes& file, const std::optional<std::string>& password,
                          std::span<const std::uint64_t> pages);
 
-// Worker threads of a session's renderer: the processors the system
-// reports (4 when it reports none), clamped to 2..8, minus one.
+// Worker threads of a session's renderer: the cores the process may run
+// on, clamped to 2..8, minus one.
 std::size_t render_worker_count();
 
 // What an export job needs of a session, as shared handles and copies.

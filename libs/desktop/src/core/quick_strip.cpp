@@ -12,6 +12,7 @@
 #include "desktop/palette.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
+#include "shell/context.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -76,7 +77,12 @@ void ToolHost::draw_strip(Ctx& ctx, canvas::Rect canvas) {
   }
   ImGui::EndGroup();
   for (PageToolUnit* tool : strip_) tool->strip_options(ctx, size);
-  strip_right_ = ImGui::GetWindowPos().x + ImGui::GetWindowWidth() - canvas[0];
+  // The pages were laid out beside last frame's strip: one that grew or
+  // shrank (a new scale, a second column) is drawn again at once, so
+  // an idle window never leaves a page under the strip.
+  const float right = ImGui::GetWindowPos().x + ImGui::GetWindowWidth() - canvas[0];
+  if (right != strip_right_ && ctx.window()) ctx.window()->redraw_at_once();
+  strip_right_ = right;
   ImGui::End();
   ImGui::PopStyleVar();
   if (command) {

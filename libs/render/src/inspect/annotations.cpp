@@ -2,7 +2,11 @@
 // /Annots. Link targets are only reported; nothing here opens them.
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <iterator>
 
+#include "base/parallel_chunks.hpp"
+#include "base/usable_cores.hpp"
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
 #include "inspect/inspector.hpp"
@@ -22,6 +26,11 @@ using structure::reference_of;
 namespace {
 
 constexpr std::string_view kDefaultAttachmentName = "attachment";
+// The pages' annotations are read in runs of at least this many pages, at
+// most kMostRuns of them: more runs than threads, so that a thread the
+// machine holds back leaves its share to the others.
+constexpr std::size_t kPagesARun = 64;
+constexpr std::size_t kMostRuns = 64;
 // The inspection's record of a comment read by the shared rules: the date
 // formatted for display.
 AnnotationInfo info_of(model::Comment comment) {
@@ -101,15 +110,24 @@ std::optional<LinkInfo> Inspector::read_link(const Dictionary& annotation, std::
   return link;
 }
 
-void Inspector::add_link(const Dictionary& annotation, std::size_t page, OpenedDocument& doc) const {
+// What a run of pages' /Annots hold, read apart from the other runs and
+// joined in page order.
+struct Inspector::AnnotationsRead {
+  std::vector<LinkInfo> links;
+  std::vector<AttachmentInfo> attachments;
+  std::vector<model::Comment> comments;
+  bool javascript = false;
+};
+
+void Inspector::add_link(const Dictionary& annotation, std::size_t page, AnnotationsRead& read) const {
   std::optional<LinkInfo> link = read_link(annotation, page);
   if (!link) return;
   const auto* other = std::get_if<link::Other>(&link->action);
-  if (other && other->name == names::kJavaScript) doc.has_javascript = true;
-  doc.links.push_back(std::move(*link));
+  if (other && other->name == names::kJavaScript) read.javascript = true;
+  read.links.push_back(std::move(*link));
 }
 
-bool Inspector::read_listed_link(const Object* entry, std::size_t page, OpenedDocument& doc) const {
+bool Inspector::read_listed_link(const Object* entry, std::size_t page, AnnotationsRead& read) const {
   // A book holds thousands of links: each is read from the entries a link
   // uses, neither built nor kept.
   static constexpr std::string_view kLinkKeys[] = {names::kSubtype, names::kRect, names::kDest, names::kA};
@@ -123,44 +141,68 @@ bool Inspector::read_listed_link(const Object* entry, std::size_t page, OpenedDo
   // Its action too, where it is an object of its own.
   const Object* action = link.get(names::kA);
   if (const cos::ObjectId* action_id = action ? reference_of(*action) : nullptr) {
-    if (murrelet::Result<Dictionary> read = source_.get_entries(*action_id, kActionKeys); read.ok()) {
-      link.set(names::kA, Object::from_dictionary(std::move(read.value())));
+    if (murrelet::Result<Dictionary> action_entries = source_.get_entries(*action_id, kActionKeys);
+        action_entries.ok()) {
+      link.set(names::kA, Object::from_dictionary(std::move(action_entries.value())));
     }
   }
-  add_link(link, page, doc);
+  add_link(link, page, read);
   return true;
 }
 
+void Inspector::read_page_annotations(const PageEntry& entry, const Object::Array& annots,
+                                      AnnotationsRead& read) const {
+  const std::size_t page = entry.first;
+  for (std::size_t position = 0; position < annots.size(); ++position) {
+    if (read_listed_link(&annots[position], page, read)) continue;
+    const Dictionary* annotation = resolve(&annots[position]);
+    if (!annotation) continue;
+    std::optional<std::string> subtype = name(*annotation, names::kSubtype);
+    if (!subtype) continue;
+    if (*subtype == names::kFileAttachment) {
+      if (const Object* fs = annotation->get(names::kFS)) {
+        const std::string given = text(*annotation, names::kContents).value_or(std::string(kDefaultAttachmentName));
+        read.attachments.push_back(describe_attachment(given, fs, origin::Annotation{page, position}));
+      }
+    }
+    if (*subtype == names::kLink) {
+      add_link(*annotation, page, read);
+      continue;
+    }
+    if (!model::is_comment_subtype(*subtype)) continue;
+    read.comments.push_back(model::read_comment(*annotation, std::move(*subtype), page, position, lookup_));
+  }
+}
+
 void Inspector::read_annotations(OpenedDocument& doc) const {
+  // Each page's list is looked up here first, as the lookup keeps what it
+  // found; the annotations are then read on several threads, a run of pages
+  // each (a book's thousands of links are objects all over its file).
+  const std::vector<PageEntry>& pages = pages_in_order();
+  std::vector<const Object::Array*> lists(pages.size());
+  for (std::size_t i = 0; i < pages.size(); ++i) lists[i] = page_annotations(pages[i]);
+  std::vector<AnnotationsRead> runs(std::min(pages.size() / kPagesARun + 1, kMostRuns));
+  std::atomic<std::size_t> walked{0};
+  base::for_each_range(
+      pages.size(), kPagesARun, runs.size(), base::usable_cores(),
+      [&](std::size_t run, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+          if (lists[i]) read_page_annotations(pages[i], *lists[i], runs[run]);
+        }
+        // The file's pages read are let go as the reading goes on, about
+        // every kReleasedPages pages.
+        const std::size_t done = walked.fetch_add(to - from, std::memory_order_relaxed);
+        if (done / model::PageIndex::kReleasedPages != (done + to - from) / model::PageIndex::kReleasedPages) {
+          source_.release_read_pages();
+        }
+      });
   std::vector<AttachmentInfo> attachments;
   std::vector<model::Comment> comments;
-  std::size_t walked = 0;
-  for (const auto& entry : pages_in_order()) {
-    const std::size_t page = entry.first;
-    // A long book's annotations lie all over its file: read once, the
-    // file's pages are let go as the walk goes on.
-    if (++walked % model::PageIndex::kReleasedPages == 0) source_.release_read_pages();
-    const Object::Array* annots = page_annotations(entry);
-    if (!annots) continue;
-    for (std::size_t position = 0; position < annots->size(); ++position) {
-      if (read_listed_link(&(*annots)[position], page, doc)) continue;
-      const Dictionary* annotation = resolve(&(*annots)[position]);
-      if (!annotation) continue;
-      std::optional<std::string> subtype = name(*annotation, names::kSubtype);
-      if (!subtype) continue;
-      if (*subtype == names::kFileAttachment) {
-        if (const Object* fs = annotation->get(names::kFS)) {
-          const std::string given = text(*annotation, names::kContents).value_or(std::string(kDefaultAttachmentName));
-          attachments.push_back(describe_attachment(given, fs, origin::Annotation{page, position}));
-        }
-      }
-      if (*subtype == names::kLink) {
-        add_link(*annotation, page, doc);
-        continue;
-      }
-      if (!model::is_comment_subtype(*subtype)) continue;
-      comments.push_back(model::read_comment(*annotation, std::move(*subtype), page, position, lookup_));
-    }
+  for (AnnotationsRead& run : runs) {
+    doc.has_javascript = doc.has_javascript || run.javascript;
+    std::move(run.links.begin(), run.links.end(), std::back_inserter(doc.links));
+    std::move(run.attachments.begin(), run.attachments.end(), std::back_inserter(attachments));
+    std::move(run.comments.begin(), run.comments.end(), std::back_inserter(comments));
   }
   model::sort_comments(comments);
   doc.annotations.reserve(comments.size());

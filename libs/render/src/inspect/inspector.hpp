@@ -94,6 +94,8 @@ class Inspector {
                                                                        std::size_t page_count) const;
 
   // ---- Comments, links and fields ----------------------------------------------
+  // Every page's /Annots, read on several threads (the sources may be read
+  // from any number at once), listed in page order.
   void read_annotations(OpenedDocument& doc) const;
   // The field tree from the AcroForm's /Fields, then widgets no field reaches.
   void read_fields(const cos::Dictionary& acro_form, OpenedDocument& doc) const;
@@ -122,12 +124,15 @@ class Inspector {
 
   void read_field(const cos::Object& node, const Inherited& inherited, int depth, FieldWalk& walk) const;
   void read_orphan_widgets(FieldWalk& walk) const;
+  struct AnnotationsRead;
   std::optional<LinkInfo> read_link(const cos::Dictionary& annotation, std::size_t page) const;
   // A link's entry in the list when it reads as one.
-  void add_link(const cos::Dictionary& annotation, std::size_t page, OpenedDocument& doc) const;
+  void add_link(const cos::Dictionary& annotation, std::size_t page, AnnotationsRead& read) const;
   // Adds the link a page's /Annots entry refers to, read by get_entries;
   // false when the entry is no such link (or cannot be read that way).
-  bool read_listed_link(const cos::Object* entry, std::size_t page, OpenedDocument& doc) const;
+  bool read_listed_link(const cos::Object* entry, std::size_t page, AnnotationsRead& read) const;
+  // The links, comments and attachments of one page's /Annots.
+  void read_page_annotations(const PageEntry& page, const cos::Object::Array& annots, AnnotationsRead& read) const;
   // Calls visit(key, value) for each complete pair of a name tree in tree
   // order (a node's own /Names before its kids'); the key is followed
   // (nullptr when that fails), the value is not. Depth kMaxTreeDepth, each

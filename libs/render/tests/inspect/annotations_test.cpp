@@ -106,6 +106,56 @@ TEST(Annotations, LinksHeldByReferenceReadAsLinksInThePage) {
   EXPECT_EQ(referred.annotations[0].contents, "kept");
 }
 
+TEST(Annotations, ABooksAnnotationsComeInPageOrder) {
+  // Enough pages that their annotations are read in many runs, the runs'
+  // findings joined afterwards: each page holds a link to the next page
+  // by reference, every third page a note and every seventh an attached
+  // file; only the last page's link runs a script.
+  constexpr int kPages = 1000;
+  constexpr int kFirstPage = 10;
+  std::string kids;
+  std::string objects;
+  for (int p = 0; p < kPages; ++p) {
+    const int page = kFirstPage + 4 * p;
+    kids += std::to_string(page) + " 0 R ";
+    std::string annots = std::to_string(page + 1) + " 0 R";
+    if (p % 3 == 0) annots += " << /Subtype /Text /Rect [0 0 9 9] /Contents (" + std::to_string(p) + ") >>";
+    if (p % 7 == 0) {
+      annots += " << /Subtype /FileAttachment /Rect [0 0 9 9] /FS << /Type /Filespec /F (f" + std::to_string(p) +
+                ".txt) >> >>";
+    }
+    objects += obj(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [" + annots + "] >>");
+    const std::string action = p == kPages - 1 ? "<< /S /JavaScript /JS (1) >>"
+                                               : "<< /S /GoTo /D [" + std::to_string(page + 4) + " 0 R /Fit] >>";
+    objects += obj(page + 1, "<< /Subtype /Link /Rect [1 1 2 2] /A " + std::to_string(page + 2) + " 0 R >>");
+    objects += obj(page + 2, action);
+  }
+  const OpenedDocument doc =
+      test::open(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                 obj(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>") + objects);
+  ASSERT_EQ(doc.links.size(), static_cast<std::size_t>(kPages));
+  for (std::size_t p = 0; p + 1 < doc.links.size(); ++p) {
+    ASSERT_EQ(doc.links[p].page, p);
+    ASSERT_EQ(doc.links[p].action, LinkAction(link::GoTo{Destination{p + 1, view::Fit{}}})) << "page " << p + 1;
+  }
+  EXPECT_EQ(doc.links.back().action, LinkAction(link::Other{"JavaScript", ""}));
+  EXPECT_TRUE(doc.has_javascript);
+  // The notes and the attached files' annotations, page by page.
+  std::vector<std::string> comments;
+  std::vector<std::string> expected;
+  for (const AnnotationInfo& a : doc.annotations) comments.push_back(a.subtype + " " + std::to_string(a.page));
+  for (int p = 0; p < kPages; ++p) {
+    if (p % 3 == 0) expected.push_back("Text " + std::to_string(p));
+    if (p % 7 == 0) expected.push_back("FileAttachment " + std::to_string(p));
+  }
+  EXPECT_EQ(comments, expected);
+  ASSERT_EQ(doc.attachments.size(), static_cast<std::size_t>((kPages + 6) / 7));
+  for (std::size_t i = 0; i < doc.attachments.size(); ++i) {
+    ASSERT_EQ(doc.attachments[i].file_name, "f" + std::to_string(7 * i) + ".txt");
+    ASSERT_EQ(doc.attachments[i].origin, AttachmentOrigin(origin::Annotation{7 * i, 1 + (7 * i % 3 == 0 ? 1 : 0)}));
+  }
+}
+
 TEST(Annotations, FillAndSignMarks) {
   struct Case {
     std::string annotation;

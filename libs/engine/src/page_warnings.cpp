@@ -14,14 +14,14 @@
 namespace vl::engine {
 
 std::vector<std::string> page_warnings(const FileBytes& file, const std::optional<std::string>& password,
-                                       std::uint64_t pages) {
+                                       std::uint64_t pages, std::shared_ptr<const interp::Document> parse) {
   render::RenderOptions options;
   if (password) options.password = std::make_shared<const std::string>(*password);
   // Drawn as render draws a page, with appearances made for these pages
   // alone, so that a long document's other pages are never read.
   std::vector<std::uint64_t> wanted(pages);
   std::iota(wanted.begin(), wanted.end(), std::uint64_t{0});
-  PageDrawing drawing = page_drawing(file, password, wanted);
+  PageDrawing drawing = page_drawing(file, password, wanted, std::move(parse));
   render::raster::Renderer renderer(std::move(drawing.bytes), std::move(options), std::move(drawing.parse));
   // A batch at a time, so that the answers held stay few however many
   // pages are asked for. Pages past the end answer with an error and no

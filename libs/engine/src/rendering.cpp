@@ -69,13 +69,15 @@ PageDrawing page_drawing(const FileBytes& file, const std::optional<std::string>
 }
 
 PageDrawing page_drawing(const FileBytes& file, const std::optional<std::string>& password,
-                         std::span<const std::uint64_t> pages) {
+                         std::span<const std::uint64_t> pages, std::shared_ptr<const interp::Document> parse) {
   // A file the file layer cannot read, pages it cannot find (the renderer
   // reports that) or a failure on the way: the file is drawn as it is.
   auto drawing = detail::capture_failure([&]() -> PageDrawing {
-    auto parsed = interp::Document::parse(file, password);
-    if (!parsed.ok()) return {file, nullptr};
-    const std::shared_ptr<const interp::Document> parse = std::move(parsed).value();
+    if (!parse) {
+      auto parsed = interp::Document::parse(file, password);
+      if (!parsed.ok()) return {file, nullptr};
+      parse = std::move(parsed).value();
+    }
     // A dynamic form's pages are laid out from its template by a session.
     if (vl::xfa::needs_layout(parse->file())) return {file_render_bytes(file, password), nullptr};
     std::vector<cos::ObjectId> ids;

@@ -15,6 +15,7 @@
 #include "engine/page_warnings.hpp"
 #include "engine_test_support.hpp"
 #include "forms/read_fields.hpp"
+#include "interp/document.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -481,6 +482,10 @@ TEST(Rendering, EveryPageDrawnWithStandInGlyphsSaysSoOncePerFont) {
     const std::vector<std::string> texts =
         c.warns ? std::vector<std::string>{"page 1" + warned, "page 2" + warned} : std::vector<std::string>{};
     EXPECT_EQ(page_warnings(o.bytes, std::nullopt, 2), texts) << c.what;
+    // The same drawn from a parse the caller made.
+    auto parse = interp::Document::parse(o.bytes, std::nullopt);
+    ASSERT_TRUE(parse.ok()) << c.what;
+    EXPECT_EQ(page_warnings(o.bytes, std::nullopt, 2, parse.value()), texts) << c.what;
     // A reading of the first page only tells that page's.
     EXPECT_EQ(page_warnings(o.bytes, std::nullopt, 1),
               c.warns ? std::vector<std::string>{"page 1" + warned} : std::vector<std::string>{})

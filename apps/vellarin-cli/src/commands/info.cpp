@@ -70,9 +70,9 @@ Json summary(const std::string& file, const FileBytes& bytes, const render::insp
   out["tagged"] = doc.tagged;
   out["title"] = text_or_null(doc.title);
   // The opening's warnings, then what drawing the pages it lists warns
-  // about (check reads every page).
+  // about (check reads every page), drawn from the opening's parse.
   Json warnings = doc.warnings;
-  for (std::string& warning : engine::page_warnings(bytes, password, render::inspect::kSummaryPages))
+  for (std::string& warning : engine::page_warnings(bytes, password, render::inspect::kSummaryPages, opened.parse))
     warnings.push_back(std::move(warning));
   out["warnings"] = std::move(warnings);
   out["xfa"] = std::move(xfa);

@@ -45,8 +45,10 @@ struct PageDrawing {
 };
 PageDrawing page_drawing(const FileBytes& file, const std::optional<std::string>& password, std::uint64_t page);
 // The same for several pages; those the file does not have are left out.
+// parse: the content interpreter's parse of the file that the caller made
+// already, taken instead of parsing it again; null: parsed here.
 PageDrawing page_drawing(const FileBytes& file, const std::optional<std::string>& password,
-                         std::span<const std::uint64_t> pages);
+                         std::span<const std::uint64_t> pages, std::shared_ptr<const interp::Document> parse = nullptr);
 
 // Worker threads of a session's renderer: the cores the process may run
 // on, clamped to 2..8, minus one.

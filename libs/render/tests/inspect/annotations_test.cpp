@@ -152,7 +152,7 @@ TEST(Annotations, ABooksAnnotationsComeInPageOrder) {
   ASSERT_EQ(doc.attachments.size(), static_cast<std::size_t>((kPages + 6) / 7));
   for (std::size_t i = 0; i < doc.attachments.size(); ++i) {
     ASSERT_EQ(doc.attachments[i].file_name, "f" + std::to_string(7 * i) + ".txt");
-    ASSERT_EQ(doc.attachments[i].origin, AttachmentOrigin(origin::Annotation{7 * i, 1 + (7 * i % 3 == 0 ? 1 : 0)}));
+    ASSERT_EQ(doc.attachments[i].origin, AttachmentOrigin(origin::Annotation{7 * i, 7 * i % 3 == 0 ? 2u : 1u}));
   }
 }
 

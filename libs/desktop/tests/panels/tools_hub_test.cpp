@@ -78,19 +78,21 @@ TEST(ToolHubRows, ACommandSaysWhyItDoesNotWorkOrWhatItDoes) {
     std::optional<std::string> refusal;
     bool ready;
     std::string text;
+    std::optional<std::string_view> badge;  // a greyed row kept back now is never "Ready"
   } cases[] = {
-      {ready, true, std::nullopt, true, "Rotate"},
-      {ready, true, "Open a document first", false, "Open a document first"},
-      {ready, false, std::nullopt, false, "Not available in this preview"},
-      {explained, true, std::nullopt, true, "All pages rendered at 144 dpi into PostScript."},
-      {planned, true, std::nullopt, false, "Not available in this preview"},
-      {ai, true, std::nullopt, false, "Optional: needs an AI provider you configure"},
+      {ready, true, std::nullopt, true, "Rotate", "Ready"},
+      {ready, true, "Open a document first", false, "Open a document first", std::nullopt},
+      {ready, false, std::nullopt, false, "Not available in this preview", "Unavailable"},
+      {explained, true, std::nullopt, true, "All pages rendered at 144 dpi into PostScript.", "Ready"},
+      {planned, true, std::nullopt, false, "Not available in this preview", "Unavailable"},
+      {ai, true, std::nullopt, false, "Optional: needs an AI provider you configure", "AI"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.item.command) + (c.handled ? " handled" : " unhandled"));
     const tool_hub::CommandNote note = tool_hub::command_note(c.item, c.handled, c.refusal);
     EXPECT_EQ(note.ready, c.ready);
     EXPECT_EQ(note.text, c.text);
+    EXPECT_EQ(note.badge, c.badge);
   }
 }
 

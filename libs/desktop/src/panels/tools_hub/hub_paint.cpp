@@ -170,13 +170,16 @@ bool command_row(Ctx& ctx, const ToolHubEntry& tool, const command_table::ToolHu
   if (press.hovered) list.AddRectFilled(min, max, theme::packed(palette.hover_fill), px(6));
   icons::paint(list, {min.x + px(6), min.y + px(8), min.x + px(24), min.y + px(26)}, item.icon, std::round(px(17)),
                theme::packed(note.ready ? accent(tool) : palette.text_muted));
-  const bool ready = item.status.kind == Kind::Available;
-  const std::string badge(i18n::tr(tool_hub::badge(item.status)));
-  const float badge_w = badge_width(badge);
-  paint_badge(list, badge, ImVec2(max.x - px(5) - badge_w / 2, middle), ready ? kReadyFill : palette.border,
-              ready ? kReadyText : palette.text_muted);
-  paint_line(list, theme::proportional(13), min.x + px(34), max.x - px(5) - badge_w - px(6), middle,
-             note.ready ? palette.text : palette.text_muted, label);
+  float end = max.x - px(5);
+  if (note.badge) {
+    const std::string badge(i18n::tr(*note.badge));
+    const float badge_w = badge_width(badge);
+    paint_badge(list, badge, ImVec2(end - badge_w / 2, middle), note.ready ? kReadyFill : palette.border,
+                note.ready ? kReadyText : palette.text_muted);
+    end -= badge_w + px(6);
+  }
+  paint_line(list, theme::proportional(13), min.x + px(34), end, middle, note.ready ? palette.text : palette.text_muted,
+             label);
   return press.clicked;
 }
 

@@ -10,6 +10,7 @@ namespace {
 using Kind = command_table::ToolStatus::Kind;
 
 constexpr std::string_view kNotAvailable = "Not available in this preview";
+constexpr std::string_view kUnavailable = "Unavailable";
 
 // Exports whose labels promise more than they do.
 struct Explanation {
@@ -43,7 +44,7 @@ std::string_view hover_text(command_table::ToolStatus status) {
 std::string_view badge(command_table::ToolStatus status) {
   switch (status.kind) {
     case Kind::Available: return "Ready";
-    case Kind::Planned: return "Unavailable";
+    case Kind::Planned: return kUnavailable;
     case Kind::NeedsAiProvider: return "AI";
   }
   return "Ready";
@@ -58,12 +59,14 @@ const command_table::ToolHubEntry* page_of(std::optional<std::string>& id) {
 
 CommandNote command_note(const command_table::ToolHubItem& item, bool handled,
                          const std::optional<std::string>& refusal) {
-  if (item.status.kind != Kind::Available) return {false, std::string(i18n::tr(hover_text(item.status)))};
-  if (!handled) return {false, std::string(i18n::tr(kNotAvailable))};
-  if (refusal) return {false, *refusal};
+  if (item.status.kind != Kind::Available) {
+    return {false, std::string(i18n::tr(hover_text(item.status))), badge(item.status)};
+  }
+  if (!handled) return {false, std::string(i18n::tr(kNotAvailable)), kUnavailable};
+  if (refusal) return {false, *refusal, std::nullopt};
   const auto* found = std::find_if(std::begin(kExplanations), std::end(kExplanations),
                                    [&](const Explanation& e) { return e.command == item.command; });
-  return {true, std::string(i18n::tr(found != std::end(kExplanations) ? found->text : item.label))};
+  return {true, std::string(i18n::tr(found != std::end(kExplanations) ? found->text : item.label)), badge(item.status)};
 }
 
 }  // namespace vl::desktop::tool_hub

@@ -27,16 +27,18 @@ std::string_view badge(command_table::ToolStatus status);
 // of the table has it.
 const command_table::ToolHubEntry* page_of(std::optional<std::string>& id);
 
-// How a command's row reads: whether it is offered as working now, and its
-// hover text as shown (translated).
+// How a command's row reads: whether it is offered as working now, its
+// hover text as shown (translated) and its badge (English), if any.
 struct CommandNote {
   bool ready = false;
   std::string text;
+  std::optional<std::string_view> badge;
 };
 // A command planned or needing an AI provider says so; one the window has
 // no action for is not available; one kept back now says why
-// (the command table's refusal text); a ready one explains itself where
-// its label says too little, else repeats its label.
+// (the command table's refusal text) and carries no badge, since a greyed
+// row marked "Ready" would contradict itself; a ready one explains itself
+// where its label says too little, else repeats its label.
 CommandNote command_note(const command_table::ToolHubItem& item, bool handled,
                          const std::optional<std::string>& refusal);
 

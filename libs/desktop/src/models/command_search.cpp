@@ -5,6 +5,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <set>
 
 #include "base/ascii.hpp"
 #include "command_table/tool_hub.hpp"
@@ -35,14 +36,51 @@ bool needs_unicode_lowering(std::string_view text) {
   return false;
 }
 
-bool in_order(std::string_view lowered, std::string_view query) {
-  std::size_t at = 0;
-  for (const char c : query) {
-    at = lowered.find(c, at);
-    if (at == std::string_view::npos) return false;
-    ++at;
+bool is_word_byte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x80 || (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z');
+}
+
+// Where a word may begin: the label's start, after a space or a mark, and
+// at every character of the scripts written without spaces (CJK).
+std::vector<bool> word_starts(std::string_view lowered) {
+  std::vector<bool> starts(lowered.size() + 1, false);
+  std::int32_t at = 0;
+  const auto length = static_cast<std::int32_t>(lowered.size());
+  while (at < length) {
+    const std::int32_t begin = at;
+    UChar32 c = 0;
+    U8_NEXT(lowered.data(), at, length, c);
+    const bool after_mark = begin == 0 || !is_word_byte(lowered[static_cast<std::size_t>(begin) - 1]);
+    starts[static_cast<std::size_t>(begin)] =
+        is_word_byte(lowered[static_cast<std::size_t>(begin)]) && (after_mark || c >= 0x2E80);
   }
-  return true;
+  return starts;
+}
+
+// The query's characters in order, in pieces that each begin a word:
+// "opr" finds "Open Recent", but letters strewn through unrelated words
+// ("rotate" in "Remove hidden information") find nothing.
+bool in_order(std::string_view lowered, std::string_view typed) {
+  // Typed spaces only part the pieces.
+  std::string query(typed);
+  std::erase_if(query, is_space);
+  const std::vector<bool> starts = word_starts(lowered);
+  // reached[q]: the earliest label position after which the rest of the
+  // query from q may start; pieces are tried from the shortest.
+  std::vector<std::size_t> reached(query.size() + 1, std::string_view::npos);
+  reached[0] = 0;
+  for (std::size_t q = 0; q < query.size(); ++q) {
+    if (reached[q] == std::string_view::npos) continue;
+    for (std::size_t word = reached[q]; word < lowered.size(); ++word) {
+      if (!starts[word]) continue;
+      for (std::size_t k = 0; q + k < query.size() && word + k < lowered.size() && lowered[word + k] == query[q + k];
+           ++k) {
+        reached[q + k + 1] = std::min(reached[q + k + 1], word + k + 1);
+      }
+    }
+  }
+  return reached[query.size()] != std::string_view::npos;
 }
 
 std::optional<std::uint64_t> words_match(std::string_view lowered, std::string_view query) {
@@ -117,26 +155,18 @@ std::optional<std::uint64_t> command_score(std::string_view translated, std::str
 
 std::vector<Entry> rank(std::string_view query, const Sources& sources) {
   std::vector<Entry> entries;
-  struct Scored {
-    const command_table::Command& command;
-    std::string label;
-    std::optional<std::uint64_t> score;
-  };
-  const auto score_command = [&](const command_table::Command& command) {
-    std::string english = sources.label(command);
-    std::string translated(sources.translate(english));
-    std::optional<std::uint64_t> score = command_score(translated, english, command.id, query, sources.words);
-    return Scored{command, std::move(translated), score};
-  };
+  // The tools list registry commands too; each is offered once, from here.
   for (const command_table::Command& command : command_table::all()) {
-    Scored scored = score_command(command);
-    if (!scored.score) continue;
+    const std::string english = sources.label(command);
+    std::string translated(sources.translate(english));
+    const std::optional<std::uint64_t> score = command_score(translated, english, command.id, query, sources.words);
+    if (!score) continue;
     const std::optional<command_table::Shortcut>& keys = command.shortcut;
     std::string secondary = keys           ? sources.shortcut(*keys)
                             : command.menu ? std::string(sources.translate(*command.menu))
                                            : std::string(sources.translate("Command"));
-    entries.push_back({*scored.score, std::move(scored.label), std::move(secondary), command.icon, std::nullopt,
-                       command.id, sources.available(command)});
+    entries.push_back({*score, std::move(translated), std::move(secondary), command.icon, std::nullopt, command.id,
+                       sources.available(command)});
   }
   for (const command_table::ToolHubEntry& tool : command_table::tools()) {
     const std::string_view title = sources.translate(tool.title);
@@ -147,20 +177,14 @@ std::vector<Entry> rank(std::string_view query, const Sources& sources) {
       entries.push_back({*score, std::string(title), std::string(sources.translate("Tool")), tool.icon, tool.id,
                          std::nullopt, plain});
     }
-    for (const command_table::ToolHubSection& section : tool.sections) {
-      for (const command_table::ToolHubItem& item : section.items) {
-        const command_table::Command* command = command_table::find(item.command);
-        if (!command) continue;
-        Scored scored = score_command(*command);
-        if (!scored.score) continue;
-        entries.push_back({*scored.score + 1, std::move(scored.label), std::string(title), item.icon, tool.id,
-                           command->id, item.status.kind == command_table::ToolStatus::Kind::Available});
-      }
-    }
   }
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     return std::pair(a.score, !a.available) < std::pair(b.score, !b.available);
   });
+  // One row per command: of commands that read alike only the best stays,
+  // since two rows with one label cannot be told apart.
+  std::set<std::string> labels;
+  std::erase_if(entries, [&labels](const Entry& entry) { return entry.command && !labels.insert(entry.label).second; });
   if (entries.size() > kShownEntries) entries.resize(kShownEntries);
   return entries;
 }

@@ -26,7 +26,14 @@ TEST(LabelMatches, ScoresByOffsetThenWordsThenLettersInOrder) {
       {"Rotate pages clockwise", "rot", false, 0},
       {"Auto - rotate", "rot", false, 7},
       {"Rotate pages clockwise", "", false, 0},
-      {"Open Recent", "opr", false, 100},  // scattered letters in order
+      {"Open Recent", "opr", false, 100},  // scattered letters in order, each piece a word's start
+      {"Rotate pages clockwise", "rot pag", false, 100},
+      {"Rotate pages clockwise", "rpc", false, 100},
+      {"Export all comments to data file\xE2\x80\xA6", "rotate", false, std::nullopt},  // strewn through words
+      {"Open Recent", "pen", false, 1},
+      {"Open Recent", "pr", false, std::nullopt},  // "p" begins no word
+      {"\xE9\xA1\xB5\xE9\x9D\xA2\xE6\x97\x8B\xE8\xBD\xAC", "\xE9\xA1\xB5\xE6\x97\x8B", false,
+       100},  // CJK: each character
       {"Open Recent", "rpo", false, std::nullopt},
       {"Open Recent", "xyz", false, std::nullopt},
       {"Save as\xE2\x80\xA6", "as save", true, 0},  // both words; the smallest offset
@@ -89,25 +96,37 @@ TEST(Rank, AvailableEntriesComeFirstAmongEqualScores) {
   // "Rotate pages clockwise", "… counterclockwise" and "Rotate pages…" all
   // score 0; the first of them cannot run.
   const std::vector<Entry> entries = rank("rotate pages", english({"page.rotate"}));
-  ASSERT_GE(entries.size(), 4u);
+  ASSERT_GE(entries.size(), 3u);
   EXPECT_EQ(entries[0].command, "page.rotate_ccw");
   EXPECT_EQ(entries[1].command, "page.rotate_dialog");
   EXPECT_EQ(entries[2].command, "page.rotate");  // after the available ones, before any worse score
   EXPECT_FALSE(entries[2].available);
   EXPECT_EQ(entries[2].score, 0u);
   EXPECT_FALSE(entries[2].tool);
-  EXPECT_EQ(entries[3].score, 1u);
+  for (std::size_t i = 3; i < entries.size(); ++i) EXPECT_GT(entries[i].score, 0u) << entries[i].label;
 }
 
-TEST(Rank, TheCopyUnderAToolScoresOneMoreAndShowsTheToolsTitle) {
-  const std::vector<Entry> entries = rank("rotate pages clockwise", english());
-  ASSERT_GE(entries.size(), 2u);
-  EXPECT_EQ(entries[0].score, 0u);
-  EXPECT_FALSE(entries[0].tool);
-  EXPECT_EQ(entries[1].score, 1u);
-  ASSERT_TRUE(entries[1].tool);
-  EXPECT_EQ(entries[1].command, "page.rotate");
-  EXPECT_EQ(entries[1].secondary, command_table::find_tool(*entries[1].tool)->title);
+// The tools list page.rotate twice more; the palette offers it once, and
+// only rows whose label, English label or id the query finds.
+TEST(Rank, EachCommandOnceAndOnlyRowsTheQueryFinds) {
+  for (const std::string_view query : {"rotate", "rotate pages clockwise", "delete", "export", "sign"}) {
+    SCOPED_TRACE(query);
+    const std::vector<Entry> entries = rank(query, english({"page.rotate"}));
+    ASSERT_FALSE(entries.empty());
+    std::set<std::string_view> commands;
+    std::set<std::string> labels;
+    for (const Entry& entry : entries) {
+      if (entry.command) {
+        EXPECT_TRUE(commands.insert(*entry.command).second) << *entry.command;
+        EXPECT_TRUE(labels.insert(entry.label).second) << entry.label;
+      }
+      const std::string id(entry.command.value_or(entry.tool.value_or("")));
+      EXPECT_TRUE(label_matches(entry.label, query, false) || label_matches(id, query, false)) << entry.label;
+    }
+  }
+  const std::vector<Entry> rotate = rank("rotate", english());
+  EXPECT_EQ(std::count_if(rotate.begin(), rotate.end(), [](const Entry& e) { return e.command == "page.rotate"; }), 1);
+  for (const Entry& entry : rotate) EXPECT_NE(entry.label, "Export all comments to data file\xE2\x80\xA6");
 }
 
 TEST(Rank, IdOnlyMatchesScoreFiftyPlusTheirPosition) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "desktop/models/command_search.hpp"
 #include "support/tree_rows.hpp"
 #include "support/unit_harness.hpp"
@@ -92,6 +95,14 @@ TEST_F(PaletteFixture, RotListsRotatePagesClockwiseFirstAndEnterRunsIt) {
   EXPECT_EQ(rotations, 1);
   EXPECT_FALSE(palette->open());
   EXPECT_EQ(palette->query(), "");  // a choice empties it
+}
+
+// The tools that list page.rotate do not add rows of their own.
+TEST_F(PaletteFixture, ACommandShowsOnceHoweverManyToolsListIt) {
+  type("rotate");
+  const std::vector<std::string> rows = labels_of(h.tree(), "ListItem");
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Rotate pages clockwise"), 1) << ::testing::PrintToString(rows);
+  EXPECT_EQ(std::set<std::string>(rows.begin(), rows.end()).size(), rows.size()) << ::testing::PrintToString(rows);
 }
 
 TEST_F(PaletteFixture, ClickingARowRunsThatRow) {

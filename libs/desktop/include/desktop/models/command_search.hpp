@@ -32,8 +32,8 @@ std::string cut_query(std::string_view typed);
 // The score of a label for a cleaned query, lower is better: 0 for an empty
 // query, the byte offset of the query in the lower-cased label, with
 // `words` the smallest offset when every space-separated word of an ASCII
-// query occurs, 100 when the query's characters occur in order; none
-// without a match.
+// query occurs, 100 when the query's characters occur in order in pieces
+// that each begin a word ("opr" in "Open Recent"); none without a match.
 std::optional<std::uint64_t> label_matches(std::string_view label, std::string_view query, bool words);
 
 // The first match of the translated label, the English one, or the id
@@ -64,9 +64,9 @@ struct Sources {
   bool words = false;  // the right-to-left catalog's word matching
 };
 
-// The registry's commands, then each tool and the registry commands listed
-// under it (their score one more), ranked by score with available entries
-// first among equals, cut to kShownEntries.
+// The registry's commands, then the tools, ranked by score with available
+// entries first among equals, each command once and of commands with one
+// label only the first, cut to kShownEntries.
 std::vector<Entry> rank(std::string_view query, const Sources& sources);
 
 }  // namespace vl::desktop::search

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "desktop/core/app.hpp"
+#include "desktop/recent.hpp"
 #include "desktop/requests/recovery.hpp"
 #include "desktop/result_files.hpp"
 #include "desktop/units/units.hpp"
@@ -111,6 +112,33 @@ TEST(Saving, DocumentWithoutAFileIsSavedWhereTheUserSays) {
     std::string proposed;
   } names[] = {{"Scan", "Scan.pdf"}, {"report.PDF", "report.PDF"}, {"notes.txt", "notes.txt.pdf"}};
   for (const auto& n : names) EXPECT_EQ(files::save_as_name(n.name), n.proposed);
+}
+
+// The file Save As writes becomes the document's file and the newest
+// recent file, with its own page count and size; the file it came from
+// stays in the list after it.
+TEST(Saving, SaveAsPutsTheWrittenFileFirstInRecent) {
+  testkit::ScratchDir scratch;
+  const fs::path first = scratch / "first.pdf";
+  ASSERT_TRUE(testkit::write_file(first, *testkit::pdf(testkit::document("", 3))));
+  App app{register_units};
+  test::open_file(app, first.string());
+  ASSERT_EQ(app.documents().size(), 1u);
+  const engine::DocumentId id = app.documents()[0].id;
+  ASSERT_TRUE(app.engine().apply(id, engine::DeletePages{{0}}).ok());
+  ASSERT_TRUE(app.run_command("file.save_as").ok());
+  const fs::path copy = scratch / "copy.pdf";
+  test::answer_choice<SaveChoice>(app, copy);
+  ASSERT_TRUE(fs::exists(copy));
+  EXPECT_EQ(app.engine().document(id)->path(), copy);
+  EXPECT_EQ(app.engine().document(id)->name(), "copy.pdf");
+  const std::vector<RecentFile>& recent = app.settings().recent;
+  ASSERT_EQ(recent.size(), 2u);
+  EXPECT_EQ(recent[0], (RecentFile{"copy.pdf", copy.string(), 2, fs::file_size(copy)}));
+  EXPECT_EQ(recent[1].path, first.string());
+  if (testkit::tool_available("qpdf")) {
+    EXPECT_EQ(testkit::run_tool({"qpdf", "--show-npages", copy.string()}).out, "2\n");
+  }
 }
 
 TEST(Saving, ClosingAnUntitledDocumentWithSaveGoesOnOnceItIsWritten) {

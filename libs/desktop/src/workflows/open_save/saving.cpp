@@ -14,10 +14,12 @@
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/recent.hpp"
 #include "desktop/requests/closing.hpp"
 #include "desktop/requests/files.hpp"
 #include "desktop/requests/recovery.hpp"
 #include "desktop/result_files.hpp"
+#include "desktop/settings.hpp"
 #include "engine/save_file.hpp"
 #include "open_save_workflow.hpp"
 
@@ -60,6 +62,13 @@ bool save_doc(Ctx& ctx, engine::DocumentId id, const std::filesystem::path& path
     return false;
   }
   ctx.requests().ask(ctx, ForgetRecoveryCopy{id});
+  // The file written is the document's file now, so it is the one Recent
+  // opens again.
+  std::error_code size_error;
+  const std::uintmax_t size = std::filesystem::file_size(path, size_error);
+  Settings& settings = ctx.settings();
+  remember_recent(settings.recent, settings.recent_limit,
+                  RecentFile{name, path.string(), engine.document(id)->view().pages.size(), size_error ? 0 : size});
   if (anew) {
     ctx.notices().notify("Saved {name}; the file was written anew, with no earlier revisions", {{"name", name}});
   } else if (earlier_kept) {

@@ -166,8 +166,8 @@ std::optional<DocumentNotice> choose_notice(const std::optional<SignatureSummary
   }
   if (facts.fields_besides_buttons) {
     return notice(NoticeKind::FormFields,
-                  i18n::fill(i18n::tr("This document contains {n} interactive form fields."),
-                             {{"n", std::to_string(facts.field_count)}}),
+                  i18n::current().tr_plural(facts.field_count, "This document contains {n} interactive form field.",
+                                            "This document contains {n} interactive form fields."),
                   "text-cursor-input", palette.accent);
   }
   if (facts.repaired) {

@@ -86,8 +86,7 @@ StatusIcon status_icon(const theme::Palette& palette, vl::a11y::Status status) {
 
 std::string issue_count_text(std::size_t failed) {
   if (failed == 0) return std::string(i18n::tr("No issues found"));
-  if (failed == 1) return std::string(i18n::tr("1 issue"));
-  return i18n::fill(i18n::tr("{n} issues"), {{"n", std::to_string(failed)}});
+  return i18n::current().tr_plural(failed, "{n} issue", "{n} issues");
 }
 
 std::string category_title(vl::a11y::Category category, std::size_t failed) {

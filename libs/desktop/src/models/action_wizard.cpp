@@ -16,8 +16,7 @@ bool offered(const Action& action) {
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 std::string files_done(std::int32_t done) {
-  if (done == 1) return std::string(i18n::tr("1 file done"));
-  return i18n::fill(i18n::tr("{n} files done"), {{"n", std::to_string(done)}});
+  return i18n::current().tr_plural(static_cast<std::uint64_t>(done), "{n} file done", "{n} files done");
 }
 
 std::string failed_list(const RunTally& tally) {

@@ -103,8 +103,7 @@ std::vector<std::size_t> listed_rows(const CompareState& state) {
 
 std::string found_notice(std::size_t differences) {
   if (differences == 0) return std::string(i18n::tr("The text is the same"));
-  if (differences == 1) return std::string(i18n::tr("1 difference found"));
-  return i18n::fill(i18n::tr("{n} differences found"), {{"n", std::to_string(differences)}});
+  return i18n::current().tr_plural(differences, "{n} difference found", "{n} differences found");
 }
 
 std::size_t differences(const vl::compare::Comparison& result) {
@@ -124,8 +123,7 @@ std::vector<std::string> page_lines(const vl::compare::PageChanges& pages) {
 }
 
 std::string added_notice(std::uint64_t comments) {
-  if (comments == 1) return std::string(i18n::tr("Added 1 comment"));
-  return i18n::fill(i18n::tr("Added {n} comments"), {{"n", std::to_string(comments)}});
+  return i18n::current().tr_plural(comments, "Added {n} comment", "Added {n} comments");
 }
 
 std::uint64_t pair_count(std::uint64_t old_pages, std::uint64_t new_pages) { return std::max(old_pages, new_pages); }

@@ -75,15 +75,12 @@ std::string file_progress_text(std::uint64_t done, std::uint64_t total) {
 }
 
 std::string document_summary(std::uint64_t words, std::uint64_t pages, std::uint64_t skipped) {
-  const std::string words_text = words == 1
-                                     ? std::string(i18n::tr("Recognized 1 word"))
-                                     : i18n::fill(i18n::tr("Recognized {n} words"), {{"n", std::to_string(words)}});
-  const std::string pages_text =
-      pages == 1 ? std::string(i18n::tr("1 page")) : i18n::fill(i18n::tr("{n} pages"), {{"n", std::to_string(pages)}});
+  const i18n::Catalog& catalog = i18n::current();
+  const std::string words_text = catalog.tr_plural(words, "Recognized {n} word", "Recognized {n} words");
+  const std::string pages_text = catalog.tr_plural(pages, "{n} page", "{n} pages");
   std::string text = i18n::fill(i18n::tr("{words} on {pages}"), {{"words", words_text}, {"pages", pages_text}});
-  if (skipped == 1) text += i18n::tr("; 1 page already had text");
-  if (skipped > 1) {
-    text += i18n::fill(i18n::tr("; {n} pages already had text"), {{"n", std::to_string(skipped)}});
+  if (skipped > 0) {
+    text += catalog.tr_plural(skipped, "; {n} page already had text", "; {n} pages already had text");
   }
   return text;
 }

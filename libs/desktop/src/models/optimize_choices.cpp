@@ -14,11 +14,6 @@ namespace {
 
 namespace stage = engine::optimizer::stage;
 
-// "1 image" or "2 images": the count, then the singular or the plural text.
-std::string counted(std::uint64_t n, std::string_view one, std::string_view many) {
-  return i18n::fill(i18n::tr(n == 1 ? one : many), {{"n", std::to_string(n)}});
-}
-
 // to_chars, unlike printf, ignores the locale's decimal separator.
 std::string two_decimals(double value) {
   char text[64];
@@ -84,8 +79,9 @@ std::string progress_text(const engine::optimizer::Stage& now) {
 
 std::string result_details(std::uint64_t images, std::uint64_t items) {
   std::vector<std::string> parts;
-  if (images > 0) parts.push_back(counted(images, "{n} image optimized", "{n} images optimized"));
-  if (items > 0) parts.push_back(counted(items, "{n} item discarded", "{n} items discarded"));
+  const i18n::Catalog& catalog = i18n::current();
+  if (images > 0) parts.push_back(catalog.tr_plural(images, "{n} image optimized", "{n} images optimized"));
+  if (items > 0) parts.push_back(catalog.tr_plural(items, "{n} item discarded", "{n} items discarded"));
   if (parts.empty()) return {};
   std::string text = "; " + parts.front();
   for (std::size_t i = 1; i < parts.size(); ++i) text += ", " + parts[i];

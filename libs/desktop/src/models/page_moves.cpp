@@ -138,9 +138,6 @@ base::Result<std::string, engine::EngineError> step_history(engine::Engine& engi
   return stepped;
 }
 
-std::string page_count_label(std::size_t count) {
-  if (count == 1) return std::string(i18n::tr("1 page"));
-  return i18n::fill(i18n::tr("{n} pages"), {{"n", std::to_string(count)}});
-}
+std::string page_count_label(std::size_t count) { return i18n::current().tr_plural(count, "{n} page", "{n} pages"); }
 
 }  // namespace vl::desktop::organise

@@ -100,8 +100,7 @@ std::string organise_status_text(std::size_t selected, std::uint64_t current_pag
     return i18n::fill(i18n::tr("Page {p} of {n}"),
                       {{"p", std::to_string(current_page + 1)}, {"n", std::to_string(page_count)}});
   }
-  if (selected == 1) return std::string(i18n::tr("1 page selected"));
-  return i18n::fill(i18n::tr("{n} pages selected"), {{"n", std::to_string(selected)}});
+  return i18n::current().tr_plural(selected, "{n} page selected", "{n} pages selected");
 }
 
 OrganiseBarFit fit_organise_bar(const OrganiseBarWidths& widths, float room) {

@@ -7,6 +7,7 @@
 
 #include "desktop/canvas/canvas_state.hpp"
 #include "desktop/doc_view.hpp"
+#include "desktop/i18n.hpp"
 #include "engine/engine.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/small_pdfs.hpp"
@@ -148,7 +149,7 @@ TEST(DocumentNotice, BuiltDocumentsGetTheNoticeTheirStateCallsFor) {
       {"a plain page", built("", "", "", true), {std::nullopt, "", {}}},
       {"a text field",
        built(form, "/Annots [10 0 R]", text_field, true),
-       {NoticeKind::FormFields, "This document contains 1 interactive form fields.", {"Dismiss", "Highlight fields"}}},
+       {NoticeKind::FormFields, "This document contains 1 interactive form field.", {"Dismiss", "Highlight fields"}}},
       // Push buttons alone are no form to fill in.
       {"a push button", built(form, "/Annots [10 0 R]", button, true), {std::nullopt, "", {}}},
       {"no cross-reference table", built("", "", "", false), {NoticeKind::Repaired, repaired, {"Dismiss", "Details"}}},
@@ -276,6 +277,27 @@ TEST(DocumentNotice, XfaLayoutTextCountsInTheRightFormAndEndsWithTheWarnings) {
     facts.xfa_layout = c.layout;
     EXPECT_EQ(choose_notice(std::nullopt, facts, false, light())->text, c.text);
   }
+}
+
+TEST(DocumentNotice, FormFieldTextCountsInTheLanguagesPluralForm) {
+  const struct {
+    const char* language;
+    std::size_t fields;
+    const char* text;
+  } cases[] = {
+      {"en", 1, "This document contains 1 interactive form field."},
+      {"en", 8, "This document contains 8 interactive form fields."},
+      {"de", 1, "Dieses Dokument enth\u00e4lt 1 interaktives Formularfeld."},
+      {"de", 2, "Dieses Dokument enth\u00e4lt 2 interaktive Formularfelder."},
+  };
+  for (const auto& c : cases) {
+    i18n::set_current(*i18n::find_catalog(c.language));
+    NoticeFacts facts;
+    facts.fields_besides_buttons = true;
+    facts.field_count = c.fields;
+    EXPECT_EQ(choose_notice(std::nullopt, facts, false, light())->text, c.text) << c.language;
+  }
+  i18n::set_current(i18n::english());
 }
 
 SignatureInfo signature(SignatureStatus status, bool certification = false, bool is_signed = true) {

@@ -15,6 +15,7 @@
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/jobs.hpp"
 #include "desktop/core/pickers.hpp"
+#include "desktop/i18n.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/units/units.hpp"
 #include "shell/test_shell.hpp"
@@ -65,6 +66,25 @@ class HomeViewTest : public ::testing::Test {
   App app_{register_units};
   HomeView& home_ = app_.unit<HomeView>();
 };
+
+// A recent file's page count reads in the form the count takes in the
+// interface's language.
+TEST(RecentSummary, CountsPagesInTheLanguagesPluralForm) {
+  const struct {
+    const char* language;
+    std::uint64_t pages;
+    std::string_view text;
+  } cases[] = {
+      {"en", 1, "1 page"},     {"en", 2, "2 pages"},     {"en", 0, "0 pages"},    {"ru", 1, "1 страница"},
+      {"ru", 3, "3 страницы"}, {"ru", 11, "11 страниц"}, {"pl", 22, "22 strony"}, {"pl", 25, "25 stron"},
+  };
+  for (const auto& c : cases) {
+    i18n::set_current(*i18n::find_catalog(c.language));
+    const std::string summary = recent_summary(RecentFile{"a.pdf", "/a.pdf", c.pages, 0});
+    EXPECT_EQ(summary.substr(0, summary.find("  ")), c.text) << c.language << " " << c.pages;
+  }
+  i18n::set_current(i18n::english());
+}
 
 TEST_F(HomeViewTest, APickedFolderIsPinnedKeptInTheSettingsAndListedNewestFirst) {
   pin_through_picker(folder_);

@@ -141,7 +141,7 @@ Widgets::ClosingButtons show(Widgets& widgets, BulkFieldState& state, const them
   ImGui::Dummy(ImVec2(width, 0));
   widgets.fitted_label(i18n::tr("Shared Field Properties"), {width, ui_scale::px(26)}, theme::semibold(18),
                        palette.text);
-  widgets.label(i18n::fill(i18n::tr("{n} fields selected"), {{"n", std::to_string(state.names.size())}}));
+  widgets.label(i18n::current().tr_plural(state.names.size(), "{n} field selected", "{n} fields selected"));
   widgets.fitted_label(i18n::tr("Only checked properties will change. Mixed means the selected fields have different "
                                 "values."),
                        {width, ui_scale::px(18)}, ui_scale::px(13), palette.text_muted);

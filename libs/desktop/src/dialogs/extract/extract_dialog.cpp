@@ -39,8 +39,7 @@ Answer ExtractDialog::body(Ctx& ctx) {
   const engine::Document* document = view ? ctx.engine().document(view->id) : nullptr;
   dialog_heading(widgets, "Extract pages");
   const std::size_t n = view && document ? selected_or_current_pages(*view).size() : 0;
-  widgets.label(n == 1 ? std::string(i18n::tr("1 page selected."))
-                       : i18n::fill(i18n::tr("{n} pages selected."), {{"n", std::to_string(n)}}));
+  widgets.label(i18n::current().tr_plural(n, "{n} page selected.", "{n} pages selected."));
   ImGui::Dummy(ImVec2(0, ui_scale::px(4)));
   ImGui::SetNextItemWidth(ui_scale::px(240));
   widgets.text_input(i18n::tr("File name"), state_.file_name, false);
@@ -72,9 +71,7 @@ void ExtractDialog::confirmed(Ctx& ctx) {
   }
   auto bytes = ctx.engine().extract_pages(id, pages);
   if (!bytes.ok()) return ctx.notices().show(error_notice(bytes.error()));
-  const std::string message = pages.size() == 1
-                                  ? std::string(i18n::tr("Extracted 1 page"))
-                                  : i18n::fill(i18n::tr("Extracted {n} pages"), {{"n", std::to_string(pages.size())}});
+  const std::string message = i18n::current().tr_plural(pages.size(), "Extracted {n} page", "Extracted {n} pages");
   ctx.tabs().open_result(ctx, files::extract_document_name(naming), std::move(bytes).value(), message);
   if (!state_.delete_after) return;
   for (std::size_t tab = 0; tab < ctx.tabs().views().size(); ++tab) {

@@ -297,8 +297,7 @@ void preview_notes(Widgets& widgets, const theme::Palette& palette, const MarksS
   widgets.label(i18n::fill(i18n::tr("Preview: page {p} of {n}"),
                            {{"p", std::to_string(current_page + 1)}, {"n", std::to_string(page_count)}}));
   const std::size_t marked = range_pages(state.range, page_count).size();
-  widgets.label(marked == 1 ? std::string(i18n::tr("Applies to 1 page"))
-                            : i18n::fill(i18n::tr("Applies to {n} pages"), {{"n", std::to_string(marked)}}));
+  widgets.label(i18n::current().tr_plural(marked, "Applies to {n} page", "Applies to {n} pages"));
   if (state.update) widgets.label(i18n::tr("Replaces the existing one on those pages."));
   ImGui::PopStyleColor();
 }

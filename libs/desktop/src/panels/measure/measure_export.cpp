@@ -26,8 +26,9 @@ void MeasurePanel::export_measurements(Ctx& ctx) {
   if (!listed.ok()) return ctx.notices().show(listed.error());
   std::string csv = measure::export_csv(listed.value().measurements);
   if (const std::size_t left_out = listed.value().unsupported.size(); left_out > 0) {
-    ctx.notices().show(i18n::fill(i18n::tr("{n} measurements use an unsupported format and are left out."),
-                                  {{"n", std::to_string(left_out)}}));
+    ctx.notices().show(i18n::current().tr_plural(left_out,
+                                                 "{n} measurement uses an unsupported format and is left out.",
+                                                 "{n} measurements use an unsupported format and are left out."));
   }
   if (ctx.pickers().refuse_if_open()) return;
   ctx.requests().ask(ctx, ChooseSaveFile{view->id,

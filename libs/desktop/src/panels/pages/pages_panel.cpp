@@ -113,7 +113,7 @@ std::optional<std::size_t> PagesPanel::count(const Ctx&, const TabFrame& frame) 
 std::string PagesPanel::note(const Ctx&, const TabFrame& frame) const {
   const std::size_t picked = organise_of(frame.view).selected_pages.size();
   if (picked < 2) return {};
-  return i18n::fill(i18n::tr("{n} pages selected"), {{"n", std::to_string(picked)}});
+  return i18n::current().tr_plural(picked, "{n} page selected", "{n} pages selected");
 }
 
 void PagesPanel::ask_delete(const TabFrame& frame, InspectorRequests& requests) {

@@ -10,8 +10,7 @@ std::string search_status(std::string_view query, std::size_t matches, std::uint
   const bool more = searched < pages;
   const std::string s = std::to_string(searched), p = std::to_string(pages);
   if (matches == 0 && more) return i18n::fill(i18n::tr("Searching\u2026 {s} of {p} pages"), {{"s", s}, {"p", p}});
-  std::string status = matches == 1 ? std::string(i18n::tr("1 instance"))
-                                    : i18n::fill(i18n::tr("{n} instances"), {{"n", std::to_string(matches)}});
+  std::string status = i18n::current().tr_plural(matches, "{n} instance", "{n} instances");
   if (more) status += i18n::fill(i18n::tr(" (searching\u2026 {s} of {p} pages)"), {{"s", s}, {"p", p}});
   return status;
 }

@@ -36,11 +36,6 @@ constexpr float kToolbarButton = 30, kToolbarGap = 6;
 // The thumbnail-size control: its slider and the percentage's box.
 constexpr float kZoomSlider = 96, kZoomPercent = 44;
 
-// "1 file" or "{n} files": the singular only for exactly one.
-std::string counted(std::size_t n, std::string_view one, std::string_view many) {
-  return i18n::fill(i18n::tr(n == 1 ? one : many), {{"n", std::to_string(n)}});
-}
-
 // An entry whose pages aren't known (unread, unreadable, locked) or whose
 // page text gives no pages.
 bool needs_attention(const combine_ui::CombineItem& item) {
@@ -415,16 +410,17 @@ void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
   if (!combine_.items.empty()) {
     std::size_t pages = 0, attention = 0;
     std::uint64_t bytes = 0;
+    const i18n::Catalog& catalog = i18n::current();
     for (const combine_ui::CombineItem& item : combine_.items) {
       if (const auto count = item.selected_page_count(); count.ok()) pages += count.value();
       if (item.data) bytes += item.data->size();
       if (needs_attention(item)) ++attention;
     }
-    const std::string line = counted(combine_.items.size(), "1 file", "{n} files") + " \u00b7 " +
-                             counted(pages, "1 page", "{n} pages") + " \u00b7 " + format_bytes(bytes);
+    const std::string line = catalog.tr_plural(combine_.items.size(), "{n} file", "{n} files") + " \u00b7 " +
+                             catalog.tr_plural(pages, "{n} page", "{n} pages") + " \u00b7 " + format_bytes(bytes);
     widgets.fitted_label(line, {width / 2, ImGui::GetFrameHeight()}, theme::proportional(13), palette.text_secondary);
     if (attention > 0) {
-      const std::string warn = counted(attention, "1 file needs attention", "{n} files need attention");
+      const std::string warn = catalog.tr_plural(attention, "{n} file needs attention", "{n} files need attention");
       const theme::Font font = theme::proportional(13);
       const float text = font.face ? font.face->CalcTextSizeA(font.size, 1e9f, 0, warn.c_str()).x : width / 2;
       ImGui::SameLine();

@@ -178,8 +178,7 @@ void recent_row(Ctx& ctx, const RecentFile& file, float width, Asked& asked) {
   icons::paint(list, {at.x + px(10), at.y + px(11), at.x + px(34), at.y + px(35)}, "file-text", px(22),
                theme::packed(kFileRed));
   const theme::Font summary_font = theme::proportional(12);
-  const std::string summary =
-      std::to_string(file.pages) + " " + std::string(i18n::tr("pages")) + "  \u00b7  " + format_bytes(file.size);
+  const std::string summary = recent_summary(file);
   const float summary_width = text_width(summary_font, summary);
   const float summary_left = end.x - px(48) - summary_width;
   paint_text(list, summary_font, ImVec2(summary_left, at.y + height / 2 - summary_font.size / 2), palette.text_muted,
@@ -204,6 +203,10 @@ void heading(Ctx& ctx, std::string_view english, float size) {
 void gap(float points) { ImGui::Dummy(ImVec2(0, px(points))); }
 
 }  // namespace
+
+std::string recent_summary(const RecentFile& file) {
+  return i18n::current().tr_plural(file.pages, "{n} page", "{n} pages") + "  \u00b7  " + format_bytes(file.size);
+}
 
 void HomeView::draw(Ctx& ctx, canvas::Rect area) {
   Widgets& widgets = ctx.widgets();

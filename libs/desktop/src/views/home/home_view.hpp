@@ -9,8 +9,13 @@
 
 #include "desktop/core/panel_unit.hpp"
 #include "desktop/models/pinned_folders.hpp"
+#include "desktop/recent.hpp"
 
 namespace vl::desktop {
+
+// A recent file's summary line: "3 pages  ·  12 KB", the count in the
+// language's plural form.
+std::string recent_summary(const RecentFile& file);
 
 class HomeView final : public PanelUnit {
  public:

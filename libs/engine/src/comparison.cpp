@@ -34,7 +34,9 @@ render::Rect to_page(const render::inspect::PageGeometry& geometry, double left,
 
 // Every page's words in page space, page by page; a page whose text can't
 // be read gives none. Only the page's own content counts: comments,
-// stamps and fields are compared as comments, not as text.
+// stamps and fields are compared as comments, not as text. Words end at
+// spaces alone, so a line's closing period stays with its last word and a
+// change after it does not start with it.
 base::Result<std::vector<vl::compare::Word>, EngineError> document_words(const Document& session) {
   std::vector<vl::compare::Word> words;
   const std::shared_ptr<const interp::Document> viewed = detail::text_document(session);
@@ -48,7 +50,7 @@ base::Result<std::vector<vl::compare::Word>, EngineError> document_words(const D
     auto text =
         detail::capture_failure([&] { return render::text::extract_page_text(*viewed, page, settings, cache); });
     if (!text.ok() || !text.value()) continue;
-    for (detail::PageWord& word : detail::page_words(**text, false)) {
+    for (detail::PageWord& word : detail::page_words(**text, detail::WordBreaks::Spaces)) {
       if (words.size() == kMaxCompareWords) return base::err(message("the documents are too large to compare"));
       const render::Rect box = to_page(pages[page], word.box.x0, word.box.y0, word.box.x1, word.box.y1);
       words.push_back({std::move(word.text), page, {box.x0, box.y0, box.x1, box.y1}});

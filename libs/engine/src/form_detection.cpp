@@ -27,7 +27,7 @@ namespace {
 // fill-in run apart.
 std::vector<forms::detect::TextItem> page_words(const render::text::PageText& text, const content::Matrix& to_page) {
   std::vector<forms::detect::TextItem> words;
-  for (detail::PageWord& word : detail::page_words(text, true)) {
+  for (detail::PageWord& word : detail::page_words(text, detail::WordBreaks::CharacterClassUnderscoresApart)) {
     words.push_back({std::move(word.text), detail::to_page_space(word.box, to_page)});
   }
   return words;

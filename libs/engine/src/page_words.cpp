@@ -1,5 +1,6 @@
 // Splitting a page's glyphs into words: white space, line changes and
-// extraction gaps end a word, and so does a change of character class.
+// extraction gaps end a word, and by choice so does a change of character
+// class.
 #include "detail/page_words.hpp"
 
 #include <algorithm>
@@ -9,19 +10,20 @@
 namespace vl::engine::detail {
 namespace {
 
-enum class CharClass { Alnum, Underscore, Other };
+enum class CharClass { Any, Alnum, Underscore, Other };
 
 // Characters beyond ASCII count as letters: words in other scripts stay
-// whole.
-CharClass class_of(char32_t c, bool underscores_apart) {
-  if (underscores_apart && c == U'_') return CharClass::Underscore;
+// whole. Splitting at spaces alone puts every character in one class.
+CharClass class_of(char32_t c, WordBreaks breaks) {
+  if (breaks == WordBreaks::Spaces) return CharClass::Any;
+  if (breaks == WordBreaks::CharacterClassUnderscoresApart && c == U'_') return CharClass::Underscore;
   const bool ascii_alnum = (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
   return ascii_alnum || c >= 0x80 ? CharClass::Alnum : CharClass::Other;
 }
 
 }  // namespace
 
-std::vector<PageWord> page_words(const render::text::PageText& text, bool underscores_apart) {
+std::vector<PageWord> page_words(const render::text::PageText& text, WordBreaks breaks) {
   std::vector<PageWord> words;
   bool open = false;
   CharClass last = CharClass::Other;
@@ -34,7 +36,7 @@ std::vector<PageWord> page_words(const render::text::PageText& text, bool unders
         open = false;
         continue;
       }
-      const CharClass kind = class_of(c, underscores_apart);
+      const CharClass kind = class_of(c, breaks);
       if (!open || kind != last) {
         words.push_back({"", box});
         open = true;

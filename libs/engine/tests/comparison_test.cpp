@@ -101,6 +101,111 @@ TEST(CompareDocuments, RemovedFirstPageOfACorpusFileIsOneDeletion) {
   EXPECT_EQ(our_letters, peer_letters);
 }
 
+// A page's lines drawn 20 points apart in 12-point Helvetica.
+base::ByteVec lines_pdf(const std::vector<std::string>& lines) {
+  std::string content = "BT /F1 12 Tf 72 700 Td 20 TL";
+  for (const std::string& line : lines) content += " (" + line + ") '";
+  return testkit::content_pdf({content + " ET"});
+}
+
+// Words end at spaces: a line's closing period stays on its line, and a
+// word changed or added at the start of the next line is that word alone.
+TEST(CompareDocuments, PunctuationStaysWithItsWord) {
+  const struct {
+    const char* what;
+    std::vector<std::string> older;
+    std::vector<std::string> newer;
+    vl::compare::ChangeKind kind;
+    const char* old_text;
+    const char* new_text;
+  } cases[] = {
+      {"a sentence added at a line's start",
+       {"The first line ends here.", "Second line goes on."},
+       {"The first line ends here.", "Added. Second line goes on."},
+       vl::compare::ChangeKind::Inserted,
+       "",
+       "Added."},
+      {"a word added at a line's start",
+       {"It ends here.", "Beta goes on."},
+       {"It ends here.", "Now Beta goes on."},
+       vl::compare::ChangeKind::Inserted,
+       "",
+       "Now"},
+      {"a line's first word replaced",
+       {"It ends here.", "Beta goes on."},
+       {"It ends here.", "Gamma goes on."},
+       vl::compare::ChangeKind::Replaced,
+       "Beta",
+       "Gamma"},
+      {"a time changed", {"Sent at 2:13 pm."}, {"Sent at 2:14 pm."}, vl::compare::ChangeKind::Replaced, "2:13", "2:14"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine engine;
+    const DocumentId older = open(engine, shared(lines_pdf(c.older)));
+    const DocumentId newer = open(engine, shared(lines_pdf(c.newer)));
+    const vl::compare::Comparison result = compare_documents(engine, older, newer).value();
+    ASSERT_EQ(result.changes.size(), 1u);
+    EXPECT_EQ(result.changes[0].kind, c.kind);
+    EXPECT_EQ(result.changes[0].old_side.text, c.old_text);
+    EXPECT_EQ(result.changes[0].new_side.text, c.new_text);
+  }
+}
+
+// A page saying "Page 1" under a stamp whose appearance says "APPROVED at
+// 2:13 pm", or the page alone.
+base::ByteVec stamp_pdf(bool stamped) {
+  const std::string text = "BT /F1 24 Tf 72 700 Td (Page 1) Tj ET";
+  const std::string stamp = "BT /F1 12 Tf 5 10 Td (APPROVED at 2:13 pm) Tj ET";
+  const auto stream = [](const std::string& dict, const std::string& data) {
+    return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+  };
+  return testkit::pdf(
+             testkit::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+             testkit::obj(2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>") +
+             testkit::obj(3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>") +
+             testkit::obj(4,
+                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> "
+                          ">> /Contents 5 0 R" +
+                              std::string(stamped ? " /Annots [6 0 R]" : "") + " >>") +
+             testkit::obj(5, stream("", text)) +
+             testkit::obj(6,
+                          "<< /Type /Annot /Subtype /Stamp /Rect [300 300 450 330] /Name /Approved /AP << /N 7 0 R "
+                          ">> >>") +
+             testkit::obj(7, stream("/Type /XObject /Subtype /Form /BBox [0 0 150 30] /Resources << /Font << /F1 3 0 "
+                                    "R >> >>",
+                                    stamp)))
+      ->to_vec();
+}
+
+// A stamp is a comment: its appearance's text is not page text, so a
+// stamped copy has the same words as the page without it. pdftotext reads
+// the stamp's text too (it takes appearances for text), so the stamp does
+// hold words, and the page alone holds the two that are compared.
+TEST(CompareDocuments, AStampsAppearanceIsNotPageText) {
+  Engine engine;
+  const DocumentId plain = open(engine, shared(stamp_pdf(false)));
+  const DocumentId stamped = open(engine, shared(stamp_pdf(true)));
+  ASSERT_EQ(engine.document(stamped)->view().annotations.size(), 1u);
+  const vl::compare::Comparison result = compare_documents(engine, plain, stamped).value();
+  EXPECT_EQ(result.new_words, 2u);
+  EXPECT_TRUE(result.changes.empty()) << result.changes.front().new_side.text;
+  if (!testkit::tool_available("pdftotext")) return;
+  testkit::ScratchDir dir;
+  const auto peer_text = [&](bool with_stamp) {
+    const std::filesystem::path pdf = dir / "s.pdf";
+    EXPECT_TRUE(testkit::write_file(pdf, stamp_pdf(with_stamp)));
+    const testkit::ProcessResult peer = testkit::run_tool({"pdftotext", pdf.string(), "-"});
+    EXPECT_EQ(peer.exit_code, 0);
+    return peer.out;
+  };
+  EXPECT_NE(peer_text(true).find("APPROVED at 2:13 pm"), std::string::npos);
+  std::istringstream page(peer_text(false));
+  std::vector<std::string> words;
+  for (std::string word; page >> word;) words.push_back(word);
+  EXPECT_EQ(words, (std::vector<std::string>{"Page", "1"}));
+}
+
 TEST(CompareReport, ADocumentNamedCompareReportListingTheChanges) {
   Engine engine;
   const DocumentId older = open(engine, shared(testkit::text_pdf({"alpha beta gamma"})), "old.pdf");

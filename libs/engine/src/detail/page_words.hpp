@@ -15,9 +15,17 @@ struct PageWord {
   render::text::Rect box;
 };
 
-// Letters and digits make words apart from every other character; with
-// underscores_apart, runs of underscores are words of their own too (a
-// label's fill-in line).
-std::vector<PageWord> page_words(const render::text::PageText& text, bool underscores_apart);
+// Where a word ends besides white space, line changes and extraction gaps.
+enum class WordBreaks {
+  // Nowhere else: punctuation stays with the word it touches ("here.").
+  Spaces,
+  // Also where letters and digits meet any other character ("Name", ":").
+  CharacterClass,
+  // As CharacterClass, and runs of underscores are words of their own too
+  // (a label's fill-in line).
+  CharacterClassUnderscoresApart,
+};
+
+std::vector<PageWord> page_words(const render::text::PageText& text, WordBreaks breaks);
 
 }  // namespace vl::engine::detail

@@ -5,9 +5,11 @@
 // exactly as vellarin-cli's doc_watermark, doc_header_footer and
 // doc_background make them; each comes off again with its remove command,
 // which gives back the original page, and qpdf checks every saved file.
+// The dialog's preview draws the page with the mark on it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <fstream>
@@ -83,8 +85,52 @@ std::vector<Json> text_boxes(Client& client, float width) {
   return boxes;
 }
 
-// The dialog as drawn, from its title to its buttons, against its golden.
+// The preview's record once it shows the page drawn with the current
+// settings (its value "page"); an empty value when it never does.
+Json drawn_preview(Client& client) {
+  Json found;
+  for (int attempt = 0; attempt < 300; ++attempt) {
+    found = last_widget(client, "Image", "Preview");
+    if (found.value("value", "") == "page") return found;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return Json::object();
+}
+
+// What the preview shows once it is drawn: its pixels.
+Picture preview_picture(Client& client) {
+  const Json preview = drawn_preview(client);
+  EXPECT_EQ(preview.value("value", ""), "page");
+  if (!preview.contains("rect")) return {};
+  const Json region = {
+      std::lround(preview["rect"][0].get<float>()) + 1, std::lround(preview["rect"][1].get<float>()) + 1,
+      std::lround(preview["rect"][2].get<float>()) - 1, std::lround(preview["rect"][3].get<float>()) - 1};
+  return screenshot(client, region).value_or(Picture{});
+}
+
+// Pixels whose every channel is below the limit and those within the
+// tolerance of the colour.
+std::uint64_t pixels_below(const Picture& picture, int limit) {
+  std::uint64_t count = 0;
+  for (std::size_t at = 0; at + 3 < picture.rgba.size(); at += 4) {
+    count += picture.rgba[at] < limit && picture.rgba[at + 1] < limit && picture.rgba[at + 2] < limit;
+  }
+  return count;
+}
+std::uint64_t pixels_near(const Picture& picture, std::array<int, 3> colour, int tolerance) {
+  std::uint64_t count = 0;
+  for (std::size_t at = 0; at + 3 < picture.rgba.size(); at += 4) {
+    bool near = true;
+    for (std::size_t c = 0; c < 3; ++c) near = near && std::abs(picture.rgba[at + c] - colour[c]) <= tolerance;
+    count += near;
+  }
+  return count;
+}
+
+// The dialog as drawn, from its title to its buttons, against its golden,
+// once the preview shows the page.
 void expect_golden(Client& client, const std::string& title, const std::string& golden) {
+  ASSERT_EQ(drawn_preview(client).value("value", ""), "page");
   const Json heading = last_widget(client, "Label", title);
   const Json ok = last_widget(client, "Button", "OK");
   ASSERT_TRUE(heading.is_object() && ok.is_object()) << title;
@@ -232,6 +278,45 @@ TEST_F(MarksWindow, AWatermarkOnOddPagesMatchesTheCliAndComesOffAgain) {
   remove_and_save(client(), "edit.watermark.remove", file);
   for (const std::string& text : texts_of(file)) EXPECT_EQ(text.find("DRAFT"), std::string::npos);
   EXPECT_EQ(render_difference(dir, file, source, 3), 0u);
+}
+
+// The preview shows the document's page, its text dark through the mark,
+// with the mark on it as OK would put it: a change of the settings
+// changes the picture, the background tints the paper around the text.
+TEST_F(MarksWindow, ThePreviewDrawsThePageWithTheMarkOnIt) {
+  open_copy(kTracemonkey);
+  // The title and body text of page 1, drawn at the preview's size.
+  constexpr std::uint64_t kDarkText = 120;
+  open_dialog(client(), "edit.watermark", "Marks(Watermark)");
+  const std::vector<Json> text = text_boxes(client(), 320);
+  ASSERT_EQ(text.size(), 1u);
+  type_into(client(), text[0], "DRAFT", false);
+  const Picture turned = preview_picture(client());
+  EXPECT_GT(pixels_below(turned, 150), kDarkText);
+  click(client(), "RadioButton", "-45\u00b0");
+  const Picture level = preview_picture(client());
+  EXPECT_GT(pixels_below(level, 150), kDarkText);
+  ASSERT_EQ(turned.rgba.size(), level.rgba.size());
+  EXPECT_GT(pixels_off(turned, level, kGoldenTolerance), 200u);  // the mark moved
+  click(client(), "Button", "Cancel");
+
+  open_dialog(client(), "edit.background", "Marks(Background)");
+  const Picture tinted = preview_picture(client());
+  EXPECT_GT(pixels_below(tinted, 150), kDarkText);
+  // The default background colour (1, 1, 0.85) under the page's content.
+  EXPECT_GT(pixels_near(tinted, {255, 255, 217}, 4), tinted.rgba.size() / 4 / 2);
+  click(client(), "Button", "Cancel");
+
+  open_dialog(client(), "edit.header_footer", "Marks(HeaderFooter)");
+  const std::vector<Json> boxes = text_boxes(client(), 220);
+  ASSERT_EQ(boxes.size(), 6u);
+  type_into(client(), boxes[1], "HEADER", false);
+  const Picture headed = preview_picture(client());
+  EXPECT_GT(pixels_below(headed, 150), kDarkText);
+  type_into(client(), boxes[1], "A MUCH LONGER HEADER", false);
+  const Picture longer = preview_picture(client());
+  EXPECT_GT(pixels_off(headed, longer, kGoldenTolerance), 20u);
+  click(client(), "Button", "Cancel");
 }
 
 TEST_F(MarksWindow, APageNumberFooterIsTypedUpdatedAndRemoved) {

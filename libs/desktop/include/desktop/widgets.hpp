@@ -159,8 +159,9 @@ class Widgets {
   // none in a window that takes its width from what it holds, where
   // nothing is cut to it.
   static std::optional<float> room_left();
-  // Records a picture its owner paints at rect (points), with its label.
-  void picture(std::string_view label, std::array<float, 4> rect);
+  // Records a picture its owner paints at rect (points), with its label
+  // and, when not empty, a value saying what it shows.
+  void picture(std::string_view label, std::array<float, 4> rect, std::string_view value = {});
 
   // An element its owner paints and reads the pointer for itself (a dock
   // tab or separator), recorded under key with its role and label; whether

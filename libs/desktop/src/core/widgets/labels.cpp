@@ -118,11 +118,12 @@ void Widgets::section_heading(std::string_view title, const theme::Palette& pale
   ImGui::Dummy(ImVec2(0, ui_scale::px(2)));
 }
 
-void Widgets::picture(std::string_view label, std::array<float, 4> rect) {
+void Widgets::picture(std::string_view label, std::array<float, 4> rect, std::string_view value) {
   const std::string text(label);
   a11y::Node& node = add(ImGui::GetID(("##image:" + text).c_str()), "Image");
   node.label = text;
   node.rect = rect;
+  if (!value.empty()) node.value = std::string(value);
 }
 
 void Widgets::progress_bar(std::string_view label, float shown, float value, std::array<float, 2> size,

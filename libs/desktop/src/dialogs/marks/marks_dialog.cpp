@@ -127,7 +127,12 @@ Answer MarksDialog::body(Ctx& ctx) {
   }
   marks_ui::page_range_row(widgets, state_.range, page_count);
   space(8);
-  marks_ui::preview_row(widgets, palette, state_, kind, page_size, current, page_count);
+  const float pixels_per_point = ctx.window() ? ctx.window()->pixels_per_point() : 1;
+  const marks_ui::PreviewKey key{*ctx.tabs().stamp_if(true, view->id), current,
+                                 marks_ui::preview_page(page_size[0], page_size[1]).scale * px(1) * pixels_per_point,
+                                 kind, state_};
+  marks_ui::preview_row(widgets, palette, state_, kind, page_size, current, page_count,
+                        preview_.picture(ctx, key, page_count));
   space(10);
   const bool complete =
       marks_ui::settings_complete(state_, kind) && !marks_ui::range_pages(state_.range, page_count).empty();
@@ -157,7 +162,10 @@ void MarksDialog::choose_source(Ctx& ctx) {
           }});
 }
 
+void MarksDialog::cancelled(Ctx& ctx) { preview_.drop(ctx.retired()); }
+
 void MarksDialog::confirmed(Ctx& ctx) {
+  preview_.drop(ctx.retired());
   const DocView* view = ctx.tabs().active_view();
   const engine::Document* document = active_document(ctx);
   if (!view || !document) return;

@@ -28,6 +28,7 @@ using desktop::range_pages;
 struct SourceFile {
   std::string name;
   engine::FileBytes bytes;
+  bool operator==(const SourceFile&) const = default;  // the same bytes, not equal ones
 };
 
 constexpr std::array<std::string_view, 5> kPageFormats = {"<<1>>", "<<1 of n>>", "<<1/n>>", "<<Page 1>>",
@@ -54,6 +55,7 @@ struct MarksState {
   // The chosen macro appended to the text box insert_target names.
   void insert_page_number();
   void insert_date();
+  bool operator==(const MarksState&) const = default;
 };
 
 // Whether the kind's settings are complete enough for OK.

@@ -357,17 +357,26 @@ void page_range_row(Widgets& widgets, MarkPageRange& range, std::uint64_t page_c
 }
 
 void preview_row(Widgets& widgets, const theme::Palette& palette, const MarksState& state, MarkKind kind,
-                 std::array<double, 2> page_size, std::uint64_t current_page, std::uint64_t page_count) {
+                 std::array<double, 2> page_size, std::uint64_t current_page, std::uint64_t page_count,
+                 MarksPreview::Shown picture) {
   const PreviewPage shown = preview_page(page_size[0], page_size[1]);
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(px(kPreviewSquare), px(kPreviewSquare)));
   const ImVec4 page(origin.x + px(shown.rect[0]), origin.y + px(shown.rect[1]), origin.x + px(shown.rect[2]),
                     origin.y + px(shown.rect[3]));
-  widgets.picture(i18n::tr("Preview"), {page.x, page.y, page.z, page.w});
+  widgets.picture(i18n::tr("Preview"), {page.x, page.y, page.z, page.w},
+                  picture.texture == 0 ? "blank"
+                  : picture.current    ? "page"
+                                       : "stale");
   ImDrawList& list = *ImGui::GetWindowDrawList();
   list.PushClipRect(ImVec2(page.x, page.y), ImVec2(page.z, page.w), true);
-  list.AddRectFilled(ImVec2(page.x, page.y), ImVec2(page.z, page.w), IM_COL32_WHITE);
-  paint_mark_preview(list, state, kind, page, shown.scale);
+  if (picture.texture != 0) {
+    list.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(picture.texture)), ImVec2(page.x, page.y),
+                  ImVec2(page.z, page.w));
+  } else {
+    list.AddRectFilled(ImVec2(page.x, page.y), ImVec2(page.z, page.w), IM_COL32_WHITE);
+    paint_mark_preview(list, state, kind, page, shown.scale);
+  }
   list.PopClipRect();
   list.AddRect(ImVec2(page.x, page.y), ImVec2(page.z, page.w), theme::packed(palette.border), 0, 0,
                std::max(1.0f, px(1)));

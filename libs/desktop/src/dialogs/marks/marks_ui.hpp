@@ -8,6 +8,7 @@
 
 #include "desktop/palette.hpp"
 #include "desktop/widgets.hpp"
+#include "dialogs/marks/marks_preview.hpp"
 #include "dialogs/marks/marks_state.hpp"
 
 namespace vl::desktop::marks_ui {
@@ -24,9 +25,13 @@ bool settings_section(Widgets& widgets, const theme::Palette& palette, MarksStat
 // to 1..max(page count, 1).
 void page_range_row(Widgets& widgets, MarkPageRange& range, std::uint64_t page_count);
 
-// The preview square of the current page (its size in points) with the
-// mark painted, and the notes beside it.
+// The preview square of the current page (its size in points) and the
+// notes beside it: the page's picture with the mark drawn on it once one
+// has come, till then a blank page with the mark painted. Its record's
+// value says which: "blank", "page", or "stale" while the picture of
+// newer settings is drawn.
 void preview_row(Widgets& widgets, const theme::Palette& palette, const MarksState& state, MarkKind kind,
-                 std::array<double, 2> page_size, std::uint64_t current_page, std::uint64_t page_count);
+                 std::array<double, 2> page_size, std::uint64_t current_page, std::uint64_t page_count,
+                 MarksPreview::Shown picture);
 
 }  // namespace vl::desktop::marks_ui

@@ -4,10 +4,12 @@
 // saved file), View sets the two-page layout, Open Recent lists and drops
 // recent files, every menu entry is greyed exactly as ui.commands says, and
 // the open menu and the palette look as recorded, light and dark, the
-// shortcuts the menus show work and an open menu keeps the keys until
-// Escape closes it; a page turned through each way in saves the same turn.
+// shortcuts the menus show work, an open menu keeps the plain keys but
+// lets a command's shortcut through, and Escape closes one menu level at a
+// time; a page turned through each way in saves the same turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "golden.hpp"
@@ -230,9 +232,11 @@ TEST(MenusWindow, ShortcutsWorkAsTheMenusShowThem) {
   EXPECT_EQ(s.state()["mode"], "AllTools");
 }
 
-// With the File menu open (by a click) Ctrl+W closes nothing, and Escape
-// closes only the menu; shut, Ctrl+W closes the tab.
-TEST(MenusWindow, AnOpenMenuKeepsTheKeysUntilEscapeClosesIt) {
+// With the File menu open (by a click) a plain key does nothing and Escape
+// closes only the menu; Ctrl+W under it closes the menu and the tab, and
+// Ctrl+K the menu and opens the palette. A click on a mode tab closes the
+// menu it went past.
+TEST(MenusWindow, AnOpenMenuKeepsPlainKeysAndLetsCommandShortcutsThrough) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   Session s("pdfjs__two_pages.pdf");
   if (s.document.empty()) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
@@ -244,14 +248,58 @@ TEST(MenusWindow, AnOpenMenuKeepsTheKeysUntilEscapeClosesIt) {
   };
   ASSERT_TRUE(s.open_menu("File").contains("result"));
   ASSERT_FALSE(s.labels("menuitem").empty());
-  key("W", true);
-  EXPECT_EQ(s.state()["documents"].size(), 1u);
+  key("End", false);
+  EXPECT_EQ(s.state()["active"]["page"], 1);
   EXPECT_FALSE(s.labels("menuitem").empty());
   key("Escape", false);
   EXPECT_TRUE(s.labels("menuitem").empty());
   EXPECT_EQ(s.state()["documents"].size(), 1u);
+
+  ASSERT_TRUE(s.open_menu("File").contains("result"));
+  key("K", true);
+  EXPECT_TRUE(s.labels("menuitem").empty());
+  EXPECT_EQ(s.state()["palette_open"], true);
+  key("Escape", false);
+  EXPECT_EQ(s.state()["palette_open"], false);
+
+  ASSERT_TRUE(s.open_menu("View").contains("result"));
+  ASSERT_TRUE(s.client->call("ui.click", {{"label", "Edit"}, {"role", "tab"}}).contains("result"));
+  EXPECT_EQ(s.state()["mode"], "Edit");
+  EXPECT_TRUE(s.labels("menuitem").empty());
+
+  ASSERT_TRUE(s.open_menu("File").contains("result"));
   key("W", true);
+  EXPECT_TRUE(s.labels("menuitem").empty());
   EXPECT_TRUE(s.state()["documents"].empty());
+}
+
+// With View > Side panels opened by the pointer resting on its entry,
+// Escape closes the submenu alone, though the pointer stays there, and then
+// the View menu.
+TEST(MenusWindow, EscapeClosesOneMenuLevelUnderTheRestingPointer) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Session s("pdfjs__two_pages.pdf");
+  if (s.document.empty()) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  ASSERT_TRUE(s.client);
+  ASSERT_TRUE(s.open_menu("View").contains("result"));
+  const Json entry = listed_widget(*s.client, "Menu", "Side panels");
+  ASSERT_TRUE(entry.contains("rect")) << entry.dump();
+  const Json& rect = entry["rect"];
+  const float x = (rect[0].get<float>() + rect[2].get<float>()) / 2;
+  const float y = (rect[1].get<float>() + rect[3].get<float>()) / 2;
+  ASSERT_TRUE(s.client->call("ui.move", {{"x", x}, {"y", y}}).contains("result"));
+  const auto side_panel_entries = [&] {
+    const std::vector<std::string> items = s.labels("menuitem");
+    return std::count(items.begin(), items.end(), "Bookmarks");
+  };
+  wait_for_state(*s.client, [&](const Json&) { return side_panel_entries() == 1; });
+  ASSERT_EQ(side_panel_entries(), 1);
+  ASSERT_TRUE(s.client->call("ui.key", {{"key", "Escape"}}).contains("result"));
+  EXPECT_EQ(side_panel_entries(), 0);
+  EXPECT_FALSE(s.labels("menu").empty());
+  ASSERT_TRUE(s.client->call("ui.key", {{"key", "Escape"}}).contains("result"));
+  EXPECT_TRUE(s.labels("menu").empty());
+  EXPECT_TRUE(s.labels("menuitem").empty());
 }
 
 TEST(MenusWindow, OpenRecentListsTwelveAndRemoveFromRecentDropsOne) {

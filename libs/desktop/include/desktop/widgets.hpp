@@ -295,6 +295,12 @@ class Widgets {
   // after its entries. Automation opens it with a click.
   bool submenu(std::string_view label, bool enabled = true);
   void end_submenu();
+  // Closes the innermost open menu or popup, one level, unless it is modal;
+  // whether it did. Under a pointer resting on its entry the menu stays
+  // shut until the pointer moves.
+  bool close_innermost_menu();
+  // Closes every open menu and popup above the topmost modal window.
+  void close_menus();
   // One row of a result list, the full width and `height` high: the named
   // icon (when given) and the label left (muted when not available), the
   // secondary text right, the hover fill under them; true when clicked,
@@ -394,6 +400,8 @@ class Widgets {
   };
   std::optional<RowLabel> row_label_;
   std::vector<shell::WidgetAction> actions_;
+  // The menu a key closed last (the toolkit's popup id), 0 for none.
+  unsigned held_shut_ = 0;
   const theme::Palette* palette_ = &theme::palette(false);
 };
 

@@ -1,9 +1,9 @@
 // Who gets the frame's keys, in a fixed order: the save prompt while it is
 // up, nobody while another prompt or a dialog is up, Escape for an open
-// menu or popup and nothing else while one is open, then going round the
-// tabs, the command shortcuts, the tab digits, then leaving full screen,
-// select-all, then the open Inspector tab, then the active document's
-// canvas. A stage that uses a key press ends the routing for the frame, so
+// menu or popup and only the command shortcuts while one is open, then
+// going round the tabs, the command shortcuts, the tab digits, then
+// leaving full screen, select-all, then the open Inspector tab, then the
+// active document's canvas. A stage that uses a key press ends the routing for the frame, so
 // one press acts once.
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -18,17 +18,6 @@ namespace vl::desktop {
 namespace {
 
 bool pressed(shell::Key key) { return ImGui::IsKeyPressed(static_cast<int>(key)); }
-
-// Closes the innermost open menu or popup; whether there was one. A modal
-// one answers Escape itself.
-bool close_innermost_popup() {
-  const ImGuiContext& g = *ImGui::GetCurrentContext();
-  if (g.OpenPopupStack.empty()) return false;
-  const ImGuiWindow* window = g.OpenPopupStack.back().Window;
-  if (window && (window->Flags & ImGuiWindowFlags_Modal)) return false;
-  ImGui::ClosePopupToLevel(g.OpenPopupStack.Size - 1, true);
-  return true;
-}
 
 // Whether a menu or popup shows: one open and drawn already in this frame,
 // as the bars' and the panels' are before the keys are routed. One left
@@ -59,14 +48,14 @@ void App::handle_keys() {
     return;
   const ImGuiIO& io = ImGui::GetIO();
   const bool typing = io.WantTextInput;
-  // Escape closes an open menu or popup and goes no further, so that the
-  // bar or mode behind it stays as it was.
-  if (!typing && pressed(shell::Key::Escape) && close_innermost_popup()) return;
-  // An open menu or popup has the keys, as the toolkit's own pop-ups take
-  // them: no shortcut runs under it (Ctrl+W under the File menu).
-  if (popup_shows()) return;
+  // Escape closes one level of an open menu or popup and goes no further,
+  // so that the bar or mode behind it stays as it was.
+  if (!typing && pressed(shell::Key::Escape) && ctx_.widgets().close_innermost_menu()) return;
+  // An open menu or popup has the plain keys; only a command's shortcut,
+  // which always holds Ctrl, gets past it.
+  const bool under_popup = popup_shows();
   // Command + Tab and Command + Shift + Tab go round the tabs.
-  if (!typing && !tabs_.views().empty() && io.KeyCtrl && !io.KeyAlt && pressed(shell::Key::Tab)) {
+  if (!under_popup && !typing && !tabs_.views().empty() && io.KeyCtrl && !io.KeyAlt && pressed(shell::Key::Tab)) {
     const std::size_t count = tabs_.views().size();
     if (count > 1) {
       const std::size_t current = std::min(tabs_.active().value_or(0), count - 1);
@@ -80,10 +69,13 @@ void App::handle_keys() {
   for (const command_table::Command& command : command_table::all()) {
     if (!command.shortcut || (typing && !command.works_while_typing)) continue;
     if (!shortcut_pressed(*command.shortcut) || !commands_.has(command.id)) continue;
+    // The menu closes for the command, as a chosen entry closes it.
+    if (under_popup) ctx_.widgets().close_menus();
     // One that may not run now says why rather than doing nothing.
     if (auto ran = run_command(command.id); !ran.ok()) notices_.show(ran.error());
     return;
   }
+  if (under_popup) return;
   // Command + 1 ... 8 make that tab active, Command + 9 the last one; a
   // digit past the tabs, or with a single tab, is taken and does nothing.
   if (!typing && !tabs_.views().empty() && io.KeyCtrl && !io.KeyAlt && !io.KeyShift) {

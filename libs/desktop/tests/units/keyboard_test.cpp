@@ -259,9 +259,10 @@ TEST(Keyboard, ShortcutsRunAsTheMenusShowThem) {
   EXPECT_EQ(window.app.ctx().tools().current().tag, QuickToolTag::Hand);
 }
 
-// An open menu has the keys, as the toolkit's pop-ups take them: no
-// shortcut runs under it, and Escape closes it and does nothing else.
-TEST(Keyboard, AnOpenMenuHasTheKeysAndEscapeOnlyClosesIt) {
+// An open menu has the plain keys: none reaches the page or a tool under
+// it, and Escape closes the menu and does nothing else. A command's
+// shortcut closes the menu and runs, as its entry would.
+TEST(Keyboard, AnOpenMenuHasThePlainKeysAndACommandShortcutClosesItAndRuns) {
   Window window;
   window.open(2);
   const auto open_file_menu = [&] {
@@ -275,26 +276,52 @@ TEST(Keyboard, AnOpenMenuHasTheKeysAndEscapeOnlyClosesIt) {
   };
   open_file_menu();
   canvas_state(*window.app.active_view()).text_selection = canvas::TextSelection{0, canvas::GlyphSelection{0, 0}};
-  for (const shell::Key key : {shell::Key::W, shell::Key::Num1, shell::Key::L, shell::Key::Comma}) {
-    window.press(key, kCtrl);
-    EXPECT_TRUE(enabled_widget(window.app, "MenuItem", "Close file")) << shell::key_name(key);
-  }
-  EXPECT_EQ(window.app.documents().size(), 2u);
-  EXPECT_EQ(window.app.active(), 1u);
-  EXPECT_FALSE(window.app.ctx().panels().full_screen());
-  EXPECT_FALSE(window.app.dialog());
+  window.press(shell::Key::H);  // the hand tool's key, were the menu shut
+  EXPECT_NE(window.app.ctx().tools().current().tag, QuickToolTag::Hand);
+  EXPECT_TRUE(enabled_widget(window.app, "MenuItem", "Close file"));
   window.press(shell::Key::Escape);
   EXPECT_FALSE(enabled_widget(window.app, "MenuItem", "Close file"));
   EXPECT_TRUE(canvas_state(*window.app.active_view()).text_selection);  // the page did not see that Escape
-  // Ctrl+Tab goes round no tab either (the toolkit's own window switch may
-  // shut the menu on it).
+  // Ctrl+Tab goes round no tab (the toolkit's own window switch may shut
+  // the menu on it).
   open_file_menu();
   window.press(shell::Key::Tab, kCtrl);
   EXPECT_EQ(window.app.active(), 1u);
-  // Shut, the menu leaves the keys to the shortcuts again.
   window.press(shell::Key::Escape);
+
+  open_file_menu();
   window.press(shell::Key::W, kCtrl);
   EXPECT_EQ(window.app.documents().size(), 1u);
+  EXPECT_FALSE(enabled_widget(window.app, "MenuItem", "Close file"));
+  open_file_menu();
+  window.press(shell::Key::Comma, kCtrl);
+  EXPECT_EQ(window.app.dialog(), Dialog{DialogKind::Preferences});
+  EXPECT_FALSE(enabled_widget(window.app, "MenuItem", "Close file"));
+}
+
+// Escape closes one level of the menus at a time, also while the pointer
+// rests on the entry of the submenu it closed, which would open it again.
+TEST(Keyboard, EscapeClosesOneMenuLevelUnderTheRestingPointer) {
+  Window window;
+  window.open(1);
+  window.shell.request_repaint();
+  window.shell.pump_until_idle(window.app);
+  const std::optional<a11y::NodeId> view = button(window.app, "View");
+  ASSERT_TRUE(view);
+  window.shell.send({shell::WidgetAction{shell::WidgetActionKind::Click, *view}});
+  window.shell.pump_until_idle(window.app);
+  const std::optional<a11y::NodeId> side_panels = enabled_widget(window.app, "Menu", "Side panels");
+  ASSERT_TRUE(side_panels);
+  const std::array<float, 4> entry = window.app.tree().nodes.at(*side_panels).rect.value();
+  // Resting on the entry opens its submenu.
+  window.shell.send({shell::PointerMoved{(entry[0] + entry[2]) / 2, (entry[1] + entry[3]) / 2}});
+  window.shell.pump_until_idle(window.app);
+  ASSERT_TRUE(enabled_widget(window.app, "MenuItem", "Bookmarks"));
+  window.press(shell::Key::Escape);
+  EXPECT_FALSE(enabled_widget(window.app, "MenuItem", "Bookmarks"));
+  EXPECT_TRUE(enabled_widget(window.app, "Menu", "Side panels"));
+  window.press(shell::Key::Escape);
+  EXPECT_FALSE(enabled_widget(window.app, "Menu", "Side panels"));
 }
 
 TEST(Keyboard, AShortcutTheDocumentKeepsBackSaysWhy) {

@@ -67,10 +67,43 @@ bool Widgets::menu_item(std::string_view label, std::string_view shortcut, bool 
 bool Widgets::submenu(std::string_view label, bool enabled) {
   const std::string text(label);
   const a11y::NodeId id = ImGui::GetID(text.c_str());
-  if (enabled && action_for(id, shell::WidgetActionKind::Click)) ImGui::OpenPopup(text.c_str());
-  const bool open = ImGui::BeginMenu(toolkit_label(text).c_str(), enabled);
+  const std::string toolkit = toolkit_label(text);
+  const ImGuiID popup = ImGui::GetID(toolkit.c_str());
+  const bool asked = enabled && action_for(id, shell::WidgetActionKind::Click);
+  if (asked) ImGui::OpenPopup(text.c_str());
+  // A menu a key closed stays shut under the resting pointer, which would
+  // open it again at once, until the pointer moves or clicks.
+  const ImGuiIO& io = ImGui::GetIO();
+  if (held_shut_ == popup && (asked || io.MouseDelta.x != 0 || io.MouseDelta.y != 0 || ImGui::IsAnyMouseDown()))
+    held_shut_ = 0;
+  bool open = ImGui::BeginMenu(toolkit.c_str(), enabled);
+  if (open && held_shut_ == popup) {
+    ImGui::ClosePopupToLevel(ImGui::GetCurrentContext()->BeginPopupStack.Size - 1, true);
+    ImGui::EndMenu();
+    open = false;
+  }
   (void)clickable(id, "Menu", std::string(shown_part(text)), enabled, false);
   return open;
+}
+
+bool Widgets::close_innermost_menu() {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  if (g.OpenPopupStack.empty()) return false;
+  const ImGuiPopupData& innermost = g.OpenPopupStack.back();
+  // A modal one answers Escape itself.
+  if (innermost.Window && (innermost.Window->Flags & ImGuiWindowFlags_Modal)) return false;
+  held_shut_ = innermost.PopupId;
+  ImGui::ClosePopupToLevel(g.OpenPopupStack.Size - 1, true);
+  return true;
+}
+
+void Widgets::close_menus() {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  int level = g.OpenPopupStack.Size;
+  while (level > 0 &&
+         !(g.OpenPopupStack[level - 1].Window && (g.OpenPopupStack[level - 1].Window->Flags & ImGuiWindowFlags_Modal)))
+    --level;
+  if (level < g.OpenPopupStack.Size) ImGui::ClosePopupToLevel(level, true);
 }
 
 void Widgets::end_submenu() { ImGui::EndMenu(); }

@@ -16,6 +16,25 @@
 
 namespace vl::desktop {
 using namespace widget_parts;
+namespace {
+
+// Closes the menus and popups open over the window being drawn, as a press
+// of the pointer in it would; a modal window and what lies under it stay,
+// since the pointer can't reach past a modal one.
+void close_popups_over_current_window() {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  int modal_level = -1, window_level = -1;
+  for (int level = 0; level < g.OpenPopupStack.Size; ++level) {
+    const ImGuiWindow* popup = g.OpenPopupStack[level].Window;
+    if (!popup) continue;
+    if (popup->Flags & ImGuiWindowFlags_Modal) modal_level = level;
+    if (popup->RootWindow == window->RootWindow) window_level = level;
+  }
+  if (window_level >= modal_level) ImGui::ClosePopupsOverWindow(window, false);
+}
+
+}  // namespace
 
 std::string fit_to_width(std::string_view text, float width, std::string_view ellipsis,
                          const std::function<float(std::string_view)>& measure) {
@@ -107,7 +126,12 @@ bool Widgets::clickable(a11y::NodeId id, std::string role, std::string label, bo
   node.focusable = true;
   // The toolkit keeps a navigation id even when no keyboard focus shows.
   if (enabled && ImGui::IsItemFocused() && ImGui::GetIO().NavVisible) tree_.focus = id;
-  if (enabled && action_for(id, shell::WidgetActionKind::Click)) pressed = true;
+  if (enabled && action_for(id, shell::WidgetActionKind::Click)) {
+    // A click aimed past an open menu closes that menu, as the pointer's
+    // press outside it would.
+    close_popups_over_current_window();
+    pressed = true;
+  }
   return pressed && enabled;
 }
 

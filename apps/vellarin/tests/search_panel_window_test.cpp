@@ -1,10 +1,12 @@
 // The Inspector's Search tab end to end on real papers: the count it
 // shows for a word is the count of that word in pdftotext's text, and
-// clicking a result takes the canvas to that result's page.
+// clicking a result takes the canvas to that result's page; the box has
+// the keys however the tab opens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -111,6 +113,45 @@ TEST(SearchPanelWindow, TheCountIsPdftotextsAndAResultTakesTheCanvasToItsPage) {
   // The canvas drew that page with the current match on it.
   const Json shown = wait_for(client, [](const Json& a) { return !a["find"]["current"]["rects"].empty(); });
   EXPECT_EQ(shown["find"]["current"]["rects"].size(), 1u);
+}
+
+// However the tab opens, its box has the keys: what is typed next is the
+// query, and the canvas does not move for it.
+TEST(SearchPanelWindow, TheBoxHasTheKeysHoweverTheTabOpens) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path file = corpus_file("pdfjs__tracemonkey.pdf");
+  if (!fs::exists(file)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  Window window({file.string()});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  const std::vector<std::pair<std::string, std::function<void()>>> routes = {
+      {"the panel setting",
+       [&] {
+         ASSERT_TRUE(client.call("ui.set", {{"key", "panel"}, {"value", "search"}}).contains("result"));
+       }},
+      {"View > Side panels",
+       [&] {
+         ASSERT_TRUE(client.call("ui.click", {{"label", "View"}, {"role", "button"}}).contains("result"));
+         ASSERT_TRUE(client.call("ui.click", {{"label", "Side panels"}}).contains("result"));
+         ASSERT_TRUE(client.call("ui.click", {{"label", "Search"}, {"role", "menuitem"}}).contains("result"));
+       }},
+  };
+  for (const auto& [route, open] : routes) {
+    SCOPED_TRACE(route);
+    ASSERT_TRUE(client.call("ui.set", {{"key", "panel"}, {"value", "none"}}).contains("result"));
+    open();
+    EXPECT_EQ(wait_for_state(client, [](const Json& s) { return s["right_panel"] == "Search"; })["right_panel"],
+              "Search");
+    ASSERT_TRUE(client.call("ui.type", {{"text", "JavaScript"}}).contains("result"));
+    const Json find = wait_for_search(client, "JavaScript");
+    EXPECT_EQ(find["query"], "JavaScript");
+    if (route == routes.front().first) {
+      if (const std::optional<Picture> shot = screenshot(client)) {
+        fs::create_directories(VL_GOLDEN_OUT);
+        write_png(fs::path(VL_GOLDEN_OUT) / "search_panel_opened.png", *shot);
+      }
+    }
+  }
 }
 
 // pdftotext -layout leaves a word broken by a hyphen at a line end in two

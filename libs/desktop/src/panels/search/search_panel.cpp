@@ -100,6 +100,9 @@ void SearchPanel::above_body(Ctx& ctx, TabFrame& frame, InspectorRequests&) {
   const theme::Palette& palette = ctx.palette();
   DocView& view = frame.view;
   canvas::CanvasState& state = canvas_state(view);
+  // The tab just opened, by whatever route (its command, the rail, a
+  // setting): its box takes the keyboard, so typing searches at once.
+  const bool opened = !shown_.has_value();
   shown_ = view.id;
   canvas::FindBar& bar = state.find_bar ? *state.find_bar : draft_;
 
@@ -109,7 +112,7 @@ void SearchPanel::above_body(Ctx& ctx, TabFrame& frame, InspectorRequests&) {
   widgets.label(heading);
   ImGui::PopStyleColor();
   ImGui::PopTextWrapPos();
-  const bool focus = std::exchange(bar.focus_request, false);
+  const bool focus = std::exchange(bar.focus_request, false) || opened;
   widgets.text_input("##search-panel-input", bar.query, false, i18n::tr("Search"),
                      {ImGui::GetContentRegionAvail().x, false, focus, heading});
   // Unticked boxes stand out on the panel with a frame and a fill.

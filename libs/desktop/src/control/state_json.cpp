@@ -9,6 +9,7 @@
 #include "desktop/canvas/find_overlay.hpp"
 #include "desktop/canvas/raster_memory.hpp"
 #include "desktop/control/methods.hpp"
+#include "desktop/core/pickers.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/models/comment_state.hpp"
 #include "desktop/models/organise_state.hpp"
@@ -168,6 +169,8 @@ Json state_json(const App& app) {
   state["autosave_minutes"] = settings.autosave_minutes;
   state["right_panel"] = settings.docking.right_panel ? Json(panel_name(*settings.docking.right_panel)) : Json(nullptr);
   state["dialog"] = app.dialog() ? Json(app.dialog()->name()) : Json(nullptr);
+  const std::optional<std::string> picker = app.ctx().pickers().title();
+  state["picker"] = picker ? Json(*picker) : Json(nullptr);
   state["theme"] = app.dark_in_effect() ? "Dark" : "Light";
   state["theme_preference"] = theme_name(settings.theme);
   state["language"] = i18n::catalog_for_setting(settings.language).code();

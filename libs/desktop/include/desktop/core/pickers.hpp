@@ -100,6 +100,10 @@ class Pickers {
   bool choose(Choice choice, Chosen then);
   // A choice shows or waits, or an answer is still to be taken.
   bool open() const { return !choices_.empty() || answered_ > 0; }
+  // The title of the choice that shows or is next to; none without one.
+  std::optional<std::string> title() const {
+    return choices_.empty() ? std::nullopt : std::optional<std::string>(choices_.front()->choice.title);
+  }
   // With a choice open: its refusal as the notice, and true.
   bool refuse_if_open();
   // What the first open or waiting choice for a T is for.

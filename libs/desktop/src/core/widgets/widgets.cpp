@@ -20,10 +20,12 @@ namespace {
 
 // Closes the menus and popups open over the window being drawn, as a press
 // of the pointer in it would; a modal window and what lies under it stay,
-// since the pointer can't reach past a modal one.
+// since the pointer can't reach past a modal one. A popup opened from the
+// widget's own scope (the button that shows it) stays for the widget to
+// toggle.
 void close_popups_over_current_window() {
   const ImGuiContext& g = *ImGui::GetCurrentContext();
-  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  const ImGuiWindow* window = ImGui::GetCurrentWindow();
   int modal_level = -1, window_level = -1;
   for (int level = 0; level < g.OpenPopupStack.Size; ++level) {
     const ImGuiWindow* popup = g.OpenPopupStack[level].Window;
@@ -31,7 +33,11 @@ void close_popups_over_current_window() {
     if (popup->Flags & ImGuiWindowFlags_Modal) modal_level = level;
     if (popup->RootWindow == window->RootWindow) window_level = level;
   }
-  if (window_level >= modal_level) ImGui::ClosePopupsOverWindow(window, false);
+  if (window_level < modal_level || window_level + 1 >= g.OpenPopupStack.Size) return;
+  for (int level = window_level + 1; level < g.OpenPopupStack.Size; ++level) {
+    if (g.OpenPopupStack[level].OpenParentId == window->IDStack.back()) return;
+  }
+  ImGui::ClosePopupToLevel(window_level + 1, false);
 }
 
 }  // namespace

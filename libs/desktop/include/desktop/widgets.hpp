@@ -380,6 +380,10 @@ class Widgets {
   void record_choice(a11y::NodeId id, std::string role, const std::string& text, bool cut, bool on, bool enabled);
   // A label drawn as shown, recorded under its whole text.
   void shown_label(const std::string& whole, const std::string& shown);
+  // The node of the label just drawn with that whole text: one of its own
+  // for each label this frame, so texts alike ("None found" under each
+  // heading) each keep their own rectangle.
+  a11y::Node& add_label(const std::string& whole);
   // Records a clickable item just drawn; whether it was pressed or a click
   // action aimed at it. The hover text, when given, shows over the item and
   // describes it to automation.

@@ -4,6 +4,7 @@
 #include "desktop/widgets.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cctype>
@@ -24,12 +25,20 @@ constexpr float kHeadingSpacing = 0.6f;  // between letters
 
 }  // namespace
 
-void Widgets::shown_label(const std::string& whole, const std::string& shown) {
-  ImGui::TextUnformatted(shown.c_str());
-  const a11y::NodeId id = ImGui::GetID(("##label:" + whole).c_str());
+a11y::Node& Widgets::add_label(const std::string& whole) {
+  const a11y::NodeId first = ImGui::GetID(("##label:" + whole).c_str());
+  a11y::NodeId id = first;
+  // A text drawn again takes the first one's id mixed with how many came
+  // before it, the same each frame while the dialog draws the same rows.
+  for (int seen = 1; tree_.nodes.contains(id); ++seen) id = ImHashData(&seen, sizeof seen, first);
   a11y::Node& node = add(id, "Label");
   node.label = whole;
-  keep_row_label(node);
+  return node;
+}
+
+void Widgets::shown_label(const std::string& whole, const std::string& shown) {
+  ImGui::TextUnformatted(shown.c_str());
+  keep_row_label(add_label(whole));
 }
 
 void Widgets::label(std::string_view text) {
@@ -69,7 +78,7 @@ bool Widgets::fitted_label(std::string_view text, std::array<float, 2> box, cons
   const ImVec2 extent = text_size(font, shown);
   draw_text(ImVec2(at.x, std::round(at.y + (box[1] - extent.y) / 2)), font, theme::packed(colour), shown);
   if (shown != drawn && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", drawn.c_str());
-  add(ImGui::GetID(("##label:" + whole).c_str()), "Label").label = whole;
+  add_label(whole);
   return shown != drawn;
 }
 
@@ -82,8 +91,7 @@ void Widgets::wrapped_label(std::string_view text, std::array<float, 2> at, floa
   const ImVec2 top_left(at[0], std::round(at[1] - extent.y / 2));
   ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), top_left, theme::packed(colour),
                                       shown.c_str(), nullptr, wrap);
-  a11y::Node& node = add(ImGui::GetID(("##label:" + copy).c_str()), "Label");
-  node.label = copy;
+  a11y::Node& node = add_label(copy);
   node.rect = std::array<float, 4>{top_left.x, top_left.y, top_left.x + extent.x, top_left.y + extent.y};
 }
 

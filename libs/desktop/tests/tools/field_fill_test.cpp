@@ -11,9 +11,12 @@
 // the value being typed filled in first.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "app_window_fixture.hpp"
 #include "dialogs/js_console/js_console_dialog.hpp"
@@ -28,6 +31,7 @@
 #include "tools/field_fill/choice_list.hpp"
 #include "tools/field_fill/field_fill_tool.hpp"
 #include "tools/field_fill/inline_editor.hpp"
+#include "tools/field_fill/popup_place.hpp"
 #include "tools/field_fill/tab_order.hpp"
 #include "tools/form_fields/form_fields_tool.hpp"
 #include "widget_lookup.hpp"
@@ -264,6 +268,27 @@ TEST(FillEditor, TextSizeAndChoiceSearch) {
   EXPECT_TRUE(forms_ui::matching_options(options, "none such").empty());
 }
 
+TEST(PopupPlace, UnderTheWidgetElseOverItAlwaysInsideTheWindow) {
+  const canvas::Rect area{0, 0, 1000, 800};
+  const struct {
+    const char* name;
+    canvas::Rect widget;
+    std::array<float, 2> size;
+    std::array<float, 2> origin;
+  } cases[] = {
+      {"room below: under it", {100, 100, 300, 120}, {200, 300}, {100, 122}},
+      {"no room below: over it", {100, 700, 300, 720}, {200, 300}, {100, 398}},
+      {"room on neither side, more below: under it, moved up inside", {100, 300, 300, 320}, {200, 600}, {100, 200}},
+      {"room on neither side, more above: over it, its top inside", {100, 500, 300, 520}, {200, 600}, {100, 0}},
+      {"taller than the window: its top at the window's", {100, 100, 300, 120}, {200, 900}, {100, 0}},
+      {"at the right edge: moved left inside", {900, 100, 980, 120}, {200, 300}, {800, 122}},
+      {"size not known yet: under it", {100, 700, 300, 720}, {0, 0}, {100, 722}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(forms_ui::popup_origin(c.widget, c.size, area, 2), c.origin) << c.name;
+  }
+}
+
 // The application on a form, the whole page in view.
 class FieldFillFlow : public test::AppWindowFixture {
  protected:
@@ -289,13 +314,16 @@ class FieldFillFlow : public test::AppWindowFixture {
     return found ? *found : none;
   }
   std::vector<std::string> value(std::string_view name) { return field_of(name).value; }
-  // The middle of the field's widget on the screen.
-  std::array<float, 2> middle(std::string_view name, std::size_t widget = 0) {
+  // The field's widget on the screen, and its middle.
+  canvas::Rect on_screen(std::string_view name, std::size_t widget = 0) {
     const forms::Field& f = field_of(name);
     const forms::Widget& w = f.widgets.at(widget);
     const canvas::PagePlacement* placement = placement_of(view(), w.page.value_or(0));
     EXPECT_TRUE(placement);
-    const canvas::Rect r = forms_ui::widget_on_screen(w, *placement, document().view().pages.at(*w.page));
+    return forms_ui::widget_on_screen(w, *placement, document().view().pages.at(*w.page));
+  }
+  std::array<float, 2> middle(std::string_view name, std::size_t widget = 0) {
+    const canvas::Rect r = on_screen(name, widget);
     return {(r[0] + r[2]) / 2, (r[1] + r[3]) / 2};
   }
   void click(std::string_view name, std::size_t widget = 0) {
@@ -567,6 +595,61 @@ TEST_F(FieldFillFlow, ALongChoiceListScrollsAndNarrowsToTheSearch) {
   key(shell::Key::Escape);
   EXPECT_EQ(editing(), "");
   EXPECT_EQ(value("pick"), std::vector<std::string>{"Item 9999"});
+}
+
+// What of the open pop-up's rows (the ListItems of those labels) is out of
+// the window or over the widget it belongs to.
+std::vector<std::string> rows_astray(const a11y::Tree& tree, const std::vector<std::string>& labels,
+                                     const canvas::Rect& widget, std::array<float, 2> window) {
+  std::vector<std::string> astray;
+  for (const std::string& label : labels) {
+    const a11y::Node* row = nullptr;
+    for (const auto& [id, node] : tree.nodes) {
+      if (node.role == "ListItem" && node.label == label && node.rect) row = &node;
+    }
+    if (!row) {
+      astray.push_back(label + " not drawn");
+      continue;
+    }
+    const std::array<float, 4>& r = *row->rect;
+    if (r[0] < 0 || r[1] < 0 || r[2] > window[0] || r[3] > window[1]) astray.push_back(label + " out of the window");
+    if (r[1] < widget[3] && r[3] > widget[1] && r[0] < widget[2] && r[2] > widget[0]) {
+      astray.push_back(label + " over its field");
+    }
+  }
+  return astray;
+}
+
+TEST_F(FieldFillFlow, PopUpsOfFieldsAtTheWindowsFootOpenAboveThemInsideIt) {
+  std::vector<std::string> options;
+  for (int i = 0; i < 10; ++i) options.push_back("Item " + std::to_string(i));
+  engine::Engine maker;
+  const engine::DocumentId made =
+      maker
+          .open("form.pdf", std::nullopt,
+                std::make_shared<const base::ReadOnlyBytes>(testkit::sized_page_pdf(400, 600, "", 0)), std::nullopt)
+          .value();
+  ASSERT_TRUE(
+      maker.apply(made, engine::AddField{"pick", forms::author::new_kinds::Combo{options, false}, 0, {40, 12, 180, 30}})
+          .ok());
+  ASSERT_TRUE(
+      maker.apply(made, engine::AddField{"when", forms::author::new_kinds::Date{}, 0, {220, 12, 360, 30}}).ok());
+  ASSERT_TRUE(maker.apply(made, engine::FillField{"when", fv::Text{"02/01/2024"}}).ok());
+  open("foot.pdf", maker.save_full_bytes(made).value());
+  const std::array<float, 2> window{1440, 920};
+
+  click("pick");
+  ASSERT_EQ(editing(), "pick");
+  settle();
+  EXPECT_EQ(rows_astray(app_.tree(), options, on_screen("pick"), window), std::vector<std::string>{});
+  key(shell::Key::Escape);
+
+  click("when");
+  ASSERT_EQ(editing(), "when");
+  settle();
+  std::vector<std::string> days;
+  for (int day = 2; day <= 29; ++day) days.push_back(std::to_string(day));
+  EXPECT_EQ(rows_astray(app_.tree(), days, on_screen("when"), window), std::vector<std::string>{});
 }
 
 // Three pages; on the first two text fields and a push button for each

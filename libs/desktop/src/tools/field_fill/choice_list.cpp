@@ -11,6 +11,7 @@
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "engine/form_edits.hpp"
+#include "popup_place.hpp"
 #include "shell/key.hpp"
 
 namespace vl::desktop::forms_ui {
@@ -69,12 +70,12 @@ EditorOutcome choice_list(Widgets& widgets, const theme::Palette& palette, Inlin
   const bool clicked_away = ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !holds(r, pointer) &&
                             !(popups.choices && holds(*popups.choices, pointer));
 
-  ImGui::SetNextWindowPos(ImVec2(r[0], r[3] + ui_scale::px(kGap)));
   ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0), ImVec2(width, FLT_MAX));
   ImGui::PushStyleColor(ImGuiCol_WindowBg, theme::packed(palette.raised_fill));
   ImGui::PushStyleColor(ImGuiCol_Border, theme::packed(palette.border));
   ImGui::PushStyleColor(ImGuiCol_Text, theme::packed(palette.text));
   const std::string window = "form-choices##" + std::to_string(place.document);
+  place_next_popup(window.c_str(), r, ui_scale::px(kGap));
   ImGui::Begin(window.c_str(), nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoNav);

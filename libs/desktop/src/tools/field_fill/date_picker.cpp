@@ -9,6 +9,7 @@
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "forms/af/date_format.hpp"
+#include "popup_place.hpp"
 
 namespace vl::desktop::forms_ui {
 namespace {
@@ -77,11 +78,11 @@ std::optional<std::string> date_picker(Widgets& widgets, const theme::Palette& p
   const std::optional<forms::af::DateTime> current = forms::af::parse_date(editor.text, pattern);
   YearMonth shown = editor.month.value_or(initial_view_month(editor.text, pattern, place.today));
   const canvas::Rect& r = place.widget;
-  ImGui::SetNextWindowPos(ImVec2(r[0], r[3] + ui_scale::px(kGap)));
   ImGui::PushStyleColor(ImGuiCol_WindowBg, theme::packed(palette.raised_fill));
   ImGui::PushStyleColor(ImGuiCol_Border, theme::packed(palette.border));
   ImGui::PushStyleColor(ImGuiCol_Text, theme::packed(palette.text));
   const std::string window = "date-picker##" + std::to_string(place.document);
+  place_next_popup(window.c_str(), r, ui_scale::px(kGap));
   ImGui::Begin(window.c_str(), nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoFocusOnAppearing);

@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -331,6 +333,18 @@ std::vector<std::string> off_the_right_edge(const a11y::Tree& tree, const std::s
   return found;
 }
 
+// Whether the open dialog lies out of the window or is taller than what it
+// shows, so that its closing row at the foot is reached only by scrolling
+// the whole dialog: its height against what it shows, "" when it fits.
+std::string closing_row_out_of_sight() {
+  const ImGuiWindow* modal = ImGui::GetTopMostPopupModal();
+  if (!modal) return "no dialog window";
+  const float whole = modal->ContentSize.y + 2 * modal->WindowPadding.y;
+  const float bottom = modal->Pos.y + modal->Size.y;
+  if (whole <= modal->Size.y + 1 && bottom <= ImGui::GetIO().DisplaySize.y + 1) return "";
+  return std::to_string(whole) + " high in " + std::to_string(modal->Size.y) + " ending at " + std::to_string(bottom);
+}
+
 TEST(Registry, EachUnitOpensHeadlessAndKeepsNothingOnceItsTabClosed) {
   std::vector<std::string> ids;
   {
@@ -365,6 +379,7 @@ TEST(Registry, EachUnitOpensHeadlessAndKeepsNothingOnceItsTabClosed) {
         ui_scale::apply(2, applied);
         for (int i = 0; i < 4; ++i) h.frame();
         EXPECT_EQ(off_the_right_edge(h.tree(), behind, false), std::vector<std::string>{}) << "at 200 %";
+        EXPECT_EQ(closing_row_out_of_sight(), "") << "at 200 %";
       }
       h.press(shell::Key::Escape);
       EXPECT_EQ(shown(h), "none") << "Escape left it open";

@@ -17,6 +17,7 @@
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
+#include "dialogs/scrolled_body.hpp"
 #include "dialogs/titled_card.hpp"
 
 namespace vl::desktop {
@@ -99,13 +100,16 @@ Answer AccessibilityOptionsDialog::body(Ctx& ctx) {
   a11y_ui::clamp_range(options, pages);
   const float left = ImGui::GetCursorPosX();
   dialog_heading(widgets, "Accessibility Checker Options");
-  card(widgets, palette, "Report Options",
-       [&] { widgets.checkbox(i18n::tr("Create accessibility report"), options.create_report); });
-  card(widgets, palette, "Page Range", [&] { page_range_body(widgets, options, pages); });
-  const std::string rules_title = i18n::fill(i18n::tr("Checking Options ({on} of 32 in all categories)"),
-                                             {{"on", std::to_string(options.rules.size())}});
-  card(widgets, palette, rules_title, [&] { checking_options_body(widgets, options); });
-  widgets.checkbox(i18n::tr("Show this dialog when the Checker starts"), options.show_at_start);
+  {
+    const ScrolledBody body("a11y-options", px(kWidth));
+    card(widgets, palette, "Report Options",
+         [&] { widgets.checkbox(i18n::tr("Create accessibility report"), options.create_report); });
+    card(widgets, palette, "Page Range", [&] { page_range_body(widgets, options, pages); });
+    const std::string rules_title = i18n::fill(i18n::tr("Checking Options ({on} of 32 in all categories)"),
+                                               {{"on", std::to_string(options.rules.size())}});
+    card(widgets, palette, rules_title, [&] { checking_options_body(widgets, options); });
+    widgets.checkbox(i18n::tr("Show this dialog when the Checker starts"), options.show_at_start);
+  }
   ImGui::Dummy(ImVec2(0, px(10)));
   const Widgets::ClosingButtons pressed =
       widgets.closing_buttons(i18n::tr("Start Checking"), left + px(kWidth), palette);

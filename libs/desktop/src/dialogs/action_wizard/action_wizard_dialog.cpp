@@ -21,6 +21,7 @@
 #include "dialogs/button_row.hpp"
 #include "dialogs/grid_row.hpp"
 #include "dialogs/outlined_fields.hpp"
+#include "dialogs/scrolled_body.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -183,17 +184,21 @@ Answer ActionWizardDialog::wizard(Ctx& ctx) {
   space(8);
   const std::vector<Action> list = actions_ui::action_list(saved);
   selected_ = actions_ui::selection(list, selected_);
-  action_list(widgets, palette, list, selected_, std::exchange(reveal_, false));
-  const Action* chosen = selected_ ? actions_ui::find_action(list, *selected_) : nullptr;
-  if (chosen) {
-    ImGui::SameLine(0, px(16));
-    ImGui::BeginGroup();
-    details_pane(widgets, palette, *chosen, px(kWidth - kListWidth - 28));
-    ImGui::EndGroup();
-  }
-  space(10);
-  if (widgets.pill_button(i18n::tr("Customize selected template"), false, palette) && chosen) {
-    editor_ = actions_ui::customized(*chosen);
+  const Action* chosen = nullptr;
+  {
+    const ScrolledBody body("action-wizard", px(kWidth));
+    action_list(widgets, palette, list, selected_, std::exchange(reveal_, false));
+    chosen = selected_ ? actions_ui::find_action(list, *selected_) : nullptr;
+    if (chosen) {
+      ImGui::SameLine(0, px(16));
+      ImGui::BeginGroup();
+      details_pane(widgets, palette, *chosen, px(kWidth - kListWidth - 28));
+      ImGui::EndGroup();
+    }
+    space(10);
+    if (widgets.pill_button(i18n::tr("Customize selected template"), false, palette) && chosen) {
+      editor_ = actions_ui::customized(*chosen);
+    }
   }
   space(6);
   if (widgets.pill_button(i18n::tr("New Action\u2026"), false, palette)) editor_ = actions_ui::new_action();
@@ -221,38 +226,41 @@ void ActionWizardDialog::editor(Ctx& ctx, actions_ui::ActionEditor& editor) {
   const theme::Palette& palette = ctx.palette();
   std::vector<Action>& saved = saved_.actions;
   dialog_heading(widgets, editor.saved_name ? "Edit Action" : "New Action");
-  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(px(6), px(4)));
-  if (ImGui::BeginTable("action-edit", 2, ImGuiTableFlags_SizingFixedFit)) {
-    grid_row(widgets, "Action name:");
-    widgets.text_input("##action-name", editor.action.name, false, {},
-                       {.width = px(kFieldWidth), .name = i18n::tr("Action name:")});
-    grid_row(widgets, "Description:");
-    widgets.text_input("##action-description", editor.action.description, false, {},
-                       {.width = px(kFieldWidth), .name = i18n::tr("Description:")});
-    ImGui::EndTable();
+  {
+    const ScrolledBody body("action-editor", px(kWidth));
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(px(6), px(4)));
+    if (ImGui::BeginTable("action-edit", 2, ImGuiTableFlags_SizingFixedFit)) {
+      grid_row(widgets, "Action name:");
+      widgets.text_input("##action-name", editor.action.name, false, {},
+                         {.width = px(kFieldWidth), .name = i18n::tr("Action name:")});
+      grid_row(widgets, "Description:");
+      widgets.text_input("##action-description", editor.action.description, false, {},
+                         {.width = px(kFieldWidth), .name = i18n::tr("Description:")});
+      ImGui::EndTable();
+    }
+    ImGui::PopStyleVar();
+    space(6);
+    heading(widgets, i18n::tr("Steps"), 13);
+    std::vector<Step>& steps = editor.action.steps;
+    const float row = ImGui::GetFrameHeightWithSpacing();
+    const float height = std::max(1.0f, static_cast<float>(steps.size())) * row + px(16);
+    begin_frame("action-steps", palette.hover_fill, ImVec2(px(kWidth), std::min(height, px(kListMaxHeight))), 8);
+    if (steps.empty())
+      widgets.paragraph(i18n::tr("Add the steps this action runs, in order."), px(kWidth), palette.text_muted);
+    std::optional<actions_ui::StepRequest> asked;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      if (auto request = step_row(widgets, steps[i], i, steps.size())) asked = request;
+    }
+    end_frame();
+    if (asked) actions_ui::apply(steps, *asked);
+    const std::vector<Step> kinds = engine::actions::ActionKind::all();
+    std::vector<std::string> labels;
+    for (const Step& kind : kinds) labels.emplace_back(i18n::tr(kind.label()));
+    editor.add_kind = std::min(editor.add_kind, kinds.size() - 1);
+    widgets.combo("##action-add-step", labels, editor.add_kind, px(kKindWidth), {}, i18n::tr("Step to add"));
+    ImGui::SameLine();
+    if (widgets.button(i18n::tr("Add Step"))) steps.push_back(kinds[editor.add_kind]);
   }
-  ImGui::PopStyleVar();
-  space(6);
-  heading(widgets, i18n::tr("Steps"), 13);
-  std::vector<Step>& steps = editor.action.steps;
-  const float row = ImGui::GetFrameHeightWithSpacing();
-  const float height = std::max(1.0f, static_cast<float>(steps.size())) * row + px(16);
-  begin_frame("action-steps", palette.hover_fill, ImVec2(px(kWidth), std::min(height, px(kListMaxHeight))), 8);
-  if (steps.empty())
-    widgets.paragraph(i18n::tr("Add the steps this action runs, in order."), px(kWidth), palette.text_muted);
-  std::optional<actions_ui::StepRequest> asked;
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    if (auto request = step_row(widgets, steps[i], i, steps.size())) asked = request;
-  }
-  end_frame();
-  if (asked) actions_ui::apply(steps, *asked);
-  const std::vector<Step> kinds = engine::actions::ActionKind::all();
-  std::vector<std::string> labels;
-  for (const Step& kind : kinds) labels.emplace_back(i18n::tr(kind.label()));
-  editor.add_kind = std::min(editor.add_kind, kinds.size() - 1);
-  widgets.combo("##action-add-step", labels, editor.add_kind, px(kKindWidth), {}, i18n::tr("Step to add"));
-  ImGui::SameLine();
-  if (widgets.button(i18n::tr("Add Step"))) steps.push_back(kinds[editor.add_kind]);
   space(10);
   if (actions_ui::name_taken(editor, saved)) {
     const theme::FontScope small(theme::proportional(12));

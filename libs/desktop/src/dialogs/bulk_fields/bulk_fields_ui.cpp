@@ -10,6 +10,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
+#include "dialogs/scrolled_body.hpp"
 
 namespace vl::desktop::bulk_fields {
 namespace {
@@ -158,18 +159,21 @@ Widgets::ClosingButtons show(Widgets& widgets, BulkFieldState& state, const them
   if (state.tab == BulkTab::Options && !options) state.tab = BulkTab::General;
   ImGui::Separator();
 
-  ImGui::BeginChild("bulk-scroll", ImVec2(width, ui_scale::px(kGridHeight)), false);
-  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(ui_scale::px(8), ui_scale::px(5)));
-  if (ImGui::BeginTable("bulk-field-properties", 3)) {
-    tab_rows(widgets, state, palette);
-    ImGui::EndTable();
+  {
+    const ScrolledBody body("bulk-fields", width);
+    ImGui::BeginChild("bulk-scroll", ImVec2(width, ui_scale::px(kGridHeight)), false);
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(ui_scale::px(8), ui_scale::px(5)));
+    if (ImGui::BeginTable("bulk-field-properties", 3)) {
+      tab_rows(widgets, state, palette);
+      ImGui::EndTable();
+    }
+    ImGui::PopStyleVar();
+    ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
+    if (const std::string_view line = hint(state); !line.empty()) {
+      widgets.fitted_label(i18n::tr(line), {width, ui_scale::px(18)}, ui_scale::px(13), palette.text_muted);
+    }
+    ImGui::EndChild();
   }
-  ImGui::PopStyleVar();
-  ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
-  if (const std::string_view line = hint(state); !line.empty()) {
-    widgets.fitted_label(i18n::tr(line), {width, ui_scale::px(18)}, ui_scale::px(13), palette.text_muted);
-  }
-  ImGui::EndChild();
   if (state.error) {
     ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
     widgets.label(i18n::tr(*state.error));

@@ -7,6 +7,7 @@
 
 #include "desktop/i18n.hpp"
 #include "desktop/ui_scale.hpp"
+#include "dialogs/scrolled_body.hpp"
 
 namespace vl::desktop::prepare {
 namespace {
@@ -64,11 +65,15 @@ Widgets::ClosingButtons field_properties_dialog(Widgets& widgets, FieldPropsStat
     widgets.fitted_label(i18n::tr("This field is locked. Unlock it to change its properties."),
                          {width, ui_scale::px(18)}, ui_scale::px(13), palette.text_secondary);
   }
-  ImGui::BeginChild("field-props-scroll", ImVec2(width, ui_scale::px(kContentHeight)), false);
-  if (!enabled) ImGui::BeginDisabled();
-  const bool entered = tab_content(widgets, state, palette, enabled);
-  if (!enabled) ImGui::EndDisabled();
-  ImGui::EndChild();
+  bool entered = false;
+  {
+    const ScrolledBody body("field-props", width);
+    ImGui::BeginChild("field-props-scroll", ImVec2(width, ui_scale::px(kContentHeight)), false);
+    if (!enabled) ImGui::BeginDisabled();
+    entered = tab_content(widgets, state, palette, enabled);
+    if (!enabled) ImGui::EndDisabled();
+    ImGui::EndChild();
+  }
 
   ImGui::Dummy(ImVec2(0, ui_scale::px(8)));
   widgets.checkbox(std::string(i18n::tr("Locked")) + "##field-locked", state.locked);

@@ -18,6 +18,7 @@
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "dialogs/marks/marks_ui.hpp"
+#include "dialogs/scrolled_body.hpp"
 #include "engine/engine.hpp"
 
 namespace vl::desktop {
@@ -119,20 +120,24 @@ Answer MarksDialog::body(Ctx& ctx) {
     widgets.label(i18n::fill(i18n::tr(title_of(kind)), {{"verb", i18n::tr(state_.update ? "Update" : "Add")}}));
   }
   space(8);
-  const bool browse = marks_ui::settings_section(widgets, palette, state_, kind);
-  space(8);
+  bool browse = false;
   {
-    const theme::FontScope heading(theme::semibold(12.5f));
-    widgets.label(i18n::tr("Page Range Options"));
+    const ScrolledBody body("marks", px(kWidth));
+    browse = marks_ui::settings_section(widgets, palette, state_, kind);
+    space(8);
+    {
+      const theme::FontScope heading(theme::semibold(12.5f));
+      widgets.label(i18n::tr("Page Range Options"));
+    }
+    marks_ui::page_range_row(widgets, state_.range, page_count);
+    space(8);
+    const float pixels_per_point = ctx.window() ? ctx.window()->pixels_per_point() : 1;
+    const marks_ui::PreviewKey key{*ctx.tabs().stamp_if(true, view->id), current,
+                                   marks_ui::preview_page(page_size[0], page_size[1]).scale * px(1) * pixels_per_point,
+                                   kind, state_};
+    marks_ui::preview_row(widgets, palette, state_, kind, page_size, current, page_count,
+                          preview_.picture(ctx, key, page_count));
   }
-  marks_ui::page_range_row(widgets, state_.range, page_count);
-  space(8);
-  const float pixels_per_point = ctx.window() ? ctx.window()->pixels_per_point() : 1;
-  const marks_ui::PreviewKey key{*ctx.tabs().stamp_if(true, view->id), current,
-                                 marks_ui::preview_page(page_size[0], page_size[1]).scale * px(1) * pixels_per_point,
-                                 kind, state_};
-  marks_ui::preview_row(widgets, palette, state_, kind, page_size, current, page_count,
-                        preview_.picture(ctx, key, page_count));
   space(10);
   const bool complete =
       marks_ui::settings_complete(state_, kind) && !marks_ui::range_pages(state_.range, page_count).empty();

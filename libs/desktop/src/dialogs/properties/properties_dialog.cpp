@@ -19,6 +19,7 @@
 #include "desktop/requests/core.hpp"
 #include "desktop/rtl_display.hpp"
 #include "desktop/ui_scale.hpp"
+#include "dialogs/scrolled_body.hpp"
 #include "engine/revisions.hpp"
 #include "initial_view_editor.hpp"
 #include "property_rows.hpp"
@@ -255,23 +256,26 @@ Answer PropertiesDialog::body(Ctx& ctx) {
   }
   PropertiesFollowUp asked;
   const float last = heights_[static_cast<std::size_t>(page_)];
-  ImGui::BeginChild("props_scroll", ImVec2(px(kWidth), last > 0 ? std::min(last, px(kMaxHeight)) : px(kMaxHeight)));
-  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(px(9), px(4)));
-  // Fields, boxes and combos outlined: their fill is the dialog's own.
-  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
-  if (ImGui::BeginTable("props", 2, ImGuiTableFlags_None)) {
-    ImGui::TableSetupColumn("label", ImGuiTableColumnFlags_WidthFixed);
-    ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthStretch);
-    page_rows(page_, Rows{widgets, palette, *document, *buffers_, language_, asked});
-    ImGui::EndTable();
+  {
+    const ScrolledBody body("properties", px(kWidth));
+    ImGui::BeginChild("props_scroll", ImVec2(px(kWidth), last > 0 ? std::min(last, px(kMaxHeight)) : px(kMaxHeight)));
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(px(9), px(4)));
+    // Fields, boxes and combos outlined: their fill is the dialog's own.
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
+    if (ImGui::BeginTable("props", 2, ImGuiTableFlags_None)) {
+      ImGui::TableSetupColumn("label", ImGuiTableColumnFlags_WidthFixed);
+      ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthStretch);
+      page_rows(page_, Rows{widgets, palette, *document, *buffers_, language_, asked});
+      ImGui::EndTable();
+    }
+    ImGui::PopStyleVar(2);
+    // The area is as high as its rows were in the last frame, up to its most;
+    // a new height is drawn at once rather than at the next input.
+    const float height = ImGui::GetCursorPosY() + px(2);
+    if (std::abs(height - last) > 0.5f && ctx.window()) ctx.window()->request_repaint();
+    heights_[static_cast<std::size_t>(page_)] = height;
+    ImGui::EndChild();
   }
-  ImGui::PopStyleVar(2);
-  // The area is as high as its rows were in the last frame, up to its most;
-  // a new height is drawn at once rather than at the next input.
-  const float height = ImGui::GetCursorPosY() + px(2);
-  if (std::abs(height - last) > 0.5f && ctx.window()) ctx.window()->request_repaint();
-  heights_[static_cast<std::size_t>(page_)] = height;
-  ImGui::EndChild();
   ImGui::Dummy(ImVec2(0, px(12)));
   if (asked.command || asked.revision) {
     follow_up_ = std::move(asked);

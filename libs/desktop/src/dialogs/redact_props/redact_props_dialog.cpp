@@ -14,6 +14,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/ui_scale.hpp"
 #include "dialogs/grid_row.hpp"
+#include "dialogs/scrolled_body.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -120,23 +121,26 @@ Answer RedactPropsDialog::body(Ctx& ctx) {
   const float left = ImGui::GetCursorPosX();
   redact_ui::RedactionProperties& p = *properties_;
   dialog_heading(widgets, "Redaction Tool Properties");
-  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(ui_scale::px(6), ui_scale::px(5)));
-  if (ImGui::BeginTable("redact-props", 2, ImGuiTableFlags_SizingFixedFit)) {
-    fill_rows(widgets, p, palette);
-    grid_row(widgets, "");
-    widgets.checkbox(i18n::tr("Use overlay text"), p.use_overlay);
-    ImGui::TableNextRow();
-    ImGui::TableNextColumn();
-    if (widgets.radio(i18n::tr("Custom text:"), !p.use_codes, p.use_overlay)) p.use_codes = false;
-    ImGui::TableNextColumn();
-    ImGui::BeginDisabled(!p.use_overlay || p.use_codes);
-    widgets.text_input("##redact-custom-text", p.custom_text, false, {}, {.width = ui_scale::px(kTextWidth)});
-    ImGui::EndDisabled();
-    code_rows(widgets, p);
-    look_rows(widgets, p, palette);
-    ImGui::EndTable();
+  {
+    const ScrolledBody body("redact-props", ui_scale::px(kWidth));
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(ui_scale::px(6), ui_scale::px(5)));
+    if (ImGui::BeginTable("redact-props", 2, ImGuiTableFlags_SizingFixedFit)) {
+      fill_rows(widgets, p, palette);
+      grid_row(widgets, "");
+      widgets.checkbox(i18n::tr("Use overlay text"), p.use_overlay);
+      ImGui::TableNextRow();
+      ImGui::TableNextColumn();
+      if (widgets.radio(i18n::tr("Custom text:"), !p.use_codes, p.use_overlay)) p.use_codes = false;
+      ImGui::TableNextColumn();
+      ImGui::BeginDisabled(!p.use_overlay || p.use_codes);
+      widgets.text_input("##redact-custom-text", p.custom_text, false, {}, {.width = ui_scale::px(kTextWidth)});
+      ImGui::EndDisabled();
+      code_rows(widgets, p);
+      look_rows(widgets, p, palette);
+      ImGui::EndTable();
+    }
+    ImGui::PopStyleVar();
   }
-  ImGui::PopStyleVar();
   ImGui::Dummy(ImVec2(0, ui_scale::px(12)));
   const Widgets::ClosingButtons pressed = widgets.closing_buttons(i18n::tr("OK"), left + ui_scale::px(kWidth), palette);
   return pressed.primary ? Answer::Confirmed : pressed.cancel ? Answer::Cancelled : Answer::Open;

@@ -11,6 +11,7 @@
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
 #include "dialogs/button_row.hpp"
+#include "dialogs/scrolled_body.hpp"
 #include "shortcut_rows.hpp"
 
 namespace vl::desktop {
@@ -33,21 +34,24 @@ Answer ShortcutsDialog::body(Ctx& ctx) {
   const float width = ui_scale::px(kWidth);
   const float row_height = ImGui::GetTextLineHeightWithSpacing() + ui_scale::px(6);
   const float height = std::min(ui_scale::px(kListHeight), row_height * static_cast<float>(rows.size()));
-  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(ui_scale::px(12), ui_scale::px(3)));
-  if (ImGui::BeginTable("keys", 2, ImGuiTableFlags_ScrollY, ImVec2(width, height))) {
-    for (const dialogs::ShortcutRow& row : rows) {
-      ImGui::TableNextRow();
-      ImGui::TableNextColumn();
-      {
-        const theme::FontScope keys(theme::font(theme::Family::Monospace, kKeysText));
-        widgets.label(row.keys);
+  {
+    const ScrolledBody body("shortcuts", width);
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(ui_scale::px(12), ui_scale::px(3)));
+    if (ImGui::BeginTable("keys", 2, ImGuiTableFlags_ScrollY, ImVec2(width, height))) {
+      for (const dialogs::ShortcutRow& row : rows) {
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        {
+          const theme::FontScope keys(theme::font(theme::Family::Monospace, kKeysText));
+          widgets.label(row.keys);
+        }
+        ImGui::TableNextColumn();
+        widgets.label(row.description);
       }
-      ImGui::TableNextColumn();
-      widgets.label(row.description);
+      ImGui::EndTable();
     }
-    ImGui::EndTable();
+    ImGui::PopStyleVar();
   }
-  ImGui::PopStyleVar();
   ImGui::Dummy(ImVec2(0, ui_scale::px(12)));
   return button_row(widgets, ctx.palette(), 0, "Close", {}).empty() ? Answer::Open : Answer::Cancelled;
 }

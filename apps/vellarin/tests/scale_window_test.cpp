@@ -174,5 +174,50 @@ TEST(ScaleWindow, DocumentViewStaysBetweenTheLargerPanels) {
   }
 }
 
+// A dialog taller than a small window at twice the size scrolls its body:
+// its closing button stays inside the window, where a click reaches it.
+TEST(ScaleWindow, DialogsKeepTheirClosingRowInSightAtTwiceTheSize) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const std::filesystem::path book = corpus_file("pdfjs__tracemonkey.pdf");
+  if (!std::filesystem::exists(book)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  Window window({"--ui-scale", "200", book.string()}, {.size = std::array<int, 2>{1440, 920}});
+  std::optional<Client>& client = window.client;
+  ASSERT_TRUE(client);
+  const Json shown = client->call("ui.state")["result"]["window"];
+  const float bottom = shown["height"].get<float>(), right = shown["width"].get<float>();
+  const struct {
+    const char* command;
+    const char* dialog;
+    const char* closing;
+  } dialogs[] = {
+      {"a11y.check", "AccessibilityOptions", "Start Checking"},
+      {"edit.header_footer", "Marks", "OK"},
+      {"actions.wizard", "ActionWizard", "Start"},
+  };
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.command);
+    ASSERT_TRUE(client->call("ui.command", {{"id", d.command}}).contains("result"));
+    const auto opened = [&](const Json& s) {
+      return s["dialog"].is_string() && s["dialog"].get<std::string>().starts_with(d.dialog);
+    };
+    ASSERT_TRUE(opened(wait_for_state(*client, opened)));
+    // Once the dialog took its size: the button where it was the time before.
+    std::optional<Rect> closing, before;
+    for (int wait = 0; wait < 100 && (!closing || closing != before); ++wait) {
+      before = closing;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      closing = rect_of(*client, d.closing);
+    }
+    ASSERT_TRUE(closing);
+    EXPECT_GE((*closing)[1], 0);
+    EXPECT_LE((*closing)[3], bottom);
+    EXPECT_LE((*closing)[2], right);
+    ASSERT_TRUE(client->call("ui.key", {{"key", "Escape"}}).contains("result"));
+    wait_for_state(*client, [](const Json& s) { return s["dialog"].is_null(); });
+  }
+  client->call("ui.quit", Json::object());
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
+}
+
 }  // namespace
 }  // namespace vl::gui_test

@@ -12,6 +12,18 @@ namespace vl::desktop {
 namespace {
 
 constexpr float kLeast = 96;  // the body's height however small the window
+// The body takes the width its content grew to, as the dialog's window
+// does: rows that flow onto a new line where a window stops growing
+// (Widgets::flow) keep to one here, as they did in the dialog itself.
+constexpr ImGuiWindowFlags kGrows = ImGuiWindowFlags_AlwaysAutoResize;
+
+// The body's content reaches width at least, as a row laid out for it
+// would: what it draws measures the room it has against that
+// (Widgets::content_right), as it did in the dialog's own window.
+void reach(float width) {
+  ImGuiWindow& body = *ImGui::GetCurrentWindow();
+  body.DC.CursorMaxPos.x = std::max(body.DC.CursorMaxPos.x, body.Pos.x - body.Scroll.x + width);
+}
 
 }  // namespace
 
@@ -41,7 +53,8 @@ ScrolledBody::ScrolledBody(const char* id, float width) {
     // The first frame measures what the body draws, short and without a
     // scroll bar: the window never outgrows the screen while it does.
     ImGui::BeginChild("##body", ImVec2(std::min(width, shown), std::min(ui_scale::px(kLeast), most)), false,
-                      ImGuiWindowFlags_NoScrollbar);
+                      kGrows | ImGuiWindowFlags_NoScrollbar);
+    reach(width);
     return;
   }
   const float height = std::min(content, most);
@@ -49,7 +62,8 @@ ScrolledBody::ScrolledBody(const char* id, float width) {
   // As wide as its content grew, when that is wider than laid out for.
   const float widest = std::max(width, storage.GetFloat(content_wide_, 0));
   const float wide = std::min(widest + (scrolls ? style.ScrollbarSize : 0), shown);
-  ImGui::BeginChild("##body", ImVec2(wide, height), false, ImGuiWindowFlags_HorizontalScrollbar);
+  ImGui::BeginChild("##body", ImVec2(wide, height), false, kGrows | ImGuiWindowFlags_HorizontalScrollbar);
+  reach(width);
 }
 
 ScrolledBody::~ScrolledBody() {

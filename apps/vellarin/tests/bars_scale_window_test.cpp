@@ -315,6 +315,55 @@ TEST(BarsScaleWindow, TheOrganiseBarKeepsToOneRowBetweenThePanels) {
   }
 }
 
+// At large scales the side panels give way to the rail, the tools panel
+// first, so that the page keeps a readable width (40 % of the window or
+// 320 points, the larger) and fitting the width gives a readable page; the
+// settings still hold both panels open.
+TEST(BarsScaleWindow, SidePanelsGiveThePageRoomAtEachScale) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const std::filesystem::path book = corpus_file("pdfjs__tracemonkey.pdf");
+  if (!std::filesystem::exists(book)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  struct Case {
+    int width, height;
+    const char* scale;
+    const char* theme;
+    bool tools, inspector;
+  };
+  const Case cases[] = {
+      {1440, 920, "100", "light", true, true},  {1440, 920, "150", "dark", false, true},
+      {1440, 920, "200", "light", false, true}, {1440, 920, "300", "dark", false, false},
+      {1920, 1200, "100", "dark", true, true},  {1920, 1200, "150", "light", true, true},
+      {1920, 1200, "200", "dark", false, true}, {1920, 1200, "300", "light", false, true},
+  };
+  for (const Case& c : cases) {
+    const std::string name =
+        "room-" + std::to_string(c.width) + "x" + std::to_string(c.height) + "-" + c.scale + "-" + c.theme;
+    SCOPED_TRACE(name);
+    Window window({"--ui-scale", c.scale, "--theme", c.theme, book.string()}, {.size = {{c.width, c.height}}});
+    std::optional<Client>& client = window.client;
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(client->call("ui.set", {{"key", "panel"}, {"value", "comments"}})["result"].is_object());
+    ASSERT_TRUE(client->call("ui.command", {{"id", "view.fit_width_scrolling"}})["result"].is_object());
+    // A few frames for the fitted zoom to follow the page's new room.
+    Json widgets;
+    for (int frame = 0; frame < 3; ++frame) widgets = client->call("ui.inspect", Json::object())["result"]["widgets"];
+    EXPECT_EQ(!of_role(widgets, "Button", {"Close panel"}).empty(), c.tools) << "the tools panel";
+    EXPECT_EQ(!of_role(widgets, "Tab", {"Inspector"}).empty(), c.inspector) << "the inspector";
+    const Json active = wait_for(*client, [](const Json& a) { return a["fit"] == "width"; });
+    const Json& viewport = active["viewport"];
+    ASSERT_TRUE(viewport.is_array()) << active.dump();
+    const float factor = std::stof(c.scale) / 100;
+    EXPECT_GE(viewport[2].get<float>() - viewport[0].get<float>(), std::max(0.4f * c.width, 320 * factor) - 1);
+    EXPECT_GE(active["zoom_percent"].get<int>(), 50) << "a page fitted to the width can be read";
+    const Json state = client->call("ui.state")["result"];
+    EXPECT_EQ(state["right_panel"], "Comments");
+    EXPECT_EQ(state["left_panel"], "AllTools");
+    keep_picture(*client, name);
+    client->call("ui.quit", Json::object());
+    EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
+  }
+}
+
 // The Print dialog at 200 % in a 1440 x 920 window and at 100 % in one of
 // 900 x 600: inside the window with its buttons in it, and the button the
 // pointer clicks where it shows is the one that answers.

@@ -22,6 +22,21 @@ std::string_view english_title(Panel p) {
   return "";
 }
 
+std::optional<ui::Rect> layout_canvas_body(const dock::Layout& layout, const ui::Rect& area, const ui::Rect& screen) {
+  const WorkspaceHost host(nullptr);  // tab widths move no body
+  const auto plan = dock::plan_frame(layout, area, screen, dock_style(), host);
+  if (!plan) return std::nullopt;
+  const dock::PanelId canvas(panel_id(Panel::Canvas));
+  for (const dock::BodyPlan& body : plan->bodies)
+    if (body.panel == canvas) return body.rect;
+  return std::nullopt;
+}
+
+std::optional<float> canvas_width(const dock::Layout& layout, const ui::Rect& area, const ui::Rect& screen) {
+  const std::optional<ui::Rect> body = layout_canvas_body(layout, area, screen);
+  return body ? std::optional(body->width()) : std::nullopt;
+}
+
 }  // namespace
 
 dock::PanelPermissions WorkspaceHost::permissions(const dock::PanelId& panel) const {
@@ -79,11 +94,30 @@ dock::Layout shown_layout(const Workspace& workspace, bool document_open) {
   return shown;
 }
 
-std::vector<std::string> apply_surface_actions(DockState& state, const dock::Layout& shown, bool document_open,
+float usable_page_width(const ui::Rect& screen) { return std::max(0.4f * screen.width(), ui_scale::px(320)); }
+
+dock::Layout roomy_layout(const DockState& state, bool document_open, const ui::Rect& area, const ui::Rect& screen) {
+  dock::Layout shown = shown_layout(state.workspace, document_open);
+  const float usable = usable_page_width(screen);
+  for (const Panel side : {Panel::Tools, Panel::Inspector}) {
+    if (side == state.asked) continue;
+    const std::optional<float> width = canvas_width(shown, area, screen);
+    if (!width || *width >= usable) break;
+    dock::Layout without = shown;
+    if (!without.contains(dock::PanelId(panel_id(side))) ||
+        !without.apply(dock::action::Close{dock::PanelId(panel_id(side))}, WorkspacePolicy{}))
+      continue;
+    // A floating panel takes no room from the page: it stays.
+    if (canvas_width(without, area, screen) > width) shown = std::move(without);
+  }
+  return shown;
+}
+
+std::vector<std::string> apply_surface_actions(DockState& state, const dock::Layout& shown,
                                                const std::vector<dock::Action>& actions) {
   std::vector<std::string> notices;
   for (dock::Action a : actions) {
-    if (auto* resize = std::get_if<dock::action::ResizeSplit>(&a); resize && !document_open) {
+    if (auto* resize = std::get_if<dock::action::ResizeSplit>(&a); resize && shown != state.workspace.layout) {
       std::optional<std::vector<bool>> path = map_split_path(state.workspace, shown, resize->path);
       if (!path) continue;
       resize->path = std::move(*path);
@@ -98,13 +132,7 @@ std::optional<ui::Rect> canvas_body(const DockState& state, bool document_open, 
                                     const ui::Rect& screen) {
   DockState copy = state;
   (void)repair_workspace(copy);
-  const WorkspaceHost host(nullptr);  // tab widths move no body
-  const auto plan = dock::plan_frame(shown_layout(copy.workspace, document_open), area, screen, dock_style(), host);
-  if (!plan) return std::nullopt;
-  const dock::PanelId canvas(panel_id(Panel::Canvas));
-  for (const dock::BodyPlan& body : plan->bodies)
-    if (body.panel == canvas) return body.rect;
-  return std::nullopt;
+  return layout_canvas_body(roomy_layout(copy, document_open, area, screen), area, screen);
 }
 
 }  // namespace vl::desktop::docking

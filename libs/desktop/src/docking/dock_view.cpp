@@ -180,7 +180,8 @@ std::vector<dock::Action> DockView::show_menu(Widgets& widgets) {
 void DockView::show(DockState& state, bool document_open, const ui::Rect& area, const ui::Rect& screen,
                     const theme::Palette& palette, Widgets& widgets, const BodyPainter& body, const Notify& notify) {
   if (auto notice = repair_workspace(state)) notify(std::move(*notice));
-  const dock::Layout shown = shown_layout(state.workspace, document_open);
+  const dock::Layout shown = roomy_layout(state, document_open, area, screen);
+  shown_ = shown;
   const dock::DockStyle style = dock_style();
   const WorkspaceHost host([&](std::string_view text) { return text_width(text, style.font_size); });
   dock::FrameInput input = frame_input(shown, focus_lost_);
@@ -234,7 +235,7 @@ void DockView::show(DockState& state, bool document_open, const ui::Rect& area, 
 
   (void)sync_panels(state.workspace, state);  // repaired above: already in step with the flags
   sync_app_flags(state, state.workspace);
-  for (std::string& notice : apply_surface_actions(state, shown, document_open, actions)) notify(std::move(notice));
+  for (std::string& notice : apply_surface_actions(state, shown, actions)) notify(std::move(notice));
 }
 
 }  // namespace vl::desktop::docking

@@ -1,5 +1,6 @@
 // Questions about the layout as it is shown, which may differ from the
-// stored one by the inspector being hidden while no document is open.
+// stored one by side panels hidden from view: the inspector while no
+// document is open, either side panel while the page has no room.
 #include "desktop/docking/workspace.hpp"
 
 #include <algorithm>
@@ -9,10 +10,12 @@
 namespace vl::desktop::docking {
 namespace {
 
-bool holds_other_than(const dock::Node& node, const dock::PanelId& excluded) {
+bool holds_other_than(const dock::Node& node, const std::vector<dock::PanelId>& excluded) {
   dock::Layout alone{node, {}};
   const auto panels = alone.panels();
-  return std::any_of(panels.begin(), panels.end(), [&](const dock::PanelId& p) { return p != excluded; });
+  return std::any_of(panels.begin(), panels.end(), [&](const dock::PanelId& p) {
+    return std::find(excluded.begin(), excluded.end(), p) == excluded.end();
+  });
 }
 
 }  // namespace
@@ -54,16 +57,20 @@ std::optional<std::vector<bool>> map_split_path(const Workspace& stored, const d
     if (!split) return std::nullopt;
     target = second ? &*split->second : &*split->first;
   }
-  const dock::PanelId inspector(panel_id(Panel::Inspector));
+  std::vector<dock::PanelId> hidden;
+  for (const Panel side : {Panel::Tools, Panel::Inspector}) {
+    dock::PanelId id(panel_id(side));
+    if (stored.layout.contains(id) && !shown.contains(id)) hidden.push_back(std::move(id));
+  }
   std::vector<std::pair<const dock::Node*, std::vector<bool>>> work{{&*stored.layout.root, {}}};
   while (!work.empty()) {
     auto [node, at] = std::move(work.back());
     work.pop_back();
     const auto* split = std::get_if<dock::Split>(&node->value);
     if (!split) continue;
-    if (holds_other_than(*split->first, inspector) && holds_other_than(*split->second, inspector)) {
+    if (holds_other_than(*split->first, hidden) && holds_other_than(*split->second, hidden)) {
       dock::Layout alone{*node, {}};
-      (void)alone.apply(dock::action::Close{inspector});  // absent: nothing to close
+      for (const dock::PanelId& id : hidden) (void)alone.apply(dock::action::Close{id});  // absent: nothing to close
       if (alone.root && *alone.root == *target) return at;
     }
     std::vector<bool> to_second = at;

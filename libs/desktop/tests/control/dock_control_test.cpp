@@ -312,6 +312,11 @@ TEST(ShownLayout, SplitPathsMapToTheStoredLayout) {
   dock::Layout above_shown = above.layout;
   ASSERT_TRUE(above_shown.apply(dock::action::Close{"inspector"}));
   EXPECT_EQ(map_split_path(above, above_shown, {}), (std::optional<std::vector<bool>>{std::vector<bool>{true}}));
+  // The tools panel collapsed for room: the shown root is the document
+  // view | inspector split, the stored root's second child.
+  dock::Layout roomy = stored.layout;
+  ASSERT_TRUE(roomy.apply(dock::action::Close{"tools"}));
+  EXPECT_EQ(map_split_path(stored, roomy, {}), (std::optional<std::vector<bool>>{std::vector<bool>{true}}));
 }
 
 }  // namespace

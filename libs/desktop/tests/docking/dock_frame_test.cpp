@@ -72,7 +72,7 @@ TEST(DockFrame, SurfaceActionsReachTheStoredWorkspace) {
       dock::action::ResizeSplit{{true, false}, SplitSize::ratio(0.1f)},  // nothing shown there: dropped
       dock::action::Close{"canvas"},
   };
-  const std::vector<std::string> notices = apply_surface_actions(s, shown, false, actions);
+  const std::vector<std::string> notices = apply_surface_actions(s, shown, actions);
   EXPECT_EQ(notices, (std::vector<std::string>{
                          "Panel move was not applied: this panel does not allow the requested docking operation"}));
   const auto& root = std::get<dock::Split>(s.workspace.layout.root->value);
@@ -81,15 +81,14 @@ TEST(DockFrame, SurfaceActionsReachTheStoredWorkspace) {
 
   // With a document the path is the shown one itself.
   DockState open = inspector_above();
-  const std::vector<std::string> none = apply_surface_actions(open, shown_layout(open.workspace, true), true,
+  const std::vector<std::string> none = apply_surface_actions(open, shown_layout(open.workspace, true),
                                                               {dock::action::ResizeSplit{{}, SplitSize::ratio(0.4f)}});
   EXPECT_TRUE(none.empty());
   EXPECT_EQ(std::get<dock::Split>(open.workspace.layout.root->value).size, SplitSize::ratio(0.4f));
 
   // Closing the inspector from the surface clears the selected tab.
   DockState closing = with_inspector();
-  EXPECT_TRUE(
-      apply_surface_actions(closing, closing.workspace.layout, true, {dock::action::Close{"inspector"}}).empty());
+  EXPECT_TRUE(apply_surface_actions(closing, closing.workspace.layout, {dock::action::Close{"inspector"}}).empty());
   EXPECT_EQ(closing.right_panel, std::nullopt);
 }
 

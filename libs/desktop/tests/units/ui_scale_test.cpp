@@ -119,16 +119,17 @@ TEST(UiScale, ToolkitDrawsLargerInWindowPoints) {
   EXPECT_EQ(docking::dock_style().header_height, ui::docking::DockStyle{}.header_height * 2);
   EXPECT_EQ(organise::cell_size(1).width, 2 * (146 + 44.0f));
   // The panels' size limits grow too, an unbounded maximum staying within
-  // what the surface accepts, and the document view keeps its place
-  // between the side panels at their larger minimums in a 1440 x 920
-  // window (a toolbar of 96 and margins of 16 at this scale).
+  // what the surface accepts, and in a 1440 x 920 window (a toolbar of 96
+  // and margins of 16 at this scale) the tools panel gives way so that the
+  // document view keeps a readable width beside the inspector at its
+  // larger minimum.
   const docking::WorkspaceHost host(nullptr);
   EXPECT_EQ(host.limits("tools"), (ui::SizeLimits{480, 240, 1040, ui::kUnbounded}));
   EXPECT_EQ(host.limits("inspector"), (ui::SizeLimits{520, 240, 1040, ui::kUnbounded}));
   EXPECT_EQ(host.limits("canvas"), (ui::SizeLimits{320, 320, ui::kUnbounded, ui::kUnbounded}));
   docking::DockState three;
   three.right_panel = RightPanel::Comments;
-  EXPECT_EQ(docking::canvas_body(three, true, {16, 96, 1424, 904}, {0, 0, 1440, 920}), (ui::Rect{504, 96, 896, 904}));
+  EXPECT_EQ(docking::canvas_body(three, true, {16, 96, 1424, 904}, {0, 0, 1440, 920}), (ui::Rect{16, 96, 896, 904}));
 
   // Back to automatic: the toolkit's own sizes again, not halved twice.
   ASSERT_TRUE(app.apply_setting_override("ui-scale", "150").ok());

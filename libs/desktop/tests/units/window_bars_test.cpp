@@ -350,5 +350,79 @@ TEST_F(WindowBars, TheOrganiseBarKeepsToOneRowBetweenThePanels) {
   EXPECT_LT(fewest, labels.size()) << "at some scale the row has no room for all of them";
 }
 
+// Where the page would be narrower than can be read (40 % of the window or
+// 320 points, the larger), the docked side panels give way to the rail,
+// the tools panel first, and fitting the width gives a readable page. They
+// come back with the room, and the layout the user chose stays stored as
+// it was; a panel the user closed stays closed.
+TEST_F(WindowBars, SidePanelsGiveThePageRoomAndComeBackWithIt) {
+  open("a.pdf");
+  app_.ctx().settings().docking.right_panel = RightPanel::Comments;
+  settle();
+  const docking::Workspace stored = app_.settings().docking.workspace;
+  struct Case {
+    shell::Size window;
+    const char* scale;
+    bool tools;
+    bool inspector;
+  };
+  const Case cases[] = {
+      {{1440, 920}, "100", true, true},   {{1440, 920}, "150", true, true},    {{1440, 920}, "200", false, true},
+      {{1440, 920}, "300", false, false}, {{1920, 1200}, "100", true, true},   {{1920, 1200}, "150", true, true},
+      {{1920, 1200}, "200", true, true},  {{1920, 1200}, "300", false, false}, {{1440, 920}, "100", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.window.width)) + " at " + c.scale + " %");
+    shell_.set_inner_size(c.window);
+    ASSERT_TRUE(app_.apply_setting_override("ui-scale", c.scale).ok());
+    ASSERT_TRUE(app_.run_command("view.fit_width_scrolling").ok());
+    settle();
+    settle();
+    EXPECT_EQ(button(app_, "Close panel").has_value(), c.tools) << "the tools panel";
+    EXPECT_EQ(drawn("Tab", "Inspector"), c.inspector) << "the inspector";
+    const float factor = std::stof(c.scale) / 100;
+    const Rect page = app_.ctx().panels().centre_area(app_.ctx(), app_.settings().docking, c.window);
+    EXPECT_GE(page[2] - page[0], std::max(0.4f * c.window.width, 320 * factor));
+    EXPECT_GE(app_.active_view()->canvas.zoom, 0.5f) << "a page fitted to the width can be read";
+    EXPECT_TRUE(app_.settings().docking.tools_open);
+    EXPECT_EQ(app_.settings().docking.right_panel, RightPanel::Comments);
+    EXPECT_EQ(app_.settings().docking.workspace, stored);
+  }
+  // Where neither has room, the one asked for shows: a mode tab asks for
+  // the tools panel, the rail's button for the inspector.
+  shell_.set_inner_size({1920, 1200});
+  ASSERT_TRUE(app_.apply_setting_override("ui-scale", "300").ok());
+  settle();
+  click(*enabled_widget(app_, "Tab", "All tools"));
+  EXPECT_TRUE(button(app_, "Close panel"));
+  EXPECT_FALSE(drawn("Tab", "Inspector"));
+  // The rail lists its panels in its More menu at this scale; the tools
+  // panel has a Comments button of its own.
+  const auto comments = [&] {
+    std::vector<a11y::NodeId> found;
+    for (const a11y::Node* node : nodes("Button"))
+      if (node->label == "Comments") found.push_back(node->id);
+    return found;
+  };
+  const std::vector<a11y::NodeId> in_panel = comments();
+  click(*button(app_, "More panels"));
+  std::optional<a11y::NodeId> on_rail;
+  for (a11y::NodeId id : comments())
+    if (std::find(in_panel.begin(), in_panel.end(), id) == in_panel.end()) on_rail = id;
+  ASSERT_TRUE(on_rail);
+  click(*on_rail);
+  EXPECT_FALSE(button(app_, "Close panel"));
+  EXPECT_TRUE(drawn("Tab", "Inspector"));
+  EXPECT_EQ(app_.settings().docking.right_panel, RightPanel::Comments) << "shown, not closed";
+  // Closed by the user at a scale that collapsed it, the tools panel stays
+  // closed when the room comes back; the inspector returns.
+  app_.ctx().settings().docking.tools_open = false;
+  ASSERT_TRUE(app_.apply_setting_override("ui-scale", "100").ok());
+  settle();
+  settle();
+  EXPECT_FALSE(button(app_, "Close panel"));
+  EXPECT_TRUE(drawn("Tab", "Inspector"));
+}
+
 }  // namespace
 }  // namespace vl::desktop

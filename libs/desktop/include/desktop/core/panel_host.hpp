@@ -36,6 +36,8 @@ class PanelHost {
   // panel shows the tool hub.
   void draw(Ctx& ctx, shell::Context& context, docking::DockState& state, const theme::Palette& palette,
             Widgets& widgets, Notices& notices);
+  // The docked side panel was shown by the last frame of the workspace.
+  bool showed(docking::Panel panel) const { return dock_view_.showed(panel); }
   // The centre view that serves now: the first registered one that does.
   PanelUnit* centre(const Ctx& ctx) const;
   // The space around the workspace's edges.

@@ -22,6 +22,10 @@ struct DockState {
   Workspace workspace = default_layout();
   bool tools_open = true;                 // the tools panel should be in the layout
   std::optional<RightPanel> right_panel;  // none: the inspector is closed
+  // The side panel the user asked for last (a mode tab, the rail, View >
+  // Side panels): it keeps its place when the page is short of room. Not
+  // stored.
+  std::optional<Panel> asked;
 };
 
 // The tools panel shown or hidden by its flag, then the inspector by

@@ -48,16 +48,26 @@ std::optional<std::string> repair_workspace(DockState& state);
 // The layout to show: the stored one, without the inspector while no
 // document is open.
 dock::Layout shown_layout(const Workspace& workspace, bool document_open);
+// The width below which the page is not worth reading: 40 % of the
+// window, or 320 points where that is more.
+float usable_page_width(const ui::Rect& screen);
+// The shown layout over area, with the docked side panels collapsed to the
+// rail, the tools panel first, while the page would be narrower than
+// usable_page_width; the panel the user asked for last stays. Only the
+// shown layout loses them: the stored one and the flags keep the user's
+// own choice, so they come back with the room.
+dock::Layout roomy_layout(const DockState& state, bool document_open, const ui::Rect& area, const ui::Rect& screen);
 
 // The surface's requests, in order, through apply_dock_layout. A split
-// resized while the inspector is hidden from view resizes the matching
+// resized while side panels are hidden from view resizes the matching
 // split of the stored layout, or nothing when none matches. The notices
 // of the requests refused.
-std::vector<std::string> apply_surface_actions(DockState& state, const dock::Layout& shown, bool document_open,
+std::vector<std::string> apply_surface_actions(DockState& state, const dock::Layout& shown,
                                                const std::vector<dock::Action>& actions);
 
 // Where the document view's body lies when the workspace is shown over
-// area; none when it is not drawn.
+// area, side panels collapsed for room as roomy_layout does; none when it
+// is not drawn.
 std::optional<ui::Rect> canvas_body(const DockState& state, bool document_open, const ui::Rect& area,
                                     const ui::Rect& screen);
 
@@ -76,6 +86,8 @@ class DockView {
   void set_focus_lost(bool lost) { focus_lost_ = lost; }
   // A request of this frame waits for the next one (a tab given the keyboard).
   bool wants_frame() const { return focus_request_.has_value(); }
+  // The panel was shown by the last frame (not collapsed for room).
+  bool showed(Panel panel) const { return panel_is_showing(shown_, panel); }
 
  private:
   // The context or overflow menu opened by an earlier frame; the actions it
@@ -83,6 +95,7 @@ class DockView {
   std::vector<dock::Action> show_menu(Widgets& widgets);
 
   dock::DockSurface surface_;
+  dock::Layout shown_;                          // the last frame's
   std::optional<dock::PanelId> focus_request_;  // a tab asked for the keyboard
   std::vector<dock::MenuEntry> menu_;
   bool open_menu_ = false;

@@ -57,7 +57,7 @@ Workspace default_layout();
 // The panel is the shown tab of a group or an open stack entry.
 bool panel_is_showing(const dock::Layout& layout, Panel panel);
 
-// A split path of the layout shown while the inspector is hidden from view,
+// A split path of the layout shown while side panels are hidden from view,
 // as the path of the matching split of the stored layout; none when there
 // is no such split.
 std::optional<std::vector<bool>> map_split_path(const Workspace& stored, const dock::Layout& shown,

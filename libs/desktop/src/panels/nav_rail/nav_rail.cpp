@@ -106,6 +106,7 @@ void toggle_panel(docking::DockState& docking, bool selected, RightPanel tab) {
     docking.right_panel.reset();
   } else {
     docking.right_panel = tab;
+    docking.asked = docking::Panel::Inspector;
   }
 }
 
@@ -116,8 +117,8 @@ void toggle_panel(docking::DockState& docking, bool selected, RightPanel tab) {
 float panel_buttons(Ctx& ctx, const engine::Document& document, float bottom, canvas::Rect area, float& menu_height) {
   const theme::Palette& palette = ctx.palette();
   docking::DockState& docking = ctx.settings().docking;
-  const bool panel_shows = ctx.panels().mode() == Mode::Read ||
-                           docking::panel_is_showing(docking.workspace.layout, docking::Panel::Inspector);
+  // Not while it is collapsed for room: a click then brings it back.
+  const bool panel_shows = ctx.panels().mode() == Mode::Read || ctx.panels().showed(docking::Panel::Inspector);
   const auto is_selected = [&](const RailButton& button) { return panel_shows && docking.right_panel == button.tab; };
   std::array<const RailButton*, std::size(kButtons)> registered{};
   std::size_t count = 0;

@@ -180,6 +180,7 @@ void ToolsHub::attach(CommandTable&, Requests& requests) {
   requests.answer<ShowTool>([this](Ctx& ctx, ShowTool asked) {
     page_ = asked.tool.empty() ? std::nullopt : std::optional(std::move(asked.tool));
     ctx.settings().docking.tools_open = true;
+    ctx.settings().docking.asked = docking::Panel::Tools;
   });
   requests.expect<ReadFormMode>();
   requests.expect<DrawSavedSignatures>();

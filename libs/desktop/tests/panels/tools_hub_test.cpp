@@ -249,5 +249,35 @@ TEST_F(ToolsHubApp, CloseHidesTheToolsPanel) {
   EXPECT_FALSE(button(app_, "Back to all tools"));
 }
 
+// Closed by its x, the panel comes back through a mode tab (the selected
+// one too) and through View > Side panels, whose Tools entry is checked
+// while it is open and hides it again.
+TEST_F(ToolsHubApp, AClosedToolsPanelComesBackByAModeTabAndTheViewMenu) {
+  const auto side_panels_tools = [&]() -> std::optional<bool> {
+    EXPECT_TRUE(click("Button", "View"));
+    EXPECT_TRUE(click("Menu", "Side panels"));
+    const std::optional<a11y::NodeId> id = enabled_widget(app_, "MenuItem", "Tools");
+    if (!id) return std::nullopt;
+    const std::optional<bool> checked = app_.tree().nodes.at(*id).selected;
+    send({shell::WidgetAction{shell::WidgetActionKind::Click, *id}});
+    return checked.value_or(false);
+  };
+  for (const char* tab : {"All tools", "Edit"}) {
+    SCOPED_TRACE(tab);
+    ASSERT_TRUE(click("Button", "Close panel"));
+    ASSERT_EQ(left_panel(), "null");
+    ASSERT_TRUE(click("Tab", tab));
+    EXPECT_TRUE(app_.ctx().settings().docking.tools_open);
+    EXPECT_TRUE(button(app_, "Close panel"));
+  }
+  ASSERT_TRUE(click("Tab", "All tools"));
+  EXPECT_EQ(side_panels_tools(), std::optional<bool>(true)) << "checked while open";
+  EXPECT_FALSE(app_.ctx().settings().docking.tools_open);
+  EXPECT_FALSE(button(app_, "Close panel"));
+  EXPECT_EQ(side_panels_tools(), std::optional<bool>(false));
+  EXPECT_TRUE(app_.ctx().settings().docking.tools_open);
+  EXPECT_NE(left_panel(), "null");
+}
+
 }  // namespace
 }  // namespace vl::desktop

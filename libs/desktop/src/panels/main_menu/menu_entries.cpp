@@ -101,7 +101,15 @@ bool theme_items(Ctx& ctx) {
 }
 
 bool side_panels(Ctx& ctx) {
-  std::optional<RightPanel>& shown = ctx.settings().docking.right_panel;
+  // The tools panel first, checked while open; a click shows or hides it.
+  docking::DockState& docking = ctx.settings().docking;
+  if (ctx.widgets().menu_item(std::string(i18n::tr("Tools")) + "##side-panel", {}, true, docking.tools_open)) {
+    docking.tools_open = !docking.tools_open;
+    if (docking.tools_open) docking.asked = docking::Panel::Tools;
+    return true;
+  }
+  ImGui::Separator();
+  std::optional<RightPanel>& shown = docking.right_panel;
   for (auto value = static_cast<std::uint8_t>(RightPanel::Comments);
        value <= static_cast<std::uint8_t>(RightPanel::Compare); ++value) {
     const auto panel = static_cast<RightPanel>(value);
@@ -110,6 +118,7 @@ bool side_panels(Ctx& ctx) {
     const std::string entry = std::string(i18n::tr(panel_title(panel))) + "##side-panel";
     if (ctx.widgets().menu_item(entry, {}, true, shown == panel)) {
       shown = panel;
+      docking.asked = docking::Panel::Inspector;
       return true;
     }
   }

@@ -14,6 +14,7 @@
 #include "desktop/models/shortcut_hint.hpp"
 #include "desktop/models/workspace_modes.hpp"
 #include "desktop/requests/panels.hpp"
+#include "desktop/settings.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
 
@@ -27,6 +28,16 @@ constexpr float kSearchWidth = 260;
 constexpr float kDividerInset = 12;
 
 float px(float points) { return ui_scale::px(points); }
+
+// A mode tab, clicked even while selected, brings back the tools panel the
+// user closed or the window had no room for: the modes that show the bars
+// work from it.
+void choose_mode(Ctx& ctx, Mode mode) {
+  ctx.panels().set_mode(mode);
+  if (!workspace_modes::shows_bars(mode)) return;
+  ctx.settings().docking.tools_open = true;
+  ctx.settings().docking.asked = docking::Panel::Tools;
+}
 
 struct QuickAction {
   std::string_view command;
@@ -62,7 +73,7 @@ float ModeBar::more_modes(Ctx& ctx, std::size_t shown, float middle, float bar_b
     for (const workspace_modes::ModeTab& tab : rest) {
       const bool selected = ctx.panels().mode() == tab.mode;
       if (ctx.widgets().menu_row(i18n::tr(tab.label), selected, palette)) {
-        ctx.panels().set_mode(tab.mode);
+        choose_mode(ctx, tab.mode);
         ImGui::CloseCurrentPopup();
       }
     }
@@ -139,7 +150,7 @@ void ModeBar::draw(Ctx& ctx, canvas::Rect area) {
     const workspace_modes::ModeTab& tab = workspace_modes::kTabs[i];
     ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, tab_top));
     const bool selected = ctx.panels().mode() == tab.mode;
-    if (ctx.widgets().underline_tab(i18n::tr(tab.label), selected, palette)) ctx.panels().set_mode(tab.mode);
+    if (ctx.widgets().underline_tab(i18n::tr(tab.label), selected, palette)) choose_mode(ctx, tab.mode);
     modes_end = ImGui::GetItemRectMax().x;
     ImGui::SameLine(0, tab_gap);
   }

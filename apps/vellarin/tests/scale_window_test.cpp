@@ -4,6 +4,7 @@
 // rectangle that ui.inspect gave lands on that widget at any scale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <string>
@@ -105,8 +106,15 @@ TEST(ScaleWindow, FixedLayoutGrowsWithTheScale) {
       ASSERT_TRUE(r) << button;
       EXPECT_LE((*r)[3], (*canvas)[1]) << button << " runs into the page view";
     }
-    // The docking surface's tab bar is as much taller as the text.
-    const std::optional<Rect> tools = widget_rect(widgets, "Tab", "Tools");
+    // The docking surface's tab bar is as much taller as the text. (At
+    // 300 % the tools panel gives the page its room until its mode tab asks
+    // for it.)
+    ASSERT_TRUE(client->call("ui.click", {{"label", "All tools"}, {"role", "Tab"}}).contains("result"));
+    std::optional<Rect> tools;
+    for (int wait = 0; wait < 100 && !tools; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      tools = widget_rect(client->call("ui.inspect", Json::object())["result"]["widgets"], "Tab", "Tools");
+    }
     ASSERT_TRUE(tools);
     EXPECT_NEAR((*tools)[3] - (*tools)[1], 26 * std::stof(scale) / 100, 1.0f);
 
@@ -136,39 +144,40 @@ TEST(ScaleWindow, FixedLayoutGrowsWithTheScale) {
 }
 
 // The side panels' size limits grow with the scale too, and the document
-// view keeps its place between them: at 200 % and 300 % in a 1440 x 920
+// view keeps a readable width between them: at 200 % in a 1440 x 920
 // window, beside the navigation rail, the minimums cannot all be met, so
-// the document view and the inspector shrink alike (320 : 520 and
-// 480 : 780) and the pages are still drawn.
-TEST(ScaleWindow, DocumentViewStaysBetweenTheLargerPanels) {
+// the tools panel gives way and the page has 40 % of the window or 320
+// points, the larger, beside the inspector; at 300 % the inspector gives
+// way too. The pages are drawn.
+TEST(ScaleWindow, DocumentViewKeepsAReadableWidthBetweenTheLargerPanels) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   const std::filesystem::path book = corpus_file("pdfjs__tracemonkey.pdf");
   if (!std::filesystem::exists(book)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
   for (const char* scale : {"200", "300"}) {
     SCOPED_TRACE(scale);
+    const float factor = std::stof(scale) / 100;
+    const bool inspector_stays = factor < 3;
     Window window({"--ui-scale", scale, book.string()}, {.size = {{1440, 920}}, .wait_for_page = false});
     std::optional<Client>& client = window.client;
     ASSERT_TRUE(client);
     ASSERT_TRUE(client->call("ui.set", {{"key", "panel"}, {"value", "attachments"}}).contains("result"));
     std::optional<Rect> canvas, tools, inspector;
-    for (int wait = 0; wait < 100 && !(canvas && inspector && (*canvas)[2] < (*inspector)[0]); ++wait) {
+    for (int wait = 0; wait < 100 && !(canvas && (inspector.has_value() == inspector_stays)); ++wait) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       const Json widgets = client->call("ui.inspect", Json::object())["result"]["widgets"];
       canvas = widget_rect(widgets, "Canvas", "Pages");
       tools = widget_rect(widgets, "Tab", "Tools");
       inspector = widget_rect(widgets, "Tab", "Inspector");
     }
-    ASSERT_TRUE(canvas && tools && inspector);
+    ASSERT_TRUE(canvas);
+    EXPECT_FALSE(tools) << "the tools panel gave way";
+    EXPECT_EQ(inspector.has_value(), inspector_stays);
+    if (inspector) EXPECT_LT((*canvas)[2], (*inspector)[0]);
     const Json state = wait_for_page(*client);
     EXPECT_FALSE(state["active"]["pages_on_screen"].empty());
     EXPECT_EQ(state["window"]["width"], 1440);
-    // The margins either side are the same: the inspector runs from its
-    // tab's left edge to the window's width less the margin between the
-    // rail and the tools tab.
-    const float margin = (*tools)[0] - 48 * std::stof(scale) / 100;
-    const float inspector_width = 1440 - margin - (*inspector)[0];
-    const float canvas_width = (*canvas)[2] - (*canvas)[0];
-    EXPECT_NEAR(canvas_width / inspector_width, 320.0f / 520.0f, 0.005f);
+    EXPECT_EQ(state["right_panel"], "Attachments") << "the settings keep the panel open";
+    EXPECT_GE((*canvas)[2] - (*canvas)[0], std::max(0.4f * 1440, 320 * factor) - 1);
     client->call("ui.quit", Json::object());
     EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
   }

@@ -142,5 +142,38 @@ TEST(ToolsHubWindow, PagesShowTheirSelectionHintAndMarksRow) {
   }
 }
 
+// Closed by its x, the tools panel comes back by the selected mode tab and
+// by View > Side panels, whose Tools entry is checked while it is open.
+TEST(ToolsHubWindow, AClosedPanelComesBackByTheModeTabAndTheViewMenu) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path document = corpus_file("pdfjs__two_pages.pdf");
+  if (!fs::exists(document)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  Window window({document.string()}, {.size = {{1440, 920}}});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  const auto left_panel_is = [&](const Json& panel) {
+    return wait_for_state(client, [&](const Json& s) { return s["left_panel"] == panel; })["left_panel"] == panel;
+  };
+  const auto close_panel = [&] {
+    ASSERT_TRUE(client.call("ui.click", {{"label", "Close panel"}, {"role", "Button"}}).contains("result"));
+    ASSERT_TRUE(left_panel_is(nullptr));
+  };
+  close_panel();
+  ASSERT_TRUE(client.call("ui.click", {{"label", "All tools"}, {"role", "Tab"}}).contains("result"));
+  EXPECT_TRUE(left_panel_is("AllTools")) << "the selected mode tab brings it back";
+  for (const bool open : {true, false}) {
+    SCOPED_TRACE(open ? "open" : "closed");
+    ASSERT_TRUE(client.call("ui.click", {{"label", "View"}, {"role", "Button"}}).contains("result"));
+    ASSERT_TRUE(client.call("ui.click", {{"label", "Side panels"}, {"role", "Menu"}}).contains("result"));
+    const Json entry = wait_for_widget(client, "MenuItem", "Tools");
+    ASSERT_TRUE(entry.is_object());
+    EXPECT_EQ(entry.value("selected", false), open) << "checked while open";
+    ASSERT_TRUE(client.call("ui.click", {{"label", "Tools"}, {"role", "MenuItem"}}).contains("result"));
+    EXPECT_TRUE(left_panel_is(open ? Json(nullptr) : Json("AllTools")));
+  }
+  client.call("ui.quit", Json::object());
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
+}
+
 }  // namespace
 }  // namespace vl::gui_test

@@ -424,5 +424,24 @@ TEST_F(WindowBars, SidePanelsGiveThePageRoomAndComeBackWithIt) {
   EXPECT_TRUE(drawn("Tab", "Inspector"));
 }
 
+// A tools panel that gave its room to the page is not checked in View >
+// Side panels, and its entry shows it again.
+TEST_F(WindowBars, SidePanelsShowsAToolsPanelThatGaveWay) {
+  open("a.pdf");
+  app_.ctx().settings().docking.right_panel = RightPanel::Comments;
+  ASSERT_TRUE(app_.apply_setting_override("ui-scale", "200").ok());
+  settle();
+  settle();
+  ASSERT_FALSE(button(app_, "Close panel"));
+  click(*enabled_widget(app_, "Button", "View"));
+  click(*enabled_widget(app_, "Menu", "Side panels"));
+  const std::optional<a11y::NodeId> tools = enabled_widget(app_, "MenuItem", "Tools");
+  ASSERT_TRUE(tools);
+  EXPECT_EQ(app_.tree().nodes.at(*tools).selected, std::optional<bool>(false));
+  click(*tools);
+  EXPECT_TRUE(app_.settings().docking.tools_open);
+  EXPECT_TRUE(button(app_, "Close panel"));
+}
+
 }  // namespace
 }  // namespace vl::desktop

@@ -12,6 +12,7 @@
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/inspector_tab.hpp"
+#include "desktop/core/panel_host.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
@@ -101,10 +102,12 @@ bool theme_items(Ctx& ctx) {
 }
 
 bool side_panels(Ctx& ctx) {
-  // The tools panel first, checked while open; a click shows or hides it.
+  // The tools panel first, checked while shown; a click hides it, or shows
+  // it where it was closed or had given its room to the page.
   docking::DockState& docking = ctx.settings().docking;
-  if (ctx.widgets().menu_item(std::string(i18n::tr("Tools")) + "##side-panel", {}, true, docking.tools_open)) {
-    docking.tools_open = !docking.tools_open;
+  const bool tools = docking.tools_open && ctx.panels().showed(docking::Panel::Tools);
+  if (ctx.widgets().menu_item(std::string(i18n::tr("Tools")) + "##side-panel", {}, true, tools)) {
+    docking.tools_open = !tools;
     if (docking.tools_open) docking.asked = docking::Panel::Tools;
     return true;
   }

@@ -174,7 +174,7 @@ base::Status<EngineError> Engine::commit(PreparedEdit prepared) {
   Passwords passwords = edit.password_change().value_or(parsed.passwords);
   std::swap(parsed.document, working);
   std::swap(parsed.passwords, passwords);
-  parsed.undo.push_back(UndoEntry{label, std::move(working), std::move(passwords), edit.scope()});
+  parsed.undo.push_back(UndoEntry{label, std::move(working), std::move(passwords), edit.scope(), session->state_});
   if (parsed.undo.size() > kMaxUndoSteps) parsed.undo.pop_front();
   parsed.redo.clear();
   session->sync_password();
@@ -199,7 +199,7 @@ base::Status<EngineError> Engine::commit(PreparedEdit prepared) {
     (void)detail::capture_failure([&] { return session->refresh(); });
     return outcome;
   }
-  session->changed_ = true;
+  session->state_ = ++session->states_made_;
   session->earlier_values_kept_ = session->earlier_values_kept_ || (result.full_rewrite && is_signed);
   detail::raise_revision(session->revision_);
   session->edit_notes_ = result.notes;
@@ -226,20 +226,21 @@ base::Status<EngineError> Engine::commit(PreparedEdit prepared) {
 namespace {
 
 // One undo or redo: the newest entry of from is swapped with the current
-// state and its counterpart goes onto to. The swap stays even when the
-// refresh fails, so the step counts as a change either way.
+// state and its counterpart goes onto to, with the state's number. The
+// swap stays even when the refresh fails.
 base::Result<std::string, EngineError> swap_step(Document& session, ParsedDocument& parsed, std::deque<UndoEntry>& from,
-                                                 std::deque<UndoEntry>& to, std::uint64_t& revision, bool& changed) {
+                                                 std::deque<UndoEntry>& to, std::uint64_t& revision,
+                                                 std::uint64_t& state) {
   UndoEntry entry = std::move(from.back());
   from.pop_back();
   std::swap(entry.document, parsed.document);
   std::swap(entry.passwords, parsed.passwords);
+  std::swap(entry.state, state);
   const std::string label = entry.label;
   const EditScope scope = entry.scope;
   to.push_back(std::move(entry));
   session.sync_password();
   auto refreshed = session.refresh_scoped(scope);
-  changed = true;
   detail::raise_revision(revision);
   if (!refreshed.ok()) return base::err(std::move(refreshed).error());
   return label;
@@ -254,7 +255,7 @@ base::Result<std::string, EngineError> Engine::undo(DocumentId id) {
   session->edit_notes_.clear();
   session->signature_warnings_.clear();
   session->form_import_.reset();
-  return swap_step(*session, parsed, parsed.undo, parsed.redo, session->revision_, session->changed_);
+  return swap_step(*session, parsed, parsed.undo, parsed.redo, session->revision_, session->state_);
 }
 
 base::Result<std::string, EngineError> Engine::redo(DocumentId id) {
@@ -264,7 +265,7 @@ base::Result<std::string, EngineError> Engine::redo(DocumentId id) {
   session->edit_notes_.clear();
   session->signature_warnings_.clear();
   session->form_import_.reset();
-  return swap_step(*session, parsed, parsed.redo, parsed.undo, session->revision_, session->changed_);
+  return swap_step(*session, parsed, parsed.redo, parsed.undo, session->revision_, session->state_);
 }
 
 }  // namespace vl::engine

@@ -82,7 +82,7 @@ base::Result<DocumentId, OpenError> Engine::open_bytes(std::string name, FileByt
                                                        std::optional<std::string> password) {
   VL_TRY(const DocumentId id, open(std::move(name), std::nullopt, std::move(bytes), std::move(password)));
   Document* session = document_mut(id).value();
-  session->changed_ = true;
+  session->saved_state_.reset();
   session->revision_ = 1;
   return id;
 }

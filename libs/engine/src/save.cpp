@@ -126,7 +126,7 @@ base::Status<EngineError> Engine::mark_saved(DocumentId id, SavedBytes saved,
     session->name_ = file_name.empty() ? path->string() : file_name.string();
     session->path_ = std::move(path);
   }
-  session->changed_ = false;
+  session->saved_state_ = session->state_;
   // Said by the save that kept them; the document now reads as saved.
   session->earlier_values_kept_ = false;
   detail::raise_revision(session->revision_);
@@ -166,7 +166,7 @@ base::Status<EngineError> Engine::revert(DocumentId id) {
   parsed.undo.clear();
   parsed.redo.clear();
   session->sync_password();
-  session->changed_ = false;
+  session->saved_state_ = session->state_;
   detail::raise_revision(session->revision_);
   return session->refresh();
 }
@@ -174,7 +174,7 @@ base::Status<EngineError> Engine::revert(DocumentId id) {
 std::vector<RecoverySnapshot> Engine::recovery_snapshots() {
   std::vector<RecoverySnapshot> out;
   for (const auto& session : documents_) {
-    if (!session->changed_ || session->revision_ == session->snapshot_revision_) continue;
+    if (!session->changed() || session->revision_ == session->snapshot_revision_) continue;
     session->snapshot_revision_ = session->revision_;
     const bool encrypted =
         session->view_.encrypted || (session->parsed_ && session->parsed_->document.security_handler() != nullptr);
@@ -188,7 +188,7 @@ void Engine::restore_from_recovery(DocumentId id, std::optional<std::filesystem:
   if (!found.ok()) return;
   Document* session = found.value();
   session->path_ = std::move(path);
-  session->changed_ = true;
+  session->saved_state_.reset();
   detail::raise_revision(session->revision_);
   session->snapshot_revision_ = session->revision_;
 }

@@ -39,7 +39,7 @@ std::optional<crypt::Permissions> Document::permissions() const {
 }
 
 bool Document::save_rewrites_file() const {
-  if (!parsed_ || !changed_) return false;
+  if (!parsed_ || !changed()) return false;
   const cos::Document& document = parsed_->document;
   return document.has_changes() && (document.full_save_required() || document.security_changed());
 }

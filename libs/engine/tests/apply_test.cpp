@@ -34,7 +34,8 @@ TEST(Apply, EditThenUndoGivesTheInputBytesBack) {
   EXPECT_FALSE(o.session().view().encrypted);
   EXPECT_EQ(o.session().security(), std::nullopt);
   EXPECT_EQ(o.session().revision(), 2u);
-  EXPECT_TRUE(o.session().changed());
+  // Back at the opened state.
+  EXPECT_FALSE(o.session().changed());
   EXPECT_EQ(*o.engine.save_incremental_bytes(o.id).value(), *o.bytes);
   EXPECT_EQ(o.session().redo_label(), "Protect with password");
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "base/read_only_bytes.hpp"
@@ -163,6 +164,48 @@ TEST(Save, AdoptedBytesBecomeTheNextBase) {
   EXPECT_EQ(text(engine.undo(id)), "nothing to undo");
   EXPECT_EQ(session.password(), "pw");
   EXPECT_TRUE(session.view().encrypted);
+}
+
+// The document reads as changed exactly while its state is not the saved
+// one: undoing or redoing back to that state clears the mark, and an edit
+// made after undoing past it leaves it out of reach.
+TEST(Save, StepsBackToTheSavedStateReadAsUnchanged) {
+  Engine engine;
+  const DocumentId id = engine.open("a.pdf", std::nullopt, test::one_page_pdf(), std::nullopt).value();
+  const Document& session = *engine.document(id);
+  const auto rotate = [&] { return engine.apply(id, RotatePages{{0}, 90}).ok(); };
+  const auto undo = [&] { return engine.undo(id).ok(); };
+  const auto redo = [&] { return engine.redo(id).ok(); };
+  const auto save = [&] { return engine.mark_saved(id, engine.save_incremental_bytes(id).value(), std::nullopt).ok(); };
+  const struct {
+    const char* what;
+    std::function<bool()> step;
+    bool changed;
+  } steps[] = {
+      {"edit after opening", rotate, true},
+      {"undo to the opened state", undo, false},
+      {"redo past it", redo, true},
+      {"save", save, false},
+      {"edit after saving", rotate, true},
+      {"undo to the saved state", undo, false},
+      {"undo before the save", undo, true},
+      {"redo to the saved state", redo, false},
+      {"redo past it again", redo, true},
+      {"undo to the saved state again", undo, false},
+      {"undo before the save again", undo, true},
+      // The saved state was on the redo side, which a new edit drops.
+      {"a new edit instead", rotate, true},
+      {"undo that edit", undo, true},
+  };
+  for (const auto& step : steps) {
+    ASSERT_TRUE(step.step()) << step.what;
+    EXPECT_EQ(session.changed(), step.changed) << step.what;
+  }
+  // A document made in memory was never saved: no state of it is.
+  const DocumentId made = engine.open_bytes("new.pdf", test::one_page_pdf()).value();
+  ASSERT_EQ(text(engine.apply(made, RotatePages{{0}, 90})), "ok");
+  ASSERT_TRUE(engine.undo(made).ok());
+  EXPECT_TRUE(engine.document(made)->changed());
 }
 
 TEST(Save, RecoverySnapshotsOncePerRevision) {

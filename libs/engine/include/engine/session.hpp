@@ -70,6 +70,8 @@ struct UndoEntry {
   cos::Document document;
   Passwords passwords;
   EditScope scope = EditScope::Document;
+  // The session's number for the state the entry holds (Document::changed).
+  std::uint64_t state = 0;
 };
 
 // The editable part of a session.
@@ -132,7 +134,9 @@ class Document {
   const render::RenderOptions& render_options() const { return render_options_; }
   bool comments_hidden() const { return render_options_.hide_comments; }
   std::uint64_t revision() const { return revision_; }
-  bool changed() const { return changed_; }
+  // Whether the document's state differs from the one last saved or
+  // opened: stepping back (or forward) to that state reads as unchanged.
+  bool changed() const { return state_ != saved_state_; }
   // The next save writes the file anew, with no earlier revisions: an edit
   // (redaction, flattening, clearing the form, deleting pages...) left
   // objects behind that an appended update would keep in the file.
@@ -352,7 +356,11 @@ class Document {
   ScriptOutcome script_outcome_;
   std::uint64_t revision_ = 0;
   std::uint64_t snapshot_revision_ = 0;
-  bool changed_ = false;
+  // Each state of the document gets a new number: the current one, the
+  // last handed out, and the one on disk (none for bytes never saved).
+  std::uint64_t state_ = 0;
+  std::uint64_t states_made_ = 0;
+  std::optional<std::uint64_t> saved_state_ = 0;
   bool earlier_values_kept_ = false;
 };
 

@@ -98,8 +98,7 @@ TEST_F(OrganiseInput, ClicksPickPagesAndKeysDeleteClearAndCutThem) {
   EXPECT_EQ(selected(), (std::vector<std::uint64_t>{1, 3}));
   press(shell::Key::Delete);
   EXPECT_EQ(pages(), 3u);
-  press(shell::Key::Escape);
-  EXPECT_TRUE(selected().empty());
+  EXPECT_TRUE(selected().empty()) << "the deleted pages are let go";
   EXPECT_EQ(view().canvas.current_page, 2u) << "the current page stays, held within the pages left";
   click(0);
   send({shell::KeyEvent{shell::Key::LeftControl, true, false, kCtrl}});
@@ -110,6 +109,31 @@ TEST_F(OrganiseInput, ClicksPickPagesAndKeysDeleteClearAndCutThem) {
   organise_of(*app_.active_view()).selected_pages = {0, 1};
   press(shell::Key::Backspace);
   EXPECT_EQ(pages(), 2u);
+}
+
+// Escape lets go of the picked pages, and then leaves the grid for the
+// document as the bar's Close does; an open menu takes its own Escape.
+TEST_F(OrganiseInput, EscapeLetsGoOfThePickedPagesThenLeavesTheGrid) {
+  click(2);
+  ASSERT_EQ(selected(), std::vector<std::uint64_t>{2});
+  press(shell::Key::Escape);
+  EXPECT_TRUE(selected().empty());
+  ASSERT_TRUE(organise_of(view()).shown);
+  right_click(1);
+  ASSERT_TRUE(enabled("Copy"));
+  press(shell::Key::Escape);
+  EXPECT_FALSE(enabled("Copy"));
+  ASSERT_TRUE(organise_of(view()).shown);
+  organise_of(*app_.active_view()).selected_pages.clear();
+  press(shell::Key::Escape);
+  EXPECT_FALSE(organise_of(view()).shown);
+  // A document whose pages may not change leaves its grid the same way.
+  ASSERT_TRUE(test::open_pdf_bytes(app_, "locked.pdf", std::nullopt, test::locked_pdf(), std::nullopt).ok());
+  ASSERT_TRUE(app_.run_command("page.organize").ok());
+  settle();
+  ASSERT_TRUE(organise_of(view()).shown);
+  press(shell::Key::Escape);
+  EXPECT_FALSE(organise_of(view()).shown);
 }
 
 TEST_F(OrganiseInput, APageDraggedPastAnotherLandsThereAndStaysPicked) {

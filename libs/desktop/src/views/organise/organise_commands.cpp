@@ -33,8 +33,18 @@ const ActionCommand* find_action_command(std::string_view id) {
 
 std::optional<engine::Edit> organise_keys(DocView& view, const engine::Document& document) {
   OrganiseState& state = organise_of(view);
-  if (!document.can_change_pages()) return std::nullopt;
   const ImGuiIO& io = ImGui::GetIO();
+  // Escape lets go of the picked pages first; with none picked it leaves
+  // the grid for the document, as the bar's Close does.
+  if (!io.KeyCtrl && !io.KeyAlt && !io.KeyShift && pressed(shell::Key::Escape)) {
+    if (state.selected_pages.empty()) {
+      state.shown = false;
+    } else {
+      state.selected_pages.clear();
+    }
+    return std::nullopt;
+  }
+  if (!document.can_change_pages()) return std::nullopt;
   if (io.KeyCtrl && !io.KeyAlt && !io.KeyShift) {
     if (pressed(shell::Key::C) || pressed(shell::Key::X)) {
       state.page_action = PageAction{PageActionKind::CopyPages, 0, pressed(shell::Key::X)};
@@ -50,7 +60,6 @@ std::optional<engine::Edit> organise_keys(DocView& view, const engine::Document&
       edit = leave_request(state, pages_control_request(PagesControl::Delete, acted, document.view().pages));
     }
   }
-  if (pressed(shell::Key::Escape)) state.selected_pages.clear();
   return edit;
 }
 

@@ -27,7 +27,8 @@ std::vector<engine::Edit> show_organise(DocView& view, engine::Document& documen
                                         const theme::Palette& palette);
 
 // The keys of the shown view: copy, cut and paste of pages, Delete or
-// Backspace, Escape. The deletion, to apply.
+// Backspace, and Escape, which lets go of the picked pages or, with none
+// picked, leaves the view. The deletion, to apply.
 std::optional<engine::Edit> organise_keys(DocView& view, const engine::Document& document);
 
 // The registry commands of page organising ("page.organize", "page.rotate" ...).

@@ -109,8 +109,17 @@ void CombineFilesView::attach(CommandTable& commands, Requests& requests) {
 }
 
 void CombineFilesView::open(Ctx& ctx) {
+  if (const DocView* view = ctx.tabs().active_view()) opened_from_ = view->id;
   combine_.open = combine_.visible = true;
   ctx.tabs().deactivate();
+}
+
+void CombineFilesView::leave(Ctx& ctx) {
+  const std::vector<DocView>& views = ctx.tabs().views();
+  for (std::size_t index = 0; index < views.size(); ++index) {
+    if (views[index].id == opened_from_) return ctx.tabs().activate(index);
+  }
+  combine_.visible = false;
 }
 
 bool CombineFilesView::showing(const Ctx& ctx) const {

@@ -48,11 +48,15 @@ class CombineFilesView final : public PanelUnit {
   void state(nlohmann::json& out, const Ctx& ctx) const override;
   void upkeep(Ctx& ctx) override;
   // Ctrl+A, Alt+Up and Alt+Down, Delete and the arrows act on the list
-  // while no text field or popup has the keyboard.
+  // while no text field or popup has the keyboard; Escape then leaves the
+  // view (leave).
   bool keys(Ctx& ctx) override;
 
   // Shows the view in the centre: no tab active.
   void open(Ctx& ctx);
+  // Back to the document whose tab was active when the view opened, or to
+  // the Home page when that tab is gone.
+  void leave(Ctx& ctx);
   // While no tab is active and the view was opened.
   bool showing(const Ctx& ctx) const override;
   combine_ui::CombineState& list() { return combine_; }
@@ -141,6 +145,11 @@ class CombineFilesView final : public PanelUnit {
   combine_ui::CombineColumns columns_;
   // A heading is being dragged: its release is no click.
   bool heading_dragged_ = false;
+  // The document whose view the combine view was opened from.
+  std::optional<engine::DocumentId> opened_from_;
+  // Escape is the view's own this frame: when its drawing began, no popup,
+  // preview or unlock prompt was open to take it.
+  bool escape_free_ = false;
   CombineGridView cards_;
 };
 

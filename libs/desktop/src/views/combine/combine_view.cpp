@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "combine_unit.hpp"
 #include "core/file_filters.hpp"
@@ -93,9 +94,14 @@ std::optional<combine_ui::CombineMessage> keyboard_message(bool something_select
 }  // namespace
 
 bool CombineFilesView::keys(Ctx& ctx) {
-  if (combine_.items.empty()) return false;
   const ImGuiIO& io = ImGui::GetIO();
   const bool popup = ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+  if (std::exchange(escape_free_, false) && !popup && !io.WantTextInput && !io.KeyCtrl && !io.KeyAlt && !io.KeyShift &&
+      pressed(shell::Key::Escape)) {
+    leave(ctx);
+    return true;
+  }
+  if (combine_.items.empty()) return false;
   // The grid's thumbnail size, taken by the grid in the next frame.
   if (ctx.settings().combine_view == CombineView::Grid && !combine_.unlocking && !combine_.preview) {
     const combine_grid::ZoomKeys zoom{io.KeyCtrl && !io.KeyAlt,   pressed(shell::Key::Equals),
@@ -333,6 +339,10 @@ void CombineFilesView::zoom_control(Ctx& ctx, float line_right) {
 void CombineFilesView::draw(Ctx& ctx, canvas::Rect area) {
   Widgets& widgets = ctx.widgets();
   const theme::Palette& palette = ctx.palette();
+  // The preview and the unlock prompt close on Escape while drawn, before
+  // the keys are routed: that Escape is theirs alone.
+  escape_free_ = !combine_.unlocking && !combine_.preview &&
+                 !ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
   // Its own region with the view's margins, so nothing starts under the
   // tool panel or runs past the window's edge.
   ImGui::SetCursorScreenPos(ImVec2(area[0], area[1]));

@@ -97,7 +97,9 @@ void App::draw_frame(shell::Context& context) {
     if (draw_progress_notice(context, widgets_, theme::palette(dark_in_effect()), card)) jobs_.cancel();
     card_message = card.message;
   }
-  notices_.draw(context, widgets_, theme::palette(dark_in_effect()), card_message);
+  const DocView* shown = active_view();
+  notices_.draw(context, widgets_, theme::palette(dark_in_effect()),
+                shown ? std::optional<std::uint64_t>(shown->id) : std::nullopt, card_message);
   ImGui::End();
   ImGui::PopStyleVar();
 }

@@ -77,17 +77,21 @@ void Notices::notify_error(std::string_view english, const engine::EngineError& 
 }
 
 void Notices::draw(shell::Context& context, Widgets& widgets, const theme::Palette& palette,
-                   std::string_view card_message) {
+                   std::optional<std::uint64_t> showing, std::string_view card_message) {
   if (!current_) return;
   const double now = context.now();
-  if (current_->shown_at == 0) current_->shown_at = now;
+  if (current_->shown_at == 0) {
+    current_->shown_at = now;
+    current_->document = showing;
+  }
   if (now - current_->shown_at > kNoticeSeconds) {
     current_.reset();
     return;
   }
   const shell::Size size = context.window_size();
   const std::string_view text = current_->text;
-  if (card_message.empty() || text != card_message) {
+  const bool own_view = !current_->document || current_->document == showing;
+  if (own_view && (card_message.empty() || text != card_message)) {
     const float bottom =
         ui_scale::px(kNoticeBottom) + (card_message.empty() ? 0 : progress_notice_height() + ui_scale::px(kOverCard));
     const progress_card::Colours look = progress_card::colours(palette);

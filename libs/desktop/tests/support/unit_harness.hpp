@@ -148,7 +148,9 @@ class UnitHarness : public shell::Application {
     dialogs_.draw(ctx_);
     pickers_.draw(ctx_);
     dialogs_.draw_prompts(ctx_, PromptPlace::AfterFileChoices);
-    notices_.draw(context, widgets_, theme::palette(false));
+    const DocView* shown = tabs_.active_view();
+    notices_.draw(context, widgets_, theme::palette(false),
+                  shown ? std::optional<std::uint64_t>(shown->id) : std::nullopt);
     ImGui::End();
     registry_.upkeep(ctx_);
     ctx_.set_window(nullptr);

@@ -1,11 +1,13 @@
 // The combine view under a test window: Escape leaves it for the document
-// it was opened from.
+// it was opened from, and a notice about that document stays with the
+// document's view.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app_window_fixture.hpp"
+#include "desktop/core/notices.hpp"
 #include "support/open_save.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "views/combine/combine_unit.hpp"
@@ -77,6 +79,24 @@ TEST_F(CombineViewInput, EscapeGoesBackToTheDocumentItWasOpenedFrom) {
   press(shell::Key::Escape);
   EXPECT_FALSE(showing());
   EXPECT_FALSE(app_.active_view());
+}
+
+TEST_F(CombineViewInput, ADocumentsNoticeStaysWithItsView) {
+  press(shell::Key::Escape);
+  ASSERT_FALSE(showing());
+  app_.ctx().notices().show("Signed doc.pdf");
+  settle();
+  EXPECT_TRUE(shows_label(app_, "Signed doc.pdf"));
+  ASSERT_TRUE(app_.run_command("page.combine").ok());
+  settle();
+  ASSERT_TRUE(showing());
+  EXPECT_FALSE(shows_label(app_, "Signed doc.pdf"));
+  // One shown over the combine view shows there, and over the document after.
+  app_.ctx().notices().show("Added 3 files");
+  settle();
+  EXPECT_TRUE(shows_label(app_, "Added 3 files"));
+  press(shell::Key::Escape);
+  EXPECT_TRUE(shows_label(app_, "Added 3 files"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -39,16 +40,18 @@ struct ToastPlace {
 ToastPlace place_toast(std::array<float, 2> window, std::array<float, 2> toast, float top,
                        const std::optional<std::array<float, 4>>& dialog, float gap);
 
-// shown_at is 0 until the notice is first drawn.
+// shown_at is 0 until the notice is first drawn; document: the document
+// whose view it was first drawn over, none over the Home or combine view.
 struct Notice {
   std::string text;
   double shown_at = 0;
+  std::optional<std::uint64_t> document;
 };
 
 class Notices {
  public:
   // The text as it is (already translated, or a message from below).
-  void show(std::string text) { current_ = Notice{std::move(text), 0}; }
+  void show(std::string text) { current_ = Notice{std::move(text), 0, std::nullopt}; }
   // The English text translated, with the values filled in.
   void notify(std::string_view english, std::initializer_list<std::pair<std::string_view, std::string_view>> values);
   // The error's own text ("nothing to undo").
@@ -64,10 +67,13 @@ class Notices {
   // Draws the toast while it lasts and wakes the idle window when it is due
   // to go; it sits above the progress card while one shows, keeps clear of
   // an open dialog (place_toast), and a text the card already shows
-  // (card_message) is not drawn twice.
+  // (card_message) is not drawn twice. A notice first drawn over a
+  // document's view is about that document: it is drawn only while that
+  // view shows (showing: the document whose view shows now), not over
+  // another tab or the combine view, and its seconds run all the same.
   // Drawn in the colours of the other look than palette's.
   void draw(shell::Context& context, Widgets& widgets, const theme::Palette& palette,
-            std::string_view card_message = {});
+            std::optional<std::uint64_t> showing, std::string_view card_message = {});
 
  private:
   std::optional<Notice> current_;

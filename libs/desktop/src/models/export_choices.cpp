@@ -64,6 +64,10 @@ std::string stopped_text(std::string_view error) {
   return i18n::fill(i18n::tr("Export stopped: {e}"), {{"e", std::string(error)}});
 }
 
+std::string missing_folder_text(std::string_view folder) {
+  return i18n::fill(i18n::tr("Export stopped: the folder {dir} does not exist"), {{"dir", std::string(folder)}});
+}
+
 std::string cancelled_text(std::uint64_t written) {
   return count_text(written, "Export cancelled after 1 file", "Export cancelled after {n} files");
 }

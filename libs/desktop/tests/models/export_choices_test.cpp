@@ -99,6 +99,7 @@ TEST(ExportChoices, TextsOfARunningAndAFinishedExport) {
        "Exported 4 images (2 not exported: unsupported filter)"},
       {to_folder(stopped_text("x_page_3.png: Not a directory"), "/out"),
        "Export stopped: x_page_3.png: Not a directory to /out"},
+      {missing_folder_text("/out/nosuchdir"), "Export stopped: the folder /out/nosuchdir does not exist"},
       {to_folder(cancelled_text(1), "/out"), "Export cancelled after 1 file to /out"},
       {unexpected_text(0), "Export stopped unexpectedly after 0 files"},
       {unexpected_text(1), "Export stopped unexpectedly after 1 file"},

@@ -165,8 +165,32 @@ TEST_F(ExportFlow, AWriteThatFailsPartWayKeepsTheFilesBeforeIt) {
     if (++files == 2) fs::rename(out, moved);
   };
   export_to(ExportKind::Image, pages(1, 5), out);
-  EXPECT_EQ(notice(), "Export stopped: x_page_3.png: No such file or directory to " + out.string());
+  EXPECT_EQ(notice(), "Export stopped: the folder " + out.string() + " does not exist");
   EXPECT_EQ(names_in(moved), (std::set<std::string>{"x_page_1.png", "x_page_2.png"}));
+}
+
+// A stopped export says once what failed and where: the folder that is not
+// there, named once, with no file name of its own; nothing is written.
+TEST_F(ExportFlow, AFailedWriteSaysWhatFailedAndWhereOnce) {
+  std::ofstream(dir / "plain.txt") << "not a folder";
+  const struct {
+    std::string document;
+    ExportKind kind;
+    fs::path folder;
+    std::string expected;
+  } cases[] = {
+      {"tmE.pdf", ExportKind::Text, dir / "nosuchdir",
+       "Export stopped: the folder " + (dir / "nosuchdir").string() + " does not exist"},
+      {"tmE.pdf", ExportKind::Image, dir / "gone" / "deeper",
+       "Export stopped: the folder " + (dir / "gone" / "deeper").string() + " does not exist"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    open(c.document, testkit::numbered_pdf(1));
+    export_to(c.kind, pages(1, 1), c.folder);
+    EXPECT_EQ(notice(), c.expected);
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"plain.txt"});
+  }
 }
 
 TEST_F(ExportFlow, CancelStopsBetweenPagesKeepingWhatWasWritten) {

@@ -52,9 +52,13 @@ std::string reduced_suffix(std::uint64_t count, double smallest_dpi);
 std::string skipped_suffix(std::uint64_t count, std::string_view first_reason);
 // "Export stopped: {e}".
 std::string stopped_text(std::string_view error);
+// "Export stopped: the folder {dir} does not exist": the folder chosen for
+// the files is gone, or was never there.
+std::string missing_folder_text(std::string_view folder);
 // "Export cancelled after 1 file" / "… after {n} files".
 std::string cancelled_text(std::uint64_t written);
-// "{message} to {dir}": every outcome names the folder.
+// "{message} to {dir}": a finished or cancelled export names the folder;
+// a stopped one says itself where it failed.
 std::string to_folder(std::string_view message, std::string_view folder);
 // The worker died or never started: "Export stopped unexpectedly after
 // {n} files" (1 file for one).

@@ -4,11 +4,17 @@
 // that would change them.
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
 #include <fstream>
+#include <vector>
 
 #include "app_window_fixture.hpp"
 #include "desktop/core/dialog_host.hpp"
 #include "desktop/models/comment_state.hpp"
+#include "desktop/palette.hpp"
 #include "support/open_save.hpp"
 #include "testkit/pdf_template.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -76,6 +82,62 @@ TEST_F(CommentsPanelTest, AClickSelectsTheCommentAndOpensItsReplyBox) {
   EXPECT_TRUE(enabled_widget(app_, "TextInput", "Add a reply"));
   EXPECT_TRUE(button(app_, "More"));
   EXPECT_TRUE(button(app_, "Mark with checkmark"));
+}
+
+// The upright strokes of the border's colour the last frame drew, each as
+// its box: the card frames' sides and the reply connectors.
+std::vector<std::array<float, 4>> upright_border_strokes(ImU32 colour) {
+  std::vector<std::array<float, 4>> strokes;
+  const ImDrawData* data = ImGui::GetDrawData();
+  for (int n = 0; data && n < data->CmdListsCount; ++n) {
+    const ImDrawList& list = *data->CmdLists[n];
+    for (int i = 0; i + 2 < list.IdxBuffer.Size; i += 3) {
+      std::array<float, 4> box{1e9f, 1e9f, -1e9f, -1e9f};
+      bool all = true;
+      for (int k = 0; k < 3; ++k) {
+        const ImDrawVert& v = list.VtxBuffer[list.IdxBuffer[i + k]];
+        all = all && v.col == colour;
+        box = {std::min(box[0], v.pos.x), std::min(box[1], v.pos.y), std::max(box[2], v.pos.x),
+               std::max(box[3], v.pos.y)};
+      }
+      if (all && box[2] - box[0] < 8 && box[3] - box[1] > 1) strokes.push_back(box);
+    }
+  }
+  return strokes;
+}
+
+// The connector above a reply stays in the gap between the comment's text
+// and the reply at every interface scale: it never crosses a letter.
+TEST_F(CommentsPanelTest, TheReplyConnectorKeepsClearOfTheTextAtEveryScale) {
+  const std::string pdf = noted_pdf();
+  open(base::as_bytes(pdf));
+  for (const float scale : {1.0f, 1.5f, 2.0f, 3.0f}) {
+    SCOPED_TRACE(scale);
+    app_.ctx().settings().ui_scale = scale;
+    settle();
+    std::vector<std::array<float, 4>> texts;
+    for (const auto& [id, node] : app_.tree().nodes) {
+      if (node.role == "Label" && node.rect && (node.label == "Check this" || node.label == "Done")) {
+        texts.push_back(*node.rect);
+      }
+    }
+    ASSERT_EQ(texts.size(), 2u);
+    const std::vector<std::array<float, 4>> strokes =
+        upright_border_strokes(theme::packed(app_.ctx().palette().border));
+    ASSERT_FALSE(strokes.empty());
+    bool between = false;
+    for (const std::array<float, 4>& stroke : strokes) {
+      for (const std::array<float, 4>& text : texts) {
+        const bool crosses =
+            stroke[0] < text[2] && text[0] < stroke[2] && stroke[1] < text[3] - 0.5f && text[1] + 0.5f < stroke[3];
+        EXPECT_FALSE(crosses) << "a stroke at x " << stroke[0] << ", y " << stroke[1] << " to " << stroke[3]
+                              << " crosses the text at " << text[0] << ", " << text[1] << " to " << text[3];
+      }
+      between = between || (stroke[1] >= texts[0][3] - 0.5f && stroke[3] <= texts[1][1] + 0.5f) ||
+                (stroke[1] >= texts[1][3] - 0.5f && stroke[3] <= texts[0][1] + 0.5f);
+    }
+    EXPECT_TRUE(between) << "no connector between the comment and its reply";
+  }
 }
 
 TEST_F(CommentsPanelTest, ALockedDocumentOffersNoChange) {

@@ -33,6 +33,8 @@ float px(float points) { return ui_scale::px(points); }
 constexpr float kLeft = 10, kRight = 8, kTop = 10, kBottom = 10;
 constexpr float kBadge = 26;
 constexpr float kHeaderButton = 22;
+// The space above each reply, which holds its connector.
+constexpr float kReplyGap = 10;
 // The selected card's bar along its left edge.
 constexpr theme::Colour kSelectedBar{1, 101, 221, 255};
 // The review states in the menu's order.
@@ -210,10 +212,12 @@ float reply_rows(Ctx& ctx, const Thread& thread, float x, float y, float width) 
   ImDrawList& list = *ImGui::GetWindowDrawList();
   for (const AnnotationInfo* reply : thread.replies) {
     if (reply->state) continue;
-    y += px(8);
-    // A short connector in the gap above the reply.
-    list.AddLine(ImVec2(x + px(12), y - px(14)), ImVec2(x + px(12), y - px(2)), theme::packed(palette.border),
-                 px(1.5f));
+    const float above = y;
+    y += px(kReplyGap);
+    // A short connector under the badges' middle, within the gap above the
+    // reply: it never reaches into the text over it, at any scale.
+    const float middle = x + px(kBadge) / 2;
+    list.AddLine(ImVec2(middle, above + px(2)), ImVec2(middle, y - px(1)), theme::packed(palette.border), px(1.5f));
     paint_badge(list, ImVec2(x, y), palette, std::nullopt, initials(reply->author.value_or("?")), palette.accent);
     const float column = x + px(kBadge) + px(8);
     const float room = std::max(x + width - column, px(10));

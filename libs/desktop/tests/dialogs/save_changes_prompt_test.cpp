@@ -108,6 +108,24 @@ TEST_F(ClosingFlow, EscapeCancelsTheCloseAndLosesNothing) {
   EXPECT_TRUE(saves.empty());
 }
 
+// Undone back to the opened state the document has nothing to save: it
+// closes without asking; redone, it asks again.
+TEST_F(ClosingFlow, ADocumentUndoneToItsOpenedStateClosesWithoutAsking) {
+  const engine::DocumentId id = open_changed("undone.pdf");
+  ASSERT_TRUE(h.engine().undo(id).ok());
+  ASSERT_TRUE(h.engine().redo(id).ok());
+  ASSERT_TRUE(h.run("file.close").ok());
+  h.frame();
+  ASSERT_TRUE(prompt->waiting(h.ctx()));
+  h.press(shell::Key::Escape);
+  ASSERT_EQ(tabs(), 1u);
+  ASSERT_TRUE(h.engine().undo(id).ok());
+  ASSERT_TRUE(h.run("file.close").ok());
+  h.frame();
+  EXPECT_FALSE(prompt->waiting(h.ctx()));
+  EXPECT_EQ(tabs(), 0u);
+}
+
 TEST_F(ClosingFlow, EachButtonDoesItsPart) {
   const struct {
     const char* button;

@@ -49,6 +49,7 @@ std::string still_open(const Json& now) {
   if (!now["dialog"].is_null()) return "the dialog " + now["dialog"].dump();
   if (!now["picker"].is_null()) return "the file choice " + now["picker"].dump();
   if (now["palette_open"] == true) return "the palette";
+  if (now["combine"]["showing"] == true) return "the combine view";
   if (now["active"].is_object() && now["active"]["find_open"] == true && now["right_panel"] != "Search")
     return "the find bar";
   return {};
@@ -97,12 +98,6 @@ TEST(EllipsisCommandsWindow, EachOpensSomethingEscapeClosesAndThePageTakesTheKey
     key("Escape");
     const Json closed = wait_for_state(client, [](const Json& s) { return still_open(s).empty(); });
     EXPECT_EQ(still_open(closed), "") << "after " << shown;
-    // The combine view stands in the document's place; its tab brings the
-    // document back.
-    if (closed["combine"]["showing"] == true) {
-      ASSERT_TRUE(client.call("ui.key", {{"key", "1"}, {"modifiers", Json::array({"ctrl"})}}).contains("result"));
-      wait_for(client, [](const Json&) { return true; });
-    }
     key("End");
     EXPECT_EQ(wait_for(client, [&](const Json& a) { return a["page"] == pages; })["page"], pages) << shown;
     key("Home");

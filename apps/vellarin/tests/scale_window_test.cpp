@@ -172,7 +172,9 @@ TEST(ScaleWindow, DocumentViewKeepsAReadableWidthBetweenTheLargerPanels) {
     ASSERT_TRUE(canvas);
     EXPECT_FALSE(tools) << "the tools panel gave way";
     EXPECT_EQ(inspector.has_value(), inspector_stays);
-    if (inspector) EXPECT_LT((*canvas)[2], (*inspector)[0]);
+    if (inspector) {
+      EXPECT_LT((*canvas)[2], (*inspector)[0]);
+    }
     const Json state = wait_for_page(*client);
     EXPECT_FALSE(state["active"]["pages_on_screen"].empty());
     EXPECT_EQ(state["window"]["width"], 1440);

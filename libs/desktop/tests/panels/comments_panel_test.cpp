@@ -109,6 +109,8 @@ std::vector<std::array<float, 4>> upright_border_strokes(ImU32 colour) {
 // The connector above a reply stays in the gap between the comment's text
 // and the reply at every interface scale: it never crosses a letter.
 TEST_F(CommentsPanelTest, TheReplyConnectorKeepsClearOfTheTextAtEveryScale) {
+  // Large enough that the comments panel keeps its place at 300 %.
+  shell_.set_inner_size({2880, 1840});
   const std::string pdf = noted_pdf();
   open(base::as_bytes(pdf));
   for (const float scale : {1.0f, 1.5f, 2.0f, 3.0f}) {

@@ -253,29 +253,6 @@ TEST(CompareTools, ChangesOverAPageBreakStayOnTheirPages) {
   }
 }
 
-// Page 1 of "Page 1": a stamp whose appearance says "APPROVED 12:13".
-base::ByteVec stamped_page() {
-  const std::string text = "BT /F1 24 Tf 72 700 Td (Page 1) Tj ET";
-  const std::string stamp = "BT /F1 12 Tf 5 10 Td (APPROVED 12:13) Tj ET";
-  const auto stream = [](const std::string& dict, const std::string& data) {
-    return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
-  };
-  return testkit::pdf(testkit::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
-                      testkit::obj(2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>") +
-                      testkit::obj(3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>") +
-                      testkit::obj(4,
-                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 "
-                                   "3 0 R >> >> /Contents 5 0 R /Annots [6 0 R] >>") +
-                      testkit::obj(5, stream("", text)) +
-                      testkit::obj(6,
-                                   "<< /Type /Annot /Subtype /Stamp /Rect [300 300 420 330] /Name /Approved /AP << "
-                                   "/N 7 0 R >> >>") +
-                      testkit::obj(7, stream("/Type /XObject /Subtype /Form /BBox [0 0 120 30] /Resources << /Font "
-                                             "<< /F1 3 0 R >> >>",
-                                             stamp)))
-      ->to_vec();
-}
-
 // Page counts and page content decide: a page more or less is never
 // identical, and a comment's appearance is not page text.
 TEST(CompareTools, PagesAddedOrRemovedAndOnlyPageContent) {
@@ -294,7 +271,8 @@ TEST(CompareTools, PagesAddedOrRemovedAndOnlyPageContent) {
       {"the same file", four, four, true, Json::array(), Json::array()},
       {"a blank page inserted", four, blank_third, false, Json::array({3}), Json::array()},
       {"a blank page removed", blank_third, four, false, Json::array(), Json::array({3})},
-      {"a stamp added", testkit::numbered_pdf(1), stamped_page(), true, Json::array(), Json::array()},
+      {"a stamp added", testkit::numbered_pdf(1), testkit::stamped_page_pdf("APPROVED 12:13"), true, Json::array(),
+       Json::array()},
   };
   for (const auto& c : cases) {
     Session session;

@@ -152,40 +152,16 @@ TEST(CompareDocuments, PunctuationStaysWithItsWord) {
   }
 }
 
-// A page saying "Page 1" under a stamp whose appearance says "APPROVED at
-// 2:13 pm", or the page alone.
-base::ByteVec stamp_pdf(bool stamped) {
-  const std::string text = "BT /F1 24 Tf 72 700 Td (Page 1) Tj ET";
-  const std::string stamp = "BT /F1 12 Tf 5 10 Td (APPROVED at 2:13 pm) Tj ET";
-  const auto stream = [](const std::string& dict, const std::string& data) {
-    return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
-  };
-  return testkit::pdf(
-             testkit::obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
-             testkit::obj(2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>") +
-             testkit::obj(3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>") +
-             testkit::obj(4,
-                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> "
-                          ">> /Contents 5 0 R" +
-                              std::string(stamped ? " /Annots [6 0 R]" : "") + " >>") +
-             testkit::obj(5, stream("", text)) +
-             testkit::obj(6,
-                          "<< /Type /Annot /Subtype /Stamp /Rect [300 300 450 330] /Name /Approved /AP << /N 7 0 R "
-                          ">> >>") +
-             testkit::obj(7, stream("/Type /XObject /Subtype /Form /BBox [0 0 150 30] /Resources << /Font << /F1 3 0 "
-                                    "R >> >>",
-                                    stamp)))
-      ->to_vec();
-}
-
 // A stamp is a comment: its appearance's text is not page text, so a
 // stamped copy has the same words as the page without it. pdftotext reads
 // the stamp's text too (it takes appearances for text), so the stamp does
 // hold words, and the page alone holds the two that are compared.
 TEST(CompareDocuments, AStampsAppearanceIsNotPageText) {
   Engine engine;
-  const DocumentId plain = open(engine, shared(stamp_pdf(false)));
-  const DocumentId stamped = open(engine, shared(stamp_pdf(true)));
+  const base::ByteVec page = testkit::numbered_pdf(1);
+  const base::ByteVec stamped_page = testkit::stamped_page_pdf("APPROVED at 2:13 pm");
+  const DocumentId plain = open(engine, shared(page));
+  const DocumentId stamped = open(engine, shared(stamped_page));
   ASSERT_EQ(engine.document(stamped)->view().annotations.size(), 1u);
   const vl::compare::Comparison result = compare_documents(engine, plain, stamped).value();
   EXPECT_EQ(result.new_words, 2u);
@@ -194,15 +170,15 @@ TEST(CompareDocuments, AStampsAppearanceIsNotPageText) {
   testkit::ScratchDir dir;
   const auto peer_text = [&](bool with_stamp) {
     const std::filesystem::path pdf = dir / "s.pdf";
-    EXPECT_TRUE(testkit::write_file(pdf, stamp_pdf(with_stamp)));
+    EXPECT_TRUE(testkit::write_file(pdf, with_stamp ? stamped_page : page));
     const testkit::ProcessResult peer = testkit::run_tool({"pdftotext", pdf.string(), "-"});
     EXPECT_EQ(peer.exit_code, 0);
     return peer.out;
   };
   EXPECT_NE(peer_text(true).find("APPROVED at 2:13 pm"), std::string::npos);
-  std::istringstream page(peer_text(false));
+  std::istringstream page_text(peer_text(false));
   std::vector<std::string> words;
-  for (std::string word; page >> word;) words.push_back(word);
+  for (std::string word; page_text >> word;) words.push_back(word);
   EXPECT_EQ(words, (std::vector<std::string>{"Page", "1"}));
 }
 

@@ -467,6 +467,21 @@ TEST_F(FieldFillFlow, TheEditorIsKnownByTheFieldsName) {
   }
 }
 
+// The file of those edits applied to the pages (a 400 × 600 page unless
+// given); null when one is refused.
+engine::FileBytes form_of(std::vector<engine::Edit> edits,
+                          base::ByteVec pages = testkit::sized_page_pdf(400, 600, "", 0)) {
+  engine::Engine maker;
+  auto opened =
+      maker.open("form.pdf", std::nullopt, std::make_shared<const base::ReadOnlyBytes>(std::move(pages)), std::nullopt);
+  if (!opened.ok()) return nullptr;
+  for (engine::Edit& edit : edits) {
+    if (!maker.apply(opened.value(), std::move(edit)).ok()) return nullptr;
+  }
+  auto saved = maker.save_full_bytes(opened.value());
+  return saved.ok() ? saved.value() : nullptr;
+}
+
 // A form built here: a date field, a text of at most five characters and
 // a read-only one.
 engine::FileBytes built_form(bool locked) {
@@ -488,17 +503,7 @@ engine::FileBytes built_form(bool locked) {
       {forms::actions::Trigger::MouseUp, forms::actions::kinds::ResetForm{{"code"}, false}}};
   edits.emplace_back(engine::SetFieldProperties{"clear", std::make_shared<const forms::FieldProps>(reset)});
   if (locked) return test::locked_pdf_with(std::move(edits));
-  engine::Engine maker;
-  const engine::DocumentId made =
-      maker
-          .open("form.pdf", std::nullopt,
-                std::make_shared<const base::ReadOnlyBytes>(testkit::sized_page_pdf(400, 600, "", 0)), std::nullopt)
-          .value();
-  for (engine::Edit& edit : edits) {
-    if (!maker.apply(made, std::move(edit)).ok()) return nullptr;
-  }
-  auto saved = maker.save_full_bytes(made);
-  return saved.ok() ? saved.value() : nullptr;
+  return form_of(std::move(edits));
 }
 
 TEST_F(FieldFillFlow, MaximumLengthReadOnlyAndTheCalendar) {
@@ -564,16 +569,11 @@ TEST_F(FieldFillFlow, AProtectedFormRefusesEveryClick) {
 TEST_F(FieldFillFlow, ALongChoiceListScrollsAndNarrowsToTheSearch) {
   std::vector<std::string> options;
   for (int i = 0; i < 10000; ++i) options.push_back("Item " + std::to_string(i));
-  engine::Engine maker;
-  const engine::DocumentId made =
-      maker
-          .open("form.pdf", std::nullopt,
-                std::make_shared<const base::ReadOnlyBytes>(testkit::sized_page_pdf(400, 600, "", 0)), std::nullopt)
-          .value();
-  ASSERT_TRUE(
-      maker.apply(made, engine::AddField{"pick", forms::author::new_kinds::Combo{options, false}, 0, {50, 50, 200, 70}})
-          .ok());
-  open("long.pdf", maker.save_full_bytes(made).value());
+  std::vector<engine::Edit> edits;
+  edits.emplace_back(engine::AddField{"pick", forms::author::new_kinds::Combo{options, false}, 0, {50, 50, 200, 70}});
+  const engine::FileBytes form = form_of(std::move(edits));
+  ASSERT_TRUE(form);
+  open("long.pdf", form);
   ASSERT_EQ(field_of("pick").options.size(), 10000u);
 
   click("pick");
@@ -623,19 +623,13 @@ std::vector<std::string> rows_astray(const a11y::Tree& tree, const std::vector<s
 TEST_F(FieldFillFlow, PopUpsOfFieldsAtTheWindowsFootOpenAboveThemInsideIt) {
   std::vector<std::string> options;
   for (int i = 0; i < 10; ++i) options.push_back("Item " + std::to_string(i));
-  engine::Engine maker;
-  const engine::DocumentId made =
-      maker
-          .open("form.pdf", std::nullopt,
-                std::make_shared<const base::ReadOnlyBytes>(testkit::sized_page_pdf(400, 600, "", 0)), std::nullopt)
-          .value();
-  ASSERT_TRUE(
-      maker.apply(made, engine::AddField{"pick", forms::author::new_kinds::Combo{options, false}, 0, {40, 12, 180, 30}})
-          .ok());
-  ASSERT_TRUE(
-      maker.apply(made, engine::AddField{"when", forms::author::new_kinds::Date{}, 0, {220, 12, 360, 30}}).ok());
-  ASSERT_TRUE(maker.apply(made, engine::FillField{"when", fv::Text{"02/01/2024"}}).ok());
-  open("foot.pdf", maker.save_full_bytes(made).value());
+  std::vector<engine::Edit> edits;
+  edits.emplace_back(engine::AddField{"pick", forms::author::new_kinds::Combo{options, false}, 0, {40, 12, 180, 30}});
+  edits.emplace_back(engine::AddField{"when", forms::author::new_kinds::Date{}, 0, {220, 12, 360, 30}});
+  edits.emplace_back(engine::FillField{"when", fv::Text{"02/01/2024"}});
+  const engine::FileBytes form = form_of(std::move(edits));
+  ASSERT_TRUE(form);
+  open("foot.pdf", form);
   const std::array<float, 2> window{1440, 920};
 
   click("pick");
@@ -668,12 +662,6 @@ engine::FileBytes button_form() {
       {"print", kinds::JavaScript{"this.print()"}},
       {"icon", kinds::JavaScript{"event.target.buttonImportIcon();"}},
   };
-  engine::Engine maker;
-  const engine::DocumentId made =
-      maker
-          .open("buttons.pdf", std::nullopt, std::make_shared<const base::ReadOnlyBytes>(testkit::numbered_pdf(3)),
-                std::nullopt)
-          .value();
   std::vector<engine::Edit> edits;
   edits.emplace_back(engine::AddField{"code", forms::author::new_kinds::Text{}, 0, {50, 100, 200, 120}});
   edits.emplace_back(engine::AddField{"echo", forms::author::new_kinds::Text{}, 0, {50, 150, 200, 170}});
@@ -685,11 +673,7 @@ engine::FileBytes button_form() {
     edits.emplace_back(engine::SetFieldProperties{name, std::make_shared<const forms::FieldProps>(std::move(props))});
     top += 22;
   }
-  for (engine::Edit& edit : edits) {
-    if (!maker.apply(made, std::move(edit)).ok()) return nullptr;
-  }
-  auto saved = maker.save_full_bytes(made);
-  return saved.ok() ? saved.value() : nullptr;
+  return form_of(std::move(edits), testkit::numbered_pdf(3));
 }
 
 TEST_F(FieldFillFlow, EachPushButtonActionDoesWhatItSays) {

@@ -133,4 +133,22 @@ inline base::ByteVec numbered_pdf(std::size_t pages) {
   return text_pdf(texts);
 }
 
+// A US Letter page saying "Page 1" as numbered_pdf(1) draws it, under a
+// stamp annotation whose appearance draws stamp_text in Helvetica.
+inline base::ByteVec stamped_page_pdf(std::string_view stamp_text) {
+  const auto stream = [](const std::string& dict, const std::string& data) {
+    return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+  };
+  return pdf(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") + obj(2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>") +
+             obj(3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>") +
+             obj(4,
+                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
+                 "/Contents 5 0 R /Annots [6 0 R] >>") +
+             obj(5, stream("", "BT /F1 24 Tf 72 700 Td (Page 1) Tj ET")) +
+             obj(6, "<< /Type /Annot /Subtype /Stamp /Rect [300 300 450 330] /Name /Approved /AP << /N 7 0 R >> >>") +
+             obj(7, stream("/Type /XObject /Subtype /Form /BBox [0 0 150 30] /Resources << /Font << /F1 3 0 R >> >>",
+                           "BT /F1 12 Tf 5 10 Td (" + std::string(stamp_text) + ") Tj ET")))
+      ->to_vec();
+}
+
 }  // namespace vl::testkit

@@ -443,5 +443,30 @@ TEST_F(WindowBars, SidePanelsShowsAToolsPanelThatGaveWay) {
   EXPECT_TRUE(button(app_, "Close panel"));
 }
 
+// Where neither side panel has room, a command that opens an inspector tab
+// is asked for as the rail's button is: the inspector shows with that tab.
+TEST_F(WindowBars, ACommandOpeningAnInspectorTabBringsItBackWhereBothGaveWay) {
+  open("a.pdf");
+  app_.ctx().settings().docking.right_panel = RightPanel::Comments;
+  shell_.set_inner_size({1920, 1200});
+  ASSERT_TRUE(app_.apply_setting_override("ui-scale", "300").ok());
+  const std::pair<const char*, RightPanel> cases[] = {{"comment.list", RightPanel::Comments},
+                                                      {"form.fields", RightPanel::Fields},
+                                                      {"sign.panel", RightPanel::Signatures},
+                                                      {"edit.advanced_search", RightPanel::Search}};
+  for (const auto& [command, tab] : cases) {
+    SCOPED_TRACE(command);
+    app_.ctx().settings().docking.asked.reset();
+    settle();
+    settle();
+    ASSERT_FALSE(drawn("Tab", "Inspector")) << "both gave way";
+    ASSERT_TRUE(app_.run_command(command).ok());
+    settle();
+    settle();
+    EXPECT_TRUE(drawn("Tab", "Inspector"));
+    EXPECT_EQ(app_.settings().docking.right_panel, tab);
+  }
+}
+
 }  // namespace
 }  // namespace vl::desktop

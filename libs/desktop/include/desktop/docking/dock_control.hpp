@@ -26,6 +26,13 @@ struct DockState {
   // Side panels): it keeps its place when the page is short of room. Not
   // stored.
   std::optional<Panel> asked;
+
+  // The inspector shows tab because the user asked for it (a command, the
+  // rail, a menu), so it keeps its place when the page is short of room.
+  void show(RightPanel tab) {
+    right_panel = tab;
+    asked = Panel::Inspector;
+  }
 };
 
 // The tools panel shown or hidden by its flag, then the inspector by

@@ -212,7 +212,7 @@ void CompareDialog::confirmed(Ctx& ctx) {
     session->highlights = compare_ui::first_highlights(state);
     const std::size_t differences = compare_ui::differences(state.result);
     session->state = std::move(state);
-    ctx.settings().docking.right_panel = RightPanel::Compare;
+    ctx.settings().docking.show(RightPanel::Compare);
     ctx.notices().show(compare_ui::found_notice(differences));
   };
   const base::Status<std::string> started = ctx.jobs().start<Found>(std::move(spec), std::move(work), std::move(done));

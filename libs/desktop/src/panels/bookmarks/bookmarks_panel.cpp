@@ -56,7 +56,7 @@ void BookmarksPanel::attach(CommandTable& commands, Requests&) {
   commands.add("bookmark.from_structure", {[](Ctx& ctx) {
                                              DocView* view = ctx.tabs().active_view();
                                              if (!view) return;
-                                             ctx.settings().docking.right_panel = RightPanel::Bookmarks;
+                                             ctx.settings().docking.show(RightPanel::Bookmarks);
                                              ctx.edits().apply(view->id, engine::BookmarksFromStructure{});
                                            },
                                            nullptr});
@@ -70,7 +70,7 @@ void BookmarksPanel::add(Ctx& ctx) {
   std::optional<engine::Edit> edit =
       bookmark_edit({BookmarkActionKind::Add, {}, {}}, document->view().outline, view->canvas.current_page);
   if (!edit || !ctx.edits().apply(view->id, std::move(*edit))) return;
-  ctx.settings().docking.right_panel = RightPanel::Bookmarks;
+  ctx.settings().docking.show(RightPanel::Bookmarks);
   const engine::Document* changed = ctx.engine().document(view->id);
   if (!changed) return;
   kept_.of(view->id).rename = BookmarkRename{{count}, std::string(kNewBookmarkTitle), changed->revision()};

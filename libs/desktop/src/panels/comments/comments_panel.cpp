@@ -83,7 +83,7 @@ void flip_comments_hidden(Ctx& ctx) {
 }  // namespace
 
 void CommentsPanel::attach(CommandTable& commands, Requests&) {
-  commands.add("comment.list", {[](Ctx& ctx) { ctx.settings().docking.right_panel = RightPanel::Comments; }, nullptr});
+  commands.add("comment.list", {[](Ctx& ctx) { ctx.settings().docking.show(RightPanel::Comments); }, nullptr});
   commands.add("comment.hide_all", {flip_comments_hidden, nullptr});
   commands.add("comment.flatten", {[](Ctx& ctx) {
                                      if (const DocView* view = ctx.tabs().active_view())

@@ -122,7 +122,7 @@ void set_tab_order(Ctx& ctx, forms::TabOrder order) {
   if (!document) return;
   std::vector<std::uint64_t> pages(document->view().pages.size());
   std::iota(pages.begin(), pages.end(), std::uint64_t{0});
-  ctx.settings().docking.right_panel = RightPanel::Fields;
+  ctx.settings().docking.show(RightPanel::Fields);
   ctx.edits().apply(view->id, engine::SetTabOrder{std::move(pages), order});
 }
 
@@ -157,7 +157,7 @@ void FieldsPanel::attach(CommandTable& commands, Requests& requests) {
   for (const auto& entry : orders) {
     commands.add(entry.first, {[order = entry.second](Ctx& ctx) { set_tab_order(ctx, order); }, nullptr});
   }
-  commands.add("form.fields", {[](Ctx& ctx) { ctx.settings().docking.right_panel = RightPanel::Fields; }, nullptr});
+  commands.add("form.fields", {[](Ctx& ctx) { ctx.settings().docking.show(RightPanel::Fields); }, nullptr});
 }
 
 std::optional<std::size_t> FieldsPanel::count(const Ctx&, const TabFrame& frame) const {

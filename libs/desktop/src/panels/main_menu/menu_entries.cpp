@@ -112,16 +112,14 @@ bool side_panels(Ctx& ctx) {
     return true;
   }
   ImGui::Separator();
-  std::optional<RightPanel>& shown = docking.right_panel;
   for (auto value = static_cast<std::uint8_t>(RightPanel::Comments);
        value <= static_cast<std::uint8_t>(RightPanel::Compare); ++value) {
     const auto panel = static_cast<RightPanel>(value);
     if (!has_tab(ctx.panels(), panel)) continue;
     // The ids keep these apart from the menus of the same names.
     const std::string entry = std::string(i18n::tr(panel_title(panel))) + "##side-panel";
-    if (ctx.widgets().menu_item(entry, {}, true, shown == panel)) {
-      shown = panel;
-      docking.asked = docking::Panel::Inspector;
+    if (ctx.widgets().menu_item(entry, {}, true, docking.right_panel == panel)) {
+      docking.show(panel);
       return true;
     }
   }

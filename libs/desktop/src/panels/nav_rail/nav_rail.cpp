@@ -105,8 +105,7 @@ void toggle_panel(docking::DockState& docking, bool selected, RightPanel tab) {
   if (selected) {
     docking.right_panel.reset();
   } else {
-    docking.right_panel = tab;
-    docking.asked = docking::Panel::Inspector;
+    docking.show(tab);
   }
 }
 

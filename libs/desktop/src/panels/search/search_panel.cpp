@@ -90,7 +90,7 @@ void SearchPanel::attach(CommandTable& commands, Requests&) {
                                           if (!view) return;
                                           canvas::open_find_bar(*view);
                                           canvas_state(*view).find_bar->panel_open = true;
-                                          ctx.settings().docking.right_panel = RightPanel::Search;
+                                          ctx.settings().docking.show(RightPanel::Search);
                                         },
                                         nullptr});
 }

@@ -117,9 +117,9 @@ void SignaturesPanel::attach(CommandTable& commands, Requests& requests) {
   requests.expect<ShowCertificates>();
   requests.expect<TrustCertificate>();
   requests.expect<ExportCertificate>();
-  commands.add("sign.panel", {[](Ctx& ctx) { ctx.settings().docking.right_panel = RightPanel::Signatures; }, nullptr});
+  commands.add("sign.panel", {[](Ctx& ctx) { ctx.settings().docking.show(RightPanel::Signatures); }, nullptr});
   commands.add("sign.validate", {[this](Ctx& ctx) {
-                                   ctx.settings().docking.right_panel = RightPanel::Signatures;
+                                   ctx.settings().docking.show(RightPanel::Signatures);
                                    validate(ctx);
                                  },
                                  nullptr});

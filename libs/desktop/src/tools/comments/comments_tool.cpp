@@ -213,7 +213,7 @@ void CommentsTool::use_composer(Ctx& ctx, DocView& view, const engine::Document&
   if (!action) return;
   if (auto* edit = std::get_if<comments::MenuEdit>(&*action)) ctx.edits().apply(view.id, std::move(*edit->edit));
   if (std::holds_alternative<comments::OpenPanel>(*action)) {
-    settings.docking.right_panel = RightPanel::Comments;
+    settings.docking.show(RightPanel::Comments);
     settings.comments_panel_closed = false;
   }
   if (const auto* open = std::get_if<comments::OpenProperties>(&*action)) {

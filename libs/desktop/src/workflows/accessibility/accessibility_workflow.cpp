@@ -92,7 +92,7 @@ void AccessibilityWorkflow::check(Ctx& ctx, bool offer_report) {
   std::string notice = a11y_ui::check_notice(*report);
   if (const std::string note = a11y_ui::cleared_passes_note(cleared); !note.empty()) notice += " " + note;
   checker_->last = a11y_ui::KeptReport{document->id(), std::move(*report)};
-  ctx.settings().docking.right_panel = RightPanel::Accessibility;
+  ctx.settings().docking.show(RightPanel::Accessibility);
   ctx.notices().show(std::move(notice));
   // The side panel was drawn before the options' button or the panel's
   // action that asked for the check: the first picture shown is the one

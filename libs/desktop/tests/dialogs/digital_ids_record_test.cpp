@@ -10,18 +10,12 @@
 #include "desktop/core/app.hpp"
 #include "desktop/units/units.hpp"
 #include "dialogs/sign/sign_dialog.hpp"
-#include "memory_storage.hpp"
+#include "support/saved_record.hpp"
 
 namespace vl::desktop {
 namespace {
 
 using Json = nlohmann::json;
-
-std::string saved(App& app) {
-  test::MemoryStorage storage;
-  app.save(storage);
-  return storage.get_string(kSettingsKey).value_or("");
-}
 
 TEST(DigitalIdsRecord, TheSignDialogsIdsAreWrittenAndReadBack) {
   const Json ids = Json::parse(R"([{"email":"ada@example.org","expires":"2030-01-01","issuer":"CA","name":"Ada",)"
@@ -33,13 +27,13 @@ TEST(DigitalIdsRecord, TheSignDialogsIdsAreWrittenAndReadBack) {
       {"/keys/ada.p12", "Ada", "CA", "ada@example.org", "2030-01-01", std::nullopt},
       {"/keys/old.p12", "Old", "CA", "", "2001-01-01", std::string("expired")}};
   EXPECT_EQ(app.unit<SignDialogUnit>().ids(), expected);
-  const Json written = Json::parse(saved(app));
+  const Json written = Json::parse(test::saved_record(app));
   EXPECT_EQ(written["digital_ids"], ids);
 
   App read{register_units};
   read.load_settings(written.dump());
   EXPECT_EQ(read.unit<SignDialogUnit>().ids(), expected);
-  EXPECT_EQ(saved(read), written.dump());
+  EXPECT_EQ(test::saved_record(read), written.dump());
 }
 
 TEST(DigitalIdsRecord, ARecordWithoutIdsKeepsThoseHeld) {

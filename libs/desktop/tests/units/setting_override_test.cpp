@@ -5,9 +5,9 @@
 #include "desktop/core/app.hpp"
 #include "desktop/models/organise_state.hpp"
 #include "desktop/units/units.hpp"
-#include "memory_storage.hpp"
 #include "support/app_steps.hpp"
 #include "support/open_save.hpp"
+#include "support/saved_record.hpp"
 #include "testkit/small_pdfs.hpp"
 
 namespace vl::desktop {
@@ -18,13 +18,6 @@ struct OverrideCase {
   std::string value;
   std::string refusal;  // empty: accepted
 };
-
-// The record the program saves, its units' members with core's.
-std::string saved(App& app) {
-  test::MemoryStorage storage;
-  app.save(storage);
-  return storage.get_string(kSettingsKey).value_or("");
-}
 
 std::string outcome(App& app, const OverrideCase& c) {
   const auto applied = app.apply_setting_override(c.key, c.value);
@@ -198,9 +191,9 @@ TEST(SettingOverride, StoredSettingsAreTheOnesTheRecordKeeps) {
     App app{register_units};
     ASSERT_TRUE(
         test::open_pdf_bytes(app, "a.pdf", std::nullopt, testkit::pdf(testkit::document("", 3)), std::nullopt).ok());
-    const std::string before = saved(app);
+    const std::string before = test::saved_record(app);
     ASSERT_TRUE(app.apply_setting_override(c.key, c.value).ok()) << c.key;
-    EXPECT_EQ(saved(app) != before, app.override_changes_stored_setting(c.key)) << c.key;
+    EXPECT_EQ(test::saved_record(app) != before, app.override_changes_stored_setting(c.key)) << c.key;
   }
 }
 

@@ -12,19 +12,13 @@
 #include "desktop/units/units.hpp"
 #include "dialogs/action_wizard/action_wizard_dialog.hpp"
 #include "dialogs/preferences/preferences_dialog.hpp"
-#include "memory_storage.hpp"
+#include "support/saved_record.hpp"
 #include "tools/comments/comments_tool.hpp"
 
 namespace vl::desktop {
 namespace {
 
 using Json = nlohmann::json;
-
-std::string saved(App& app) {
-  test::MemoryStorage storage;
-  app.save(storage);
-  return storage.get_string(kSettingsKey).value_or("");
-}
 
 std::string changed_comment_styles() {
   comments::CommentStyles styles;
@@ -60,12 +54,12 @@ TEST(UnitMembersRecord, EachMemberIsReadIntoItsUnitAndWrittenBackAsStored) {
     App app{register_units};
     app.load_settings("{\"" + std::string(c.key) + "\":" + c.stored + "}");
     EXPECT_TRUE(c.holds(app));
-    const std::string text = saved(app);
+    const std::string text = test::saved_record(app);
     EXPECT_NE(text.find("\"" + std::string(c.key) + "\":" + c.stored), std::string::npos) << text;
     // A fresh program reading that record saves the same text.
     App read{register_units};
     read.load_settings(text);
-    EXPECT_EQ(saved(read), text);
+    EXPECT_EQ(test::saved_record(read), text);
   }
 }
 

@@ -116,7 +116,7 @@ void add_workspace(SettingTable& table) {
     if (!panel) return refuse("unknown panel " + text);
     // A tab no unit draws would open an empty panel.
     if (!has_tab(ctx.panels(), *panel)) return refuse("the " + text + " panel is not available");
-    ctx.settings().docking.show(*panel);
+    ctx.settings().docking.right_panel = panel;
     return ok();
   });
   add(table, "mode", false, [](Ctx& ctx, std::string_view value) {

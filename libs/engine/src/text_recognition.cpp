@@ -12,6 +12,7 @@
 #include "base/parallel_chunks.hpp"
 #include "base/utf8.hpp"
 #include "engine/session.hpp"
+#include "platform/heap.hpp"
 #include "render/raster/renderer.hpp"
 
 namespace vl::engine::ocr {
@@ -210,6 +211,11 @@ OcrResult recognize_job(const OcrJob& job, const SharedEngine& engine, const bas
       const bool given_up = !page && job.pages[*i] < job.geometry.size();
       slots[*i] = std::move(page);
       if (!given_up) run.page_done();
+      // A page's working images and outlines are tens of megabytes, freed
+      // into this thread's heap once its words are read; the allocator
+      // would keep them resident beside the other recognisers' while the
+      // next page is drawn and read.
+      platform::return_free_memory();
     }
   });
   OcrResult result;

@@ -208,8 +208,9 @@ int main(int argc, char** argv) {
   const desktop::InstanceStart instance = desktop::start_single_instance(creation.args.files, args.may_hand_over());
   if (instance.outcome == desktop::HandOff::HandedOver) return 0;
   creation.inbox = instance.inbox;
-  // Baked while the window and its renderer start.
-  desktop::theme::make_fonts_ahead();
+  // Baked while the window and its renderer start, or read back as the
+  // last start kept them.
+  desktop::theme::make_fonts_ahead(desktop::cache_folder());
 
   creation.storage = desktop::open_settings_storage();
   std::optional<std::string> stored;

@@ -7,10 +7,17 @@ whole process, in the same run. Run it under a display:
     env LIBGL_ALWAYS_SOFTWARE=1 apps/vellarin/bench/start_to_page.py build/release FILE.pdf...
 
 Prints, per file, the median of several runs of each and their ratio, the
-CPU time (user and system) each spent until then beside the wall time, and
+CPU time (user and system) each spent until then and its peak resident
+memory beside the wall time, and
 the median time from the process's start to each phase of the start-up
 trace (the log at trace level for vellarin::start); first the same for a
 window without a file, to its first answered screenshot.
+
+Every start has a home folder of its own but all share one cache folder,
+as a user's starts do, so what a start keeps there (the baked interface
+fonts, the parsed compose table) is there for the next; a start left running
+for a second fills it first. With VL_BENCH_COLD=1 each start has a cache folder
+of its own, as a first start after an update has.
 """
 
 import glob
@@ -24,6 +31,8 @@ import tempfile
 import time
 
 RUNS = 9
+COLD = os.environ.get("VL_BENCH_COLD") == "1"
+SHARED_CACHE = tempfile.mkdtemp(prefix="vl-bench-cache-")
 
 
 def call(sock, reader, method, params=None, ident=[0]):
@@ -41,7 +50,8 @@ class Window:
         runtime = os.path.join(self.home, "run")
         os.makedirs(runtime, mode=0o700)
         control = os.path.join(self.home, "c.json")
-        env = dict(os.environ, HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "data"),
+        cache = os.path.join(self.home, "cache") if COLD else SHARED_CACHE
+        env = dict(os.environ, HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "data"), XDG_CACHE_HOME=cache,
                    XDG_STATE_HOME=os.path.join(self.home, "state"), XDG_RUNTIME_DIR=runtime, VELLARIN_LOG=os.environ.get("VL_BENCH_LOG", "warn,vellarin*=info,vellarin::start=trace"))
         self.app = subprocess.Popen([program, "--control", control] + args, env=env, stderr=subprocess.DEVNULL)
         try:
@@ -136,7 +146,8 @@ def start_to_page(program, pdf):
         shot = window.call("ui.screenshot", {"region": rect})["result"]
         elapsed = time.perf_counter() - started
         cpu = cpu_seconds(window.app.pid)
-        return elapsed, cpu, shot["width"], shot["height"], settled_phases(window, "frame presented")
+        peak = process_status(window.app.pid)["VmHWM"] / 1024
+        return elapsed, cpu, peak, shot["width"], shot["height"], settled_phases(window, "frame presented")
 
 
 def settled_phases(window, last):
@@ -166,7 +177,8 @@ def median_phases(runs):
 
 
 def mutool(pdf, width, height):
-    """Wall and CPU time of `mutool draw` of page 1 as a whole process."""
+    """Wall and CPU time and peak memory (MiB) of `mutool draw` of page 1 as
+    a whole process."""
     out = tempfile.mktemp(suffix=".png")
     started = time.perf_counter()
     child = subprocess.Popen(["mutool", "draw", "-q", "-w", str(width), "-h", str(height), "-o", out, pdf, "1"],
@@ -177,31 +189,46 @@ def mutool(pdf, width, height):
     if child.returncode != 0:
         raise SystemExit(f"mutool draw failed on {pdf}")
     os.remove(out)
-    return elapsed, usage.ru_utime + usage.ru_stime
+    return elapsed, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024
 
 
 def main():
-    build, files = sys.argv[1], sys.argv[2:]
+    try:
+        measure(sys.argv[1], sys.argv[2:])
+    finally:
+        subprocess.run(["rm", "-rf", SHARED_CACHE])
+
+
+def measure(build, files):
     program = os.path.join(build, "apps", "vellarin", "vellarin")
+    if not COLD:
+        # Given time to write what it keeps before it is ended.
+        with Window(program, [], 0.002) as window:
+            window.call("ui.screenshot", {})
+            time.sleep(1)
     empty = [empty_window(program) for _ in range(RUNS)]
     print(f"no file: vellarin {statistics.median([e for e, _ in empty]) * 1000:.0f} ms to its first screenshot")
     print(f"  phases (ms): {median_phases([p for _, p in empty])}")
     for pdf in files:
-        ours, our_cpu = [], []
-        theirs, their_cpu = [], []
+        ours, our_cpu, our_peak = [], [], []
+        theirs, their_cpu, their_peak = [], [], []
         phases = []
         for _ in range(RUNS):
-            elapsed, cpu, width, height, run_phases = start_to_page(program, pdf)
+            elapsed, cpu, peak, width, height, run_phases = start_to_page(program, pdf)
             ours.append(elapsed)
             our_cpu.append(cpu)
+            our_peak.append(peak)
             phases.append(run_phases)
-            elapsed, cpu = mutool(pdf, width, height)
+            elapsed, cpu, peak = mutool(pdf, width, height)
             theirs.append(elapsed)
             their_cpu.append(cpu)
+            their_peak.append(peak)
         a, b = statistics.median(ours), statistics.median(theirs)
         c, d = statistics.median(our_cpu), statistics.median(their_cpu)
-        print(f"{os.path.basename(pdf)}: vellarin {a * 1000:.0f} ms (CPU {c * 1000:.0f} ms), mutool draw "
-              f"{b * 1000:.0f} ms (CPU {d * 1000:.0f} ms) ({width}x{height} px), ratio {a / b:.2f} (CPU {c / d:.2f})")
+        e, f = statistics.median(our_peak), statistics.median(their_peak)
+        print(f"{os.path.basename(pdf)}: vellarin {a * 1000:.0f} ms (CPU {c * 1000:.0f} ms, peak {e:.0f} MiB), mutool "
+              f"draw {b * 1000:.0f} ms (CPU {d * 1000:.0f} ms, peak {f:.0f} MiB) ({width}x{height} px), "
+              f"ratio {a / b:.2f} (CPU {c / d:.2f})")
         print(f"  phases (ms): {median_phases(phases)}")
 
 

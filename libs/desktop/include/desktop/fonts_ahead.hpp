@@ -4,12 +4,21 @@
 // worker, while the window and its renderer come up.
 #pragma once
 
+#include <filesystem>
+#include <optional>
+
 struct ImFontAtlas;
 
 namespace vl::desktop::theme {
 
 // Starts making them; a second call does nothing while they are unused.
-void make_fonts_ahead();
+// With a cache folder, the atlas kept there is taken when it was baked
+// from the same faces by the same program, and one baked anew is kept
+// there for the next start.
+void make_fonts_ahead(const std::optional<std::filesystem::path>& cache = std::nullopt);
+// Waits until an atlas baked anew is written to the cache folder (the
+// program's exit waits for it too).
+void wait_for_kept_fonts();
 // Waits for the atlas and hands it over, to start the window's toolkit
 // context with (whoever takes it owns it); none when none is being made.
 // That context's first build_fonts adopts it when it needs the default

@@ -24,7 +24,8 @@ inline constexpr int kMaxFaces = 16;
 
 struct FaceData {
   base::SharedBytes bytes;
-  int index = 0;  // of the face within a collection; 0 for a single font
+  int index = 0;               // of the face within a collection; 0 for a single font
+  std::filesystem::path path;  // the file it was read from
 };
 
 // The file's first face that maps `needed`.

@@ -146,7 +146,7 @@ std::optional<FaceData> load_font_file(const std::filesystem::path& path, char32
   if (bytes->size() < 12) return std::nullopt;
   const int faces = std::min(stbtt_GetNumberOfFonts(bytes->data()), kMaxFaces);
   for (int index = 0; index < faces; ++index) {
-    if (face_maps(bytes->span(), index, needed)) return FaceData{std::move(bytes), index};
+    if (face_maps(bytes->span(), index, needed)) return FaceData{std::move(bytes), index, path};
   }
   return std::nullopt;
 }

@@ -9,13 +9,16 @@
 #include <iterator>
 #include <mutex>
 #include <span>
+#include <sstream>
 #include <string_view>
 
 #include "base/log.hpp"
 #include "base/start_trace.hpp"
 #include "base/thread_name.hpp"
 #include "base/utf8.hpp"
+#include "base/version.hpp"
 #include "context_state.hpp"
+#include "core/atlas_cache.hpp"
 #include "core/font_pieces.hpp"
 #include "core/shaped_runs.hpp"
 #include "desktop/fonts_ahead.hpp"
@@ -147,16 +150,36 @@ std::vector<FaceInput> inputs_for(const FontFaces& faces, const RangeLists& rang
   return inputs;
 }
 
-// Every size of every family, into an empty atlas, built in pieces side
-// by side. Should one not build, the sizes go into the atlas unbuilt, for
-// the shell's build and its fallback.
-std::vector<BakedFont> bake_all(ImFontAtlas& atlas, const FontFaces& faces, const RangeLists& ranges, float factor,
-                                float pixel_density, std::span<const ShapedGlyph> shaped = {}) {
+// Every size of every family's faces, in the order of kBakes.
+std::vector<std::vector<FaceInput>> bake_inputs(const FontFaces& faces, const RangeLists& ranges, float factor,
+                                                float pixel_density) {
   std::vector<std::vector<FaceInput>> fonts;
+  for (const Bake& b : kBakes) fonts.push_back(inputs_for(faces, ranges, b.family, b.points * factor * pixel_density));
+  return fonts;
+}
+
+// The sizes of kBakes in a built atlas of them.
+std::vector<BakedFont> baked_fonts(ImFontAtlas& atlas, float pixel_density) {
+  std::vector<BakedFont> baked;
+  for (std::size_t i = 0; i < std::size(kBakes); ++i) {
+    ImFont* face = atlas.Fonts[static_cast<int>(i)];
+    // Measured and laid out in window points, drawn from glyphs as large
+    // as the screen shows them.
+    face->Scale = 1 / pixel_density;
+    baked.push_back({kBakes[i].family, kBakes[i].points, face, static_cast<int>(i)});
+  }
+  return baked;
+}
+
+// The sizes' faces (bake_inputs), into an empty atlas, built in pieces
+// side by side. Should one not build, the sizes go into the atlas unbuilt,
+// for the shell's build and its fallback.
+std::vector<BakedFont> bake_all(ImFontAtlas& atlas, const FontFaces& faces,
+                                const std::vector<std::vector<FaceInput>>& fonts, float factor, float pixel_density,
+                                std::span<const ShapedGlyph> shaped = {}) {
   std::vector<std::unique_ptr<ImFontAtlas>> shaped_parts;
   for (const Bake& b : kBakes) {
     const float pixels = b.points * factor * pixel_density;
-    fonts.push_back(inputs_for(faces, ranges, b.family, pixels));
     // Shaped glyphs come from the table's and installed faces, at their size.
     const std::optional<float> em = own_em(sources(faces, b.family), pixels);
     shaped_parts.push_back(shaped_part(
@@ -170,15 +193,7 @@ std::vector<BakedFont> bake_all(ImFontAtlas& atlas, const FontFaces& faces, cons
   } else {
     for (const std::vector<FaceInput>& font : fonts) add_font(atlas, font);
   }
-  std::vector<BakedFont> baked;
-  for (std::size_t i = 0; i < std::size(kBakes); ++i) {
-    ImFont* face = atlas.Fonts[static_cast<int>(i)];
-    // Measured and laid out in window points, drawn from glyphs as large
-    // as the screen shows them.
-    face->Scale = 1 / pixel_density;
-    baked.push_back({kBakes[i].family, kBakes[i].points, face, static_cast<int>(i)});
-  }
-  return baked;
+  return baked_fonts(atlas, pixel_density);
 }
 
 std::optional<system_fonts::FaceData> read_face(const std::filesystem::path& path, std::string_view name) {
@@ -239,24 +254,79 @@ FontFaces read_faces(const FontFiles& files, const std::optional<system_fonts::F
 
 }  // namespace
 
-void make_fonts_ahead() {
+namespace {
+
+// What the fonts made ahead are baked from, as the kept atlas's key: the
+// program and its toolkit, the faces' files, and every size's faces, sizes
+// and characters.
+std::string ahead_key(const FontFaces& faces, const std::vector<std::vector<FaceInput>>& fonts) {
+  std::ostringstream key;
+  key << std::hexfloat << "vellarin|" << base::kVersion << "\n"
+      << file_identity("/proc/self/exe") << "\ntoolkit|" << IMGUI_VERSION_NUM << "\n";
+  const std::optional<system_fonts::FaceData>* files[] = {&faces.text[0], &faces.text[1],  &faces.text[2],
+                                                          &faces.text[3], &faces.fallback, &faces.icons};
+  for (const auto* face : files) key << (*face ? file_identity((*face)->path) : "none") << "\n";
+  for (const std::vector<FaceInput>& font : fonts) {
+    for (const FaceInput& input : font) {
+      key << input.name << "|" << input.index << "|" << input.pixels << "|" << input.min_advance;
+      for (const ImWchar* c = input.ranges; c != nullptr && *c != 0; ++c) key << "|" << *c;
+      key << "\n";
+    }
+    key << "\n";
+  }
+  return key.str();
+}
+
+// The newly baked atlas written to the cache folder while the window
+// starts; the program's exit waits for it.
+std::mutex keeping_mutex;
+std::future<void> keeping;
+
+void keep_later(std::filesystem::path folder, std::string bytes) {
+  std::lock_guard lock(keeping_mutex);
+  keeping = std::async(std::launch::async, [folder = std::move(folder), bytes = std::move(bytes)] {
+    base::set_thread_name("vellarin-fonts");
+    // Not kept, the atlas is baked again at the next start.
+    (void)keep_atlas(folder, base::as_bytes(bytes));
+  });
+}
+
+}  // namespace
+
+void make_fonts_ahead(const std::optional<std::filesystem::path>& cache) {
   std::lock_guard lock(ahead_mutex);
   if (making.valid() || taken) return;
-  making = std::async(std::launch::async, [] {
+  making = std::async(std::launch::async, [cache] {
     base::set_thread_name("vellarin-fonts");
     Ahead made;
     made.faces = read_faces(debian_font_files(), system_fonts::system_fallback_font());
-    made.atlas = IM_NEW(ImFontAtlas)();
     made.ranges = range_lists({});
-    made.baked = bake_all(*made.atlas, made.faces, made.ranges, kAheadFactor, kAheadDensity);
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    // Builds the atlas; the shell uploads its one-byte form.
-    made.atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
+    const std::vector<std::vector<FaceInput>> inputs =
+        bake_inputs(made.faces, made.ranges, kAheadFactor, kAheadDensity);
+    const std::string key = cache ? ahead_key(made.faces, inputs) : std::string();
+    OwnedAtlas kept = cache ? kept_atlas(*cache, key) : nullptr;
+    // Taken with a font for every size, or baked anew.
+    if (kept && kept->Fonts.Size == static_cast<int>(std::size(kBakes))) {
+      made.atlas = kept.release();
+      made.baked = baked_fonts(*made.atlas, kAheadDensity);
+    } else {
+      made.atlas = IM_NEW(ImFontAtlas)();
+      made.baked = bake_all(*made.atlas, made.faces, inputs, kAheadFactor, kAheadDensity);
+      unsigned char* pixels = nullptr;
+      int width = 0;
+      int height = 0;
+      // Builds the atlas; the shell uploads its one-byte form.
+      made.atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
+      if (cache && made.atlas->IsBuilt()) keep_later(*cache, atlas_bytes(*made.atlas, key));
+    }
     base::start_trace::phase("fonts baked");
     return made;
   });
+}
+
+void wait_for_kept_fonts() {
+  std::lock_guard lock(keeping_mutex);
+  if (keeping.valid()) keeping.get();
 }
 
 ImFontAtlas* take_fonts_ahead() {
@@ -342,7 +412,8 @@ void build_fonts(float factor) {
   ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
   atlas.Clear();
   state->ranges = range_lists(state->shown.found);
-  state->baked = bake_all(atlas, state->fonts, state->ranges, factor, state->pixel_density, state->shaped.glyphs);
+  state->baked = bake_all(atlas, state->fonts, bake_inputs(state->fonts, state->ranges, factor, state->pixel_density),
+                          factor, state->pixel_density, state->shaped.glyphs);
   state->ui_scale = factor;
   ++state->font_builds;
 }

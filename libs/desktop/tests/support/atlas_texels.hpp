@@ -14,6 +14,7 @@ struct Picture {
   int width = 0;
   int height = 0;
   std::vector<unsigned char> texels;
+  bool operator==(const Picture&) const = default;
   unsigned char at(float u, float v) const {
     const int x = std::clamp(static_cast<int>(std::floor(u * static_cast<float>(width))), 0, width - 1);
     const int y = std::clamp(static_cast<int>(std::floor(v * static_cast<float>(height))), 0, height - 1);

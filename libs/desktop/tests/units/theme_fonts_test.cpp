@@ -13,11 +13,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/log.hpp"
 #include "base/utf8.hpp"
+#include "core/atlas_cache.hpp"
 #include "desktop/core/app.hpp"
 #include "desktop/fonts_ahead.hpp"
 #include "desktop/shown_glyphs.hpp"
@@ -26,6 +28,7 @@
 #include "fonts/installed_faces.hpp"
 #include "fonts/script_faces.hpp"
 #include "shell/test_shell.hpp"
+#include "support/atlas_texels.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scoped_variable.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -360,6 +363,76 @@ TEST(ThemeFonts, FontsMadeAheadAreTheFontsBakedInPlace) {
   draw_frame(shell, app);
   EXPECT_EQ(theme::font_builds(), 1u);
   EXPECT_EQ(font_set(), in_place);
+}
+
+// The atlas made ahead with a cache folder: the texels and glyphs it was
+// given, to compare.
+struct MadeAhead {
+  test::Picture picture;
+  std::vector<float> glyphs;  // each font's size, then its glyphs' advances and corners
+  bool operator==(const MadeAhead&) const = default;
+};
+
+MadeAhead made_ahead(const std::filesystem::path& cache) {
+  theme::make_fonts_ahead(cache);
+  ImFontAtlas* atlas = theme::take_fonts_ahead();
+  MadeAhead made;
+  if (atlas == nullptr) return made;
+  made.picture = test::picture_of(*atlas);
+  for (const ImFont* font : atlas->Fonts) {
+    made.glyphs.push_back(font->FontSize);
+    for (const ImFontGlyph& g : font->Glyphs)
+      made.glyphs.insert(made.glyphs.end(), {g.AdvanceX, g.X0, g.Y1, g.U0, g.V1});
+  }
+  // Taken by the window's first frame.
+  shell::TestShell shell({1440, 920}, 1, atlas);
+  Blank app;
+  theme::build_fonts(1.0f);
+  draw_frame(shell, app);
+  theme::wait_for_kept_fonts();
+  return made;
+}
+
+std::string file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A start keeps the atlas it baked; the next takes it as it was kept, and
+// one whose file was damaged, or made from other faces, bakes it anew and
+// keeps that instead.
+TEST(ThemeFonts, TheAtlasMadeAheadIsKeptAndOnlyASoundOneIsTaken) {
+  if (!debian_fonts_present()) GTEST_SKIP() << "fonts-inter, fonts-jetbrains-mono or fonts-dejavu-core missing";
+  testkit::ScratchDir dir;
+  const std::filesystem::path cache = dir / "vellarin";
+  const std::filesystem::path kept = theme::kept_atlas_path(cache);
+  const MadeAhead baked = made_ahead(cache);
+  ASSERT_GT(baked.picture.width, 0);
+  const std::string first = file_bytes(kept);
+  ASSERT_FALSE(first.empty());
+  const std::string identity = theme::file_identity(kept);
+
+  EXPECT_EQ(made_ahead(cache), baked);
+  EXPECT_EQ(theme::file_identity(kept), identity) << "taken, not written again";
+
+  ImFontAtlas other;
+  other.AddFontDefault();
+  unsigned char* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  other.GetTexDataAsAlpha8(&pixels, &width, &height);
+  std::string damaged = first;
+  damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0xFF);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } rows[] = {{"damaged", damaged}, {"made from other faces", theme::atlas_bytes(other, "the built-in face\n")}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(testkit::write_file(kept, base::as_bytes(row.bytes)));
+    EXPECT_EQ(made_ahead(cache), baked);
+    EXPECT_EQ(file_bytes(kept), first);
+  }
 }
 
 TEST(ThemeFonts, AFileWithoutAFaceIsLoggedAndItsFamilyFallsBack) {

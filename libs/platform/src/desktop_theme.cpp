@@ -1,6 +1,9 @@
 #include "platform/desktop_theme.hpp"
 
+#include <sys/stat.h>
+
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -64,12 +67,23 @@ Preference from_portal_answer(std::string_view answer) {
   return Preference::Unknown;
 }
 
+bool session_bus_known(const char* address, const char* runtime_folder) {
+  if (address != nullptr && *address != '\0') return true;
+  if (runtime_folder == nullptr || *runtime_folder == '\0') return false;
+  struct stat info {};
+  return ::stat((std::string(runtime_folder) + "/bus").c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
 Preference ask_desktop() {
-  const std::optional<ChildOutput> portal =
-      run_for_output({"gdbus", "call", "--session", "--dest", "org.freedesktop.portal.Desktop", "--object-path",
-                      "/org/freedesktop/portal/desktop", "--method", "org.freedesktop.portal.Settings.Read",
-                      "org.freedesktop.appearance", "color-scheme"},
-                     kMaxAnswer, kAnswerTime);
+  // The portal answers on the session's bus: with none to reach, gdbus
+  // would spend a process finding that out (or start a bus of its own).
+  std::optional<ChildOutput> portal;
+  if (session_bus_known(std::getenv("DBUS_SESSION_BUS_ADDRESS"), std::getenv("XDG_RUNTIME_DIR"))) {
+    portal = run_for_output({"gdbus", "call", "--session", "--dest", "org.freedesktop.portal.Desktop", "--object-path",
+                             "/org/freedesktop/portal/desktop", "--method", "org.freedesktop.portal.Settings.Read",
+                             "org.freedesktop.appearance", "color-scheme"},
+                            kMaxAnswer, kAnswerTime);
+  }
   if (portal && portal->exit_status == 0) {
     if (const Preference said = from_portal_answer(portal->out); said != Preference::Unknown) return said;
   }

@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "testkit/fake_programs.hpp"
+#include "testkit/scoped_variable.hpp"
+#include "testkit/scratch_dir.hpp"
 
 namespace vl::platform::desktop_theme {
 namespace {
@@ -29,6 +38,7 @@ TEST(DesktopTheme, ColorSchemeAnswers) {
 }
 
 TEST(DesktopTheme, TheDesktopIsAskedThroughThePortalThenGsettings) {
+  const testkit::ScopedVariable bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus");
   testkit::FakePrograms programs;
   programs.hide_real_programs();
   EXPECT_EQ(ask_desktop(), Preference::Unknown);  // neither gdbus nor gsettings
@@ -47,6 +57,56 @@ TEST(DesktopTheme, TheDesktopIsAskedThroughThePortalThenGsettings) {
   EXPECT_EQ(ask_desktop(), Preference::Dark);
   programs.install("gdbus", "echo '(<<uint32 2>>,)'; exit 1");
   EXPECT_EQ(ask_desktop(), Preference::Dark);
+}
+
+TEST(DesktopTheme, ASessionBusIsKnownByItsAddressOrItsSocket) {
+  testkit::ScratchDir dir;
+  const std::filesystem::path with_socket = dir / "with socket";
+  const std::filesystem::path with_file = dir / "with file";
+  std::filesystem::create_directories(with_socket);
+  std::filesystem::create_directories(with_file);
+  std::ofstream(with_file / "bus") << "not a socket";
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listening, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = (with_socket / "bus").string();
+  ASSERT_LT(socket_path.size(), sizeof(address.sun_path));
+  std::copy(socket_path.begin(), socket_path.end(), address.sun_path);
+  ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+  const std::string empty = (dir / "empty").string();
+  std::filesystem::create_directories(empty);
+  const struct {
+    const char* address;
+    std::string runtime;
+    bool known;
+  } rows[] = {
+      {nullptr, "", false},
+      {"", empty, false},
+      {"unix:path=/run/user/1000/bus", "", true},
+      {nullptr, with_file.string(), false},
+      {nullptr, with_socket.string(), true},
+      {"", with_socket.string(), true},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(session_bus_known(row.address, row.runtime.empty() ? nullptr : row.runtime.c_str()), row.known)
+        << (row.address ? row.address : "(none)") << " " << row.runtime;
+  }
+  ::close(listening);
+
+  // Without one, the portal is not asked, and gsettings answers.
+  const testkit::ScopedVariable bus("DBUS_SESSION_BUS_ADDRESS", "");
+  const testkit::ScopedVariable runtime("XDG_RUNTIME_DIR", empty);
+  testkit::FakePrograms programs;
+  programs.hide_real_programs();
+  const std::filesystem::path asked = dir / "portal asked";
+  programs.install("gdbus", "echo > '" + asked.string() + "'; echo '(<<uint32 1>>,)'");
+  programs.install("gsettings", "echo \"'default'\"");
+  EXPECT_EQ(ask_desktop(), Preference::Light);
+  EXPECT_FALSE(std::filesystem::exists(asked));
+  runtime.set(with_socket.string());
+  EXPECT_EQ(ask_desktop(), Preference::Dark);
+  EXPECT_TRUE(std::filesystem::exists(asked));
 }
 
 // Waits, within a generous bound, until the condition holds.

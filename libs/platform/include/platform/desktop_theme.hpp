@@ -3,8 +3,8 @@
 // seconds and sends only changed answers; the user interface drains them
 // once per frame without waiting. On Linux the desktop is asked through
 // the settings portal (`gdbus call` of org.freedesktop.portal.Settings.Read
-// for org.freedesktop.appearance color-scheme), which desktops other than
-// GNOME answer too, then through
+// for org.freedesktop.appearance color-scheme) when there is a session bus,
+// which desktops other than GNOME answer too, then through
 // `gsettings get org.gnome.desktop.interface color-scheme`; where neither
 // answers, the preference stays unknown.
 //
@@ -27,8 +27,12 @@ Preference from_color_scheme(std::string_view answer);
 // The portal's answer as gdbus prints it, "(<<uint32 1>>,)": 1 is dark, 2
 // light, anything else (0: no preference) unknown.
 Preference from_portal_answer(std::string_view answer);
-// Asks the desktop now (runs gdbus, then gsettings, each for at most two
-// seconds).
+// Whether a session bus is there to ask: its address given (the
+// DBUS_SESSION_BUS_ADDRESS value), or a socket named bus in the runtime
+// folder ($XDG_RUNTIME_DIR). Either may be null.
+bool session_bus_known(const char* address, const char* runtime_folder);
+// Asks the desktop now (runs gdbus when session_bus_known of the process's
+// environment, then gsettings, each for at most two seconds).
 Preference ask_desktop();
 
 class Watcher {

@@ -1,6 +1,8 @@
 #include "pdf/prepare_field.hpp"
 
 #include <algorithm>
+#include <limits>
+#include <variant>
 
 #include "annot/addressing.hpp"
 #include "cos/names.hpp"
@@ -75,10 +77,9 @@ Result<PreparedField> existing_field(cos::Document& document, const std::string&
 }
 
 Result<PreparedField> new_field(cos::Document& document, const SignOptions& options, cos::ObjectId catalog,
-                                const std::vector<cos::ObjectId>& pages, cos::ObjectId signature) {
-  if (options.page_index >= pages.size())
-    return base::err(document_error("page " + std::to_string(options.page_index + 1) + " does not exist"));
-  const cos::ObjectId page = pages[options.page_index];
+                                std::optional<cos::ObjectId> on_page, cos::ObjectId signature) {
+  if (!on_page) return base::err(document_error("page " + std::to_string(options.page_index + 1) + " does not exist"));
+  const cos::ObjectId page = *on_page;
   std::string name;
   if (options.new_field_name) {
     name = *options.new_field_name;
@@ -120,10 +121,22 @@ Result<PreparedField> new_field(cos::Document& document, const SignOptions& opti
 
 }  // namespace
 
+Result<std::optional<cos::ObjectId>> new_field_page(const cos::Document& document, const SignOptions& options) {
+  // No lookup by the tree's /Count entries: the walk's page is the one the
+  // whole page list has at that index.
+  model::PageIndex walk(std::numeric_limits<std::size_t>::max());
+  auto page = annot::page_id(document, options.page_index, walk);
+  if (page.ok()) return std::optional<cos::ObjectId>(*page);
+  if (std::holds_alternative<annot::Error::PageOutOfRange>(page.error().value())) {
+    return std::optional<cos::ObjectId>();
+  }
+  return base::err(document_error(page.error().fmt()));
+}
+
 Result<PreparedField> prepare_field(cos::Document& document, const SignOptions& options, cos::ObjectId catalog,
-                                    const std::vector<cos::ObjectId>& pages, cos::ObjectId signature) {
+                                    std::optional<cos::ObjectId> page, cos::ObjectId signature) {
   if (options.field_name) return existing_field(document, *options.field_name, catalog, signature);
-  return new_field(document, options, catalog, pages, signature);
+  return new_field(document, options, catalog, page, signature);
 }
 
 std::string default_field_name(const std::vector<std::string>& names) {

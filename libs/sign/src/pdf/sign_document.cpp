@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "annot/addressing.hpp"
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
@@ -132,9 +131,8 @@ Result<base::ByteVec> sign_document(const cos::Document& document, const Identit
     if (!r.ok()) return base::err(pdf_error(std::move(r).error()));
   }
 
-  auto pages = annot::page_ids(copy);
-  if (!pages.ok()) return base::err(document_error(pages.error().fmt()));
-  VL_TRY(const detail::PreparedField field, detail::prepare_field(copy, options, *catalog, *pages, signature));
+  VL_TRY(const std::optional<cos::ObjectId> page, detail::new_field_page(copy, options));
+  VL_TRY(const detail::PreparedField field, detail::prepare_field(copy, options, *catalog, page, signature));
 
   const cos::Object appearance =
       appearance_stream(field.rect, identity.certificate.display_name(), identity.certificate, options.appearance,

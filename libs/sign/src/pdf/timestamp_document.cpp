@@ -1,4 +1,3 @@
-#include "annot/addressing.hpp"
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
 #include "pdf/contents_patch.hpp"
@@ -41,9 +40,8 @@ Result<base::ByteVec> timestamp_pdf(const cos::Document& document, TimestampProv
   if (!catalog) return base::err(Error::Document{"the document has no catalog"});
   auto added = copy.add_object(cos::Object(timestamp_dictionary(date)));
   if (!added.ok()) return base::err(Error(std::move(added).error()));
-  auto pages = annot::page_ids(copy);
-  if (!pages.ok()) return base::err(Error::Document{pages.error().fmt()});
-  VL_CHECK(detail::prepare_field(copy, options, *catalog, *pages, *added));
+  VL_TRY(const std::optional<cos::ObjectId> page, detail::new_field_page(copy, options));
+  VL_CHECK(detail::prepare_field(copy, options, *catalog, page, *added));
 
   VL_TRY(detail::SavedForSigning saved, detail::save_for_signing(copy, date, kTimestampSlack));
   VL_TRY(const timestamp::TimeStampRequest request,

@@ -220,17 +220,19 @@ JsonResult sign_document(Session& session, const Json& args) {
   if (!signed_file.ok()) return base::err(ToolError::from_error(signed_file.error()));
   const engine::FileBytes bytes = std::move(signed_file).value();
   VL_CHECK(write_output_file(out, *bytes));
-  if (auto reopened = engine.mark_saved_clear_history(id, bytes, out); !reopened.ok()) {
+  if (auto reopened = engine.mark_signed(id, bytes, out); !reopened.ok()) {
     return base::err(ToolError::from_error(reopened.error()));
   }
-  VL_TRY(const engine::Document* signed_document, session.doc_arg(args));
+  // Not looked up again, which would read the whole view of the signed
+  // file: its signatures are listed, and the pages' geometry the record
+  // places the rectangle on is what signing left as it was.
   Json newest = nullptr;
-  if (const auto& signatures = signed_document->signatures()) {
+  if (const auto& signatures = document->signatures()) {
     const sign::pdf::SignatureInfo* last = nullptr;
     for (const sign::pdf::SignatureInfo& info : *signatures) {
       if (info.is_signed && (last == nullptr || info.revision > last->revision)) last = &info;
     }
-    if (last != nullptr) newest = signature_record(*last, *signed_document);
+    if (last != nullptr) newest = signature_record(*last, *document);
   }
   return Json{{"path", path_text(out)}, {"bytes", bytes->size()}, {"signature", std::move(newest)}};
 }

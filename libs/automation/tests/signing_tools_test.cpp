@@ -245,6 +245,42 @@ TEST(SigningTools, CertificateAndKeyFilesGivenAsIdsSayWhatTheyHold) {
 // A page whose annotation list is an object of its own, in a file with a
 // user password: signed, trusted, a note added and saved as an update, the
 // signature stays valid for sign_list and for pdfsig given the password.
+// The session goes on with the signed file as if it had opened it: each
+// reading tool answers as in a session that opens the signed file anew,
+// and the page shows the signature's appearance.
+TEST(SigningTools, TheSessionGoesOnWithTheSignedFile) {
+  Fixture f;
+  f.make_id();
+  call(f.session, "sign_document",
+       f.with({{"id", f.path("id.p12")},
+               {"password", kPassword},
+               {"page", 2},
+               {"rect", {72, 72, 272, 122}},
+               {"out", f.path("signed.pdf")}}));
+  Session fresh;
+  fresh.engine().set_fixed_clock([] { return std::int64_t{1767225600}; });
+  const Json reopened = call(fresh, "doc_open", {{"path", f.path("signed.pdf")}})["doc"];
+  const auto page_png = [](Session& session, const Json& doc) {
+    auto items = dispatch(session, "page_render", {{"doc", doc}, {"page", 2}, {"dpi", 48}});
+    return items.ok() ? std::get<ImageContent>(items.value().at(0)).png : base::ByteVec{};
+  };
+  const base::ByteVec signed_page = page_png(f.session, f.doc);
+  EXPECT_FALSE(signed_page.empty());
+  EXPECT_EQ(signed_page, page_png(fresh, reopened));
+  for (const char* tool : {"doc_info", "form_fields", "sign_list", "comment_list", "doc_inspect"}) {
+    Json ours = call(f.session, tool, f.with({}));
+    Json theirs = call(fresh, tool, {{"doc", reopened}});
+    for (Json* answer : {&ours, &theirs}) answer->erase("doc");
+    EXPECT_EQ(ours, theirs) << tool;
+  }
+  // An edit after signing is saved as an update the signature allows.
+  call(f.session, "comment_add", f.with({{"page", 1}, {"type", "note"}, {"at", {72, 72}}}));
+  call(f.session, "doc_save", f.with({{"path", f.path("later.pdf")}, {"full", false}}));
+  EXPECT_NE(pdfsig(f.path("later.pdf")).find("Signature is Valid."), std::string::npos);
+  EXPECT_TRUE(testkit::run_tool({"qpdf", "--check", f.path("later.pdf")}).ok());
+  EXPECT_EQ(call(f.session, "sign_list", f.with({}))["signatures"][0]["modification"], "allowed");
+}
+
 TEST(SigningTools, NoteAddedAfterSigningKeepsTheSignatureValid) {
   using testkit::obj;
   const base::SharedBytes page =

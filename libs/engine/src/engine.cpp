@@ -10,23 +10,32 @@
 
 namespace vl::engine {
 
+// A lookup hands out the session's view as of its state: a view left for
+// later (mark_signed) is read first.
 const Document* Engine::document(DocumentId id) const {
   for (const auto& d : documents_) {
-    if (d->id() == id) return d.get();
+    if (d->id() != id) continue;
+    d->read_pending_view();
+    return d.get();
   }
   return nullptr;
 }
 
 base::Result<Document*, EngineError> Engine::document_mut(DocumentId id) {
   for (const auto& d : documents_) {
-    if (d->id() == id) return d.get();
+    if (d->id() != id) continue;
+    d->read_pending_view();
+    return d.get();
   }
   return base::err(EngineError(EngineError::NoSuchDocument{}));
 }
 
 std::vector<const Document*> Engine::documents() const {
   std::vector<const Document*> out;
-  for (const auto& d : documents_) out.push_back(d.get());
+  for (const auto& d : documents_) {
+    d->read_pending_view();
+    out.push_back(d.get());
+  }
   return out;
 }
 

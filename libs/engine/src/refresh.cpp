@@ -55,6 +55,12 @@ base::Status<EngineError> Document::refresh() {
   return base::ok_status<EngineError>();
 }
 
+void Document::read_pending_view() {
+  if (!view_pending_) return;
+  view_pending_ = false;
+  (void)refresh();
+}
+
 void Document::install_view(DerivedView derived) {
   render::inspect::OpenedDocument& view = derived.view;
   // The user's layer choices survive as long as the layer keeps its object.

@@ -112,24 +112,28 @@ base::Result<SavedBytes, EngineError> Engine::check_saved_bytes(DocumentId id, F
   return SavedBytes(std::move(bytes), std::move(*read).value());
 }
 
+void Engine::adopt_saved(Document& session, SavedBytes saved, std::optional<std::filesystem::path> path) const {
+  if (session.parsed_ && saved.document_) {
+    leave_finished(std::make_shared<const cos::Document>(std::move(session.parsed_->document)));
+    session.parsed_->document = std::move(*saved.document_);
+  }
+  // The parse the pages were drawn from gives way to the saved file's.
+  leave_finished(session.render_parse_);
+  if (path) {
+    const std::filesystem::path file_name = path->filename();
+    session.name_ = file_name.empty() ? path->string() : file_name.string();
+    session.path_ = std::move(path);
+  }
+  session.saved_state_ = session.state_;
+  // Said by the save that kept them; the document now reads as saved.
+  session.earlier_values_kept_ = false;
+  detail::raise_revision(session.revision_);
+}
+
 base::Status<EngineError> Engine::mark_saved(DocumentId id, SavedBytes saved,
                                              std::optional<std::filesystem::path> path) {
   VL_TRY(Document * session, document_mut(id));
-  if (session->parsed_ && saved.document_) {
-    leave_finished(std::make_shared<const cos::Document>(std::move(session->parsed_->document)));
-    session->parsed_->document = std::move(*saved.document_);
-  }
-  // The parse the pages were drawn from gives way to the saved file's.
-  leave_finished(session->render_parse_);
-  if (path) {
-    const std::filesystem::path file_name = path->filename();
-    session->name_ = file_name.empty() ? path->string() : file_name.string();
-    session->path_ = std::move(path);
-  }
-  session->saved_state_ = session->state_;
-  // Said by the save that kept them; the document now reads as saved.
-  session->earlier_values_kept_ = false;
-  detail::raise_revision(session->revision_);
+  adopt_saved(*session, std::move(saved), std::move(path));
   return session->refresh();
 }
 
@@ -146,6 +150,20 @@ base::Status<EngineError> Engine::mark_saved_clear_history(DocumentId id, FileBy
   if (session->parsed_) {
     session->parsed_->undo.clear();
     session->parsed_->redo.clear();
+  }
+  return base::ok_status<EngineError>();
+}
+
+base::Status<EngineError> Engine::mark_signed(DocumentId id, FileBytes bytes,
+                                              std::optional<std::filesystem::path> path) {
+  VL_TRY(SavedBytes saved, check_saved_bytes(id, std::move(bytes)));
+  VL_TRY(Document * session, document_mut(id));
+  adopt_saved(*session, std::move(saved), std::move(path));
+  if (session->parsed_) {
+    session->parsed_->undo.clear();
+    session->parsed_->redo.clear();
+    session->list_signatures();
+    session->view_pending_ = true;
   }
   return base::ok_status<EngineError>();
 }

@@ -248,6 +248,11 @@ class Engine {
   // mark_saved, then the history is emptied (after signing).
   base::Status<EngineError> mark_saved_clear_history(DocumentId id, FileBytes bytes,
                                                      std::optional<std::filesystem::path> path);
+  // mark_saved_clear_history with the signatures listed at once and the
+  // rest of the view read from the bytes when the session is next looked up
+  // (document, document_mut, documents): a signing tool answers with the
+  // new signature alone and is often a script's last step.
+  base::Status<EngineError> mark_signed(DocumentId id, FileBytes bytes, std::optional<std::filesystem::path> path);
   // Back to the last saved bytes; the history is emptied.
   base::Status<EngineError> revert(DocumentId id);
   // A full rewrite of a document built in memory from the sources' pages;
@@ -283,7 +288,7 @@ class Engine {
   // The signed file: the session's file followed by one incremental update
   // holding the signature. An empty signing time becomes
   // signing_time_text(). The session is not changed: the caller writes the
-  // bytes and hands them to mark_saved_clear_history.
+  // bytes and hands them to mark_saved_clear_history or mark_signed.
   base::Result<FileBytes, EngineError> sign_document(DocumentId id, const sign::Identity& identity,
                                                      sign::pdf::SignOptions options) const;
   // The engine clock as a PDF date with the local offset (+01'00'), or
@@ -378,6 +383,9 @@ class Engine {
                                                             FileBytes bytes, std::optional<std::string> password,
                                                             std::uint64_t decode_limit);
   cos::SaveOptions save_options() const;
+  // mark_saved but the refresh: the checked bytes become the session's
+  // state.
+  void adopt_saved(Document& session, SavedBytes saved, std::optional<std::filesystem::path> path) const;
   // The session's document when its security lets pages be copied out;
   // action names the refused operation.
   base::Result<const cos::Document*, EngineError> assembled_document(DocumentId id, const char* action) const;

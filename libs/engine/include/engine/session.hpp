@@ -305,6 +305,9 @@ class Document {
   // session's, the user's layer choices kept.
   void install_view(DerivedView derived);
   void list_signatures();
+  // The refresh mark_signed left for the next lookup. A failure keeps the
+  // view as it was, as a failed refresh does.
+  void read_pending_view();
   // New render bytes; the renderer over the old ones is dropped. parse:
   // the opening's parse when it was made from the bytes the pages are drawn
   // from, handed on to the renderers.
@@ -331,6 +334,9 @@ class Document {
   };
   std::shared_ptr<FontList> font_list_ = std::make_shared<FontList>();
   std::shared_ptr<const std::vector<sign::pdf::SignatureInfo>> signatures_;
+  // The parsed document changed and the view (with the source and render
+  // bytes) is still the one before: signatures_ is already the new one's.
+  bool view_pending_ = false;
   std::shared_ptr<const std::vector<sign::x509::Certificate>> trusted_;
   // Range digests and signed revisions of this session's files.
   std::shared_ptr<sign::pdf::VerifyCache> verify_cache_ = std::make_shared<sign::pdf::VerifyCache>();

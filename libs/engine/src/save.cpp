@@ -158,6 +158,9 @@ base::Status<EngineError> Engine::mark_signed(DocumentId id, FileBytes bytes,
                                               std::optional<std::filesystem::path> path) {
   VL_TRY(SavedBytes saved, check_saved_bytes(id, std::move(bytes)));
   VL_TRY(Document * session, document_mut(id));
+  if (session->parsed_ && saved.document_) {
+    session->verify_cache_->carry_timestamp_discovery(session->parsed_->document, *saved.document_);
+  }
   adopt_saved(*session, std::move(saved), std::move(path));
   if (session->parsed_) {
     session->parsed_->undo.clear();

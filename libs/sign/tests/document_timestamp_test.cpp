@@ -314,5 +314,40 @@ TEST_F(TimeStamps, DiscoveryScansOncePerFile) {
   EXPECT_EQ(cache_.timestamp_scans(), 2u);
 }
 
+// A file made by appending an update to the scanned one goes on from its
+// scan: the update's objects are looked at again (a second time stamp in
+// it is found, a time stamp it replaces drops out), the rest is not. A file
+// that does not begin with the scanned one is scanned anew.
+TEST_F(TimeStamps, DiscoveryGoesOnIntoAnAppendedUpdate) {
+  const FileBytes file = stamp(test::one_page(), tsa_);
+  const cos::Document doc = load(file);
+  const std::vector<cos::ObjectId> first = cache_.document_timestamp_ids(doc);
+  ASSERT_EQ(first.size(), 1u);
+
+  const FileBytes twice = stamp(file, tsa_);
+  const cos::Document later = load(twice);
+  cache_.carry_timestamp_discovery(doc, later);
+  const std::vector<cos::ObjectId> both = cache_.document_timestamp_ids(later);
+  EXPECT_EQ(cache_.timestamp_scans(), 1u);
+  EXPECT_EQ(both, VerifyCache().document_timestamp_ids(later));
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[0], first[0]);
+
+  // The first time stamp overwritten by an update that holds no other.
+  cos::Document cleared = load(twice);
+  cleared.set_object(first[0].number, first[0].generation, cos::Object(cos::Dictionary()));
+  const FileBytes without = share(cleared.save_incremental(cos::SaveOptions::defaults()).value().bytes);
+  const cos::Document last = load(without);
+  cache_.carry_timestamp_discovery(later, last);
+  EXPECT_EQ(cache_.document_timestamp_ids(last), (std::vector<cos::ObjectId>{both[1]}));
+  EXPECT_EQ(cache_.timestamp_scans(), 1u);
+
+  // The same objects in a file that is not the scanned one followed by more.
+  const cos::Document other = load(stamp(test::one_page(), tsa_));
+  cache_.carry_timestamp_discovery(last, other);
+  EXPECT_EQ(cache_.document_timestamp_ids(other).size(), 1u);
+  EXPECT_EQ(cache_.timestamp_scans(), 2u);
+}
+
 }  // namespace
 }  // namespace vl::sign::pdf

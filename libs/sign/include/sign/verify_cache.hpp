@@ -77,6 +77,13 @@ class VerifyCache {
   // by the caller. While the session's file buffer stays the same, only
   // the objects changed since are looked at again.
   std::vector<cos::ObjectId> document_timestamp_ids(const cos::Document& document);
+  // later read from earlier's file followed by an update (a signing's or
+  // a save's): the objects whose cross-reference entries the update left
+  // as they were read as before, so the discovery made for earlier's file
+  // goes on for later's, looking again only at the others. Nothing changes
+  // when there is no such discovery or later's file does not begin with
+  // earlier's.
+  void carry_timestamp_discovery(const cos::Document& earlier, const cos::Document& later);
 
   // The revocation data of the document's security store, none without
   // one. Kept while the session's file buffer stays the same and the

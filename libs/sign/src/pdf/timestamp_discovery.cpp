@@ -55,6 +55,31 @@ std::vector<cos::ObjectId> sorted_union(std::vector<cos::ObjectId> a, const std:
   return a;
 }
 
+bool same_buffer(const std::weak_ptr<const base::ReadOnlyBytes>& slot, const FileBytes& buffer) {
+  return !slot.owner_before(buffer) && !buffer.owner_before(slot) && !slot.expired();
+}
+
+// The numbers of later's cross-reference whose entries differ from
+// earlier's, with those stored in an object stream that is among them.
+std::vector<std::uint32_t> rewritten_numbers(const cos::Document& earlier, const cos::Document& later) {
+  std::vector<std::uint32_t> out;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> stored;  // (number, its object stream)
+  for (const auto& [number, entry] : later.xref()) {
+    const cos::XrefEntry* before = earlier.xref().find(number);
+    if (!before || !(*before == entry)) {
+      out.push_back(number);
+    } else if (entry.kind == cos::XrefEntry::kInObjectStream) {
+      stored.emplace_back(number, entry.stream_number);
+    }
+  }
+  std::vector<std::uint32_t> moved;
+  for (const auto& [number, stream] : stored)
+    if (std::binary_search(out.begin(), out.end(), stream)) moved.push_back(number);
+  std::vector<std::uint32_t> all;
+  std::set_union(out.begin(), out.end(), moved.begin(), moved.end(), std::back_inserter(all));
+  return all;
+}
+
 }  // namespace
 
 std::optional<std::vector<cos::ObjectId>> recheck_timestamp_candidates(const cos::Document& document,
@@ -83,9 +108,7 @@ std::vector<cos::ObjectId> VerifyCache::document_timestamp_ids(const cos::Docume
   const auto store = [&](std::vector<cos::ObjectId> ids) {
     if (ids.size() <= kMaxSlotNumbers) timestamp_slot_ = TimestampSlot{document.data(), changed, std::move(ids)};
   };
-  const FileBytes& buffer = document.data();
-  if (can_keep && timestamp_slot_ && !timestamp_slot_->buffer.owner_before(buffer) &&
-      !buffer.owner_before(timestamp_slot_->buffer) && !timestamp_slot_->buffer.expired()) {
+  if (can_keep && timestamp_slot_ && same_buffer(timestamp_slot_->buffer, document.data())) {
     std::vector<std::uint32_t> recheck;
     std::set_union(timestamp_slot_->changed.begin(), timestamp_slot_->changed.end(), changed.begin(), changed.end(),
                    std::back_inserter(recheck));
@@ -111,6 +134,24 @@ std::vector<cos::ObjectId> VerifyCache::document_timestamp_ids(const cos::Docume
     if (auto o = document.try_object(n); o.ok() && is_document_timestamp_object(**o))
       ids.push_back({n, document.generation(n)});
   return sorted_union(std::move(ids), {});
+}
+
+void VerifyCache::carry_timestamp_discovery(const cos::Document& earlier, const cos::Document& later) {
+  std::lock_guard lock(timestamp_lock_);
+  if (!timestamp_slot_ || !same_buffer(timestamp_slot_->buffer, earlier.data())) return;
+  const base::ReadOnlyBytes& from = *earlier.data();
+  const base::ReadOnlyBytes& to = *later.data();
+  if (to.size() < from.size() || !std::equal(from.begin(), from.end(), to.begin())) return;
+  const std::vector<std::uint32_t> rewritten = rewritten_numbers(earlier, later);
+  std::vector<std::uint32_t> changed;
+  std::set_union(timestamp_slot_->changed.begin(), timestamp_slot_->changed.end(), rewritten.begin(), rewritten.end(),
+                 std::back_inserter(changed));
+  if (changed.size() > kMaxSlotNumbers) {
+    timestamp_slot_.reset();
+    return;
+  }
+  timestamp_slot_->buffer = later.data();
+  timestamp_slot_->changed = std::move(changed);
 }
 
 }  // namespace vl::sign::pdf

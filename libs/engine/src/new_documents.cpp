@@ -3,10 +3,8 @@
 // bytes; no session changes.
 #include <map>
 #include <memory>
-#include <mutex>
 
 #include "base/overloaded.hpp"
-#include "base/parallel_chunks.hpp"
 #include "base/utf8.hpp"
 #include "detail/new_document_file.hpp"
 #include "engine/engine.hpp"
@@ -19,10 +17,6 @@
 
 namespace vl::engine {
 namespace {
-
-// Threads reading the files to combine: files are small next to the work
-// of joining them, so a few threads keep the wait short.
-constexpr unsigned kReadingThreads = 8;
 
 const std::optional<std::string>& password_at(std::span<const std::optional<std::string>> passwords, std::size_t i) {
   static const std::optional<std::string> none;
@@ -91,29 +85,27 @@ base::Result<CombinedFile, EngineError> join(const Engine& engine, std::span<con
     }
     loaded_of_input.push_back(*index);
   }
-  // The files are read on several threads (each read is its own), and
-  // their failures reported in input order.
+  // The files are read one after another: opening a file reads little
+  // more than its cross-reference table, and threads for that cost more
+  // CPU time than they saved, which a busy machine pays for in time. Their
+  // failures are reported in input order.
   std::vector<std::optional<base::Result<cos::Document, EngineError>>> reads(input_of_loaded.size());
   // Each file read is a step, and writing the new file the last one; a
   // stop asked meanwhile leaves the files not yet read unread.
   const std::uint64_t steps = reads.size() + 1;
   std::uint64_t done = 0;
-  std::mutex telling;
-  const auto step = [&](std::string message) {
-    std::lock_guard lock(telling);
-    progress.step(++done, steps, std::move(message));
-  };
+  const auto step = [&](std::string message) { progress.step(++done, steps, std::move(message)); };
   const auto cancelled = [] { return EngineError(organize::Error(organize::Error::Cancelled{})); };
   progress.step(0, steps);
-  base::for_each_chunk(reads.size(), kReadingThreads, [&](std::size_t f) {
+  for (std::size_t f = 0; f < reads.size(); ++f) {
     if (progress.stop_requested()) {
       reads[f] = base::err(cancelled());
-      return;
+      continue;
     }
     const std::size_t i = input_of_loaded[f];
     reads[f] = load_named_source(inputs[i].name, inputs[i].bytes, view_of(password_at(passwords, i)));
     step("read " + inputs[i].name);
-  });
+  }
   loaded.resize(reads.size());
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const DocumentInput& input = inputs[i];

@@ -144,7 +144,8 @@ TEST(Dedupe, ObjectsTheDocumentAloneHoldsAreRewrittenWhereTheyLie) {
 // dictionary in one range makes objects in others eligible, and duplicates
 // in different ranges merge.
 TEST(Dedupe, ManyObjectsMergeAcrossTheScansRanges) {
-  constexpr int kFonts = 1500;  // fonts i and i + kFonts / 2 are identical
+  constexpr int kFonts = 9000;    // fonts i and i + kFonts / 2 are identical
+  constexpr int kStates = 20000;  // past the fonts
   std::string fonts;
   std::string states;
   std::string objects;
@@ -155,8 +156,8 @@ TEST(Dedupe, ManyObjectsMergeAcrossTheScansRanges) {
   // Plain dictionaries, eligible only because the page's resources name
   // them, far from the page in the object order.
   for (int i = 0; i < 4; ++i) {
-    states += "/G" + std::to_string(i) + " " + std::to_string(5000 + i) + " 0 R ";
-    objects += obj(5000 + i, "<< /LW " + std::to_string(i % 2) + " >>");
+    states += "/G" + std::to_string(i) + " " + std::to_string(kStates + i) + " 0 R ";
+    objects += obj(kStates + i, "<< /LW " + std::to_string(i % 2) + " >>");
   }
   cos::Document document =
       load_objects(page_using("/Font << " + fonts + ">> /ExtGState << " + states + ">>") + objects);
@@ -168,7 +169,7 @@ TEST(Dedupe, ManyObjectsMergeAcrossTheScansRanges) {
     ASSERT_TRUE(font) << i;
     EXPECT_EQ(font->number, static_cast<std::uint32_t>(10 + i % (kFonts / 2))) << i;
   }
-  EXPECT_NE(test::entry(document, 3, "Resources").find("/G2 5000 0 R/G3 5001 0 R"), std::string::npos);
+  EXPECT_NE(test::entry(document, 3, "Resources").find("/G2 20000 0 R/G3 20001 0 R"), std::string::npos);
   EXPECT_TRUE(document.object(10 + kFonts - 1)->is_null());
 }
 

@@ -14,7 +14,6 @@
 #include <system_error>
 #include <vector>
 
-#include "base/parallel_chunks.hpp"
 #include "commands/commands.hpp"
 #include "engine/engine.hpp"
 #include "engine/streamed_combine.hpp"
@@ -25,8 +24,6 @@
 
 namespace vl::cli {
 namespace {
-
-constexpr unsigned kReadingThreads = 8;
 
 // A document of the engine, read from the first positional argument with
 // the --password value; named by the path as given, with no file path.
@@ -59,22 +56,23 @@ Status cmd_combine(Args args) {
   const std::vector<std::string> files = positionals(args, kOptions);
   if (files.size() < 2) return fail("combine: give at least two input files");
   // A file named more than once is read once: its inputs share the bytes.
-  // The files are read on several threads (a hundred small files opened
-  // and read one after another took longer than their loading), and the
-  // first that cannot be read, in order, is the failure.
+  // The first that cannot be read, in order, is the failure. Files are
+  // mapped, not read, so there is too little work here for threads to pay
+  // for their start on a busy machine.
   std::map<std::string, std::size_t, std::less<>> read_of;
   std::vector<const std::string*> distinct;
   for (const std::string& file : files) {
     if (read_of.try_emplace(file, distinct.size()).second) distinct.push_back(&file);
   }
-  std::vector<std::optional<base::Result<FileBytes, std::string>>> reads(distinct.size());
-  base::for_each_chunk(distinct.size(), kReadingThreads, [&](std::size_t i) { reads[i] = read_input(*distinct[i]); });
-  for (std::optional<base::Result<FileBytes, std::string>>& read : reads) {
-    if (!read->ok()) return base::err(std::move(*read).error());
+  std::vector<FileBytes> reads;
+  reads.reserve(distinct.size());
+  for (const std::string* file : distinct) {
+    VL_TRY(FileBytes bytes, read_input(*file));
+    reads.push_back(std::move(bytes));
   }
   std::vector<engine::DocumentInput> inputs;
   for (const std::string& file : files) {
-    inputs.push_back({file_stem_name(file), reads[read_of.find(file)->second]->value(), std::nullopt});
+    inputs.push_back({file_stem_name(file), reads[read_of.find(file)->second], std::nullopt});
   }
   engine::Engine engine;
   // What combining read and built goes with the process (process_end.hpp).

@@ -138,10 +138,13 @@ constexpr std::size_t kObjectsWrittenTogether = 8192;
 constexpr std::size_t kObjectsPerRange = 64;
 constexpr std::size_t kMaxRanges = 64;
 constexpr unsigned kWritingThreads = 8;
-// Below this many objects for object streams, packing them takes less time
-// than starting a thread to do it beside the plain objects: most files
-// saved one per process are that small.
-constexpr std::size_t kPackedBesidePlain = 1024;
+// Below this many objects for object streams, the save runs on the calling
+// thread alone: packing them beside the plain objects, writing their texts
+// and compressing their streams on other threads cost more CPU time than it
+// saved (a combination of a hundred small files, some two thousand such
+// objects, spent a tenth more), which a busy machine pays for in time. Most
+// files saved one per process are that small.
+constexpr std::size_t kPackedBesidePlain = 4096;
 
 struct PackedTexts {
   std::vector<base::ByteVec> parts;                     // one per range, its texts end to end
@@ -157,11 +160,11 @@ struct PackedTexts {
 // the plain objects written meanwhile) share it; the first failure in
 // object order is the batch's.
 base::Result<PackedTexts, Error> write_texts(DocumentSnapshot& snapshot, const writer::ReferenceMapping& mapping,
-                                             std::span<const Packed> batch) {
+                                             std::span<const Packed> batch, unsigned threads) {
   PackedTexts texts{std::vector<base::ByteVec>(kMaxRanges),
                     std::vector<std::pair<std::size_t, std::size_t>>(batch.size())};
   std::vector<std::optional<Error>> failures(kMaxRanges);
-  base::for_each_range(batch.size(), kObjectsPerRange, kMaxRanges, kWritingThreads,
+  base::for_each_range(batch.size(), kObjectsPerRange, kMaxRanges, threads,
                        [&](std::size_t r, std::size_t from, std::size_t to) {
                          for (std::size_t i = from; i < to; ++i) {
                            auto object = detail::reread_object(snapshot, *batch[i].second);
@@ -189,12 +192,12 @@ struct PackedStreams {
 
 base::Result<PackedStreams, Error> pack_streams(DocumentSnapshot& snapshot, const writer::ReferenceMapping& mapping,
                                                 const EffectiveSecurity& security, std::span<const Packed> packed,
-                                                std::uint32_t first_free) {
+                                                std::uint32_t first_free, unsigned threads) {
   PackedStreams packing;
-  detail::ObjectStreamWriter streams(packing.bytes, packing.entries, security, first_free);
+  detail::ObjectStreamWriter streams(packing.bytes, packing.entries, security, first_free, threads);
   for (std::size_t from = 0; from < packed.size(); from += kObjectsWrittenTogether) {
     const std::span batch = packed.subspan(from, std::min(kObjectsWrittenTogether, packed.size() - from));
-    VL_TRY(const PackedTexts texts, write_texts(snapshot, mapping, batch));
+    VL_TRY(const PackedTexts texts, write_texts(snapshot, mapping, batch, threads));
     for (std::size_t i = 0; i < batch.size(); ++i) VL_CHECK(streams.add(batch[i].first, texts.text(i)));
   }
   VL_CHECK(streams.flush());
@@ -284,12 +287,13 @@ base::Result<SavedFile, SaveFailure> save_through(const Document& document, cons
   // other.
   std::optional<base::Status<SaveFailure>> plain_written;
   std::optional<base::Result<PackedStreams, Error>> packed_streams;
-  const unsigned parts_at_once = packed.size() >= kPackedBesidePlain ? 2 : 1;
+  const bool threaded = packed.size() >= kPackedBesidePlain;
+  const unsigned parts_at_once = threaded ? 2 : 1;
   base::for_each_chunk(packed.empty() ? 1 : 2, parts_at_once, [&](std::size_t part) {
     if (part == 0) {
       plain_written = write_plain();
     } else {
-      packed_streams = pack_streams(snapshot, mapping, security, packed, next_free);
+      packed_streams = pack_streams(snapshot, mapping, security, packed, next_free, threaded ? kWritingThreads : 1);
     }
   });
   VL_CHECK(std::move(*plain_written));

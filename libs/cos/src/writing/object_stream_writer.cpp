@@ -18,10 +18,6 @@ namespace {
 // large machine, and no more bytes than a few streams of large objects.
 constexpr std::size_t kStreamsCompressedTogether = 32;
 constexpr std::size_t kBytesCompressedTogether = std::size_t{32} << 20;
-// Threads compressing them, as many as the rest of a save writes on: a
-// thread for each core, woken for a batch of a few small streams, cost
-// more than it gained.
-constexpr unsigned kCompressingThreads = 8;
 
 void append_decimal(std::uint64_t value, base::ByteVec& out) {
   char digits[24];
@@ -74,7 +70,7 @@ void ObjectStreamWriter::write_full() {
   std::stable_sort(by_size.begin(), by_size.end(),
                    [&](std::size_t a, std::size_t b) { return full_[a].data.size() > full_[b].data.size(); });
   std::vector<Object> streams(full_.size());
-  base::for_each_chunk(full_.size(), kCompressingThreads, [&](std::size_t chunk) {
+  base::for_each_chunk(full_.size(), threads_, [&](std::size_t chunk) {
     const std::size_t i = by_size[chunk];
     const Full& full = full_[i];
     Dictionary dict = Dictionary::from_iter({{names::kType, Object::name(names::kObjStm)},

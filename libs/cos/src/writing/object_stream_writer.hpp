@@ -16,10 +16,12 @@ namespace vl::cos::detail {
 class ObjectStreamWriter {
  public:
   // out and entries receive the streams and their cross-reference entries;
-  // first_free is the number the first stream gets.
+  // first_free is the number the first stream gets; at most `threads`
+  // compress a batch (a thread for each core, woken for a batch of a few
+  // small streams, cost more than it gained).
   ObjectStreamWriter(base::ByteVec& out, XrefTable& entries, const EffectiveSecurity& security,
-                     std::uint32_t first_free)
-      : out_(out), entries_(entries), security_(security), next_free_(first_free) {}
+                     std::uint32_t first_free, unsigned threads)
+      : out_(out), entries_(entries), security_(security), next_free_(first_free), threads_(threads) {}
 
   // Adds object number with its text (written by writer::write_object).
   base::Status<Error> add(std::uint32_t number, base::ByteSpan text);
@@ -33,6 +35,7 @@ class ObjectStreamWriter {
   XrefTable& entries_;
   const EffectiveSecurity& security_;
   std::uint32_t next_free_;
+  const unsigned threads_;
   base::ByteVec header_;  // "number offset " per member
   base::ByteVec body_;
   std::uint32_t count_ = 0;

@@ -42,9 +42,11 @@ std::vector<Entry> read_entries(const cos::Document& document, const std::vector
 }
 
 // The scans below read each object on its own, and a large document has
-// tens of thousands of them: they run in ranges on several threads.
+// tens of thousands of them: they run in ranges on several threads. An
+// object takes a microsecond or so, so a range is thousands of them: a
+// smaller one cost more CPU time to hand to a thread than it saved.
 constexpr std::size_t kMaxRanges = 8;
-constexpr std::size_t kObjectsPerRange = 256;
+constexpr std::size_t kObjectsPerRange = 4096;
 
 template <typename Body>
 void in_ranges(std::size_t count, const Body& body) {

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "base/parallel_chunks.hpp"
 #include "base/read_ahead.hpp"
 #include "import/attachments.hpp"
 #include "import/combined_outline.hpp"
@@ -20,13 +19,15 @@ namespace vl::organize::import {
 
 namespace {
 
-// Groups read ahead of the copy, and the threads reading them: enough to
-// keep ahead of one thread copying, not so many that a thousand inputs, or
-// a few very large ones, are held parsed at once (a group weighs its
-// source file's bytes).
+// Groups read ahead of the copy: enough to keep ahead of one thread
+// copying, not so many that a thousand inputs, or a few very large ones,
+// are held parsed at once (a group weighs its source file's bytes). Two
+// threads read them: one alone fell behind the copy of a thousand small
+// files, and more cost more CPU time (their start, their own heaps, their
+// wake-ups) than they saved, which a busy machine pays for in time.
 constexpr std::size_t kGroupsReadAhead = 96;
 constexpr std::uint64_t kBytesReadAhead = std::uint64_t{256} << 20;
-constexpr unsigned kReadingThreads = 8;
+constexpr unsigned kReadingThreads = 2;
 
 // The inputs that take pages from one source, copied together.
 struct Group {
@@ -48,9 +49,8 @@ struct Plan {
 };
 
 // Groups the inputs (each its own group unless grouped by key) and checks
-// every index before anything is copied. The groups' page lists are read on
-// several threads, and a failure is reported for the first input it
-// concerns, as if they were read one after another.
+// every index before anything is copied. A failure is reported for the
+// first input it concerns.
 base::Result<Plan, Error> make_plan(std::span<const CombineInput> inputs, bool by_key) {
   std::vector<std::size_t> group_of(inputs.size());
   std::vector<const CombineInput*> firsts;
@@ -61,16 +61,12 @@ base::Result<Plan, Error> make_plan(std::span<const CombineInput> inputs, bool b
     if (g == firsts.size()) firsts.push_back(&inputs[i]);
     group_of[i] = g;
   }
-  std::vector<std::optional<base::Result<SourcePages, Error>>> read(firsts.size());
-  base::for_each_chunk(firsts.size(), kReadingThreads,
-                       [&](std::size_t g) { read[g] = read_source_pages(*firsts[g]->source); });
-
   Plan plan;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const CombineInput& input = inputs[i];
     const std::size_t g = group_of[i];
     if (g == plan.groups.size()) {
-      VL_TRY(SourcePages source, std::move(*read[g]));
+      VL_TRY(SourcePages source, read_source_pages(*firsts[g]->source));
       plan.groups.push_back({firsts[g], std::move(source), {}});
     }
     Group& group = plan.groups[g];

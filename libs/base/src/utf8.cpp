@@ -79,11 +79,21 @@ bool is_valid(std::string_view text) {
 std::string lossy(std::string_view text) {
   std::string out;
   out.reserve(text.size());
+  // Well-formed text is copied a run at a time, up to each ill-formed
+  // sequence: a metadata packet is kilobytes of it.
+  std::size_t run = 0;
   for (std::size_t at = 0; at < text.size();) {
+    at = skip_ascii_words(text, at);
+    if (at == text.size()) break;
     const Char c = read(text, at);
-    out.append(c.valid ? text.substr(at, c.length) : kReplacementBytes);
+    if (!c.valid) {
+      out.append(text.substr(run, at - run));
+      out.append(kReplacementBytes);
+      run = at + c.length;
+    }
     at += c.length;
   }
+  out.append(text.substr(run));
   return out;
 }
 

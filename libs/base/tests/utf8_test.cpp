@@ -64,8 +64,9 @@ TEST_P(Utf8Read, DecodesAndStepsByMaximalWellFormedStart) {
   EXPECT_EQ(steps, c.steps);
 }
 
-// Long ASCII runs are checked a word at a time: a bad byte or a character
-// anywhere in or after them must still be seen.
+// Long ASCII runs are checked and copied a word at a time: a bad byte or a
+// character anywhere in or after them must still be seen, and replaced
+// alone.
 TEST(Utf8Valid, FindsEveryBadByteInsideLongAsciiRuns) {
   const std::string ascii(41, 'a');
   ASSERT_TRUE(is_valid(ascii));
@@ -73,11 +74,14 @@ TEST(Utf8Valid, FindsEveryBadByteInsideLongAsciiRuns) {
     std::string bad = ascii;
     bad[at] = '\x80';
     EXPECT_FALSE(is_valid(bad)) << at;
+    EXPECT_EQ(lossy(bad), ascii.substr(0, at) + "\xEF\xBF\xBD" + ascii.substr(at + 1)) << at;
     std::string good = ascii;
     good.replace(at, 1, "\xC3\xA9");  // é
     EXPECT_TRUE(is_valid(good)) << at;
+    EXPECT_EQ(lossy(good), good) << at;
     std::string cut = ascii.substr(0, at) + "\xE2\x82";  // € without its last byte
     EXPECT_FALSE(is_valid(cut)) << at;
+    EXPECT_EQ(lossy(cut), ascii.substr(0, at) + "\xEF\xBF\xBD") << at;
   }
 }
 

@@ -21,13 +21,13 @@ namespace {
 
 // Groups read ahead of the copy: enough to keep ahead of one thread
 // copying, not so many that a thousand inputs, or a few very large ones,
-// are held parsed at once (a group weighs its source file's bytes). Two
-// threads read them: one alone fell behind the copy of a thousand small
-// files, and more cost more CPU time (their start, their own heaps, their
-// wake-ups) than they saved, which a busy machine pays for in time.
+// are held parsed at once (a group weighs its source file's bytes). One
+// thread reads them beside the copy: a second, or the eight there were,
+// cost more CPU time (their start, their own heaps, their wake-ups) and
+// memory than they saved, which a busy machine pays for in time.
 constexpr std::size_t kGroupsReadAhead = 96;
 constexpr std::uint64_t kBytesReadAhead = std::uint64_t{256} << 20;
-constexpr unsigned kReadingThreads = 2;
+constexpr unsigned kReadingThreads = 1;
 
 // The inputs that take pages from one source, copied together.
 struct Group {

@@ -128,10 +128,9 @@ TEST(Combine, EmptyInputsBadIndicesAndFields) {
   }
 }
 
-// Sources are read ahead of the copy; an annotation met there, even inside
-// another object, is still copied as one: its /P dropped and its link
-// pointed at the page's copy.
-TEST(Combine, AnnotationsReadAheadStayAnnotations) {
+// An annotation met inside another object is still copied as one: its /P
+// dropped and its link pointed at the page's copy.
+TEST(Combine, AnnotationsInsideOtherObjectsStayAnnotations) {
   const cos::Document a = named_document("a", 2);
   cos::Document b =
       named_document("b", 2, "",

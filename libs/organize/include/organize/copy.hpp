@@ -39,8 +39,6 @@ class NamedDestinationIndex;
 
 namespace vl::organize::import {
 
-class CopyAhead;
-
 using IdMap = std::unordered_map<cos::ObjectId, cos::ObjectId>;
 using IdSet = std::unordered_set<cos::ObjectId>;
 
@@ -76,12 +74,9 @@ struct CopyState {
     cos::Object source_object;
     cos::ObjectId source;
     cos::ObjectId target;
-    bool plain = false;  // known to hold no annotation or form field
   };
   std::vector<Pending> pending;
   bool copying = false;
-  // Source objects read before the copy, taken from there first.
-  CopyAhead* ahead = nullptr;
 };
 
 // The copy of a source value (own_id: the target id it is being stored

@@ -1,15 +1,16 @@
 // Combining documents. Each source's pages are copied unlisted and the new
 // document's page tree is written once at the end, so combining a thousand
-// files costs one pass over their pages, not a pass per file.
+// files costs one pass over their pages, not a pass per file. The sources
+// are read and copied one after another on the calling thread: reading them
+// ahead on another thread cost a quarter more CPU time and more memory than
+// it saved, which a busy machine pays for in time.
 #include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "base/read_ahead.hpp"
 #include "import/attachments.hpp"
 #include "import/combined_outline.hpp"
-#include "import/copy_ahead.hpp"
 #include "import/source_pages.hpp"
 #include "organize/dedupe.hpp"
 #include "organize/import.hpp"
@@ -18,16 +19,6 @@
 namespace vl::organize::import {
 
 namespace {
-
-// Groups read ahead of the copy: enough to keep ahead of one thread
-// copying, not so many that a thousand inputs, or a few very large ones,
-// are held parsed at once (a group weighs its source file's bytes). One
-// thread reads them beside the copy: a second, or the eight there were,
-// cost more CPU time (their start, their own heaps, their wake-ups) and
-// memory than they saved, which a busy machine pays for in time.
-constexpr std::size_t kGroupsReadAhead = 96;
-constexpr std::uint64_t kBytesReadAhead = std::uint64_t{256} << 20;
-constexpr unsigned kReadingThreads = 1;
 
 // The inputs that take pages from one source, copied together.
 struct Group {
@@ -107,57 +98,31 @@ base::Result<cos::Document, Error> build(std::span<const CombineInput> inputs, b
   };
   std::optional<HeldIdentity> identity;
   bool agreed = true;
-  // What each group's copy reads is read on other threads while the groups
-  // before it are copied here.
-  struct Ahead {
-    std::optional<CopyAhead> copy;
-    std::optional<pdfx::PdfxIdentity> identity;
-  };
-  std::vector<Ahead> ahead(plan.groups.size());
-  const auto prepare = [&](std::size_t g) {
-    const Group& group = plan.groups[g];
-    ahead[g].copy.emplace(group.source, group.indices);
-    ahead[g].identity = pdfx::read_identity(*group.first->source);
-  };
-  // What was read ahead and not taken goes, and each source's parsed
-  // objects and read pages once its last group is copied.
-  const auto retire = [&](std::size_t g) {
-    ahead[g] = {};
-    const cos::Document& document = *plan.groups[g].first->source;
-    if (last_group.at(&document) != g) return;
-    (void)document.drop_cached_objects();
-    // A mapped file's pages stop counting to the process until the writing
-    // reads its streams again, one source at a time.
-    document.data()->release_read_pages();
-  };
-  std::vector<std::uint64_t> weights;
-  weights.reserve(plan.groups.size());
-  for (const Group& group : plan.groups) weights.push_back(group.first->source->data()->size());
-  base::ReadAhead reading(plan.groups.size(), {kGroupsReadAhead, kBytesReadAhead, std::move(weights)}, kReadingThreads,
-                          prepare, retire);
-
   const std::size_t files = plan.groups.size();
   for (std::size_t g = 0; g < files; ++g) {
     if (progress.stop_requested()) return base::err(Error(Error::Cancelled{}));
     const Group& group = plan.groups[g];
     const cos::Document& document = *group.first->source;
     const SourcePages& source = group.source;
-    Ahead* read = reading.wait(g) ? &ahead[g] : nullptr;
-    VL_TRY(CopiedPages copied,
-           copy_unlisted_pages(combined, source, group.indices, root, read ? &*read->copy : nullptr));
+    VL_TRY(CopiedPages copied, copy_unlisted_pages(combined, source, group.indices, root));
     if (!copied.page_ids.empty()) {
       outline.push_back({group.first->title, copied.page_ids.front(), &document, first_bookmark(document),
                          copied.page_map, source.named_destinations});
     }
     collect_attachments(combined, source, attachments);
-    pdfx::PdfxIdentity source_identity = read ? std::move(*read->identity) : pdfx::read_identity(document);
+    pdfx::PdfxIdentity source_identity = pdfx::read_identity(document);
     if (!identity) {
       identity = HeldIdentity{std::move(source_identity), &document, std::move(copied.object_map)};
     } else if (agreed && !source_identity.same_as(identity->identity)) {
       agreed = false;
     }
     group_pages.push_back(std::move(copied.page_ids));
-    reading.release(g);
+    if (last_group.at(&document) == g) {
+      (void)document.drop_cached_objects();
+      // A mapped file's pages stop counting to the process until the
+      // writing reads its streams again, one source at a time.
+      document.data()->release_read_pages();
+    }
     progress.step(g + 1, files, "file " + std::to_string(g + 1) + " of " + std::to_string(files));
   }
 
@@ -173,7 +138,6 @@ base::Result<cos::Document, Error> build(std::span<const CombineInput> inputs, b
   std::vector<cos::ObjectId> live;
   for (const std::uint32_t number : combined.object_numbers()) live.push_back({number, combined.generation(number)});
   dedupe::dedupe_objects(combined, live, false);
-  reading.finish();
   VL_CHECK(write_combined_outline(combined, outline));
   VL_CHECK(write_attachments(combined, std::move(attachments)));
   // Writing the outline read the sources again.

@@ -6,10 +6,8 @@
 #include <utility>
 
 #include "cos/names.hpp"
-#include "cos/replace_references.hpp"
 #include "detail/named_destination_index.hpp"
 #include "detail/pdf_names.hpp"
-#include "import/copy_ahead.hpp"
 #include "import/link_remap.hpp"
 #include "import/source_pages.hpp"
 #include "organize/copy.hpp"
@@ -149,40 +147,13 @@ void drain(CopyState& state, cos::Document& target) {
     CopyState::Pending next = std::move(state.pending.back());
     state.pending.pop_back();
     cos::Object copy = std::move(next.source_object);
-    if (next.plain) {
-      // Known to hold no annotation or form field: only its references change.
-      cos::replace_references(copy, [&](cos::Object& reference) { translate_reference(state, target, reference); });
-    } else {
-      translate(state, target, copy, next.target, next.source);
-    }
+    translate(state, target, copy, next.target, next.source);
     target.set_object(next.target.number, next.target.generation, std::move(copy));
   }
   state.copying = false;
 }
 
 }  // namespace
-
-bool is_page_node(const cos::Object& object) { return is_page_type(type_of(object)); }
-
-bool holds_annotation_or_field(const cos::Object& object) {
-  switch (object.kind()) {
-    case cos::Object::Kind::Array:
-      for (const cos::Object& element : *object.as_array()) {
-        if (holds_annotation_or_field(element)) return true;
-      }
-      return false;
-    case cos::Object::Kind::Dictionary:
-    case cos::Object::Kind::Stream: {
-      const Kinds kinds = kinds_of(*object.as_dict());
-      if (kinds.annotation || kinds.field) return true;
-      for (const auto& [key, value] : *object.as_dict()) {
-        if (holds_annotation_or_field(value)) return true;
-      }
-      return false;
-    }
-    default: return false;
-  }
-}
 
 cos::Object copy_object(CopyState& state, cos::Document& target, const cos::Object& value,
                         std::optional<cos::ObjectId> own_id) {
@@ -203,9 +174,7 @@ std::optional<cos::ObjectId> copy_reference(CopyState& state, cos::Document& tar
   if (const auto known = state.objects.find(id); known != state.objects.end()) return known->second;
   if (state.source_pages && state.source_pages->contains(id)) return std::nullopt;
   // Each source object is read once here: owned, it becomes the copy.
-  std::optional<CopyAhead::Taken> ahead = state.ahead ? state.ahead->take(id.number) : std::nullopt;
-  const bool plain = ahead && ahead->plain;
-  cos::Object source = ahead ? std::move(ahead->object) : state.source->detached_object(id.number);
+  cos::Object source = state.source->detached_object(id.number);
   const cos::Object* type = type_of(source);
   if (is_page_type(type)) return std::nullopt;
   const bool layer = type && type->is_name(pdf_names::kOCG);
@@ -215,7 +184,7 @@ std::optional<cos::ObjectId> copy_reference(CopyState& state, cos::Document& tar
   const cos::ObjectId copy = reserved.value();
   state.objects.emplace(id, copy);
   if (layer) state.layers.emplace_back(id, copy);
-  state.pending.push_back({std::move(source), id, copy, plain});
+  state.pending.push_back({std::move(source), id, copy});
   if (!state.copying) drain(state, target);
   return copy;
 }

@@ -7,7 +7,6 @@
 #include "cos/resolve.hpp"
 #include "detail/named_destination_index.hpp"
 #include "detail/pdf_names.hpp"
-#include "import/copy_ahead.hpp"
 #include "import/form_registration.hpp"
 #include "import/link_remap.hpp"
 #include "import/source_pages.hpp"
@@ -154,12 +153,10 @@ base::Result<SourcePages, Error> read_source_pages(const cos::Document& source) 
 }
 
 base::Result<CopiedPages, Error> copy_unlisted_pages(cos::Document& target, const SourcePages& source,
-                                                     std::span<const std::uint64_t> indices, cos::ObjectId root,
-                                                     CopyAhead* ahead) {
+                                                     std::span<const std::uint64_t> indices, cos::ObjectId root) {
   VL_CHECK(check_page_indices(indices, source.entries.size()));
   CopyState main = source.state();
-  main.ahead = ahead;
-  main.form_fields = ahead ? ahead->form_fields() : form_fields_of(source, indices);
+  main.form_fields = form_fields_of(source, indices);
   for (const std::uint64_t index : indices) {
     const cos::ObjectId page = source.entries[index].id;
     if (main.pages.contains(page)) continue;
@@ -180,7 +177,6 @@ base::Result<CopiedPages, Error> copy_unlisted_pages(cos::Document& target, cons
       second.emplace(source.state());
       second->pages = main.pages;
       second->form_fields = main.form_fields;
-      second->ahead = ahead;
     }
     const cos::Resolved<cos::Object> object(source.document->object(entry.id.number));
     const cos::Dictionary empty;

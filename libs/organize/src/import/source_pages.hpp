@@ -25,12 +25,6 @@ struct SourcePages {
   CopyState state() const;
 };
 
-// A page or a page-tree node, by its /Type: what a copy never pulls in.
-bool is_page_node(const cos::Object& object);
-// Some dictionary in the value, at any depth, is an annotation or a form
-// field, which the copier treats apart; in any other value it only points
-// the references at their copies.
-bool holds_annotation_or_field(const cos::Object& object);
 // A page entry its copy leaves behind.
 bool left_out_of_page_copy(const base::ByteVec& key);
 // The widgets of the pages and every field above them: the form fields a
@@ -42,10 +36,8 @@ base::Result<SourcePages, Error> read_source_pages(const cos::Document& source);
 
 // The copy of the pages at the indices (checked here) without touching the
 // target's page tree: each new page names `root` as its /Parent but is not
-// listed under it yet. Fields and layers are registered. `ahead`, read for
-// the same source and indices, saves reading them again.
+// listed under it yet. Fields and layers are registered.
 base::Result<CopiedPages, Error> copy_unlisted_pages(cos::Document& target, const SourcePages& source,
-                                                     std::span<const std::uint64_t> indices, cos::ObjectId root,
-                                                     CopyAhead* ahead = nullptr);
+                                                     std::span<const std::uint64_t> indices, cos::ObjectId root);
 
 }  // namespace vl::organize::import

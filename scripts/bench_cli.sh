@@ -222,7 +222,7 @@ wants combine || exit 0
 
 # Combine: inputs that qpdf checks clean and mutool merges on its own, so
 # that both tools do the same work. Each run is timed with its peak memory
-# (GNU time), the tools alternating, the median of five runs kept.
+# and CPU time, the tools alternating, the median of five runs kept.
 combinable="$work/combinable"
 # The checks run under time limits, so on a loaded machine two runs can pick
 # different inputs: VL_COMBINE_LIST names a file that keeps the list of the
@@ -244,18 +244,28 @@ else
 fi
 echo "combine inputs: $(wc -l <"$combinable") files, list $(md5sum <"$combinable" | cut -c1-12)"
 
-# One combine run: "seconds KiB bytes-out cpu-seconds", the seconds from the
-# shell's clock (GNU time's are hundredths, too coarse for 100 inputs), the
-# CPU time (user and system, every thread) from GNU time, in hundredths.
+# One combine run: "seconds KiB bytes-out cpu-seconds": the process's wall
+# time, peak memory and CPU time (user and system, every thread) from the
+# wait for it, to the microsecond (GNU time's hundredths are too coarse for
+# 100 inputs), the interpreter's own start left out.
 combine_run() {
-  local out=$1 start end
+  local out=$1
   shift
-  start=$EPOCHREALTIME
-  /usr/bin/time -f "%M %U %S" -o "$work/time" timeout -k 5 "$cap" "$@" >/dev/null 2>&1 || true
-  end=$EPOCHREALTIME
-  printf '%s %s %s %s\n' "$(awk -v s="$start" -v e="$end" 'BEGIN {printf "%.4f", e - s}')" \
-    "$(tail -1 "$work/time" | cut -d' ' -f1)" "$(stat -c %s "$out" 2>/dev/null || echo 0)" \
-    "$(tail -1 "$work/time" | awk '{printf "%.2f", $2 + $3}')"
+  python3 - timeout -k 5 "$cap" "$@" <<'EOF' >"$work/time" 2>/dev/null || true
+import os, sys, time
+start = time.perf_counter()
+pid = os.fork()
+if pid == 0:
+    null = os.open(os.devnull, os.O_WRONLY)
+    os.dup2(null, 1)
+    os.dup2(null, 2)
+    os.execvp(sys.argv[1], sys.argv[1:])
+_, _, usage = os.wait4(pid, 0)
+print(f"{time.perf_counter() - start:.4f} {usage.ru_maxrss} {usage.ru_utime + usage.ru_stime:.4f}")
+EOF
+  local seconds kib cpu
+  read -r seconds kib cpu <"$work/time" || { seconds=0 kib=0 cpu=0; }
+  printf '%s %s %s %s\n' "$seconds" "$kib" "$(stat -c %s "$out" 2>/dev/null || echo 0)" "$cpu"
 }
 
 # The median of the numbers on standard input.
@@ -277,7 +287,7 @@ combine_case() {
     kib=$(awk -v t="$tool" '$1 == t {print $3}' "$runs" | median)
     out=$(awk -v t="$tool" '$1 == t {o = $4} END {print o}' "$runs")
     cpu=$(awk -v t="$tool" '$1 == t {print $5}' "$runs" | median)
-    printf '  %-10s %8.3f s (CPU %.2f s) %10.1f MiB %12d bytes out\n' "$tool" "$seconds" "$cpu" \
+    printf '  %-10s %8.3f s (CPU %.3f s) %10.1f MiB %12d bytes out\n' "$tool" "$seconds" "$cpu" \
       "$(awk -v k="$kib" 'BEGIN {print k / 1024}')" "$out"
     took[$tool]=$seconds
     used[$tool]=$kib

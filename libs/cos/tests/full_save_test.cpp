@@ -284,11 +284,12 @@ TEST(FullSave, AnObjectOfNineMegabytesGetsAnObjectStreamOfItsOwn) {
 }
 
 // A file of several pieces: a few streams of a megabyte and thousands of
-// small objects, saved once to its own file so that its /ID is fixed.
+// small objects, enough for their object streams to be packed beside the
+// plain objects, saved once to its own file so that its /ID is fixed.
 Document file_of_many_pieces() {
   Document doc = Document::new_document();
   Object::Array items;
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 4500; ++i) {
     auto small = doc.add_object(Dictionary::from_iter({{"I", Object(i)}}));
     EXPECT_TRUE(small.ok());
     items.emplace_back(*small);

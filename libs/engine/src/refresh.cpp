@@ -1,6 +1,7 @@
 // Rebuilding a session's derived members after its parsed document changed.
 #include <unordered_map>
 
+#include "base/log.hpp"
 #include "base/read_only_bytes.hpp"
 #include "cos/names.hpp"
 #include "engine/rendering.hpp"
@@ -58,7 +59,11 @@ base::Status<EngineError> Document::refresh() {
 void Document::read_pending_view() {
   if (!view_pending_) return;
   view_pending_ = false;
-  (void)refresh();
+  // The signed bytes were checked when they were written; a view that
+  // cannot be read from them now leaves the one before, as a failed
+  // refresh does, and says so.
+  if (auto refreshed = refresh(); !refreshed.ok())
+    VL_LOG(Warn, "vellarin::engine", "the signed copy's view was not read: " << refreshed.error().message());
 }
 
 void Document::install_view(DerivedView derived) {

@@ -6,6 +6,7 @@
 #include "asciihex.hpp"
 #include "filters/decode.hpp"
 #include "filters/flate.hpp"
+#include "flate_engine.hpp"
 #include "lzw.hpp"
 #include "predictor.hpp"
 #include "runlength.hpp"
@@ -21,9 +22,17 @@ StepResult with_predictor(StepResult codec, const DecodeParams& params, std::str
   return base::err(std::move(failure));
 }
 
-StepResult decode_step(const Filter& filter, const DecodeParams& params, base::ByteSpan input, std::uint64_t limit) {
+StepResult decode_step(const Filter& filter, const DecodeParams& params, base::ByteSpan input, std::uint64_t limit,
+                       std::uint64_t size_hint) {
   switch (filter.kind()) {
-    case Filter::Kind::Flate: return with_predictor(flate::decode(input, limit), params, "FlateDecode");
+    case Filter::Kind::Flate: {
+      // PNG predictors give the codec a tag byte before every row.
+      std::uint64_t codec_hint = size_hint;
+      if (const auto geometry = predictor::Geometry::from_params(params); params.predictor >= 10 && geometry) {
+        codec_hint = filters::detail::saturating_add(size_hint, size_hint / geometry->row_bytes + 1);
+      }
+      return with_predictor(flate::decode(input, limit, flate::Engine::Fast, codec_hint), params, "FlateDecode");
+    }
     case Filter::Kind::Lzw:
       return with_predictor(lzw::decode(input, limit, params.early_change != 0), params, "LZWDecode");
     case Filter::Kind::AsciiHex: return asciihex::decode(input, limit);
@@ -34,14 +43,15 @@ StepResult decode_step(const Filter& filter, const DecodeParams& params, base::B
 }
 
 base::Result<base::ByteVec, FilterError> decode_chain(const Chain& chain, base::ByteSpan data, std::uint64_t limit,
-                                                      Mode mode) {
+                                                      Mode mode, std::uint64_t size_hint) {
   for (const auto& [filter, params] : chain) {
     if (!filter.is_decodable()) return base::err(FilterError::unsupported(filter.name()));
   }
   base::ByteVec current;
   base::ByteSpan input = data;
-  for (const auto& [filter, params] : chain) {
-    auto step = decode_step(filter, params, input, limit);
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    const auto& [filter, params] = chain[i];
+    auto step = decode_step(filter, params, input, limit, i + 1 == chain.size() ? size_hint : 0);
     if (step) {
       current = std::move(step).value();
     } else {
@@ -65,6 +75,11 @@ base::Result<base::ByteVec, FilterError> decode(const Chain& chain, base::ByteSp
 
 base::Result<base::ByteVec, FilterError> decode_tolerant(const Chain& chain, base::ByteSpan data, std::uint64_t limit) {
   return detail::decode_chain(chain, data, limit, detail::Mode::Tolerant);
+}
+
+base::Result<base::ByteVec, FilterError> decode_tolerant_sized(const Chain& chain, base::ByteSpan data,
+                                                               std::uint64_t limit, std::uint64_t size_hint) {
+  return detail::decode_chain(chain, data, limit, detail::Mode::Tolerant, size_hint);
 }
 
 }  // namespace vl::filters

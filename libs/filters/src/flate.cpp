@@ -49,15 +49,15 @@ base::ByteVec encode(base::ByteSpan data) {
   return out;
 }
 
-StepResult decode(base::ByteSpan data, std::uint64_t limit, Engine engine) {
-  if (!has_zlib_header(data)) return inflate_raw(data, limit, engine);
+StepResult decode(base::ByteSpan data, std::uint64_t limit, Engine engine, std::uint64_t size_hint) {
+  if (!has_zlib_header(data)) return inflate_raw(data, limit, engine, size_hint);
   if (asks_preset_dictionary(data))
     return filters::detail::corrupt(kName, "zlib preset dictionary is not allowed in PDF", {});
-  auto result = inflate_raw(data.subspan(2), limit, engine);
+  auto result = inflate_raw(data.subspan(2), limit, engine, size_hint);
   // Some writers mislabel raw deflate data whose first bytes happen to pass
   // the header test: retry it whole when the zlib reading gave nothing.
   if (!result && result.error().error.kind == FilterError::Kind::Corrupt && result.error().partial.empty()) {
-    auto whole = inflate_raw(data, limit, engine);
+    auto whole = inflate_raw(data, limit, engine, size_hint);
     if (whole) return whole;
   }
   return result;

@@ -15,7 +15,8 @@ enum class Engine {
   Zlib,  // zlib's incremental inflate only
 };
 
-// filters::flate::decode with a chosen engine.
-StepResult decode(base::ByteSpan data, std::uint64_t limit, Engine engine);
+// filters::flate::decode with a chosen engine; size_hint is the output the
+// caller expects, 0 when unknown (a first size for the buffer, no limit).
+StepResult decode(base::ByteSpan data, std::uint64_t limit, Engine engine, std::uint64_t size_hint = 0);
 
 }  // namespace vl::filters::flate

@@ -76,10 +76,14 @@ struct Bits {
 // A growing output buffer that never passes the caller's limit.
 class Output {
  public:
-  Output(std::uint64_t input_size, std::uint64_t limit)
+  // size_hint, when the caller knows the size to expect, is the first
+  // size, with the room the fast loop keeps at the end.
+  Output(std::uint64_t input_size, std::uint64_t limit, std::uint64_t size_hint)
       : most_(static_cast<std::size_t>(std::min<std::uint64_t>(limit, std::numeric_limits<std::size_t>::max()))) {
+    const std::uint64_t hinted =
+        size_hint > 0 ? filters::detail::saturating_add(size_hint, std::uint64_t{kOutputSlack}) : 0;
     capacity_ = static_cast<std::size_t>(std::min<std::uint64_t>(
-        std::max(filters::detail::saturating_mul(input_size, kFirstRatio), kMinFirstSize), most_));
+        std::max({filters::detail::saturating_mul(input_size, kFirstRatio), kMinFirstSize, hinted}), most_));
     buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(capacity_);
     pos = buffer_.get();
   }
@@ -373,9 +377,9 @@ bool copy_stored(Bits& b, Output& output) {
 
 }  // namespace
 
-std::optional<base::ByteVec> inflate_fast(base::ByteSpan input, std::uint64_t limit) {
+std::optional<base::ByteVec> inflate_fast(base::ByteSpan input, std::uint64_t limit, std::uint64_t size_hint) {
   Bits bits{input.data(), input.data() + input.size()};
-  Output output(input.size(), limit);
+  Output output(input.size(), limit, size_hint);
   DynamicCodes dynamic;
   for (bool final = false; !final;) {
     bits.refill();

@@ -31,7 +31,7 @@ struct ZlibStream {
 
 namespace detail {
 
-StepResult inflate_raw_zlib(base::ByteSpan input, std::uint64_t limit) {
+StepResult inflate_raw_zlib(base::ByteSpan input, std::uint64_t limit, std::uint64_t size_hint) {
   ZlibStream stream;
   if (!stream.ready) return filters::detail::corrupt(kName, "deflate decompression error", {});
   z_stream& z = stream.z;
@@ -44,7 +44,8 @@ StepResult inflate_raw_zlib(base::ByteSpan input, std::uint64_t limit) {
     if (length == out.size()) {
       if (length >= cap) return filters::detail::limit_exceeded(limit);
       const std::uint64_t growth =
-          std::min(std::max({std::uint64_t{out.size()}, filters::detail::saturating_mul(input.size(), 2), kMinGrowth}),
+          std::min(std::max({std::uint64_t{out.size()}, filters::detail::saturating_mul(input.size(), 2), kMinGrowth,
+                             out.empty() ? size_hint : 0}),
                    cap - length);
       out.resize(out.size() + static_cast<std::size_t>(growth));
     }
@@ -78,11 +79,11 @@ StepResult inflate_raw_zlib(base::ByteSpan input, std::uint64_t limit) {
 
 }  // namespace detail
 
-StepResult inflate_raw(base::ByteSpan input, std::uint64_t limit, Engine engine) {
+StepResult inflate_raw(base::ByteSpan input, std::uint64_t limit, Engine engine, std::uint64_t size_hint) {
   if (engine == Engine::Fast) {
-    if (auto whole = detail::inflate_fast(input, limit)) return std::move(*whole);
+    if (auto whole = detail::inflate_fast(input, limit, size_hint)) return std::move(*whole);
   }
-  return detail::inflate_raw_zlib(input, limit);
+  return detail::inflate_raw_zlib(input, limit, size_hint);
 }
 
 }  // namespace vl::filters::flate

@@ -152,6 +152,48 @@ TEST(DecodeChain, UndecodableFilterRefusedBeforeAnyDecoding) {
   }
 }
 
+base::ByteVec ascii_hex(base::ByteSpan data) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  base::ByteVec out;
+  for (const std::uint8_t b : data)
+    out.insert(out.end(), {std::uint8_t(kDigits[b >> 4]), std::uint8_t(kDigits[b & 15])});
+  out.push_back('>');
+  return out;
+}
+
+// The size a caller expects is only where the output buffer starts: short,
+// exact, long or far over the limit, it changes no answer, whole, partial
+// (the zlib reading of cut data), under a PNG predictor or over the limit.
+TEST(DecodeChain, SizeHintChangesNoAnswer) {
+  const base::ByteVec text = testing::sample_text(70000);
+  base::ByteVec rows;  // PNG rows of 100 columns, type Up
+  for (int r = 0; r < 500; ++r) {
+    rows.push_back(2);
+    for (int c = 0; c < 100; ++c) rows.push_back(static_cast<std::uint8_t>(r + c));
+  }
+  const struct {
+    const char* what;
+    Chain chain;
+    base::ByteVec input;
+    std::uint64_t limit;
+  } cases[] = {
+      {"whole", chain({{"FlateDecode", {}}}), flate::encode(text), kNoLimit},
+      {"after another filter", chain({{"AHx", {}}, {"FlateDecode", {}}}), ascii_hex(flate::encode(text)), kNoLimit},
+      {"under a PNG predictor", chain({{"FlateDecode", png(100)}}), flate::encode(rows), kNoLimit},
+      {"cut inside a stored block", chain({{"FlateDecode", {}}}), cut_stored(text, text, 1000), kNoLimit},
+      {"over the limit", chain({{"FlateDecode", {}}}), flate::encode(text), 60000},
+      {"at the limit", chain({{"FlateDecode", {}}}), flate::encode(text), 70000},
+  };
+  for (const auto& c : cases) {
+    const auto plain = decode_tolerant(c.chain, c.input, c.limit);
+    const Answer want = plain ? ok(plain.value()) : fails(plain.error().fmt());
+    for (const std::uint64_t hint : {std::uint64_t{1}, std::uint64_t{49999}, std::uint64_t{50000}, std::uint64_t{70000},
+                                     std::uint64_t{70001}, std::uint64_t{1} << 40}) {
+      EXPECT_TRUE(answers(decode_tolerant_sized(c.chain, c.input, c.limit, hint), want)) << c.what << ", hint " << hint;
+    }
+  }
+}
+
 TEST(DecodeChain, RepeatedlyCompressedZerosStopAtTheLimit) {
   base::ByteVec data(16 << 20, 0);
   for (int round = 0; round < 3; ++round) data = flate::encode(data);

@@ -215,7 +215,7 @@ std::optional<ImageSamples> read_image_samples(RunState& state, const cos::Strea
   base::ByteVec decoded;
   base::ByteSpan data = stream.data.bytes();
   if (!chain.empty()) {
-    auto result = filters::decode_tolerant(chain, data, limit);
+    auto result = filters::decode_tolerant_sized(chain, data, limit, codec ? 0 : needed);
     if (!result) {
       state.warn(Warning::Kind::DecodeFailed, std::string(what) + ": " + result.error().fmt());
       return std::nullopt;

@@ -256,6 +256,73 @@ TEST(ImageDecode, JpegDecodesAtReducedSizeForTheHint) {
   EXPECT_FLOAT_EQ(full->device.images[0]->colour.x_scale, 1);
 }
 
+// A soft mask beside colours a codec decoded smaller comes boxed to the
+// colours' grid (each pixel the rounded mean of the mask pixels its colour
+// pixel stands for, cut at the edges) while that still covers the size
+// drawn; otherwise it keeps its own size. Mask pixel (x, y) is x · 7 + y · 13
+// modulo 256, so a box off by a pixel shows.
+TEST(ImageDecode, SoftMaskIsBoxedToColoursDecodedSmaller) {
+  struct Case {
+    const char* comment;
+    std::uint32_t image_width, image_height;  // the JPEG's
+    std::uint32_t mask_width, mask_height;
+    ImageHint hint;
+    std::uint32_t want_width, want_height;  // of the opacity
+  };
+  const Case cases[] = {
+      {"halved with its colours", 64, 48, 64, 48, {32, 24}, 32, 24},
+      {"odd sides: the last box is cut", 63, 47, 63, 47, {32, 24}, 32, 24},
+      {"a mask twice the image's size", 64, 48, 128, 96, {16, 12}, 16, 12},
+      {"drawn at full size", 64, 48, 64, 48, {64, 48}, 64, 48},
+      {"no hint: full resolution", 64, 48, 64, 48, {}, 64, 48},
+      {"colours smaller than drawn", 16, 12, 64, 48, {64, 48}, 64, 48},
+  };
+  const auto level = [](std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>((x * 7 + y * 13) % 256); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comment);
+    testkit::JpegSpec spec;
+    spec.width = c.image_width;
+    spec.height = c.image_height;
+    base::ByteVec mask_data;
+    for (std::uint32_t y = 0; y < c.mask_height; ++y) {
+      for (std::uint32_t x = 0; x < c.mask_width; ++x) mask_data.push_back(level(x, y));
+    }
+    PdfBuilder builder;
+    const auto mask =
+        builder.add(image_stream("<< /Width " + std::to_string(c.mask_width) + " /Height " +
+                                     std::to_string(c.mask_height) + " /ColorSpace /DeviceGray /BitsPerComponent 8 >>",
+                                 mask_data));
+    const auto image = builder.add(
+        image_stream("<< /Width " + std::to_string(c.image_width) + " /Height " + std::to_string(c.image_height) +
+                         " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode /SMask " +
+                         std::to_string(mask.number) + " 0 R >>",
+                     testkit::solid_jpeg(spec, {0, 0, 255})));
+    const auto decoded = decode_image(builder, image, c.hint);
+    ASSERT_TRUE(decoded && decoded->alpha);
+    const ImagePixels& alpha = *decoded->alpha;
+    ASSERT_EQ(alpha.width, c.want_width);
+    ASSERT_EQ(alpha.height, c.want_height);
+    EXPECT_FLOAT_EQ(alpha.x_scale, static_cast<float>(c.mask_width) / static_cast<float>(c.want_width));
+    EXPECT_FLOAT_EQ(alpha.y_scale, static_cast<float>(c.mask_height) / static_cast<float>(c.want_height));
+    // The factor a codec reduces by: the smallest with ceil(side / f) the
+    // side wanted.
+    const std::uint32_t fx = (c.mask_width + c.want_width - 1) / c.want_width;
+    const std::uint32_t fy = (c.mask_height + c.want_height - 1) / c.want_height;
+    std::size_t wrong = 0;
+    for (std::uint32_t j = 0; j < c.want_height; ++j) {
+      for (std::uint32_t i = 0; i < c.want_width; ++i) {
+        std::uint32_t sum = 0;
+        std::uint32_t n = 0;
+        for (std::uint32_t y = j * fy; y < std::min(c.mask_height, (j + 1) * fy); ++y) {
+          for (std::uint32_t x = i * fx; x < std::min(c.mask_width, (i + 1) * fx); ++x, ++n) sum += level(x, y);
+        }
+        wrong += alpha.bytes[std::size_t{j} * c.want_width + i] != (sum + n / 2) / n;
+      }
+    }
+    EXPECT_EQ(wrong, 0u);
+  }
+}
+
 // Coded colour forms through the interpreter: four-component JPEG stored
 // as CMYK or YCCK under an Adobe marker (inverted inks, undone by the
 // /Decode writers give them), and JPEG 2000 whose alpha channel is the

@@ -6,6 +6,7 @@
 #include "colour/load_colour_space.hpp"
 #include "cos/names.hpp"
 #include "image/image_samples.hpp"
+#include "image/mask_reduction.hpp"
 #include "resources/resources.hpp"
 #include "run/run_state.hpp"
 
@@ -266,6 +267,7 @@ std::optional<ImagePixels> ImageObject::soft_mask(const ImageHint& hint, ImagePi
     for (std::size_t i = 0; i < matte->size() && i < kMaxComponents; ++i) c[i] = static_cast<float>((*matte)[i]);
     unmatte(colour, *alpha, space->convert(std::span<const float>(c.data(), matte->size()), 1));
   }
+  if (std::optional<ImagePixels> boxed = box_mask_to(*alpha, colour.width, colour.height, hint)) return boxed;
   return alpha;
 }
 

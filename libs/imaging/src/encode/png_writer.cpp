@@ -4,8 +4,9 @@
 // sums are combined. A page at 150 dpi is 8 MB of pixels, which one thread
 // takes some 30 ms to deflate. Each part's window starts with the bytes
 // before it, so the file is the size one stream would make. Rows stay
-// unfiltered at zlib's level 3, as libpng's fast mode wrote them: long runs
-// of one colour compress well unfiltered.
+// unfiltered, as libpng's fast mode wrote them: long runs of one colour
+// compress well unfiltered. zlib's level 1 takes a seventh less time than
+// level 3 on a page for files some 5 % larger.
 #define ZLIB_CONST  // zlib then takes const input
 #include <zlib.h>
 
@@ -22,15 +23,15 @@ namespace vl::imaging::detail {
 
 namespace {
 
-constexpr int kLevel = 3;
+constexpr int kLevel = 1;
 // Unfiltered bytes a thread deflates at least: with fewer, priming each
-// part's window and handing parts out would cost more than threads gain.
-constexpr std::size_t kPartBytes = 256 * 1024;
+// part's window (32 KiB) and handing parts out cost more than threads gain.
+constexpr std::size_t kPartBytes = 1024 * 1024;
 constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-// Deflate with a 32 KiB window and level 2 to 5's flag. The bytes a part
+// Deflate with a 32 KiB window and the fastest level's flag. The bytes a part
 // primes its window with are the stream's own, so the stream declares no
 // preset dictionary.
-constexpr std::uint8_t kZlibHeader[] = {0x78, 0x5E};
+constexpr std::uint8_t kZlibHeader[] = {0x78, 0x01};
 constexpr std::uint8_t kColourRgba = 6;  // also for opaque pictures
 
 struct Part {

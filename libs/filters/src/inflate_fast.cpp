@@ -77,19 +77,27 @@ struct Bits {
 class Output {
  public:
   // size_hint, when the caller knows the size to expect, is the first
-  // size, with the room the fast loop keeps at the end.
+  // size, with the room the fast loop keeps at the end. Such a buffer is
+  // the result itself, handed over without a copy; a guessed one is left
+  // uninitialised, since the guess may be far too large.
   Output(std::uint64_t input_size, std::uint64_t limit, std::uint64_t size_hint)
       : most_(static_cast<std::size_t>(std::min<std::uint64_t>(limit, std::numeric_limits<std::size_t>::max()))) {
     const std::uint64_t hinted =
         size_hint > 0 ? filters::detail::saturating_add(size_hint, std::uint64_t{kOutputSlack}) : 0;
-    capacity_ = static_cast<std::size_t>(std::min<std::uint64_t>(
-        std::max({filters::detail::saturating_mul(input_size, kFirstRatio), kMinFirstSize, hinted}), most_));
-    buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(capacity_);
-    pos = buffer_.get();
+    const std::uint64_t guess = std::max(filters::detail::saturating_mul(input_size, kFirstRatio), kMinFirstSize);
+    capacity_ = static_cast<std::size_t>(std::min<std::uint64_t>(std::max(guess, hinted), most_));
+    if (hinted > guess) {
+      whole_.resize(capacity_);
+      data_ = whole_.data();
+    } else {
+      buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(capacity_);
+      data_ = buffer_.get();
+    }
+    pos = data_;
   }
 
-  std::uint8_t* begin() const { return buffer_.get(); }
-  std::uint8_t* end() const { return buffer_.get() + capacity_; }
+  std::uint8_t* begin() const { return data_; }
+  std::uint8_t* end() const { return data_ + capacity_; }
 
   // Room for `more` bytes at `pos`; false where that passes the limit.
   bool reserve(std::size_t more) {
@@ -100,19 +108,28 @@ class Output {
     auto bigger = std::make_unique_for_overwrite<std::uint8_t[]>(grown);
     std::memcpy(bigger.get(), begin(), used);
     buffer_ = std::move(bigger);
+    base::ByteVec().swap(whole_);
+    data_ = buffer_.get();
     capacity_ = grown;
     pos = begin() + used;
     return true;
   }
 
-  base::ByteVec take() const { return base::ByteVec(begin(), pos); }
+  base::ByteVec take() {
+    const auto used = static_cast<std::size_t>(pos - begin());
+    if (data_ != whole_.data()) return base::ByteVec(begin(), pos);
+    whole_.resize(used);
+    return std::move(whole_);
+  }
 
   std::uint8_t* pos = nullptr;
 
  private:
   std::size_t most_;
   std::size_t capacity_ = 0;
+  base::ByteVec whole_;  // the buffer when the size was hinted
   std::unique_ptr<std::uint8_t[]> buffer_;
+  std::uint8_t* data_ = nullptr;
 };
 
 // The entry of the code at the front of `bits`, following a subtable link:

@@ -56,6 +56,17 @@ std::optional<ImagePixels> box_mask_to(const ImagePixels& alpha, std::uint32_t w
   for (std::uint32_t j = 0; j < height; ++j) {
     const std::uint32_t first = j * fy;
     const std::uint32_t last = std::min(h, first + fy);
+    std::uint8_t* target = out.bytes.data() + std::size_t{j} * width;
+    if (fx == 2 && last - first == 2 && whole == width) {
+      // The usual halving, two rows at once.
+      const std::uint8_t* a = alpha.bytes.data() + std::size_t{first} * w;
+      const std::uint8_t* b = a + w;
+      for (std::uint32_t i = 0; i < width; ++i) {
+        const unsigned sum = unsigned{a[2 * i]} + a[2 * i + 1] + b[2 * i] + b[2 * i + 1];
+        target[i] = static_cast<std::uint8_t>((sum + 2) >> 2);
+      }
+      continue;
+    }
     std::fill(sums.begin(), sums.end(), 0u);
     for (std::uint32_t y = first; y < last; ++y) {
       const std::uint8_t* row = alpha.bytes.data() + std::size_t{y} * w;
@@ -68,7 +79,6 @@ std::optional<ImagePixels> box_mask_to(const ImagePixels& alpha, std::uint32_t w
       }
       for (std::uint32_t x = whole * fx; x < w; ++x) sums[whole] += row[x];
     }
-    std::uint8_t* target = out.bytes.data() + std::size_t{j} * width;
     store_means(sums.data(), whole, fx * (last - first), target);
     if (whole < width) store_means(&sums[whole], 1, (w - whole * fx) * (last - first), target + whole);
   }

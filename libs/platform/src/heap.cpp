@@ -20,6 +20,12 @@ void map_large_blocks() {
 #endif
 }
 
+void reuse_large_blocks() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kReusedBlockBytes));
+#endif
+}
+
 void grow_heaps_in_steps() {
 #if defined(__GLIBC__)
   mallopt(M_TOP_PAD, static_cast<int>(kHeapStepBytes));

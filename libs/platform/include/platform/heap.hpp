@@ -3,8 +3,8 @@
 // operating system, after a large release such as closing a document.
 //
 // Thread-safety: any thread may call return_free_memory; the allocator
-// locks its arenas. map_large_blocks and grow_heaps_in_steps are for the
-// start of main, before other threads run.
+// locks its arenas. map_large_blocks, reuse_large_blocks and
+// grow_heaps_in_steps are for the start of main, before other threads run.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +24,18 @@ inline constexpr std::size_t kLargeBlockBytes = 1536 * 1024;
 // its threshold after the first such block is freed, and later ones would
 // live in the arenas, whose freed pages stay resident.
 void map_large_blocks();
+
+// Blocks below this many bytes come from the arenas in a one-shot command.
+inline constexpr std::size_t kReusedBlockBytes = 32 * 1024 * 1024;
+
+// Blocks up to kReusedBlockBytes (a page's decoded images, their resampled
+// copies, the page itself) come from the arenas and are reused once freed.
+// With heaps grown in steps glibc maps every block of 128 KiB or more on
+// its own, and each was unmapped when freed and faulted in again page by
+// page when the next one was made: a fifth of rendering one page. For a
+// process that ends after one piece of work, not a long-running one, which
+// would keep what its arenas hold.
+void reuse_large_blocks();
 
 // What each arena grows by beyond what it needs, and keeps when it shrinks.
 inline constexpr std::size_t kHeapStepBytes = 4 * 1024 * 1024;

@@ -47,4 +47,21 @@ TEST(Heap, LargeBlocksStayMappedAfterOneIsFreed) {
 #endif
 }
 
+// In a one-shot command, whose heaps grow in steps (which alone maps every
+// block of 128 KiB or more on its own), a page-sized block comes from the
+// arena round after round, and only a block past the reuse size is mapped.
+TEST(Heap, OneShotCommandsReusePageSizedBlocks) {
+#if defined(GLIBC_HEAP)
+  vl::platform::grow_heaps_in_steps();
+  vl::platform::reuse_large_blocks();
+  constexpr std::size_t kPage = 4u << 20;
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(mapped_while_held(kPage), 0u) << "round " << round;
+  }
+  EXPECT_GE(mapped_while_held(2 * vl::platform::kReusedBlockBytes), 2 * vl::platform::kReusedBlockBytes);
+#else
+  GTEST_SKIP() << "glibc's own allocator only";
+#endif
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/parallel_chunks.hpp"
 #include "colour/load_colour_space.hpp"
 #include "cos/names.hpp"
 #include "image/image_samples.hpp"
@@ -195,7 +196,24 @@ std::shared_ptr<const DecodedImage> ImageObject::decode(const ImageHint& hint) c
   if (is_mask) return nullptr;
   SampleLayout layout{width, height, static_cast<std::uint32_t>(components), bits_per_component,
                       space && space->family() == ColourSpace::Family::Indexed};
-  std::optional<ImageSamples> samples = read_image_samples(state, *stream_, layout, hint, "an image");
+  std::optional<ImageSamples> samples;
+  std::optional<FilteredData> mask_data;
+  const std::optional<MaskImage> mask = smask_ ? mask_image(state.file, *smask_, false) : std::nullopt;
+  if (mask) {
+    // While the colours decode, another thread (when one is free) inflates
+    // the soft mask and has the colour space make its byte transform: the
+    // three are apart until the colours are converted.
+    base::for_each_chunk_helped(2, [&](std::size_t chunk) {
+      if (chunk == 0) {
+        samples = read_image_samples(state, *stream_, layout, hint, "an image");
+      } else {
+        mask_data = filter_ahead(*smask_, mask->layout);
+        if (space) static_cast<void>(space->convert_bytes({}, {}));
+      }
+    });
+  } else {
+    samples = read_image_samples(state, *stream_, layout, hint, "an image");
+  }
   if (!samples) return nullptr;
   // The declared space when it fits the samples, else what the data says.
   std::shared_ptr<const ColourSpace> cs = space;
@@ -224,7 +242,7 @@ std::shared_ptr<const DecodedImage> ImageObject::decode(const ImageHint& hint) c
   place(*colour, width, height, interpolate);
   auto out = std::make_shared<DecodedImage>();
   if (smask_) {
-    out->alpha = soft_mask(hint, *colour);
+    out->alpha = soft_mask(hint, *colour, std::move(mask_data));
   } else if (mask_) {
     out->alpha = stencil_mask(hint);
   } else {
@@ -247,14 +265,16 @@ std::shared_ptr<const DecodedImage> ImageObject::decode(const ImageHint& hint) c
 #pragma GCC diagnostic pop
 #endif
 
-std::optional<ImagePixels> ImageObject::soft_mask(const ImageHint& hint, ImagePixels& colour) const {
+std::optional<ImagePixels> ImageObject::soft_mask(const ImageHint& hint, ImagePixels& colour,
+                                                  std::optional<FilteredData> filtered) const {
   RunState& state = *state_;
   const std::optional<MaskImage> m = mask_image(state.file, *smask_, false);
   if (!m) {
     state.warn(Warning::Kind::DamagedContent, "a soft mask has no usable size; the image is drawn without it");
     return std::nullopt;
   }
-  std::optional<ImageSamples> samples = read_image_samples(state, *smask_, m->layout, hint, "a soft mask");
+  std::optional<ImageSamples> samples =
+      read_image_samples(state, *smask_, m->layout, hint, "a soft mask", std::move(filtered));
   if (!samples) return std::nullopt;
   // The gray channel only, whatever else a broken mask carries.
   std::optional<ImagePixels> alpha = samples_to_alpha(std::move(*samples), m->decode);

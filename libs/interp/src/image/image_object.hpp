@@ -13,6 +13,7 @@
 #include "cos/object.hpp"
 #include "detail/resolve.hpp"
 #include "image/image_colour.hpp"
+#include "image/image_samples.hpp"
 #include "interp/image.hpp"
 
 namespace vl::interp::detail {
@@ -40,7 +41,9 @@ class ImageObject final : public Image {
   static std::optional<ImageObject> read(RunState& state, std::shared_ptr<const cos::Stream> stream, bool is_inline,
                                          const Resources& resources);
 
-  std::optional<ImagePixels> soft_mask(const ImageHint& hint, ImagePixels& colour) const;
+  // filtered: what filter_ahead gave for the mask's stream, if it ran.
+  std::optional<ImagePixels> soft_mask(const ImageHint& hint, ImagePixels& colour,
+                                       std::optional<FilteredData> filtered) const;
   std::optional<ImagePixels> stencil_mask(const ImageHint& hint) const;
 
   RunState* state_;

@@ -184,38 +184,70 @@ std::optional<ImageSamples> run_codec(RunState& state, const cos::Stream& stream
   }
 }
 
+// The stream's filters split from its image codec, if it has one last,
+// and what running them may give.
+struct FilterPlan {
+  filters::Chain chain;
+  std::optional<filters::Filter::Kind> codec;
+  bool codec_inside = false;  // a codec before another filter
+  std::size_t needed = 0;     // bytes of the samples as declared
+  std::uint64_t limit = 0;
+};
+
+FilterPlan plan_filters(const cos::Stream& stream, const SampleLayout& layout) {
+  FilterPlan plan;
+  plan.chain = stream.filter_chain();
+  if (!plan.chain.empty() && is_codec(plan.chain.back().first.kind())) {
+    plan.codec = plan.chain.back().first.kind();
+    plan.chain.pop_back();
+  }
+  for (const auto& [filter, params] : plan.chain) plan.codec_inside = plan.codec_inside || is_codec(filter.kind());
+  const std::size_t row_bytes =
+      (static_cast<std::size_t>(layout.width) * layout.components * static_cast<std::size_t>(layout.bits) + 7) / 8;
+  plan.needed = row_bytes * layout.height;
+  // Filters may give a little more than the samples need (padding, junk);
+  // far more is a bomb. Coded data before its codec is compressed already.
+  plan.limit = plan.codec ? kMaxCodedImageBytes
+                          : std::min<std::uint64_t>(filters::kMaxDecodeLimit,
+                                                    std::uint64_t{plan.needed} * 2 + (std::uint64_t{1} << 20));
+  return plan;
+}
+
+bool over_budget(const FilterPlan& plan, const SampleLayout& layout) {
+  return !plan.codec && std::uint64_t{layout.width} * layout.height > imaging::kMaxPixels;
+}
+
+FilteredData run_filters(const cos::Stream& stream, const FilterPlan& plan) {
+  return filters::decode_tolerant_sized(plan.chain, stream.data.bytes(), plan.limit, plan.codec ? 0 : plan.needed);
+}
+
 }  // namespace
 
+std::optional<FilteredData> filter_ahead(const cos::Stream& stream, const SampleLayout& layout) {
+  const FilterPlan plan = plan_filters(stream, layout);
+  if (plan.chain.empty() || plan.codec_inside || over_budget(plan, layout)) return std::nullopt;
+  return run_filters(stream, plan);
+}
+
 std::optional<ImageSamples> read_image_samples(RunState& state, const cos::Stream& stream, const SampleLayout& layout,
-                                               const ImageHint& hint, std::string_view what) {
-  filters::Chain chain = stream.filter_chain();
-  std::optional<filters::Filter::Kind> codec;
-  if (!chain.empty() && is_codec(chain.back().first.kind())) {
-    codec = chain.back().first.kind();
-    chain.pop_back();
+                                               const ImageHint& hint, std::string_view what,
+                                               std::optional<FilteredData> filtered) {
+  const FilterPlan plan = plan_filters(stream, layout);
+  if (plan.codec_inside) {
+    state.warn(Warning::Kind::Unsupported, std::string(what) + ": an image filter is followed by another filter");
+    return std::nullopt;
   }
-  for (const auto& [filter, params] : chain) {
-    if (is_codec(filter.kind())) {
-      state.warn(Warning::Kind::Unsupported, std::string(what) + ": an image filter is followed by another filter");
-      return std::nullopt;
-    }
-  }
-  if (!codec && std::uint64_t{layout.width} * layout.height > imaging::kMaxPixels) {
+  if (over_budget(plan, layout)) {
     state.limit(std::string(what) + " is over the pixel budget and was skipped");
     return std::nullopt;
   }
-  const std::size_t row_bytes =
-      (static_cast<std::size_t>(layout.width) * layout.components * static_cast<std::size_t>(layout.bits) + 7) / 8;
-  const std::size_t needed = row_bytes * layout.height;
-  // Filters may give a little more than the samples need (padding, junk);
-  // far more is a bomb. Coded data before its codec is compressed already.
-  const std::uint64_t limit =
-      codec ? kMaxCodedImageBytes
-            : std::min<std::uint64_t>(filters::kMaxDecodeLimit, std::uint64_t{needed} * 2 + (std::uint64_t{1} << 20));
+  const std::optional<filters::Filter::Kind>& codec = plan.codec;
+  const filters::Chain& chain = plan.chain;
+  const std::size_t needed = plan.needed;
   base::ByteVec decoded;
   base::ByteSpan data = stream.data.bytes();
   if (!chain.empty()) {
-    auto result = filters::decode_tolerant_sized(chain, data, limit, codec ? 0 : needed);
+    FilteredData result = filtered ? std::move(*filtered) : run_filters(stream, plan);
     if (!result) {
       state.warn(Warning::Kind::DecodeFailed, std::string(what) + ": " + result.error().fmt());
       return std::nullopt;

@@ -10,6 +10,7 @@
 #include "base/bytes.hpp"
 #include "colour/colour_space.hpp"
 #include "cos/object.hpp"
+#include "filters/filter_error.hpp"
 #include "interp/image.hpp"
 
 namespace vl::interp::detail {
@@ -46,11 +47,22 @@ struct ImageSamples {
   }
 };
 
+// What a stream's general filters (those before its image codec) gave.
+using FilteredData = base::Result<base::ByteVec, filters::FilterError>;
+
 // Decodes stream (its /Filter and /DecodeParms under their full names) into
 // samples. Data that ends early is padded with zero bytes (with a warning);
 // none (with a warning) when nothing can be decoded. what names the image
-// in warnings.
+// in warnings. filtered, when given, is what filter_ahead gave for the same
+// stream and layout: the filters are not run again.
 std::optional<ImageSamples> read_image_samples(RunState& state, const cos::Stream& stream, const SampleLayout& layout,
-                                               const ImageHint& hint, std::string_view what);
+                                               const ImageHint& hint, std::string_view what,
+                                               std::optional<FilteredData> filtered = std::nullopt);
+
+// The stream's general filters run ahead of read_image_samples, touching
+// nothing but the stream, so that it may run on another thread beside
+// other work; none where read_image_samples would not run them (no such
+// filters, a codec before one, over the pixel budget).
+std::optional<FilteredData> filter_ahead(const cos::Stream& stream, const SampleLayout& layout);
 
 }  // namespace vl::interp::detail

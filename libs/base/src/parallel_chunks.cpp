@@ -155,6 +155,18 @@ void ChunkWork::finish() {
   if (failure_) std::rethrow_exception(failure_);
 }
 
+ChunkHelpers& chunk_thread_helpers() {
+  class PoolHelpers final : public ChunkHelpers {
+   public:
+    void offer(const std::shared_ptr<ChunkWork>& work) override {
+      chunk_pool().offer(work, std::max<std::size_t>(base::usable_cores(), 2) - 1);
+    }
+    void withdraw(const ChunkWork& work) override { chunk_pool().withdraw(work); }
+  };
+  static PoolHelpers helpers;
+  return helpers;
+}
+
 HelpersScope::HelpersScope(ChunkHelpers* helpers) : previous_(thread_helpers) { thread_helpers = helpers; }
 
 HelpersScope::~HelpersScope() { thread_helpers = previous_; }

@@ -190,6 +190,34 @@ TEST(HelpedChunks, EveryChunkRunsOnceOnTheCallerAndItsHelpers) {
   for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].load(), 1) << "chunk " << i;
 }
 
+// The process's chunk threads as a thread's helpers: every chunk once, some
+// taken by a chunk thread where the process may use more than one core.
+TEST(HelpedChunks, TheProcessChunkThreadsHelpACallerWithoutHelpersOfItsOwn) {
+  const std::thread::id caller = std::this_thread::get_id();
+  std::vector<std::atomic<int>> runs(200);
+  std::atomic<bool> helped{false};
+  std::atomic<bool> waited{false};
+  {
+    const HelpersScope scope(&chunk_thread_helpers());
+    for_each_chunk_helped(runs.size(), [&](std::size_t chunk) {
+      runs[chunk].fetch_add(1);
+      if (std::this_thread::get_id() != caller) {
+        helped = true;
+        return;
+      }
+      // The caller's first chunk waits a while for a chunk thread to have
+      // taken one.
+      if (waited.exchange(true)) return;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!helped && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    });
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].load(), 1) << "chunk " << i;
+  if (base::usable_cores() > 1) {
+    EXPECT_TRUE(helped);
+  }
+}
+
 TEST(HelpedChunks, WithoutHelpersTheCallerRunsThemInOrder) {
   std::vector<std::size_t> order;
   for_each_chunk_helped(50, [&](std::size_t chunk) { order.push_back(chunk); });

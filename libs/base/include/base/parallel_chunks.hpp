@@ -86,6 +86,12 @@ void for_each_range(std::size_t count, std::size_t min_range, std::size_t max_ra
 // The calling thread has helpers: work cut into chunks may be shared.
 bool thread_has_helpers();
 
+// The process's chunk threads (for_each_chunk's) as helpers, for a thread
+// that does one piece of work on its own, such as drawing one page for a
+// command: its helped work is then shared as a render service's workers
+// share a page's.
+ChunkHelpers& chunk_thread_helpers();
+
 // Calls body(c) for every c in [0, count): the calling thread and those of
 // its scope's helpers that are free take the chunks in order; without a
 // scope, the calling thread alone. Exceptions as for_each_chunk.

@@ -1,6 +1,9 @@
 #include "render/raster/renderer.hpp"
 
 #include <chrono>
+#include <optional>
+
+#include "base/parallel_chunks.hpp"
 
 #include "raster/answers.hpp"
 
@@ -49,6 +52,10 @@ PageImage Renderer::render(const RenderRequest& request) {
   if (!parse_) return build_answer(request, start, JobOutcome::failure(message::kNotParsed), {});
   const auto deadline = start + time_limit_;
   const JobControl control{options_, nullptr, std::make_shared<WarningList>(), deadline, std::nullopt};
+  // A page drawn here, not by a service's workers: the process's chunk
+  // threads share its work out.
+  std::optional<base::HelpersScope> helped;
+  if (!base::thread_has_helpers()) helped.emplace(&base::chunk_thread_helpers());
   JobOutcome outcome = [&] {
     try {
       if (!scratch_) scratch_ = jobs_->scratch();

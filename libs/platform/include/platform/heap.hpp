@@ -32,9 +32,9 @@ inline constexpr std::size_t kReusedBlockBytes = 32 * 1024 * 1024;
 // copies, the page itself) come from the arenas and are reused once freed.
 // With heaps grown in steps glibc maps every block of 128 KiB or more on
 // its own, and each was unmapped when freed and faulted in again page by
-// page when the next one was made: a fifth of rendering one page. For a
-// process that ends after one piece of work, not a long-running one, which
-// would keep what its arenas hold.
+// page when the next one was made: some 600 faults, a twentieth of drawing
+// a page with one large picture. For a process that ends after one piece
+// of work, not a long-running one, which would keep what its arenas hold.
 void reuse_large_blocks();
 
 // What each arena grows by beyond what it needs, and keeps when it shrinks.

@@ -28,8 +28,11 @@ constexpr bool kSanitized = false;
 int main(int argc, char** argv) {
   vl::platform::grow_heaps_in_steps();
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  // The MCP server runs on; every other command ends after its work.
-  if (args.empty() || args.front() != "mcp") vl::platform::reuse_large_blocks();
+  // Drawing a page makes and frees page-sized images in turn, reused from
+  // the arenas instead of faulted in anew. Longer work (recognising many
+  // pages at once, the MCP server) keeps them mapped on their own, given
+  // back when freed: held in the arenas they raised its peak.
+  if (!args.empty() && args.front() == "render") vl::platform::reuse_large_blocks();
   if (kSanitized) return vl::cli::main(args);
   const int status = vl::cli::main(args, vl::cli::Ending::ProcessExit);
   // Output is written through stdio and flushed per write; this is the

@@ -25,7 +25,7 @@ inline constexpr std::size_t kLargeBlockBytes = 1536 * 1024;
 // live in the arenas, whose freed pages stay resident.
 void map_large_blocks();
 
-// Blocks below this many bytes come from the arenas in a one-shot command.
+// Blocks below this many bytes come from the arenas when drawing one page.
 inline constexpr std::size_t kReusedBlockBytes = 32 * 1024 * 1024;
 
 // Blocks up to kReusedBlockBytes (a page's decoded images, their resampled
@@ -34,7 +34,8 @@ inline constexpr std::size_t kReusedBlockBytes = 32 * 1024 * 1024;
 // its own, and each was unmapped when freed and faulted in again page by
 // page when the next one was made: some 600 faults, a twentieth of drawing
 // a page with one large picture. For a process that ends after one piece
-// of work, not a long-running one, which would keep what its arenas hold.
+// of work such as drawing one page, not one that holds many pages at once
+// or runs on, which would keep what its arenas hold.
 void reuse_large_blocks();
 
 // What each arena grows by beyond what it needs, and keeps when it shrinks.

@@ -71,6 +71,18 @@ TEST(PeekEntries, AnswersAsTheFullReadingOrNotAtAll) {
       {"<< /A (a \\) b (c) d) /B <41 42\n43> /Type /Page >>", true},  // strings stepped over
       {"<< /A [1 -2.5 +3 .5 true false null /N] /B 7 0 R /Type /Page >>", true},
       {"<< % a comment\n/Type /Page >>", true},
+      // Numbers stepped over as the parser reads them: references with
+      // comments and line breaks inside, reals of odd shape, integers too
+      // long or signed to be taken as the start of a reference here.
+      {"<< /A [1 0 R 2 %c\n0\nR 3] /B 4 0 R /Type /Page >>", true},
+      {"<< /A [1.5.2 -.5 +.5 3. 0.0 .] /B 1.25 /Type /Page >>", true},
+      {"<< /A [-0 0 R +5 0 R 1234567890 0 R] /Type /Page >>", true},
+      {"<< /A [2.5e3 1e5] /Type /Page >>", true},
+      {"<< /A [12abc] /Type /Page >>", false},
+      {"<< /A 1 0 Rx /Type /Page >>", false},       // no reference: "0" where a key belongs
+      {"<< /A [1 0 Rnull] /Type /Page >>", false},  // "Rnull" is no keyword
+      {"<< /A [1 0 R] >> /Type", true},             // the dictionary ends before
+      {"<< /A <41 4\n2> /B (x\\)) /Type /Page >>", true},
       {"<< /T (text) >>", true},  // a wanted string
       // Declined: the full reading decides.
       {"<< /Type /Page /Length 3 >>\nstream\nabc\nendstream", false},            // a stream

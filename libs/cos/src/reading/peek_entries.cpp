@@ -5,9 +5,11 @@
 // to read as the full reading would makes it give up, and the caller reads
 // the object in full.
 #include <algorithm>
+#include <array>
 
 #include "cos/document.hpp"
 #include "cos/object_parser.hpp"
+#include "filters/byte_classes.hpp"
 #include "reading/decimal.hpp"
 #include "reading/load_context.hpp"
 
@@ -19,27 +21,96 @@ namespace {
 // own bound is higher, so nothing passed here fails there).
 constexpr std::uint32_t kMaxPeekDepth = 16;
 
-bool at(const ObjectParser& parser, char c, std::size_t ahead = 0) {
-  const base::ByteSpan data = parser.data();
-  return parser.pos() + ahead < data.size() && data[parser.pos() + ahead] == c;
-}
+// A cursor over the parser's bytes for stepping over values: the tokens
+// the parser reads, scanned here without a call per token, which is most
+// of the time of a walk over thousands of page dictionaries.
+class Scan {
+ public:
+  explicit Scan(const ObjectParser& parser)
+      : data_(parser.data().data()), size_(parser.data().size()), pos_(parser.pos()) {}
 
-bool at_dict_end(const ObjectParser& parser) { return at(parser, '>') && at(parser, '>', 1); }
+  std::size_t pos() const { return pos_; }
+  void set_pos(std::size_t pos) { pos_ = pos; }
+  bool at_end() const { return pos_ >= size_; }
+  bool at(char c, std::size_t ahead = 0) const { return pos_ + ahead < size_ && data_[pos_ + ahead] == c; }
+  bool at_dict_end() const { return at('>') && at('>', 1); }
+
+  // As ObjectParser::skip_space_and_comments. The loops run on a local
+  // position, which the compiler keeps out of memory.
+  void skip_space() {
+    std::size_t p = pos_;
+    while (p < size_) {
+      const std::uint8_t b = data_[p];
+      if (has(b, kWhitespace)) {
+        ++p;
+      } else if (b == '%') {
+        while (p < size_ && data_[p] != '\r' && data_[p] != '\n') ++p;
+      } else {
+        break;
+      }
+    }
+    pos_ = p;
+  }
+  // As ObjectParser::read_token.
+  void skip_token() { skip_run_of(kRegular); }
+  // Past the run of bytes of the class at pos; its length.
+  std::size_t skip_run_of(std::uint8_t cls) {
+    const std::size_t start = pos_;
+    std::size_t p = start;
+    while (p < size_ && has(data_[p], cls)) ++p;
+    pos_ = p;
+    return p - start;
+  }
+  bool regular_at_pos() const { return pos_ < size_ && has(data_[pos_], kRegular); }
+  base::ByteSpan bytes_from_pos() const { return base::ByteSpan(data_ + pos_, size_ - pos_); }
+  base::ByteSpan bytes_since(std::size_t start) const { return base::ByteSpan(data_ + start, pos_ - start); }
+  // Whether the bytes from start to pos hold c.
+  bool holds_since(std::size_t start, char c) const {
+    return std::find(data_ + start, data_ + pos_, static_cast<std::uint8_t>(c)) != data_ + pos_;
+  }
+
+  static constexpr std::uint8_t kRegular = 1;
+  static constexpr std::uint8_t kWhitespace = 2;
+  static constexpr std::uint8_t kDigit = 4;
+  // Digits, '.', '+' and '-': a token of these with a point is a real to
+  // the parser whatever their order.
+  static constexpr std::uint8_t kRealByte = 8;
+  static constexpr std::uint8_t kHexOrSpace = 16;
+
+ private:
+  static bool has(std::uint8_t b, std::uint8_t cls) { return (kClasses[b] & cls) != 0; }
+  static constexpr std::array<std::uint8_t, 256> kClasses = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (unsigned b = 0; b < 256; ++b) {
+      const auto c = static_cast<std::uint8_t>(b);
+      const bool digit = c >= '0' && c <= '9';
+      if (filters::is_regular(c)) t[b] |= kRegular;
+      if (filters::is_whitespace(c)) t[b] |= kWhitespace;
+      if (digit) t[b] |= kDigit;
+      if (digit || c == '.' || c == '+' || c == '-') t[b] |= kRealByte;
+      if (filters::hex_value(c) || filters::is_whitespace(c)) t[b] |= kHexOrSpace;
+    }
+    return t;
+  }();
+
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t pos_;
+};
 
 // A literal string, from just after its '(': balanced parentheses, a
 // backslash taking the next byte with it.
-bool skip_literal_string(ObjectParser& parser) {
-  const base::ByteSpan data = parser.data();
-  std::size_t pos = parser.pos();
+bool skip_literal_string(Scan& scan) {
+  const base::ByteSpan rest = scan.bytes_from_pos();
   std::size_t open = 1;
-  while (pos < data.size()) {
-    const std::uint8_t b = data[pos++];
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const std::uint8_t b = rest[i];
     if (b == '\\') {
-      ++pos;
+      ++i;
     } else if (b == '(') {
       ++open;
     } else if (b == ')' && --open == 0) {
-      parser.set_pos(pos);
+      scan.set_pos(scan.pos() + i + 1);
       return true;
     }
   }
@@ -47,104 +118,111 @@ bool skip_literal_string(ObjectParser& parser) {
 }
 
 // A hex string, from just after its '<': hex digits and white space only.
-bool skip_hex_string(ObjectParser& parser) {
-  const base::ByteSpan data = parser.data();
-  for (std::size_t pos = parser.pos(); pos < data.size(); ++pos) {
-    const std::uint8_t b = data[pos];
-    if (b == '>') {
-      parser.set_pos(pos + 1);
-      return true;
-    }
-    const bool hex = (b >= '0' && b <= '9') || (b >= 'a' && b <= 'f') || (b >= 'A' && b <= 'F');
-    if (!hex && b != ' ' && b != '\t' && b != '\r' && b != '\n' && b != '\f' && b != '\0') return false;
-  }
-  return false;
+bool skip_hex_string(Scan& scan) {
+  scan.skip_run_of(Scan::kHexOrSpace);
+  if (!scan.at('>')) return false;
+  scan.set_pos(scan.pos() + 1);
+  return true;
 }
 
-// A token of at most nine digits at pos, ending where a regular byte
-// cannot follow: always an integer to the parser, and one that may start a
-// reference.
-bool at_small_unsigned(ObjectParser& parser) {
-  const base::ByteSpan data = parser.data();
-  std::size_t pos = parser.pos();
-  const std::size_t start = pos;
-  while (pos < data.size() && data[pos] >= '0' && data[pos] <= '9') ++pos;
-  if (pos == start || pos - start > 9) return false;
-  const std::size_t token_end = pos;
-  parser.set_pos(start);
-  if (parser.read_token().size() != token_end - start) {
-    parser.set_pos(start);
+// A token of one to nine digits at pos, ending where a regular byte cannot
+// follow: always an integer to the parser, and one that may start a
+// reference. Moves past it only then.
+bool skip_small_unsigned(Scan& scan) {
+  const std::size_t start = scan.pos();
+  const std::size_t digits = scan.skip_run_of(Scan::kDigit);
+  if (digits == 0 || digits > 9 || scan.regular_at_pos()) {
+    scan.set_pos(start);
     return false;
   }
   return true;
 }
 
-bool skip_value(ObjectParser& parser, std::uint32_t depth);
+// A number token as the parser reads it without building it: a small
+// unsigned integer, with the "g R" that makes it a reference, or a token of
+// digits, signs and points holding a point, which the parser always reads
+// as a real. False, not moved, for any other token.
+bool skip_number(Scan& scan) {
+  const std::size_t start = scan.pos();
+  if (skip_small_unsigned(scan)) {
+    const std::size_t after_first = scan.pos();
+    scan.skip_space();
+    if (skip_small_unsigned(scan)) {
+      scan.skip_space();
+      if (scan.at('R')) {
+        scan.set_pos(scan.pos() + 1);
+        if (!scan.regular_at_pos()) return true;
+      }
+    }
+    scan.set_pos(after_first);
+    return true;
+  }
+  scan.skip_run_of(Scan::kRealByte);
+  if (!scan.regular_at_pos() && scan.holds_since(start, '.')) return true;
+  scan.set_pos(start);
+  return false;
+}
+
+bool skip_value(ObjectParser& parser, Scan& scan, std::uint32_t depth);
 
 // Key and value pairs up to the closing ">>", from just after "<<".
-bool skip_dictionary(ObjectParser& parser, std::uint32_t depth) {
+bool skip_dictionary(ObjectParser& parser, Scan& scan, std::uint32_t depth) {
   for (;;) {
-    parser.skip_space_and_comments();
-    if (at_dict_end(parser)) {
-      parser.set_pos(parser.pos() + 2);
+    scan.skip_space();
+    if (scan.at_dict_end()) {
+      scan.set_pos(scan.pos() + 2);
       return true;
     }
-    if (!at(parser, '/')) return false;
-    parser.set_pos(parser.pos() + 1);
-    (void)parser.read_token();
-    parser.skip_space_and_comments();
-    if (at_dict_end(parser)) continue;  // a key without value reads as null
-    if (!skip_value(parser, depth + 1)) return false;
+    if (!scan.at('/')) return false;
+    scan.set_pos(scan.pos() + 1);
+    scan.skip_token();
+    scan.skip_space();
+    if (scan.at_dict_end()) continue;  // a key without value reads as null
+    if (!skip_value(parser, scan, depth + 1)) return false;
   }
 }
 
-bool skip_array(ObjectParser& parser, std::uint32_t depth) {
+bool skip_array(ObjectParser& parser, Scan& scan, std::uint32_t depth) {
   for (;;) {
-    parser.skip_space_and_comments();
-    if (at(parser, ']')) {
-      parser.set_pos(parser.pos() + 1);
+    scan.skip_space();
+    if (scan.at(']')) {
+      scan.set_pos(scan.pos() + 1);
       return true;
     }
-    if (parser.at_end() || !skip_value(parser, depth + 1)) return false;
+    if (scan.at_end() || !skip_value(parser, scan, depth + 1)) return false;
   }
 }
 
-// One value; numbers, references and keywords through the parser itself,
-// which builds nothing on the heap for them.
-bool skip_value(ObjectParser& parser, std::uint32_t depth) {
+// One value. What the scan does not read itself (other numbers, keywords)
+// goes through the parser, which builds nothing on the heap for them.
+bool skip_value(ObjectParser& parser, Scan& scan, std::uint32_t depth) {
   if (depth > kMaxPeekDepth) return false;
-  parser.skip_space_and_comments();
-  if (at(parser, '/')) {
-    parser.set_pos(parser.pos() + 1);
-    (void)parser.read_token();
+  scan.skip_space();
+  if (scan.at('/')) {
+    scan.set_pos(scan.pos() + 1);
+    scan.skip_token();
     return true;
   }
-  if (at(parser, '<') && at(parser, '<', 1)) {
-    parser.set_pos(parser.pos() + 2);
-    return skip_dictionary(parser, depth);
+  if (scan.at('<') && scan.at('<', 1)) {
+    scan.set_pos(scan.pos() + 2);
+    return skip_dictionary(parser, scan, depth);
   }
-  if (at(parser, '<')) {
-    parser.set_pos(parser.pos() + 1);
-    return skip_hex_string(parser);
+  if (scan.at('<')) {
+    scan.set_pos(scan.pos() + 1);
+    return skip_hex_string(scan);
   }
-  if (at(parser, '(')) {
-    parser.set_pos(parser.pos() + 1);
-    return skip_literal_string(parser);
+  if (scan.at('(')) {
+    scan.set_pos(scan.pos() + 1);
+    return skip_literal_string(scan);
   }
-  if (at(parser, '[')) {
-    parser.set_pos(parser.pos() + 1);
-    return skip_array(parser, depth);
+  if (scan.at('[')) {
+    scan.set_pos(scan.pos() + 1);
+    return skip_array(parser, scan, depth);
   }
-  // Small unsigned integers and "n g R", the bulk of most dictionaries,
-  // read here as the parser reads them.
-  if (at_small_unsigned(parser)) {
-    const std::size_t after_first = parser.pos();
-    parser.skip_space_and_comments();
-    if (at_small_unsigned(parser) && parser.eat_keyword("R")) return true;
-    parser.set_pos(after_first);
-    return true;
-  }
+  if (skip_number(scan)) return true;
+  parser.set_pos(scan.pos());
   const auto value = parser.parse_object_at_depth(depth);
+  scan.set_pos(parser.pos());
   if (!value.ok()) return false;
   const Object::Kind kind = value->kind();
   return kind == Object::Kind::Null || kind == Object::Kind::Boolean || kind == Object::Kind::Integer ||
@@ -157,44 +235,49 @@ bool skip_value(ObjectParser& parser, std::uint32_t depth) {
 template <typename Decrypt>
 std::optional<Dictionary> peek_dictionary(ObjectParser& parser, std::span<const std::string_view> keys,
                                           const Decrypt& decrypt) {
-  parser.skip_space_and_comments();
-  if (!at(parser, '<') || !at(parser, '<', 1)) return std::nullopt;
-  parser.set_pos(parser.pos() + 2);
+  Scan scan(parser);
+  scan.skip_space();
+  if (!scan.at('<') || !scan.at('<', 1)) return std::nullopt;
+  scan.set_pos(scan.pos() + 2);
 
   Dictionary found;
   for (;;) {
-    parser.skip_space_and_comments();
-    if (at_dict_end(parser)) break;
-    if (!at(parser, '/')) return std::nullopt;
-    const std::size_t key_start = parser.pos();
-    parser.set_pos(key_start + 1);
-    base::ByteSpan key = parser.read_token();
+    scan.skip_space();
+    if (scan.at_dict_end()) break;
+    if (!scan.at('/')) return std::nullopt;
+    const std::size_t key_start = scan.pos();
+    scan.set_pos(key_start + 1);
+    scan.skip_token();
+    base::ByteSpan key = scan.bytes_since(key_start + 1);
     // A key with #xx escapes is read as the parser reads names.
     std::optional<Object> escaped;
     if (std::find(key.begin(), key.end(), '#') != key.end()) {
       parser.set_pos(key_start);
       auto name = parser.parse_object();
       if (!name.ok() || !name->as_name()) return std::nullopt;
+      scan.set_pos(parser.pos());
       escaped = std::move(name).value();
       key = *escaped->as_name();
     }
     const bool wanted =
         std::any_of(keys.begin(), keys.end(), [&](std::string_view k) { return base::as_chars(key) == k; });
-    parser.skip_space_and_comments();
-    if (at_dict_end(parser)) {
+    scan.skip_space();
+    if (scan.at_dict_end()) {
       if (wanted) found.set(key, Object());
       continue;
     }
     if (!wanted) {
-      if (!skip_value(parser, 1)) return std::nullopt;
+      if (!skip_value(parser, scan, 1)) return std::nullopt;
       continue;
     }
+    parser.set_pos(scan.pos());
     auto value = parser.parse_object_at_depth(1);
     if (!value.ok()) return std::nullopt;
+    scan.set_pos(parser.pos());
     // A later entry with the same key wins, as in the full reading.
     found.set(key, decrypt(std::move(value).value()));
   }
-  parser.set_pos(parser.pos() + 2);
+  parser.set_pos(scan.pos() + 2);
   return found;
 }
 

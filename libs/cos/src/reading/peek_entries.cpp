@@ -53,6 +53,22 @@ class Scan {
   }
   // As ObjectParser::read_token.
   void skip_token() { skip_run_of(kRegular); }
+  // The token after white space and comments.
+  base::ByteSpan next_token() {
+    skip_space();
+    const std::size_t start = pos_;
+    skip_token();
+    return bytes_since(start);
+  }
+  // As ObjectParser::eat_keyword.
+  bool eat_keyword(std::string_view keyword) {
+    skip_space();
+    if (size_ - pos_ < keyword.size() || !std::equal(keyword.begin(), keyword.end(), data_ + pos_)) return false;
+    const std::size_t after = pos_ + keyword.size();
+    if (after < size_ && has(data_[after], kRegular)) return false;
+    pos_ = after;
+    return true;
+  }
   // Past the run of bytes of the class at pos; its length.
   std::size_t skip_run_of(std::uint8_t cls) {
     const std::size_t start = pos_;
@@ -307,13 +323,12 @@ std::optional<Dictionary> Document::peek_entries(std::uint32_t number, std::span
   ObjectParser parser(*data_, static_cast<std::size_t>(entry->position));
   // "number generation obj" exactly where the table says, read as the
   // full reading reads it.
-  parser.skip_space_and_comments();
-  const std::optional<std::uint32_t> header_number = detail::header_object_number(parser.read_token());
+  Scan scan(parser);
+  const std::optional<std::uint32_t> header_number = detail::header_object_number(scan.next_token());
   if (header_number != number) return std::nullopt;
-  parser.skip_space_and_comments();
-  const std::optional<std::uint16_t> generation = detail::header_generation(parser.read_token());
-  if (!generation) return std::nullopt;
-  if (!parser.eat_keyword("obj")) return std::nullopt;
+  const std::optional<std::uint16_t> generation = detail::header_generation(scan.next_token());
+  if (!generation || !scan.eat_keyword("obj")) return std::nullopt;
+  parser.set_pos(scan.pos());
   std::optional<Dictionary> found = peek_dictionary(
       parser, keys, [&](Object value) { return decrypt_object(number, *generation, std::move(value)); });
   // A stream's data must be found for the object to read at all.

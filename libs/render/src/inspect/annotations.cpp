@@ -196,8 +196,21 @@ void Inspector::read_annotations(OpenedDocument& doc) const {
           source_.release_read_pages();
         }
       });
+  // Joined at their full sizes at once: a book's thousands of links would
+  // otherwise be moved to ever larger vectors.
+  std::size_t links = doc.links.size();
+  std::size_t attachment_count = 0;
+  std::size_t comment_count = 0;
+  for (const AnnotationsRead& run : runs) {
+    links += run.links.size();
+    attachment_count += run.attachments.size();
+    comment_count += run.comments.size();
+  }
+  doc.links.reserve(links);
   std::vector<AttachmentInfo> attachments;
+  attachments.reserve(attachment_count);
   std::vector<model::Comment> comments;
+  comments.reserve(comment_count);
   for (AnnotationsRead& run : runs) {
     doc.has_javascript = doc.has_javascript || run.javascript;
     std::move(run.links.begin(), run.links.end(), std::back_inserter(doc.links));

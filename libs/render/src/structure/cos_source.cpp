@@ -21,7 +21,13 @@ constexpr std::string_view kFontKeys[] = {names::kResources, names::kParent};
 
 }  // namespace
 
-CosSource::CosSource(cos::Document document) : document_(std::move(document)), numbers_(document_.object_numbers()) {}
+CosSource::CosSource(cos::Document document) : document_(std::move(document)), numbers_(document_.object_numbers()) {
+  if (numbers_.empty()) return;
+  live_below_.resize(std::min<std::size_t>(numbers_.back() + std::size_t{1}, 2 * numbers_.size()));
+  for (const std::uint32_t number : numbers_) {
+    if (number < live_below_.size()) live_below_[number] = true;
+  }
+}
 
 base::Result<std::unique_ptr<CosSource>, std::string> CosSource::open(FileBytes bytes,
                                                                       std::optional<std::string_view> password) {
@@ -49,8 +55,9 @@ base::Result<std::unique_ptr<CosSource>, std::string> CosSource::over(cos::Docum
 }
 
 bool CosSource::holds(cos::ObjectId id) const {
-  return std::binary_search(numbers_.begin(), numbers_.end(), id.number) &&
-         document_.generation(id.number) == id.generation;
+  const bool live = id.number < live_below_.size() ? live_below_[id.number]
+                                                   : std::binary_search(numbers_.begin(), numbers_.end(), id.number);
+  return live && document_.generation(id.number) == id.generation;
 }
 
 CosSource::Slot& CosSource::slot_of(std::uint32_t number) const {

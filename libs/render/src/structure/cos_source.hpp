@@ -86,6 +86,10 @@ class CosSource final : public StructureSource {
   std::optional<WalkedPages> pages_;  // given by the caller; else walked on request
   std::optional<PageAnnotationEntries> walked_annotations_;
   std::vector<std::uint32_t> numbers_;  // live object numbers, ascending
+  // Whether each number below its size is live: a book's links ask for
+  // thousands, which a search of numbers_ would find in as many cache
+  // misses. Bounded by how many numbers are live, whatever the largest.
+  std::vector<bool> live_below_;
   // Only the numbers asked for: an inspection reads few of a long
   // document's objects.
   mutable std::mutex slots_mutex_;

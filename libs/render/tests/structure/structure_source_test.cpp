@@ -81,6 +81,24 @@ TEST(CosSource, AnotherGenerationIsNotFoundAndNotUnreadable) {
   EXPECT_FALSE(source->had_unreadable_objects());
 }
 
+TEST(CosSource, NumbersFarPastTheCountAreFoundAsNearOnesAre) {
+  // Six objects: 1 to 5 and one numbered far past them.
+  auto source = open_source(test::document("") + obj(4, "<< /A 1 >>") + obj(5, "<< /A 2 >>") + obj(60, "<< /A 3 >>"));
+  ASSERT_TRUE(source);
+  struct Case {
+    ObjectId id;
+    bool found;
+  };
+  const Case cases[] = {{{4, 0}, true},   {{5, 0}, true},   {{60, 0}, true},  {{7, 0}, false},
+                        {{30, 0}, false}, {{61, 0}, false}, {{60, 1}, false}, {{4, 1}, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(source->get_object(c.id).ok(), c.found) << c.id.number << " " << c.id.generation;
+    static constexpr std::string_view kKeys[] = {"A"};
+    EXPECT_EQ(source->get_entries(c.id, kKeys).ok(), c.found) << c.id.number << " " << c.id.generation;
+  }
+  EXPECT_FALSE(source->had_unreadable_objects());
+}
+
 TEST(CosSource, DereferenceReportsTheLastReferenceFollowed) {
   auto source = open_source(test::document("") + obj(5, "6 0 R") + obj(6, "<< /Kind /Target >>"));
   ASSERT_TRUE(source);

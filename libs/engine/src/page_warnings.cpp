@@ -27,7 +27,7 @@ std::vector<std::string> page_warnings(const FileBytes& file, const std::optiona
   // pages are asked for. Pages past the end answer with an error and no
   // warning.
   constexpr std::uint64_t kBatch = 64;
-  render::raster::TextReader reader(renderer, 0, render::text::TextOrder::Content);
+  render::raster::TextReader reader(renderer, 0, render::text::TextOrder::None);
   std::vector<std::string> texts;
   for (std::uint64_t start = 0; start < pages; start += kBatch) {
     const std::span<const std::uint64_t> batch =

@@ -26,6 +26,7 @@ std::optional<PageText> extract_page_text(const interp::Document& document, std:
                             std::move(text_settings));
     interp::draw_page_annotations(*page, context, collector);
   }
+  if (order == TextOrder::None) return PageText{};
   if (order == TextOrder::Content) return assemble_content_order(collector.captured());
   return assemble_page_text(collector.captured(), width, height);
 }

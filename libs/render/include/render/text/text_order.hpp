@@ -11,6 +11,9 @@ enum class TextOrder : std::uint8_t {
   // As the page's content draws it, a line ending where a glyph does not
   // carry on the one before.
   Content,
+  // No text at all: the page's content is run only for what drawing it
+  // warns about, and the page answers with empty text.
+  None,
 };
 
 }  // namespace vl::render::text

@@ -245,6 +245,18 @@ bool skip_value(ObjectParser& parser, Scan& scan, std::uint32_t depth) {
          kind == Object::Kind::Real || kind == Object::Kind::Reference;
 }
 
+// Whether key is one of keys, compared byte by byte: keys are a few bytes
+// long, and a call to compare each costs more than the bytes do.
+bool is_wanted(base::ByteSpan key, std::span<const std::string_view> keys) {
+  return std::any_of(keys.begin(), keys.end(), [&](std::string_view k) {
+    if (k.size() != key.size()) return false;
+    for (std::size_t i = 0; i < k.size(); ++i) {
+      if (static_cast<std::uint8_t>(k[i]) != key[i]) return false;
+    }
+    return true;
+  });
+}
+
 // The entries under keys of the dictionary opening at the parser ("<<"
 // next), each value through decrypt; none when the quick reading cannot
 // vouch for it. Leaves the parser after the closing ">>".
@@ -275,8 +287,7 @@ std::optional<Dictionary> peek_dictionary(ObjectParser& parser, std::span<const 
       escaped = std::move(name).value();
       key = *escaped->as_name();
     }
-    const bool wanted =
-        std::any_of(keys.begin(), keys.end(), [&](std::string_view k) { return base::as_chars(key) == k; });
+    const bool wanted = is_wanted(key, keys);
     scan.skip_space();
     if (scan.at_dict_end()) {
       if (wanted) found.set(key, Object());

@@ -1,9 +1,13 @@
 #include "base/parallel_chunks.hpp"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "base/thread_name.hpp"
 #include "base/usable_cores.hpp"
@@ -88,9 +92,22 @@ std::size_t range_count(std::size_t count, std::size_t min_range, std::size_t mo
 }
 
 // Never destroyed: its threads may still be waiting when the process ends.
+// A child forked from the process has none of its threads, and its lock
+// and condition may be left mid-use by them: the child starts a pool of
+// its own, the inherited one never touched again.
+std::atomic<ChunkPool*> current_pool{nullptr};
+
+void new_pool_in_child() { current_pool.store(new ChunkPool, std::memory_order_relaxed); }
+
 ChunkPool& chunk_pool() {
-  static ChunkPool* const pool = new ChunkPool;
-  return *pool;
+  static ChunkPool* const first = [] {
+    pthread_atfork(nullptr, nullptr, new_pool_in_child);
+    auto* pool = new ChunkPool;
+    current_pool.store(pool, std::memory_order_relaxed);
+    return pool;
+  }();
+  (void)first;
+  return *current_pool.load(std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -116,6 +133,29 @@ void for_each_range(std::size_t count, std::size_t min_range, std::size_t max_ra
                     const std::function<void(std::size_t, std::size_t, std::size_t)>& body) {
   const std::size_t ranges = range_count(count, min_range, max_ranges);
   for_each_chunk(ranges, max_threads, [&](std::size_t r) { body(r, r * count / ranges, (r + 1) * count / ranges); });
+}
+
+void for_each_chunk_apart(std::size_t count, unsigned max_threads, const std::function<void(std::size_t)>& body) {
+  const unsigned threads = std::min(max_threads != 0 ? max_threads : base::usable_cores(), base::usable_cores());
+  const std::size_t lanes = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(count, 1));
+  // Claim k takes step k / lanes of lane k % lanes, each lane a run of
+  // consecutive chunks.
+  const std::size_t per_lane = (count + lanes - 1) / lanes;
+  std::vector<std::size_t> order;
+  order.reserve(count);
+  for (std::size_t step = 0; step < per_lane; ++step) {
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+      if (const std::size_t chunk = lane * per_lane + step; chunk < count) order.push_back(chunk);
+    }
+  }
+  for_each_chunk(count, max_threads, [&](std::size_t claim) { body(order[claim]); });
+}
+
+void for_each_range_apart(std::size_t count, std::size_t min_range, std::size_t max_ranges, unsigned max_threads,
+                          const std::function<void(std::size_t, std::size_t, std::size_t)>& body) {
+  const std::size_t ranges = range_count(count, min_range, max_ranges);
+  for_each_chunk_apart(ranges, max_threads,
+                       [&](std::size_t r) { body(r, r * count / ranges, (r + 1) * count / ranges); });
 }
 
 bool ChunkWork::claim(std::size_t& chunk) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -43,6 +44,35 @@ TEST(ParallelChunks, EveryChunkRunsOnceOnAtMostTheThreadsAllowed) {
     if (c.count == 1 || c.max_threads == 1) {
       EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()}) << c.count;
     }
+  }
+}
+
+// Handed out apart, the chunks are still each run once, and the ranges are
+// for_each_range's.
+TEST(ParallelChunks, ChunksHandedOutApartRunOnceEach) {
+  const struct {
+    std::size_t count;
+    unsigned max_threads;
+  } cases[] = {{0, 0}, {1, 0}, {7, 3}, {64, 4}, {65, 4}, {1000, 0}, {1000, 1}, {5, 64}};
+  for (const auto& c : cases) {
+    std::vector<std::atomic<int>> runs(c.count);
+    for_each_chunk_apart(c.count, c.max_threads, [&](std::size_t i) { runs[i].fetch_add(1); });
+    for (std::size_t i = 0; i < c.count; ++i) EXPECT_EQ(runs[i].load(), 1) << c.count << " chunk " << i;
+
+    std::mutex mutex;
+    std::vector<std::array<std::size_t, 3>> apart;
+    std::vector<std::array<std::size_t, 3>> in_order;
+    for_each_range_apart(c.count, 16, 64, c.max_threads, [&](std::size_t r, std::size_t from, std::size_t to) {
+      const std::lock_guard lock(mutex);
+      apart.push_back({r, from, to});
+    });
+    for_each_range(c.count, 16, 64, c.max_threads, [&](std::size_t r, std::size_t from, std::size_t to) {
+      const std::lock_guard lock(mutex);
+      in_order.push_back({r, from, to});
+    });
+    std::sort(apart.begin(), apart.end());
+    std::sort(in_order.begin(), in_order.end());
+    EXPECT_EQ(apart, in_order) << c.count;
   }
 }
 

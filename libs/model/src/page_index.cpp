@@ -318,7 +318,7 @@ void PageIndex::share_rest(const cos::Document& document) {
   std::vector<Share> shares(std::min(pending.size(), kMostShares));
   const std::size_t budget = kMaxPageTreeNodes - std::min(kMaxPageTreeNodes, walk_.visited.size());
   std::atomic<std::size_t> taken{0};
-  base::for_each_chunk(shares.size(), kMostThreads, [&](std::size_t s) {
+  base::for_each_chunk_apart(shares.size(), kMostThreads, [&](std::size_t s) {
     Share& share = shares[s];
     std::size_t released = 0;
     const std::size_t from = s * pending.size() / shares.size();

@@ -83,6 +83,15 @@ void for_each_chunk(std::size_t count, unsigned max_threads, const std::function
 void for_each_range(std::size_t count, std::size_t min_range, std::size_t max_ranges, unsigned max_threads,
                     const std::function<void(std::size_t, std::size_t, std::size_t)>& body);
 
+// As for_each_chunk and for_each_range, with the chunks handed out in an
+// order that keeps the threads apart: the chunks taken at about the same
+// time lie a thread's share of count apart, so that threads reading a
+// large mapped file chunk by chunk read far-apart parts of it (the system
+// takes one lock to map the pages of each neighbourhood of a mapping).
+void for_each_chunk_apart(std::size_t count, unsigned max_threads, const std::function<void(std::size_t)>& body);
+void for_each_range_apart(std::size_t count, std::size_t min_range, std::size_t max_ranges, unsigned max_threads,
+                          const std::function<void(std::size_t, std::size_t, std::size_t)>& body);
+
 // The calling thread has helpers: work cut into chunks may be shared.
 bool thread_has_helpers();
 

@@ -183,7 +183,7 @@ void Inspector::read_annotations(OpenedDocument& doc) const {
   for (std::size_t i = 0; i < pages.size(); ++i) lists[i] = page_annotations(pages[i]);
   std::vector<AnnotationsRead> runs(std::min(pages.size() / kPagesARun + 1, kMostRuns));
   std::atomic<std::size_t> walked{0};
-  base::for_each_range(
+  base::for_each_range_apart(
       pages.size(), kPagesARun, runs.size(), base::usable_cores(),
       [&](std::size_t run, std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) {

@@ -188,27 +188,33 @@ class Pool final : public ChunkHelpers {
   std::vector<std::thread> threads_;
 };
 
-TEST(HelpedChunks, EveryChunkRunsOnceOnTheCallerAndItsHelpers) {
-  Pool pool(3);
+// Runs each chunk helped, counting its runs; the caller's first chunk waits
+// a while for a helper to have taken one. Whether a helper did.
+bool run_chunks_waiting_for_a_helper(std::vector<std::atomic<int>>& runs) {
   const std::thread::id caller = std::this_thread::get_id();
-  std::vector<std::atomic<int>> runs(200);
   std::atomic<bool> helped{false};
   std::atomic<bool> waited{false};
+  for_each_chunk_helped(runs.size(), [&](std::size_t chunk) {
+    runs[chunk].fetch_add(1);
+    if (std::this_thread::get_id() != caller) {
+      helped = true;
+      return;
+    }
+    if (waited.exchange(true)) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!helped && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  });
+  return helped;
+}
+
+TEST(HelpedChunks, EveryChunkRunsOnceOnTheCallerAndItsHelpers) {
+  Pool pool(3);
+  std::vector<std::atomic<int>> runs(200);
+  bool helped = false;
   {
     const HelpersScope scope(&pool);
     EXPECT_TRUE(thread_has_helpers());
-    for_each_chunk_helped(runs.size(), [&](std::size_t chunk) {
-      runs[chunk].fetch_add(1);
-      if (std::this_thread::get_id() != caller) {
-        helped = true;
-        return;
-      }
-      // The caller's first chunk waits a while for a helper to have taken
-      // one.
-      if (waited.exchange(true)) return;
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      while (!helped && std::chrono::steady_clock::now() < until) std::this_thread::yield();
-    });
+    helped = run_chunks_waiting_for_a_helper(runs);
   }
   EXPECT_FALSE(thread_has_helpers());
   for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].load(), 1) << "chunk " << i;
@@ -223,24 +229,11 @@ TEST(HelpedChunks, EveryChunkRunsOnceOnTheCallerAndItsHelpers) {
 // The process's chunk threads as a thread's helpers: every chunk once, some
 // taken by a chunk thread where the process may use more than one core.
 TEST(HelpedChunks, TheProcessChunkThreadsHelpACallerWithoutHelpersOfItsOwn) {
-  const std::thread::id caller = std::this_thread::get_id();
   std::vector<std::atomic<int>> runs(200);
-  std::atomic<bool> helped{false};
-  std::atomic<bool> waited{false};
+  bool helped = false;
   {
     const HelpersScope scope(&chunk_thread_helpers());
-    for_each_chunk_helped(runs.size(), [&](std::size_t chunk) {
-      runs[chunk].fetch_add(1);
-      if (std::this_thread::get_id() != caller) {
-        helped = true;
-        return;
-      }
-      // The caller's first chunk waits a while for a chunk thread to have
-      // taken one.
-      if (waited.exchange(true)) return;
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      while (!helped && std::chrono::steady_clock::now() < until) std::this_thread::yield();
-    });
+    helped = run_chunks_waiting_for_a_helper(runs);
   }
   for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].load(), 1) << "chunk " << i;
   if (base::usable_cores() > 1) {

@@ -1,6 +1,8 @@
-// A built font atlas's picture, and the texels a glyph is drawn from.
+// A built font atlas's picture, the texels a glyph is drawn from, and its
+// fonts' metrics compared.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -41,6 +43,19 @@ inline std::vector<unsigned char> under(const Picture& picture, const ImFontGlyp
     for (int x = x0; x < x1; ++x) texels.push_back(picture.texels[static_cast<std::size_t>(y) * picture.width + x]);
   }
   return texels;
+}
+
+// A font of one atlas has another's size and metrics, and lives in its own
+// atlas.
+inline void expect_same_metrics(const ImFont& got, const ImFont& want, const ImFontAtlas& atlas) {
+  EXPECT_EQ(got.ContainerAtlas, &atlas);
+  EXPECT_EQ(got.FontSize, want.FontSize);
+  EXPECT_EQ(got.Ascent, want.Ascent);
+  EXPECT_EQ(got.Descent, want.Descent);
+  EXPECT_EQ(got.FallbackChar, want.FallbackChar);
+  EXPECT_EQ(got.EllipsisChar, want.EllipsisChar);
+  EXPECT_EQ(got.DotChar, want.DotChar);
+  EXPECT_EQ(got.FallbackAdvanceX, want.FallbackAdvanceX);
 }
 
 }  // namespace vl::desktop::test

@@ -61,14 +61,7 @@ void expect_same_atlas(ImFontAtlas& kept, ImFontAtlas& built) {
     SCOPED_TRACE(f);
     const ImFont& a = *kept.Fonts[f];
     const ImFont& b = *built.Fonts[f];
-    EXPECT_EQ(a.ContainerAtlas, &kept);
-    EXPECT_EQ(a.FontSize, b.FontSize);
-    EXPECT_EQ(a.Ascent, b.Ascent);
-    EXPECT_EQ(a.Descent, b.Descent);
-    EXPECT_EQ(a.FallbackChar, b.FallbackChar);
-    EXPECT_EQ(a.EllipsisChar, b.EllipsisChar);
-    EXPECT_EQ(a.DotChar, b.DotChar);
-    EXPECT_EQ(a.FallbackAdvanceX, b.FallbackAdvanceX);
+    test::expect_same_metrics(a, b, kept);
     ASSERT_EQ(a.ConfigDataCount, b.ConfigDataCount);
     for (int i = 0; i < a.ConfigDataCount; ++i) {
       EXPECT_STREQ(a.ConfigData[i].Name, b.ConfigData[i].Name);

@@ -62,14 +62,7 @@ TEST(FontPieces, FontsBakedInPiecesAreTheFontsTheToolkitMerges) {
     SCOPED_TRACE(f);
     const ImFont& a = *merged.Fonts[f];
     const ImFont& b = *pieces.Fonts[f];
-    EXPECT_EQ(b.ContainerAtlas, &pieces);
-    EXPECT_EQ(b.FontSize, a.FontSize);
-    EXPECT_EQ(b.Ascent, a.Ascent);
-    EXPECT_EQ(b.Descent, a.Descent);
-    EXPECT_EQ(b.FallbackChar, a.FallbackChar);
-    EXPECT_EQ(b.EllipsisChar, a.EllipsisChar);
-    EXPECT_EQ(b.DotChar, a.DotChar);
-    EXPECT_EQ(b.FallbackAdvanceX, a.FallbackAdvanceX);
+    test::expect_same_metrics(b, a, pieces);
     EXPECT_STREQ(b.ConfigData[0].Name, a.ConfigData[0].Name);
     ASSERT_EQ(b.Glyphs.Size, a.Glyphs.Size);
     for (const ImFontGlyph& glyph : a.Glyphs) {

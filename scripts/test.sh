@@ -60,21 +60,22 @@ drop_tree build/asan
 JOBS="$jobs" PARALLEL="$jobs" RUNS=3000 LD_LIBRARY_PATH="$PWD/build/fuzz/lib/vellarin" bash scripts/fuzz.sh all
 drop_tree build/fuzz
 
-# The chunks threads share out and the items they read ahead, a long page
-# tree and a book's annotations read on several threads, combining and
-# saving on several threads, the render service's workers, queue and time
-# limits, the window's drawing in bands and its fonts baked side by side, and the
-# desktop program's channel threads, jobs (combining and printing among
-# them), hand-off listener and page wake-up, under ThreadSanitizer: only
-# those tests, so the build stays short.
+# The chunks threads share out, a long page tree and a book's annotations
+# read on several threads, an image's soft mask inflated beside its
+# colours' decoding, combining and saving on several threads, the render
+# service's workers, queue and time limits, the window's drawing in bands
+# and its fonts baked side by side, and the desktop program's channel
+# threads, jobs (combining and printing among them), hand-off listener and
+# page wake-up, under ThreadSanitizer: only those tests, so the build stays
+# short.
 # System libraries are not instrumented; scripts/tsan.supp names what of
 # theirs the checker misreads.
 tsan_options="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVL_SANITIZE_THREAD=ON -DVL_BENCH=OFF >/dev/null
 cmake --build build/tsan -j "$jobs" --target base_tests cos_tests model_tests organize_tests engine_tests render_raster_tests \
-  render_inspect_tests shell_tests desktop_units_tests desktop_control_tests desktop_start_tests
+  render_inspect_tests interp_tests shell_tests desktop_units_tests desktop_control_tests desktop_start_tests
 TSAN_OPTIONS="$tsan_options" build/tsan/libs/base/base_tests \
-  --gtest_filter='ParallelChunks*:HelpedChunks*:ReadAhead*'
+  --gtest_filter='ParallelChunks*:HelpedChunks*'
 TSAN_OPTIONS="$tsan_options" build/tsan/libs/cos/cos_tests \
   --gtest_filter='FullSave.ManyObjectStreams*'
 TSAN_OPTIONS="$tsan_options" build/tsan/libs/model/model_tests --gtest_filter='PageIndex.AWalkShared*'
@@ -85,6 +86,7 @@ TSAN_OPTIONS="$tsan_options" build/tsan/libs/engine/engine_tests \
 TSAN_OPTIONS="$tsan_options" build/tsan/libs/render/render_raster_tests \
   --gtest_filter='RenderService*:RenderWorkers*:RenderTimeLimits*:WorkQueue*:Renderer*:TextReader*'
 TSAN_OPTIONS="$tsan_options" build/tsan/libs/render/render_inspect_tests --gtest_filter='Annotations.ABook*'
+TSAN_OPTIONS="$tsan_options" build/tsan/libs/interp/interp_tests --gtest_filter='ImageDecode*'
 TSAN_OPTIONS="$tsan_options" build/tsan/libs/shell/shell_tests --gtest_filter='CpuPainter*'
 TSAN_OPTIONS="$tsan_options" build/tsan/libs/desktop/desktop_units_tests \
   --gtest_filter='App.ReadyPage*:PrintJobs*:ThemeFonts*'

@@ -78,6 +78,7 @@ TEST(JavaScript, ConsoleRunThatOnlyPrintsAppliesNothing) {
 
 TEST(JavaScript, ChangesAndResetsAreOneUndoStep) {
   test::Opened o;
+  o.hold_clock();
   test::open(o, scripted_form());
   auto run = o.engine.run_javascript(o.id, "getField('a').value = 'one'; getField('b').value = 'two'", std::nullopt);
   ASSERT_TRUE(run);

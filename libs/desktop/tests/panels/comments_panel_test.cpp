@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app_window_fixture.hpp"
@@ -140,6 +142,52 @@ TEST_F(CommentsPanelTest, TheReplyConnectorKeepsClearOfTheTextAtEveryScale) {
     }
     EXPECT_TRUE(between) << "no connector between the comment and its reply";
   }
+}
+
+// How tall the glyphs of the colour the last frame drew inside a label's
+// box are; 0 when the label or its glyphs are not there.
+float drawn_text_height(const App& app, const std::string& label, ImU32 colour) {
+  std::optional<std::array<float, 4>> box;
+  for (const auto& [id, node] : app.tree().nodes) {
+    if (node.role == "Label" && node.label == label && node.rect) box = node.rect;
+  }
+  const ImDrawData* data = ImGui::GetDrawData();
+  if (!box || !data) return 0;
+  float top = 1e9f, bottom = -1e9f;
+  for (int n = 0; n < data->CmdListsCount; ++n) {
+    for (const ImDrawVert& v : data->CmdLists[n]->VtxBuffer) {
+      if (v.col != colour || v.pos.x < (*box)[0] || v.pos.x > (*box)[2] || v.pos.y < (*box)[1] - 1 ||
+          v.pos.y > (*box)[3] + 1)
+        continue;
+      top = std::min(top, v.pos.y);
+      bottom = std::max(bottom, v.pos.y);
+    }
+  }
+  return bottom > top ? bottom - top : 0;
+}
+
+// The hint under an empty list grows with the interface like the message
+// above it.
+TEST_F(CommentsPanelTest, TheEmptyListsHintIsDrawnAtTheInterfaceScale) {
+  shell_.set_inner_size({2880, 1840});
+  const std::string pdf = testkit::fill_pdf(
+      "%PDF-1.7\n"
+      "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+      "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+      "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 600] >>\nendobj\n"
+      "{{xref}}trailer\n<< /Size 4 /Root 1 0 R >>\n{{startxref}}\n%%EOF\n");
+  open(base::as_bytes(pdf));
+  const std::string hint = "Pick a tool in the quick bar, or type above.", message = "No comments yet.";
+  const ImU32 muted = theme::packed(app_.ctx().palette().text_muted);
+  const float hint_normal = drawn_text_height(app_, hint, muted);
+  const float message_normal = drawn_text_height(app_, message, muted);
+  ASSERT_GT(hint_normal, 4.0f);
+  ASSERT_GT(message_normal, 4.0f);
+  app_.ctx().settings().ui_scale = 3.0f;
+  settle();
+  const float message_grew = drawn_text_height(app_, message, muted) / message_normal;
+  EXPECT_GT(message_grew, 2.5f);
+  EXPECT_NEAR(drawn_text_height(app_, hint, muted) / hint_normal, message_grew, 0.2f);
 }
 
 TEST_F(CommentsPanelTest, ALockedDocumentOffersNoChange) {

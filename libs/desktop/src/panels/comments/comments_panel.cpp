@@ -19,6 +19,7 @@
 #include "desktop/icons.hpp"
 #include "desktop/models/comment_state.hpp"
 #include "desktop/settings.hpp"
+#include "desktop/text_fit.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
@@ -48,7 +49,7 @@ void page_heading(Ctx& ctx, const engine::Document& document, std::size_t page, 
                        {std::max(width - px(20) - number_width - px(8), px(10)), height}, theme::semibold(12.5f),
                        palette.text_secondary);
   ImGui::SetCursorScreenPos(ImVec2(at.x + width - number_width, at.y));
-  widgets.fitted_label(number, {number_width, height}, 11.5f, palette.text_muted);
+  widgets.fitted_label(number, {number_width, height}, theme::proportional(11.5f), palette.text_muted);
   ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + height));
   ImGui::Dummy(ImVec2(width, 0));
 }
@@ -173,11 +174,11 @@ void CommentsPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests& requests)
     // How to add one, centred under it.
     const std::string hint(i18n::tr("Pick a tool in the quick bar, or type above."));
     const float width = ImGui::GetContentRegionAvail().x;
-    const theme::FontScope small(theme::proportional(11.5f));
-    const float hint_width = std::min(ImGui::CalcTextSize(hint.c_str()).x + px(2), width);
+    const theme::Font small = theme::proportional(11.5f);
+    const float hint_width = std::min(text_width(small, hint) + px(2), width);
     ImGui::SetCursorScreenPos(
         ImVec2(ImGui::GetCursorScreenPos().x + (width - hint_width) / 2, ImGui::GetCursorScreenPos().y));
-    ctx.widgets().fitted_label(hint, {hint_width, ImGui::GetTextLineHeight()}, 11.5f, ctx.palette().text_muted);
+    ctx.widgets().fitted_label(hint, {hint_width, small.size}, small, ctx.palette().text_muted);
     return;
   }
   const std::vector<Thread> all = threads(annotations);

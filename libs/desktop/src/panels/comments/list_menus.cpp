@@ -8,6 +8,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
 #include "engine/engine.hpp"
@@ -30,7 +31,8 @@ constexpr MenuCommand kCommands[] = {
 };
 
 void small_label(Ctx& ctx, std::string_view text) {
-  ctx.widgets().fitted_label(i18n::tr(text), {px(190), ImGui::GetTextLineHeight()}, 11.5f, ctx.palette().text_muted);
+  ctx.widgets().fitted_label(i18n::tr(text), {px(190), ImGui::GetTextLineHeight()}, theme::proportional(11.5f),
+                             ctx.palette().text_muted);
 }
 
 // A tick box per value: ticked while the value is not hidden.

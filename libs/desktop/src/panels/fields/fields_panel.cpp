@@ -134,7 +134,8 @@ void editing_rows(Ctx& ctx, InspectorRequests& requests) {
   const float width = ImGui::GetContentRegionAvail().x;
   for (const std::string_view hint :
        {"Tab order: move a field with its arrows.", "Shift- or Ctrl/Command-click to select several fields."}) {
-    widgets.fitted_label(i18n::tr(hint), {width, ImGui::GetTextLineHeight()}, 11.5f, palette.text_secondary);
+    widgets.fitted_label(i18n::tr(hint), {width, ImGui::GetTextLineHeight()}, theme::proportional(11.5f),
+                         palette.text_secondary);
   }
   std::size_t picked = 0;
   ctx.requests().ask(ctx, ReadFieldSelection{[&picked](std::size_t fields) { picked = fields; }});

@@ -2,17 +2,23 @@
 // preview's geometry and texts, the edit OK builds, and the dialog driven
 // over a document whose saved pages pdftotext and qpdf then read.
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "desktop/core/app.hpp"
 #include "desktop/requests/files.hpp"
+#include "desktop/units/units.hpp"
 #include "dialogs/marks/marks_dialog.hpp"
 #include "dialogs/marks/marks_state.hpp"
 #include "engine/content_edits.hpp"
+#include "shell/test_shell.hpp"
+#include "support/open_save.hpp"
 #include "support/unit_harness.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -362,6 +368,51 @@ TEST_F(MarksFlow, BatesFillsTheRightFooterOnlyWhenEveryBoxIsEmpty) {
   dialog->state().header_footer.texts = {"x", "", "", "", "", ""};
   show("edit.bates");
   EXPECT_EQ(dialog->state().header_footer.texts[5], "");
+}
+
+// The largest sideways scroll of the dialog's window and of the regions
+// right in it (its body) the last frame drew.
+float dialog_sideways_scroll() {
+  float most = 0;
+  for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+    const auto modal = [](const ImGuiWindow* w) { return w && (w->Flags & ImGuiWindowFlags_Modal) != 0; };
+    if (window->WasActive && (modal(window) || modal(window->ParentWindow))) most = std::max(most, window->ScrollMax.x);
+  }
+  return most;
+}
+
+// At twice the interface size in a window 720 points wide, the header and
+// footer settings wrap inside the dialog: nothing runs past its right
+// edge, and it never scrolls sideways.
+TEST(MarksLayout, TheHeaderAndFooterFitsANarrowWindowAtTwiceTheSize) {
+  shell::TestShell shell({720, 920}, 1);
+  App app{register_units};
+  ASSERT_TRUE(test::open_pdf_bytes(app, "seven.pdf", std::nullopt,
+                                   std::make_shared<const base::ReadOnlyBytes>(testkit::numbered_pdf(7)), std::nullopt)
+                  .ok());
+  ASSERT_TRUE(app.apply_setting_override("ui-scale", "200").ok());
+  ASSERT_TRUE(app.run_command("edit.header_footer").ok());
+  shell.request_repaint();
+  shell.pump_until_idle(app, 20);
+  ASSERT_EQ(app.ctx().dialogs().current()->kind, DialogKind::Marks);
+  EXPECT_EQ(dialog_sideways_scroll(), 0.0f);
+  const a11y::Node* ok = nullptr;
+  for (const auto& [key, node] : app.tree().nodes) {
+    if (node.role == "Button" && node.label == "OK") ok = &node;
+  }
+  ASSERT_TRUE(ok && ok->rect);
+  const float right = (*ok->rect)[2];
+  EXPECT_LE(right, 720.0f);
+  for (const char* label : {"Left Header Text", "Right Header Text", "Right Footer Text", "Right", "Underline",
+                            "Start page number", "Insert Date", "Date format", "Applies to 7 pages"}) {
+    bool seen = false;
+    for (const auto& [key, node] : app.tree().nodes) {
+      if (node.label != label || !node.rect) continue;
+      seen = true;
+      EXPECT_LE((*node.rect)[2], right + 0.5f) << node.role << " " << label;
+    }
+    EXPECT_TRUE(seen) << label;
+  }
 }
 
 }  // namespace

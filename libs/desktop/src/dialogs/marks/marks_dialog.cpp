@@ -27,6 +27,7 @@ namespace {
 using ui_scale::px;
 
 constexpr float kWidth = 720;
+constexpr float kLeastWidth = 240;
 // What the portrait letter page the preview shows when the current page's
 // size is unknown.
 constexpr std::array<double, 2> kLetter = {612, 792};
@@ -114,7 +115,11 @@ Answer MarksDialog::body(Ctx& ctx) {
       current < page_count ? std::array<double, 2>{pages[current].width, pages[current].height} : kLetter;
 
   const float left = ImGui::GetCursorPosX();
-  ImGui::Dummy(ImVec2(px(kWidth), 0));
+  // Narrower in a window too small for it at a large interface size, its
+  // rows wrapping inside, with room kept for the body's scroll bar.
+  const float width =
+      std::min(px(kWidth), std::max(dialog_content_room()[0] - ImGui::GetStyle().ScrollbarSize, px(kLeastWidth)));
+  ImGui::Dummy(ImVec2(width, 0));
   {
     const theme::FontScope title(theme::semibold(18));
     widgets.label(i18n::fill(i18n::tr(title_of(kind)), {{"verb", i18n::tr(state_.update ? "Update" : "Add")}}));
@@ -122,7 +127,7 @@ Answer MarksDialog::body(Ctx& ctx) {
   space(8);
   bool browse = false;
   {
-    const ScrolledBody body("marks", px(kWidth));
+    const ScrolledBody body("marks", width);
     browse = marks_ui::settings_section(widgets, palette, state_, kind);
     space(8);
     {
@@ -141,7 +146,7 @@ Answer MarksDialog::body(Ctx& ctx) {
   space(10);
   const bool complete =
       marks_ui::settings_complete(state_, kind) && !marks_ui::range_pages(state_.range, page_count).empty();
-  const Widgets::ClosingButtons pressed = widgets.closing_buttons("OK", left + px(kWidth), palette, complete);
+  const Widgets::ClosingButtons pressed = widgets.closing_buttons("OK", left + width, palette, complete);
   if (browse) choose_source(ctx);
   if (pressed.primary && complete) return Answer::Confirmed;
   return pressed.cancel ? Answer::Cancelled : Answer::Open;

@@ -11,10 +11,12 @@
 
 #include "desktop/color_swatches.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/text_fit.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
 #include "dialogs/page_range_row.hpp"
+#include "dialogs/row_wrap.hpp"
 
 namespace vl::desktop::marks_ui {
 namespace {
@@ -29,8 +31,18 @@ constexpr float kSliderWidth = 160;
 constexpr std::uint32_t kOutlineGrey = IM_COL32(160, 160, 160, 255);
 constexpr float kFileNameSize = 10;
 constexpr float kSmallestText = 5;
+constexpr float kNoteText = 11.5f;
 
 void same_line(float points = -1) { ImGui::SameLine(0, points < 0 ? -1 : px(points)); }
+
+// Where the body's rows end (window x): what the dialog laid it out to,
+// and no further than the window shows of it.
+float row_right() { return std::min(Widgets::content_right(), Widgets::shown_right()); }
+
+// How wide a label and the field after it are.
+float labelled_width(std::string_view label, float field) {
+  return Widgets::label_width(i18n::tr(label)) + ImGui::GetStyle().ItemSpacing.x + field;
+}
 
 void space(float points) { ImGui::Dummy(ImVec2(0, px(points))); }
 
@@ -55,19 +67,20 @@ std::vector<std::string> without_brackets(std::span<const std::string_view> macr
 }
 
 void header_footer_style_row(Widgets& widgets, const theme::Palette& palette, edit::HeaderFooterOptions& options) {
+  const float right = row_right();
   widgets.field_label(i18n::tr("Font: Helvetica"));
-  same_line(12);
+  next_in_row(labelled_width("Size", px(kNumberWidth)), right, 12);
   labelled_number(widgets, "Size", "hf-size", options.font_size, {4, 72, 0.5, 1, {}, px(kNumberWidth)});
-  same_line(12);
+  next_in_row(Widgets::choice_width(i18n::tr("Underline")), right, 12);
   widgets.checkbox(i18n::tr("Underline"), options.underline);
-  same_line(12);
+  next_in_row(ImGui::GetFrameHeight(), right, 12);
   colour_button(widgets, palette, "Text colour", options.color);
   // The margins take a row of their own: beside the style they would run
   // past the dialog's width.
   widgets.field_label(i18n::tr("Margins (in)"));
   constexpr std::string_view kSides[] = {"Top", "Bottom", "Left", "Right"};
   for (std::size_t side = 0; side < options.margins.size(); ++side) {
-    same_line(8);
+    next_in_row(labelled_width(kSides[side], px(kNumberWidth)), right, 8);
     double inches = points_to_inches(options.margins[side]);
     if (labelled_number(widgets, kSides[side], "hf-margin", inches,
                         {0, kMaxMarginInches, 0.05, 2, {}, px(kNumberWidth)})) {
@@ -76,29 +89,41 @@ void header_footer_style_row(Widgets& widgets, const theme::Palette& palette, ed
   }
 }
 
+// The colour the toolkit draws the dialog's other labels in.
+theme::Colour label_colour() {
+  const ImU32 packed = ImGui::GetColorU32(ImGuiCol_Text);
+  const auto channel = [packed](int shift) { return static_cast<std::uint8_t>((packed >> shift) & 0xFF); };
+  return {channel(IM_COL32_R_SHIFT), channel(IM_COL32_G_SHIFT), channel(IM_COL32_B_SHIFT), channel(IM_COL32_A_SHIFT)};
+}
+
 void header_footer_boxes(Widgets& widgets, MarksState& state) {
   constexpr std::string_view kNames[] = {"Left Header Text", "Center Header Text", "Right Header Text",
                                          "Left Footer Text", "Center Footer Text", "Right Footer Text"};
-  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(px(5), px(2)));
+  const float padding = px(5);
+  // Narrower where three at their width would run past the row's end.
+  const float room = row_right() - ImGui::GetCursorPosX();
+  const float width = std::max(std::min(px(kBoxWidth), room / 3 - 2 * padding), 1.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(padding, px(2)));
   if (ImGui::BeginTable("hf-boxes", 3, ImGuiTableFlags_SizingFixedFit)) {
     // Set each frame: measured from the last frame's boxes, the columns
     // kept their widths from before a change of interface size.
     for (int column = 0; column < 3; ++column) {
-      ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, px(kBoxWidth));
+      ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, width);
     }
     for (std::size_t row = 0; row < 2; ++row) {
       ImGui::TableNextRow();
       for (std::size_t column = 0; column < 3; ++column) {
         ImGui::TableSetColumnIndex(static_cast<int>(column));
         const theme::FontScope small(theme::proportional(11));
-        widgets.label(i18n::tr(kNames[row * 3 + column]));
+        widgets.fitted_label(i18n::tr(kNames[row * 3 + column]), {width, ImGui::GetTextLineHeight()},
+                             ImGui::GetFontSize(), label_colour());
       }
       ImGui::TableNextRow();
       for (std::size_t column = 0; column < 3; ++column) {
         ImGui::TableSetColumnIndex(static_cast<int>(column));
         const std::size_t box = row * 3 + column;
-        widgets.text_area("##hf-box" + std::to_string(box), state.header_footer.texts[box],
-                          {px(kBoxWidth), px(kBoxHeight)}, false, {}, 0, false, i18n::tr(kNames[box]));
+        widgets.text_area("##hf-box" + std::to_string(box), state.header_footer.texts[box], {width, px(kBoxHeight)},
+                          false, {}, 0, false, i18n::tr(kNames[box]));
         if (ImGui::IsItemActive()) state.insert_target = box;
       }
     }
@@ -111,28 +136,25 @@ void header_footer_formats_row(Widgets& widgets, MarksState& state) {
   // Within what the dialog drew and what the window shows of it: at a
   // large interface size the start number goes under the row rather than
   // past the window's edge.
-  const float edge = std::min(Widgets::content_right(), Widgets::shown_right());
+  const float right = row_right();
   const std::vector<std::string> pages = without_brackets(kPageFormats);
   widgets.combo("##hf-page-format", pages, state.page_format, px(kComboWidth), {}, i18n::tr("Page number format"));
-  same_line();
+  next_in_row(Widgets::button_width(i18n::tr("Insert Page Number")), right);
   // A box being typed in keeps its own copy of the text until it lets go
   // of the keyboard, and would write it back over the macro.
   if (widgets.button(i18n::tr("Insert Page Number"))) {
     state.insert_page_number();
     ImGui::ClearActiveID();
   }
-  same_line(12);
+  next_in_row(px(kComboWidth), right, 12);
   const std::vector<std::string> dates = without_brackets(kDateFormats);
   widgets.combo("##hf-date-format", dates, state.date_format, px(kComboWidth), {}, i18n::tr("Date format"));
-  same_line();
+  next_in_row(Widgets::button_width(i18n::tr("Insert Date")), right);
   if (widgets.button(i18n::tr("Insert Date"))) {
     state.insert_date();
     ImGui::ClearActiveID();
   }
-  const std::string_view start_label = i18n::tr("Start page number");
-  const float start_width =
-      px(12) + Widgets::label_width(start_label) + ImGui::GetStyle().ItemSpacing.x + px(kNumberWidth);
-  if (ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x + start_width <= edge + px(1)) same_line(12);
+  next_in_row(labelled_width("Start page number", px(kNumberWidth)), right, 12);
   double start = state.header_footer.start_number;
   if (labelled_number(widgets, "Start page number", "hf-start", start, {1, 999999, 1, 0, {}, px(kNumberWidth)})) {
     state.header_footer.start_number = static_cast<std::uint32_t>(start);
@@ -290,16 +312,15 @@ void paint_mark_preview(ImDrawList& list, const MarksState& state, MarkKind kind
                      packed_colour(state.background.color, state.background.opacity));
 }
 
-void preview_notes(Widgets& widgets, const theme::Palette& palette, const MarksState& state, std::uint64_t current_page,
-                   std::uint64_t page_count) {
-  const theme::FontScope small(theme::proportional(11.5f));
-  ImGui::PushStyleColor(ImGuiCol_Text, theme::packed(palette.text_muted));
-  widgets.label(i18n::fill(i18n::tr("Preview: page {p} of {n}"),
-                           {{"p", std::to_string(current_page + 1)}, {"n", std::to_string(page_count)}}));
+// The lines beside the preview: which page it shows and what OK marks.
+std::vector<std::string> preview_notes(const MarksState& state, std::uint64_t current_page, std::uint64_t page_count) {
+  std::vector<std::string> lines;
+  lines.push_back(i18n::fill(i18n::tr("Preview: page {p} of {n}"),
+                             {{"p", std::to_string(current_page + 1)}, {"n", std::to_string(page_count)}}));
   const std::size_t marked = range_pages(state.range, page_count).size();
-  widgets.label(i18n::current().tr_plural(marked, "Applies to {n} page", "Applies to {n} pages"));
-  if (state.update) widgets.label(i18n::tr("Replaces the existing one on those pages."));
-  ImGui::PopStyleColor();
+  lines.push_back(i18n::current().tr_plural(marked, "Applies to {n} page", "Applies to {n} pages"));
+  if (state.update) lines.emplace_back(i18n::tr("Replaces the existing one on those pages."));
+  return lines;
 }
 
 }  // namespace
@@ -353,7 +374,7 @@ bool settings_section(Widgets& widgets, const theme::Palette& palette, MarksStat
 }
 
 void page_range_row(Widgets& widgets, MarkPageRange& range, std::uint64_t page_count) {
-  desktop::page_range_row(widgets, range, page_count, "mark");
+  desktop::page_range_row(widgets, range, page_count, "mark", row_right());
 }
 
 void preview_row(Widgets& widgets, const theme::Palette& palette, const MarksState& state, MarkKind kind,
@@ -380,9 +401,17 @@ void preview_row(Widgets& widgets, const theme::Palette& palette, const MarksSta
   list.PopClipRect();
   list.AddRect(ImVec2(page.x, page.y), ImVec2(page.z, page.w), theme::packed(palette.border), 0, 0,
                std::max(1.0f, px(1)));
-  same_line(12);
+  const std::vector<std::string> notes = preview_notes(state, current_page, page_count);
+  const theme::Font small = theme::proportional(kNoteText);
+  float widest = 0;
+  for (const std::string& note : notes) widest = std::max(widest, text_width(small, note));
+  // Under the preview where the dialog has no room for them beside it.
+  next_in_row(widest, row_right(), 12);
   ImGui::BeginGroup();
-  preview_notes(widgets, palette, state, current_page, page_count);
+  const theme::FontScope scope(small);
+  ImGui::PushStyleColor(ImGuiCol_Text, theme::packed(palette.text_muted));
+  for (const std::string& note : notes) widgets.label(note);
+  ImGui::PopStyleColor();
   ImGui::EndGroup();
 }
 

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "desktop/core/app.hpp"
+#include "desktop/core/jobs.hpp"
 #include "desktop/requests/files.hpp"
 #include "desktop/units/units.hpp"
 #include "dialogs/marks/marks_dialog.hpp"
@@ -368,6 +370,72 @@ TEST_F(MarksFlow, BatesFillsTheRightFooterOnlyWhenEveryBoxIsEmpty) {
   dialog->state().header_footer.texts = {"x", "", "", "", "", ""};
   show("edit.bates");
   EXPECT_EQ(dialog->state().header_footer.texts[5], "");
+}
+
+// Keeps the preview's worker busy while it lives, so that the picture of
+// the marked page never comes; lets it go however the test ends, as the
+// harness waits for its workers.
+class PreviewHeld {
+ public:
+  explicit PreviewHeld(Jobs& jobs) {
+    JobSpec spec;
+    spec.name = spec.thread = spec.slot = "marks-preview";
+    spec.background = true;
+    started = jobs.start<int>(
+                      std::move(spec),
+                      [waited = release_.get_future().share()](JobProgress&) -> base::Result<int, std::string> {
+                        waited.wait();
+                        return 0;
+                      },
+                      [](Ctx&, base::Result<int, std::string>) {})
+                  .ok();
+  }
+  ~PreviewHeld() { release_.set_value(); }
+  PreviewHeld(const PreviewHeld&) = delete;
+  PreviewHeld& operator=(const PreviewHeld&) = delete;
+  bool started = false;
+
+ private:
+  std::promise<void> release_;
+};
+
+// Until the picture of the page with the mark on it comes, or where it
+// cannot be drawn, the preview paints the mark on a blank page itself:
+// only on a page that OK marks, as the picture would show it.
+TEST_F(MarksFlow, ThePaintedPreviewMarksThePageOnlyWhereOkWould) {
+  dialog->state().header_footer.texts[1] = "HEADER";
+  const std::array<std::uint8_t, 3> rgb = marks_ui::colour_swatch_rgb(dialog->state().header_footer.color);
+  const ImU32 ink = IM_COL32(rgb[0], rgb[1], rgb[2], 255);
+  const struct {
+    MarkPageRange range;
+    bool marked;  // the first page, which the preview shows
+  } rows[] = {{{true, 1, 1, 0}, true},
+              {{false, 3, 5, 0}, false},
+              {{false, 1, 5, 2}, true},  // odd pages
+              {{false, 1, 5, 1}, false}};
+  const PreviewHeld held(h.ctx().jobs());
+  ASSERT_TRUE(held.started);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.range.from) + ".." + std::to_string(row.range.to));
+    dialog->state().range = row.range;
+    ASSERT_TRUE(h.run("edit.header_footer").ok());
+    // A window sized to its content shows from its second frame on.
+    for (int frame = 0; frame < 3; ++frame) h.frame();
+    const a11y::Node* preview = node("Image", "Preview");
+    ASSERT_TRUE(preview && preview->rect);
+    ASSERT_EQ(preview->value, "blank");
+    const std::array<float, 4> box = *preview->rect;
+    std::size_t inked = 0;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int n = 0; data && n < data->CmdListsCount; ++n) {
+      for (const ImDrawVert& v : data->CmdLists[n]->VtxBuffer) {
+        inked += v.col == ink && v.pos.x > box[0] && v.pos.x < box[2] && v.pos.y > box[1] && v.pos.y < box[3];
+      }
+    }
+    EXPECT_EQ(inked > 0, row.marked) << inked;
+    h.send({shell::WidgetAction{shell::WidgetActionKind::Click, *enabled_widget(h.tree(), "Button", "Cancel")}});
+    ASSERT_FALSE(h.dialog());
+  }
 }
 
 // The largest sideways scroll of the dialog's window and of the regions

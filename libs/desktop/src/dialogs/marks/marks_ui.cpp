@@ -313,11 +313,11 @@ void paint_mark_preview(ImDrawList& list, const MarksState& state, MarkKind kind
 }
 
 // The lines beside the preview: which page it shows and what OK marks.
-std::vector<std::string> preview_notes(const MarksState& state, std::uint64_t current_page, std::uint64_t page_count) {
+std::vector<std::string> preview_notes(const MarksState& state, std::uint64_t current_page, std::uint64_t page_count,
+                                       std::size_t marked) {
   std::vector<std::string> lines;
   lines.push_back(i18n::fill(i18n::tr("Preview: page {p} of {n}"),
                              {{"p", std::to_string(current_page + 1)}, {"n", std::to_string(page_count)}}));
-  const std::size_t marked = range_pages(state.range, page_count).size();
   lines.push_back(i18n::current().tr_plural(marked, "Applies to {n} page", "Applies to {n} pages"));
   if (state.update) lines.emplace_back(i18n::tr("Replaces the existing one on those pages."));
   return lines;
@@ -381,6 +381,7 @@ void preview_row(Widgets& widgets, const theme::Palette& palette, const MarksSta
                  std::array<double, 2> page_size, std::uint64_t current_page, std::uint64_t page_count,
                  MarksPreview::Shown picture) {
   const PreviewPage shown = preview_page(page_size[0], page_size[1]);
+  const std::vector<std::uint64_t> marked = range_pages(state.range, page_count);
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(px(kPreviewSquare), px(kPreviewSquare)));
   const ImVec4 page(origin.x + px(shown.rect[0]), origin.y + px(shown.rect[1]), origin.x + px(shown.rect[2]),
@@ -396,12 +397,13 @@ void preview_row(Widgets& widgets, const theme::Palette& palette, const MarksSta
                   ImVec2(page.z, page.w));
   } else {
     list.AddRectFilled(ImVec2(page.x, page.y), ImVec2(page.z, page.w), IM_COL32_WHITE);
-    paint_mark_preview(list, state, kind, page, shown.scale);
+    // Only on a page OK marks, as the picture of it would show.
+    if (std::ranges::binary_search(marked, current_page)) paint_mark_preview(list, state, kind, page, shown.scale);
   }
   list.PopClipRect();
   list.AddRect(ImVec2(page.x, page.y), ImVec2(page.z, page.w), theme::packed(palette.border), 0, 0,
                std::max(1.0f, px(1)));
-  const std::vector<std::string> notes = preview_notes(state, current_page, page_count);
+  const std::vector<std::string> notes = preview_notes(state, current_page, page_count, marked.size());
   const theme::Font small = theme::proportional(kNoteText);
   float widest = 0;
   for (const std::string& note : notes) widest = std::max(widest, text_width(small, note));

@@ -32,7 +32,10 @@ int main(int argc, char** argv) {
   // the arenas instead of faulted in anew. Longer work (recognising many
   // pages at once, the MCP server) keeps them mapped on their own, given
   // back when freed: held in the arenas they raised its peak.
-  if (!args.empty() && args.front() == "render") vl::platform::reuse_large_blocks();
+  if (!args.empty() && args.front() == "render") {
+    vl::platform::reuse_large_blocks();
+    vl::platform::back_heap_with_large_pages();
+  }
   if (kSanitized) return vl::cli::main(args);
   const int status = vl::cli::main(args, vl::cli::Ending::ProcessExit);
   // Output is written through stdio and flushed per write; this is the

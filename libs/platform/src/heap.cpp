@@ -4,6 +4,11 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#include <cstdint>
 
 namespace vl::platform {
 
@@ -23,6 +28,25 @@ void map_large_blocks() {
 void reuse_large_blocks() {
 #if defined(__GLIBC__)
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(kReusedBlockBytes));
+#endif
+}
+
+void back_heap_with_large_pages() {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+  // One arena: a block freed by one thread is reused by the next, and the
+  // advice below covers every thread's blocks.
+  mallopt(M_ARENA_MAX, 1);
+  // The heap keeps what it grew to, so the advised range stays in it.
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kLargePageHeapBytes));
+  void* block = std::malloc(kLargePageHeapBytes);
+  if (block == nullptr) return;
+  constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<std::uintptr_t>(block);
+  const std::uintptr_t first = (start + kLarge - 1) & ~(kLarge - 1);
+  const std::uintptr_t end = (start + kLargePageHeapBytes) & ~(kLarge - 1);
+  // Refused where large pages are off: then the heap is as it was.
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  std::free(block);
 #endif
 }
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 // The sanitizers' allocators replace glibc's, whose settings are tested.
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -28,6 +32,26 @@ std::size_t mapped_while_held(std::size_t bytes) {
   std::free(kept);
   kept = nullptr;
   return held;
+}
+
+// The flags of the mapping holding address p, as /proc/self/smaps gives
+// them ("hg" marks memory advised into large pages); empty if none holds it.
+std::string mapping_flags(const void* p) {
+  const auto at = reinterpret_cast<std::uintptr_t>(p);
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool inside = false;
+  while (std::getline(smaps, line)) {
+    std::uintptr_t low = 0, high = 0;
+    char dash = 0;
+    std::istringstream head(line);
+    if (head >> std::hex >> low >> dash >> high && dash == '-') {
+      inside = low <= at && at < high;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return line;
+    }
+  }
+  return {};
 }
 #endif
 
@@ -59,6 +83,29 @@ TEST(Heap, OneShotCommandsReusePageSizedBlocks) {
     EXPECT_EQ(mapped_while_held(kPage), 0u) << "round " << round;
   }
   EXPECT_GE(mapped_while_held(2 * vl::platform::kReusedBlockBytes), 2 * vl::platform::kReusedBlockBytes);
+#else
+  GTEST_SKIP() << "glibc's own allocator only";
+#endif
+}
+
+// Drawing one page: a page-sized block made after the heap is prepared
+// comes from the heap, in memory advised into large pages, once freed and
+// made again too (so its pages are not faulted in anew).
+TEST(Heap, OneShotDrawingHeapIsOnLargePages) {
+#if defined(GLIBC_HEAP)
+  const int on_stack = 0;
+  if (mapping_flags(&on_stack).empty()) GTEST_SKIP() << "no /proc/self/smaps";
+  vl::platform::grow_heaps_in_steps();
+  vl::platform::reuse_large_blocks();
+  vl::platform::back_heap_with_large_pages();
+  constexpr std::size_t kPage = 4u << 20;
+  for (int round = 0; round < 2; ++round) {
+    kept = std::malloc(kPage);
+    const auto* middle = static_cast<const char*>(kept) + kPage / 2;
+    EXPECT_NE(mapping_flags(middle).find(" hg"), std::string::npos) << "round " << round;
+    std::free(kept);
+    kept = nullptr;
+  }
 #else
   GTEST_SKIP() << "glibc's own allocator only";
 #endif

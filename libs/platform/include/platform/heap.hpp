@@ -38,6 +38,21 @@ inline constexpr std::size_t kReusedBlockBytes = 32 * 1024 * 1024;
 // or runs on, which would keep what its arenas hold.
 void reuse_large_blocks();
 
+// How much of the heap back_heap_with_large_pages prepares: what drawing a
+// page at print resolution makes (its pixels, its images decoded and
+// resampled) with room to spare. Address space only: pages count as
+// resident once touched.
+inline constexpr std::size_t kLargePageHeapBytes = 30 * 1024 * 1024;
+
+// All threads allocate from one heap, of which kLargePageHeapBytes is asked
+// for in the system's 2 MB pages and kept when freed. Drawing a page
+// touches some 12 MB of fresh memory (the page, its decoded images, the
+// PNG), about 3,000 faults of 4 KiB pages, each thread's arena adding its
+// own: a fifth of the work, where a few large pages cost a few faults.
+// Where the system has no large pages the heap is as it was. For a one-shot
+// process after reuse_large_blocks, before other threads run.
+void back_heap_with_large_pages();
+
 // What each arena grows by beyond what it needs, and keeps when it shrinks.
 inline constexpr std::size_t kHeapStepBytes = 4 * 1024 * 1024;
 

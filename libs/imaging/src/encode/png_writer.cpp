@@ -6,8 +6,10 @@
 // before it, so the file is the size one stream would make. Rows stay
 // unfiltered, as libpng's fast mode wrote them: long runs of one colour
 // compress well unfiltered. zlib's level 1 takes a seventh less time than
-// level 3 on a page for files some 5 % larger.
+// level 3 on a page for files some 5 % larger. The rows' Adler-32 sums come
+// from libdeflate, whose vector code takes a tenth of zlib's time.
 #define ZLIB_CONST  // zlib then takes const input
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -100,8 +102,8 @@ void deflate_part(base::ByteSpan rgba, std::size_t width, bool last, Part& part)
   // Each row is its filter byte, then its pixels as they are.
   for (std::size_t r = 0; r < part.rows && ok; ++r) {
     const std::uint8_t* pixels = rgba.data() + (part.first_row + r) * pixel_bytes;
-    part.adler = adler32_z(part.adler, &kFilterNone, 1);
-    part.adler = adler32_z(part.adler, pixels, pixel_bytes);
+    part.adler = libdeflate_adler32(static_cast<std::uint32_t>(part.adler), &kFilterNone, 1);
+    part.adler = libdeflate_adler32(static_cast<std::uint32_t>(part.adler), pixels, pixel_bytes);
     z.next_in = &kFilterNone;
     z.avail_in = 1;
     ok = pump(z, part.deflated, Z_NO_FLUSH);

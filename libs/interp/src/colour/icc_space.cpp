@@ -78,26 +78,39 @@ class IccSpace final : public ColourSpace {
     if (!bytes_transform_) return false;
     const std::size_t n = components();
     const std::size_t count = std::min(in.size() / n, rgb.size() / 3);
-    // Neighbouring pixels repeat often (flat areas, scans, drawings): each
-    // run of one colour is converted once, a slice's runs in one call.
+    switch (n) {
+      case 1: convert_runs<1>(in.data(), rgb.data(), count); break;
+      case 3: convert_runs<3>(in.data(), rgb.data(), count); break;
+      default: convert_runs<4>(in.data(), rgb.data(), count); break;
+    }
+    return true;
+  }
+
+ private:
+  // Neighbouring pixels repeat often (flat areas, scans, drawings): each
+  // run of one colour is converted once, a slice's runs in one call. N
+  // bytes a pixel, fixed so that comparing and copying pixels are a load
+  // and a store.
+  template <std::size_t N>
+  void convert_runs(const std::uint8_t* in, std::uint8_t* rgb, std::size_t count) const {
     constexpr std::size_t kSlice = 4096;
-    std::vector<std::uint8_t> firsts(kSlice * n);
+    std::vector<std::uint8_t> firsts(kSlice * N);
     std::vector<std::uint8_t> converted(kSlice * 3);
     std::vector<std::uint32_t> lengths(kSlice);
-    const auto key = [n](const std::uint8_t* p) {
+    const auto key = [](const std::uint8_t* p) {
       std::uint32_t k = 0;
-      for (std::size_t c = 0; c < n; ++c) k |= std::uint32_t{p[c]} << (8 * c);
+      for (std::size_t c = 0; c < N; ++c) k |= std::uint32_t{p[c]} << (8 * c);
       return k;
     };
     for (std::size_t done = 0; done < count; done += kSlice) {
       const std::size_t m = std::min(kSlice, count - done);
-      const std::uint8_t* src = in.data() + done * n;
+      const std::uint8_t* src = in + done * N;
       std::size_t runs = 0;
-      std::uint32_t last = 0;
+      std::uint32_t last = ~key(src);
       for (std::size_t i = 0; i < m; ++i) {
-        const std::uint32_t k = key(src + i * n);
-        if (i == 0 || k != last) {
-          std::copy_n(src + i * n, n, firsts.data() + runs * n);
+        const std::uint32_t k = key(src + i * N);
+        if (k != last) {
+          std::copy_n(src + i * N, N, firsts.data() + runs * N);
           lengths[runs++] = 0;
           last = k;
         }
@@ -105,15 +118,14 @@ class IccSpace final : public ColourSpace {
       }
       lcms2()->cmsDoTransform(bytes_transform_.get(), firsts.data(), converted.data(),
                               static_cast<cmsUInt32Number>(runs));
-      std::uint8_t* out = rgb.data() + done * 3;
+      std::uint8_t* out = rgb + done * 3;
       for (std::size_t r = 0; r < runs; ++r) {
-        for (std::uint32_t i = 0; i < lengths[r]; ++i, out += 3) std::copy_n(converted.data() + r * 3, 3, out);
+        const std::uint8_t* colour = converted.data() + r * 3;
+        for (std::uint32_t i = 0; i < lengths[r]; ++i, out += 3) std::copy_n(colour, 3, out);
       }
     }
-    return true;
   }
 
- private:
   Profile profile_;
   Profile srgb_;
   Transform transform_;

@@ -95,6 +95,7 @@ TEST(Heap, OneShotDrawingHeapIsOnLargePages) {
 #if defined(GLIBC_HEAP)
   const int on_stack = 0;
   if (mapping_flags(&on_stack).empty()) GTEST_SKIP() << "no /proc/self/smaps";
+  if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) GTEST_SKIP() << "a kernel without large pages";
   vl::platform::grow_heaps_in_steps();
   vl::platform::reuse_large_blocks();
   vl::platform::back_heap_with_large_pages();

@@ -96,6 +96,12 @@ std::optional<Share> share_of(const cos::Document& document, cos::ObjectId id, c
   return Share{static_cast<std::uint64_t>(*count), false};
 }
 
+// The same set, held through an owner of its own (which holds set).
+std::shared_ptr<const cos::Dictionary> held_apart(const std::shared_ptr<const cos::Dictionary>& set) {
+  auto owner = std::make_shared<const std::shared_ptr<const cos::Dictionary>>(set);
+  return std::shared_ptr<const cos::Dictionary>(owner, set.get());
+}
+
 // Lets go of the file's pages read once the walk has found kReleasedPages
 // more pages since released.
 template <typename Walk>
@@ -323,7 +329,16 @@ void PageIndex::share_rest(const cos::Document& document) {
     std::size_t released = 0;
     const std::size_t from = s * pending.size() / shares.size();
     const std::size_t to = (s + 1) * pending.size() / shares.size();
-    for (std::size_t i = to; i-- > from;) share.walk.stack.push_back(pending[i]);
+    // Siblings share one inherited set: held here through an owner of the
+    // share's own, the count of its holders that the share changes at
+    // every page stays with the thread walking it instead of passing
+    // between the threads' caches.
+    std::shared_ptr<const cos::Dictionary> held;
+    for (std::size_t i = to; i-- > from;) {
+      const WorkItem& item = pending[i];
+      if (!held || held.get() != item.inherited.get()) held = held_apart(item.inherited);
+      share.walk.stack.push_back({item.id, held});
+    }
     // Nodes are claimed from the budget a batch at a time: a count that
     // every thread changed at every node would pass between their caches.
     std::size_t allowance = 0;

@@ -73,6 +73,9 @@ class Dictionary {
 
   // Replaces an existing key's value in place, else appends the entry.
   void set(KeyView key, Object value);
+  // Room for entries in all, for a reader that knows about how many it
+  // sets.
+  void reserve(std::size_t entries) { entries_.reserve(entries); }
   // The removed value; later entries keep their order.
   std::optional<Object> remove(KeyView key);
 

@@ -47,6 +47,10 @@ bool has_class(std::uint8_t b, ByteClass c) { return (kByteClasses[b] & c) != 0;
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
+// Items the array scratch holds before it first grows: a rectangle or a
+// matrix and a few references nested in one array, without growing.
+constexpr std::size_t kArrayItemsRoom = 16;
+
 }  // namespace
 
 ObjectParser::ObjectParser(base::ByteSpan data, std::size_t start) : data_(data), pos_(std::min(start, data.size())) {}
@@ -307,6 +311,9 @@ base::ByteSpan ObjectParser::parse_name(base::ByteVec& scratch) {
 }
 
 base::Result<Object, Error> ObjectParser::parse_array(std::uint32_t depth) {
+  // Room for a few arrays' items at once: a parser made for one object
+  // would otherwise grow its scratch item by item.
+  if (array_items_.capacity() == 0) array_items_.reserve(kArrayItemsRoom);
   const auto first = static_cast<std::ptrdiff_t>(array_items_.size());
   auto drop_items = [&] { array_items_.erase(array_items_.begin() + first, array_items_.end()); };
   while (true) {

@@ -268,7 +268,10 @@ std::optional<Dictionary> peek_dictionary(ObjectParser& parser, std::span<const 
   if (!scan.at('<') || !scan.at('<', 1)) return std::nullopt;
   scan.set_pos(scan.pos() + 2);
 
+  // Room for every key asked for, so that the entries are not moved to
+  // ever larger vectors as they are found.
   Dictionary found;
+  found.reserve(keys.size());
   for (;;) {
     scan.skip_space();
     if (scan.at_dict_end()) break;

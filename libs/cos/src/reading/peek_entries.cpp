@@ -77,13 +77,26 @@ class Scan {
     pos_ = p;
     return p - start;
   }
+  // Past the run of digits, signs and points at pos; its length, and
+  // whether it holds a point and whether it is digits alone.
+  std::size_t skip_number_run(bool& point, bool& digits_only) {
+    const std::size_t start = pos_;
+    std::size_t p = start;
+    bool any_point = false;
+    bool all_digits = true;
+    while (p < size_ && has(data_[p], kRealByte)) {
+      any_point |= data_[p] == '.';
+      all_digits &= has(data_[p], kDigit);
+      ++p;
+    }
+    pos_ = p;
+    point = any_point;
+    digits_only = all_digits;
+    return p - start;
+  }
   bool regular_at_pos() const { return pos_ < size_ && has(data_[pos_], kRegular); }
   base::ByteSpan bytes_from_pos() const { return base::ByteSpan(data_ + pos_, size_ - pos_); }
   base::ByteSpan bytes_since(std::size_t start) const { return base::ByteSpan(data_ + start, pos_ - start); }
-  // Whether the bytes from start to pos hold c.
-  bool holds_since(std::size_t start, char c) const {
-    return std::find(data_ + start, data_ + pos_, static_cast<std::uint8_t>(c)) != data_ + pos_;
-  }
 
   static constexpr std::uint8_t kRegular = 1;
   static constexpr std::uint8_t kWhitespace = 2;
@@ -160,7 +173,14 @@ bool skip_small_unsigned(Scan& scan) {
 // as a real. False, not moved, for any other token.
 bool skip_number(Scan& scan) {
   const std::size_t start = scan.pos();
-  if (skip_small_unsigned(scan)) {
+  // One pass over the token's digits, signs and points: one to nine digits
+  // alone, ended by a byte that is not regular, are the small unsigned
+  // integer that may start a reference.
+  bool point = false;
+  bool digits_only = false;
+  const std::size_t length = scan.skip_number_run(point, digits_only);
+  const bool ended = !scan.regular_at_pos();
+  if (digits_only && length > 0 && length <= 9 && ended) {
     const std::size_t after_first = scan.pos();
     scan.skip_space();
     if (skip_small_unsigned(scan)) {
@@ -173,8 +193,7 @@ bool skip_number(Scan& scan) {
     scan.set_pos(after_first);
     return true;
   }
-  scan.skip_run_of(Scan::kRealByte);
-  if (!scan.regular_at_pos() && scan.holds_since(start, '.')) return true;
+  if (ended && point) return true;
   scan.set_pos(start);
   return false;
 }

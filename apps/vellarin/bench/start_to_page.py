@@ -18,11 +18,19 @@ as a user's starts do, so what a start keeps there (the baked interface
 fonts, the parsed compose table) is there for the next; a start left running
 for a second fills it first. With VL_BENCH_COLD=1 each start has a cache folder
 of its own, as a first start after an update has.
+
+Run as root, both programs run as the ordinary user `nobody` (VL_BENCH_USER
+names another; VL_BENCH_USER=root keeps root), each start's home folder and
+the shared cache folder theirs: libX11 keeps the parsed compose table in a
+cache folder for every user but root (about 5 ms of every start as root,
+0.4 ms from the cache), as desktop sessions are not root's.
 """
 
 import glob
 import json
 import os
+import pwd
+import shutil
 import socket
 import statistics
 import subprocess
@@ -30,9 +38,27 @@ import sys
 import tempfile
 import time
 
-RUNS = 9
+RUNS = 11
 COLD = os.environ.get("VL_BENCH_COLD") == "1"
 SHARED_CACHE = tempfile.mkdtemp(prefix="vl-bench-cache-")
+USER = os.environ.get("VL_BENCH_USER", "nobody") if os.geteuid() == 0 else None
+RUN_AS = pwd.getpwnam(USER) if USER and USER != "root" else None
+
+
+def as_user():
+    """The user and groups the programs run as, for subprocess."""
+    if not RUN_AS:
+        return {}
+    return {"user": RUN_AS.pw_uid, "group": RUN_AS.pw_gid, "extra_groups": []}
+
+
+def give_to_user(path):
+    """Makes the folder and all in it the user's, as their own files are."""
+    if not RUN_AS:
+        return
+    for folder, _, names in os.walk(path):
+        for name in [folder] + [os.path.join(folder, n) for n in names]:
+            os.chown(name, RUN_AS.pw_uid, RUN_AS.pw_gid)
 
 
 def call(sock, reader, method, params=None, ident=[0]):
@@ -53,7 +79,16 @@ class Window:
         cache = os.path.join(self.home, "cache") if COLD else SHARED_CACHE
         env = dict(os.environ, HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "data"), XDG_CACHE_HOME=cache,
                    XDG_STATE_HOME=os.path.join(self.home, "state"), XDG_RUNTIME_DIR=runtime, VELLARIN_LOG=os.environ.get("VL_BENCH_LOG", "warn,vellarin*=info,vellarin::start=trace"))
-        self.app = subprocess.Popen([program, "--control", control] + args, env=env, stderr=subprocess.DEVNULL)
+        if RUN_AS:
+            # The display's key in the user's home, as a session gives it.
+            if env.get("XAUTHORITY"):
+                env["XAUTHORITY"] = shutil.copy(env["XAUTHORITY"], os.path.join(self.home, ".Xauthority"))
+            env["USER"] = env["LOGNAME"] = RUN_AS.pw_name
+            if COLD:
+                os.makedirs(cache)
+            give_to_user(self.home)
+        self.app = subprocess.Popen([program, "--control", control] + args, env=env, stderr=subprocess.DEVNULL,
+                                    **as_user())
         try:
             details = None
             while details is None:
@@ -182,7 +217,7 @@ def mutool(pdf, width, height):
     out = tempfile.mktemp(suffix=".png")
     started = time.perf_counter()
     child = subprocess.Popen(["mutool", "draw", "-q", "-w", str(width), "-h", str(height), "-o", out, pdf, "1"],
-                             stderr=subprocess.DEVNULL)
+                             stderr=subprocess.DEVNULL, **as_user())
     _, status, usage = os.wait4(child.pid, 0)
     elapsed = time.perf_counter() - started
     child.returncode = os.waitstatus_to_exitcode(status)
@@ -201,6 +236,9 @@ def main():
 
 def measure(build, files):
     program = os.path.join(build, "apps", "vellarin", "vellarin")
+    give_to_user(SHARED_CACHE)
+    if USER:
+        print(f"both programs run as {USER}")
     if not COLD:
         # Given time to write what it keeps before it is ended.
         with Window(program, [], 0.002) as window:

@@ -41,8 +41,9 @@ import time
 RUNS = 11
 COLD = os.environ.get("VL_BENCH_COLD") == "1"
 SHARED_CACHE = tempfile.mkdtemp(prefix="vl-bench-cache-")
-USER = os.environ.get("VL_BENCH_USER", "nobody") if os.geteuid() == 0 else None
-RUN_AS = pwd.getpwnam(USER) if USER and USER != "root" else None
+# The account this script's own starts run as (None: its own); the other
+# benchmarks that use its Window run theirs as they are.
+RUN_AS = None
 
 
 def as_user():
@@ -84,8 +85,6 @@ class Window:
             if env.get("XAUTHORITY"):
                 env["XAUTHORITY"] = shutil.copy(env["XAUTHORITY"], os.path.join(self.home, ".Xauthority"))
             env["USER"] = env["LOGNAME"] = RUN_AS.pw_name
-            if COLD:
-                os.makedirs(cache)
             give_to_user(self.home)
         self.app = subprocess.Popen([program, "--control", control] + args, env=env, stderr=subprocess.DEVNULL,
                                     **as_user())
@@ -228,6 +227,12 @@ def mutool(pdf, width, height):
 
 
 def main():
+    global RUN_AS
+    user = os.environ.get("VL_BENCH_USER", "nobody") if os.geteuid() == 0 else None
+    if user:
+        print(f"both programs run as {user}")
+    if user and user != "root":
+        RUN_AS = pwd.getpwnam(user)
     try:
         measure(sys.argv[1], sys.argv[2:])
     finally:
@@ -237,8 +242,6 @@ def main():
 def measure(build, files):
     program = os.path.join(build, "apps", "vellarin", "vellarin")
     give_to_user(SHARED_CACHE)
-    if USER:
-        print(f"both programs run as {USER}")
     if not COLD:
         # Given time to write what it keeps before it is ended.
         with Window(program, [], 0.002) as window:

@@ -206,6 +206,19 @@ void paint_tiles(ImDrawList& list, const DocView& view, const PageDraw& draw, co
   }
 }
 
+// Whether the page's own image at the frame's scale covers what shows of
+// it: its whole image, or for a page too large for one its tiles in view.
+bool page_drawn(const PageImages& images, const PageDraw& draw, const FramePlan& plan) {
+  if (images.errors().contains(draw.page)) return false;
+  if (draw.whole.too_large) {
+    return std::all_of(draw.tiles.begin(), draw.tiles.end(), [&](const TileRect& tile) {
+      return images.tiles().contains({draw.page, plan.scale_key, tile.x / kTileSide, tile.y / kTileSide});
+    });
+  }
+  const auto cached = images.pages().find(draw.page);
+  return cached != images.pages().end() && cached->second.key == draw.whole.key;
+}
+
 void paint_page(ImDrawList& list, DocView& view, const PageDraw& draw, const FramePlan& plan, shell::Context& context) {
   canvas::CanvasState& state = canvas_state(view);
   const Rect& r = draw.placement.rect;
@@ -406,6 +419,11 @@ void show(DocView& view, engine::Document& document, const Frame& frame, Rect ar
       plan_frame(view.canvas, pages, area, context.pixels_per_point(), state.images, pages_left_margin(strip_right));
   view.viewport = area;
   view.pages_on_screen = plan.on_screen;
+  for (PageOnScreen& shown : view.pages_on_screen) {
+    const auto draw =
+        std::find_if(plan.pages.begin(), plan.pages.end(), [&](const PageDraw& d) { return d.page == shown.page; });
+    shown.drawn = draw != plan.pages.end() && page_drawn(state.images, *draw, plan);
+  }
   const QuickTool& tool = frame.ctx.tools().current();
   const bool signature_tool = tool.tag == QuickToolTag::None || tool.tag == QuickToolTag::FillSign;
   signature_drag::update(state.signature_drag, context, document,

@@ -128,7 +128,7 @@ Json active_view_json(const DocView& view) {
   active["page_errors"] = std::move(errors);
   Json on_screen = Json::array();
   for (const PageOnScreen& p : view.pages_on_screen) {
-    on_screen.push_back(Json{{"page", p.page + 1}, {"rect", rect_json(p.rect)}});
+    on_screen.push_back(Json{{"page", p.page + 1}, {"rect", rect_json(p.rect)}, {"drawn", p.drawn}});
   }
   active["pages_on_screen"] = std::move(on_screen);
   active["text_selection"] = selection_json(view);

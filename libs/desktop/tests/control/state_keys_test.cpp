@@ -1,10 +1,15 @@
 // The members ui.state reports, which automation scripts read: pinned for
 // the home view, a document and an open dialog; the comment composer and
 // the selected comment as they come and go, and the composer's box known
-// by its title.
+// by its title; whether each page on screen shows its own image.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
+
+#include "desktop/canvas/canvas.hpp"
+#include "desktop/control/methods.hpp"
 
 #include "control_test_support.hpp"
 #include "support/open_save.hpp"
@@ -76,6 +81,7 @@ const Keys kActive = {"auto_scrolling",
                       "viewport",
                       "zoom_percent"};
 const Keys kDocument = {"active", "dirty", "doc", "name", "pages", "path", "tab"};
+const Keys kOnScreen = {"drawn", "page", "rect"};
 
 TEST_F(ControlFixture, StateKeysAtHomeWithADocumentAndWithADialogOpen) {
   Json state = ok("ui.state");
@@ -130,6 +136,33 @@ TEST_F(ControlFixture, TheCommentComposerAndTheSelectedCommentAreReported) {
   ok("ui.click", {{"label", "Select (V)"}});
   ok("ui.click", {{"x", x + 4}, {"y", y + 4}});
   EXPECT_EQ(ok("ui.state")["active"]["selected_comment"], (Json{{"page", 1}, {"index", 1}}));
+}
+
+// Scripts wait for "drawn" to know the page's pixels are on screen: the
+// pending requests also count the next page and the page's text.
+TEST_F(ControlFixture, EachPageOnScreenSaysWhetherItsOwnImageShows) {
+  ASSERT_TRUE(
+      test::open_pdf_bytes(app_, "one.pdf", std::nullopt, testkit::pdf(testkit::document("")), std::nullopt).ok());
+  const auto drawn_after_a_frame = [&] {
+    shell_.request_repaint();
+    shell_.pump(app_);
+    const Json pages = control::state_json(app_)["active"]["pages_on_screen"];
+    return pages.size() == 1 && pages[0].value("drawn", false);
+  };
+  const auto wait_for_drawn = [&] {
+    for (int wait = 0; wait < 1000; ++wait) {
+      if (drawn_after_a_frame()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  };
+  ASSERT_TRUE(wait_for_drawn());
+  EXPECT_EQ(keys_of(control::state_json(app_)["active"]["pages_on_screen"][0]), kOnScreen);
+  // The new zoom's image is asked for at the end of the frame that first
+  // lays it out, which shows the old one stretched meanwhile.
+  canvas::step_zoom(*app_.active_view(), true);
+  EXPECT_FALSE(drawn_after_a_frame());
+  EXPECT_TRUE(wait_for_drawn());
 }
 
 }  // namespace

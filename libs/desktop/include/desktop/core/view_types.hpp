@@ -49,6 +49,9 @@ struct ZoomAnchor {
 struct PageOnScreen {
   std::uint64_t page = 0;  // from 0
   Rect rect{};             // screen points
+  // The last frame showed the page's own image there at the frame's scale,
+  // not a placeholder, a failure or another scale's image stretched.
+  bool drawn = false;
 };
 
 struct PageExtent {

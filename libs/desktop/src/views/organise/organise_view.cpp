@@ -204,7 +204,7 @@ GridFrame organize_grid(DocView& view, const engine::Document& document, Widgets
       const canvas::Texture* image = canvas::page_thumbnail(view, i, pages[i].width, wanted, on_screen, frame.wishes);
       const bool selected = in_selection || (state.selected_pages.empty() && i == view.canvas.current_page);
       paint_cell(list, r, thumb, pages[i].label, selected, sense.hovered, image, palette);
-      if (on_screen) view.pages_on_screen.push_back({i, thumb});
+      if (on_screen) view.pages_on_screen.push_back({i, thumb, image != nullptr});
       if (sense.released && !sense.moved) {
         shell::Modifiers modifiers;
         modifiers.shift = io.KeyShift;

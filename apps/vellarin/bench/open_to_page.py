@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Time from asking a running desktop program to open a file (ui.open) until
-its first page is on screen, against `mutool info` of the same file as a
+its first page is on screen with its image drawn, against `mutool info` of the same file as a
 whole process, in the same run. Run it under a display:
 
   xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp" \\
@@ -15,7 +15,7 @@ import subprocess
 import sys
 import time
 
-from start_to_page import Window, page_drawn
+from start_to_page import Window, page_shown
 
 RUNS = 7
 
@@ -27,7 +27,7 @@ def open_to_page(window, pdf):
         raise SystemExit(f"{pdf}: {opened}")
     while True:
         state = window.call("ui.state")["result"]
-        if page_drawn(state["active"]):
+        if page_shown(state["active"]):
             break
         time.sleep(0.001)
     elapsed = time.perf_counter() - started

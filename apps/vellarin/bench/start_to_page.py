@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Time from starting the desktop program to page 1's pixels in a screenshot,
-against `mutool draw` of the same page at the same pixel size, each as a
+"""Time from starting the desktop program to page 1's pixels in a screenshot
+(taken once ui.state says page 1 is on screen with its own image drawn; the
+next page's image and page 1's text may still be on their way), against `mutool draw` of the same page at the same pixel size, each as a
 whole process, in the same run. Run it under a display:
 
   xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp" \\
@@ -140,6 +141,11 @@ def page_drawn(active):
     return memory["page_count"] >= 1 and memory["pending_requests"] == 0
 
 
+def page_shown(active, page=1):
+    """The page is on screen with its own image drawn there."""
+    return bool(active) and any(shown["page"] == page and shown["drawn"] for shown in active["pages_on_screen"])
+
+
 def settle(window, page=None):
     """The active view once its page (any, when None) is drawn."""
     while True:
@@ -173,10 +179,10 @@ def start_to_page(program, pdf):
     with Window(program, [pdf], 0.002) as window:
         while True:
             active = window.call("ui.state")["result"]["active"]
-            if page_drawn(active):
+            if page_shown(active):
                 break
             time.sleep(0.002)
-        rect = active["pages_on_screen"][0]["rect"]
+        rect = next(shown["rect"] for shown in active["pages_on_screen"] if shown["page"] == 1)
         shot = window.call("ui.screenshot", {"region": rect})["result"]
         elapsed = time.perf_counter() - started
         cpu = cpu_seconds(window.app.pid)

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "sign/pdf_sign.hpp"
@@ -10,12 +11,21 @@ Error document_error(std::string text) { return Error::Document{std::move(text)}
 
 std::string_view chars(base::ByteSpan b) { return {reinterpret_cast<const char*>(b.data()), b.size()}; }
 
+// Where the placeholder first occurs in text from `from` on. Searched by
+// its last character, as a file's digits (its cross-reference table) would
+// stop a search by the first at nearly every byte.
+std::size_t placeholder_at(std::string_view text, std::size_t from) {
+  static const std::boyer_moore_horspool_searcher searcher(kByteRangePlaceholder.begin(), kByteRangePlaceholder.end());
+  const auto found = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), searcher);
+  return found == text.end() ? std::string_view::npos : static_cast<std::size_t>(found - text.begin());
+}
+
 }  // namespace
 
 Result<Placeholders> find_placeholders(base::ByteSpan file, std::uint64_t n) {
   const std::string_view text = chars(file);
-  const std::size_t at = text.find(kByteRangePlaceholder);
-  if (at == std::string_view::npos || text.find(kByteRangePlaceholder, at + 1) != std::string_view::npos)
+  const std::size_t at = placeholder_at(text, 0);
+  if (at == std::string_view::npos || placeholder_at(text, at + 1) != std::string_view::npos)
     return base::err(document_error("ByteRange placeholder not found"));
   // The nearest "obj" ending at or before the placeholder.
   const std::size_t obj = at >= 3 ? text.rfind("obj", at - 3) : std::string_view::npos;

@@ -36,12 +36,16 @@ bool has_page_tree(const cos::Document& document) {
 // Pages are found by the page index, which tells pages from branches
 // without building page dictionaries.
 base::Result<std::vector<cos::ObjectId>, Error> page_ids(const cos::Document& document) {
+  model::PageIndex index;
+  return page_ids(document, index);
+}
+
+base::Result<std::vector<cos::ObjectId>, Error> page_ids(const cos::Document& document, model::PageIndex& pages) {
   if (!has_page_tree(document)) return base::err(Error(Error::NoPageTree{}));
   std::vector<cos::ObjectId> ids;
-  model::PageIndex index;
   // Counted first, the tree is walked whole: a long one on several threads.
-  ids.reserve(index.count(document));
-  for (std::size_t i = 0; const std::optional<cos::ObjectId> id = index.page_id(document, i); ++i) ids.push_back(*id);
+  ids.reserve(pages.count(document));
+  for (std::size_t i = 0; const std::optional<cos::ObjectId> id = pages.page_id(document, i); ++i) ids.push_back(*id);
   return ids;
 }
 

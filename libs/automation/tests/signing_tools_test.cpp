@@ -281,6 +281,41 @@ TEST(SigningTools, TheSessionGoesOnWithTheSignedFile) {
   EXPECT_EQ(call(f.session, "sign_list", f.with({}))["signatures"][0]["modification"], "allowed");
 }
 
+// The pages the signature list names follow the page tree through the
+// session: a page move after signing, its undo, a second signature and a
+// save each list the widgets on the pages they are on then.
+TEST(SigningTools, SignaturePagesFollowPageEditsAfterSigning) {
+  Fixture f;
+  f.make_id();
+  const Json id = {{"id", f.path("id.p12")}, {"password", kPassword}};
+  const auto sign_on = [&](int page, const char* out) {
+    Json args = f.with(id);
+    args.update({{"page", page}, {"rect", {72, 72, 272, 122}}, {"out", f.path(out)}, {"overwrite", true}});
+    return call(f.session, "sign_document", args)["signature"]["page"];
+  };
+  const auto pages_in = [](Session& session, const Json& doc) {
+    const Json listed = call(session, "sign_list", {{"doc", doc}});
+    std::vector<Json> out;
+    for (const Json& s : listed["signatures"]) out.push_back(s["page"]);
+    return out;
+  };
+  const auto pages = [&] { return pages_in(f.session, f.doc); };
+  EXPECT_EQ(sign_on(2, "signed.pdf"), 2);
+  EXPECT_EQ(pages(), std::vector<Json>{2});
+  call(f.session, "page_move", f.with({{"pages", {2}}, {"to", 1}}));
+  EXPECT_EQ(pages(), std::vector<Json>{1});
+  call(f.session, "edit_undo", f.with({}));
+  EXPECT_EQ(pages(), std::vector<Json>{2});
+  EXPECT_EQ(sign_on(1, "twice.pdf"), 1);
+  EXPECT_EQ(pages(), (std::vector<Json>{2, 1}));
+  call(f.session, "page_move", f.with({{"pages", {2}}, {"to", 1}}));
+  call(f.session, "doc_save", f.with({{"path", f.path("moved.pdf")}, {"full", false}}));
+  EXPECT_EQ(pages(), (std::vector<Json>{1, 2}));
+  Session fresh;
+  const Json reopened = call(fresh, "doc_open", {{"path", f.path("moved.pdf")}})["doc"];
+  EXPECT_EQ(pages_in(fresh, reopened), (std::vector<Json>{1, 2}));
+}
+
 TEST(SigningTools, NoteAddedAfterSigningKeepsTheSignatureValid) {
   using testkit::obj;
   const base::SharedBytes page =

@@ -45,8 +45,28 @@ void Document::list_signatures() {
   static const std::vector<sign::x509::Certificate> kNone;
   signatures_ = std::make_shared<const std::vector<sign::pdf::SignatureInfo>>(
       parsed_ ? sign::pdf::verify_signatures(parsed_->document, parsed_->document.data(), trusted_ ? *trusted_ : kNone,
-                                             *verify_cache_)
+                                             *verify_cache_, page_walk_mut())
               : std::vector<sign::pdf::SignatureInfo>{});
+}
+
+model::PageIndex* Document::page_walk() const {
+  if (!parsed_ || parsed_->document.has_changes() || page_walk_bytes_ != parsed_->document.data()) return nullptr;
+  return page_walk_.get();
+}
+
+model::PageIndex* Document::page_walk_mut() {
+  if (!parsed_ || parsed_->document.has_changes()) return nullptr;
+  if (page_walk_bytes_ != parsed_->document.data() || !page_walk_) {
+    page_walk_ = std::make_shared<model::PageIndex>();
+    page_walk_bytes_ = parsed_->document.data();
+  }
+  return page_walk_.get();
+}
+
+void Document::adopt_page_walk(std::shared_ptr<model::PageIndex> walk) {
+  if (!walk || !parsed_ || parsed_->document.has_changes()) return;
+  page_walk_ = std::move(walk);
+  page_walk_bytes_ = parsed_->document.data();
 }
 
 base::Status<EngineError> Document::refresh() {

@@ -101,21 +101,26 @@ base::Result<SavedBytes, EngineError> Engine::check_saved_bytes(DocumentId id, F
   if (!read.ok()) return base::err(EngineError(EngineError::ReopenFailed{read.error()}));
   if (!read->ok()) return base::err(EngineError(EngineError::ReopenFailed{read->error()}));
   // A file that opens yet has lost pages would replace the user's document
-  // with less of it.
-  const std::size_t pages = model::PageIndex().count(session->parsed_->document);
-  const std::size_t saved_pages = model::PageIndex().count(read->value());
+  // with less of it. The saved copy's walk goes on with it, for its readers
+  // once it is the session's.
+  model::PageIndex* shared = session->page_walk();
+  const std::size_t pages =
+      shared ? shared->count(session->parsed_->document) : model::PageIndex().count(session->parsed_->document);
+  auto saved_walk = std::make_shared<model::PageIndex>();
+  const std::size_t saved_pages = saved_walk->count(read->value());
   if (saved_pages != pages) {
     return base::err(
         EngineError(EngineError::ReopenFailed{"the saved file's page count is " + std::to_string(saved_pages) +
                                               ", the document's " + std::to_string(pages)}));
   }
-  return SavedBytes(std::move(bytes), std::move(*read).value());
+  return SavedBytes(std::move(bytes), std::move(*read).value(), std::move(saved_walk));
 }
 
 void Engine::adopt_saved(Document& session, SavedBytes saved, std::optional<std::filesystem::path> path) const {
   if (session.parsed_ && saved.document_) {
     leave_finished(std::make_shared<const cos::Document>(std::move(session.parsed_->document)));
     session.parsed_->document = std::move(*saved.document_);
+    session.adopt_page_walk(std::move(saved.pages_));
   }
   // The parse the pages were drawn from gives way to the saved file's.
   leave_finished(session.render_parse_);

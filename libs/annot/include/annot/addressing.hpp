@@ -31,6 +31,9 @@ namespace vl::annot {
 // index (a /Pages node without /Kids is no page). NoPageTree when the
 // trailer's Root or the catalog's Pages is not a reference.
 base::Result<std::vector<cos::ObjectId>, Error> page_ids(const cos::Document& document);
+// The same through an index the caller keeps while the page tree stays as
+// it is, so that readers of one document share one walk.
+base::Result<std::vector<cos::ObjectId>, Error> page_ids(const cos::Document& document, model::PageIndex& pages);
 // PageOutOfRange for an index at or beyond the page count.
 base::Result<cos::ObjectId, Error> page_id(const cos::Document& document, std::uint64_t page);
 // The same through an index the caller keeps while the page tree stays as

@@ -48,10 +48,12 @@ class SavedBytes {
 
  private:
   friend class Engine;
-  SavedBytes(FileBytes bytes, std::optional<cos::Document> document)
-      : bytes_(std::move(bytes)), document_(std::move(document)) {}
+  SavedBytes(FileBytes bytes, std::optional<cos::Document> document, std::shared_ptr<model::PageIndex> pages = nullptr)
+      : bytes_(std::move(bytes)), document_(std::move(document)), pages_(std::move(pages)) {}
   FileBytes bytes_;
   std::optional<cos::Document> document_;  // none for a view-only session
+  // The page walk the check made of document_, handed on to the session.
+  std::shared_ptr<model::PageIndex> pages_;
 };
 
 // A bookmark's target page (0-based) and title.

@@ -42,6 +42,7 @@
 #include "forms/scripting/script_edits.hpp"
 #include "measure/annotation.hpp"
 #include "measure/snap.hpp"
+#include "model/page_index.hpp"
 #include "optimize/audit.hpp"
 #include "organize/boxes.hpp"
 #include "organize/view.hpp"
@@ -305,6 +306,15 @@ class Document {
   // session's, the user's layer choices kept.
   void install_view(DerivedView derived);
   void list_signatures();
+  // The page walk of the parsed document while it holds no changes, shared
+  // by the engine's readers of it (the saved-copy check, the signature
+  // list): the pages of an unchanged load are its bytes', so the walk is
+  // kept with them. Null when the document has changes or no walk was
+  // made for its bytes; page_walk_mut makes one.
+  model::PageIndex* page_walk() const;
+  model::PageIndex* page_walk_mut();
+  // Makes walk the parsed document's, when it was made of that document.
+  void adopt_page_walk(std::shared_ptr<model::PageIndex> walk);
   // The refresh mark_signed left for the next lookup. A failure keeps the
   // view as it was, as a failed refresh does.
   void read_pending_view();
@@ -334,6 +344,9 @@ class Document {
   };
   std::shared_ptr<FontList> font_list_ = std::make_shared<FontList>();
   std::shared_ptr<const std::vector<sign::pdf::SignatureInfo>> signatures_;
+  // page_walk()'s walk and the bytes of the load it walked.
+  std::shared_ptr<model::PageIndex> page_walk_;
+  FileBytes page_walk_bytes_;
   // The parsed document changed and the view (with the source and render
   // bytes) is still the one before: signatures_ is already the new one's.
   bool view_pending_ = false;

@@ -20,6 +20,10 @@
 #include "sign/verify_cache.hpp"
 #include "sign/x509.hpp"
 
+namespace vl::model {
+class PageIndex;
+}
+
 namespace vl::sign::pdf {
 
 enum class SignatureStatus { Valid, Unknown, Invalid };
@@ -56,9 +60,12 @@ struct SignatureInfo {
   void unsupported(const std::string& reason);
 };
 
-// file must hold the bytes the document was read from.
+// file must hold the bytes the document was read from. pages: the
+// document's page walk when the caller keeps one for its other readers
+// (walked further here as needed); none: a walk of its own.
 std::vector<SignatureInfo> verify_signatures(const cos::Document& document, const FileBytes& file,
-                                             const std::vector<x509::Certificate>& trusted, VerifyCache& cache);
+                                             const std::vector<x509::Certificate>& trusted, VerifyCache& cache,
+                                             model::PageIndex* pages = nullptr);
 
 // A document time stamp's dictionary (/SubFilter /ETSI.RFC3161 with /Type
 // /DocTimeStamp or /Sig) checked into its record: byte range, token,

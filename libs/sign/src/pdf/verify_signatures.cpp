@@ -6,6 +6,7 @@
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
+#include "model/page_index.hpp"
 #include "pdf/docmdp.hpp"
 #include "pdf/embedded_revocation.hpp"
 #include "pdf/entries.hpp"
@@ -285,13 +286,18 @@ class Verifier {
   std::optional<cos::Document> signed_;
 };
 
-std::map<std::uint32_t, std::uint64_t> widget_pages(const cos::Document& doc) {
+// The pages' /Annots entries as the walk took them: no page object is read
+// a second time.
+std::map<std::uint32_t, std::uint64_t> widget_pages(const cos::Document& doc, model::PageIndex& pages) {
   std::map<std::uint32_t, std::uint64_t> out;
-  auto pages = annot::page_ids(doc);
-  if (!pages.ok()) return out;
-  for (std::uint64_t i = 0; i < pages->size(); ++i)
-    for (const cos::Object& a : annot::page_annots(doc, (*pages)[i]))
-      if (const auto id = a.as_reference()) out[id->number] = i;
+  // The same pages as the page list's: none without a page tree.
+  if (!annot::page_ids(doc, pages).ok()) return out;
+  for (const model::PageAnnotations& entry : pages.annotations(doc)) {
+    const cos::Resolved<cos::Object::Array> annots = cos::array(doc, cos::Resolved<cos::Object>(entry.annots));
+    if (!annots) continue;
+    for (const cos::Object& a : *annots)
+      if (const auto id = a.as_reference()) out[id->number] = entry.page;
+  }
   return out;
 }
 
@@ -304,7 +310,10 @@ std::map<std::uint32_t, std::uint64_t> widget_pages(const cos::Document& doc) {
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 std::vector<SignatureInfo> verify_signatures(const cos::Document& document, const FileBytes& file,
-                                             const std::vector<x509::Certificate>& trusted, VerifyCache& cache) {
+                                             const std::vector<x509::Certificate>& trusted, VerifyCache& cache,
+                                             model::PageIndex* pages_walked) {
+  model::PageIndex own_walk;
+  model::PageIndex& walk = pages_walked ? *pages_walked : own_walk;
   std::vector<SignatureInfo> out;
   const auto fields = list_signature_fields(document);
   std::set<std::uint32_t> values;  // signature dictionaries reached through fields
@@ -326,11 +335,11 @@ std::vector<SignatureInfo> verify_signatures(const cos::Document& document, cons
     const cos::Dictionary* dict = object->as_dict();
     if (!dict) continue;
     if (const auto widget = detail::first_widget(document, field.field, *dict)) {
-      if (!pages) pages = widget_pages(document);
+      if (!pages) pages = widget_pages(document, walk);
       if (auto it = pages->find(widget->id.number); it != pages->end()) {
         r.page = it->second;
       } else if (const auto p = widget->dict.get_reference(names::kP)) {
-        if (!page_list) page_list = annot::page_ids(document).value_or(std::vector<cos::ObjectId>{});
+        if (!page_list) page_list = annot::page_ids(document, walk).value_or(std::vector<cos::ObjectId>{});
         const auto at = std::find(page_list->begin(), page_list->end(), *p);
         if (at != page_list->end()) r.page = static_cast<std::uint64_t>(at - page_list->begin());
       }

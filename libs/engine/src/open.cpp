@@ -225,6 +225,7 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
   session->script_outcome_ = std::move(script_outcome);
   session->xfa_data_stream_ = data_stream;
   session->trusted_ = trusted_;
+  session->adopt_parse_walk(view->parse);
   session->list_signatures();
   next_id_ = id;
   documents_.push_back(std::move(session));

@@ -69,6 +69,16 @@ void Document::adopt_page_walk(std::shared_ptr<model::PageIndex> walk) {
   page_walk_bytes_ = parsed_->document.data();
 }
 
+void Document::adopt_parse_walk(const std::shared_ptr<const interp::Document>& parse) {
+  if (!parse || !parsed_ || page_walk()) return;
+  // The same bytes under the same decode limit: the parse's copy of the
+  // document or a load of them with the viewing password, whose tree reads
+  // the same.
+  const cos::Document& file = parsed_->document;
+  if (parse->file().data() != file.data() || parse->file().decode_limit() != file.decode_limit()) return;
+  adopt_page_walk(parse->page_walk());
+}
+
 base::Status<EngineError> Document::refresh() {
   if (!parsed_) return base::ok_status<EngineError>();
   VL_TRY(DerivedView derived, derive_view(parsed_->document, password_, parsed_->passwords.file == password_));
@@ -99,6 +109,7 @@ void Document::install_view(DerivedView derived) {
   }
   view_ = std::move(view);
   font_list_ = std::make_shared<FontList>();
+  adopt_parse_walk(derived.parse);
   list_signatures();
   set_render_bytes(std::move(derived.drawn), derived.parse);
   source_bytes_ = std::move(derived.bytes);

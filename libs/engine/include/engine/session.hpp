@@ -315,6 +315,10 @@ class Document {
   model::PageIndex* page_walk_mut();
   // Makes walk the parsed document's, when it was made of that document.
   void adopt_page_walk(std::shared_ptr<model::PageIndex> walk);
+  // The walk of the viewing reader's parse when that read the parsed
+  // document's own bytes as they are and none is kept yet: the tree is
+  // walked once for the view and the engine's readers.
+  void adopt_parse_walk(const std::shared_ptr<const interp::Document>& parse);
   // The refresh mark_signed left for the next lookup. A failure keeps the
   // view as it was, as a failed refresh does.
   void read_pending_view();

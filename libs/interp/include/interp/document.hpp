@@ -72,6 +72,9 @@ class Document {
   // without reading every page again. Walks the whole tree; the list lives
   // and stays as it is as long as the document.
   const std::vector<model::PageAnnotations>& page_annotations() const;
+  // The page-tree walk behind the calls above, for a reader of the same
+  // load of the file that would otherwise walk the tree again.
+  const std::shared_ptr<model::PageIndex>& page_walk() const { return index_; }
 
  private:
   explicit Document(cos::Document file);
@@ -79,7 +82,7 @@ class Document {
   std::optional<Page> build_page(std::size_t index) const;
 
   cos::Document file_;
-  mutable model::PageIndex index_;
+  std::shared_ptr<model::PageIndex> index_;
   mutable std::mutex mutex_;
   // Pages built so far, by index; unique_ptr keeps each at its address.
   mutable std::unordered_map<std::size_t, std::unique_ptr<const Page>> pages_;

@@ -70,7 +70,7 @@ Page make_page(std::size_t index, model::Page page, const cos::Document& file) {
 
 }  // namespace
 
-Document::Document(cos::Document file) : file_(std::move(file)) {}
+Document::Document(cos::Document file) : file_(std::move(file)), index_(std::make_shared<model::PageIndex>()) {}
 
 base::Result<std::shared_ptr<const Document>, ParseError> Document::parse(Bytes bytes,
                                                                           std::optional<std::string_view> password) {
@@ -83,7 +83,7 @@ base::Result<std::shared_ptr<const Document>, ParseError> Document::parse(Bytes 
 base::Result<std::shared_ptr<const Document>, ParseError> Document::from_file(cos::Document file) {
   auto document = std::shared_ptr<const Document>(new Document(std::move(file)));
   // Only a file without a catalog needs its first page found to be accepted.
-  if (!document->file_.has_catalog() && !document->index_.page_id(document->file_, 0)) {
+  if (!document->file_.has_catalog() && !document->index_->page_id(document->file_, 0)) {
     return base::err(
         ParseError{ParseError::Kind::Unreadable, "no readable page tree or cross-reference data was found"});
   }
@@ -97,13 +97,13 @@ std::vector<std::string> Document::warnings() const {
   return all;
 }
 
-std::vector<std::string> Document::page_tree_warnings() const { return index_.warnings(file_); }
+std::vector<std::string> Document::page_tree_warnings() const { return index_->warnings(file_); }
 
-std::size_t Document::page_count() const { return index_.count(file_); }
+std::size_t Document::page_count() const { return index_->count(file_); }
 
-std::optional<cos::ObjectId> Document::page_id(std::size_t index) const { return index_.page_id(file_, index); }
+std::optional<cos::ObjectId> Document::page_id(std::size_t index) const { return index_->page_id(file_, index); }
 
-const std::vector<model::PageAnnotations>& Document::page_annotations() const { return index_.annotations(file_); }
+const std::vector<model::PageAnnotations>& Document::page_annotations() const { return index_->annotations(file_); }
 
 std::optional<PageFrame> Document::page_frame(std::size_t index) const {
   {
@@ -113,7 +113,7 @@ std::optional<PageFrame> Document::page_frame(std::size_t index) const {
       return PageFrame{page.media_box, page.visible_box, page.rotation, page.user_unit, page.width, page.height};
     }
   }
-  std::optional<model::Page> found = index_.page_entries(file_, index, kFrameKeys);
+  std::optional<model::Page> found = index_->page_entries(file_, index, kFrameKeys);
   if (!found) return std::nullopt;
   return frame_of(found->dictionary, file_);
 }
@@ -121,7 +121,7 @@ std::optional<PageFrame> Document::page_frame(std::size_t index) const {
 std::optional<Page> Document::build_page(std::size_t index) const {
   // The page is kept by its reader: the file's cache need not hold its
   // object too.
-  std::optional<model::Page> found = index_.page_uncached(file_, index);
+  std::optional<model::Page> found = index_->page_uncached(file_, index);
   if (!found) return std::nullopt;
   return make_page(index, std::move(*found), file_);
 }

@@ -143,10 +143,13 @@ std::optional<cos::Document> with_missing_appearances(const cos::Document& docum
   return with_missing_appearances(document, *pages);
 }
 
-std::optional<cos::Document> with_missing_appearances(const cos::Document& document,
-                                                      std::span<const cos::ObjectId> pages) {
+namespace {
+
+// The copy with_missing_appearances makes, over the entries for_each gives.
+template <typename ForEach>
+std::optional<cos::Document> missing_appearances_of(const cos::Document& document, ForEach&& for_each) {
   std::optional<cos::Document> copy;
-  for_each_entry(document, pages, [&](std::size_t, std::size_t, const cos::Object& entry) {
+  for_each([&](std::size_t, std::size_t, const cos::Object& entry) {
     const std::optional<cos::ObjectId> id = entry.as_reference();
     if (!id) return true;
     const cos::Resolved<cos::Object> resolved = cos::resolve(document, entry);
@@ -163,6 +166,26 @@ std::optional<cos::Document> with_missing_appearances(const cos::Document& docum
     return true;
   });
   return copy;
+}
+
+}  // namespace
+
+std::optional<cos::Document> with_missing_appearances(const cos::Document& document,
+                                                      std::span<const cos::ObjectId> pages) {
+  return missing_appearances_of(document, [&](auto&& visit) { for_each_entry(document, pages, visit); });
+}
+
+std::optional<cos::Document> with_missing_appearances_walked(const cos::Document& document,
+                                                             std::span<const model::PageAnnotations> annotations) {
+  return missing_appearances_of(document, [&](auto&& visit) {
+    for (const model::PageAnnotations& page : annotations) {
+      const cos::Resolved<cos::Object::Array> annots = cos::array(document, cos::Resolved<cos::Object>(page.annots));
+      if (!annots) continue;
+      for (std::size_t i = 0; i < annots->size(); ++i) {
+        if (!visit(page.page, i, (*annots)[i])) return;
+      }
+    }
+  });
 }
 
 }  // namespace vl::annot

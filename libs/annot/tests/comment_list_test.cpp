@@ -161,5 +161,27 @@ TEST(FillSignAndAppearances, MissingAppearancesOfTheGivenPagesOnly) {
   EXPECT_EQ(with_missing_appearances(doc, {}), std::nullopt);
 }
 
+// From the annotation lists a page walk took, lists held in the page or
+// in an object of their own: the same copy as the pass over every page.
+TEST(FillSignAndAppearances, MissingAppearancesFromThePageWalk) {
+  const char* highlight = "<< /Subtype /Highlight /Rect [0 0 9 9] /QuadPoints [0 9 9 9 0 0 9 0] /C [1 1 0] >>";
+  const cos::Document doc = document_of({{1, "<< /Type /Pages /Kids [3 0 R 4 0 R 8 0 R] >>"},
+                                         {3, "<< /Type /Page /Annots [5 0 R] >>"},
+                                         {4, "<< /Type /Page /Annots 7 0 R >>"},
+                                         {5, highlight},
+                                         {6, highlight},
+                                         {7, "[6 0 R]"},
+                                         {8, "<< /Type /Page >>"}});
+  model::PageIndex walk;
+  const std::optional<cos::Document> copy = with_missing_appearances_walked(doc, walk.annotations(doc));
+  ASSERT_TRUE(copy.has_value());
+  EXPECT_TRUE(test::dict_at(*copy, 5).contains_key(names::kAP));
+  EXPECT_TRUE(test::dict_at(*copy, 6).contains_key(names::kAP));
+  const std::optional<cos::Document> every_page = with_missing_appearances(doc);
+  ASSERT_TRUE(every_page.has_value());
+  for (const std::uint32_t n : {5u, 6u}) EXPECT_EQ(test::dict_at(*copy, n), test::dict_at(*every_page, n)) << n;
+  EXPECT_EQ(with_missing_appearances_walked(*copy, model::PageIndex().annotations(*copy)), std::nullopt);
+}
+
 }  // namespace
 }  // namespace vl::annot

@@ -39,9 +39,8 @@ FileBytes saved_display(const cos::Document& document, const FileBytes& source, 
 FileBytes render_bytes(const cos::Document& document, const FileBytes& source, const interp::Document* parse) {
   std::optional<cos::Document> display;
   if (parse) {
-    std::vector<cos::ObjectId> pages;
-    for (std::size_t i = 0; const auto id = parse->page_id(i); ++i) pages.push_back(*id);
-    display = annot::with_missing_appearances(document, pages);
+    // The pages' annotation lists as the parse's walk read them.
+    display = annot::with_missing_appearances_walked(document, parse->page_annotations());
   } else {
     display = annot::with_missing_appearances(document);
   }

@@ -17,6 +17,7 @@
 #include "annot/rgb.hpp"
 #include "cos/document.hpp"
 #include "model/comment.hpp"
+#include "model/page_index.hpp"
 
 namespace vl::annot {
 
@@ -67,5 +68,9 @@ std::optional<cos::Document> with_missing_appearances(const cos::Document& docum
 // walked the page tree already.
 std::optional<cos::Document> with_missing_appearances(const cos::Document& document,
                                                       std::span<const cos::ObjectId> pages);
+// The same over the pages' /Annots entries a page walk took on its way
+// (model::PageIndex::annotations): no page object is read again.
+std::optional<cos::Document> with_missing_appearances_walked(const cos::Document& document,
+                                                             std::span<const model::PageAnnotations> annotations);
 
 }  // namespace vl::annot

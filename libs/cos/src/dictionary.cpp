@@ -72,6 +72,10 @@ const std::vector<Object>* Dictionary::get_array(KeyView key) const {
 
 bool Dictionary::contains_key(KeyView key) const { return get(key) != nullptr; }
 
+// Here, where Object is complete: growing the entries needs to know how it
+// moves.
+void Dictionary::reserve(std::size_t entries) { entries_.reserve(entries); }
+
 void Dictionary::set(KeyView key, Object value) {
   if (Object* existing = get_mut(key)) {
     *existing = std::move(value);

@@ -75,7 +75,7 @@ class Dictionary {
   void set(KeyView key, Object value);
   // Room for entries in all, for a reader that knows about how many it
   // sets.
-  void reserve(std::size_t entries) { entries_.reserve(entries); }
+  void reserve(std::size_t entries);
   // The removed value; later entries keep their order.
   std::optional<Object> remove(KeyView key);
 

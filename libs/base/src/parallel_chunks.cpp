@@ -1,6 +1,6 @@
 #include "base/parallel_chunks.hpp"
 
-#include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -91,23 +91,28 @@ std::size_t range_count(std::size_t count, std::size_t min_range, std::size_t mo
   return std::clamp<std::size_t>(count / std::max<std::size_t>(min_range, 1), 1, std::max<std::size_t>(most, 1));
 }
 
-// Never destroyed: its threads may still be waiting when the process ends.
-// A child forked from the process has none of its threads, and its lock
-// and condition may be left mid-use by them: the child starts a pool of
-// its own, the inherited one never touched again.
-std::atomic<ChunkPool*> current_pool{nullptr};
+// The pool of the process that made it. A child forked from the process
+// has none of its threads, and their lock may be left held: the child makes
+// a pool of its own when it first shares out work. Nothing is done at fork
+// itself: allocating there can deadlock (a sanitizer's allocator keeps its
+// locks across fork), and most children only exec.
+struct ProcessPool {
+  const pid_t pid = getpid();
+  ChunkPool pool;
+};
 
-void new_pool_in_child() { current_pool.store(new ChunkPool, std::memory_order_relaxed); }
+// Never destroyed: its threads may still be waiting when the process ends.
+std::atomic<ProcessPool*> current_pool{nullptr};
 
 ChunkPool& chunk_pool() {
-  static ChunkPool* const first = [] {
-    pthread_atfork(nullptr, nullptr, new_pool_in_child);
-    auto* pool = new ChunkPool;
-    current_pool.store(pool, std::memory_order_relaxed);
-    return pool;
-  }();
-  (void)first;
-  return *current_pool.load(std::memory_order_relaxed);
+  const pid_t self = getpid();
+  ProcessPool* current = current_pool.load(std::memory_order_acquire);
+  while (current == nullptr || current->pid != self) {
+    auto* made = new ProcessPool;
+    if (current_pool.compare_exchange_strong(current, made, std::memory_order_acq_rel)) return made->pool;
+    delete made;  // another thread of this process made one first
+  }
+  return current->pool;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -128,6 +130,44 @@ TEST(ParallelChunks, CallsAtOnceAndCallsInsideChunksShareThreadsKeptForTheProces
   // ones each time, never more than the hardware's less one.
   const std::size_t callers = 20 * 3 + 1;
   EXPECT_LE(threads.size(), callers + base::usable_cores() - 1);
+}
+
+// A forked child has none of the parent's chunk threads: it shares its
+// chunks out to threads of its own, whatever state the parent's were in.
+TEST(ParallelChunks, AForkedChildSharesOutToThreadsOfItsOwn) {
+  if (base::usable_cores() < 2) GTEST_SKIP() << "one core: every chunk runs on the caller";
+  std::atomic<bool> release{false};
+  std::thread parent_caller([&] {  // keeps the parent's chunk threads taken across the fork
+    for_each_chunk(64, 0, [&](std::size_t) {
+      while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const pid_t child = fork();
+  if (child == 0) {
+    std::array<std::atomic<pid_t>, 32> ran{};
+    for_each_chunk(ran.size(), 0, [&](std::size_t chunk) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      ran[chunk] = static_cast<pid_t>(syscall(SYS_gettid));
+    });
+    std::set<pid_t> threads;
+    for (const auto& r : ran) threads.insert(r.load());
+    _exit(threads.size() >= 2 && !threads.contains(0) ? 0 : 1);
+  }
+  release = true;
+  parent_caller.join();
+  ASSERT_GT(child, 0);
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      FAIL() << "the child's chunks never finished";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's chunks all ran on its one thread";
 }
 
 // Threads that join whatever work is offered, as a render service's idle

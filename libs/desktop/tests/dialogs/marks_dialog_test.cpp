@@ -449,37 +449,42 @@ float dialog_sideways_scroll() {
   return most;
 }
 
-// At twice the interface size in a window 720 points wide, the header and
-// footer settings wrap inside the dialog: nothing runs past its right
-// edge, and it never scrolls sideways.
-TEST(MarksLayout, TheHeaderAndFooterFitsANarrowWindowAtTwiceTheSize) {
-  shell::TestShell shell({720, 920}, 1);
-  App app{register_units};
-  ASSERT_TRUE(test::open_pdf_bytes(app, "seven.pdf", std::nullopt,
-                                   std::make_shared<const base::ReadOnlyBytes>(testkit::numbered_pdf(7)), std::nullopt)
-                  .ok());
-  ASSERT_TRUE(app.apply_setting_override("ui-scale", "200").ok());
-  ASSERT_TRUE(app.run_command("edit.header_footer").ok());
-  shell.request_repaint();
-  shell.pump_until_idle(app, 20);
-  ASSERT_EQ(app.ctx().dialogs().current()->kind, DialogKind::Marks);
-  EXPECT_EQ(dialog_sideways_scroll(), 0.0f);
-  const a11y::Node* ok = nullptr;
-  for (const auto& [key, node] : app.tree().nodes) {
-    if (node.role == "Button" && node.label == "OK") ok = &node;
-  }
-  ASSERT_TRUE(ok && ok->rect);
-  const float right = (*ok->rect)[2];
-  EXPECT_LE(right, 720.0f);
-  for (const char* label : {"Left Header Text", "Right Header Text", "Right Footer Text", "Right", "Underline",
-                            "Start page number", "Insert Date", "Date format", "Applies to 7 pages"}) {
-    bool seen = false;
+// At two and three times the interface size in a window 720 points wide,
+// the header and footer settings wrap inside the dialog and its preview
+// shrinks to the room left: nothing runs past its right edge, and it
+// never scrolls sideways.
+TEST(MarksLayout, TheHeaderAndFooterFitsANarrowWindowAtLargeSizes) {
+  for (const char* scale : {"200", "300"}) {
+    SCOPED_TRACE(scale);
+    shell::TestShell shell({720, 920}, 1);
+    App app{register_units};
+    ASSERT_TRUE(test::open_pdf_bytes(app, "seven.pdf", std::nullopt,
+                                     std::make_shared<const base::ReadOnlyBytes>(testkit::numbered_pdf(7)),
+                                     std::nullopt)
+                    .ok());
+    ASSERT_TRUE(app.apply_setting_override("ui-scale", scale).ok());
+    ASSERT_TRUE(app.run_command("edit.header_footer").ok());
+    shell.request_repaint();
+    shell.pump_until_idle(app, 20);
+    ASSERT_EQ(app.ctx().dialogs().current()->kind, DialogKind::Marks);
+    EXPECT_EQ(dialog_sideways_scroll(), 0.0f);
+    const a11y::Node* ok = nullptr;
     for (const auto& [key, node] : app.tree().nodes) {
-      if (node.label != label || !node.rect) continue;
-      seen = true;
-      EXPECT_LE((*node.rect)[2], right + 0.5f) << node.role << " " << label;
+      if (node.role == "Button" && node.label == "OK") ok = &node;
     }
-    EXPECT_TRUE(seen) << label;
+    ASSERT_TRUE(ok && ok->rect);
+    const float right = (*ok->rect)[2];
+    EXPECT_LE(right, 720.0f);
+    for (const char* label : {"Left Header Text", "Right Header Text", "Right Footer Text", "Right", "Underline",
+                              "Start page number", "Insert Date", "Date format", "Preview", "Applies to 7 pages"}) {
+      bool seen = false;
+      for (const auto& [key, node] : app.tree().nodes) {
+        if (node.label != label || !node.rect) continue;
+        seen = true;
+        EXPECT_LE((*node.rect)[2], right + 0.5f) << node.role << " " << label;
+      }
+      EXPECT_TRUE(seen) << label;
+    }
   }
 }
 

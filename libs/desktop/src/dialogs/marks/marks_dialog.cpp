@@ -27,7 +27,6 @@ namespace {
 using ui_scale::px;
 
 constexpr float kWidth = 720;
-constexpr float kLeastWidth = 240;
 // What the portrait letter page the preview shows when the current page's
 // size is unknown.
 constexpr std::array<double, 2> kLetter = {612, 792};
@@ -117,8 +116,7 @@ Answer MarksDialog::body(Ctx& ctx) {
   const float left = ImGui::GetCursorPosX();
   // Narrower in a window too small for it at a large interface size, its
   // rows wrapping inside, with room kept for the body's scroll bar.
-  const float width =
-      std::min(px(kWidth), std::max(dialog_content_room()[0] - ImGui::GetStyle().ScrollbarSize, px(kLeastWidth)));
+  const float width = std::min(px(kWidth), std::max(dialog_content_room()[0] - ImGui::GetStyle().ScrollbarSize, 1.0f));
   ImGui::Dummy(ImVec2(width, 0));
   {
     const theme::FontScope title(theme::semibold(18));
@@ -137,10 +135,12 @@ Answer MarksDialog::body(Ctx& ctx) {
     marks_ui::page_range_row(widgets, state_.range, page_count);
     space(8);
     const float pixels_per_point = ctx.window() ? ctx.window()->pixels_per_point() : 1;
-    const marks_ui::PreviewKey key{*ctx.tabs().stamp_if(true, view->id), current,
-                                   marks_ui::preview_page(page_size[0], page_size[1]).scale * px(1) * pixels_per_point,
-                                   kind, state_};
-    marks_ui::preview_row(widgets, palette, state_, kind, page_size, current, page_count,
+    const float side = marks_ui::preview_side();
+    const marks_ui::PreviewKey key{
+        *ctx.tabs().stamp_if(true, view->id), current,
+        marks_ui::preview_page(page_size[0], page_size[1]).scale * side / marks_ui::kPreviewSquare * pixels_per_point,
+        kind, state_};
+    marks_ui::preview_row(widgets, palette, state_, kind, page_size, current, page_count, side,
                           preview_.picture(ctx, key, page_count));
   }
   space(10);

@@ -377,15 +377,19 @@ void page_range_row(Widgets& widgets, MarkPageRange& range, std::uint64_t page_c
   desktop::page_range_row(widgets, range, page_count, "mark", row_right());
 }
 
+float preview_side() { return std::max(std::min(px(kPreviewSquare), row_right() - ImGui::GetCursorPosX()), 1.0f); }
+
 void preview_row(Widgets& widgets, const theme::Palette& palette, const MarksState& state, MarkKind kind,
-                 std::array<double, 2> page_size, std::uint64_t current_page, std::uint64_t page_count,
+                 std::array<double, 2> page_size, std::uint64_t current_page, std::uint64_t page_count, float side,
                  MarksPreview::Shown picture) {
   const PreviewPage shown = preview_page(page_size[0], page_size[1]);
   const std::vector<std::uint64_t> marked = range_pages(state.range, page_count);
   const ImVec2 origin = ImGui::GetCursorScreenPos();
-  ImGui::Dummy(ImVec2(px(kPreviewSquare), px(kPreviewSquare)));
-  const ImVec4 page(origin.x + px(shown.rect[0]), origin.y + px(shown.rect[1]), origin.x + px(shown.rect[2]),
-                    origin.y + px(shown.rect[3]));
+  ImGui::Dummy(ImVec2(side, side));
+  // Window points per point of the square as laid out at its own size.
+  const float unit = side / kPreviewSquare;
+  const ImVec4 page(origin.x + shown.rect[0] * unit, origin.y + shown.rect[1] * unit, origin.x + shown.rect[2] * unit,
+                    origin.y + shown.rect[3] * unit);
   widgets.picture(i18n::tr("Preview"), {page.x, page.y, page.z, page.w},
                   picture.texture == 0 ? "blank"
                   : picture.current    ? "page"
@@ -398,7 +402,8 @@ void preview_row(Widgets& widgets, const theme::Palette& palette, const MarksSta
   } else {
     list.AddRectFilled(ImVec2(page.x, page.y), ImVec2(page.z, page.w), IM_COL32_WHITE);
     // Only on a page OK marks, as the picture of it would show.
-    if (std::ranges::binary_search(marked, current_page)) paint_mark_preview(list, state, kind, page, shown.scale);
+    if (std::ranges::binary_search(marked, current_page))
+      paint_mark_preview(list, state, kind, page, shown.scale * unit / px(1));
   }
   list.PopClipRect();
   list.AddRect(ImVec2(page.x, page.y), ImVec2(page.z, page.w), theme::packed(palette.border), 0, 0,

@@ -25,13 +25,18 @@ bool settings_section(Widgets& widgets, const theme::Palette& palette, MarksStat
 // to 1..max(page count, 1).
 void page_range_row(Widgets& widgets, MarkPageRange& range, std::uint64_t page_count);
 
-// The preview square of the current page (its size in points) and the
-// notes beside it: the page's picture with the mark drawn on it once one
-// has come, till then a blank page with the mark painted. Its record's
-// value says which: "blank", "page", or "stale" while the picture of
-// newer settings is drawn.
+// The preview square's side in window points: its own size at the
+// interface scale, or the room left in the row where that is less.
+float preview_side();
+
+// The preview square of the current page (its size in points), side
+// window points wide, and the notes beside it or, without room there,
+// under it: the page's picture with the mark drawn on it once one has
+// come, till then a blank page with the mark painted. Its record's value
+// says which: "blank", "page", or "stale" while the picture of newer
+// settings is drawn.
 void preview_row(Widgets& widgets, const theme::Palette& palette, const MarksState& state, MarkKind kind,
-                 std::array<double, 2> page_size, std::uint64_t current_page, std::uint64_t page_count,
+                 std::array<double, 2> page_size, std::uint64_t current_page, std::uint64_t page_count, float side,
                  MarksPreview::Shown picture);
 
 }  // namespace vl::desktop::marks_ui

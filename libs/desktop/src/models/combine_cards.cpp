@@ -5,9 +5,12 @@
 #include <limits>
 
 #include "desktop/i18n.hpp"
+#include "desktop/ui_scale.hpp"
 
 namespace vl::desktop::combine_grid {
 namespace {
+
+using ui_scale::px;
 
 constexpr Size kThumbAtOne{132, 172};
 constexpr float kColumnsMargin = 16;
@@ -23,19 +26,18 @@ float distance_to(const canvas::Rect& rect, float x, float y) {
 }  // namespace
 
 Size thumb_size(float scale) {
-  if (!std::isfinite(scale)) return kThumbAtOne;
-  const float clamped = std::clamp(scale, kMinThumbScale, kMaxThumbScale);
-  return {kThumbAtOne.width * clamped, kThumbAtOne.height * clamped};
+  const float clamped = std::isfinite(scale) ? std::clamp(scale, kMinThumbScale, kMaxThumbScale) : 1.0f;
+  return {px(kThumbAtOne.width * clamped), px(kThumbAtOne.height * clamped)};
 }
 
 Size cell_size(float scale) {
   const Size thumb = thumb_size(scale);
-  return {thumb.width + kCellExtraWidth, thumb.height + kCellExtraHeight};
+  return {thumb.width + px(kCellExtraWidth), thumb.height + px(kCellExtraHeight)};
 }
 
 std::size_t columns_for_width(float width, float cell_width) {
   if (!(cell_width > 0) || !std::isfinite(width)) return 1;
-  const float fit = std::floor((width - kColumnsMargin) / cell_width);
+  const float fit = std::floor((width - px(kColumnsMargin)) / cell_width);
   if (!(fit >= 1)) return 1;
   return static_cast<std::size_t>(std::min(fit, 1e6f));
 }
@@ -123,7 +125,7 @@ canvas::Rect preview_image_rect(const canvas::Rect& frame, Size page) {
   Size image{width, height};
   const bool usable = std::isfinite(page.width) && std::isfinite(page.height) && page.width > 0 && page.height > 0;
   if (usable) {
-    const float scale = std::min((width - kInset) / page.width, (height - kInset) / page.height);
+    const float scale = std::min((width - px(kInset)) / page.width, (height - px(kInset)) / page.height);
     image = {page.width * scale, page.height * scale};
   }
   const float left = frame[0] + (width - image.width) / 2, top = frame[1] + (height - image.height) / 2;
@@ -241,8 +243,8 @@ float anchor_scroll(const AnchorChoice& anchor, std::size_t card_count, float ne
   const Size cell = cell_size(new_scale);
   const std::size_t columns = columns_for_width(area_width, cell.width);
   const std::size_t rows = (card_count + columns - 1) / columns;
-  const float content = kGridTop + static_cast<float>(rows) * cell.height;
-  const float row_top = kGridTop + static_cast<float>(anchor.card / columns) * cell.height;
+  const float content = px(kGridTop) + static_cast<float>(rows) * cell.height;
+  const float row_top = px(kGridTop) + static_cast<float>(anchor.card / columns) * cell.height;
   return std::max(std::min(row_top - anchor.offset, content - area_height), 0.0f);
 }
 

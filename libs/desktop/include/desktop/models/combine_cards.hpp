@@ -22,6 +22,9 @@ namespace vl::desktop::combine_grid {
 
 inline constexpr float kMinThumbScale = 0.6f;
 inline constexpr float kMaxThumbScale = 2.0f;
+// Sizes are in points at 100 % interface scale; the functions below give
+// them in window points at the scale applied, as the rest of the window
+// grows with its text.
 // Room around the thumbnail in a cell: the name, the page counts and the
 // gap to the next card.
 inline constexpr float kCellExtraWidth = 52;
@@ -41,7 +44,7 @@ struct Size {
 // that is not a number gives the size at 1.
 Size thumb_size(float scale);
 Size cell_size(float scale);
-// max(floor((width − 16) / cell width), 1).
+// max(floor((width − 16 at the interface scale) / cell width), 1).
 std::size_t columns_for_width(float width, float cell_width);
 // Card `index`'s cell in a grid of `columns` whose block starts at
 // (left, top).

@@ -20,6 +20,7 @@
 #include "desktop/models/combine_card_content.hpp"
 #include "desktop/palette.hpp"
 #include "desktop/settings.hpp"
+#include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
 #include "shell/context.hpp"
 
@@ -30,11 +31,14 @@ namespace grid = combine_grid;
 using combine_ui::CombineItem;
 using combine_ui::CombineMessage;
 using combine_ui::CombineState;
+using ui_scale::px;
 
 // The longest thumbnail side a card asks for.
 constexpr float kLongestThumb = 768;
+// Sizes and gaps in points, drawn at the interface scale.
 constexpr float kTextSize = 12.5f;
 constexpr float kSmallTextSize = 11.5f;
+constexpr float kDragLabelSize = 12;
 constexpr float kActionSide = 26;
 constexpr ImU32 kGrey = IM_COL32(94, 94, 102, 255);
 constexpr ImU32 kOrange = IM_COL32(230, 134, 25, 255);
@@ -57,8 +61,10 @@ const CombineItem* item_by_key(const CombineState& list, std::uint64_t key) {
   return found == list.items.end() ? nullptr : &*found;
 }
 
-void text_centred(ImDrawList& draw, const std::string& text, float size, float centre_x, float top, ImU32 colour) {
+// The text at a size in points, centred on centre_x.
+void text_centred(ImDrawList& draw, const std::string& text, float points, float centre_x, float top, ImU32 colour) {
   ImFont* font = ImGui::GetFont();
+  const float size = px(points);
   const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0, text.c_str());
   draw.AddText(font, size, at(centre_x - extent.x / 2, top), colour, text.c_str());
 }
@@ -88,7 +94,7 @@ bool paint_thumbnail(grid::CombineThumbnails& thumbnails, ImDrawList& draw, cons
   } else if (const auto* failed = std::get_if<grid::LookupFailed>(&found)) {
     const std::string text = i18n::fill(i18n::tr("Preview unavailable: {e}"), {{"e", failed->text}});
     draw.PushClipRect(at(rect[0], rect[1]), at(rect[2], rect[3]), true);
-    text_centred(draw, text, kSmallTextSize, (rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2 - 6, kGrey);
+    text_centred(draw, text, kSmallTextSize, (rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2 - px(6), kGrey);
     draw.PopClipRect();
   }
   return std::holds_alternative<grid::LookupReady>(found);
@@ -118,35 +124,37 @@ void draw_card(Ctx& ctx, grid::CombineThumbnails& thumbnails, const CombineState
   const Widgets::Sense sense = widgets.check_area(title, cell, selected);
   if (selected || sense.hovered) {
     draw.AddRectFilled(at(cell[0], cell[1]), at(cell[2], cell[3]),
-                       theme::packed(selected ? palette.accent_soft : palette.hover_fill), 8);
-    if (selected) draw.AddRect(at(cell[0], cell[1]), at(cell[2], cell[3]), theme::packed(palette.accent), 8, 0, 1.5f);
+                       theme::packed(selected ? palette.accent_soft : palette.hover_fill), px(8));
+    if (selected)
+      draw.AddRect(at(cell[0], cell[1]), at(cell[2], cell[3]), theme::packed(palette.accent), px(8), 0, px(1.5f));
   }
   const grid::Size box = grid::thumb_size(scale);
   const std::optional<std::uint64_t> shown = grid::shown_page(item, card);
   const std::optional<grid::Size> own_size = shown ? grid::page_size(item, *shown) : std::nullopt;
   const grid::Size page_size = own_size.value_or(grid::card_page_size(0, 0));
   const grid::Size fitted = grid::fit_into(page_size, box);
-  const float box_left = (cell[0] + cell[2] - box.width) / 2, box_top = cell[1] + 32;
-  const float page_left = box_left + (box.width - fitted.width) / 2 - 3;
+  const float box_left = (cell[0] + cell[2] - box.width) / 2, box_top = cell[1] + px(32);
+  const float page_left = box_left + (box.width - fitted.width) / 2 - px(3);
   const canvas::Rect page{page_left, box_top + box.height - fitted.height, page_left + fitted.width,
                           box_top + box.height};
   if (!page_card && item.page_list().ok() && item.selected_page_count().value_or(0) > 1) {
-    for (const float shift : {6.0f, 3.0f}) {
+    for (const float shift : {px(6), px(3)}) {
       draw.AddRectFilled(at(page[0] + shift, page[1] - shift), at(page[2] + shift, page[3] - shift), IM_COL32_WHITE);
       draw.AddRect(at(page[0] + shift, page[1] - shift), at(page[2] + shift, page[3] - shift),
                    theme::packed(palette.border));
     }
   }
-  draw.AddRectFilled(at(page[0], page[1] + 1.5f), at(page[2], page[3] + 1.5f), theme::packed(palette.shadow), 1);
+  draw.AddRectFilled(at(page[0], page[1] + px(1.5f)), at(page[2], page[3] + px(1.5f)), theme::packed(palette.shadow),
+                     px(1));
   draw.AddRectFilled(at(page[0], page[1]), at(page[2], page[3]), IM_COL32_WHITE);
   const std::optional<grid::Overlay> overlay = grid::card_overlay(item, card);
   if (overlay) {
     ++out.shown;
     const ImU32 tint = overlay->red ? theme::packed(theme::kErrorRed) : kGrey;
     const float middle = (page[1] + page[3]) / 2;
-    icons::paint(draw, {page[0], middle - 28, page[2], middle}, overlay->icon, 28, tint);
+    icons::paint(draw, {page[0], middle - px(28), page[2], middle}, overlay->icon, px(28), tint);
     draw.PushClipRect(at(page[0], page[1]), at(page[2], page[3]), true);
-    text_centred(draw, overlay->message, kSmallTextSize, (page[0] + page[2]) / 2, middle + 6, tint);
+    text_centred(draw, overlay->message, kSmallTextSize, (page[0] + page[2]) / 2, middle + px(6), tint);
     draw.PopClipRect();
   } else if (shown) {
     const float pixels = ctx.window()->pixels_per_point();
@@ -158,26 +166,28 @@ void draw_card(Ctx& ctx, grid::CombineThumbnails& thumbnails, const CombineState
   draw.AddRect(at(page[0] - 0.5f, page[1] - 0.5f), at(page[2] + 0.5f, page[3] + 0.5f), theme::packed(palette.border));
   // A file with warnings, or in the list more than once, says so at its corner.
   if (!page_card && !overlay && (!item.notes.empty() || duplicate)) {
-    const ImVec2 corner = at(page[2] - 2, page[1] + 2);
-    draw.AddCircleFilled(corner, 10, theme::packed(palette.raised_fill));
-    icons::paint(draw, {corner.x - 10, corner.y - 10, corner.x + 10, corner.y + 10}, "triangle-alert", 15, kOrange);
+    const ImVec2 corner = at(page[2] - px(2), page[1] + px(2));
+    const float radius = px(10);
+    draw.AddCircleFilled(corner, radius, theme::packed(palette.raised_fill));
+    icons::paint(draw, {corner.x - radius, corner.y - radius, corner.x + radius, corner.y + radius}, "triangle-alert",
+                 px(15), kOrange);
   }
 
-  const float text_top = box_top + box.height + 16;
+  const float text_top = box_top + box.height + px(16), second_line = text_top + px(17);
   const float centre = (cell[0] + cell[2]) / 2;
   const auto measure = [](std::string_view text) {
-    return ImGui::GetFont()->CalcTextSizeA(kTextSize, 1e9f, 0, text.data(), text.data() + text.size()).x;
+    return ImGui::GetFont()->CalcTextSizeA(px(kTextSize), 1e9f, 0, text.data(), text.data() + text.size()).x;
   };
-  const std::string name = grid::elide_name(item.name, cell[2] - cell[0] - 20, measure);
+  const std::string name = grid::elide_name(item.name, cell[2] - cell[0] - px(20), measure);
   if (page_card) {
     text_centred(draw, grid::page_caption(page_card->position), kTextSize, centre, text_top,
                  theme::packed(palette.text));
-    text_centred(draw, name, kSmallTextSize, centre, text_top + 17, theme::packed(palette.text_muted));
+    text_centred(draw, name, kSmallTextSize, centre, second_line, theme::packed(palette.text_muted));
   } else {
     text_centred(draw, name, kTextSize, centre, text_top, theme::packed(palette.text));
     if (const std::optional<std::string> line = grid::pages_line(item)) {
       const bool usable = item.page_list().ok();
-      text_centred(draw, *line, kSmallTextSize, centre, text_top + 17,
+      text_centred(draw, *line, kSmallTextSize, centre, second_line,
                    usable ? theme::packed(palette.text_muted) : theme::packed(theme::kErrorRed));
     }
   }
@@ -188,15 +198,16 @@ void draw_card(Ctx& ctx, grid::CombineThumbnails& thumbnails, const CombineState
       !ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId)) {
     const std::vector<grid::CardAction> actions = grid::card_actions(item, card);
     const auto count = static_cast<float>(actions.size());
-    const float width = kActionSide * count + 2 * (count - 1) + 8;
-    const float left = (page[0] + page[2] - width) / 2, top = page[1] - 25.5f;
-    draw.AddRectFilled(at(left, top), at(left + width, top + 34), theme::packed(palette.raised_fill), 8);
-    draw.AddRect(at(left, top), at(left + width, top + 34), theme::packed(palette.border), 8);
-    over_strip = ImGui::IsMouseHoveringRect(at(left, top), at(left + width, top + 34), false);
+    const float side = px(kActionSide), gap = px(2), inset = px(4), height = px(34);
+    const float width = side * count + gap * (count - 1) + 2 * inset;
+    const float left = (page[0] + page[2] - width) / 2, top = page[1] - px(25.5f);
+    draw.AddRectFilled(at(left, top), at(left + width, top + height), theme::packed(palette.raised_fill), px(8));
+    draw.AddRect(at(left, top), at(left + width, top + height), theme::packed(palette.border), px(8));
+    over_strip = ImGui::IsMouseHoveringRect(at(left, top), at(left + width, top + height), false);
     for (std::size_t a = 0; a < actions.size(); ++a) {
-      ImGui::SetCursorScreenPos(at(left + 4 + static_cast<float>(a) * (kActionSide + 2), top + 4));
+      ImGui::SetCursorScreenPos(at(left + inset + static_cast<float>(a) * (side + gap), top + inset));
       ImGui::PushID(static_cast<int>(a));
-      if (widgets.icon_button(actions[a].icon, actions[a].label, true, kActionSide)) out.message = actions[a].message;
+      if (widgets.icon_button(actions[a].icon, actions[a].label, true, side)) out.message = actions[a].message;
       ImGui::PopID();
     }
   }
@@ -279,17 +290,19 @@ void CombineGridView::draw(Ctx& ctx, CombineState& list, canvas::Rect area, cons
   list.grid_cells.clear();
   for (const grid::GridCard& card : cards.cards) list.grid_cells.push_back(grid::card_file(card));
   const float margin = std::max((width - static_cast<float>(columns) * cell.width) / 2, 0.0f);
-  const float top = origin.y + grid::kGridTop;
-  ImGui::Dummy(ImVec2(width, grid::kGridTop + static_cast<float>(rows) * cell.height));
+  const float top = origin.y + px(grid::kGridTop);
+  ImGui::Dummy(ImVec2(width, px(grid::kGridTop) + static_cast<float>(rows) * cell.height));
   const canvas::Rect viewport{area[0], area[1], area[2], area[3]};
   const std::array<float, 2> pointer{io.MousePos.x, io.MousePos.y};
 
   // Edge scrolling while a drag rests near the top or bottom.
   if (drag_ && pointer[0] >= viewport[0] && pointer[0] <= viewport[2] && pointer[1] >= viewport[1] &&
       pointer[1] <= viewport[3]) {
-    if (pointer[1] < viewport[1] + 40) ImGui::SetScrollY(std::max(ImGui::GetScrollY() - 12, 0.0f));
-    if (pointer[1] > viewport[3] - 40) ImGui::SetScrollY(std::min(ImGui::GetScrollY() + 12, ImGui::GetScrollMaxY()));
-    if (pointer[1] < viewport[1] + 40 || pointer[1] > viewport[3] - 40) ctx.window()->request_repaint();
+    const float edge = px(40), step = px(12);
+    if (pointer[1] < viewport[1] + edge) ImGui::SetScrollY(std::max(ImGui::GetScrollY() - step, 0.0f));
+    if (pointer[1] > viewport[3] - edge)
+      ImGui::SetScrollY(std::min(ImGui::GetScrollY() + step, ImGui::GetScrollMaxY()));
+    if (pointer[1] < viewport[1] + edge || pointer[1] > viewport[3] - edge) ctx.window()->request_repaint();
   }
 
   std::vector<std::pair<std::size_t, canvas::Rect>> drawn;
@@ -310,7 +323,8 @@ void CombineGridView::draw(Ctx& ctx, CombineState& list, canvas::Rect area, cons
         ++last;
       }
       const canvas::Rect end = grid::card_rect(origin.x + margin, top, last, columns, cell);
-      ImGui::GetWindowDrawList()->AddRectFilled(at(rect[0] + 2, rect[1] + 4), at(end[2] - 2, end[3] - 4), band, 10);
+      ImGui::GetWindowDrawList()->AddRectFilled(at(rect[0] + px(2), rect[1] + px(4)),
+                                                at(end[2] - px(2), end[3] - px(4)), band, px(10));
     }
     drawn.emplace_back(index, rect);
     draw_card(ctx, thumbnails_, list, card, index, rect, scale, drag_.has_value(), duplicates[grid::card_file(card)],
@@ -332,12 +346,13 @@ void CombineGridView::draw(Ctx& ctx, CombineState& list, canvas::Rect area, cons
         return distance(a.second) < distance(b.second);
       });
       const canvas::Rect& r = nearest->second;
-      const float x = *insertion == nearest->first ? r[0] + 2 : r[2] - 2;
-      ImGui::GetForegroundDrawList()->AddLine(at(x, r[1] + 10), at(x, r[3] - 30), theme::packed(ctx.palette().accent),
-                                              3);
+      const float x = *insertion == nearest->first ? r[0] + px(2) : r[2] - px(2);
+      ImGui::GetForegroundDrawList()->AddLine(at(x, r[1] + px(10)), at(x, r[3] - px(30)),
+                                              theme::packed(ctx.palette().accent), px(3));
     }
     const std::string label = grid::drag_label(list, *drag_);
-    ImGui::GetForegroundDrawList()->AddText(ImGui::GetFont(), 12, at(pointer[0] + 14, pointer[1] + 14),
+    ImGui::GetForegroundDrawList()->AddText(ImGui::GetFont(), px(kDragLabelSize),
+                                            at(pointer[0] + px(14), pointer[1] + px(14)),
                                             theme::packed(ctx.palette().accent_strong), label.c_str());
     if (ImGui::IsMouseReleased(ImGuiMouseButton_Left) || !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
       std::vector<std::optional<std::uint64_t>> file_pages;
@@ -397,7 +412,7 @@ void CombineGridView::preview_window(Ctx& ctx, CombineState& list) {
   const auto found = list.preview_page ? std::find(order.begin(), order.end(), *list.preview_page) : order.end();
   const std::size_t position = found == order.end() ? 0 : static_cast<std::size_t>(found - order.begin());
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowSize(ImVec2(std::max(0.86f * screen.x, 320.0f), std::max(0.86f * screen.y - 110, 200.0f)));
+  ImGui::SetNextWindowSize(ImVec2(std::max(0.86f * screen.x, px(320)), std::max(0.86f * screen.y - px(110), px(200))));
   ImGui::SetNextWindowPos(ImVec2(screen.x / 2, screen.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   if (!ImGui::IsPopupOpen("combine-preview")) ImGui::OpenPopup("combine-preview");
   if (!ImGui::BeginPopupModal("combine-preview", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize)) {
@@ -406,20 +421,21 @@ void CombineGridView::preview_window(Ctx& ctx, CombineState& list) {
   Widgets& widgets = ctx.widgets();
   const theme::Palette& palette = ctx.palette();
   const float content = ImGui::GetContentRegionAvail().x;
+  const float button = px(30), gap = px(8);
   bool close = false;
   int direction = 0;
   widgets.label(item->name);
   const std::string where = i18n::fill(i18n::tr("Page {p} of {n}"),
                                        {{"p", std::to_string(position + 1)}, {"n", std::to_string(order.size())}});
   const float where_width = ImGui::CalcTextSize(where.c_str()).x;
-  ImGui::SameLine(std::max(content - 30 - 8 - where_width, 0.0f));
+  ImGui::SameLine(std::max(content - button - gap - where_width, 0.0f));
   ImGui::PushStyleColor(ImGuiCol_Text, theme::packed(palette.text_secondary));
   widgets.label(where);
   ImGui::PopStyleColor();
-  ImGui::SameLine(std::max(content - 30, 0.0f));
-  if (widgets.icon_button("x", i18n::tr("Close"), true, 30)) close = true;
-  ImGui::Dummy(ImVec2(0, 8));
-  const float image_height = std::max(ImGui::GetContentRegionAvail().y - 30 - 16, 1.0f);
+  ImGui::SameLine(std::max(content - button, 0.0f));
+  if (widgets.icon_button("x", i18n::tr("Close"), true, button)) close = true;
+  ImGui::Dummy(ImVec2(0, gap));
+  const float image_height = std::max(ImGui::GetContentRegionAvail().y - button - 2 * gap, 1.0f);
   const ImVec2 corner = ImGui::GetCursorScreenPos();
   const canvas::Rect frame{corner.x, corner.y, corner.x + content, corner.y + image_height};
   ImGui::Dummy(ImVec2(content, image_height));
@@ -427,7 +443,8 @@ void CombineGridView::preview_window(Ctx& ctx, CombineState& list) {
   const canvas::Rect image = grid::preview_image_rect(frame, page_size);
   ImDrawList& draw = *ImGui::GetWindowDrawList();
   draw.PushClipRect(at(frame[0], frame[1]), at(frame[2], frame[3]), true);
-  draw.AddRectFilled(at(image[0], image[1] + 2), at(image[2], image[3] + 2), theme::packed(palette.shadow), 1);
+  draw.AddRectFilled(at(image[0], image[1] + px(2)), at(image[2], image[3] + px(2)), theme::packed(palette.shadow),
+                     px(1));
   draw.AddRectFilled(at(image[0], image[1]), at(image[2], image[3]), IM_COL32_WHITE);
   const std::optional<float> scale =
       grid::preview_scale(image, page_size, ctx.window()->pixels_per_point(), grid::kPreviewTextureLimit);
@@ -436,13 +453,14 @@ void CombineGridView::preview_window(Ctx& ctx, CombineState& list) {
   draw.AddRect(at(image[0] - 0.5f, image[1] - 0.5f), at(image[2] + 0.5f, image[3] + 0.5f),
                theme::packed(palette.border));
   draw.PopClipRect();
-  ImGui::Dummy(ImVec2(0, 8));
+  ImGui::Dummy(ImVec2(0, gap));
   const grid::PreviewNav nav = grid::preview_nav(position, order.size());
-  ImGui::Dummy(ImVec2(std::max((content - 60 - 6) / 2, 0.0f), 0));
+  const float between = px(6);
+  ImGui::Dummy(ImVec2(std::max((content - 2 * button - between) / 2, 0.0f), 0));
   ImGui::SameLine();
-  if (widgets.icon_button("chevron-left", i18n::tr("Previous page"), nav.previous, 30)) direction = -1;
-  ImGui::SameLine(0, 6);
-  if (widgets.icon_button("chevron-right", i18n::tr("Next page"), nav.next, 30)) direction = 1;
+  if (widgets.icon_button("chevron-left", i18n::tr("Previous page"), nav.previous, button)) direction = -1;
+  ImGui::SameLine(0, between);
+  if (widgets.icon_button("chevron-right", i18n::tr("Next page"), nav.next, button)) direction = 1;
   if (!ImGui::GetIO().WantTextInput) {
     if (nav.previous && (ImGui::IsKeyPressed(ImGuiKey_LeftArrow) || ImGui::IsKeyPressed(ImGuiKey_PageUp)))
       direction = -1;

@@ -8,12 +8,10 @@ namespace vl::automation {
 ToolResult dispatch(Session& session, std::string_view name, nlohmann::json args) {
   if (args.is_null()) args = nlohmann::json::object();
   if (!args.is_object()) return base::err(ToolError::invalid_argument("arguments must be a JSON object"));
-  for (const tools::Entry& entry : tools::shared_entries()) {
-    if (entry.tool.name != name) continue;
-    VL_CHECK(tools::check_arguments(entry.tool, args));
-    return entry.run(session, args);
-  }
-  return base::err(ToolError::unknown_tool(std::string(name)));
+  const tools::Entry* entry = tools::shared_entry(name);
+  if (!entry) return base::err(ToolError::unknown_tool(std::string(name)));
+  VL_CHECK(tools::check_arguments(entry->tool, args));
+  return entry->run(session, args);
 }
 
 }  // namespace vl::automation

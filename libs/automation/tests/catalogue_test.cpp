@@ -18,6 +18,7 @@ TEST(Catalogue, RowsAscendByPositionAndEveryEntryIsAnObjectSchema) {
     EXPECT_GT(row.position, last);
     last = row.position;
     const Tool tool = row.record();
+    EXPECT_EQ(row.name, tool.name);
     EXPECT_TRUE(names.insert(tool.name).second) << tool.name;
     EXPECT_FALSE(tool.read_only && tool.destructive) << tool.name;
     const Json& schema = tool.input_schema;

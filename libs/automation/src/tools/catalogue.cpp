@@ -2,6 +2,8 @@
 
 #include <unicode/uchar.h>
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,16 +34,40 @@ bool shown_escaped(char32_t c) {
   }
 }
 
+// One slot per row, filled on first use: a call builds its own tool's
+// record and schema only, not the whole catalogue's.
+struct EntrySlots {
+  std::vector<Entry> entries = std::vector<Entry>(tool_rows().size());
+  std::unique_ptr<std::once_flag[]> built = std::make_unique<std::once_flag[]>(tool_rows().size());
+};
+
+EntrySlots& entry_slots() {
+  static EntrySlots slots;
+  return slots;
+}
+
+const Entry& built_entry(std::size_t index) {
+  EntrySlots& slots = entry_slots();
+  std::call_once(slots.built[index], [&] {
+    const ToolRow& row = tool_rows()[index];
+    slots.entries[index] = Entry{row.record(), row.run};
+  });
+  return slots.entries[index];
+}
+
 }  // namespace
 
 std::span<const Entry> shared_entries() {
-  static const std::vector<Entry> entries = [] {
-    std::vector<Entry> out;
-    out.reserve(tool_rows().size());
-    for (const ToolRow& row : tool_rows()) out.push_back(Entry{row.record(), row.run});
-    return out;
-  }();
-  return entries;
+  for (std::size_t i = 0; i < tool_rows().size(); ++i) built_entry(i);
+  return entry_slots().entries;
+}
+
+const Entry* shared_entry(std::string_view name) {
+  const std::span<const ToolRow> rows = tool_rows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].name == name) return &built_entry(i);
+  }
+  return nullptr;
 }
 
 std::vector<Tool> catalogue() {
@@ -52,10 +78,8 @@ std::vector<Tool> catalogue() {
 }
 
 const Tool* find(std::string_view name) {
-  for (const Entry& entry : shared_entries()) {
-    if (entry.tool.name == name) return &entry.tool;
-  }
-  return nullptr;
+  const Entry* entry = shared_entry(name);
+  return entry ? &entry->tool : nullptr;
 }
 
 std::optional<std::string_view> tool_for_command(std::string_view command_id) {

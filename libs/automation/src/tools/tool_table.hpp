@@ -17,6 +17,9 @@ using Handler = ToolResult (*)(Session&, const nlohmann::json&);
 
 struct ToolRow {
   int position;  // in the full catalogue, from 1; rows ascend
+  // The record's name, so that a call finds its row without building every
+  // record's schema.
+  std::string_view name;
   Tool (*record)();
   Handler run;
 };
@@ -29,7 +32,10 @@ struct Entry {
   Handler run;
 };
 
-// The shared entries, built once on first use, in catalogue order.
+// The shared entries, in catalogue order, each built once on first use.
 std::span<const Entry> shared_entries();
+// The shared entry of the tool of that exact name, building only its own
+// record; null for an unknown name.
+const Entry* shared_entry(std::string_view name);
 
 }  // namespace vl::automation::tools

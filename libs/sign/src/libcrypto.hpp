@@ -119,6 +119,7 @@ namespace vl::sign {
   X(OPENSSL_cleanse) \
   X(PKCS8_PRIV_KEY_INFO_free) \
   X(d2i_AutoPrivateKey) \
+  X(d2i_PrivateKey) \
   X(i2d_PKCS8_PRIV_KEY_INFO)
 // clang-format on
 

@@ -50,9 +50,17 @@ Result<std::string> ec_curve(const std::vector<der::Element>& alg, const std::ve
   return base::err(Error::malformed("EC curve"));
 }
 
-detail::PkeyPtr rsa_pair(base::ByteSpan der) {
-  const unsigned char* p = der.data();
-  return detail::PkeyPtr(libcrypto().d2i_AutoPrivateKey(nullptr, &p, static_cast<long>(der.size())));
+// From the RSAPrivateKey inside the PKCS #8 wrapping, named as RSA: OpenSSL
+// then tries its RSA decoder alone, where a key of unnamed type is offered
+// to every decoder it has. The whole wrapping is the fallback, read afresh.
+detail::PkeyPtr rsa_pair(base::ByteSpan pkcs8, base::ByteSpan rsa_private_key) {
+  const unsigned char* p = rsa_private_key.data();
+  detail::PkeyPtr pair(
+      libcrypto().d2i_PrivateKey(EVP_PKEY_RSA, nullptr, &p, static_cast<long>(rsa_private_key.size())));
+  if (pair) return pair;
+  libcrypto().ERR_clear_error();
+  p = pkcs8.data();
+  return detail::PkeyPtr(libcrypto().d2i_AutoPrivateKey(nullptr, &p, static_cast<long>(pkcs8.size())));
 }
 
 }  // namespace
@@ -76,8 +84,7 @@ Result<PrivateKey> PrivateKey::from_pkcs8(base::ByteSpan der_bytes) {
     if (ints.size() < 3) return base::err(Error::malformed("RSAPrivateKey"));
     const auto n = der::unsigned_bytes(ints[1].contents);
     const auto e = der::unsigned_bytes(ints[2].contents);
-    detail::PkeyPtr pair = rsa_pair(der_bytes);
-    if (!pair) pair = rsa_pair(inner);
+    detail::PkeyPtr pair = rsa_pair(der_bytes, inner);
     if (!pair || libcrypto().EVP_PKEY_get_base_id(pair.get()) != EVP_PKEY_RSA)
       return base::err(Error::malformed("RSA private key: " + detail::last_error_text()));
     // OpenSSL accepts 1024-bit keys; signatures with them are breakable.

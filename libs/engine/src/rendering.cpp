@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "annot/comment_list.hpp"
 #include "base/read_only_bytes.hpp"
@@ -34,18 +35,36 @@ FileBytes saved_display(const cos::Document& document, const FileBytes& source, 
   return std::make_shared<const base::ReadOnlyBytes>(std::move(saved->bytes));
 }
 
+// Every page of the parse's walk, in page order; none when one cannot be
+// told.
+std::optional<std::vector<cos::ObjectId>> walked_page_ids(const interp::Document& parse) {
+  std::vector<cos::ObjectId> ids;
+  const std::size_t count = parse.page_count();
+  ids.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::optional<cos::ObjectId> id = parse.page_id(i);
+    if (!id) return std::nullopt;
+    ids.push_back(*id);
+  }
+  return ids;
+}
+
 }  // namespace
 
 FileBytes render_bytes(const cos::Document& document, const FileBytes& source, const interp::Document* parse) {
   std::optional<cos::Document> display;
+  std::optional<std::vector<cos::ObjectId>> pages;
   if (parse) {
-    // The pages' annotation lists as the parse's walk read them.
+    // The pages and their annotation lists as the parse's walk read them.
     display = annot::with_missing_appearances_walked(document, parse->page_annotations());
+    pages = walked_page_ids(*parse);
   } else {
     display = annot::with_missing_appearances(document);
   }
-  return saved_display(document, source, std::move(display),
-                       [](const cos::Document& shown) { return forms::with_viewer_appearances(shown); });
+  return saved_display(document, source, std::move(display), [&](const cos::Document& shown) {
+    if (pages) return forms::with_viewer_appearances_walked(shown, *pages, parse->page_annotations());
+    return forms::with_viewer_appearances(shown);
+  });
 }
 
 FileBytes file_render_bytes(const FileBytes& file, const std::optional<std::string>& password) {

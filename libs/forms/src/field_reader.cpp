@@ -274,6 +274,11 @@ std::vector<Field> detail::read_fields_on(const cos::Document& document, std::sp
   return Reader(document, detail::listed_pages(document, pages)).read().fields;
 }
 
+std::vector<Field> detail::read_fields_walked(const cos::Document& document, std::span<const cos::ObjectId> pages,
+                                              std::span<const model::PageAnnotations> annotations) {
+  return Reader(document, detail::walked_pages(document, pages, annotations)).read().fields;
+}
+
 std::vector<Field> read_fields(const cos::Document& document) { return read_field_tree(document).fields; }
 
 std::uint64_t orphan_field_count(const cos::Document& document) { return read_field_tree(document).orphan_count; }

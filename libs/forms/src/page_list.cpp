@@ -81,6 +81,18 @@ PageList listed_pages(const cos::Document& document, std::span<const cos::Object
   return pages;
 }
 
+PageList walked_pages(const cos::Document& document, std::span<const cos::ObjectId> ids,
+                      std::span<const model::PageAnnotations> annotations) {
+  PageList pages;
+  pages.ids.assign(ids.begin(), ids.end());
+  pages.annots.resize(ids.size());
+  for (const model::PageAnnotations& entry : annotations) {
+    if (entry.page < ids.size())
+      pages.annots[entry.page] = cos::array(document, cos::Resolved<cos::Object>(entry.annots));
+  }
+  return pages;
+}
+
 cos::Resolved<cos::Dictionary> dict_at(const cos::Document& document, cos::ObjectId id) {
   return cos::dictionary(document, cos::Resolved<cos::Object>(document.object(id.number)));
 }

@@ -11,6 +11,7 @@
 #include "cos/document.hpp"
 #include "cos/resolve.hpp"
 #include "forms/field.hpp"
+#include "model/page_index.hpp"
 
 namespace vl::forms::detail {
 
@@ -29,9 +30,17 @@ PageList page_list(const cos::Document& document, bool annots);
 // reads them: no other page of the tree is read.
 PageList listed_pages(const cos::Document& document, std::span<const cos::ObjectId> ids);
 
+// Every page, in page order, with the /Annots entries a walk of the tree
+// took on its way (model::PageIndex::annotations): no page is read.
+PageList walked_pages(const cos::Document& document, std::span<const cos::ObjectId> ids,
+                      std::span<const model::PageAnnotations> annotations);
+
 // The fields as read_fields reads them, their widgets placed only on the
 // given pages (a widget's page then counts among those).
 std::vector<Field> read_fields_on(const cos::Document& document, std::span<const cos::ObjectId> pages);
+// The fields as read_fields reads them, over the pages of a walk.
+std::vector<Field> read_fields_walked(const cos::Document& document, std::span<const cos::ObjectId> pages,
+                                      std::span<const model::PageAnnotations> annotations);
 
 // Where each widget is listed first: page index and /Annots position.
 struct Placement {

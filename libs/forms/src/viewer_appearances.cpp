@@ -53,4 +53,10 @@ std::optional<cos::Document> with_viewer_appearances(const cos::Document& docume
   return with_appearances_for(document, detail::read_fields_on(document, pages));
 }
 
+std::optional<cos::Document> with_viewer_appearances_walked(const cos::Document& document,
+                                                            std::span<const cos::ObjectId> pages,
+                                                            std::span<const model::PageAnnotations> annotations) {
+  return with_appearances_for(document, detail::read_fields_walked(document, pages, annotations));
+}
+
 }  // namespace vl::forms

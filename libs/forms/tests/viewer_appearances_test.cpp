@@ -118,6 +118,32 @@ TEST(ViewerAppearances, ThePagesGivenAloneGetAppearances) {
   EXPECT_FALSE(with_viewer_appearances(doc, std::vector<cos::ObjectId>{}).has_value());
 }
 
+// Over a walk's pages and the /Annots it took, the appearances are the
+// whole document's: a widget the form's tree lists (10, 11) and one only a
+// page lists (12) each get one, and a page without /Annots gets none.
+TEST(ViewerAppearances, AWalksPagesAndAnnotationsGiveTheWholeDocumentsAppearances) {
+  const cos::Document doc =
+      form_document({{"[10 0 R]", "[11 0 R]", "[12 0 R]"},
+                     "[10 0 R 11 0 R]",
+                     "",
+                     {{10, "<< /T (first) /FT /Tx /Subtype /Widget /Rect [10 10 110 30] /V (one) >>"},
+                      {11, "<< /T (second) /FT /Tx /Subtype /Widget /Rect [10 10 110 30] /V (two) >>"},
+                      {12, "<< /T (third) /FT /Tx /Subtype /Widget /Rect [10 10 110 30] /V (three) >>"}}});
+  model::PageIndex walk;
+  std::vector<cos::ObjectId> pages;
+  for (std::size_t i = 0; i < walk.count(doc); ++i) pages.push_back(walk.page_id(doc, i).value());
+  const std::optional<cos::Document> whole = with_viewer_appearances(doc);
+  const std::optional<cos::Document> walked = with_viewer_appearances_walked(doc, pages, walk.annotations(doc));
+  ASSERT_TRUE(whole.has_value());
+  ASSERT_TRUE(walked.has_value());
+  for (const auto& [number, value] : {std::pair{10u, "one"}, std::pair{11u, "two"}, std::pair{12u, "three"}}) {
+    EXPECT_TRUE(shows(normal_content(*walked, {number, 0}), value)) << number;
+    EXPECT_EQ(normal_content(*walked, {number, 0}), normal_content(*whole, {number, 0})) << number;
+  }
+  // The walk's pages without the annotations it took: no widget is placed.
+  EXPECT_FALSE(with_viewer_appearances_walked(doc, pages, {}).has_value());
+}
+
 // No object number is left for a new appearance: the widget keeps the one
 // it has.
 TEST(ViewerAppearances, AWidgetNoNewAppearanceFitsKeepsItsOwn) {

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "cos/document.hpp"
+#include "model/page_index.hpp"
 
 namespace vl::forms {
 
@@ -24,5 +25,12 @@ std::optional<cos::Document> with_viewer_appearances(const cos::Document& docume
 // of appearances counts only theirs.
 std::optional<cos::Document> with_viewer_appearances(const cos::Document& document,
                                                      std::span<const cos::ObjectId> pages);
+// The same as the whole document's, over every page in page order and the
+// pages' /Annots entries a walk of the tree took on its way
+// (model::PageIndex::annotations): neither the tree nor a page object is
+// read again.
+std::optional<cos::Document> with_viewer_appearances_walked(const cos::Document& document,
+                                                            std::span<const cos::ObjectId> pages,
+                                                            std::span<const model::PageAnnotations> annotations);
 
 }  // namespace vl::forms

@@ -14,6 +14,7 @@
 #include "cos/limits.hpp"
 #include "filters/byte_classes.hpp"
 #include "reading/number.hpp"
+#include "reading/token_scan.hpp"
 
 namespace vl::cos {
 
@@ -25,25 +26,15 @@ using filters::is_whitespace;
 
 bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 
-// Byte classes by table: the scanning loops below run once per input byte.
-enum ByteClass : std::uint8_t {
-  kRegularByte = 1,
-  kWhitespaceByte = 2,
-  kStringSpecialByte = 4,  // ends a plain run inside a literal string
-};
+using detail::is_regular_byte;
 
-constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
-  std::array<std::uint8_t, 256> t{};
-  for (unsigned b = 0; b < 256; ++b) {
-    const auto c = static_cast<std::uint8_t>(b);
-    if (is_regular(c)) t[b] |= kRegularByte;
-    if (is_whitespace(c)) t[b] |= kWhitespaceByte;
-    if (c == '\r' || c == '(' || c == ')' || c == '\\') t[b] |= kStringSpecialByte;
-  }
+// The bytes that end a plain run inside a literal string, by table: the
+// loop runs once per byte of the string.
+constexpr std::array<bool, 256> kStringSpecialBytes = [] {
+  std::array<bool, 256> t{};
+  for (unsigned b = 0; b < 256; ++b) t[b] = b == '\r' || b == '(' || b == ')' || b == '\\';
   return t;
 }();
-
-bool has_class(std::uint8_t b, ByteClass c) { return (kByteClasses[b] & c) != 0; }
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
@@ -63,23 +54,12 @@ std::optional<std::uint8_t> ObjectParser::peek() const {
 }
 
 void ObjectParser::skip_space_and_comments() {
-  const std::size_t n = data_.size();
-  while (pos_ < n) {
-    const std::uint8_t b = data_[pos_];
-    if (has_class(b, kWhitespaceByte)) {
-      ++pos_;
-    } else if (b == '%') {
-      while (pos_ < n && data_[pos_] != '\r' && data_[pos_] != '\n') ++pos_;
-    } else {
-      break;
-    }
-  }
+  pos_ = detail::skip_space_and_comments(data_.data(), data_.size(), pos_);
 }
 
 base::ByteSpan ObjectParser::read_token() {
   const std::size_t start = pos_;
-  const std::size_t n = data_.size();
-  while (pos_ < n && has_class(data_[pos_], kRegularByte)) ++pos_;
+  pos_ = detail::skip_regular(data_.data(), data_.size(), pos_);
   return data_.subspan(start, pos_ - start);
 }
 
@@ -182,7 +162,7 @@ base::Result<Object, Error> ObjectParser::parse_number_or_reference() {
   const std::size_t g = pos_;
   while (pos_ < size && is_digit(data_[pos_])) ++pos_;
   const std::size_t g_end = pos_;
-  const bool digits_only = g_end > g && (g_end == size || !has_class(data_[g_end], kRegularByte));
+  const bool digits_only = g_end > g && (g_end == size || !is_regular_byte(data_[g_end]));
   if (digits_only && eat_keyword("R") && *value <= std::numeric_limits<std::uint32_t>::max()) {
     std::uint32_t gen = 0;
     const char* first = reinterpret_cast<const char*>(data_.data() + g);
@@ -207,7 +187,7 @@ base::Result<Object, Error> ObjectParser::parse_literal_string() {
   int depth = 1;
   while (true) {
     const std::size_t run = pos_;
-    while (pos_ < n && !has_class(data_[pos_], kStringSpecialByte)) ++pos_;
+    while (pos_ < n && !kStringSpecialBytes[data_[pos_]]) ++pos_;
     out.insert(out.end(), data_.begin() + static_cast<std::ptrdiff_t>(run),
                data_.begin() + static_cast<std::ptrdiff_t>(pos_));
     if (pos_ >= n) return base::err(error("unterminated string"));
@@ -282,7 +262,7 @@ base::ByteSpan ObjectParser::parse_name(base::ByteVec& scratch) {
   const std::size_t start = pos_;
   std::size_t end = start;
   bool escaped = false;
-  while (end < n && has_class(data_[end], kRegularByte)) {
+  while (end < n && is_regular_byte(data_[end])) {
     escaped |= data_[end] == '#';
     ++end;
   }
@@ -293,7 +273,7 @@ base::ByteSpan ObjectParser::parse_name(base::ByteVec& scratch) {
   base::ByteVec& out = scratch;
   out.clear();
   out.reserve(end - start);  // #xx only shortens
-  while (pos_ < n && has_class(data_[pos_], kRegularByte)) {
+  while (pos_ < n && is_regular_byte(data_[pos_])) {
     const std::uint8_t b = data_[pos_];
     if (b == '#' && pos_ + 2 < n) {
       const auto hi = hex_value(data_[pos_ + 1]);

@@ -12,6 +12,7 @@
 #include "filters/byte_classes.hpp"
 #include "reading/decimal.hpp"
 #include "reading/load_context.hpp"
+#include "reading/token_scan.hpp"
 
 namespace vl::cos {
 
@@ -35,24 +36,9 @@ class Scan {
   bool at(char c, std::size_t ahead = 0) const { return pos_ + ahead < size_ && data_[pos_ + ahead] == c; }
   bool at_dict_end() const { return at('>') && at('>', 1); }
 
-  // As ObjectParser::skip_space_and_comments. The loops run on a local
-  // position, which the compiler keeps out of memory.
-  void skip_space() {
-    std::size_t p = pos_;
-    while (p < size_) {
-      const std::uint8_t b = data_[p];
-      if (has(b, kWhitespace)) {
-        ++p;
-      } else if (b == '%') {
-        while (p < size_ && data_[p] != '\r' && data_[p] != '\n') ++p;
-      } else {
-        break;
-      }
-    }
-    pos_ = p;
-  }
-  // As ObjectParser::read_token.
-  void skip_token() { skip_run_of(kRegular); }
+  // As the parser steps over space and comments, and reads a token.
+  void skip_space() { pos_ = detail::skip_space_and_comments(data_, size_, pos_); }
+  void skip_token() { pos_ = detail::skip_regular(data_, size_, pos_); }
   // The token after white space and comments.
   base::ByteSpan next_token() {
     skip_space();
@@ -65,7 +51,7 @@ class Scan {
     skip_space();
     if (size_ - pos_ < keyword.size() || !std::equal(keyword.begin(), keyword.end(), data_ + pos_)) return false;
     const std::size_t after = pos_ + keyword.size();
-    if (after < size_ && has(data_[after], kRegular)) return false;
+    if (after < size_ && detail::is_regular_byte(data_[after])) return false;
     pos_ = after;
     return true;
   }
@@ -94,17 +80,15 @@ class Scan {
     digits_only = all_digits;
     return p - start;
   }
-  bool regular_at_pos() const { return pos_ < size_ && has(data_[pos_], kRegular); }
+  bool regular_at_pos() const { return pos_ < size_ && detail::is_regular_byte(data_[pos_]); }
   base::ByteSpan bytes_from_pos() const { return base::ByteSpan(data_ + pos_, size_ - pos_); }
   base::ByteSpan bytes_since(std::size_t start) const { return base::ByteSpan(data_ + start, pos_ - start); }
 
-  static constexpr std::uint8_t kRegular = 1;
-  static constexpr std::uint8_t kWhitespace = 2;
-  static constexpr std::uint8_t kDigit = 4;
+  static constexpr std::uint8_t kDigit = 1;
   // Digits, '.', '+' and '-': a token of these with a point is a real to
   // the parser whatever their order.
-  static constexpr std::uint8_t kRealByte = 8;
-  static constexpr std::uint8_t kHexOrSpace = 16;
+  static constexpr std::uint8_t kRealByte = 2;
+  static constexpr std::uint8_t kHexOrSpace = 4;
 
  private:
   static bool has(std::uint8_t b, std::uint8_t cls) { return (kClasses[b] & cls) != 0; }
@@ -113,8 +97,6 @@ class Scan {
     for (unsigned b = 0; b < 256; ++b) {
       const auto c = static_cast<std::uint8_t>(b);
       const bool digit = c >= '0' && c <= '9';
-      if (filters::is_regular(c)) t[b] |= kRegular;
-      if (filters::is_whitespace(c)) t[b] |= kWhitespace;
       if (digit) t[b] |= kDigit;
       if (digit || c == '.' || c == '+' || c == '-') t[b] |= kRealByte;
       if (filters::hex_value(c) || filters::is_whitespace(c)) t[b] |= kHexOrSpace;

@@ -3,7 +3,10 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "base/parallel_chunks.hpp"
 #include "painter.hpp"
@@ -21,6 +24,23 @@ constexpr float kSubpixels = 256.0f;
 // Rows a band of the picture has at least, and the most bands.
 constexpr int kBandRows = 24;
 constexpr int kMostBands = 48;
+// Runs of pixels go in blocks of this many, a count known when compiling,
+// so that the compiler draws a block with vector instructions: a frame
+// fills and blends several times the window's pixels.
+constexpr std::ptrdiff_t kBlock = 8;
+
+// Each pixel of [from, to) replaced by next(pixel).
+template <typename Next>
+inline void each_pixel(std::uint32_t* from, std::uint32_t* to, const Next& next) {
+  for (; to - from >= kBlock; from += kBlock) {
+    for (std::ptrdiff_t i = 0; i < kBlock; ++i) from[i] = next(from[i]);
+  }
+  for (; from < to; ++from) *from = next(*from);
+}
+
+void fill_pixels(std::uint32_t* from, std::uint32_t* to, std::uint32_t value) {
+  each_pixel(from, to, [value](std::uint32_t) { return value; });
+}
 
 struct Colour {
   float r = 1;
@@ -106,11 +126,11 @@ class FlatBlend {
         g_(premultiplied(c.g, c.a)),
         b_(premultiplied(c.b, c.a)),
         keep_(static_cast<std::uint32_t>((1.0f - std::clamp(c.a, 0.0f, 1.0f)) * 256.0f + 0.5f)) {}
-  void over(std::uint32_t& pixel) const {
+  std::uint32_t over(std::uint32_t pixel) const {
     const auto channel = [&](std::uint32_t source, int shift) {
       return std::min<std::uint32_t>((source + ((pixel >> shift) & 0xFFu) * keep_ + 128) >> 8, 255) << shift;
     };
-    pixel = channel(r_, 16) | channel(g_, 8) | channel(b_, 0);
+    return channel(r_, 16) | channel(g_, 8) | channel(b_, 0);
   }
 
  private:
@@ -128,11 +148,11 @@ class FlatBlend {
 void fill_run(std::uint32_t* from, std::uint32_t* to, const Colour& c) {
   if (c.a <= 0.0f) return;
   if (c.a >= 1.0f) {
-    std::fill(from, to, pack(c));
+    fill_pixels(from, to, pack(c));
     return;
   }
   const FlatBlend flat(c);
-  for (std::uint32_t* pixel = from; pixel < to; ++pixel) flat.over(*pixel);
+  each_pixel(from, to, [&flat](std::uint32_t pixel) { return flat.over(pixel); });
 }
 
 inline Colour times(const Colour& a, const Colour& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -313,10 +333,17 @@ class Rasteriser {
   void copy(int x0, int y0, int x1, int y1, int u, int v, const Colour& colour) const {
     const Texture& t = *texture_;
     const bool white = colour.r >= 1.0f && colour.g >= 1.0f && colour.b >= 1.0f && colour.a >= 1.0f;
+    // Opaque texels within the texture's width go across in blocks.
+    const bool opaque_runs =
+        std::endian::native == std::endian::little && white && t.channels == 4 && u >= 0 && u + (x1 - x0) <= t.width;
     for (int y = y0; y < y1; ++y) {
       std::uint32_t* row = target_.pixels + static_cast<std::size_t>(y) * target_.stride;
       const int ty = std::clamp(v + (y - y0), 0, t.height - 1);
-      for (int x = x0; x < x1; ++x) {
+      int x = x0;
+      if (opaque_runs) {
+        x += copy_opaque(row + x0, &t.texels[(static_cast<std::size_t>(ty) * t.width + u) * 4], x1 - x0);
+      }
+      for (; x < x1; ++x) {
         const int tx = std::clamp(u + (x - x0), 0, t.width - 1);
         if (white && t.channels == 4) {
           const std::uint8_t* p = &t.texels[(static_cast<std::size_t>(ty) * t.width + tx) * 4];
@@ -328,6 +355,25 @@ class Rasteriser {
         blend(row[x], times(colour, texel(t, tx, ty)));
       }
     }
+  }
+
+  // Blocks of RGBA texels that are all opaque, as the window's pixels,
+  // from the row's start; how many pixels were done.
+  static int copy_opaque(std::uint32_t* out, const std::uint8_t* texels, int count) {
+    int done = 0;
+    for (; count - done >= kBlock; done += kBlock) {
+      std::array<std::uint32_t, kBlock> block;
+      std::memcpy(block.data(), texels + static_cast<std::size_t>(done) * 4, sizeof block);
+      std::uint32_t alpha = 0xFFu;
+      for (const std::uint32_t texel : block) alpha &= texel >> 24;
+      if (alpha != 0xFFu) break;
+      // Bytes R G B A read as a little-endian word: R low, B at 16.
+      for (std::ptrdiff_t i = 0; i < kBlock; ++i) {
+        const std::uint32_t texel = block[i];
+        out[done + i] = (texel & 0xFFu) << 16 | (texel & 0xFF00u) | ((texel >> 16) & 0xFFu);
+      }
+    }
+    return done;
   }
 
   const PixelTarget& target_;
@@ -383,7 +429,7 @@ void CpuPainter::draw(ImDrawData* data, const PixelTarget& target, const std::op
 void CpuPainter::draw_part(ImDrawData* data, const PixelTarget& target, const PixelBox& limit) const {
   for (int y = limit.y0; y < limit.y1; ++y) {
     std::uint32_t* row = target.pixels + static_cast<std::size_t>(y) * target.stride;
-    std::fill(row + limit.x0, row + limit.x1, kClear);
+    fill_pixels(row + limit.x0, row + limit.x1, kClear);
   }
   if (!data) return;
   const ImVec2 origin = data->DisplayPos;
@@ -409,14 +455,27 @@ void CpuPainter::draw_part(ImDrawData* data, const PixelTarget& target, const Pi
       const ImDrawVert* vertices = list->VtxBuffer.Data + cmd.VtxOffset;
       const ImDrawIdx* index = list->IdxBuffer.Data + cmd.IdxOffset;
       const ImDrawIdx* end = index + cmd.ElemCount;
+      // Every band walks every command whose clip it meets: shapes wholly
+      // above or below the band (a pixel's margin beyond the snapped
+      // edges) are passed over before their vertices are converted.
+      const auto outside = [&](float top, float bottom) {
+        return (bottom - origin.y) * scale.y <= static_cast<float>(clip.y0 - 1) ||
+               (top - origin.y) * scale.y >= static_cast<float>(clip.y1 + 1);
+      };
       while (index + 3 <= end) {
         if (index + 6 <= end && is_rectangle(index, vertices)) {
-          raster.rectangle(vertex_of(vertices[index[0]], origin, scale), vertex_of(vertices[index[2]], origin, scale));
+          if (!outside(vertices[index[0]].pos.y, vertices[index[2]].pos.y)) {
+            raster.rectangle(vertex_of(vertices[index[0]], origin, scale),
+                             vertex_of(vertices[index[2]], origin, scale));
+          }
           index += 6;
           continue;
         }
-        raster.triangle(vertex_of(vertices[index[0]], origin, scale), vertex_of(vertices[index[1]], origin, scale),
-                        vertex_of(vertices[index[2]], origin, scale));
+        const float a = vertices[index[0]].pos.y, b = vertices[index[1]].pos.y, c = vertices[index[2]].pos.y;
+        if (!outside(std::min({a, b, c}), std::max({a, b, c}))) {
+          raster.triangle(vertex_of(vertices[index[0]], origin, scale), vertex_of(vertices[index[1]], origin, scale),
+                          vertex_of(vertices[index[2]], origin, scale));
+        }
         index += 3;
       }
     }

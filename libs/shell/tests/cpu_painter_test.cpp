@@ -203,5 +203,101 @@ TEST(CpuPainter, ClipRectanglesAndThePartAskedForBoundWhatIsDrawn) {
   EXPECT_EQ(image.rgba, (std::vector<std::uint8_t>{0x12, 0x34, 0x56, 255, 0, 0, 0, 255}));
 }
 
+// Runs of every length up to past two blocks, drawn whole and pixel by
+// pixel (runs of one go one pixel at a time): the same pixels, opaque, over
+// a gradient and with a texture's opaque and translucent texels.
+TEST(CpuPainter, RunsOfAnyLengthDrawAsTheirPixelsOneByOne) {
+  constexpr int kLongest = 19;
+  const ImU32 colours[] = {IM_COL32(200, 30, 90, 255), IM_COL32(20, 140, 250, 77)};
+  for (const ImU32 colour : colours) {
+    SCOPED_TRACE(colour);
+    // Rows of three pixels, tall enough for several bands.
+    std::vector<std::uint32_t> drawn[2];
+    for (const bool one_by_one : {false, true}) {
+      Scene scene(32, 3 * kLongest);
+      int first = 0;
+      // A gradient under everything, so that a blend reads a different
+      // pixel at each place (two triangles of different corner colours).
+      scene.vertex(0, 0, IM_COL32(0, 0, 0, 255));
+      scene.vertex(32, 0, IM_COL32(255, 64, 0, 255));
+      scene.vertex(32, 3 * kLongest, IM_COL32(0, 255, 128, 255));
+      scene.vertex(0, 3 * kLongest, IM_COL32(90, 0, 255, 255));
+      scene.indices({0, 1, 3, 1, 2, 3});
+      first += 4;
+      for (int length = 1; length <= kLongest; ++length) {
+        const float top = 3.0f * static_cast<float>(length - 1);
+        for (int part = 0; part < (one_by_one ? length : 1); ++part) {
+          const float left = 5.0f + static_cast<float>(part);
+          rectangle(scene, first, left, top, one_by_one ? left + 1 : left + static_cast<float>(length), top + 3, colour,
+                    false);
+          first += 4;
+        }
+      }
+      scene.command();
+      drawn[one_by_one] = scene.draw(CpuPainter());
+    }
+    EXPECT_EQ(drawn[0], drawn[1]);
+  }
+
+  // A page image one texel a pixel: opaque texels of every colour, one
+  // translucent texel in the second block.
+  constexpr int kWidth = 2 * kLongest + 2;
+  std::vector<std::uint8_t> texels;
+  for (int x = 0; x < kWidth; ++x) {
+    const auto shade = static_cast<std::uint8_t>(x * 6);
+    texels.insert(texels.end(), {shade, static_cast<std::uint8_t>(255 - shade), static_cast<std::uint8_t>(x * 37 % 256),
+                                 static_cast<std::uint8_t>(x == 13 ? 128 : 255)});
+  }
+  CpuPainter painter;
+  const TextureId texture = painter.create_texture(kWidth, 1, texels);
+  ASSERT_NE(texture, 0u);
+  std::vector<std::uint32_t> shown[2];
+  for (const bool one_by_one : {false, true}) {
+    Scene scene(kWidth + 4, 1);
+    const int parts = one_by_one ? kWidth : 1;
+    for (int part = 0; part < parts; ++part) {
+      const float x0 = 2.0f + static_cast<float>(part * kWidth / parts);
+      const float x1 = 2.0f + static_cast<float>((part + 1) * kWidth / parts);
+      const float u0 = (x0 - 2) / kWidth, u1 = (x1 - 2) / kWidth;
+      scene.vertex(x0, 0, IM_COL32_WHITE, u0, 0);
+      scene.vertex(x1, 0, IM_COL32_WHITE, u1, 0);
+      scene.vertex(x1, 1, IM_COL32_WHITE, u1, 1);
+      scene.vertex(x0, 1, IM_COL32_WHITE, u0, 1);
+      scene.indices({4 * part, 4 * part + 1, 4 * part + 2, 4 * part, 4 * part + 2, 4 * part + 3});
+    }
+    scene.command(texture);
+    shown[one_by_one] = scene.draw(painter);
+  }
+  EXPECT_EQ(shown[0], shown[1]);
+  // Red high, blue low, as the window takes them.
+  EXPECT_EQ(shown[0][2 + 5], std::uint32_t{30} << 16 | std::uint32_t{225} << 8 | 185);
+  EXPECT_EQ(shown[0][2 + kWidth - 1], std::uint32_t{234} << 16 | std::uint32_t{21} << 8 | (39 * 37 % 256));
+}
+
+// Shapes whose edges lie within a pixel of a band's edge: each pixel whose
+// centre they cover, in whichever band it falls.
+TEST(CpuPainter, ShapesAtABandsEdgeDrawTheirPixelsInEitherBand) {
+  // 96 rows: four bands of 24.
+  const float edges[][2] = {{23.4f, 24.6f}, {22.9f, 23.6f}, {24.4f, 25.0f}, {47.5f, 48.5f}, {71.0f, 72.0f}, {0, 0.6f}};
+  const ImU32 black = IM_COL32(0, 0, 0, 255);
+  for (const bool as_triangles : {false, true}) {
+    SCOPED_TRACE(as_triangles ? "two triangles" : "rectangle");
+    Scene scene(8, 96);
+    for (std::size_t i = 0; i < std::size(edges); ++i) {
+      rectangle(scene, static_cast<int>(4 * i), static_cast<float>(i), edges[i][0], static_cast<float>(i) + 1,
+                edges[i][1], black, as_triangles);
+    }
+    scene.command();
+    const std::vector<std::uint32_t> pixels = scene.draw(CpuPainter());
+    for (int y = 0; y < 96; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        const bool covered =
+            static_cast<std::size_t>(x) < std::size(edges) && y + 0.5f >= edges[x][0] && y + 0.5f < edges[x][1];
+        ASSERT_EQ(pixels[static_cast<std::size_t>(y) * 8 + x], covered ? 0u : kClear) << x << ", " << y;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vl::shell::detail

@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Time from starting the desktop program to page 1's pixels in a screenshot
 (taken once ui.state says page 1 is on screen with its own image drawn; the
-next page's image and page 1's text may still be on their way), against `mutool draw` of the same page at the same pixel size, each as a
+next page's image and page 1's text may still be on their way), against
+`mutool draw` of the same page at the scale the window shows it (the page's
+width on screen: the window draws the whole page at that scale, as mutool
+does; a box the size of the part shown would have mutool fit the page inside
+it and draw far fewer pixels: that figure is printed beside it), each as a
 whole process, in the same run. Run it under a display:
 
   xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp" \\
@@ -216,12 +220,13 @@ def median_phases(runs):
                      for name in names)
 
 
-def mutool(pdf, width, height):
-    """Wall and CPU time and peak memory (MiB) of `mutool draw` of page 1 as
-    a whole process."""
+def mutool(pdf, width, height=None):
+    """Wall and CPU time and peak memory (MiB) of `mutool draw` of page 1,
+    `width` pixels wide (or fitted into width x height), as a whole process."""
     out = tempfile.mktemp(suffix=".png")
     started = time.perf_counter()
-    child = subprocess.Popen(["mutool", "draw", "-q", "-w", str(width), "-h", str(height), "-o", out, pdf, "1"],
+    box = ["-w", str(width)] + (["-h", str(height)] if height else [])
+    child = subprocess.Popen(["mutool", "draw", "-q", *box, "-o", out, pdf, "1"],
                              stderr=subprocess.DEVNULL, **as_user())
     _, status, usage = os.wait4(child.pid, 0)
     elapsed = time.perf_counter() - started
@@ -259,6 +264,7 @@ def measure(build, files):
     for pdf in files:
         ours, our_cpu, our_peak = [], [], []
         theirs, their_cpu, their_peak = [], [], []
+        fitted = []
         phases = []
         for _ in range(RUNS):
             elapsed, cpu, peak, width, height, run_phases = start_to_page(program, pdf)
@@ -266,16 +272,19 @@ def measure(build, files):
             our_cpu.append(cpu)
             our_peak.append(peak)
             phases.append(run_phases)
-            elapsed, cpu, peak = mutool(pdf, width, height)
+            elapsed, cpu, peak = mutool(pdf, width)
             theirs.append(elapsed)
             their_cpu.append(cpu)
             their_peak.append(peak)
+            fitted.append(mutool(pdf, width, height)[0])
         a, b = statistics.median(ours), statistics.median(theirs)
         c, d = statistics.median(our_cpu), statistics.median(their_cpu)
         e, f = statistics.median(our_peak), statistics.median(their_peak)
+        g = statistics.median(fitted)
         print(f"{os.path.basename(pdf)}: vellarin {a * 1000:.0f} ms (CPU {c * 1000:.0f} ms, peak {e:.0f} MiB), mutool "
-              f"draw {b * 1000:.0f} ms (CPU {d * 1000:.0f} ms, peak {f:.0f} MiB) ({width}x{height} px), "
-              f"ratio {a / b:.2f} (CPU {c / d:.2f})")
+              f"draw {b * 1000:.0f} ms (CPU {d * 1000:.0f} ms, peak {f:.0f} MiB) ({width} px wide, {height} px of it "
+              f"shown), ratio {a / b:.2f} (CPU {c / d:.2f}); the page fitted into {width}x{height} px (fewer pixels "
+              f"than the window draws) {g * 1000:.0f} ms, ratio {a / g:.2f}")
         print(f"  phases (ms): {median_phases(phases)}")
 
 

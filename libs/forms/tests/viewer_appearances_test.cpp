@@ -88,17 +88,22 @@ TEST(ViewerAppearances, WidgetsLackingOneGetOneAndAskedEveryOne) {
   EXPECT_TRUE(shows(normal_content(*asked, {11, 0}), "new"));
 }
 
+// Text widgets 10 on page 3 and 11 on page 4, both in the form's tree, and
+// 12 on page 5, listed only by its page.
+cos::Document widgets_on_pages_3_4_5() {
+  return form_document({{"[10 0 R]", "[11 0 R]", "[12 0 R]"},
+                        "[10 0 R 11 0 R]",
+                        "",
+                        {{10, "<< /T (first) /FT /Tx /Subtype /Widget /Rect [10 10 110 30] /V (one) >>"},
+                         {11, "<< /T (second) /FT /Tx /Subtype /Widget /Rect [10 10 110 30] /V (two) >>"},
+                         {12, "<< /T (third) /FT /Tx /Subtype /Widget /Rect [10 10 110 30] /V (three) >>"}}});
+}
+
 // Drawing some pages alone: only the widgets placed on those pages get
 // appearances, whether the form's tree (10 on page 3, 11 on page 4) or only
 // a page (12 on page 5) lists them.
 TEST(ViewerAppearances, ThePagesGivenAloneGetAppearances) {
-  const cos::Document doc =
-      form_document({{"[10 0 R]", "[11 0 R]", "[12 0 R]"},
-                     "[10 0 R 11 0 R]",
-                     "",
-                     {{10, "<< /T (first) /FT /Tx /Subtype /Widget /Rect [10 10 110 30] /V (one) >>"},
-                      {11, "<< /T (second) /FT /Tx /Subtype /Widget /Rect [10 10 110 30] /V (two) >>"},
-                      {12, "<< /T (third) /FT /Tx /Subtype /Widget /Rect [10 10 110 30] /V (three) >>"}}});
+  const cos::Document doc = widgets_on_pages_3_4_5();
   const struct {
     std::vector<cos::ObjectId> pages;
     std::vector<bool> drawn;  // widgets 10, 11, 12
@@ -122,13 +127,7 @@ TEST(ViewerAppearances, ThePagesGivenAloneGetAppearances) {
 // whole document's: a widget the form's tree lists (10, 11) and one only a
 // page lists (12) each get one, and a page without /Annots gets none.
 TEST(ViewerAppearances, AWalksPagesAndAnnotationsGiveTheWholeDocumentsAppearances) {
-  const cos::Document doc =
-      form_document({{"[10 0 R]", "[11 0 R]", "[12 0 R]"},
-                     "[10 0 R 11 0 R]",
-                     "",
-                     {{10, "<< /T (first) /FT /Tx /Subtype /Widget /Rect [10 10 110 30] /V (one) >>"},
-                      {11, "<< /T (second) /FT /Tx /Subtype /Widget /Rect [10 10 110 30] /V (two) >>"},
-                      {12, "<< /T (third) /FT /Tx /Subtype /Widget /Rect [10 10 110 30] /V (three) >>"}}});
+  const cos::Document doc = widgets_on_pages_3_4_5();
   model::PageIndex walk;
   std::vector<cos::ObjectId> pages;
   for (std::size_t i = 0; i < walk.count(doc); ++i) pages.push_back(walk.page_id(doc, i).value());

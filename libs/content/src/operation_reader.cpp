@@ -12,6 +12,7 @@
 #include "content/operation_list.hpp"
 #include "content/operators.hpp"
 #include "filters/byte_classes.hpp"
+#include "filters/token_scan.hpp"
 
 namespace vl::content {
 
@@ -35,18 +36,7 @@ bool digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 
 // Past white space and comments from at, as the object parser skips them.
 [[gnu::always_inline]] inline std::size_t skip_space(base::ByteSpan d, std::size_t at) {
-  const std::size_t n = d.size();
-  while (at < n) {
-    const std::uint8_t b = d[at];
-    if (kClasses[b] == kSpace) {
-      ++at;
-    } else if (b == '%') {
-      while (at < n && d[at] != '\r' && d[at] != '\n') ++at;
-    } else {
-      break;
-    }
-  }
-  return at;
+  return filters::skip_space_and_comments(d.data(), d.size(), at);
 }
 
 // Whether "G R" follows at: the object parser then reads the integer before

@@ -13,8 +13,8 @@
 #include "base/utf8.hpp"
 #include "cos/limits.hpp"
 #include "filters/byte_classes.hpp"
+#include "filters/token_scan.hpp"
 #include "reading/number.hpp"
-#include "reading/token_scan.hpp"
 
 namespace vl::cos {
 
@@ -26,7 +26,7 @@ using filters::is_whitespace;
 
 bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 
-using detail::is_regular_byte;
+using filters::is_regular_byte;
 
 // The bytes that end a plain run inside a literal string, by table: the
 // loop runs once per byte of the string.
@@ -54,12 +54,12 @@ std::optional<std::uint8_t> ObjectParser::peek() const {
 }
 
 void ObjectParser::skip_space_and_comments() {
-  pos_ = detail::skip_space_and_comments(data_.data(), data_.size(), pos_);
+  pos_ = filters::skip_space_and_comments(data_.data(), data_.size(), pos_);
 }
 
 base::ByteSpan ObjectParser::read_token() {
   const std::size_t start = pos_;
-  pos_ = detail::skip_regular(data_.data(), data_.size(), pos_);
+  pos_ = filters::skip_regular(data_.data(), data_.size(), pos_);
   return data_.subspan(start, pos_ - start);
 }
 

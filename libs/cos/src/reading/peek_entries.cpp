@@ -10,9 +10,9 @@
 #include "cos/document.hpp"
 #include "cos/object_parser.hpp"
 #include "filters/byte_classes.hpp"
+#include "filters/token_scan.hpp"
 #include "reading/decimal.hpp"
 #include "reading/load_context.hpp"
-#include "reading/token_scan.hpp"
 
 namespace vl::cos {
 
@@ -37,8 +37,8 @@ class Scan {
   bool at_dict_end() const { return at('>') && at('>', 1); }
 
   // As the parser steps over space and comments, and reads a token.
-  void skip_space() { pos_ = detail::skip_space_and_comments(data_, size_, pos_); }
-  void skip_token() { pos_ = detail::skip_regular(data_, size_, pos_); }
+  void skip_space() { pos_ = filters::skip_space_and_comments(data_, size_, pos_); }
+  void skip_token() { pos_ = filters::skip_regular(data_, size_, pos_); }
   // The token after white space and comments.
   base::ByteSpan next_token() {
     skip_space();
@@ -51,7 +51,7 @@ class Scan {
     skip_space();
     if (size_ - pos_ < keyword.size() || !std::equal(keyword.begin(), keyword.end(), data_ + pos_)) return false;
     const std::size_t after = pos_ + keyword.size();
-    if (after < size_ && detail::is_regular_byte(data_[after])) return false;
+    if (after < size_ && filters::is_regular_byte(data_[after])) return false;
     pos_ = after;
     return true;
   }
@@ -80,7 +80,7 @@ class Scan {
     digits_only = all_digits;
     return p - start;
   }
-  bool regular_at_pos() const { return pos_ < size_ && detail::is_regular_byte(data_[pos_]); }
+  bool regular_at_pos() const { return pos_ < size_ && filters::is_regular_byte(data_[pos_]); }
   base::ByteSpan bytes_from_pos() const { return base::ByteSpan(data_ + pos_, size_ - pos_); }
   base::ByteSpan bytes_since(std::size_t start) const { return base::ByteSpan(data_ + start, pos_ - start); }
 

@@ -1,6 +1,7 @@
 // The two scans every token read starts with: past white space and
-// comments, and past a run of regular bytes. The parser and the quick
-// reading of a few dictionary entries step over the same bytes with these.
+// comments, and past a run of regular bytes. The object parser, the quick
+// reading of a few dictionary entries and the content stream reader step
+// over the same bytes with these.
 #pragma once
 
 #include <array>
@@ -9,7 +10,7 @@
 
 #include "filters/byte_classes.hpp"
 
-namespace vl::cos::detail {
+namespace vl::filters {
 
 // By table: the loops run once per input byte.
 inline constexpr std::uint8_t kRegularByte = 1;
@@ -18,8 +19,8 @@ inline constexpr std::array<std::uint8_t, 256> kTokenBytes = [] {
   std::array<std::uint8_t, 256> t{};
   for (unsigned b = 0; b < 256; ++b) {
     const auto c = static_cast<std::uint8_t>(b);
-    if (filters::is_regular(c)) t[b] |= kRegularByte;
-    if (filters::is_whitespace(c)) t[b] |= kSpaceByte;
+    if (is_regular(c)) t[b] |= kRegularByte;
+    if (is_whitespace(c)) t[b] |= kSpaceByte;
   }
   return t;
 }();
@@ -48,4 +49,4 @@ inline std::size_t skip_regular(const std::uint8_t* data, std::size_t size, std:
   return pos;
 }
 
-}  // namespace vl::cos::detail
+}  // namespace vl::filters

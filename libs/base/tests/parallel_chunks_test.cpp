@@ -135,6 +135,9 @@ TEST(ParallelChunks, CallsAtOnceAndCallsInsideChunksShareThreadsKeptForTheProces
 // A forked child has none of the parent's chunk threads: it shares its
 // chunks out to threads of its own, whatever state the parent's were in.
 TEST(ParallelChunks, AForkedChildSharesOutToThreadsOfItsOwn) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer ends a child that starts threads after a fork from threads";
+#endif
   if (base::usable_cores() < 2) GTEST_SKIP() << "one core: every chunk runs on the caller";
   std::atomic<bool> release{false};
   std::thread parent_caller([&] {  // keeps the parent's chunk threads taken across the fork

@@ -10,29 +10,41 @@
 
 #include <cstdint>
 
+// Under a sanitizer its own allocator serves malloc, so glibc's heap is
+// never used or even set up: tuning it does nothing, and trimming it from
+// several threads at once races its setup (a crash).
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define VL_GLIBC_HEAP 1
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#undef VL_GLIBC_HEAP
+#endif
+#endif
+#endif
+
 namespace vl::platform {
 
 void return_free_memory() {
-#if defined(__GLIBC__)
+#if defined(VL_GLIBC_HEAP)
   malloc_trim(0);
 #endif
 }
 
 void map_large_blocks() {
-#if defined(__GLIBC__)
+#if defined(VL_GLIBC_HEAP)
   // A fixed threshold also stops glibc's own adjustment of it.
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeBlockBytes));
 #endif
 }
 
 void reuse_large_blocks() {
-#if defined(__GLIBC__)
+#if defined(VL_GLIBC_HEAP)
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(kReusedBlockBytes));
 #endif
 }
 
 void back_heap_with_large_pages() {
-#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+#if defined(VL_GLIBC_HEAP) && defined(MADV_HUGEPAGE)
   // One arena: a block freed by one thread is reused by the next, and the
   // advice below covers every thread's blocks.
   mallopt(M_ARENA_MAX, 1);
@@ -51,7 +63,7 @@ void back_heap_with_large_pages() {
 }
 
 void grow_heaps_in_steps() {
-#if defined(__GLIBC__)
+#if defined(VL_GLIBC_HEAP)
   mallopt(M_TOP_PAD, static_cast<int>(kHeapStepBytes));
 #endif
 }

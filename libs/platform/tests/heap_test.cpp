@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 // The sanitizers' allocators replace glibc's, whose settings are tested.
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -110,6 +113,24 @@ TEST(Heap, OneShotDrawingHeapIsOnLargePages) {
 #else
   GTEST_SKIP() << "glibc's own allocator only";
 #endif
+}
+
+// Render and recognition workers hand memory back as each goes idle, often
+// several at once, under any allocator: first calls at once included
+// (under a sanitizer glibc's heap is never set up, and trimming it from
+// threads at once crashed).
+TEST(Heap, FreeMemoryIsReturnedFromManyThreadsAtOnce) {
+  std::atomic<int> waiting{16};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 16; ++t) {
+    threads.emplace_back([&] {
+      waiting.fetch_sub(1);
+      while (waiting.load() > 0) std::this_thread::yield();
+      for (int round = 0; round < 4; ++round) vl::platform::return_free_memory();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  SUCCEED() << "no thread crashed";
 }
 
 }  // namespace

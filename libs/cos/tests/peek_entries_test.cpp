@@ -118,6 +118,23 @@ TEST(PeekEntries, AStreamsEntriesWhenAskedFor) {
   EXPECT_EQ(peeked->len(), 2u);
 }
 
+// Handed over one at a time, the entries come in the order written, a
+// repeated key once for each time, with the position of the key among
+// those asked for; entries not asked for, nested ones included, never.
+TEST(PeekEntries, HandsEachEntryOverInTheOrderWritten) {
+  const Document doc = with_object_3("<< /T (a) /Type /Page /R << /Type /Font /T (c) >> /T (b) /Kids >>");
+  std::vector<std::pair<std::size_t, Object>> handed;
+  const auto take = [&handed](std::size_t key, Object value) { handed.emplace_back(key, std::move(value)); };
+  ASSERT_TRUE(doc.peek_each(3, kKeys, take));
+  const std::vector<std::pair<std::size_t, Object>> want = {{2, Object(PdfString::literal("a"))},
+                                                            {0, Object::name("Page")},
+                                                            {2, Object(PdfString::literal("b"))},
+                                                            {1, Object()}};
+  EXPECT_EQ(handed, want);
+  // What the quick reading cannot vouch for is declined.
+  EXPECT_FALSE(with_object_3("<< /Type /Page /A ) >>").peek_each(3, kKeys, take));
+}
+
 TEST(PeekEntries, DeclinesWhatTheFileDoesNotHoldAsTheTableSays) {
   // Changed in memory: the change table is the truth.
   Document changed = with_object_3("<< /Type /Page >>");

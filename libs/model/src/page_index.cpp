@@ -32,16 +32,34 @@ cos::Dictionary own_inherited(const cos::Dictionary& inherited, const cos::Dicti
 // /Type counts only when stored directly as a name. The root is a page only
 // when it says so (a tree of one page written without its branch): an empty
 // or untyped root is an empty tree, not a page.
-bool is_branch(const cos::Dictionary& node, bool root) {
-  const cos::Object* type = node.get(names::kType);
+bool is_branch(const cos::Object* type, bool has_kids, bool root) {
   if (type && type->is_name(names::kPages)) return true;
   const bool typed_page = type && type->is_name(names::kPage);
-  return (root || node.contains_key(names::kKids)) && !typed_page;
+  return (root || has_kids) && !typed_page;
+}
+
+bool is_branch(const cos::Dictionary& node, bool root) {
+  return is_branch(node.get(names::kType), node.contains_key(names::kKids), root);
 }
 
 // What tells a branch from a page, and a page's annotations taken on the
 // way.
 constexpr std::string_view kNodeKeys[] = {names::kType, names::kKids, names::kAnnots};
+enum NodeKey : std::size_t { kTypeKey, kKidsKey, kAnnotsKey };
+
+// A node's entries under kNodeKeys as the quick reading hands them over,
+// a later repeat of a key in place of the earlier.
+struct NodeEntries {
+  std::optional<cos::Object> type;
+  bool kids = false;
+  std::optional<cos::Object> annots;
+
+  void take(std::size_t key, cos::Object value) {
+    if (key == kTypeKey) type = std::move(value);
+    if (key == kKidsKey) kids = true;
+    if (key == kAnnotsKey) annots = std::move(value);
+  }
+};
 
 // A tree that says it holds fewer pages is walked on one thread: starting
 // threads would cost more than the walk.
@@ -396,23 +414,25 @@ void PageIndex::Walk::step(const cos::Document& document, cos::ObjectId root_id,
   if (visited.size() >= kMaxPageTreeNodes) return;
   visited.insert(item.id);
 
-  // Most nodes are pages: two keys tell, without building the whole
-  // dictionary (which is read when the page itself is asked for). A walk
-  // that builds every page reads each in full at once instead.
+  // Most nodes are pages: two keys tell, their values handed over without
+  // building a dictionary (the page is read in full when it is asked for).
+  // A walk that builds every page reads each in full at once instead.
   const bool root = item.id == root_id;
-  std::optional<cos::Dictionary> keys = built ? std::nullopt : document.peek_entries(item.id.number, kNodeKeys);
-  if (keys && !is_branch(*keys, root)) {
-    if (cos::Object* annots = keys->get_mut(names::kAnnots)) {
-      annotations.push_back({found_count(), std::move(*annots)});
-    }
+  NodeEntries entries;
+  const bool peeked =
+      !built && document.peek_each(item.id.number, kNodeKeys, [&entries](std::size_t key, cos::Object value) {
+        entries.take(key, std::move(value));
+      });
+  if (peeked && !is_branch(entries.type ? &*entries.type : nullptr, entries.kids, root)) {
+    if (entries.annots) annotations.push_back({found_count(), std::move(*entries.annots)});
     add_found(item.id, std::move(item.inherited));
     return;
   }
   // A branch the quick reading found is read once, for its kids, and kept
   // out of the cache: a long document's /Kids arrays would stay there.
   const cos::Document::ObjectPtr object =
-      keys ? std::make_shared<const cos::Object>(document.detached_object(item.id.number))
-           : document.object(item.id.number);
+      peeked ? std::make_shared<const cos::Object>(document.detached_object(item.id.number))
+             : document.object(item.id.number);
   const cos::Dictionary* node = object ? object->as_dict() : nullptr;
   if (!node) return;
 

@@ -233,6 +233,15 @@ class Document {
   // read in full.
   std::optional<Dictionary> peek_entries(std::uint32_t number, std::span<const std::string_view> keys,
                                          bool streams = false) const;
+  // Called with the position in keys of each entry found, in the order
+  // written (a repeated key once for each), and its value.
+  using PeekFound = std::function<void(std::size_t key, Object value)>;
+  // The same quick reading handing each entry to found instead of building
+  // a dictionary, for walks that keep a value or two and none of the keys.
+  // False where peek_entries gives none, found perhaps having been called
+  // before the reading gave up.
+  bool peek_each(std::uint32_t number, std::span<const std::string_view> keys, const PeekFound& found,
+                 bool streams = false) const;
   // Values that may be references are read with the getters of
   // cos/resolve.hpp.
 

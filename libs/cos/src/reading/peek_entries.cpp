@@ -246,37 +246,36 @@ bool skip_value(ObjectParser& parser, Scan& scan, std::uint32_t depth) {
          kind == Object::Kind::Real || kind == Object::Kind::Reference;
 }
 
-// Whether key is one of keys, compared byte by byte: keys are a few bytes
-// long, and a call to compare each costs more than the bytes do.
-bool is_wanted(base::ByteSpan key, std::span<const std::string_view> keys) {
-  return std::any_of(keys.begin(), keys.end(), [&](std::string_view k) {
+// Where key is among keys, compared byte by byte (keys are a few bytes
+// long, and a call to compare each costs more than the bytes do); none
+// when it is not.
+std::optional<std::size_t> wanted_index(base::ByteSpan key, std::span<const std::string_view> keys) {
+  const auto found = std::find_if(keys.begin(), keys.end(), [&](std::string_view k) {
     if (k.size() != key.size()) return false;
     for (std::size_t i = 0; i < k.size(); ++i) {
       if (static_cast<std::uint8_t>(k[i]) != key[i]) return false;
     }
     return true;
   });
+  if (found == keys.end()) return std::nullopt;
+  return static_cast<std::size_t>(found - keys.begin());
 }
 
-// The entries under keys of the dictionary opening at the parser ("<<"
-// next), each value through decrypt; none when the quick reading cannot
-// vouch for it. Leaves the parser after the closing ">>".
+// Hands the entries under keys of the dictionary opening at the parser
+// ("<<" next) to found, each value through decrypt; false when the quick
+// reading cannot vouch for it. Leaves the parser after the closing ">>".
 template <typename Decrypt>
-std::optional<Dictionary> peek_dictionary(ObjectParser& parser, std::span<const std::string_view> keys,
-                                          const Decrypt& decrypt) {
+bool peek_dictionary(ObjectParser& parser, std::span<const std::string_view> keys, const Decrypt& decrypt,
+                     const Document::PeekFound& found) {
   Scan scan(parser);
   scan.skip_space();
-  if (!scan.at('<') || !scan.at('<', 1)) return std::nullopt;
+  if (!scan.at('<') || !scan.at('<', 1)) return false;
   scan.set_pos(scan.pos() + 2);
 
-  // Room for every key asked for, so that the entries are not moved to
-  // ever larger vectors as they are found.
-  Dictionary found;
-  found.reserve(keys.size());
   for (;;) {
     scan.skip_space();
     if (scan.at_dict_end()) break;
-    if (!scan.at('/')) return std::nullopt;
+    if (!scan.at('/')) return false;
     const std::size_t key_start = scan.pos();
     scan.set_pos(key_start + 1);
     scan.skip_token();
@@ -286,69 +285,81 @@ std::optional<Dictionary> peek_dictionary(ObjectParser& parser, std::span<const 
     if (std::find(key.begin(), key.end(), '#') != key.end()) {
       parser.set_pos(key_start);
       auto name = parser.parse_object();
-      if (!name.ok() || !name->as_name()) return std::nullopt;
+      if (!name.ok() || !name->as_name()) return false;
       scan.set_pos(parser.pos());
       escaped = std::move(name).value();
       key = *escaped->as_name();
     }
-    const bool wanted = is_wanted(key, keys);
+    const std::optional<std::size_t> wanted = wanted_index(key, keys);
     scan.skip_space();
     if (scan.at_dict_end()) {
-      if (wanted) found.set(key, Object());
+      if (wanted) found(*wanted, Object());
       continue;
     }
     if (!wanted) {
-      if (!skip_value(parser, scan, 1)) return std::nullopt;
+      if (!skip_value(parser, scan, 1)) return false;
       continue;
     }
     parser.set_pos(scan.pos());
     auto value = parser.parse_object_at_depth(1);
-    if (!value.ok()) return std::nullopt;
+    if (!value.ok()) return false;
     scan.set_pos(parser.pos());
-    // A later entry with the same key wins, as in the full reading.
-    found.set(key, decrypt(std::move(value).value()));
+    found(*wanted, decrypt(std::move(value).value()));
   }
   parser.set_pos(scan.pos() + 2);
-  return found;
+  return true;
 }
 
 }  // namespace
 
 std::optional<Dictionary> Document::peek_entries(std::uint32_t number, std::span<const std::string_view> keys,
                                                  bool streams) const {
-  if (changes_.contains(number)) return std::nullopt;
+  // Room for every key asked for, so that the entries are not moved to
+  // ever larger vectors as they are found.
+  Dictionary entries;
+  entries.reserve(keys.size());
+  // A later entry with the same key wins, as in the full reading.
+  const bool read = peek_each(
+      number, keys, [&](std::size_t key, Object value) { entries.set(keys[key], std::move(value)); }, streams);
+  if (!read) return std::nullopt;
+  return entries;
+}
+
+bool Document::peek_each(std::uint32_t number, std::span<const std::string_view> keys, const PeekFound& found,
+                         bool streams) const {
+  if (changes_.contains(number)) return false;
   const XrefEntry* entry = xref_->find(number);
-  if (!entry) return std::nullopt;
+  if (!entry) return false;
   if (entry->kind == XrefEntry::kInObjectStream) {
     // A member is read from its decoded container, kept for the other
     // members, as the full reading reads it: in the clear, the container
     // having been decrypted.
     detail::LoadContext ctx;
     const auto container = object_stream(entry->stream_number, ctx);
-    if (!container.ok()) return std::nullopt;
+    if (!container.ok()) return false;
     const std::optional<std::uint64_t> position =
         (*container)->position_of(number, static_cast<std::uint32_t>(entry->position));
     const base::ByteSpan decoded(*(*container)->decoded);
-    if (!position || *position >= decoded.size()) return std::nullopt;
+    if (!position || *position >= decoded.size()) return false;
     ObjectParser parser(decoded, static_cast<std::size_t>(*position));
-    return peek_dictionary(parser, keys, [](Object value) { return value; });
+    return peek_dictionary(
+        parser, keys, [](Object value) { return value; }, found);
   }
-  if (entry->kind != XrefEntry::kInFile) return std::nullopt;
-  if (entry->position >= data_->size()) return std::nullopt;
+  if (entry->kind != XrefEntry::kInFile) return false;
+  if (entry->position >= data_->size()) return false;
   ObjectParser parser(*data_, static_cast<std::size_t>(entry->position));
   // "number generation obj" exactly where the table says, read as the
   // full reading reads it.
   Scan scan(parser);
   const std::optional<std::uint32_t> header_number = detail::header_object_number(scan.next_token());
-  if (header_number != number) return std::nullopt;
+  if (header_number != number) return false;
   const std::optional<std::uint16_t> generation = detail::header_generation(scan.next_token());
-  if (!generation || !scan.eat_keyword("obj")) return std::nullopt;
+  if (!generation || !scan.eat_keyword("obj")) return false;
   parser.set_pos(scan.pos());
-  std::optional<Dictionary> found = peek_dictionary(
-      parser, keys, [&](Object value) { return decrypt_object(number, *generation, std::move(value)); });
+  const bool read = peek_dictionary(
+      parser, keys, [&](Object value) { return decrypt_object(number, *generation, std::move(value)); }, found);
   // A stream's data must be found for the object to read at all.
-  if (!found || (parser.eat_keyword("stream") && !streams)) return std::nullopt;
-  return found;
+  return read && (streams || !parser.eat_keyword("stream"));
 }
 
 }  // namespace vl::cos

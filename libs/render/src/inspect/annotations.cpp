@@ -31,6 +31,48 @@ constexpr std::string_view kDefaultAttachmentName = "attachment";
 // machine holds back leaves its share to the others.
 constexpr std::size_t kPagesARun = 64;
 constexpr std::size_t kMostRuns = 64;
+
+// What a link is read from, and its action.
+constexpr std::string_view kLinkKeys[] = {names::kSubtype, names::kRect, names::kDest, names::kA};
+enum LinkKey : std::size_t { kLinkSubtype, kLinkRect, kLinkDest, kLinkAction };
+constexpr std::string_view kActionKeys[] = {names::kS,     names::kD,          names::kURI,
+                                            names::kState, names::kPreserveRB, names::kN};
+enum ActionKey : std::size_t {
+  kActionType,
+  kActionDestination,
+  kActionUri,
+  kActionState,
+  kActionPreserve,
+  kActionName
+};
+using LinkValues = std::array<const Object*, std::size(kLinkKeys)>;
+using ActionValues = std::array<const Object*, std::size(kActionKeys)>;
+
+// The values under keys, null where the dictionary has none.
+template <std::size_t N>
+std::array<const Object*, N> values_in(const Dictionary& dict, const std::string_view (&keys)[N]) {
+  std::array<const Object*, N> values{};
+  for (std::size_t key = 0; key < N; ++key) values[key] = dict.get(keys[key]);
+  return values;
+}
+
+// Values handed over one key at a time, a later one in place of the
+// earlier.
+template <std::size_t N>
+class TakenValues {
+ public:
+  structure::StructureSource::EntryFound taker() {
+    return [this](std::size_t key, Object value) { held_[key] = std::move(value); };
+  }
+  std::array<const Object*, N> values() const {
+    std::array<const Object*, N> values{};
+    for (std::size_t key = 0; key < N; ++key) values[key] = held_[key] ? &*held_[key] : nullptr;
+    return values;
+  }
+
+ private:
+  std::array<std::optional<Object>, N> held_;
+};
 // The inspection's record of a comment read by the shared rules: the date
 // formatted for display.
 AnnotationInfo info_of(model::Comment comment) {
@@ -57,33 +99,46 @@ AnnotationInfo info_of(model::Comment comment) {
 
 bool AnnotationInfo::is_marked_state() const { return state == names::kMarked || state == names::kUnmarked; }
 
-std::optional<LinkInfo> Inspector::read_link(const Dictionary& annotation, std::size_t page) const {
-  const Object* rect = annotation.get(names::kRect);
+// A link's entries, and its action's where they were read apart from the
+// link (else its /A is resolved).
+struct Inspector::LinkEntries {
+  LinkValues link{};
+  std::optional<ActionValues> action;
+};
+
+std::optional<LinkInfo> Inspector::read_link(const LinkEntries& entries, std::size_t page) const {
+  const Object* rect = entries.link[kLinkRect];
   if (!rect) return std::nullopt;
   LinkInfo link{link::Other{}, read_rect(follow(rect)), page};
-  if (const Object* dest = annotation.get(names::kDest)) {
+  if (const Object* dest = entries.link[kLinkDest]) {
     auto target = destination(*dest, 0);
     if (!target) return std::nullopt;
     link.action = link::GoTo{*target};
     return link;
   }
-  const Dictionary* action = resolve(annotation.get(names::kA));
-  if (!action) return std::nullopt;
-  const std::optional<std::string> type = name(*action, names::kS);
+  ActionValues action{};
+  if (entries.action) {
+    action = *entries.action;
+  } else {
+    const Dictionary* dict = resolve(entries.link[kLinkAction]);
+    if (!dict) return std::nullopt;
+    action = values_in(*dict, kActionKeys);
+  }
+  const std::optional<std::string> type = name_of(action[kActionType]);
   if (!type) return std::nullopt;
   if (*type == names::kGoTo) {
-    const Object* d = action->get(names::kD);
+    const Object* d = action[kActionDestination];
     auto target = d ? destination(*d, 0) : std::nullopt;
     if (!target) return std::nullopt;
     link.action = link::GoTo{*target};
   } else if (*type == names::kURI) {
-    const Object* uri = follow(action->get(names::kURI));
+    const Object* uri = follow(action[kActionUri]);
     const auto* s = uri ? uri->as_string() : nullptr;
     if (!s) return std::nullopt;
     link.action = link::Uri{base::utf8::lossy(s->bytes)};
   } else if (*type == names::kSetOCGState) {
     link::SetLayerState state;
-    if (const Object::Array* entries = resolve_array(action->get(names::kState))) {
+    if (const Object::Array* entries = resolve_array(action[kActionState])) {
       std::optional<LayerMode> mode;
       const std::size_t count = std::min(entries->size(), kMaxLayerStateEntries);
       for (std::size_t i = 0; i < count; ++i) {
@@ -99,11 +154,11 @@ std::optional<LinkInfo> Inspector::read_link(const Dictionary& annotation, std::
         }
       }
     }
-    const Object* preserve = follow(action->get(names::kPreserveRB));
+    const Object* preserve = follow(action[kActionPreserve]);
     state.preserve_radio_groups = !(preserve && preserve->as_bool() == false);
     link.action = std::move(state);
   } else if (*type == names::kNamed) {
-    link.action = link::Other{*type, name(*action, names::kN).value_or("")};
+    link.action = link::Other{*type, name_of(action[kActionName]).value_or("")};
   } else {
     link.action = link::Other{*type, ""};
   }
@@ -119,8 +174,8 @@ struct Inspector::AnnotationsRead {
   bool javascript = false;
 };
 
-void Inspector::add_link(const Dictionary& annotation, std::size_t page, AnnotationsRead& read) const {
-  std::optional<LinkInfo> link = read_link(annotation, page);
+void Inspector::add_link(const LinkEntries& entries, std::size_t page, AnnotationsRead& read) const {
+  std::optional<LinkInfo> link = read_link(entries, page);
   if (!link) return;
   const auto* other = std::get_if<link::Other>(&link->action);
   if (other && other->name == names::kJavaScript) read.javascript = true;
@@ -129,24 +184,20 @@ void Inspector::add_link(const Dictionary& annotation, std::size_t page, Annotat
 
 bool Inspector::read_listed_link(const Object* entry, std::size_t page, AnnotationsRead& read) const {
   // A book holds thousands of links: each is read from the entries a link
-  // uses, neither built nor kept.
-  static constexpr std::string_view kLinkKeys[] = {names::kSubtype, names::kRect, names::kDest, names::kA};
-  static constexpr std::string_view kActionKeys[] = {names::kS,     names::kD,          names::kURI,
-                                                     names::kState, names::kPreserveRB, names::kN};
+  // uses, handed over one at a time, neither built nor kept.
   const cos::ObjectId* id = reference_of(*entry);
   if (!id) return false;
-  murrelet::Result<Dictionary> entries = source_.get_entries(*id, kLinkKeys);
-  if (!entries.ok() || name(entries.value(), names::kSubtype) != names::kLink) return false;
-  Dictionary& link = entries.value();
+  TakenValues<std::size(kLinkKeys)> link;
+  if (!source_.each_entry(*id, kLinkKeys, link.taker())) return false;
+  LinkEntries entries{link.values(), std::nullopt};
+  if (name_of(entries.link[kLinkSubtype]) != names::kLink) return false;
   // Its action too, where it is an object of its own.
-  const Object* action = link.get(names::kA);
-  if (const cos::ObjectId* action_id = action ? reference_of(*action) : nullptr) {
-    if (murrelet::Result<Dictionary> action_entries = source_.get_entries(*action_id, kActionKeys);
-        action_entries.ok()) {
-      link.set(names::kA, Object::from_dictionary(std::move(action_entries.value())));
-    }
+  TakenValues<std::size(kActionKeys)> action;
+  const Object* action_entry = entries.link[kLinkAction];
+  if (const cos::ObjectId* action_id = action_entry ? reference_of(*action_entry) : nullptr) {
+    if (source_.each_entry(*action_id, kActionKeys, action.taker())) entries.action = action.values();
   }
-  add_link(link, page, read);
+  add_link(entries, page, read);
   return true;
 }
 
@@ -166,7 +217,7 @@ void Inspector::read_page_annotations(const PageEntry& entry, const Object::Arra
       }
     }
     if (*subtype == names::kLink) {
-      add_link(*annotation, page, read);
+      add_link(LinkEntries{values_in(*annotation, kLinkKeys), std::nullopt}, page, read);
       continue;
     }
     if (!model::is_comment_subtype(*subtype)) continue;

@@ -146,7 +146,11 @@ std::optional<std::string> Inspector::text(const Dictionary& dict, std::string_v
 }
 
 std::optional<std::string> Inspector::name(const Dictionary& dict, std::string_view key) const {
-  const Object* object = follow(dict.get(key));
+  return name_of(dict.get(key));
+}
+
+std::optional<std::string> Inspector::name_of(const Object* value) const {
+  const Object* object = follow(value);
   const auto* n = object ? object->as_name() : nullptr;
   if (!n) return std::nullopt;
   return base::utf8::lossy(*n);

@@ -74,6 +74,7 @@ class Inspector {
   std::optional<std::string> text_of(const cos::Object* value) const;
   // A name as UTF-8, untrimmed.
   std::optional<std::string> name(const cos::Dictionary& dict, std::string_view key) const;
+  std::optional<std::string> name_of(const cos::Object* value) const;
 
   // ---- Outline and destinations ----------------------------------------------
   std::optional<Destination> destination(const cos::Object& value, int depth) const;
@@ -125,10 +126,11 @@ class Inspector {
   void read_field(const cos::Object& node, const Inherited& inherited, int depth, FieldWalk& walk) const;
   void read_orphan_widgets(FieldWalk& walk) const;
   struct AnnotationsRead;
-  std::optional<LinkInfo> read_link(const cos::Dictionary& annotation, std::size_t page) const;
+  struct LinkEntries;
+  std::optional<LinkInfo> read_link(const LinkEntries& entries, std::size_t page) const;
   // A link's entry in the list when it reads as one.
-  void add_link(const cos::Dictionary& annotation, std::size_t page, AnnotationsRead& read) const;
-  // Adds the link a page's /Annots entry refers to, read by get_entries;
+  void add_link(const LinkEntries& entries, std::size_t page, AnnotationsRead& read) const;
+  // Adds the link a page's /Annots entry refers to, read by each_entry;
   // false when the entry is no such link (or cannot be read that way).
   bool read_listed_link(const cos::Object* entry, std::size_t page, AnnotationsRead& read) const;
   // The links, comments and attachments of one page's /Annots.

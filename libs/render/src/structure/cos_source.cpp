@@ -90,6 +90,13 @@ murrelet::Result<cos::Dictionary> CosSource::get_entries(cos::ObjectId id,
   return StructureSource::get_entries(id, keys);
 }
 
+bool CosSource::each_entry(cos::ObjectId id, std::span<const std::string_view> keys, const EntryFound& found) const {
+  // A quick reading that gives up has handed over only entries the full
+  // reading hands over again.
+  if (holds(id) && document_.peek_each(id.number, keys, found)) return true;
+  return StructureSource::each_entry(id, keys, found);
+}
+
 bool CosSource::is_encrypted() const {
   return document_.security_handler() != nullptr || document_.trailer().contains_key(names::kEncrypt);
 }

@@ -55,6 +55,7 @@ class CosSource final : public StructureSource {
   // neither build nor keep the pages.
   murrelet::Result<cos::Dictionary> get_entries(cos::ObjectId id,
                                                 std::span<const std::string_view> keys) const override;
+  bool each_entry(cos::ObjectId id, std::span<const std::string_view> keys, const EntryFound& found) const override;
   PageMap get_pages() const override;
   const std::vector<cos::ObjectId>* walked_pages() const override { return pages_ ? &pages_->ids : nullptr; }
   const PageAnnotationEntries* walked_annotations() const override {

@@ -47,6 +47,16 @@ murrelet::Result<cos::Dictionary> StructureSource::get_entries(cos::ObjectId id,
   return entries;
 }
 
+bool StructureSource::each_entry(cos::ObjectId id, std::span<const std::string_view> keys,
+                                 const EntryFound& found) const {
+  const murrelet::Result<const cos::Dictionary*> dict = get_dictionary(id);
+  if (!dict.ok()) return false;
+  for (std::size_t key = 0; key < keys.size(); ++key) {
+    if (const cos::Object* value = dict.value()->get(keys[key])) found(key, *value);
+  }
+  return true;
+}
+
 murrelet::Result<const cos::Dictionary*> StructureSource::catalog() const {
   const cos::Object* root = trailer().get(names::kRoot);
   if (!root) return base::err(murrelet::Error::dict_key(base::as_bytes(names::kRoot)));

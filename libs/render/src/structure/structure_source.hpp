@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -55,6 +56,13 @@ class StructureSource {
   // for walks that read a key or two of every page. A source may read them
   // without building the rest of the object.
   virtual murrelet::Result<cos::Dictionary> get_entries(cos::ObjectId id, std::span<const std::string_view> keys) const;
+  // Called with the position in keys of an entry and its value.
+  using EntryFound = std::function<void(std::size_t key, cos::Object value)>;
+  // The same entries handed to found one at a time, for a walk that keeps
+  // none of the keys; a key may come more than once, the last value being
+  // the entry's. False where get_entries fails (what found was given then
+  // counts for nothing).
+  virtual bool each_entry(cos::ObjectId id, std::span<const std::string_view> keys, const EntryFound& found) const;
   // The trailer's /Root, which must be a reference to a dictionary.
   murrelet::Result<const cos::Dictionary*> catalog() const;
 

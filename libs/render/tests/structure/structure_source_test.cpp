@@ -2,6 +2,8 @@
 // files, lookups by generation, the page-tree walk and page fonts.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -194,25 +196,33 @@ TEST(CosSource, PageFontsWrittenInsideThePageStayReadable) {
 
 // A few entries of a dictionary, read quickly where the file layer vouches
 // for it, are get_dictionary's; what get_dictionary refuses they refuse.
+// Handed over one at a time, the last value of each key is the entry's,
+// also where the quick reading gives up part way (object 15) and the full
+// reading hands the entries over again.
 TEST(CosSource, EntriesAreTheDictionarysEntries) {
   auto source = open_source(test::document("") + obj(10, "<< /A 1 /B [1 2] /C << /D 3 >> /A 4 >>") + obj(11, "12 0 R") +
-                            obj(12, "<< /B (text) >>") + obj(13, "<< /B 1 /Length 3 >>\nstream\nabc\nendstream"));
+                            obj(12, "<< /B (text) >>") + obj(13, "<< /B 1 /Length 3 >>\nstream\nabc\nendstream") +
+                            obj(15, "<< /A 5 /Z [[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]] /B 6 >>"));
   ASSERT_TRUE(source);
   static constexpr std::string_view kKeys[] = {"A", "B", "Missing"};
-  for (const std::uint32_t number : {10u, 11u, 12u, 13u, 14u}) {
+  for (const std::uint32_t number : {10u, 11u, 12u, 13u, 14u, 15u}) {
     const ObjectId id{number, 0};
     const auto entries = source->get_entries(id, kKeys);
+    std::array<std::optional<Object>, std::size(kKeys)> handed;
+    const bool each = source->each_entry(id, kKeys, [&handed](std::size_t key, Object value) { handed[key] = value; });
     const auto whole = source->get_dictionary(id);
     ASSERT_EQ(entries.ok(), whole.ok()) << number;
+    ASSERT_EQ(each, whole.ok()) << number;
     if (!whole.ok()) {
       EXPECT_EQ(entries.error(), whole.error()) << number;
       continue;
     }
-    for (const std::string_view key : kKeys) {
-      const Object* got = entries.value().get(key);
-      const Object* want = whole.value()->get(key);
-      EXPECT_EQ(got ? std::optional(*got) : std::nullopt, want ? std::optional(*want) : std::nullopt)
-          << number << " " << key;
+    for (std::size_t key = 0; key < std::size(kKeys); ++key) {
+      const Object* got = entries.value().get(kKeys[key]);
+      const Object* want = whole.value()->get(kKeys[key]);
+      const std::optional<Object> wanted = want ? std::optional(*want) : std::nullopt;
+      EXPECT_EQ(got ? std::optional(*got) : std::nullopt, wanted) << number << " " << kKeys[key];
+      EXPECT_EQ(handed[key], wanted) << number << " " << kKeys[key];
     }
   }
   EXPECT_FALSE(source->get_entries(ObjectId{10, 1}, kKeys).ok());  // another generation

@@ -38,6 +38,11 @@ ToolError file_error(const platform::FileError& error) {
 
 base::Status<ToolError> write_output_file(const fs::path& path, base::ByteSpan bytes,
                                           platform::staging::Access access) {
+  return write_output_file(path, std::span<const base::ByteSpan>(&bytes, 1), access);
+}
+
+base::Status<ToolError> write_output_file(const fs::path& path, std::span<const base::ByteSpan> parts,
+                                          platform::staging::Access access) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) return base::err(path_error(path, "is a folder, not a file"));
   if (path.filename().empty() || path.filename() == "." || path.filename() == "..") {
@@ -46,7 +51,7 @@ base::Status<ToolError> write_output_file(const fs::path& path, base::ByteSpan b
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   fs::create_directories(folder, ec);
   if (ec) return base::err(path_error(folder, system_text(ec)));
-  auto written = platform::staging::replace_file(path, bytes, platform::staging::NameForm::Automation, access);
+  auto written = platform::staging::replace_file(path, parts, platform::staging::NameForm::Automation, access);
   if (!written.ok()) return base::err(file_error(written.error()));
   return base::ok_status<ToolError>();
 }

@@ -29,6 +29,9 @@ ToolError file_error(const platform::FileError& error);
 // without a file name with "{path}: not a file path".
 base::Status<ToolError> write_output_file(const std::filesystem::path& path, base::ByteSpan bytes,
                                           platform::staging::Access access = platform::staging::Access::AsTarget);
+// The same, the file's bytes being the parts one after the other.
+base::Status<ToolError> write_output_file(const std::filesystem::path& path, std::span<const base::ByteSpan> parts,
+                                          platform::staging::Access access = platform::staging::Access::AsTarget);
 
 // An output path argument resolved as Session::resolve_path does. A file
 // (or link) already there is refused with "{path} already exists; give

@@ -216,11 +216,16 @@ JsonResult sign_document(Session& session, const Json& args) {
   }
 
   engine::Engine& engine = session.engine();
-  auto signed_file = engine.sign_document(id, identity, std::move(options));
+  auto signed_file = engine.sign_document_parts(id, identity, std::move(options));
   if (!signed_file.ok()) return base::err(ToolError::from_error(signed_file.error()));
-  const engine::FileBytes bytes = std::move(signed_file).value();
-  VL_CHECK(write_output_file(out, *bytes));
-  if (auto reopened = engine.mark_signed(id, bytes, out); !reopened.ok()) {
+  const engine::SignedParts& parts = signed_file.value();
+  VL_CHECK(write_output_file(out, parts.file.spans()));
+  // Read back as every opened file is (mapped), rather than kept joined in
+  // memory beside the session's file it begins with.
+  auto written = read_input_file(out);
+  const std::uint64_t size = parts.file.size();
+  if (auto reopened = engine.mark_signed(id, parts, written.ok() ? std::move(written).value() : nullptr, out);
+      !reopened.ok()) {
     return base::err(ToolError::from_error(reopened.error()));
   }
   // Not looked up again, which would read the whole view of the signed
@@ -234,7 +239,7 @@ JsonResult sign_document(Session& session, const Json& args) {
     }
     if (last != nullptr) newest = signature_record(*last, *document);
   }
-  return Json{{"path", path_text(out)}, {"bytes", bytes->size()}, {"signature", std::move(newest)}};
+  return Json{{"path", path_text(out)}, {"bytes", size}, {"signature", std::move(newest)}};
 }
 
 JsonResult sign_trust(Session& session, const Json& args) {

@@ -1,5 +1,7 @@
 // Producing the bytes to store, and adopting them once stored. The engine
 // itself never touches a file.
+#include <algorithm>
+
 #include "base/read_only_bytes.hpp"
 #include "detail/failure.hpp"
 #include "detail/new_document_file.hpp"
@@ -174,6 +176,19 @@ base::Status<EngineError> Engine::mark_signed(DocumentId id, FileBytes bytes,
     session->view_pending_ = true;
   }
   return base::ok_status<EngineError>();
+}
+
+base::Status<EngineError> Engine::mark_signed(DocumentId id, const SignedParts& signed_file, FileBytes written,
+                                              std::optional<std::filesystem::path> path) {
+  const cos::SavedParts& parts = signed_file.file;
+  // The file read back is the session's when it is what was written: the
+  // appended part is compared, the unchanged part came from the session's
+  // own file.
+  const bool as_written = written && written->size() == parts.size() &&
+                          std::ranges::equal(written->span().subspan(parts.unchanged_size()), parts.appended);
+  FileBytes bytes = as_written ? std::move(written) : std::make_shared<const base::ReadOnlyBytes>(parts.joined());
+  remember_signed_digest(id, bytes, signed_file.digest);
+  return mark_signed(id, std::move(bytes), std::move(path));
 }
 
 base::Status<EngineError> Engine::revert(DocumentId id) {

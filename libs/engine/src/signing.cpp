@@ -24,20 +24,34 @@ std::string Engine::signing_time_text() const {
   return date + (offset > 0 ? "+" : "-") + two_digits(a / 3600) + "'" + two_digits(a / 60 % 60) + "'";
 }
 
-base::Result<FileBytes, EngineError> Engine::sign_document(DocumentId id, const sign::Identity& identity,
-                                                           sign::pdf::SignOptions options) const {
+base::Result<SignedParts, EngineError> Engine::sign_document_parts(DocumentId id, const sign::Identity& identity,
+                                                                   sign::pdf::SignOptions options) const {
   const Document* session = document(id);
   if (!session) return base::err(EngineError(EngineError::NoSuchDocument{}));
   if (!session->parsed()) return base::err(EngineError(EngineError::NotEditable{*session->not_editable_reason()}));
   if (options.date.empty()) options.date = signing_time_text();
-  sign::pdf::RangeDigest made;
-  auto signed_file = sign::pdf::sign_pdf(session->parsed()->document, identity, options, &made);
+  SignedParts out;
+  auto signed_file =
+      sign::pdf::sign_document_parts(session->parsed()->document, identity, options, nullptr, &out.digest);
   if (!signed_file.ok()) return base::err(EngineError(EngineError::Other{signed_file.error().fmt()}));
-  FileBytes bytes = std::make_shared<const base::ReadOnlyBytes>(std::move(*signed_file));
-  // The session lists its signatures again once the signed file is marked
-  // saved: the new one's digest is known already.
-  session->verify_cache_->remember_range_digest(made.hash, bytes, made.b, made.c, made.end, std::move(made.digest));
+  out.file = std::move(*signed_file);
+  return out;
+}
+
+base::Result<FileBytes, EngineError> Engine::sign_document(DocumentId id, const sign::Identity& identity,
+                                                           sign::pdf::SignOptions options) const {
+  VL_TRY(SignedParts signed_file, sign_document_parts(id, identity, std::move(options)));
+  FileBytes bytes = std::make_shared<const base::ReadOnlyBytes>(signed_file.file.joined());
+  remember_signed_digest(id, bytes, std::move(signed_file.digest));
   return bytes;
+}
+
+// The session lists its signatures again once the signed file is marked
+// saved: the new one's digest is known already.
+void Engine::remember_signed_digest(DocumentId id, const FileBytes& bytes, sign::pdf::RangeDigest made) const {
+  if (const Document* session = document(id)) {
+    session->verify_cache_->remember_range_digest(made.hash, bytes, made.b, made.c, made.end, std::move(made.digest));
+  }
 }
 
 void Engine::set_trusted_certificates(std::shared_ptr<const std::vector<sign::x509::Certificate>> list) {

@@ -46,5 +46,31 @@ TEST(Signing, SignedBytesBecomeTheSessionAndTrustIsAppliedToIt) {
   EXPECT_FALSE(engine.save_full_bytes(again).ok());
 }
 
+// A signed file is written from its parts and read back; the session takes
+// the file read back only when it holds what was written.
+TEST(Signing, TheSessionTakesTheFileReadBackOnlyWhenItIsWhatWasWritten) {
+  Engine engine;
+  const std::int64_t now = 1'767'225'600;
+  engine.set_fixed_clock([now] { return now; });
+  const sign::Identity identity = new_identity(now);
+  for (const bool changed : {false, true}) {
+    const DocumentId id = engine.open("a.pdf", std::nullopt, test::one_page_pdf(), std::nullopt).value();
+    auto parts = engine.sign_document_parts(id, identity, sign::pdf::SignOptions{});
+    ASSERT_TRUE(parts.ok()) << parts.error().message();
+    // The unchanged part is the session's own file, shared.
+    EXPECT_EQ(parts->file.unchanged, engine.document(id)->source_bytes());
+    const base::ByteVec joined = parts->file.joined();
+    base::ByteVec read_back = joined;
+    if (changed) read_back[read_back.size() - 10] ^= 1;  // in the appended trailer
+    const FileBytes written = std::make_shared<const base::ReadOnlyBytes>(read_back);
+    ASSERT_TRUE(engine.mark_signed(id, *parts, written, std::nullopt).ok());
+    const Document& session = *engine.document(id);
+    EXPECT_EQ(session.source_bytes() == written, !changed) << changed;
+    EXPECT_TRUE(*session.source_bytes() == joined) << changed;
+    ASSERT_EQ(session.signatures()->size(), 1u) << changed;
+    EXPECT_TRUE(session.signatures()->front().is_signed) << changed;
+  }
+}
+
 }  // namespace
 }  // namespace vl::engine

@@ -213,6 +213,9 @@ TEST(SignPdf, RefusalsNameTheirCause) {
   const std::string placeholder_text = std::string("/Keywords (") + std::string(kByteRangePlaceholder) + ")";
   const auto with_placeholder = testkit::pdf(testkit::document("") + testkit::obj(9, "<< " + placeholder_text + " >>"),
                                              "/Root 1 0 R /Info 9 0 R");
+  // The same text in an object the update leaves where it is.
+  const auto placeholder_kept =
+      testkit::pdf(testkit::document("") + testkit::obj(9, "<< " + placeholder_text + " >>"), "/Root 1 0 R");
   struct Case {
     const char* what;
     cos::Document document;
@@ -237,6 +240,8 @@ TEST(SignPdf, RefusalsNameTheirCause) {
       {"signing a document certified for no changes", load(std::make_shared<const base::ReadOnlyBytes>(*certified)),
        base_options, "the document is certified to allow no changes; it cannot be signed again"},
       {"placeholder text in the file", load(with_placeholder), base_options, "ByteRange placeholder not found"},
+      {"placeholder text in the unchanged bytes", load(placeholder_kept), base_options,
+       "ByteRange placeholder not found"},
   };
   for (const Case& c : cases) {
     auto r = sign_pdf(c.document, identity_of(s), c.options);

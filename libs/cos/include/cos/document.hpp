@@ -358,6 +358,8 @@ class Document {
   // of the kind of the file's newest cross-reference section; a full save
   // where an update cannot express the result.
   base::Result<SavedFile, Error> save_incremental(const SaveOptions& options) const;
+  // The same in its parts, the loaded bytes shared instead of copied.
+  base::Result<SavedParts, Error> save_incremental_parts(const SaveOptions& options) const;
 
  private:
   Document();

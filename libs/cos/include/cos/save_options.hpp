@@ -2,12 +2,14 @@
 // it gets back.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "base/read_only_bytes.hpp"
 
 namespace vl::cos {
 
@@ -42,6 +44,23 @@ struct SavedFile {
   // Objects the save met but could not read: they are missing from the
   // file, and references to them were written as null.
   std::vector<std::string> warnings;
+};
+
+// An incremental save in its two parts: the loaded file's bytes where they
+// already are (a mapped file is neither copied nor read), then the bytes the
+// save appends to them. A full save has no unchanged part.
+struct SavedParts {
+  base::SharedBytes unchanged;  // null after a full save
+  base::ByteVec appended;       // a line end the loaded bytes lack first
+  std::vector<std::string> warnings;
+
+  std::uint64_t size() const { return unchanged_size() + appended.size(); }
+  std::uint64_t unchanged_size() const { return unchanged ? unchanged->size() : 0; }
+  // The file's bytes, the unchanged ones first.
+  std::array<base::ByteSpan, 2> spans() const {
+    return {unchanged ? unchanged->span() : base::ByteSpan{}, base::ByteSpan(appended)};
+  }
+  base::ByteVec joined() const;
 };
 
 }  // namespace vl::cos

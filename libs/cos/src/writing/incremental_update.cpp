@@ -34,11 +34,29 @@ XrefTable stream_entries(const std::vector<detail::XrefRow>& rows) {
 
 }  // namespace
 
+base::ByteVec SavedParts::joined() const {
+  base::ByteVec bytes;
+  bytes.reserve(size());
+  for (const base::ByteSpan part : spans()) bytes.insert(bytes.end(), part.begin(), part.end());
+  return bytes;
+}
+
 base::Result<SavedFile, Error> Document::save_incremental(const SaveOptions& options) const {
+  VL_TRY(SavedParts parts, save_incremental_parts(options));
+  SavedFile saved;
+  saved.bytes = parts.joined();
+  saved.warnings = std::move(parts.warnings);
+  return saved;
+}
+
+base::Result<SavedParts, Error> Document::save_incremental_parts(const SaveOptions& options) const {
   if (is_read_only()) return base::err(Error(Error::ReadOnly{}));
   // An update cannot express a rebuilt cross-reference, new security or a
   // caller's demand for a rewrite.
-  if (xref_offsets_->empty() || security_changed_ || full_save_required_) return save(options);
+  if (xref_offsets_->empty() || security_changed_ || full_save_required_) {
+    VL_TRY(SavedFile full, save(options));
+    return SavedParts{nullptr, std::move(full.bytes), std::move(full.warnings)};
+  }
 
   Document copy = clone();
   VL_CHECK(detail::set_modification_date(copy, options));
@@ -86,12 +104,8 @@ base::Result<SavedFile, Error> Document::save_incremental(const SaveOptions& opt
     detail::write_startxref(update, table_offset);
   }
 
-  SavedFile saved;
-  saved.bytes.reserve(appended_at + update.size());
-  saved.bytes.insert(saved.bytes.end(), loaded.begin(), loaded.end());
-  if (separate) saved.bytes.push_back('\n');
-  saved.bytes.insert(saved.bytes.end(), update.begin(), update.end());
-  return saved;
+  if (separate) update.insert(update.begin(), '\n');
+  return SavedParts{data_, std::move(update), {}};
 }
 
 }  // namespace vl::cos

@@ -56,6 +56,13 @@ class SavedBytes {
   std::shared_ptr<model::PageIndex> pages_;
 };
 
+// A signed file as the session's file followed by the update signing
+// appended, with the digest that was signed.
+struct SignedParts {
+  cos::SavedParts file;
+  sign::pdf::RangeDigest digest;
+};
+
 // A bookmark's target page (0-based) and title.
 struct BookmarkTarget {
   std::uint64_t page = 0;
@@ -255,6 +262,11 @@ class Engine {
   // (document, document_mut, documents): a signing tool answers with the
   // new signature alone and is often a script's last step.
   base::Status<EngineError> mark_signed(DocumentId id, FileBytes bytes, std::optional<std::filesystem::path> path);
+  // mark_signed for a file written from signed's parts; written is that
+  // file read back, taken for the session when it holds what was written
+  // (else the parts joined are).
+  base::Status<EngineError> mark_signed(DocumentId id, const SignedParts& signed_file, FileBytes written,
+                                        std::optional<std::filesystem::path> path);
   // Back to the last saved bytes; the history is emptied.
   base::Status<EngineError> revert(DocumentId id);
   // A full rewrite of a document built in memory from the sources' pages;
@@ -293,6 +305,10 @@ class Engine {
   // bytes and hands them to mark_saved_clear_history or mark_signed.
   base::Result<FileBytes, EngineError> sign_document(DocumentId id, const sign::Identity& identity,
                                                      sign::pdf::SignOptions options) const;
+  // The same in its parts, the session's file shared rather than copied,
+  // for a caller that writes them one after the other.
+  base::Result<SignedParts, EngineError> sign_document_parts(DocumentId id, const sign::Identity& identity,
+                                                             sign::pdf::SignOptions options) const;
   // The engine clock as a PDF date with the local offset (+01'00'), or
   // ending "Z" on a fixed clock or at UTC.
   std::string signing_time_text() const;
@@ -385,6 +401,8 @@ class Engine {
                                                             FileBytes bytes, std::optional<std::string> password,
                                                             std::uint64_t decode_limit);
   cos::SaveOptions save_options() const;
+  // The digest signing made of bytes, for the session's signature list.
+  void remember_signed_digest(DocumentId id, const FileBytes& bytes, sign::pdf::RangeDigest made) const;
   // mark_saved but the refresh: the checked bytes become the session's
   // state.
   void adopt_saved(Document& session, SavedBytes saved, std::optional<std::filesystem::path> path) const;

@@ -15,6 +15,7 @@
 
 #include "base/bytes.hpp"
 #include "cos/document.hpp"
+#include "cos/save_options.hpp"
 #include "sign/hash_algorithm.hpp"
 #include "sign/identity.hpp"
 #include "sign/signature_appearance.hpp"
@@ -62,10 +63,18 @@ Result<base::ByteVec> sign_pdf(const cos::Document& document, const Identity& id
 // one is given (it is called at most once).
 Result<base::ByteVec> sign_document(const cos::Document& document, const Identity& identity, const SignOptions& options,
                                     TimestampProvider* provider, RangeDigest* made = nullptr);
+// The same in its parts: the document's loaded bytes, shared, then the
+// update signing appends to them, so that a large file is neither copied
+// nor held twice on its way to the disk.
+Result<cos::SavedParts> sign_document_parts(const cos::Document& document, const Identity& identity,
+                                            const SignOptions& options, TimestampProvider* provider,
+                                            RangeDigest* made = nullptr);
 // Whether the document's security settings let these options sign it.
 base::Status<Error> check_sign_permissions(const cos::Document& document, const SignOptions& options);
 // Where the saved file holds the placeholders for a container of n bytes.
 Result<Placeholders> find_placeholders(base::ByteSpan file, std::uint64_t n);
+// The same for a file in two parts, the signature object in the second.
+Result<Placeholders> find_placeholders(base::ByteSpan unchanged, base::ByteSpan appended, std::uint64_t n);
 inline constexpr std::uint64_t kTimestampSlack = 16384;  // a token with its authority's certificates
 
 // The certificates' DER lengths plus 8192 bytes, and kTimestampSlack more

@@ -12,9 +12,11 @@
 
 namespace vl::sign::pdf::detail {
 
+// The placeholders lie in the appended part, where the signature
+// dictionary is written: the unchanged part is hashed where it lies.
 struct SavedForSigning {
-  base::ByteVec file;
-  Placeholders at;
+  cos::SavedParts file;
+  Placeholders at;                  // offsets in the whole file
   std::uint64_t contents_size = 0;  // bytes /Contents can hold
 
   // The digest of everything but /Contents.

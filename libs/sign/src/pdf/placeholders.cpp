@@ -22,11 +22,19 @@ std::size_t placeholder_at(std::string_view text, std::size_t from) {
 
 }  // namespace
 
-Result<Placeholders> find_placeholders(base::ByteSpan file, std::uint64_t n) {
-  const std::string_view text = chars(file);
+Result<Placeholders> find_placeholders(base::ByteSpan file, std::uint64_t n) { return find_placeholders({}, file, n); }
+
+Result<Placeholders> find_placeholders(base::ByteSpan unchanged, base::ByteSpan appended, std::uint64_t n) {
+  const Error not_found = document_error("ByteRange placeholder not found");
+  // The whole file holds it once, so not the unchanged part. None lies
+  // across the two: a line end, which it has none of, ends the first part
+  // or begins the second.
+  if (placeholder_at(chars(unchanged), 0) != std::string_view::npos) return base::err(not_found);
+
+  const std::string_view text = chars(appended);
   const std::size_t at = placeholder_at(text, 0);
   if (at == std::string_view::npos || placeholder_at(text, at + 1) != std::string_view::npos)
-    return base::err(document_error("ByteRange placeholder not found"));
+    return base::err(not_found);
   // The nearest "obj" ending at or before the placeholder.
   const std::size_t obj = at >= 3 ? text.rfind("obj", at - 3) : std::string_view::npos;
   if (obj == std::string_view::npos) return base::err(document_error("signature object not found"));
@@ -35,7 +43,8 @@ Result<Placeholders> find_placeholders(base::ByteSpan file, std::uint64_t n) {
   const std::string contents = "<" + std::string(2 * n, '0') + ">";
   const std::size_t start = text.substr(obj, end - obj).find(contents);
   if (start == std::string_view::npos) return base::err(document_error("Contents placeholder not found"));
-  return Placeholders{at, obj + start, obj + start + contents.size()};
+  const std::uint64_t from = unchanged.size();
+  return Placeholders{from + at, from + obj + start, from + obj + start + contents.size()};
 }
 
 }  // namespace vl::sign::pdf

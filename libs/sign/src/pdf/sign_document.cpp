@@ -108,6 +108,13 @@ Result<base::ByteVec> sign_pdf(const cos::Document& document, const Identity& id
 
 Result<base::ByteVec> sign_document(const cos::Document& document, const Identity& identity, const SignOptions& options,
                                     TimestampProvider* provider, RangeDigest* made) {
+  VL_TRY(const cos::SavedParts parts, sign_document_parts(document, identity, options, provider, made));
+  return parts.joined();
+}
+
+Result<cos::SavedParts> sign_document_parts(const cos::Document& document, const Identity& identity,
+                                            const SignOptions& options, TimestampProvider* provider,
+                                            RangeDigest* made) {
   if (document.security_changed())
     return base::err(document_error("save the document's new security settings before signing it"));
   VL_CHECK(check_sign_permissions(document, options));

@@ -50,7 +50,7 @@ Result<base::ByteVec> timestamp_pdf(const cos::Document& document, TimestampProv
   VL_TRY(const base::ByteVec response, provider.request(request_der));
   VL_TRY(const timestamp::TokenInfo token, timestamp::parse_response(response, request));
   VL_CHECK(saved.fill(token.token));
-  return std::move(saved.file);
+  return saved.file.joined();
 }
 
 }  // namespace vl::sign::pdf

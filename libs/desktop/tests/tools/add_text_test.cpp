@@ -432,6 +432,18 @@ class AddTextApp : public test::LetterApp {
   }
 };
 
+// Listing a document's added items walks every page: a document shown
+// while another tool is current is not listed, and the tool lists it once
+// it is chosen.
+TEST_F(AddTextApp, ADocumentIsListedOnlyOnceTheToolIsUsed) {
+  settle();
+  EXPECT_EQ(app_.unit<AddTextTool>().documents_kept(), 0u);
+  ASSERT_TRUE(app_.run_command("edit.text").ok());
+  click_at(100, 700);
+  EXPECT_EQ(app_.unit<AddTextTool>().documents_kept(), 1u);
+  EXPECT_TRUE(state().editing);
+}
+
 TEST_F(AddTextApp, TypedTextIsAddedMovedResizedAndDeletedEachAsOneStep) {
   ASSERT_TRUE(app_.run_command("edit.text").ok());
   EXPECT_EQ(app_.ctx().tools().current().tag, QuickToolTag::AddText);

@@ -120,7 +120,9 @@ bool AddTextTool::keys(Ctx& ctx, DocView& view, bool typing) {
 }
 
 void AddTextTool::after_canvas(Ctx& ctx, DocView& view) {
-  const engine::Document* document = ctx.engine().document(view.id);
+  // A document the tool has not been used on holds no drag or text box:
+  // its added items, a walk over every page, wait until the tool is used.
+  const engine::Document* document = docs_.find(view.id) ? ctx.engine().document(view.id) : nullptr;
   if (!document) return;
   Doc& d = doc(*document);
   if (!current(ctx)) d.state.drag.reset();

@@ -1,5 +1,6 @@
 #include "mapped_file.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -8,6 +9,8 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+
+#include "base/file_reads.hpp"
 
 namespace vl::platform {
 namespace {
@@ -57,13 +60,19 @@ void install_handler() {
   sigaction(SIGBUS, &action, &previous_action);
 }
 
-// Unmaps when the last holder of the bytes lets go.
+// Unmaps when the last holder of the bytes lets go. Holds a descriptor of
+// the file (or -1) for the reads that go to the file instead of the
+// mapping.
 class Mapping {
  public:
-  Mapping(void* address, std::size_t size, Slot* slot) : address_(address), size_(size), slot_(slot) {}
+  Mapping(void* address, std::size_t size, Slot* slot, int fd) : address_(address), size_(size), slot_(slot), fd_(fd) {}
   Mapping(const Mapping&) = delete;
   Mapping& operator=(const Mapping&) = delete;
   ~Mapping() {
+    if (fd_ >= 0) {
+      base::unregister_file_reads(view());
+      close(fd_);
+    }
     {
       const std::lock_guard lock(slots_mutex);
       slot_->begin.store(0, std::memory_order_release);
@@ -71,11 +80,13 @@ class Mapping {
     }
     munmap(address_, size_);
   }
+  base::ByteSpan view() const { return base::ByteSpan(static_cast<const std::uint8_t*>(address_), size_); }
 
  private:
   void* address_;
   std::size_t size_;
   Slot* slot_;
+  int fd_;
 };
 
 // The mapping is private and never written, so its pages are the file's
@@ -106,8 +117,14 @@ std::optional<base::SharedBytes> map_file(int fd, std::size_t size) {
     munmap(address, size);
     return std::nullopt;
   }
-  auto keeper = std::make_shared<const Mapping>(address, size, taken);
+  // The caller may close fd: the reads take a descriptor of their own.
+  int reads_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   const base::ByteSpan view(static_cast<const std::uint8_t*>(address), size);
+  if (reads_fd >= 0 && !base::register_file_reads(view, reads_fd)) {
+    close(reads_fd);
+    reads_fd = -1;
+  }
+  auto keeper = std::make_shared<const Mapping>(address, size, taken, reads_fd);
   return std::make_shared<const base::ReadOnlyBytes>(view, std::move(keeper), release_pages);
 }
 

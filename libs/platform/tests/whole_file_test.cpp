@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/file_reads.hpp"
 #include "platform/staging.hpp"
 #include "testkit/scratch_dir.hpp"
 
@@ -179,5 +180,55 @@ TEST(WholeFile, ManyFilesHeldAtOnceAllReadBack) {
   for (const SharedBytes& each : held) EXPECT_EQ(*each, bytes);
 }
 
+// A mapped file's bytes read through the file are the mapping's, up to the
+// file's end; a file read into memory has no such reads.
+TEST(WholeFile, AMappedFileReadsTheSameThroughItsDescriptor) {
+  const testkit::ScratchDir dir;
+  const std::size_t size = kSmallestMappedFile * 2 + 3;
+  const base::ByteVec bytes = pattern(size);
+  ASSERT_TRUE(write_whole_file(dir / "f.bin", bytes).ok());
+  const auto read = read_whole_file(dir / "f.bin");
+  ASSERT_TRUE(read.ok());
+  for (const std::uint64_t offset :
+       {std::uint64_t{0}, std::uint64_t{100}, std::uint64_t{5000}, std::uint64_t{size - 10}, std::uint64_t{size - 1}}) {
+    for (const std::size_t wanted : {std::size_t{1}, std::size_t{1024}, base::kMaxFileRead}) {
+      const auto span = base::read_file_bytes(**read, offset, wanted);
+      ASSERT_TRUE(span.has_value()) << offset;
+      EXPECT_GE(span->size(), std::min<std::uint64_t>(wanted, size - offset)) << offset;
+      EXPECT_LE(offset + span->size(), size) << offset;
+      EXPECT_TRUE(std::equal(span->begin(), span->end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset)))
+          << "offset " << offset << " wanted " << wanted;
+    }
+  }
+  EXPECT_FALSE(base::read_file_bytes(**read, size, 1).has_value());
+  ASSERT_TRUE(write_whole_file(dir / "small.bin", pattern(100)).ok());
+  const auto small = read_whole_file(dir / "small.bin");
+  ASSERT_TRUE(small.ok());
+  EXPECT_FALSE(base::read_file_bytes(**small, 0, 1).has_value());
+}
+
+// Files mapped one after another, each where the last one was let go (as
+// the system tends to place them), read as themselves, never as what the
+// thread read of an earlier file.
+TEST(WholeFile, AFileMappedWhereAnotherWasReadsAsItself) {
+  const testkit::ScratchDir dir;
+  const std::uintptr_t no_address = 0;
+  std::uintptr_t last_address = no_address;
+  int same_place = 0;
+  for (std::uint8_t round = 0; round < 8; ++round) {
+    const base::ByteVec bytes(kSmallestMappedFile, round);
+    ASSERT_TRUE(write_whole_file(dir / "f.bin", bytes).ok());
+    const auto read = read_whole_file(dir / "f.bin");
+    ASSERT_TRUE(read.ok());
+    const auto span = base::read_file_bytes(**read, 10, 1);
+    ASSERT_TRUE(span.has_value());
+    EXPECT_EQ(span->front(), round);
+    const auto address = reinterpret_cast<std::uintptr_t>((*read)->data());
+    if (address == last_address) ++same_place;
+    last_address = address;
+  }
+  // Otherwise this test shows nothing on this system.
+  EXPECT_GT(same_place, 0);
+}
 }  // namespace
 }  // namespace vl::platform

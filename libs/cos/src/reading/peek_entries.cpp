@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <array>
 
+#include "base/file_reads.hpp"
 #include "cos/document.hpp"
 #include "cos/object_parser.hpp"
+#include "cos/peek_read.hpp"
 #include "filters/byte_classes.hpp"
 #include "filters/token_scan.hpp"
 #include "reading/decimal.hpp"
@@ -310,6 +312,41 @@ bool peek_dictionary(ObjectParser& parser, std::span<const std::string_view> key
   return true;
 }
 
+// How a reading of an object from bytes that may stop short of the file's
+// end went: read, refused as the full bytes would refuse it, or run past
+// the bytes where more of the file would decide.
+enum class PeekOutcome { kRead, kRefused, kRanPast };
+
+// The quick reading of the object number whose "number generation obj"
+// starts at position of bytes; whole when bytes run to the file's end.
+// Entries handed to found before a reading that ran past are handed again
+// by the reading of more bytes, which starts from the same ones.
+template <typename Decrypt>
+PeekOutcome peek_in_file(base::ByteSpan bytes, std::size_t position, std::uint32_t number,
+                         std::span<const std::string_view> keys, const Decrypt& decrypt,
+                         const Document::PeekFound& found, bool streams, bool whole) {
+  const PeekOutcome refused = whole ? PeekOutcome::kRefused : PeekOutcome::kRanPast;
+  ObjectParser parser(bytes, position);
+  // "number generation obj" exactly where the table says, read as the
+  // full reading reads it.
+  Scan scan(parser);
+  const std::optional<std::uint32_t> header_number = detail::header_object_number(scan.next_token());
+  if (header_number != number) return refused;
+  const std::optional<std::uint16_t> generation = detail::header_generation(scan.next_token());
+  if (!generation || !scan.eat_keyword("obj")) return refused;
+  parser.set_pos(scan.pos());
+  const bool read = peek_dictionary(
+      parser, keys, [&](Object value) { return decrypt(*generation, std::move(value)); }, found);
+  if (!read) return refused;
+  if (streams) return PeekOutcome::kRead;
+  // A stream's data must be found for the object to read at all: what
+  // follows the dictionary decides, once past space and comments.
+  Scan after(parser);
+  after.skip_space();
+  if (!whole && after.pos() + std::string_view("stream").size() >= bytes.size()) return PeekOutcome::kRanPast;
+  return parser.eat_keyword("stream") ? PeekOutcome::kRefused : PeekOutcome::kRead;
+}
+
 }  // namespace
 
 std::optional<Dictionary> Document::peek_entries(std::uint32_t number, std::span<const std::string_view> keys,
@@ -347,19 +384,38 @@ bool Document::peek_each(std::uint32_t number, std::span<const std::string_view>
   }
   if (entry->kind != XrefEntry::kInFile) return false;
   if (entry->position >= data_->size()) return false;
-  ObjectParser parser(*data_, static_cast<std::size_t>(entry->position));
-  // "number generation obj" exactly where the table says, read as the
-  // full reading reads it.
-  Scan scan(parser);
-  const std::optional<std::uint32_t> header_number = detail::header_object_number(scan.next_token());
-  if (header_number != number) return false;
-  const std::optional<std::uint16_t> generation = detail::header_generation(scan.next_token());
-  if (!generation || !scan.eat_keyword("obj")) return false;
-  parser.set_pos(scan.pos());
-  const bool read = peek_dictionary(
-      parser, keys, [&](Object value) { return decrypt_object(number, *generation, std::move(value)); }, found);
-  // A stream's data must be found for the object to read at all.
-  return read && (streams || !parser.eat_keyword("stream"));
+  const PeekOutcome outcome = peek_in_file(
+      data_->span(), static_cast<std::size_t>(entry->position), number, keys,
+      [&](std::uint16_t generation, Object value) { return decrypt_object(number, generation, std::move(value)); },
+      found, streams, true);
+  return outcome == PeekOutcome::kRead;
+}
+
+bool peek_each_read(const Document& document, std::uint32_t number, std::span<const std::string_view> keys,
+                    const Document::PeekFound& found) {
+  const std::optional<XrefEntry> entry = document.xref_entry(number);
+  const Document::FileBytes& bytes = document.data();
+  const ChangedNumbers changed = document.changed_numbers();
+  // Changed, encrypted and stream-held objects, and offsets past the end,
+  // are read as peek_each reads them.
+  const bool plain = entry && entry->kind == XrefEntry::kInFile && entry->position < bytes->size() &&
+                     document.security_handler() == nullptr && changed.begin() == changed.end();
+  if (plain) {
+    // Most link and action objects take a few hundred bytes; a larger one
+    // is read again in a larger window, and a larger one still through
+    // the mapping.
+    constexpr std::array<std::size_t, 2> kWindows = {1024, base::kMaxFileRead};
+    const auto identity = [](std::uint16_t, Object value) { return value; };
+    for (const std::size_t size : kWindows) {
+      const std::optional<base::ByteSpan> window = base::read_file_bytes(*bytes, entry->position, size);
+      // Not a registered file, or one that shrank: the mapping decides.
+      if (!window) break;
+      const bool whole = entry->position + window->size() == bytes->size();
+      const PeekOutcome outcome = peek_in_file(*window, 0, number, keys, identity, found, false, whole);
+      if (outcome != PeekOutcome::kRanPast) return outcome == PeekOutcome::kRead;
+    }
+  }
+  return document.peek_each(number, keys, found);
 }
 
 }  // namespace vl::cos

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cos/names.hpp"
+#include "cos/peek_read.hpp"
 #include "murrelet/page_walk.hpp"
 #include "render/limits.hpp"
 
@@ -93,7 +94,7 @@ murrelet::Result<cos::Dictionary> CosSource::get_entries(cos::ObjectId id,
 bool CosSource::each_entry(cos::ObjectId id, std::span<const std::string_view> keys, const EntryFound& found) const {
   // A quick reading that gives up has handed over only entries the full
   // reading hands over again.
-  if (holds(id) && document_.peek_each(id.number, keys, found)) return true;
+  if (holds(id) && cos::peek_each_read(document_, id.number, keys, found)) return true;
   return StructureSource::each_entry(id, keys, found);
 }
 

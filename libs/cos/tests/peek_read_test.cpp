@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "base/file_reads.hpp"
@@ -106,6 +107,37 @@ TEST(PeekRead, AnswersAsTheMappedReadingForMembersOfObjectStreams) {
   const Document in_memory = test::load_ok(pdf);
   expect_reads_alike(mapped, in_memory, 3, "member link");
   expect_reads_alike(mapped, in_memory, 4, "member action");
+}
+
+// Threads reading links of one mapped file at once, each through its own
+// cache, read what one thread reads.
+TEST(PeekRead, ThreadsReadingOneFileAtOnceReadAlike) {
+  constexpr std::uint32_t kLinks = 400;
+  std::string objects = padding() + std::string(test::kCatalogAndPages);
+  for (std::uint32_t n = 3; n < 3 + kLinks; ++n) {
+    objects += std::to_string(n) + " 0 obj\n<< /Subtype /Link /Rect [0 0 " + std::to_string(n) + " 9] >>\nendobj\n";
+  }
+  const std::string pdf = test::simple_pdf(objects, "/Size " + std::to_string(3 + kLinks) + " /Root 1 0 R");
+  const testkit::ScratchDir dir;
+  const Document mapped = mapped_document(dir, pdf);
+  std::vector<Peeked> alone(kLinks);
+  for (std::uint32_t i = 0; i < kLinks; ++i) {
+    alone[i] = peeked_by([&](const auto& found) { return mapped.peek_each(3 + i, kKeys, found); });
+  }
+  constexpr int kThreads = 4;
+  std::vector<std::vector<Peeked>> together(kThreads, std::vector<Peeked>(kLinks));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      // Each thread from another place, so that they read by turns.
+      for (std::uint32_t k = 0; k < kLinks; ++k) {
+        const std::uint32_t i = (k + static_cast<std::uint32_t>(t) * 97) % kLinks;
+        together[t][i] = peeked_by([&](const auto& found) { return peek_each_read(mapped, 3 + i, kKeys, found); });
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(together[t], alone) << "thread " << t;
 }
 
 }  // namespace

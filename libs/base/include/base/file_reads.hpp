@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 
 #include "base/bytes.hpp"
 #include "base/read_only_bytes.hpp"
@@ -23,10 +22,10 @@ void unregister_file_reads(ByteSpan view);
 
 // At least the wanted bytes of bytes from offset, or those up to the file's
 // end, read from their file into a small cache of the thread, which keeps
-// the last few blocks read: readers of nearby objects read each block once.
+// the last two blocks read: readers of nearby objects read each block once.
 // Valid until the thread's next call. None when bytes are not a registered
-// file's or the read fails or comes short of the file's end (the file
-// shrank).
+// file's, offset is past their end, more than kMaxFileRead are wanted, or
+// the read fails or comes short of the file's end (the file shrank).
 std::optional<ByteSpan> read_file_bytes(const ReadOnlyBytes& bytes, std::uint64_t offset, std::size_t wanted);
 // The most read_file_bytes reads at once.
 inline constexpr std::size_t kMaxFileRead = 16384;

@@ -121,11 +121,18 @@ std::vector<forms::scripting::DocumentScript> Document::document_scripts() const
   return forms::scripting::document_scripts(parsed_->document);
 }
 
-std::vector<forms::Field> Document::fields() const {
-  if (!parsed_) return {};
-  std::vector<forms::Field> fields = forms::read_fields(parsed_->document);
-  if (xfa_scripts_) xfa::mark_click_buttons(parsed_->document, fields);
-  return fields;
+std::vector<forms::Field> Document::fields() const { return *field_list(); }
+
+std::shared_ptr<const std::vector<forms::Field>> Document::field_list() const {
+  if (field_list_ && field_list_revision_ == revision_) return field_list_;
+  std::vector<forms::Field> fields;
+  if (parsed_) {
+    fields = forms::read_fields(parsed_->document);
+    if (xfa_scripts_) xfa::mark_click_buttons(parsed_->document, fields);
+  }
+  field_list_ = std::make_shared<const std::vector<forms::Field>>(std::move(fields));
+  field_list_revision_ = revision_;
+  return field_list_;
 }
 
 std::vector<preflight::Finding> Document::preflight(preflight::PdfaLevel level) const {

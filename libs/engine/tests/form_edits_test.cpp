@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <sstream>
 
 #include "base/read_only_bytes.hpp"
@@ -203,6 +204,55 @@ TEST(FormEdits, FillingAndClearing) {
   EXPECT_EQ(o.session().undo_label(), std::optional<std::string>("Clear form"));
   EXPECT_EQ(fields_of(o)[0].value, std::vector<std::string>{});
   EXPECT_EQ(fields_of(o)[1].value, std::vector<std::string>{});
+}
+
+// The field list is read once per revision and shared by its readers; each
+// change of the document (a fill, undo, redo, a save and a revert) is read
+// anew, with the values it left.
+TEST(FormEdits, TheFieldListIsReadOncePerRevisionAndFollowsEveryChange) {
+  namespace fv = forms::field_values;
+  test::Opened o;
+  test::open(o, test::pages_pdf({""}));
+  ASSERT_EQ(o.apply(AddField{std::string("a"), k::Text{}, 0, {10, 10, 110, 30}}), "ok");
+  const auto value_of_a = [&o]() -> std::vector<std::string> {
+    const auto listed = o.session().field_list();
+    EXPECT_EQ(listed.get(), o.session().field_list().get());
+    EXPECT_EQ(*listed, o.session().fields());
+    return listed->empty() ? std::vector<std::string>{"(no field)"} : listed->front().value;
+  };
+  using Values = std::vector<std::string>;
+  EXPECT_EQ(value_of_a(), Values{});
+  const struct {
+    const char* change;
+    std::function<bool()> make;
+    Values value;
+  } rows[] = {
+      {"fill",
+       [&] {
+         return o.apply(FillField{"a", fv::Text{"one"}}) == "ok";
+       },
+       {"one"}},
+      {"undo", [&] { return o.engine.undo(o.id).ok(); }, {}},
+      {"redo", [&] { return o.engine.redo(o.id).ok(); }, {"one"}},
+      {"save",
+       [&] {
+         auto bytes = o.engine.save_incremental_bytes(o.id);
+         return bytes.ok() && o.engine.mark_saved(o.id, std::move(bytes).value(), std::nullopt).ok();
+       },
+       {"one"}},
+      {"fill again",
+       [&] {
+         return o.apply(FillField{"a", fv::Text{"two"}}) == "ok";
+       },
+       {"two"}},
+      {"revert", [&] { return o.engine.revert(o.id).ok(); }, {"one"}},
+      {"delete", [&] { return o.apply(DeleteField{"a"}) == "ok"; }, {"(no field)"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.change);
+    ASSERT_TRUE(row.make());
+    EXPECT_EQ(value_of_a(), row.value);
+  }
 }
 
 // Clearing, importing and flattening each tell what they did in one

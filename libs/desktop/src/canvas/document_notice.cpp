@@ -1,6 +1,7 @@
 #include "desktop/canvas/document_notice.hpp"
 
 #include <algorithm>
+#include <memory>
 
 #include "desktop/canvas/canvas_state.hpp"
 #include "desktop/doc_view.hpp"
@@ -104,9 +105,9 @@ NoticeFacts notice_facts(const engine::Document& document) {
   facts.restricted = is_restricted(document);
   facts.xfa_layout = document.xfa_layout();
   facts.xfa = document.view().xfa;
-  const std::vector<forms::Field> fields = document.fields();
-  facts.field_count = fields.size();
-  facts.fields_besides_buttons = std::any_of(fields.begin(), fields.end(), [](const forms::Field& field) {
+  const std::shared_ptr<const std::vector<forms::Field>> fields = document.field_list();
+  facts.field_count = fields->size();
+  facts.fields_besides_buttons = std::any_of(fields->begin(), fields->end(), [](const forms::Field& field) {
     return field.kind != forms::FieldKind::PushButton;
   });
   facts.repaired = !document.load_warnings().empty();

@@ -218,6 +218,10 @@ class Document {
   // XFA form's scripts run, the buttons with a click script carry an empty
   // script action (a click runs the form's script). Empty when unreadable.
   std::vector<forms::Field> fields() const;
+  // The same list, shared by every reader of one revision: reading it
+  // walks every page's annotations, and several panels and tools ask in the
+  // same frame. Hold it no longer than the current revision.
+  std::shared_ptr<const std::vector<forms::Field>> field_list() const;
   // What keeps the document from the PDF/A level; empty when unreadable.
   std::vector<preflight::Finding> preflight(preflight::PdfaLevel level) const;
   // The PDF/A identification its XMP metadata states.
@@ -347,6 +351,10 @@ class Document {
     std::vector<render::inspect::FontInfo> fonts;
   };
   std::shared_ptr<FontList> font_list_ = std::make_shared<FontList>();
+  // field_list()'s reading and the revision it was read at; every change
+  // of the parsed document or of its scripts raises the revision.
+  mutable std::shared_ptr<const std::vector<forms::Field>> field_list_;
+  mutable std::uint64_t field_list_revision_ = 0;
   std::shared_ptr<const std::vector<sign::pdf::SignatureInfo>> signatures_;
   // page_walk()'s walk and the bytes of the load it walked.
   std::shared_ptr<model::PageIndex> page_walk_;

@@ -184,7 +184,7 @@ bool FormFieldsTool::pointer(PageCtx& page) {
     Prepared& p = docs_.of(view.id);
     if (p.marks_version != page.document.version_key()) {
       p.marks_version = page.document.version_key();
-      p.marks = canvas::field_marks(page.document.fields());
+      p.marks = canvas::field_marks(*page.document.field_list());
     }
   }
   if (!authoring(view.id) || !page.geometry || page.taken || !prepares(page.ctx)) return false;

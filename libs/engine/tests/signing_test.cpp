@@ -18,8 +18,8 @@ sign::Identity new_identity(std::int64_t now) {
 
 TEST(Signing, SignedBytesBecomeTheSessionAndTrustIsAppliedToIt) {
   Engine engine;
-  const std::int64_t now = 1'767'225'600;  // 2026-01-01 00:00:00 UTC
-  engine.set_fixed_clock([now] { return now; });
+  constexpr std::int64_t now = 1'767'225'600;  // 2026-01-01 00:00:00 UTC
+  engine.set_fixed_clock([] { return now; });
   EXPECT_EQ(engine.signing_time_text(), "D:20260101000000Z");
 
   const DocumentId id = engine.open("a.pdf", std::nullopt, test::one_page_pdf(), std::nullopt).value();
@@ -50,8 +50,8 @@ TEST(Signing, SignedBytesBecomeTheSessionAndTrustIsAppliedToIt) {
 // the file read back only when it holds what was written.
 TEST(Signing, TheSessionTakesTheFileReadBackOnlyWhenItIsWhatWasWritten) {
   Engine engine;
-  const std::int64_t now = 1'767'225'600;
-  engine.set_fixed_clock([now] { return now; });
+  constexpr std::int64_t now = 1'767'225'600;
+  engine.set_fixed_clock([] { return now; });
   const sign::Identity identity = new_identity(now);
   for (const bool changed : {false, true}) {
     const DocumentId id = engine.open("a.pdf", std::nullopt, test::one_page_pdf(), std::nullopt).value();

@@ -17,6 +17,10 @@ namespace {
 
 // Glyphs whose em is at most this many pixels are kept as masks.
 constexpr double kMaxEmPixels = 160;
+// How far from its origin a mask reaches at most: an outline reaching
+// further (a substitute stretched to a width a document states, far past
+// its own) is filled as a path, which clips it to the canvas.
+constexpr double kMaxMaskReach = 16 * kMaxEmPixels;
 
 // One pixel of source over, as pixman computes it.
 void blend_pixel(std::uint32_t colour, bool opaque, unsigned char coverage, unsigned char* pixel) {
@@ -148,6 +152,9 @@ std::shared_ptr<const GlyphMask> GlyphMasks::make(const interp::Glyph& glyph, co
   const content::Matrix placed{m.a, m.b, m.c, m.d, phase / 3.0, 0};
   if (const std::optional<cos::Rect> box = outline.bounds()) {
     const cos::Rect device = placed.transform_rect(*box);
+    // Written so that a coordinate that is not a number fails it too.
+    const auto near = [](double v) { return std::abs(v) <= kMaxMaskReach; };
+    if (!(near(device.x0) && near(device.y0) && near(device.x1) && near(device.y1))) return nullptr;
     const int x0 = static_cast<int>(std::floor(device.x0)) - 1;
     const int y0 = static_cast<int>(std::floor(device.y0)) - 1;
     const int x1 = static_cast<int>(std::ceil(device.x1)) + 1;

@@ -103,7 +103,8 @@ class GlyphMasks {
   // borrowed: a pattern cell drawn while the mask is held may empty the
   // cache.
   std::shared_ptr<const GlyphMask> find(const interp::Glyph& glyph, const content::Matrix& transform, int phase);
-  // The mask rasterised from the glyph's outline, and kept.
+  // The mask rasterised from the glyph's outline, and kept; null when the
+  // outline reaches too far for a mask.
   std::shared_ptr<const GlyphMask> make(const interp::Glyph& glyph, const content::Matrix& transform, int phase,
                                         const interp::Path& outline);
 

@@ -85,17 +85,19 @@ void Renderer::do_draw_glyph(const interp::Glyph& glyph, const content::Matrix& 
       // is only wanted for a mask not made yet.
       std::shared_ptr<const GlyphMask> mask = glyph_masks_->find(glyph, m, placement->phase);
       if (!mask) mask = glyph_masks_->make(glyph, m, placement->phase, *glyph_outline(glyph));
-      if (mask->empty()) return;
-      cairo_t* cr = cr_.get();
-      const GlyphCoverage& rows = mask->coverage();
-      const int at_x = placement->x + rows.x;
-      const int at_y = placement->y + rows.y;
-      if (blend_glyph(*mask, at_x, at_y, paint)) return;
-      const double x = at_x;
-      const double y = at_y;
-      const cos::Rect area{x, y, x + rows.width, y + rows.height};
-      composite(paint, area, [&] { mask->stamp(cr, x, y); });
-      return;
+      if (mask) {
+        if (mask->empty()) return;
+        cairo_t* cr = cr_.get();
+        const GlyphCoverage& rows = mask->coverage();
+        const int at_x = placement->x + rows.x;
+        const int at_y = placement->y + rows.y;
+        if (blend_glyph(*mask, at_x, at_y, paint)) return;
+        const double x = at_x;
+        const double y = at_y;
+        const cos::Rect area{x, y, x + rows.width, y + rows.height};
+        composite(paint, area, [&] { mask->stamp(cr, x, y); });
+        return;
+      }
     }
   }
   const std::shared_ptr<const interp::Path> outline = glyph_outline(glyph);

@@ -6,25 +6,31 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <mutex>
 
 namespace vl::base {
 namespace {
 
-// One registered file: free while begin is null. A reader holds the bytes,
-// so the file it reads stays registered for as long as it reads.
+// One live mapping: free while begin is null. A reader holds the bytes, so
+// the mapping it reads stays registered for as long as it reads. Every
+// field is a lock-free atomic: the bus-error handler reads them.
 struct Slot {
   std::atomic<const std::uint8_t*> begin{nullptr};
+  std::atomic<std::size_t> size{0};
   std::atomic<int> fd{-1};
   // Tells this registration from any earlier one of the same address.
   std::atomic<std::uint64_t> serial{0};
 };
-std::atomic<std::uint64_t> next_serial{1};
-constexpr std::size_t kSlots = 64;
+constexpr std::size_t kSlots = 512;
+// Mappings read through a descriptor at most: each holds one open.
+constexpr std::size_t kMaxReadThrough = 64;
 std::array<Slot, kSlots> slots;
-std::mutex slots_mutex;  // taking and freeing slots
+std::mutex slots_mutex;  // taking, changing and freeing slots
+std::size_t reading_through = 0;
+std::atomic<std::uint64_t> next_serial{1};
 
-const Slot* slot_of(const std::uint8_t* begin) {
+Slot* slot_of(const std::uint8_t* begin) {
   // Most reads are of the file the thread read last.
   thread_local std::size_t last = 0;
   if (slots[last].begin.load(std::memory_order_acquire) == begin) return &slots[last];
@@ -38,12 +44,13 @@ const Slot* slot_of(const std::uint8_t* begin) {
 
 }  // namespace
 
-bool register_file_reads(ByteSpan view, int fd) {
+bool register_mapping(ByteSpan view) {
   if (view.empty()) return false;
   const std::lock_guard lock(slots_mutex);
   for (Slot& slot : slots) {
     if (slot.begin.load(std::memory_order_relaxed) != nullptr) continue;
-    slot.fd.store(fd, std::memory_order_relaxed);
+    slot.fd.store(-1, std::memory_order_relaxed);
+    slot.size.store(view.size(), std::memory_order_relaxed);
     slot.serial.store(next_serial.fetch_add(1, std::memory_order_relaxed), std::memory_order_relaxed);
     slot.begin.store(view.data(), std::memory_order_release);
     return true;
@@ -51,13 +58,34 @@ bool register_file_reads(ByteSpan view, int fd) {
   return false;
 }
 
-void unregister_file_reads(ByteSpan view) {
+void unregister_mapping(ByteSpan view) {
   const std::lock_guard lock(slots_mutex);
   for (Slot& slot : slots) {
     if (slot.begin.load(std::memory_order_relaxed) != view.data()) continue;
     slot.begin.store(nullptr, std::memory_order_release);
-    slot.fd.store(-1, std::memory_order_relaxed);
+    if (slot.fd.exchange(-1, std::memory_order_relaxed) >= 0) --reading_through;
   }
+}
+
+std::optional<ByteSpan> mapping_at(const void* address) {
+  const auto* at = static_cast<const std::uint8_t*>(address);
+  for (const Slot& slot : slots) {
+    const std::uint8_t* begin = slot.begin.load(std::memory_order_acquire);
+    if (begin == nullptr || at < begin) continue;
+    const std::size_t size = slot.size.load(std::memory_order_relaxed);
+    if (static_cast<std::size_t>(at - begin) < size) return ByteSpan(begin, size);
+  }
+  return std::nullopt;
+}
+
+bool read_through(ByteSpan view, int fd) {
+  const std::lock_guard lock(slots_mutex);
+  if (reading_through >= kMaxReadThrough) return false;
+  Slot* slot = slot_of(view.data());
+  if (slot == nullptr || slot->fd.load(std::memory_order_relaxed) >= 0) return false;
+  slot->fd.store(fd, std::memory_order_release);
+  ++reading_through;
+  return true;
 }
 
 namespace {
@@ -94,7 +122,8 @@ std::optional<ByteSpan> read_file_bytes(const ReadOnlyBytes& bytes, std::uint64_
   if (bytes.empty() || offset >= bytes.size() || wanted > kMaxFileRead) return std::nullopt;
   const Slot* slot = slot_of(bytes.data());
   if (slot == nullptr) return std::nullopt;
-  const int fd = slot->fd.load(std::memory_order_relaxed);
+  const int fd = slot->fd.load(std::memory_order_acquire);
+  if (fd < 0) return std::nullopt;
   const std::uint64_t serial = slot->serial.load(std::memory_order_relaxed);
   thread_local BlockCache cache;
   for (std::size_t i = 0; i < cache.blocks.size(); ++i) {

@@ -5,25 +5,15 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <array>
-#include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "base/file_reads.hpp"
 
 namespace vl::platform {
 namespace {
 
-// The live mappings, for the fault handler, which may take no lock: each
-// slot is free (begin 0) or holds one mapping's range.
-struct Slot {
-  std::atomic<std::uintptr_t> begin{0};
-  std::atomic<std::uintptr_t> end{0};
-};
-constexpr std::size_t kSlots = 512;
-std::array<Slot, kSlots> slots;
-std::mutex slots_mutex;  // taking and freeing slots
 struct sigaction previous_action {};
 std::uintptr_t page_size = 4096;
 
@@ -31,16 +21,13 @@ std::uintptr_t page_size = 4096;
 // become zero pages; elsewhere the fault is not ours, so the action from
 // before is put back and the access, made again, meets it.
 void on_bus_error(int signal, siginfo_t* info, void* context) {
-  const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
-  for (const Slot& slot : slots) {
-    const std::uintptr_t begin = slot.begin.load(std::memory_order_acquire);
-    const std::uintptr_t end = slot.end.load(std::memory_order_acquire);
-    if (begin == 0 || address < begin || address >= end) continue;
+  if (const std::optional<base::ByteSpan> mapping = base::mapping_at(info->si_addr)) {
+    const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    const auto end = reinterpret_cast<std::uintptr_t>(mapping->data() + mapping->size());
     const std::uintptr_t from = address & ~(page_size - 1);
     void* zeros =
         mmap(reinterpret_cast<void*>(from), end - from, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
     if (zeros != MAP_FAILED) return;
-    break;
   }
   if (previous_action.sa_flags & SA_SIGINFO) {
     if (previous_action.sa_sigaction != nullptr) {
@@ -65,19 +52,12 @@ void install_handler() {
 // mapping.
 class Mapping {
  public:
-  Mapping(void* address, std::size_t size, Slot* slot, int fd) : address_(address), size_(size), slot_(slot), fd_(fd) {}
+  Mapping(void* address, std::size_t size, int fd) : address_(address), size_(size), fd_(fd) {}
   Mapping(const Mapping&) = delete;
   Mapping& operator=(const Mapping&) = delete;
   ~Mapping() {
-    if (fd_ >= 0) {
-      base::unregister_file_reads(view());
-      close(fd_);
-    }
-    {
-      const std::lock_guard lock(slots_mutex);
-      slot_->begin.store(0, std::memory_order_release);
-      slot_->end.store(0, std::memory_order_release);
-    }
+    base::unregister_mapping(view());
+    if (fd_ >= 0) close(fd_);
     munmap(address_, size_);
   }
   base::ByteSpan view() const { return base::ByteSpan(static_cast<const std::uint8_t*>(address_), size_); }
@@ -85,7 +65,6 @@ class Mapping {
  private:
   void* address_;
   std::size_t size_;
-  Slot* slot_;
   int fd_;
 };
 
@@ -101,30 +80,18 @@ std::optional<base::SharedBytes> map_file(int fd, std::size_t size) {
   std::call_once(installed, install_handler);
   void* address = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   if (address == MAP_FAILED) return std::nullopt;
-  Slot* taken = nullptr;
-  {
-    const std::lock_guard lock(slots_mutex);
-    for (Slot& slot : slots) {
-      if (slot.begin.load(std::memory_order_relaxed) != 0) continue;
-      const auto begin = reinterpret_cast<std::uintptr_t>(address);
-      slot.end.store(begin + size, std::memory_order_release);
-      slot.begin.store(begin, std::memory_order_release);
-      taken = &slot;
-      break;
-    }
-  }
-  if (taken == nullptr) {
+  const base::ByteSpan view(static_cast<const std::uint8_t*>(address), size);
+  if (!base::register_mapping(view)) {
     munmap(address, size);
     return std::nullopt;
   }
   // The caller may close fd: the reads take a descriptor of their own.
   int reads_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  const base::ByteSpan view(static_cast<const std::uint8_t*>(address), size);
-  if (reads_fd >= 0 && !base::register_file_reads(view, reads_fd)) {
+  if (reads_fd >= 0 && !base::read_through(view, reads_fd)) {
     close(reads_fd);
     reads_fd = -1;
   }
-  auto keeper = std::make_shared<const Mapping>(address, size, taken, reads_fd);
+  auto keeper = std::make_shared<const Mapping>(address, size, reads_fd);
   return std::make_shared<const base::ReadOnlyBytes>(view, std::move(keeper), release_pages);
 }
 

@@ -1,7 +1,8 @@
-// Bytes of a mapped file read through the file's descriptor instead of the
-// mapping: a touch of a mapped page maps the pages around it as well, which
-// a reader of many small objects scattered over a large file pays for in
-// memory; a positioned read into a buffer of its own maps nothing.
+// The process's file mappings, and reads of their bytes through the file's
+// descriptor instead of the mapping: a touch of a mapped page maps the
+// pages around it as well, which a reader of many small objects scattered
+// over a large file pays for in memory; a positioned read into a buffer of
+// its own maps nothing.
 // Thread-safety: any thread may read while the bytes live.
 #pragma once
 
@@ -14,11 +15,20 @@
 
 namespace vl::base {
 
-// Reads of the bytes viewing view go to fd from now on, which the caller
-// keeps open until unregister_file_reads; false when no more files can be
-// registered (their bytes are then read through the view).
-bool register_file_reads(ByteSpan view, int fd);
-void unregister_file_reads(ByteSpan view);
+// The process's live file mappings, in one table: a bus-error handler finds
+// the mapping a faulting address lies in, and the positioned reads below
+// find the descriptor of a mapping's file. False when the table is full.
+bool register_mapping(ByteSpan view);
+// Drops the mapping and its file reads; the caller closes their descriptor.
+void unregister_mapping(ByteSpan view);
+// The live mapping holding address, if any. Async-signal-safe: no lock.
+std::optional<ByteSpan> mapping_at(const void* address);
+
+// Reads of the registered mapping view go to fd from now on, which the
+// caller keeps open until unregister_mapping; false when no more mappings
+// may read through a descriptor (their bytes are then read through the
+// view), which keeps the descriptors this takes few.
+bool read_through(ByteSpan view, int fd);
 
 // At least the wanted bytes of bytes from offset, or those up to the file's
 // end, read from their file into a small cache of the thread, which keeps

@@ -31,6 +31,9 @@ constexpr std::string_view kDefaultAttachmentName = "attachment";
 // machine holds back leaves its share to the others.
 constexpr std::size_t kPagesARun = 64;
 constexpr std::size_t kMostRuns = 64;
+// Fewer annotations than this are read on the calling thread alone:
+// starting the other threads costs more than they save on a few hundred.
+constexpr std::size_t kAnnotationsForThreads = 1024;
 
 // What a link is read from, and its action.
 constexpr std::string_view kLinkKeys[] = {names::kSubtype, names::kRect, names::kDest, names::kA};
@@ -231,11 +234,15 @@ void Inspector::read_annotations(OpenedDocument& doc) const {
   // each (a book's thousands of links are objects all over its file).
   const std::vector<PageEntry>& pages = pages_in_order();
   std::vector<const Object::Array*> lists(pages.size());
-  for (std::size_t i = 0; i < pages.size(); ++i) lists[i] = page_annotations(pages[i]);
+  std::size_t listed = 0;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    lists[i] = page_annotations(pages[i]);
+    if (lists[i]) listed += lists[i]->size();
+  }
   std::vector<AnnotationsRead> runs(std::min(pages.size() / kPagesARun + 1, kMostRuns));
   std::atomic<std::size_t> walked{0};
   base::for_each_range_apart(
-      pages.size(), kPagesARun, runs.size(), base::usable_cores(),
+      pages.size(), kPagesARun, runs.size(), listed < kAnnotationsForThreads ? 1 : base::usable_cores(),
       [&](std::size_t run, std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) {
           if (lists[i]) read_page_annotations(pages[i], *lists[i], runs[run]);

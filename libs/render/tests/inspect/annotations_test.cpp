@@ -1,8 +1,13 @@
 // Comments, links and form fields of opened documents.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
 #include "inspect/inspect_structure.hpp"
 #include "inspect_test_support.hpp"
+#include "testkit/self_child.hpp"
 
 namespace vl::render::inspect {
 namespace {
@@ -154,6 +159,47 @@ TEST(Annotations, ABooksAnnotationsComeInPageOrder) {
     ASSERT_EQ(doc.attachments[i].file_name, "f" + std::to_string(7 * i) + ".txt");
     ASSERT_EQ(doc.attachments[i].origin, AttachmentOrigin(origin::Annotation{7 * i, 7 * i % 3 == 0 ? 2u : 1u}));
   }
+}
+
+constexpr char kThreadsChild[] = "VL_TEST_ANNOTATION_THREADS";
+
+// The threads of this process, from the kernel's own count.
+int process_threads() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Threads:", 0) == 0) return std::atoi(line.c_str() + 8);
+  }
+  return -1;
+}
+
+// In a fresh process: opens 300 pages of one link each, then says how many
+// links were read and how many threads the process holds.
+TEST(AnnotationsChild, OpensPagesOfOneLinkEach) {
+  if (!std::getenv(kThreadsChild)) GTEST_SKIP() << "only run as a child of the annotations' thread test";
+  testkit::enter_child_limits();
+  constexpr int kPages = 300;
+  std::string kids;
+  std::string objects;
+  for (int p = 0; p < kPages; ++p) {
+    const int page = 10 + 2 * p;
+    kids += std::to_string(page) + " 0 R ";
+    objects += obj(
+        page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [" + std::to_string(page + 1) + " 0 R] >>");
+    objects += obj(page + 1, "<< /Subtype /Link /Rect [1 1 2 2] /A << /S /URI /URI (https://example.org/) >> >>");
+  }
+  const OpenedDocument doc =
+      test::open(obj(1, "<< /Type /Catalog /Pages 2 0 R >>") +
+                 obj(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>") + objects);
+  std::printf("links %zu threads %d\n", doc.links.size(), process_threads());
+}
+
+TEST(Annotations, AFewHundredAreReadWithoutStartingThreads) {
+  // Threads started for a few hundred annotations cost a short job such as
+  // signing more than they save.
+  const testkit::ProcessResult run =
+      testkit::run_test_in_child("AnnotationsChild.OpensPagesOfOneLinkEach", {std::string(kThreadsChild) + "=1"}, 60);
+  ASSERT_TRUE(run.ok()) << run.describe() << "\n" << run.out;
+  EXPECT_NE(run.out.find("links 300 threads 1\n"), std::string::npos) << run.out;
 }
 
 TEST(Annotations, FillAndSignMarks) {

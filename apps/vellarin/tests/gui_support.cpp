@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "base/base64.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 
 namespace vl::gui_test {
@@ -212,6 +213,16 @@ std::optional<Picture> read_png(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return decode_png(bytes);
+}
+
+std::string wait_for_log(const Home& home, const std::string& text) {
+  std::string log;
+  for (int attempt = 0; attempt < 600; ++attempt) {
+    log = testkit::read_text(home.log_file());
+    if (log.find(text) != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return log;
 }
 
 Json wait_for_page(Client& client) {

@@ -136,6 +136,10 @@ Json wait_for_page(Client& client);
 // rectangle on screen, null when none shows.
 Json fit_one_page(Client& client);
 
+// The home's log once it holds text (read about every 50 ms, for at most
+// about 30 s); the last one read.
+std::string wait_for_log(const Home& home, const std::string& text);
+
 // Asks ui.state until the predicate holds of it (about 30 s); the last state.
 template <typename Predicate>
 Json wait_for_state(Client& client, Predicate holds) {

@@ -1,10 +1,12 @@
 // What draws the window. Under Xvfb, a display without direct rendering,
 // the program draws the pixels itself into shared memory and loads no GL
-// driver. Forced to OpenGL, or on a 16-bit display it cannot draw itself,
-// it takes OpenGL (llvmpipe here); where no OpenGL context can be made
-// either (Mesa told to use indirect rendering, which the X server
-// refuses), it says "no GPU can draw to this window" in its log and on
-// standard error and ends with status 1.
+// driver. Forced to OpenGL it draws its first frames itself while the
+// OpenGL context (llvmpipe here) is made, then with OpenGL, and where no
+// context can be made (Mesa told to use indirect rendering, which the X
+// server refuses) it says so and goes on drawing itself. On a 16-bit
+// display it cannot draw itself it takes OpenGL from the start; where no
+// context can be made there either, it says "no GPU can draw to this
+// window" in its log and on standard error and ends with status 1.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,9 +20,9 @@
 namespace vl::gui_test {
 namespace {
 
-// The "renderer: …" line of the log, empty when there is none.
+// The last "renderer: …" line of the log, empty when there is none.
 std::string renderer_line(const std::string& log) {
-  const std::size_t at = log.find("renderer: ");
+  const std::size_t at = log.rfind("renderer: ");
   return at == std::string::npos ? "" : log.substr(at, log.find('\n', at) - at);
 }
 
@@ -35,7 +37,7 @@ TEST(RendererWindow, NoContextForTheWindowIsSaidAndEndsTheRun) {
     std::string renderer;  // VELLARIN_RENDERER; empty: the default choice
     bool shallow;          // on the 16-bit display
     std::string considered;
-  } rows[] = {{"", true, "2"}, {"core", false, "1"}, {"gl", false, "1"}};
+  } rows[] = {{"", true, "2"}, {"core", true, "1"}, {"gl", true, "1"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.renderer + (row.shallow ? " on 16 bits" : ""));
     Home home;
@@ -61,6 +63,40 @@ TEST(RendererWindow, NoContextForTheWindowIsSaidAndEndsTheRun) {
   }
 }
 
+TEST(RendererWindow, ForcedOpenGlWithoutAContextLeavesTheWindowDrawnOnTheCpu) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const std::filesystem::path file = corpus_file("pdfjs__tracemonkey.pdf");
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus";
+  const struct {
+    std::string renderer;
+    std::string told;
+  } rows[] = {{"core", "the OpenGL 3.3 core renderer didn't start ("},
+              {"gl", "the OpenGL 3.0 renderer didn't start ("}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.renderer);
+    Home home;
+    home.add_environment("LIBGL_ALWAYS_INDIRECT=1");
+    home.add_environment("VELLARIN_RENDERER=" + row.renderer);
+    AppProcess app(home, {"--control", home.control_file().string(), "--new-window", file.string()});
+    std::optional<Client> client = connect(home);
+    ASSERT_TRUE(client);
+    wait_for_page(*client);
+    const std::string log = wait_for_log(home, "ERROR [main] vellarin: " + row.told);
+    EXPECT_NE(log.find("ERROR [main] vellarin: " + row.told), std::string::npos) << log;
+    EXPECT_NE(log.find("); the window goes on drawing on the CPU"), std::string::npos) << log;
+    const std::optional<Picture> drawn = screenshot(*client);
+    ASSERT_TRUE(drawn);
+    const std::optional<ShownPixels> shown = x_window_pixels(app.pid(), std::getenv("DISPLAY"));
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(static_cast<std::uint32_t>(shown->width), drawn->width);
+    const Picture on_screen{drawn->width, drawn->height, shown->rgba};
+    EXPECT_EQ(pixels_off(*drawn, on_screen, 0), 0u);
+    client->call("ui.quit", Json::object());
+    EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+    EXPECT_EQ(renderer_line(testkit::read_text(home.log_file())), "renderer: CPU (X shared memory)");
+  }
+}
+
 TEST(RendererWindow, TheRendererThatDrawsIsLoggedAndOnlyOpenGlLoadsItsDriver) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   OwnDisplay shallow(OwnDisplay::shallow());
@@ -82,6 +118,8 @@ TEST(RendererWindow, TheRendererThatDrawsIsLoggedAndOnlyOpenGlLoadsItsDriver) {
     AppProcess app(home, {"--control", home.control_file().string(), "--new-window"});
     std::optional<Client> client = connect(home);
     ASSERT_TRUE(client);
+    // OpenGL takes over from the first frames once its context is made.
+    if (row.gl_driver) wait_for_log(home, "renderer: OpenGL");
     const std::string maps = mappings(app.pid());
     client->call("ui.quit", Json::object());
     EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
@@ -128,6 +166,7 @@ TEST(RendererWindow, TheServerShowsThePixelsTheWindowDrew) {
     std::optional<Client> client = connect(home);
     ASSERT_TRUE(client);
     wait_for_page(*client);
+    if (row.renderer_setting == "core") wait_for_log(home, "renderer: OpenGL");
     const std::optional<Picture> drawn = screenshot(*client);
     ASSERT_TRUE(drawn);
     const std::optional<ShownPixels> shown = x_window_pixels(app.pid(), row.display);

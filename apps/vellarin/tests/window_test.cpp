@@ -527,6 +527,8 @@ TEST(Window, CompatibleRendererDrawsThePageToo) {
   ASSERT_TRUE(started.ready());
   const Json state = wait_for_page(*started.client);
   EXPECT_GE(state["active"]["raster_memory"]["page_count"], 1);
+  // OpenGL takes over from the first frames once its context is made.
+  EXPECT_NE(wait_for_log(started.home, "renderer: OpenGL").find("renderer: OpenGL"), std::string::npos);
   const Json shot = started.call("ui.screenshot", {{"region", state["active"]["pages_on_screen"][0]["rect"]}});
   const auto png = base::base64_decode(shot["result"]["png_base64"].get<std::string>());
   ASSERT_TRUE(png);
@@ -534,7 +536,6 @@ TEST(Window, CompatibleRendererDrawsThePageToo) {
   ASSERT_TRUE(picture);
   // The page's top-left corner is the white paper, not the window's grey.
   EXPECT_EQ(picture->rgba[0], 255);
-  EXPECT_NE(read_text(started.home.log_file()).find("renderer: OpenGL"), std::string::npos);
 }
 
 TEST(Window, CoreRendererThatCannotStartGivesWayUnlessForced) {
@@ -552,12 +553,22 @@ TEST(Window, CoreRendererThatCannotStartGivesWayUnlessForced) {
   EXPECT_NE(log.find("ERROR [main] vellarin: the OpenGL 3.3 core renderer didn't start ("), std::string::npos) << log;
   EXPECT_NE(log.find("renderer: OpenGL 3.0 "), std::string::npos) << log;
 
+  // Forced, it does not give way: on the 16-bit display the run ends; where
+  // the program draws the pixels itself, it goes on doing so.
   Home forced;
   forced.add_environment(old_gl);
   forced.add_environment("VELLARIN_RENDERER=core");
+  forced.add_environment("DISPLAY=" + shallow.name());
   AppProcess app(forced, {"--new-window"});
   EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 1);
   EXPECT_EQ(read_text(forced.log_file()).find("starting with OpenGL 3.0"), std::string::npos);
+
+  Started drawn_itself({corpus_file("pdfjs__tracemonkey.pdf").string()}, "", {old_gl, "VELLARIN_RENDERER=core"});
+  ASSERT_TRUE(drawn_itself.ready());
+  const std::string told = wait_for_log(drawn_itself.home, "the OpenGL 3.3 core renderer didn't start (");
+  EXPECT_NE(told.find("ERROR [main] vellarin: the OpenGL 3.3 core renderer didn't start ("), std::string::npos) << told;
+  EXPECT_EQ(told.find("starting with OpenGL 3.0"), std::string::npos) << told;
+  EXPECT_EQ(told.find("renderer: OpenGL"), std::string::npos) << told;
 }
 
 TEST(Window, ControlFileThatCannotBeWrittenStopsTheStart) {

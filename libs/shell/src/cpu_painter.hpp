@@ -50,11 +50,12 @@ class CpuPainter {
     int channels = 4;
     std::vector<std::uint8_t> texels;
   };
+  // None for an id it did not make.
+  const Texture* texture(TextureId id) const;
 
  private:
   // limit: within the target.
   void draw_part(ImDrawData* data, const PixelTarget& target, const PixelBox& limit) const;
-  const Texture* texture(TextureId id) const;
 
   std::unordered_map<TextureId, Texture> textures_;
   TextureId next_ = 1;

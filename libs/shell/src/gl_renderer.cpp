@@ -2,12 +2,12 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <GLFW/glfw3.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vl::shell::detail {
 namespace {
@@ -64,9 +64,9 @@ GLuint new_bound_texture() {
 
 }  // namespace
 
-bool GlRenderer::start(Renderer renderer, GLFWwindow* window) {
+bool GlRenderer::start(Renderer renderer, std::unique_ptr<GlSurface> surface) {
   renderer_ = renderer;
-  window_ = window;
+  surface_ = std::move(surface);
   const char* version = renderer == Renderer::Modern ? "#version 330 core\n" : "#version 130\n";
   const GLuint vertex = compile(GL_VERTEX_SHADER, version, kVertex);
   const GLuint fragment = compile(GL_FRAGMENT_SHADER, version, kFragment);
@@ -107,29 +107,85 @@ bool GlRenderer::start(Renderer renderer, GLFWwindow* window) {
 }
 
 void GlRenderer::upload_fonts(ImFontAtlas& atlas) {
-  if (font_) glDeleteTextures(1, &font_);
-  font_ = new_bound_texture();
   unsigned char* pixels = nullptr;
   int width = 0;
   int height = 0;
-  if (renderer_ == Renderer::Modern && !atlas.TexPixelsUseColors) {
-    // Glyphs are white with coverage: one byte a texel, read as
-    // (1, 1, 1, coverage), draws the same as the four-byte form at a
-    // quarter of its memory (under software GL the texture is our heap).
+  // Glyphs are white with coverage: one byte a texel, read as
+  // (1, 1, 1, coverage), draws the same as the four-byte form at a
+  // quarter of its memory (under software GL the texture is our heap).
+  const bool coverage = renderer_ == Renderer::Modern && !atlas.TexPixelsUseColors;
+  if (coverage) {
     atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+  } else {
+    atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+  }
+  const TextureId font = upload_font_texels(width, height, coverage ? 1 : 4, pixels);
+  atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(font)));
+}
+
+TextureId GlRenderer::upload_font_texels(int width, int height, int channels, const std::uint8_t* texels) {
+  if (font_) glDeleteTextures(1, &font_);
+  font_ = new_bound_texture();
+  // The compatible context may lack swizzles: coverage goes as white RGBA.
+  std::vector<std::uint8_t> expanded;
+  if (channels == 1 && renderer_ != Renderer::Modern) {
+    expanded.reserve(static_cast<std::size_t>(width) * height * 4);
+    for (const std::uint8_t* texel = texels; texel != texels + static_cast<std::size_t>(width) * height; ++texel) {
+      expanded.insert(expanded.end(), {255, 255, 255, *texel});
+    }
+    texels = expanded.data();
+    channels = 4;
+  }
+  if (channels == 1) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, texels);
     const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
   } else {
-    atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
   }
-  atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(font_)));
+  return font_;
+}
+
+void GlRenderer::warm_up() {
+  // The two kinds of texture frames draw with: the glyphs' (shapes take
+  // the atlas's white texel) and page images in RGBA.
+  const std::uint8_t glyphs[4] = {255, 255, 255, 255};
+  const std::uint8_t image[4 * 4] = {};
+  const bool coverage = renderer_ == Renderer::Modern;
+  const TextureId font = upload_font_texels(1, coverage ? 4 : 1, coverage ? 1 : 4, glyphs);
+  const GLuint picture = new_bound_texture();
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, image);
+  ImDrawList list(nullptr);
+  for (const ImVec2 corner : {ImVec2(0, 0), ImVec2(4, 0), ImVec2(4, 4), ImVec2(0, 4)}) {
+    list.VtxBuffer.push_back(ImDrawVert{corner, ImVec2(0, 0), 0x80FFFFFF});
+  }
+  for (const int i : {0, 1, 2, 0, 2, 3}) list.IdxBuffer.push_back(static_cast<ImDrawIdx>(i));
+  for (const GLuint texture : {static_cast<GLuint>(font), picture}) {
+    ImDrawCmd cmd;
+    cmd.ClipRect = ImVec4(0, 0, 4, 4);
+    cmd.TextureId = reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture));
+    cmd.ElemCount = 6;
+    list.CmdBuffer.push_back(cmd);
+  }
+  ImDrawList* lists[] = {&list};
+  ImDrawData data;
+  data.Valid = true;
+  data.CmdLists = lists;
+  data.CmdListsCount = 1;
+  data.DisplaySize = ImVec2(4, 4);
+  data.FramebufferScale = ImVec2(1, 1);
+  draw(&data, 4, 4, std::nullopt);
+  glFinish();
+  glDeleteTextures(1, &picture);
+  glDeleteTextures(1, &font_);
+  font_ = 0;
 }
 
 GlRenderer::~GlRenderer() {
+  if (!surface_ || !surface_->make_current()) return;
   for (const Spare& spare : spares_) glDeleteTextures(1, &spare.id);
   spares_.clear();
   sizes_.clear();
@@ -277,7 +333,7 @@ WindowImage GlRenderer::read(const PixelBox& box) {
   return image;
 }
 
-void GlRenderer::present() { glfwSwapBuffers(window_); }
+void GlRenderer::present() { surface_->swap(); }
 
 std::string GlRenderer::name() const {
   const auto text = [](GLenum name) {

@@ -4,14 +4,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "gl_surface.hpp"
 #include "painter.hpp"
 #include "shell/window.hpp"
-
-struct GLFWwindow;
 
 namespace vl::shell::detail {
 
@@ -20,17 +20,25 @@ class GlRenderer final : public Painter {
   GlRenderer() = default;
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
-  // With the window's context still current.
+  // Makes the context current on the calling thread to let go of what it
+  // holds.
   ~GlRenderer() override;
-  // False when the shaders do not compile (the context, current on
-  // window, is unusable).
-  bool start(Renderer renderer, GLFWwindow* window);
+  // False when the shaders do not compile (the context, current on the
+  // calling thread, is unusable).
+  bool start(Renderer renderer, std::unique_ptr<GlSurface> surface);
+  // Draws a frame nobody sees into the back buffer with the shaders as
+  // every frame uses them: a software driver compiles what it draws with
+  // at its first use, which then happens here.
+  void warm_up();
 
   void draw(ImDrawData* data, int framebuffer_width, int framebuffer_height,
             const std::optional<PixelBox>& only) override;
   WindowImage read(const PixelBox& box) override;
   void present() override;
   void upload_fonts(ImFontAtlas& atlas) override;
+  TextureId upload_font_texels(int width, int height, int channels, const std::uint8_t* texels) override;
+  bool resume_here() override { return surface_->make_current(); }
+  void release_here() { surface_->release(); }
   TextureId create_texture(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) override;
   void destroy_texture(TextureId texture) override;
   std::string name() const override;
@@ -50,7 +58,7 @@ class GlRenderer final : public Painter {
   // kept a while to take the next image of its size without a new
   // allocation of the driver's.
   static constexpr std::size_t kSpareLimit = 2;
-  GLFWwindow* window_ = nullptr;
+  std::unique_ptr<GlSurface> surface_;
   int framebuffer_height_ = 0;
   std::map<unsigned, Size> sizes_;
   std::vector<Spare> spares_;

@@ -14,6 +14,7 @@
 #include "base/start_trace.hpp"
 #include "display_gpus.hpp"
 #include "gl_renderer.hpp"
+#include "hand_over_painter.hpp"
 #include "shell/shell.hpp"
 #include "shell/window.hpp"
 #include "vulkan_painter.hpp"
@@ -166,6 +167,12 @@ class GlfwShell : public Shell {
       } else {
         glfwPollEvents();
       }
+      // The painter to switch to is ready: the next frame draws all of
+      // the window with it.
+      if (painter_->wants_full_draw()) {
+        must_draw();
+        request_repaint();
+      }
       if (frame_due()) run_frame(app);
     }
     save_now(app);
@@ -291,6 +298,21 @@ class GlfwShell : public Shell {
   std::array<int, 4> windowed_{};
 };
 
+// The context GLFW made with the window, current on the thread that made it.
+class GlfwSurface final : public detail::GlSurface {
+ public:
+  explicit GlfwSurface(GLFWwindow* window) : window_(window) {}
+  bool make_current() override {
+    glfwMakeContextCurrent(window_);
+    return glfwGetCurrentContext() == window_;
+  }
+  void release() override { glfwMakeContextCurrent(nullptr); }
+  void swap() override { glfwSwapBuffers(window_); }
+
+ private:
+  GLFWwindow* window_;
+};
+
 GLFWwindow* make_window(const WindowOptions& options, Renderer renderer) {
   glfwDefaultWindowHints();
   if (renderer == Renderer::Cpu || renderer == Renderer::Vulkan) {
@@ -333,11 +355,59 @@ struct Opened {
   std::unique_ptr<detail::Painter> painter;
 };
 
+// OpenGL made on a thread of its own for a window without a context, drawn
+// on the CPU until then: making the context and compiling the shaders
+// (under a software driver, at the first frames that use them) would hold
+// up the first frames by more than they take to draw. None where the CPU
+// cannot draw the window: OpenGL then starts before the first frame.
+std::optional<Opened> open_handing_over(const WindowOptions& options, Renderer renderer) {
+  GLFWwindow* window = make_window(options, Renderer::Cpu);
+  if (!window) return std::nullopt;
+  auto first = std::make_unique<detail::XPainter>();
+  if (!first->start(glfwGetX11Display(), glfwGetX11Window(window))) {
+    glfwDestroyWindow(window);
+    return std::nullopt;
+  }
+  base::start_trace::phase("renderer ready");
+  detail::watch_glx_errors();
+  auto make = [display = detail::display_name(glfwGetX11Display()), drawable = glfwGetX11Window(window),
+               renderer]() -> base::Result<std::unique_ptr<detail::Painter>, std::string> {
+    auto surface = detail::make_glx_surface(display, drawable, renderer);
+    std::string why;
+    if (surface.ok()) {
+      auto gl = std::make_unique<detail::GlRenderer>();
+      if (gl->start(renderer, std::move(surface).value())) {
+        gl->warm_up();
+        gl->release_here();
+        return std::unique_ptr<detail::Painter>(std::move(gl));
+      }
+      why = "the OpenGL shaders did not compile";
+    } else {
+      why = std::move(surface).error();
+    }
+    return base::err(std::move(why));
+  };
+  // Told as a renderer that does not start is told, under the program's
+  // own target.
+  auto failed = [renderer](const std::string& why) {
+    VL_LOG(Error, "vellarin",
+           (renderer == Renderer::Modern ? "the OpenGL 3.3 core renderer didn't start ("
+                                         : "the OpenGL 3.0 renderer didn't start (")
+               << why << "); the window goes on drawing on the CPU");
+  };
+  return Opened{window, std::make_unique<detail::HandOverPainter>(
+                            std::move(first), std::move(make), [] { glfwPostEmptyEvent(); }, std::move(failed),
+                            !detail::display_renders_directly(glfwGetX11Display()))};
+}
+
 base::Result<Opened, RunError> open_window(const WindowOptions& options, Renderer renderer,
                                            const detail::VulkanChoice& vulkan) {
   const RunError::Kind failed = renderer == Renderer::Modern   ? RunError::Kind::ModernFailed
                                 : renderer == Renderer::Vulkan ? RunError::Kind::VulkanFailed
                                                                : RunError::Kind::Window;
+  if (renderer == Renderer::Modern || renderer == Renderer::Compatible) {
+    if (auto handing_over = open_handing_over(options, renderer)) return std::move(*handing_over);
+  }
   GLFWwindow* window = make_window(options, renderer);
   if (!window) return base::err(RunError{failed, "the window could not be made: " + glfw_error()});
   if (renderer == Renderer::Vulkan) {
@@ -361,7 +431,7 @@ base::Result<Opened, RunError> open_window(const WindowOptions& options, Rendere
     return base::err(RunError{failed, "the window's pixels are not 24-bit colour, or no image of them could be made"});
   }
   auto painter = std::make_unique<detail::GlRenderer>();
-  if (painter->start(renderer, window)) {
+  if (painter->start(renderer, std::make_unique<GlfwSurface>(window))) {
     base::start_trace::phase("renderer ready");
     return Opened{window, std::move(painter)};
   }

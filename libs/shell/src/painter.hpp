@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "cpu_painter.hpp"
 #include "shell/context.hpp"
 #include "shell/shell.hpp"
 
@@ -48,6 +49,17 @@ class Painter {
     return create_texture(width, height, rgba);
   }
   virtual void destroy_texture(TextureId texture) = 0;
+  // The font texture made from texels (one byte each, coverage drawn as
+  // white, or four, RGBA), as upload_fonts makes it from the atlas; its id,
+  // 0 where this painter takes the atlas only.
+  virtual TextureId upload_font_texels(int, int, int, const std::uint8_t*) { return 0; }
+  // A texture's texels, where this painter keeps them in memory.
+  virtual const CpuPainter::Texture* texels(TextureId) const { return nullptr; }
+  // A painter made on another thread draws on the calling one from now on;
+  // false when it cannot.
+  virtual bool resume_here() { return true; }
+  // The next frame must draw all of the window (the painter changes).
+  virtual bool wants_full_draw() { return false; }
   // What draws, for the log ("OpenGL 4.5 (llvmpipe …)").
   virtual std::string name() const = 0;
   // Whether the pixels are drawn by the processor rather than a graphics

@@ -46,6 +46,7 @@ class XPainter final : public Painter {
     return painter_.adopt_texture(width, height, std::move(rgba));
   }
   void destroy_texture(TextureId texture) override { painter_.destroy_texture(texture); }
+  const CpuPainter::Texture* texels(TextureId texture) const override { return painter_.texture(texture); }
   std::string name() const override;
   bool software() const override { return true; }
 

@@ -6,7 +6,9 @@
 // machine shows a graphics device (the display renders directly, a DRM
 // card drives a screen, or the Vulkan loader is told its drivers with
 // VK_ICD_FILENAMES or VK_DRIVER_FILES), and otherwise on the CPU, which
-// spares loading a software driver (llvmpipe) into the process.
+// spares loading a software driver (llvmpipe) into the process. OpenGL
+// for a 24-bit window is made on a thread of its own while the CPU draws
+// the first frames, and takes over once its shaders are compiled.
 #pragma once
 
 #include <filesystem>

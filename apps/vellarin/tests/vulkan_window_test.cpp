@@ -20,8 +20,9 @@ constexpr const char* kSoftwareNotice =
 
 bool have_lavapipe() { return std::filesystem::exists("/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"); }
 
+// The last "renderer: …" line of the log, empty when there is none.
 std::string renderer_line(const std::string& log) {
-  const std::size_t at = log.find("renderer: ");
+  const std::size_t at = log.rfind("renderer: ");
   return at == std::string::npos ? "" : log.substr(at, log.find('\n', at) - at);
 }
 
@@ -31,8 +32,10 @@ struct Drawn {
   std::string log;
 };
 
-// The first page of the file as the window shows it, with these settings.
-Drawn draw_page(const std::vector<std::string>& settings, const std::filesystem::path& file) {
+// The first page of the file as the window shows it, with these settings,
+// once the log holds awaited (none: at once).
+Drawn draw_page(const std::vector<std::string>& settings, const std::filesystem::path& file,
+                const std::string& awaited = "") {
   Home home;
   for (const std::string& setting : settings) home.add_environment(setting);
   AppProcess app(home, {"--control", home.control_file().string(), "--new-window", file.string()});
@@ -40,6 +43,7 @@ Drawn draw_page(const std::vector<std::string>& settings, const std::filesystem:
   std::optional<Client> client = connect(home);
   if (!client) return drawn;
   const Json state = wait_for_page(*client);
+  if (!awaited.empty()) wait_for_log(home, awaited);
   drawn.page = screenshot(*client, state["active"]["pages_on_screen"][0]["rect"]);
   drawn.notice = client->call("ui.state")["result"]["notice"];
   client->call("ui.quit", Json::object());
@@ -74,7 +78,8 @@ TEST(VulkanWindow, ByDefaultVulkanWithoutADriverGivesWayToOpenGl) {
   const std::filesystem::path file = corpus_file("pdfjs__tracemonkey.pdf");
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus";
   // Told which Vulkan drivers to use, the program tries Vulkan first.
-  const Drawn drawn = draw_page({kNoDriver}, file);
+  // OpenGL takes over from the first frames once its context is made.
+  const Drawn drawn = draw_page({kNoDriver}, file, "renderer: OpenGL ");
   ASSERT_TRUE(drawn.page);
   EXPECT_NE(drawn.log.find("ERROR [main] vellarin: the Vulkan renderer didn't start (Vulkan: no driver); starting "
                            "with OpenGL instead. Setting VELLARIN_RENDERER to gl skips Vulkan."),

@@ -182,5 +182,35 @@ TEST(RendererWindow, TheServerShowsThePixelsTheWindowDrew) {
   }
 }
 
+// Once OpenGL has taken over from the first frames drawn on the CPU, a size
+// the window system gives the window is what OpenGL draws and shows.
+TEST(RendererWindow, OpenGlThatTookOverFollowsANewSize) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const std::filesystem::path file = corpus_file("pdfjs__tracemonkey.pdf");
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus";
+  Home home;
+  home.add_environment("VELLARIN_RENDERER=core");
+  AppProcess app(home, {"--control", home.control_file().string(), "--new-window", file.string()});
+  std::optional<Client> client = connect(home);
+  ASSERT_TRUE(client);
+  wait_for_page(*client);
+  wait_for_log(home, "renderer: OpenGL ");
+  ASSERT_EQ(x_resize(app.pid(), 900, 600), "");
+  const Json state = wait_for_state(*client, [](const Json& s) { return s["window"]["width"] == 900; });
+  EXPECT_EQ(state["window"]["height"], 600);
+  const std::optional<Picture> drawn = screenshot(*client);
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(drawn->width, 900u);
+  EXPECT_EQ(drawn->height, 600u);
+  const std::optional<ShownPixels> shown = x_window_pixels(app.pid(), std::getenv("DISPLAY"));
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(static_cast<std::uint32_t>(shown->width), drawn->width);
+  ASSERT_EQ(static_cast<std::uint32_t>(shown->height), drawn->height);
+  EXPECT_EQ(pixels_off(*drawn, Picture{drawn->width, drawn->height, shown->rgba}, 0), 0u);
+  client->call("ui.quit", Json::object());
+  EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
+  EXPECT_TRUE(renderer_line(testkit::read_text(home.log_file())).starts_with("renderer: OpenGL "));
+}
+
 }  // namespace
 }  // namespace vl::gui_test

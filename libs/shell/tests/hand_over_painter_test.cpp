@@ -207,6 +207,21 @@ TEST(HandOverPainter, TheFirstPainterDrawsOnWhenTheNextCannotBeMadeOrCannotDrawH
   }
 }
 
+// The drawing thread asks, frame after frame, while the worker makes the
+// next painter: the switch comes once it is there.
+TEST(HandOverPainter, TheDrawingThreadAsksWhileTheWorkerMakesTheNextPainter) {
+  Maker maker;
+  HandOverPainter painter(std::make_unique<Recording>("first"), maker.make(), nullptr, nullptr, true);
+  maker.go.set_value();
+  Frame frame{};
+  while (painter.name() == "first") {
+    painter.wants_full_draw();
+    painter.draw(&frame.data, 10, 10, std::nullopt);
+  }
+  EXPECT_FALSE(painter.wants_full_draw());
+  EXPECT_FALSE(painter.failure().has_value());
+}
+
 TEST(HandOverPainter, ClosingBeforeTheNextPainterIsReadyWaitsForIt) {
   Maker maker;
   std::atomic<bool> ready{false};

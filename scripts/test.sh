@@ -77,7 +77,7 @@ cmake --build build/tsan -j "$jobs" --target base_tests cos_tests model_tests or
 TSAN_OPTIONS="$tsan_options" build/tsan/libs/base/base_tests \
   --gtest_filter='ParallelChunks*:HelpedChunks*'
 TSAN_OPTIONS="$tsan_options" build/tsan/libs/cos/cos_tests \
-  --gtest_filter='FullSave.ManyObjectStreams*'
+  --gtest_filter='FullSave.ManyObjectStreams*:PeekRead.*Threads*'
 TSAN_OPTIONS="$tsan_options" build/tsan/libs/model/model_tests --gtest_filter='PageIndex.AWalkShared*'
 TSAN_OPTIONS="$tsan_options" build/tsan/libs/organize/organize_tests \
   --gtest_filter='Combine*:Dedupe*'
@@ -87,7 +87,7 @@ TSAN_OPTIONS="$tsan_options" build/tsan/libs/render/render_raster_tests \
   --gtest_filter='RenderService*:RenderWorkers*:RenderTimeLimits*:WorkQueue*:Renderer*:TextReader*'
 TSAN_OPTIONS="$tsan_options" build/tsan/libs/render/render_inspect_tests --gtest_filter='Annotations.ABook*'
 TSAN_OPTIONS="$tsan_options" build/tsan/libs/interp/interp_tests --gtest_filter='ImageDecode*'
-TSAN_OPTIONS="$tsan_options" build/tsan/libs/shell/shell_tests --gtest_filter='CpuPainter*'
+TSAN_OPTIONS="$tsan_options" build/tsan/libs/shell/shell_tests --gtest_filter='CpuPainter*:HandOverPainter*'
 TSAN_OPTIONS="$tsan_options" build/tsan/libs/desktop/desktop_units_tests \
   --gtest_filter='App.ReadyPage*:PrintJobs*:ThemeFonts*'
 TSAN_OPTIONS="$tsan_options" build/tsan/libs/desktop/desktop_control_tests \

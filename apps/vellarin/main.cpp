@@ -135,10 +135,11 @@ base::Result<std::unique_ptr<shell::Application>, std::string> create_app(Creati
   return std::unique_ptr<shell::Application>(std::move(app));
 }
 
-base::Status<shell::RunError> run(Creation& creation, shell::Renderer renderer) {
+base::Status<shell::RunError> run(Creation& creation, shell::Renderer renderer, bool named = false) {
   shell::WindowOptions options;
   options.app_id = "local.vellarin.app";
   options.renderer = renderer;
+  options.renderer_named = named;
   options.storage = creation.storage;
   options.fonts = desktop::theme::take_fonts_ahead;
   return shell::run_window(options, [&creation](shell::Context& context) { return create_app(creation, context); });
@@ -247,7 +248,7 @@ int main(int argc, char** argv) {
                                    : choice == desktop::RendererChoice::Core       ? shell::Renderer::Modern
                                    : choice == desktop::RendererChoice::Cpu        ? shell::Renderer::Cpu
                                                                                    : shell::Renderer::Automatic;
-  auto result = run(creation, renderer);
+  auto result = run(creation, renderer, choice != desktop::RendererChoice::Default);
   int renderers_tried = 1;
   // Only the default choice gives way, and only before the application
   // was made: later the failure is the program's.

@@ -1,12 +1,13 @@
 // What draws the window. Under Xvfb, a display without direct rendering,
 // the program draws the pixels itself into shared memory and loads no GL
-// driver. Forced to OpenGL it draws its first frames itself while the
-// OpenGL context (llvmpipe here) is made, then with OpenGL, and where no
-// context can be made (Mesa told to use indirect rendering, which the X
-// server refuses) it says so and goes on drawing itself. On a 16-bit
-// display it cannot draw itself it takes OpenGL from the start; where no
-// context can be made there either, it says "no GPU can draw to this
-// window" in its log and on standard error and ends with status 1.
+// driver. With OpenGL (named, or after Vulkan did not start) it draws its
+// first frames itself while the OpenGL context (llvmpipe here) is made,
+// then with OpenGL; on a 16-bit display it cannot draw itself it takes
+// OpenGL from the start. Where no context can be made (Mesa told to use
+// indirect rendering, which the X server refuses) for a renderer named by
+// VELLARIN_RENDERER, or on the 16-bit display, it says "no GPU can draw to
+// this window" in its log and on standard error and ends with status 1;
+// OpenGL that came by default gives way to 3.0, then to its own drawing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -37,7 +38,7 @@ TEST(RendererWindow, NoContextForTheWindowIsSaidAndEndsTheRun) {
     std::string renderer;  // VELLARIN_RENDERER; empty: the default choice
     bool shallow;          // on the 16-bit display
     std::string considered;
-  } rows[] = {{"", true, "2"}, {"core", true, "1"}, {"gl", true, "1"}};
+  } rows[] = {{"", true, "2"}, {"core", false, "1"}, {"gl", false, "1"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.renderer + (row.shallow ? " on 16 bits" : ""));
     Home home;
@@ -63,37 +64,42 @@ TEST(RendererWindow, NoContextForTheWindowIsSaidAndEndsTheRun) {
   }
 }
 
-TEST(RendererWindow, ForcedOpenGlWithoutAContextLeavesTheWindowDrawnOnTheCpu) {
+// Vulkan told of a driver that is not there gives way to OpenGL, which
+// takes over from the first frames drawn on the CPU, or, where it cannot
+// start either, leaves the window drawn on the CPU.
+TEST(RendererWindow, OpenGlAfterVulkanGivesWayTo30ThenToTheCpu) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   const std::filesystem::path file = corpus_file("pdfjs__tracemonkey.pdf");
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus";
   const struct {
+    std::string mesa;  // what Mesa is told
+    std::string told;  // in the log
     std::string renderer;
-    std::string told;
-  } rows[] = {{"core", "the OpenGL 3.3 core renderer didn't start ("},
-              {"gl", "the OpenGL 3.0 renderer didn't start ("}};
+  } rows[] = {{"MESA_GL_VERSION_OVERRIDE=3.0", "the OpenGL 3.3 core renderer didn't start (", "renderer: OpenGL 3.0 "},
+              {"LIBGL_ALWAYS_INDIRECT=1", "the OpenGL 3.0 renderer didn't start (", "renderer: CPU (X shared memory)"}};
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.renderer);
+    SCOPED_TRACE(row.mesa);
     Home home;
-    home.add_environment("LIBGL_ALWAYS_INDIRECT=1");
-    home.add_environment("VELLARIN_RENDERER=" + row.renderer);
+    home.add_environment("VK_ICD_FILENAMES=/nonexistent/icd.json");
+    home.add_environment(row.mesa);
     AppProcess app(home, {"--control", home.control_file().string(), "--new-window", file.string()});
     std::optional<Client> client = connect(home);
     ASSERT_TRUE(client);
     wait_for_page(*client);
-    const std::string log = wait_for_log(home, "ERROR [main] vellarin: " + row.told);
-    EXPECT_NE(log.find("ERROR [main] vellarin: " + row.told), std::string::npos) << log;
-    EXPECT_NE(log.find("); the window goes on drawing on the CPU"), std::string::npos) << log;
+    const std::string log = wait_for_log(home, row.renderer == "renderer: CPU (X shared memory)"
+                                                   ? "); the window goes on drawing on the CPU"
+                                                   : row.renderer);
+    EXPECT_NE(log.find("the Vulkan renderer didn't start ("), std::string::npos) << log;
+    EXPECT_NE(log.find(row.told), std::string::npos) << log;
     const std::optional<Picture> drawn = screenshot(*client);
     ASSERT_TRUE(drawn);
     const std::optional<ShownPixels> shown = x_window_pixels(app.pid(), std::getenv("DISPLAY"));
     ASSERT_TRUE(shown);
     ASSERT_EQ(static_cast<std::uint32_t>(shown->width), drawn->width);
-    const Picture on_screen{drawn->width, drawn->height, shown->rgba};
-    EXPECT_EQ(pixels_off(*drawn, on_screen, 0), 0u);
+    EXPECT_EQ(pixels_off(*drawn, Picture{drawn->width, drawn->height, shown->rgba}, 0), 0u);
     client->call("ui.quit", Json::object());
     EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 0);
-    EXPECT_EQ(renderer_line(testkit::read_text(home.log_file())), "renderer: CPU (X shared memory)");
+    EXPECT_TRUE(renderer_line(testkit::read_text(home.log_file())).starts_with(row.renderer)) << row.renderer;
   }
 }
 

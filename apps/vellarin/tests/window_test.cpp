@@ -553,22 +553,14 @@ TEST(Window, CoreRendererThatCannotStartGivesWayUnlessForced) {
   EXPECT_NE(log.find("ERROR [main] vellarin: the OpenGL 3.3 core renderer didn't start ("), std::string::npos) << log;
   EXPECT_NE(log.find("renderer: OpenGL 3.0 "), std::string::npos) << log;
 
-  // Forced, it does not give way: on the 16-bit display the run ends; where
-  // the program draws the pixels itself, it goes on doing so.
+  // Named, it does not give way: the run ends, though the window drew its
+  // first frames on the CPU while OpenGL was being made.
   Home forced;
   forced.add_environment(old_gl);
   forced.add_environment("VELLARIN_RENDERER=core");
-  forced.add_environment("DISPLAY=" + shallow.name());
   AppProcess app(forced, {"--new-window"});
   EXPECT_EQ(app.wait_exit(std::chrono::seconds(30)), 1);
   EXPECT_EQ(read_text(forced.log_file()).find("starting with OpenGL 3.0"), std::string::npos);
-
-  Started drawn_itself({corpus_file("pdfjs__tracemonkey.pdf").string()}, "", {old_gl, "VELLARIN_RENDERER=core"});
-  ASSERT_TRUE(drawn_itself.ready());
-  const std::string told = wait_for_log(drawn_itself.home, "the OpenGL 3.3 core renderer didn't start (");
-  EXPECT_NE(told.find("ERROR [main] vellarin: the OpenGL 3.3 core renderer didn't start ("), std::string::npos) << told;
-  EXPECT_EQ(told.find("starting with OpenGL 3.0"), std::string::npos) << told;
-  EXPECT_EQ(told.find("renderer: OpenGL"), std::string::npos) << told;
 }
 
 TEST(Window, ControlFileThatCannotBeWrittenStopsTheStart) {

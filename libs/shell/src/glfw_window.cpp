@@ -353,7 +353,24 @@ std::string glfw_error() {
 struct Opened {
   GLFWwindow* window = nullptr;
   std::unique_ptr<detail::Painter> painter;
+  // Set when a renderer named for the run could not take over from the
+  // first frames drawn on the CPU: the run ends with it.
+  std::shared_ptr<std::optional<RunError>> ended = std::make_shared<std::optional<RunError>>();
 };
+
+// An OpenGL painter for the window, made on the calling thread and let go
+// of there, its shaders compiled.
+base::Result<std::unique_ptr<detail::Painter>, std::string> make_gl(const std::string& display, unsigned long drawable,
+                                                                    Renderer renderer) {
+  auto surface = detail::make_glx_surface(display, drawable, renderer);
+  if (!surface.ok()) return base::err(std::move(surface).error());
+  auto gl = std::make_unique<detail::GlRenderer>();
+  if (!gl->start(renderer, std::move(surface).value()))
+    return base::err(std::string("the OpenGL shaders did not compile"));
+  gl->warm_up();
+  gl->release_here();
+  return std::unique_ptr<detail::Painter>(std::move(gl));
+}
 
 // OpenGL made on a thread of its own for a window without a context, drawn
 // on the CPU until then: making the context and compiling the shaders
@@ -370,34 +387,37 @@ std::optional<Opened> open_handing_over(const WindowOptions& options, Renderer r
   }
   base::start_trace::phase("renderer ready");
   detail::watch_glx_errors();
-  auto make = [display = detail::display_name(glfwGetX11Display()), drawable = glfwGetX11Window(window),
-               renderer]() -> base::Result<std::unique_ptr<detail::Painter>, std::string> {
-    auto surface = detail::make_glx_surface(display, drawable, renderer);
-    std::string why;
-    if (surface.ok()) {
-      auto gl = std::make_unique<detail::GlRenderer>();
-      if (gl->start(renderer, std::move(surface).value())) {
-        gl->warm_up();
-        gl->release_here();
-        return std::unique_ptr<detail::Painter>(std::move(gl));
-      }
-      why = "the OpenGL shaders did not compile";
-    } else {
-      why = std::move(surface).error();
-    }
-    return base::err(std::move(why));
-  };
-  // Told as a renderer that does not start is told, under the program's
-  // own target.
-  auto failed = [renderer](const std::string& why) {
+  const bool named = options.renderer_named;
+  // Not named, OpenGL 3.0 is tried where 3.3 core does not start, as
+  // before the first frame.
+  auto make = [display = detail::display_name(glfwGetX11Display()), drawable = glfwGetX11Window(window), renderer,
+               named]() -> base::Result<std::unique_ptr<detail::Painter>, std::string> {
+    auto made = make_gl(display, drawable, renderer);
+    if (made.ok() || renderer != Renderer::Modern || named) return made;
     VL_LOG(Error, "vellarin",
-           (renderer == Renderer::Modern ? "the OpenGL 3.3 core renderer didn't start ("
-                                         : "the OpenGL 3.0 renderer didn't start (")
-               << why << "); the window goes on drawing on the CPU");
+           "the OpenGL 3.3 core renderer didn't start ("
+               << made.error()
+               << "); starting with OpenGL 3.0 instead. Setting VELLARIN_RENDERER to gl skips the first attempt.");
+    return make_gl(display, drawable, Renderer::Compatible);
   };
-  return Opened{window, std::make_unique<detail::HandOverPainter>(
-                            std::move(first), std::move(make), [] { glfwPostEmptyEvent(); }, std::move(failed),
-                            !detail::display_renders_directly(glfwGetX11Display()))};
+  Opened opened{window, nullptr};
+  // Named, the renderer that does not start ends the run, as one that
+  // fails before the first frame does; otherwise told as a renderer that
+  // does not start is told, under the program's own target.
+  auto failed = [renderer, named, window, ended = opened.ended](const std::string& why) {
+    if (named) {
+      *ended = RunError{renderer == Renderer::Modern ? RunError::Kind::ModernFailed : RunError::Kind::Window, why};
+      glfwSetWindowShouldClose(window, GLFW_TRUE);
+      return;
+    }
+    // OpenGL 3.0 was the last tried.
+    VL_LOG(Error, "vellarin",
+           "the OpenGL 3.0 renderer didn't start (" << why << "); the window goes on drawing on the CPU");
+  };
+  opened.painter = std::make_unique<detail::HandOverPainter>(
+      std::move(first), std::move(make), [] { glfwPostEmptyEvent(); }, std::move(failed),
+      !detail::display_renders_directly(glfwGetX11Display()));
+  return opened;
 }
 
 base::Result<Opened, RunError> open_window(const WindowOptions& options, Renderer renderer,
@@ -491,6 +511,7 @@ base::Status<RunError> run_window(const WindowOptions& options, const CreateApp&
     shell.run(*app);
     app.reset();
   }
+  if (*opened->ended) return base::err(std::move(**opened->ended));
   return base::ok_status<RunError>();
 }
 

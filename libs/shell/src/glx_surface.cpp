@@ -16,7 +16,8 @@ namespace {
 // The connection whose errors are being asked for, and the last error it
 // had. The handler stays for the process (restoring it would race with
 // other threads setting theirs); other connections' errors go to the one
-// there before, which ends the program as Xlib's own does.
+// there before, or, where there was none (GLFW leaves none once the window
+// is made), are let pass instead of ending the program.
 std::atomic<Display*> watched{nullptr};
 std::atomic<int> watched_error{0};
 XErrorHandler earlier = nullptr;

@@ -32,6 +32,9 @@ struct WindowOptions {
   Size inner_size{1440, 920};
   Size min_inner_size{820, 520};
   Renderer renderer = Renderer::Automatic;
+  // The renderer was named (VELLARIN_RENDERER): where it cannot start, the
+  // run ends with the error instead of giving way to another.
+  bool renderer_named = false;
   // Where the application saves while the window runs; none: nothing saved.
   std::shared_ptr<Storage> storage;
   // Fonts made ahead (while the window and its renderer come up), asked

@@ -175,6 +175,11 @@ TEST(SpiderMonkey, ErrorDisplayTexts) {
       {"null.x", "TypeError: null has no properties"},
       {"var = 1", "SyntaxError: missing variable name"},
       {"undefinedName", "ReferenceError: undefinedName is not defined"},
+      // A numeric separator before a character past ASCII, or before a
+      // byte that is no UTF-8: the engine's reading of UTF-8 source never
+      // ended there, and no deadline reaches its reading.
+      {"1_\xC3\xA9", "SyntaxError: underscore can appear only between digits, not after the last digit in a number"},
+      {"0x1_\xFF", "TypeError: malformed UTF-8 character sequence at offset 4"},
   };
   for (const auto& row : table) {
     Ran ran = run(row.script, kGenerous);

@@ -5,9 +5,12 @@
 # against `openssl cms -sign` over the same file's bytes with the same key
 # and certificate (detached, DER, SHA-256). openssl makes the signature
 # alone, so the ratio is what opening, preparing the field and the
-# incremental write add to it. The runs alternate; prints the medians of
-# wall time, CPU time (user + system) and peak memory, their ratios, and
-# the load average, then checks the signed copies with pdfsig and qpdf.
+# incremental write add to it. The invisible signature is also timed
+# against `pdfsig -add-signature` (poppler), which signs the PDF as we do
+# (a new field, the signed file written) with the same ID imported into an
+# NSS database. The runs alternate; prints the medians of wall time, CPU
+# time (user + system) and peak memory, their ratios, and the load
+# average, then checks the signed copies with pdfsig and qpdf.
 #   taskset -c 0-3 bash scripts/bench_sign.sh [FILE.pdf] [runs]
 # (default: ../shared/corpus/pdfjs__freeculture.pdf, 9 runs).
 # VL_CLI=path runs another build of vellarin-cli; VL_CLI_BEFORE=path also
@@ -28,6 +31,11 @@ name="Bench Signer"
 cp "$pdf" "$work/doc.pdf"
 "$cli" run sign_id_create name="$name" password="$password" path=id.p12 --root "$work" >/dev/null
 openssl pkcs12 -in "$work/id.p12" -nodes -passin "pass:$password" -out "$work/id.pem" 2>/dev/null
+# pdfsig reads its signing ID from an NSS database without a password.
+mkdir "$work/nss"
+certutil -N -d "sql:$work/nss" --empty-password
+pk12util -i "$work/id.p12" -d "sql:$work/nss" -W "$password" >/dev/null
+pdfsig_sign=(pdfsig -nssdir "sql:$work/nss" -add-signature -nick "$name" "$work/doc.pdf" "$work/pdfsig.pdf")
 
 # A script that opens the file and signs it; rect empty for an invisible
 # signature.
@@ -70,21 +78,23 @@ column() { cut -d' ' -f"$1" "$2" | median; }
 
 echo "signing $(basename "$pdf") ($(stat -c %s "$pdf") bytes), medians of $runs alternating runs," \
   "cores $(taskset -pc $$ | sed 's/.*: //'), load average $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '  %-28s %28s   %28s   %s\n' case "vellarin wall, cpu, peak" "openssl wall, cpu, peak" "ratio wall cpu"
+printf '  %-28s %28s   %28s   %s\n' "signature, peer" "vellarin wall, cpu, peak" "peer wall, cpu, peak" "ratio wall cpu"
 for case in visible invisible; do
   : >"$work/ours"
   : >"$work/peer"
   : >"$work/before"
+  : >"$work/poppler"
   for ((r = 0; r < runs; r++)); do
     measure "$cli" run --script "$work/$case.json" --root "$work" >>"$work/ours"
     [ -n "$before" ] && measure "$before" run --script "$work/$case.json" --root "$work" >>"$work/before"
     measure openssl cms -sign -binary -in "$work/doc.pdf" -signer "$work/id.pem" -inkey "$work/id.pem" \
       -md sha256 -outform DER -out "$work/peer.p7s" >>"$work/peer"
+    [ "$case" = invisible ] && measure "${pdfsig_sign[@]}" >>"$work/poppler"
   done
   om=$(peak "$cli" run --script "$work/$case.json" --root "$work")
   pm=$(peak openssl cms -sign -binary -in "$work/doc.pdf" -signer "$work/id.pem" -inkey "$work/id.pem" \
     -md sha256 -outform DER -out "$work/peer.p7s")
-  awk -v l="sign_document, $case" -v ow="$(column 1 "$work/ours")" -v oc="$(column 2 "$work/ours")" \
+  awk -v l="$case, openssl cms -sign" -v ow="$(column 1 "$work/ours")" -v oc="$(column 2 "$work/ours")" \
     -v om="$om" -v pw="$(column 1 "$work/peer")" -v pc="$(column 2 "$work/peer")" -v pm="$pm" 'BEGIN {
       printf "  %-28s %8.1f ms %6.1f ms %6.1f MiB   %8.1f ms %6.1f ms %6.1f MiB   %5.2f %5.2f\n",
         l, ow, oc, om / 1024, pw, pc, pm / 1024, ow / pw, (pc > 0 ? oc / pc : 0) }'
@@ -92,6 +102,15 @@ for case in visible invisible; do
     awk -v l="  before" -v bw="$(column 1 "$work/before")" -v bc="$(column 2 "$work/before")" \
       -v pw="$(column 1 "$work/peer")" -v pc="$(column 2 "$work/peer")" 'BEGIN {
         printf "  %-28s %8.1f ms %6.1f ms %8s   %28s   %5.2f %5.2f\n", l, bw, bc, "", "", bw / pw, (pc > 0 ? bc / pc : 0) }'
+  fi
+  if [ "$case" = invisible ]; then
+    ppm=$(peak "${pdfsig_sign[@]}")
+    awk -v l="invisible, pdfsig" -v ow="$(column 1 "$work/ours")" -v oc="$(column 2 "$work/ours")" -v om="$om" \
+      -v pw="$(column 1 "$work/poppler")" -v pc="$(column 2 "$work/poppler")" -v pm="$ppm" 'BEGIN {
+        printf "  %-28s %8.1f ms %6.1f ms %6.1f MiB   %8.1f ms %6.1f ms %6.1f MiB   %5.2f %5.2f\n",
+          l, ow, oc, om / 1024, pw, pc, pm / 1024, ow / pw, (pc > 0 ? oc / pc : 0) }'
+    pdfsig -nssdir "sql:$work/nss" "$work/pdfsig.pdf" 2>/dev/null | grep -q "Signature is Valid." ||
+      { echo "pdfsig: no valid signature in its own copy" >&2; exit 1; }
   fi
   pdfsig "$work/$case.pdf" | grep -q "Signature is Valid." || { echo "pdfsig: no valid signature in the $case copy" >&2; exit 1; }
   qpdf --check "$work/$case.pdf" >/dev/null || { echo "qpdf --check fails on the $case copy" >&2; exit 1; }

@@ -84,12 +84,22 @@ for case in visible invisible; do
   : >"$work/peer"
   : >"$work/before"
   : >"$work/poppler"
+  # Each run writes a new file, as signing a document does: the last run's
+  # copy is deleted first, outside the timing.
   for ((r = 0; r < runs; r++)); do
+    rm -f "$work/$case.pdf"
     measure "$cli" run --script "$work/$case.json" --root "$work" >>"$work/ours"
-    [ -n "$before" ] && measure "$before" run --script "$work/$case.json" --root "$work" >>"$work/before"
+    if [ -n "$before" ]; then
+      rm -f "$work/$case.pdf"
+      measure "$before" run --script "$work/$case.json" --root "$work" >>"$work/before"
+    fi
+    rm -f "$work/peer.p7s"
     measure openssl cms -sign -binary -in "$work/doc.pdf" -signer "$work/id.pem" -inkey "$work/id.pem" \
       -md sha256 -outform DER -out "$work/peer.p7s" >>"$work/peer"
-    [ "$case" = invisible ] && measure "${pdfsig_sign[@]}" >>"$work/poppler"
+    if [ "$case" = invisible ]; then
+      rm -f "$work/pdfsig.pdf"
+      measure "${pdfsig_sign[@]}" >>"$work/poppler"
+    fi
   done
   om=$(peak "$cli" run --script "$work/$case.json" --root "$work")
   pm=$(peak openssl cms -sign -binary -in "$work/doc.pdf" -signer "$work/id.pem" -inkey "$work/id.pem" \

@@ -75,6 +75,13 @@ peak() {
 }
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 column() { cut -d' ' -f"$1" "$2" | median; }
+# A line of the table: label, our runs' file and peak, a peer's.
+row() {
+  awk -v l="$1" -v ow="$(column 1 "$2")" -v oc="$(column 2 "$2")" -v om="$3" \
+    -v pw="$(column 1 "$4")" -v pc="$(column 2 "$4")" -v pm="$5" 'BEGIN {
+      printf "  %-28s %8.1f ms %6.1f ms %6.1f MiB   %8.1f ms %6.1f ms %6.1f MiB   %5.2f %5.2f\n",
+        l, ow, oc, om / 1024, pw, pc, pm / 1024, ow / pw, (pc > 0 ? oc / pc : 0) }'
+}
 
 echo "signing $(basename "$pdf") ($(stat -c %s "$pdf") bytes), medians of $runs alternating runs," \
   "cores $(taskset -pc $$ | sed 's/.*: //'), load average $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -104,10 +111,7 @@ for case in visible invisible; do
   om=$(peak "$cli" run --script "$work/$case.json" --root "$work")
   pm=$(peak openssl cms -sign -binary -in "$work/doc.pdf" -signer "$work/id.pem" -inkey "$work/id.pem" \
     -md sha256 -outform DER -out "$work/peer.p7s")
-  awk -v l="$case, openssl cms -sign" -v ow="$(column 1 "$work/ours")" -v oc="$(column 2 "$work/ours")" \
-    -v om="$om" -v pw="$(column 1 "$work/peer")" -v pc="$(column 2 "$work/peer")" -v pm="$pm" 'BEGIN {
-      printf "  %-28s %8.1f ms %6.1f ms %6.1f MiB   %8.1f ms %6.1f ms %6.1f MiB   %5.2f %5.2f\n",
-        l, ow, oc, om / 1024, pw, pc, pm / 1024, ow / pw, (pc > 0 ? oc / pc : 0) }'
+  row "$case, openssl cms -sign" "$work/ours" "$om" "$work/peer" "$pm"
   if [ -n "$before" ]; then
     awk -v l="  before" -v bw="$(column 1 "$work/before")" -v bc="$(column 2 "$work/before")" \
       -v pw="$(column 1 "$work/peer")" -v pc="$(column 2 "$work/peer")" 'BEGIN {
@@ -115,10 +119,7 @@ for case in visible invisible; do
   fi
   if [ "$case" = invisible ]; then
     ppm=$(peak "${pdfsig_sign[@]}")
-    awk -v l="invisible, pdfsig" -v ow="$(column 1 "$work/ours")" -v oc="$(column 2 "$work/ours")" -v om="$om" \
-      -v pw="$(column 1 "$work/poppler")" -v pc="$(column 2 "$work/poppler")" -v pm="$ppm" 'BEGIN {
-        printf "  %-28s %8.1f ms %6.1f ms %6.1f MiB   %8.1f ms %6.1f ms %6.1f MiB   %5.2f %5.2f\n",
-          l, ow, oc, om / 1024, pw, pc, pm / 1024, ow / pw, (pc > 0 ? oc / pc : 0) }'
+    row "invisible, pdfsig" "$work/ours" "$om" "$work/poppler" "$ppm"
     pdfsig -nssdir "sql:$work/nss" "$work/pdfsig.pdf" 2>/dev/null | grep -q "Signature is Valid." ||
       { echo "pdfsig: no valid signature in its own copy" >&2; exit 1; }
   fi

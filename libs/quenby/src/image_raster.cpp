@@ -8,6 +8,7 @@
 
 #include "base/fallible.hpp"
 #include "base/parallel_chunks.hpp"
+#include "base/usable_cores.hpp"
 #include "imaging/resample.hpp"
 #include "quenby/limits.hpp"
 
@@ -106,25 +107,35 @@ std::pair<std::uint32_t, std::uint32_t> resample_target(std::uint32_t width, std
   return {width, height};
 }
 
-ResampleOutcome resample_surface(const HeldPixels& pixels, std::uint32_t width, std::uint32_t height, int border,
-                                 bool as_mask, Surface& surface) {
-  const bool with_alpha = !pixels.alpha.empty();
+ResampleOutcome plan_resample(const HeldPixels& pixels, std::uint32_t width, std::uint32_t height,
+                              std::optional<imaging::Resampler>& plan) {
   imaging::ResampleSize size;
   size.source_width = pixels.width;
   size.source_height = pixels.height;
   size.target_width = width;
   size.target_height = height;
-  size.layout = with_alpha ? imaging::PixelLayout::Rgba : static_cast<imaging::PixelLayout>(pixels.channels);
+  size.layout = !pixels.alpha.empty() ? imaging::PixelLayout::Rgba : static_cast<imaging::PixelLayout>(pixels.channels);
   imaging::Limits limits;
   limits.max_pixels = kImagePixelBudget;
-  const auto plan = imaging::Resampler::plan(size, limits);
-  if (!plan) {
-    return plan.error().kind == imaging::ImageError::Kind::OverLimit ? ResampleOutcome::OverLimit
-                                                                     : ResampleOutcome::Failed;
+  auto planned = imaging::Resampler::plan(size, limits);
+  if (!planned) {
+    return planned.error().kind == imaging::ImageError::Kind::OverLimit ? ResampleOutcome::OverLimit
+                                                                        : ResampleOutcome::Failed;
   }
+  plan.emplace(std::move(planned).value());
+  return ResampleOutcome::Done;
+}
+
+ResampleOutcome resample_rows(const HeldPixels& pixels, const imaging::Resampler& plan, imaging::TargetRows rows,
+                              int border, bool as_mask, Surface& surface) {
+  const bool with_alpha = !pixels.alpha.empty();
+  const std::uint32_t width = plan.size().target_width;
+  const std::uint32_t first = rows.first;
+  const std::uint32_t end = std::min(rows.end, plan.size().target_height);
+  if (first >= end) return ResampleOutcome::Failed;
   const auto side = static_cast<std::uint32_t>(border) * 2;
-  Surface out = as_mask ? blank_surface(CAIRO_FORMAT_A8, width, height)
-                        : blank_surface(colour_format(pixels, border), width + side, height + side);
+  Surface out = as_mask ? blank_surface(CAIRO_FORMAT_A8, width, end - first)
+                        : blank_surface(colour_format(pixels, border), width + side, end - first + side);
   if (!out) return ResampleOutcome::Failed;
   const std::size_t colour_row = std::size_t{pixels.width} * pixels.channels;
   // Colour and opacity meet a row at a time, filtered as one.
@@ -142,20 +153,21 @@ ResampleOutcome resample_surface(const HeldPixels& pixels, std::uint32_t width, 
     return slot - std::size_t{pixels.width} * 4;
   };
   const auto sink = [&](std::uint32_t j, std::uint8_t* row) {
+    const std::uint32_t y = j - first;
     if (as_mask) {
-      std::memcpy(row_of(out, j), row, width);
+      std::memcpy(row_of(out, y), row, width);
     } else {
-      auto* words = reinterpret_cast<std::uint32_t*>(row_of(out, j + static_cast<std::uint32_t>(border))) + border;
+      auto* words = reinterpret_cast<std::uint32_t*>(row_of(out, y + static_cast<std::uint32_t>(border))) + border;
       pack_words(row, with_alpha ? 4 : pixels.channels, nullptr, width, words);
     }
   };
   // Bands of rows that other threads may take, each with its own scratch.
   std::atomic<bool> failed{false};
-  base::for_each_range_helped(height, kRowsABand, [&](std::size_t first, std::size_t end) {
+  base::for_each_range_helped(end - first, kRowsABand, [&](std::size_t band_first, std::size_t band_end) {
     base::ByteVec scratch;
-    const imaging::TargetRows rows{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(end)};
-    if (!base::try_resize(scratch, plan.value().scratch_size()) ||
-        !plan.value().run_rows(source, sink, scratch, rows)) {
+    const imaging::TargetRows band{first + static_cast<std::uint32_t>(band_first),
+                                   first + static_cast<std::uint32_t>(band_end)};
+    if (!base::try_resize(scratch, plan.scratch_size()) || !plan.run_rows(source, sink, scratch, band)) {
       failed.store(true, std::memory_order_relaxed);
     }
   });
@@ -163,6 +175,16 @@ ResampleOutcome resample_surface(const HeldPixels& pixels, std::uint32_t width, 
   detail::cairo().cairo_surface_mark_dirty(out.get());
   surface = std::move(out);
   return ResampleOutcome::Done;
+}
+
+std::uint32_t strip_rows() { return static_cast<std::uint32_t>(kRowsABand) * std::clamp(base::usable_cores(), 2u, 8u); }
+
+ResampleOutcome resample_surface(const HeldPixels& pixels, std::uint32_t width, std::uint32_t height, int border,
+                                 bool as_mask, Surface& surface) {
+  std::optional<imaging::Resampler> plan;
+  const ResampleOutcome planned = plan_resample(pixels, width, height, plan);
+  if (planned != ResampleOutcome::Done) return planned;
+  return resample_rows(pixels, *plan, {}, border, as_mask, surface);
 }
 
 Surface pack_surface(const HeldPixels& pixels, int border) {

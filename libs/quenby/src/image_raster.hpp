@@ -10,6 +10,7 @@
 
 #include "base/bytes.hpp"
 #include "cairo_handles.hpp"
+#include "imaging/resample.hpp"
 #include "interp/image.hpp"
 
 namespace vl::quenby::detail {
@@ -44,9 +45,22 @@ enum class ResampleOutcome {
   Failed,     // memory could not be had; no surface
 };
 
-// Downsamples the pixels with the Catmull-Rom filter (colour with opacity
-// filtered premultiplied) straight into a fresh surface of width × height,
-// packed as pack_surface or (as_mask) pack_mask would pack it.
+// Plans downsampling the pixels to width × height with the Catmull-Rom
+// filter (colour with opacity filtered premultiplied); Done with the plan.
+ResampleOutcome plan_resample(const HeldPixels& pixels, std::uint32_t width, std::uint32_t height,
+                              std::optional<imaging::Resampler>& plan);
+
+// Target rows [rows.first, rows.end) of the plan (for the same pixels)
+// straight into a fresh surface of the target's width (and border) holding
+// those rows, packed as pack_surface or (as_mask) pack_mask would pack it.
+ResampleOutcome resample_rows(const HeldPixels& pixels, const imaging::Resampler& plan, imaging::TargetRows rows,
+                              int border, bool as_mask, Surface& surface);
+
+// The target rows an image is downsampled and painted in at a time when it
+// is not held whole: a band for each thread that may help, up to eight.
+std::uint32_t strip_rows();
+
+// plan_resample and resample_rows of every row: a surface of width × height.
 ResampleOutcome resample_surface(const HeldPixels& pixels, std::uint32_t width, std::uint32_t height, int border,
                                  bool as_mask, Surface& surface);
 

@@ -99,6 +99,12 @@ class Renderer final : public interp::Device {
     content::Matrix placement;
     cairo_filter_t filter = CAIRO_FILTER_NEAREST;
     bool padded = false;  // a transparent border surrounds the pixels
+    // Without a surface: the downsampling of `source` (the pixels given to
+    // prepare_image, held until the image is painted), made a strip of rows
+    // at a time as it is painted, so that the whole is never held beside
+    // the decoded pixels and the canvas.
+    std::optional<imaging::Resampler> strips;
+    const HeldPixels* source = nullptr;
   };
 
   // Reports a warning about the page once per text: to the log and to the
@@ -177,10 +183,15 @@ class Renderer final : public interp::Device {
   // Downsamples pixels mapped to the device by transform to about the size
   // they are drawn at, within the buffer limits, and packs them; none (with
   // a warning) when the image must be skipped.
+  // in_strips: the downsampling may be left to fill_image_rect.
   std::optional<PreparedImage> prepare_image(const HeldPixels& pixels, bool interpolate,
-                                             const content::Matrix& transform, bool as_mask);
+                                             const content::Matrix& transform, bool as_mask, bool in_strips = false);
   // Fills the image's rectangle with its pixels.
   void fill_image_rect(const PreparedImage& image, float opacity);
+  // Paints the image's rows [first, end) from a surface holding its rows
+  // from surface_row on (the image's own surface, or a strip of them).
+  void paint_image_rows(cairo_surface_t* surface, std::uint32_t surface_row, const PreparedImage& image,
+                        cairo_extend_t extend, std::uint32_t first, std::uint32_t end, float opacity);
 
   CairoContext cr_;
   int width_;

@@ -41,13 +41,17 @@ interp::Path unit_rect(double w, double h) {
   return path;
 }
 
-// A surface pattern mapping the image's pixels through placement.
+// A surface pattern mapping the image's pixels through placement; the
+// surface may hold its rows from first_row on. The row is taken off after
+// the inversion, so that a strip samples exactly where the whole image
+// would.
 Pattern image_pattern(cairo_surface_t* surface, const content::Matrix& placement, cairo_filter_t filter,
-                      cairo_extend_t extend) {
+                      cairo_extend_t extend, std::uint32_t first_row = 0) {
   const std::optional<content::Matrix> inverse = placement.invert();
   if (!inverse) return nullptr;
   Pattern pattern(detail::cairo().cairo_pattern_create_for_surface(surface));
-  const cairo_matrix_t m = to_cairo(*inverse);
+  cairo_matrix_t m = to_cairo(*inverse);
+  m.y0 -= first_row;
   detail::cairo().cairo_pattern_set_matrix(pattern.get(), &m);
   detail::cairo().cairo_pattern_set_filter(pattern.get(), filter);
   detail::cairo().cairo_pattern_set_extend(pattern.get(), extend);
@@ -181,7 +185,7 @@ void Renderer::draw_rgba_image(const content::Matrix& declared, const interp::Im
     // Colour and opacity together, filtered as one.
     held.alpha = alpha->bytes;
   }
-  const std::optional<PreparedImage> prepared = prepare_image(held, colour.interpolate, transform, false);
+  const std::optional<PreparedImage> prepared = prepare_image(held, colour.interpolate, transform, false, true);
   if (prepared) fill_image_rect(*prepared, opacity);
 }
 
@@ -245,7 +249,8 @@ void Renderer::draw_stencil_image(const content::Matrix& stencil_transform, cons
 }
 
 std::optional<Renderer::PreparedImage> Renderer::prepare_image(const HeldPixels& pixels, bool interpolate,
-                                                               const content::Matrix& transform, bool as_mask) {
+                                                               const content::Matrix& transform, bool as_mask,
+                                                               bool in_strips) {
   const auto scales = axis_scales(transform);
   if (!scales) {
     warn(Kind::DamagedContent, "Image has an invalid transform and was skipped");
@@ -265,7 +270,19 @@ std::optional<Renderer::PreparedImage> Renderer::prepare_image(const HeldPixels&
   if (shrinks) {
     // Glyph bitmaps drawn small keep their strokes with the better filter.
     if (inside_type3_) out.filter = CAIRO_FILTER_GOOD;
-    switch (resample_surface(pixels, tw, th, border, as_mask, out.surface)) {
+    std::optional<imaging::Resampler> plan;
+    ResampleOutcome outcome = plan_resample(pixels, tw, th, plan);
+    if (outcome == ResampleOutcome::Done) {
+      // A glyph's image has a border and a wider filter than a strip's
+      // extra rows hold.
+      if (in_strips && border == 0 && th > strip_rows()) {
+        out.strips = std::move(plan);
+        out.source = &pixels;
+      } else {
+        outcome = resample_rows(pixels, *plan, {}, border, as_mask, out.surface);
+      }
+    }
+    switch (outcome) {
       case ResampleOutcome::Done:
         held_width = tw;
         held_height = th;
@@ -301,8 +318,8 @@ std::optional<Renderer::PreparedImage> Renderer::prepare_image(const HeldPixels&
     placement = content::Matrix::translate(-border, -border).multiply(placement);
     out.padded = true;
   }
-  if (!out.surface) out.surface = as_mask ? pack_mask(pixels) : pack_surface(pixels, border);
-  if (!out.surface) {
+  if (!out.surface && !out.strips) out.surface = as_mask ? pack_mask(pixels) : pack_surface(pixels, border);
+  if (!out.surface && !out.strips) {
     warn(Kind::SafetyLimit, border > 0 ? "Image glyph padding could not be allocated and the image was skipped"
                                        : "Image RGBA buffer could not be allocated and the image was skipped");
     return std::nullopt;
@@ -313,25 +330,49 @@ std::optional<Renderer::PreparedImage> Renderer::prepare_image(const HeldPixels&
 
 void Renderer::fill_image_rect(const PreparedImage& image, float opacity) {
   if (stops_band(image.placement)) return;
-  const Pattern pattern = image_pattern(image.surface.get(), image.placement, image.filter,
-                                        image.padded ? CAIRO_EXTEND_NONE : CAIRO_EXTEND_PAD);
+  const cairo_extend_t extend = image.padded ? CAIRO_EXTEND_NONE : CAIRO_EXTEND_PAD;
+  if (!image.strips) {
+    cairo_surface_t* surface = image.surface.get();
+    const auto height = static_cast<std::uint32_t>(detail::cairo().cairo_image_surface_get_height(surface));
+    composite_source(nullptr, [&] { paint_image_rows(surface, 0, image, extend, 0, height, opacity); });
+    return;
+  }
+  const std::uint32_t height = image.strips->size().target_height;
+  const std::uint32_t rows = strip_rows();
+  composite_source(nullptr, [&] {
+    for (std::uint32_t first = 0; first < height; first += rows) {
+      const std::uint32_t end = std::min(height, first + rows);
+      // A row more on either side: the filter reads the neighbours of the
+      // rows it paints, as it would on the whole surface.
+      const std::uint32_t top = first > 0 ? first - 1 : 0;
+      Surface strip;
+      if (resample_rows(*image.source, *image.strips, {top, std::min(height, end + 1)}, 0, false, strip) !=
+          ResampleOutcome::Done) {
+        warn(Kind::SafetyLimit, "Image resampling failed and the rest of the image was skipped");
+        return;
+      }
+      paint_image_rows(strip.get(), top, image, extend, first, end, opacity);
+    }
+  });
+}
+
+void Renderer::paint_image_rows(cairo_surface_t* surface, std::uint32_t surface_row, const PreparedImage& image,
+                                cairo_extend_t extend, std::uint32_t first, std::uint32_t end, float opacity) {
+  const Pattern pattern = image_pattern(surface, image.placement, image.filter, extend, surface_row);
   if (!pattern) return;
   cairo_t* cr = cr_.get();
-  const interp::Path rect = unit_rect(detail::cairo().cairo_image_surface_get_width(image.surface.get()),
-                                      detail::cairo().cairo_image_surface_get_height(image.surface.get()));
+  interp::Path rect;
+  rect.rect(0, first, detail::cairo().cairo_image_surface_get_width(surface), end - first);
   // Pixel centres decide which pixels the image covers: images that meet
-  // edge to edge leave no seam between them.
-  auto draw = [&] {
-    detail::cairo().cairo_save(cr);
-    detail::cairo().cairo_set_source(cr, pattern.get());
-    detail::cairo().cairo_new_path(cr);
-    append_fill_path(cr, rect, image.placement, width_, height_);
-    detail::cairo().cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    detail::cairo().cairo_clip(cr);
-    detail::cairo().cairo_paint_with_alpha(cr, opacity);
-    detail::cairo().cairo_restore(cr);
-  };
-  composite_source(nullptr, draw);
+  // edge to edge leave no seam between them, nor do the strips of one.
+  detail::cairo().cairo_save(cr);
+  detail::cairo().cairo_set_source(cr, pattern.get());
+  detail::cairo().cairo_new_path(cr);
+  append_fill_path(cr, rect, image.placement, width_, height_);
+  detail::cairo().cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  detail::cairo().cairo_clip(cr);
+  detail::cairo().cairo_paint_with_alpha(cr, opacity);
+  detail::cairo().cairo_restore(cr);
 }
 
 }  // namespace vl::quenby::detail

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "cairo_calls.hpp"
 #include "image_raster.hpp"
 #include "pixmap.hpp"
 #include "testkit/child_process.hpp"
@@ -102,6 +103,68 @@ TEST(Image, ShrunkenImageWithSoftMaskHidesWhatIsClear) {
     tint = std::max(tint, std::abs(int{p[0]} - int{p[2]}));
   }
   EXPECT_LE(tint, 1);
+}
+
+// A tall image drawn smaller is downsampled and painted a strip of rows at
+// a time: the canvas holds exactly the whole downsampling, with no row lost,
+// repeated or shifted where two strips meet, opaque or through an opacity of
+// its own size (premultiplied over white: colour + 255 - opacity).
+TEST(Image, TallShrunkenImageLandsAsTheWholeDownsampling) {
+  constexpr std::uint32_t kWidth = 80, kHeight = 2400, kDrawnWidth = 40, kDrawnHeight = 1200;
+  ASSERT_GT(kDrawnHeight, 2 * detail::strip_rows());
+  base::ByteVec colour(std::size_t{kWidth} * kHeight * 3);
+  base::ByteVec opacity(std::size_t{kWidth} * kHeight);
+  std::uint32_t seed = 12345;
+  for (auto& v : colour) v = static_cast<std::uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+  for (auto& v : opacity) v = static_cast<std::uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+  for (const bool with_opacity : {false, true}) {
+    SCOPED_TRACE(with_opacity ? "with a soft mask" : "opaque");
+    PdfBuilder builder;
+    const std::string size = "/Width " + std::to_string(kWidth) + " /Height " + std::to_string(kHeight);
+    std::string mask;
+    if (with_opacity) {
+      mask = " /SMask " +
+             ref(builder.add(image("<< " + size + " /ColorSpace /DeviceGray /BitsPerComponent 8 >>", opacity)));
+    }
+    const auto im =
+        builder.add(image("<< " + size + " /ColorSpace /DeviceRGB /BitsPerComponent 8" + mask + " >>", colour));
+    // Drawn at half its size from the page's top left corner.
+    builder.add_page("40 0 0 1200 0 0 cm /Im Do",
+                     "/MediaBox [0 0 40 1200] /Resources << /XObject << /Im " + ref(im) + " >> >>");
+    const test::Rendered d = draw(builder);
+    EXPECT_TRUE(d.warnings.empty());
+
+    detail::HeldPixels held;
+    held.width = kWidth;
+    held.height = kHeight;
+    held.channels = 3;
+    held.view = colour;
+    if (with_opacity) held.alpha = opacity;
+    detail::Surface whole;
+    ASSERT_EQ(detail::resample_surface(held, kDrawnWidth, kDrawnHeight, 0, false, whole),
+              detail::ResampleOutcome::Done);
+    const std::uint8_t* data = detail::cairo().cairo_image_surface_get_data(whole.get());
+    const int stride = detail::cairo().cairo_image_surface_get_stride(whole.get());
+    ASSERT_EQ(d.pixmap.width, static_cast<int>(kDrawnWidth));
+    ASSERT_EQ(d.pixmap.height, static_cast<int>(kDrawnHeight));
+    int wrong = 0;
+    for (int y = 0; y < d.pixmap.height; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+      for (int x = 0; x < d.pixmap.width; ++x) {
+        const std::uint32_t word = row[x];
+        const int clear = with_opacity ? 255 - static_cast<int>(word >> 24) : 0;
+        const Rgb expected{std::min(255, static_cast<int>((word >> 16) & 0xff) + clear),
+                           std::min(255, static_cast<int>((word >> 8) & 0xff) + clear),
+                           std::min(255, static_cast<int>(word & 0xff) + clear)};
+        const Rgb got = d.pixmap.pixel(x, y);
+        if (got != expected && ++wrong <= 3) {
+          ADD_FAILURE() << "pixel " << x << "," << y << ": " << got[0] << " " << got[1] << " " << got[2]
+                        << ", the whole downsampling " << expected[0] << " " << expected[1] << " " << expected[2];
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 // JPEG 2000 palette indices drawn at half their size: columns of indices 0

@@ -105,6 +105,7 @@ class Renderer final : public interp::Device {
     // the decoded pixels and the canvas.
     std::optional<imaging::Resampler> strips;
     const HeldPixels* source = nullptr;
+    std::uint32_t strip_rows = 0;  // target rows a strip holds
   };
 
   // Reports a warning about the page once per text: to the log and to the

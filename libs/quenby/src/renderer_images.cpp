@@ -275,9 +275,11 @@ std::optional<Renderer::PreparedImage> Renderer::prepare_image(const HeldPixels&
     if (outcome == ResampleOutcome::Done) {
       // A glyph's image has a border and a wider filter than a strip's
       // extra rows hold.
-      if (in_strips && border == 0 && th > strip_rows()) {
+      const std::uint32_t rows = in_strips && border == 0 ? strip_rows() : 0;
+      if (rows > 0 && th > rows) {
         out.strips = std::move(plan);
         out.source = &pixels;
+        out.strip_rows = rows;
       } else {
         outcome = resample_rows(pixels, *plan, {}, border, as_mask, out.surface);
       }
@@ -338,7 +340,7 @@ void Renderer::fill_image_rect(const PreparedImage& image, float opacity) {
     return;
   }
   const std::uint32_t height = image.strips->size().target_height;
-  const std::uint32_t rows = strip_rows();
+  const std::uint32_t rows = image.strip_rows;
   composite_source(nullptr, [&] {
     for (std::uint32_t first = 0; first < height; first += rows) {
       const std::uint32_t end = std::min(height, first + rows);

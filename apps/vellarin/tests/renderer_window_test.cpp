@@ -10,6 +10,7 @@
 // OpenGL that came by default gives way to 3.0, then to its own drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "golden.hpp"
@@ -202,7 +203,20 @@ TEST(RendererWindow, OpenGlThatTookOverFollowsANewSize) {
   wait_for_page(*client);
   wait_for_log(home, "renderer: OpenGL ");
   ASSERT_EQ(x_resize(app.pid(), 900, 600), "");
-  const Json state = wait_for_state(*client, [](const Json& s) { return s["window"]["width"] == 900; });
+  // The new size drawn through and settled: the pages on screen each with
+  // its own image at the frame's scale, nothing asked of the renderer, and
+  // the same a poll later (the fit to the new width may take a frame more),
+  // so that no later image changes the frame between the two pictures.
+  Json last_pages;
+  const Json state = wait_for_state(*client, [&last_pages](const Json& s) {
+    const Json& pages = s["active"]["pages_on_screen"];
+    const bool settled = s["window"]["width"] == 900 && pages.is_array() && !pages.empty() &&
+                         s["active"]["raster_memory"]["pending_requests"] == 0 &&
+                         std::all_of(pages.begin(), pages.end(), [](const Json& p) { return p["drawn"] == true; });
+    const bool same = settled && pages == last_pages;
+    last_pages = pages;
+    return same;
+  });
   EXPECT_EQ(state["window"]["height"], 600);
   const std::optional<Picture> drawn = screenshot(*client);
   ASSERT_TRUE(drawn);

@@ -169,6 +169,39 @@ TEST_F(LaterChanges, AnnotationListsAreJudgedWhereverThePageKeepsThem) {
   }
 }
 
+// Two kinds of change in one update are listed in the categories' order,
+// whichever object came first: here the page that gains the comment comes
+// before the field that is filled.
+TEST_F(LaterChanges, ChangesAreListedInTheCategoriesOrder) {
+  struct Case {
+    int level;  // 0: an approval signature
+    Kind kind;
+    std::vector<std::string> changes;
+  } cases[] = {
+      {0, Kind::Permitted, {"form fill", "comments"}},
+      {1, Kind::NotPermitted, {"form fill", "comments"}},
+      {2, Kind::NotPermitted, {"comments"}},
+      {3, Kind::Permitted, {"form fill", "comments"}},
+  };
+  for (const bool indirect : {false, true}) {
+    for (const Case& c : cases) {
+      SignOptions options;
+      if (c.level != 0) options.certification = static_cast<std::uint8_t>(c.level);
+      const FileBytes later = update(sign(annotated_page(indirect), options), [](cos::Document& d) {
+        add_note(d, 3);
+        ASSERT_TRUE(d.update_dictionary(8, 0, [](cos::Dictionary& w) {
+                       w.set(names::kV, cos::Object(cos::PdfString::literal("Ann")));
+                     }).ok());
+      });
+      const auto records = verify(later);
+      ASSERT_FALSE(records.empty());
+      const std::string what = "level " + std::to_string(c.level) + (indirect ? ", indirect list" : ", direct list");
+      EXPECT_EQ(records[0].modification.kind, c.kind) << what;
+      EXPECT_EQ(records[0].modification.changes, c.changes) << what;
+    }
+  }
+}
+
 // An annotation list two pages share and that lists itself is judged once,
 // as an annotation list.
 TEST_F(LaterChanges, SharedAndSelfListingAnnotationListsAreJudgedOnce) {

@@ -1,6 +1,7 @@
 // Catalogue entries of the digital signature tools.
 #include "automation/limits.hpp"
 #include "automation/tools/schema.hpp"
+#include "sign/modification.hpp"
 #include "tools/records.hpp"
 
 namespace vl::automation::tools {
@@ -11,14 +12,27 @@ namespace {
 
 Json text() { return {{"type", "string"}}; }
 
+// Built once, as the catalogue keeps views of its texts: it names the kinds
+// of later change in the one order `changes` lists them.
+std::string_view sign_list_description() {
+  static const std::string text = [] {
+    std::string categories;
+    for (const std::string_view category : sign::pdf::kChangeCategories) {
+      categories += (categories.empty() ? "" : ", ") + std::string(category);
+    }
+    return "Every signature field with its validation: status (valid, unknown = intact but the signer isn't "
+           "trusted, invalid, unsigned), signer and certificate, date, reason, location, certification level, page "
+           "and rect, the revision it covers and changes made after signing (none, allowed, disallowed; changes "
+           "lists the kinds met, always in this order: " +
+           categories + "), with plain-language explanations.";
+  }();
+  return text;
+}
+
 }  // namespace
 
 Tool sign_list_record() {
-  return ToolDraft("sign_list", "List and validate signatures",
-                   "Every signature field with its validation: status (valid, unknown = intact but the signer isn't "
-                   "trusted, invalid, unsigned), signer and certificate, date, reason, location, certification level, "
-                   "page and rect, the revision it covers and changes made after signing (none, allowed, disallowed), "
-                   "with Acrobat-style explanations.")
+  return ToolDraft("sign_list", "List and validate signatures", sign_list_description())
       .read_only()
       .with_schema(object_schema({{"doc", doc_property()}}, {"doc"}));
 }

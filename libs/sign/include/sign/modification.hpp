@@ -24,7 +24,8 @@ inline constexpr std::string_view kChangeCategories[] = {
 struct Modification {
   enum class Kind { Unchanged, Permitted, NotPermitted };
   Kind kind = Kind::Unchanged;
-  // Permitted: the allowed categories met; NotPermitted: only the others.
+  // Permitted: the allowed categories met; NotPermitted: only the others;
+  // each once, in the order of kChangeCategories.
   std::vector<std::string> changes;
 
   bool operator==(const Modification&) const = default;

@@ -117,8 +117,11 @@ class Analysis {
     freed_but_referenced(docmdp);
     Modification m;
     m.kind = not_allowed_.empty() ? Modification::Kind::Permitted : Modification::Kind::NotPermitted;
-    for (Change ch : not_allowed_.empty() ? allowed_ : not_allowed_)
-      m.changes.emplace_back(kChangeCategories[static_cast<std::size_t>(ch)]);
+    // In the categories' order, not the order the objects came in, so the
+    // same edits read the same on every file.
+    std::vector<Change>& listed = not_allowed_.empty() ? allowed_ : not_allowed_;
+    std::sort(listed.begin(), listed.end());
+    for (Change ch : listed) m.changes.emplace_back(kChangeCategories[static_cast<std::size_t>(ch)]);
     return m;
   }
 

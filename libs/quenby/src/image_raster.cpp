@@ -8,7 +8,6 @@
 
 #include "base/fallible.hpp"
 #include "base/parallel_chunks.hpp"
-#include "base/usable_cores.hpp"
 #include "imaging/resample.hpp"
 #include "quenby/limits.hpp"
 
@@ -20,6 +19,8 @@ namespace {
 // few source rows above and below it again, which under this size costs
 // more than it gains.
 constexpr std::size_t kRowsABand = 64;
+// Bands of a strip: one for each of the up to eight threads that may help.
+constexpr std::size_t kBandsAStrip = 8;
 
 std::uint32_t side_for(std::uint32_t size, double scale) {
   const double v = std::ceil(static_cast<double>(size) * scale);
@@ -177,7 +178,10 @@ ResampleOutcome resample_rows(const HeldPixels& pixels, const imaging::Resampler
   return ResampleOutcome::Done;
 }
 
-std::uint32_t strip_rows() { return static_cast<std::uint32_t>(kRowsABand) * std::clamp(base::usable_cores(), 2u, 8u); }
+// cairo rounds where a strip samples its pixels by where the strip lies:
+// the height is fixed, so that the picture is the same whatever the
+// number of cores.
+std::uint32_t strip_rows() { return static_cast<std::uint32_t>(kRowsABand * kBandsAStrip); }
 
 ResampleOutcome resample_surface(const HeldPixels& pixels, std::uint32_t width, std::uint32_t height, int border,
                                  bool as_mask, Surface& surface) {

@@ -57,7 +57,8 @@ ResampleOutcome resample_rows(const HeldPixels& pixels, const imaging::Resampler
                               int border, bool as_mask, Surface& surface);
 
 // The target rows an image is downsampled and painted in at a time when it
-// is not held whole: a band for each thread that may help, up to eight.
+// is not held whole: a band for each of up to eight threads that may help,
+// however many there are.
 std::uint32_t strip_rows();
 
 // plan_resample and resample_rows of every row: a surface of width × height.

@@ -2,6 +2,7 @@
 // with colours, soft masks of either size, images in Type3 glyphs, and the
 // buffer limits with their warnings.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <array>
@@ -9,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "cairo_calls.hpp"
 #include "image_raster.hpp"
@@ -164,6 +167,64 @@ TEST(Image, TallShrunkenImageLandsAsTheWholeDownsampling) {
       }
     }
     EXPECT_EQ(wrong, 0);
+  }
+}
+
+// The picture of a page is the same whatever the number of cores the
+// process may use: a tall image drawn just under its size at a fraction of
+// a pixel (sampled nearest and interpolated) is drawn by children pinned
+// to 1, 2, 3, 4 and 8 cores (as many of those as the machine gives), and
+// every child's pixels are the same bytes.
+TEST(Image, ShrunkenImageIsTheSameOnAnyNumberOfCores) {
+  cpu_set_t given;
+  CPU_ZERO(&given);
+  ASSERT_EQ(sched_getaffinity(0, sizeof given, &given), 0);
+  std::vector<int> cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &given)) cpus.push_back(cpu);
+  }
+  std::vector<std::size_t> counts;
+  for (const std::size_t n : {1, 2, 3, 4, 8}) {
+    if (n <= cpus.size()) counts.push_back(n);
+  }
+  if (counts.size() < 2) GTEST_SKIP() << "one core only";
+  constexpr std::uint32_t kWidth = 400, kHeight = 700;
+  constexpr double kDpi = 150, kScale = 0.995;
+  base::ByteVec colour(std::size_t{kWidth} * kHeight * 3);
+  std::uint32_t seed = 7;
+  for (auto& v : colour) v = static_cast<std::uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+  for (const char* interpolate : {"false", "true"}) {
+    SCOPED_TRACE(std::string("interpolated: ") + interpolate);
+    PdfBuilder builder;
+    const auto im =
+        builder.add(image("<< /Width 400 /Height 700 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Interpolate " +
+                              std::string(interpolate) + " >>",
+                          colour));
+    const double w = kWidth * kScale * 72 / kDpi;
+    const double h = kHeight * kScale * 72 / kDpi;
+    char content[96];
+    std::snprintf(content, sizeof content, "q %.4f 0 0 %.4f 10.37 11.61 cm /Im Do Q", w, h);
+    char box[64];
+    std::snprintf(box, sizeof box, "/MediaBox [0 0 %.2f %.2f]", w + 20.74, h + 23.22);
+    builder.add_page(content, std::string(box) + " /Resources << /XObject << /Im " + ref(im) + " >> >>");
+    const auto document = builder.document();
+    std::vector<std::string> pictures;
+    for (const std::size_t n : counts) {
+      const testkit::ProcessResult drawn = testkit::run_in_child([&] {
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (std::size_t i = 0; i < n; ++i) CPU_SET(cpus[i], &some);
+        if (sched_setaffinity(0, sizeof some, &some) != 0) throw std::runtime_error("cannot pin the child");
+        const std::optional<test::Pixmap> p = test::render_page(*document, 0, kDpi);
+        if (!p) throw std::runtime_error("no picture");
+        return std::string(p->rgb.begin(), p->rgb.end());
+      });
+      ASSERT_TRUE(drawn.ok()) << drawn.describe();
+      pictures.push_back(drawn.out);
+    }
+    for (std::size_t i = 1; i < pictures.size(); ++i) {
+      EXPECT_TRUE(pictures[i] == pictures[0]) << counts[i] << " cores draw other pixels than " << counts[0];
+    }
   }
 }
 

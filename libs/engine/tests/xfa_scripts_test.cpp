@@ -587,6 +587,102 @@ TEST(XfaScripts, AButtonWithoutAClickScriptIsRefused) {
   EXPECT_EQ(refused.error().message(), "form1[0].note[0] has no click script");
 }
 
+// A table's row subform in each layout a real form gives one: a row of
+// its own (lr-tb), a block of a fixed height, positioned content, and a
+// flowing row. Every data row is laid out and counted; AddRow lays out a
+// new one; the saved datasets and pdftk read the same rows and count.
+std::string rows_form(const std::string& row_layout, int rows, int max) {
+  std::string data;
+  for (int i = 1; i <= rows; ++i)
+    data += "<Row><Item>i" + std::to_string(i) + "</Item><Qty>" + std::to_string(i) + "</Qty></Row>";
+  return "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template "
+         "xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" layout=\"tb\">"
+         "<subform name=\"Table\" layout=\"tb\" w=\"7in\"><subform name=\"Row\" " +
+         row_layout + " w=\"7in\"><occur min=\"1\" max=\"" + std::to_string(max) +
+         "\"/><field name=\"Item\" w=\"3in\" h=\"0.3in\"><ui><textEdit/></ui></field>"
+         "<field name=\"Qty\" x=\"3in\" w=\"2in\" h=\"0.3in\"><ui><numericEdit/></ui></field></subform></subform>"
+         "<field name=\"Total\" w=\"3in\" h=\"0.3in\"><ui><numericEdit/></ui><calculate>"
+         "<script contentType=\"application/x-formcalc\">Sum(Table.Row[*].Qty)</script></calculate></field>"
+         "<field name=\"Count\" w=\"3in\" h=\"0.3in\"><ui><numericEdit/></ui><calculate>"
+         "<script contentType=\"application/x-javascript\">Table._Row.count</script></calculate></field>"
+         "<field name=\"AddRow\" w=\"1.5in\" h=\"0.3in\"><ui><button/></ui><event activity=\"click\">"
+         "<script contentType=\"application/x-javascript\">Table._Row.addInstance(true);</script></event></field>"
+         "</subform></template><xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data>"
+         "<form1><Table>" +
+         data + "</Table><Total></Total><Count></Count></form1></xfa:data></xfa:datasets></xdp:xdp>";
+}
+
+// The field a layout made for the SOM path, with its rectangle.
+const forms::Field* laid_field(const test::Opened& o, const std::vector<forms::Field>& fields, std::string_view som) {
+  const std::string name = name_of(o, som);
+  for (const forms::Field& f : fields) {
+    if (f.name == name) return &f;
+  }
+  return nullptr;
+}
+
+TEST(XfaScripts, RowsOfEveryLayoutAreLaidOutCountedAndAdded) {
+  const struct {
+    const char* layout;
+    int rows;
+    int max;
+  } table[] = {
+      {"layout=\"lr-tb\"", 2, 20},
+      {"layout=\"tb\" h=\"0.4in\"", 2, 20},
+      {"", 2, 20},
+      {"layout=\"tb\"", 2, 20},
+      // Past the fifty a count once stopped at.
+      {"layout=\"tb\"", 80, 200},
+      {"layout=\"lr-tb\"", 80, 200},
+  };
+  for (const auto& c : table) {
+    const std::string what = std::string(c.layout) + ", " + std::to_string(c.rows) + " rows";
+    test::Opened o;
+    test::open(o, test::dynamic_form(rows_form(c.layout, c.rows, c.max)));
+    ASSERT_TRUE(o.session().has_form_scripts()) << what;
+    EXPECT_TRUE(o.session().xfa_layout()->warnings.empty()) << what;
+    const int total = c.rows * (c.rows + 1) / 2;
+    EXPECT_EQ(values(o)[name_of(o, "form1[0].Total[0]")], std::vector<std::string>{std::to_string(total)}) << what;
+    EXPECT_EQ(values(o)[name_of(o, "form1[0].Count[0]")], std::vector<std::string>{std::to_string(c.rows)}) << what;
+    const std::vector<forms::Field> fields = forms::read_fields(o.session().parsed()->document);
+    const std::string last = "form1[0].Table[0].Row[" + std::to_string(c.rows - 1) + "].Item[0]";
+    const forms::Field* item = laid_field(o, fields, last);
+    ASSERT_NE(item, nullptr) << what;
+    EXPECT_EQ(item->value, std::vector<std::string>{"i" + std::to_string(c.rows)}) << what;
+
+    // AddRow: one more row, laid out below the others, and counted.
+    const auto ran = o.engine.run_javascript(o.id, "", name_of(o, "form1[0].AddRow[0]"));
+    ASSERT_TRUE(ran.ok()) << what << ": " << ran.error().message();
+    const std::vector<forms::Field> added = forms::read_fields(o.session().parsed()->document);
+    const std::string next = "form1[0].Table[0].Row[" + std::to_string(c.rows) + "].Item[0]";
+    const forms::Field* row = laid_field(o, added, next);
+    ASSERT_NE(row, nullptr) << what;
+    ASSERT_FALSE(row->widgets.empty()) << what;
+    EXPECT_EQ(values(o)[name_of(o, "form1[0].Count[0]")], std::vector<std::string>{std::to_string(c.rows + 1)}) << what;
+    ASSERT_TRUE(o.engine.apply(o.id, FillField{name_of(o, next), fv::Text{"last"}}).ok()) << what;
+
+    if (!testkit::tool_available("qpdf") || !testkit::tool_available("python3")) continue;
+    testkit::ScratchDir dir;
+    const auto saved = o.engine.save_full_bytes(o.id).value();
+    EXPECT_EQ(datasets_query(dir, *saved,
+                             "len(form.findall(\"Table/Row\")), form.findall(\"Table/Row\")[-1].findtext(\"Item\"), "
+                             "form.findtext(\"Count\")"),
+              std::to_string(c.rows + 1) + " last " + std::to_string(c.rows + 1) + "\n")
+        << what;
+    // Opened again, the stored layout keeps every row.
+    test::Opened again;
+    test::open(again, saved);
+    EXPECT_EQ(values(again)[name_of(again, next)], std::vector<std::string>{"last"}) << what;
+    if (!testkit::tool_available("pdftk")) continue;
+    const auto dumped = testkit::run_tool({"pdftk", (dir / "form.pdf").string(), "dump_data_fields_utf8"});
+    ASSERT_TRUE(dumped.ok()) << dumped.err;
+    EXPECT_NE(dumped.out.find("FieldName: " + name_of(o, next) + "\nFieldFlags: 0\nFieldValue: last"),
+              std::string::npos)
+        << what << dumped.out.substr(0, 2000);
+    EXPECT_NE(dumped.out.find("FieldValue: " + std::to_string(c.rows + 1) + "\n"), std::string::npos) << what;
+  }
+}
+
 }  // namespace
 }  // namespace vl::engine
 

@@ -119,6 +119,9 @@ TEST(XfaLayout, BreaksMakePagesOnlyAfterContent) {
   EXPECT_EQ(run_ok(xdp(draw("x") + before, "", "layout=\"tb\"")).pages.size(), 2U);
 }
 
+// The page and object limits end the flow where they are reached: what was
+// placed stays, and the last warning says why the rest is missing. The
+// measure budget still refuses the form.
 TEST(XfaLayout, LimitsEndTheLayoutWithTheirMessages) {
   std::string many_pages;
   for (int i = 0; i < 501; ++i) many_pages += draw("p", "h=\"700pt\"");
@@ -134,18 +137,30 @@ TEST(XfaLayout, LimitsEndTheLayoutWithTheirMessages) {
     const char* what;
     std::string text;
     std::string error;  // empty: lays out
+    std::string stop;   // the last warning when a limit cut the flow
+    std::size_t pages = 0;
   } cases[] = {
-      {"501 pages", xdp(many_pages, "", "layout=\"tb\""), "the form lays out to more than 500 pages"},
-      {"500 pages", xdp(many_pages.substr(0, many_pages.size() / 501 * 500), "", "layout=\"tb\""), ""},
-      {"too many items", xdp(items, "", "layout=\"tb\""), "the form has too many objects to lay out"},
+      {"501 pages", xdp(many_pages, "", "layout=\"tb\""), "",
+       "the form lays out to more than 500 pages; what follows is left out", 500},
+      {"500 pages", xdp(many_pages.substr(0, many_pages.size() / 501 * 500), "", "layout=\"tb\""), "", "", 500},
+      {"too many items", xdp(items, "", "layout=\"tb\""), "",
+       "the form has too many objects to lay out; what follows is left out", 1},
       // The characters set count: a 1 MiB text measured and then placed.
-      {"1 MiB draw", xdp(big_text, "", "layout=\"tb\""), "the form is nested too deeply to lay out"},
-      {"512 KiB draw", xdp(draw(std::string(524'288, 'a')), "", "layout=\"tb\""), ""},
+      {"1 MiB draw", xdp(big_text, "", "layout=\"tb\""), "the form is nested too deeply to lay out", "", 0},
+      {"512 KiB draw", xdp(draw(std::string(524'288, 'a')), "", "layout=\"tb\""), "", "", 1},
   };
   for (const Case& c : cases) {
     const auto l = run(c.text);
     if (c.error.empty()) {
-      EXPECT_TRUE(l.ok()) << c.what << ": " << (l.ok() ? "" : l.error().fmt());
+      ASSERT_TRUE(l.ok()) << c.what << ": " << l.error().fmt();
+      EXPECT_EQ(l->pages.size(), c.pages) << c.what;
+      EXPECT_EQ(l->warnings.empty() ? "" : l->warnings.back(), c.stop) << c.what;
+      if (!c.stop.empty()) {
+        std::uint64_t items_placed = 0;
+        for (const Page& p : l->pages) items_placed += p.items.size();
+        EXPECT_GT(items_placed, 0U) << c.what;
+        EXPECT_LE(items_placed, kMaxObjects) << c.what;
+      }
     } else {
       ASSERT_FALSE(l.ok()) << c.what;
       EXPECT_EQ(l.error().fmt(), c.error) << c.what;
@@ -160,25 +175,38 @@ TEST(XfaLayout, InstancesFollowTheDataWithinBounds) {
     for (int i = 0; i < n; ++i) out += "<item><v>" + std::to_string(i) + "</v></item>";
     return out + "</form1>";
   };
-  const auto item = [](const std::string& occur) {
-    return "<subform name=\"item\" layout=\"tb\">" + occur +
-           "<field name=\"v\" h=\"1pt\"><ui><textEdit/></ui></field></subform>";
+  // A row is one subform per instance whatever its own layout: flowing,
+  // a row left to right, of a fixed height, or positioned.
+  const auto item = [](const std::string& occur, const std::string& layout = "layout=\"tb\"") {
+    return "<subform name=\"item\" " + layout + ">" + occur +
+           "<field name=\"v\" w=\"20pt\" h=\"1pt\"><ui><textEdit/></ui></field></subform>";
   };
   struct Case {
     const char* what;
     std::string occur;
     int records;
     std::size_t instances;
+    std::string layout = "layout=\"tb\"";
+    std::string root = "layout=\"tb\"";
   } cases[] = {
-      {"80 records", "<occur max=\"-1\"/>", 80, 50},
+      {"80 records", "<occur max=\"-1\"/>", 80, 80},
+      {"80 records, max 200", "<occur max=\"200\"/>", 80, 80},
+      {"2 records, lr-tb", "<occur max=\"10\"/>", 2, 2, "layout=\"lr-tb\""},
+      {"2 records, tb of a fixed height", "<occur max=\"10\"/>", 2, 2, "layout=\"tb\" h=\"10pt\""},
+      {"2 records, positioned", "<occur max=\"10\"/>", 2, 2, ""},
+      {"3 records, lr-tb in a table", "<occur max=\"10\"/>", 3, 3, "layout=\"lr-tb\"", "layout=\"table\""},
       {"max 3, 5 records", "<occur max=\"3\"/>", 5, 3},
       {"no data: the initial count", "<occur max=\"-1\" initial=\"2\"/>", 0, 2},
       {"max 1 ignores the data", "", 5, 1},
   };
   for (const Case& c : cases) {
-    const Layout l = run_ok(xdp(item(c.occur), c.records > 0 ? records(c.records) : "", "layout=\"tb\""));
+    const Layout l = run_ok(xdp(item(c.occur, c.layout), c.records > 0 ? records(c.records) : "", c.root));
     const auto w = widgets(l);
     ASSERT_EQ(w.size(), c.instances) << c.what;
+    // One below the other, each instance a block of its own.
+    for (std::size_t i = 1; i < w.size(); ++i) {
+      EXPECT_TRUE(w[i]->rect.y > w[i - 1]->rect.y || l.pages.size() > 1) << c.what << " " << i;
+    }
     EXPECT_EQ(l.field_count, c.instances) << c.what;
     EXPECT_EQ(w.back()->data_path, "form1[0].item[" + std::to_string(c.instances - 1) + "].v[0]") << c.what;
     if (c.records > 0) {
@@ -262,7 +290,7 @@ TEST(XfaLayout, WidgetRules) {
   EXPECT_EQ(action("app.execMenuItem(\"Save\")"), ButtonAction(button_actions::SaveAs{}));
   EXPECT_EQ(action("launchURL(nowhere)"), std::nullopt);
   EXPECT_EQ(action("  "), std::nullopt);
-  EXPECT_EQ(occurrences(model::Occur{std::nullopt, 1, 1}, 80), 50U);
+  EXPECT_EQ(occurrences(model::Occur{std::nullopt, 1, 1}, 80), 80U);
   EXPECT_EQ(occurrences(model::Occur{3, 1, 1}, 5), 3U);
   EXPECT_EQ(occurrences(model::Occur{5, 0, 0}, 0), 1U);
   EXPECT_EQ(clamp_extent(20, 50, std::nullopt), 50);

@@ -72,7 +72,5 @@ inline constexpr std::size_t kMaxOverrides = 10'000;
 // Objects and scripts one script model holds.
 inline constexpr std::uint64_t kMaxScriptObjects = 200'000;
 inline constexpr std::size_t kMaxScripts = 20'000;
-// Instances of one repeated subform.
-inline constexpr std::uint32_t kMaxInstances = 50;
 
 }  // namespace vl::xfa

@@ -1,5 +1,5 @@
 // How many instances of a subform a form shows: its data records, else its
-// initial count, within its maximum and 1 to kMaxInstances.
+// initial count, within its maximum; at least one.
 #pragma once
 
 #include <cstdint>

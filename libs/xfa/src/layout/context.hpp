@@ -81,6 +81,12 @@ class LayoutContext {
 
   // Counts one measurement; true while the budget lasts.
   bool count_measure();
+  // Charges one instance of a repeated subform to the same budget: an
+  // instance with nothing to measure still costs a step.
+  Status count_instance();
+  // Whether the page or object limit ended the flow: the layout keeps what
+  // it placed before and says so.
+  bool stopped_by_limit() const { return stopped_by_limit_; }
   // Characters set by text layout, charged to the same budget.
   void charge(std::uint64_t characters) { measures_ += characters; }
 
@@ -114,6 +120,7 @@ class LayoutContext {
   std::uint64_t objects_ = 0;
   std::unordered_map<MeasureKey, MeasureEntry, MeasureKeyHash> cache_;
   std::uint64_t measures_ = 0;
+  bool stopped_by_limit_ = false;
 };
 
 // Flow (pages and content areas).
@@ -121,6 +128,10 @@ Status flow_subform(LayoutContext& c, const model::Node& child, std::optional<st
                     const Inherited& inherited, int depth, std::uint64_t base_index);
 Status flow_table(LayoutContext& c, const model::Subform& table, double x, double width, const Inherited& inherited,
                   int depth);
+// Every instance of a child that is not a flowing subform, one block each
+// below the last, at x with the given width available.
+Status flow_blocks(LayoutContext& c, const model::Node& child, double x, double width, const Inherited& inherited,
+                   int depth, std::uint64_t base_index);
 std::uint32_t instance_count(const LayoutContext& c, const model::Node& child, std::string_view parent_path);
 bool is_flowing(const model::Node& child);
 bool is_row(const model::Node& child);

@@ -74,9 +74,17 @@ Status LayoutContext::check_measure_limit() const {
 
 bool LayoutContext::count_measure() { return ++measures_ <= kMaxMeasures; }
 
+Status LayoutContext::count_instance() {
+  count_measure();
+  return check_measure_limit();
+}
+
 Status LayoutContext::push_item(Item item) {
   VL_CHECK(check_measure_limit());
-  if (++objects_ > kMaxObjects) return base::err(Error::message("the form has too many objects to lay out"));
+  if (++objects_ > kMaxObjects) {
+    stopped_by_limit_ = true;
+    return base::err(Error::message("the form has too many objects to lay out"));
+  }
   if (!pages_.empty()) pages_.back().items.push_back(std::move(item));
   return base::ok_status<Error>();
 }
@@ -88,6 +96,7 @@ void LayoutContext::warn(std::string text) {
 
 Status LayoutContext::new_page() {
   if (pages_.size() > kMaxPages - 1) {
+    stopped_by_limit_ = true;
     return base::err(Error::message("the form lays out to more than " + decimal(kMaxPages) + " pages"));
   }
   if (page_areas_.empty()) return base::err(Error::in_template("the template has no page area"));
@@ -236,6 +245,7 @@ Status flow_subform(LayoutContext& c, const model::Node& child, std::optional<st
   const std::uint32_t n = instance_count(c, child, inherited.data_path);
   const std::vector<std::uint64_t> indexes = script::same_name_indexes(s->children);
   for (std::uint32_t k = 0; k < n; ++k) {
+    VL_CHECK(c.count_instance());
     const Inherited ik = Inherited::child(inherited, s->base, base_index + k);
     const CurrentArea current = c.current_area();
     const double x = position ? position->first : current.area.x;
@@ -256,12 +266,9 @@ Status flow_subform(LayoutContext& c, const model::Node& child, std::optional<st
           if (!model::takes_space(kid.base().presence)) continue;
           if (is_flowing(kid)) {
             VL_CHECK(flow_subform(c, kid, std::pair{x2, inner}, ik, depth + 1, indexes[j]));
-            continue;
+          } else {
+            VL_CHECK(flow_blocks(c, kid, x2, inner, ik, depth + 1, indexes[j]));
           }
-          const Size2 size = measure(c, kid, inner, ik, depth + 1);
-          VL_CHECK(c.ensure_room(size.height));
-          VL_CHECK(place(c, kid, Rect::make(x2, c.cursor().y, size.width, size.height), ik, depth + 1, indexes[j]));
-          c.advance(size.height);
         }
       }
       c.advance_margin(m.bottom);
@@ -273,6 +280,21 @@ Status flow_subform(LayoutContext& c, const model::Node& child, std::optional<st
     }
   }
   if (s->break_after) VL_CHECK(c.new_page());
+  return base::ok_status<Error>();
+}
+
+Status flow_blocks(LayoutContext& c, const model::Node& child, double x, double width, const Inherited& inherited,
+                   int depth, std::uint64_t base_index) {
+  // A subform laid out as one block (a row of its own layout, a fixed
+  // height, positioned content) still shows one block per instance.
+  const std::uint32_t n = instance_count(c, child, inherited.data_path);
+  const Size2 size = measure(c, child, width, inherited, depth);
+  for (std::uint32_t k = 0; k < n; ++k) {
+    VL_CHECK(c.count_instance());
+    VL_CHECK(c.ensure_room(size.height));
+    VL_CHECK(place(c, child, Rect::make(x, c.cursor().y, size.width, size.height), inherited, depth, base_index + k));
+    c.advance(size.height);
+  }
   return base::ok_status<Error>();
 }
 
@@ -312,10 +334,7 @@ Status flow_table(LayoutContext& c, const model::Subform& table, double x, doubl
     } else if (is_flowing(kid)) {
       VL_CHECK(flow_subform(c, kid, std::pair{x, width}, inherited, depth + 1, indexes[j]));
     } else {
-      const Size2 size = measure(c, kid, width, inherited, depth + 1);
-      VL_CHECK(c.ensure_room(size.height));
-      VL_CHECK(place(c, kid, Rect::make(x, c.cursor().y, size.width, size.height), inherited, depth + 1, indexes[j]));
-      c.advance(size.height);
+      VL_CHECK(flow_blocks(c, kid, x, width, inherited, depth + 1, indexes[j]));
     }
   }
   return base::ok_status<Error>();
@@ -335,9 +354,17 @@ base::Result<Layout, Error> lay_out(model::Template form, const data::DataNode* 
   LayoutContext c(root, form.page_number_fields, areas, data);
   collect_reference_values(root_node, c.reference_values(), 0);
   VL_CHECK(c.new_page());
-  if (model::takes_space(root.base.presence)) VL_CHECK(flow_subform(c, root_node, std::nullopt, Inherited{}, 0, 0));
+  std::optional<std::string> stopped;
+  if (model::takes_space(root.base.presence)) {
+    const Status flowed = flow_subform(c, root_node, std::nullopt, Inherited{}, 0, 0);
+    if (!flowed.ok() && !c.stopped_by_limit()) return base::err(flowed.error());
+    if (!flowed.ok()) stopped = flowed.error().fmt() + "; what follows is left out";
+  }
   VL_CHECK(c.check_measure_limit());
-  return c.take_result();
+  Layout out = c.take_result();
+  // Said whatever other warnings came first.
+  if (stopped) out.warnings.push_back(std::move(*stopped));
+  return out;
 }
 
 }  // namespace vl::xfa::layout

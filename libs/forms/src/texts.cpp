@@ -3,6 +3,7 @@
 #include "base/digit_value.hpp"
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
+#include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
 #include "forms/limits.hpp"
 
@@ -87,8 +88,10 @@ std::optional<std::string> read_action_script(const cos::Document& document, con
   if (!dict) return std::nullopt;
   const cos::Resolved<cos::Object> js = cos::resolve(document, dict, names::kJS);
   if (const cos::PdfString* s = js->as_string()) return s->to_text();
+  // A script stream is text as a script string is: UTF-16BE or UTF-8 after
+  // their byte order marks, else PDFDocEncoding.
   if (const cos::Stream* stream = js->as_stream()) {
-    if (auto bytes = bounded_content(*stream)) return base::utf8::lossy(*bytes);
+    if (auto bytes = bounded_content(*stream)) return cos::PdfString::to_text(*bytes);
   }
   return std::nullopt;
 }

@@ -128,5 +128,38 @@ TEST(DocumentScripts, LongScriptsAreListedUnreadable) {
   EXPECT_EQ(document_script_texts(doc), std::vector<std::string>({"ok"}));
 }
 
+// A script stream reads as a script string does: its byte order mark
+// says UTF-16BE or UTF-8, else the bytes are PDFDocEncoding (E9 is é).
+TEST(DocumentScripts, StreamsReadAsTextStrings) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* text;
+  } table[] = {
+      {"UTF-16BE",
+       std::string("\xFE\xFF\x00"
+                   "f\x00(\x00)\x00;\x00 \x00"
+                   "c\x00"
+                   "a\x00"
+                   "f\x00\xE9",
+                   20),
+       "f(); caf\xC3\xA9"},
+      {"UTF-16BE, a character past the basic plane", std::string("\xFE\xFF\xD8\x3D\xDE\x00", 6), "\xF0\x9F\x98\x80"},
+      {"UTF-8 with its mark",
+       "\xEF\xBB\xBF"
+       "caf\xC3\xA9",
+       "caf\xC3\xA9"},
+      {"PDFDocEncoding", "caf\xE9 42", "caf\xC3\xA9 42"},
+      {"PDFDocEncoding's own characters", "\x8Dquoted\x8E \x80", "\xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x80\xA2"},
+      {"ASCII", "f()", "f()"},
+  };
+  for (const auto& row : table) {
+    cos::Document doc = scripts_document("", "<< /JavaScript << /Names [(A) 30 0 R] >> >>");
+    doc.set_object(30, 0, object_of("<< /S /JavaScript /JS 31 0 R >>"));
+    doc.set_object(31, 0, cos::Object(cos::Stream::new_compressed(cos::Dictionary(), base::as_bytes(row.bytes))));
+    EXPECT_EQ(document_script_texts(doc), std::vector<std::string>{row.text}) << row.what;
+  }
+}
+
 }  // namespace
 }  // namespace vl::forms::scripting

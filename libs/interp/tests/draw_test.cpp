@@ -108,6 +108,34 @@ TEST(Draw, TransparencyGroupFormGetsALayerOnlyWhenItNeedsOne) {
             "popgroup\npopclip\n");
 }
 
+// The group's isolated and knockout entries reach the device, and either
+// alone gives the form a layer of its own.
+TEST(Draw, TransparencyGroupTellsTheDeviceWhetherItIsIsolatedOrKnockout) {
+  const struct {
+    const char* entries;
+    const char* group;
+  } cases[] = {
+      {"/K true", "group opacity 1 blend Normal knockout\n"},
+      {"/I true", "group opacity 1 blend Normal isolated\n"},
+      {"/I true /K true", "group opacity 1 blend Normal isolated knockout\n"},
+      {"/I false /K false", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entries);
+    PdfBuilder builder;
+    const auto form = builder.add_stream(
+        std::string("<< /Subtype /Form /BBox [0 0 10 10] /Group << /S /Transparency ") + c.entries + " >> >>",
+        "0 0 1 1 re f");
+    builder.add_page("/F1 Do", "/MediaBox [0 0 200 200] /Resources << /XObject << /F1 " + std::to_string(form.number) +
+                                   " 0 R >> >>");
+    const std::string group = c.group;
+    EXPECT_EQ(trace_page(*builder.document()).text,
+              "clip nonzero M 0 200 L 10 200 L 10 190 L 0 190 Z\n" + group +
+                  "fill nonzero rgb(0 0 0 1) M 0 200 L 1 200 L 1 199 L 0 199 Z\n" +
+                  (group.empty() ? "" : "popgroup\n") + "popclip\n");
+  }
+}
+
 TEST(Draw, FormThatDrawsItselfStopsAtTheNestingLimit) {
   PdfBuilder builder;
   const auto form = builder.add_stream("<< /Subtype /Form /BBox [0 0 10 10] >>", "/F1 Do");

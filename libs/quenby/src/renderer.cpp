@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "base/log.hpp"
 #include "cairo_path.hpp"
@@ -141,8 +142,27 @@ bool Renderer::stops_band(const content::Matrix& placement) const {
   return !whole_pixels && stop_band();
 }
 
-void Renderer::composite_with(const interp::Path* clip, void (*run)(void*), void* state) {
+void Renderer::composite_with(const cos::Rect& area, const interp::Path* clip, void (*run)(void*), void* state) {
   if (band_stopped()) return;
+  if (!knocking_out()) {
+    composite_plainly(clip, run, state);
+    return;
+  }
+  knock_out(
+      &area, [&] { composite_plainly(clip, run, state); },
+      [&] {
+        shape_only_ = true;
+        // Neither the soft mask nor the blend mode shape an element.
+        const SharedSurface mask = std::exchange(current_mask_, nullptr);
+        const cairo_operator_t blend = std::exchange(blend_, CAIRO_OPERATOR_OVER);
+        composite_plainly(clip, run, state);
+        current_mask_ = mask;
+        blend_ = blend;
+        shape_only_ = false;
+      });
+}
+
+void Renderer::composite_plainly(const interp::Path* clip, void (*run)(void*), void* state) {
   cairo_t* cr = cr_.get();
   const auto draw = [&] { run(state); };
   const auto clipped_draw = [&] {

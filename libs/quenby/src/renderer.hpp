@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -77,7 +78,8 @@ class Renderer final : public interp::Device {
                     const interp::DrawMode& mode) override;
   void do_push_clip_path(const interp::Path& path, interp::FillRule rule) override;
   void do_pop_clip_path() override;
-  void do_push_transparency_group(float opacity, const interp::SoftMask* mask, interp::BlendMode mode) override;
+  void do_push_transparency_group(float opacity, const interp::SoftMask* mask, interp::BlendMode mode,
+                                  interp::GroupKind kind) override;
   void do_pop_transparency_group() override;
   void do_draw_glyph(const interp::Glyph& glyph, const content::Matrix& transform,
                      const content::Matrix& glyph_transform, const interp::Paint& paint,
@@ -90,6 +92,10 @@ class Renderer final : public interp::Device {
     float opacity = 1;
     SharedSurface mask;
     cairo_operator_t op = CAIRO_OPERATOR_OVER;
+    bool knockout = false;
+    // A knockout group's initial backdrop when it is not isolated: what lay
+    // beneath it as it opened (an isolated one starts from transparent).
+    Pattern backdrop;
   };
 
   // An image ready for cairo: its surface and the transform from its pixels
@@ -146,15 +152,26 @@ class Renderer final : public interp::Device {
   void composite(const interp::Paint& paint, const cos::Rect& area, Draw&& draw) {
     const interp::Path* clip = nullptr;
     if (!set_source(paint, area, clip)) return;
-    composite_source(clip, draw);
+    composite_source(area, clip, draw);
   }
-  // As composite, with cairo's source already set (or set by draw).
+  // As composite, with cairo's source already set (or set by draw); area:
+  // the device box the drawing can touch.
   template <typename Draw>
-  void composite_source(const interp::Path* clip, Draw&& draw) {
+  void composite_source(const cos::Rect& area, const interp::Path* clip, Draw&& draw) {
     composite_with(
-        clip, [](void* d) { (*static_cast<std::remove_reference_t<Draw>*>(d))(); }, &draw);
+        area, clip, [](void* d) { (*static_cast<std::remove_reference_t<Draw>*>(d))(); }, &draw);
   }
-  void composite_with(const interp::Path* clip, void (*draw)(void*), void* state);
+  void composite_with(const cos::Rect& area, const interp::Path* clip, void (*draw)(void*), void* state);
+  // composite_with outside a knockout group: the draw with the current
+  // blend mode, through the current soft mask.
+  void composite_plainly(const interp::Path* clip, void (*draw)(void*), void* state);
+  // The innermost open group is a knockout group.
+  bool knocking_out() const { return !groups_.empty() && groups_.back().knockout; }
+  // One element of a knockout group (within area when given): what
+  // element paints, over the group's initial backdrop, replaces the
+  // group's pixels as far as the element covers them, which shape paints
+  // in opaque black.
+  void knock_out(const cos::Rect* area, const std::function<void()>& element, const std::function<void()>& shape);
   // Watching a band: whether the band can no longer be drawn exactly.
   bool band_stopped() const { return band_unsound_ && *band_unsound_; }
   // Watching a band, notes that the band cannot be drawn exactly; true
@@ -189,10 +206,17 @@ class Renderer final : public interp::Device {
                                              const content::Matrix& transform, bool as_mask, bool in_strips = false);
   // Fills the image's rectangle with its pixels.
   void fill_image_rect(const PreparedImage& image, float opacity);
-  // Paints the image's rows [first, end) from a surface holding its rows
-  // from surface_row on (the image's own surface, or a strip of them).
+  // Rows [first, end) of an image's held pixels, width pixels wide.
+  struct ImageRows {
+    std::uint32_t width = 0;
+    std::uint32_t first = 0;
+    std::uint32_t end = 0;
+  };
+  // Paints the image's rows from a surface holding its rows from
+  // surface_row on (the image's own surface, or a strip of them); drawing
+  // an element's shape, their box in the source set.
   void paint_image_rows(cairo_surface_t* surface, std::uint32_t surface_row, const PreparedImage& image,
-                        cairo_extend_t extend, std::uint32_t first, std::uint32_t end, float opacity);
+                        cairo_extend_t extend, const ImageRows& rows, float opacity);
 
   CairoContext cr_;
   int width_;
@@ -205,6 +229,9 @@ class Renderer final : public interp::Device {
   cairo_operator_t blend_ = CAIRO_OPERATOR_OVER;
   bool inside_pattern_ = false;
   bool inside_type3_ = false;
+  // Drawing an element's shape for a knockout group: images paint their
+  // box in the source set (opaque black) instead of their pixels.
+  bool shape_only_ = false;
   // Inside a filled Type3 glyph: what moves its upright bitmaps from the
   // glyph's placed origin to the top-left corner of the pixel its origin
   // falls in.

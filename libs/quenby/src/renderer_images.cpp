@@ -213,7 +213,10 @@ void Renderer::draw_with_alpha_mask(const content::Matrix& transform, const inte
     append_fill_path(cr, rect, transform, width_, height_);
     detail::cairo().cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     detail::cairo().cairo_clip(cr);
-    if (opacity >= 1) {
+    if (shape_only_) {
+      detail::cairo().cairo_set_source_rgba(cr, 0, 0, 0, 1);
+      detail::cairo().cairo_paint(cr);
+    } else if (opacity >= 1) {
       detail::cairo().cairo_mask(cr, opacity_mask.get());
     } else {
       detail::cairo().cairo_push_group(cr);
@@ -223,7 +226,8 @@ void Renderer::draw_with_alpha_mask(const content::Matrix& transform, const inte
     }
     detail::cairo().cairo_restore(cr);
   };
-  composite_source(nullptr, draw);
+  composite_source(transform.transform_rect(cos::Rect{0, 0, double(colour.width), double(colour.height)}), nullptr,
+                   draw);
 }
 
 void Renderer::draw_stencil_image(const content::Matrix& stencil_transform, const interp::ImagePixels& stencil,
@@ -335,13 +339,23 @@ void Renderer::fill_image_rect(const PreparedImage& image, float opacity) {
   const cairo_extend_t extend = image.padded ? CAIRO_EXTEND_NONE : CAIRO_EXTEND_PAD;
   if (!image.strips) {
     cairo_surface_t* surface = image.surface.get();
+    const auto width = static_cast<std::uint32_t>(detail::cairo().cairo_image_surface_get_width(surface));
     const auto height = static_cast<std::uint32_t>(detail::cairo().cairo_image_surface_get_height(surface));
-    composite_source(nullptr, [&] { paint_image_rows(surface, 0, image, extend, 0, height, opacity); });
+    composite_source(image.placement.transform_rect(cos::Rect{0, 0, double(width), double(height)}), nullptr, [&] {
+      paint_image_rows(surface, 0, image, extend, {width, 0, height}, opacity);
+    });
     return;
   }
+  const std::uint32_t width = image.strips->size().target_width;
   const std::uint32_t height = image.strips->size().target_height;
   const std::uint32_t rows = image.strip_rows;
-  composite_source(nullptr, [&] {
+  composite_source(image.placement.transform_rect(cos::Rect{0, 0, double(width), double(height)}), nullptr, [&] {
+    // An element's shape in a knockout group is its box, for which no
+    // pixel is downsampled.
+    if (shape_only_) {
+      paint_image_rows(nullptr, 0, image, extend, {width, 0, height}, opacity);
+      return;
+    }
     for (std::uint32_t first = 0; first < height; first += rows) {
       const std::uint32_t end = std::min(height, first + rows);
       // A row more on either side: the filter reads the neighbours of the
@@ -353,27 +367,28 @@ void Renderer::fill_image_rect(const PreparedImage& image, float opacity) {
         warn(Kind::SafetyLimit, "Image resampling failed and the rest of the image was skipped");
         return;
       }
-      paint_image_rows(strip.get(), top, image, extend, first, end, opacity);
+      paint_image_rows(strip.get(), top, image, extend, {width, first, end}, opacity);
     }
   });
 }
 
 void Renderer::paint_image_rows(cairo_surface_t* surface, std::uint32_t surface_row, const PreparedImage& image,
-                                cairo_extend_t extend, std::uint32_t first, std::uint32_t end, float opacity) {
-  const Pattern pattern = image_pattern(surface, image.placement, image.filter, extend, surface_row);
-  if (!pattern) return;
+                                cairo_extend_t extend, const ImageRows& rows, float opacity) {
+  const Pattern pattern =
+      surface && !shape_only_ ? image_pattern(surface, image.placement, image.filter, extend, surface_row) : nullptr;
+  if (!pattern && !shape_only_) return;
   cairo_t* cr = cr_.get();
   interp::Path rect;
-  rect.rect(0, first, detail::cairo().cairo_image_surface_get_width(surface), end - first);
+  rect.rect(0, rows.first, rows.width, rows.end - rows.first);
   // Pixel centres decide which pixels the image covers: images that meet
   // edge to edge leave no seam between them, nor do the strips of one.
   detail::cairo().cairo_save(cr);
-  detail::cairo().cairo_set_source(cr, pattern.get());
+  if (pattern) detail::cairo().cairo_set_source(cr, pattern.get());
   detail::cairo().cairo_new_path(cr);
   append_fill_path(cr, rect, image.placement, width_, height_);
   detail::cairo().cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   detail::cairo().cairo_clip(cr);
-  detail::cairo().cairo_paint_with_alpha(cr, opacity);
+  detail::cairo().cairo_paint_with_alpha(cr, shape_only_ ? 1.0 : opacity);
   detail::cairo().cairo_restore(cr);
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cairo_path.hpp"
 #include "renderer.hpp"
 
 namespace vl::quenby::detail {
@@ -14,6 +15,16 @@ std::uint8_t luminance(std::uint32_t argb) {
   const double g = (argb >> 8) & 0xff;
   const double b = argb & 0xff;
   return static_cast<std::uint8_t>(std::clamp(0.3 * r + 0.59 * g + 0.11 * b + 0.5, 0.0, 255.0));
+}
+
+// Replaces what the clip lets through with the pattern, in device space.
+void replace_with(cairo_t* cr, cairo_pattern_t* pattern) {
+  detail::cairo().cairo_save(cr);
+  detail::cairo().cairo_identity_matrix(cr);
+  detail::cairo().cairo_set_source(cr, pattern);
+  detail::cairo().cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  detail::cairo().cairo_paint(cr);
+  detail::cairo().cairo_restore(cr);
 }
 
 }  // namespace
@@ -63,16 +74,30 @@ void Renderer::do_set_soft_mask(const interp::SoftMask* mask) {
   current_mask_ = mask ? soft_mask_surface(*mask) : nullptr;
 }
 
-void Renderer::do_push_transparency_group(float opacity, const interp::SoftMask* mask, interp::BlendMode mode) {
+void Renderer::do_push_transparency_group(float opacity, const interp::SoftMask* mask, interp::BlendMode mode,
+                                          interp::GroupKind kind) {
   Group group;
   group.translucent =
       mask != nullptr || mode != interp::BlendMode::Normal || (!groups_.empty() && groups_.back().translucent);
   group.opacity = std::isfinite(opacity) ? std::clamp(opacity, 0.0f, 1.0f) : 1.0f;
   if (mask) group.mask = soft_mask_surface(*mask);
   group.op = blend_operator(mode);
+  group.knockout = kind.knockout;
+  cairo_t* cr = cr_.get();
+  // A knockout group that is not isolated starts from what lies beneath
+  // it, kept for its elements to be drawn over. Composited with another
+  // blend mode, it is taken as isolated.
+  const bool from_backdrop = kind.knockout && !kind.isolated && group.op == CAIRO_OPERATOR_OVER;
+  if (from_backdrop) {
+    const Pattern beneath(detail::cairo().cairo_pattern_create_for_surface(detail::cairo().cairo_get_group_target(cr)));
+    detail::cairo().cairo_push_group(cr);
+    replace_with(cr, beneath.get());
+    group.backdrop.reset(detail::cairo().cairo_pop_group(cr));
+  }
+  detail::cairo().cairo_push_group(cr);
+  if (group.backdrop) replace_with(cr, group.backdrop.get());
   groups_.push_back(std::move(group));
   forget_glyph_pixels();
-  detail::cairo().cairo_push_group(cr_.get());
 }
 
 void Renderer::do_pop_transparency_group() {
@@ -83,19 +108,80 @@ void Renderer::do_pop_transparency_group() {
   Pattern content(detail::cairo().cairo_pop_group(cr));
   detail::cairo().cairo_save(cr);
   detail::cairo().cairo_identity_matrix(cr);
+  // The group's opacity and mask together, as one mask.
+  Pattern fade;
   if (group.mask && group.opacity < 1) {
     detail::cairo().cairo_push_group(cr);
-    detail::cairo().cairo_set_source(cr, content.get());
-    detail::cairo().cairo_mask_surface(cr, group.mask.get(), 0, 0);
-    content.reset(detail::cairo().cairo_pop_group(cr));
-  }
-  detail::cairo().cairo_set_operator(cr, group.op);
-  detail::cairo().cairo_set_source(cr, content.get());
-  if (group.mask && group.opacity >= 1) {
-    detail::cairo().cairo_mask_surface(cr, group.mask.get(), 0, 0);
-  } else {
+    detail::cairo().cairo_set_source_surface(cr, group.mask.get(), 0, 0);
     detail::cairo().cairo_paint_with_alpha(cr, group.opacity);
+    fade.reset(detail::cairo().cairo_pop_group(cr));
   }
+  const auto paint = [&](cairo_operator_t op) {
+    detail::cairo().cairo_set_operator(cr, op);
+    detail::cairo().cairo_set_source(cr, content.get());
+    if (fade) {
+      detail::cairo().cairo_mask(cr, fade.get());
+    } else if (group.mask) {
+      detail::cairo().cairo_mask_surface(cr, group.mask.get(), 0, 0);
+    } else {
+      detail::cairo().cairo_paint_with_alpha(cr, group.opacity);
+    }
+  };
+  if (group.backdrop) {
+    // The group holds its backdrop too: what lies beneath is the backdrop
+    // still, and the group's opacity moves it that far towards the group.
+    paint(CAIRO_OPERATOR_SOURCE);
+  } else if (knocking_out()) {
+    // A group inside a knockout group is one of its elements, shaped by
+    // where its own content lies.
+    knock_out(
+        nullptr, [&] { paint(group.op); },
+        [&] {
+          detail::cairo().cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+          detail::cairo().cairo_mask(cr, content.get());
+        });
+  } else {
+    paint(group.op);
+  }
+  detail::cairo().cairo_restore(cr);
+}
+
+void Renderer::knock_out(const cos::Rect* area, const std::function<void()>& element,
+                         const std::function<void()>& shape) {
+  cairo_t* cr = cr_.get();
+  const Group& group = groups_.back();
+  detail::cairo().cairo_save(cr);
+  cairo_matrix_t m;
+  detail::cairo().cairo_get_matrix(cr, &m);
+  // The element's layers are only as large as what it may touch.
+  const cos::Rect band = guard_band(width_, height_);
+  const bool bounded =
+      area && std::isfinite(area->x0) && std::isfinite(area->y0) && std::isfinite(area->x1) && std::isfinite(area->y1);
+  if (bounded) {
+    const double x0 = std::floor(std::clamp(area->x0, band.x0, band.x1)) - 1;
+    const double y0 = std::floor(std::clamp(area->y0, band.y0, band.y1)) - 1;
+    const double x1 = std::ceil(std::clamp(area->x1, band.x0, band.x1)) + 1;
+    const double y1 = std::ceil(std::clamp(area->y1, band.y0, band.y1)) + 1;
+    detail::cairo().cairo_identity_matrix(cr);
+    detail::cairo().cairo_new_path(cr);
+    detail::cairo().cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+    detail::cairo().cairo_clip(cr);
+    detail::cairo().cairo_set_matrix(cr, &m);
+  }
+  detail::cairo().cairo_push_group(cr);
+  if (group.backdrop) replace_with(cr, group.backdrop.get());
+  element();
+  const Pattern drawn(detail::cairo().cairo_pop_group(cr));
+  detail::cairo().cairo_push_group(cr);
+  detail::cairo().cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  shape();
+  const Pattern covered(detail::cairo().cairo_pop_group(cr));
+  // The source operator through a mask moves each pixel that far from
+  // what it held towards the source.
+  detail::cairo().cairo_identity_matrix(cr);
+  detail::cairo().cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  detail::cairo().cairo_set_source(cr, drawn.get());
+  detail::cairo().cairo_mask(cr, covered.get());
   detail::cairo().cairo_restore(cr);
 }
 

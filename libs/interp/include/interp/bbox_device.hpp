@@ -22,7 +22,7 @@ class BboxDevice final : public Device {
                     const DrawMode& mode) override;
   void do_push_clip_path(const Path& path, FillRule rule) override;
   void do_pop_clip_path() override;
-  void do_push_transparency_group(float, const SoftMask*, BlendMode) override {}
+  void do_push_transparency_group(float, const SoftMask*, BlendMode, GroupKind) override {}
   void do_pop_transparency_group() override {}
   void do_draw_glyph(const Glyph& glyph, const content::Matrix& transform, const content::Matrix& glyph_transform,
                      const Paint& paint, const GlyphMode& mode) override;

@@ -33,6 +33,15 @@ struct GlyphMode {
   StrokeStyle stroke;  // Stroke only
 };
 
+// How the elements of a transparency group meet: an isolated group starts
+// from a transparent backdrop instead of what lies beneath it; in a
+// knockout group each element replaces what the earlier ones left there,
+// as if it alone were drawn over the group's backdrop.
+struct GroupKind {
+  bool isolated = false;
+  bool knockout = false;
+};
+
 class Device {
  public:
   enum class Layer { Clip, Group };
@@ -51,7 +60,7 @@ class Device {
   // The path is in device space.
   void push_clip_path(const Path& path, FillRule rule);
   void pop_clip_path();
-  void push_transparency_group(float opacity, const SoftMask* mask, BlendMode mode);
+  void push_transparency_group(float opacity, const SoftMask* mask, BlendMode mode, GroupKind kind = {});
   void pop_transparency_group();
   // glyph_transform maps glyph space to user space, transform user space
   // to the device.
@@ -78,7 +87,7 @@ class Device {
                             const DrawMode& mode);
   virtual void do_push_clip_path(const Path& path, FillRule rule) = 0;
   virtual void do_pop_clip_path() = 0;
-  virtual void do_push_transparency_group(float opacity, const SoftMask* mask, BlendMode mode) = 0;
+  virtual void do_push_transparency_group(float opacity, const SoftMask* mask, BlendMode mode, GroupKind kind) = 0;
   virtual void do_pop_transparency_group() = 0;
   virtual void do_draw_glyph(const Glyph& glyph, const content::Matrix& transform,
                              const content::Matrix& glyph_transform, const Paint& paint, const GlyphMode& mode) = 0;

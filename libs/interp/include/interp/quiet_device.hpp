@@ -14,7 +14,7 @@ class QuietDevice : public Device {
   void do_draw_path(const Path&, const content::Matrix&, const Paint&, const DrawMode&) override {}
   void do_push_clip_path(const Path&, FillRule) override {}
   void do_pop_clip_path() override {}
-  void do_push_transparency_group(float, const SoftMask*, BlendMode) override {}
+  void do_push_transparency_group(float, const SoftMask*, BlendMode, GroupKind) override {}
   void do_pop_transparency_group() override {}
   void do_draw_glyph(const Glyph&, const content::Matrix&, const content::Matrix&, const Paint&,
                      const GlyphMode&) override {}

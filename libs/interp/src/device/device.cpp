@@ -42,10 +42,10 @@ void Device::pop_clip_path() {
   if (pop(Layer::Clip)) do_pop_clip_path();
 }
 
-void Device::push_transparency_group(float opacity, const SoftMask* mask, BlendMode mode) {
+void Device::push_transparency_group(float opacity, const SoftMask* mask, BlendMode mode, GroupKind kind) {
   if (!enabled_) return;
   layers_.push_back(Layer::Group);
-  do_push_transparency_group(opacity, mask, mode);
+  do_push_transparency_group(opacity, mask, mode, kind);
 }
 
 void Device::pop_transparency_group() {

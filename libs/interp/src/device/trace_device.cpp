@@ -128,8 +128,9 @@ void TraceDevice::do_push_clip_path(const Path& path, FillRule rule) {
 
 void TraceDevice::do_pop_clip_path() { lines_.push_back("popclip"); }
 
-void TraceDevice::do_push_transparency_group(float opacity, const SoftMask* mask, BlendMode mode) {
-  lines_.push_back("group opacity " + num(opacity) + " blend " + blend_name(mode) + (mask ? " masked" : ""));
+void TraceDevice::do_push_transparency_group(float opacity, const SoftMask* mask, BlendMode mode, GroupKind kind) {
+  lines_.push_back("group opacity " + num(opacity) + " blend " + blend_name(mode) + (mask ? " masked" : "") +
+                   (kind.isolated ? " isolated" : "") + (kind.knockout ? " knockout" : ""));
 }
 
 void TraceDevice::do_pop_transparency_group() { lines_.push_back("popgroup"); }

@@ -37,13 +37,14 @@ void run_form(RunState& state, Device& device, const cos::Stream& form, const Ho
   Holder subtype_holder;
   if (group) subtype = name_entry(doc, *group, names::kS, subtype_holder);
   if (!options.mask && subtype && base::as_chars(*subtype) == names::kTransparency) {
-    const bool isolated = bool_entry(doc, *group, names::kI).value_or(false);
-    // A group composited plainly (opaque, unmasked, Normal, not isolated)
-    // draws the same without a layer of its own.
-    if (isolated || gs.fill_alpha < 1 || gs.soft_mask || gs.blend != BlendMode::Normal) {
+    const GroupKind kind{bool_entry(doc, *group, names::kI).value_or(false),
+                         bool_entry(doc, *group, names::kK).value_or(false)};
+    // A group composited plainly (opaque, unmasked, Normal, neither
+    // isolated nor knockout) draws the same without a layer of its own.
+    if (kind.isolated || kind.knockout || gs.fill_alpha < 1 || gs.soft_mask || gs.blend != BlendMode::Normal) {
       const std::shared_ptr<const SoftMaskGroup> mask = gs.soft_mask;
       // Rendering the mask may run its group: the state is looked up anew.
-      device.push_transparency_group(gs.fill_alpha, mask.get(), gs.blend);
+      device.push_transparency_group(gs.fill_alpha, mask.get(), gs.blend, kind);
       GraphicsState& inner = painter.gs();
       inner.fill_alpha = inner.stroke_alpha = 1;
       inner.soft_mask.reset();

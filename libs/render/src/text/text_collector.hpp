@@ -27,7 +27,7 @@ class TextCollector : public interp::Device {
   void do_draw_rect(const cos::Rect&, const content::Matrix&, const interp::Paint&, const interp::DrawMode&) override {}
   void do_push_clip_path(const interp::Path&, interp::FillRule) override {}
   void do_pop_clip_path() override {}
-  void do_push_transparency_group(float, const interp::SoftMask*, interp::BlendMode) override {}
+  void do_push_transparency_group(float, const interp::SoftMask*, interp::BlendMode, interp::GroupKind) override {}
   void do_pop_transparency_group() override {}
   void do_draw_glyph(const interp::Glyph& glyph, const content::Matrix& transform,
                      const content::Matrix& glyph_transform, const interp::Paint& paint,

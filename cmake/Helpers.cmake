@@ -1,6 +1,8 @@
 # The shared corpus of real-world PDFs, beside the clone. Tests that need it
 # skip when it is missing.
 set(VL_CORPUS_DIR "${PROJECT_SOURCE_DIR}/../shared/corpus" CACHE PATH "Folder of the real-world PDF corpus")
+# Beside it, files made to show one fault each (a folder per kind of fault).
+set(VL_FIXTURES_DIR "${PROJECT_SOURCE_DIR}/../shared/fixtures" CACHE PATH "Folder of the files that show faults")
 
 # Warnings for the project's own code. They fail the build only with
 # VL_WARNINGS_AS_ERRORS (as CI builds), so that a newer compiler's new

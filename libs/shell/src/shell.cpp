@@ -105,6 +105,10 @@ Shell::Shell(std::function<double()> clock, std::function<void()> poke, ImFontAt
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
+  // Every painter draws a command from its VtxOffset, so a list past 65,536
+  // vertices (a page of thousands of comments) is split, not refused by the
+  // 16-bit indices the toolkit is built with.
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   const std::pair<ImGuiKey_, Key> keymap[] = {
       {ImGuiKey_Tab, Key::Tab},
       {ImGuiKey_LeftArrow, Key::ArrowLeft},

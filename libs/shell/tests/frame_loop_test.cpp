@@ -107,6 +107,42 @@ TEST(TestShell, AFrameWithEventsIsFollowedByOneMore) {
   EXPECT_TRUE(app.frames[1].empty());
 }
 
+// A window's list holds more vertices than 16-bit indices reach (a page
+// of thousands of comments): the frame is drawn, its commands each start
+// at their own VtxOffset, and no index reaches past 65,535 or the list.
+TEST(TestShell, AListPastSixteenBitIndicesIsSplitByVertexOffset) {
+  TestShell shell;
+  Recorder app;
+  app.on_frame = [](Context&) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(400, 400));
+    ImGui::Begin("many");
+    ImDrawList& list = *ImGui::GetWindowDrawList();
+    for (int i = 0; i < 30000; ++i) {
+      const float x = static_cast<float>(i % 200), y = static_cast<float>(i / 200);
+      list.AddRectFilled(ImVec2(x, y), ImVec2(x + 1, y + 1), IM_COL32(0, 0, 200, 255));
+    }
+    ImGui::End();
+  };
+  shell.request_repaint();
+  ASSERT_TRUE(shell.pump(app));
+  const ImDrawData* data = ImGui::GetDrawData();
+  ASSERT_NE(data, nullptr);
+  bool split = false;
+  for (int n = 0; n < data->CmdListsCount; ++n) {
+    const ImDrawList& list = *data->CmdLists[n];
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+      split = split || cmd.VtxOffset > 0;
+      for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+        const unsigned index = list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)];
+        ASSERT_LT(index, 1u << 16);
+        ASSERT_LT(cmd.VtxOffset + index, static_cast<unsigned>(list.VtxBuffer.Size));
+      }
+    }
+  }
+  EXPECT_TRUE(split) << "120,000 vertices in one list without a command from a later VtxOffset";
+}
+
 // A picture that goes on changing by itself after input (a window sizing
 // itself, then its scroll bars) gets frames until it settles, but a
 // picture that never settles does not keep the window drawing.

@@ -30,6 +30,7 @@ constexpr std::array<float, 2> kBarPadding = {10, 6};
 
 constexpr ImU32 kCurrentMatch = IM_COL32(255, 140, 0, 110);
 constexpr float kMatchGrow = 1;
+constexpr float kMatchRounding = 2;
 constexpr float kFlashGrow = 4;
 constexpr float kFlashLine = 2.5f;
 
@@ -258,12 +259,19 @@ void paint_find_matches(ImDrawList& list, const DocView& view, std::uint64_t pag
   const FindBar& bar = *state.find_bar;
   const std::span<const FindMatch> matches = matches_on_page(bar, page);
   const float grow = ui_scale::px(kMatchGrow);
+  // A page of a hundred thousand matches costs what is in sight, and a
+  // match too small to show its rounded corners is a plain rectangle, the
+  // cheapest shape to draw.
+  const ImVec2 sight_min = list.GetClipRectMin(), sight_max = list.GetClipRectMax();
   for (const FindMatch& match : matches) {
     const auto index = static_cast<std::size_t>(&match - bar.matches.data());
     const ImU32 colour = bar.current == index ? kCurrentMatch : theme::packed(kMatchFill);
     for (const render::Rect& r : match.rects) {
       const Rect s = placement.rect_to_screen({r.x0, r.y0, r.x1, r.y1});
-      list.AddRectFilled(ImVec2(s[0] - grow, s[1] - grow), ImVec2(s[2] + grow, s[3] + grow), colour, 2);
+      const ImVec2 from(s[0] - grow, s[1] - grow), to(s[2] + grow, s[3] + grow);
+      if (to.x < sight_min.x || to.y < sight_min.y || from.x > sight_max.x || from.y > sight_max.y) continue;
+      const bool rounded = std::min(to.x - from.x, to.y - from.y) >= 4 * kMatchRounding;
+      list.AddRectFilled(from, to, colour, rounded ? kMatchRounding : 0);
     }
   }
 }

@@ -33,6 +33,9 @@ using namespace comments;
 
 float px(float points) { return ui_scale::px(points); }
 
+// The kinds of row of the list.
+constexpr std::uint8_t kPageHeading = 0, kGroupHeading = 1, kCard = 2;
+
 void page_heading(Ctx& ctx, const engine::Document& document, std::size_t page, std::size_t count) {
   Widgets& widgets = ctx.widgets();
   const theme::Palette& palette = ctx.palette();
@@ -190,6 +193,10 @@ void CommentsPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests& requests)
     return;
   }
   CardContext card{view, canvas, can_comment, ctx.settings().author};
+  // Only the cards in sight are laid out: a list of a hundred thousand
+  // costs a frame what the few on screen cost.
+  RowsInSight& rows = view.rows;
+  rows.begin(ImGui::GetContentRegionAvail().x, px(1));
   std::optional<std::size_t> page;
   std::optional<std::string> group;
   for (const Thread* thread : shown) {
@@ -197,23 +204,36 @@ void CommentsPanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests& requests)
     if (view.sort == SortMode::Page) {
       if (page != comment.page) {
         page = comment.page;
-        ImGui::Dummy(ImVec2(0, px(6)));
-        page_heading(ctx, frame.document, comment.page, comments_on_page(all, comment.page));
-        ImGui::Dummy(ImVec2(0, px(2)));
+        if (rows.draw({kPageHeading, comment.page, 0})) {
+          ImGui::Dummy(ImVec2(0, px(6)));
+          page_heading(ctx, frame.document, comment.page, comments_on_page(all, comment.page));
+          ImGui::Dummy(ImVec2(0, px(2)));
+          rows.drawn();
+        }
       }
     } else if (std::optional<std::string> key = group_label(comment, view.sort); key && key != group) {
-      // An author is shown as spelt; the other headings are texts of the program.
-      const bool as_spelt = view.sort == SortMode::Author && comment.author;
-      const bool colour_key = view.sort == SortMode::Colour && comment.color;
-      group_heading(ctx, as_spelt || colour_key ? *key : std::string(i18n::tr(*key)));
+      if (rows.draw({kGroupHeading, 0, 0})) {
+        // An author is shown as spelt; the other headings are texts of the program.
+        const bool as_spelt = view.sort == SortMode::Author && comment.author;
+        const bool colour_key = view.sort == SortMode::Colour && comment.color;
+        group_heading(ctx, as_spelt || colour_key ? *key : std::string(i18n::tr(*key)));
+        rows.drawn();
+      }
       group = std::move(key);
     }
+    // The selected card and the one being edited stay live: they take
+    // typing, and the selected one may be brought into view.
+    const CommentRef ref{comment.page, comment.index};
+    const bool live = canvas.selection == ref || (view.editing && view.editing->comment == ref);
+    if (!rows.draw({kCard, comment.page, comment.index}, live)) continue;
     ImGui::PushID(static_cast<int>(comment.page));
     ImGui::PushID(static_cast<int>(comment.index));
     comment_card(ctx, card, *thread, requests, copied_);
     ImGui::PopID();
     ImGui::PopID();
+    rows.drawn();
   }
+  rows.end();
 }
 
 void CommentsPanel::after(Ctx&, TabFrame&) {

@@ -1,7 +1,8 @@
 // What the Comments tab keeps for each document between frames: the
-// search, the filters and sort, the comment being edited in place and the
-// reply being typed. The selection is the page canvas's own, so that the
-// card and the comment on the page are picked together.
+// search, the filters and sort, the comment being edited in place, the
+// reply being typed and the heights of the list's rows. The selection is
+// the page canvas's own, so that the card and the comment on the page are
+// picked together.
 #pragma once
 
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "desktop/models/comment_list.hpp"
 #include "desktop/models/comment_state.hpp"
+#include "desktop/rows_in_sight.hpp"
 
 namespace vl::desktop::comments {
 
@@ -30,6 +32,8 @@ struct CommentsView {
   bool focus_reply = false;
   // The selected card is brought into view once.
   bool scroll_to_selected = false;
+  // The cards' heights, so that those out of sight are passed over.
+  RowsInSight rows;
 };
 
 }  // namespace vl::desktop::comments

@@ -251,9 +251,8 @@ void Renderer::stroke(const interp::Path& path, const content::Matrix& transform
   cairo_t* cr = cr_.get();
   const AppliedStroke applied = apply_stroke(style, thin, path, transform);
   if (!visible_on_canvas(path, transform, applied.reach, width_, height_)) return;
-  // Rules thinner than a pixel along the pixel grid are drawn in device
-  // space on whole rows or columns; dashes then need one scale along both
-  // axes.
+  // Hairlines along the pixel grid are drawn in device space on whole
+  // rows or columns; dashes then need one scale along both axes.
   const double s = axis_scale(transform);
   std::optional<SnappedStroke> snapped;
   const bool even_scale =

@@ -1,7 +1,7 @@
 // Small built pages held to the fidelity check against pdftoppm and
 // mutool where the two agree, and to the pixel facts that pin what they
-// show without the peers: rules a pixel wide or wider drawn anti-aliased
-// where they fall, tiling patterns as sharp as the page around them (on
+// show without the peers: rules half a pixel wide or wider drawn
+// anti-aliased where they fall, tiling patterns as sharp as the page around them (on
 // such pages the peers lay tiles a pixel apart from each other, so only the
 // facts judge them), small Type3 glyphs set where their origins fall, as
 // outline glyphs are, and Type3 bitmap glyphs as sharp as the peers draw
@@ -35,22 +35,23 @@ std::string format(const char* pattern, Numbers... numbers) {
   return out;
 }
 
-// A rule, in device pixels of a 100 × 100 pixel page.
+// A rule, in device pixels of a 200 × 100 pixel page.
 struct Rule {
   bool horizontal;
   double centre;  // y of a horizontal rule, x of a vertical one
   double width;
 };
 
-// Rules 1, 1.5, 2 and 2.5 pixels wide, their centres at three fractions of
-// a pixel: horizontal ones on the left, vertical ones on the right.
+// Rules 0.5, 0.75, 1, 1.5, 2 and 2.5 pixels wide, their centres at three
+// fractions of a pixel: horizontal ones on the left, vertical ones on the
+// right.
 std::vector<Rule> wide_rules() {
   std::vector<Rule> out;
   int n = 0;
-  for (const double width : {1.0, 1.5, 2.0, 2.5}) {
+  for (const double width : {0.5, 0.75, 1.0, 1.5, 2.0, 2.5}) {
     for (const double fraction : {0.3, 0.55, 0.8}) {
-      out.push_back({true, 6 + 7 * n + fraction, width});
-      out.push_back({false, 52 + 4 * n + fraction, width});
+      out.push_back({true, 6 + 5 * n + fraction, width});
+      out.push_back({false, 104 + 5 * n + fraction, width});
       ++n;
     }
   }
@@ -63,7 +64,7 @@ std::string rules_content(const std::vector<Rule>& rules) {
     const double w = r.width * kPointsPerPixel;
     if (r.horizontal) {
       const double y = 72 - r.centre * kPointsPerPixel;
-      out += format("%.4f w %.4f %.4f m %.4f %.4f l S\n", w, 4 * kPointsPerPixel, y, 46 * kPointsPerPixel, y);
+      out += format("%.4f w %.4f %.4f m %.4f %.4f l S\n", w, 4 * kPointsPerPixel, y, 96 * kPointsPerPixel, y);
     } else {
       const double x = r.centre * kPointsPerPixel;
       out += format("%.4f w %.4f %.4f m %.4f %.4f l S\n", w, x, 4 * kPointsPerPixel, x, 96 * kPointsPerPixel);
@@ -75,12 +76,12 @@ std::string rules_content(const std::vector<Rule>& rules) {
 // Ink (0 white, 1 black) of a grey level.
 double ink(int level) { return (255 - level) / 255.0; }
 
-TEST(PeerPages, RulesAPixelWideOrWiderAreDrawnWhereTheyFall) {
+TEST(PeerPages, RulesHalfAPixelWideOrWiderAreDrawnWhereTheyFall) {
   const std::vector<Rule> rules = wide_rules();
   PdfBuilder builder;
-  builder.add_page(rules_content(rules), "/MediaBox [0 0 72 72]");
+  builder.add_page(rules_content(rules), "/MediaBox [0 0 144 72]");
   const test::Pixmap ours = *test::render_page(*builder.document(), 0, kDpi);
-  ASSERT_EQ(ours.width, 100);
+  ASSERT_EQ(ours.width, 200);
   ASSERT_EQ(ours.height, 100);
   for (const Rule& r : rules) {
     SCOPED_TRACE(std::string(r.horizontal ? "horizontal" : "vertical") + " rule at " + std::to_string(r.centre) + ", " +

@@ -1,7 +1,7 @@
 // Images, thin strokes and filled boxes on the pixel grid at 100 dpi: an
-// unrotated image fills every pixel it touches with one sample, rules
-// thinner than a pixel land on one row (wider ones are anti-aliased, as
-// peer_pages_test shows), fine slanted hatching stays grey
+// unrotated image fills every pixel it touches with one sample, hairlines
+// (rules under a third of a pixel) land on one row (wider ones are
+// anti-aliased, as peer_pages_test shows), fine slanted hatching stays grey
 // instead of solid, and boxes meeting edge to edge leave no pale seam.
 // Each page is also compared with pdftoppm's picture when it is installed.
 #include <gtest/gtest.h>
@@ -36,13 +36,13 @@ std::string format(const char* pattern, double a, double b) {
   return out;
 }
 
-// Six horizontal rules of each width from 0 to 0.5 pt (all thinner than a
-// pixel at 100 dpi), at positions that fall inside pixels, none of their
-// edges near half a pixel.
+// Six horizontal rules of each width from 0 to 0.24 pt (all under a third
+// of a pixel at 100 dpi), at positions that fall inside pixels, none of
+// their edges near half a pixel.
 std::string rule_bands() {
   std::string out;
   double y = 2.55;
-  for (const char* width : {"0", "0.06", "0.24", "0.5"}) {
+  for (const char* width : {"0", "0.06", "0.12", "0.24"}) {
     out += std::string(width) + " w\n";
     for (int i = 0; i < 6; ++i, y += 1.43) out += format("5 %.2f m 95 %.2f l S\n", y, y);
     y += 2.1;
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, PixelGrid,
                                                     "3.84 0 0 3.84 0 0 cm /Im Do", 128},
                                            GridCase{"a black image stretched over a 243 x 337.5 pt page", 243, 337.5,
                                                     "243 0 0 337.5 0 0 cm /Im Do", 0},
-                                           GridCase{"rules 0, 0.06, 0.24 and 0.5 pt wide", 100, 60, rule_bands(), -1},
+                                           GridCase{"rules 0, 0.06, 0.12 and 0.24 pt wide", 100, 60, rule_bands(), -1},
                                            GridCase{"diagonal hatching of 0.06 pt lines", 100, 20, hatching(), -1},
                                            GridCase{"red and blue cells meeting edge to edge", 100, 60, cells(), -1}));
 
@@ -153,7 +153,7 @@ TEST(PixelGrid, EdgePixelsRulesAndHatching) {
     EXPECT_TRUE(v == 0 || v == 255) << "row " << y << " is " << v;
     inked_rows += v == 0 ? 1 : 0;
   }
-  // 24 rules under a pixel wide, each on one row of its own.
+  // 24 hairlines, each on one row of its own.
   EXPECT_EQ(inked_rows, 24);
   PdfBuilder hatch_builder;
   const test::Pixmap hatch = draw(GridCase{"hatching", 100, 20, hatching(), -1}, hatch_builder);

@@ -19,12 +19,13 @@ inline constexpr double kGuardBand = 1 << 20;
 // so thin lines keep ink in proportion to their width and stay visible.
 inline constexpr double kZeroWidthStrokePixels = 1.0;
 inline constexpr double kMinStrokePixels = 0.25;
-// Strokes along the pixel rows or columns thinner than this are moved onto
-// one whole row or column, so hairlines stay crisp instead of smearing into
-// grey over two; wider ones are drawn with the same anti-aliasing and
-// sub-pixel placement as text and fills, so a rule and the text beside it
-// agree.
-inline constexpr double kMaxSnappedStrokePixels = 1.0;
+// Strokes along the pixel rows or columns thinner than this (hairlines,
+// well under half a pixel) are moved onto one whole row or column, so they
+// stay visible and crisp instead of a faint grey smear over two; wider
+// ones, the half-point rules of forms among them, are drawn with the
+// coverage and sub-pixel placement text and fills get, so a rule and the
+// text beside it agree.
+inline constexpr double kMaxSnappedStrokePixels = 0.35;
 // An edge this close to a pixel boundary (or half a pixel, where edges
 // round) counts as on it: a page scale kept in single precision puts edges
 // meant to fall on one a rounding error off it.

@@ -434,9 +434,10 @@ TEST(Rendering, UnusableFormAppearancesLeaveThePageDrawable) {
 }
 
 // Pages that show text in a font nothing can draw as meant (unembedded,
-// codes mapped to no text) say so, each page once per font, also when an
-// earlier page left the font in the renderer's cache; text a ToUnicode map
-// reads, or that is not painted, says nothing.
+// codes mapped to no text, or to text the stand-in has no glyph for) say
+// so, each page once per font, also when an earlier page left the font in
+// the renderer's cache; text a ToUnicode map reads, or that is not
+// painted, says nothing.
 TEST(Rendering, EveryPageDrawnWithStandInGlyphsSaysSoOncePerFont) {
   const std::string to_unicode =
       "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Mapped def 1 begincodespacerange "
@@ -444,6 +445,11 @@ TEST(Rendering, EveryPageDrawnWithStandInGlyphsSaysSoOncePerFont) {
       "/CMap defineresource pop end end";
   const std::string mapped = testkit::obj(
       24, "<< /Length " + std::to_string(to_unicode.size()) + " >>\nstream\n" + to_unicode + "\nendstream");
+  // The same codes read as characters of the private use area, which no
+  // stand-in has glyphs for.
+  const std::string private_use =
+      testkit::obj(24, "<< /Length " + std::to_string(to_unicode.size()) + " >>\nstream\n" +
+                           std::string(to_unicode).replace(to_unicode.find("<0041>"), 6, "<E000>") + "\nendstream");
   const std::string warned =
       " uses the font Unmapped, which is not embedded and has no usable substitute; its text is drawn with stand-in "
       "glyphs";
@@ -459,6 +465,9 @@ TEST(Rendering, EveryPageDrawnWithStandInGlyphsSaysSoOncePerFont) {
       {"shown twice", "BT /F1 24 Tf 72 700 Td <0024> Tj 0 -40 Td [<0025> -50 <0026>] TJ ET", "", "", true},
       {"stroked", "BT 1 Tr /F1 24 Tf 72 700 Td <0024> Tj ET", "", "", true},
       {"read by ToUnicode", "BT /F1 24 Tf 72 700 Td <002400250026> Tj ET", "/ToUnicode 24 0 R", mapped, false},
+      {"read by ToUnicode as characters the stand-in lacks", "BT /F1 24 Tf 72 700 Td <002400250026> Tj ET",
+       "/ToUnicode 24 0 R", private_use, true},
+      {"a code ToUnicode leaves out", "BT /F1 24 Tf 72 700 Td <00240030> Tj ET", "/ToUnicode 24 0 R", mapped, true},
       {"invisible", "BT 3 Tr /F1 24 Tf 72 700 Td <002400250026> Tj ET", "", "", false},
   };
   for (const auto& c : cases) {

@@ -160,6 +160,8 @@ struct ProgramBuilder {
         program.stand_in_glyphs_ = !dicts.embeds_program(document);
         program.warning_ =
             "text in font " + shown_name() + " could not be drawn: the font is not embedded and has no character map";
+      } else if (!program.codes_are_unicode_ && query().ordering == "Identity") {
+        program.cid_stand_ins_ = !dicts.embeds_program(document);
       }
       return;
     }
@@ -195,8 +197,10 @@ struct ProgramBuilder {
 
 bool FontProgram::may_draw_stand_ins(const cos::Document& document, const cos::Dictionary& font,
                                      const PdfFont& pdf_font) {
-  return pdf_font.composite() && !pdf_font.has_text_map() &&
-         !detail::FontDictionaries::find(document, font, pdf_font).embeds_program(document);
+  if (!pdf_font.composite()) return false;
+  const detail::FontDictionaries dicts = detail::FontDictionaries::find(document, font, pdf_font);
+  return !dicts.embeds_program(document) &&
+         (!pdf_font.has_text_map() || dicts.query(document, pdf_font).ordering == "Identity");
 }
 
 std::string FontProgram::shown_name() const {

@@ -17,15 +17,16 @@ GlyphSource::GlyphSource(GlyphSource&&) noexcept = default;
 GlyphSource& GlyphSource::operator=(GlyphSource&&) noexcept = default;
 GlyphSource::~GlyphSource() = default;
 
-std::optional<std::uint32_t> GlyphSource::find_glyph(std::uint32_t code) {
+GlyphSource::CodeGlyph GlyphSource::find_glyph(std::uint32_t code) {
   const FontProgram& p = *program_;
-  if (!face_) return std::nullopt;
+  if (!face_) return {};
   if (!p.pdf_font_->composite()) {
-    if (code >= p.simple_glyphs_.size() || p.simple_glyphs_[code] == 0) return std::nullopt;
-    return p.simple_glyphs_[code];
+    if (code >= p.simple_glyphs_.size() || p.simple_glyphs_[code] == 0) return {};
+    return {p.simple_glyphs_[code]};
   }
   const std::uint32_t cid = p.pdf_font_->code_to_cid(code);
   std::uint32_t glyph = 0;
+  bool stand_in = p.stand_in_glyphs_;
   switch (p.cid_mapping_) {
     case FontProgram::CidMapping::Identity: glyph = cid; break;
     case FontProgram::CidMapping::Table: glyph = cid < p.cid_to_glyph_.size() ? p.cid_to_glyph_[cid] : 0; break;
@@ -37,23 +38,31 @@ std::optional<std::uint32_t> GlyphSource::find_glyph(std::uint32_t code) {
         ch = base::utf8::read(*text, 0).value;
       }
       glyph = ch != 0 ? face_->glyph_index(ch).value_or(0) : 0;
+      if (glyph == 0 && p.cid_stand_ins_) {
+        glyph = cid;
+        stand_in = true;
+      }
       break;
     }
   }
-  if (glyph == 0 || glyph >= p.glyph_count_) return std::nullopt;
-  return glyph;
+  if (glyph == 0 || glyph >= p.glyph_count_) return {};
+  return {glyph, stand_in};
 }
 
-std::optional<std::uint32_t> GlyphSource::glyph(std::uint32_t code) {
+GlyphSource::CodeGlyph GlyphSource::code_glyph(std::uint32_t code) {
   // Only the look-ups through the face cost enough to keep.
   if (program_->cid_mapping_ != FontProgram::CidMapping::ByUnicode || !program_->pdf_font_->composite())
     return find_glyph(code);
   const auto known = code_glyphs_.find(code);
   if (known != code_glyphs_.end()) return known->second;
-  const std::optional<std::uint32_t> glyph = find_glyph(code);
+  const CodeGlyph glyph = find_glyph(code);
   if (code_glyphs_.size() < kMaxKeptCodes) code_glyphs_.emplace(code, glyph);
   return glyph;
 }
+
+std::optional<std::uint32_t> GlyphSource::glyph(std::uint32_t code) { return code_glyph(code).glyph; }
+
+bool GlyphSource::stands_in(std::uint32_t code) { return code_glyph(code).stand_in; }
 
 std::shared_ptr<const GlyphPath> GlyphSource::outline(std::uint32_t code) {
   const std::optional<std::uint32_t> glyph = this->glyph(code);

@@ -265,11 +265,35 @@ TEST(FontProgram, UnembeddedCidFontWithoutTextDrawsByCidAndSaysSo) {
     ASSERT_TRUE(path) << cid;
     EXPECT_FALSE(path->empty()) << cid;
   }
-  // With a ToUnicode map the codes' text picks the glyphs, as before.
-  const auto [mapped, extra] = cjk_font("Mapped", "Identity", "Identity-H", "32");
+  for (const std::uint32_t cid : {36u, 37u, 68u}) EXPECT_TRUE(source.stands_in(cid)) << cid;
+  // With a ToUnicode map the codes' text picks the glyphs, as before...
+  const auto [mapped, extra] = cjk_font("Mapped", "Latin", "Identity-H", "32");
   const auto by_text = load_program(mapped, extra);
   EXPECT_EQ(by_text->warning().find("could not be drawn"), std::string::npos);
   EXPECT_FALSE(by_text->stand_in_glyphs());
+  // ... but where the Identity ordering makes the CIDs the missing
+  // program's glyphs, a code whose text the stand-in has no glyph for (here
+  // U+3042 in a Latin face) or that has no text is drawn by its CID, and
+  // says so; a code it has a glyph for is not.
+  const std::string identity_descendant =
+      obj(12,
+          "<< /Subtype /CIDFontType2 /BaseFont /Mapped /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+          "/Supplement 0 >> /FontDescriptor 10 0 R >>") +
+      obj(10, "<< /Flags 32 >>") +
+      stream_obj(13,
+                 "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+                 "2 beginbfchar <0101> <3042> <0024> <0041> endbfchar\n");
+  const auto identity = load_program(mapped, identity_descendant);
+  EXPECT_FALSE(identity->stand_in_glyphs());
+  GlyphSource identity_source(identity);
+  const struct {
+    std::uint32_t code;
+    bool stands_in;
+  } codes[] = {{0x0101, true}, {0x0044, true}, {0x0024, false}};
+  for (const auto& c : codes) {
+    EXPECT_EQ(identity_source.stands_in(c.code), c.stands_in) << c.code;
+    EXPECT_TRUE(identity_source.outline(c.code)) << c.code;
+  }
   // A program it embeds but that cannot be read is no font without one.
   const std::string broken = obj(12,
                                  "<< /Subtype /CIDFontType2 /BaseFont /Unmapped /CIDSystemInfo << /Registry (Adobe) "
@@ -284,7 +308,8 @@ TEST(FontProgram, UnembeddedCidFontWithoutTextDrawsByCidAndSaysSo) {
     std::string font;
     std::string extra;
     bool may;
-  } dictionaries[] = {{font, descendant, true}, {font, broken, false}, {mapped, extra, false}};
+  } dictionaries[] = {
+      {font, descendant, true}, {font, broken, false}, {mapped, extra, false}, {mapped, identity_descendant, true}};
   for (const auto& d : dictionaries) {
     const FontFixture fixture(d.font, d.extra);
     ASSERT_TRUE(fixture.document);

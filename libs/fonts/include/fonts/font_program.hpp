@@ -118,9 +118,10 @@ class FontProgram {
   // no program and nothing says which characters its codes are, so the
   // glyphs only show where its text stands.
   bool stand_in_glyphs() const { return stand_in_glyphs_; }
-  // Whether a font can come to stand_in_glyphs at all (a composite font
-  // without a text map that embeds no program), told from its dictionaries
-  // without reading a program. pdf_font: PdfFont::load of this very font.
+  // Whether a font can come to draw stand-in glyphs at all (a composite
+  // font that embeds no program, and has no text map or has the Identity
+  // ordering, GlyphSource::stands_in), told from its dictionaries without
+  // reading a program. pdf_font: PdfFont::load of this very font.
   static bool may_draw_stand_ins(const cos::Document& document, const cos::Dictionary& font, const PdfFont& pdf_font);
 
  private:
@@ -153,6 +154,10 @@ class FontProgram {
   std::vector<std::uint32_t> cid_to_glyph_;
   // ByUnicode: codes are UCS-2 or UTF-16 text themselves (a Uni... CMap).
   bool codes_are_unicode_ = false;
+  // ByUnicode over the Identity ordering: the CIDs are the missing
+  // program's own glyphs, so a code whose text the stand-in has no glyph
+  // for is drawn by its CID, as a font without text is.
+  bool cid_stand_ins_ = false;
 
   friend struct detail::ProgramBuilder;
 };

@@ -56,6 +56,10 @@ class GlyphSource {
 
   // The glyph the code selects; none when it selects no glyph or .notdef.
   std::optional<std::uint32_t> glyph(std::uint32_t code);
+  // The code's glyph is a stand-in: picked by CID, as nothing says which
+  // glyph the code means (FontProgram::stand_in_glyphs), or as the stand-in
+  // has none for the code's text.
+  bool stands_in(std::uint32_t code);
   // The glyph's outline in 1000 units per em; nullptr when the code selects
   // no glyph. A glyph without contours (a space) gives an empty path.
   std::shared_ptr<const GlyphPath> outline(std::uint32_t code);
@@ -67,11 +71,16 @@ class GlyphSource {
   std::optional<double> advance(std::uint32_t code);
 
  private:
-  std::optional<std::uint32_t> find_glyph(std::uint32_t code);
+  struct CodeGlyph {
+    std::optional<std::uint32_t> glyph;
+    bool stand_in = false;
+  };
+  CodeGlyph find_glyph(std::uint32_t code);
+  CodeGlyph code_glyph(std::uint32_t code);
 
   std::shared_ptr<const FontProgram> program_;
   std::optional<ParsedFont> face_;
-  std::unordered_map<std::uint32_t, std::optional<std::uint32_t>> code_glyphs_;
+  std::unordered_map<std::uint32_t, CodeGlyph> code_glyphs_;
   std::unordered_map<std::uint32_t, std::shared_ptr<const GlyphPath>> outlines_;
 };
 

@@ -126,7 +126,7 @@ void Painter::show(base::ByteSpan bytes) {
   // Said by every run that shows such text, though the font is read once
   // for all the pages a cache serves. Invisible text shows no glyphs.
   if (draw && (fills(mode) || strokes(mode)) && !bytes.empty()) {
-    if (const fonts::FontProgram* program = font.stand_in_program(state_)) {
+    if (const fonts::FontProgram* program = font.stand_in_program(state_, bytes)) {
       state_.warn(Warning::Kind::StandInGlyphs, program->shown_name());
     }
   }

@@ -168,12 +168,16 @@ fonts::GlyphSource* Font::source(RunState& state) {
   return source_.get();
 }
 
-const fonts::FontProgram* Font::stand_in_program(RunState& state) {
+const fonts::FontProgram* Font::stand_in_program(RunState& state, base::ByteSpan bytes) {
   if (!may_stand_in_)
     may_stand_in_ = !type3 && dict && fonts::FontProgram::may_draw_stand_ins(state.file, *dict, pdf());
   if (!*may_stand_in_) return nullptr;
   load_program(state);
-  return program_->stand_in_glyphs() ? program_.get() : nullptr;
+  if (program_->stand_in_glyphs()) return program_.get();
+  for (const fonts::CharCode& c : pdf().char_codes(bytes)) {
+    if (source_->stands_in(c.code)) return program_.get();
+  }
+  return nullptr;
 }
 
 void Font::read_substitute(const RunState& state) {

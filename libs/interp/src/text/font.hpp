@@ -52,10 +52,11 @@ struct Font {
   // use: text needs codes, widths and Unicode, and runs without outlines
   // (Settings::glyph_outlines) load it only for stand_in_program.
   fonts::GlyphSource* source(RunState& state);
-  // The program when the font's text is drawn with stand-in glyphs
-  // (fonts::FontProgram::stand_in_glyphs), else null. The program is read
-  // for a font that may be one, in every run, so that each page can say so.
-  const fonts::FontProgram* stand_in_program(RunState& state);
+  // The program when some of the codes in bytes are drawn with stand-in
+  // glyphs (fonts::GlyphSource::stands_in), else null. The program is read
+  // for a font that may draw them, in every run, so that each page can say
+  // so.
+  const fonts::FontProgram* stand_in_program(RunState& state, base::ByteSpan bytes);
 
   // Vertical writing: /DW2 and /W2 of a CID font.
   double default_w1 = -1.0;

@@ -237,7 +237,8 @@ TEST(Render, DrawsFormValuesAsTheWindowDoes) {
 
 // A dynamic XFA form is drawn and read laid out from its template, as the
 // window shows it, not as the page the file holds: a filled circle and a
-// line of text.
+// line of text; the summary line says that the file's own page is not
+// what was drawn.
 TEST(Render, ADynamicFormIsDrawnAndReadLaidOut) {
   ScratchDir folder;
   const std::string pdf = write_in(
@@ -254,6 +255,13 @@ TEST(Render, ADynamicFormIsDrawnAndReadLaidOut) {
   const std::string out = path_in(folder, "page.pam");
   const testkit::ProcessResult drawn = run_cli({"render", pdf, "--page", "1", "--dpi", "72", "--out", out});
   ASSERT_TRUE(drawn.exited_with(0)) << drawn.err;
+  EXPECT_TRUE(
+      drawn.err.starts_with("rendered page 1 at 72 dpi: 612\xC3\x97"
+                            "792 px in "))
+      << drawn.err;
+  EXPECT_NE(drawn.err.find(" ms, laid out from the XFA form (the file's own page, a placeholder, is not drawn)\n"),
+            std::string::npos)
+      << drawn.err;
   const test::Rgb picture = test::read_pam(out);
   ASSERT_EQ(picture.width, 612U);
   const auto grey = [&](std::uint32_t x, std::uint32_t y) { return picture.bytes.at((y * picture.width + x) * 3); };

@@ -97,7 +97,11 @@ PageDrawing page_drawing(const FileBytes& file, const std::optional<std::string>
       parse = std::move(parsed).value();
     }
     // A dynamic form's pages are laid out from its template by a session.
-    if (vl::xfa::needs_layout(parse->file())) return {file_render_bytes(file, password), nullptr};
+    if (vl::xfa::needs_layout(parse->file())) {
+      FileBytes laid_out = file_render_bytes(file, password);
+      const bool is_form = laid_out != file;
+      return {std::move(laid_out), nullptr, is_form};
+    }
     std::vector<cos::ObjectId> ids;
     for (const std::uint64_t page : pages) {
       if (const std::optional<cos::ObjectId> id = parse->page_id(page)) ids.push_back(*id);

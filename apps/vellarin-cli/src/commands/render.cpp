@@ -96,6 +96,7 @@ Status cmd_render(Args args) {
   // for comments and form fields that leave them to it, made for this page
   // alone.
   engine::PageDrawing drawing = engine::page_drawing(bytes, password, *page - 1);
+  const bool laid_out_form = drawing.laid_out_form;
   const auto kept = std::make_shared<render::raster::Renderer>(std::move(drawing.bytes), std::move(options),
                                                                std::move(drawing.parse));
   leave_to_process_end(kept);
@@ -109,8 +110,10 @@ Status cmd_render(Args args) {
   if (auto written = write_picture(*out, image, *format, *dpi); !written.ok()) return fail(written.error());
 
   const std::string number = std::to_string(*page);
-  print_diagnostic("rendered page " + number + " at " + shortest(*dpi) + " dpi: " + std::to_string(image.width) +
-                   "\xC3\x97" + std::to_string(image.height) + " px in " + std::to_string(image.elapsed_ms) + " ms");
+  print_diagnostic(
+      "rendered page " + number + " at " + shortest(*dpi) + " dpi: " + std::to_string(image.width) + "\xC3\x97" +
+      std::to_string(image.height) + " px in " + std::to_string(image.elapsed_ms) + " ms" +
+      (laid_out_form ? ", laid out from the XFA form (the file's own page, a placeholder, is not drawn)" : ""));
   for (const render::raster::RenderWarning& warning : image.warnings) {
     print_diagnostic("warning: " + render::raster::warning_text(warning, *page - 1));
   }

@@ -42,6 +42,10 @@ FileBytes file_render_bytes(const FileBytes& file, const std::optional<std::stri
 struct PageDrawing {
   FileBytes bytes;
   std::shared_ptr<const interp::Document> parse;
+  // The pages are a dynamic XFA form's, laid out from its template: the
+  // file's own pages (the placeholder it holds for viewers that cannot lay
+  // the form out) are not drawn.
+  bool laid_out_form = false;
 };
 PageDrawing page_drawing(const FileBytes& file, const std::optional<std::string>& password, std::uint64_t page);
 // The same for several pages; those the file does not have are left out.

@@ -24,7 +24,7 @@ password() {
 
 # Page count as info reports it (0 when the file cannot be read).
 pages() {
-  timeout 60 "$cli" info "$1" "${@:2}" 2>/dev/null | python3 -c \
+  { timeout 60 "$cli" info "$1" "${@:2}" 2>/dev/null || true; } | python3 -c \
     'import json, sys
 try: print(json.load(sys.stdin).get("pages", 0))
 except Exception: print(0)'

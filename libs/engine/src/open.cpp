@@ -12,6 +12,7 @@
 #include "engine/text.hpp"
 #include "engine/xfa_scripts.hpp"
 #include "engine/xfa_values.hpp"
+#include "script_runner.hpp"
 #include "xfa/form.hpp"
 
 namespace vl::engine {
@@ -201,6 +202,21 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
     if (session.abandoned) {
       scripts = nullptr;
       form_messages.push_back(xfa::kScriptsOffNotice);
+    }
+  }
+
+  // The document-level scripts act once, as the document opens: what they
+  // show and print is the opening's. Their error goes with what they
+  // printed, as a console shows it: a form designer's version check fails
+  // in every viewer but its own, and the form works all the same.
+  if (file_layer.document && javascript_enabled()) {
+    auto opening = detail::capture_failure(
+        [&] { return detail::run_opening_scripts(*file_layer.document, name, view->document.pages.size()); });
+    if (opening.ok() && *opening) {
+      ::vl::js::ScriptOutcome& ran = **opening;
+      script_outcome.alerts.insert(script_outcome.alerts.end(), ran.messages.begin(), ran.messages.end());
+      script_outcome.console.insert(script_outcome.console.end(), ran.console_lines.begin(), ran.console_lines.end());
+      if (ran.error) script_outcome.console.push_back("the document's scripts stopped on opening: " + *ran.error);
     }
   }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "form_rules.hpp"
+#include "forms/read_fields.hpp"
 #include "forms/scripting/script_edits.hpp"
 #include "js/run.hpp"
 #include "organize/info.hpp"
@@ -139,6 +140,20 @@ forms::scripting::ScriptOutcome JavaScriptRunner::run(forms::scripting::FieldEve
   std::erase_if(result.changes, is_empty);
   if (!result.accepted && !outcome.messages.empty()) result.message = outcome.messages.front();
   return result;
+}
+
+std::optional<::vl::js::ScriptOutcome> run_opening_scripts(const cos::Document& document, std::string_view file_name,
+                                                           std::uint64_t page_count) {
+  const std::vector<std::string> scripts = forms::scripting::document_script_texts(document);
+  if (scripts.empty()) return std::nullopt;
+  install_form_rules();
+  ::vl::js::DocumentSnapshot snapshot;
+  snapshot.file_name = std::string(file_name);
+  snapshot.info = document_info(document);
+  snapshot.page_count = page_count;
+  return ::vl::js::run_document_script("", ::vl::js::EventSpec::document("Open"), snapshot,
+                                       script_fields(forms::read_fields(document)), scripts,
+                                       ::vl::js::default_run_limits());
 }
 
 std::unique_ptr<forms::scripting::ScriptRunner> field_script_runner(const cos::Document& document,

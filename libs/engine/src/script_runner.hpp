@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -57,6 +59,13 @@ class JavaScriptRunner final : public forms::scripting::ScriptRunner {
 // "the calculation of Text6 stopped: {error}", and the like for the
 // keystroke, validate and format scripts.
 std::string script_failure(forms::scripting::FieldEvent event, std::string_view field, std::string_view error);
+
+// The document-level scripts run as the document opens, the one run in
+// which they act (later runs take only their definitions); none when the
+// document has none. What they change or ask for then is not applied: the
+// document opens as it is stored.
+std::optional<::vl::js::ScriptOutcome> run_opening_scripts(const cos::Document& document, std::string_view file_name,
+                                                           std::uint64_t page_count);
 
 // The runner of one edit's field scripts: the JavaScript host when the
 // switch is on, none otherwise. Its warnings join the context's script

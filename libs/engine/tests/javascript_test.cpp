@@ -95,21 +95,102 @@ TEST(JavaScript, ChangesAndResetsAreOneUndoStep) {
   EXPECT_EQ(value_of(o, "a"), std::vector<std::string>{"one"});
   EXPECT_EQ(value_of(o, "b"), std::vector<std::string>{"two"});
 
-  // A script that fails keeps what it changed before.
-  auto failed = o.engine.run_javascript(o.id, "getField('b').value = 'kept'; null.x", std::nullopt);
+  ASSERT_TRUE(o.engine.run_javascript(o.id, "getField('b').value = 'kept'", std::nullopt));
+  // One that ends in an error changes nothing and adds no step, as one a
+  // bound stopped changes nothing, not even a reset; its file saves as
+  // before.
+  const auto before = o.engine.save_full_bytes(o.id).value();
+  auto failed = o.engine.run_javascript(o.id, "getField('b').value = 'lost'; resetForm(); null.x", std::nullopt);
   ASSERT_TRUE(failed);
   EXPECT_EQ(failed->error, "TypeError: null has no properties");
   EXPECT_EQ(value_of(o, "b"), std::vector<std::string>{"kept"});
-
-  // One a bound stopped changes nothing, not even a reset, and adds no step;
-  // its file saves as before.
-  const auto before = o.engine.save_full_bytes(o.id).value();
+  EXPECT_EQ(o.session().undo_label(), std::optional<std::string>("Run JavaScript"));
+  EXPECT_EQ(*o.engine.save_full_bytes(o.id).value(), *before);
   auto stopped =
       o.engine.run_javascript(o.id, "getField('b').value = 'lost'; resetForm(); while (true) {}", std::nullopt);
   ASSERT_TRUE(stopped);
   EXPECT_EQ(stopped->error, "the script ran more than 1,000,000 loop iterations");
   EXPECT_EQ(value_of(o, "b"), std::vector<std::string>{"kept"});
   EXPECT_EQ(*o.engine.save_full_bytes(o.id).value(), *before);
+}
+
+// A form whose document script checks the viewer's version, as forms a
+// form designer made do, and defines a function in a UTF-16BE stream.
+FileBytes version_checked_form() {
+  const std::string utf16 = std::string("\xFE\xFF", 2) + [] {
+    std::string out;
+    for (const char c : std::string("function f() { return 'caf\xE9 ' + (40 + 2); }")) {
+      out += '\0';
+      out += c;
+    }
+    return out;
+  }();
+  return testkit::pdf_bytes(R"(%PDF-1.7
+1 0 obj
+<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] >>
+   /Names << /JavaScript << /Names [(check) 5 0 R (lib) 6 0 R] >> >> >>
+endobj
+2 0 obj
+<< /Type /Pages /Kids [3 0 R] /Count 1 >>
+endobj
+3 0 obj
+<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots [4 0 R] >>
+endobj
+4 0 obj
+<< /FT /Tx /T (a) /V (x) /Subtype /Widget /Rect [10 10 110 30] /P 3 0 R /DA (/Helv 10 Tf 0 g) >>
+endobj
+5 0 obj
+<< /S /JavaScript /JS (app.alert\('This form requires a newer version'\); getField\('a'\).value = 'old'; throw new Error\('viewer too old'\);) >>
+endobj
+6 0 obj
+<< /S /JavaScript /JS 7 0 R >>
+endobj
+7 0 obj
+<< /Length )" + std::to_string(utf16.size()) +
+                            R"( >>
+stream
+)" + utf16 + R"(
+endstream
+endobj
+{{xref}}
+trailer
+<< /Size 8 /Root 1 0 R >>
+{{startxref}}
+%%EOF
+)");
+}
+
+// The document scripts act once, as the document opens: the alert and the
+// error are the opening's. The console then runs what is typed and gives
+// its result, with the functions they define and none of their effects.
+TEST(JavaScript, DocumentScriptsActOnceAtOpening) {
+  test::Opened o;
+  test::open(o, version_checked_form());
+  EXPECT_EQ(o.session().script_outcome().alerts, std::vector<std::string>{"This form requires a newer version"});
+  EXPECT_EQ(o.session().script_outcome().console,
+            std::vector<std::string>{"the document's scripts stopped on opening: Error: viewer too old"});
+  EXPECT_TRUE(o.session().form_messages().empty());
+  EXPECT_EQ(value_of(o, "a"), std::vector<std::string>{"x"});
+  const struct {
+    const char* script;
+    const char* result;
+  } table[] = {{"1 + 1", "2"}, {"f()", "caf\xC3\xA9 42"}, {"getField('a').value", "x"}};
+  for (const auto& row : table) {
+    auto run = o.engine.run_javascript(o.id, row.script, std::nullopt);
+    ASSERT_TRUE(run) << row.script;
+    EXPECT_EQ(run->error, std::nullopt) << row.script;
+    EXPECT_EQ(run->result, row.result) << row.script;
+    EXPECT_TRUE(run->messages.empty()) << row.script;
+  }
+  EXPECT_EQ(o.session().undo_label(), std::nullopt);
+  // A fill's field scripts see the same: the definitions and no effects.
+  ASSERT_EQ(o.apply(FillField{"a", fv::Text{"typed"}}), "ok");
+  EXPECT_EQ(value_of(o, "a"), std::vector<std::string>{"typed"});
+  // With JavaScript off nothing runs at the opening.
+  test::Opened off;
+  off.engine.set_javascript_enabled(false);
+  test::open(off, version_checked_form());
+  EXPECT_TRUE(off.session().script_outcome().alerts.empty());
 }
 
 TEST(JavaScript, ButtonRunIsMouseUpOfTheField) {

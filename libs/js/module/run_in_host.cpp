@@ -17,17 +17,38 @@ namespace vl::js {
 
 namespace {
 
+// The document's opening is the one run in which its document scripts act;
+// in every other run they only define what the event's script calls.
+bool is_opening(const EventSpec& event) { return event.type == "Doc" && event.name == "Open"; }
+
+// Each document script in turn; one that throws does not keep the next
+// from running. At the opening the first error is the run's; otherwise
+// what they showed, printed, asked for or changed is forgotten, as it
+// happened when the document opened. False when a bound stopped the run.
+bool evaluate_document_scripts(JSContext* cx, const EventSpec& event, const std::vector<std::string>& document_scripts,
+                               const std::vector<FieldSnapshot>& fields, detail::HostState& host,
+                               ScriptOutcome& outcome) {
+  JS::RootedValue value(cx);
+  for (const std::string& document_script : document_scripts) {
+    if (detail::evaluate(cx, document_script, "document script", &value)) continue;
+    if (!JS_IsExceptionPending(cx)) return false;
+    std::string error = detail::take_error_text(cx);
+    if (is_opening(event) && !outcome.error) outcome.error = std::move(error);
+  }
+  if (!is_opening(event)) host.forget_effects(fields);
+  return true;
+}
+
 // Steps of the run that can fail; false leaves the error in the context.
 bool evaluate_with_event(JSContext* cx, std::string_view script, const EventSpec& event,
-                         const std::vector<std::string>& document_scripts, ScriptOutcome& outcome) {
+                         const std::vector<std::string>& document_scripts, const std::vector<FieldSnapshot>& fields,
+                         detail::HostState& host, ScriptOutcome& outcome) {
   JS::RootedObject global(cx, JS::CurrentGlobalOrNull(cx));
   if (!detail::install_globals(cx, global)) return false;
   JS::RootedObject event_object(cx, detail::event_object(cx, event));
   if (!event_object || !JS_DefineProperty(cx, global, "event", event_object, JSPROP_ENUMERATE)) return false;
+  if (!evaluate_document_scripts(cx, event, document_scripts, fields, host, outcome)) return false;
   JS::RootedValue value(cx);
-  for (const std::string& document_script : document_scripts) {
-    if (!detail::evaluate(cx, document_script, "document script", &value)) return false;
-  }
   if (!detail::evaluate(cx, script, "script", &value)) return false;
   if (!value.isUndefined()) {
     std::string text;
@@ -63,7 +84,7 @@ void run_on_script_thread(std::string_view script, const EventSpec& event, const
       outcome.error = detail::take_error_text(cx);
     } else {
       JSAutoRealm realm(cx, global);
-      if (!evaluate_with_event(cx, script, event, document_scripts, outcome)) {
+      if (!evaluate_with_event(cx, script, event, document_scripts, fields, host, outcome)) {
         outcome.error = detail::take_error_text(cx);
       }
     }
@@ -71,9 +92,9 @@ void run_on_script_thread(std::string_view script, const EventSpec& event, const
   (*context)->set_host(nullptr);
   outcome.messages = std::move(host.messages);
   outcome.console_lines = std::move(host.console_lines);
-  // A run a bound stopped did not finish what it set out to do: nothing it
-  // changed or asked for is kept, only what it showed.
-  if ((*context)->stop_reason() == detail::StopReason::None) {
+  // A run that a bound stopped or an error ended did not finish what it set
+  // out to do: nothing it changed or asked for is kept, only what it showed.
+  if ((*context)->stop_reason() == detail::StopReason::None && !outcome.error) {
     outcome.actions = std::move(host.actions);
     for (std::size_t index : host.changed) outcome.changed_fields.push_back(host.fields[index]);
   }

@@ -183,9 +183,12 @@ TEST(FieldObject, FocusAndMissingFields) {
   ScriptOutcome focus = console_run("event.target.setFocus()", {});  // a console run has no target
   EXPECT_EQ(focus.error, "TypeError: event.target is null");
   auto event = EventSpec::field("Mouse Up", "gone", "");
+  ScriptOutcome focused = run_document_script("event.target.setFocus()", event, {}, {}, {}, default_run_limits());
+  EXPECT_EQ(focused.actions, std::vector<ScriptAction>{SetFocus{"gone"}});
+  // The error that ends the script drops its request.
   ScriptOutcome outcome =
       run_document_script("event.target.setFocus(); event.target.value", event, {}, {}, {}, default_run_limits());
-  EXPECT_EQ(outcome.actions, std::vector<ScriptAction>{SetFocus{"gone"}});
+  EXPECT_TRUE(outcome.actions.empty());
   EXPECT_EQ(outcome.error, "TypeError: no field named gone");
 }
 

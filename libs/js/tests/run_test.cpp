@@ -60,9 +60,13 @@ TEST(DocumentRun, DocumentScriptsRunFirstInTheSameContext) {
     return run_document_script(script, EventSpec::document("Console"), {}, {}, document_scripts, default_run_limits());
   };
   EXPECT_EQ(run({"function twice(x) { return 2 * x }", "var base = 20"}, "twice(base) + 2").result, "42");
-  ScriptOutcome thrown = run({"app.alert('before'); throw new Error('doc')"}, "app.alert('never')");
-  EXPECT_EQ(thrown.error, "Error: doc");
-  EXPECT_EQ(thrown.messages, std::vector<std::string>{"before"});
+  // They acted when the document opened: after it, what they show or throw
+  // is not the run's, and the event's script runs and gives its result.
+  ScriptOutcome thrown =
+      run({"app.alert('before'); throw new Error('doc')", "var later = 1"}, "app.alert('typed'); later + 1");
+  EXPECT_EQ(thrown.error, std::nullopt);
+  EXPECT_EQ(thrown.messages, std::vector<std::string>{"typed"});
+  EXPECT_EQ(thrown.result, "2");
   EXPECT_TRUE(thrown.rc);
   // A document script too long or too deep refuses the run even when the
   // script is fine, and the refusal says whose text it is.
@@ -84,7 +88,9 @@ TEST(DocumentRun, RefusedRunGivesTheEventBack) {
   EXPECT_TRUE(outcome.messages.empty() && outcome.actions.empty() && !outcome.result);
 }
 
-TEST(DocumentRun, ThrownErrorKeepsWhatRanBefore) {
+// A script that ends in an error, as one a bound stops, keeps what it
+// showed and printed; what it changed or asked for is dropped.
+TEST(DocumentRun, ThrownErrorKeepsWhatItShowedOnly) {
   std::vector<FieldSnapshot> fields{FieldSnapshot::create("a", kTextField, {"1"})};
   ScriptOutcome outcome = console_run(
       "app.alert('hi'); console.println('line'); getField('a').value = 2; app.beep(); getField('a').getItemAt(5)",
@@ -92,9 +98,48 @@ TEST(DocumentRun, ThrownErrorKeepsWhatRanBefore) {
   EXPECT_EQ(outcome.error, "TypeError: a has no item 5");
   EXPECT_EQ(outcome.messages, std::vector<std::string>{"hi"});
   EXPECT_EQ(outcome.console_lines, std::vector<std::string>{"line"});
-  ASSERT_EQ(outcome.changed_fields.size(), 1u);
-  EXPECT_EQ(outcome.changed_fields[0].values, std::vector<std::string>{"2"});
-  EXPECT_EQ(outcome.actions, std::vector<ScriptAction>{Beep{}});
+  EXPECT_TRUE(outcome.changed_fields.empty());
+  EXPECT_TRUE(outcome.actions.empty());
+  // Without the error the same changes are kept.
+  ScriptOutcome finished = console_run("getField('a').value = 2; app.beep()", fields);
+  ASSERT_EQ(finished.changed_fields.size(), 1u);
+  EXPECT_EQ(finished.changed_fields[0].values, std::vector<std::string>{"2"});
+  EXPECT_EQ(finished.actions, std::vector<ScriptAction>{Beep{}});
+}
+
+// At the document's opening its scripts act: each runs whatever the one
+// before did, what they show is kept and the first error is the run's.
+// Any later run forgets what they did then: their changes, requests and
+// messages are not made again.
+TEST(DocumentRun, DocumentScriptsActOnlyAtTheOpening) {
+  const std::vector<FieldSnapshot> fields{FieldSnapshot::create("a", kTextField, {"1"})};
+  const std::vector<std::string> scripts{
+      "app.alert('requires a newer version'); throw new Error('old viewer')",
+      "getField('a').value = 'set'; app.beep(); console.println('loaded'); function f() { return 'f' }"};
+  const ScriptOutcome opening =
+      run_document_script("", EventSpec::document("Open"), {}, fields, scripts, default_run_limits());
+  EXPECT_EQ(opening.error, "Error: old viewer");
+  EXPECT_EQ(opening.messages, std::vector<std::string>{"requires a newer version"});
+  EXPECT_EQ(opening.console_lines, std::vector<std::string>{"loaded"});
+
+  const struct {
+    const char* what;
+    EventSpec event;
+  } later[] = {{"console", EventSpec::document("Console")}, {"button", EventSpec::field("Mouse Up", "a", "")}};
+  for (const auto& row : later) {
+    const ScriptOutcome run =
+        run_document_script("f() + getField('a').value", row.event, {}, fields, scripts, default_run_limits());
+    EXPECT_EQ(run.error, std::nullopt) << row.what;
+    EXPECT_EQ(run.result, "f1") << row.what;
+    EXPECT_TRUE(run.messages.empty()) << row.what;
+    EXPECT_TRUE(run.console_lines.empty()) << row.what;
+    EXPECT_TRUE(run.actions.empty()) << row.what;
+    EXPECT_TRUE(run.changed_fields.empty()) << row.what;
+  }
+  // A bound reached in a document script still ends the run.
+  const ScriptOutcome looped =
+      run_document_script("1", EventSpec::document("Console"), {}, {}, {"while (true) {}"}, default_run_limits());
+  EXPECT_EQ(looped.error, "the script ran more than 1,000,000 loop iterations");
 }
 
 // Every run counts loop iterations and call depth, has a heap cap and a

@@ -17,7 +17,9 @@ struct DocumentSnapshot {
 };
 
 struct EventSpec {
-  std::string name;  // "Console", "Mouse Up", "Keystroke", "Validate", "Calculate", "Format"
+  // "Console", "Mouse Up", "Keystroke", "Validate", "Calculate", "Format",
+  // or "Open" (the document's opening, when its document scripts act).
+  std::string name;
   std::string type;  // "Doc" or "Field"
   std::string value;
   std::string change;

@@ -55,6 +55,19 @@ std::vector<std::string> HostState::notes() const {
   return lines;
 }
 
+void HostState::forget_effects(const std::vector<FieldSnapshot>& given) {
+  // Names and their order stay as they were, so the name index holds.
+  for (const std::size_t index : changed) fields[index] = given[index];
+  changed.clear();
+  messages.clear();
+  console_lines.clear();
+  actions.clear();
+  messages_left_out = 0;
+  console_lines_left_out = 0;
+  actions_left_out = 0;
+  texts_cut = 0;
+}
+
 void HostState::set_fields(std::vector<FieldSnapshot> copies) {
   fields = std::move(copies);
   first_by_name.clear();

@@ -49,6 +49,9 @@ struct HostState {
   void add_action(ScriptAction action);
   // The notes of the counters above, in that order.
   std::vector<std::string> notes() const;
+  // Back to the fields given and nothing shown, printed, asked or changed:
+  // what the document scripts did before the event's script is forgotten.
+  void forget_effects(const std::vector<FieldSnapshot>& given);
 };
 
 // The run's host state, or null with the TypeError "the script host is not

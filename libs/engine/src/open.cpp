@@ -166,12 +166,14 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
     }
   }
 
-  // A laid-out form's scripts: "initialize", "docReady" and the
+  // The scripts of a laid-out form, or of a static one over the AcroForm
+  // fields its designer made: "initialize", "docReady" and the
   // calculations run on opening, and what they changed is the opened state.
   std::shared_ptr<const xfa::ScriptState> scripts;
   ScriptOutcome script_outcome;
   std::optional<cos::ObjectId> data_stream;
-  if (file_layer.document && ::vl::xfa::pdf::stored_layout_info(*file_layer.document)) {
+  if (file_layer.document &&
+      (view->document.xfa == false || ::vl::xfa::pdf::stored_layout_info(*file_layer.document))) {
     auto state = detail::capture_failure([&] {
       return laid_form ? xfa::new_script_state(std::move(*laid_form)) : xfa::new_script_state(*file_layer.document);
     });

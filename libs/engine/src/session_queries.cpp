@@ -128,7 +128,7 @@ std::shared_ptr<const std::vector<forms::Field>> Document::field_list() const {
   std::vector<forms::Field> fields;
   if (parsed_) {
     fields = forms::read_fields(parsed_->document);
-    if (xfa_scripts_) xfa::mark_click_buttons(parsed_->document, fields);
+    if (xfa_scripts_) xfa::mark_click_buttons(parsed_->document, xfa_scripts_->form, fields);
   }
   field_list_ = std::make_shared<const std::vector<forms::Field>>(std::move(fields));
   field_list_revision_ = revision_;

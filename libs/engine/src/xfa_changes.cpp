@@ -10,6 +10,7 @@
 #include "forms/scripting.hpp"
 #include "forms/values.hpp"
 #include "xfa/document.hpp"
+#include "xfa/form.hpp"
 #include "xfa/relayout.hpp"
 #include "xfa/som.hpp"
 #include "xfa/write.hpp"
@@ -338,6 +339,17 @@ base::Status<std::string> ScriptRunner::flush() {
 }
 
 base::Status<std::string> ScriptRunner::relayout() {
+  // A static form's pages are its own: rows and shown or hidden objects
+  // change in the data and overrides, and the pages stay as they are.
+  if (!::vl::xfa::pdf::stored_layout_info(document_)) {
+    if (!static_form_reported_) {
+      static_form_reported_ = true;
+      push_error(
+          "The form's scripts added or removed rows or showed or hid objects, which this static form's "
+          "pages cannot show; its pages stay as they are");
+    }
+    return flush();
+  }
   if (relayouts_ >= kMaxRelayouts) {
     if (!relayout_capped_) {
       relayout_capped_ = true;

@@ -2,12 +2,15 @@
 // each ending with the calculate pass, and what the engine says about them.
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 #include "base/utf8.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "engine/xfa_scripts.hpp"
 #include "xfa/document.hpp"
+#include "xfa/form.hpp"
+#include "xfa/script_model.hpp"
 #include "xfa/som.hpp"
 
 namespace vl::engine::xfa {
@@ -102,16 +105,29 @@ std::optional<std::string> click_target(const cos::Document& document, const mod
   return std::nullopt;
 }
 
-void mark_click_buttons(const cos::Document& document, std::vector<forms::Field>& fields) {
+void mark_click_buttons(const cos::Document& document, const model::Template& form, std::vector<forms::Field>& fields) {
   const auto marked = [&](cos::ObjectId id) {
     const cos::Object ref(id);
     return cos::boolean(document, cos::dictionary(document, cos::Resolved<cos::Object>(ref)),
                         cos::names::kVLXfaClick) == true;
   };
+  // A static form's buttons carry no mark of a layout: its click scripts
+  // name the fields that run one.
+  std::unordered_set<std::string> clicked;
+  if (!::vl::xfa::pdf::stored_layout_info(document)) {
+    const auto names = ::vl::xfa::script::som_field_names(document);
+    const ::vl::xfa::script::ScriptModel built = ::vl::xfa::script::build_script_model(
+        form, ::vl::xfa::script::read_data(document), ::vl::xfa::script::read_overrides(document));
+    for (const ::vl::xfa::script::EventScript& e : built.events) {
+      const auto found = names.find(e.som);
+      if (e.activity == "click" && found != names.end()) clicked.insert(found->second);
+    }
+  }
   for (forms::Field& field : fields) {
     if (field.kind != forms::FieldKind::PushButton) continue;
-    const bool click = marked(field.id) || std::any_of(field.widgets.begin(), field.widgets.end(),
-                                                       [&](const forms::Widget& w) { return marked(w.id); });
+    const bool click =
+        clicked.contains(field.name) || marked(field.id) ||
+        std::any_of(field.widgets.begin(), field.widgets.end(), [&](const forms::Widget& w) { return marked(w.id); });
     if (click) field.button_action = forms::button_actions::JavaScript{};
   }
 }

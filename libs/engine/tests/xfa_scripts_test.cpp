@@ -13,6 +13,7 @@
 #include "engine_test_support.hpp"
 #include "forms/read_fields.hpp"
 #include "testkit/corpus.hpp"
+#include "testkit/pdf_template.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "xfa/document.hpp"
@@ -553,7 +554,7 @@ TEST(XfaClickButtons, OnlyMarkedPushButtonsGetAnEmptyScript) {
     field.widgets.push_back(widget);
     field.button_action = c.action;
     std::vector<forms::Field> fields = {field};
-    xfa::mark_click_buttons(doc, fields);
+    xfa::mark_click_buttons(doc, ::vl::xfa::model::Template{}, fields);
     EXPECT_EQ(fields[0].button_action, c.expected) << c.what;
     fields[0].button_action = c.action;
     EXPECT_EQ(fields[0], field) << c.what << ": nothing else changes";
@@ -680,6 +681,106 @@ TEST(XfaScripts, RowsOfEveryLayoutAreLaidOutCountedAndAdded) {
               std::string::npos)
         << what << dumped.out.substr(0, 2000);
     EXPECT_NE(dumped.out.find("FieldValue: " + std::to_string(c.rows + 1) + "\n"), std::string::npos) << what;
+  }
+}
+
+// A static XFA form: the AcroForm fields its designer made (named by their
+// SOM paths, Up's under an unnamed subform), its template's scripts and its
+// data, and no layout of ours. A and B refuse values over 100, Sum adds
+// them, Up upper-cases on exit, Fc's click fills Note.
+FileBytes static_scripted_form() {
+  const std::string packets =
+      "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template "
+      "xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" layout=\"position\">"
+      "<field name=\"A\" w=\"2in\" h=\"0.3in\"><ui><numericEdit/></ui><validate scriptTest=\"error\">"
+      "<script contentType=\"application/x-formcalc\">$ le 100</script><message><text name=\"scriptTest\">"
+      "A must be at most 100</text></message></validate></field>"
+      "<field name=\"B\" w=\"2in\" h=\"0.3in\"><ui><numericEdit/></ui><validate scriptTest=\"error\">"
+      "<script contentType=\"application/x-javascript\">this.rawValue &lt;= 100</script><message>"
+      "<text name=\"scriptTest\">B must be at most 100</text></message></validate></field>"
+      "<field name=\"Sum\" w=\"2in\" h=\"0.3in\"><ui><numericEdit/></ui><calculate>"
+      "<script contentType=\"application/x-formcalc\">A + B</script></calculate></field>"
+      "<subform><field name=\"Up\" w=\"2in\" h=\"0.3in\"><ui><textEdit/></ui><event activity=\"exit\">"
+      "<script contentType=\"application/x-javascript\">this.rawValue = String(this.rawValue).toUpperCase();"
+      "</script></event></field></subform>"
+      "<field name=\"Note\" w=\"2in\" h=\"0.3in\"><ui><textEdit/></ui></field>"
+      "<field name=\"Fc\" w=\"1in\" h=\"0.3in\"><ui><button/></ui><event activity=\"click\">"
+      "<script contentType=\"application/x-formcalc\">Note.rawValue = Concat(\"FC:\", Upper(\"ok\"))</script>"
+      "</event></field></subform></template>"
+      "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data><form1><A>5</A><B>7</B>"
+      "<Sum></Sum><Up></Up><Note></Note></form1></xfa:data></xfa:datasets></xdp:xdp>";
+  const auto widget = [](int id, const char* name, int y, const char* kind) {
+    return std::to_string(id) + " 0 obj\n<< /Parent 10 0 R /T (" + name + ") " + kind +
+           " /Subtype /Widget /Type /Annot /P 3 0 R /DA (/Helv 10 Tf 0 g) /Rect [36 " + std::to_string(y) + " 180 " +
+           std::to_string(y + 20) + "] >>\nendobj\n";
+  };
+  return testkit::pdf_bytes(
+      "%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [10 0 R] /XFA 4 0 R "
+      "/DR << /Font << /Helv 5 0 R >> >> /DA (/Helv 10 Tf 0 g) >> >>\nendobj\n"
+      "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+      "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] "
+      "/Annots [11 0 R 12 0 R 13 0 R 14 0 R 15 0 R 17 0 R] >>\nendobj\n"
+      "4 0 obj\n<< /Length " +
+      std::to_string(packets.size()) + " >>\nstream\n" + packets +
+      "\nendstream\nendobj\n"
+      "5 0 obj\n<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>\nendobj\n"
+      "10 0 obj\n<< /T (form1[0]) /Kids [11 0 R 12 0 R 13 0 R 14 0 R 16 0 R 17 0 R] >>\nendobj\n" +
+      widget(11, "A[0]", 700, "/FT /Tx /V (5)") + widget(12, "B[0]", 660, "/FT /Tx /V (7)") +
+      widget(13, "Sum[0]", 620, "/FT /Tx") + widget(14, "Note[0]", 580, "/FT /Tx") +
+      "16 0 obj\n<< /Parent 10 0 R /T (#subform[0]) /Kids [15 0 R] >>\nendobj\n"
+      "15 0 obj\n<< /Parent 16 0 R /T (Up[0]) /FT /Tx /Subtype /Widget /Type /Annot /P 3 0 R "
+      "/DA (/Helv 10 Tf 0 g) /Rect [36 540 180 560] >>\nendobj\n" +
+      widget(17, "Fc[0]", 500, "/FT /Btn /Ff 65536") +
+      "{{xref}}\ntrailer\n<< /Size 18 /Root 1 0 R >>\n{{startxref}}\n%%EOF\n");
+}
+
+TEST(XfaScripts, AStaticFormRunsItsTemplateScriptsOverItsFields) {
+  test::Opened o;
+  test::open(o, static_scripted_form());
+  EXPECT_EQ(o.session().view().xfa, false);
+  ASSERT_TRUE(o.session().has_form_scripts());
+  EXPECT_EQ(o.session().script_outcome().errors, std::vector<std::string>{});
+  // The calculation ran on opening.
+  EXPECT_EQ(values(o)["form1[0].Sum[0]"], std::vector<std::string>{"12"});
+
+  // Validations refuse what they test for, in FormCalc and in JavaScript.
+  for (const char* field : {"form1[0].A[0]", "form1[0].B[0]"}) {
+    const std::string refused = o.apply(FillField{field, fv::Text{"500"}});
+    EXPECT_NE(refused.find("must be at most 100"), std::string::npos) << field << ": " << refused;
+  }
+  EXPECT_EQ(values(o)["form1[0].A[0]"], std::vector<std::string>{"5"});
+  ASSERT_EQ(o.apply(FillField{"form1[0].A[0]", fv::Text{"50"}}), "ok");
+  EXPECT_EQ(values(o)["form1[0].Sum[0]"], std::vector<std::string>{"57"});
+  ASSERT_EQ(o.apply(FillField{"form1[0].#subform[0].Up[0]", fv::Text{"abc"}}), "ok");
+  EXPECT_EQ(values(o)["form1[0].#subform[0].Up[0]"], std::vector<std::string>{"ABC"});
+
+  // The button runs its click script, and the window's field list says it
+  // has one.
+  const auto fields = o.session().fields();
+  const auto button =
+      std::find_if(fields.begin(), fields.end(), [](const auto& f) { return f.name == "form1[0].Fc[0]"; });
+  ASSERT_NE(button, fields.end());
+  EXPECT_EQ(button->button_action, forms::ButtonAction(forms::button_actions::JavaScript{}));
+  const auto ran = o.engine.run_javascript(o.id, "", "form1[0].Fc[0]");
+  ASSERT_TRUE(ran.ok()) << ran.error().message();
+  EXPECT_EQ(ran->error, std::nullopt);
+  EXPECT_EQ(values(o)["form1[0].Note[0]"], std::vector<std::string>{"FC:OK"});
+  EXPECT_EQ(o.session().undo_label(), "Run form script");
+
+  if (!testkit::tool_available("qpdf") || !testkit::tool_available("python3")) return;
+  testkit::ScratchDir dir;
+  const auto saved = o.engine.save_full_bytes(o.id).value();
+  EXPECT_EQ(
+      datasets_query(dir, *saved,
+                     "form.findtext(\"A\"), form.findtext(\"Sum\"), form.findtext(\"Up\"), form.findtext(\"Note\")"),
+      "50 57 ABC FC:OK\n");
+  if (!testkit::tool_available("pdftk")) return;
+  const auto dumped = testkit::run_tool({"pdftk", (dir / "form.pdf").string(), "dump_data_fields_utf8"});
+  ASSERT_TRUE(dumped.ok()) << dumped.err;
+  for (const char* expected : {"FieldName: form1[0].Sum[0]\nFieldFlags: 0\nFieldValue: 57",
+                               "FieldName: form1[0].#subform[0].Up[0]\nFieldFlags: 0\nFieldValue: ABC",
+                               "FieldName: form1[0].Note[0]\nFieldFlags: 0\nFieldValue: FC:OK"}) {
+    EXPECT_NE(dumped.out.find(expected), std::string::npos) << expected << "\n" << dumped.out;
   }
 }
 

@@ -207,6 +207,7 @@ class ScriptRunner {
   std::uint64_t relayouts_ = 0;
   std::uint64_t dropped_ = 0;
   bool relayout_capped_ = false;
+  bool static_form_reported_ = false;
   bool truncation_reported_ = false;
   bool overrides_dirty_ = false;
 };
@@ -225,9 +226,11 @@ std::optional<std::string> som_for_field(const cos::Document& document, std::str
 // The SOM path behind an AcroForm field when its node has a click script.
 std::optional<std::string> click_target(const cos::Document& document, const ::vl::xfa::model::Template& form,
                                         std::string_view field_name);
-// Gives the push buttons a layout marked as running a click script an
-// empty script action, so that a click on them runs the form's script.
-void mark_click_buttons(const cos::Document& document, std::vector<forms::Field>& fields);
+// Gives the push buttons a layout marked as running a click script, and a
+// static form's buttons whose node has one, an empty script action, so
+// that a click on them runs the form's script.
+void mark_click_buttons(const cos::Document& document, const ::vl::xfa::model::Template& form,
+                        std::vector<forms::Field>& fields);
 
 }  // namespace xfa
 }  // namespace vl::engine

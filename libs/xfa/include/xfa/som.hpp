@@ -26,7 +26,9 @@ std::vector<std::uint64_t> same_name_indexes(const std::vector<model::Node>& chi
 std::vector<std::uint64_t> same_name_indexes(const std::vector<model::Field>& fields);
 
 // SOM path -> full AcroForm field name, from the VLSom entries of the field
-// tree. Never fails; each field dictionary is visited once, to 64 levels.
+// tree, else from full names that are SOM paths (a static form's, as
+// "form1[0].#subform[0].A[0]" for "form1[0].A[0]"). Never fails; each field
+// dictionary is visited once, to 64 levels.
 std::unordered_map<std::string, std::string> som_field_names(const cos::Document& document);
 
 }  // namespace vl::xfa::script

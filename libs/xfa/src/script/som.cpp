@@ -56,7 +56,11 @@ struct FieldWalk {
     const std::optional<std::string> partial = text_entry(document, dict, names::kT);
     const std::string full = !partial ? parent : parent.empty() ? *partial : parent + "." + *partial;
     if (partial) {
-      if (auto som = text_entry(document, dict, names::kVLSom)) map[std::move(*som)] = full;
+      if (auto som = text_entry(document, dict, names::kVLSom)) {
+        map[std::move(*som)] = full;
+      } else if (auto som = path_of_name(full)) {
+        named.emplace_back(std::move(*som), full);
+      }
     }
     if (const cos::Resolved<cos::Object::Array> kids = cos::array(document, dict, names::kKids)) {
       for (const cos::Object& kid : *kids) {
@@ -64,6 +68,31 @@ struct FieldWalk {
       }
     }
   }
+
+  // The fields a static form's designer named by their SOM paths, where no
+  // layout wrote VLSom: each step a name and an index, the steps of unnamed
+  // subforms ("#subform[0]") left out as the script model leaves them.
+  static std::optional<std::string> path_of_name(std::string_view full) {
+    std::string path;
+    std::size_t start = 0;
+    while (start <= full.size()) {
+      const std::size_t end = std::min(full.find('.', start), full.size());
+      const std::string_view step = full.substr(start, end - start);
+      const std::size_t open = step.rfind('[');
+      if (open == std::string_view::npos || open == 0 || step.back() != ']' || open + 2 >= step.size()) {
+        return std::nullopt;
+      }
+      for (const char c : step.substr(open + 1, step.size() - open - 2)) {
+        if (c < '0' || c > '9') return std::nullopt;
+      }
+      if (step.front() != '#') path += (path.empty() ? "" : ".") + std::string(step);
+      start = end + 1;
+    }
+    if (path.empty()) return std::nullopt;
+    return path;
+  }
+
+  std::vector<std::pair<std::string, std::string>> named;
 };
 
 }  // namespace
@@ -77,13 +106,18 @@ std::vector<std::uint64_t> same_name_indexes(const std::vector<model::Field>& fi
 }
 
 std::unordered_map<std::string, std::string> som_field_names(const cos::Document& document) {
-  FieldWalk walk{document, {}, {}};
+  FieldWalk walk{document, {}, {}, {}};
   const auto found = pdf::acroform_of(document);
   if (!found) return {};
   if (const cos::Resolved<cos::Object::Array> fields = cos::array(document, found->form, names::kFields)) {
     for (const cos::Object& f : *fields) {
       if (const auto ref = f.as_reference()) walk.collect(*ref, "", 0);
     }
+  }
+  // A path a layout recorded wins over one read from a name.
+  for (auto& [som, full] : walk.named) {
+    if (walk.map.size() > kMaxSomEntries) break;
+    walk.map.try_emplace(std::move(som), std::move(full));
   }
   return std::move(walk.map);
 }

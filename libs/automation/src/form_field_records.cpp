@@ -224,6 +224,9 @@ ToolRead<forms::af::Calculation> read_calculate(const Json& value) {
     return base::err(bad("calculate must be {\"op\": …, \"fields\": […]}, {\"notation\": …} or \"none\""));
   }
   if (const auto notation = value.find("notation"); notation != value.end() && notation->is_string()) {
+    if (!forms::af::notation_code(notation->get<std::string>())) {
+      return base::err(bad("calculate notation must be field names and numbers joined by + - * / and parentheses"));
+    }
     return forms::af::Calculation(c::Notation{notation->get<std::string>()});
   }
   // The AF codes form_fields lists are taken too, so a listed calculation

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "base/read_only_bytes.hpp"
 #include "forms/read_fields.hpp"
+#include "testkit/peer_tool.hpp"
+#include "testkit/scratch_dir.hpp"
 #include "text_pdf.hpp"
 
 namespace vl::automation {
@@ -246,7 +250,15 @@ TEST(FormTools, FormatValidateAndCalculateRoundTrip) {
        R"(AFSimple_Calculate("SUM", new Array("A", "B"));)",
        "calculate",
        {{"op", "SUM"}, {"fields", {"A", "B"}}}},
-      {"calculate", "/** BVCALC A + 2 EVCALC **/ event.value = AFMakeNumber(0);", "calculate", {{"notation", "A + 2"}}},
+      {"calculate",
+       R"(/** BVCALC A + 2 EVCALC **/ event.value = AFMakeNumber(getField("A").value) + 2;)",
+       "calculate",
+       {{"notation", "A + 2"}}},
+      // A notation's comment over other code is that code's.
+      {"calculate",
+       "/** BVCALC A + 2 EVCALC **/ event.value = AFMakeNumber(0);",
+       "calculate",
+       {{"script", "/** BVCALC A + 2 EVCALC **/ event.value = AFMakeNumber(0);"}}},
       // A script of its own is listed as written.
       {"calculate", "event.value = 7;", "calculate", {{"script", "event.value = 7;"}}},
   };
@@ -276,11 +288,79 @@ TEST(FormTools, FormatValidateAndCalculateMessages) {
       {"calculate", 3, R"(calculate must be {"op": …, "fields": […]}, {"notation": …} or "none")"},
       {"calculate", {{"op", "div"}, {"fields", {"A"}}}, "unknown op div (sum, product, average, min, max)"},
       {"calculate", {{"op", "sum"}, {"fields", {1}}}, "calculate needs fields"},
+      {"calculate",
+       {{"notation", "A */ B"}},
+       "calculate notation must be field names and numbers joined by + - * / and parentheses"},
+      {"calculate",
+       {{"notation", "1.2.3 * B"}},
+       "calculate notation must be field names and numbers joined by + - * / and parentheses"},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(refusal(f.session, "form_set_props", f.args({{"field", "T"}, {row.key, row.given}})), row.message);
   }
   EXPECT_FALSE(call(f.session, "form_fields", f.args({}))["fields"][0].contains("format"));
+}
+
+// A notation is stored as the JavaScript that computes it, inside the
+// comment that shows it: the engine computes the total from it, and so does
+// node running the stored code with a viewer's getField and AFMakeNumber.
+// Stored code that is not the notation's (the comment over a stub) is the
+// code's own: it computes what the code says.
+TEST(FormTools, ANotationIsStoredAsTheCodeThatComputesIt) {
+  FormSession f;
+  for (const char* name : {"Price", "Qty", "Total"}) {
+    call(f.session, "form_add_field",
+         f.args({{"page", 1}, {"type", "text"}, {"rect", {10, 10, 110, 30}}, {"name", name}}));
+  }
+  call(f.session, "form_set_props", f.args({{"field", "Total"}, {"calculate", {{"notation", "Price * (Qty + 1)"}}}}));
+  call(f.session, "form_fill", f.args({{"values", {{"Price", "3"}, {"Qty", "4"}}}}));
+  const auto field = [&](const std::string& name) {
+    const Json listed = call(f.session, "form_fields", f.args({}));
+    for (const Json& record : listed["fields"]) {
+      if (record["name"] == name) return record;
+    }
+    return Json();
+  };
+  EXPECT_EQ(field("Total")["value"], "15");
+  EXPECT_EQ(field("Total")["calculate"], (Json{{"notation", "Price * (Qty + 1)"}}));
+  // The stored script as qpdf reads it from the saved file, run by node.
+  if (testkit::tool_available("qpdf")) {
+    const testkit::ScratchDir dir;
+    const auto* document = f.session.engine().document(f.doc.get<engine::DocumentId>());
+    ASSERT_TRUE(testkit::write_file(dir / "form.pdf", *f.session.engine().save_full_bytes(document->id()).value()));
+    const auto json = testkit::run_tool({"qpdf", "--json=2", (dir / "form.pdf").string()});
+    ASSERT_TRUE(json.ok()) << json.err;
+    std::string stored;
+    const Json read = Json::parse(json.out);
+    for (const auto& [key, object] : read["qpdf"][1].items()) {
+      const Json value = object.contains("value") ? object["value"] : Json();
+      if (value.is_object() && value.contains("/JS") &&
+          value["/JS"].get<std::string>().find("BVCALC") != std::string::npos) {
+        stored = value["/JS"].get<std::string>().substr(2);  // qpdf's "u:" of a text string
+      }
+    }
+    EXPECT_EQ(stored,
+              "/** BVCALC Price * (Qty + 1) EVCALC **/ event.value = AFMakeNumber(getField(\"Price\").value) * ( "
+              "AFMakeNumber(getField(\"Qty\").value) + 1 );");
+    if (testkit::tool_available("node")) {
+      std::ofstream(dir / "calc.js") << "var values = {Price: '3', Qty: '4'};\n"
+                                        "function getField(n) { return {value: values[n]}; }\n"
+                                        "function AFMakeNumber(v) { var n = Number(v); return v === '' || isNaN(n) ? "
+                                        "null : n; }\n"
+                                        "var event = {value: ''};\n"
+                                     << stored << "\nconsole.log(String(event.value));\n";
+      const auto ran = testkit::run_tool({"node", (dir / "calc.js").string()});
+      ASSERT_TRUE(ran.ok()) << ran.err;
+      EXPECT_EQ(ran.out, "15\n");
+    }
+  }
+  // The comment over code of its own: the code runs.
+  call(f.session, "form_set_script",
+       f.args({{"field", "Total"},
+               {"event", "calculate"},
+               {"script", "/** BVCALC Price * Qty EVCALC **/ event.value = AFMakeNumber(0);"}}));
+  call(f.session, "form_fill", f.args({{"values", {{"Price", "5"}}}}));
+  EXPECT_EQ(field("Total")["value"], "0");
 }
 
 // Rectangles are listed in hundredths, also where single precision gives

@@ -61,7 +61,17 @@ TEST(AfDescriptions, RangeAndCalculationScripts) {
       {"AFSimple_Calculate(\"sum\", \"a\")", std::nullopt},
       {"AFSimple_Calculate(\"SUM\", 5)", std::nullopt},
       {"AFSimple_Calculate(\"SUM\")", std::nullopt},
-      {"/** BVCALC  a+b*2  EVCALC **/", Notation{"a+b*2"}},
+      // The notation's comment with the code that computes it, however
+      // spaced; the comment alone, or another script after it, is no
+      // notation: its code is what runs.
+      {"/** BVCALC  a+b*2  EVCALC **/ event.value = AFMakeNumber(getField(\"a\").value) + "
+       "AFMakeNumber(getField(\"b\").value) * 2;",
+       Notation{"a+b*2"}},
+      {"/** BVCALC a+b*2 EVCALC **/event.value=AFMakeNumber(getField(\"a\").value)+"
+       "AFMakeNumber(getField(\"b\").value)*2;",
+       Notation{"a+b*2"}},
+      {"/** BVCALC  a+b*2  EVCALC **/", std::nullopt},
+      {"/** BVCALC a + b EVCALC **/ event.value = AFMakeNumber(0);", std::nullopt},
       {"EVCALC BVCALC a EVCALC", std::nullopt},
       {"var x = 1;", std::nullopt},
   };
@@ -80,8 +90,17 @@ TEST(AfDescriptions, WrittenScripts) {
   EXPECT_EQ(range_script(std::nullopt), std::nullopt);
   EXPECT_EQ(calculation_script(calculations::Simple{CalcOp::Sum, {"a", "b"}}),
             "AFSimple_Calculate(\"SUM\", new Array(\"a\", \"b\"));");
-  EXPECT_EQ(calculation_script(calculations::Notation{"a + b"}),
-            "/** BVCALC a + b EVCALC **/ event.value = AFMakeNumber(0);");
+  EXPECT_EQ(calculation_script(calculations::Notation{"Price * Qty"}),
+            "/** BVCALC Price * Qty EVCALC **/ event.value = AFMakeNumber(getField(\"Price\").value) * "
+            "AFMakeNumber(getField(\"Qty\").value);");
+  EXPECT_EQ(
+      calculation_script(calculations::Notation{"(a\\ b - 1.5) / \"q\""}),
+      "/** BVCALC (a\\ b - 1.5) / \"q\" EVCALC **/ event.value = ( AFMakeNumber(getField(\"a b\").value) - 1.5 ) / "
+      "AFMakeNumber(getField(\"\\\"q\\\"\").value);");
+  // What does not read as notation keeps its comment and computes nothing.
+  EXPECT_EQ(calculation_script(calculations::Notation{"1.2.3 + a"}), "/** BVCALC 1.2.3 + a EVCALC **/");
+  EXPECT_EQ(notation_code("a */ b"), std::nullopt);
+  EXPECT_EQ(notation_code(" "), std::nullopt);
   EXPECT_EQ(calculation_script(calculations::None{}), std::nullopt);
   EXPECT_STREQ(calc_op_code(CalcOp::Product), "PRD");
   EXPECT_STREQ(calc_op_label(CalcOp::Product), "product (x)");

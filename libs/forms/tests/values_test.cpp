@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "forms/af/descriptions.hpp"
 #include "forms/read_fields.hpp"
 #include "test_support.hpp"
 
@@ -192,8 +193,12 @@ TEST(FieldValues, CalculationOrderTakesFirstOccurrencesWithinBounds) {
   // /CO lists c2 then c1 twice; c3 is calculated too. Each adds 1 to the
   // field before it in the order, so the order shows in the values.
   const auto calc = [](const char* name, const char* expression) {
-    return std::string("<< /T (") + name + ") /FT /Tx /Rect [0 0 5 5] /AA << /C << /S /JavaScript /JS (/** BVCALC " +
-           expression + " EVCALC **/) >> >> >>";
+    const std::string script = *af::calculation_script(af::calculations::Notation{expression});
+    std::string literal;
+    for (const char c : script)
+      literal += c == '(' || c == ')' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+    return std::string("<< /T (") + name + ") /FT /Tx /Rect [0 0 5 5] /AA << /C << /S /JavaScript /JS (" + literal +
+           ") >> >> >>";
   };
   cos::Document doc = form_document({{"[10 0 R 11 0 R 12 0 R 13 0 R]"},
                                      "[10 0 R 11 0 R 12 0 R 13 0 R]",

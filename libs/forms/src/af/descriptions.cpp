@@ -3,6 +3,7 @@
 #include "base/overloaded.hpp"
 #include "base/utf8.hpp"
 #include "forms/af/script_args.hpp"
+#include "notation.hpp"
 
 namespace vl::forms::af {
 
@@ -12,6 +13,16 @@ const char* const kDatePatterns[kDatePatternCount] = {
 const char* const kTimePatterns[kTimePatternCount] = {"HH:MM", "h:MM tt", "HH:MM:ss", "h:MM:ss tt"};
 
 namespace {
+
+// A script's text with its white space taken out, to compare two
+// writings of the same code.
+std::string without_spaces(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') out += c;
+  }
+  return out;
+}
 
 constexpr CalcOp kOps[] = {CalcOp::Sum, CalcOp::Product, CalcOp::Average, CalcOp::Minimum, CalcOp::Maximum};
 
@@ -145,7 +156,12 @@ std::optional<Calculation> parse_calculation_script(std::string_view script) {
   if (begin != std::string_view::npos && end != std::string_view::npos) {
     const std::size_t from = begin + 6;
     if (end < from) return std::nullopt;
-    return calculations::Notation{std::string(base::utf8::trim(script.substr(from, end - from)))};
+    calculations::Notation notation{std::string(base::utf8::trim(script.substr(from, end - from)))};
+    // The code is what runs, here as in other viewers: the comment names
+    // the notation only when the code computes it.
+    const std::optional<std::string> written = calculation_script(notation);
+    if (!written || without_spaces(*written) != without_spaces(script)) return std::nullopt;
+    return notation;
   }
   const auto args = find_call(script, "AFSimple_Calculate");
   if (!args) return std::nullopt;
@@ -213,10 +229,26 @@ std::optional<std::string> calculation_script(const Calculation& calculation) {
                           return "AFSimple_Calculate(" + js_string(calc_op_code(c.op)) + ", new Array(" + names + "));";
                         },
                         [](const calculations::Notation& c) -> Script {
-                          return "/** BVCALC " + c.expression + " EVCALC **/ event.value = AFMakeNumber(0);";
+                          const std::string comment = "/** BVCALC " + c.expression + " EVCALC **/";
+                          const std::optional<std::string> code = notation_code(c.expression);
+                          return code ? comment + " " + *code : comment;
                         },
                     },
                     calculation);
+}
+
+std::optional<std::string> notation_code(std::string_view expression) {
+  // The expression stands in a block comment, which it must not end.
+  if (expression.find("*/") != std::string_view::npos) return std::nullopt;
+  const std::optional<std::vector<NotationPiece>> pieces = notation_pieces(expression);
+  if (!pieces || pieces->empty()) return std::nullopt;
+  std::string code = "event.value =";
+  for (const NotationPiece& piece : *pieces) {
+    code += ' ';
+    code += piece.kind == NotationPiece::Kind::Field ? "AFMakeNumber(getField(" + js_string(piece.text) + ").value)"
+                                                     : piece.text;
+  }
+  return code + ";";
 }
 
 }  // namespace vl::forms::af

@@ -9,6 +9,7 @@
 #include "forms/af/number_format.hpp"
 #include "forms/af/script_args.hpp"
 #include "forms/limits.hpp"
+#include "notation.hpp"
 
 namespace vl::forms::af {
 
@@ -42,48 +43,22 @@ struct NotationToken {
   double number = 0;
 };
 
-bool is_operator(char32_t c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '(' || c == ')'; }
-
 std::optional<std::vector<NotationToken>> notation_tokens(std::string_view text, const ValueLookup& lookup) {
+  const auto pieces = notation_pieces(text);
+  if (!pieces) return std::nullopt;
   std::vector<NotationToken> tokens;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t start = at;
-    const char32_t c = base::utf8::next_char(text, at);
-    if (base::utf8::is_white_space(c)) continue;
-    if (is_operator(c)) {
-      tokens.push_back({static_cast<char>(c), 0});
-      continue;
-    }
-    if ((c >= '0' && c <= '9') || c == '.') {
-      while (at < text.size() && ((text[at] >= '0' && text[at] <= '9') || text[at] == '.')) ++at;
-      const auto number = read_float(text.substr(start, at - start));
-      if (!number) return std::nullopt;
-      tokens.push_back({0, *number});
-      continue;
-    }
-    std::string name;
-    at = start;
-    while (at < text.size()) {
-      const std::size_t from = at;
-      const char32_t n = base::utf8::next_char(text, at);
-      if (n == '\\') {
-        if (at < text.size()) {
-          const std::size_t escaped = at;
-          base::utf8::next_char(text, at);
-          name.append(text.substr(escaped, at - escaped));
-        }
-        continue;
-      }
-      if (base::utf8::is_white_space(n) || is_operator(n)) {
-        at = from;
+  tokens.reserve(pieces->size());
+  for (const NotationPiece& piece : *pieces) {
+    switch (piece.kind) {
+      case NotationPiece::Kind::Operator: tokens.push_back({piece.text.front(), 0}); break;
+      case NotationPiece::Kind::Number: tokens.push_back({0, read_float(piece.text).value_or(0)}); break;
+      case NotationPiece::Kind::Field: {
+        const std::vector<std::string> values = lookup(piece.text);
+        const std::optional<double> number = values.empty() ? std::nullopt : parse_number(values.front());
+        tokens.push_back({0, number.value_or(0)});
         break;
       }
-      name.append(text.substr(from, at - from));
     }
-    const std::vector<std::string> values = lookup(name);
-    const std::optional<double> number = values.empty() ? std::nullopt : parse_number(values.front());
-    tokens.push_back({0, number.value_or(0)});
   }
   return tokens;
 }

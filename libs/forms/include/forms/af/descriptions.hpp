@@ -90,12 +90,22 @@ extern const char* const kTimePatterns[kTimePatternCount];
 // arguments do not fit; they never fail otherwise.
 std::optional<Format> parse_format_script(std::string_view script);
 std::optional<Range> parse_range_script(std::string_view script);
+// A notation is recognised only when the code after its comment is the
+// code notation_code writes for it: other code, or none, is the script's
+// own and runs as written.
 std::optional<Calculation> parse_calculation_script(std::string_view script);
 
 // Writers. format_scripts gives (format script, keystroke script), none for
 // None; a mask has an empty format script.
 std::optional<std::pair<std::string, std::string>> format_scripts(const Format& format);
 std::optional<std::string> range_script(const std::optional<Range>& range);
+// A notation's script is its expression inside the /** BVCALC … EVCALC **/
+// comment that shows it, then the code that computes it; an expression
+// that does not read as notation is written as the comment alone.
 std::optional<std::string> calculation_script(const Calculation& calculation);
+// The JavaScript statement that computes a simplified field notation, each
+// field's value read with AFMakeNumber; none when the expression does not
+// read as notation.
+std::optional<std::string> notation_code(std::string_view expression);
 
 }  // namespace vl::forms::af

@@ -35,7 +35,7 @@ POLL = 0.005
 FILES = [
     "pdfjs__freeculture.pdf", "opf__504076.pdf", "qpdf__outlines-with-loop.pdf",
     "pdf20__PDF 2.0 with page level output intent.pdf", "pdfjs__calrgb.pdf", "pdfjs__tracemonkey.pdf", "qpdf__boxes.pdf",
-    "pdfjs__file_pdfjs_test.pdf", "pypdf__mistitled_outlines_example.pdf", "qpdf__form-filled-by-acrobat.pdf",
+    "pdfjs__file_pdfjs_test.pdf", "pypdf__mistitled_outlines_example.pdf", "qpdf__form-filled-elsewhere.pdf",
     "pdfjs__issue15367.pdf", "pdfjs__knockout_groups_test.pdf", "pdfjs__pr4922.pdf", "pdfium__simple_thumbnail.pdf",
     "qpdf__coalesce.pdf", "pdfjs__function_based_shading_cmyk.pdf", "pdfjs__prefilled_f1040.pdf",
     "pdfjs__outlines_se.pdf", "pdfjs__two_pages.pdf", "pdfjs__firefox_stamp.pdf",

@@ -42,7 +42,7 @@ TEST(DocumentSettingTools, InformationAndPasswordProtection) {
        "the open password and the permissions password must be different"},
       {"doc_protect",
        {{"doc", doc}, {"open_password", "\u00e9t\u00e9"}, {"compatibility", "rc4-128"}},
-       "this compatibility level supports only plain ASCII passwords; use AES-256 (Acrobat X and later)"},
+       "this compatibility level supports only plain ASCII passwords; use AES-256 (PDF 2.0 and later)"},
       {"doc_unprotect", {{"doc", doc}}, "the document isn't protected"},
   };
   for (const auto& c : refused) EXPECT_EQ(refusal(session, c.tool, c.args), c.message) << c.args.dump();

@@ -1,5 +1,5 @@
 // Fill & Sign: typed text, marks, dates and signatures land where `at`
-// says, sized as Acrobat sizes them, one undo step each, readable by
+// says, sized as the Fill & Sign tool sizes them, one undo step each, readable by
 // pdftotext (and the pictures listed by pdfimages) once saved; the date
 // settings change only together and only when valid.
 #include <gtest/gtest.h>

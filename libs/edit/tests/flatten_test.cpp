@@ -172,7 +172,7 @@ TEST(FlattenCorpus, CommentsAndFieldsOfRealFiles) {
     const char* file;
     bool comments;
     bool fields;
-  } cases[] = {{"pdfjs__issue14438.pdf", true, false}, {"qpdf__form-filled-by-acrobat.pdf", false, true}};
+  } cases[] = {{"pdfjs__issue14438.pdf", true, false}, {"qpdf__form-filled-elsewhere.pdf", false, true}};
   for (const auto& c : cases) {
     cos::Document doc = test::load(testkit::read_file(testkit::corpus_dir() / c.file));
     const auto outcome = flatten_annotations_flags(doc, test::all_pages(doc), c.comments, c.fields);

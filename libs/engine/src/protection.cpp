@@ -28,7 +28,7 @@ base::Status<EngineError> ProtectionSettings::validate() const {
   if (compatibility != 3 && ((open_password && !plain_ascii(*open_password)) ||
                              (permissions_password && !plain_ascii(*permissions_password)))) {
     return base::err(
-        rule("this compatibility level supports only plain ASCII passwords; use AES-256 (Acrobat X and later)"));
+        rule("this compatibility level supports only plain ASCII passwords; use AES-256 (PDF 2.0 and later)"));
   }
   return base::ok_status<EngineError>();
 }

@@ -136,10 +136,10 @@ TEST(ProtectionSettings, PasswordRules) {
       {"same", "same", 3, "the open password and the permissions password must be different"},
       {"", "owner", 3, "passwords can't be empty"},
       {"caf\xC3\xA9", std::nullopt, 2,
-       "this compatibility level supports only plain ASCII passwords; use AES-256 (Acrobat X and later)"},
+       "this compatibility level supports only plain ASCII passwords; use AES-256 (PDF 2.0 and later)"},
       {"caf\xC3\xA9", std::nullopt, 3, nullptr},  // AES-256 takes Unicode passwords
       {"tab\there", std::nullopt, 0,
-       "this compatibility level supports only plain ASCII passwords; use AES-256 (Acrobat X and later)"},
+       "this compatibility level supports only plain ASCII passwords; use AES-256 (PDF 2.0 and later)"},
       {"open", std::nullopt, 1, nullptr},     // only an open password
       {std::nullopt, "owner~ ", 0, nullptr},  // space and tilde are plain ASCII
   };

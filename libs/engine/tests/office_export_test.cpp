@@ -313,7 +313,7 @@ TEST(OfficeExport, WidgetAppearancesAreExportedInReadingOrder) {
 TEST(OfficeExport, CorpusFormValuesInEveryFormat) {
   VL_SKIP_WITHOUT_CORPUS();
   const std::pair<const char*, const char*> cases[] = {
-      {"qpdf__form-filled-by-acrobat.pdf", "abc potato"},
+      {"qpdf__form-filled-elsewhere.pdf", "abc potato"},
       {"pdfjs__prefilled_f1040.pdf", "Firm\xE2\x80\x99s address \xE2\x96\xB6 foobar"}};
   for (const auto& [name, value] : cases) {
     const base::ByteVec bytes = testkit::read_file(testkit::corpus_dir() / name);

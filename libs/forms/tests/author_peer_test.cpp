@@ -170,7 +170,7 @@ TEST(AuthorPeer, DuplicatedResetButtonKeepsItsAction) {
 
 TEST(AuthorPeer, DeletingEveryFieldOfAFilledForm) {
   VL_SKIP_WITHOUT_CORPUS();
-  cos::Document doc = corpus_document("qpdf__form-filled-by-acrobat.pdf");
+  cos::Document doc = corpus_document("qpdf__form-filled-elsewhere.pdf");
   std::vector<std::string> names_before;
   for (const Field& f : read_fields(doc)) names_before.push_back(f.name);
   ASSERT_FALSE(names_before.empty());

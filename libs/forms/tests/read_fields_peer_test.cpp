@@ -160,7 +160,7 @@ TEST(ReadFieldsPeer, AgreesWithMutoolOnWidgetKindsAndValues) {
   const auto script = std::filesystem::temp_directory_path() / "vl_forms_widgets.js";
   std::ofstream(script) << kMutoolWidgets;
   std::size_t compared = 0;
-  for (const char* name : {"qpdf__field-types.pdf", "qpdf__form-filled-by-acrobat.pdf", "pdfjs__prefilled_f1040.pdf",
+  for (const char* name : {"qpdf__field-types.pdf", "qpdf__form-filled-elsewhere.pdf", "pdfjs__prefilled_f1040.pdf",
                            "pypdf__libreoffice-form.pdf", "pdfjs__annotation-tx3.pdf"}) {
     SCOPED_TRACE(name);
     const std::filesystem::path path = testkit::corpus_dir() / name;

@@ -79,7 +79,7 @@ doc.save(scriptArgs[1]);
 TEST(ValuesPeer, CheckThenClearLeavesBoxesOff) {
   VL_SKIP_WITHOUT_CORPUS();
   if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "no qpdf";
-  for (const char* name : {"qpdf__form-filled-by-acrobat.pdf", "pypdf__libreoffice-form.pdf"}) {
+  for (const char* name : {"qpdf__form-filled-elsewhere.pdf", "pypdf__libreoffice-form.pdf"}) {
     SCOPED_TRACE(name);
     cos::Document doc = corpus_document(name);
     std::vector<std::string> boxes;

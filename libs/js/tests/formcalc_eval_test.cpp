@@ -6,6 +6,7 @@
 #include "formcalc_run_support.hpp"
 #include "js/formcalc/limits.hpp"
 #include "js/formcalc/parser.hpp"
+#include "js/xfa/host_name.hpp"
 
 namespace vl::js::formcalc {
 namespace {
@@ -111,6 +112,7 @@ TEST(FormcalcEval, ReferencesAndProperties) {
       {"$Host.NumPages", "2"},
       {"$host.currentPage", "0"},
       {"$host.appType", "Exchange-Pro"},
+      {"$host.name", xfa::kHostName},
       {"$.RawValue", ""},
       {"var xfa = 3 xfa", "3"},
       {"$data.name", "form1"},

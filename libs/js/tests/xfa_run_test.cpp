@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "js/time_limit.hpp"
+#include "js/xfa/host_name.hpp"
 #include "js/xfa/identifier.hpp"
 #include "xfa_objects/execute.hpp"
 #include "xfa_trees.hpp"
@@ -38,7 +40,7 @@ std::string result_of(const std::string& source, ScriptNode tree = order_form(),
 
 struct Case {
   const char* source;
-  const char* result;
+  std::string result;
 };
 
 void expect_results(const std::vector<Case>& table, const ScriptNode& tree = order_form(),
@@ -175,7 +177,7 @@ TEST(XfaRun, HostObjects) {
   expect_results({
       {"xfa.host.messageBox('hi')", "1"},
       {"[xfa.host.version, typeof xfa.host.version, xfa.host.name, xfa.host.numPages, xfa.host.currentPage].join()",
-       "11,string,Acrobat,3,1"},
+       std::string("11,string,") + kHostName + ",3,1"},
       {"xfa.host.title = 'x'; xfa.host.title", "Order"},
       {"[app.viewerVersion, app.viewerType, app.language].join()", "24,Exchange-Pro,ENU"},
       {"[xfa.layout.page(this), xfa.layout.absPage(), xfa.layout.pageCount(), xfa.layout.h(this)].join()", "2,1,3,0"},

@@ -105,7 +105,7 @@ TEST(PrintDocument, CorpusFilesGiveCleanFilesOfTheirSheets) {
       {"pdfjs__freeculture.pdf", std::nullopt, NUp::for_pages(4), Content::DocumentAndMarkups, 88, {"612 x 792"}},
       {"qpdf__boxes.pdf", std::nullopt, ScaleMode{}, Content::Document, 8, {}},
       {"qpdf__job-json-encrypt-128.pdf", "u", ScaleMode{ScaleMode::Kind::Actual}, Content::Document, 16, {}},
-      {"qpdf__form-filled-by-acrobat.pdf", std::nullopt, ScaleMode{}, Content::FormFieldsOnly, 3, {}},
+      {"qpdf__form-filled-elsewhere.pdf", std::nullopt, ScaleMode{}, Content::FormFieldsOnly, 3, {}},
       {"pdfjs__firefox_stamp.pdf", std::nullopt, ScaleMode{}, Content::DocumentAndStamps, 2, {}},
       {"pdfjs__annotation-freetext.pdf", std::nullopt, Poster{}, Content::DocumentAndMarkups, 0, {}},
   };

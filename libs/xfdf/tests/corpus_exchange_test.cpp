@@ -26,7 +26,7 @@ const char* const kCommentFiles[] = {
 };
 const char* const kFormFiles[] = {
     "qpdf__field-types.pdf",
-    "qpdf__form-filled-by-acrobat.pdf",
+    "qpdf__form-filled-elsewhere.pdf",
     "pypdf__libreoffice-form.pdf",
     "pdfjs__issue15096.pdf",
 };
@@ -102,8 +102,7 @@ std::map<std::string, std::vector<std::string>> values_of(const cos::Document& d
 TEST(CorpusExchange, FieldValuesTravelToAndFromPdftk) {
   VL_SKIP_WITHOUT_CORPUS();
   if (!testkit::tool_available("pdftk")) GTEST_SKIP() << "pdftk is not installed";
-  for (const char* name :
-       {"qpdf__field-types.pdf", "qpdf__form-filled-by-acrobat.pdf", "pypdf__libreoffice-form.pdf"}) {
+  for (const char* name : {"qpdf__field-types.pdf", "qpdf__form-filled-elsewhere.pdf", "pypdf__libreoffice-form.pdf"}) {
     SCOPED_TRACE(name);
     const cos::Document source = corpus_document(name);
     cos::Document blank = corpus_document(name);

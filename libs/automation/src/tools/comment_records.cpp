@@ -46,7 +46,8 @@ Tool comment_add_record() {
   const Json point = point_property();
   return ToolDraft(
              "comment_add", "Add a comment",
-             "Add a comment as Acrobat's commenting tools do. Geometry is in points with the origin at the top-left of "
+             "Add a comment as the window's commenting tools do. Geometry is in points with the origin at the top-left "
+             "of "
              "the displayed page, y down (as in page_render images at 72 dpi and text_find rects). note: `at` [x, y] "
              "(icon top-left). stamp: `at` [x, y] (its centre) and `stamp`: approved, completed, confidential, draft, "
              "final, for comment, for public release, information only, not approved, not for public release, "
@@ -123,8 +124,9 @@ Tool comment_reply_record() {
 }
 
 Tool comment_set_status_record() {
-  return ToolDraft("comment_set_status", "Set a comment's status",
-                   "Set a comment's review status (Acrobat: Set status), recorded as a status reply. Undoable.")
+  return ToolDraft(
+             "comment_set_status", "Set a comment's status",
+             "Set a comment's review status (the comment menu's Set status), recorded as a status reply. Undoable.")
       .with_schema(object_schema(
           with_comment_target(
               {{"status", {{"type", "string"}, {"enum", {"none", "accepted", "rejected", "cancelled", "completed"}}}},
@@ -134,7 +136,8 @@ Tool comment_set_status_record() {
 
 Tool comment_mark_record() {
   return ToolDraft("comment_mark", "Mark a comment with a checkmark",
-                   "Mark or unmark a comment with a checkmark (Acrobat: Mark with checkmark), recorded as a private "
+                   "Mark or unmark a comment with a checkmark (the comment menu's Mark with checkmark), recorded as a "
+                   "private "
                    "reply. Undoable.")
       .with_schema(object_schema(
           with_comment_target({{"marked", boolean_default_true()}, {"author", string_property()}}), {"doc"}));

@@ -9,7 +9,7 @@ using Json = nlohmann::json;
 
 Tool fill_sign_add_record() {
   return ToolDraft("fill_sign_add", "Fill & Sign: type text or place a mark",
-                   "Fill in a form that has no fields, as Acrobat's Fill & Sign does: type text (`text`, 10 pt), "
+                   "Fill in a form that has no fields, as the Fill & Sign tool does: type text (`text`, 10 pt), "
                    "place a check, cross, dot or line, today's date (in Preferences ▸ Date format, see "
                    "fill_sign_date_format, or `format`), or a signature or initials (either `text` drawn in a script "
                    "font, or `path` to a local PNG/JPEG image up to 4 MiB and 4 megapixels, preserving transparency). "
@@ -42,7 +42,7 @@ Tool fill_sign_add_record() {
 Tool fill_sign_date_format_record() {
   return ToolDraft("fill_sign_date_format", "Date format for Fill & Sign",
                    "Preferences ▸ Date format: the pattern Fill & Sign dates use (default m/d/yyyy). Set it with "
-                   "`format` (Acrobat date codes yyyy yy mmmm mmm mm m dddd ddd dd d, other runs of y, m or d are "
+                   "`format` (date codes yyyy yy mmmm mmm mm m dddd ddd dd d, other runs of y, m or d are "
                    "refused; H h M s t are time letters and need \\ before them; \\ shows the next character as is), "
                    "or read it. `language` sets the language of month and weekday names (a code from `languages`, or "
                    "`auto` to follow the app's interface language; English headless). Returns the format, the "

@@ -56,7 +56,7 @@ Tool form_add_field_record() {
              "form_add_field", "Prepare form: add a field",
              "Add a form field on a page. type: text, date, checkbox, radio, combo, list, button, image (a picture "
              "placeholder; fill it with form_set_image), signature. rect in points from the top-left of the displayed "
-             "page [x0, y0, x1, y1]. name defaults to Acrobat's next free name (Text1, Check Box1, Group1, Dropdown1, "
+             "page [x0, y0, x1, y1]. name defaults to the next free name (Text1, Check Box1, Group1, Dropdown1, "
              "List Box1, Button1, Image1, Signature1, Date1). Radio buttons join the radio group named by group (a new "
              "group otherwise) with the export value export. Returns the field's name. Undoable.")
       .with_schema(object_schema(
@@ -142,8 +142,7 @@ Tool form_set_props_record() {
                    "other colours and font. name (rename), rect (position) and rotation require a single field. "
                    "General and Options: tooltip, read_only, required, multiline, max_length (0 = no limit, at most "
                    "10000), options (combo/list items), font_size (0 = auto, else 1–400), format, validate, calculate "
-                   "(Acrobat's "
-                   "native AF rules). Options: align (left, "
+                   "(the built-in AF rules). Options: align (left, "
                    "center, right), default (Reset form's value; check boxes/radio buttons use their on state, \"\" "
                    "for off), flags { scroll, rich_text, password, file_select, spell_check, comb (needs max_length), "
                    "sort, editable, multi_select, commit_immediately }, check_style (check boxes/radio buttons: check, "
@@ -186,11 +185,12 @@ Tool form_detect_fields_record() {
 }
 
 Tool form_set_script_record() {
-  return ToolDraft("form_set_script", "Set a field's JavaScript",
-                   "Field Properties ▸ Run custom script: set field's JavaScript for event keystroke, format, validate "
-                   "or calculate (the field's actions; calculated fields join the calculation order) or mouse_up (a "
-                   "button's action). Omit script to remove it. The scripts use Acrobat's object model (event.value, "
-                   "event.rc, getField, util.printf, …) and run when the field changes. Undoable.")
+  return ToolDraft(
+             "form_set_script", "Set a field's JavaScript",
+             "Field Properties ▸ Run custom script: set field's JavaScript for event keystroke, format, validate "
+             "or calculate (the field's actions; calculated fields join the calculation order) or mouse_up (a "
+             "button's action). Omit script to remove it. The scripts use the standard form object model (event.value, "
+             "event.rc, getField, util.printf, …) and run when the field changes. Undoable.")
       .command("form.prepare")
       .with_schema(object_schema(
           {{"doc", doc_property()},

@@ -6,7 +6,7 @@ namespace vl::automation::tools {
 
 Tool js_run_record() {
   return ToolDraft("js_run", "Run JavaScript",
-                   "Run Acrobat JavaScript in the document, as the JavaScript console does (or as push button "
+                   "Run PDF JavaScript in the document, as the JavaScript console does (or as push button "
                    "`field`'s Mouse Up script when field is given). The form object model is available: "
                    "this/getField, event, app, util, console, display, color. Field changes and resetForm are "
                    "applied as one undoable step; returns the script's alerts, console output, requests (print, "
@@ -39,8 +39,8 @@ Tool js_set_document_script_record() {
 
 Tool js_enabled_record() {
   return ToolDraft("js_enabled", "JavaScript on or off",
-                   "Preferences \u25b8 JavaScript \u25b8 Enable Acrobat JavaScript: set it with `enabled`, or read it. "
-                   "With JavaScript off, field scripts other than Acrobat's AF calls don't run.")
+                   "Preferences \u25b8 JavaScript \u25b8 Enable JavaScript: set it with `enabled`, or read it. "
+                   "With JavaScript off, field scripts other than the built-in AF calls don't run.")
       .with_schema(object_schema({{"enabled", {{"type", "boolean"}}}}, {}));
 }
 

@@ -10,7 +10,7 @@ using Json = nlohmann::json;
 
 Tool doc_reduce_record() {
   return ToolDraft("doc_reduce", "Reduce file size",
-                   "Write a smaller copy of the document to `path` with Acrobat's Reduce File Size choices: images "
+                   "Write a smaller copy of the document to `path` with the Reduce File Size choices: images "
                    "above 225 ppi downsampled to 150 ppi and JPEG-compressed (medium quality), thumbnails dropped, "
                    "identical fonts and images merged, unused objects dropped, compressed object streams. If the "
                    "copy wouldn't be smaller, nothing is written and `written` is false. The open document is "
@@ -35,7 +35,7 @@ Tool doc_audit_space_record() {
 Tool doc_optimize_record() {
   const Json flag{{"type", "boolean"}};
   return ToolDraft("doc_optimize", "Optimize PDF",
-                   "Write an optimized copy to `path` (Acrobat's PDF Optimizer). color / gray: { downsample, ppi, "
+                   "Write an optimized copy to `path` (the PDF Optimizer). color / gray: { downsample, ppi, "
                    "above_ppi, compression: jpeg|zip|retain, quality 1–100 } (defaults: downsample to 150 ppi above "
                    "225, JPEG 60). Images are measured where pages draw them and replaced only when smaller. "
                    "discard_*: thumbnails (default true), alternate_images (true), tags, print_settings; "

@@ -8,10 +8,11 @@ namespace vl::automation::tools {
 using Json = nlohmann::json;
 
 Tool page_rotate_record() {
-  return ToolDraft("page_rotate", "Rotate pages",
-                   "Rotate pages by a multiple of 90 degrees (positive is clockwise): the listed pages (default all), "
-                   "filtered like Acrobat's Rotate Pages by subset (all, even, odd page numbers) and orientation (all, "
-                   "landscape, portrait). Undoable.")
+  return ToolDraft(
+             "page_rotate", "Rotate pages",
+             "Rotate pages by a multiple of 90 degrees (positive is clockwise): the listed pages (default all), "
+             "filtered as the Rotate Pages dialog does by subset (all, even, odd page numbers) and orientation (all, "
+             "landscape, portrait). Undoable.")
       .command("page.rotate")
       .with_schema(object_schema({{"doc", doc_property()},
                                   {"pages", page_list_property("to rotate (default: all)")},
@@ -94,7 +95,7 @@ Tool page_extract_record() {
 Tool page_replace_record() {
   return ToolDraft("page_replace", "Replace pages",
                    "Replace the content of pages with pages of another PDF (same count). Links, comments, form fields "
-                   "and bookmarks on the original pages stay, as in Acrobat. Undoable.")
+                   "and bookmarks on the original pages stay. Undoable.")
       .command("page.replace")
       .with_schema(
           object_schema({{"doc", doc_property()},

@@ -31,7 +31,7 @@ Tool doc_print_record() {
   };
   return ToolDraft(
              "doc_print", "Print",
-             "Print with Acrobat's Print dialog options, or save the print-ready PDF. pages: a range such as \"1-3, "
+             "Print with the Print dialog's options, or save the print-ready PDF. pages: a range such as \"1-3, "
              "6, 9-\" (page labels allowed; default all); subset odd/even; reverse. layout: fit (default), actual, "
              "shrink, custom (scale %), multiple (per_sheet 2/4/6/9/16, order, border, auto_rotate; cut-stack order "
              "arranges single-sided sheets for cutting into piles and stacking left to right, top to bottom, "

@@ -14,7 +14,7 @@ Tool redact_mark_record() {
              "Mark content for redaction (nothing is removed until redact_apply). One of: rect [x0, y0, x1, y1] "
              "(points from the top-left of the displayed page) with page; find (text, every match); words (a list "
              "of words or phrases, every match of each; the result's matched_words says how many marks each made); "
-             "pattern (phone, email, credit-card, ssn, date: every match, Acrobat's Search & Redact patterns); "
+             "pattern (phone, email, credit-card, ssn, date: every match, the Search & Redact patterns); "
              "whole_pages: true. find, words, pattern and whole_pages work on pages (default all); they find a word "
              "broken by a hyphen at a line end, the values of form fields and the button captions and free-text "
              "comments that a viewer draws itself (the widget or comment is marked), and copies in hidden layers "

@@ -43,7 +43,7 @@ Tool doc_protect_record() {
            {"compatibility",
             {{"type", "string"},
              {"enum", {"aes-256", "aes-128", "rc4-128", "rc4-40"}},
-             {"description", "Default aes-256 (Acrobat X and later)."}}},
+             {"description", "Default aes-256 (PDF 2.0 and later)."}}},
            {"encrypt_metadata", {{"type", "boolean"}, {"description", "Default true."}}}},
           {"doc"}));
 }

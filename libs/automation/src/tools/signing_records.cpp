@@ -39,8 +39,9 @@ Tool sign_list_record() {
 
 Tool sign_id_create_record() {
   return ToolDraft("sign_id_create", "Create a digital ID",
-                   "Create a self-signed digital ID and save it as a password-protected .p12 file (Acrobat: Configure "
-                   "a new digital ID ▸ Create a new digital ID ▸ Save to file). Default key: 2048-bit RSA, valid 5 "
+                   "Create a self-signed digital ID and save it as a password-protected .p12 file (as Configure "
+                   "a new digital ID ▸ Create a new digital ID ▸ Save to file does in the window). Default key: "
+                   "2048-bit RSA, valid 5 "
                    "years.")
       .destructive()
       .with_schema(object_schema({{"overwrite", overwrite_property()},
@@ -81,8 +82,8 @@ Tool sign_document_record() {
   return ToolDraft("sign_document", "Sign a document",
                    "Sign with a digital ID (a .p12/.pfx path, or on macOS a Keychain identity: \"keychain:<common name "
                    "or fingerprint>\" from sign_keychain_ids, or on Windows a store identity: \"windows:<common name "
-                   "or fingerprint>\" from sign_windows_ids) and save the signed file to `out` (signing always saves, "
-                   "as in Acrobat; the document then shows the signed file). Sign an existing empty signature field "
+                   "or fingerprint>\" from sign_windows_ids) and save the signed file to `out` (signing always saves; "
+                   "the document then shows the signed file). Sign an existing empty signature field "
                    "(`field`), or a new one on `page` at `rect` (omit rect for an invisible signature). certify: "
                    "no_changes, form_fill or comments makes a certification signature. PAdES B-B, SHA-256 (SHA-384 "
                    "for P-384 keys).")

@@ -122,7 +122,7 @@ TEST_F(Preferences, EachChoiceReachesItsSetting) {
       {"CheckBox", "Show page shadows", [](const App& a) { return !a.settings().page_shadows_enabled; }},
       {"CheckBox", "Update PDF modification date when saving",
        [](const App& a) { return !a.engine().update_mod_date(); }},
-      {"CheckBox", "Enable Acrobat JavaScript", [](const App& a) { return !a.engine().javascript_enabled(); }},
+      {"CheckBox", "Enable JavaScript", [](const App& a) { return !a.engine().javascript_enabled(); }},
       {"CheckBox", "Reopen the files that were open when Vellarin last closed",
        [](const App& a) { return a.settings().reopen_last_session; }},
   };

@@ -233,9 +233,9 @@ TEST_F(ProtectFlow, EscapeWithTheCompatibilityListOpenClosesOnlyTheList) {
   type("Tr0ub4dor&3x", "Tr0ub4dor&3x");
   act("Button", "Advanced Options");
   act("ComboBox", "Compatibility");
-  ASSERT_TRUE(node("Option", "Acrobat X and later (256-bit AES)"));
+  ASSERT_TRUE(node("Option", "PDF 2.0 and later (256-bit AES)"));
   h.press(shell::Key::Escape);
-  EXPECT_FALSE(node("Option", "Acrobat X and later (256-bit AES)"));
+  EXPECT_FALSE(node("Option", "PDF 2.0 and later (256-bit AES)"));
   EXPECT_EQ(h.dialog(), DialogKind::Protect);
   EXPECT_EQ(dialog->state().password, "Tr0ub4dor&3x");
   EXPECT_EQ(dialog->state().confirmation, "Tr0ub4dor&3x");

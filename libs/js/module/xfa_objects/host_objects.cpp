@@ -6,6 +6,7 @@
 
 #include "base/utf8.hpp"
 #include "host/natives.hpp"
+#include "js/xfa/host_name.hpp"
 #include "js/xfa/som.hpp"
 #include "spidermonkey/values.hpp"
 #include "xfa_objects/node_object.hpp"
@@ -182,7 +183,7 @@ JSObject* host_object(JSContext* cx, const DocumentInfo& document) {
       !JS_DefineProperty(cx, host, "currentPage", static_cast<double>(document.current_page), kReadOnly) ||
       !JS_DefineProperty(cx, host, "numPages", static_cast<double>(document.page_count), kReadOnly) ||
       !define_texts(cx, host,
-                    {{"name", "Acrobat"},
+                    {{"name", kHostName},
                      {"appType", "Exchange-Pro"},
                      {"version", "11"},
                      {"variation", "Full"},

@@ -2,6 +2,7 @@
 #include "base/ascii.hpp"
 #include "js/formcalc/interpreter.hpp"
 #include "js/formcalc/limits.hpp"
+#include "js/xfa/host_name.hpp"
 #include "js/xfa/unmodelled_members.hpp"
 
 namespace vl::js::formcalc {
@@ -13,7 +14,7 @@ Value record_node(const NodeContext& c) { return Value::of_node(c.node_count() >
 Value host_property(const NodeContext& c, const std::string& m) {
   if (m == "numpages") return Value::of_number(static_cast<double>(c.page_count()));
   if (m == "currentpage") return Value::of_number(static_cast<double>(c.current_page()));
-  if (m == "name") return Value::of_text("Acrobat");
+  if (m == "name") return Value::of_text(xfa::kHostName);
   if (m == "apptype") return Value::of_text("Exchange-Pro");
   if (m == "version") return Value::of_text("11");
   if (m == "variation") return Value::of_text("Full");

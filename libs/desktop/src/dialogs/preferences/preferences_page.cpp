@@ -241,13 +241,13 @@ void javascript_rows(Ctx& ctx) {
   titled_card(widgets, ctx.palette(), "JavaScript", [&](float inner_width) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + inner_width);
     bool enabled = ctx.engine().javascript_enabled();
-    if (widgets.checkbox(i18n::tr("Enable Acrobat JavaScript"), enabled)) {
+    if (widgets.checkbox(i18n::tr("Enable JavaScript"), enabled)) {
       ctx.engine().set_javascript_enabled(enabled);
     }
     hint(widgets,
          i18n::tr("Scripts run in a sandbox without file or network access. A script that asks to open a web page "
-                  "needs your permission first. With JavaScript off, Acrobat's standard format, validate and "
-                  "calculate functions still work."),
+                  "needs your permission first. With JavaScript off, the built-in format, validate and calculate "
+                  "functions still work."),
          ctx.palette());
     ImGui::PopTextWrapPos();
   });

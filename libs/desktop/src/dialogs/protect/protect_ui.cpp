@@ -28,10 +28,10 @@ struct Choice {
   std::string_view label;
 };
 
-constexpr std::array<Choice, 4> kCompatibility = {{{3, "Acrobat X and later (256-bit AES)"},
-                                                   {2, "Acrobat 7.0 and later (128-bit AES)"},
-                                                   {1, "Acrobat 5.0 and later (128-bit RC4)"},
-                                                   {0, "Acrobat 3.0 and later (40-bit RC4)"}}};
+constexpr std::array<Choice, 4> kCompatibility = {{{3, "PDF 2.0 and later (256-bit AES)"},
+                                                   {2, "PDF 1.6 and later (128-bit AES)"},
+                                                   {1, "PDF 1.4 and later (128-bit RC4)"},
+                                                   {0, "PDF 1.2 and later (40-bit RC4)"}}};
 constexpr std::array<Choice, 3> kPrinting = {{{0, "None"}, {1, "Low Resolution (150 dpi)"}, {2, "High Resolution"}}};
 constexpr std::array<Choice, 5> kChanges = {
     {{0, "None"},

@@ -16,6 +16,10 @@ namespace vl::render::text {
 
 namespace {
 
+// The widest letter spacing, in line heights, that still joins glyphs into
+// words.
+constexpr float kMaxLetterGap = 0.3f;
+
 using detail::glyph_height;
 using detail::TextLine;
 using detail::total_less;
@@ -87,11 +91,29 @@ std::vector<TextLine> build_lines(const std::vector<Kept>& kept, const std::vect
   return lines;
 }
 
+// The line's glyphs left to right without the spaces a later glyph is
+// drawn over: a run that ends in a space and a run that restarts where
+// that space begins ("ASSUR " then "E") are one word, as they look.
+std::vector<std::uint32_t> without_covered_spaces(const std::vector<Kept>& kept,
+                                                  const std::vector<std::uint32_t>& line) {
+  std::vector<std::uint32_t> out;
+  out.reserve(line.size());
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const Kept& k = kept[line[i]];
+    if (k.blank && i + 1 < line.size()) {
+      const Kept& next = kept[line[i + 1]];
+      if (!next.blank && next.box.x0 <= (k.box.x0 + k.box.x1) / 2) continue;
+    }
+    out.push_back(line[i]);
+  }
+  return out;
+}
+
 // Step 8 for one line: word spaces from the line's own gap statistics,
 // then the reading order of its glyphs, which stand left to right.
 void emit_line(const std::vector<TextGlyph>& glyphs, const std::vector<Kept>& kept, const TextLine& line,
                std::uint32_t line_number, LineLayout& out) {
-  const std::vector<std::uint32_t>& x_sorted = line.members;
+  const std::vector<std::uint32_t> x_sorted = without_covered_spaces(kept, line.members);
   std::vector<float> gaps;
   gaps.reserve(x_sorted.size());
   for (std::size_t i = 1; i < x_sorted.size(); ++i)
@@ -100,7 +122,10 @@ void emit_line(const std::vector<TextGlyph>& glyphs, const std::vector<Kept>& ke
   std::stable_sort(sorted_gaps.begin(), sorted_gaps.end(), total_less);
   const float q = sorted_gaps.empty() ? 0.0f : sorted_gaps[sorted_gaps.size() / 3];
   const float h = line.height;
-  const float threshold = std::max(std::max(q, 0.0f) + 0.15f * h, 0.15f * h);
+  // The line's own letter spacing counts up to kMaxLetterGap of its height:
+  // glyphs set further apart, as a comb field sets its letters one a cell,
+  // are words of their own whether or not other text shares the line.
+  const float threshold = std::clamp(q, 0.0f, kMaxLetterGap * h) + 0.15f * h;
 
   std::vector<bool> space(x_sorted.size(), false);
   for (std::size_t i = 1; i < x_sorted.size(); ++i) {

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "fonts/parsed_font.hpp"
 #include "testkit/corpus.hpp"
@@ -66,6 +70,102 @@ TEST(ExtractPageText, Cases) {
       {"an image without text", "q 100 0 0 100 0 0 cm BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI Q", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(page_text(c.content), c.expected) << c.what;
+}
+
+// Words of a text, split at white space.
+std::vector<std::string> words_of(std::string_view text) {
+  std::vector<std::string> out;
+  std::string word;
+  for (const char c : text) {
+    if (c == ' ' || c == '\n' || c == '\f' || c == '\t') {
+      if (!word.empty()) out.push_back(std::move(word));
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) out.push_back(word);
+  return out;
+}
+
+// The words pdftotext -raw reads on a page of a file; none when it is not
+// installed.
+std::optional<std::vector<std::string>> raw_peer_words(const std::filesystem::path& pdf, std::size_t page) {
+  if (!testkit::tool_available("pdftotext")) return std::nullopt;
+  const std::string n = std::to_string(page);
+  const auto peer =
+      testkit::run_tool({"pdftotext", "-q", "-raw", "-enc", "UTF-8", "-f", n, "-l", n, pdf.string(), "-"});
+  EXPECT_TRUE(peer.exited_with(0)) << peer.describe();
+  return words_of(peer.out);
+}
+
+// Words stay whole where a run of glyphs ends in a space and the next run
+// is drawn from where that space begins, and a comb field's letters, one a
+// cell, are words of their own whether or not a label shares their line;
+// pdftotext -raw reads the same words.
+TEST(ExtractPageText, WordsStayWholeWhereRunsRestartAndCombLettersStandApart) {
+  // Helvetica's widths: A, S 667 and U, R 722 units, so "ASSUR" is 41.34
+  // points at 12 points; "sécuritésoc" is 60.684 (s, c 500, é, u, o 556, r
+  // 333, i 222, t 278); digits are 556.
+  const struct {
+    const char* what;
+    const char* content;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"a run restarting on the space of the one before",
+       "BT /W 12 Tf 20 150 Td (ASSUR ) Tj ET BT /W 12 Tf 61.34 150 Td (E) Tj ET",
+       {"ASSURE"}},
+      {"the same in one text object",
+       "BT /W 12 Tf 20 150 Td (s\xe9"
+       "curit\xe9soc ) Tj 60.684 0 Td (iale) Tj ET",
+       {"s\xc3\xa9"
+        "curit\xc3\xa9sociale"}},
+      {"comb cells alone on their line",
+       "BT /W 12 Tf 26.66 150 Td (1) Tj 20 0 Td (2) Tj 20 0 Td (3) Tj ET",
+       {"1", "2", "3"}},
+      {"comb cells after a label",
+       "BT /W 12 Tf 20 150 Td (No) Tj 26.66 0 Td (1) Tj 20 0 Td (2) Tj 20 0 Td (3) Tj ET",
+       {"No", "1", "2", "3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PdfBuilder builder;
+    builder.add_page(c.content, page_with("/Font << /W << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding "
+                                          "/WinAnsiEncoding >> >>"));
+    const auto text = extract(*builder.document());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(words_of(text->text()), c.words) << text->text();
+    testkit::ScratchDir dir;
+    ASSERT_TRUE(testkit::write_file(dir / "page.pdf", *builder.bytes()));
+    if (const auto peer = raw_peer_words(dir / "page.pdf", 1)) {
+      EXPECT_EQ(*peer, c.words);
+    }
+  }
+}
+
+// A form's line numbers drawn as "9 " and then "a" over that space read
+// "9a" as often as pdftotext -raw reads them (each number stands at the
+// line's start and again, drawn whole, beside its box).
+TEST(ExtractPageText, CorpusFormLineNumbersStayWhole) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const std::filesystem::path pdf = testkit::corpus_dir() / "pdfjs__prefilled_f1040.pdf";
+  auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(pdf));
+  auto document = interp::Document::parse(bytes, std::nullopt);
+  ASSERT_TRUE(document.ok());
+  const auto text = extract(**document);
+  ASSERT_TRUE(text);
+  const std::vector<std::string> ours = words_of(text->text());
+  const auto peer = raw_peer_words(pdf, 1);
+  const struct {
+    const char* word;
+    std::ptrdiff_t times;
+  } numbers[] = {{"9a", 2}, {"15a", 2}, {"16a", 2}, {"20a", 2}, {"31a", 3}};
+  for (const auto& n : numbers) {
+    EXPECT_EQ(std::count(ours.begin(), ours.end(), n.word), n.times) << n.word;
+    if (peer) {
+      EXPECT_EQ(std::count(peer->begin(), peer->end(), n.word), n.times) << n.word;
+    }
+  }
 }
 
 // Two columns drawn row by row, across the gutter, the right column starting

@@ -95,9 +95,9 @@ TEST(LineLayout, LineBreaksByGapAndBaseline) {
     std::string expected;
   };
   const Case cases[] = {
-      // Same baseline, gap 2.9 x the glyph height: one line (its only gap
-      // sets the word-space threshold, so no space).
-      {"gap 29", {glyph("a", 0, 0, 6, 10), glyph("b", 35, 0, 41, 10)}, "ab"},
+      // Same baseline, gap 2.9 x the glyph height: one line, two words
+      // (no letters stand that far apart).
+      {"gap 29", {glyph("a", 0, 0, 6, 10), glyph("b", 35, 0, 41, 10)}, "a b"},
       // Gap 3.0 x: two lines, too far apart for the broken-line merge.
       {"gap 30", {glyph("a", 0, 0, 6, 10), glyph("b", 36, 0, 42, 10)}, "a\nb"},
       // A superscript 6 above its neighbour's centre starts its own line and stays there.
@@ -131,6 +131,25 @@ TEST(LineLayout, WordSpacesFollowTheLineGaps) {
       {"complex", {glyph("\u0915", 0, 0, 10, 10), glyph("\u0916", 15, 0, 25, 10)}, "\u0915\u0916"},
       // A space glyph between words: no extra word space on either side.
       {"space glyph", {glyph("a", 0, 0, 6, 10), glyph(" ", 10, 0, 14, 10), glyph("b", 18, 0, 24, 10)}, "a b"},
+      // A run ending in a space, and the next run drawn from where that
+      // space begins: one word ("9a" of a form's line numbers).
+      {"space a later run is drawn over",
+       {glyph("9", 0, 0, 6, 10), glyph(" ", 6, 0, 9, 10), glyph("a", 6, 0, 12, 10)},
+       "9a"},
+      {"space a later run starts just inside",
+       {glyph("R", 0, 0, 6, 10), glyph(" ", 6, 0, 9, 10), glyph("E", 7, 0, 13, 10)},
+       "RE"},
+      // A comb field's letters, one a cell 14 apart, read letter by letter
+      // alone on their line as beside a label.
+      {"comb cells", {glyph("1", 0, 0, 6, 10), glyph("2", 20, 0, 26, 10), glyph("3", 40, 0, 46, 10)}, "1 2 3"},
+      {"comb cells after a label",
+       {glyph("N", 0, 0, 6, 10), glyph("o", 6.5f, 0, 12.5f, 10), glyph("1", 26.5f, 0, 32.5f, 10),
+        glyph("2", 46.5f, 0, 52.5f, 10), glyph("3", 66.5f, 0, 72.5f, 10)},
+       "No 1 2 3"},
+      // A space the next glyph only touches keeps its word break.
+      {"space the next glyph follows",
+       {glyph("a", 0, 0, 6, 10), glyph(" ", 6, 0, 9, 10), glyph("b", 9, 0, 15, 10)},
+       "a b"},
   };
   for (const Case& c : cases) EXPECT_EQ(layout_text(c.glyphs), c.expected) << c.what;
 }

@@ -318,8 +318,10 @@ TEST(RedactionSearch, ApplyNeverSucceedsWhileAMarkedWordIsReadable) {
 }
 
 // One page of text with one annotation (object 6), whose appearance, if
-// any, is object 7.
-base::ByteVec annotated_pdf(const std::string& annotation, const std::string& appearance = "") {
+// any, is object 7, drawing with Helvetica as /Helv and, when given, the
+// font dictionary as /U (object 8).
+base::ByteVec annotated_pdf(const std::string& annotation, const std::string& appearance = "",
+                            const std::string& appearance_font = "") {
   using testkit::obj;
   const std::string content = "BT /F1 12 Tf 72 700 Td (Form page) Tj ET";
   std::string objects =
@@ -333,11 +335,12 @@ base::ByteVec annotated_pdf(const std::string& annotation, const std::string& ap
       obj(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream") +
       obj(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>") + obj(6, annotation);
   if (!appearance.empty()) {
-    objects += obj(7,
-                   "<< /Type /XObject /Subtype /Form /BBox [0 0 200 20] /Resources << /Font << /Helv 5 0 R >> >> "
-                   "/Length " +
-                       std::to_string(appearance.size()) + " >>\nstream\n" + appearance + "\nendstream");
+    const std::string fonts = appearance_font.empty() ? "/Helv 5 0 R" : "/Helv 5 0 R /U 8 0 R";
+    objects += obj(7, "<< /Type /XObject /Subtype /Form /BBox [0 0 200 20] /Resources << /Font << " + fonts +
+                          " >> >> /Length " + std::to_string(appearance.size()) + " >>\nstream\n" + appearance +
+                          "\nendstream");
   }
+  if (!appearance_font.empty()) objects += obj(8, appearance_font);
   return testkit::pdf(objects)->to_vec();
 }
 
@@ -358,6 +361,14 @@ TEST(RedactionSearch, FindsAndRemovesTextOfWidgetsAndComments) {
       {"a push button's caption, no appearance", annotated_pdf(button + " >>")},
       {"a push button's caption in its appearance",
        annotated_pdf(button + " /AP << /N 7 0 R >> >>", "BT /Helv 10 Tf 4 6 Td (This Button can be toggled) Tj ET")},
+      {"a push button's caption in a font not embedded whose codes are UCS-2",
+       annotated_pdf(
+           button + " /AP << /N 7 0 R >> >>",
+           "BT /U 10 Tf 4 6 Td <0054006800690073002000630061006e00200062006500200074006f00670067006c00650064> "
+           "Tj ET",
+           "<< /Type /Font /Subtype /Type0 /BaseFont /KozMinPr6N-Regular /Encoding /UniJIS-UCS2-H "
+           "/DescendantFonts [<< /Type /Font /Subtype /CIDFontType0 /BaseFont /KozMinPr6N-Regular "
+           "/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >> /DW 500 >>] >>")},
       {"a check box's caption in its appearance",
        annotated_pdf("<< /Type /Annot /Subtype /Widget /FT /Btn /T (check) /Rect [72 600 272 620] /P 3 0 R /V /Off "
                      "/AS /Off /DA (/Helv 10 Tf 0 g) /AP << /N << /Yes 7 0 R /Off 7 0 R >> >> >>",

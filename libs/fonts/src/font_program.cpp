@@ -148,9 +148,7 @@ struct ProgramBuilder {
   void map_composite(const ParsedFont& face) {
     if (program.substituted_) {
       program.cid_mapping_ = FontProgram::CidMapping::ByUnicode;
-      const std::string encoding = name_text(document, font, names::kEncoding);
-      program.codes_are_unicode_ = encoding.starts_with("Uni") && (encoding.find("UCS2") != std::string::npos ||
-                                                                   encoding.find("UTF16") != std::string::npos);
+      program.codes_are_unicode_ = program.pdf_font_->unicode_cmap().has_value();
       if (!program.codes_are_unicode_ && !program.pdf_font_->has_text_map()) {
         // No code has text to find a glyph by: the stand-in's glyphs are
         // drawn by CID, as other readers do, so the page shows where text

@@ -33,7 +33,7 @@ GlyphSource::CodeGlyph GlyphSource::find_glyph(std::uint32_t code) {
     case FontProgram::CidMapping::ByUnicode: {
       char32_t ch = 0;
       if (p.codes_are_unicode_) {
-        ch = static_cast<char32_t>(code);
+        ch = p.pdf_font_->cmap_char(code).value_or(0);
       } else if (const auto text = p.pdf_font_->to_unicode(code); text && !text->empty()) {
         ch = base::utf8::read(*text, 0).value;
       }

@@ -86,6 +86,30 @@ WidthClass width_class_from_name(std::string_view base_font) {
 
 std::string name_text(const base::ByteVec* name) { return name ? base::utf8::lossy(*name) : std::string(); }
 
+CodeSpaceRange code_range(std::initializer_list<std::uint8_t> low, std::initializer_list<std::uint8_t> high) {
+  return CodeSpaceRange{base::ByteVec(low), base::ByteVec(high), low.size()};
+}
+
+// How string bytes split into codes under a Unicode CMap: the code space
+// ranges the predefined CMaps of each form declare, shorter codes first.
+CodeSpace unicode_code_space(CmapEncoding form) {
+  switch (form) {
+    case CmapEncoding::Ucs2: return CodeSpace{CodeSpace::Kind::TwoByte, {}};
+    case CmapEncoding::Utf16:
+      return CodeSpace{CodeSpace::Kind::Ranges,
+                       {code_range({0x00, 0x00}, {0xD7, 0xFF}), code_range({0xE0, 0x00}, {0xFF, 0xFF}),
+                        code_range({0xD8, 0x00, 0xDC, 0x00}, {0xDB, 0xFF, 0xDF, 0xFF})}};
+    case CmapEncoding::Utf8:
+      return CodeSpace{CodeSpace::Kind::Ranges,
+                       {code_range({0x00}, {0x7F}), code_range({0xC2, 0x80}, {0xDF, 0xBF}),
+                        code_range({0xE0, 0x80, 0x80}, {0xEF, 0xBF, 0xBF}),
+                        code_range({0xF0, 0x80, 0x80, 0x80}, {0xF4, 0xBF, 0xBF, 0xBF})}};
+    case CmapEncoding::Utf32:
+      return CodeSpace{CodeSpace::Kind::Ranges, {code_range({0x00, 0x00, 0x00, 0x00}, {0x00, 0x10, 0xFF, 0xFF})}};
+  }
+  return CodeSpace{CodeSpace::Kind::TwoByte, {}};
+}
+
 }  // namespace
 
 PdfFont PdfFont::load(const cos::Document& document, const cos::Dictionary& font) {
@@ -146,10 +170,13 @@ void PdfFont::read_composite(const cos::Document& document, const cos::Dictionar
 
   // Codes select CIDs exactly through the identity CMaps and an embedded
   // one; other predefined CMaps are not read, so their CIDs are unknown.
+  // The Unicode ones give the text itself.
   bool exact_cids = false;
   if (const cos::Resolved<base::ByteVec> name = cos::name(document, font, names::kEncoding)) {
     const std::string_view text = base::as_chars(*name);
     exact_cids = text == "Identity-H" || text == "Identity-V";
+    unicode_cmap_ = unicode_cmap_form(text);
+    if (unicode_cmap_) code_space_ = unicode_code_space(*unicode_cmap_);
   }
   if (const auto encoding = cos::stream(document, font, names::kEncoding)) {
     exact_cids = true;

@@ -23,8 +23,21 @@ std::optional<char32_t> single_char(std::string_view text) {
 
 }  // namespace
 
+std::optional<char32_t> PdfFont::cmap_char(std::uint32_t code) const {
+  if (!unicode_cmap_) return std::nullopt;
+  // The code's length follows from the form: every code space range of a
+  // form holds codes of one length, and UTF-8's lead bytes are never 0.
+  std::size_t length = 4;
+  if (*unicode_cmap_ == CmapEncoding::Ucs2 || (*unicode_cmap_ == CmapEncoding::Utf16 && code <= 0xFFFF)) length = 2;
+  if (*unicode_cmap_ == CmapEncoding::Utf8) length = code <= 0xFF ? 1 : code <= 0xFFFF ? 2 : code <= 0xFFFFFF ? 3 : 4;
+  return unicode_cmap_char(*unicode_cmap_, code, length);
+}
+
 std::optional<std::string> PdfFont::to_unicode(std::uint32_t code) const {
   std::optional<std::string> text = unicode_.to_unicode(code);
+  if (!text) {
+    if (const std::optional<char32_t> ch = cmap_char(code)) return base::utf8::encode(*ch);
+  }
   if (!text && cid_unicode_) {
     if (const std::optional<char32_t> ch = detail::cid_to_unicode(*cid_unicode_, code_to_cid(code))) {
       text = base::utf8::encode(*ch);

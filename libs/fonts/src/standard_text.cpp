@@ -212,16 +212,7 @@ base::ByteVec pdf_string_literal(base::ByteSpan bytes) {
 
 std::optional<CmapEncoding> cmap_encoding(base::ByteSpan name_bytes) {
   const std::string_view name = base::as_chars(name_bytes);
-  if (!base::utf8::is_valid(name) || !name.starts_with("Uni") || !name.ends_with("-H")) return std::nullopt;
-  std::optional<CmapEncoding> found;
-  split(name, "-", [&](std::string_view part) {
-    if (found) return;
-    if (part == "UCS2") found = CmapEncoding::Ucs2;
-    if (part == "UTF16") found = CmapEncoding::Utf16;
-    if (part == "UTF8") found = CmapEncoding::Utf8;
-    if (part == "UTF32") found = CmapEncoding::Utf32;
-  });
-  return found;
+  return name.ends_with("-H") ? unicode_cmap_form(name) : std::nullopt;
 }
 
 base::ByteVec encode_for_cmap(CmapEncoding encoding, std::string_view text) {

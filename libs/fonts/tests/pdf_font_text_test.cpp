@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fonts/pdf_font.hpp"
+#include "fonts/standard_text.hpp"
 #include "pdf_font_test_support.hpp"
 
 namespace vl::fonts {
@@ -72,6 +73,57 @@ TEST(PdfFontText, CjkCollectionsWithoutToUnicodeUseTheirCidTables) {
                                                                  "1 begincodespacerange <00> <FF> endcodespacerange\n"
                                                                  "1 begincidchar <01> 3284 endcidchar\n"));
     EXPECT_EQ(font.decode(c.shown), c.text);
+  }
+}
+
+// A font encoded by a Unicode CMap reads each code as the character it
+// is in the CMap's form, in either writing mode, with no table of its
+// collection and no ToUnicode CMap; codes that are no character of the
+// form read as nothing, and a ToUnicode CMap still has the first word.
+TEST(PdfFontText, UnicodeCMapsGiveTheCodesOwnCharacters) {
+  struct Case {
+    const char* what;
+    const char* encoding;
+    const char* more;  // further Type0 entries
+    base::ByteVec shown;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"UTF-16, Japan1", "UniJIS-UTF16-H", "", bytes({0x00, 0x48, 0x00, 0x65, 0x65, 0xE5}), "He\u65E5"},
+      {"UTF-16 beyond the BMP", "UniJIS-UTF16-H", "", bytes({0x00, 0x41, 0xD8, 0x3D, 0xDE, 0x00, 0x00, 0x42}),
+       "A\U0001F600B"},
+      {"UTF-16, GB1, vertical", "UniGB-UTF16-V", "", bytes({0x4E, 0x2D, 0x65, 0x87}), "\u4E2D\u6587"},
+      {"UTF-16, Korea1", "UniKS-UTF16-H", "", bytes({0xD5, 0x5C, 0xAD, 0x6D}), "\uD55C\uAD6D"},
+      {"UCS-2", "UniJIS-UCS2-H", "", bytes({0x00, 0x53, 0x00, 0x65, 0x00, 0x63}), "Sec"},
+      {"UCS-2 with a variant", "UniJIS-UCS2-HW-V", "", bytes({0x00, 0x48, 0xFF, 0x21}), "H\uFF21"},
+      {"UCS-2, CNS1", "UniCNS-UCS2-H", "", bytes({0x4E, 0x2D}), "\u4E2D"},
+      {"UTF-8", "UniJIS-UTF8-H", "", bytes({'H', 0xC3, 0xA9, 0xE6, 0x97, 0xA5, 0xF0, 0x9F, 0x98, 0x80}),
+       "H\u00E9\u65E5\U0001F600"},
+      {"UTF-32", "UniGB-UTF32-H", "", bytes({0x00, 0x00, 0x00, 0x48, 0x00, 0x01, 0xF6, 0x00}), "H\U0001F600"},
+      {"a lone surrogate", "UniJIS-UTF16-H", "", bytes({0xD8, 0x3D, 0x00, 0x41}), "A"},
+      {"malformed UTF-8", "UniKS-UTF8-H", "", bytes({0xC3, 'A'}), "A"},
+      {"ToUnicode first", "UniJIS-UCS2-H", "/ToUnicode 10 0 R", bytes({0x00, 0x01, 0x00, 0x42}), "xB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Object 12 would be a collection the tables lack.
+    const PdfFont font = load_font("<< /Subtype /Type0 /BaseFont /KozMinPr6N-Regular /Encoding /" +
+                                       std::string(c.encoding) + " " + c.more +
+                                       " /DescendantFonts [<< /Subtype /CIDFontType0 /BaseFont /KozMinPr6N-Regular "
+                                       "/CIDSystemInfo << /Registry (Other) /Ordering (None) /Supplement 0 >> >>] >>",
+                                   stream_obj(10, to_unicode("<0001> <0078>")));
+    EXPECT_TRUE(font.has_text_map());
+    EXPECT_EQ(font.decode(c.shown), c.text);
+  }
+  // What the program writes into such a font (a form field's value, a
+  // caption) reads back as written.
+  const std::string written = "Heron \u65E5\u672C \U0001F600";
+  for (const char* encoding : {"UniJIS-UTF16-H", "UniGB-UTF8-H", "UniKS-UTF32-H"}) {
+    SCOPED_TRACE(encoding);
+    const PdfFont font = load_font("<< /Subtype /Type0 /Encoding /" + std::string(encoding) + " >>");
+    const std::optional<CmapEncoding> form = cmap_encoding(base::as_bytes(std::string_view(encoding)));
+    ASSERT_TRUE(form);
+    EXPECT_EQ(font.decode(encode_for_cmap(*form, written)), written);
   }
 }
 

@@ -152,7 +152,7 @@ class FontProgram {
   std::vector<std::uint32_t> simple_glyphs_;
   CidMapping cid_mapping_ = CidMapping::Identity;
   std::vector<std::uint32_t> cid_to_glyph_;
-  // ByUnicode: codes are UCS-2 or UTF-16 text themselves (a Uni... CMap).
+  // ByUnicode: codes are text themselves (a Uni... CMap of any form).
   bool codes_are_unicode_ = false;
   // ByUnicode over the Identity ordering: the CIDs are the missing
   // program's own glyphs, so a code whose text the stand-in has no glyph

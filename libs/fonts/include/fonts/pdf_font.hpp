@@ -22,6 +22,7 @@
 #include "cos/resolve.hpp"
 #include "fonts/cmap.hpp"
 #include "fonts/range_index.hpp"
+#include "fonts/unicode_cmap.hpp"
 #include "fonts/unicode_map.hpp"
 
 namespace vl::fonts {
@@ -83,10 +84,17 @@ class PdfFont {
   // Whether the font can draw the code (checked before text is encoded).
   bool has_glyph(std::uint32_t code) const;
 
-  // Unicode text of one code (ToUnicode, else the encoding), or none. A CID
+  // Unicode text of one code (ToUnicode, else the encoding), or none. A
+  // font encoded by a Unicode CMap answers the code's own character; a CID
   // font of an Adobe CJK collection without a ToUnicode CMap answers from
   // the collection's CID-to-Unicode table.
   std::optional<std::string> to_unicode(std::uint32_t code) const;
+  // The form of the Unicode CMap that encodes the font (UniJIS-UCS2-H …),
+  // none for any other encoding.
+  const std::optional<CmapEncoding>& unicode_cmap() const { return unicode_cmap_; }
+  // The character such a CMap gives the code, whatever ToUnicode says;
+  // none without one or for a code that is no character of its form.
+  std::optional<char32_t> cmap_char(std::uint32_t code) const;
   // Text of a string; codes without text contribute nothing.
   std::string decode(base::ByteSpan bytes) const;
   // The code's text is exactly ch and the font has a glyph for it.
@@ -119,9 +127,9 @@ class PdfFont {
   WidthClass width_class() const { return width_class_; }
   const UnicodeMap& unicode() const { return unicode_; }
   // Whether some code has text at all: a ToUnicode map or encoding entry,
-  // or a CJK collection's table.
+  // a Unicode CMap, or a CJK collection's table.
   bool has_text_map() const {
-    return !unicode_.singles().empty() || !unicode_.ranges().empty() || cid_unicode_ != nullptr;
+    return !unicode_.singles().empty() || !unicode_.ranges().empty() || unicode_cmap_ || cid_unicode_ != nullptr;
   }
 
  private:
@@ -161,6 +169,7 @@ class PdfFont {
   double descent_ = -0.25;
   WidthClass width_class_ = WidthClass::Sans;
   UnicodeMap unicode_;
+  std::optional<CmapEncoding> unicode_cmap_;
   // The CID-to-Unicode table of the font's collection, when its codes
   // select CIDs exactly (Identity-H/V or an embedded CMap) and it has no
   // ToUnicode mappings; null otherwise.

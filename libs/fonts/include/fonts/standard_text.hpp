@@ -13,11 +13,9 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "fonts/unicode_cmap.hpp"
 
 namespace vl::fonts {
-
-// Encoding form of a Unicode CMap.
-enum class CmapEncoding { Ucs2, Utf16, Utf8, Utf32 };
 
 // Width of a character in thousandths of an em.
 int standard_char_width(char32_t ch);

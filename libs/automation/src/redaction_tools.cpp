@@ -408,6 +408,9 @@ JsonResult redact_mark(Session& session, const Json& args) {
   }
   std::vector<MarkSpec> marks;
   std::optional<TextMarks> found;
+  // Pages whose text the search could not read whole are named however it
+  // went.
+  std::vector<std::string> unsearched;
   if (const Json* rect = args::get(args, "rect")) {
     VL_TRY(const auto page, session.doc_page(args));
     std::vector<double> numbers;
@@ -430,10 +433,15 @@ JsonResult redact_mark(Session& session, const Json& args) {
     VL_TRY(TextMarks text, text_marks(session, *document, args, pages));
     marks = std::move(text.marks);
     found = std::move(text);
+    unsearched = session.text_warnings(document->id(), pages);
   }
   const std::size_t without_area = found ? found->without_area : 0;
-  if (marks.empty() && without_area > 0) return base::err(ToolError::msg(without_area_note(without_area)));
-  if (marks.empty()) return base::err(ToolError::msg("nothing matched, so nothing was marked"));
+  const auto refusal = [&](std::string text) {
+    for (const std::string& warning : unsearched) text += "; " + warning;
+    return base::err(ToolError::msg(std::move(text)));
+  };
+  if (marks.empty() && without_area > 0) return refusal(without_area_note(without_area));
+  if (marks.empty()) return refusal("nothing matched, so nothing was marked");
   // Each tool call is one undo step, however many marks it makes.
   if (marks.size() > kMaxMarksPerCall) {
     return base::err(ToolError::msg("the search found more than 10,000 matches; narrow it with pages"));
@@ -458,6 +466,7 @@ JsonResult redact_mark(Session& session, const Json& args) {
     summary["unmarked"] = without_area;
     summary["warnings"].push_back(without_area_note(without_area));
   }
+  for (const std::string& warning : unsearched) summary["warnings"].push_back(warning);
   for (const MarkSpec& mark : marks) {
     if (!mark.note.empty())
       summary["notes"].push_back("page " + std::to_string(mark.page + 1) + ": a match " + mark.note + " was marked");

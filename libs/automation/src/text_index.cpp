@@ -26,6 +26,7 @@ ToolRead<std::vector<SharedPageText>> Session::find_text(engine::DocumentId id, 
   if (entry.snapshot != document->source_bytes() || entry.pages.size() != count) {
     entry.snapshot = document->source_bytes();
     entry.pages.assign(count, nullptr);
+    entry.warnings.assign(count, {});
   }
 
   std::vector<std::size_t> missing;
@@ -43,6 +44,9 @@ ToolRead<std::vector<SharedPageText>> Session::find_text(engine::DocumentId id, 
       const std::size_t page = missing[i];
       if (answer.error) return base::err(ToolError::msg("page " + std::to_string(page + 1) + ": " + *answer.error));
       entry.pages[page] = answer.text ? answer.text : std::make_shared<const render::text::PageText>();
+      for (const render::raster::RenderWarning& warning : answer.warnings) {
+        if (render::raster::hides_text(warning)) entry.warnings[page].push_back(warning);
+      }
     }
   }
 
@@ -53,6 +57,19 @@ ToolRead<std::vector<SharedPageText>> Session::find_text(engine::DocumentId id, 
       return base::err(ToolError::msg("page " + std::to_string(page + 1) + " has no text"));
     }
     out.push_back(entry.pages[page]);
+  }
+  return out;
+}
+
+std::vector<std::string> Session::text_warnings(engine::DocumentId id, const std::vector<std::size_t>& pages) const {
+  std::vector<std::string> out;
+  const auto entry = text_index_.find(id);
+  if (entry == text_index_.end()) return out;
+  for (const std::size_t page : pages) {
+    if (page >= entry->second.warnings.size()) continue;
+    for (const render::raster::RenderWarning& warning : entry->second.warnings[page]) {
+      out.push_back(render::raster::warning_text(warning, page));
+    }
   }
   return out;
 }

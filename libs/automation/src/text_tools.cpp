@@ -67,7 +67,10 @@ JsonResult text_find(Session& session, const Json& args) {
     }
   }
   const std::size_t count = matches.size();
-  return Json{{"count", count}, {"matches", std::move(matches)}, {"query", query}};
+  Json out{{"count", count}, {"matches", std::move(matches)}, {"query", query}};
+  // Pages whose text could not be read whole may hold matches not counted.
+  for (const std::string& warning : session.text_warnings(id, pages)) out["warnings"].push_back(warning);
+  return out;
 }
 
 }  // namespace vl::automation

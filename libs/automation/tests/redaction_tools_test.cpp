@@ -108,5 +108,34 @@ TEST(RedactionTools, ApplyNotesWhatItCouldNotReach) {
   EXPECT_TRUE(session.engine().document(doc.get<engine::DocumentId>())->edit_notes().empty());
 }
 
+// The notes also name a link elsewhere whose address still holds the word,
+// and the form's XFA packet that went with a redacted field it held too.
+TEST(RedactionTools, ApplyNotesTheLinksAndTheXfaPacketItLeavesOrDrops) {
+  testkit::PdfBuilder b;
+  const cos::ObjectId font = b.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const cos::ObjectId field = b.add("<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [45 95 110 115] >>");
+  const cos::ObjectId link = b.add(
+      "<< /Type /Annot /Subtype /Link /Rect [50 20 150 40] /A << /S /URI /URI (https://example.com/secret) >> >>");
+  const cos::ObjectId xdp = b.add_stream(
+      "<< >>", "<xdp:xdp><template><subform name=\"form1\"><field name=\"name\"/></subform></template></xdp:xdp>");
+  b.add_page("BT /F1 12 Tf 50 100 Td (Secret) Tj ET", "/MediaBox [0 0 200 200] /Resources << /Font << /F1 " +
+                                                          std::to_string(font.number) + " 0 R >> >> /Annots [" +
+                                                          std::to_string(field.number) + " 0 R " +
+                                                          std::to_string(link.number) + " 0 R]");
+  b.set(cos::ObjectId{2, 0},
+        testkit::cos_object("<< /Type /Catalog /Pages 1 0 R /AcroForm << /Fields [" + std::to_string(field.number) +
+                            " 0 R] /XFA " + std::to_string(xdp.number) + " 0 R >> >>"));
+  const base::SharedBytes bytes = b.bytes();
+  Session session;
+  const Json doc = test::open_pdf(session, base::ByteVec(bytes->begin(), bytes->end()));
+  call(session, "redact_mark", {{"doc", doc}, {"find", "secret"}});
+  const Json applied = call(session, "redact_apply", {{"doc", doc}});
+  EXPECT_EQ(applied["notes"], Json::array({"the form's XFA packet held the redacted field(s) name too and was removed "
+                                           "with them",
+                                           "the marked text still appears in: link targets (1); doc_remove_hidden "
+                                           "with links-actions-scripts removes them"}))
+      << applied.dump();
+}
+
 }  // namespace
 }  // namespace vl::automation

@@ -31,7 +31,7 @@ std::optional<std::size_t> find_end_marker(base::ByteSpan data, std::size_t from
 
 }  // namespace
 
-std::pair<InlineImage, std::size_t> parse_inline_image(base::ByteSpan data, std::size_t offset) {
+InlineImageRead parse_inline_image(base::ByteSpan data, std::size_t offset) {
   cos::ObjectParser parser(data, offset);
   InlineImage image;
   while (true) {
@@ -39,9 +39,9 @@ std::pair<InlineImage, std::size_t> parse_inline_image(base::ByteSpan data, std:
     if (at_image_data(data, parser.pos())) break;
     // A broken dictionary swallows the rest of the buffer.
     auto key = parser.parse_object();
-    if (!key || key->kind() != cos::Object::Kind::Name) return {std::move(image), data.size()};
+    if (!key || key->kind() != cos::Object::Kind::Name) return {std::move(image), data.size(), true};
     auto value = parser.parse_object();
-    if (!value) return {std::move(image), data.size()};
+    if (!value) return {std::move(image), data.size(), true};
     image.dictionary.set(*key->as_name(), std::move(value).value());
   }
   // One byte after "ID", normally its white-space separator, whatever it is.
@@ -49,13 +49,13 @@ std::pair<InlineImage, std::size_t> parse_inline_image(base::ByteSpan data, std:
   const std::optional<std::size_t> marker = find_end_marker(data, start);
   if (!marker) {
     image.data.assign(data.begin() + static_cast<std::ptrdiff_t>(start), data.end());
-    return {std::move(image), data.size()};
+    return {std::move(image), data.size(), true};
   }
   std::size_t stop = *marker;
   if (stop > start && is_whitespace(data[stop - 1])) --stop;  // one separator before EI
   image.data.assign(data.begin() + static_cast<std::ptrdiff_t>(start),
                     data.begin() + static_cast<std::ptrdiff_t>(stop));
-  return {std::move(image), *marker + 2};
+  return {std::move(image), *marker + 2, false};
 }
 
 }  // namespace vl::content

@@ -370,6 +370,7 @@ bool OperationReader::advance() {
       }
       if (c == '(') {  // an unterminated literal string runs to the end
         dropped_ += size - p;
+        unread_from_ = p;
         pos_ = size;
         break;
       }
@@ -394,7 +395,8 @@ bool OperationReader::advance() {
     keyword_ = base::as_chars(d.subspan(p, keyword_end - p));
     start_ = first_operand_.value_or(p);
     if (c == op::kBeginInlineImage[0] && keyword_ == op::kBeginInlineImage) {
-      auto [image, end] = parse_inline_image(d, keyword_end);
+      auto [image, end, unterminated] = parse_inline_image(d, keyword_end);
+      if (unterminated) unread_from_ = p;
       inline_image_ = std::move(image);
       discard_operands();  // operands before BI are discarded uncounted
       end_ = end;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "content/content.hpp"
@@ -25,6 +26,9 @@ struct ImageCase {
   std::string data;
   std::size_t end;        // of the BI operation
   std::size_t following;  // operations after the image
+  // No EI: the image took every byte after it, and the reading stops at
+  // its BI (Content::unread_from).
+  bool unterminated = false;
 };
 
 void PrintTo(const ImageCase& c, std::ostream* os) { *os << '"' << c.input << '"'; }
@@ -44,25 +48,27 @@ TEST_P(ReadsInlineImage, DictionaryDataAndEnd) {
   EXPECT_EQ(bi.end(), c.end);
   EXPECT_EQ(content.operations.size(), 1 + c.following);
   EXPECT_EQ(content.dropped, 0u);
+  EXPECT_EQ(content.unread_from, c.unterminated ? std::optional<std::size_t>(0) : std::nullopt);
 
   // The direct call from just past "BI" agrees.
-  const auto [image, end] = parse_inline_image(base::as_bytes(c.input), c.input.find("BI") + 2);
+  const auto [image, end, unterminated] = parse_inline_image(base::as_bytes(c.input), c.input.find("BI") + 2);
   EXPECT_EQ(image, *bi.inline_image());
   EXPECT_EQ(end, c.end);
+  EXPECT_EQ(unterminated, c.unterminated);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Images, ReadsInlineImage,
     ::testing::Values(ImageCase{"BI /W 1 /H 1 /BPC 8 /CS /G ID \xFF EI Q", "<</W 1/H 1/BPC 8/CS /G>>", "\xFF", 34, 1},
-                      ImageCase{"BI /W ID", "<<>>", "", 8, 0},             // value missing: the rest is swallowed
-                      ImageCase{"BI 5 ID x EI Q", "<<>>", "", 14, 0},      // key not a name: the same
-                      ImageCase{"BI /W [1 ID x EI Q", "<<>>", "", 18, 0},  // broken value: the same
+                      ImageCase{"BI /W ID", "<<>>", "", 8, 0, true},             // value missing: the rest is swallowed
+                      ImageCase{"BI 5 ID x EI Q", "<<>>", "", 14, 0, true},      // key not a name: the same
+                      ImageCase{"BI /W [1 ID x EI Q", "<<>>", "", 18, 0, true},  // broken value: the same
                       ImageCase{"BI ID abxEI cd EI Q", "<<>>", "abxEI cd", 17, 1},    // EI glued to data
                       ImageCase{"BI ID ab EIx cd EI Q", "<<>>", "ab EIx cd", 18, 1},  // EI glued to next byte
                       ImageCase{"BI ID a  EI Q", "<<>>", "a ", 11, 1},                // only one separator dropped
                       ImageCase{"BI ID EI Q", "<<>>", "", 8, 1},                      // EI right at the data start
-                      ImageCase{"BI /W 1 ID abc", "<</W 1>>", "abc", 14, 0},          // no end marker
-                      ImageCase{"BI /W 1 ID", "<</W 1>>", "", 10, 0},                 // ID at the end
+                      ImageCase{"BI /W 1 ID abc", "<</W 1>>", "abc", 14, 0, true},    // no end marker
+                      ImageCase{"BI /W 1 ID", "<</W 1>>", "", 10, 0, true},           // ID at the end
                       ImageCase{"BI /W 1 ID/x EI(a)Tj", "<</W 1>>", "x", 15, 1},      // delimiters after ID and EI
                       ImageCase{"BI ID ab EI", "<<>>", "ab", 11, 0},                  // EI at the end
                       ImageCase{"BI /W 1 /W 2 ID x EI", "<</W 2>>", "x", 20, 0},      // repeated key replaced
@@ -83,10 +89,11 @@ TEST(InlineImage, OperandsBeforeItAreDiscardedUncounted) {
 }
 
 TEST(InlineImage, OffsetPastTheEndIsClamped) {
-  const auto [image, end] = parse_inline_image(base::as_bytes("BI"), 10);
+  const auto [image, end, unterminated] = parse_inline_image(base::as_bytes("BI"), 10);
   EXPECT_TRUE(image.dictionary.is_empty());
   EXPECT_TRUE(image.data.empty());
   EXPECT_EQ(end, 2u);
+  EXPECT_TRUE(unterminated);
 }
 
 }  // namespace

@@ -21,10 +21,12 @@
 
 namespace vl::content::test {
 
-// What the reference reads: owned operations and the dropped count.
+// What the reference reads: owned operations, the dropped count and
+// where reading stopped short of the end.
 struct ReferenceContent {
   std::vector<Operation> operations;
   std::size_t dropped = 0;
+  std::optional<std::size_t> unread_from;
 };
 
 // GCC 12 at -O2 and above takes the first operand's offset for read while
@@ -69,6 +71,7 @@ inline ReferenceContent reference_parse(base::ByteSpan data) {
       }
       if (c == '(') {
         content.dropped += size - p;
+        content.unread_from = p;
         break;
       }
       const std::size_t reached = std::max(parser.pos(), p + 1);
@@ -88,7 +91,8 @@ inline ReferenceContent reference_parse(base::ByteSpan data) {
     operation.start = first.value_or(p);
     first.reset();
     if (keyword == op::kBeginInlineImage) {
-      auto [image, end] = parse_inline_image(data, parser.pos());
+      auto [image, end, unterminated] = parse_inline_image(data, parser.pos());
+      if (unterminated) content.unread_from = p;
       operation.inline_image = std::move(image);
       operation.end = end;
       operands.clear();
@@ -138,6 +142,7 @@ inline ::testing::AssertionResult identical(base::ByteSpan input) {
   const ReferenceContent slow = test::reference_parse(input);
   if (fast.dropped != slow.dropped)
     return ::testing::AssertionFailure() << "dropped " << fast.dropped << " vs " << slow.dropped;
+  if (fast.unread_from != slow.unread_from) return ::testing::AssertionFailure() << "unread_from differs";
   if (fast.operations.size() != slow.operations.size()) {
     return ::testing::AssertionFailure() << fast.operations.size() << " operations vs " << slow.operations.size();
   }

@@ -17,6 +17,13 @@ Handled apply_edit(cos::Document& working, const ApplyRedactions& edit, EditCont
     result.notes.push_back(std::to_string(n) + (n == 1 ? " image that could not be read was removed whole"
                                                        : " images that could not be read were removed whole"));
   }
+  if (applied->xfa_removed) {
+    std::string fields;
+    for (const std::string& name : applied->xfa_fields) fields += (fields.empty() ? "" : ", ") + name;
+    result.notes.push_back(fields.empty() ? "the form's XFA packet was removed with the redacted fields"
+                                          : "the form's XFA packet held the redacted field(s) " + fields +
+                                                " too and was removed with them");
+  }
   const std::vector<std::string> leftovers = redact::leftover_notes(applied->leftovers);
   result.notes.insert(result.notes.end(), leftovers.begin(), leftovers.end());
   return result;

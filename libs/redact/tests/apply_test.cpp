@@ -269,9 +269,11 @@ TEST(ApplyRedactions, RefusedWhileARunStillReadsAMarkedWord) {
 }
 
 // A mark made for a searched term: after the cut the page is read a
-// second way, run after run in content order through the fonts' own
-// mappings, and any copy of the term still read there, however it is
-// drawn or spaced, stops the apply with where it is.
+// second way, in the order its content draws it, and any copy of the term
+// still read there, however it is drawn, stops the apply with where it is.
+// That reading parts words as the page's text does: letters set apart by
+// spaces, a word gap drawn as a kern and punctuation the text keeps are no
+// copy of the term.
 TEST(ApplyRedactions, RefusedWhileThePageStillReadsTheMarkedTerm) {
   struct Case {
     const char* what;
@@ -283,11 +285,13 @@ TEST(ApplyRedactions, RefusedWhileThePageStillReadsTheMarkedTerm) {
       {"no other copy", "", ""},
       {"a copy elsewhere", "BT /F1 12 Tf 50 100 Td (official) Tj ET", "(text drawn at 50, 100)"},
       {"a copy spelled with a ligature glyph", "BT /F2 12 Tf 50 100 Td (o\001cial) Tj ET", "(text drawn at 50, 100)"},
-      {"a copy spaced out letter by letter", "BT /F1 12 Tf 50 100 Td (o f f i c i a l) Tj ET",
-       "(text drawn at 50, 100)"},
-      {"a copy split across runs with a kern", "BT /F1 12 Tf 50 100 Td [(of) -250 (fi)] TJ (cial) Tj ET",
+      {"a copy split across runs with a kern", "BT /F1 12 Tf 50 100 Td [(of) -50 (fi)] TJ (cial) Tj ET",
        "(text drawn at 50, 100)"},
       {"the letters in other words", "BT /F1 12 Tf 50 100 Td (of fici al) Tj ET", ""},
+      {"the letters spaced out", "BT /F1 12 Tf 50 100 Td (o f f i c i a l) Tj ET", ""},
+      {"the letters parted by a word gap drawn as a kern", "BT /F1 12 Tf 50 100 Td [(of) -250 (fi)] TJ (cial) Tj ET",
+       ""},
+      {"the letters around a parenthesis", "BT /F1 12 Tf 50 100 Td (offic\\(ial\\)) Tj ET", ""},
       {"a copy broken by a line-end hyphen", "BT /F2 12 Tf 50 100 Td (of\002-) Tj 0 -14 Td (cial) Tj ET",
        "(text drawn at 50, 100)"},
   };

@@ -173,6 +173,22 @@ TEST(Leftovers, FormAndImportedPagePlacesAreReportedAndSanitised) {
        },
        {"embedded file names of imported pages", "metadata", 2},
        SanitizeCategory::Metadata},
+      {"the addresses links go to",
+       [](testkit::PdfBuilder& b) {
+         const cos::ObjectId link = b.add(
+             "<< /Type /Annot /Subtype /Link /Rect [10 150 60 170] /A << /S /URI /URI "
+             "(https://example.com/secret-plan) >> >>");
+         const cos::ObjectId other = b.add(
+             "<< /Type /Annot /Subtype /Link /Rect [70 150 120 170] /A << /S /URI /URI (https://example.com/kept) "
+             ">> >>");
+         b.set(cos::ObjectId{4, 0},
+               testkit::cos_object("<< /Type /Page /Parent 1 0 R /MediaBox [0 0 200 200] /Contents 3 0 R /Resources "
+                                   "<< /Font << /F1 5 0 R >> >> /Annots [6 0 R " +
+                                   ref(link) + " " + ref(other) + "] >>"));
+         return std::string();
+       },
+       {"link targets", "links-actions-scripts", 1},
+       SanitizeCategory::LinksActionsScripts},
   };
   testkit::ScratchDir dir;
   for (const Case& c : cases) {

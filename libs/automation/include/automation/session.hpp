@@ -117,6 +117,11 @@ class Session {
   // many. Fails with "no such document", "page {n}: {error}" when a page
   // cannot be read (texts read before it are kept) or "page {n} has no text".
   ToolRead<std::vector<SharedPageText>> find_text(engine::DocumentId id, const std::vector<std::size_t>& pages);
+  // What reading those texts said of the listed pages that a search misses
+  // there (content not read to its end, content past the safety budget),
+  // as render::raster::warning_text gives it, in list order; only for pages
+  // find_text has read in the document's present state.
+  std::vector<std::string> text_warnings(engine::DocumentId id, const std::vector<std::size_t>& pages) const;
   // Drops what the caches hold for a document (after it was closed).
   void forget(engine::DocumentId id);
 
@@ -136,6 +141,8 @@ class Session {
   struct TextIndexEntry {
     engine::FileBytes snapshot;         // the bytes the texts were read from
     std::vector<SharedPageText> pages;  // one slot per page; null until read
+    // Each read page's warnings that a search misses text there.
+    std::vector<std::vector<render::raster::RenderWarning>> warnings;
   };
 
   engine::Engine engine_;

@@ -19,7 +19,8 @@ Tool redact_mark_record() {
              "broken by a hyphen at a line end, the values of form fields and the button captions and free-text "
              "comments that a viewer draws itself (the widget or comment is marked), and copies in hidden layers "
              "(marked, each with a note naming the layer), and count matches whose text has no area (unmarked, "
-             "with a warning). overlay: text "
+             "with a warning); a page whose content can't be read to its end, or past its safety budget, is named "
+             "in the warnings (and in the message when nothing was marked). overlay: text "
              "shown on the box once applied, or code_set (foia: U.S. FOIA (b)(1)(A)…(b)(9); privacy-act: U.S. "
              "Privacy Act (d)(5), (j)(1)…(k)(7)) with codes, shown as \"(b)(6), (b)(7)(C)\"; fill: box colour "
              "(default black). Undoable.")
@@ -54,15 +55,17 @@ Tool redact_mark_record() {
 Tool redact_apply_record() {
   return ToolDraft("redact_apply", "Apply redactions",
                    "Apply the redaction marks (all, or those on pages): text, images, vectors, comments and form "
-                   "fields under them are removed for good and boxes are drawn in their place. A verification pass "
-                   "fails the operation if anything readable remains under the marks, or if the content, read "
-                   "operator by operator, still reads a searched word of the marks anywhere on their page or a "
-                   "marked word that the page's text does not show (the message names the word, the page and "
-                   "where it is drawn). Undoable until saved; the saved file no "
-                   "longer contains the content. notes in the result name images that could not be read (removed "
-                   "whole) and the places outside the pages (document information, bookmarks, attachments, "
-                   "scripts, comments) where the marked text still appears, with the doc_remove_hidden categories "
-                   "that remove them; nothing there is changed.")
+                   "fields under them are removed for good and boxes are drawn in their place. A page whose content "
+                   "can't be read to its end is refused. A verification pass fails the operation if anything "
+                   "readable remains under the marks, if the page's text read in the order its content draws it "
+                   "(words parted as the page's text parts them) still finds a searched word of the marks anywhere "
+                   "on their page, or if the content, read operator by operator, still reads a marked word that the "
+                   "page's text does not show (the message names the word, the page and where it is drawn). "
+                   "Undoable until saved; the saved file no longer contains the content. notes in the result name "
+                   "images that could not be read (removed whole), an XFA packet removed with the redacted fields, "
+                   "and the places outside the pages (document information, bookmarks, attachments, scripts, "
+                   "comments, link targets) where the marked text still appears, with the doc_remove_hidden "
+                   "categories that remove them; nothing there is changed.")
       .destructive()
       .with_schema(object_schema(
           {{"doc", doc_property()}, {"pages", page_list_property("whose marks to apply (default: all)")}}, {"doc"}));

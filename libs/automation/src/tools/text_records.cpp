@@ -28,7 +28,8 @@ Tool text_extract_record() {
 Tool text_find_record() {
   return ToolDraft("text_find", "Find text",
                    "Find a phrase (case-insensitive, whitespace-normalised) and return each match with its page and "
-                   "line rectangles in points (origin top-left).")
+                   "line rectangles in points (origin top-left); warnings name the pages whose content can't be "
+                   "read to its end, or past their safety budget, where matches may be missing.")
       .read_only()
       .command("edit.find")
       .with_schema(object_schema(

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct Content {
   // it resumed past, the tail swallowed by an unterminated literal string,
   // and the operands left without an operator at the end. 0 when clean.
   std::size_t dropped = 0;
+  // Where reading stopped short of the end (OperationReader::unread_from):
+  // what follows was never read as operations.
+  std::optional<std::size_t> unread_from;
 };
 
 // Reads content bytes into operations. Never fails: what cannot be read is

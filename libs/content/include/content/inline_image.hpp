@@ -19,9 +19,16 @@ struct InlineImage {
   bool operator==(const InlineImage&) const = default;
 };
 
-// Reads an inline image from offset, just past the "BI" keyword: the image
-// and the offset just past its "EI" (the end of data when the dictionary is
-// broken or no EI follows). Never fails.
-std::pair<InlineImage, std::size_t> parse_inline_image(base::ByteSpan data, std::size_t offset);
+struct InlineImageRead {
+  InlineImage image;
+  std::size_t end = 0;  // just past its EI, or the end of the data
+  // No EI ended it: a broken dictionary or the data ran to the end, and
+  // with it whatever operations stood after the image.
+  bool unterminated = false;
+};
+
+// Reads an inline image from offset, just past the "BI" keyword. Never
+// fails.
+InlineImageRead parse_inline_image(base::ByteSpan data, std::size_t offset);
 
 }  // namespace vl::content

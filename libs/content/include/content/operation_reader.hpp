@@ -52,6 +52,10 @@ class OperationReader {
   // past, an unterminated literal string's tail, and (once the end is
   // reached) the operands left without an operator.
   std::size_t dropped() const { return dropped_; }
+  // Where the reader stopped reading operations short of the end: the
+  // start of an unterminated literal string or of an inline image without
+  // EI, which took every byte after it. None when it read to the end.
+  std::optional<std::size_t> unread_from() const { return unread_from_; }
   // Bytes scanned by operand reads that failed: the work spent on broken
   // operands, bounded by the retry budget of content/limits.hpp.
   std::size_t failed_scan() const { return failed_scan_; }
@@ -109,6 +113,7 @@ class OperationReader {
   std::size_t start_ = 0;
   std::size_t end_ = 0;
   std::size_t dropped_ = 0;
+  std::optional<std::size_t> unread_from_;
   std::size_t failed_scan_ = 0;
   bool finished_ = false;
 };

@@ -34,6 +34,7 @@ ReadOutcome ListBuilder::read(base::ByteSpan data) {
     }
   }
   out.content.dropped = reader.dropped();
+  out.content.unread_from = reader.unread_from();
   out.failed_scan = reader.failed_scan();
   // A prediction that overshot keeps no more spare room than doubling would.
   const auto trim = [](auto& entries) {

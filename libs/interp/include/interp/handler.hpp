@@ -140,6 +140,7 @@ struct InterpretOutcome {
   std::size_t operations = 0;  // operators handed to the handler
   std::size_t malformed = 0;   // operators that reached malformed()
   std::size_t dropped = 0;     // bytes and operands the reader skipped
+  bool unread = false;         // the reader stopped short of the end (OperationReader::unread_from)
   bool stopped = false;        // the handler's proceed() answered false
 };
 

@@ -18,13 +18,17 @@ struct Warning {
     // the message is the font's name. Told once per font in each run, however
     // many runs share the font.
     StandInGlyphs,
+    // Reading stopped short of the end of some content (an inline image
+    // without EI or an unterminated string took the rest): what followed
+    // is neither drawn nor read.
+    UnreadContent,
   };
 
   Kind kind = Kind::DamagedContent;
   std::string message;
 
   // "safety limit", "unsupported", "decode failed", "font substituted",
-  // "damaged content", "stand-in glyphs".
+  // "damaged content", "stand-in glyphs", "unread content".
   static std::string_view kind_name(Kind kind);
 };
 

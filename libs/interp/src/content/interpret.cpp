@@ -390,6 +390,7 @@ InterpretOutcome interpret(base::ByteSpan data, OperatorHandler& handler) {
     }
   }
   outcome.dropped = reader.dropped();
+  outcome.unread = reader.unread_from().has_value();
   return outcome;
 }
 

@@ -47,7 +47,9 @@ Painter::~Painter() {
 
 void Painter::run(base::ByteSpan content) {
   const InterpretOutcome outcome = interpret(content, *this);
-  if (outcome.dropped > 0 || outcome.malformed > 0) {
+  if (outcome.unread) {
+    state_.warn(Warning::Kind::UnreadContent, "the content could not be read to its end");
+  } else if (outcome.dropped > 0 || outcome.malformed > 0) {
     state_.warn(Warning::Kind::DamagedContent, "damaged content was skipped");
   }
 }

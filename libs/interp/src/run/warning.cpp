@@ -10,6 +10,7 @@ std::string_view Warning::kind_name(Kind kind) {
     case Kind::FontSubstituted: return "font substituted";
     case Kind::DamagedContent: return "damaged content";
     case Kind::StandInGlyphs: return "stand-in glyphs";
+    case Kind::UnreadContent: return "unread content";
   }
   return "damaged content";
 }

@@ -1,8 +1,9 @@
 // After applying marks: where the words cut from under them still stand
 // outside the page content (the document's information and XMP, bookmark
 // titles, attached files, document scripts, comments elsewhere on the
-// pages, an XFA form's packets, field tooltips, and the imported files'
-// names and information on form XObjects), each with the hidden-information category that removes it.
+// pages, the addresses links go to, an XFA form's packets, field tooltips,
+// and the imported files' names and information on form XObjects), each
+// with the hidden-information category that removes it.
 // Nothing is changed: the report says where to look.
 #pragma once
 
@@ -48,6 +49,11 @@ std::vector<std::string> search_words(std::string_view cut_text);
 
 // Where the words appear, letter case ignored.
 Leftovers find_leftovers(const cos::Document& document, std::span<const std::string> words);
+
+// The fields of the list (full names) that the form's XFA packets hold too,
+// by their own names in the template or data ("total" for
+// form1[0].page1[0].total[0]).
+std::vector<std::string> fields_in_xfa(const cos::Document& document, std::span<const std::string> fields);
 
 // "the marked text still appears in: document title (1), bookmarks (2);
 // doc_remove_hidden with metadata, bookmarks removes them", and a line for

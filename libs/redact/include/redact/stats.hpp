@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "redact/leftovers.hpp"
 
@@ -25,6 +27,11 @@ struct RedactionStats {
   // Of images_removed: partly covered images that could not be read, so
   // they went whole instead of losing only the covered pixels.
   std::uint64_t images_unreadable = 0;
+  // Whether the form's XFA packets went with the removed fields (the form
+  // is left with its AcroForm fields alone), and which of those fields, by
+  // full name, the packets held too.
+  bool xfa_removed = false;
+  std::vector<std::string> xfa_fields;
   // Where the words cut from the pages still stand elsewhere, searched
   // once the marks are applied.
   Leftovers leftovers;

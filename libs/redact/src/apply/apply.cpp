@@ -46,21 +46,25 @@ bool covers_page(const cos::Document& document, const MarkedPage& marked) {
 }
 
 // Filters the page's content, stores what changed, cleans its structure.
-// Content that cannot be read is refused, unless a mark takes the whole
-// page: then it goes as a whole.
+// Content that cannot be read, or not to its end (what follows could hold
+// anything, and other readers may read it), is refused, unless a mark
+// takes the whole page: then it goes as a whole.
 base::Status<RedactError> filter_page(cos::Document& document, MarkedPage& marked, RedactionStats& stats,
                                       std::string& cut_text) {
   marked.page = edit::refreshed_page(document, marked.page);
-  base::Result<PageContent, RedactError> read = read_page_content(document, marked.page.dictionary, marked.index);
-  if (!read && covers_page(document, marked)) {
+  const auto refuse = [&]() -> base::Status<RedactError> {
+    if (!covers_page(document, marked)) return base::err(RedactError(RedactError::UnreadableContent{marked.index + 1}));
     VL_CHECK(detail::clear_page(document, marked.page));
     marked.page = edit::refreshed_page(document, marked.page);
     return base::ok_status<RedactError>();
-  }
-  VL_TRY(PageContent before, std::move(read));
+  };
+  base::Result<PageContent, RedactError> read = read_page_content(document, marked.page.dictionary, marked.index);
+  if (!read) return refuse();
+  PageContent before = std::move(read).value();
   cos::Dictionary resources = detail::page_resources(document, marked.page.dictionary);
   ri::FilterContext context(marked.areas, false, stats);
   ri::FilterOutput output = ri::run(document, context, before.buffers, resources, content::Matrix::identity());
+  if (context.content_unread) return refuse();
   marked.replaced = context.replaced;
   marked.reading.cut = search_words(context.cut_text);
   cut_text += context.cut_text;
@@ -150,6 +154,8 @@ base::Status<RedactError> delete_fields(cos::Document& document, const std::vect
   if (form == nullptr) return base::ok_status<RedactError>();
   const cos::Resolved<cos::Dictionary> form_dict = cos::dictionary(document, cos::Resolved<cos::Object>(*form));
   if (!form_dict || !form_dict->contains_key(cn::kXFA)) return base::ok_status<RedactError>();
+  stats.xfa_removed = true;
+  stats.xfa_fields = fields_in_xfa(document, names);
   auto strip = [](cos::Dictionary& d) {
     d.remove(cn::kXFA);
     d.remove(cn::kNeedsRendering);
@@ -220,7 +226,7 @@ base::Result<RedactionStats, RedactError> apply_redactions(cos::Document& docume
   std::vector<MarkedPage> marked;
   for (const RedactionMark& mark : marks) {
     if (marked.empty() || marked.back().index != mark.page) {
-      marked.push_back({all_pages[mark.page], mark.page, {}, {}, {}, {mark.page, {}, {}, {}}});
+      marked.push_back({all_pages[mark.page], mark.page, {}, {}, {}, {mark.page, {}, {}, {}, {}}});
     }
     marked.back().marks.push_back(mark);
     marked.back().areas.insert(marked.back().areas.end(), mark.areas.begin(), mark.areas.end());
@@ -264,6 +270,7 @@ base::Result<RedactionStats, RedactError> apply_redactions(cos::Document& docume
   std::vector<detail::PageReading> readings;
   readings.reserve(marked.size());
   for (MarkedPage& page : marked) {
+    page.reading.areas = page.areas;
     std::vector<std::string>& terms = page.reading.terms;
     for (const RedactionMark& mark : page.marks) {
       for (const std::string& term : mark.terms) {
@@ -272,11 +279,7 @@ base::Result<RedactionStats, RedactError> apply_redactions(cos::Document& docume
     }
     readings.push_back(std::move(page.reading));
   }
-  std::optional<detail::StillRead> still;
-  for (const detail::PageReading& reading : readings) {
-    if (!still) still = detail::marked_term_read(reading);
-  }
-  if (!still) still = detail::excess_reading(document, readings);
+  const std::optional<detail::StillRead> still = detail::still_read(document, readings);
   if (still)
     return base::err(RedactError(RedactError::StillReadable{still->word, still->page + 1, still->x, still->y}));
   stats.leftovers = find_leftovers(document, search_words(cut_text));

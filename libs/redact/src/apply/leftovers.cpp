@@ -30,11 +30,12 @@ enum Place : std::size_t {
   Attachments,
   Scripts,
   Comments,
+  LinkTargets,
   XfaData,
   Tooltips,
   ImportedFiles,
 };
-constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kPlaces = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 13> kPlaces = {{
     {"document title", "metadata"},
     {"document author", "metadata"},
     {"document subject", "metadata"},
@@ -44,6 +45,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kPlaces 
     {"attachments", "attachments"},
     {"document JavaScript", "links-actions-scripts"},
     {"comments", "comments"},
+    // The addresses links and buttons go to (URI actions).
+    {"link targets", "links-actions-scripts"},
     // Removing the form fields takes the form's XFA and the tooltips along.
     {"XFA form data", "form-fields"},
     {"field tooltips", "form-fields"},
@@ -249,13 +252,25 @@ void search_names(const cos::Document& document, const cos::Dictionary& catalog,
   }
 }
 
-// Comments left on the pages (those under a mark are gone by now), and
-// the files attached through annotations.
+// The address a URI action goes to; empty for other actions.
+std::string uri_of(const cos::Document& document, const cos::Resolved<cos::Dictionary>& annotation) {
+  const cos::Resolved<cos::Dictionary> action = cos::dictionary(document, annotation, cn::kA);
+  if (!action) return {};
+  const cos::Resolved<base::ByteVec> type = cos::name(document, action, cn::kS);
+  if (!type || base::as_chars(*type) != cn::kURI) return {};
+  const cos::Resolved<cos::Object> uri = cos::resolve(document, action, cn::kURI);
+  const cos::PdfString* text = uri->as_string();
+  return text != nullptr ? base::utf8::lossy(text->bytes) : std::string();
+}
+
+// Comments left on the pages (those under a mark are gone by now), the
+// addresses links go to, and the files attached through annotations.
 void search_annotations(const cos::Document& document, Counter& counter) {
   for (const model::Page& page : model::pages(document)) {
     for (const cos::Object& entry : page_annots(document, page.dictionary)) {
       const cos::Resolved<cos::Dictionary> annotation = cos::dictionary(document, cos::Resolved<cos::Object>(entry));
       if (!annotation) continue;
+      counter.look(LinkTargets, uri_of(document, annotation));
       const cos::Resolved<base::ByteVec> subtype = cos::name(document, annotation, cn::kSubtype);
       const std::string_view kind = subtype ? base::as_chars(*subtype) : std::string_view();
       if (kind == cn::kFileAttachment) {
@@ -272,12 +287,18 @@ void search_annotations(const cos::Document& document, Counter& counter) {
   }
 }
 
-// The form's XFA packets (one stream of the whole XDP, or an array of names
-// and streams), every copy of a word in their text counted: the template's
-// captions and the data's values each hold one.
-void search_xfa(const cos::Document& document, const cos::Dictionary& catalog, Counter& counter) {
+// The text of the form's XFA packets (one stream of the whole XDP, or an
+// array of names and streams), in order, all of them together within
+// kMaxXfaSearched; whole is false when one past the bound or unreadable
+// ended the reading.
+struct XfaTexts {
+  std::vector<std::string> texts;
+  bool whole = true;
+};
+XfaTexts xfa_texts(const cos::Document& document, const cos::Dictionary& catalog) {
+  XfaTexts out;
   const std::optional<cos::Dictionary> form = sd::resolved_dict(document, catalog, cn::kAcroForm);
-  if (!form) return;
+  if (!form) return out;
   const cos::Resolved<cos::Object> xfa = cos::resolve(document, cos::Resolved<cos::Dictionary>(*form), cn::kXFA);
   std::vector<const cos::Object*> packets;
   if (const cos::Object::Array* parts = xfa->as_array()) {
@@ -286,19 +307,26 @@ void search_xfa(const cos::Document& document, const cos::Dictionary& catalog, C
     packets.push_back(&*xfa);
   }
   std::uint64_t left = kMaxXfaSearched;
-  std::uint64_t copies = 0;
   for (const cos::Object* packet : packets) {
     const cos::Resolved<cos::Stream> stream = cos::stream(document, cos::Resolved<cos::Object>(*packet));
     if (!stream) continue;
-    const std::optional<std::string> text = stream_text(*stream, left);
+    std::optional<std::string> text = stream_text(*stream, left);
     if (!text) {
-      counter.not_searched.push_back("XFA form data (over 16 MB or unreadable)");
+      out.whole = false;
       break;
     }
     left -= text->size();
-    copies += counter.search.copies_in(unescaped(*text));
+    out.texts.push_back(unescaped(*text));
   }
-  counter.counts[XfaData] += copies;
+  return out;
+}
+
+// Every copy of a word in the XFA packets' text: the template's captions
+// and the data's values each hold one.
+void search_xfa(const cos::Document& document, const cos::Dictionary& catalog, Counter& counter) {
+  const XfaTexts xfa = xfa_texts(document, catalog);
+  for (const std::string& text : xfa.texts) counter.counts[XfaData] += counter.search.copies_in(text);
+  if (!xfa.whole) counter.not_searched.push_back("XFA form data (over 16 MB or unreadable)");
 }
 
 // Every text string under value, references followed to a small depth:
@@ -402,6 +430,26 @@ Leftovers find_leftovers(const cos::Document& document, std::span<const std::str
   }
   out.not_searched = std::move(counter.not_searched);
   return out;
+}
+
+std::vector<std::string> fields_in_xfa(const cos::Document& document, std::span<const std::string> fields) {
+  std::vector<std::string> found;
+  const std::optional<sd::Catalog> catalog = sd::catalog(document);
+  if (!catalog) return found;
+  const std::vector<std::string> texts = xfa_texts(document, catalog->dict).texts;
+  for (const std::string& field : fields) {
+    // The field's own name, its place among fields of that name left out:
+    // form1[0].page1[0].total[0] stands in the template as name="total".
+    std::string_view own = field;
+    own = own.substr(own.rfind('.') == std::string_view::npos ? 0 : own.rfind('.') + 1);
+    own = own.substr(0, own.find('['));
+    const std::string attribute = "name=\"" + std::string(own) + "\"";
+    const bool named = !own.empty() && std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+      return text.find(attribute) != std::string::npos;
+    });
+    if (named) found.push_back(field);
+  }
+  return found;
 }
 
 std::vector<std::string> leftover_notes(const Leftovers& leftovers) {

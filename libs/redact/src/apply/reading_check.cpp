@@ -13,6 +13,7 @@
 #include "interp/document.hpp"
 #include "interp/settings.hpp"
 #include "render/text/extract_page_text.hpp"
+#include "render/text/text_order.hpp"
 
 namespace vl::redact::detail {
 
@@ -50,86 +51,70 @@ std::u32string folded(std::string_view utf8) {
   return out;
 }
 
-bool is_hyphen(char32_t c) { return c == U'-' || c == 0xAD || c == 0x2010 || c == 0x2011; }
+// The parsed form of the document the page texts are read from, made on
+// first need.
+class PageReader {
+ public:
+  explicit PageReader(const cos::Document& document) : document_(document) {}
 
-// The words of a text: its letters and digits, split at white space, other
-// marks dropped; a word spaced out letter by letter reads as one.
-std::vector<std::u32string> words_of(std::u32string_view text) {
-  std::vector<std::u32string> words(1);
-  for (const char32_t c : text) {
-    if (u_isUWhiteSpace(static_cast<UChar32>(c))) {
-      if (!words.back().empty()) words.emplace_back();
-    } else if (u_isalnum(static_cast<UChar32>(c))) {
-      words.back().push_back(c);
+  const vl::interp::Document* view() {
+    if (!view_ && !failed_) {
+      auto parsed = vl::interp::Document::from_file(document_);
+      failed_ = !parsed;
+      if (parsed) view_ = parsed.value();
     }
+    return view_.get();
   }
-  if (words.back().empty()) words.pop_back();
-  std::vector<std::u32string> joined;
-  bool spaced = false;  // the last word was one letter
-  for (std::u32string& word : words) {
-    const bool single = word.size() == 1;
-    if (single && spaced) {
-      joined.back() += word;
-      continue;
-    }
-    spaced = single;
-    joined.push_back(std::move(word));
+  std::optional<render::text::PageText> text(std::uint64_t page, render::text::TextOrder order) {
+    const vl::interp::Document* v = view();
+    if (v == nullptr) return std::nullopt;
+    return render::text::extract_page_text(*v, static_cast<std::size_t>(page), vl::interp::Settings{}, cache_, order);
   }
-  return joined;
-}
 
-// The runs as one text of words with one space between them. Runs join
-// into a word where the next starts on the same line within a third of the
-// font's size of where the last ended, or where the last ended in a
-// hyphen (a word broken at the end of a line); white space is a break
-// wherever it stands.
-struct PageWords {
-  std::u32string text;
-  // Where each run's words begin in text.
-  std::vector<std::size_t> starts;
+ private:
+  const cos::Document& document_;
+  std::shared_ptr<const vl::interp::Document> view_;
+  vl::interp::Cache cache_;
+  bool failed_ = false;
 };
 
-PageWords page_words(std::span<const interp::ReadRun> runs) {
-  PageWords out;
-  out.starts.reserve(runs.size());
-  const interp::ReadRun* last = nullptr;
-  bool last_hyphen = false;
-  bool last_space = true;
-  for (const interp::ReadRun& run : runs) {
-    const std::u32string text = folded(run.text);
-    const bool starts_space = !text.empty() && u_isUWhiteSpace(static_cast<UChar32>(text.front()));
-    bool joins = false;
-    if (last != nullptr && !last_space && !starts_space) {
-      const double near = 0.33 * std::max(run.size, last->size);
-      joins = last_hyphen || (std::fabs(run.x - last->end_x) <= near && std::fabs(run.y - last->end_y) <= near);
-    }
-    if (!out.text.empty() && !joins && out.text.back() != U' ') out.text.push_back(U' ');
-    out.starts.push_back(out.text.size());
-    const std::vector<std::u32string> words = words_of(text);
-    for (std::size_t i = 0; i < words.size(); ++i) {
-      if (i > 0) out.text.push_back(U' ');
-      out.text += words[i];
-    }
-    if (text.empty()) continue;
-    std::size_t end = text.size();
-    while (end > 0 && !u_isalnum(static_cast<UChar32>(text[end - 1])) &&
-           !u_isUWhiteSpace(static_cast<UChar32>(text[end - 1])) && !is_hyphen(text[end - 1]))
-      --end;
-    last = &run;
-    last_hyphen = end > 0 && is_hyphen(text[end - 1]);
-    last_space = u_isUWhiteSpace(static_cast<UChar32>(text.back()));
-  }
-  return out;
+// Where glyph g starts on its baseline, in the page's user space.
+std::pair<double, double> glyph_origin(const render::text::TextGlyph& g, const content::Matrix& to_user) {
+  const render::text::Point& bottom = g.quad[0];
+  const render::text::Point& top = g.quad[3];
+  // The quad's start edge runs from 0.2 em below the baseline to 0.8 above.
+  const double x = bottom.x + 0.2 * (top.x - bottom.x);
+  const double y = bottom.y + 0.2 * (top.y - bottom.y);
+  return to_user.apply(x, y);
 }
 
-// A term as the words of page_words.
-std::u32string term_words(std::string_view term) {
-  std::u32string out;
-  for (const std::u32string& word : words_of(folded(term))) {
-    if (!out.empty()) out.push_back(U' ');
-    out += word;
+// The first hit of a term in the page's content-order text that is not
+// all overlay: some glyph of it stands outside every mark.
+std::optional<StillRead> term_read(PageReader& reader, const PageReading& page) {
+  const vl::interp::Document* view = reader.view();
+  const std::shared_ptr<const vl::interp::Page> frame =
+      view ? view->page_for_once(static_cast<std::size_t>(page.page)) : nullptr;
+  if (!frame) return std::nullopt;
+  const std::optional<content::Matrix> to_user = frame->initial_transform().invert();
+  const std::optional<render::text::PageText> text = reader.text(page.page, render::text::TextOrder::Content);
+  if (!text || !to_user) return std::nullopt;
+  const auto in_marks = [&](const render::text::TextGlyph& g) {
+    const auto [x, y] = glyph_origin(g, *to_user);
+    return std::any_of(page.areas.begin(), page.areas.end(), [&](const cos::Rect& a) {
+      return x >= a.x0 - 1 && x <= a.x1 + 1 && y >= a.y0 - 1 && y <= a.y1 + 1;
+    });
+  };
+  for (const std::string& term : page.terms) {
+    if (reading_key(term).size() < kMinTerm) continue;
+    for (const render::text::GlyphRange& hit : text->find_plain(term)) {
+      bool overlay = true;
+      for (std::size_t g = hit.start; g < hit.end && overlay; ++g) overlay = in_marks(text->glyphs()[g]);
+      if (overlay) continue;
+      const auto [x, y] = glyph_origin(text->glyphs()[hit.start], *to_user);
+      return StillRead{term, page.page, x, y};
+    }
   }
-  return out;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -151,24 +136,11 @@ std::uint64_t occurrences(std::u32string_view text, std::u32string_view term) {
   return n;
 }
 
-std::optional<StillRead> marked_term_read(const PageReading& page) {
-  if (page.terms.empty()) return std::nullopt;
-  const PageWords words = page_words(page.runs);
-  for (const std::string& term : page.terms) {
-    const std::u32string key = term_words(term);
-    if (key.size() < kMinTerm) continue;
-    const std::size_t at = words.text.find(key);
-    if (at == std::u32string::npos) continue;
-    const auto run =
-        static_cast<std::size_t>(std::upper_bound(words.starts.begin(), words.starts.end(), at) - words.starts.begin());
-    return found_at(term, page, run == 0 ? 0 : run - 1);
+std::optional<StillRead> still_read(const cos::Document& document, std::span<const PageReading> pages) {
+  PageReader reader(document);
+  for (const PageReading& page : pages) {
+    if (std::optional<StillRead> found = term_read(reader, page)) return found;
   }
-  return std::nullopt;
-}
-
-std::optional<StillRead> excess_reading(const cos::Document& document, std::span<const PageReading> pages) {
-  std::shared_ptr<const vl::interp::Document> view;
-  vl::interp::Cache cache;
   for (const PageReading& page : pages) {
     std::vector<std::pair<std::u32string, const std::string*>> terms;
     for (const std::string& cut : page.cut) {
@@ -196,13 +168,7 @@ std::optional<StillRead> excess_reading(const cos::Document& document, std::span
       if (r.by_runs > 0) read.push_back(r);
     }
     if (read.empty()) continue;
-    if (!view) {
-      auto parsed = vl::interp::Document::from_file(document);
-      if (!parsed) return std::nullopt;
-      view = parsed.value();
-    }
-    const std::optional<render::text::PageText> text =
-        render::text::extract_page_text(*view, static_cast<std::size_t>(page.page), vl::interp::Settings{}, cache);
+    const std::optional<render::text::PageText> text = reader.text(page.page, render::text::TextOrder::Reading);
     const std::u32string extracted = text ? reading_key(text->text()) : std::u32string();
     for (const Read& r : read) {
       if (r.by_runs > occurrences(extracted, r.term->first)) return found_at(*r.term->second, page, r.first);

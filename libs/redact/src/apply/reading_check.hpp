@@ -1,15 +1,17 @@
-// The reading half of verification, a second reading of each page
-// independent of the line builder: the text of every text-showing
-// operation in content order (the content filter's runs), folded to
-// letters and digits.
+// The reading half of verification, a second reading of each page after
+// the cut, independent of the line builder.
 //
 // The terms a mark was searched for (four characters or more) may not be
-// read anywhere on its page, across runs and spacing too. What the apply pass cut out may not be read
-// more often run by run than the page's extracted text reads it: a copy
-// the extracted text reads was left on purpose, while a run another reader
-// still reads whole where the extracted text does not (text that only
-// clips, a run the line builder broke up) is caught here, since the search
-// that made the marks could not see it.
+// found anywhere on its page read in the order its content draws it: the
+// page's text in content order, with the words parted as the page's text
+// parts them and searched as the marks were, so that a hit never spans a
+// word gap or punctuation the text keeps. What the apply pass cut out may
+// not be read more often run by run (the content filter's runs of each
+// text-showing operation, folded to letters and digits) than the page's
+// extracted text reads it: a copy the extracted text reads was left on
+// purpose, while a run another reader still reads whole where the
+// extracted text does not (text that only clips) is caught here, since the
+// search that made the marks could not see it.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "cos/document.hpp"
+#include "cos/rect.hpp"
 #include "redact/interp/filter.hpp"
 
 namespace vl::redact::detail {
@@ -28,8 +31,10 @@ struct PageReading {
   std::uint64_t page = 0;
   // The words the apply pass cut out (search_words of its cut text).
   std::vector<std::string> cut;
-  // The searched terms of the page's marks.
+  // The searched terms of the page's marks, and the marks' areas (the
+  // page's user space), where only the overlays drawn now read.
   std::vector<std::string> terms;
+  std::vector<cos::Rect> areas;
   // The text of each text-showing operation after applying.
   std::vector<interp::ReadRun> runs;
 };
@@ -52,13 +57,12 @@ struct StillRead {
   double y = 0;
 };
 
-// The first of the page's marked terms (of four characters or more, as
-// for the cut words) that its runs, joined in content order, still read.
-std::optional<StillRead> marked_term_read(const PageReading& page);
-
-// The first word cut from a page (of four characters or more) that the
-// page's runs read more often than its extracted text does. The text is
-// extracted only for pages whose runs still read some of it.
-std::optional<StillRead> excess_reading(const cos::Document& document, std::span<const PageReading> pages);
+// The first of the pages' marked terms (of four characters or more, as for
+// the cut words) that a page's text in content order still finds outside
+// its marks; else the first word cut from a page (of four characters or
+// more) that the page's runs read more often than its extracted text does.
+// A page's text is extracted only when it has terms or its runs still read
+// some cut word.
+std::optional<StillRead> still_read(const cos::Document& document, std::span<const PageReading> pages);
 
 }  // namespace vl::redact::detail

@@ -69,6 +69,7 @@ class Run {
   FilterOutput run(std::span<const base::ByteVec> streams) {
     const content::SourceMap map = content::SourceMap::from_buffers(streams);
     const content::Content parsed = content::parse(map.text());
+    if (parsed.unread_from) context_.content_unread = true;
     std::vector<content::Operation> all;
     all.reserve(parsed.operations.size());
     for (const content::OperationView op : parsed.operations) all.push_back(op.to_operation());

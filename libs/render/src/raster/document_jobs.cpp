@@ -56,6 +56,8 @@ class DocumentJobs : public PageJobs {
           warnings->add({RenderWarning::Kind::DrawingLimited, {}});
         } else if (warning.kind == interp::Warning::Kind::StandInGlyphs) {
           warnings->add({RenderWarning::Kind::StandInGlyphs, warning.message});
+        } else if (warning.kind == interp::Warning::Kind::UnreadContent) {
+          warnings->add({RenderWarning::Kind::UnreadContent, {}});
         }
       };
     }

@@ -57,8 +57,14 @@ bool continues(const CapturedGlyph& a, const CapturedGlyph& b) {
   return offset < 0.5 * size && eb.x0 - ea.x1 < 3 * size && eb.x0 > ea.x0 - 2 * size;
 }
 
+std::size_t run_end(const std::vector<CapturedGlyph>& captured, std::size_t start) {
+  std::size_t end = start + 1;
+  while (end < captured.size() && continues(captured[end - 1], captured[end])) ++end;
+  return end;
+}
+
 GroupLayout layout_group(const std::vector<CapturedGlyph>& captured, const std::vector<std::size_t>& members,
-                         const std::vector<Rect>& frame_boxes) {
+                         const std::vector<Rect>& frame_boxes, float word_space) {
   std::vector<TextGlyph> framed;
   framed.reserve(members.size());
   GroupLayout layout;
@@ -70,12 +76,31 @@ GroupLayout layout_group(const std::vector<CapturedGlyph>& captured, const std::
     copy.bbox = frame_boxes[i];
     framed.push_back(std::move(copy));
   }
-  LineLayout lines = layout_lines(framed);
+  LineLayout lines = layout_lines(framed, word_space);
   layout.order.reserve(lines.order.size());
   for (const std::size_t position : lines.order) layout.order.push_back(members[position]);
   layout.lines = std::move(lines.lines);
   layout.space_before = std::move(lines.space_before);
   return layout;
+}
+
+float page_word_space_of(const std::vector<CapturedGlyph>& captured) {
+  std::vector<std::vector<TextGlyph>> runs;
+  for (std::size_t start = 0; start < captured.size();) {
+    const std::size_t end = run_end(captured, start);
+    const UnitVector d = captured[start].unit_direction;
+    std::vector<TextGlyph>& run = runs.emplace_back();
+    for (std::size_t i = start; i < end; ++i) {
+      const Extent e = extent_along(captured[i].glyph, d);
+      TextGlyph along;
+      along.text = captured[i].glyph.text;
+      along.bbox =
+          Rect{static_cast<float>(e.x0), static_cast<float>(e.y0), static_cast<float>(e.x1), static_cast<float>(e.y1)};
+      run.push_back(std::move(along));
+    }
+    start = end;
+  }
+  return page_word_space(runs);
 }
 
 }  // namespace vl::render::text

@@ -51,6 +51,8 @@ bool is_oblique(UnitVector d);
 bool same_direction(UnitVector d, UnitVector e);
 // b carries on the text of a: same direction, on its line, not too far on.
 bool continues(const CapturedGlyph& a, const CapturedGlyph& b);
+// The end of the run of captures from start on that carry on one another.
+std::size_t run_end(const std::vector<CapturedGlyph>& captured, std::size_t start);
 
 // The reading order of one group.
 struct GroupLayout {
@@ -62,8 +64,14 @@ struct GroupLayout {
 };
 
 // Lays out the members with their boxes replaced by frame_boxes (one per
-// member, in the group's reading frame).
+// member, in the group's reading frame), words parted by the page's word
+// space (page_word_space_of).
 GroupLayout layout_group(const std::vector<CapturedGlyph>& captured, const std::vector<std::size_t>& members,
-                         const std::vector<Rect>& frame_boxes);
+                         const std::vector<Rect>& frame_boxes, float word_space);
+
+// How wide the page spaces its words (render::text::page_word_space),
+// measured along each run of captures that carry on one another, so that
+// the page's text in any order parts words alike.
+float page_word_space_of(const std::vector<CapturedGlyph>& captured);
 
 }  // namespace vl::render::text

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 #include "render/order/reading_order.hpp"
 #include "render/text/char_classes.hpp"
@@ -11,14 +12,11 @@
 #include "text/text_block.hpp"
 #include "text/text_line.hpp"
 #include "text/unicode.hpp"
+#include "text/word_breaks.hpp"
 
 namespace vl::render::text {
 
 namespace {
-
-// The widest letter spacing, in line heights, that still joins glyphs into
-// words.
-constexpr float kMaxLetterGap = 0.3f;
 
 using detail::glyph_height;
 using detail::TextLine;
@@ -109,40 +107,23 @@ std::vector<std::uint32_t> without_covered_spaces(const std::vector<Kept>& kept,
   return out;
 }
 
-// Step 8 for one line: word spaces from the line's own gap statistics,
-// then the reading order of its glyphs, which stand left to right.
-void emit_line(const std::vector<TextGlyph>& glyphs, const std::vector<Kept>& kept, const TextLine& line,
-               std::uint32_t line_number, LineLayout& out) {
-  const std::vector<std::uint32_t> x_sorted = without_covered_spaces(kept, line.members);
-  std::vector<float> gaps;
-  gaps.reserve(x_sorted.size());
-  for (std::size_t i = 1; i < x_sorted.size(); ++i)
-    gaps.push_back(kept[x_sorted[i]].box.x0 - kept[x_sorted[i - 1]].box.x1);
-  std::vector<float> sorted_gaps = gaps;
-  std::stable_sort(sorted_gaps.begin(), sorted_gaps.end(), total_less);
-  const float q = sorted_gaps.empty() ? 0.0f : sorted_gaps[sorted_gaps.size() / 3];
-  const float h = line.height;
-  // The line's own letter spacing counts up to kMaxLetterGap of its height:
-  // glyphs set further apart, as a comb field sets its letters one a cell,
-  // are words of their own whether or not other text shares the line.
-  const float threshold = std::clamp(q, 0.0f, kMaxLetterGap * h) + 0.15f * h;
-
-  std::vector<bool> space(x_sorted.size(), false);
-  for (std::size_t i = 1; i < x_sorted.size(); ++i) {
-    const Kept& p = kept[x_sorted[i - 1]];
-    const Kept& n = kept[x_sorted[i]];
-    const float g = gaps[i - 1];
-    bool has_space;
-    if (p.cjk && n.cjk && g < 0.5f * h) {
-      has_space = false;
-    } else if ((p.complex || n.complex) && g < 0.6f * h) {
-      has_space = false;
-    } else {
-      has_space = g > threshold && !p.blank && !n.blank;
-    }
-    space[i] = has_space;
+// The line as the word-break rule sees it, its glyphs left to right.
+detail::SpacedLine spaced_line(const std::vector<Kept>& kept, const TextLine& line) {
+  detail::SpacedLine out;
+  out.height = line.height;
+  out.glyphs.reserve(line.members.size());
+  for (const std::uint32_t k : line.members) {
+    const Kept& g = kept[k];
+    out.glyphs.push_back({g.box.x0, g.box.x1, g.blank, g.cjk, g.complex});
   }
+  return out;
+}
 
+// Step 8 for one line: its word spaces, then the reading order of its
+// glyphs, which stand left to right.
+void emit_line(const std::vector<TextGlyph>& glyphs, const std::vector<Kept>& kept, const TextLine& line,
+               const std::vector<bool>& space, std::uint32_t line_number, LineLayout& out) {
+  const std::vector<std::uint32_t>& x_sorted = line.members;
   std::vector<std::string_view> texts;
   texts.reserve(x_sorted.size());
   for (const std::uint32_t k : x_sorted) texts.push_back(glyphs[kept[k].input].text);
@@ -161,10 +142,10 @@ std::vector<detail::TextBlock> mirrored(std::vector<detail::TextBlock> blocks) {
   return blocks;
 }
 
-// Lines, blocks and words of one region of the page's reading order.
+// Lines and blocks of one region of the page's reading order, appended
+// to lines in the order they are read.
 void layout_region(const std::vector<TextGlyph>& glyphs, const std::vector<Kept>& kept,
-                   const std::vector<std::size_t>& region, order::Columns columns, std::uint32_t& line_number,
-                   LineLayout& out) {
+                   const std::vector<std::size_t>& region, order::Columns columns, std::vector<TextLine>& read) {
   std::vector<TextLine> lines = build_lines(kept, region);
   detail::merge_broken_lines(lines);
   for (TextLine& line : lines) {
@@ -176,6 +157,7 @@ void layout_region(const std::vector<TextGlyph>& glyphs, const std::vector<Kept>
       return repeats(glyphs[kept[a].input], glyphs[kept[b].input]);
     });
     line.members.erase(repeat, line.members.end());
+    line.members = without_covered_spaces(kept, line.members);
   }
   std::vector<std::size_t> by_top(lines.size());
   std::iota(by_top.begin(), by_top.end(), std::size_t{0});
@@ -184,13 +166,25 @@ void layout_region(const std::vector<TextGlyph>& glyphs, const std::vector<Kept>
   const std::vector<detail::TextBlock> blocks = detail::build_blocks(lines, by_top);
   const bool from_right = columns == order::Columns::RightToLeft;
   for (const std::size_t b : detail::order_blocks(from_right ? mirrored(blocks) : blocks)) {
-    for (const std::size_t l : blocks[b].lines) emit_line(glyphs, kept, lines[l], line_number++, out);
+    for (const std::size_t l : blocks[b].lines) read.push_back(lines[l]);
   }
 }
 
-}  // namespace
+detail::SpacedLine spaced_glyphs(const std::vector<TextGlyph>& glyphs) {
+  detail::SpacedLine out;
+  for (const TextGlyph& g : glyphs) {
+    out.height = std::max(out.height, glyph_height(g.bbox));
+    out.glyphs.push_back(
+        {g.bbox.x0, g.bbox.x1, detail::is_blank(g.text), has_cjk_char(g.text), has_complex_script_char(g.text)});
+  }
+  std::stable_sort(out.glyphs.begin(), out.glyphs.end(),
+                   [](const detail::SpacedGlyph& a, const detail::SpacedGlyph& b) { return total_less(a.x0, b.x0); });
+  return out;
+}
 
-LineLayout layout_lines(const std::vector<TextGlyph>& glyphs) {
+// Lays the glyphs out; words part by page_word_space, or by the spacing
+// of their own lines when there is none.
+LineLayout layout(const std::vector<TextGlyph>& glyphs, std::optional<float> page_word_space) {
   LineLayout out;
   const std::vector<Kept> kept = keep_glyphs(glyphs);
   // The page's columns first, and blocks side by side in a column, read
@@ -204,11 +198,34 @@ LineLayout layout_lines(const std::vector<TextGlyph>& glyphs) {
   out.order.reserve(kept.size());
   out.lines.reserve(kept.size());
   out.space_before.reserve(kept.size());
-  std::uint32_t line_number = 0;
+  std::vector<TextLine> lines;
   for (const std::vector<std::size_t>& region : order::reading_regions(items, columns)) {
-    layout_region(glyphs, kept, region, columns, line_number, out);
+    layout_region(glyphs, kept, region, columns, lines);
+  }
+  // Words part by the spacing of all the group's lines together.
+  std::vector<detail::SpacedLine> spaced;
+  spaced.reserve(lines.size());
+  for (const TextLine& line : lines) spaced.push_back(spaced_line(kept, line));
+  const float word_space = page_word_space ? *page_word_space : detail::page_word_space(spaced);
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    emit_line(glyphs, kept, lines[l], detail::word_spaces(spaced[l], word_space), static_cast<std::uint32_t>(l), out);
   }
   return out;
+}
+
+}  // namespace
+
+LineLayout layout_lines(const std::vector<TextGlyph>& glyphs) { return layout(glyphs, std::nullopt); }
+
+LineLayout layout_lines(const std::vector<TextGlyph>& glyphs, float page_word_space) {
+  return layout(glyphs, page_word_space);
+}
+
+float page_word_space(const std::vector<std::vector<TextGlyph>>& lines) {
+  std::vector<detail::SpacedLine> spaced;
+  spaced.reserve(lines.size());
+  for (const std::vector<TextGlyph>& line : lines) spaced.push_back(spaced_glyphs(line));
+  return detail::page_word_space(spaced);
 }
 
 }  // namespace vl::render::text

@@ -29,7 +29,8 @@ Rect turned(const Rect& b, DirectionClass k, float width, float height) {
 // The captures grouped by class alone, each group laid out in its turned
 // frame, in order of their topmost glyph.
 std::vector<GroupLayout> axis_layouts(const std::vector<CapturedGlyph>& captured,
-                                      const std::vector<std::size_t>& indices, float width, float height) {
+                                      const std::vector<std::size_t>& indices, float width, float height,
+                                      float word_space) {
   std::vector<std::size_t> members[4];
   for (const std::size_t i : indices) members[static_cast<int>(captured[i].direction_class)].push_back(i);
   std::vector<GroupLayout> layouts;
@@ -40,7 +41,7 @@ std::vector<GroupLayout> axis_layouts(const std::vector<CapturedGlyph>& captured
     for (const std::size_t i : members[k]) {
       boxes.push_back(turned(captured[i].glyph.bbox, static_cast<DirectionClass>(k), width, height));
     }
-    layouts.push_back(layout_group(captured, members[k], boxes));
+    layouts.push_back(layout_group(captured, members[k], boxes, word_space));
   }
   std::stable_sort(layouts.begin(), layouts.end(),
                    [](const GroupLayout& a, const GroupLayout& b) { return detail::total_less(a.key, b.key); });
@@ -112,16 +113,10 @@ class Builder {
   std::vector<bool> spaces_;
 };
 
-// The end of the run of glyphs from start on that carry on one another.
-std::size_t run_end(const std::vector<CapturedGlyph>& captured, std::size_t start) {
-  std::size_t end = start + 1;
-  while (end < captured.size() && continues(captured[end - 1], captured[end])) ++end;
-  return end;
-}
-
 }  // namespace
 
 PageText assemble_content_order(const std::vector<CapturedGlyph>& captured) {
+  const float word_space = page_word_space_of(captured);
   Builder builder(captured.size());
   for (std::size_t start = 0; start < captured.size();) {
     const std::size_t end = run_end(captured, start);
@@ -132,7 +127,7 @@ PageText assemble_content_order(const std::vector<CapturedGlyph>& captured) {
       run.push_back(i);
       boxes.push_back(to_rect(extent_along(captured[i].glyph, d)));
     }
-    const GroupLayout layout = layout_group(captured, run, boxes);
+    const GroupLayout layout = layout_group(captured, run, boxes, word_space);
     builder.emit(captured, layout, 0, layout.order.size(), false);
     start = end;
   }
@@ -140,6 +135,7 @@ PageText assemble_content_order(const std::vector<CapturedGlyph>& captured) {
 }
 
 PageText assemble_page_text(const std::vector<CapturedGlyph>& captured, float width, float height) {
+  const float word_space = page_word_space_of(captured);
   // Runs of glyphs that carry on one another; a run turning through oblique
   // directions was set along a curve.
   std::vector<std::vector<std::size_t>> curved;
@@ -181,18 +177,18 @@ PageText assemble_page_text(const std::vector<CapturedGlyph>& captured, float wi
     }
   }
 
-  const std::vector<GroupLayout> layouts = axis_layouts(captured, axis, width, height);
+  const std::vector<GroupLayout> layouts = axis_layouts(captured, axis, width, height, word_space);
   std::vector<Special> specials;
   std::vector<std::vector<std::size_t>> special_members;
   for (const std::vector<std::size_t>& run : curved) {
-    specials.push_back(Special{layout_group(captured, run, straightened(captured, run))});
+    specials.push_back(Special{layout_group(captured, run, straightened(captured, run), word_space)});
     special_members.push_back(run);
   }
   for (const auto& [d, members] : oblique_groups) {
     std::vector<Rect> boxes;
     boxes.reserve(members.size());
     for (const std::size_t i : members) boxes.push_back(to_rect(extent_along(captured[i].glyph, d)));
-    specials.push_back(Special{layout_group(captured, members, boxes)});
+    specials.push_back(Special{layout_group(captured, members, boxes, word_space)});
     special_members.push_back(members);
   }
 
@@ -203,7 +199,7 @@ PageText assemble_page_text(const std::vector<CapturedGlyph>& captured, float wi
     std::vector<std::size_t> all(captured.size());
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
     std::size_t position = 0;
-    for (const GroupLayout& layout : axis_layouts(captured, all, width, height)) {
+    for (const GroupLayout& layout : axis_layouts(captured, all, width, height, word_space)) {
       for (const std::size_t i : layout.order) plain[i] = position++;
     }
     for (std::size_t s = 0; s < specials.size(); ++s) {

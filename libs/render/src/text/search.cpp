@@ -16,14 +16,13 @@ constexpr char32_t kSoftHyphen = 0xAD;
 
 bool is_hyphen(char32_t c) { return c == U'-' || c == kSoftHyphen || c == 0x2010; }
 
-// How a character of the page may be passed over in a match.
+// How a character of the page may be passed over in a match. A word
+// space is never passed over: where the page's text parts words, a match
+// never joins the end of one with the start of the next.
 enum class Skip : std::uint8_t {
   Never,
   // A soft hyphen, or the hyphen of a word broken at a line end.
   Hyphen,
-  // The space of a gap narrower than a word space usually is: perhaps a
-  // kern inside a word ("deman de"), perhaps a tight word space.
-  NarrowGap,
 };
 
 // Characters of the page with the glyph each came from. A skippable
@@ -69,66 +68,18 @@ bool continues_broken_word(const PageText& page, const Sequence& sequence, std::
   return height > 0 && drop > 0.5f * height && drop < 3 * height;
 }
 
-// The width of the word space before each glyph (0 where none), along
-// the writing direction of the glyph before it.
-float gap_before(const PageText& page, std::size_t i) {
-  const TextGlyph& p = page.glyphs()[i - 1];
-  const TextGlyph& n = page.glyphs()[i];
-  const float end = ((p.quad[1].x + p.quad[2].x) * p.direction.x + (p.quad[1].y + p.quad[2].y) * p.direction.y) / 2;
-  const float start = ((n.quad[0].x + n.quad[3].x) * p.direction.x + (n.quad[0].y + n.quad[3].y) * p.direction.y) / 2;
-  return start - end;
-}
-
-// The word spaces that may be kerns inside a word: narrower than fonts'
-// spaces are (a quarter em and more), and, on a line with other such
-// spaces, well below their middle width; a line set tight has all its
-// spaces alike, and they part words.
-std::vector<bool> narrow_spaces(const PageText& page) {
-  constexpr float kNarrowGap = 0.3f;
-  constexpr float kBelowMiddle = 0.6f;
-  std::vector<bool> narrow(page.size(), false);
-  std::vector<std::size_t> spaced;
-  std::vector<float> gaps;
-  for (std::size_t from = 0; from < page.size();) {
-    std::size_t to = from + 1;
-    while (to < page.size() && page.lines()[to] == page.lines()[from]) ++to;
-    spaced.clear();
-    gaps.clear();
-    for (std::size_t i = from + 1; i < to; ++i) {
-      if (!page.space_before()[i]) continue;
-      spaced.push_back(i);
-      gaps.push_back(gap_before(page, i));
-    }
-    std::vector<float> sorted = gaps;
-    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
-    const float middle = sorted.empty() ? 0 : sorted[sorted.size() / 2];
-    for (std::size_t k = 0; k < spaced.size(); ++k) {
-      const TextGlyph& g = page.glyphs()[spaced[k]];
-      const float em = std::max(side(page.glyphs()[spaced[k] - 1]), side(g));
-      narrow[spaced[k]] = gaps[k] < kNarrowGap * em && (spaced.size() == 1 || gaps[k] < kBelowMiddle * middle);
-    }
-    from = to;
-  }
-  return narrow;
-}
-
 // The separator before glyph i: a word space or a new line reads as one
 // space, carrying the index of the glyph after it; the break of a
 // hyphenated word reads as nothing and its hyphen becomes skippable
 // (then the answer is true).
-bool add_separator(const PageText& page, const std::vector<bool>& narrow, std::size_t prev, std::size_t i,
-                   Sequence& sequence) {
+bool add_separator(const PageText& page, std::size_t prev, std::size_t i, Sequence& sequence) {
   if (sequence.chars.empty() || sequence.ends_with_space()) return false;
   const bool new_line = page.lines()[i] != page.lines()[prev];
   if (new_line && continues_broken_word(page, sequence, i)) {
     sequence.skip.back() = Skip::Hyphen;
     return true;
   }
-  if (new_line) {
-    sequence.push(U' ', i);
-  } else if (page.space_before()[i]) {
-    sequence.push(U' ', i, narrow[i] ? Skip::NarrowGap : Skip::Never);
-  }
+  if (new_line || page.space_before()[i]) sequence.push(U' ', i);
   return false;
 }
 
@@ -243,16 +194,10 @@ std::u32string normalise_query(std::string_view query, bool fold) {
 // Where a match of needle starting at hay position m ends (one past its
 // last character), or none. Skippable characters are passed over unless
 // the needle has them there; a match never starts or ends on a skipped one.
-// Only a match that starts a word passes over a narrow gap: "demande" is
-// found in "deman de", "the" is not in "but he".
 std::optional<std::size_t> match_at(const Sequence& hay, std::size_t m, const std::u32string& needle) {
-  const bool word_start = m == 0 || !detail::is_alphanumeric(hay.chars[m - 1]);
-  const auto passes = [&](std::size_t p) {
-    return hay.skip[p] == Skip::Hyphen || (hay.skip[p] == Skip::NarrowGap && word_start);
-  };
   std::size_t p = m;
   for (std::size_t k = 0; k < needle.size(); ++k) {
-    while (p < hay.chars.size() && hay.chars[p] != needle[k] && passes(p) && k > 0) ++p;
+    while (p < hay.chars.size() && hay.chars[p] != needle[k] && hay.skip[p] == Skip::Hyphen && k > 0) ++p;
     if (p >= hay.chars.size() || hay.chars[p] != needle[k]) return std::nullopt;
     ++p;
   }
@@ -267,10 +212,9 @@ std::vector<GlyphRange> PageText::find(std::string_view query, bool case_sensiti
 
   Sequence sequence;
   const std::vector<std::size_t> order = search_order(*this);
-  const std::vector<bool> narrow = narrow_spaces(*this);
   for (std::size_t k = 0; k < order.size(); ++k) {
     const std::size_t i = order[k];
-    if (k > 0) add_separator(*this, narrow, order[k - 1], i, sequence);
+    if (k > 0) add_separator(*this, order[k - 1], i, sequence);
     const std::string& text = glyphs_[i].text;
     std::size_t at = 0;
     while (at < text.size()) {
@@ -308,13 +252,11 @@ std::vector<GlyphRange> PageText::find(std::string_view query, bool case_sensiti
 std::vector<GlyphRange> find_in_page(const PageText& page, const Matcher& matcher) {
   Sequence sequence;
   const std::vector<std::size_t> order = search_order(page);
-  // A matcher passes over nothing: narrow spaces stay spaces.
-  const std::vector<bool> narrow(page.size(), false);
   for (std::size_t k = 0; k < order.size(); ++k) {
     const std::size_t i = order[k];
     // A matcher cannot pass over characters: the hyphen of a broken word
     // goes, so the word reads whole.
-    if (k > 0 && add_separator(page, narrow, order[k - 1], i, sequence)) {
+    if (k > 0 && add_separator(page, order[k - 1], i, sequence)) {
       sequence.chars.pop_back();
       sequence.glyphs.pop_back();
       sequence.skip.pop_back();

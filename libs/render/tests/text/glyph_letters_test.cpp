@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/ligatures.hpp"
 #include "render/text/extract_page_text.hpp"
@@ -28,15 +29,20 @@ std::optional<PageText> extract(PdfBuilder& builder) {
   return extract_page_text(*builder.document(), 0, interp::Settings{}, cache);
 }
 
-// pdftotext's text of the built page, trailing line ends dropped; none
-// without pdftotext.
-std::optional<std::string> peer_text(PdfBuilder& builder) {
-  if (!testkit::tool_available("pdftotext")) return std::nullopt;
+// An outside reader's text of the built page (pdftotext unless told: the
+// command before the file, the file last, then "-" for pdftotext),
+// leading blanks and trailing line ends dropped; none without the reader.
+std::optional<std::string> peer_text(PdfBuilder& builder, std::vector<std::string> command = {"pdftotext", "-q"}) {
+  if (!testkit::tool_available(command.front())) return std::nullopt;
   testkit::ScratchDir dir;
   if (!testkit::write_file(dir / "page.pdf", *builder.bytes())) return "<unwritten>";
-  const auto peer = testkit::run_tool({"pdftotext", "-q", (dir / "page.pdf").string(), "-"});
+  const bool to_stdout = command.front() == "pdftotext";
+  command.push_back((dir / "page.pdf").string());
+  if (to_stdout) command.push_back("-");
+  const auto peer = testkit::run_tool(command);
   std::string out = peer.exited_with(0) ? peer.out : "<failed>";
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\f')) out.pop_back();
+  out.erase(0, out.find_first_not_of(' '));
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == '\f')) out.pop_back();
   return out;
 }
 
@@ -120,29 +126,38 @@ TEST(GlyphLetters, CondensedLigaturesKeepEveryLetter) {
   EXPECT_EQ(text->text(), "offce office");
 }
 
-// One word drawn in two pieces. Its text parts the pieces where other
-// readers do (a gap of a quarter em), but search finds the word across a
-// gap narrower than a space; a gap closed by a kern is no break at all. A
-// match that passes such a gap starts a word: "the" is not found in
-// "but he".
-TEST(GlyphLetters, KernsInsideAWordAreFoundAcross) {
+// One word drawn in pieces. Its text parts the pieces where a gap is as
+// wide as the page's word spaces (a quarter em on a page that sets none
+// wider, as other readers part it), and search never matches across a gap
+// the text parts: "demande" is not found in "deman de", "the" not in "but
+// he". A gap closed by a kern is no break at all, nor one well below the
+// page's own word spaces (there Ghostscript reads the word whole too,
+// where pdftotext parts from about a sixth of an em on).
+TEST(GlyphLetters, WordsPartWhereThePagesSpacingPartsThem) {
   struct Case {
     const char* what;
     const char* shown;
     const char* text;
     const char* query;
     std::size_t hits;
+    std::vector<std::string> peer;  // the outside reader that reads the same text
   };
+  const std::vector<std::string> pdftotext = {"pdftotext", "-q", "-raw"};
+  const std::vector<std::string> ghostscript = {
+      "gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-sOutputFile=-"};
   const Case cases[] = {
-      {"a gap of a quarter em", "[(deman) -250 (de)] TJ", "deman de", "demande", 1},
-      {"a gap closed by a kern", "[(deman) 150 (de)] TJ", "demande", "demande", 1},
-      {"a gap wider than a space", "[(deman) -400 (de)] TJ", "deman de", "demande", 0},
-      {"a space", "(deman de) Tj", "deman de", "demande", 0},
-      {"the word as written", "[(deman) -250 (de)] TJ", "deman de", "deman de", 1},
-      {"a match inside a word does not pass the gap", "[(but) -250 (he)] TJ", "but he", "the", 0},
+      {"a gap of a quarter em", "[(deman) -250 (de)] TJ", "deman de", "demande", 0, pdftotext},
+      {"a gap closed by a kern", "[(deman) 150 (de)] TJ", "demande", "demande", 1, pdftotext},
+      {"a gap wider than a space", "[(deman) -400 (de)] TJ", "deman de", "demande", 0, pdftotext},
+      {"a space", "(deman de) Tj", "deman de", "demande", 0, pdftotext},
+      {"the word as written", "[(deman) -250 (de)] TJ", "deman de", "deman de", 1, pdftotext},
+      {"a match inside a word does not pass the gap", "[(but) -250 (he)] TJ", "but he", "the", 0, pdftotext},
       {"tight word spaces alike part words", "[(the) -250 (nation) -250 (is) -260 (one)] TJ", "the nation is one",
-       "then", 0},
-      {"one gap well below the others", "[(deman) -180 (de) -400 (is) -400 (one)] TJ", "deman de is one", "demande", 1},
+       "then", 0, pdftotext},
+      {"a word space in a heading set with kerns", "[(6.2)-1000(T)74(race)-250(Stitching)] TJ", "6.2 Trace Stitching",
+       "traces", 0, pdftotext},
+      {"a gap well below the page's word spaces", "[(deman) -180 (de) -400 (is) -400 (one)] TJ", "demande is one",
+       "demande", 1, ghostscript},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -154,7 +169,7 @@ TEST(GlyphLetters, KernsInsideAWordAreFoundAcross) {
     EXPECT_EQ(text->text(), c.text);
     EXPECT_EQ(text->find_plain(c.query).size(), c.hits);
     EXPECT_EQ(text->find(c.query, false, true).size(), c.hits);
-    if (const auto peer = peer_text(builder)) {
+    if (const auto peer = peer_text(builder, c.peer)) {
       EXPECT_EQ(*peer, c.text);
     }
   }

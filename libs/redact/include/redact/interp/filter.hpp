@@ -72,6 +72,9 @@ struct FilterContext {
   std::map<std::string, LoadedFont, std::less<>> font_cache;
   std::uint64_t hidden_removed = 0;
   std::uint64_t form_depth = 0;
+  // Some content run could not be read to its end (content::Content's
+  // unread_from): what followed was passed through unread.
+  bool content_unread = false;
   bool verify = false;
   // XObjects that the run replaced or removed somewhere: a resource entry
   // still naming one after applying is a trace verification counts.

@@ -86,9 +86,26 @@ if ((${#missing[@]})); then
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   export DEBIAN_FRONTEND=noninteractive
-  # A dpkg lock another apt holds (unattended upgrades on a fresh machine)
-  # is waited for, up to ten minutes, instead of failing at once.
-  wait_lock=(-o DPkg::Lock::Timeout=600)
-  $SUDO apt-get "${wait_lock[@]}" update -qq
-  $SUDO apt-get "${wait_lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+  # A lock another apt holds (unattended upgrades on a fresh machine) is
+  # waited for, up to ten minutes, instead of failing at once. apt waits for
+  # the dpkg lock itself; the package lists' and the archives' locks it
+  # refuses at once, so those are tried again here while they are held.
+  apt_get() {
+    local waited=0 err
+    while ! err=$($SUDO apt-get -o DPkg::Lock::Timeout=600 "$@" 2>&1 1>&3); do
+      if ! grep -q 'Could not get lock' <<<"$err" || ((waited >= 600)); then
+        printf '%s\n' "$err" >&2
+        return 1
+      fi
+      if ((waited == 0)); then
+        echo "setup: waiting for another package manager to release $(sed -n 's/.*Could not get lock \([^ ]*\)\..*/\1/p' <<<"$err" | head -1)" >&2
+      fi
+      sleep 5
+      waited=$((waited + 5))
+    done
+    if [ -n "$err" ]; then printf '%s\n' "$err" >&2; fi
+  }
+  exec 3>&1
+  apt_get update -qq
+  apt_get install -y -qq --no-install-recommends "${missing[@]}"
 fi

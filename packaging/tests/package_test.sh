@@ -79,6 +79,7 @@ for package in xclip zenity; do
   [[ ", $recommends," == *", $package,"* ]] || fail "Recommends lacks $package: $recommends"
 done
 [[ "$(dpkg-deb -f "$deb" Maintainer)" == *" <"*@*">" ]] || fail "the maintainer has no address"
+[[ "$(dpkg-deb -f "$deb" Homepage)" == https://* ]] || fail "the package has no Homepage"
 # No maintainer scripts: nothing is left behind in dpkg's "rc" state.
 dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'preinst|postinst|prerm|postrm|conffiles' &&
   fail "the package has maintainer scripts or conffiles"

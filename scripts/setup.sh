@@ -38,7 +38,7 @@ packages=(
   fonts-inter fonts-jetbrains-mono
   # the icons of its buttons, merged into those faces
   fonts-material-design-icons-iconfont
-  # Adobe's CID-to-Unicode tables of the CJK collections, packed into the fonts library
+  # Adobe's CID-to-UCS-2 CMaps of the CJK collections, packed into the fonts library
   poppler-data
   # peer tools used as test oracles and in benchmarks
   qpdf poppler-utils mupdf-tools libharfbuzz-bin libopenjp2-tools tesseract-ocr pdftk-java libjpeg-turbo-progs ghostscript pngcheck libtiff-tools hyperfine libxml2-utils unzip libfribidi-bin

@@ -126,6 +126,8 @@ fields = [dict(line.split(":", 1) for line in p.splitlines() if line[:1] not in 
 assert fields[0]["Format"].strip() == "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
 assert any(f.get("Files", "").strip() == "*" and f["License"].strip() == "Apache-2.0" for f in fields[1:])
 assert any(set(f) == {"License"} and f["License"].strip() == "Apache-2.0" for f in fields[1:])
+assert any(f.get("License", "").strip() == "BSD-3-Clause" and "cid_unicode" in f.get("Files", "") for f in fields[1:])
+assert any(set(f) == {"License"} and f["License"].strip() == "BSD-3-Clause" for f in fields[1:])
 PY
 grep -qF "<project_license>Apache-2.0</project_license>" "$root/usr/share/metainfo/io.github.vellarin.Vellarin.metainfo.xml" ||
   fail "the metadata names no licence"

@@ -1,6 +1,6 @@
 // Unicode of the CIDs of Adobe's CJK character collections (Adobe-Japan1,
-// -GB1, -CNS1, -Korea1), from Adobe's public CID-to-Unicode tables packed
-// into the library at build time (tools/cid_unicode_gen.cpp). Fonts of
+// -GB1, -CNS1, -Korea1), from Adobe's CID-to-UCS-2 CMaps (BSD-3-Clause)
+// packed into the library at build time (tools/cid_unicode_gen.cpp). Fonts of
 // those collections that carry no ToUnicode CMap get their text from here.
 // Immutable data: safe from any thread.
 #pragma once
@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vl::fonts::detail {
@@ -23,6 +24,13 @@ struct CidUnicodeData {
   // Three bytes for each CID beyond the Basic Multilingual Plane, in CID
   // order: the CID (high byte first) and its plane.
   const char* planes;
+  std::size_t sequences;
+  // Four bytes for each CID whose text is several characters, in CID
+  // order: the CID and the offset of its UTF-8 text in sequence_text (high
+  // bytes first); the text runs to the next one's offset.
+  const char* sequence_index;
+  std::size_t sequence_bytes;
+  const char* sequence_text;
 };
 
 extern const CidUnicodeData kCidUnicodeData[];
@@ -31,7 +39,7 @@ extern const std::size_t kCidUnicodeDataCount;
 // The table of the collection registry-ordering, or null when there is none.
 const CidUnicodeData* cid_unicode_table(std::string_view registry, std::string_view ordering);
 
-// The character of the CID, or none (CID out of the table, or unmapped).
-std::optional<char32_t> cid_to_unicode(const CidUnicodeData& table, std::uint32_t cid);
+// The text of the CID in UTF-8, or none (CID out of the table, or unmapped).
+std::optional<std::string> cid_to_unicode(const CidUnicodeData& table, std::uint32_t cid);
 
 }  // namespace vl::fonts::detail

@@ -39,9 +39,7 @@ std::optional<std::string> PdfFont::to_unicode(std::uint32_t code) const {
     if (const std::optional<char32_t> ch = cmap_char(code)) return base::utf8::encode(*ch);
   }
   if (!text && cid_unicode_) {
-    if (const std::optional<char32_t> ch = detail::cid_to_unicode(*cid_unicode_, code_to_cid(code))) {
-      text = base::utf8::encode(*ch);
-    }
+    text = detail::cid_to_unicode(*cid_unicode_, code_to_cid(code));
   }
   return text;
 }

@@ -54,6 +54,12 @@ TEST(PdfFontText, CjkCollectionsWithoutToUnicodeUseTheirCidTables) {
        "\uD55C\uAD6D\uC5B4"},
       // An embedded CMap gives the CIDs: code 01 is CID 0x0CD4.
       {"embedded CMap", "Adobe", "Japan1", "11 0 R", "", bytes({0x01}), "\u65E5"},
+      // A CID whose text is several characters reads as all of them; one
+      // that picks a variant glyph reads as its character, without the
+      // selector; one given as a control character reads as none.
+      {"several characters", "Adobe", "Japan1", "/Identity-H", "", bytes({0x1F, 0xFD}), "sec"},
+      {"variant glyph", "Adobe", "GB1", "/Identity-H", "", bytes({0x56, 0x0F}), "\u90CE"},
+      {"control character", "Adobe", "Korea1", "/Identity-H", "", bytes({0x22, 0x30}), ""},
       // CID 0 and CIDs past the table have no text.
       {"notdef and past the table", "Adobe", "Japan1", "/Identity-H", "", bytes({0x00, 0x00, 0xFF, 0x00}), ""},
       {"another collection", "Adobe", "Identity", "/Identity-H", "", bytes({0x0C, 0xD4}), ""},

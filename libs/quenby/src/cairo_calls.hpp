@@ -71,6 +71,7 @@ namespace vl::quenby::detail {
   X(cairo_surface_destroy)                \
   X(cairo_surface_flush)                  \
   X(cairo_surface_get_device_offset)      \
+  X(cairo_surface_set_device_offset)      \
   X(cairo_surface_get_type)               \
   X(cairo_surface_mark_dirty)             \
   X(cairo_surface_status)

@@ -144,22 +144,32 @@ bool Renderer::stops_band(const content::Matrix& placement) const {
 
 void Renderer::composite_with(const cos::Rect& area, const interp::Path* clip, void (*run)(void*), void* state) {
   if (band_stopped()) return;
-  if (!knocking_out()) {
+  if (!knocking_out() && !shaping()) {
     composite_plainly(clip, run, state);
     return;
   }
-  knock_out(
-      &area, [&] { composite_plainly(clip, run, state); },
-      [&] {
-        shape_only_ = true;
-        // Neither the soft mask nor the blend mode shape an element.
-        const SharedSurface mask = std::exchange(current_mask_, nullptr);
-        const cairo_operator_t blend = std::exchange(blend_, CAIRO_OPERATOR_OVER);
-        composite_plainly(clip, run, state);
-        current_mask_ = mask;
-        blend_ = blend;
-        shape_only_ = false;
-      });
+  const auto shape = [&] {
+    shape_only_ = true;
+    // Neither the soft mask nor the blend mode shape an element.
+    const SharedSurface mask = std::exchange(current_mask_, nullptr);
+    const cairo_operator_t blend = std::exchange(blend_, CAIRO_OPERATOR_OVER);
+    composite_plainly(clip, run, state);
+    current_mask_ = mask;
+    blend_ = blend;
+    shape_only_ = false;
+  };
+  if (knocking_out()) {
+    knock_out(
+        &area, [&] { composite_plainly(clip, run, state); }, shape);
+    return;
+  }
+  composite_plainly(clip, run, state);
+  cairo_t* cr = cr_.get();
+  detail::cairo().cairo_save(cr);
+  clip_to(&area);
+  const Pattern covered = shape_pattern(shape);
+  record_shape(covered.get());
+  detail::cairo().cairo_restore(cr);
 }
 
 void Renderer::composite_plainly(const interp::Path* clip, void (*run)(void*), void* state) {

@@ -96,6 +96,10 @@ class Renderer final : public interp::Device {
     // A knockout group's initial backdrop when it is not isolated: what lay
     // beneath it as it opened (an isolated one starts from transparent).
     Pattern backdrop;
+    // A group opened inside a knockout group, one of its elements: where
+    // what is drawn in it covers the pixels (its shape), whatever its
+    // opacity, in device space; null when it could not be had.
+    Surface shape;
   };
 
   // An image ready for cairo: its surface and the transform from its pixels
@@ -167,11 +171,20 @@ class Renderer final : public interp::Device {
   void composite_plainly(const interp::Path* clip, void (*draw)(void*), void* state);
   // The innermost open group is a knockout group.
   bool knocking_out() const { return !groups_.empty() && groups_.back().knockout; }
+  // Some open group keeps its shape (Group::shape).
+  bool shaping() const;
   // One element of a knockout group (within area when given): what
   // element paints, over the group's initial backdrop, replaces the
   // group's pixels as far as the element covers them, which shape paints
   // in opaque black.
   void knock_out(const cos::Rect* area, const std::function<void()>& element, const std::function<void()>& shape);
+  // Clips to the pixels around area (device space), when it is finite.
+  void clip_to(const cos::Rect* area);
+  // What shape paints in opaque black, as a pattern in user space.
+  Pattern shape_pattern(const std::function<void()>& shape);
+  // Adds an element's shape to the shape of every open group that keeps
+  // one.
+  void record_shape(cairo_pattern_t* covered);
   // Watching a band: whether the band can no longer be drawn exactly.
   bool band_stopped() const { return band_unsound_ && *band_unsound_; }
   // Watching a band, notes that the band cannot be drawn exactly; true

@@ -25,7 +25,8 @@ const PixelTarget* Renderer::glyph_pixels() {
 
 bool Renderer::blend_glyph(const GlyphMask& mask, int at_x, int at_y, const interp::Paint& paint) {
   const interp::Colour* colour = paint.as_colour();
-  if (!colour || mask.empty() || current_mask_ || blend_ != CAIRO_OPERATOR_OVER || band_stopped() || knocking_out()) {
+  if (!colour || mask.empty() || current_mask_ || blend_ != CAIRO_OPERATOR_OVER || band_stopped() || knocking_out() ||
+      shaping()) {
     return false;
   }
   const PixelTarget* target = glyph_pixels();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cairo_path.hpp"
+#include "quenby/limits.hpp"
 #include "renderer.hpp"
 
 namespace vl::quenby::detail {
@@ -84,6 +85,28 @@ void Renderer::do_push_transparency_group(float opacity, const interp::SoftMask*
   group.op = blend_operator(mode);
   group.knockout = kind.knockout;
   cairo_t* cr = cr_.get();
+  if (knocking_out()) {
+    // An element of a knockout group: its shape is kept beside it, over
+    // the pixels it may touch.
+    double x0, y0, x1, y1;
+    detail::cairo().cairo_save(cr);
+    detail::cairo().cairo_identity_matrix(cr);
+    detail::cairo().cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    detail::cairo().cairo_restore(cr);
+    const double left = std::floor(x0);
+    const double top = std::floor(y0);
+    const double w = std::ceil(x1) - left;
+    const double h = std::ceil(y1) - top;
+    if (w > 0 && h > 0 && w <= kMaxSurfaceSide && h <= kMaxSurfaceSide) {
+      group.shape.reset(
+          detail::cairo().cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(w), static_cast<int>(h)));
+      if (detail::cairo().cairo_surface_status(group.shape.get()) == CAIRO_STATUS_SUCCESS) {
+        detail::cairo().cairo_surface_set_device_offset(group.shape.get(), -left, -top);
+      } else {
+        group.shape.reset();
+      }
+    }
+  }
   // A knockout group that is not isolated starts from what lies beneath
   // it, kept for its elements to be drawn over. Composited with another
   // blend mode, it is taken as isolated.
@@ -133,12 +156,17 @@ void Renderer::do_pop_transparency_group() {
     paint(CAIRO_OPERATOR_SOURCE);
   } else if (knocking_out()) {
     // A group inside a knockout group is one of its elements, shaped by
-    // where its own content lies.
+    // where what was drawn in it lies (by its content's opacity when that
+    // could not be kept).
     knock_out(
         nullptr, [&] { paint(group.op); },
         [&] {
           detail::cairo().cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-          detail::cairo().cairo_mask(cr, content.get());
+          if (group.shape) {
+            detail::cairo().cairo_mask_surface(cr, group.shape.get(), 0, 0);
+          } else {
+            detail::cairo().cairo_mask(cr, content.get());
+          }
         });
   } else {
     paint(group.op);
@@ -146,36 +174,61 @@ void Renderer::do_pop_transparency_group() {
   detail::cairo().cairo_restore(cr);
 }
 
+bool Renderer::shaping() const {
+  return std::any_of(groups_.begin(), groups_.end(), [](const Group& g) { return g.shape != nullptr; });
+}
+
+void Renderer::clip_to(const cos::Rect* area) {
+  const bool bounded =
+      area && std::isfinite(area->x0) && std::isfinite(area->y0) && std::isfinite(area->x1) && std::isfinite(area->y1);
+  if (!bounded) return;
+  cairo_t* cr = cr_.get();
+  cairo_matrix_t m;
+  detail::cairo().cairo_get_matrix(cr, &m);
+  const cos::Rect band = guard_band(width_, height_);
+  const double x0 = std::floor(std::clamp(area->x0, band.x0, band.x1)) - 1;
+  const double y0 = std::floor(std::clamp(area->y0, band.y0, band.y1)) - 1;
+  const double x1 = std::ceil(std::clamp(area->x1, band.x0, band.x1)) + 1;
+  const double y1 = std::ceil(std::clamp(area->y1, band.y0, band.y1)) + 1;
+  detail::cairo().cairo_identity_matrix(cr);
+  detail::cairo().cairo_new_path(cr);
+  detail::cairo().cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+  detail::cairo().cairo_clip(cr);
+  detail::cairo().cairo_set_matrix(cr, &m);
+}
+
+Pattern Renderer::shape_pattern(const std::function<void()>& shape) {
+  cairo_t* cr = cr_.get();
+  detail::cairo().cairo_push_group(cr);
+  detail::cairo().cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  shape();
+  return Pattern(detail::cairo().cairo_pop_group(cr));
+}
+
+void Renderer::record_shape(cairo_pattern_t* covered) {
+  cairo_matrix_t m;
+  detail::cairo().cairo_get_matrix(cr_.get(), &m);
+  for (Group& group : groups_) {
+    if (!group.shape) continue;
+    const CairoContext shape(detail::cairo().cairo_create(group.shape.get()));
+    detail::cairo().cairo_set_matrix(shape.get(), &m);
+    detail::cairo().cairo_set_source(shape.get(), covered);
+    detail::cairo().cairo_paint(shape.get());
+  }
+}
+
 void Renderer::knock_out(const cos::Rect* area, const std::function<void()>& element,
                          const std::function<void()>& shape) {
   cairo_t* cr = cr_.get();
   const Group& group = groups_.back();
   detail::cairo().cairo_save(cr);
-  cairo_matrix_t m;
-  detail::cairo().cairo_get_matrix(cr, &m);
-  // The element's layers are only as large as what it may touch.
-  const cos::Rect band = guard_band(width_, height_);
-  const bool bounded =
-      area && std::isfinite(area->x0) && std::isfinite(area->y0) && std::isfinite(area->x1) && std::isfinite(area->y1);
-  if (bounded) {
-    const double x0 = std::floor(std::clamp(area->x0, band.x0, band.x1)) - 1;
-    const double y0 = std::floor(std::clamp(area->y0, band.y0, band.y1)) - 1;
-    const double x1 = std::ceil(std::clamp(area->x1, band.x0, band.x1)) + 1;
-    const double y1 = std::ceil(std::clamp(area->y1, band.y0, band.y1)) + 1;
-    detail::cairo().cairo_identity_matrix(cr);
-    detail::cairo().cairo_new_path(cr);
-    detail::cairo().cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
-    detail::cairo().cairo_clip(cr);
-    detail::cairo().cairo_set_matrix(cr, &m);
-  }
+  clip_to(area);
   detail::cairo().cairo_push_group(cr);
   if (group.backdrop) replace_with(cr, group.backdrop.get());
   element();
   const Pattern drawn(detail::cairo().cairo_pop_group(cr));
-  detail::cairo().cairo_push_group(cr);
-  detail::cairo().cairo_set_source_rgba(cr, 0, 0, 0, 1);
-  shape();
-  const Pattern covered(detail::cairo().cairo_pop_group(cr));
+  const Pattern covered = shape_pattern(shape);
+  record_shape(covered.get());
   // The source operator through a mask moves each pixel that far from
   // what it held towards the source.
   detail::cairo().cairo_identity_matrix(cr);

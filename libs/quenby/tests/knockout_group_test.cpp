@@ -38,20 +38,29 @@ struct KnockoutCase {
 // Where the first box alone, the second alone and both lie.
 constexpr int kFirstX = 20, kFirstY = 80, kSecondX = 80, kSecondY = 20, kBoth = 50;
 
-// Resources every group may use: half opacity, Multiply, a group of a
-// single box, a blue image and a stencil mask (each 2 × 2 samples), and a
-// font.
+// Resources every group may use: half opacity and full, Multiply, groups of
+// a single box (opaque, and half opaque inside) and of two half-opaque
+// boxes, a blue image and a stencil mask (each 2 × 2 samples), and a font.
 std::string resources(PdfBuilder& builder) {
   const auto nested = builder.add_stream("<< /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency >> >>",
                                          "0 0 0.9 rg 40 40 50 50 re f");
+  const auto translucent = builder.add_stream(
+      "<< /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency /I true >> /Resources << /ExtGState << /H "
+      "<< /ca 0.5 >> >> >> >>",
+      "/H gs 0 0 0.9 rg 40 40 50 50 re f");
+  const auto pair = builder.add_stream(
+      "<< /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency >> /Resources << /ExtGState << /H << /ca 0.5 "
+      ">> >> >> >>",
+      "/H gs 0 0 0.9 rg 40 40 50 50 re f 0 0.9 0 rg 60 20 30 40 re f");
   const auto image = builder.add_stream(
       "<< /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /ASCIIHexDecode >>",
       "0000E6 0000E6 0000E6 0000E6>");
   const auto stencil = builder.add_stream(
       "<< /Subtype /Image /Width 2 /Height 2 /ImageMask true /BitsPerComponent 1 /Filter /ASCIIHexDecode >>", "00 00>");
   return "/Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> "
-         "/ExtGState << /H << /ca 0.5 /CA 0.5 >> /M << /BM /Multiply >> >> /XObject << /N " +
-         std::to_string(nested.number) + " 0 R /Im " + std::to_string(image.number) + " 0 R /St " +
+         "/ExtGState << /H << /ca 0.5 /CA 0.5 >> /GS0 << /ca 1 /CA 1 >> /M << /BM /Multiply >> >> /XObject << /N " +
+         std::to_string(nested.number) + " 0 R /N2 " + std::to_string(translucent.number) + " 0 R /N3 " +
+         std::to_string(pair.number) + " 0 R /Im " + std::to_string(image.number) + " 0 R /St " +
          std::to_string(stencil.number) + " 0 R >>";
 }
 
@@ -83,6 +92,20 @@ const KnockoutCase kCases[] = {
      "/I true /K true",
      "/H gs 0.9 0 0 rg 10 10 50 50 re f /N Do",
      {{kBoth, kBoth, {127, 127, 242}}, {kFirstX, kFirstY, {242, 127, 127}}, {kSecondX, kSecondY, {127, 127, 242}}}},
+    // ... an isolated one shaped by where its content lies, not by how
+    // opaque it is.
+    {"NestedGroupOfHalfOpaqueContent",
+     "",
+     "/I true /K true",
+     "/H gs 0.9 0 0 rg 10 10 50 50 re f /GS0 gs /N2 Do",
+     {{kBoth, kBoth, {127, 127, 242}}, {kFirstX, kFirstY, {242, 127, 127}}, {kSecondX, kSecondY, {127, 127, 242}}}},
+    // ... and a group composited plainly is one too: its two boxes meet
+    // as in any group (blue, then green over it), and knock out the red.
+    {"PlainGroup",
+     "",
+     "/I true /K true",
+     "/H gs 0.9 0 0 rg 10 10 50 50 re f /GS0 gs /N3 Do",
+     {{kBoth, kBoth, {127, 127, 242}}, {75, 50, {63, 178, 120}}, {kFirstX, kFirstY, {242, 127, 127}}}},
     // So is an image...
     {"Image",
      "",

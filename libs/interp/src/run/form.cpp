@@ -33,6 +33,7 @@ void run_form(RunState& state, Device& device, const cos::Stream& form, const Ho
   }
   Holder group_holder;
   const cos::Dictionary* group = dict_entry(doc, dict, names::kGroup, group_holder);
+  const bool was_in_knockout = state.in_knockout_group;
   const base::ByteVec* subtype = nullptr;
   Holder subtype_holder;
   if (group) subtype = name_entry(doc, *group, names::kS, subtype_holder);
@@ -40,8 +41,11 @@ void run_form(RunState& state, Device& device, const cos::Stream& form, const Ho
     const GroupKind kind{bool_entry(doc, *group, names::kI).value_or(false),
                          bool_entry(doc, *group, names::kK).value_or(false)};
     // A group composited plainly (opaque, unmasked, Normal, neither
-    // isolated nor knockout) draws the same without a layer of its own.
-    if (kind.isolated || kind.knockout || gs.fill_alpha < 1 || gs.soft_mask || gs.blend != BlendMode::Normal) {
+    // isolated nor knockout) draws the same without a layer of its own,
+    // but for one that is an element of a knockout group.
+    if (kind.isolated || kind.knockout || state.in_knockout_group || gs.fill_alpha < 1 || gs.soft_mask ||
+        gs.blend != BlendMode::Normal) {
+      state.in_knockout_group = kind.knockout;
       const std::shared_ptr<const SoftMaskGroup> mask = gs.soft_mask;
       // Rendering the mask may run its group: the state is looked up anew.
       device.push_transparency_group(gs.fill_alpha, mask.get(), gs.blend, kind);
@@ -54,6 +58,7 @@ void run_form(RunState& state, Device& device, const cos::Stream& form, const Ho
   state.pattern_bases.push_back(painter.gs().ctm);
   painter.run(content);
   state.pattern_bases.pop_back();
+  state.in_knockout_group = was_in_knockout;
 }
 
 }  // namespace vl::interp::detail

@@ -52,6 +52,10 @@ struct RunState {
 
   // Nesting of forms, patterns, glyph programs, masks and appearances.
   std::uint32_t nesting = 0;
+  // The innermost transparency group given a layer is a knockout group:
+  // a group drawn in it is one of its elements, and needs a layer of its
+  // own however plainly it is composited.
+  bool in_knockout_group = false;
 
   bool cancelled = false;
   bool limited = false;

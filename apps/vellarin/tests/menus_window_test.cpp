@@ -105,6 +105,44 @@ TEST(MenusWindow, PaletteFindsRotateAndEnterTurnsThePage) {
   EXPECT_TRUE(check.exited_with(0)) << check.describe() << check.out;
 }
 
+// The palette opened again after Escape shows the last query chosen whole,
+// so what is typed next replaces it; after a click outside it opens empty.
+TEST(MenusWindow, PaletteOpenedAgainTakesANewQuery) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Session s("pdfjs__two_pages.pdf");
+  if (s.document.empty()) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  ASSERT_TRUE(s.client);
+  const auto query = [&] {
+    const Json field = listed_widget(*s.client, "TextInput", "Search tools and commands\xE2\x80\xA6");
+    return field.value("value", std::string("(no field)"));
+  };
+  const auto call = [&](const std::string& method, const Json& params) {
+    ASSERT_TRUE(s.client->call(method, params).contains("result")) << method << " " << params.dump();
+  };
+  const Json ctrl_k{{"key", "K"}, {"modifiers", {"ctrl"}}};
+  call("ui.key", ctrl_k);
+  call("ui.type", {{"text", "rotate"}});
+  call("ui.key", {{"key", "Escape"}});
+  ASSERT_EQ(s.state()["palette_open"], false);
+  call("ui.key", ctrl_k);
+  EXPECT_EQ(query(), "rotate");
+  // Typed over two frames: only the first replaces the chosen query.
+  call("ui.type", {{"text", "zo"}});
+  call("ui.type", {{"text", "om"}});
+  EXPECT_EQ(query(), "zoom");
+  const std::vector<std::string> rows = s.labels("listitem");
+  ASSERT_FALSE(rows.empty());
+  std::string first = rows.front();
+  std::transform(first.begin(), first.end(), first.begin(), [](unsigned char c) { return std::tolower(c); });
+  EXPECT_NE(first.find("zoom"), std::string::npos) << rows.front();
+  const Json field = listed_widget(*s.client, "TextInput", "Search tools and commands\xE2\x80\xA6");
+  ASSERT_TRUE(field.contains("rect"));
+  call("ui.click", {{"x", field["rect"][0].get<float>() - 60}, {"y", field["rect"][1].get<float>() + 40}});
+  ASSERT_EQ(s.state()["palette_open"], false);
+  call("ui.key", ctrl_k);
+  EXPECT_EQ(query(), "");
+}
+
 // One way into page.rotate for each tab: the Pages menu, the palette, the
 // page grid's button, and the command table the shortcuts go through.
 TEST(MenusWindow, RotatingThroughEachEntryPointSavesTheSameTurn) {

@@ -98,7 +98,7 @@ void CommandPalette::draw(Ctx& ctx, canvas::Rect area) {
     const theme::FontScope big(theme::proportional(kQueryText));
     const TextFieldKeys keys =
         widgets.text_input("##palette-query", query_, false, i18n::tr("Search tools and commands\xE2\x80\xA6"),
-                           {.width = width, .frameless = true, .take_focus = true});
+                           {.width = width, .frameless = true, .take_focus = true, .select_all = true});
     query_ = search::cut_query(query_);
     if ((keys.entered || pressed(shell::Key::Enter)) && !entries.empty()) chosen = 0;
   }

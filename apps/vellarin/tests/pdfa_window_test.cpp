@@ -64,6 +64,23 @@ void open_pdfa_dialog(Client& client) {
   ASSERT_EQ(open["dialog"], "PdfA");
 }
 
+// Opened by its name over the control channel, the dialog reads the open
+// document as its command does.
+TEST(PdfaWindow, OpenedByNameItReadsTheOpenDocument) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path file = corpus_file(kVeraPass);
+  if (!fs::exists(file)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  Window window({file.string()});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  const Json set = client.call("ui.set", {{"key", "dialog"}, {"value", "pdfa"}});
+  ASSERT_TRUE(set.contains("result")) << set.dump();
+  EXPECT_EQ(wait_for_state(client, [](const Json& s) { return s["dialog"] == "PdfA"; })["dialog"], "PdfA");
+  EXPECT_TRUE(shown_widget(client, "Label", "Declared conformance: PDF/A-2b", false).is_object());
+  client.call("ui.quit", Json::object());
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
+}
+
 TEST(PdfaWindow, AConformingFileShowsItsDeclaredLevelAndVerifiesClean) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   const fs::path file = corpus_file(kVeraPass);

@@ -60,8 +60,10 @@ TEST(SettingsWindow, OverridesWinAndOutliveTheWindow) {
     EXPECT_EQ(state["theme_preference"], "Dark");
     EXPECT_EQ(state["default_mode"], "sign");
     EXPECT_EQ(run.set("autosave-minutes", "5")["result"], (Json{{"set", "autosave-minutes"}, {"value", "5"}}));
-    EXPECT_EQ(
-        run.set("dialog", "Preferencez")["error"]["message"].get<std::string>().rfind("dialog must be one of ", 0), 0u);
+    // A name of no dialog opens About.
+    EXPECT_EQ(run.set("dialog", "Preferencez")["result"]["set"], "dialog");
+    EXPECT_EQ(run.state()["dialog"], "About");
+    EXPECT_EQ(run.set("dialog", "none")["result"]["set"], "dialog");
     EXPECT_EQ(run.set("mode", "banana")["error"]["message"], "mode must be all, read, edit, convert or sign");
     EXPECT_EQ(run.set("language", "de")["result"]["set"], "language");
     EXPECT_EQ(run.state()["language"], "de");

@@ -25,6 +25,9 @@ Outcome refuse(std::string message) { return base::err(std::move(message)); }
 struct DialogName {
   std::string_view name;
   Dialog dialog;
+  // The command that opens it over the active document, where the dialog
+  // reads that document as it opens; empty: opened as it is.
+  std::string_view command = {};
 };
 
 Dialog with(DialogKind kind, auto payload) { return Dialog{kind, static_cast<std::uint8_t>(payload)}; }
@@ -51,19 +54,13 @@ const std::array<DialogName, 27> kDialogNames = {{
     {"preferences", {DialogKind::Preferences}},
     {"compare-files", {DialogKind::CompareFiles}},
     {"action-wizard", {DialogKind::ActionWizard}},
-    {"pdfa", {DialogKind::PdfA}},
+    {"pdfa", {DialogKind::PdfA}, "standards.pdfa"},
     {"signature", {DialogKind::Signature}},
     {"optimize", {DialogKind::Optimize}},
     {"sign", {DialogKind::Sign}},
     {"certify", {DialogKind::Sign}},
-    {"number-pages", {DialogKind::NumberPages}},
+    {"number-pages", {DialogKind::NumberPages}, "page.number"},
 }};
-
-std::string dialog_choices() {
-  std::string text = "dialog must be one of ";
-  for (const DialogName& entry : kDialogNames) text += std::string(entry.name) + ", ";
-  return text + "about, none";
-}
 
 // The program's own names: the stored settings several units read, the
 // workspace, the dialogs and the view of the active tab.
@@ -145,18 +142,18 @@ void add_workspace(SettingTable& table) {
       ctx.dialogs().close();
       return ok();
     }
+    // Any other name, "about" among them, opens About.
     const auto found = std::find_if(kDialogNames.begin(), kDialogNames.end(),
                                     [&](const DialogName& entry) { return entry.name == value; });
-    // An unknown name would otherwise open About and report success.
-    if (found == kDialogNames.end() && value != "about") return refuse(dialog_choices());
-    const Dialog dialog = found == kDialogNames.end() ? Dialog{DialogKind::About} : found->dialog;
+    const DialogName named = found == kDialogNames.end() ? DialogName{value, Dialog{DialogKind::About}} : *found;
     const std::string text(value);
     // A kind no unit draws would be reported open while nothing shows.
-    if (!ctx.dialogs().has_unit(dialog.kind)) return refuse("dialog " + text + " is not available in this build");
-    if (!ctx.dialogs().can_show(ctx, dialog.kind)) return refuse("dialog " + text + " is not available");
-    // Its command sets the run of pages it opens over.
-    if (dialog.kind == DialogKind::NumberPages) return ctx.commands().run(ctx, "page.number");
-    ctx.dialogs().open(dialog);
+    if (!ctx.dialogs().has_unit(named.dialog.kind)) {
+      return refuse("dialog " + text + " is not available in this build");
+    }
+    if (!named.command.empty()) return ctx.commands().run(ctx, named.command);
+    if (!ctx.dialogs().can_show(ctx, named.dialog.kind)) return refuse("dialog " + text + " is not available");
+    ctx.dialogs().open(named.dialog);
     return ok();
   });
 }

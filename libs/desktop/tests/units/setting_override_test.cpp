@@ -60,11 +60,9 @@ TEST(SettingOverride, EachKeyRefusesWhatItCannotTakeWithItsMessage) {
       {"dialog", "page-boxes", "dialog page-boxes is not available"},
       {"dialog", "split", ""},
       {"dialog", "none", ""},
-      {"dialog", "Preferencez",
-       "dialog must be one of properties, security, fonts, advanced, shortcuts, split, protect, page-boxes, "
-       "header-footer, watermark, background, export-image, export-text, export-all-images, accessibility-options, "
-       "recognize-text, js-console, document-js, preferences, compare-files, action-wizard, pdfa, signature, "
-       "optimize, sign, certify, number-pages, about, none"},
+      {"dialog", "Preferencez", ""},
+      {"dialog", "pdfa", "Open a document first"},
+      {"dialog", "number-pages", "Open a document first"},
       {"page", "3", "`page` needs an open document"},
       {"layout", "banana", "`layout` needs an open document"},
       {"cover", "on", "`cover` needs an open document"},
@@ -112,7 +110,6 @@ TEST(SettingOverride, RefusedValuesLeaveTheStateAsItWas) {
   ASSERT_TRUE(app.apply_setting_override("mode", "edit").ok());
   ASSERT_TRUE(app.apply_setting_override("dialog", "split").ok());
   EXPECT_FALSE(app.apply_setting_override("mode", "banana").ok());
-  EXPECT_FALSE(app.apply_setting_override("dialog", "Properties").ok());
   EXPECT_EQ(app.ctx().panels().mode(), Mode::Edit);
   EXPECT_EQ(app.dialog(), Dialog{DialogKind::Split});
   EXPECT_FALSE(app.apply_setting_override("dialog", "protect").ok());
@@ -127,6 +124,33 @@ TEST(SettingOverride, RefusedValuesLeaveTheStateAsItWas) {
   EXPECT_EQ(app.settings().author, "  x  ");
   ASSERT_TRUE(app.apply_setting_override("left", "closed").ok());
   EXPECT_FALSE(app.settings().docking.tools_open);
+}
+
+// A name the table does not hold opens About; a dialog that reads the
+// active document as it opens is opened by its command.
+TEST(SettingOverride, DialogNamesOpenTheirDialogOverTheActiveDocument) {
+  App app{register_units};
+  for (const char* name : {"a.pdf", "b.pdf"}) {
+    ASSERT_TRUE(
+        test::open_pdf_bytes(app, name, std::nullopt, testkit::pdf(testkit::document("", 2)), std::nullopt).ok());
+  }
+  const struct {
+    const char* value;
+    DialogKind opened;
+  } cases[] = {
+      {"Properties", DialogKind::About},
+      {"", DialogKind::About},
+      {"pdfa", DialogKind::PdfA},
+      {"about", DialogKind::About},
+      {"number-pages", DialogKind::NumberPages},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(app.apply_setting_override("dialog", "none").ok());
+    EXPECT_EQ(outcome(app, {"dialog", c.value, ""}), "") << c.value;
+    const std::optional<Dialog> shown = app.dialog();
+    ASSERT_TRUE(shown) << c.value;
+    EXPECT_EQ(shown->kind, c.opened) << c.value;
+  }
 }
 
 TEST(SettingOverride, LayoutAndCoverOfTheActiveDocument) {

@@ -349,9 +349,27 @@ TEST(Jbig2, SymbolsPastTheWorkBudgetOrAStopEndTheDecode) {
             "JBIG2 image exceeds the limits: decoding would take more work than the limit allows");
   // Asked at every allocation, not only between segments and at reports.
   int asked = 0;
-  const auto stopped = decode_jbig2(body, {}, {}, [&] { return ++asked > 1000; });
+  const auto stopped = decode_jbig2(body, {}, {}, [&] { return ++asked > 10; });
   ASSERT_FALSE(stopped.ok());
   EXPECT_EQ(stopped.error().text(), "JBIG2 image exceeds the limits: decoding was stopped before it ended");
+}
+
+// A symbol dictionary of 311 bytes in the globals, with no data of the
+// image's own, whose generic-coded symbols run to millions of pixels each:
+// jbig2dec decoded one pixel by pixel for minutes without a report or an
+// allocation. What one dictionary may allocate follows from the length of
+// its data, so the decode is refused after a few hundred allocations.
+TEST(Jbig2, SymbolDictionaryPastWhatItsDataCanHoldIsRefused) {
+  const auto input = testkit::read_file(std::filesystem::path(VL_SOURCE_DIR) /
+                                        "libs/imaging/fuzz/seeds/image_decode/jbig2_symbol_dictionary_past_its_data");
+  ASSERT_GT(input.size(), 3u);
+  const base::ByteSpan globals(input.data() + 3, input.size() - 3);
+  int allocations = 0;
+  const auto decoded = decode_jbig2({}, globals, {}, [&] { return ++allocations > 100000; });
+  ASSERT_FALSE(decoded.ok());
+  EXPECT_EQ(decoded.error().text(),
+            "JBIG2 image exceeds the limits: decoding would take more work than the limit allows");
+  EXPECT_LT(allocations, 1000);
 }
 
 }  // namespace

@@ -41,12 +41,14 @@ bool admit(BudgetAllocator* a, std::size_t old_size, std::size_t new_size) {
   }
   // Growing a block hands out what it grows by.
   const std::uint64_t more = new_size > old_size ? new_size - old_size : 0;
-  if (more > a->work_budget - a->handed_out || (a->stop != nullptr && *a->stop && (*a->stop)())) {
+  if (more > a->work_budget - a->handed_out || more > a->segment_work_left ||
+      (a->stop != nullptr && *a->stop && (*a->stop)())) {
     a->refused = true;
     a->worked_out = true;
     return false;
   }
   a->handed_out += more;
+  a->segment_work_left -= more;
   return true;
 }
 

@@ -26,6 +26,9 @@ struct BudgetAllocator {
   const std::function<bool()>* stop;  // may be null or empty
   std::uint64_t in_use = 0;
   std::uint64_t handed_out = 0;  // every block's size, freed ones included
+  // What the segment being decoded may still be handed out; set by the
+  // caller as it hands jbig2dec each segment.
+  std::uint64_t segment_work_left = UINT64_MAX;
   bool refused = false;
   bool worked_out = false;        // refused for the work budget or a stop
   BlockHeader* blocks = nullptr;  // every live block

@@ -59,24 +59,43 @@ struct Session {
   Jbig2Image* page = nullptr;
 };
 
-// A stream and where its whole segments end.
+// A stream and its whole segments.
 struct Segments {
   base::ByteSpan data;
-  const std::vector<std::size_t>* ends;
+  const detail::SegmentWalk* walk;
 };
 
+// What jbig2dec may allocate while it decodes one symbol dictionary, by
+// the length of its data. Its symbols are glyphs, a few dozen pixels for
+// each byte of coded data; a dictionary of a few hundred bytes can ask for
+// symbols of millions of pixels each, decoded pixel by pixel for minutes
+// without a report. The base covers the coding contexts and the lists of
+// a dictionary of thousands of symbols.
+constexpr std::uint64_t kSymbolDictionaryBaseWork = 256 * 1024;
+constexpr std::uint64_t kSymbolDictionaryWorkPerByte = 256;
+
+std::uint64_t segment_work(const detail::Segment& segment) {
+  constexpr std::uint8_t kSymbolDictionary = 0;
+  if (segment.type != kSymbolDictionary) return UINT64_MAX;
+  return kSymbolDictionaryBaseWork + kSymbolDictionaryWorkPerByte * segment.data_length;
+}
+
 // Hands the data over a segment at a time, asking whether to stop before
-// each (jbig2dec decodes a segment as soon as it has all of it); a stop
-// abandons the decode as the message limit does. Called only inside
-// run_library.
-void feed(const detail::Jbig2dec& jb, Jbig2Ctx* ctx, Segments in, MessageSink& sink) {
+// each (jbig2dec decodes a segment as soon as it has all of it), with the
+// work that segment may take; a stop abandons the decode as the message
+// limit does. Called only inside run_library.
+void feed(const detail::Jbig2dec& jb, Jbig2Ctx* ctx, Segments in, detail::BudgetAllocator& allocator,
+          MessageSink& sink) {
+  const std::vector<std::size_t>& ends = in.walk->segment_ends;
   std::size_t at = 0;
-  for (std::size_t i = 0; i <= in.ends->size() && at < in.data.size(); ++i) {
-    const std::size_t end = i < in.ends->size() ? (*in.ends)[i] : in.data.size();
+  for (std::size_t i = 0; i <= ends.size() && at < in.data.size(); ++i) {
+    const std::size_t end = i < ends.size() ? ends[i] : in.data.size();
     if (stop_now(sink)) std::longjmp(*sink.abandon, 1);
+    allocator.segment_work_left = i < ends.size() ? segment_work(in.walk->segments[i]) : UINT64_MAX;
     jb.jbig2_data_in(ctx, in.data.data() + at, end - at);
     at = end;
   }
+  allocator.segment_work_left = UINT64_MAX;
 }
 
 // Every call into jbig2dec happens here, right after the setjmp that an
@@ -92,13 +111,13 @@ bool run_library(const detail::Jbig2dec& jb, detail::BudgetAllocator& allocator,
   if (!globals.data.empty()) {
     Jbig2Ctx* g = jb.jbig2_ctx_new(&allocator.base, JBIG2_OPTIONS_EMBEDDED, nullptr, on_message, &sink);
     if (g != nullptr) {
-      feed(jb, g, globals, sink);
+      feed(jb, g, globals, allocator, sink);
       s.global = jb.jbig2_make_global_ctx(g);  // takes over g
     }
   }
   s.ctx = jb.jbig2_ctx_new(&allocator.base, JBIG2_OPTIONS_EMBEDDED, s.global, on_message, &sink);
   if (s.ctx != nullptr) {
-    feed(jb, s.ctx, data, sink);
+    feed(jb, s.ctx, data, allocator, sink);
     s.page = jb.jbig2_page_out(s.ctx);
     if (s.page == nullptr) {
       // Damaged or cut-off data without an end-of-page segment.
@@ -159,7 +178,7 @@ base::Result<Jbig2Page, ImageError> decode(base::ByteSpan data, base::ByteSpan g
   sink.limit = limits.max_jbig2_messages;
   sink.stop = &stop;
   Session session;
-  if (!run_library(*jb, allocator, sink, {data, &walk.segment_ends}, {globals, &global_walk.segment_ends}, session)) {
+  if (!run_library(*jb, allocator, sink, {data, &walk}, {globals, &global_walk}, session)) {
     // The library's state is left as it was; the allocator frees it.
     if (sink.stopped) return base::err(ImageError::over_limit(kCodec, "decoding was stopped before it ended"));
     return base::err(ImageError::over_limit(kCodec, "decoding went on too long on damaged data and was stopped"));

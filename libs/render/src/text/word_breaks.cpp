@@ -29,8 +29,7 @@ constexpr float kWidestJoinedGap = 0.3f;
 // text shares the line), plus kOverLetterGaps of its height.
 constexpr float kMaxLetterGap = 0.3f;
 constexpr float kOverLetterGaps = 0.15f;
-// CJK and complex-script glyphs part only at wider gaps.
-constexpr float kCjkGap = 0.5f;
+// Complex-script glyphs part only at wider gaps.
 constexpr float kComplexGap = 0.6f;
 
 }  // namespace
@@ -82,9 +81,12 @@ std::vector<bool> word_spaces(const SpacedLine& line, float page_word_space) {
     const SpacedGlyph& p = glyphs[i - 1];
     const SpacedGlyph& n = glyphs[i];
     const float g = gaps[i - 1];
-    if (p.cjk && n.cjk && g < kCjkGap * h) continue;
     if ((p.complex || n.complex) && g < kComplexGap * h) continue;
-    space[i] = g > threshold && !p.blank && !n.blank;
+    // Between CJK glyphs, which set no word spaces, the page's spacing of
+    // its words says nothing: a gap wider than the line's own spacing is
+    // where something else sits (a formula drawn in the line), and parts.
+    const float over = p.cjk && n.cjk ? by_line : threshold;
+    space[i] = g > over && !p.blank && !n.blank;
   }
   return space;
 }

@@ -8,7 +8,8 @@
 // height, plus 0.15 of it), and, when the page draws its word spaces with
 // space glyphs or wide gaps, wider than most of a word space as the page
 // itself sets it: a small gap a font's widths or a kern leave inside a word
-// is no word break.
+// is no word break. Between two CJK glyphs the line's own spacing alone
+// counts.
 #pragma once
 
 #include <span>

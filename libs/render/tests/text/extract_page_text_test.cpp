@@ -100,13 +100,17 @@ std::optional<std::vector<std::string>> raw_peer_words(const std::filesystem::pa
 }
 
 // Words stay whole where a run of glyphs ends in a space and the next run
-// is drawn from where that space begins, and a comb field's letters, one a
-// cell, are words of their own whether or not a label shares their line;
-// pdftotext -raw reads the same words.
-TEST(ExtractPageText, WordsStayWholeWhereRunsRestartAndCombLettersStandApart) {
+// is drawn from where that space begins, a comb field's letters, one a
+// cell, are words of their own whether or not a label shares their line,
+// and a Japanese line parts where a formula sits in it; pdftotext -raw
+// reads the same words.
+TEST(ExtractPageText, WordsStayWholeWhereRunsRestartAndPartWhereLettersStandApart) {
   // Helvetica's widths: A, S 667 and U, R 722 units, so "ASSUR" is 41.34
   // points at 12 points; "sécuritésoc" is 60.684 (s, c 500, é, u, o 556, r
-  // 333, i 222, t 278); digits are 556.
+  // 333, i 222, t 278); digits are 556. The Japanese font's glyphs are an
+  // em wide, its codes UCS-2: "式は" (5F0F 306F) ends at 44 points, and a
+  // fraction bar stands in the quarter of an em between it and "となる"
+  // (3068 306A 308B).
   const struct {
     const char* what;
     const char* content;
@@ -126,12 +130,23 @@ TEST(ExtractPageText, WordsStayWholeWhereRunsRestartAndCombLettersStandApart) {
       {"comb cells after a label",
        "BT /W 12 Tf 20 150 Td (No) Tj 26.66 0 Td (1) Tj 20 0 Td (2) Tj 20 0 Td (3) Tj ET",
        {"No", "1", "2", "3"}},
+      {"a formula inside a Japanese line",
+       "BT /J 12 Tf 20 150 Td <5F0F306F> Tj ET 44.5 154 2 0.6 re f BT /J 12 Tf 47 150 Td <3068306A308B> Tj ET",
+       {"\xe5\xbc\x8f\xe3\x81\xaf", "\xe3\x81\xa8\xe3\x81\xaa\xe3\x82\x8b"}},
   };
+  // Not embedded: its text comes from the codes alone.
+  const std::string japanese =
+      "<< /Type /Font /Subtype /Type0 /BaseFont /KozMinPr6N-Regular /Encoding /UniJIS-UCS2-H /DescendantFonts [<< "
+      "/Type /Font /Subtype /CIDFontType0 /BaseFont /KozMinPr6N-Regular /CIDSystemInfo << /Registry (Adobe) /Ordering "
+      "(Japan1) /Supplement 6 >> /DW 1000 /FontDescriptor << /Type /FontDescriptor /FontName /KozMinPr6N-Regular "
+      "/Flags 6 /FontBBox [0 -120 1000 880] /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 >> >>] "
+      ">>";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PdfBuilder builder;
     builder.add_page(c.content, page_with("/Font << /W << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding "
-                                          "/WinAnsiEncoding >> >>"));
+                                          "/WinAnsiEncoding >> /J " +
+                                          japanese + " >>"));
     const auto text = extract(*builder.document());
     ASSERT_TRUE(text);
     EXPECT_EQ(words_of(text->text()), c.words) << text->text();

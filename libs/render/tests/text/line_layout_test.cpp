@@ -123,8 +123,20 @@ TEST(LineLayout, WordSpacesFollowTheLineGaps) {
   }
   const Case cases[] = {
       {"latin words", words, "abc def"},
-      // Two CJK glyphs 4 apart at height 10: no space (4 < 5).
+      // Two CJK glyphs 4 apart at height 10, the line's lone gap: no space
+      // (4 < 3 + 1.5).
       {"cjk", {glyph("\u4e00", 0, 0, 10, 10), glyph("\u4e8c", 14, 0, 24, 10)}, "\u4e00\u4e8c"},
+      // CJK glyphs set close, and one gap a formula sits in, narrower than
+      // that lone gap above: a space there (3 > 1.5), none where they are
+      // evenly set apart (2 < 2 + 1.5).
+      {"cjk formula gap",
+       {glyph("\u4e00", 0, 0, 10, 10), glyph("\u4e8c", 10, 0, 20, 10), glyph("\u4e09", 23, 0, 33, 10),
+        glyph("\u56db", 33, 0, 43, 10)},
+       "\u4e00\u4e8c \u4e09\u56db"},
+      {"cjk set apart",
+       {glyph("\u4e00", 0, 0, 10, 10), glyph("\u4e8c", 12, 0, 22, 10), glyph("\u4e09", 24, 0, 34, 10),
+        glyph("\u56db", 36, 0, 46, 10)},
+       "\u4e00\u4e8c\u4e09\u56db"},
       // Latin then CJK at the same gap: a space (4 > 1.5).
       {"latin cjk", {glyph("a", 0, 0, 10, 10), glyph("b", 10, 0, 20, 10), glyph("\u4e8c", 24, 0, 34, 10)}, "ab \u4e8c"},
       // Devanagari glyphs 5 apart at height 10: no space (5 < 6).

@@ -189,7 +189,7 @@ class Checker {
       // read).
       const bool same = !value        ? (mirror.date ? !xmp::xmp_date(*info) : info->empty())
                         : mirror.date ? same_date(*info, *value)
-                                      : *info == *value;
+                                      : xmp::read_back(*info) == *value;
       if (!same) {
         add("6.6.3", "The " + std::string(mirror.what) + " in the metadata and the document information differ", true);
       }

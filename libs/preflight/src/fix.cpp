@@ -348,7 +348,12 @@ class Fixer {
         cid_font.set(names::kCIDSystemInfo, cos::Object(std::move(entry.second)));
       }));
     }
-    for (const cos::ObjectId id : multimedia) VL_CHECK(unlink_annotation(id));
+    // The annotation goes from its page and from the file: what else names
+    // it (a structure element, a field's kids) then names nothing.
+    for (const cos::ObjectId id : multimedia) {
+      VL_CHECK(unlink_annotation(id));
+      document_.set_object(id.number, id.generation, cos::Object());
+    }
     return base::Unit{};
   }
 

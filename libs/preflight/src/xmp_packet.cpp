@@ -52,6 +52,24 @@ std::string escape(std::string_view text) {
   return clean;
 }
 
+std::string read_back(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else if (byte < 0x20 && c != '\t' && c != '\n') {
+      out += "\xEF\xBF\xBD";
+    } else {
+      out += c;
+    }
+  }
+  return std::string(base::utf8::trim(out));
+}
+
 std::string unescape(std::string_view text) {
   std::string out(text);
   replace_all(out, "&lt;", "<");
@@ -113,7 +131,7 @@ std::string packet(const cos::Document& document, PdfaLevel level, const Claims&
   for (const detail::InfoMirror& mirror : detail::kInfoMirrors) {
     const std::optional<std::string> text = info_string(document, mirror.key);
     if (!text) continue;
-    const std::optional<std::string> value = mirror.date ? xmp_date(*text) : escape(*text);
+    const std::optional<std::string> value = mirror.date ? xmp_date(*text) : escape(read_back(*text));
     if (!value) continue;
     out.append("   ").append(detail::property_element(mirror.prefix, mirror.local, mirror.form, *value)).append("\n");
   }

@@ -321,10 +321,8 @@ std::optional<std::string> updated(std::string_view packet, std::span<const Chan
   for (const Change& change : changes) {
     const std::string name = std::string(change.prefix) + ":" + std::string(change.local);
     const std::optional<std::string> value = back.get(name);
-    // As the reader gives it back: trimmed, characters XML can't hold replaced.
     const std::optional<std::string> wanted =
-        change.value ? std::optional<std::string>(std::string(base::utf8::trim(unescape(escape(*change.value)))))
-                     : std::nullopt;
+        change.value ? std::optional<std::string>(read_back(*change.value)) : std::nullopt;
     if (value != wanted) return std::nullopt;
   }
   return out;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "base/read_only_bytes.hpp"
 #include "fixture.hpp"
@@ -12,6 +15,7 @@
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
+#include "testkit/self_child.hpp"
 
 namespace vl::preflight {
 namespace {
@@ -58,6 +62,38 @@ TEST(PreflightFix, CleanDocumentIsIdentifiedAndPassesPeerTools) {
   EXPECT_EQ(testkit::run_tool({"qpdf", "--check", pdf.string()}).exit_code, 0);
   const auto meta = testkit::run_tool({"pdfinfo", "-meta", pdf.string()});
   EXPECT_NE(meta.out.find("<pdfaid:part>2</pdfaid:part>"), std::string::npos) << meta.out;
+}
+
+// Entries ending in white space or line ends, or holding characters XML
+// can't hold, are written as the packet reads them back, so the saved and
+// reopened file passes its own check and pdfinfo reads the same packet.
+TEST(PreflightFix, InformationTheMetadataCannotHoldAsItIsStillAgrees) {
+  const struct {
+    const char* info;
+    const char* property;
+    const char* read_back;
+  } cases[] = {
+      {"<< /Producer (Maker 1\n) >>", "pdf:Producer", "Maker 1"},
+      {"<< /Title (Report ) >>", "dc:title", "Report"},
+      {"<< /Author (\r\nAnn\r) >>", "dc:creator", "Ann"},
+      {"<< /Subject (two\rlines) >>", "dc:description", "two\nlines"},
+      {"<< /Keywords <6B0165> >>", "pdf:Keywords", "k\xEF\xBF\xBD" "e"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.info);
+    Fixture f;
+    f.add_page("");
+    f.set_info(c.info);
+    const auto report = preflight_fix(f.doc(), PdfaLevel::Pdfa2b);
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->remaining.empty()) << report->remaining.front().message;
+    const auto saved = f.doc().save(cos::SaveOptions::defaults());
+    ASSERT_TRUE(saved);
+    auto bytes = std::make_shared<const base::ReadOnlyBytes>(saved.value().bytes);
+    cos::Document reopened = cos::Document::load(bytes).value();
+    EXPECT_EQ(xmp::property(xmp_of(reopened), c.property), c.read_back);
+    for (const Finding& finding : preflight_check(reopened, PdfaLevel::Pdfa2b)) ADD_FAILURE() << finding.message;
+  }
 }
 
 TEST(PreflightFix, UnfixableFindingsKeepTheIdentificationOut) {
@@ -204,6 +240,70 @@ TEST(PreflightFix, CorpusFilesLoseTheirFixableFindings) {
     ASSERT_TRUE(report) << c.file;
     for (const Finding& finding : report->remaining) EXPECT_FALSE(finding.fixable) << c.file << ": " << finding.message;
   }
+}
+
+constexpr const char* kChildFile = "VL_PREFLIGHT_FIX_FILE";
+
+// The child side: fixes the file for PDF/A-2b, saves and reopens it, and
+// when the metadata then declares the level, prints what the check finds.
+TEST(PreflightFixCorpusChild, FixSaveAndCheck) {
+  const char* file = std::getenv(kChildFile);
+  if (!file) GTEST_SKIP() << "only run as a child of the corpus test";
+  testkit::enter_child_limits(std::uint64_t{3} << 30);
+  auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(file));
+  auto doc = cos::Document::load(bytes);
+  if (!doc.ok() || !preflight_fix(*doc, PdfaLevel::Pdfa2b)) {
+    std::printf("UNREADABLE\n");
+    return;
+  }
+  const auto saved = doc->save(cos::SaveOptions::defaults());
+  if (!saved) {
+    std::printf("UNSAVED\n");
+    return;
+  }
+  auto reopened = cos::Document::load(std::make_shared<const base::ReadOnlyBytes>(saved.value().bytes));
+  if (!reopened.ok()) {
+    std::printf("UNREOPENED\n");
+    return;
+  }
+  if (xmp::document_properties(*reopened).get("pdfaid:part") != "2") {
+    std::printf("UNDECLARED\n");
+    return;
+  }
+  std::printf("DECLARED\n");
+  for (const Finding& finding : preflight_check(*reopened, PdfaLevel::Pdfa2b)) {
+    std::printf("FINDING %s %s\n", std::string(finding.clause).c_str(), finding.message.c_str());
+  }
+  std::fflush(stdout);
+}
+
+// Every corpus file the fix declares PDF/A-2b passes the check once saved
+// and reopened: the fix never claims a level its own check refuses.
+TEST(PreflightFix, CorpusFilesTheFixDeclaresPassTheirCheck) {
+  VL_SKIP_WITHOUT_CORPUS();
+  std::vector<testkit::CorpusFile> files;
+  for (auto& f : testkit::corpus_manifest()) {
+    if (!f.has_kind("encrypted")) files.push_back(f);
+  }
+  std::vector<testkit::ProcessResult> runs(files.size());
+  testkit::run_parallel(files.size(), 4, [&](std::size_t i) {
+    runs[i] = testkit::run_test_in_child("PreflightFixCorpusChild.FixSaveAndCheck",
+                                         {std::string(kChildFile) + "=" + files[i].path.string()}, 120);
+  });
+  std::size_t declared = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i].name);
+    if (!runs[i].ok() || runs[i].out.find("DECLARED\n") == std::string::npos ||
+        runs[i].out.find("UNDECLARED") != std::string::npos) {
+      continue;
+    }
+    ++declared;
+    std::istringstream lines(runs[i].out);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("FINDING ", 0) == 0) ADD_FAILURE() << line;
+    }
+  }
+  EXPECT_GT(declared, 20u);
 }
 
 }  // namespace

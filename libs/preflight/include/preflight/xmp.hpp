@@ -99,6 +99,12 @@ std::optional<std::string> dated_packet(const cos::Document& document, std::stri
 std::string escape(std::string_view text);
 // &lt; &gt; &quot; &apos; and &amp; back to characters, in that order.
 std::string unescape(std::string_view text);
+// The text as a packet that holds it reads back: characters XML can't hold
+// as U+FFFD, line ends (CR LF, CR) as line feeds as an XML reader gives
+// them, and without the white space around it, which the packet's reader
+// trims. What is written for a document information entry, and what the
+// entry is compared with.
+std::string read_back(std::string_view text);
 
 // A PDF date ("D:20240131235959+01'00'") as an XMP date
 // ("2024-01-31T23:59:59+01:00"); missing fields take their defaults; none

@@ -138,13 +138,13 @@ TEST(Check, EndsEveryKindOfTroubleAsItsStatusAndSummarises) {
   write_in(folder, "good.pdf", good);
   write_in(folder, "truncated.pdf", base::ByteSpan(good).first(good.size() / 2));
   write_in(folder, "garbage.pdf", "\x89PNG this is not a PDF at all");
-  // Reading a FIFO nobody writes to blocks forever: only the time limit
-  // ends its child.
+  // A FIFO nobody writes to is no file to read: refused at once, where
+  // reading it would wait for ever.
   ASSERT_EQ(mkfifo(path_in(folder, "hang.pdf").c_str(), 0600), 0);
   const std::string missing = path_in(folder, "missing.pdf");
   const std::string report_path = path_in(folder, "report.json");
   // Long enough for the other files' children on a slow or sanitized
-  // build; only the FIFO's child runs into it.
+  // build.
   const std::string limit = std::to_string(testkit::scaled_seconds(5));
   const testkit::ProcessResult r =
       run_cli({"check", folder.path().string(), missing, "--timeout", limit, "--json", report_path});
@@ -164,7 +164,7 @@ TEST(Check, EndsEveryKindOfTroubleAsItsStatusAndSummarises) {
   EXPECT_EQ(report[1]["status"], "ok");
   EXPECT_EQ(report[1]["pages"], 2);
   EXPECT_EQ(report[2],
-            nlohmann::json({{"detail", "exceeded " + limit + "s"}, {"file", dir + "hang.pdf"}, {"status", "timeout"}}));
+            nlohmann::json({{"detail", "not a regular file"}, {"file", dir + "hang.pdf"}, {"status", "not a file"}}));
   // A path that leads nowhere is missing: no child is started for it.
   EXPECT_EQ(report[3],
             nlohmann::json({{"detail", "No such file or directory"}, {"file", missing}, {"status", "missing"}}));
@@ -175,7 +175,7 @@ TEST(Check, EndsEveryKindOfTroubleAsItsStatusAndSummarises) {
   std::string expected_err;
   expected_err +=
       "[1/5] open-error:the-file-is-not   " + dir + "garbage.pdf  " + report[0]["detail"].get<std::string>() + "\n";
-  expected_err += "[3/5] timeout                      " + dir + "hang.pdf  exceeded " + limit + "s\n";
+  expected_err += "[3/5] not a file" + std::string(28 - 10, ' ') + " " + dir + "hang.pdf  not a regular file\n";
   expected_err += "[4/5] missing                      " + missing + "  No such file or directory\n";
   const bool truncated_ok = truncated_status == "ok";
   if (!truncated_ok) {
@@ -183,8 +183,8 @@ TEST(Check, EndsEveryKindOfTroubleAsItsStatusAndSummarises) {
                     "truncated.pdf  " + report[4]["detail"].get<std::string>().substr(0, 160) + "\n";
   }
   expected_err += "\nchecked 5 files: " +
-                  std::string(truncated_ok ? R"({"missing": 1, "ok": 2, "open-error": 1, "timeout": 1})"
-                                           : R"({"missing": 1, "ok": 1, "open-error": 2, "timeout": 1})") +
+                  std::string(truncated_ok ? R"({"missing": 1, "not a file": 1, "ok": 2, "open-error": 1})"
+                                           : R"({"missing": 1, "not a file": 1, "ok": 1, "open-error": 2})") +
                   "\n";
   EXPECT_EQ(r.err, expected_err);
 }
@@ -251,6 +251,36 @@ TEST(Check, PathsThatAreNoFilesAreNamedAndFailOnErrorShowsThem) {
             nlohmann::json({{"detail", "not a regular file"}, {"file", socket_path}, {"status", "not a file"}}));
   // Every file ok: the run succeeds with the flag too.
   EXPECT_TRUE(run_cli({"check", good, "--fail-on-error"}).ok());
+}
+
+// What is no regular file is named at once, never read (a pipe would hold
+// its child until the time limit, /dev/zero never ends); a file the child
+// may not read is an open error with the system's reason, not a child
+// that died. Run as an unprivileged user where the tests run as root,
+// whom no file's mode keeps out.
+TEST(Check, DevicesPipesAndUnreadableFilesAreNamedNotRead) {
+  ScratchDir folder;
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+  const std::string fifo = path_in(folder, "fifo.pdf");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::string unreadable = write_in(folder, "unreadable.pdf", sample::make_sample_pdf());
+  ASSERT_EQ(::chmod(unreadable.c_str(), 0), 0);
+  std::vector<std::string> args = {VL_CLI_PROGRAM, "check", "/dev/null", "/dev/zero", fifo, unreadable};
+  if (::geteuid() == 0) {
+    if (!testkit::tool_available("setpriv")) GTEST_SKIP() << "setpriv is needed to read as another user";
+    args.insert(args.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+  }
+  const testkit::ProcessResult r = testkit::run_tool(args, {.seconds = 120});
+  ASSERT_TRUE(r.ok()) << r.describe() << r.err;
+  const auto line = [](int n, const std::string& status, const std::string& file, const std::string& detail) {
+    return "[" + std::to_string(n) + "/4] " + status + std::string(28 - status.size(), ' ') + " " + file + "  " +
+           detail + "\n";
+  };
+  EXPECT_EQ(r.err, line(1, "not a file", "/dev/null", "not a regular file") +
+                       line(2, "not a file", "/dev/zero", "not a regular file") +
+                       line(3, "not a file", fifo, "not a regular file") +
+                       line(4, "open-error:permission-denied", unreadable, "Permission denied") +
+                       "\nchecked 4 files: {\"not a file\": 3, \"open-error\": 1}\n");
 }
 
 // Each file is checked in a child process: what the libraries log there

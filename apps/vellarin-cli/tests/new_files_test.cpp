@@ -67,7 +67,7 @@ TEST(NewFileCommands, RefuseBadArgumentsInTheirOrderWithExactTexts) {
       {{"combine", in, "--out", out}, "combine: give at least two input files"},
       {{"combine", in, missing, "--out", out}, missing + ": No such file or directory"},
       // The files are read together; the first that cannot be, in order, fails.
-      {{"combine", in, folder.path().string(), missing, "--out", out}, folder.path().string() + ": Is a directory"},
+      {{"combine", in, folder.path().string(), missing, "--out", out}, folder.path().string() + ": not a regular file"},
       {{"combine", in, missing, folder.path().string(), "--out", out}, missing + ": No such file or directory"},
       // A bad input is found before the output is written, wherever it goes.
       {{"combine", in, bad, "--out", nowhere}, "couldn't use bad: not a PDF file (no %PDF- header)"},

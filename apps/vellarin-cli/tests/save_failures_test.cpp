@@ -186,7 +186,7 @@ TEST(SaveFailures, ASaveKilledAtAnyStepLeavesTheOldFileOrTheNewOne) {
   } cases[] = {
       {"writing the new bytes", "write:signal=KILL:when=1", false},
       {"syncing them", "fsync:signal=KILL:when=1", false},
-      {"renaming over the file", "rename:signal=KILL:when=1", false},
+      {"renaming over the file", "rename,renameat,renameat2:signal=KILL:when=1", false},
       {"syncing the folder", "fsync:signal=KILL:when=2", true},
   };
   for (const auto& c : cases) {

@@ -136,7 +136,7 @@ JsonResult accessibility_report(Session& session, const Json& args) {
   VL_TRY(const std::filesystem::path path, new_output_path(session, args, path_text));
   VL_TRY(const engine::Document* document, session.doc_arg(args));
   const std::string html = a11y::html_report(report, document->name(), date_text(session.engine().clock()));
-  VL_CHECK(write_output_file(path, base::as_bytes(html)));
+  VL_CHECK(write_output_file(session, path, base::as_bytes(html)));
   Json summary = summary_json(report);
   summary["path"] = base::utf8::lossy(path.string());
   return summary;

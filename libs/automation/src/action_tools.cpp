@@ -61,7 +61,7 @@ ToolRead<Json> run_listed(const Session& session, const actions::Action& action,
   if (name.empty()) name = "document.pdf";
   const auto input = session.resolve_path(path_text, false);
   if (!input.ok()) return failed(path_text, input.error().message());
-  auto bytes = read_bounded_file(input.value(), kMaxActionInputMiB);
+  auto bytes = read_bounded_file(session, input.value(), kMaxActionInputMiB);
   if (!bytes.ok()) return failed(path_text, bytes.error().message());
   actions::FileOutcome outcome = actions::run_on_file(action, name, std::move(bytes).value());
   if (const auto* refused = std::get_if<actions::FileFailed>(&outcome)) return failed(path_text, refused->error);
@@ -71,7 +71,7 @@ ToolRead<Json> run_listed(const Session& session, const actions::Action& action,
   if (!output.ok()) {
     return base::err(ToolError::msg(base::utf8::lossy(output.error().string()) + ": no unused output name available"));
   }
-  VL_CHECK(write_output_file(output.value(), *done.bytes));
+  VL_CHECK(write_output_file(session, output.value(), *done.bytes));
   return Json{{"log", done.report}, {"output", base::utf8::lossy(output.value().string())}, {"path", path_text}};
 }
 

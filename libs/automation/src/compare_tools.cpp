@@ -102,7 +102,7 @@ JsonResult doc_compare_report(Session& session, const Json& args) {
   if (!report.ok()) return base::err(ToolError::from_error(report.error()));
   VL_TRY(const std::string_view path_text, args::req_str(args, "path"));
   VL_TRY(const std::filesystem::path path, new_output_path(session, args, path_text));
-  VL_CHECK(write_output_file(path, **report));
+  VL_CHECK(write_output_file(session, path, **report));
   return Json{{"bytes", (*report)->size()}, {"path", path.string()}};
 }
 

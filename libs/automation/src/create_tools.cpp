@@ -20,7 +20,7 @@ constexpr std::int64_t kMaxBlankPages = 10000;
 
 // A file made into a new document: a regular file of at most 256 MiB, read
 // whole.
-ToolRead<engine::FileBytes> read_create_input(const fs::path& path) {
+ToolRead<engine::FileBytes> read_create_input(const Session& session, const fs::path& path) {
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   if (!ec && fs::exists(status) && !fs::is_regular_file(status))
@@ -30,7 +30,7 @@ ToolRead<engine::FileBytes> read_create_input(const fs::path& path) {
     if (!ec && size > kMaxCreateInputBytes)
       return base::err(path_error(path, "larger than the 256 MiB a file may have to make a new document"));
   }
-  return read_input_file(path);
+  return read_input_file(session, path);
 }
 
 std::string file_name(const fs::path& path) { return base::utf8::lossy(path.filename().string()); }
@@ -50,7 +50,7 @@ ToolRead<Json> open_new(Session& session, const std::string& name,
 // converted.
 ToolRead<std::pair<std::string, engine::ConvertedInput>> convert_file(const Session& session, std::string_view text) {
   VL_TRY(const fs::path path, session.resolve_path(text, false));
-  VL_TRY(engine::FileBytes bytes, read_create_input(path));
+  VL_TRY(engine::FileBytes bytes, read_create_input(session, path));
   auto converted = engine::convert_to_pdf(session.engine(), file_name(path), std::move(bytes));
   if (!converted.ok()) return base::err(ToolError::from_error(converted.error()));
   return std::pair{file_stem(path), std::move(converted).value()};
@@ -59,9 +59,7 @@ ToolRead<std::pair<std::string, engine::ConvertedInput>> convert_file(const Sess
 JsonResult create_separate(Session& session, const Json& args, const std::vector<std::string>& paths) {
   VL_TRY(const std::string_view folder_text, args::req_str(args, "out_dir"));
   VL_TRY(const fs::path folder, session.resolve_path(folder_text, true));
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return base::err(path_error(folder, ec.message()));
+  VL_CHECK(make_output_folder(session, folder));
   Json files = Json::array();
   for (const std::string& path : paths) {
     auto converted = convert_file(session, path);
@@ -76,7 +74,7 @@ JsonResult create_separate(Session& session, const Json& args, const std::vector
     }
     const auto output = unique_pdf_path(folder, stem);
     if (!output) return base::err(path_error(folder / (stem + ".pdf"), "every free name is taken"));
-    VL_CHECK(write_output_file(*output, *input.bytes));
+    VL_CHECK(write_output_file(session, *output, *input.bytes));
     Json file = {{"bytes", input.bytes->size()}, {"output", base::utf8::lossy(output->string())}, {"path", path}};
     if (!input.warnings.empty()) file["warnings"] = input.warnings;
     files.push_back(std::move(file));
@@ -105,7 +103,7 @@ JsonResult doc_create(Session& session, const Json& args) {
     std::vector<engine::DocumentInput> images;
     for (const std::string& text : paths) {
       VL_TRY(const fs::path path, session.resolve_path(text, false));
-      VL_TRY(engine::FileBytes content, read_create_input(path));
+      VL_TRY(engine::FileBytes content, read_create_input(session, path));
       images.push_back({file_name(path), std::move(content), std::nullopt});
     }
     bytes = session.engine().create_from_images(images, dpi);
@@ -119,7 +117,7 @@ JsonResult doc_create(Session& session, const Json& args) {
       content = std::string(*text);
     } else if (path_text) {
       VL_TRY(const fs::path path, session.resolve_path(*path_text, false));
-      VL_TRY(const engine::FileBytes file, read_create_input(path));
+      VL_TRY(const engine::FileBytes file, read_create_input(session, path));
       title = file_stem(path);
       content = create::text::decode_bytes(*file);
     } else {

@@ -43,7 +43,7 @@ ToolRead<FolderExport> folder_export(Session& session, const Json& args) {
   VL_TRY(std::vector<std::size_t> pages, pages_or_all(session, args));
   VL_TRY(const std::string_view folder_text, args::req_str(args, "folder"));
   VL_TRY(const fs::path named, session.resolve_path(folder_text, true));
-  CallOutputs outputs(named);
+  CallOutputs outputs(session, named);
   VL_TRY(fs::path folder, output_folder(session, folder_text));
   return FolderExport{document, std::move(pages), std::move(folder), std::move(outputs)};
 }
@@ -62,7 +62,7 @@ JsonResult doc_export_text(Session& session, const Json& args) {
   exporting::ExportSource source = exporting::ExportSource::from_document(*document);
   auto text = exporting::pages_text(source, page_indices(pages));
   if (!text) return base::err(ToolError::msg(text.error()));
-  VL_CHECK(write_output_file(path, base::as_bytes(*text)));
+  VL_CHECK(write_output_file(session, path, base::as_bytes(*text)));
   return Json{{"bytes", text->size()}, {"pages", pages.size()}, {"path", path.string()}};
 }
 
@@ -94,7 +94,7 @@ JsonResult doc_export_images(Session& session, const Json& args) {
       outputs.take_back();
       return base::err(std::move(free).error());
     }
-    VL_CHECK(write_output_file(path, *bytes));
+    VL_CHECK(write_output_file(session, path, *bytes));
     outputs.made(path);
     files.push_back(path.string());
     progress.step(k + 1, pages.size(), "page " + n);
@@ -129,7 +129,7 @@ JsonResult doc_export_all_images(Session& session, const Json& args) {
   for (std::size_t k = 0; k < extracted->images.size(); ++k) {
     const exporting::ExtractedImage& image = extracted->images[k];
     const fs::path path = image_path(k);
-    VL_CHECK(write_output_file(path, image.file.bytes));
+    VL_CHECK(write_output_file(session, path, image.file.bytes));
     files.push_back(
         {{"height", image.height}, {"page", image.page + 1}, {"path", path.string()}, {"width", image.width}});
   }

@@ -70,7 +70,7 @@ JsonResult place_picture(Session& session, const Json& args, std::string_view pa
   VL_TRY(const std::optional<std::string_view> text, args::opt_str(args, "text"));
   if (text) return base::err(ToolError::invalid_argument(std::string(kPathOrText)));
   VL_TRY(const std::filesystem::path path, session.resolve_path(path_text, false));
-  VL_TRY(const engine::FileBytes bytes, read_bounded_file(path, kMaxSignatureMiB));
+  VL_TRY(const engine::FileBytes bytes, read_bounded_file(session, path, kMaxSignatureMiB));
   auto picture = engine::signature_image::load(*bytes);
   if (!picture.ok()) return base::err(ToolError::msg(picture.error().message()));
   std::optional<engine::Edit> edit =

@@ -52,7 +52,7 @@ JsonResult doc_export_data(Session& session, const Json& args) {
   }
   auto bytes = engine::export_form_data(session.engine(), document->id(), *format, comments, what != "comments");
   if (!bytes.ok()) return base::err(ToolError::from_error(bytes.error()));
-  VL_CHECK(write_output_file(path, **bytes));
+  VL_CHECK(write_output_file(session, path, **bytes));
   return Json{{"bytes", (*bytes)->size()}, {"path", base::utf8::lossy(path.string())}};
 }
 
@@ -60,7 +60,7 @@ JsonResult doc_import_data(Session& session, const Json& args) {
   VL_TRY(const std::string_view path_text, args::req_str(args, "path"));
   VL_TRY(const fs::path path, session.resolve_path(path_text, false));
   // Data files are read whole: regular files of at most 64 MiB.
-  VL_TRY(engine::FileBytes bytes, read_picture_file(path));
+  VL_TRY(engine::FileBytes bytes, read_picture_file(session, path));
   VL_TRY(const engine::Document* before, session.doc_arg(args));
   const std::size_t comments_before = before->comment_count();
   VL_TRY(Json result,
@@ -88,7 +88,7 @@ JsonResult form_merge_data(Session& session, const Json& args) {
   engine::FormDataReport report;
   for (const std::string& entry : paths) {
     VL_TRY(const fs::path path, session.resolve_path(entry, false));
-    VL_TRY(const engine::FileBytes bytes, read_picture_file(path));
+    VL_TRY(const engine::FileBytes bytes, read_picture_file(session, path));
     auto added = report.add(entry, *bytes);
     if (!added.ok()) return base::err(ToolError::msg(std::move(added).error()));
   }
@@ -97,10 +97,10 @@ JsonResult form_merge_data(Session& session, const Json& args) {
   if (base::ascii_lower(out.extension().string()) == ".xlsx") {
     auto workbook = report.xlsx();
     if (!workbook.ok()) return base::err(ToolError::msg(std::move(workbook).error()));
-    VL_CHECK(write_output_file(out, *workbook));
+    VL_CHECK(write_output_file(session, out, *workbook));
   } else {
     const std::string csv = report.csv();
-    VL_CHECK(write_output_file(out, base::as_bytes(csv)));
+    VL_CHECK(write_output_file(session, out, base::as_bytes(csv)));
   }
   return Json{{"columns", report.columns()}, {"path", base::utf8::lossy(out.string())}, {"rows", report.rows()}};
 }

@@ -77,7 +77,7 @@ JsonResult image_save(Session& session, const Json& args) {
   // keeps it, and the answer's format tells what the bytes are.
   if (!has_extension(path)) path += "." + image.extension;
   VL_CHECK(may_write(args, path));
-  VL_CHECK(write_output_file(path, image.bytes));
+  VL_CHECK(write_output_file(session, path, image.bytes));
   return Json{{"bytes", image.bytes.size()}, {"format", image.extension}, {"path", base::utf8::lossy(path.string())}};
 }
 

@@ -143,7 +143,7 @@ JsonResult page_extract(Session& session, const Json& args) {
       auto bytes = session.engine().extract_pages(id, one);
       if (!bytes.ok()) return base::err(ToolError::from_error(bytes.error()));
       const fs::path path = page_path(page);
-      VL_CHECK(write_output_file(path, *bytes.value()));
+      VL_CHECK(write_output_file(session, path, *bytes.value()));
       files.push_back(base::utf8::lossy(path.string()));
     }
     result["files"] = std::move(files);
@@ -199,11 +199,11 @@ JsonResult doc_combine(Session& session, const Json& args) {
         }
         bytes = known->second.second;
       } else {
-        VL_TRY(bytes, read_input_file(path));
+        VL_TRY(bytes, read_input_file(session, path));
         group_files.emplace(group, std::pair(path, bytes));
       }
     } else {
-      VL_TRY(bytes, read_input_file(path));
+      VL_TRY(bytes, read_input_file(session, path));
     }
     std::optional<std::string> range;
     if (pages != nullptr && (*pages)[i].is_string()) range = (*pages)[i].get<std::string>();
@@ -287,7 +287,7 @@ JsonResult doc_split(Session& session, const Json& args) {
     const std::string path_text = base::utf8::lossy(path.string());
     // Every part is tried, so that a failure names what was and was not
     // written instead of leaving a partial set that looks complete.
-    if (auto done = write_output_file(path, *part.bytes); !done.ok()) {
+    if (auto done = write_output_file(session, path, *part.bytes); !done.ok()) {
       failures.push_back(done.error().message());
       continue;
     }

@@ -64,7 +64,7 @@ ToolRead<engine::ocr::OcrOptions> ocr_options(const Json& args) {
 // before, so a missing one is told as "{path}: no such file".
 ToolRead<engine::FileBytes> read_listed(const Session& session, const std::string& text) {
   VL_TRY(const fs::path path, session.resolve_path(text, true));
-  return read_bounded_file(path, kMaxOcrInputMiB);
+  return read_bounded_file(session, path, kMaxOcrInputMiB);
 }
 
 // Progress over the files of one call: pages done in all of them, out of
@@ -126,7 +126,7 @@ ToolRead<Json> recognize_listed(const Session& session, const std::string& text,
   const std::string stem = base::utf8::lossy(fs::path(name).stem().string());
   const std::optional<fs::path> output = unique_pdf_path(folder, stem);
   if (!output) return base::err(path_error(folder / (stem + ".pdf"), "every free name is taken"));
-  VL_CHECK(write_output_file(*output, *file->bytes));
+  VL_CHECK(write_output_file(session, *output, *file->bytes));
   made.made(*output);
   Json skipped = Json::array();
   for (const engine::ocr::PageResult& page : file->result.pages) {
@@ -172,10 +172,8 @@ JsonResult ocr_recognize_files(Session& session, const Json& args) {
   VL_TRY(const std::vector<std::string> paths, args::req_str_list(args, "paths"));
   // Every path is checked before anything is made or loaded.
   for (const std::string& text : paths) VL_CHECK(session.resolve_path(text, true));
-  CallOutputs made(folder);
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return base::err(ToolError::msg(ec.message()));
+  CallOutputs made(session, folder);
+  VL_CHECK(make_output_folder(session, folder));
   auto engine = engine::ocr::shared_engine();
   if (!engine) return base::err(ToolError::msg(engine.error()));
   FilesProgress progress(session, paths);

@@ -41,7 +41,7 @@ JsonResult doc_export_office(Session& session, const Json& args) {
     bytes = std::move(made).value();
     format = engine::exporting::office_format_name(*office);
   }
-  VL_CHECK(write_output_file(path, bytes));
+  VL_CHECK(write_output_file(session, path, bytes));
   return Json{{"bytes", bytes.size()}, {"format", format}, {"path", path.string()}};
 }
 

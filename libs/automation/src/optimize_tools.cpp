@@ -121,7 +121,7 @@ JsonResult doc_optimize(Session& session, const Json& args) {
   VL_TRY(std::vector<redact::SanitizeCategory> discard, discard_list(args));
   auto done = session.engine().optimize(to.document->id(), options, std::move(discard), session.progress());
   if (!done) return base::err(ToolError::from_error(done.error()));
-  VL_CHECK(write_output_file(to.path, *done->bytes));
+  VL_CHECK(write_output_file(session, to.path, *done->bytes));
   const optimize::OptimizeReport& r = done->report;
   Json discarded = Json::array();
   for (const redact::sanitize::CategoryCount& c : done->sanitized) {
@@ -154,7 +154,7 @@ JsonResult doc_reduce(Session& session, const Json& args) {
   if (!done) return base::err(ToolError::from_error(done.error()));
   // Only a smaller copy is written; an existing file at the path stays.
   const bool written = done->bytes->size() < to.bytes_before;
-  if (written) VL_CHECK(write_output_file(to.path, *done->bytes));
+  if (written) VL_CHECK(write_output_file(session, to.path, *done->bytes));
   return Json{{"path", to.path.string()},
               {"written", written},
               {"bytes_before", to.bytes_before},

@@ -29,29 +29,34 @@ ToolError path_error(const fs::path& path, std::string_view error) {
 }
 
 ToolError file_error(const platform::FileError& error) {
-  // The platform's texts end with ": {path}"; here the path leads.
+  // The platform's texts end with ": {path}"; here the path leads. A
+  // refusal of its own is a whole sentence already.
   std::string reason = error.message;
   const std::string suffix = ": " + error.path.string();
-  if (reason.size() > suffix.size() && reason.ends_with(suffix)) reason.resize(reason.size() - suffix.size());
+  if (!reason.ends_with(suffix) || reason.size() == suffix.size()) return ToolError::msg(reason);
+  reason.resize(reason.size() - suffix.size());
   return path_error(error.path, reason);
 }
 
-base::Status<ToolError> write_output_file(const fs::path& path, base::ByteSpan bytes,
-                                          platform::staging::Access access) {
-  return write_output_file(path, std::span<const base::ByteSpan>(&bytes, 1), access);
+base::Status<ToolError> write_output_file(const Session& session, const fs::path& path, base::ByteSpan bytes,
+                                          platform::staging::Access access, platform::staging::WriteChecks checks) {
+  return write_output_file(session, path, std::span<const base::ByteSpan>(&bytes, 1), access, checks);
 }
 
-base::Status<ToolError> write_output_file(const fs::path& path, std::span<const base::ByteSpan> parts,
-                                          platform::staging::Access access) {
+base::Status<ToolError> write_output_file(const Session& session, const fs::path& path,
+                                          std::span<const base::ByteSpan> parts, platform::staging::Access access,
+                                          platform::staging::WriteChecks checks) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) return base::err(path_error(path, "is a folder, not a file"));
   if (path.filename().empty() || path.filename() == "." || path.filename() == "..") {
     return base::err(path_error(path, "not a file path"));
   }
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  fs::create_directories(folder, ec);
-  if (ec) return base::err(path_error(folder, system_text(ec)));
-  auto written = platform::staging::replace_file(path, parts, platform::staging::NameForm::Automation, access);
+  if (auto made = platform::make_folders(folder, session.file_root()); !made.ok()) {
+    return base::err(path_error(folder, system_text(made.error().code)));
+  }
+  checks.root = session.file_root();
+  auto written = platform::staging::replace_file(path, parts, platform::staging::NameForm::Automation, access, checks);
   if (!written.ok()) return base::err(file_error(written.error()));
   return base::ok_status<ToolError>();
 }
@@ -74,15 +79,19 @@ ToolRead<fs::path> new_output_path(const Session& session, const nlohmann::json&
   return path;
 }
 
+base::Status<ToolError> make_output_folder(const Session& session, const fs::path& folder) {
+  auto made = platform::make_folders(folder, session.file_root());
+  if (!made.ok()) return base::err(path_error(folder, made.error().code.message()));
+  return base::ok_status<ToolError>();
+}
+
 ToolRead<fs::path> output_folder(const Session& session, std::string_view text) {
   VL_TRY(fs::path folder, session.resolve_path(text, true));
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return base::err(path_error(folder, ec.message()));
+  VL_CHECK(make_output_folder(session, folder));
   return folder;
 }
 
-CallOutputs::CallOutputs(const fs::path& folder) {
+CallOutputs::CallOutputs(const Session& session, const fs::path& folder) : session_(session) {
   std::error_code ec;
   for (fs::path at = folder; !at.empty() && !fs::exists(at, ec); at = at.parent_path()) {
     missing_.push_back(at);
@@ -91,19 +100,20 @@ CallOutputs::CallOutputs(const fs::path& folder) {
 }
 
 void CallOutputs::take_back() const {
-  std::error_code ec;
-  for (const fs::path& file : files_) fs::remove(file, ec);
+  for (const fs::path& file : files_) (void)platform::remove_entry(file, session_.file_root());
   // Only an empty folder goes: anything else in it is not this call's.
-  for (const fs::path& folder : missing_) fs::remove(folder, ec);
+  for (const fs::path& folder : missing_) (void)platform::remove_entry(folder, session_.file_root());
 }
 
-ToolRead<engine::FileBytes> read_input_file(const fs::path& path) {
-  auto bytes = platform::read_whole_file(path);
+ToolRead<engine::FileBytes> read_input_file(const Session& session, const fs::path& path,
+                                            platform::FileIdentity* identity) {
+  auto bytes =
+      platform::read_whole_file(path, {.regular_only = true, .root = session.file_root(), .identity = identity});
   if (!bytes.ok()) return base::err(path_error(path, bytes.error()));
   return std::move(bytes).value();
 }
 
-ToolRead<engine::FileBytes> read_bounded_file(const fs::path& path, std::uintmax_t max_mib) {
+ToolRead<engine::FileBytes> read_bounded_file(const Session& session, const fs::path& path, std::uintmax_t max_mib) {
   const std::uintmax_t max_bytes = max_mib << 20;
   const std::string too_large = "larger than " + std::to_string(max_mib) + " MiB";
   std::error_code ec;
@@ -112,17 +122,19 @@ ToolRead<engine::FileBytes> read_bounded_file(const fs::path& path, std::uintmax
   if (!fs::is_regular_file(status)) return base::err(path_error(path, "not a regular file"));
   const std::uintmax_t size = fs::file_size(path, ec);
   if (!ec && size > max_bytes) return base::err(path_error(path, too_large));
-  VL_TRY(engine::FileBytes bytes, read_input_file(path));
+  VL_TRY(engine::FileBytes bytes, read_input_file(session, path));
   // The file may have grown between the two looks.
   if (bytes->size() > max_bytes) return base::err(path_error(path, too_large));
   return bytes;
 }
 
-ToolRead<engine::FileBytes> read_picture_file(const fs::path& path) { return read_bounded_file(path, kMaxPictureMiB); }
+ToolRead<engine::FileBytes> read_picture_file(const Session& session, const fs::path& path) {
+  return read_bounded_file(session, path, kMaxPictureMiB);
+}
 
 ToolRead<PictureFile> picture_argument(const Session& session, std::string_view path_text) {
   VL_TRY(const fs::path path, session.resolve_path(path_text, false));
-  VL_TRY(engine::FileBytes bytes, read_picture_file(path));
+  VL_TRY(engine::FileBytes bytes, read_picture_file(session, path));
   return PictureFile{base::utf8::lossy(path.filename().string()), std::move(bytes)};
 }
 

@@ -26,12 +26,19 @@ ToolError file_error(const platform::FileError& error);
 // renamed over it, so a reader sees the old file or the whole new one and a
 // failure leaves the target untouched. Missing folders are created first.
 // A folder as target fails with "{path}: is a folder, not a file", a path
-// without a file name with "{path}: not a file path".
-base::Status<ToolError> write_output_file(const std::filesystem::path& path, base::ByteSpan bytes,
-                                          platform::staging::Access access = platform::staging::Access::AsTarget);
+// without a file name with "{path}: not a file path". With a root, every
+// folder and file is reached from the root without following a link, so a
+// name swapped for one after the path was resolved cannot lead out.
+// `checks` adds what staging::WriteChecks holds beside the root.
+base::Status<ToolError> write_output_file(const Session& session, const std::filesystem::path& path,
+                                          base::ByteSpan bytes,
+                                          platform::staging::Access access = platform::staging::Access::AsTarget,
+                                          platform::staging::WriteChecks checks = {});
 // The same, the file's bytes being the parts one after the other.
-base::Status<ToolError> write_output_file(const std::filesystem::path& path, std::span<const base::ByteSpan> parts,
-                                          platform::staging::Access access = platform::staging::Access::AsTarget);
+base::Status<ToolError> write_output_file(const Session& session, const std::filesystem::path& path,
+                                          std::span<const base::ByteSpan> parts,
+                                          platform::staging::Access access = platform::staging::Access::AsTarget,
+                                          platform::staging::WriteChecks checks = {});
 
 // An output path argument resolved as Session::resolve_path does. A file
 // (or link) already there is refused with "{path} already exists; give
@@ -47,34 +54,43 @@ base::Status<ToolError> may_write(const nlohmann::json& args, const std::filesys
 // The folder a path argument names, made with any missing parents, for a
 // tool that writes several files into it; Failed "{path}: {error}".
 ToolRead<std::filesystem::path> output_folder(const Session& session, std::string_view text);
+// The same for a folder already resolved.
+base::Status<ToolError> make_output_folder(const Session& session, const std::filesystem::path& folder);
 
 // What one call writes into a folder, so that a call asked to stop part
 // way leaves nothing of itself: its caller never learns the names of the
 // files made so far. Made before the folder is.
 class CallOutputs {
  public:
-  explicit CallOutputs(const std::filesystem::path& folder);
+  CallOutputs(const Session& session, const std::filesystem::path& folder);
   void made(std::filesystem::path file) { files_.push_back(std::move(file)); }
-  // Removes the files made, then the folders that were missing before.
+  // Removes the files made, then the folders that were missing before
+  // (beneath the session's root as the writes were).
   void take_back() const;
 
  private:
+  const Session& session_;
   std::vector<std::filesystem::path> missing_;  // the folder first, then its missing parents
   std::vector<std::filesystem::path> files_;
 };
 
-// The whole file, shared; Failed "{path}: {error}".
-ToolRead<engine::FileBytes> read_input_file(const std::filesystem::path& path);
+// The whole file, shared, beneath the session's root as write_output_file
+// writes; only a regular file is read ("{path}: not a regular file", found
+// without waiting on a pipe); Failed "{path}: {error}". `identity`, when
+// given, is filled with the file's identity as read.
+ToolRead<engine::FileBytes> read_input_file(const Session& session, const std::filesystem::path& path,
+                                            platform::FileIdentity* identity = nullptr);
 
 // A file read whole that must be a regular file of at most max_mib MiB:
 // "{path}: no such file", "{path}: not a regular file", "{path}: larger
 // than {max_mib} MiB".
-ToolRead<engine::FileBytes> read_bounded_file(const std::filesystem::path& path, std::uintmax_t max_mib);
+ToolRead<engine::FileBytes> read_bounded_file(const Session& session, const std::filesystem::path& path,
+                                              std::uintmax_t max_mib);
 
 // Picture files: at most 64 MiB.
 inline constexpr std::uintmax_t kMaxPictureMiB = 64;
 inline constexpr std::uintmax_t kMaxPictureBytes = kMaxPictureMiB << 20;
-ToolRead<engine::FileBytes> read_picture_file(const std::filesystem::path& path);
+ToolRead<engine::FileBytes> read_picture_file(const Session& session, const std::filesystem::path& path);
 
 // A picture file named by a tool argument: resolved with the session's
 // path rules, read as above; its file name for the engine's messages.

@@ -19,7 +19,7 @@ struct SourceFile {
 ToolRead<SourceFile> source_file(const Session& session, const Json& args) {
   VL_TRY(const std::string_view text, args::req_str(args, "path"));
   VL_TRY(const std::filesystem::path path, session.resolve_path(text, false));
-  VL_TRY(engine::FileBytes bytes, read_input_file(path));
+  VL_TRY(engine::FileBytes bytes, read_input_file(session, path));
   return SourceFile{base::utf8::lossy(path.filename().string()), std::move(bytes)};
 }
 

@@ -24,7 +24,10 @@ base::Status<std::string> Session::with_root(const std::filesystem::path& folder
   std::filesystem::path canonical = std::filesystem::canonical(folder, ec);
   if (ec) return base::err(ec.message());
   if (!std::filesystem::is_directory(canonical, ec)) return base::err(std::string("the root must be a folder"));
+  auto opened = platform::FileRoot::open(canonical);
+  if (!opened.ok()) return base::err(std::move(opened).error());
   root_ = std::move(canonical);
+  file_root_ = std::move(opened).value();
   return base::Unit{};
 }
 
@@ -73,7 +76,7 @@ ToolRead<std::size_t> Session::insert_position(const nlohmann::json& args, std::
 ToolRead<std::filesystem::path> Session::write_output(std::string_view out, base::ByteSpan bytes) const {
   VL_TRY(std::filesystem::path path, resolve_path(out, true));
   if (root_) {
-    VL_CHECK(write_output_file(path, bytes));
+    VL_CHECK(write_output_file(*this, path, bytes));
   } else if (auto written = platform::staging::replace_file(path, bytes, platform::staging::NameForm::Automation);
              !written.ok()) {
     return base::err(ToolError::msg(std::string(out) + ": " + written.error().code.message()));
@@ -89,7 +92,7 @@ ToolRead<nlohmann::json> Session::deliver_document(const nlohmann::json& args, c
   nlohmann::json result{{"bytes", bytes->size()}};
   if (out) {
     VL_TRY(const std::filesystem::path path, new_output_path(*this, args, *out));
-    VL_CHECK(write_output_file(path, *bytes));
+    VL_CHECK(write_output_file(*this, path, *bytes));
     result["path"] = base::utf8::lossy(path.string());
   }
   if (open.value_or(!out)) {

@@ -49,9 +49,9 @@ bool ends_with_lower(std::string text, std::string_view suffix) {
 
 // A PKCS #12 file opened with the password; a wrong password gives
 // bad_password when set, else the library's own text.
-ToolRead<sign::Identity> open_id_file(const fs::path& path, std::string_view password,
+ToolRead<sign::Identity> open_id_file(const Session& session, const fs::path& path, std::string_view password,
                                       std::optional<std::string_view> bad_password) {
-  VL_TRY(const engine::FileBytes bytes, read_bounded_file(path, kMaxIdFileMiB));
+  VL_TRY(const engine::FileBytes bytes, read_bounded_file(session, path, kMaxIdFileMiB));
   auto identity = sign::digital_id::open(*bytes, password, path_text(path));
   if (identity.ok()) return std::move(identity).value();
   if (bad_password && identity.error().is<sign::Error::BadPassword>()) {
@@ -74,7 +74,7 @@ ToolRead<sign::Identity> load_identity(const Session& session, const Json& args)
   }
   VL_TRY(const fs::path path, session.resolve_path(id, false));
   VL_TRY(const auto password, args::opt_str(args, "password"));
-  return open_id_file(path, password.value_or(""), "the digital ID password is incorrect");
+  return open_id_file(session, path, password.value_or(""), "the digital ID password is incorrect");
 }
 
 ToolRead<std::optional<std::uint8_t>> certify_arg(const Json& args) {
@@ -102,12 +102,12 @@ ToolRead<std::vector<sign::x509::Certificate>> trusted_file(const Session& sessi
   VL_TRY(const fs::path path, session.resolve_path(path_arg, false));
   if (ends_with_lower(path_text(path), ".p12") || ends_with_lower(path_text(path), ".pfx")) {
     VL_TRY(const auto password, args::opt_str(args, "password"));
-    VL_TRY(sign::Identity identity, open_id_file(path, password.value_or(""), std::nullopt));
+    VL_TRY(sign::Identity identity, open_id_file(session, path, password.value_or(""), std::nullopt));
     std::vector<sign::x509::Certificate> certificates{std::move(identity.certificate)};
     for (sign::x509::Certificate& c : identity.chain) certificates.push_back(std::move(c));
     return certificates;
   }
-  VL_TRY(const engine::FileBytes bytes, read_bounded_file(path, kMaxIdFileMiB));
+  VL_TRY(const engine::FileBytes bytes, read_bounded_file(session, path, kMaxIdFileMiB));
   auto certificates = sign::x509::parse_certificates(*bytes);
   if (!certificates.ok()) return base::err(ToolError::msg(certificates.error().fmt()));
   return std::move(certificates).value();
@@ -166,7 +166,7 @@ JsonResult sign_id_create(Session& session, const Json& args) {
   Json record = certificate_record(made.value().certificate);
   const base::ByteVec& image = made.value().file;
   // The file holds the private key: readable by its owner only.
-  VL_CHECK(write_output_file(path, image, platform::staging::Access::OwnerOnly));
+  VL_CHECK(write_output_file(session, path, image, platform::staging::Access::OwnerOnly));
   return Json{{"path", path_text(path)}, {"certificate", std::move(record)}};
 }
 
@@ -219,10 +219,10 @@ JsonResult sign_document(Session& session, const Json& args) {
   auto signed_file = engine.sign_document_parts(id, identity, std::move(options));
   if (!signed_file.ok()) return base::err(ToolError::from_error(signed_file.error()));
   const engine::SignedParts& parts = signed_file.value();
-  VL_CHECK(write_output_file(out, parts.file.spans()));
+  VL_CHECK(write_output_file(session, out, parts.file.spans()));
   // Read back as every opened file is (mapped), rather than kept joined in
   // memory beside the session's file it begins with.
-  auto written = read_input_file(out);
+  auto written = read_input_file(session, out);
   const std::uint64_t size = parts.file.size();
   if (auto reopened = engine.mark_signed(id, parts, written.ok() ? std::move(written).value() : nullptr, out);
       !reopened.ok()) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -134,6 +135,39 @@ base::SharedBytes dynamic_xfa_form() {
       "xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" layout=\"tb\"><field "
       "name=\"a\" w=\"1in\" h=\"20pt\"/><field name=\"b\" w=\"1in\" h=\"20pt\"><ui><barcode/></ui></field>"
       "</subform></template></xdp:xdp>");
+}
+
+// A pipe, a device or a folder holds no document: refused at once, never
+// read (a pipe nobody writes to would hold the call for ever), with and
+// without a root.
+TEST(DocumentTools, OpeningWhatIsNoRegularFileIsRefusedAtOnce) {
+  const testkit::ScratchDir temp;
+  const fs::path fifo = temp / "fifo.pdf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(temp / "folder.pdf");
+  Session free_session;
+  Session rooted;
+  ASSERT_TRUE(rooted.with_root(temp.path()).ok());
+  const fs::path root = *rooted.root();
+  const struct {
+    Session* session;
+    std::string path;
+    std::string shown;  // as the refusal names it
+  } cases[] = {
+      {&free_session, fifo.string(), fifo.string()},
+      {&free_session, "/dev/zero", "/dev/zero"},
+      {&free_session, "/dev/null", "/dev/null"},
+      {&free_session, (temp / "folder.pdf").string(), (temp / "folder.pdf").string()},
+      {&rooted, "fifo.pdf", (root / "fifo.pdf").string()},
+      {&rooted, "folder.pdf", (root / "folder.pdf").string()},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(refusal(*c.session, "doc_open", {{"path", c.path}}), c.shown + ": not a regular file") << c.path;
+    EXPECT_EQ(refusal(*c.session, "page_insert_file",
+                      {{"doc", test::open_pdf(*c.session, test::numbered_pdf(1))}, {"path", c.path}, {"at", 1}}),
+              c.shown + ": not a regular file")
+        << c.path;
+  }
 }
 
 TEST(DocumentTools, ReportGivesTheLayoutOfADynamicXfaForm) {

@@ -25,17 +25,18 @@ std::vector<std::string> names_in(const fs::path& folder) {
 
 TEST(WriteOutputFile, ReplacesThroughATemporaryFileAndRefusesFolders) {
   const testkit::ScratchDir temp;
+  const Session session;
   const base::ByteVec bytes = base::to_vec("new content");
   // Missing folders are made; nothing but the target is left.
   const fs::path target = temp / "out" / "deep" / "report.pdf";
-  ASSERT_TRUE(write_output_file(target, bytes).ok());
+  ASSERT_TRUE(write_output_file(session, target, bytes).ok());
   EXPECT_EQ(names_in(target.parent_path()), std::vector<std::string>{"report.pdf"});
   // An existing file is replaced whole.
-  ASSERT_TRUE(write_output_file(target, base::to_vec("x")).ok());
+  ASSERT_TRUE(write_output_file(session, target, base::to_vec("x")).ok());
   std::ifstream in(target);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "x");
   // A folder is never replaced.
-  const auto folder = write_output_file(temp / "out", bytes);
+  const auto folder = write_output_file(session, temp / "out", bytes);
   ASSERT_FALSE(folder.ok());
   EXPECT_EQ(folder.error().message(), (temp / "out").string() + ": is a folder, not a file");
   // A folder that cannot be written to fails with the folder's name and
@@ -43,7 +44,7 @@ TEST(WriteOutputFile, ReplacesThroughATemporaryFileAndRefusesFolders) {
   fs::create_directory(temp / "locked");
   fs::permissions(temp / "locked", fs::perms::owner_read | fs::perms::owner_exec);
   if (::geteuid() != 0) {
-    const auto locked = write_output_file(temp / "locked" / "a.pdf", bytes);
+    const auto locked = write_output_file(session, temp / "locked" / "a.pdf", bytes);
     ASSERT_FALSE(locked.ok());
     EXPECT_TRUE(locked.error().message().starts_with((temp / "locked").string() + ": ")) << locked.error().message();
   }
@@ -55,13 +56,14 @@ TEST(WriteOutputFile, ReplacesThroughATemporaryFileAndRefusesFolders) {
 // allowed) names the file asked for, never the copy.
 TEST(WriteOutputFile, AFailedWriteNamesTheFileNotTheTemporaryCopy) {
   const testkit::ScratchDir temp;
+  const Session session;
   rlimit before{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
   const auto previous = std::signal(SIGXFSZ, SIG_IGN);
   rlimit small = before;
   small.rlim_cur = 4096;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const auto failed = write_output_file(temp / "big.pdf", base::ByteVec(8192, std::uint8_t{'x'}));
+  const auto failed = write_output_file(session, temp / "big.pdf", base::ByteVec(8192, std::uint8_t{'x'}));
   ::setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, previous);
   ASSERT_FALSE(failed.ok());

@@ -163,15 +163,9 @@ base::Result<SignatureImage, SignatureImageError> load(base::ByteSpan bytes) {
 }
 
 base::Result<SignatureImage, SignatureImageError> load_file(const std::filesystem::path& path) {
-  if (auto allowed = platform::check_file_access(path); !allowed.ok()) {
-    return refused(Kind::Read, std::move(allowed).error().message);
-  }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return refused(Kind::Read, std::strerror(errno));
-  struct Close {
-    int fd;
-    ~Close() { ::close(fd); }
-  } close_fd{fd};
+  auto opened = platform::open_file(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (!opened.ok()) return refused(Kind::Read, opened.error().reason());
+  const int fd = opened.value().get();
   // One byte past the limit tells an oversized file from one just at it.
   base::ByteVec bytes(kMaxFileBytes + 1);
   std::size_t done = 0;

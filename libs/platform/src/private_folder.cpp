@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/file_root.hpp"
+#include "beneath.hpp"
+#include "platform/whole_file.hpp"
 
 namespace vl::platform {
 
@@ -42,31 +43,26 @@ base::Status<std::string> ensure_private_folder(const std::filesystem::path& fol
 }
 
 base::Status<WriteError> write_new_file(const std::filesystem::path& path, base::ByteSpan bytes) {
-  if (auto allowed = check_file_access(path); !allowed.ok()) {
-    return base::err(WriteError{WriteFailure::Other, std::move(allowed).error().message});
+  auto opened = beneath::open_path(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600, nullptr);
+  if (!opened.ok()) {
+    const FileError& error = opened.error();
+    return base::err(
+        WriteError{error.code == std::errc::file_exists ? WriteFailure::Exists : WriteFailure::Other, error.reason()});
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    const int code = errno;
-    return base::err(WriteError{code == EEXIST ? WriteFailure::Exists : WriteFailure::Other, std::strerror(code)});
-  }
+  Descriptor fd = std::move(opened).value();
+  const auto failed = [&](int code) {
+    fd.close_now();
+    (void)remove_entry(path);
+    return base::err(WriteError{WriteFailure::Other, std::strerror(code)});
+  };
   std::size_t written = 0;
   while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    const ssize_t n = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const std::string text = std::strerror(n < 0 ? errno : EIO);
-      ::close(fd);
-      ::unlink(path.c_str());
-      return base::err(WriteError{WriteFailure::Other, text});
-    }
+    if (n <= 0) return failed(n < 0 ? errno : EIO);
     written += static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0) {
-    const std::string text = std::strerror(errno);
-    ::unlink(path.c_str());
-    return base::err(WriteError{WriteFailure::Other, text});
-  }
+  if (const int error = fd.close_now(); error != 0) return failed(error);
   return base::ok_status<WriteError>();
 }
 

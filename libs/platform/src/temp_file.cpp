@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "base/utf8.hpp"
+#include "platform/descriptor.hpp"
 #include "platform/os_random.hpp"
 #include "platform/staging.hpp"
 
@@ -63,17 +64,27 @@ base::Status<FileError> TempFile::close() {
 
 base::Result<TempFile, FileError> create_temp_file(const std::filesystem::path& folder, std::string_view target_name,
                                                    NameForm form, std::span<const std::uint64_t> numbers) {
+  const Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!opened.valid()) return base::err(FileError::from_errno(errno, folder));
+  return create_temp_file(opened.get(), folder, target_name, form, numbers);
+}
+
+base::Result<TempFile, FileError> create_temp_file(int folder_fd, const std::filesystem::path& folder,
+                                                   std::string_view target_name, NameForm form,
+                                                   std::span<const std::uint64_t> numbers) {
   const std::string stem = temp_file_stem(target_name);
   for (std::size_t i = 0; i < numbers.size() && i < kMaxNames; ++i) {
-    const std::filesystem::path path = folder / temp_file_name(stem, form, numbers[i]);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) return TempFile(path, fd);
+    const std::string name = temp_file_name(stem, form, numbers[i]);
+    const int fd = ::openat(folder_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) return TempFile(folder / name, fd);
     const int error = errno;
     if (error == EEXIST) continue;
     // Access denied on an entry that exists (one being deleted, say) is a
     // taken name; with nothing there the folder itself refuses us.
     struct stat info {};
-    if ((error == EACCES || error == EPERM) && ::lstat(path.c_str(), &info) == 0) continue;
+    if ((error == EACCES || error == EPERM) && ::fstatat(folder_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+      continue;
+    }
     return base::err(FileError::from_errno(error, folder));
   }
   return base::err(

@@ -9,44 +9,35 @@
 #include <cstdint>
 #include <cstring>
 
+#include "beneath.hpp"
 #include "mapped_file.hpp"
-#include "platform/file_root.hpp"
+#include "platform/descriptor.hpp"
 
 namespace vl::platform {
 namespace {
 
-// Closes a descriptor on every path out of a read.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now; false when the system reports a failure (a write the
-  // system had deferred).
-  bool close_now() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
+namespace fs = std::filesystem;
 
 std::string system_error_text(int code) { return std::strerror(code); }
 
+base::Result<Descriptor, std::string> open_with_text(const fs::path& path, int flags, mode_t mode,
+                                                     const FileRoot* root) {
+  auto opened = beneath::open_path(path, flags, mode, root);
+  if (!opened.ok()) return base::err(opened.error().reason());
+  return std::move(opened).value();
+}
+
 }  // namespace
 
-base::Result<SharedBytes, std::string> read_whole_file(const std::filesystem::path& path) {
-  if (auto allowed = check_file_access(path); !allowed.ok()) return base::err(std::move(allowed).error().message);
-  const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return base::err(system_error_text(errno));
+base::Result<SharedBytes, std::string> read_whole_file(const fs::path& path, const ReadOptions& options) {
+  // Without waiting for a writer to come: a pipe is refused, not read.
+  const int waiting = options.regular_only ? O_NONBLOCK | O_NOCTTY : 0;
+  VL_TRY(const Descriptor file, open_with_text(path, O_RDONLY | waiting, 0, options.root));
   struct stat info {};
-  const bool regular = fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode);
+  if (::fstat(file.get(), &info) != 0) return base::err(system_error_text(errno));
+  const bool regular = S_ISREG(info.st_mode);
+  if (options.regular_only && !regular) return base::err(std::string("not a regular file"));
+  if (options.identity) *options.identity = FileIdentity::of(info);
   if (regular && static_cast<std::uint64_t>(info.st_size) >= kSmallestMappedFile) {
     if (auto mapped = map_file(file.get(), static_cast<std::size_t>(info.st_size))) return std::move(*mapped);
   }
@@ -75,18 +66,46 @@ base::Result<SharedBytes, std::string> read_whole_file(const std::filesystem::pa
   return std::make_shared<const base::ReadOnlyBytes>(std::move(bytes));
 }
 
-base::Status<std::string> write_whole_file(const std::filesystem::path& path, base::ByteSpan bytes) {
-  if (auto allowed = check_file_access(path); !allowed.ok()) return base::err(std::move(allowed).error().message);
-  Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (file.get() < 0) return base::err(system_error_text(errno));
+base::Status<std::string> write_whole_file(const fs::path& path, base::ByteSpan bytes) {
+  VL_TRY(Descriptor file, open_with_text(path, O_WRONLY | O_CREAT | O_TRUNC, 0666, nullptr));
   while (!bytes.empty()) {
     const ssize_t n = write(file.get(), bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return base::err(system_error_text(errno));
     bytes = bytes.subspan(static_cast<std::size_t>(n));
   }
-  if (!file.close_now()) return base::err(system_error_text(errno));
+  if (const int error = file.close_now(); error != 0) return base::err(system_error_text(error));
   return base::Unit{};
+}
+
+base::Status<FileError> make_folders(const fs::path& folder, const FileRoot* given) {
+  if (const std::optional<FileRoot> root = beneath::in_force(given)) {
+    VL_TRY(const fs::path steps, beneath::steps_below(*root, folder));
+    VL_CHECK(beneath::folder(*root, steps, true, folder));
+    return base::ok_status<FileError>();
+  }
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return base::err(FileError::from_errno(ec.value(), folder));
+  return base::ok_status<FileError>();
+}
+
+base::Status<FileError> remove_entry(const fs::path& path, const FileRoot* given) {
+  if (const std::optional<FileRoot> root = beneath::in_force(given)) {
+    const fs::path folder_path = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    VL_TRY(const fs::path steps, beneath::steps_below(*root, folder_path));
+    VL_TRY(const Descriptor folder, beneath::folder(*root, steps, false, folder_path));
+    const std::string name = path.filename().string();
+    if (::unlinkat(folder.get(), name.c_str(), 0) == 0 || errno == ENOENT) return base::ok_status<FileError>();
+    if (errno == EISDIR && ::unlinkat(folder.get(), name.c_str(), AT_REMOVEDIR) == 0) {
+      return base::ok_status<FileError>();
+    }
+    return base::err(FileError::from_errno(errno, path));
+  }
+  std::error_code ec;
+  fs::remove(path, ec);
+  if (ec) return base::err(FileError::from_errno(ec.value(), path));
+  return base::ok_status<FileError>();
 }
 
 }  // namespace vl::platform

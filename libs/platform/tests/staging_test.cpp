@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -15,9 +18,11 @@
 #include <iterator>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/whole_file.hpp"
 #include "testkit/corpus.hpp"
 
 namespace vl::platform::staging {
@@ -386,6 +391,90 @@ TEST(ReplaceFileFilled, AFailedWriteStopsTheFillAndAnEmptyFillMakesAnEmptyFile) 
   EXPECT_TRUE(fs::exists(empty));
   EXPECT_EQ(fs::file_size(empty), 0u);
   EXPECT_EQ(folder.names(), std::vector<std::string>{"empty.pdf"});
+}
+
+// A save over the file it read goes through while that file is the one
+// read, and is refused with nothing written once another writer changed,
+// replaced or removed it.
+TEST(ReplaceFile, ASaveOverTheFileItReadRefusesOneChangedMeanwhile) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> meanwhile;
+    const char* left;  // nullptr: saved
+  } rows[] = {
+      {"left alone", [](const fs::path&) {}, nullptr},
+      {"rewritten in place", [](const fs::path& target) { write_text(target, "theirs, longer"); }, "theirs, longer"},
+      {"touched, same size",
+       [](const fs::path& target) {
+         const timespec times[2] = {{0, UTIME_OMIT}, {1234567890, 0}};
+         ASSERT_EQ(::utimensat(AT_FDCWD, target.c_str(), times, 0), 0);
+       },
+       "old"},
+      {"replaced by another file",
+       [](const fs::path& target) {
+         write_text(target.parent_path() / "theirs.tmp", "theirs");
+         fs::rename(target.parent_path() / "theirs.tmp", target);
+       },
+       "theirs"},
+      {"removed", [](const fs::path& target) { fs::remove(target); }, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Folder folder;
+    const fs::path target = folder.path() / "report.pdf";
+    write_text(target, "old");
+    FileIdentity read{};
+    ASSERT_TRUE(read_whole_file(target, {.identity = &read}).ok());
+    row.meanwhile(target);
+    FileIdentity written{};
+    auto done = replace_file(target, base::as_bytes("mine"), NameForm::Automation, Access::AsTarget,
+                             {.replaces = &read, .written = &written});
+    if (!row.left) {
+      ASSERT_TRUE(done.ok()) << done.error().message;
+      EXPECT_EQ(read_text(target), "mine");
+      struct stat info {};
+      ASSERT_EQ(::stat(target.c_str(), &info), 0);
+      EXPECT_EQ(written, FileIdentity::of(info));
+      continue;
+    }
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(done.error().message, target.string() + " changed while it was being saved; nothing was written");
+    const bool gone = std::string_view(row.left).empty();
+    EXPECT_EQ(folder.names(), gone ? std::vector<std::string>{} : std::vector<std::string>{"report.pdf"});
+    if (!gone) {
+      EXPECT_EQ(read_text(target), row.left);
+    }
+  }
+}
+
+// Two saves of one file: the second waits for the first's lock, then finds
+// the file the first one wrote, and refuses.
+TEST(ReplaceFile, ASaveWaitsForAnotherSaveOfTheFileThenFindsItChanged) {
+  Folder folder;
+  const fs::path target = folder.path() / "report.pdf";
+  write_text(target, "old");
+  FileIdentity read{};
+  ASSERT_TRUE(read_whole_file(target, {.identity = &read}).ok());
+  // The first save holds the lock as it renames its file into place.
+  const int first = ::open(target.c_str(), O_RDONLY);
+  ASSERT_GE(first, 0);
+  ASSERT_EQ(::flock(first, LOCK_EX), 0);
+  std::atomic<bool> returned = false;
+  base::Status<FileError> second = base::ok_status<FileError>();
+  std::thread saving([&] {
+    second =
+        replace_file(target, base::as_bytes("second"), NameForm::Automation, Access::AsTarget, {.replaces = &read});
+    returned = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(returned);
+  write_text(folder.path() / "first.tmp", "first");
+  fs::rename(folder.path() / "first.tmp", target);
+  ::close(first);
+  saving.join();
+  ASSERT_FALSE(second.ok());
+  EXPECT_EQ(read_text(target), "first");
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"report.pdf"});
 }
 
 }  // namespace

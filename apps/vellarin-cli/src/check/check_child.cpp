@@ -22,16 +22,17 @@ nlohmann::json own_result(const std::filesystem::path& file, const std::string& 
   return {{"detail", detail}, {"file", base::utf8::lossy(file.string())}, {"status", status}};
 }
 
-// "missing" for a path that leads nowhere, "not a file" for a socket or a
-// block device; a pipe or terminal is read as any file is. Told apart
-// here, so that "crash" stays for a child that died.
+// "missing" for a path that leads nowhere, "not a file" for anything but a
+// regular file (a folder, a pipe, a device: a pipe with no writer would
+// hold its child until the time limit). Told apart here, so that "crash"
+// stays for a child that died.
 std::optional<nlohmann::json> path_result(const std::filesystem::path& file) {
   struct stat info {};
   if (stat(file.c_str(), &info) != 0) {
     if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;
     return own_result(file, "missing", std::strerror(errno));
   }
-  if (S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) return std::nullopt;
+  if (S_ISREG(info.st_mode)) return std::nullopt;
   return own_result(file, "not a file", S_ISDIR(info.st_mode) ? "a folder" : "not a regular file");
 }
 

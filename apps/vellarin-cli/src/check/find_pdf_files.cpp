@@ -24,15 +24,20 @@ bool has_pdf_extension(const fs::path& path) {
 
 std::vector<fs::path> find_pdf_files(std::span<const std::string> paths) {
   std::vector<fs::path> stack(paths.begin(), paths.end());
+  // The paths named are at the bottom of the stack; what a walk adds lies
+  // above them.
+  const std::size_t named = stack.size();
   std::vector<fs::path> found;
   // Folders walked so far, by device and inode: links may reach one folder
   // by many names, or lead back to a folder above them.
   std::set<std::pair<dev_t, ino_t>> walked;
   while (!stack.empty()) {
+    const bool was_named = stack.size() <= named;
     fs::path path = std::move(stack.back());
     stack.pop_back();
     struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    const bool exists = stat(path.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode)) {
       if (!walked.emplace(info.st_dev, info.st_ino).second) continue;
       std::error_code ec;
       for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
@@ -40,7 +45,7 @@ std::vector<fs::path> find_pdf_files(std::span<const std::string> paths) {
       }
       continue;
     }
-    if (has_pdf_extension(path)) found.push_back(std::move(path));
+    if (has_pdf_extension(path) || (was_named && exists && !S_ISREG(info.st_mode))) found.push_back(std::move(path));
   }
   std::stable_sort(found.begin(), found.end());
   return found;

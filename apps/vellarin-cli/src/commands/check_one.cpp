@@ -39,14 +39,18 @@ struct Outcome {
   std::vector<std::string> page_warnings;
 };
 
+// A document that could not be opened, or a file that could not be read
+// (its reason from the system, so that an unreadable file is told from a
+// child that died).
+Outcome open_error(const std::string& reason) {
+  return {"open-error:" + check::open_error_status(reason), reason, 0, 0, 0, {}};
+}
+
 // Opens the file, then draws and reads each page; every problem inside the
 // document becomes part of the outcome.
 Outcome check_file(const FileBytes& bytes, float scale) {
   auto opened = render::inspect::open_document(bytes, std::nullopt);
-  if (!opened.ok()) {
-    const std::string message = opened.error().message();
-    return {"open-error:" + check::open_error_status(message), message, 0, 0, 0, {}};
-  }
+  if (!opened.ok()) return open_error(opened.error().message());
   const std::size_t pages = opened.value().pages.size();
   render::raster::Renderer renderer(bytes, render::RenderOptions());
   std::vector<std::string> errors;
@@ -80,9 +84,9 @@ Status cmd_check_one(Args args) {
   if (!dpi) return fail("bad --dpi");
 
   const auto start = std::chrono::steady_clock::now();
-  VL_TRY(const FileBytes bytes, read_input(files[0]));
-  const Outcome outcome = check_file(bytes, *dpi / 72.0f);
-  if (has_flag(args, "--edit")) {
+  const auto bytes = platform::read_whole_file(files[0], {.regular_only = true});
+  const Outcome outcome = bytes.ok() ? check_file(bytes.value(), *dpi / 72.0f) : open_error(bytes.error());
+  if (bytes.ok() && has_flag(args, "--edit")) {
     // A plain second read, as a harness that changed the file between the
     // two would see it.
     VL_TRY(const FileBytes again, platform::read_whole_file(files[0]));

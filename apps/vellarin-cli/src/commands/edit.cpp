@@ -155,7 +155,8 @@ base::Result<EditPlan, Error> parse_edit(Args args) {
 Status cmd_edit(Args args) {
   VL_TRY(EditPlan plan, parse_edit(args));
   engine::Engine engine;
-  VL_TRY(const FileBytes bytes, read_input(*plan.input));
+  platform::FileIdentity read{};
+  VL_TRY(const FileBytes bytes, read_input(*plan.input, &read));
   auto opened = engine.open(*plan.input, std::filesystem::path(*plan.input), bytes, plan.password);
   if (!opened.ok()) return fail(*plan.input + ": " + opened.error().message());
   const engine::DocumentId id = opened.value();
@@ -167,7 +168,12 @@ Status cmd_edit(Args args) {
   // Bytes that do not read back never replace a file.
   auto checked = engine.check_saved_bytes(id, std::move(saved).value());
   if (!checked.ok()) return fail(checked.error().message());
-  if (auto written = write_output(*plan.out, *checked.value().bytes()); !written.ok()) return fail(written.error());
+  // Written over the file it read, the edit refuses a file another writer
+  // changed meanwhile rather than wipe out that writer's work.
+  const bool over_input = names_file(*plan.out, read);
+  if (auto written = write_output(*plan.out, *checked.value().bytes(), over_input ? &read : nullptr); !written.ok()) {
+    return fail(written.error());
+  }
   return base::ok_status<Error>();
 }
 

@@ -29,6 +29,7 @@
 #include "base/result.hpp"
 #include "engine/engine.hpp"
 #include "engine/error.hpp"
+#include "platform/file_root.hpp"
 #include "render/raster/renderer.hpp"
 #include "render/text/page_text.hpp"
 
@@ -56,6 +57,9 @@ class Session {
   base::Status<std::string> with_root(const std::filesystem::path& folder);
 
   const std::optional<std::filesystem::path>& root() const { return root_; }
+  // The root held open, for the file functions to reach what lies beneath
+  // it without following links; null without a root.
+  const platform::FileRoot* file_root() const { return file_root_ ? &*file_root_ : nullptr; }
 
   // ---- Documents and pages named by arguments ----
   // The open document the integer argument "doc" names. Fails with the
@@ -147,6 +151,7 @@ class Session {
 
   engine::Engine engine_;
   std::optional<std::filesystem::path> root_;
+  std::optional<platform::FileRoot> file_root_;
   std::unordered_map<engine::DocumentId, RenderEntry> render_cache_;
   std::unordered_map<engine::DocumentId, TextIndexEntry> text_index_;
   base::Progress progress_;

@@ -30,18 +30,12 @@ std::optional<std::string> document_file_problem(const std::string& path) {
 }
 
 base::Result<engine::FileBytes, std::string> read_document_file(const std::string& path) {
-  if (auto allowed = platform::check_file_access(path); !allowed.ok()) {
-    return base::err(std::move(allowed).error().message);
-  }
   // Opened without blocking, so a FIFO with no writer cannot hold the UI
   // thread, and checked on the open descriptor, so the file cannot be
   // swapped between the check and the read.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return base::err(std::string(std::strerror(errno)));
-  struct Close {
-    int fd;
-    ~Close() { ::close(fd); }
-  } close_fd{fd};
+  auto opened = platform::open_file(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (!opened.ok()) return base::err(opened.error().reason());
+  const int fd = opened.value().get();
   struct stat info {};
   if (::fstat(fd, &info) != 0) return base::err(std::string(std::strerror(errno)));
   if (std::optional<std::string> problem = problem_of(info)) return base::err(std::move(*problem));

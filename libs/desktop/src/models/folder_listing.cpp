@@ -42,9 +42,8 @@ FolderListing scan_folder(const std::string& folder) {
   FolderListing listing{.folder = folder};
   // O_NOFOLLOW and O_DIRECTORY refuse a link, a pipe or a device before
   // anything is opened; a pipe opened for reading would wait for a writer.
-  const int fd = platform::check_file_access(folder).ok()
-                     ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
-                     : -1;
+  auto opened = platform::open_file(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK);
+  const int fd = opened.ok() ? opened.value().release() : -1;
   if (fd < 0) {
     listing.unavailable = true;
     return listing;

@@ -15,6 +15,10 @@ struct FileError {
 
   // From a failed system call's errno.
   static FileError from_errno(int error, const std::filesystem::path& path);
+  // The failure as the plain readers word theirs: the system's own text
+  // ("Permission denied") for a failed system call, a refusal of ours (one
+  // with a message of its own) as its message.
+  std::string reason() const;
 
   bool operator==(const FileError&) const = default;
 };

@@ -19,6 +19,8 @@
 #include "base/bytes.hpp"
 #include "base/result.hpp"
 #include "platform/file_error.hpp"
+#include "platform/file_identity.hpp"
+#include "platform/file_root.hpp"
 
 namespace vl::platform::staging {
 
@@ -66,10 +68,32 @@ class TempFile {
 // already-exists error "every temporary file name tried is taken".
 base::Result<TempFile, FileError> create_temp_file(const std::filesystem::path& folder, std::string_view target_name,
                                                    NameForm form, std::span<const std::uint64_t> numbers);
+// The same in a folder already open (its descriptor), named by the path in
+// the file's path and in messages.
+base::Result<TempFile, FileError> create_temp_file(int folder_fd, const std::filesystem::path& folder,
+                                                   std::string_view target_name, NameForm form,
+                                                   std::span<const std::uint64_t> numbers);
 
 // kMaxNames numbers from the operating system's generator: unpredictable
 // from one write, run or machine to the next.
 base::Result<std::array<std::uint64_t, kMaxNames>, FileError> random_name_numbers();
+
+// What a write holds to beyond the target's name.
+struct WriteChecks {
+  // Beneath this folder, else beneath the process's root when one is set
+  // (file_root.hpp): the target's links are followed only as far as they
+  // stay inside it, its folder is reached from the root without following
+  // any link, and only a regular file (or nothing yet) is replaced there.
+  const FileRoot* root = nullptr;
+  // The file as it was read, for a save over the file it came from: the
+  // target is locked (an advisory lock, from the compare to the rename)
+  // and must still be that very file, unchanged (device, inode, size,
+  // modification time); otherwise "{path} changed while it was being
+  // saved; nothing was written" and nothing is.
+  const FileIdentity* replaces = nullptr;
+  // Filled with the new file's identity once it has the target's name.
+  FileIdentity* written = nullptr;
+};
 
 // Writes bytes to target through a temporary file in its folder: a target
 // that is a symbolic link is followed to the file it names (the link stays,
@@ -80,19 +104,21 @@ base::Result<std::array<std::uint64_t, kMaxNames>, FileError> random_name_number
 // failure the target is untouched and no temporary file is left. A device,
 // pipe or socket (/dev/null, /dev/stdout) is written through instead.
 // OwnerOnly keeps the file owner read and write only (mode 0600) whatever
-// the target had: for files that hold keys.
+// the target had: for files that hold keys. Beneath a root, see WriteChecks.
 enum class Access { AsTarget, OwnerOnly };
 base::Status<FileError> replace_file(const std::filesystem::path& link_or_target, base::ByteSpan bytes, NameForm form,
-                                     Access access = Access::AsTarget);
+                                     Access access = Access::AsTarget, const WriteChecks& checks = {});
 // The same, the file's bytes being the parts one after the other: a large
 // body written behind a header without first copying both into one buffer.
 base::Status<FileError> replace_file(const std::filesystem::path& link_or_target, std::span<const base::ByteSpan> parts,
-                                     NameForm form, Access access = Access::AsTarget);
+                                     NameForm form, Access access = Access::AsTarget, const WriteChecks& checks = {});
 // Writes bytes as a new file: through a temporary file as replace_file does,
 // which then takes the target's name only when nothing has it (a file, a
 // folder, a link even to nowhere). Otherwise an already-exists error, and
-// nothing is changed and no temporary file is left.
-base::Status<FileError> create_file(const std::filesystem::path& target, base::ByteSpan bytes, NameForm form);
+// nothing is changed and no temporary file is left. Beneath the root as
+// WriteChecks::root says.
+base::Status<FileError> create_file(const std::filesystem::path& target, base::ByteSpan bytes, NameForm form,
+                                    const FileRoot* root = nullptr);
 // Writes the next bytes of a file being filled; a failure stops the filling.
 using PieceWriter = std::function<base::Status<FileError>(base::ByteSpan)>;
 // Makes a file's bytes through the writer it is given, in order, and fails
@@ -103,6 +129,7 @@ using FileFiller = std::function<base::Status<FileError>(const PieceWriter&)>;
 // that fails before writing leaves nothing behind whatever the folder; on
 // any failure the target is untouched and the temporary file removed.
 base::Status<FileError> replace_file_filled(const std::filesystem::path& link_or_target, const FileFiller& fill,
-                                            NameForm form, Access access = Access::AsTarget);
+                                            NameForm form, Access access = Access::AsTarget,
+                                            const WriteChecks& checks = {});
 
 }  // namespace vl::platform::staging

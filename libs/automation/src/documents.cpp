@@ -36,11 +36,13 @@ const base::ReadOnlyBytes& loaded_bytes(const engine::Document& document) {
 JsonResult doc_open(Session& session, const Json& args) {
   VL_TRY(const std::string_view path_text, args::req_str(args, "path"));
   VL_TRY(const fs::path path, session.resolve_path(path_text, false));
-  VL_TRY(engine::FileBytes bytes, read_input_file(session, path));
+  platform::FileIdentity read{};
+  VL_TRY(engine::FileBytes bytes, read_input_file(session, path, &read));
   VL_TRY(const auto password, args::opt_str(args, "password"));
   auto id = session.engine().open(base::utf8::lossy(path.filename().string()), path, std::move(bytes),
                                   password ? std::optional<std::string>(*password) : std::nullopt);
   if (!id.ok()) return base::err(ToolError::from_error(id.error()));
+  session.set_file_read(id.value(), read);
   VL_TRY(const engine::Document* document, opened(session, id.value()));
   return document_summary(*document);
 }
@@ -83,7 +85,12 @@ JsonResult doc_save(Session& session, const Json& args) {
   auto checked = engine.check_saved_bytes(id, std::move(bytes).value());
   if (!checked.ok()) return base::err(ToolError::from_error(checked.error()));
   const std::size_t size = checked.value().bytes()->size();
-  VL_CHECK(write_output_file(session, target, *checked.value().bytes()));
+  // Over its own file, the save refuses one another program changed since
+  // it was read or last saved.
+  platform::FileIdentity written{};
+  VL_CHECK(write_output_file(session, target, *checked.value().bytes(), platform::staging::Access::AsTarget,
+                             {.replaces = own_file ? session.file_read(id) : nullptr, .written = &written}));
+  session.set_file_read(id, written);
   if (auto adopted = engine.mark_saved(id, std::move(checked).value(), target); !adopted.ok()) {
     return base::err(ToolError::from_error(adopted.error()));
   }

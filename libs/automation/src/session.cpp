@@ -147,6 +147,12 @@ ToolRead<render::raster::Renderer*> Session::renderer(engine::DocumentId id) {
 void Session::forget(engine::DocumentId id) {
   render_cache_.erase(id);
   text_index_.erase(id);
+  files_read_.erase(id);
+}
+
+const platform::FileIdentity* Session::file_read(engine::DocumentId id) const {
+  const auto found = files_read_.find(id);
+  return found == files_read_.end() ? nullptr : &found->second;
 }
 
 nlohmann::json document_summary(const engine::Document& document) {

@@ -170,6 +170,41 @@ TEST(DocumentTools, OpeningWhatIsNoRegularFileIsRefusedAtOnce) {
   }
 }
 
+// A save over the document's own file refuses a file another program
+// changed since the document was opened or last saved there, and writes
+// nothing; saving elsewhere still goes.
+TEST(DocumentTools, SavingOverAFileChangedMeanwhileIsRefused) {
+  const testkit::ScratchDir temp;
+  ASSERT_TRUE(testkit::write_file(temp / "a.pdf", test::numbered_pdf(2)));
+  Session session;
+  ASSERT_TRUE(session.with_root(temp.path()).ok());
+  const fs::path own = *session.root() / "a.pdf";
+  const Json doc = call(session, "doc_open", {{"path", "a.pdf"}})["doc"];
+  call(session, "page_rotate", {{"doc", doc}, {"pages", {1}}, {"degrees", 90}});
+  // Saved twice in place: the second save finds the file the first wrote.
+  call(session, "doc_save", {{"doc", doc}});
+  call(session, "page_rotate", {{"doc", doc}, {"pages", {2}}, {"degrees", 90}});
+  call(session, "doc_save", {{"doc", doc}});
+
+  const base::ByteVec theirs = test::numbered_pdf(3);
+  ASSERT_TRUE(testkit::write_file(own, theirs));
+  call(session, "page_delete", {{"doc", doc}, {"pages", {1}}});
+  EXPECT_EQ(refusal(session, "doc_save", {{"doc", doc}}),
+            own.string() + " changed while it was being saved; nothing was written");
+  EXPECT_EQ(refusal(session, "doc_save", {{"doc", doc}, {"path", "a.pdf"}, {"overwrite", true}}),
+            own.string() + " changed while it was being saved; nothing was written");
+  EXPECT_EQ(testkit::read_file(own), theirs);
+  const Json elsewhere = call(session, "doc_save", {{"doc", doc}, {"path", "b.pdf"}});
+  EXPECT_EQ(elsewhere["document"]["pages"], 1);
+  if (testkit::tool_available("qpdf")) {
+    EXPECT_EQ(testkit::run_tool({"qpdf", "--show-npages", (temp / "b.pdf").string()}).out, "1\n");
+    EXPECT_EQ(testkit::run_tool({"qpdf", "--show-npages", own.string()}).out, "3\n");
+  }
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(temp.path())) ++entries;
+  EXPECT_EQ(entries, 2u);
+}
+
 TEST(DocumentTools, ReportGivesTheLayoutOfADynamicXfaForm) {
   Session session;
   const auto opened = session.engine().open_bytes("form.pdf", dynamic_xfa_form());

@@ -87,8 +87,12 @@ TEST_F(RootEscape, ASaveRacingANameSwappedForALinkNeverWritesOutside) {
   std::size_t refused = 0;
   const auto end = std::chrono::steady_clock::now() + kSwapping;
   while (std::chrono::steady_clock::now() < end) {
-    const auto done = dispatch(session, "doc_save", {{"doc", doc}, {"path", "x.pdf"}, {"overwrite", true}});
+    // A document of its own each time: one saved over its own file would
+    // rightly refuse the file the swapping changed.
+    const Json copy = test::call(session, "doc_open", {{"path", "doc.pdf"}})["doc"];
+    const auto done = dispatch(session, "doc_save", {{"doc", copy}, {"path", "x.pdf"}, {"overwrite", true}});
     ++(done.ok() ? saved : refused);
+    test::call(session, "doc_close", {{"doc", copy}});
   }
   stop = true;
   swapper.join();

@@ -29,6 +29,7 @@
 #include "base/result.hpp"
 #include "engine/engine.hpp"
 #include "engine/error.hpp"
+#include "platform/file_identity.hpp"
 #include "platform/file_root.hpp"
 #include "render/raster/renderer.hpp"
 #include "render/text/page_text.hpp"
@@ -129,6 +130,13 @@ class Session {
   // Drops what the caches hold for a document (after it was closed).
   void forget(engine::DocumentId id);
 
+  // ---- The files documents came from ----
+  // Which file a document's own path held when it was read or last saved
+  // there, so that a save over it refuses a file another program changed
+  // meanwhile; null when unknown (a document from bytes).
+  const platform::FileIdentity* file_read(engine::DocumentId id) const;
+  void set_file_read(engine::DocumentId id, const platform::FileIdentity& identity) { files_read_[id] = identity; }
+
   // ---- Progress ----
   // Where the tool running now reports how far it is, and asks whether to
   // stop: set by whoever runs tools (for one call or for the whole run);
@@ -154,6 +162,7 @@ class Session {
   std::optional<platform::FileRoot> file_root_;
   std::unordered_map<engine::DocumentId, RenderEntry> render_cache_;
   std::unordered_map<engine::DocumentId, TextIndexEntry> text_index_;
+  std::unordered_map<engine::DocumentId, platform::FileIdentity> files_read_;
   base::Progress progress_;
 };
 

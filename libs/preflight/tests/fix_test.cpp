@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -77,7 +77,9 @@ TEST(PreflightFix, InformationTheMetadataCannotHoldAsItIsStillAgrees) {
       {"<< /Title (Report ) >>", "dc:title", "Report"},
       {"<< /Author (\r\nAnn\r) >>", "dc:creator", "Ann"},
       {"<< /Subject (two\rlines) >>", "dc:description", "two\nlines"},
-      {"<< /Keywords <6B0165> >>", "pdf:Keywords", "k\xEF\xBF\xBD" "e"},
+      {"<< /Keywords <6B0165> >>", "pdf:Keywords",
+       "k\xEF\xBF\xBD"
+       "e"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.info);

@@ -2,11 +2,14 @@
 """Word F1 of `vellarin-cli text --page N` against `pdftotext -raw` over a corpus.
 
 Both texts are split at white space after NFKC folding (ligatures unfold),
-and compared as multisets of words. Files that pdftotext reads no words
-from are left out. Prints one line per file (with --verbose), then the mean
-of the per-file F1 and the F1 of all words pooled.
+and compared as multisets of words. Pages that pdftotext reads no words
+from are left out. Prints one line per page measured (with --verbose), then
+the mean of their F1 and the F1 of all words pooled, and the same without
+the files the manifest marks as holding XFA forms (which pdftotext reads as
+their placeholder page). --pages K measures every page up to K of each file
+(as pdfinfo counts them) instead of page N alone.
 
-Usage: tools/textcheck.py CLI [--corpus DIR] [--page N] [--verbose] [--worst K]
+Usage: tools/textcheck.py CLI [--corpus DIR] [--page N | --pages K] [--verbose] [--worst K]
 """
 
 import argparse
@@ -35,19 +38,34 @@ def words(text):
     return collections.Counter(unicodedata.normalize("NFKC", text).split())
 
 
-def passwords(corpus):
-    found = {}
+def manifest_rows(corpus):
     manifest = os.path.join(corpus, "MANIFEST.tsv")
     if not os.path.exists(manifest):
-        return found
+        return []
     with open(manifest, encoding="utf-8") as f:
-        for row in f.read().splitlines()[1:]:
-            cells = row.split("\t")
-            for fact in " ".join(cells[6:7]).split(" | "):
-                if fact.startswith("user-password="):
-                    value = fact[len("user-password="):]
-                    found[cells[0]] = "" if value == "(empty)" else value
+        return [row.split("\t") for row in f.read().splitlines()[1:]]
+
+
+def passwords(rows):
+    found = {}
+    for cells in rows:
+        for fact in " ".join(cells[6:7]).split(" | "):
+            if fact.startswith("user-password="):
+                value = fact[len("user-password="):]
+                found[cells[0]] = "" if value == "(empty)" else value
     return found
+
+
+def xfa_files(rows):
+    return {cells[0] for cells in rows if len(cells) > 5 and "xfa" in cells[5].split(",")}
+
+
+def page_count(path, password):
+    cmd = ["pdfinfo"] + (["-upw", password] if password else []) + [path]
+    for line in run(cmd).splitlines():
+        if line.startswith("Pages:"):
+            return int(line.split()[1])
+    return 0
 
 
 def measure(cli, path, page, password):
@@ -73,27 +91,37 @@ def main():
     parser.add_argument("cli")
     parser.add_argument("--corpus", default="/work/shared/corpus")
     parser.add_argument("--page", type=int, default=1)
+    parser.add_argument("--pages", type=int, default=0)
     parser.add_argument("--verbose", action="store_true")
     parser.add_argument("--worst", type=int, default=0)
     args = parser.parse_args()
-    known = passwords(args.corpus)
+    rows = manifest_rows(args.corpus)
+    known = passwords(rows)
+    xfa = xfa_files(rows)
     files = sorted(f for f in os.listdir(args.corpus) if f.lower().endswith(".pdf"))
     with concurrent.futures.ThreadPoolExecutor(4) as pool:
-        results = list(pool.map(lambda f: measure(args.cli, os.path.join(args.corpus, f), args.page, known.get(f)), files))
-    scores = []
-    totals = [0, 0, 0]
-    for name, result in zip(files, results):
-        if result is None:
-            continue
-        score = f1(*result)
-        scores.append((score, name))
-        totals = [a + b for a, b in zip(totals, result)]
+        if args.pages:
+            counts = pool.map(lambda f: page_count(os.path.join(args.corpus, f), known.get(f)), files)
+            jobs = [(f, p) for f, n in zip(files, counts) for p in range(1, min(n, args.pages) + 1)]
+        else:
+            jobs = [(f, args.page) for f in files]
+        results = list(pool.map(lambda job: measure(args.cli, os.path.join(args.corpus, job[0]), job[1],
+                                                    known.get(job[0])), jobs))
+    measured = [(job, result) for job, result in zip(jobs, results) if result is not None]
+    for (name, page), result in measured:
         if args.verbose:
-            print(f"{score:.4f}\t{name}")
-    for score, name in sorted(scores)[: args.worst]:
-        print(f"worst {score:.4f}\t{name}")
-    mean = sum(s for s, _ in scores) / len(scores) if scores else 0
-    print(f"files {len(scores)}  mean F1 {mean:.4f}  pooled F1 {f1(*totals):.4f}")
+            print(f"{f1(*result):.4f}\t{name}\tpage {page}")
+    for score, name, page in sorted((f1(*r), n, p) for (n, p), r in measured)[: args.worst]:
+        print(f"worst {score:.4f}\t{name}\tpage {page}")
+
+    def summary(kept):
+        totals = [sum(r[i] for _, r in kept) for i in range(3)]
+        mean = sum(f1(*r) for _, r in kept) / len(kept) if kept else 0
+        files_kept = len({name for (name, _), _ in kept})
+        return f"files {files_kept}  pages {len(kept)}  mean F1 {mean:.4f}  pooled F1 {f1(*totals):.4f}"
+
+    print(summary(measured))
+    print("without XFA forms: " + summary([m for m in measured if m[0][0] not in xfa]))
 
 
 if __name__ == "__main__":

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <regex>
 
+#include "platform/whole_file.hpp"
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
@@ -442,6 +444,78 @@ TEST(RedactionSearch, DegenerateGlyphsNeverStopAPatternSearch) {
     EXPECT_TRUE(read.checked) << c.what;
     EXPECT_EQ(count_of(read.text, "555-123-4567"), 0u) << c.what;
     EXPECT_EQ(count_of(read.qdf, "555-123-4567"), 0u) << c.what;
+  }
+}
+
+// A form held in XFA whose page for readers that can't lay it out says
+// "Please wait", over its template of one field.
+base::ByteVec xfa_placeholder_pdf() {
+  using testkit::obj;
+  const std::string content = "BT /F1 12 Tf 72 700 Td (Please wait while the form loads) Tj ET";
+  const std::string xdp =
+      "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template "
+      "xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" layout=\"tb\"><field "
+      "name=\"a\" w=\"1in\" h=\"20pt\"/></subform></template></xdp:xdp>";
+  return testkit::pdf(
+             obj(1, "<< /Type /Catalog /Pages 2 0 R /NeedsRendering true /AcroForm << /Fields [] /XFA 6 0 R >> >>") +
+             obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>") +
+             obj(3,
+                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >> "
+                 "/Contents 4 0 R >>") +
+             obj(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream") +
+             obj(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>") +
+             obj(6, "<< /Length " + std::to_string(xdp.size()) + " >>\nstream\n" + xdp + "\nendstream"))
+      ->to_vec();
+}
+
+// A word other readers show only where no mark can remove it, in a signed
+// signature field's appearance or on the page a form held in XFA shows to
+// readers that can't lay it out, is named there, not "nothing matched".
+TEST(RedactionSearch, NamesWhereTextItCannotReachStands) {
+  if (!peers()) GTEST_SKIP() << "pdftotext or qpdf missing";
+  struct Case {
+    const char* what;
+    // Opens the document and writes the file other readers read.
+    std::function<Json(Session&, const std::string& file)> open;
+    std::string word;
+    std::string refused;
+  };
+  const Case cases[] = {
+      {"in a signed signature field's appearance",
+       [](Session& session, const std::string& file) {
+         const std::string id = file + ".p12";
+         call(session, "sign_id_create", {{"name", "Wendell Frey"}, {"password", "correct horse"}, {"path", id}});
+         const Json doc = test::open_pdf(session, test::text_pdf({"Page one"}));
+         call(session, "sign_document",
+              {{"doc", doc},
+               {"id", id},
+               {"password", "correct horse"},
+               {"page", 1},
+               {"rect", {72, 72, 272, 122}},
+               {"out", file}});
+         return doc;
+       },
+       "Frey",
+       "nothing was marked: 'Frey' was found only in the appearance of the signature field Signature1, which "
+       "redaction can't change without invalidating the signature"},
+      {"on the placeholder page of a form held in XFA",
+       [](Session& session, const std::string& file) {
+         const base::ByteVec pdf = xfa_placeholder_pdf();
+         EXPECT_TRUE(platform::write_whole_file(file, pdf).ok());
+         return test::open_pdf(session, pdf);
+       },
+       "wait",
+       "nothing was marked: 'wait' was found only on the page the file shows to readers that can't lay out its "
+       "form"},
+  };
+  for (const Case& c : cases) {
+    testkit::ScratchDir dir;
+    Session session;
+    const std::string file = (dir / "shown.pdf").string();
+    const Json doc = c.open(session, file);
+    // Another reader shows the word.
+    EXPECT_GT(count_of(testkit::run_tool({"pdftotext", file, "-"}).out, c.word), 0u) << c.what;
+    EXPECT_EQ(refusal(session, "redact_mark", {{"doc", doc}, {"find", c.word}}), c.refused) << c.what;
   }
 }
 

@@ -117,6 +117,7 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
   std::optional<Document::XfaLayoutReport> xfa_layout;
   // The template the layout parsed, for the form's scripts.
   std::optional<::vl::xfa::model::Template> laid_form;
+  FileBytes placeholder;
   if (file_layer.document && waits_for_layout(view->document, *file_layer.document)) {
     const std::string refused = "This dynamic XFA form could not be laid out: ";
     cos::Document laid = file_layer.document->clone();
@@ -131,6 +132,7 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
       if (!reread.ok() || !reread->ok()) {
         form_messages.push_back(refused + (reread.ok() ? reread->error() : reread.error()));
       } else {
+        placeholder = std::move(bytes);
         bytes = std::move((*reread)->bytes);
         file_layer = std::move((*reread)->file_layer);
         *view = std::move((*reread)->view);
@@ -239,6 +241,7 @@ base::Result<DocumentId, OpenError> Engine::load(std::string name, std::optional
   }
   session->form_messages_ = std::move(form_messages);
   session->xfa_layout_ = std::move(xfa_layout);
+  session->placeholder_bytes_ = std::move(placeholder);
   session->xfa_scripts_ = std::move(scripts);
   session->script_outcome_ = std::move(script_outcome);
   session->xfa_data_stream_ = data_stream;

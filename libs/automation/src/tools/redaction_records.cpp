@@ -20,7 +20,10 @@ Tool redact_mark_record() {
              "comments that a viewer draws itself (the widget or comment is marked), and copies in hidden layers "
              "(marked, each with a note naming the layer), and count matches whose text has no area (unmarked, "
              "with a warning); a page whose content can't be read to its end, or past its safety budget, is named "
-             "in the warnings (and in the message when nothing was marked). overlay: text "
+             "in the warnings (and in the message when nothing was marked); a match in a signed signature field's "
+             "appearance, which redaction can't change without invalidating the signature, or a word found only on "
+             "the page a form held in XFA shows to readers that can't lay it out, is named in the notes (in the "
+             "message when nothing was marked). overlay: text "
              "shown on the box once applied, or code_set (foia: U.S. FOIA (b)(1)(A)…(b)(9); privacy-act: U.S. "
              "Privacy Act (d)(5), (j)(1)…(k)(7)) with codes, shown as \"(b)(6), (b)(7)(C)\"; fill: box colour "
              "(default black). Undoable.")

@@ -174,6 +174,10 @@ class Document {
     bool operator==(const XfaLayoutReport&) const = default;
   };
   const std::optional<XfaLayoutReport>& xfa_layout() const { return xfa_layout_; }
+  // The file as it came when opening laid its dynamic XFA form out: its
+  // pages are those it shows to readers that can't lay the form out (a
+  // placeholder, often), which the document no longer has. Null otherwise.
+  const FileBytes& placeholder_bytes() const { return placeholder_bytes_; }
   // Whether a laid-out XFA form's scripts run in this session (they stop
   // for good once one ran too long), and what they showed and asked for
   // the last time they ran.
@@ -380,6 +384,7 @@ class Document {
   std::vector<std::string> signature_warnings_;
   std::optional<FormImport> form_import_;
   std::optional<XfaLayoutReport> xfa_layout_;
+  FileBytes placeholder_bytes_;
   // The stream the session last stored an XFA form's data in: later
   // writes replace it rather than add one each.
   std::optional<cos::ObjectId> xfa_data_stream_;

@@ -57,7 +57,10 @@ Status check_options(std::string_view command, Args args, std::span<const Option
         return usage_fail(command, std::string(command) + ": " + std::string(row->name) + " takes no value");
       }
     }
-    if (row == nullptr) return fail(std::string(command) + ": unknown option --" + arg.substr(2));
+    if (row == nullptr) return usage_fail(command, std::string(command) + ": unknown option --" + arg.substr(2));
+    if (row->takes_value && !joined && i + 1 >= args.size()) {
+      return usage_fail(command, std::string(command) + ": " + std::string(row->name) + " needs a value");
+    }
     if (std::find(seen.begin(), seen.end(), row->name) != seen.end()) {
       return usage_fail(command, std::string(command) + ": " + std::string(row->name) + " given more than once");
     }

@@ -25,10 +25,11 @@ struct OptionSpec {
   bool takes_value = true;
 };
 
-// Fails with "{command}: unknown option --{name}" for the first argument
+// A usage error "{command}: unknown option --{name}" for the first argument
 // that begins with "--" and is no row of the table. A value-taking option's
 // value is skipped whatever it looks like; "--name=value" gives it joined
-// on. An option given twice, or a flag given a value, is a usage error.
+// on. An option given twice, a flag given a value, or a value-taking option
+// last with no value ("{command}: {name} needs a value") is a usage error.
 // A lone "--" ends the options.
 Status check_options(std::string_view command, Args args, std::span<const OptionSpec> table);
 

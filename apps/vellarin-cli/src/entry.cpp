@@ -43,13 +43,19 @@ constexpr CommandRow kCommands[] = {
     {"mcp", cmd_mcp},
     {"ui", cmd_ui},
     {"--version", print_version},
+    {"-V", print_version, false},
 };
 
 Status dispatch(const std::vector<std::string>& args) {
   if (args.empty()) return fail("usage:\n" + std::string(kUsage));
-  // "vellarin-cli anything --help" asks for help whatever the first word.
-  const bool help_second = args.size() > 1 && (args[1] == "--help" || args[1] == "-h");
-  const std::string_view word = help_second ? std::string_view("--help") : std::string_view(args[0]);
+  // "vellarin-cli anything --help" asks for help whatever the first word,
+  // and "vellarin-cli anything --version" for the version.
+  const bool second = args.size() > 1;
+  const bool help_second = second && (args[1] == "--help" || args[1] == "-h");
+  const bool version_second = second && (args[1] == "--version" || args[1] == "-V");
+  const std::string_view word = help_second      ? std::string_view("--help")
+                                : version_second ? std::string_view("--version")
+                                                 : std::string_view(args[0]);
   for (const CommandRow& row : kCommands) {
     if (row.word == word) return row.run(Args(args).subspan(1));
   }

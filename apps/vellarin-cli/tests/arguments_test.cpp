@@ -34,8 +34,9 @@ TEST(CheckOptions, ReportsTheFirstUnknownOptionAndSkipsValues) {
       {"file.pdf --pasword x", false, "render: unknown option --pasword"},
       // A value that looks like an option is skipped as the value it is.
       {"file.pdf --password --page 2", false, ""},
-      // A value-taking option in the last position is accepted here.
-      {"file.pdf --page", false, ""},
+      // A value-taking option in the last position has no value.
+      {"file.pdf --page", false, "render: --page needs a value"},
+      {"file.pdf --page=", false, ""},
       // A bare "--" ends the options: what follows is not checked.
       {"file.pdf -- --pasword", false, ""},
       // Name and value may be joined by "="; an unknown name stays unknown.

@@ -54,6 +54,26 @@ TEST(Conventions, CallsTheGrammarRefusesShowTheUsageAndExitWithTwo) {
       {{"mcp", "stray"}, usage_error("mcp", "unexpected argument \"stray\"")},
       {{"edit", in, "second.pdf", "--out", out},
        usage_error("edit", "unexpected argument \"second.pdf\" (one input file, then options)")},
+      // An option in the last place is not given without its value.
+      {{"render", in, "--out", out, "--dpi"}, usage_error("render", "--dpi needs a value")},
+      {{"info", in, "--password"}, usage_error("info", "--password needs a value")},
+      {{"text", "/nonexistent.pdf", "--page"}, usage_error("text", "--page needs a value")},
+      {{"split", in, "--out-dir", folder.path().string(), "--every"}, usage_error("split", "--every needs a value")},
+      {{"edit", in, "--out", out, "--title"}, usage_error("edit", "--title needs a value")},
+      // An option the command does not know.
+      {{"info", in, "--pasword", "x"}, usage_error("info", "unknown option --pasword")},
+      {{"render", in, "--out", out, "--dpi=72", "--zoom", "2"}, usage_error("render", "unknown option --zoom")},
+      {{"run", "doc_list", "--verbose"}, usage_error("run", "unknown option --verbose")},
+      {{"mcp", "--compactt"}, usage_error("mcp", "unknown option --compactt")},
+      // It comes first, before the other arguments are weighed.
+      {{"combine", in, in, "--output", out}, usage_error("combine", "unknown option --output")},
+      {{"edit", in, "--out", out, "--color", "red"},
+       usage_error("edit",
+                   "unknown option \"--color\" (expected one of: --out, --password, --full, --rotate, --delete, "
+                   "--move, --insert-blank, --title, --author)")},
+      // tools takes nothing.
+      {{"tools", "extra"}, usage_error("tools", "unexpected argument \"extra\"")},
+      {{"tools", "--json"}, usage_error("tools", "unknown option --json")},
   };
   for (const auto& c : cases) {
     const testkit::ProcessResult r = run_cli(c.args);

@@ -55,11 +55,6 @@ TEST(EditCommand, RefusesBadArgumentsWithExactTextsAndWritesNothing) {
       {{"edit", in, "--out", out, "--move", "2"}, "--move PAGES:TO"},
       {{"edit", in, "--out", out, "--insert-blank", "0"}, "--insert-blank must be at least 1"},
       {{"edit", in, "--out", out, "--insert-blank", "one"}, "bad position"},
-      // An unknown option with a value, and one in the last place.
-      {{"edit", in, "--out", out, "--color", "red"},
-       "edit: unknown option \"--color\" (expected one of: --out, --password, --full, --rotate, --delete, --move, "
-       "--insert-blank, --title, --author)"},
-      {{"edit", in, "--out", out, "--title"}, "edit: --title needs a value"},
       // Missing file and --out come after the whole list was read.
       {{"edit", "--title", "T"}, "edit: missing file"},
       {{"edit", in, "--rotate", "1:90"}, "edit: missing --out"},

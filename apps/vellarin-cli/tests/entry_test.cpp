@@ -28,6 +28,11 @@ using test::run_cli;
 
 const std::string kUsageText(kUsage);
 
+// A usage error of info as standard error shows it.
+std::string info_usage_error(std::string_view message) {
+  return "vellarin-cli: info: " + std::string(message) + "\nusage: " + command_usage("info") + "\n";
+}
+
 std::vector<std::string> lines_of(std::string_view text) {
   std::vector<std::string> out;
   std::size_t start = 0;
@@ -128,15 +133,18 @@ TEST(Entry, MessagesAndExitStatusesAreExact) {
       {{"render", "-h"}, kUsageText + "\n", "", 0},
       {{"frobnicate", "--help"}, kUsageText + "\n", "", 0},
       // In third place it is an argument like any other.
-      {{"info", "a.pdf", "--help"}, "", "vellarin-cli: info: unknown option --help\n", 1},
+      {{"info", "a.pdf", "--help"}, "", info_usage_error("unknown option --help"), 2},
       // Command words are compared exactly.
       {{"HELP"}, "", "vellarin-cli: unknown command 'HELP'; see vellarin-cli --help\n", 1},
       {{"Info"}, "", "vellarin-cli: unknown command 'Info'; see vellarin-cli --help\n", 1},
       {{"-help"}, "", "vellarin-cli: unknown command '-help'; see vellarin-cli --help\n", 1},
-      // The version banner.
+      // The version banner, also after any first word.
       {{"--version"}, "Vellarin CLI 0.1.0-preview.2\n", "", 0},
+      {{"-V"}, "Vellarin CLI 0.1.0-preview.2\n", "", 0},
+      {{"render", "--version"}, "Vellarin CLI 0.1.0-preview.2\n", "", 0},
+      {{"info", "-V"}, "Vellarin CLI 0.1.0-preview.2\n", "", 0},
       // An unknown option comes before the missing file.
-      {{"info", "file.pdf", "--pasword", "x"}, "", "vellarin-cli: info: unknown option --pasword\n", 1},
+      {{"info", "file.pdf", "--pasword", "x"}, "", info_usage_error("unknown option --pasword"), 2},
       // A bare "--" ends the options: the file is then missing.
       {{"info", "--"}, "", "vellarin-cli: info: missing file\n", 1},
       {{"info"}, "", "vellarin-cli: info: missing file\n", 1},

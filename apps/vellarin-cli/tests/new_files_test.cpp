@@ -60,9 +60,7 @@ TEST(NewFileCommands, RefuseBadArgumentsInTheirOrderWithExactTexts) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      // An unknown option comes first; --out before the input count, both
-      // before any file is read.
-      {{"combine", in, in, "--output", out}, "combine: unknown option --output"},
+      // --out before the input count, both before any file is read.
       {{"combine", missing, missing}, "combine: missing --out"},
       {{"combine", in, "--out", out}, "combine: give at least two input files"},
       {{"combine", in, missing, "--out", out}, missing + ": No such file or directory"},

@@ -103,8 +103,8 @@ TEST(Render, APagePastTheEndFailsWithTheRenderersMessageAndWritesNothing) {
 }
 
 // A resolution above what the page can be drawn at is refused with the
-// page's largest scale, not silently reduced: a 1000 × 1000 pt page is
-// drawn at most at scale 8 (8000 × 8000 pixels).
+// page's largest resolution, not silently reduced: a 1000 × 1000 pt page is
+// drawn at most at scale 8 (8000 × 8000 pixels), 576 dpi.
 TEST(Render, AResolutionBeyondThePagesLimitIsRefused) {
   ScratchDir folder;
   const std::string pdf =
@@ -115,7 +115,7 @@ TEST(Render, AResolutionBeyondThePagesLimitIsRefused) {
   const std::string out = write_in(folder, "keep.png", "untouched");
   const testkit::ProcessResult r = run_cli({"render", pdf, "--dpi", "720", "--out", out});
   EXPECT_TRUE(r.exited_with(1));
-  EXPECT_EQ(r.err, "vellarin-cli: requested page 1 raster scale 10 exceeds renderer limits (maximum scale 8)\n");
+  EXPECT_EQ(r.err, "vellarin-cli: --dpi 720 is more than this page allows (576 dpi)\n");
   EXPECT_TRUE(test::read_all(out) == "untouched");
 }
 

@@ -108,8 +108,6 @@ TEST(Text, FailuresAreNamedAndTheRestIsPrinted) {
     const testkit::ProcessResult r = run_cli({"text", "/nonexistent.pdf", "--page", bad});
     EXPECT_EQ(r.err, "vellarin-cli: bad --page: expected a positive page number\n") << bad;
   }
-  EXPECT_EQ(run_cli({"text", "/nonexistent.pdf", "--page"}).err,
-            "vellarin-cli: bad --page: expected a positive page number\n");
   EXPECT_EQ(run_cli({"text"}).err, "vellarin-cli: text: missing file\n");
   // A file nothing can read: the inspection says why.
   const std::string garbage = write_in(folder, "garbage.pdf", "not a PDF");

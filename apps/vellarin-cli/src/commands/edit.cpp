@@ -90,9 +90,9 @@ base::Result<std::optional<engine::Edit>, Error> read_option(EditPlan& plan, con
   }
   if (option == "--title") return Added(engine::SetInfo{"Title", value});
   if (option == "--author") return Added(engine::SetInfo{"Author", value});
-  return base::err(Error("edit: unknown option " + automation::quoted(option) +
-                         " (expected one of: --out, --password, --full, --rotate, --delete, --move, --insert-blank, "
-                         "--title, --author)"));
+  return usage_fail("edit", "edit: unknown option " + automation::quoted(option) +
+                                " (expected one of: --out, --password, --full, --rotate, --delete, --move, "
+                                "--insert-blank, --title, --author)");
 }
 
 // Options that set one thing; the edits may be given again, each applied
@@ -130,7 +130,7 @@ base::Result<EditPlan, Error> parse_edit(Args args) {
       const std::size_t equals = arg.find('=');
       const std::string option = arg.substr(0, equals);
       if (equals == std::string::npos && i + 1 >= args.size())
-        return base::err(Error("edit: " + arg + " needs a value"));
+        return usage_fail("edit", "edit: " + arg + " needs a value");
       VL_CHECK(once(given, option));
       VL_TRY(std::optional<engine::Edit> edit,
              read_option(plan, option, equals == std::string::npos ? args[i + 1] : arg.substr(equals + 1)));

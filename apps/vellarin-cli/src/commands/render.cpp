@@ -2,6 +2,7 @@
 // only output besides the file is a summary line on standard error and a
 // warning line for each thing the page warns about.
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -106,6 +107,11 @@ Status cmd_render(Args args) {
   }
   const render::raster::PageImage image =
       renderer.render({.page = *page - 1, .tag = 0, .region = std::nullopt, .scale = *dpi / 72.0f, .text_only = false});
+  if (image.largest_scale) {
+    const auto largest = static_cast<long long>(std::floor(*image.largest_scale * 72.0f));
+    return fail("--dpi " + option_value(args, "--dpi").value_or("96") + " is more than this page allows (" +
+                std::to_string(largest) + " dpi)");
+  }
   if (image.error) return fail(*image.error);
   if (auto written = write_picture(*out, image, *format, *dpi); !written.ok()) return fail(written.error());
 

@@ -14,7 +14,9 @@ nlohmann::json tool_entry_json(const automation::tools::Tool& tool) {
                         {"read_only", tool.read_only}};
 }
 
-Status cmd_tools(Args) {
+Status cmd_tools(Args args) {
+  VL_CHECK(check_options("tools", args, {}));
+  VL_CHECK(at_most_positionals("tools", positionals(args), 0));
   nlohmann::json entries = nlohmann::json::array();
   for (const automation::tools::Tool& tool : automation::tools::catalogue()) entries.push_back(tool_entry_json(tool));
   return print_json(entries);

@@ -22,7 +22,9 @@ PageImage build_answer(const RenderRequest& request, std::chrono::steady_clock::
     answer.height = success->height;
     answer.text = std::move(success->text);
   } else {
-    answer.error = std::move(std::get<JobOutcome::Failure>(outcome.result).message);
+    JobOutcome::Failure& failure = std::get<JobOutcome::Failure>(outcome.result);
+    answer.error = std::move(failure.message);
+    answer.largest_scale = failure.largest_scale;
   }
   return answer;
 }

@@ -51,6 +51,7 @@ Geometry geometry(const interp::Page& page, bool strict_scale, const RenderReque
     const float m = max_scale(width, height, request.scale);
     if (strict_scale && (!std::isfinite(request.scale) || !(request.scale > 0) || request.scale > m)) {
       out.failure = JobOutcome::failure(message::scale_refused(request.page, request.scale, m));
+      std::get<JobOutcome::Failure>(out.failure->result).largest_scale = m;
       return out;
     }
     render.x_scale = render.y_scale = m;

@@ -23,6 +23,9 @@ struct PageImage {
   std::vector<RenderWarning> warnings;
   // The failure message; none on success.
   std::optional<std::string> error;
+  // When the scale asked for is more than the page can be drawn at: the
+  // largest it can.
+  std::optional<float> largest_scale;
   RenderRequest request;
   // A successful text request's page text.
   std::shared_ptr<const text::PageText> text;

@@ -97,11 +97,13 @@ struct JobOutcome {
     // An internal failure caught while drawing or extracting: the parse it
     // ran on is not used again.
     bool crashed = false;
+    // A scale the page cannot be drawn at: the largest it can.
+    std::optional<float> largest_scale;
   };
   std::variant<Success, Failure> result;
 
   static JobOutcome failure(std::string message, bool crashed = false) {
-    return JobOutcome{Failure{std::move(message), crashed}};
+    return JobOutcome{Failure{std::move(message), crashed, std::nullopt}};
   }
   const Failure* failed() const { return std::get_if<Failure>(&result); }
 };

@@ -13,22 +13,13 @@
 #include "output_files.hpp"
 #include "print/layout.hpp"
 #include "print/limits.hpp"
+#include "print/papers.hpp"
 #include "print/print_document.hpp"
 #include "print/range.hpp"
 #include "print/spool.hpp"
 
 namespace vl::automation {
 namespace {
-
-struct PaperSize {
-  std::string_view name;
-  print::Paper size;
-};
-
-constexpr PaperSize kPapers[] = {
-    {"US Letter", {612, 792}}, {"US Legal", {612, 1008}}, {"Tabloid", {792, 1224}},
-    {"A3", {841.89, 1190.55}}, {"A4", {595.28, 841.89}},  {"A5", {419.53, 595.28}},
-};
 
 constexpr std::int64_t kMaxToolCopies = 999;
 constexpr std::string_view kDefaultPrinter = "default";
@@ -41,18 +32,34 @@ ToolRead<T> pick(const Json& args, std::string_view name, std::initializer_list<
   return index ? static_cast<T>(*index) : fallback;
 }
 
-ToolRead<print::Paper> read_paper(const Json& args) {
+// The paper named, by its label or its media name ("US Letter", "Letter",
+// "A4"); none when none is named.
+ToolRead<std::optional<print::Paper>> read_paper(const Json& args) {
   VL_TRY(const std::optional<std::string_view> text, args::opt_str(args, "paper"));
-  if (!text) return kPapers[0].size;
-  for (const PaperSize& paper : kPapers) {
-    std::string_view short_name = paper.name;
-    if (short_name.starts_with("US ")) short_name.remove_prefix(3);
-    if (base::equals_ignoring_ascii_case(*text, paper.name) || base::equals_ignoring_ascii_case(*text, short_name)) {
-      return paper.size;
+  if (!text) return std::optional<print::Paper>();
+  for (const print::NamedPaper& paper : print::kPapers) {
+    if (base::equals_ignoring_ascii_case(*text, paper.label) || base::equals_ignoring_ascii_case(*text, paper.media)) {
+      return std::optional<print::Paper>(paper.size);
     }
   }
   return base::err(ToolError::invalid_argument("unknown paper " + automation::quoted(*text) +
                                                " (Letter, Legal, Tabloid, A3, A4, A5)"));
+}
+
+// The page size a printer's driver uses unasked; none without a printer or
+// such an option.
+std::optional<std::string> printer_page_size(const std::optional<std::string>& printer) {
+  std::optional<std::string> name = printer;
+  if (!name) {
+    for (const print::Printer& p : print::spool::list_printers()) {
+      if (p.is_default) name = p.name;
+    }
+  }
+  if (!name) return std::nullopt;
+  for (const print::PrinterOption& option : print::spool::printer_options(*name)) {
+    if (option.key == "PageSize") return option.default_choice;
+  }
+  return std::nullopt;
 }
 
 ToolRead<print::Layout> read_layout(const Json& args, bool& cut_and_stack) {
@@ -218,7 +225,29 @@ JsonResult doc_print(Session& session, const Json& args) {
   VL_TRY(settings.content,
          pick(args, "comments_forms", {"document", "document-and-markups", "document-and-stamps", "form-fields-only"},
               print::Content::DocumentAndMarkups));
-  VL_TRY(settings.paper, read_paper(args));
+  VL_TRY(const std::optional<print::Paper> paper, read_paper(args));
+  VL_TRY(const std::optional<std::string_view> path, args::opt_str(args, "path"));
+  VL_TRY(const std::optional<std::string_view> printer, args::opt_str(args, "printer"));
+  if (path.has_value() == printer.has_value()) {
+    return base::err(ToolError::invalid_argument(
+        "pass either path (save the print-ready PDF) or printer (a name from printers, or \"default\")"));
+  }
+  std::optional<print::PrintJob> job;
+  if (printer) {
+    VL_TRY(job, read_job(args, *document, *printer));
+  }
+  if (paper) {
+    settings.paper = *paper;
+  } else {
+    std::optional<print::Paper> first_page;
+    if (!document->view().pages.empty()) {
+      first_page = print::Paper{document->view().pages[0].width, document->view().pages[0].height};
+    }
+    const std::vector<print::EnvironmentPair> no_options;
+    const std::optional<std::string> printer_default = job ? printer_page_size(job->printer) : std::nullopt;
+    settings.paper =
+        print::kPapers[print::default_paper(job ? job->options : no_options, first_page, printer_default)].size;
+  }
 
   std::vector<print::Size> sizes;
   for (const auto& page : document->view().pages) sizes.push_back({page.width, page.height});
@@ -235,21 +264,18 @@ JsonResult doc_print(Session& session, const Json& args) {
   auto pdf = print::build_print_document(parsed->document, settings);
   if (!pdf.ok()) return base::err(print_error(pdf.error()));
 
-  VL_TRY(const std::optional<std::string_view> path, args::opt_str(args, "path"));
-  VL_TRY(const std::optional<std::string_view> printer, args::opt_str(args, "printer"));
-  if (path.has_value() == printer.has_value()) {
-    return base::err(ToolError::invalid_argument(
-        "pass either path (save the print-ready PDF) or printer (a name from printers, or \"default\")"));
-  }
   Json result{{"sheets", sheets->size()}, {"pages", settings.pages.size()}, {"bytes", pdf->size()}};
+  if (const auto paper_name = print::paper_of_size(settings.paper.width, settings.paper.height)) {
+    result["paper"] = print::kPapers[*paper_name].label;
+  }
   if (path) {
     VL_CHECK(new_output_path(session, args, *path));
     VL_TRY(const std::filesystem::path written, session.write_output(*path, *pdf));
     result["path"] = written.string();
     return result;
   }
-  VL_TRY(const print::PrintJob job, read_job(args, *document, *printer));
-  auto report = print::spool::print_job(*pdf, job);
+  if (auto differ = print::paper_mismatch(job->options, settings.paper)) result["warning"] = std::move(*differ);
+  auto report = print::spool::print_job(*pdf, *job);
   if (!report.ok()) return base::err(print_error(report.error()));
   result["job"] = std::move(report).value();
   return result;

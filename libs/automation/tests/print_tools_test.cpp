@@ -11,6 +11,7 @@
 #include "testkit/fake_programs.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
+#include "testkit/small_pdfs.hpp"
 #include "text_pdf.hpp"
 
 namespace vl::automation {
@@ -112,6 +113,32 @@ TEST(PrintTools, SavesThePrintReadyFile) {
   }
 }
 
+// Without a paper the sheets take the document's first page when it is
+// one of the papers, else US Letter when no printer is asked; the result
+// names the paper.
+TEST(PrintTools, TheDocumentsOwnPaperWithoutOneChosen) {
+  if (!testkit::tool_available("pdfinfo")) GTEST_SKIP() << "no pdfinfo";
+  const testkit::ScratchDir dir;
+  const std::string out = (dir / "sheets.pdf").string();
+  const struct {
+    int width, height;
+    const char* paper;
+    const char* size;
+  } cases[] = {
+      {595, 842, "A4", "595.28 x 841.89"},
+      {842, 595, "A4", "841.89 x 595.28"},
+      {612, 1008, "US Legal", "612 x 1008"},
+      {500, 700, "US Letter", "612 x 792"},
+  };
+  for (const auto& c : cases) {
+    Session session;
+    const Json doc = test::open_pdf(session, testkit::sized_page_pdf(c.width, c.height, "0 0 m 10 10 l S"));
+    const Json result = call(session, "doc_print", {{"doc", doc}, {"path", out}, {"overwrite", true}});
+    EXPECT_EQ(result["paper"], c.paper) << c.width << " x " << c.height;
+    EXPECT_EQ(sheet_sizes(out), std::vector<std::string>{c.size}) << c.width << " x " << c.height;
+  }
+}
+
 TEST(PrintTools, RefusesDocumentsThatForbidPrinting) {
   if (!testkit::tool_available("qpdf")) GTEST_SKIP() << "no qpdf";
   const testkit::ScratchDir dir;
@@ -150,6 +177,69 @@ class FakeCups : public ::testing::Test {
   }
   testkit::FakePrograms fake_;
 };
+
+// Stand-in CUPS whose Office queue prints on A4 unless told otherwise.
+class FakeA4Cups : public FakeCups {
+ protected:
+  void SetUp() override {
+    FakeCups::SetUp();
+    fake_.install("lpoptions", "[ \"$2\" = 'Office' ] || exit 1\necho 'PageSize/Media Size: Letter Legal *A4 Env10'\n");
+  }
+};
+
+// The paper a job without one takes: the PageSize it tells the printer,
+// else the document's own, else the printer's default; the printer is told
+// the paper the sheets are laid out on, and a paper that differs from the
+// PageSize told is said.
+TEST_F(FakeA4Cups, SheetsAreLaidOutOnThePaperThePrinterIsTold) {
+  const struct {
+    const char* what;
+    int width, height;
+    Json extra;
+    const char* paper;
+    std::vector<std::string> told;
+    std::optional<std::string> warning;
+  } cases[] = {
+      {"an odd page: the printer's default", 500, 700, Json::object(), "A4", {"media=A4", "PageSize=A4"}, {}},
+      {"a Legal page: its own", 612, 1008, Json::object(), "US Legal", {"media=Legal", "PageSize=Legal"}, {}},
+      {"PageSize told: that one",
+       612,
+       1008,
+       {{"options", {{"PageSize", "Letter"}}}},
+       "US Letter",
+       {"PageSize=Letter"},
+       {}},
+      {"a paper chosen against the PageSize told",
+       612,
+       792,
+       {{"paper", "A4"}, {"options", {{"PageSize", "Legal"}}}},
+       "A4",
+       {"PageSize=Legal"},
+       "the sheets are laid out on A4 and the printer is told PageSize Legal"},
+      {"a PageSize of no paper",
+       612,
+       792,
+       {{"options", {{"PageSize", "Env10"}}}},
+       "US Letter",
+       {"PageSize=Env10"},
+       "the sheets are laid out on US Letter and the printer is told PageSize Env10"},
+  };
+  for (const auto& c : cases) {
+    Session session;
+    const Json doc = test::open_pdf(session, testkit::sized_page_pdf(c.width, c.height, "0 0 m 10 10 l S"));
+    Json args = {{"doc", doc}, {"printer", "Office"}};
+    args.update(c.extra);
+    const Json printed = call(session, "doc_print", args);
+    EXPECT_EQ(printed["paper"], c.paper) << c.what;
+    EXPECT_EQ(printed.contains("warning") ? std::optional<std::string>(printed["warning"]) : std::nullopt, c.warning)
+        << c.what;
+    std::vector<std::string> told;
+    for (const std::string& a : lp_argv()) {
+      if (a.starts_with("media=") || a.starts_with("PageSize=")) told.push_back(a);
+    }
+    EXPECT_EQ(told, c.told) << c.what;
+  }
+}
 
 TEST_F(FakeCups, ListsPrintersAndTheirOptions) {
   Session session;

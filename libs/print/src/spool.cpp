@@ -11,6 +11,7 @@
 #include "child_process.hpp"
 #include "dry_run.hpp"
 #include "platform/private_folder.hpp"
+#include "print/papers.hpp"
 
 namespace vl::print::spool {
 namespace {
@@ -93,19 +94,7 @@ std::vector<EnvironmentPair> job_environment(const std::string& file, const Prin
 }
 
 std::string media_name(double width, double height) {
-  struct Named {
-    const char* name;
-    double width;
-    double height;
-  };
-  static constexpr Named kNamed[] = {
-      {"Letter", 612, 792},    {"Legal", 612, 1008},   {"Tabloid", 792, 1224},
-      {"A3", 841.89, 1190.55}, {"A4", 595.28, 841.89}, {"A5", 419.53, 595.28},
-  };
-  const double narrow = std::min(width, height), wide = std::max(width, height);
-  for (const Named& named : kNamed) {
-    if (std::abs(narrow - named.width) <= 1 && std::abs(wide - named.height) <= 1) return named.name;
-  }
+  if (const std::optional<std::size_t> paper = paper_of_size(width, height)) return std::string(kPapers[*paper].media);
   return "Custom." + std::to_string(std::lround(width)) + "x" + std::to_string(std::lround(height));
 }
 

@@ -38,9 +38,11 @@ Tool doc_print_record() {
              "keeping sheet order within each pile; duplex must be off), booklet (booklet_subset both/front/back, "
              "binding left/right), poster (scale %, overlap pt, cut_marks). orientation auto/portrait/landscape; "
              "comments_forms document / document-and-markups (default) / document-and-stamps / form-fields-only; "
-             "paper Letter/Legal/Tabloid/A3/A4/A5. Then path (save) or printer (a name or \"default\") with copies, "
-             "collate, duplex off/long-edge/short-edge, grayscale, and options (driver options from "
-             "printer_options, CUPS).")
+             "paper Letter/Legal/Tabloid/A3/A4/A5 (without it: the PageSize given in options, else the first "
+             "page's size when it is one of these, else the printer's default page size when printing, else "
+             "Letter; the result names the paper, with a warning when options tell the printer another). Then "
+             "path (save) or printer (a name or \"default\") with copies, collate, duplex "
+             "off/long-edge/short-edge, grayscale, and options (driver options from printer_options, CUPS).")
       .destructive()
       .with_schema(exactly_one_of(
           object_schema(

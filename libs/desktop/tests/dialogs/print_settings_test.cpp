@@ -182,6 +182,32 @@ TEST(PrintSettings, ThePaperFollowsTheDocumentThenThePrinter) {
   EXPECT_EQ(picked.paper, letter);
 }
 
+// The sheets are laid out on the paper the printer is told: a page size
+// picked among the driver's options becomes the paper, a paper picked in
+// the dialog drops the page size told before, and a page size that is
+// none of the papers is said.
+TEST(PrintSettings, ThePaperAndTheDriversPageSizeAgree) {
+  const std::uint32_t letter = 0, a4 = *paper_named("A4"), legal = *paper_named("Legal");
+  const print::PrinterOption page_size{
+      "PageSize", "Page Size", "", "Letter", {{"Letter", "Letter"}, {"A4", "A4"}, {"Env10", "Env10"}}};
+  PrintSettings s = reopened(PrintSettings{}, {{"office", true}}, {}, 0, std::array<double, 2>{612, 1008});
+  take_driver_options(s, "office", {page_size});
+  EXPECT_EQ(s.paper, legal);
+  choose_driver_value(s, page_size, "A4");
+  EXPECT_EQ(s.paper, a4);
+  EXPECT_EQ(s.spool_job("x").options, (std::vector<print::EnvironmentPair>{{"PageSize", "A4"}}));
+  EXPECT_EQ(s.to_job(1, {}).value().paper, print::kPapers[a4].size);
+  EXPECT_EQ(paper_note(s), std::nullopt);
+
+  choose_paper(s, letter);
+  EXPECT_TRUE(s.spool_job("x").options.empty()) << "the printer is told the sheets' own paper";
+  EXPECT_EQ(paper_note(s), std::nullopt);
+
+  choose_driver_value(s, page_size, "Env10");
+  EXPECT_EQ(s.paper, letter);
+  EXPECT_EQ(paper_note(s), "The printer is told the page size Env10; the sheets are laid out on US Letter.");
+}
+
 TEST(PrintSettings, SpoolJobAndFileName) {
   PrintSettings settings;
   settings.printer = "-dangerous name";

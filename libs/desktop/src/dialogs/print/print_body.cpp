@@ -114,11 +114,15 @@ void copies_rows(Widgets& widgets, PrintSettings& settings) {
   choice(widgets, "##duplex", settings.duplex, {"Off", "Flip on long edge", "Flip on short edge"}, ui_scale::px(160));
   row_label(widgets, "Paper:");
   std::vector<std::string> papers;
-  for (const PaperSize& paper : kPapers) papers.emplace_back(paper.label);
+  for (const print::NamedPaper& paper : kPapers) papers.emplace_back(paper.label);
   std::size_t paper = settings.paper;
-  if (widgets.combo("##paper", papers, paper, ui_scale::px(160))) {
-    settings.paper = static_cast<std::uint32_t>(paper);
-    settings.paper_chosen = true;
+  if (widgets.combo("##paper", papers, paper, ui_scale::px(160)))
+    choose_paper(settings, static_cast<std::uint32_t>(paper));
+  if (const std::optional<std::string> note = paper_note(settings)) {
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    ImGui::TableNextColumn();
+    widgets.label(*note);
   }
 }
 

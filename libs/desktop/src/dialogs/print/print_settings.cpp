@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "desktop/document_names.hpp"
+#include "desktop/i18n.hpp"
 #include "print/spool.hpp"
 
 namespace vl::desktop::print_ui {
@@ -44,8 +45,7 @@ base::Result<print::Settings, std::string> PrintSettings::to_job(std::uint64_t p
     }
     case LayoutMode::Booklet: settings.layout = print::Booklet{booklet_subset, binding}; break;
   }
-  const PaperSize& size = kPapers[std::min<std::size_t>(paper, kPapers.size() - 1)];
-  settings.paper = {size.width, size.height};
+  settings.paper = kPapers[std::min<std::size_t>(paper, kPapers.size() - 1)].size;
   settings.orientation = orientation;
   settings.content = content;
   return settings;
@@ -59,10 +59,51 @@ print::PrintJob PrintSettings::spool_job(std::string title) const {
   job.collate = collate;
   job.grayscale = grayscale;
   job.duplex = duplex;
-  if (printer && driver_options_printer == printer) {
-    for (const auto& [key, value] : driver_values) job.options.emplace_back(key, value);
-  }
+  job.options = told_options();
   return job;
+}
+
+std::vector<print::EnvironmentPair> PrintSettings::told_options() const {
+  std::vector<print::EnvironmentPair> options;
+  if (printer && driver_options_printer == printer) {
+    for (const auto& [key, value] : driver_values) options.emplace_back(key, value);
+  }
+  return options;
+}
+
+namespace {
+
+constexpr std::string_view kPageSize = "PageSize";
+
+// A paper the user did not pick follows the rule doc_print follows.
+void follow_paper(PrintSettings& settings) {
+  if (settings.paper_chosen) return;
+  std::optional<std::string_view> printer_default;
+  if (settings.driver_options) {
+    for (const print::PrinterOption& option : *settings.driver_options) {
+      if (option.key == kPageSize) printer_default = option.default_choice;
+    }
+  }
+  settings.paper =
+      static_cast<std::uint32_t>(print::default_paper(settings.told_options(), settings.first_page, printer_default));
+}
+
+}  // namespace
+
+void choose_paper(PrintSettings& settings, std::uint32_t paper) {
+  settings.paper = paper;
+  settings.paper_chosen = true;
+  settings.driver_values.erase(std::string(kPageSize));
+}
+
+std::optional<std::string> paper_note(const PrintSettings& settings) {
+  const std::vector<print::EnvironmentPair> told = settings.told_options();
+  if (!print::paper_mismatch(told, kPapers[std::min<std::size_t>(settings.paper, kPapers.size() - 1)].size)) {
+    return std::nullopt;
+  }
+  const auto page_size = std::find_if(told.begin(), told.end(), [](const auto& o) { return o.first == kPageSize; });
+  return i18n::fill(i18n::tr("The printer is told the page size {size}; the sheets are laid out on {paper}."),
+                    {{"size", page_size->second}, {"paper", std::string(kPapers[settings.paper].label)}});
 }
 
 std::optional<std::string> default_printer(std::span<const print::Printer> printers) {
@@ -73,30 +114,17 @@ std::optional<std::string> default_printer(std::span<const print::Printer> print
   return printers.front().name;
 }
 
-std::optional<std::uint32_t> paper_named(std::string_view media) {
-  for (std::uint32_t i = 0; i < kPapers.size(); ++i) {
-    if (print::spool::media_name(kPapers[i].width, kPapers[i].height) == media) return i;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::uint32_t> paper_of_size(double width, double height) {
-  return paper_named(print::spool::media_name(width, height));
-}
-
 PrintSettings reopened(const PrintSettings& previous, std::vector<print::Printer> printers,
                        std::vector<std::uint64_t> selected_pages, std::uint64_t current_page,
                        std::optional<std::array<double, 2>> page_size) {
   PrintSettings next = previous;
-  if (!next.paper_chosen) {
-    const std::optional<std::uint32_t> own = page_size ? paper_of_size((*page_size)[0], (*page_size)[1]) : std::nullopt;
-    next.paper_from_document = own.has_value();
-    if (own) next.paper = *own;
-  }
+  next.first_page =
+      page_size ? std::optional<print::Paper>(print::Paper{(*page_size)[0], (*page_size)[1]}) : std::nullopt;
   next.printers = std::move(printers);
   next.printers_loading = false;
   next.printer = default_printer(next.printers);
   next.printer_chosen = false;
+  follow_paper(next);
   std::sort(selected_pages.begin(), selected_pages.end());
   selected_pages.erase(std::unique(selected_pages.begin(), selected_pages.end()), selected_pages.end());
   next.selected_pages = std::move(selected_pages);
@@ -125,14 +153,9 @@ void take_driver_options(PrintSettings& settings, const std::string& printer,
                          std::vector<print::PrinterOption> options) {
   if (settings.driver_options_printer != printer) settings.driver_values.clear();
   settings.driver_options_printer = printer;
-  if (!settings.paper_chosen && !settings.paper_from_document) {
-    for (const print::PrinterOption& option : options) {
-      if (option.key != "PageSize") continue;
-      if (const std::optional<std::uint32_t> paper = paper_named(option.default_choice)) settings.paper = *paper;
-    }
-  }
   settings.driver_options = std::move(options);
   settings.driver_options_loading = false;
+  follow_paper(settings);
 }
 
 void choose_driver_value(PrintSettings& settings, const print::PrinterOption& option, const std::string& value) {
@@ -140,6 +163,14 @@ void choose_driver_value(PrintSettings& settings, const print::PrinterOption& op
     settings.driver_values.erase(option.key);
   } else {
     settings.driver_values[option.key] = value;
+  }
+  if (option.key != kPageSize) return;
+  // The sheets are laid out on the size the printer is told.
+  if (const std::optional<std::size_t> paper = paper_named(value)) {
+    settings.paper = static_cast<std::uint32_t>(*paper);
+    settings.paper_chosen = true;
+  } else {
+    follow_paper(settings);
   }
 }
 

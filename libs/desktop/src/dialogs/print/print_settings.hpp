@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/result.hpp"
+#include "print/papers.hpp"
 #include "print/range.hpp"
 #include "print/settings.hpp"
 #include "print/spool.hpp"
@@ -24,17 +25,10 @@ enum class PageChoice : std::uint8_t { All, CurrentPage, Pages, SelectedPages };
 enum class LayoutMode : std::uint8_t { Size, Poster, Multiple, Booklet };
 enum class SizeChoice : std::uint8_t { Fit, ActualSize, ShrinkOversized, Custom };
 
-struct PaperSize {
-  std::string_view label;  // shown untranslated
-  double width = 0;        // points, portrait
-  double height = 0;
-};
-inline constexpr std::array<PaperSize, 6> kPapers = {{{"US Letter", 612, 792},
-                                                      {"US Legal", 612, 1008},
-                                                      {"Tabloid", 792, 1224},
-                                                      {"A3", 841.89, 1190.55},
-                                                      {"A4", 595.28, 841.89},
-                                                      {"A5", 419.53, 595.28}}};
+// The papers offered, in print::kPapers's order (labels shown untranslated).
+using print::kPapers;
+using print::paper_named;
+using print::paper_of_size;
 inline constexpr std::array<std::uint32_t, 5> kPagesPerSheet = {2, 4, 6, 9, 16};
 inline constexpr std::uint32_t kMaxDialogCopies = 999;
 
@@ -49,10 +43,11 @@ struct PrintSettings {
   bool grayscale = false;
   print::Duplex duplex = print::Duplex::Off;
   std::uint32_t paper = 0;
-  // Until the user picks a paper it follows the document's first page, or
-  // else the printer's own default.
+  // Until the user picks a paper it follows print::default_paper: the page
+  // size the printer is told, the document's first page, the printer's own
+  // default.
   bool paper_chosen = false;
-  bool paper_from_document = false;
+  std::optional<print::Paper> first_page;
   PageChoice page_choice = PageChoice::All;
   std::string range_text;
   std::vector<std::uint64_t> selected_pages;  // ascending
@@ -89,20 +84,25 @@ struct PrintSettings {
   // The spooler's job for the chosen printer (copies held to the dialog's
   // range).
   print::PrintJob spool_job(std::string title) const;
+  // The driver options passed on: the chosen values, for the printer that
+  // offers them.
+  std::vector<print::EnvironmentPair> told_options() const;
 };
 
 // The first default printer, else the first one; none for no printers.
 std::optional<std::string> default_printer(std::span<const print::Printer> printers);
 
-// The paper of kPapers that is so large (points, either orientation), or
-// that the spooler names so ("Letter", "A4": print::spool::media_name).
-std::optional<std::uint32_t> paper_of_size(double width, double height);
-std::optional<std::uint32_t> paper_named(std::string_view media);
+// A paper the user picked; the printer is then told that one, not a page
+// size chosen among the driver's options before.
+void choose_paper(PrintSettings& settings, std::uint32_t paper);
+
+// What the dialog says when the printer is told a page size that is none
+// of kPapers, so that the sheets are laid out on another one.
+std::optional<std::string> paper_note(const PrintSettings& settings);
 
 // The record as the dialog opens for a document whose first page is
 // page_size (points): the choices kept, the printer list and pages taken
-// afresh, and a paper not picked by the user the page's own when it is one
-// of kPapers.
+// afresh, and a paper not picked by the user following print::default_paper.
 PrintSettings reopened(const PrintSettings& previous, std::vector<print::Printer> printers,
                        std::vector<std::uint64_t> selected_pages, std::uint64_t current_page,
                        std::optional<std::array<double, 2>> page_size = std::nullopt);
@@ -115,13 +115,14 @@ void take_printers(PrintSettings& settings, std::vector<print::Printer> printers
 bool wants_driver_options(const PrintSettings& settings);
 
 // The driver options listed for that printer; the values chosen for
-// another printer go. A paper neither picked nor the document's becomes
-// the printer's default page size where it is one of kPapers.
+// another printer go. A paper not picked follows print::default_paper,
+// the printer's default page size among its reasons.
 void take_driver_options(PrintSettings& settings, const std::string& printer,
                          std::vector<print::PrinterOption> options);
 
 // A choice picked for the option: its default is what the printer does
-// unasked, so it is not passed on.
+// unasked, so it is not passed on. A page size that is one of kPapers
+// becomes the paper the sheets are laid out on.
 void choose_driver_value(PrintSettings& settings, const print::PrinterOption& option, const std::string& value);
 
 // "{name} (print).pdf" from the document's name, without its ".pdf".

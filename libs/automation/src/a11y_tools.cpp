@@ -108,7 +108,9 @@ std::string date_text(const engine::CivilDate& date) {
   return text;
 }
 
-Json figure_json(const engine::Document& document, const a11y::alt::Figure& figure) {
+// A figure is numbered by its place among the figures of the structure
+// tree, counted from 1: a full save renumbers objects, not the tree.
+Json figure_json(const engine::Document& document, const a11y::alt::Figure& figure, std::size_t place) {
   const auto& pages = document.view().pages;
   Json rect = nullptr;
   if (figure.page && figure.rect && *figure.page < pages.size()) {
@@ -116,7 +118,7 @@ Json figure_json(const engine::Document& document, const a11y::alt::Figure& figu
                                     {figure.rect->x0, figure.rect->y0, figure.rect->x1, figure.rect->y1});
   }
   return Json{{"alt", figure.alt ? Json(*figure.alt) : Json(nullptr)},
-              {"figure", figure.number},
+              {"figure", place},
               {"page", page_json(figure.page)},
               {"rect", std::move(rect)}};
 }
@@ -160,16 +162,23 @@ JsonResult accessibility_fix(Session& session, const Json& args) {
 JsonResult accessibility_figures(Session& session, const Json& args) {
   VL_TRY(const engine::Document* document, session.doc_arg(args));
   Json figures = Json::array();
-  for (const a11y::alt::Figure& figure : document->figure_elements()) figures.push_back(figure_json(*document, figure));
+  const std::vector<a11y::alt::Figure> listed = document->figure_elements();
+  for (std::size_t i = 0; i < listed.size(); ++i) figures.push_back(figure_json(*document, listed[i], i + 1));
   return Json{{"count", figures.size()}, {"figures", std::move(figures)}};
 }
 
 JsonResult accessibility_set_alt(Session& session, const Json& args) {
   VL_TRY(const std::int64_t figure, args::req_int(args, "figure"));
-  if (figure < 0 || figure > 0xFFFFFFFFll) {
+  if (figure < 1) {
     return base::err(ToolError::invalid_argument("figure must be a figure number from accessibility_figures"));
   }
-  const auto number = static_cast<std::uint32_t>(figure);
+  VL_TRY(const engine::Document* document, session.doc_arg(args));
+  const std::vector<a11y::alt::Figure> listed = document->figure_elements();
+  if (static_cast<std::uint64_t>(figure) > listed.size()) {
+    return base::err(ToolError::invalid_argument("there is no figure " + std::to_string(figure) +
+                                                 " (the document has " + std::to_string(listed.size()) + ")"));
+  }
+  const std::uint32_t number = listed[static_cast<std::size_t>(figure - 1)].number;
   VL_TRY(const std::optional<bool> decorative, args::opt_bool(args, "decorative"));
   engine::Edit edit = engine::MarkDecorative{number};
   if (decorative != true) {

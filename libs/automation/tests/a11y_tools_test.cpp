@@ -128,18 +128,37 @@ TEST(A11yTools, FiguresTheirAreasAndAlternateText) {
   const Json listed = call(session, "accessibility_figures", {{"doc", doc}});
   // The figure's box (10.005, 20)-(40.005, 60.004) on the page turned by
   // 90 degrees: x and y swap, each rounded to hundredths.
-  EXPECT_EQ(listed, Json::parse(R"({"count":1,"figures":[{"alt":null,"figure":22,"page":2,)"
+  EXPECT_EQ(listed, Json::parse(R"({"count":1,"figures":[{"alt":null,"figure":1,"page":2,)"
                                 R"("rect":[20.0,10.01,60.0,40.01]}]})"));
-  const Json set = call(session, "accessibility_set_alt", {{"doc", doc}, {"figure", 22}, {"alt", "A bar"}});
+  const Json set = call(session, "accessibility_set_alt", {{"doc", doc}, {"figure", 1}, {"alt", "A bar"}});
   EXPECT_EQ(set["figures"][0]["alt"], "A bar");
-  EXPECT_EQ(call(session, "accessibility_set_alt", {{"doc", doc}, {"figure", 22}})["figures"][0]["alt"], nullptr);
+  EXPECT_EQ(call(session, "accessibility_set_alt", {{"doc", doc}, {"figure", 1}})["figures"][0]["alt"], nullptr);
   EXPECT_EQ(refusal(session, "accessibility_set_alt", {{"doc", doc}, {"figure", -1}}),
             "figure must be a figure number from accessibility_figures");
-  EXPECT_EQ(refusal(session, "accessibility_set_alt", {{"doc", doc}, {"figure", 21}}), "object 21 is not a figure");
-  EXPECT_EQ(call(session, "accessibility_set_alt", {{"doc", doc}, {"figure", 22}, {"decorative", true}, {"alt", 5}}),
+  EXPECT_EQ(refusal(session, "accessibility_set_alt", {{"doc", doc}, {"figure", 2}}),
+            "there is no figure 2 (the document has 1)");
+  EXPECT_EQ(call(session, "accessibility_set_alt", {{"doc", doc}, {"figure", 1}, {"decorative", true}, {"alt", 5}}),
             (Json{{"count", 0}, {"figures", Json::array()}}));
   call(session, "edit_undo", {{"doc", doc}});
   EXPECT_EQ(call(session, "accessibility_figures", {{"doc", doc}})["count"], 1);
+}
+
+// A full save renumbers the objects; the figure keeps its number, and the
+// number given back names the same figure in the saved file.
+TEST(A11yTools, FigureNumbersSurviveAFullSave) {
+  const testkit::ScratchDir dir;
+  Session session;
+  ASSERT_TRUE(session.with_root(dir.path()).ok());
+  const Json doc = test::open_pdf(session, tagged_pdf());
+  call(session, "accessibility_set_alt", {{"doc", doc}, {"figure", 1}, {"alt", "A bar"}});
+  EXPECT_EQ(call(session, "doc_save", {{"doc", doc}, {"path", "saved.pdf"}})["incremental"], false);
+  const Json reopened = call(session, "doc_open", {{"path", "saved.pdf"}})["doc"];
+  const Json listed = call(session, "accessibility_figures", {{"doc", reopened}});
+  ASSERT_EQ(listed["count"], 1);
+  EXPECT_EQ(listed["figures"][0]["figure"], 1);
+  EXPECT_EQ(listed["figures"][0]["alt"], "A bar");
+  const Json set = call(session, "accessibility_set_alt", {{"doc", reopened}, {"figure", 1}, {"alt", "Two bars"}});
+  EXPECT_EQ(set["figures"][0]["alt"], "Two bars");
 }
 
 }  // namespace

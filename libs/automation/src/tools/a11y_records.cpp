@@ -66,8 +66,9 @@ Tool accessibility_fix_record() {
 
 Tool accessibility_figures_record() {
   return ToolDraft("accessibility_figures", "List figures",
-                   "The tagged figures (Figure elements, through the role map) in document order: figure number, "
-                   "page, alternate text and where the figure is drawn (top-left-origin points).")
+                   "The tagged figures (Figure elements, through the role map) in document order: figure number "
+                   "(its place in that order from 1, which a save keeps), page, alternate text and where the figure "
+                   "is drawn (top-left-origin points).")
       .command("a11y.alt_text")
       .read_only()
       .with_schema(object_schema({{"doc", doc_property()}}, {"doc"}));

@@ -46,8 +46,9 @@ void click(Client& client, const std::string& role, const std::string& label) {
   ASSERT_TRUE(clicked.contains("result")) << label << ": " << clicked.dump();
 }
 
-// The results vellarin-cli accessibility_check gives for the file with
-// every rule on.
+// The results vellarin-cli accessibility_check gives for the file with its
+// rules as they start (colour contrast skipped), as the options dialog
+// starts.
 struct CommandLineCheck {
   Json results;
   std::size_t failed = 0;
@@ -56,7 +57,7 @@ struct CommandLineCheck {
 CommandLineCheck command_line_check(const fs::path& file, const fs::path& folder) {
   fs::copy_file(file, folder / "in.pdf", fs::copy_options::overwrite_existing);
   const Json open = {{"tool", "doc_open"}, {"args", {{"path", "in.pdf"}}}};
-  const Json check = {{"tool", "accessibility_check"}, {"args", {{"doc", 1}, {"all", true}}}};
+  const Json check = {{"tool", "accessibility_check"}, {"args", {{"doc", 1}}}};
   const testkit::ProcessResult run = run_script(folder, Json::array({open, check}));
   EXPECT_TRUE(run.ok()) << run.describe() << run.err;
   // The answers are printed one after the other: the last is the check's.

@@ -60,16 +60,19 @@ TEST(AccessibilityChecker, ThePagesCheckedAreTheRangeZeroBasedAndAtLeastTheFirst
 
 TEST(AccessibilityChecker, SelectAndClearActOnTheShownCategoryOnly) {
   CheckerOptions options;
-  EXPECT_EQ(options.rules.size(), 32u);
+  // Every rule but colour contrast, as accessibility_check starts.
+  EXPECT_EQ(options.rules, vl::a11y::CheckOptions::defaults().rules);
+  EXPECT_EQ(options.rules.size(), 31u);
+  EXPECT_FALSE(options.rules.contains(Rule::ColorContrast));
   options.category = static_cast<std::uint8_t>(vl::a11y::Category::Headings);
   select_category(options, false);
-  EXPECT_EQ(options.rules.size(), 31u);
+  EXPECT_EQ(options.rules.size(), 30u);
   EXPECT_FALSE(options.rules.contains(Rule::HeadingNesting));
   options.category = static_cast<std::uint8_t>(vl::a11y::Category::Tables);
   select_category(options, false);
-  EXPECT_EQ(options.rules.size(), 26u);
+  EXPECT_EQ(options.rules.size(), 25u);
   select_category(options, true);
-  EXPECT_EQ(options.rules.size(), 31u);
+  EXPECT_EQ(options.rules.size(), 30u);
   for (const Rule rule :
        {Rule::TableRows, Rule::TableCells, Rule::TableHeaders, Rule::TableRegularity, Rule::TableSummary}) {
     EXPECT_TRUE(options.rules.contains(rule));

@@ -97,10 +97,9 @@ TEST_F(AccessibilityFlow, TheCommandShowsTheOptionsAndStartCheckingListsTheEngin
   check_from_options();
   EXPECT_EQ(app_.ctx().settings().docking.right_panel, RightPanel::Accessibility);
   settle();
-  // Every rule of every category, as the engine's own check gives it.
-  vl::a11y::CheckOptions all;
-  all.rules = a11y_ui::every_rule();
-  const auto expected = document().check_accessibility(all);
+  // The rules accessibility_check takes unasked, as the engine's own check
+  // gives them.
+  const auto expected = document().check_accessibility(vl::a11y::CheckOptions::defaults());
   ASSERT_TRUE(expected);
   const std::size_t failed = expected->count_with_status(vl::a11y::Status::Failed);
   ASSERT_GT(failed, 0u);
@@ -133,20 +132,23 @@ TEST_F(AccessibilityFlow, WithEveryRuleClearedNothingIsCheckedAndTheNoticeSaysSo
   }
 }
 
-TEST_F(AccessibilityFlow, ClearAllInHeadingsLeavesThirtyOneRulesAndCancelKeepsIt) {
+// The options start as accessibility_check does, every rule but colour
+// contrast; Clear All in Headings takes its one rule out.
+TEST_F(AccessibilityFlow, ClearAllInHeadingsLeavesThirtyRulesAndCancelKeepsIt) {
   open_untitled();
   ASSERT_TRUE(app_.run_command("a11y.check").ok());
   settle();
+  EXPECT_TRUE(shown("Label", "Checking Options (31 of 32 in all categories)"));
   ASSERT_TRUE(click("ComboBox", "Category"));
   ASSERT_TRUE(click("Option", "Headings"));
   ASSERT_TRUE(shown("CheckBox", "Appropriate nesting"));
   ASSERT_TRUE(click("Button", "Clear All"));
-  EXPECT_TRUE(shown("Label", "Checking Options (31 of 32 in all categories)"));
+  EXPECT_TRUE(shown("Label", "Checking Options (30 of 32 in all categories)"));
   ASSERT_TRUE(click("Button", "Cancel"));
   EXPECT_FALSE(dialog());
   ASSERT_TRUE(app_.run_command("a11y.check").ok());
   settle();
-  EXPECT_TRUE(shown("Label", "Checking Options (31 of 32 in all categories)"));
+  EXPECT_TRUE(shown("Label", "Checking Options (30 of 32 in all categories)"));
 }
 
 TEST_F(AccessibilityFlow, WithoutTheOptionsAtStartTheCommandChecksAtOnceAndOffersTheReportWhenAsked) {

@@ -26,7 +26,8 @@ std::vector<vl::a11y::Rule> rules_in_category(vl::a11y::Category category);
 std::set<vl::a11y::Rule> every_rule();
 
 struct CheckerOptions {
-  std::set<vl::a11y::Rule> rules = every_rule();
+  // As accessibility_check starts: colour contrast only when asked.
+  std::set<vl::a11y::Rule> rules = vl::a11y::CheckOptions::defaults().rules;
   std::uint64_t first_page = 1;  // 1-based
   std::uint64_t last_page = 1;
   std::uint8_t category = 0;  // the category whose rules the dialog lists

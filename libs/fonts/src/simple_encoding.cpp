@@ -10,8 +10,11 @@
 #include "cos/resolve.hpp"
 #include "dingbats.hpp"
 #include "encoding_value.hpp"
+#include "font_values.hpp"
 #include "fonts/cmap.hpp"
+#include "fonts/limits.hpp"
 #include "glyph_tables.hpp"
+#include "type1_program.hpp"
 
 namespace vl::fonts {
 
@@ -44,14 +47,39 @@ std::optional<char32_t> type3_code_char(std::uint32_t code, std::string_view gly
   return static_cast<char32_t>(code);
 }
 
+// The glyph names of the built-in encoding of an embedded Type 1 program,
+// when it is not the standard encoding.
+std::optional<std::vector<std::pair<std::uint8_t, std::string>>> embedded_type1_encoding(const cos::Document& document,
+                                                                                         const cos::Dictionary& font) {
+  const cos::Resolved<cos::Dictionary> descriptor = detail::font_dictionary(document, font, names::kFontDescriptor);
+  if (!descriptor) return std::nullopt;
+  const cos::Resolved<cos::Stream> program = cos::stream(document, descriptor, names::kFontFile);
+  if (!program) return std::nullopt;
+  auto data = program->decoded_content_limited(kMaxFontProgramBytes);
+  if (!data.ok()) return std::nullopt;
+  return detail::type1_builtin_encoding(detail::type1_program(*data));
+}
+
 void read_simple_encoding(const cos::Document& document, const cos::Dictionary& font, UnicodeMap& map) {
   const detail::EncodingValue encoding = detail::read_encoding_value(document, font);
   const cos::Resolved<base::ByteVec> subtype = cos::name(document, font, names::kSubtype);
   const bool type3 = subtype && base::as_chars(*subtype) == names::kType3;
   const bool dingbats = !type3 && is_dingbats(document, font);
-  const std::array<char32_t, 256>& table = base_table(encoding.base_name(), dingbats);
-  for (std::uint32_t code = 0; code < table.size(); ++code) {
-    if (table[code] != 0) map.set_encoding_text(code, base::utf8::encode(table[code]));
+  // Without a base encoding named, an embedded program's own encoding is
+  // the base: TeX's fonts put their punctuation, ligatures and symbols at
+  // codes the standard encoding gives other letters or none.
+  const auto builtin =
+      !type3 && !dingbats && !encoding.base_name() ? embedded_type1_encoding(document, font) : std::nullopt;
+  if (builtin) {
+    for (const auto& [code, glyph] : *builtin) {
+      std::optional<std::string> text = detail::glyph_name_text(glyph);
+      if (text) map.set_encoding_text(code, std::move(*text));
+    }
+  } else {
+    const std::array<char32_t, 256>& table = base_table(encoding.base_name(), dingbats);
+    for (std::uint32_t code = 0; code < table.size(); ++code) {
+      if (table[code] != 0) map.set_encoding_text(code, base::utf8::encode(table[code]));
+    }
   }
   // Codes renamed by /Differences get (or lose) the text of their new name.
   if (const cos::Object::Array* differences = encoding.differences_array()) {

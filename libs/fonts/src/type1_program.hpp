@@ -2,6 +2,12 @@
 // headers, PFA text, and either with junk before the program's start.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "base/bytes.hpp"
 
 namespace vl::fonts::detail {
@@ -11,5 +17,11 @@ namespace vl::fonts::detail {
 // segment longer than the bytes left cut at the end; bytes before "%!" left
 // out. Other input is returned as it is.
 base::ByteVec type1_program(base::ByteSpan bytes);
+
+// The glyph names of the codes the built-in encoding of a program
+// (type1_program's form) gives, as the clear text before its encrypted part
+// sets /Encoding from "dup code /name put"; none when it is the standard
+// encoding or not found.
+std::optional<std::vector<std::pair<std::uint8_t, std::string>>> type1_builtin_encoding(base::ByteSpan program);
 
 }  // namespace vl::fonts::detail

@@ -11,6 +11,7 @@ namespace vl::fonts {
 namespace {
 
 using test::load_font;
+using test::obj;
 using test::stream_obj;
 
 base::ByteVec bytes(std::initializer_list<std::uint8_t> list) { return base::ByteVec(list); }
@@ -130,6 +131,39 @@ TEST(PdfFontText, UnicodeCMapsGiveTheCodesOwnCharacters) {
     const std::optional<CmapEncoding> form = cmap_encoding(base::as_bytes(std::string_view(encoding)));
     ASSERT_TRUE(form);
     EXPECT_EQ(font.decode(encode_for_cmap(*form, written)), written);
+  }
+}
+
+// An embedded Type 1 program's own encoding is the base of a font that
+// names none, as TeX's fonts are embedded: code 58 is its period and 49 its
+// infinity, where the standard encoding has a colon and a one. A base
+// encoding named, a program that keeps the standard encoding, or none
+// embedded keep the standard texts; /Differences still rename codes.
+TEST(PdfFontText, EmbeddedType1ProgramsGiveTheirOwnEncoding) {
+  const std::string own =
+      "%!PS-AdobeFont-1.0: Test 001.000\n/FontName /Test def\n/Encoding 256 array\n0 1 255 {1 index exch /.notdef "
+      "put} for\ndup 58 /period put % a comment: dup 65 /B put\ndup 49/infinity put\nreadonly def\ncurrentfile "
+      "eexec\n";
+  const std::string standard = "%!PS-AdobeFont-1.0: Test 001.000\n/Encoding StandardEncoding def\ncurrentfile eexec\n";
+  const struct {
+    const char* what;
+    const char* encoding;  // the font's /Encoding entry
+    const std::string* program;
+    const char* text;  // of codes 58, 49 and 65
+  } cases[] = {
+      {"its own encoding", "", &own, ".\u221E"},
+      {"its own encoding under /Differences", "/Encoding << /Differences [65 /C] >>", &own, ".\u221EC"},
+      {"a base encoding named", "/Encoding /WinAnsiEncoding", &own, ":1A"},
+      {"the standard encoding kept", "", &standard, ":1A"},
+      {"nothing embedded", "", nullptr, ":1A"},
+  };
+  for (const auto& c : cases) {
+    const std::string file = c.program ? " /FontFile 11 0 R" : "";
+    const PdfFont font =
+        load_font("<< /Subtype /Type1 /BaseFont /Test " + std::string(c.encoding) + " /FontDescriptor 10 0 R >>",
+                  obj(10, "<< /Type /FontDescriptor /FontName /Test /Flags 4" + file + " >>") +
+                      (c.program ? stream_obj(11, *c.program) : ""));
+    EXPECT_EQ(font.decode(bytes({58, 49, 65})), c.text) << c.what;
   }
 }
 

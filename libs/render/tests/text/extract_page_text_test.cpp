@@ -158,31 +158,42 @@ TEST(ExtractPageText, WordsStayWholeWhereRunsRestartAndPartWhereLettersStandApar
   }
 }
 
-// A form's line numbers drawn as "9 " and then "a" over that space read
-// "9a" as often as pdftotext -raw reads them (each number stands at the
-// line's start and again, drawn whole, beside its box).
-TEST(ExtractPageText, CorpusFormLineNumbersStayWhole) {
+// Words of corpus pages read as often as pdftotext -raw reads them on the
+// first page: a form's line numbers drawn as "9 " and then "a" over that
+// space (each number stands at the line's start and again, drawn whole,
+// beside its box), and a chart's axis labels whose points are TeX's math
+// italic period, code 58 of its own encoding.
+TEST(ExtractPageText, CorpusWordsReadAsPdftotextRawReadsThem) {
   VL_SKIP_WITHOUT_CORPUS();
-  const std::filesystem::path pdf = testkit::corpus_dir() / "pdfjs__prefilled_f1040.pdf";
-  auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(pdf));
-  auto document = interp::Document::parse(bytes, std::nullopt);
-  ASSERT_TRUE(document.ok());
-  const auto text = extract(**document);
-  ASSERT_TRUE(text);
-  const std::vector<std::string> ours = words_of(text->text());
-  const auto peer = raw_peer_words(pdf, 1);
-  const struct {
+  struct Word {
     const char* word;
     std::ptrdiff_t times;
-  } numbers[] = {{"9a", 2}, {"15a", 2}, {"16a", 2}, {"20a", 2}, {"31a", 3}};
-  for (const auto& n : numbers) {
-    EXPECT_EQ(std::count(ours.begin(), ours.end(), n.word), n.times) << n.word;
-    if (peer) {
-      EXPECT_EQ(std::count(peer->begin(), peer->end(), n.word), n.times) << n.word;
+  };
+  const struct {
+    const char* file;
+    std::vector<Word> words;
+  } cases[] = {
+      {"pdfjs__prefilled_f1040.pdf", {{"9a", 2}, {"15a", 2}, {"16a", 2}, {"20a", 2}, {"31a", 3}}},
+      {"pdfjs__issue6231_1.pdf", {{"0.2", 3}, {"0.5", 1}, {"0.8", 3}, {"0:8", 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::filesystem::path pdf = testkit::corpus_dir() / c.file;
+    auto bytes = std::make_shared<const base::ReadOnlyBytes>(testkit::read_file(pdf));
+    auto document = interp::Document::parse(bytes, std::nullopt);
+    ASSERT_TRUE(document.ok());
+    const auto text = extract(**document);
+    ASSERT_TRUE(text);
+    const std::vector<std::string> ours = words_of(text->text());
+    const auto peer = raw_peer_words(pdf, 1);
+    for (const Word& w : c.words) {
+      EXPECT_EQ(std::count(ours.begin(), ours.end(), w.word), w.times) << w.word;
+      if (peer) {
+        EXPECT_EQ(std::count(peer->begin(), peer->end(), w.word), w.times) << w.word;
+      }
     }
   }
 }
-
 // Two columns drawn row by row, across the gutter, the right column starting
 // a little higher: read down the left column, then down the right one.
 TEST(ExtractPageText, TwoColumnsReadColumnByColumn) {

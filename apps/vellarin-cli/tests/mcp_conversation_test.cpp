@@ -38,14 +38,10 @@ TEST(McpConversation, EveryLineGetsExactlyItsAnswer) {
        R"("clientInfo":{"name":"test","version":"1"}}})",
        initialized("1", "2025-06-18")},
       {R"({"jsonrpc":"2.0","method":"notifications/initialized"})", ""},
-      // Older known versions are echoed; any other asks get the newest.
+      // The handshake is made once; the versions a fresh server chooses
+      // are the server's own tests'.
       {R"({"jsonrpc":"2.0","id":2,"method":"initialize","params":{"protocolVersion":"2024-11-05"}})",
-       initialized("2", "2024-11-05")},
-      {R"({"jsonrpc":"2.0","id":"three","method":"initialize","params":{"protocolVersion":"2025-03-26"}})",
-       initialized(R"("three")", "2025-03-26")},
-      {R"({"jsonrpc":"2.0","id":4,"method":"initialize","params":{"protocolVersion":"2030-01-01"}})",
-       initialized("4", "2025-06-18")},
-      {R"({"jsonrpc":"2.0","id":5,"method":"initialize"})", initialized("5", "2025-06-18")},
+       error("2", -32600, "the server is already initialized")},
       // A blank line is skipped; CR LF ends a line like LF.
       {"   ", ""},
       {"{\"jsonrpc\":\"2.0\",\"id\":6,\"method\":\"ping\"}\r", R"({"id":6,"jsonrpc":"2.0","result":{}})"},

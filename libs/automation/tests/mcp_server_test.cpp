@@ -58,8 +58,7 @@ TEST(McpServer, AnswersEachLineExactlyAndGoesOn) {
        R"j({"error":{"code":-32600,"message":"missing method"},"id":7,"jsonrpc":"2.0"})j"},
       {R"j({"jsonrpc":"2.0"})j", "(none)"},
       // Ids come back as given; notifications get nothing.
-      {R"j({"jsonrpc":"2.0","id":"abc","method":"ping","params":[1]})j",
-       R"j({"id":"abc","jsonrpc":"2.0","result":{}})j"},
+      {R"j({"jsonrpc":"2.0","id":"abc","method":"ping"})j", R"j({"id":"abc","jsonrpc":"2.0","result":{}})j"},
       {R"j({"jsonrpc":"2.0","method":"notifications/initialized"})j", "(none)"},
       {R"j({"jsonrpc":"2.0","method":"tools/call","params":{"name":"doc_list"}})j", "(none)"},
       {R"j({"jsonrpc":"2.0","id":3,"method":"notifications/initialized"})j",
@@ -73,8 +72,6 @@ TEST(McpServer, AnswersEachLineExactlyAndGoesOn) {
        R"j({"error":{"code":-32602,"message":"unknown tool tool_search"},"id":6,"jsonrpc":"2.0"})j"},
       {R"j({"jsonrpc":"2.0","id":8,"method":"tools/call","params":{"name":"doc_info","arguments":{"doc":1,"zz":1,"yy":2}}})j",
        R"j({"error":{"code":-32602,"message":"doc_info: unknown argument yy (expected: doc)"},"id":8,"jsonrpc":"2.0"})j"},
-      {R"j({"jsonrpc":"2.0","id":9,"method":"tools/call","params":{"name":"doc_info","arguments":[1]}})j",
-       R"j({"id":9,"jsonrpc":"2.0","result":{"content":[{"text":"arguments must be a JSON object","type":"text"}],"isError":true}})j"},
       {R"j({"jsonrpc":"2.0","id":10,"method":"tools/call","params":{"name":"doc_info","arguments":{"doc":4}}})j",
        R"j({"id":10,"jsonrpc":"2.0","result":{"content":[{"text":"no open document with id 4 (see doc_list)","type":"text"}],"isError":true}})j"},
       {R"j({"jsonrpc":"2.0","id":11,"method":"tools/call","params":{"name":"doc_list"}})j",
@@ -145,20 +142,54 @@ TEST(McpServer, FollowsJsonRpcAndTheLifecycleToTheLetter) {
       {"[]", R"j({"error":{"code":-32600,"message":"the batch is empty"},"id":null,"jsonrpc":"2.0"})j"},
       {R"j([{"jsonrpc":"2.0","id":4,"method":"initialize"}])j",
        R"j([{"error":{"code":-32600,"message":"initialize must not be part of a batch"},"id":4,"jsonrpc":"2.0"}])j"},
-      // Arguments that are not an object fail the tool, not the request.
-      {R"j({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"doc_list","arguments":"x"}})j",
-       R"j({"id":5,"jsonrpc":"2.0","result":{"content":[{"text":"arguments must be a JSON object","type":"text"}],"isError":true}})j"},
   };
   for (const auto& c : cases) EXPECT_EQ(answer(server, c.line), c.answer) << c.line;
   // Another revision has no batches.
-  initialize(server, "2025-06-18");
+  Server later;
+  initialize(later, "2025-06-18");
   EXPECT_EQ(
-      answer(server, R"j([{"jsonrpc":"2.0","id":1,"method":"ping"}])j"),
+      answer(later, R"j([{"jsonrpc":"2.0","id":1,"method":"ping"}])j"),
       R"j({"error":{"code":-32600,"message":"batches are served only under protocol 2025-03-26"},"id":null,"jsonrpc":"2.0"})j");
 }
 
-TEST(McpServer, InitializeChoosesAKnownVersionAndNeverRefuses) {
+// What the protocol refuses once the session runs: a second handshake,
+// params and tool arguments that are not objects; and what it leaves
+// unanswered: a response the client sends, as the server asked nothing.
+TEST(McpServer, RefusesASecondHandshakeAndParamsThatAreNoObjects) {
   Server server;
+  initialize(server);
+  const std::string params_error =
+      R"j({"error":{"code":-32602,"message":"params must be an object"},"id":2,"jsonrpc":"2.0"})j";
+  const std::string arguments_error =
+      R"j({"error":{"code":-32602,"message":"tools/call arguments must be an object"},"id":3,"jsonrpc":"2.0"})j";
+  const struct {
+    std::string line;
+    std::string answer;
+  } cases[] = {
+      {R"j({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-03-26"}})j",
+       R"j({"error":{"code":-32600,"message":"the server is already initialized"},"id":1,"jsonrpc":"2.0"})j"},
+      {R"j({"jsonrpc":"2.0","id":2,"method":"ping","params":[1]})j", params_error},
+      {R"j({"jsonrpc":"2.0","id":2,"method":"tools/list","params":"x"})j", params_error},
+      {R"j({"jsonrpc":"2.0","id":2,"method":"tools/call","params":null})j", params_error},
+      {R"j({"jsonrpc":"2.0","id":2,"method":"resources/read","params":7})j", params_error},
+      {R"j({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"doc_list","arguments":[1]}})j",
+       arguments_error},
+      {R"j({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"doc_list","arguments":"x"}})j",
+       arguments_error},
+      {R"j({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"doc_list","arguments":null}})j",
+       arguments_error},
+      {R"j({"jsonrpc":"2.0","id":4,"result":{}})j", "(none)"},
+      {R"j({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"no"}})j", "(none)"},
+      {R"j({"jsonrpc":"2.0","id":5,"error":{"code":1,"message":"x"}})j", "(none)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(answer(server, c.line), c.answer) << c.line;
+  // The session still serves, under the revision first chosen.
+  EXPECT_EQ(answer(server, R"j({"jsonrpc":"2.0","id":6,"method":"ping"})j"),
+            R"j({"id":6,"jsonrpc":"2.0","result":{}})j");
+  EXPECT_FALSE(server.batches);
+}
+
+TEST(McpServer, InitializeChoosesAKnownVersion) {
   const struct {
     Json params;
     const char* version;
@@ -168,6 +199,7 @@ TEST(McpServer, InitializeChoosesAKnownVersionAndNeverRefuses) {
       {{{"protocolVersion", 20241105}}, "2025-06-18"},     {nullptr, "2025-06-18"},
   };
   for (const auto& c : cases) {
+    Server server;
     Json request{{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}};
     if (!c.params.is_null()) request["params"] = c.params;
     const Json got = result(server, request);
@@ -178,6 +210,7 @@ TEST(McpServer, InitializeChoosesAKnownVersionAndNeverRefuses) {
               Json::parse(R"j({"resources":{"listChanged":false,"subscribe":false},"tools":{"listChanged":false}})j"));
     EXPECT_EQ(got["instructions"], std::string(kInstructions));
   }
+  Server server;
   server.compact = true;
   EXPECT_EQ(result(server, {{"id", 1}, {"method", "initialize"}})["instructions"],
             std::string(kInstructions) + std::string(kCompactInstructions));
@@ -298,8 +331,6 @@ TEST(McpServer, InstructionsNameOnlyListedTools) {
   for (const bool compact : {false, true}) {
     SCOPED_TRACE(compact ? "compact" : "full");
     Server server;
-    initialize(server);
-    initialize(server);
     server.compact = compact;
     const Json init = result(server, {{"id", 1}, {"method", "initialize"}, {"params", Json::object()}});
     std::string instructions(kInstructions);

@@ -113,6 +113,10 @@ bool valid_id(const Json& id) { return id.is_string() || id.is_number_integer();
 
 std::optional<Json> handle_request(Server& server, const Json& message, bool in_batch) {
   if (!message.is_object()) return error_response(nullptr, kInvalidRequest, "expected a JSON-RPC request object");
+  // The server sends no requests, so a response from the client answers
+  // nothing: it is dropped, as answering it could start an endless
+  // exchange of errors.
+  if (!message.contains("method") && (message.contains("result") || message.contains("error"))) return std::nullopt;
   const auto id = message.find("id");
   const bool has_id = id != message.end();
   if (has_id && !valid_id(*id)) {
@@ -134,10 +138,16 @@ std::optional<Json> handle_request(Server& server, const Json& message, bool in_
   if (*method == "initialize" && in_batch) {
     return error_response(*id, kInvalidRequest, "initialize must not be part of a batch");
   }
+  if (*method == "initialize" && server.initialized) {
+    return error_response(*id, kInvalidRequest, "the server is already initialized");
+  }
   if (!server.initialized && *method != "initialize" && *method != "ping") {
     return error_response(*id, kInvalidRequest, "the server is not initialized: send initialize first");
   }
   const auto params_at = message.find("params");
+  if (params_at != message.end() && !params_at->is_object()) {
+    return error_response(*id, kInvalidParams, "params must be an object");
+  }
   const Json params = params_at == message.end() ? Json() : *params_at;
   std::optional<MethodResult> ran;
   if (*method == "tools/call") {

@@ -334,6 +334,9 @@ MethodResult call_tool(Server& server, const Json& params, base::Progress::StopC
   }
   const std::string name = name_it->get<std::string>();
   const auto args_it = params.find("arguments");
+  if (args_it != params.end() && !args_it->is_object()) {
+    return invalid_params("tools/call arguments must be an object");
+  }
   const Json args = args_it == params.end() ? Json() : *args_it;
   const ProgressScope progress(server.session, base::Progress(progress_notifier(server, params), std::move(stop)));
 

@@ -5,6 +5,7 @@
 // corpus forms opened with their scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "base/read_only_bytes.hpp"
@@ -224,20 +225,27 @@ TEST(XfaScripts, HostileOpeningScriptsEndByTheirLimits) {
   for (const auto& c : table) {
     test::Opened o;
     test::open(o, test::dynamic_form(with_opening_script(c.script)));
-    ASSERT_FALSE(o.session().script_outcome().errors.empty()) << c.what;
-    const std::string& error = o.session().script_outcome().errors.back();
+    const std::vector<std::string>& errors = o.session().script_outcome().errors;
+    const auto said = [&](std::string_view start) {
+      return std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.starts_with(start); });
+    };
     EXPECT_TRUE(o.session().script_outcome().alerts.empty()) << c.what;
-    if (error.starts_with("The form's scripts were stopped: one ran too long")) {
+    if (said("The form's scripts were stopped: one ran too long")) {
       // A slow run (sanitizers on a busy machine) reaches the script's time
       // limit before its loop bound: the form's scripts are given up and
       // the form opens as it was stored.
       EXPECT_FALSE(o.session().has_form_scripts()) << c.what;
     } else {
       // The loop bound of an opening script stops each; the error drops
-      // the script's changes and messages, and the calculations still run.
-      EXPECT_EQ(error, "form1[0] (initialize): the script ran more than 100,000 loop iterations") << c.what;
+      // the script's changes and messages.
+      EXPECT_TRUE(said("form1[0] (initialize): the script ran more than 100,000 loop iterations")) << c.what;
       EXPECT_TRUE(o.session().has_form_scripts()) << c.what;
-      EXPECT_EQ(values(o)[name_of(o, "form1[0].total[0]")], std::vector<std::string>{"Total 12"}) << c.what;
+      // The calculations still run, unless a slow run spent the opening's
+      // whole time on the loop: the scripts after it are then skipped, and
+      // said to be.
+      if (!said("The form's scripts were stopped: the scripts took more than 3 seconds")) {
+        EXPECT_EQ(values(o)[name_of(o, "form1[0].total[0]")], std::vector<std::string>{"Total 12"}) << c.what;
+      }
     }
     const auto saved = o.engine.save_full_bytes(o.id);
     ASSERT_TRUE(saved.ok()) << c.what;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -172,6 +173,9 @@ int main(int argc, char** argv) {
   desktop::LogSink* sink = desktop::init_logging();
   base::start_trace::phase("process start");
   std::set_terminate(report_failure);
+  // A write past the file size limit fails with EFBIG and removes its
+  // temporary file, instead of the signal ending the window.
+  std::signal(SIGXFSZ, SIG_IGN);
   const desktop::StartArgs args = desktop::parse_start_args(std::vector<std::string>(argv + 1, argv + argc));
   if (args.version) {
     std::printf("%s\n", desktop::kVersionLine.data());

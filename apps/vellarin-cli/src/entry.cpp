@@ -66,6 +66,10 @@ int run(const std::vector<std::string>& args) {
   // A reader that closes the pipe early makes writes fail with EPIPE, which
   // ends the command quietly, instead of killing the process.
   std::signal(SIGPIPE, SIG_IGN);
+  // A write past the file size limit then fails with EFBIG, removes its
+  // temporary file and says so, instead of the signal ending the process
+  // with the file left half written.
+  std::signal(SIGXFSZ, SIG_IGN);
   // A failed command says why in its one message; what the libraries log on
   // the way shows only when VELLARIN_LOG asks for it.
   if (base::log::requested_filter().empty()) base::log::set_filter(base::log::Filter::parse("off"));

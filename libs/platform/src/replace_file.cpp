@@ -119,6 +119,14 @@ std::string stem_source(const Place& place) {
   return place.name;
 }
 
+// A new temporary file beside the target, made once the folder is cleared
+// of what writers that are gone left there.
+base::Result<TempFile, FileError> make_temp(const Place& place, NameForm form) {
+  remove_stale_temp_files(place.folder.get());
+  VL_TRY(const auto numbers, random_name_numbers());
+  return create_temp_file(place.folder.get(), place.folder_path, stem_source(place), form, numbers);
+}
+
 // The temporary file's failures name the target: the temporary file is
 // gone once the call returns, and the target is the file that was asked for.
 base::Status<FileError> sync_and_close(TempFile& file, const fs::path& target, FileIdentity* written) {
@@ -283,9 +291,7 @@ base::Status<FileError> replace_file_filled(const fs::path& link_or_target, cons
       VL_TRY(Place found, place_of(link_or_target, root));
       place.emplace(std::move(found));
       if (root) VL_CHECK(check_confined_target(*place, link_or_target));
-      VL_TRY(const auto numbers, random_name_numbers());
-      VL_TRY(TempFile made,
-             create_temp_file(place->folder.get(), place->folder_path, stem_source(*place), form, numbers));
+      VL_TRY(TempFile made, make_temp(*place, form));
       file.emplace(std::move(made));
     }
     VL_CHECK(write_all(file->fd(), std::span(&bytes, 1), place->target));
@@ -310,8 +316,7 @@ base::Status<FileError> replace_file_filled(const fs::path& link_or_target, cons
 
 base::Status<FileError> create_file(const fs::path& target, base::ByteSpan bytes, NameForm form, const FileRoot* root) {
   VL_TRY(const Place place, place_new(target, beneath::in_force(root)));
-  VL_TRY(const auto numbers, random_name_numbers());
-  VL_TRY(TempFile file, create_temp_file(place.folder.get(), place.folder_path, stem_source(place), form, numbers));
+  VL_TRY(TempFile file, make_temp(place, form));
   auto done = write_all(file.fd(), std::span(&bytes, 1), place.target);
   if (done.ok()) done = keep_as_new(file, place);
   if (!done.ok()) {

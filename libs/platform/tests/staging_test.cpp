@@ -24,6 +24,7 @@
 
 #include "platform/whole_file.hpp"
 #include "testkit/corpus.hpp"
+#include "testkit/ended_process.hpp"
 
 namespace vl::platform::staging {
 namespace {
@@ -78,12 +79,41 @@ TEST(TempFileName, StemAndForms) {
   };
   for (const Row& row : rows) EXPECT_EQ(temp_file_stem(row.target), row.stem) << row.target;
 
-  EXPECT_EQ(temp_file_name("report.pdf", NameForm::Desktop, 0x0123456789abcdefULL),
-            ".report.pdf.vellarin-0123456789abcdef.tmp");
-  EXPECT_EQ(temp_file_name("report.pdf", NameForm::Automation, 0x0123456789abcdefULL),
-            ".report.pdf.0123456789abcdef.vellarin-tmp");
-  // Always 16 digits, zero-padded.
-  EXPECT_EQ(temp_file_name("", NameForm::Desktop, 0xab), "..vellarin-00000000000000ab.tmp");
+  EXPECT_EQ(temp_file_name("report.pdf", NameForm::Desktop, 0x0123456789abcdefULL, 4242),
+            ".report.pdf.vellarin-4242-0123456789abcdef.tmp");
+  EXPECT_EQ(temp_file_name("report.pdf", NameForm::Automation, 0x0123456789abcdefULL, 4242),
+            ".report.pdf.4242-0123456789abcdef.vellarin-tmp");
+  // Always 16 digits, zero-padded; this process's id unless told.
+  EXPECT_EQ(temp_file_name("", NameForm::Desktop, 0xab),
+            "..vellarin-" + std::to_string(::getpid()) + "-00000000000000ab.tmp");
+}
+
+// Only a name of one of the two forms gives a writer: anything a user or
+// another program could have named otherwise is never taken for one.
+TEST(TempFileName, TheWriterIsReadOnlyFromANameOfEitherForm) {
+  const struct {
+    std::string name;
+    std::optional<pid_t> writer;
+  } rows[] = {
+      {temp_file_name("report.pdf", NameForm::Desktop, 1, 4242), 4242},
+      {temp_file_name("report.pdf", NameForm::Automation, ~0ULL, 1), 1},
+      {temp_file_name("", NameForm::Automation, 0, 2147483647), 2147483647},
+      // A stem that itself looks like a temporary name.
+      {temp_file_name(".a.pdf.7-0000000000000001.vellarin-tmp", NameForm::Desktop, 5, 99), 99},
+      {"report.pdf", std::nullopt},
+      {".report.pdf.vellarin-0123456789abcdef.tmp", std::nullopt},        // no writer
+      {".report.pdf.0123456789abcdef.vellarin-tmp", std::nullopt},        // no writer
+      {"report.pdf.4242-0123456789abcdef.vellarin-tmp", std::nullopt},    // no leading dot
+      {".report.pdf.4242-0123456789ABCDEF.vellarin-tmp", std::nullopt},   // upper case
+      {".report.pdf.4242-0123456789abcde.vellarin-tmp", std::nullopt},    // 15 digits
+      {".report.pdf.x4242-0123456789abcdef.vellarin-tmp", std::nullopt},  // not after the mark
+      {".report.pdf.04242-0123456789abcdef.vellarin-tmp", std::nullopt},  // a leading zero
+      {".report.pdf.0-0123456789abcdef.vellarin-tmp", std::nullopt},
+      {".r.2147483648-0123456789abcdef.vellarin-tmp", std::nullopt},  // past any id
+      {".report.pdf.4242-0123456789abcdef.tmp", std::nullopt},        // the desktop form's end only
+      {".report.pdf.vellarin-4242-0123456789abcdef.tmp~", std::nullopt},
+  };
+  for (const auto& row : rows) EXPECT_EQ(temp_file_writer(row.name), row.writer) << row.name;
 }
 
 TEST(CreateTempFile, SkipsTakenNamesAndCreatesOwnerOnly) {
@@ -186,6 +216,70 @@ TEST(ReplaceFile, FailedRenameLeavesTargetAndNoTemporaryFile) {
   ASSERT_FALSE(done.ok());
   EXPECT_EQ(folder.names(), std::vector<std::string>{"report.pdf"});
   EXPECT_EQ(read_text(target / "inside"), "kept");
+}
+
+// Each write clears its folder of the temporary files of writers that are
+// gone, and of nothing else: not a live writer's, not one held locked, not
+// another user's, nor anything that is no regular file or is named
+// otherwise.
+TEST(ReplaceFile, AWriteRemovesTheTemporaryFilesOfWritersThatAreGone) {
+  const pid_t gone = testkit::ended_process_id();
+  const struct {
+    const char* what;
+    std::function<base::Status<FileError>(const fs::path&)> write;
+  } writers[] = {
+      {"replacing",
+       [](const fs::path& target) { return replace_file(target, base::as_bytes("new"), NameForm::Automation); }},
+      {"making a new file",
+       [](const fs::path& target) { return create_file(target, base::as_bytes("new"), NameForm::Desktop); }},
+      {"beneath a root",
+       [](const fs::path& target) -> base::Status<FileError> {
+         const auto root = FileRoot::open(target.parent_path());
+         if (!root.ok()) return base::err(FileError::from_errno(EIO, target));
+         return replace_file(target, base::as_bytes("new"), NameForm::Automation, Access::AsTarget,
+                             {.root = &root.value()});
+       }},
+  };
+  for (const auto& writer : writers) {
+    SCOPED_TRACE(writer.what);
+    Folder folder;
+    Folder elsewhere;
+    const fs::path linked = elsewhere.path() / "linked.pdf";
+    write_text(linked, "elsewhere");
+    const auto at = [&](NameForm form, std::uint64_t number, pid_t by) {
+      return folder.path() / temp_file_name("doc.pdf", form, number, by);
+    };
+    for (const fs::path& stale : {at(NameForm::Desktop, 1, gone), at(NameForm::Automation, 2, gone)}) {
+      write_text(stale, "left by a killed writer");
+    }
+    std::vector<std::string> kept = {"doc.pdf.vellarin-tmp", "notes.tmp", ".doc.pdf.0123456789abcdef.vellarin-tmp"};
+    for (const std::string& name : kept) write_text(folder.path() / name, "named otherwise");
+    const fs::path live = at(NameForm::Automation, 3, ::getpid());
+    const fs::path running = at(NameForm::Automation, 4, 1);
+    const fs::path locked = at(NameForm::Automation, 5, gone);
+    const fs::path others = at(NameForm::Automation, 6, gone);
+    for (const fs::path& file : {live, running, locked, others}) write_text(file, "not ours to remove");
+    const fs::path made_folder = at(NameForm::Automation, 7, gone);
+    fs::create_directory(made_folder);
+    const fs::path link = at(NameForm::Desktop, 8, gone);
+    fs::create_symlink(linked, link);
+    const int holder = ::open(locked.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    // Another user's needs root to make; elsewhere the row is left out.
+    if (::chown(others.c_str(), 65534, 65534) != 0) fs::remove(others);
+    for (const fs::path& file : {live, running, locked, others, made_folder, link}) {
+      if (fs::exists(fs::symlink_status(file))) kept.push_back(file.filename().string());
+    }
+    kept.push_back("new.pdf");
+    std::sort(kept.begin(), kept.end());
+
+    const auto written = writer.write(folder.path() / "new.pdf");
+    ::close(holder);
+    ASSERT_TRUE(written.ok()) << written.error().message;
+    EXPECT_EQ(folder.names(), kept);
+    EXPECT_EQ(read_text(linked), "elsewhere");
+  }
 }
 
 // While it lives, files this process writes may hold at most 4 KiB (a

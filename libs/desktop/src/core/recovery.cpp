@@ -157,6 +157,9 @@ bool RecoveryFolder::live(std::string_view key) const {
 }
 
 std::vector<RecoveryMeta> RecoveryFolder::scan() const {
+  // What a window killed while writing a copy left; the copies of live
+  // windows are theirs.
+  platform::staging::remove_stale_temp_files(folder_);
   std::vector<RecoveryMeta> found;
   std::error_code error;
   std::filesystem::directory_iterator entries(folder_, error);

@@ -7,6 +7,8 @@
 #include <map>
 
 #include "desktop/start/portable.hpp"
+#include "platform/staging.hpp"
+#include "testkit/ended_process.hpp"
 #include "testkit/scratch_dir.hpp"
 
 namespace vl::desktop {
@@ -90,12 +92,19 @@ TEST(Recovery, ScanKeepsOnlyWholeCopiesAndDeletesLeftovers) {
   ASSERT_TRUE(write(folder / "notes.txt", "left alone"));
   ASSERT_TRUE(write(folder / "f.pdf", "%PDF-1.4 f"));
   ASSERT_TRUE(write(folder / "f.json", recovery_meta_json(meta("f", 2)) + std::string(kMaxRecoveryMetaBytes, ' ')));
+  // A copy whose writer was killed while writing it, and one being written.
+  using platform::staging::NameForm;
+  const std::string killed =
+      platform::staging::temp_file_name("g.pdf", NameForm::Desktop, 1, testkit::ended_process_id());
+  const std::string writing = platform::staging::temp_file_name("h.pdf", NameForm::Desktop, 2);
+  ASSERT_TRUE(write(folder / killed, "%PDF-1.4 g"));
+  ASSERT_TRUE(write(folder / writing, "%PDF-1.4 h"));
   const std::vector<RecoveryMeta> found = recovery.scan();
   EXPECT_EQ(keys(found), std::vector<std::string>{"d"});
   // The e and f pdfs lost their descriptions in this scan; the next one
   // takes them.
   recovery.scan();
-  EXPECT_EQ(names_in(folder), (std::vector<std::string>{"999999.lock", "d.json", "d.pdf", "notes.txt"}));
+  EXPECT_EQ(names_in(folder), (std::vector<std::string>{writing, "999999.lock", "d.json", "d.pdf", "notes.txt"}));
 }
 
 TEST(Recovery, CopiesAreOwnerOnlyNewestFirstAndRemovedQuietly) {

@@ -7,11 +7,15 @@
 // one process or several) off each other's temporary files.
 #pragma once
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,18 +31,35 @@ namespace vl::platform::staging {
 // Temporary names are tried at most this often, then the call gives up.
 inline constexpr std::size_t kMaxNames = 16;
 // Keeps the temporary name within the 255-byte name limit of common file
-// systems, with room for the dot, the random part and the suffix.
+// systems, with room for the dot, the writer's id, the random part and the suffix.
 inline constexpr std::size_t kMaxStemBytes = 128;
 
+// Each name holds the writer's process id before the random part, so that
+// the file of a writer that was killed part-way can be told from one being
+// written (remove_stale_temp_files).
 enum class NameForm {
-  Desktop,     // ".report.pdf.vellarin-0123456789abcdef.tmp"
-  Automation,  // ".report.pdf.0123456789abcdef.vellarin-tmp"
+  Desktop,     // ".report.pdf.vellarin-4242-0123456789abcdef.tmp"
+  Automation,  // ".report.pdf.4242-0123456789abcdef.vellarin-tmp"
 };
 
 // The target name cut to kMaxStemBytes of UTF-8 without splitting a
 // character.
 std::string temp_file_stem(std::string_view target_name);
-std::string temp_file_name(std::string_view stem, NameForm form, std::uint64_t number);
+// The temporary name of the stem for the writer (this process unless
+// named) and the number, in the form's shape.
+std::string temp_file_name(std::string_view stem, NameForm form, std::uint64_t number, pid_t writer = ::getpid());
+// The writer's process id in a name of either form; nothing for any other
+// name.
+std::optional<pid_t> temp_file_writer(std::string_view name);
+
+// Removes from the folder the temporary files that writers which are gone
+// left behind (killed part-way, say): names of either form whose writer's
+// process no longer runs, regular files of this user on which no one holds
+// a lock (a writer holds one on its file while it fills it). Nothing else
+// is touched, and nothing is reported: a file that cannot be removed stays.
+// Every write here clears its target's folder so before it makes its own.
+void remove_stale_temp_files(int folder_fd);
+void remove_stale_temp_files(const std::filesystem::path& folder);
 
 // An open, newly created file. Closes (never deletes) it when dropped.
 class TempFile {

@@ -87,6 +87,13 @@ TEST(RedactionReaders, WhatIsRedactedNoReaderReadsAndTheRestStays) {
        {},
        "",
        {"compound", "listed", "volatility"}},
+      {"a second copy in a layer that is off",
+       "hidden-layer-copy.pdf",
+       {"Osprey"},
+       {2},
+       {},
+       "",
+       {"Visible", "mentions", "once"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -8,7 +8,6 @@
 #include "desktop/i18n.hpp"
 #include "engine/comment_edits.hpp"
 #include "engine/session.hpp"
-#include "render/text/search.hpp"
 
 namespace vl::desktop::redact_ui {
 namespace {
@@ -49,16 +48,17 @@ std::string overlay_text(const RedactionProperties& properties) {
 }
 
 engine::Edit mark_edit(const RedactionProperties& properties, std::uint64_t page, std::vector<annot::Quad> quads,
-                       const std::string& author) {
+                       const std::string& author, std::vector<std::string> terms, std::string note) {
   annot::AnnotStyle look;
   look.color = kMarkOutline;
   look.fill = properties.fill;
-  return engine::AddComment{annot::NewAnnotation{
-      .style = look,
-      .contents = {},
-      .author = author,
-      .kind = annot::AnnotKind::Redact{properties.overlay_style, std::move(quads), overlay_text(properties), {}},
-      .page = page}};
+  return engine::AddComment{
+      annot::NewAnnotation{.style = look,
+                           .contents = std::move(note),
+                           .author = author,
+                           .kind = annot::AnnotKind::Redact{properties.overlay_style, std::move(quads),
+                                                            overlay_text(properties), std::move(terms)},
+                           .page = page}};
 }
 
 std::optional<engine::Edit> grouped(std::vector<engine::Edit> edits, std::string_view label) {
@@ -109,27 +109,12 @@ SearchRequest search_request(std::uint8_t mode, std::string_view phrase, std::st
   return request;
 }
 
-std::vector<Hit> page_hits(const render::text::PageText& text, const render::inspect::PageGeometry& geometry,
-                           std::uint64_t page, const SearchRequest& request) {
-  std::vector<Hit> hits;
-  const auto add = [&](const render::text::GlyphRange& range) {
-    Hit hit{page, {}};
-    for (const render::Rect& r : text.selection_rects(range.start, range.end)) {
-      if (r.x1 > r.x0 && r.y1 > r.y0) hit.quads.push_back(geometry.pixel_rect_to_page(r.x0, r.y0, r.x1, r.y1));
-    }
-    if (!hit.quads.empty()) hits.push_back(std::move(hit));
-  };
-  if (request.pattern) {
-    const auto matcher = [&](std::span<const char32_t> chars) {
-      return redact::find_pattern_matches(*request.pattern, std::u32string_view(chars.data(), chars.size()));
-    };
-    for (const render::text::GlyphRange& range : render::text::find_in_page(text, matcher)) add(range);
-    return hits;
-  }
-  for (const std::string& term : request.terms) {
-    for (const render::text::GlyphRange& range : text.find(term, false, false)) add(range);
-  }
-  return hits;
+std::vector<std::string> search_notes(const engine::RedactionMatches& found) {
+  std::vector<std::string> notes;
+  if (found.without_area > 0) notes.push_back(engine::without_area_note(found.without_area));
+  notes.insert(notes.end(), found.warnings.begin(), found.warnings.end());
+  notes.insert(notes.end(), found.unreachable.begin(), found.unreachable.end());
+  return notes;
 }
 
 std::string search_progress_text(std::uint64_t done, std::uint64_t total) {

@@ -340,6 +340,60 @@ TEST(RedactionFlow, MarkAllIgnoresCaseAndWordEdgesAndIsOneUndoStep) {
               test::node_of(w.h.tree(), "Text", "1 match(es) marked for redaction."));
 }
 
+// Mark all finds what the redaction tools find on the files where our
+// reading and another reader's could part, and says what they say: no
+// match across a word gap drawn as a kern, the text in a font encoded by a
+// Unicode CMap, the page whose content can't be read to its end named
+// (and applying refused there), a copy in a hidden layer marked.
+TEST(RedactionFlow, MarkAllFindsAndNamesWhatTheToolsDo) {
+  const fs::path data = fs::path(VL_SOURCE_DIR) / "libs/automation/tests/data/redaction";
+  const std::string unread =
+      "page 1 has content that can't be read to its end; what follows that point is neither shown nor searched";
+  const std::string applied = "Applied 1 redaction mark. Save to remove the content from the file.";
+  struct Case {
+    const char* file;
+    const char* phrase;
+    std::size_t marked;
+    std::vector<std::string> notes;
+    std::string applying;  // the notice once applied
+  };
+  const Case cases[] = {
+      {"kerned-heading.pdf", "traces", 0, {}, ""},
+      {"kerned-heading.pdf", "Trace", 1, {}, applied},
+      {"cjk-unicode-cmap.pdf", "Heron", 1, {}, applied},
+      {"unreadable-content.pdf", "milling", 0, {unread}, ""},
+      {"unreadable-content.pdf",
+       "First",
+       1,
+       {unread},
+       "Apply redactions failed: page 1 has content that can't be read, so it can't be redacted safely"},
+      {"hidden-layer-copy.pdf",
+       "Osprey",
+       2,
+       {},
+       "Applied 2 redaction marks. Save to remove the content from the file."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.phrase);
+    Window w;
+    auto bytes = platform::read_whole_file(data / c.file);
+    ASSERT_TRUE(bytes.ok());
+    ASSERT_TRUE(w.h.open(c.file, bytes.value()));
+    EXPECT_EQ(w.mark_all(c.phrase), c.marked);
+    EXPECT_EQ(w.search().search().notes, c.notes);
+    for (const std::string& note : c.notes) {
+      EXPECT_TRUE(test::node_of(w.h.tree(), "Label", note) || test::node_of(w.h.tree(), "Text", note)) << note;
+    }
+    if (c.marked == 0) continue;
+    ASSERT_TRUE(w.h.run("redact.apply").ok());
+    w.h.frame();
+    ASSERT_TRUE(test::click(w.h, "Button", "Apply"));
+    w.finish_jobs();
+    ASSERT_TRUE(w.h.notice());
+    EXPECT_EQ(w.h.notice()->text, c.applying);
+  }
+}
+
 TEST(RedactionFlow, PageRangesMarkOnePageAloneAndSeveralAsOneStep) {
   Window w;
   ASSERT_TRUE(w.open_text({"one", "two", "three"}));

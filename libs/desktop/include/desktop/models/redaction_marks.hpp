@@ -1,7 +1,7 @@
 // What every redaction mark the window places is made from: the redaction
 // properties the user set (fill, overlay text, its look), the code sets the
 // overlay codes come from, and the pure steps from pages, areas and search
-// hits to the engine's add-comment edits. Shared by the redaction tool and
+// search results to the engine's add-comment edits. Shared by the redaction tool and
 // the marking dialogs.
 #pragma once
 
@@ -16,10 +16,10 @@
 #include "annot/rgb.hpp"
 #include "annot/style.hpp"
 #include "engine/edit.hpp"
+#include "engine/redaction_search.hpp"
 #include "redact/codes.hpp"
 #include "redact/patterns.hpp"
 #include "render/inspect/page_geometry.hpp"
-#include "render/text/page_text.hpp"
 
 namespace vl::engine {
 class Document;
@@ -49,9 +49,11 @@ void toggle_code(RedactionProperties& properties, std::string_view code, bool ti
 // set's order joined by ", " (a code the set lacks stands alone).
 std::string overlay_text(const RedactionProperties& properties);
 
-// The add-comment edit of one mark over the quadrilaterals of the page.
+// The add-comment edit of one mark over the quadrilaterals of the page;
+// a search's mark carries the texts applying checks the page no longer
+// reads, and where it lies when a viewer does not show it (its comment).
 engine::Edit mark_edit(const RedactionProperties& properties, std::uint64_t page, std::vector<annot::Quad> quads,
-                       const std::string& author);
+                       const std::string& author, std::vector<std::string> terms = {}, std::string note = {});
 
 // One edit alone, several under the label as one undo step; none for none.
 std::optional<engine::Edit> grouped(std::vector<engine::Edit> edits, std::string_view label);
@@ -79,15 +81,16 @@ struct SearchRequest {
 SearchRequest search_request(std::uint8_t mode, std::string_view phrase, std::string_view words,
                              redact::PatternKind pattern);
 
-// One hit: its page and its quadrilaterals in PDF space.
+// One mark to place: its page and its quadrilaterals in PDF space.
 struct Hit {
   std::uint64_t page = 0;
   std::vector<annot::Quad> quads;
 };
-// The hits on one page: every occurrence of each term, ignoring case and
-// word boundaries, or the pattern's matches; hits without area are left.
-std::vector<Hit> page_hits(const render::text::PageText& text, const render::inspect::PageGeometry& geometry,
-                           std::uint64_t page, const SearchRequest& request);
+
+// What a search's result line adds under the count: the matches left
+// unmarked for having no area, the pages it could not read whole, and the
+// matches no mark can reach.
+std::vector<std::string> search_notes(const engine::RedactionMatches& found);
 
 // The search's progress line from the pages done: the page it reads now,
 // counted from 1, and never past the last; empty before the pages are

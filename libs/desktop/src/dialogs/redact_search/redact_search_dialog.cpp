@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -19,8 +20,7 @@
 #include "desktop/settings.hpp"
 #include "desktop/ui_scale.hpp"
 #include "dialogs/redact_search/word_list_file.hpp"
-#include "render/raster/renderer.hpp"
-#include "render/raster/text_reader.hpp"
+#include "engine/redaction_search.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -36,38 +36,16 @@ struct WordListChoice {};
 
 // The document as the search reads it, taken on the UI thread.
 struct SearchInput {
-  engine::FileBytes bytes;
-  render::RenderOptions options;
-  std::vector<render::inspect::PageGeometry> pages;
-  redact_ui::SearchRequest request;
+  engine::RedactionSource source;
+  std::vector<std::size_t> pages;
 };
-
-base::Result<std::vector<redact_ui::Hit>, std::string> find_hits(const SearchInput& input, JobProgress& progress) {
-  render::raster::Renderer renderer(input.bytes, input.options);
-  std::vector<std::uint64_t> wanted(input.pages.size());
-  for (std::uint64_t page = 0; page < wanted.size(); ++page) wanted[page] = page;
-  progress.total = wanted.size();
-  // One read of every page keeps all the reader's threads busy to the end;
-  // it counts the pages as they finish and stops at the stop token.
-  const std::vector<render::raster::PageImage> answers =
-      render::raster::TextReader(renderer).read(wanted, progress.progress());
-  if (progress.stop.stop_requested()) return base::err(std::string("cancelled"));
-  std::vector<redact_ui::Hit> hits;
-  for (std::size_t page = 0; page < answers.size(); ++page) {
-    // A page whose text does not read is passed over.
-    if (answers[page].error || !answers[page].text) continue;
-    for (redact_ui::Hit& hit : redact_ui::page_hits(*answers[page].text, input.pages[page], page, input.request)) {
-      hits.push_back(std::move(hit));
-    }
-  }
-  return hits;
-}
 
 }  // namespace
 
 void RedactSearchDialog::attach(CommandTable& commands, Requests&) {
   commands.add("redact.search", {[this](Ctx& ctx) {
                                    search_.result.reset();
+                                   search_.notes.clear();
                                    ctx.dialogs().open(Dialog{DialogKind::RedactSearch});
                                  },
                                  nullptr});
@@ -120,6 +98,7 @@ Answer RedactSearchDialog::body(Ctx& ctx) {
                                                        {{"n", std::to_string(*search_.result)}})
                                           : std::string(i18n::tr("No matches.")),
                       ui_scale::px(kWidth), palette.text_muted);
+    for (const std::string& note : search_.notes) widgets.paragraph(note, ui_scale::px(kWidth), palette.text_muted);
   }
   ImGui::Dummy(ImVec2(0, ui_scale::px(12)));
   const Widgets::ClosingButtons pressed =
@@ -141,11 +120,13 @@ bool RedactSearchDialog::mark_all(Ctx& ctx) {
       redact_ui::search_request(search_.mode, search_.phrase, search_.words, search_.pattern);
   if (request.empty()) {
     search_.result = 0;
+    search_.notes.clear();
     return false;
   }
   const engine::DocumentId id = view->id;
-  auto input = std::make_shared<const SearchInput>(
-      SearchInput{document->render_bytes(), document->render_options(), document->view().pages, std::move(request)});
+  SearchInput taken{engine::RedactionSource::of(*document), std::vector<std::size_t>(document->view().pages.size())};
+  std::iota(taken.pages.begin(), taken.pages.end(), std::size_t{0});
+  auto input = std::make_shared<const SearchInput>(std::move(taken));
   JobSpec spec;
   spec.name = "redact_search";
   spec.thread = "vellarin-redact";
@@ -153,20 +134,31 @@ bool RedactSearchDialog::mark_all(Ctx& ctx) {
   spec.busy = "The search for redaction is still running";
   spec.progress = redact_ui::search_progress_text;
   spec.stamp = ctx.tabs().stamp_if(true, id);
-  auto work = [input](JobProgress& progress) { return find_hits(*input, progress); };
-  auto done = [this, id](Ctx& c, base::Result<std::vector<redact_ui::Hit>, std::string> hits) {
-    if (!hits.ok()) return c.notices().notify("Couldn't search: {e}", {{"e", hits.error()}});
+  // The pages are read on the worker; the matches, which read the
+  // document's fields and signatures, are found back on this thread.
+  auto work = [input](JobProgress& progress) {
+    progress.total = input->pages.size();
+    return engine::read_redaction_texts(input->source, input->pages, progress.progress());
+  };
+  auto done = [this, id, query = engine::RedactionQuery{std::move(request.terms), request.pattern}](
+                  Ctx& c, base::Result<engine::RedactionTexts, std::string> texts) {
+    if (!texts.ok()) return c.notices().notify("Couldn't search: {e}", {{"e", texts.error()}});
+    const engine::Document* searched = c.engine().document(id);
+    if (searched == nullptr) return;
+    engine::RedactionMatches found = engine::find_redaction_matches(*searched, texts.value(), query);
     std::vector<engine::Edit> edits;
-    for (redact_ui::Hit& hit : hits.value()) {
-      edits.push_back(redact_ui::mark_edit(*properties_, hit.page, std::move(hit.quads), c.settings().author));
+    for (engine::RedactionMatch& mark : found.marks) {
+      edits.push_back(redact_ui::mark_edit(*properties_, mark.page, std::move(mark.quads), c.settings().author,
+                                           std::move(mark.terms), std::move(mark.note)));
     }
     const std::size_t count = edits.size();
     // Even one mark is the search's step, under the search's label.
     search_.result =
         count > 0 && c.edits().apply(id, engine::Batch{"Mark for redaction", std::move(edits)}) ? count : 0;
+    search_.notes = redact_ui::search_notes(found);
   };
   const base::Status<std::string> started =
-      ctx.jobs().start<std::vector<redact_ui::Hit>>(std::move(spec), std::move(work), std::move(done));
+      ctx.jobs().start<engine::RedactionTexts>(std::move(spec), std::move(work), std::move(done));
   if (!started.ok()) ctx.notices().show(started.error());
   return started.ok();
 }

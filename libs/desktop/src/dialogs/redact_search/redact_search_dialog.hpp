@@ -2,13 +2,16 @@
 // imported from a text file), or a sensitive-data pattern; "Mark all"
 // searches every page's text on a job and marks each hit with the
 // redaction properties in effect, all as one undo step, "Mark for
-// redaction". The dialog stays open and shows how many were marked.
+// redaction". The dialog stays open and shows how many were marked, and
+// names the pages it could not read whole and the matches no mark can
+// reach.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "desktop/core/unit.hpp"
 #include "desktop/models/redaction_marks.hpp"
@@ -20,6 +23,8 @@ class RedactSearchDialog final : public DialogUnit {
   // Kept between openings.
   struct Search {
     std::optional<std::size_t> result;  // marks of the last "Mark all"
+    // What it could not read or reach, and the matches it left unmarked.
+    std::vector<std::string> notes;
     std::string phrase;
     std::string words;
     std::uint8_t mode = 0;  // 0 phrase, 1 words, 2 pattern

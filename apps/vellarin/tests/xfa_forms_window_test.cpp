@@ -58,12 +58,12 @@ Json middle_of(const Json& page, const Listed& field) {
           {"y", page[1].get<float>() + static_cast<float>(field.rect[1] + field.rect[3]) / 2 * scale}};
 }
 
-// pdftk's field values, by name.
+// pdftk's field values, by name (a field without a value has none).
 std::map<std::string, std::string> pdftk_values(const fs::path& file) {
   const testkit::ProcessResult dumped = testkit::run_tool({"pdftk", file.string(), "dump_data_fields_utf8"});
   EXPECT_TRUE(dumped.ok()) << dumped.err;
   std::map<std::string, std::string> out;
-  const std::regex field(R"(FieldName: ([^\n]*)\n(?:[^\n]*\n)*?FieldValue: ([^\n]*)\n)");
+  const std::regex field(R"(FieldName: ([^\n]*)\n(?:(?!---)[^\n]*\n)*?FieldValue: ([^\n]*)\n)");
   for (auto it = std::sregex_iterator(dumped.out.begin(), dumped.out.end(), field); it != std::sregex_iterator();
        ++it) {
     out[(*it)[1]] = (*it)[2];
@@ -151,6 +151,41 @@ TEST(XfaFormsWindow, AStaticFormsScriptsRunOverItsFields) {
   std::map<std::string, std::string> read = pdftk_values(form);
   EXPECT_EQ(read["form1[0].Sum[0]"], "57");
   EXPECT_EQ(read["form1[0].Up[0]"], "ABC");
+}
+
+// Eighty data rows, within the form's maximum of 200: every row is laid
+// out over the pages it needs, and a fill saves the count of them all.
+TEST(XfaFormsWindow, EightyRowsAreLaidOutAndSavedWithTheirCount) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  if (!fs::exists(fixture("xfa-rows-80.pdf"))) GTEST_SKIP() << "no fixtures at " << fixture("");
+  testkit::ScratchDir folder;
+  const fs::path form = folder / "rows.pdf";
+  fs::copy_file(fixture("xfa-rows-80.pdf"), form);
+  const std::map<std::string, Listed> before = listed_fields(folder.path(), form);
+  ASSERT_TRUE(before.contains("Item") && before.contains("Item_80"));
+
+  Window window({form.string()});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  EXPECT_EQ(client.call("ui.state")["result"]["documents"][0]["pages"], 3);
+  const Json page = fit_one_page(client);
+  ASSERT_TRUE(page.is_array());
+  ASSERT_TRUE(client.call("ui.click", middle_of(page, before.at("Item")))["result"].is_object());
+  ASSERT_FALSE(shown_widget(client, "TextInput", "Item").is_null());
+  client.call("ui.key", {{"key", "A"}, {"modifiers", {"ctrl"}}});
+  ASSERT_TRUE(client.call("ui.type", {{"text", "first"}}).contains("result"));
+  ASSERT_TRUE(client.call("ui.key", {{"key", "Tab"}}).contains("result"));
+  save_and_quit(window);
+
+  const std::map<std::string, Listed> after = listed_fields(folder.path(), form);
+  EXPECT_EQ(after.at("Item").value, "first");
+  EXPECT_EQ(after.at("Item_80").value, "row 80");
+  EXPECT_EQ(after.at("Count").value, "80");
+  if (testkit::tool_available("pdftk")) {
+    std::map<std::string, std::string> read = pdftk_values(form);
+    EXPECT_EQ(read["Count"], "80");
+    EXPECT_EQ(read["Item"], "first");
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// Redaction in the real window on corpus files: every "JavaScript" of a
-// paper found, marked, applied and saved is gone from the file's text and
-// from its decompressed bytes, and from the crash-recovery folder as soon
-// as it is applied; an area dragged over a picture of an encrypted file,
+// Redaction in the real window: Search & Redact matches no word across a
+// kerned word gap and names a page it can't read whole; on corpus files,
+// every "JavaScript" of a paper found, marked, applied and saved is gone
+// from the file's text and from its decompressed bytes, and from the
+// crash-recovery folder as soon as it is applied; an area dragged over a picture of an encrypted file,
 // applied and saved, leaves the picture's pixels under it in the overlay
 // colour and its original bytes nowhere in the file.
 #include <gtest/gtest.h>
@@ -35,6 +36,25 @@ std::string wait_for_label(Client& client, const std::string& start) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return {};
+}
+
+// Search & Redact opened, the phrase typed into "Text to find" and "Mark
+// all" pressed; false when a step could not be taken.
+bool search_and_mark(Client& client, const std::string& phrase) {
+  if (!client.call("ui.command", {{"id", "redact.search"}})["result"].is_object()) return false;
+  if (wait_for_state(client, [](const Json& s) { return s["dialog"] == "RedactSearch"; })["dialog"] != "RedactSearch")
+    return false;
+  Json field;
+  for (int attempt = 0; attempt < 50 && !field.is_object(); ++attempt) {
+    const Json found = client.call("ui.inspect", {{"role", "TextInput"}})["result"]["widgets"];
+    for (const Json& w : found) {
+      if (w["label"] == "Text to find") field = w;
+    }
+    if (!field.is_object()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (!field.is_object() || !client.call("ui.focus", {{"id", field["id"]}}).contains("result")) return false;
+  return client.call("ui.type", {{"text", phrase}}).contains("result") &&
+         client.call("ui.click", {{"label", "Mark all"}}).contains("result");
 }
 
 // pdftotext's text of the file, lower-cased.
@@ -88,22 +108,7 @@ TEST(RedactionWindow, FoundWordsAppliedAndSavedAreGoneFromTheFile) {
   ASSERT_TRUE(client.call("ui.set", {{"key", "autosave-minutes"}, {"value", "1"}}).contains("result"));
   const auto autosave_from = std::chrono::steady_clock::now();
 
-  ASSERT_TRUE(client.call("ui.command", {{"id", "redact.search"}})["result"].is_object());
-  ASSERT_EQ(wait_for_state(client, [](const Json& s) { return s["dialog"] == "RedactSearch"; })["dialog"],
-            "RedactSearch");
-  Json field;
-  for (int attempt = 0; attempt < 50 && !field.is_object(); ++attempt) {
-    const Json found = client.call("ui.inspect", {{"role", "TextInput"}})["result"]["widgets"];
-    for (const Json& w : found) {
-      if (w["label"] == "Text to find") field = w;
-    }
-    if (!field.is_object()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ASSERT_TRUE(field.is_object());
-  const Json focused = client.call("ui.focus", {{"id", field["id"]}});
-  ASSERT_TRUE(focused.contains("result")) << focused.dump();
-  ASSERT_TRUE(client.call("ui.type", {{"text", "JavaScript"}}).contains("result"));
-  ASSERT_TRUE(client.call("ui.click", {{"label", "Mark all"}}).contains("result"));
+  ASSERT_TRUE(search_and_mark(client, "JavaScript"));
   const std::string marked = wait_for_label(client, "match(es) marked for redaction.");
   ASSERT_FALSE(marked.empty());
   EXPECT_GT(std::stoul(marked), 10u) << marked;
@@ -153,6 +158,44 @@ TEST(RedactionWindow, FoundWordsAppliedAndSavedAreGoneFromTheFile) {
   ASSERT_FALSE(plain.empty());
   EXPECT_EQ(plain.find("JavaScript"), std::string::npos);
   EXPECT_TRUE(testkit::run_tool({"qpdf", "--check", copy.string()}, {.seconds = 60}).exited_with(0));
+}
+
+// Search & Redact in the window finds what the redaction tools find: no
+// match joins a heading's word to the next across a word gap drawn as a
+// kern, and a page whose content can't be read to its end is named under
+// the count.
+TEST(RedactionWindow, SearchMatchesNoWordAcrossAGapAndNamesAPageItCantReadWhole) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  // The redaction tools' small files, in the checkout's libs beside the
+  // catalogs' library.
+  const fs::path data = fs::path(VL_CATALOG_DIR).parent_path().parent_path() / "automation/tests/data/redaction";
+  struct Case {
+    const char* file;
+    const char* phrase;
+    std::string result;
+    std::string note;  // empty: none
+  };
+  const Case cases[] = {
+      {"kerned-heading.pdf", "traces", "No matches.", ""},
+      {"kerned-heading.pdf", "Trace", "1 match(es) marked for redaction.", ""},
+      {"unreadable-content.pdf", "milling", "No matches.",
+       "page 1 has content that can't be read to its end; what follows that point is neither shown nor searched"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.phrase);
+    testkit::ScratchDir folder;
+    const fs::path file = folder / c.file;
+    fs::copy_file(data / c.file, file);
+    Window window({file.string()});
+    ASSERT_TRUE(window.client);
+    Client& client = *window.client;
+    wait_for_page(client);
+    ASSERT_TRUE(search_and_mark(client, c.phrase));
+    EXPECT_EQ(wait_for_label(client, c.result), c.result);
+    if (!c.note.empty()) {
+      EXPECT_EQ(wait_for_label(client, c.note), c.note);
+    }
+  }
 }
 
 // qpdf's file of two pages with two JPEG pictures on the first, encrypted

@@ -17,8 +17,10 @@ packages=(
   # document JavaScript: SpiderMonkey, linked into the script host library only
   libmozjs-102-dev
   # text recognition: Tesseract, opened by the ocr library when a page is
-  # first recognised, with its English and orientation models
-  libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr-osd
+  # first recognised, with its orientation model and the models of the
+  # languages it reads (English, French, German, Polish)
+  libtesseract-dev libleptonica-dev tesseract-ocr-osd tesseract-ocr-eng tesseract-ocr-fra tesseract-ocr-deu
+  tesseract-ocr-pol
   # the desktop program's window: GLFW, Dear ImGui, OpenGL, zenity for its
   # file dialogs and xclip for pictures on the clipboard (GLFW reads text
   # only); its window tests run on a virtual X server with Mesa's software

@@ -12,6 +12,7 @@
 #include "automation/paths.hpp"
 #include "base/utf8.hpp"
 #include "handlers.hpp"
+#include "ocr/languages.hpp"
 #include "ocr/models.hpp"
 #include "output_files.hpp"
 #include "page_selection.hpp"
@@ -22,15 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct OcrLanguage {
-  std::string_view code;
-  std::string_view name;
-};
-
-// The languages whose models are installed.
-constexpr OcrLanguage kOcrLanguages[] = {{"en", "English"}};
-
-Json language_json(const OcrLanguage& language) { return {{"code", language.code}, {"name", language.name}}; }
+Json language_json(const vl::ocr::Language& language) { return {{"code", language.code}, {"name", language.name}}; }
 
 Json ocr_page_json(const engine::ocr::PageResult& page) {
   if (page.error) return {{"page", page.page + 1}, {"skipped", *page.error}};
@@ -50,9 +43,9 @@ ToolRead<engine::ocr::OcrOptions> ocr_options(const Json& args) {
   }
   VL_TRY(const std::optional<std::string_view> language, args::opt_str(args, "language"));
   if (language) {
-    const bool known = std::any_of(std::begin(kOcrLanguages), std::end(kOcrLanguages),
-                                   [&](const OcrLanguage& l) { return l.code == *language; });
-    if (!known) return base::err(ToolError::invalid_argument("unsupported language " + quoted(*language)));
+    if (vl::ocr::find_language(*language) == nullptr) {
+      return base::err(ToolError::invalid_argument("unsupported language " + quoted(*language)));
+    }
     options.language = std::string(*language);
   }
   VL_TRY(const std::optional<bool> skip, args::opt_bool(args, "skip_text_pages"));
@@ -143,8 +136,11 @@ ToolRead<Json> recognize_listed(const Session& session, const std::string& text,
 JsonResult ocr_status(Session&, const Json&) {
   Json folders = Json::array();
   for (const fs::path& folder : vl::ocr::model_folders()) folders.push_back(base::utf8::lossy(folder.string()));
+  // The languages whose models are installed.
   Json languages = Json::array();
-  for (const OcrLanguage& language : kOcrLanguages) languages.push_back(language_json(language));
+  for (const std::string& code : vl::ocr::installed_languages()) {
+    languages.push_back(language_json(*vl::ocr::find_language(code)));
+  }
   return Json{{"available", engine::ocr::models_available()},
               {"languages", std::move(languages)},
               {"search_dirs", std::move(folders)}};
@@ -174,7 +170,7 @@ JsonResult ocr_recognize_files(Session& session, const Json& args) {
   for (const std::string& text : paths) VL_CHECK(session.resolve_path(text, true));
   CallOutputs made(session, folder);
   VL_CHECK(make_output_folder(session, folder));
-  auto engine = engine::ocr::shared_engine();
+  auto engine = engine::ocr::shared_engine(options.language);
   if (!engine) return base::err(ToolError::msg(engine.error()));
   FilesProgress progress(session, paths);
   Json files = Json::array();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "ocr/models.hpp"
@@ -30,11 +31,13 @@ bool starts_with(const base::ByteVec& bytes, const base::ByteVec& prefix) {
   return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
 }
 
-TEST(OcrTools, StatusListsFoldersAndTheLanguage) {
+TEST(OcrTools, StatusListsFoldersAndTheLanguages) {
   Session session;
   const Json status = call(session, "ocr_status", Json::object());
   EXPECT_EQ(status["available"], true);
-  EXPECT_EQ(status["languages"], Json::parse(R"([{"code":"en","name":"English"}])"));
+  // Those whose models scripts/setup.sh installs.
+  EXPECT_EQ(status["languages"], Json::parse(R"([{"code":"en","name":"English"},{"code":"fr","name":"Français"},
+                                                 {"code":"de","name":"Deutsch"},{"code":"pl","name":"Polski"}])"));
   Json folders = Json::array();
   for (const fs::path& folder : vl::ocr::model_folders()) folders.push_back(folder.string());
   EXPECT_EQ(status["search_dirs"], folders);
@@ -71,6 +74,49 @@ TEST(OcrTools, RecognizeIsOneUndoStep) {
                                     "words":3})"));
   EXPECT_EQ(call(session, "edit_undo", {{"doc", doc}})["undone"], "Recognize text");
   EXPECT_EQ(refusal(session, "edit_undo", {{"doc", doc}}), "nothing to undo");
+}
+
+// A line in each language, typeset by the program (letters outside
+// WinAnsiEncoding in an installed face it embeds), drawn by its renderer at
+// 300 dpi as a scan and read with that language's model: the accented words
+// come back as written, in the tool's answer, in what pdftotext reads from
+// the saved file and in what text_find finds. English reads "café" too.
+TEST(OcrTools, EachLanguageKeepsItsOwnLetters) {
+  if (!testkit::tool_available("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  struct Case {
+    std::string_view language;
+    std::string_view line;
+    std::vector<std::string> words;  // among those read
+  } cases[] = {
+      {"fr",
+       "Le caf\u00e9 de notre \u00e9l\u00e8ve est d\u00e9j\u00e0 l\u00e0.",
+       {"caf\u00e9", "\u00e9l\u00e8ve", "d\u00e9j\u00e0"}},
+      {"de",
+       "Die Stra\u00dfe f\u00fchrt \u00fcber gro\u00dfe Br\u00fccken.",
+       {"Stra\u00dfe", "f\u00fchrt", "\u00fcber", "gro\u00dfe", "Br\u00fccken."}},
+      {"pl",
+       "Za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 ja\u017a\u0144 w \u0141odzi.",
+       {"Za\u017c\u00f3\u0142\u0107", "g\u0119\u015bl\u0105", "ja\u017a\u0144", "\u0141odzi."}},
+      {"en", "The caf\u00e9 opens at nine.", {"caf\u00e9"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    Session session;
+    const engine::FileBytes typeset = session.engine().create_from_bytes("line", c.line).value();
+    const Json doc = test::open_pdf(session, testkit::scan_of({typeset}, 300)->to_vec());
+    const Json result = call(session, "ocr_recognize", {{"doc", doc}, {"language", c.language}});
+    const std::string text = result["pages"][0]["text"];
+    for (const std::string& word : c.words) EXPECT_NE(text.find(word), std::string::npos) << word << " in " << text;
+
+    const engine::FileBytes saved = session.engine().save_incremental_bytes(doc.get<engine::DocumentId>()).value();
+    const std::vector<std::string> read = testkit::texts(testkit::pdftotext_words(*saved));
+    for (const std::string& word : c.words) {
+      EXPECT_NE(std::find(read.begin(), read.end(), word), read.end())
+          << word << " not among pdftotext's words " << testing::PrintToString(read);
+      const Json found = call(session, "text_find", {{"doc", doc}, {"query", word}});
+      EXPECT_EQ(found["count"], 1) << word << ": " << found.dump();
+    }
+  }
 }
 
 // The recognised words are invisible text in a standard font, which PDF/A

@@ -10,8 +10,8 @@
 #include "create/limits.hpp"
 #include "create/text.hpp"
 #include "fonts/standard_text.hpp"
+#include "fonts/text_fonts.hpp"
 #include "names.hpp"
-#include "text_fonts.hpp"
 
 namespace vl::create {
 
@@ -51,7 +51,7 @@ std::string prepare(std::string_view text) {
 struct PageBreak {};
 using Item = std::variant<std::string, PageBreak>;
 
-std::vector<Item> lines_of(std::string_view text, double size, double width, const detail::TextFonts& text_fonts) {
+std::vector<Item> lines_of(std::string_view text, double size, double width, const fonts::TextFonts& text_fonts) {
   const std::function<double(char32_t)> char_width = [&](char32_t c) { return text_fonts.width(c); };
   std::vector<Item> items;
   std::size_t start = 0;
@@ -88,7 +88,7 @@ base::Result<TextDocument, Error> from_text(std::string_view title, std::string_
 
   cos::Document doc = cos::Document::new_document();
   const std::string prepared = prepare(text);
-  const detail::TextFonts text_fonts(doc, prepared);
+  const fonts::TextFonts text_fonts(doc, prepared);
   const std::vector<Item> items = lines_of(prepared, size, width, text_fonts);
   const std::size_t per_page = lines_per_page(page_height, leading);
   std::vector<std::vector<const std::string*>> pages(1);
@@ -106,6 +106,9 @@ base::Result<TextDocument, Error> from_text(std::string_view title, std::string_
   auto font_id = doc.add_object(cos::Object(std::move(font)));
   if (!font_id.ok()) return base::err(Error::general(font_id.error().fmt()));
 
+  // F1 the Helvetica, F2 on the embedded fonts.
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i <= text_fonts.embedded().size(); ++i) names.push_back("F" + std::to_string(i + 1));
   const std::string size_text = shortest(size);
   const std::string start =
       "BT /F1 " + size_text + " Tf " + fixed3(leading) + " TL 72 " + fixed3(page_height - 72 - size) + " Td\n";
@@ -113,14 +116,14 @@ base::Result<TextDocument, Error> from_text(std::string_view title, std::string_
     std::string content = start;
     std::size_t current = 0;
     for (const std::string* line : page) {
-      text_fonts.append_line(content, *line, size_text, current);
+      text_fonts.append_line(content, *line, names, size_text, current);
       content += " T*\n";
     }
     content += "ET\n";
     cos::Dictionary fonts;
     fonts.set(detail::names::kF1, cos::Object(font_id.value()));
     for (std::size_t i = 0; i < text_fonts.embedded().size(); ++i)
-      fonts.set(cos::KeyView("F" + std::to_string(i + 2)), cos::Object(text_fonts.embedded()[i]));
+      fonts.set(cos::KeyView(names[i + 1]), cos::Object(text_fonts.embedded()[i]));
     cos::Dictionary resources;
     resources.set(n::kFont, cos::Object(std::move(fonts)));
     VL_CHECK(add_page(doc, page_width, page_height, std::move(resources), base::as_bytes(content)));

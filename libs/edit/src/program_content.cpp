@@ -131,7 +131,7 @@ std::string opacity_state_name(double opacity) {
 }
 
 Status add_text_resources(cos::Document& document, const model::Page& page, bool with_opacity, double opacity,
-                          std::optional<base::ByteSpan> content) {
+                          std::optional<base::ByteSpan> content, std::span<const NamedFont> named) {
   cos::Dictionary resources = dictionary_copy(document, page.dictionary, cn::kResources);
   cos::Dictionary fonts = dictionary_copy(document, resources, cn::kFont);
   const std::pair<std::string_view, std::string_view> kFonts[] = {
@@ -140,6 +140,7 @@ Status add_text_resources(cos::Document& document, const model::Page& page, bool
     if (name == en::kVLHelv || (content && names_resource(*content, name)))
       fonts.set(name, added::type1_font(base_font));
   }
+  for (const auto& [name, font] : named) fonts.set(name, cos::Object(font));
   resources.set(cn::kFont, std::move(fonts));
   if (with_opacity) {
     cos::Dictionary states = dictionary_copy(document, resources, cn::kExtGState);
@@ -164,11 +165,12 @@ Status add_xobject_resource(cos::Document& document, const model::Page& page, co
   return write_resources(document, page.id, std::move(resources));
 }
 
-Status add_watermark_text(cos::Document& document, std::size_t page, std::string_view label, base::ByteSpan content) {
+Status add_watermark_text(cos::Document& document, std::size_t page, std::string_view label, base::ByteSpan content,
+                          std::span<const NamedFont> named) {
   const std::vector<model::Page> pages = model::pages(document);
   const std::uint64_t index = page;
   VL_CHECK(check_pages(std::span(&index, 1), pages.size()));
-  VL_CHECK(add_text_resources(document, pages[page], false, 0, content));
+  VL_CHECK(add_text_resources(document, pages[page], false, 0, content, named));
   return append_page_content(document, refreshed_page(document, pages[page]), label, content, false);
 }
 

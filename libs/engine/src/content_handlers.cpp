@@ -8,6 +8,7 @@
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "detail/counted.hpp"
+#include "fonts/text_fonts.hpp"
 #include "forms/read_fields.hpp"
 #include "forms/viewer_appearances.hpp"
 #include "forms/widget_state.hpp"
@@ -130,7 +131,11 @@ Handled apply_edit(cos::Document& working, const RemovePageDecoration& edit, Edi
 }
 
 Handled apply_edit(cos::Document& working, const RecognizeText& edit, EditContext&) {
-  return done(edit::add_watermark_text(working, word(edit.page), "OCR", vl::ocr::text_layer(edit.words)));
+  // Letters outside WinAnsiEncoding get subsets of installed faces, embedded
+  // for this page's words.
+  const fonts::TextFonts text_fonts(working, vl::ocr::words_text(edit.words));
+  return done(edit::add_watermark_text(working, word(edit.page), "OCR", vl::ocr::text_layer(edit.words, text_fonts),
+                                       vl::ocr::layer_fonts(text_fonts)));
 }
 
 Handled apply_edit(cos::Document& working, const AddText& edit, EditContext&) {

@@ -54,7 +54,7 @@ base::Result<std::vector<ocr::PageResult>, EngineError> Engine::recognize_and_ap
   const Document* session = document(id);
   if (session == nullptr) return base::err(EngineError(EngineError::NoSuchDocument{}));
   if (!session->parsed()) return base::err(EngineError(EngineError::NotEditable{*session->not_editable_reason()}));
-  auto engine = ocr::shared_engine();
+  auto engine = ocr::shared_engine(options.language);
   if (!engine) return base::err(EngineError(EngineError::Other{engine.error()}));
   const std::optional<ocr::OcrJob> job = recognize_pages(id, pages, options);
   ocr::OcrResult result = ocr::recognize_job(*job, *engine, progress);

@@ -3,8 +3,10 @@
 #include "engine/text_recognition.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -12,6 +14,7 @@
 #include "base/parallel_chunks.hpp"
 #include "base/utf8.hpp"
 #include "engine/session.hpp"
+#include "ocr/languages.hpp"
 #include "platform/heap.hpp"
 #include "render/raster/renderer.hpp"
 
@@ -37,19 +40,34 @@ void EngineSlot::release() {
   engine_.reset();
 }
 
-base::Result<SharedEngine, std::string> shared_engine() {
-  static EngineSlot slot([] { return vl::ocr::Engine::load(); });
-  auto engine = slot.get();
-  // The slot is made before Tesseract is opened, so at exit Tesseract's own
-  // statics (the dictionary cache its recognisers hand their dictionaries
-  // back to) would go first and the dictionaries leak. A handler registered
-  // once the library is open runs before them.
+base::Result<SharedEngine, std::string> shared_engine(std::string_view language) {
+  const vl::ocr::Language* chosen = vl::ocr::find_language(language);
+  if (chosen == nullptr) return base::err("unsupported language \"" + std::string(language) + "\"");
+  // One slot a language, each loading its own model when first asked.
+  static std::array<std::unique_ptr<EngineSlot>, vl::ocr::kLanguages.size()> slots = [] {
+    std::array<std::unique_ptr<EngineSlot>, vl::ocr::kLanguages.size()> made;
+    for (std::size_t k = 0; k < made.size(); ++k) {
+      made[k] = std::make_unique<EngineSlot>([k] { return vl::ocr::Engine::load(vl::ocr::kLanguages[k].code); });
+    }
+    return made;
+  }();
+  auto engine = slots[static_cast<std::size_t>(chosen - vl::ocr::kLanguages.data())]->get();
+  // The slots are made before Tesseract is opened, so at exit Tesseract's
+  // own statics (the dictionary cache its recognisers hand their
+  // dictionaries back to) would go first and the dictionaries leak. A
+  // handler registered once the library is open runs before them.
   static std::once_flag release_at_exit;
-  if (engine) std::call_once(release_at_exit, [] { std::atexit([] { slot.release(); }); });
+  if (engine) {
+    std::call_once(release_at_exit, [] {
+      std::atexit([] {
+        for (const std::unique_ptr<EngineSlot>& slot : slots) slot->release();
+      });
+    });
+  }
   return engine;
 }
 
-bool models_available() { return vl::ocr::find_models().has_value(); }
+bool models_available(std::string_view language) { return vl::ocr::find_models(language).has_value(); }
 
 std::optional<float> scan_resolution(std::span<const std::uint64_t> chosen, const Document& session,
                                      std::uint64_t page) {

@@ -432,5 +432,29 @@ TEST(TextRecognition, SharedSlotRetriesAfterAFailedLoad) {
   EXPECT_EQ(calls, 2);
 }
 
+// Each language has its engine, over its own model, loaded once.
+TEST(TextRecognition, EachLanguageHasAnEngineOfItsOwn) {
+  struct Case {
+    std::string_view language;
+    std::string_view model;  // empty: refused
+  } cases[] = {{"en", "eng.traineddata"},
+               {"fr", "fra.traineddata"},
+               {"de", "deu.traineddata"},
+               {"pl", "pol.traineddata"},
+               {"EN", ""},
+               {"", ""}};
+  for (const Case& c : cases) {
+    auto engine = ocr::shared_engine(c.language);
+    if (c.model.empty()) {
+      ASSERT_FALSE(engine.ok()) << c.language;
+      EXPECT_EQ(engine.error(), "unsupported language \"" + std::string(c.language) + "\"");
+      continue;
+    }
+    ASSERT_TRUE(engine.ok()) << c.language << ": " << engine.error();
+    EXPECT_EQ((*engine)->models().second.filename(), c.model);
+    EXPECT_EQ(*engine, ocr::shared_engine(c.language).value()) << c.language;
+  }
+}
+
 }  // namespace
 }  // namespace vl::engine

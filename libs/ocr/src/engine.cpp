@@ -8,7 +8,6 @@
 #include "base/usable_cores.hpp"
 #include "base/utf8.hpp"
 #include "model_file.hpp"
-#include "ocr/alphabet.hpp"
 #include "ocr/limits.hpp"
 #include "quarter_turns.hpp"
 #include "tesseract_calls.hpp"
@@ -41,10 +40,10 @@ TessBaseAPI* make_tesseract(const Tesseract& api, const std::string& datapath, c
 
 // The page comes upright: its orientation is found before, by the one
 // detector all recognisers share (its model is tens of megabytes a copy).
+// No character list narrows what the model reads: its letters are the
+// language's, accents, ligatures and dashes included.
 TessBaseAPI* make_recogniser(const Tesseract& api, const std::string& datapath, const std::string& language) {
-  TessBaseAPI* handle = make_tesseract(api, datapath, language, tesseract::OEM_LSTM_ONLY, tesseract::PSM_AUTO);
-  if (handle != nullptr) api.TessBaseAPISetVariable(handle, "tessedit_char_whitelist", std::string(ALPHABET).c_str());
-  return handle;
+  return make_tesseract(api, datapath, language, tesseract::OEM_LSTM_ONLY, tesseract::PSM_AUTO);
 }
 
 // How many quarter turns clockwise the text of a page lies, as Tesseract's
@@ -186,10 +185,13 @@ Engine::Engine(ModelPaths models, unsigned workers, std::unique_ptr<Pool> pool)
 
 Engine::~Engine() = default;
 
-base::Result<std::shared_ptr<const Engine>, Error> Engine::load() { return load_from(model_folders()); }
+base::Result<std::shared_ptr<const Engine>, Error> Engine::load(std::string_view language) {
+  return load_from(model_folders(), language);
+}
 
-base::Result<std::shared_ptr<const Engine>, Error> Engine::load_from(std::span<const std::filesystem::path> folders) {
-  const std::optional<ModelPaths> found = find_models_in(folders);
+base::Result<std::shared_ptr<const Engine>, Error> Engine::load_from(std::span<const std::filesystem::path> folders,
+                                                                     std::string_view language) {
+  const std::optional<ModelPaths> found = find_models_in(folders, language);
   if (!found) return base::err(Error{Error::ModelsMissing{}});
   return from_models(*found);
 }

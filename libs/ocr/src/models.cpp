@@ -28,19 +28,30 @@ std::vector<std::filesystem::path> model_folders() {
   return folders;
 }
 
-std::optional<ModelPaths> models_in(const std::filesystem::path& folder) {
-  ModelPaths paths{folder / kDetectionModel, folder / kRecognitionModel};
+std::optional<ModelPaths> models_in(const std::filesystem::path& folder, std::string_view language) {
+  const Language* chosen = find_language(language);
+  if (chosen == nullptr) return std::nullopt;
+  ModelPaths paths{folder / kDetectionModel, folder / model_file_name(*chosen)};
   if (!regular_file(paths.first) || !regular_file(paths.second)) return std::nullopt;
   return paths;
 }
 
-std::optional<ModelPaths> find_models() { return find_models_in(model_folders()); }
+std::optional<ModelPaths> find_models(std::string_view language) { return find_models_in(model_folders(), language); }
 
-std::optional<ModelPaths> find_models_in(std::span<const std::filesystem::path> folders) {
+std::optional<ModelPaths> find_models_in(std::span<const std::filesystem::path> folders, std::string_view language) {
   for (const std::filesystem::path& folder : folders) {
-    if (auto found = models_in(folder)) return found;
+    if (auto found = models_in(folder, language)) return found;
   }
   return std::nullopt;
+}
+
+std::vector<std::string> installed_languages() {
+  const std::vector<std::filesystem::path> folders = model_folders();
+  std::vector<std::string> codes;
+  for (const Language& language : kLanguages) {
+    if (find_models_in(folders, language.code)) codes.emplace_back(language.code);
+  }
+  return codes;
 }
 
 }  // namespace vl::ocr

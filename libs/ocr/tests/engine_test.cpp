@@ -7,7 +7,6 @@
 #include <sstream>
 #include <thread>
 
-#include "ocr/alphabet.hpp"
 #include "ocr/models.hpp"
 #include "rendered_text.hpp"
 #include "testkit/corpus.hpp"
@@ -136,9 +135,6 @@ TEST(Engine, ThreadsShareOneEngine) {
   EXPECT_EQ(read[1], read[0]);
 }
 
-// A page of a book scanned at 300 dpi: our recogniser reads the words the
-// tesseract program reads with the same whitelist, segmentation and
-// recogniser, nearly all of them.
 TEST(Engine, WorkersAreTheSettingWithinFourAndTheProcessors) {
   const std::optional<ModelPaths> models = find_models();
   ASSERT_TRUE(models);
@@ -159,6 +155,9 @@ TEST(Engine, WorkersAreTheSettingWithinFourAndTheProcessors) {
   }
 }
 
+// A page of a book scanned at 300 dpi: our recogniser reads the words the
+// tesseract program reads with the same model, segmentation and recogniser,
+// nearly all of them.
 TEST(Engine, WordsOfAScanAgreeWithTheTesseractProgram) {
   VL_SKIP_WITHOUT_CORPUS();
   if (!testkit::tool_available("tesseract") || !testkit::tool_available("pdftoppm")) {
@@ -183,10 +182,8 @@ TEST(Engine, WordsOfAScanAgreeWithTheTesseractProgram) {
   std::map<std::string, int> ours;
   for (const std::string& word : texts(*lines)) ++ours[word];
 
-  const testkit::ProcessResult ran =
-      testkit::run_tool({"tesseract", scan.string() + ".pgm", "-", "--psm", "1", "--oem", "1", "-l", "eng", "-c",
-                         "tessedit_char_whitelist=" + std::string(ALPHABET)},
-                        {.seconds = 300});
+  const testkit::ProcessResult ran = testkit::run_tool(
+      {"tesseract", scan.string() + ".pgm", "-", "--psm", "1", "--oem", "1", "-l", "eng"}, {.seconds = 300});
   ASSERT_TRUE(ran.ok()) << ran.describe() << ran.err;
   std::map<std::string, int> theirs;
   std::istringstream words(ran.out);

@@ -8,8 +8,6 @@
 #include <fstream>
 #include <vector>
 
-#include "base/utf8.hpp"
-#include "ocr/alphabet.hpp"
 #include "ocr/engine.hpp"
 #include "testkit/scratch_dir.hpp"
 
@@ -147,17 +145,31 @@ TEST(Models, ErrorTexts) {
   EXPECT_EQ((Error{Error::EmptyImage{}}.display()), "the image is empty");
 }
 
-TEST(Models, AlphabetOrder) {
-  std::u32string expected = U" 0123456789";
-  for (char32_t c = 0x21; c <= 0x7E; ++c) {
-    const bool letter_or_digit = (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
-    if (!letter_or_digit) expected += c;
-  }
-  expected += U'\u20AC';
-  for (char32_t c = U'A'; c <= U'Z'; ++c) expected += c;
-  for (char32_t c = U'a'; c <= U'z'; ++c) expected += c;
-  ASSERT_EQ(expected.size(), 96u);
-  EXPECT_EQ(base::utf8::decode(ALPHABET), expected);
+// Each language is read through its own model beside the detection model;
+// a folder holding only another language's does not serve it.
+TEST(Models, EachLanguageNeedsItsOwnModel) {
+  testkit::ScratchDir dir;
+  const fs::path french = dir.path() / "french";
+  fs::create_directories(french);
+  write_file(french / kDetectionModel, "x");
+  write_file(french / "fra.traineddata", "x");
+  struct Case {
+    std::string_view language;
+    std::optional<ModelPaths> found;
+  } cases[] = {
+      {"fr", ModelPaths{french / kDetectionModel, french / "fra.traineddata"}},
+      {"en", std::nullopt},
+      {"de", std::nullopt},
+      // Codes are taken as written.
+      {"FR", std::nullopt},
+      {"fra", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(models_in(french, c.language), c.found) << c.language;
+  const std::vector<fs::path> folders = {french};
+  auto english = Engine::load_from(folders);
+  ASSERT_FALSE(english.ok());
+  EXPECT_EQ(english.error(), Error{Error::ModelsMissing{}});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Catalogue entries of the text recognition tools.
 #include "automation/limits.hpp"
 #include "automation/tools/schema.hpp"
+#include "ocr/languages.hpp"
 #include "tools/records.hpp"
 
 namespace vl::automation::tools {
@@ -14,13 +15,18 @@ Json ocr_dpi_property(std::string_view default_note) {
   return {{"type", "number"},
           {"description", "Resolution pages are read at, clamped to 72\u2013600 (" + std::string(default_note) + ")."}};
 }
-Json ocr_language_property() { return {{"type", "string"}, {"enum", {"en"}}}; }
+Json ocr_language_property() {
+  Json codes = Json::array();
+  for (const vl::ocr::Language& language : vl::ocr::kLanguages) codes.push_back(language.code);
+  return {{"type", "string"}, {"enum", std::move(codes)}};
+}
 
 }  // namespace
 
 Tool ocr_recognize_record() {
   Json language = ocr_language_property();
-  language["description"] = "Document language (default en).";
+  language["description"] =
+      "Document language, read with its own model (default en; ocr_status lists those installed).";
   return ToolDraft("ocr_recognize", "Recognize text (OCR)",
                    "Scan & OCR \u25b8 Recognize text: render pages, read the words in them and add them as invisible "
                    "text over the page image, so scanned pages become searchable and selectable (a searchable image; "

@@ -22,11 +22,21 @@ std::pair<std::string, std::string> counted(std::uint64_t done, std::uint64_t to
 
 }  // namespace
 
-std::string_view language_name(std::string_view code) {
-  for (const OcrLanguage& language : kLanguages) {
-    if (language.code == code) return language.name;
+std::vector<const vl::ocr::Language*> offered_languages() {
+  const std::vector<std::string> installed = vl::ocr::installed_languages();
+  std::vector<const vl::ocr::Language*> offered;
+  for (const vl::ocr::Language& language : vl::ocr::kLanguages) {
+    if (language.code == vl::ocr::kDefaultLanguage ||
+        std::find(installed.begin(), installed.end(), language.code) != installed.end()) {
+      offered.push_back(&language);
+    }
   }
-  return kLanguages.front().name;
+  return offered;
+}
+
+std::string_view language_name(std::string_view code) {
+  const vl::ocr::Language* language = vl::ocr::find_language(code);
+  return (language != nullptr ? *language : vl::ocr::kLanguages.front()).name;
 }
 
 std::string dpi_text(std::uint32_t dpi) { return std::to_string(dpi) + " dpi"; }

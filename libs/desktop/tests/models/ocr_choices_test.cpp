@@ -88,9 +88,16 @@ TEST(OcrChoices, TheEngineGetsTheResolutionWithinItsLimits) {
 }
 
 TEST(OcrChoices, ClosedBoxesShowTheLanguageNameAndTheResolutionAsTyped) {
-  EXPECT_EQ(language_name("en"), "English");
-  EXPECT_EQ(language_name("fr"), "English");
-  EXPECT_EQ(language_name(""), "English");
+  const std::pair<std::string_view, std::string_view> names[] = {
+      {"en", "English"},
+      {"fr", "Fran\u00e7ais"},
+      {"de", "Deutsch"},
+      {"pl", "Polski"},
+      // A code the recogniser does not know reads as English.
+      {"xx", "English"},
+      {"", "English"},
+  };
+  for (const auto& [code, name] : names) EXPECT_EQ(language_name(code), name) << code;
   EXPECT_EQ(dpi_text(300), "300 dpi");
   EXPECT_EQ(dpi_text(72), "72 dpi");
   EXPECT_EQ(std::vector<std::uint32_t>(kDpiChoices.begin(), kDpiChoices.end()),

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/bytes.hpp"
@@ -62,17 +63,24 @@ base::Result<std::vector<cos::Object>, Error> page_content_list(cos::Document& d
 Status append_page_content(cos::Document& document, const model::Page& page, std::string_view label,
                            base::ByteSpan content, bool underneath);
 
-// VLHelv always; VLTimes and VLCour when the content names them; with
-// opacity also the transparency state VLGS{round(opacity × 100)}.
+// A font already stored in the document and the resource name content
+// calls it by.
+using NamedFont = std::pair<std::string, cos::ObjectId>;
+
+// VLHelv always; VLTimes and VLCour when the content names them; the named
+// fonts given; with opacity also the transparency state
+// VLGS{round(opacity × 100)}.
 Status add_text_resources(cos::Document& document, const model::Page& page, bool with_opacity, double opacity,
-                          std::optional<base::ByteSpan> content);
+                          std::optional<base::ByteSpan> content, std::span<const NamedFont> named = {});
 
 // The artwork as the XObject resource VLPic{object number}.
 Status add_xobject_resource(cos::Document& document, const model::Page& page, const PlacedArtwork& artwork);
 
 // One labelled piece of content over page `page` (text recognition and
-// redaction overlays use it), with the fonts it names.
-Status add_watermark_text(cos::Document& document, std::size_t page, std::string_view label, base::ByteSpan content);
+// redaction overlays use it), with the standard fonts it names and the
+// named fonts given (text recognition's embedded ones).
+Status add_watermark_text(cos::Document& document, std::size_t page, std::string_view label, base::ByteSpan content,
+                          std::span<const NamedFont> named = {});
 
 // NoSuchPage for the first index not below count.
 Status check_pages(std::span<const std::uint64_t> pages, std::size_t count);

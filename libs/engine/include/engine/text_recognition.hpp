@@ -26,6 +26,7 @@
 #include "cos/object_id.hpp"
 #include "engine/file_bytes.hpp"
 #include "ocr/engine.hpp"
+#include "ocr/languages.hpp"
 #include "ocr/text_layer.hpp"
 #include "render/inspect/page_geometry.hpp"
 #include "render/render_options.hpp"
@@ -43,8 +44,8 @@ inline constexpr float kMaxDpi = 600;
 inline constexpr float kDefaultDpi = 300;
 
 struct OcrOptions {
-  // Carried with the settings; English is the one model installed.
-  std::string language = "en";
+  // A code of ocr::kLanguages: the model the pages are read with.
+  std::string language = std::string(vl::ocr::kDefaultLanguage);
   float dpi = kDefaultDpi;
   bool skip_pages_with_text = true;
   bool operator==(const OcrOptions&) const = default;
@@ -80,10 +81,11 @@ struct OcrResult {
 
 using SharedEngine = std::shared_ptr<const vl::ocr::Engine>;
 
-// The process's engine, loaded on first use; a failed load's display text
-// leaves the slot empty, so the next call tries again (after the models
-// were installed, say).
-base::Result<SharedEngine, std::string> shared_engine();
+// The process's engine of the language (a code of ocr::kLanguages, else
+// "unsupported language "{code}""), loaded on first use; a failed load's
+// display text leaves the slot empty, so the next call tries again (after
+// the models were installed, say).
+base::Result<SharedEngine, std::string> shared_engine(std::string_view language = vl::ocr::kDefaultLanguage);
 
 // The slot behind shared_engine, over its loader.
 class EngineSlot {
@@ -101,8 +103,9 @@ class EngineSlot {
   SharedEngine engine_;
 };
 
-// Whether some model folder holds both files; loads nothing.
-bool models_available();
+// Whether some model folder holds both files of the language; loads
+// nothing.
+bool models_available(std::string_view language = vl::ocr::kDefaultLanguage);
 
 // Pixels per point of the page's sharpest image more than 1 pixel wide and
 // high; none when the page is not chosen or has no such image.

@@ -2,8 +2,9 @@
 // recognisers (one per thread that recognises at a time, made when first
 // needed and kept), so a page never pays for loading the models. Settings:
 // the LSTM recogniser only, automatic page segmentation with orientation
-// detection (an upside-down scan is still read), the ALPHABET whitelist,
-// the image's resolution, Tesseract's own messages silenced.
+// detection (an upside-down scan is still read), every character the
+// language's model knows, the image's resolution, Tesseract's own messages
+// silenced.
 //
 // Thread-safety: recognize may run on several threads at once on one
 // engine, each call with a recogniser of its own (Tesseract's are not
@@ -16,6 +17,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/bytes.hpp"
@@ -59,10 +61,12 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The models of find_models(): ModelsMissing when no folder holds both.
-  static base::Result<std::shared_ptr<const Engine>, Error> load();
+  // The models of find_models(language): ModelsMissing when no folder
+  // holds both.
+  static base::Result<std::shared_ptr<const Engine>, Error> load(std::string_view language = kDefaultLanguage);
   // The same over these folders, in order.
-  static base::Result<std::shared_ptr<const Engine>, Error> load_from(std::span<const std::filesystem::path> folders);
+  static base::Result<std::shared_ptr<const Engine>, Error> load_from(std::span<const std::filesystem::path> folders,
+                                                                      std::string_view language = kDefaultLanguage);
   // Both files checked, then one recogniser made (so a model Tesseract
   // refuses fails here, not on the first page). workers: the pages its
   // callers may read at once (see workers()).

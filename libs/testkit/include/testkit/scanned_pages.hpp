@@ -31,18 +31,18 @@ inline engine::FileBytes text_page(std::string_view text) {
       sized_page_pdf(480, 120, "BT /F1 28 Tf 24 50 Td (" + std::string(text) + ") Tj ET"));
 }
 
-// Each page's first page drawn at 150 dpi, one image page each.
-inline engine::FileBytes scan_of(const std::vector<engine::FileBytes>& pages) {
+// Each page's first page drawn at 150 dpi (or dpi), one image page each.
+inline engine::FileBytes scan_of(const std::vector<engine::FileBytes>& pages, float dpi = 150) {
   std::vector<engine::DocumentInput> images;
   for (const engine::FileBytes& page : pages) {
     render::raster::Renderer renderer(page, render::RenderOptions{});
     const render::raster::PageImage image =
-        renderer.render({.page = 0, .tag = 0, .region = std::nullopt, .scale = 150.0f / 72, .text_only = false});
+        renderer.render({.page = 0, .tag = 0, .region = std::nullopt, .scale = dpi / 72, .text_only = false});
     EXPECT_TRUE(image.ok());
     auto png = imaging::encode_image(image.width, image.height, image.pixels, imaging::ImageFormat::Png, 90);
     images.push_back({"scan.png", std::make_shared<const base::ReadOnlyBytes>(png.value()), std::nullopt});
   }
-  return engine::Engine().create_from_images(images, 150).value();
+  return engine::Engine().create_from_images(images, dpi).value();
 }
 
 struct BoxedWord {

@@ -15,25 +15,23 @@
 #include <vector>
 
 #include "engine/text_recognition.hpp"
+#include "ocr/languages.hpp"
 
 namespace vl::desktop::ocr_ui {
 
 enum class PageScope : std::uint8_t { AllPages = 0, CurrentPage = 1, PageRange = 2 };
 
 struct OcrSettings {
-  std::string language = "en";
+  std::string language = std::string(vl::ocr::kDefaultLanguage);
   std::uint64_t first_page = 1;  // 1-based, inclusive
   std::uint64_t last_page = 1;
   std::uint32_t dpi = 300;
   PageScope scope = PageScope::AllPages;
 };
 
-struct OcrLanguage {
-  std::string_view code;
-  std::string_view name;  // shown as it stands
-};
-// The languages whose models are installed.
-inline constexpr std::array<OcrLanguage, 1> kLanguages = {{{"en", "English"}}};
+// The languages offered: those whose models are installed, in the
+// recogniser's order, English always (its name is shown as it stands).
+std::vector<const vl::ocr::Language*> offered_languages();
 // The resolutions offered, in the order the list shows them.
 inline constexpr std::array<std::uint32_t, 4> kDpiChoices = {600, 300, 150, 72};
 // The one output kind: invisible words over the unchanged page image.

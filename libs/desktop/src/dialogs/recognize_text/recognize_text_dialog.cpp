@@ -62,16 +62,17 @@ void settings_grid(Widgets& widgets, ocr_ui::OcrSettings& settings) {
   ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(px(6), px(4)));
   if (ImGui::BeginTable("ocr-settings", 2, ImGuiTableFlags_SizingFixedFit)) {
     grid_row(widgets, "Document language");
+    const std::vector<const vl::ocr::Language*> offered = ocr_ui::offered_languages();
     std::vector<std::string> languages;
-    std::size_t language = ocr_ui::kLanguages.size();
-    for (std::size_t i = 0; i < ocr_ui::kLanguages.size(); ++i) {
-      languages.emplace_back(ocr_ui::kLanguages[i].name);
-      if (ocr_ui::kLanguages[i].code == settings.language) language = i;
+    std::size_t language = offered.size();
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+      languages.emplace_back(offered[i]->name);
+      if (offered[i]->code == settings.language) language = i;
     }
     if (widgets.combo("##ocr-language", languages, language, px(kComboWidth), {}, i18n::tr("Document language"),
                       ocr_ui::language_name(settings.language)) &&
-        language < ocr_ui::kLanguages.size()) {
-      settings.language = std::string(ocr_ui::kLanguages[language].code);
+        language < offered.size()) {
+      settings.language = std::string(offered[language]->code);
     }
 
     grid_row(widgets, "Output");

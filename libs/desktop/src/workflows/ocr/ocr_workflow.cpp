@@ -72,7 +72,7 @@ void start_document(Ctx& ctx, const ocr_ui::OcrSettings& settings, std::shared_p
   spec.progress = [](std::uint64_t done, std::uint64_t total) { return ocr_ui::page_progress_text(done, total); };
   spec.failed = std::string(ocr_ui::kStopped);
   auto work = [job, runners](JobProgress& progress) -> base::Result<PagesRead, std::string> {
-    auto engine = engine::ocr::shared_engine();
+    auto engine = engine::ocr::shared_engine(job->options.language);
     if (!engine.ok()) return base::err(engine.error());
     progress.total.store(job->pages.size());
     engine::ocr::OcrResult read;
@@ -145,7 +145,7 @@ void spawn_files(Ctx& ctx, FilesJob job, std::shared_ptr<const OcrRunners> runne
     i18n::set_current(*shared->catalog);
     progress.total.store(shared->files.size());
     ocr_ui::FilesTally tally;
-    auto engine = engine::ocr::shared_engine();
+    auto engine = engine::ocr::shared_engine(shared->options.language);
     if (!engine.ok()) {
       tally.failures.push_back(engine.error());
       return ocr_ui::files_summary(tally);

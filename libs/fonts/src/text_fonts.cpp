@@ -1,4 +1,4 @@
-#include "text_fonts.hpp"
+#include "fonts/text_fonts.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,21 +8,21 @@
 #include "fonts/installed_faces.hpp"
 #include "fonts/standard_text.hpp"
 
-namespace vl::create::detail {
+namespace vl::fonts {
 
 TextFonts::TextFonts(cos::Document& document, std::string_view text) {
   std::vector<char32_t> needed;
   for (std::size_t at = 0; at < text.size();) {
     const char32_t c = base::utf8::next_char(text, at);
-    if (c != '\n' && c != '\r' && c != '\f' && !fonts::winansi_code(c)) needed.push_back(c);
+    if (c != '\n' && c != '\r' && c != '\f' && !winansi_code(c)) needed.push_back(c);
   }
   if (needed.empty()) return;
-  fonts::FaceChoice choice = fonts::choose_installed_faces(needed);
+  FaceChoice choice = choose_installed_faces(needed);
   missing_ = std::move(choice.missing);
-  for (const fonts::InstalledFace& face : choice.faces) {
-    auto embedded = fonts::embed_face_subset(document, face);
+  for (const InstalledFace& face : choice.faces) {
+    auto embedded = embed_face_subset(document, face);
     if (!embedded.ok()) {
-      VL_LOG(Warn, "vellarin::create", "an installed font could not be embedded: " << embedded.error());
+      VL_LOG(Warn, "vellarin::fonts", "an installed font could not be embedded: " << embedded.error());
       missing_.insert(missing_.end(), face.chars.begin(), face.chars.end());
       continue;
     }
@@ -43,11 +43,17 @@ TextFonts::TextFonts(cos::Document& document, std::string_view text) {
 double TextFonts::width(char32_t c) const {
   const auto glyph = glyphs_.find(c);
   if (glyph != glyphs_.end()) return glyph->second.glyph.width;
-  return fonts::standard_char_width(fonts::winansi_code(c) ? c : U'?');
+  return standard_char_width(winansi_code(c) ? c : U'?');
 }
 
-void TextFonts::append_line(std::string& content, std::string_view line, std::string_view size_text,
-                            std::size_t& current) const {
+double TextFonts::text_width(std::string_view text) const {
+  double sum = 0;
+  for (std::size_t at = 0; at < text.size();) sum += width(base::utf8::next_char(text, at));
+  return sum;
+}
+
+void TextFonts::append_line(std::string& content, std::string_view line, std::span<const std::string> names,
+                            std::string_view size_text, std::size_t& current) const {
   if (line.empty()) {
     content += "() Tj";
     return;
@@ -58,11 +64,11 @@ void TextFonts::append_line(std::string& content, std::string_view line, std::st
   const auto flush = [&] {
     if (winansi.empty() && codes.empty()) return;
     if (run != current) {
-      content += "/F" + std::to_string(run + 1) + " " + std::string(size_text) + " Tf ";
+      content += "/" + names[run] + " " + std::string(size_text) + " Tf ";
       current = run;
     }
     if (run == 0) {
-      const base::ByteVec literal = fonts::pdf_string_literal(fonts::encode_winansi(winansi));
+      const base::ByteVec literal = pdf_string_literal(encode_winansi(winansi));
       content.append(base::as_chars(literal));
       winansi.clear();
     } else {
@@ -83,7 +89,7 @@ void TextFonts::append_line(std::string& content, std::string_view line, std::st
     if (font == 0) {
       winansi.append(line.substr(start, at - start));
     } else {
-      fonts::append_code_hex(codes, glyph->second.glyph.code);
+      append_code_hex(codes, glyph->second.glyph.code);
     }
   }
   flush();
@@ -103,4 +109,4 @@ std::optional<std::string> TextFonts::warning() const {
   return text;
 }
 
-}  // namespace vl::create::detail
+}  // namespace vl::fonts

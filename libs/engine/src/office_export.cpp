@@ -7,8 +7,10 @@
 #include <memory>
 
 #include "base/ascii.hpp"
+#include "create/extract.hpp"
 #include "detail/failure.hpp"
 #include "detail/text_document.hpp"
+#include "drawn_images.hpp"
 #include "edit/text/paragraphs.hpp"
 #include "engine/compare_rules.hpp"
 #include "interp/cache.hpp"
@@ -50,7 +52,12 @@ class DisplayedPage {
     }
     return out;
   }
-  Box from_display(const render::text::Rect& r) const { return {r.x0, height() - r.y1, r.x1, height() - r.y0}; }
+  // A displayed rectangle (y down from the top), text's or the
+  // interpreter's.
+  template <class Rect>
+  Box from_display(const Rect& r) const {
+    return {r.x0, height() - r.y1, r.x1, height() - r.y0};
+  }
 
  private:
   const render::inspect::PageGeometry& geometry_;
@@ -160,17 +167,18 @@ office::Page page_content(const Document& session, const interp::Document* viewe
   const DisplayedPage displayed(session.view().pages[index]);
   page.width = displayed.width();
   page.height = displayed.height();
-  if (viewed != nullptr) {
-    page.lines = office::reader_lines(reader_glyphs(session, *viewed, cache, index, displayed, page.right_to_left));
-  }
-  const std::vector<edit::images::ImageObject> images = session.page_images(index);
-  for (std::size_t k = 0; k < images.size(); ++k) {
-    if (!images[k].id) continue;  // an inline image has no object to export
-    auto file = session.export_image(index, k);
-    if (!file.ok()) continue;
-    const auto& r = images[k].rect;
-    const Box box = displayed.from_page(r[0], r[1], r[2], r[3]);
-    page.images.push_back({std::move(file->bytes), file->extension, box.x0, box.y0, box.x1, box.y1});
+  if (viewed == nullptr) return page;
+  page.lines = office::reader_lines(reader_glyphs(session, *viewed, cache, index, displayed, page.right_to_left));
+  // One past the limit, so that a page of more is refused.
+  const std::vector<detail::DrawnImage> drawn = detail::drawn_images(*viewed, index, cache, kMaxOfficeImages + 1);
+  for (const detail::DrawnImage& image : drawn) {
+    // The text read from a recognised scan stands for it: both would give
+    // the page twice.
+    if (image.scan_of_text) continue;
+    auto file = create::extract::export_image(session.parsed()->document, image.id.number, image.id.generation);
+    if (!file.ok()) continue;  // not an image the writers can hold
+    const Box box = displayed.from_display(image.box);
+    page.images.push_back({std::move(file->bytes), std::string(file->extension), box.x0, box.y0, box.x1, box.y1});
   }
   return page;
 }

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include "base/read_only_bytes.hpp"
 #include "base/utf8.hpp"
@@ -331,34 +333,42 @@ TEST(OfficeExport, CorpusFormValuesInEveryFormat) {
   }
 }
 
-// A table whose last column is as wide as its figures: the word
-// processor's cell keeps them on one line, its margins included.
-TEST(OfficeExport, TableColumnsHoldTheirTextAndTheCellMargins) {
-  const char* const rows[][3] = {
-      {"Item", "Qty", "Total"}, {"Apples", "12", "1420"}, {"Pears", "7", "385"}, {"Plums", "30", "2040"}};
+// A page of 11-point lines, row r 20 points under row r - 1 from 700 up
+// the page and cell c at columns[c]; its DOCX written to file, and the grid
+// of its table (twips) as unzip reads it.
+std::vector<long> exported_grid(const std::vector<std::vector<std::string>>& rows, const std::vector<int>& columns,
+                                const std::filesystem::path& file) {
   std::string content;
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 3; ++c) {
-      content += "BT /F1 11 Tf " + std::to_string(72 + 100 * c) + " " + std::to_string(700 - 20 * r) + " Td (" +
-                 rows[r][c] + ") Tj ET ";
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      content += "BT /F1 11 Tf " + std::to_string(columns[c]) + " " + std::to_string(700 - 20 * static_cast<int>(r)) +
+                 " Td (" + rows[r][c] + ") Tj ET ";
     }
   }
   test::Opened o;
   test::open(o, shared(testkit::content_pdf({content})));
   const auto docx = export_office(o.session(), OfficeFormat::Docx);
-  ASSERT_TRUE(docx.ok());
-  const testkit::ScratchDir dir;
-  ASSERT_TRUE(testkit::write_file(dir / "table.docx", *docx));
-  if (!testkit::tool_available("unzip")) GTEST_SKIP() << "no unzip";
-  const std::string xml = testkit::run_tool({"unzip", "-p", (dir / "table.docx").string(), "word/document.xml"}).out;
+  EXPECT_TRUE(docx.ok() && testkit::write_file(file, *docx));
+  const std::string xml = testkit::run_tool({"unzip", "-p", file.string(), "word/document.xml"}).out;
   std::vector<long> grid;
   for (std::size_t at = xml.find("<w:gridCol w:w=\""); at != std::string::npos;
        at = xml.find("<w:gridCol w:w=\"", at + 1)) {
     grid.push_back(std::stol(xml.substr(at + 16)));
   }
-  ASSERT_EQ(grid.size(), 3u) << xml;
+  return grid;
+}
+
+// A table whose last column is as wide as its figures: the word
+// processor's cell keeps them on one line, its margins included.
+TEST(OfficeExport, TableColumnsHoldTheirTextAndTheCellMargins) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"Item", "Qty", "Total"}, {"Apples", "12", "1420"}, {"Pears", "7", "385"}, {"Plums", "30", "2040"}};
+  if (!testkit::tool_available("unzip")) GTEST_SKIP() << "no unzip";
+  const testkit::ScratchDir dir;
+  const std::vector<long> grid = exported_grid(rows, {72, 172, 272}, dir / "table.docx");
+  ASSERT_EQ(grid.size(), 3u);
   // "Total" and "1420" in 11-point Helvetica: 24.4 and 24.5 points wide.
-  EXPECT_GE(grid[2], std::lround((4 * 0.556 * 11 + 2 * 5.4) * 20)) << xml;
+  EXPECT_GE(grid[2], std::lround((4 * 0.556 * 11 + 2 * 5.4) * 20));
   if (!testkit::tool_available("soffice") || !testkit::tool_available("pdftotext")) return;
   const std::string profile = "-env:UserInstallation=file://" + (dir / "profile").string();
   const auto converted = testkit::run_tool({"soffice", profile, "--headless", "--convert-to", "pdf", "--outdir",
@@ -370,6 +380,49 @@ TEST(OfficeExport, TableColumnsHoldTheirTextAndTheCellMargins) {
   for (const auto& row : rows) {
     const std::string line = std::string(row[0]) + " +" + row[1] + " +" + row[2] + "\n";
     EXPECT_TRUE(std::regex_search(printed, std::regex(line))) << line << " in\n" << printed;
+  }
+}
+
+// A table whose columns, with the room a word processor's face takes,
+// are wider than the page's text: its grid is narrowed to the text width
+// in the columns' proportions, and LibreOffice sets every word of it
+// inside the page.
+TEST(OfficeExport, TableWiderThanTheTextIsNarrowedToIt) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"Region", "Quarterly revenue (thousands)", "Change on the year before", "Share of all the sales made"},
+      {"North", "1204", "12 per cent", "31 per cent"},
+      {"South", "977", "4 per cent", "25 per cent"}};
+  if (!testkit::tool_available("unzip")) GTEST_SKIP() << "no unzip";
+  const testkit::ScratchDir dir;
+  const std::vector<long> grid = exported_grid(rows, {40, 110, 290, 450}, dir / "wide.docx");
+  ASSERT_EQ(grid.size(), 4u);
+  long total = 0;
+  for (const long w : grid) total += w;
+  // A letter page less its inch margins: 468 points.
+  EXPECT_LE(total, 9360);
+  EXPECT_GE(total, 9300);
+  // The column of the longest texts is the widest, the first the narrowest.
+  EXPECT_EQ(std::max_element(grid.begin(), grid.end()) - grid.begin(), 1);
+  EXPECT_EQ(std::min_element(grid.begin(), grid.end()) - grid.begin(), 0);
+  if (!testkit::tool_available("soffice") || !testkit::tool_available("pdftotext")) return;
+  const std::string profile = "-env:UserInstallation=file://" + (dir / "profile").string();
+  const auto converted = testkit::run_tool({"soffice", profile, "--headless", "--convert-to", "pdf", "--outdir",
+                                            (dir / "back").string(), (dir / "wide.docx").string()},
+                                           {.seconds = 180});
+  ASSERT_TRUE(converted.ok()) << converted.describe() << converted.err;
+  const std::string boxes = testkit::run_tool({"pdftotext", "-bbox", (dir / "back" / "wide.pdf").string(), "-"}).out;
+  std::multiset<std::string> words;
+  const std::regex word(
+      R"re(<word xMin="[-0-9.]+" yMin="[-0-9.]+" xMax="([-0-9.]+)" yMax="[-0-9.]+">([^<]*)</word>)re");
+  for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word); it != std::sregex_iterator(); ++it) {
+    EXPECT_LE(std::stod((*it)[1]), 612) << (*it)[2];
+    words.insert((*it)[2]);
+  }
+  for (const auto& row : rows) {
+    for (const std::string& cell : row) {
+      std::istringstream split(cell);
+      for (std::string w; split >> w;) EXPECT_TRUE(words.contains(w)) << w << " in\n" << boxes;
+    }
   }
 }
 
@@ -557,6 +610,179 @@ print('xlsx', any(found([[str(v) if v is not None else '' for v in r] for r in s
       {python, "-c", tables, (dir / "tracemonkey.docx").string(), (dir / "tracemonkey.xlsx").string()});
   ASSERT_TRUE(read.ok()) << read.err;
   EXPECT_EQ(read.out, "docx True\nxlsx True\n");
+}
+
+// What an export holds of its pictures: python3 -c kPictures file.docx or
+// file.pptx prints the media files' count, then each picture of the first
+// page or slide as x y width height in points (DOCX pictures stand in the
+// text's flow: their width and height alone).
+constexpr const char* kPictures = R"py(import sys, re, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+print(len([n for n in z.namelist() if re.match(r'(word|ppt)/media/.', n)]))
+if sys.argv[1].endswith('.pptx'):
+    emu = int(re.search(r'<p:sldSz cx="(\d+)"', z.read('ppt/presentation.xml').decode()).group(1)) / float(sys.argv[2])
+    for pic in re.findall(r'<p:pic>.*?</p:pic>', z.read('ppt/slides/slide1.xml').decode()):
+        print(' '.join(str(round(int(v) / emu)) for v in re.search(r'<a:off x="(-?\d+)" y="(-?\d+)"/><a:ext cx="(\d+)" cy="(\d+)"', pic).groups()))
+else:
+    for size in re.findall(r'<wp:extent cx="(\d+)" cy="(\d+)"', z.read('word/document.xml').decode()):
+        print(' '.join(str(round(int(v) / 12700)) for v in size))
+)py";
+
+// The images (not their masks) pdfimages -list gives a file, each object
+// once a page.
+std::size_t peer_images(const std::filesystem::path& pdf) {
+  std::set<std::string> found;
+  std::istringstream listed(testkit::run_tool({"pdfimages", "-list", pdf.string()}).out);
+  std::string line;
+  while (std::getline(listed, line)) {
+    std::istringstream fields(line);
+    std::string page, num, type, width, height, colour, comp, bpc, enc, interp, object;
+    if (fields >> page >> num >> type >> width >> height >> colour >> comp >> bpc >> enc >> interp >> object &&
+        type == "image") {
+      found.insert(page + " " + object);
+    }
+  }
+  return found.size();
+}
+
+// A page that draws one image directly (twice, as a chart draws its
+// markers), one in a form, one in the cell of a tiling pattern that repeats
+// it six times and one in a stamp's appearance: each is exported once,
+// where and as large as it first stands, and LibreOffice shows all four.
+TEST(OfficeExport, EveryImageThePageDrawsIsExportedOnceWhereItStands) {
+  testkit::PdfBuilder pdf;
+  const auto image = [&](std::string rgb) {
+    return pdf.add_stream(
+        "<< /Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB "
+        "/BitsPerComponent 8 /Length 6 >>",
+        rgb);
+  };
+  const auto ref = [](cos::ObjectId id) { return std::to_string(id.number) + " 0 R"; };
+  const cos::ObjectId direct = image(std::string("\xff\x00\x00\x00\xff\x00", 6)),
+                      in_form = image(std::string("\x00\x00\xff\xff\xff\x00", 6)),
+                      in_pattern = image(std::string("\x00\xff\xff\xff\x00\xff", 6)),
+                      in_stamp = image(std::string("\x80\x80\x80\x00\x00\x00", 6));
+  const cos::ObjectId form = pdf.add_stream(
+      "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << /XObject "
+      "<< /Im " +
+          ref(in_form) + " >> >> >>",
+      "/Im Do");
+  const cos::ObjectId pattern = pdf.add_stream(
+      "<< /Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 100 100] /XStep 100 "
+      "/YStep 100 /Matrix [1 0 0 1 72 100] /Resources << /XObject << /Im " +
+          ref(in_pattern) + " >> >> >>",
+      "q 80 0 0 40 0 0 cm /Im Do Q");
+  const cos::ObjectId appearance =
+      pdf.add_stream("<< /Type /XObject /Subtype /Form /BBox [0 0 100 50] /Resources << /XObject << /Im " +
+                         ref(in_stamp) + " >> >> >>",
+                     "q 100 0 0 50 0 0 cm /Im Do Q");
+  const cos::ObjectId stamp =
+      pdf.add("<< /Type /Annot /Subtype /Stamp /Rect [400 100 500 150] /F 4 /AP << /N " + ref(appearance) + " >> >>");
+  pdf.add_page(
+      "q 100 0 0 50 72 650 cm /Im Do Q q 50 0 0 25 400 700 cm /Im Do Q q 120 0 0 60 300 600 cm /Fm Do Q "
+      "/Pattern cs /P scn 72 100 300 200 re f",
+      "/MediaBox [0 0 612 792] /Resources << /XObject << /Im " + ref(direct) + " /Fm " + ref(form) +
+          " >> /Pattern << /P " + ref(pattern) + " >> >> /Annots [" + ref(stamp) + "]");
+  test::Opened o;
+  test::open(o, pdf.bytes());
+  if (!testkit::tool_available("python3")) GTEST_SKIP() << "no python3";
+  const testkit::ScratchDir dir;
+  const std::string profile = "-env:UserInstallation=file://" + (dir / "profile").string();
+  const struct Case {
+    OfficeFormat format;
+    std::string_view pictures;  // as kPictures prints them
+  } cases[] = {
+      {OfficeFormat::Docx, "4\n100 50\n120 60\n80 40\n100 50\n"},
+      {OfficeFormat::Pptx, "4\n72 92 100 50\n300 132 120 60\n72 652 80 40\n400 642 100 50\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string name(office_format_name(c.format));
+    SCOPED_TRACE(name);
+    const auto made = export_office(o.session(), c.format);
+    ASSERT_TRUE(made.ok()) << made.error();
+    const std::filesystem::path file = dir / ("images." + name);
+    ASSERT_TRUE(testkit::write_file(file, *made));
+    const auto pictures = testkit::run_tool({"python3", "-c", kPictures, file.string(), "612"});
+    ASSERT_TRUE(pictures.ok()) << pictures.err;
+    EXPECT_EQ(pictures.out, c.pictures);
+    if (!testkit::tool_available("soffice") || !testkit::tool_available("pdfimages")) continue;
+    const auto converted = testkit::run_tool(
+        {"soffice", profile, "--headless", "--convert-to", "pdf", "--outdir", (dir / name).string(), file.string()},
+        {.seconds = 180});
+    ASSERT_TRUE(converted.ok()) << converted.describe() << converted.err;
+    EXPECT_EQ(peer_images(dir / name / "images.pdf"), 4u);
+  }
+}
+
+// A page image under words: recognised words (invisible) over their own
+// scan export as the text alone, once, and the file LibreOffice prints is
+// one page as the source is; visible words over a picture keep it.
+TEST(OfficeExport, ARecognisedScanExportsItsTextOnce) {
+  if (!testkit::tool_available("python3")) GTEST_SKIP() << "no python3";
+  const struct Case {
+    int render_mode;
+    std::string_view media;  // kPictures' first line
+  } cases[] = {{3, "0"}, {0, "1"}};
+  const testkit::ScratchDir dir;
+  const std::string profile = "-env:UserInstallation=file://" + (dir / "profile").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.render_mode);
+    testkit::PdfBuilder pdf;
+    const cos::ObjectId scan = pdf.add_stream(
+        "<< /Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Length 2 >>",
+        "\xf0\xe0");
+    pdf.add_page("q 612 0 0 792 0 0 cm /Im Do Q BT " + std::to_string(c.render_mode) +
+                     " Tr /F1 24 Tf 72 700 Td (Recognised words) Tj ET",
+                 "/MediaBox [0 0 612 792] /Resources << /XObject << /Im " + std::to_string(scan.number) +
+                     " 0 R >> /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>");
+    test::Opened o;
+    test::open(o, pdf.bytes());
+    const auto made = export_office(o.session(), OfficeFormat::Docx);
+    ASSERT_TRUE(made.ok()) << made.error();
+    const std::filesystem::path file = dir / ("scan" + std::to_string(c.render_mode) + ".docx");
+    ASSERT_TRUE(testkit::write_file(file, *made));
+    const auto pictures = testkit::run_tool({"python3", "-c", kPictures, file.string(), "612"});
+    ASSERT_TRUE(pictures.ok()) << pictures.err;
+    EXPECT_EQ(pictures.out.substr(0, pictures.out.find('\n')), c.media);
+    if (c.render_mode != 3 || !testkit::tool_available("soffice") || !testkit::tool_available("pdftotext") ||
+        !testkit::tool_available("pdfinfo")) {
+      continue;
+    }
+    const auto converted = testkit::run_tool(
+        {"soffice", profile, "--headless", "--convert-to", "pdf", "--outdir", (dir / "back").string(), file.string()},
+        {.seconds = 180});
+    ASSERT_TRUE(converted.ok()) << converted.describe() << converted.err;
+    const std::filesystem::path back = dir / "back" / "scan3.pdf";
+    const std::string text = testkit::run_tool({"pdftotext", back.string(), "-"}).out;
+    EXPECT_EQ(text.find("Recognised words"), text.rfind("Recognised words")) << text;
+    EXPECT_NE(text.find("Recognised words"), std::string::npos) << text;
+    const std::string info = testkit::run_tool({"pdfinfo", back.string()}).out;
+    EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +1\n"))) << info;
+  }
+}
+
+// A paper whose figures are PDF pages placed as forms: every image
+// pdfimages finds is in the DOCX and in the PPTX, once a page.
+TEST(OfficeExport, CorpusPaperKeepsTheImagesOfItsFigures) {
+  VL_SKIP_WITHOUT_CORPUS();
+  if (!testkit::tool_available("python3") || !testkit::tool_available("pdfimages")) GTEST_SKIP() << "no peers";
+  const std::filesystem::path pdf = testkit::corpus_dir() / "pdfjs__tracemonkey.pdf";
+  const std::size_t expected = peer_images(pdf);
+  ASSERT_EQ(expected, 90u);
+  Engine engine;
+  const DocumentId id =
+      engine.open("tracemonkey.pdf", std::nullopt, shared(testkit::read_file(pdf)), std::nullopt).value();
+  const testkit::ScratchDir dir;
+  for (const OfficeFormat format : {OfficeFormat::Docx, OfficeFormat::Pptx}) {
+    const std::string name(office_format_name(format));
+    const auto made = export_office(*engine.document(id), format);
+    ASSERT_TRUE(made.ok()) << name << ": " << made.error();
+    const std::filesystem::path file = dir / ("tracemonkey." + name);
+    ASSERT_TRUE(testkit::write_file(file, *made));
+    const auto pictures = testkit::run_tool({"python3", "-c", kPictures, file.string(), "612"});
+    ASSERT_TRUE(pictures.ok()) << pictures.err;
+    EXPECT_EQ(pictures.out.substr(0, pictures.out.find('\n')), std::to_string(expected)) << name;
+  }
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ int heading_level(const TextLine& line, double body) {
   return 0;
 }
 
-std::vector<double> column_widths(const Table& table) {
+std::vector<double> column_widths(const Table& table, double max_width) {
   std::vector<double> widths;
   for (std::size_t k = 0; k < table.columns.size(); ++k) {
     widths.push_back((k + 1 < table.columns.size() ? table.columns[k + 1] : table.right) - table.columns[k]);
@@ -225,6 +225,11 @@ std::vector<double> column_widths(const Table& table) {
   };
   fit(false);  // single cells first: a spanning one then widens only what they leave short
   fit(true);
+  double total = 0;
+  for (const double w : widths) total += w;
+  if (std::isfinite(total) && total > max_width && max_width > 0) {
+    for (double& w : widths) w *= max_width / total;
+  }
   return widths;
 }
 

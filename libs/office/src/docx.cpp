@@ -52,9 +52,17 @@ std::string runs(const std::string& text, double size, bool bold, bool italic, c
   return out;
 }
 
-std::string docx_table(const Table& table) {
+// The grid fits the text width (twips): a table wider than the page is
+// cut off at its edge. A column is 20 points at the least, less when the
+// columns would not fit at that.
+std::string docx_table(const Table& table, long long text_width) {
+  const double text_points = static_cast<double>(text_width) / 20;
+  const double least =
+      std::min(20.0, text_points / static_cast<double>(std::max<std::size_t>(table.columns.size(), 1)));
   std::vector<long long> widths;
-  for (const double w : column_widths(table)) widths.push_back(clamped_round(std::max(w, 20.0) * 20, 60, 31680, 60));
+  for (const double w : column_widths(table, text_points)) {
+    widths.push_back(clamped_round(std::max(w, least) * 20, 60, 31680, 60));
+  }
   std::string out = "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders>";
   for (const char* edge : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
     out += "<w:" + std::string(edge) + " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"999999\"/>";
@@ -134,7 +142,7 @@ base::Result<base::ByteVec, std::string> to_docx(std::span<const Page> pages, st
       body += runs(line.text, line.size, line.bold, line.italic, line.colour) + "</w:p>";
     } else if (table) {
       if (after_table) body += "<w:p/>";
-      body += docx_table(std::get<Table>(block));
+      body += docx_table(std::get<Table>(block), text_width);
     } else if (const auto* i = std::get_if<ImageBlock>(&block)) {
       const std::size_t n = media.size() + 1;
       media.push_back({"image" + std::to_string(n) + "." + i->image->extension, i->image});

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/bytes.hpp"
+#include "cos/object_id.hpp"
 #include "interp/paint.hpp"
 
 namespace vl::interp {
@@ -59,6 +60,9 @@ class Image {
   bool interpolate = false;
   bool has_alpha = false;  // a soft mask, a mask image or a colour-key mask
   bool is_inline = false;
+  // The image XObject drawn, when the resource refers to one: what a
+  // device that exports the images it meets saves.
+  std::optional<cos::ObjectId> source;
   // Opacity of the image (the fill alpha).
   float alpha = 1;
   // Stencil masks: the fill paint they are painted with.

@@ -119,7 +119,7 @@ class Painter final : public OperatorHandler {
   void show(base::ByteSpan bytes);
   void flush_text_clip();
   void draw_form(const cos::Object* form, Holder holder);
-  void draw_image_xobject(const cos::Stream& stream, Holder holder);
+  void draw_image_xobject(const cos::Stream& stream, Holder holder, std::optional<cos::ObjectId> source);
   void draw_image(ImageObject& image);
 
   RunState& state_;

@@ -35,7 +35,7 @@ void Painter::xobject(base::ByteSpan name) {
   if (kind == names::kForm) {
     draw_form(value, holder);
   } else if (kind == names::kImage) {
-    draw_image_xobject(*stream, holder);
+    draw_image_xobject(*stream, holder, resources_.id_of(Resources::Category::XObject, name));
   } else if (kind != names::kPS) {
     state_.warn(Warning::Kind::DamagedContent, "an external object of an unknown kind was skipped");
   }
@@ -48,10 +48,12 @@ void Painter::draw_form(const cos::Object* form, Holder holder) {
   run_form(state_, device_, *form->as_stream(), holder, resources_);
 }
 
-void Painter::draw_image_xobject(const cos::Stream& stream, Holder holder) {
+void Painter::draw_image_xobject(const cos::Stream& stream, Holder holder, std::optional<cos::ObjectId> source) {
   if (!drawing()) return;
   std::optional<ImageObject> image = ImageObject::from_stream(state_, stream, holder, resources_);
-  if (image) draw_image(*image);
+  if (!image) return;
+  image->source = source;
+  draw_image(*image);
 }
 
 void Painter::inline_image(const content::InlineImage& inline_image) {

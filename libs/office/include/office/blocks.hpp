@@ -5,6 +5,7 @@
 // functions; the blocks borrow the pages' lines and images.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -48,8 +49,9 @@ inline constexpr double kFaceAllowance = 1.2;
 // last to the table's right edge), widened so that the text of every cell
 // fits, as wide as it stands on the page with the face allowance, and the
 // cell margins on both sides; a cell over several columns widens the last
-// of them.
-std::vector<double> column_widths(const Table& table);
+// of them; then, when they add up to more than max_width (the text width
+// of the page the table is set on), all narrowed in proportion to fit it.
+std::vector<double> column_widths(const Table& table, double max_width = HUGE_VAL);
 
 struct ParagraphBlock {
   const TextLine* line = nullptr;

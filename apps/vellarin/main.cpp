@@ -98,12 +98,12 @@ base::Result<std::unique_ptr<shell::Application>, std::string> create_app(Creati
     creation.termination->set_wake([waker] { waker->wake(); });
     // As the close button does once nothing stands in the way, without the
     // save prompt: the documents are remembered for the next start and the
-    // recovery copies of unsaved ones stay.
+    // unsaved ones are kept in recovery copies written now.
     app->add_frame_hook(
         [termination = creation.termination, closing = false](desktop::App& app, shell::Context& ui) mutable {
           if (closing || !termination->requested()) return;
           closing = true;
-          app.ctx().requests().ask(app.ctx(), desktop::RememberSession{});
+          app.ending(ui);
           ui.close();
         });
   }

@@ -39,6 +39,13 @@ base::Status<EngineError> adopt_sources_security(cos::Document& document,
   return base::ok_status<EngineError>();
 }
 
+RecoverySnapshot snapshot_of(const Document& session) {
+  const bool encrypted =
+      session.view().encrypted || (session.parsed() && session.parsed()->document.security_handler() != nullptr);
+  return RecoverySnapshot{session.id(),           session.name(), session.path(),
+                          session.source_bytes(), encrypted,      session.revision()};
+}
+
 }  // namespace
 
 base::Result<FileBytes, EngineError> Engine::save_incremental_bytes(DocumentId id) {
@@ -217,9 +224,15 @@ std::vector<RecoverySnapshot> Engine::recovery_snapshots() {
   for (const auto& session : documents_) {
     if (!session->changed() || session->revision_ == session->snapshot_revision_) continue;
     session->snapshot_revision_ = session->revision_;
-    const bool encrypted =
-        session->view_.encrypted || (session->parsed_ && session->parsed_->document.security_handler() != nullptr);
-    out.push_back(RecoverySnapshot{session->id_, session->name_, session->path_, session->source_bytes_, encrypted});
+    out.push_back(snapshot_of(*session));
+  }
+  return out;
+}
+
+std::vector<RecoverySnapshot> Engine::unsaved_snapshots() const {
+  std::vector<RecoverySnapshot> out;
+  for (const auto& session : documents_) {
+    if (session->changed()) out.push_back(snapshot_of(*session));
   }
   return out;
 }

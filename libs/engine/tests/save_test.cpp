@@ -224,6 +224,30 @@ TEST(Save, RecoverySnapshotsOncePerRevision) {
   EXPECT_TRUE(engine.recovery_snapshots().empty());
 }
 
+TEST(Save, UnsavedSnapshotsListEveryChangedSessionAtItsRevisionEachTime) {
+  Engine engine;
+  const DocumentId kept = engine.open("a.pdf", std::nullopt, test::one_page_pdf(), std::nullopt).value();
+  const DocumentId changed = engine.open("b.pdf", std::nullopt, test::one_page_pdf(), std::nullopt).value();
+  EXPECT_TRUE(engine.unsaved_snapshots().empty());
+  ASSERT_EQ(text(engine.apply(changed, RotatePages{{0}, 90})), "ok");
+  // Asked twice, and after the engine's own snapshot: the same one each
+  // time, nothing marked.
+  (void)engine.recovery_snapshots();
+  for (int ask = 0; ask < 2; ++ask) {
+    const auto snapshots = engine.unsaved_snapshots();
+    ASSERT_EQ(snapshots.size(), 1u) << ask;
+    EXPECT_EQ(snapshots[0].id, changed);
+    EXPECT_EQ(snapshots[0].name, "b.pdf");
+    EXPECT_EQ(snapshots[0].revision, engine.document(changed)->revision());
+    EXPECT_EQ(snapshots[0].bytes, engine.document(changed)->source_bytes());
+    EXPECT_FALSE(snapshots[0].encrypted);
+  }
+  // Saved, it is no longer listed; the one never changed never was.
+  ASSERT_EQ(text(engine.mark_saved(changed, engine.save_incremental_bytes(changed).value(), std::nullopt)), "ok");
+  EXPECT_TRUE(engine.unsaved_snapshots().empty());
+  EXPECT_FALSE(engine.document(kept)->changed());
+}
+
 // The saved file's /ModDate, read back through the file layer.
 std::optional<std::string> modification_date(const FileBytes& bytes) {
   auto doc = cos::Document::load(bytes);

@@ -13,6 +13,7 @@
 #include "base/log.hpp"
 #include "base/start_trace.hpp"
 #include "display_gpus.hpp"
+#include "display_loss.hpp"
 #include "gl_renderer.hpp"
 #include "hand_over_painter.hpp"
 #include "shell/shell.hpp"
@@ -504,11 +505,18 @@ base::Status<RunError> run_window(const WindowOptions& options, const CreateApp&
     auto made = create(shell);
     if (!made.ok()) return base::err(RunError{RunError::Kind::AppCreation, std::move(made).error()});
     app = std::move(made).value();
+    // The display gone, the application keeps what it must and the
+    // settings are stored, as at the window's end.
+    detail::on_display_loss([&shell, &app] {
+      app->ending(shell);
+      shell.save_now(*app);
+    });
     glfwShowWindow(window);
     // Without a window manager nothing gives a new window the keyboard.
     glfwFocusWindow(window);
     VL_LOG(Debug, kLogTarget, "window shown");
     shell.run(*app);
+    detail::forget_display_loss();
     app.reset();
   }
   if (*opened->ended) return base::err(std::move(**opened->ended));

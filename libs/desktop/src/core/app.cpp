@@ -15,6 +15,7 @@
 #include "desktop/requests/pages.hpp"
 #include "desktop/requests/prompts.hpp"
 #include "desktop/requests/recovery.hpp"
+#include "desktop/requests/session.hpp"
 #include "desktop/requests/tools.hpp"
 #include "desktop/requests/view.hpp"
 #include "desktop/shown_glyphs.hpp"
@@ -62,6 +63,8 @@ App::App(RegisterUnits register_units) {
   requests_.expect<RestartAutosaveTimer>();
   requests_.expect<SaveSession>();
   requests_.expect<ForgetRecoveryCopiesIfSaved>();
+  requests_.expect<KeepRecoveryCopiesNow>();
+  requests_.expect<RememberSession>();
   requests_.expect<ConfirmSignedEdit>();
   requests_.expect<GoToPage>();
   requests_.expect<GoToDestination>();
@@ -117,6 +120,13 @@ void App::save(shell::Storage& storage) {
   nlohmann::json record = save_core_settings(settings_, engine_);
   setting_table_.save(record);
   storage.set_string(kSettingsKey, setting_table_.text(record));
+}
+
+void App::ending(shell::Context&) {
+  // The documents reopen at the next start, and the unsaved ones are
+  // offered there from their copies, written now.
+  requests_.ask(ctx_, RememberSession{});
+  requests_.ask(ctx_, KeepRecoveryCopiesNow{});
 }
 
 void App::watch_desktop_theme() {

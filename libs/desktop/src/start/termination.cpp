@@ -20,6 +20,7 @@ std::shared_ptr<Termination> Termination::watch() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
   if (::pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return nullptr;
   auto termination = std::make_shared<Termination>();
   try {
@@ -28,11 +29,12 @@ std::shared_ptr<Termination> Termination::watch() {
       int signal = 0;
       while (::sigwait(&set, &signal) != 0) {
       }
-      termination->signalled();
+      termination->signalled(signal);
     }).detach();
   } catch (const std::system_error& e) {
     ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-    VL_LOG(Warn, kLogTarget, "SIGTERM ends the process at once: no thread to wait for it (" << e.what() << ")");
+    VL_LOG(Warn, kLogTarget,
+           "SIGTERM and SIGHUP end the process at once: no thread to wait for them (" << e.what() << ")");
     return nullptr;
   }
   return termination;
@@ -44,8 +46,8 @@ void Termination::set_wake(std::function<void()> wake) {
   if (requested_ && wake_) wake_();
 }
 
-void Termination::signalled() {
-  VL_LOG(Info, kLogTarget, "SIGTERM: closing the window");
+void Termination::signalled(int signal) {
+  VL_LOG(Info, kLogTarget, (signal == SIGHUP ? "SIGHUP" : "SIGTERM") << ": closing the window");
   std::lock_guard lock(mutex_);
   requested_ = true;
   if (wake_) wake_();

@@ -1,12 +1,14 @@
 // The recovery workflow writing this run's copies on a job: the window goes
 // on while they are written, a document saved or closed while its copy is
-// on its way keeps no copy in the folder, and a writing that fails frees
-// its slot for the next change.
+// on its way keeps no copy in the folder, a writing that fails is told
+// once and tried again at the next interval, and the last copies as the
+// run ends are written at once, after the copy in hand.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,6 +17,7 @@
 
 #include "desktop/requests/recovery.hpp"
 #include "support/unit_harness.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "workflows/recovery/recovery_workflow.hpp"
@@ -132,8 +135,10 @@ TEST(RecoveryWriting, AWritingStillRunningIsNotStartedAgainAndTheNextChangeIsCop
   EXPECT_EQ(files_in(w.folder, ".json"), 0u);
 }
 
-TEST(RecoveryWriting, AFolderThatCannotBeWrittenFreesTheSlotAndTheNextChangeIsTriedAgain) {
+TEST(RecoveryWriting, AFolderThatCannotBeWrittenIsToldOnceTriedAgainAndToldWhenItWorks) {
   Writing w;
+  const auto notice = [&w] { return w.h.ctx().notices().current() ? w.h.ctx().notices().current()->text : ""; };
+  const std::string failed = "Unsaved changes can't be kept for recovery: ";
   // A file where the folder should be: neither copy nor lock can be made.
   fs::remove_all(w.folder);
   ASSERT_TRUE(testkit::write_file(w.folder, base::as_bytes("not a folder")));
@@ -141,18 +146,55 @@ TEST(RecoveryWriting, AFolderThatCannotBeWrittenFreesTheSlotAndTheNextChangeIsTr
   ASSERT_TRUE(w.h.ctx().jobs().busy("recovery.copies"));
   w.finish();
   EXPECT_TRUE(fs::is_regular_file(w.folder));
+  ASSERT_EQ(notice().rfind(failed, 0), 0u) << notice();
+  EXPECT_NE(notice().find(w.folder.string()), std::string::npos) << "the reason names the folder: " << notice();
+  w.h.ctx().notices().withdraw(notice());
 
+  // The next interval tries the same change again, and a second failure
+  // is not told again.
+  w.unit->write_copies(w.h.ctx());
+  ASSERT_TRUE(w.h.ctx().jobs().busy("recovery.copies")) << "the failed change is tried again";
+  w.finish();
+  EXPECT_EQ(notice(), "");
+
+  // Once the folder can be written, the copy is made and the user told.
   fs::remove(w.folder);
   fs::create_directories(w.folder);
-  // The failed change counts as copied: nothing to write until the next one.
-  w.unit->write_copies(w.h.ctx());
-  EXPECT_FALSE(w.h.ctx().jobs().busy("recovery.copies"));
-  ASSERT_TRUE(w.h.engine().apply(w.document, engine::RotatePages{{1}, 90}).ok());
   w.unit->write_copies(w.h.ctx());
   EXPECT_TRUE(w.h.ctx().jobs().busy("recovery.copies"));
   w.finish();
   EXPECT_EQ(files_in(w.folder, ".json"), 1u);
   EXPECT_EQ(files_in(w.folder, ".pdf"), 1u);
+  EXPECT_EQ(notice(), "Unsaved changes are kept for recovery again.");
+  // Written, the change is not written again until the next one.
+  w.unit->write_copies(w.h.ctx());
+  EXPECT_FALSE(w.h.ctx().jobs().busy("recovery.copies"));
+}
+
+TEST(RecoveryWriting, TheLastCopiesAreWrittenAtOnceAfterTheOneInHandAndNoWritingFollows) {
+  Writing w;
+  // A writing waits on the lock with the document's first change.
+  w.hold();
+  w.unit->write_copies(w.h.ctx());
+  ASSERT_TRUE(w.h.ctx().jobs().busy("recovery.copies"));
+  ASSERT_TRUE(w.h.engine().apply(w.document, engine::RotatePages{{1}, 90}).ok());
+  w.release();
+  // The run ends: the copy is of the document as it is now, on this thread.
+  ASSERT_TRUE(w.h.ask(KeepRecoveryCopiesNow{}));
+  EXPECT_EQ(files_in(w.folder, ".json"), 1u);
+  ASSERT_EQ(files_in(w.folder, ".pdf"), 1u);
+  w.finish();
+  fs::path copy;
+  for (const auto& entry : fs::directory_iterator(w.folder)) {
+    if (entry.path().extension() == ".pdf") copy = entry.path();
+  }
+  const base::ByteVec read = testkit::read_file(copy);
+  const base::ByteSpan now(*w.h.engine().document(w.document)->source_bytes());
+  EXPECT_TRUE(std::equal(read.begin(), read.end(), now.begin(), now.end())) << "the copy is not of the last change";
+  // No writing after the last copies.
+  ASSERT_TRUE(w.h.engine().apply(w.document, engine::RotatePages{{0}, 90}).ok());
+  w.unit->write_copies(w.h.ctx());
+  EXPECT_FALSE(w.h.ctx().jobs().busy("recovery.copies"));
 }
 
 }  // namespace

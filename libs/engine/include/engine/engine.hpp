@@ -90,6 +90,7 @@ struct RecoverySnapshot {
   std::optional<std::filesystem::path> path;
   FileBytes bytes;
   bool encrypted = false;
+  std::uint64_t revision = 0;  // the session's revision these bytes are of
 };
 
 class Engine {
@@ -277,6 +278,10 @@ class Engine {
                                                           std::span<const cos::Document* const> sources) const;
   // Changed sessions not snapshotted at their current revision.
   std::vector<RecoverySnapshot> recovery_snapshots();
+  // Every changed session as it is now, snapshotted or not; marks nothing.
+  // For a front end that knows which copies it wrote (one that failed is
+  // written again, and the last copies before the process ends).
+  std::vector<RecoverySnapshot> unsaved_snapshots() const;
   // After opening a recovery copy: it belongs to path (none for a document
   // that never had a file) and is unsaved.
   void restore_from_recovery(DocumentId id, std::optional<std::filesystem::path> path);

@@ -135,6 +135,11 @@ class Application {
   virtual void after_frame(Context&) {}
   // What the application remembers, into the shell's storage.
   virtual void save(Storage&) {}
+  // The run ends now without the user closing the window (the session
+  // ends, the display is gone): keep at once what must outlive it. On the
+  // UI thread, between or inside frames; the window system may be gone,
+  // so nothing may be drawn or asked of it.
+  virtual void ending(Context&) {}
 };
 
 }  // namespace vl::shell

@@ -104,6 +104,8 @@ class App : public shell::Application {
   void frame(shell::Context& context) override;
   void after_frame(shell::Context& context) override;
   void save(shell::Storage& storage) override;
+  // The session remembered and the copies of unsaved documents written.
+  void ending(shell::Context& context) override;
 
  private:
   // The actions behind the command ids (app_commands.cpp).

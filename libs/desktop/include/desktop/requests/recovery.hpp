@@ -54,6 +54,13 @@ struct RefreshRecoveryCopy {
   engine::DocumentId doc = 0;
 };
 
+// The run ends without the user closing the window (a signal, the display
+// gone): the copies of the documents whose changes the folder lacks are
+// written at once, on the asking thread, and no writing follows.
+struct KeepRecoveryCopiesNow {
+  static constexpr std::string_view kName = "KeepRecoveryCopiesNow";
+};
+
 // The Recovery dialog's answer: the offered copies of these keys opened as
 // tabs, or removed.
 struct RestoreRecoveries {

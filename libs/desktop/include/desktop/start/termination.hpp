@@ -1,8 +1,9 @@
-// SIGTERM (a session ending, systemd, kill) ends the window as its close
-// does, without the save prompt: the recovery copies of unsaved documents
-// stay for the next start, and the settings and instance files are taken
-// care of on the way out. The signal is waited for on a thread of its own,
-// so nothing runs in a signal handler.
+// SIGTERM (a session ending, systemd, kill) and SIGHUP (the terminal or
+// the session gone) end the window as its close does, without the save
+// prompt: the unsaved documents are written to recovery copies for the
+// next start, and the settings and instance files are taken care of on
+// the way out. The signals are waited for on a thread of its own, so
+// nothing runs in a signal handler.
 #pragma once
 
 #include <atomic>
@@ -14,10 +15,10 @@ namespace vl::desktop {
 
 class Termination {
  public:
-  // Blocks SIGTERM in the calling thread, and so in every thread started
-  // after it, and waits for it on a thread of its own; none when the signal
-  // could not be taken over (it then ends the process as before). Call it
-  // before any other thread starts.
+  // Blocks both signals in the calling thread, and so in every thread
+  // started after it, and waits for them on a thread of its own; none when
+  // they could not be taken over (they then end the process as before).
+  // Call it before any other thread starts.
   static std::shared_ptr<Termination> watch();
 
   bool requested() const { return requested_.load(); }
@@ -26,7 +27,7 @@ class Termination {
   void set_wake(std::function<void()> wake);
 
  private:
-  void signalled();
+  void signalled(int signal);
 
   std::atomic<bool> requested_{false};
   std::mutex mutex_;

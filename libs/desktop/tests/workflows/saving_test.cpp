@@ -20,6 +20,7 @@
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "workflows/closing/closing_workflow.hpp"
+#include "workflows/open_save/open_save_workflow.hpp"
 
 namespace vl::desktop {
 namespace {
@@ -31,6 +32,63 @@ std::size_t copies_in(const fs::path& folder) {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(folder, error)) count += entry.path().extension() == ".json";
   return count;
+}
+
+// Each page's turn as the window's reader reads the file.
+std::vector<int> rotations_of(const fs::path& file) {
+  engine::Engine reader;
+  const auto bytes = platform::read_whole_file(file);
+  if (!bytes.ok()) return {};
+  const auto id = reader.open(file.filename().string(), std::nullopt, *bytes, std::nullopt);
+  if (!id.ok()) return {};
+  std::vector<int> out;
+  for (const auto& page : reader.document(*id)->view().pages) out.push_back(page.rotation);
+  return out;
+}
+
+TEST(Saving, ALargeDocumentIsWrittenOnAWorkerAndAChangeMadeMeanwhileStaysUnsaved) {
+  testkit::ScratchDir scratch;
+  const fs::path file = scratch / "large.pdf";
+  // Pages with a stream of 40 MiB that none draws.
+  const std::string filler(std::size_t{40} << 20, 'x');
+  ASSERT_TRUE(testkit::write_file(
+      file, *testkit::pdf(testkit::document("", 2) + testkit::obj(9, "<< /Length " + std::to_string(filler.size()) +
+                                                                         " >>\nstream\n" + filler + "\nendstream"))));
+  shell::TestShell shell;
+  App app{register_units};
+  test::open_file(app, file.string());
+  ASSERT_EQ(app.documents().size(), 1u);
+  const engine::DocumentId id = app.documents()[0].id;
+  ASSERT_TRUE(app.engine().apply(id, engine::RotatePages{{0}, 90}).ok());
+  EXPECT_FALSE(OpenSaveWorkflow::save_document(app.ctx(), 0, false)) << "written before the call returned";
+  ASSERT_TRUE(app.ctx().jobs().busy("save"));
+  // A second save waits for the first.
+  EXPECT_FALSE(OpenSaveWorkflow::save_document(app.ctx(), 0, false));
+  ASSERT_TRUE(app.notice());
+  EXPECT_EQ(app.notice()->text, "A document is still being saved");
+  ASSERT_TRUE(app.engine().apply(id, engine::RotatePages{{1}, 90}).ok());
+  ASSERT_TRUE(app.ctx().jobs().settle(60));
+  shell.request_repaint();
+  shell.pump_until_idle(app);
+  ASSERT_TRUE(app.notice());
+  EXPECT_EQ(app.notice()->text,
+            "Saved large.pdf as it was when saving began; the changes made since are not saved yet");
+  EXPECT_TRUE(app.engine().document(id)->changed());
+  EXPECT_EQ(rotations_of(file), (std::vector<int>{90, 0}));
+
+  // Saved again with nothing changing meanwhile, it reads as saved.
+  EXPECT_FALSE(OpenSaveWorkflow::save_document(app.ctx(), 0, false));
+  ASSERT_TRUE(app.ctx().jobs().settle(60));
+  shell.request_repaint();
+  shell.pump_until_idle(app);
+  ASSERT_TRUE(app.notice());
+  EXPECT_EQ(app.notice()->text, "Saved large.pdf");
+  EXPECT_FALSE(app.engine().document(id)->changed());
+  EXPECT_EQ(rotations_of(file), (std::vector<int>{90, 90}));
+  if (testkit::tool_available("qpdf")) {
+    const auto checked = testkit::run_tool({"qpdf", "--check", file.string()});
+    EXPECT_TRUE(checked.exited_with(0)) << checked.describe() << checked.out;
+  }
 }
 
 TEST(Saving, EditIsWrittenOverTheFileAndItsRecoveryCopyGoes) {

@@ -37,4 +37,13 @@ struct SaveError {
 base::Status<SaveError> save_to_file(Engine& engine, DocumentId id, const std::filesystem::path& path, SaveMode mode,
                                      platform::staging::NameForm form = platform::staging::NameForm::Automation);
 
+// save_to_file in its three steps, for a front end that writes a large file
+// on a worker: the bytes are made and read back on the session's thread,
+// written on any thread, and taken as the session's state on its thread
+// again (a failure to take them has `written` set).
+base::Result<SavedBytes, SaveError> checked_save_bytes(Engine& engine, DocumentId id, SaveMode mode);
+base::Status<SaveError> write_saved(const FileBytes& bytes, const std::filesystem::path& path,
+                                    platform::staging::NameForm form);
+base::Status<SaveError> adopt_save(Engine& engine, DocumentId id, SavedBytes saved, const std::filesystem::path& path);
+
 }  // namespace vl::engine

@@ -46,13 +46,10 @@ void OpenSaveWorkflow::attach(CommandTable& commands, Requests& requests) {
                                                           },
                                                           nullptr});
   }
-  // A document saved to its file closes at once; one that needs its file
-  // chosen first goes on closing once it is written there.
-  requests.answer<SaveThenClose>([](Ctx& ctx, SaveThenClose asked) {
-    if (save_document(ctx, asked.index, false, asked.then)) {
-      ctx.requests().ask(ctx, ContinueClose{asked.index, asked.then});
-    }
-  });
+  // The close goes on once the document is written to its file, or to the
+  // one chosen for it.
+  requests.answer<SaveThenClose>(
+      [](Ctx& ctx, SaveThenClose asked) { save_document(ctx, asked.index, false, asked.then); });
   requests.answer<ChooseSaveFile>([](Ctx& ctx, ChooseSaveFile asked) { choose_save_file(ctx, std::move(asked)); });
   requests.answer<OpenRecoveryCopy>([](Ctx& ctx, OpenRecoveryCopy asked) {
     const std::string name = asked.meta.name;

@@ -57,9 +57,10 @@ class OpenSaveWorkflow final : public Unit {
   static void use_chosen_paths(Ctx& ctx, FilePurpose purpose, const std::vector<std::filesystem::path>& paths);
   // Writes the tab's document over its own file and removes its recovery
   // copy; "Saved {name}" or "Couldn't save {name}: {e}". Save as, and a
-  // document without a file, ask for the file first (a SaveChoice); a close
-  // that waited (then) goes on once the document is written there.
-  // Whether it was written in this call.
+  // document without a file, ask for the file first (a SaveChoice). A large
+  // document is written on a worker (the job "save"). A close that waited
+  // (then) goes on once the document is written. Whether it was written in
+  // this call.
   // Gets the document's tab ready for a whole-document step: it becomes the
   // active tab, when one shows it.
   static void focus_document(Ctx& ctx, engine::DocumentId id);

@@ -4,11 +4,16 @@
 // Files made from a document are saved where the user says through the
 // same save dialog.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "core/file_filters.hpp"
 #include "desktop/core/ctx.hpp"
+#include "desktop/core/jobs.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/pickers.hpp"
 #include "desktop/core/requests.hpp"
@@ -39,46 +44,143 @@ std::filesystem::path proposed_folder(const engine::Document& document) {
   return document.path() ? document.path()->parent_path() : home_folder();
 }
 
-bool save_doc(Ctx& ctx, engine::DocumentId id, const std::filesystem::path& path) {
+// A document this large is written on a worker, the window answering
+// meanwhile; a smaller one is written within the frame, in less time than
+// a frame or two takes.
+constexpr std::uint64_t kSaveOnWorkerBytes = std::uint64_t{32} << 20;
+// One save written on a worker at a time.
+constexpr const char* kSaveSlot = "save";
+constexpr const char* kSaveBusy = "A document is still being saved";
+
+// What a save knows of the document as it began.
+struct SaveStart {
+  engine::DocumentId id = 0;
+  std::filesystem::path path;
+  std::uint64_t revision = 0;
+  bool anew = false;
+  bool earlier_kept = false;
+  std::optional<ClosePrompt> then;  // a close that waits for the file
+};
+
+bool not_saved(Ctx& ctx, const SaveStart& start, const std::string& reason) {
+  ctx.notices().notify("Couldn't save {name}: {e}", {{"name", start.path.filename().string()}, {"e", reason}});
+  return false;
+}
+
+// The close that waited for the document to be written goes on.
+void go_on_closing(Ctx& ctx, engine::DocumentId id, const std::optional<ClosePrompt>& then) {
+  if (!then) return;
+  const std::vector<DocView>& views = ctx.tabs().views();
+  for (std::size_t tab = 0; tab < views.size(); ++tab) {
+    if (views[tab].id == id) return (void)ctx.requests().ask(ctx, ContinueClose{tab, *then});
+  }
+}
+
+// The file written becomes the document's state, and a notice says so. A
+// document changed while its file was written keeps those changes unsaved;
+// one closed meanwhile has its file written all the same. Whether the
+// document now reads as saved.
+bool adopt_written(Ctx& ctx, const SaveStart& start, engine::SavedBytes saved) {
   engine::Engine& engine = ctx.engine();
-  OpenSaveWorkflow::focus_document(ctx, id);
-  if (!engine.document(id)) {
-    ctx.notices().show(std::string(i18n::tr("The document was closed before it could be saved.")));
+  const std::string name = start.path.filename().string();
+  const engine::Document* document = engine.document(start.id);
+  if (!document) {
+    ctx.notices().notify("Saved {name}", {{"name", name}});
     return false;
   }
-  const std::string name = path.filename().string();
-  const bool anew = engine.document(id)->save_rewrites_file();
-  const bool earlier_kept = engine.document(id)->save_keeps_earlier_values();
-  // Appended to the loaded bytes, so signatures stay valid, unless an edit
-  // asked for the file anew. A file written but not taken back as the
-  // document's new state is no success: the document stays unsaved and
-  // its recovery copy stays.
-  if (auto saved = engine::save_to_file(engine, id, path, engine::SaveMode::Incremental); !saved.ok()) {
-    if (saved.error().written) {
-      ctx.notices().notify("Saved, but reopening failed: {e}", {{"e", saved.error().message()}});
-    } else {
-      ctx.notices().notify("Couldn't save {name}: {e}", {{"name", name}, {"e", saved.error().message()}});
-    }
+  if (document->revision() != start.revision) {
+    ctx.notices().notify("Saved {name} as it was when saving began; the changes made since are not saved yet",
+                         {{"name", name}});
     return false;
   }
-  ctx.requests().ask(ctx, ForgetRecoveryCopy{id});
+  // A file written but not taken back as the document's new state is no
+  // success: the document stays unsaved and its recovery copy stays.
+  if (auto adopted = engine::adopt_save(engine, start.id, std::move(saved), start.path); !adopted.ok()) {
+    ctx.notices().notify("Saved, but reopening failed: {e}", {{"e", adopted.error().message()}});
+    return false;
+  }
+  ctx.requests().ask(ctx, ForgetRecoveryCopy{start.id});
   // The file written is the document's file now, so it is the one Recent
   // opens again.
   std::error_code size_error;
-  const std::uintmax_t size = std::filesystem::file_size(path, size_error);
+  const std::uintmax_t size = std::filesystem::file_size(start.path, size_error);
   Settings& settings = ctx.settings();
-  remember_recent(settings.recent, settings.recent_limit,
-                  RecentFile{name, path.string(), engine.document(id)->view().pages.size(), size_error ? 0 : size});
-  if (anew) {
+  remember_recent(
+      settings.recent, settings.recent_limit,
+      RecentFile{name, start.path.string(), engine.document(start.id)->view().pages.size(), size_error ? 0 : size});
+  if (start.anew) {
     ctx.notices().notify("Saved {name}; the file was written anew, with no earlier revisions", {{"name", name}});
-  } else if (earlier_kept) {
+  } else if (start.earlier_kept) {
     ctx.notices().notify(
         "Saved {name} as an update, so its signatures stay valid; the earlier values can still be read in the file",
         {{"name", name}});
   } else {
     ctx.notices().notify("Saved {name}", {{"name", name}});
   }
+  go_on_closing(ctx, start.id, start.then);
   return true;
+}
+
+// Appended to the loaded bytes, so signatures stay valid, unless an edit
+// asked for the file anew. The bytes are made and read back here; writing
+// them, the slow part of a large file, runs on a worker for one. Whether
+// the document was saved in this call.
+bool save_doc(Ctx& ctx, engine::DocumentId id, const std::filesystem::path& path, std::optional<ClosePrompt> then) {
+  engine::Engine& engine = ctx.engine();
+  OpenSaveWorkflow::focus_document(ctx, id);
+  const engine::Document* document = engine.document(id);
+  if (!document) {
+    ctx.notices().show(std::string(i18n::tr("The document was closed before it could be saved.")));
+    return false;
+  }
+  if (ctx.jobs().busy(kSaveSlot)) {
+    ctx.notices().show(std::string(i18n::tr(kSaveBusy)));
+    return false;
+  }
+  SaveStart start{id,
+                  path,
+                  document->revision(),
+                  document->save_rewrites_file(),
+                  document->save_keeps_earlier_values(),
+                  std::move(then)};
+  auto saved = engine::checked_save_bytes(engine, id, engine::SaveMode::Incremental);
+  if (!saved.ok()) return not_saved(ctx, start, saved.error().message());
+  const engine::FileBytes bytes = saved->bytes();
+  if (!bytes || bytes->size() < kSaveOnWorkerBytes) {
+    if (auto written = engine::write_saved(bytes, path, platform::staging::NameForm::Automation); !written.ok()) {
+      return not_saved(ctx, start, written.error().message());
+    }
+    return adopt_written(ctx, start, std::move(saved).value());
+  }
+  JobSpec spec;
+  spec.name = "save";
+  spec.thread = "vellarin-save";
+  spec.slot = kSaveSlot;
+  spec.busy = kSaveBusy;
+  spec.progress = [name = path.filename().string()](std::uint64_t, std::uint64_t) {
+    return i18n::fill(i18n::tr("Saving {name}\u2026"), {{"name", name}});
+  };
+  // Once begun the file is written whole, a stop asked for meanwhile
+  // unheeded: the target is replaced or left as it was, never cut short.
+  auto work = [bytes, path](JobProgress& progress) -> base::Result<bool, std::string> {
+    progress.total = 1;
+    auto written = engine::write_saved(bytes, path, platform::staging::NameForm::Automation);
+    ++progress.done;
+    if (!written.ok()) return base::err(written.error().message());
+    return true;
+  };
+  auto held = std::make_shared<engine::SavedBytes>(std::move(saved).value());
+  auto done = [start, held](Ctx& done_in, base::Result<bool, std::string> written) {
+    if (!written.ok()) {
+      not_saved(done_in, start, written.error());
+    } else {
+      adopt_written(done_in, start, std::move(*held));
+    }
+  };
+  if (auto started = ctx.jobs().start<bool>(std::move(spec), std::move(work), std::move(done)); !started.ok()) {
+    ctx.notices().show(started.error());
+  }
+  return false;
 }
 
 }  // namespace
@@ -97,21 +199,12 @@ bool OpenSaveWorkflow::save_document(Ctx& ctx, std::size_t index, bool save_as, 
   focus_document(ctx, id);
   const engine::Document* document = ctx.engine().document(id);
   if (!document) return false;
-  if (!save_as && document->path()) return save_doc(ctx, id, *document->path());
-  choose_save_file(ctx, {id,
-                         files::save_as_name(document->name()),
-                         {pdf_filter()},
-                         [id, then](Ctx& chosen_in, const std::filesystem::path& path) {
-                           if (!save_doc(chosen_in, id, path) || !then) return;
-                           // The close that waited for the file goes on.
-                           const std::vector<DocView>& views = chosen_in.tabs().views();
-                           for (std::size_t tab = 0; tab < views.size(); ++tab) {
-                             if (views[tab].id == id) {
-                               chosen_in.requests().ask(chosen_in, ContinueClose{tab, *then});
-                               return;
-                             }
-                           }
-                         }});
+  if (!save_as && document->path()) return save_doc(ctx, id, *document->path(), std::move(then));
+  choose_save_file(
+      ctx, {id,
+            files::save_as_name(document->name()),
+            {pdf_filter()},
+            [id, then](Ctx& chosen_in, const std::filesystem::path& path) { save_doc(chosen_in, id, path, then); }});
   return false;
 }
 

@@ -311,6 +311,128 @@ TEST(MenusWindow, AnOpenMenuKeepsPlainKeysAndLetsCommandShortcutsThrough) {
   EXPECT_TRUE(s.state()["documents"].empty());
 }
 
+// The entries of the open menus, submenus' entries among them, in order.
+struct MenuRow {
+  std::string label;
+  bool enabled = false;
+  bool focused = false;
+};
+
+std::vector<MenuRow> menu_rows(Client& client) {
+  std::vector<MenuRow> rows;
+  const Json listed = client.call("ui.inspect", {{"limit", 2000}});
+  for (const Json& w : listed["result"]["widgets"]) {
+    const std::string role = w.value("role", "");
+    if (role == "MenuItem" || role == "Menu")
+      rows.push_back({w.value("label", ""), w.value("enabled", false), w.value("focused", false)});
+  }
+  return rows;
+}
+
+std::string focused_row(Client& client) {
+  for (const MenuRow& row : menu_rows(client))
+    if (row.focused) return row.label;
+  return "(none)";
+}
+
+// The enabled entry after `from` going round, whose label begins with the
+// letter when one is given: where Down and a letter should go.
+std::string next_enabled(const std::vector<MenuRow>& rows, const std::string& from, char letter = 0) {
+  const auto at = std::find_if(rows.begin(), rows.end(), [&](const MenuRow& r) { return r.label == from; });
+  const std::size_t start = at == rows.end() ? rows.size() - 1 : static_cast<std::size_t>(at - rows.begin());
+  for (std::size_t i = 1; i <= rows.size(); ++i) {
+    const MenuRow& row = rows[(start + i) % rows.size()];
+    if (row.enabled && (letter == 0 || std::tolower(static_cast<unsigned char>(row.label[0])) == letter))
+      return row.label;
+  }
+  return "(none)";
+}
+
+// A menu opened by the pointer is worked by the keys alone: Up and Down,
+// Home and End, a letter, Right into a submenu and Left out of it, Left
+// and Right to the menus beside, Enter to run the lit entry.
+TEST(MenusWindow, MenusWorkFromTheKeyboard) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Session s("pdfjs__two_pages.pdf");
+  if (s.document.empty()) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  ASSERT_TRUE(s.client);
+  Client& client = *s.client;
+  const auto key = [&](const std::string& name) {
+    ASSERT_TRUE(client.call("ui.key", {{"key", name}}).contains("result")) << name;
+  };
+  const auto type = [&](char letter) {
+    ASSERT_TRUE(client.call("ui.type", {{"text", std::string(1, letter)}}).contains("result")) << letter;
+  };
+  ASSERT_TRUE(s.open_menu("File").contains("result"));
+  const std::vector<MenuRow> file = menu_rows(client);
+  ASSERT_GT(file.size(), 3u);
+  std::vector<std::string> enabled;
+  for (const MenuRow& row : file)
+    if (row.enabled) enabled.push_back(row.label);
+  ASSERT_GT(enabled.size(), 2u);
+  EXPECT_EQ(focused_row(client), "(none)");
+  const struct {
+    const char* key;
+    std::string lit;
+  } moves[] = {
+      {"ArrowDown", enabled[0]}, {"ArrowDown", enabled[1]}, {"ArrowUp", enabled[0]},   {"ArrowUp", enabled.back()},
+      {"Home", enabled[0]},      {"End", enabled.back()},   {"ArrowDown", enabled[0]},
+  };
+  for (const auto& move : moves) {
+    key(move.key);
+    EXPECT_EQ(focused_row(client), move.lit) << move.key;
+  }
+  // Each letter goes to the next entry it begins, passing greyed ones.
+  for (const char letter : {'c', 'c', 's', 'o'}) {
+    const std::string expected = next_enabled(file, focused_row(client), letter);
+    type(letter);
+    EXPECT_EQ(focused_row(client), expected) << letter;
+  }
+
+  // Right from an entry with no submenu opens the next menu, Left the one
+  // before, going round; each lights its first entry.
+  const auto first_enabled = [&] { return next_enabled(menu_rows(client), "(none)"); };
+  key("ArrowRight");
+  EXPECT_TRUE(shown_widget(client, "MenuItem", "Undo", false).is_object());
+  EXPECT_EQ(focused_row(client), first_enabled());
+  key("ArrowLeft");
+  key("ArrowLeft");
+  EXPECT_TRUE(shown_widget(client, "MenuItem", "About Vellarin", false).is_object()) << focused_row(client);
+  key("ArrowLeft");
+  ASSERT_TRUE(shown_widget(client, "Menu", "Display theme", false).is_object());
+
+  // Into a submenu with Right, out with Left, in again with Enter.
+  for (int i = 0; i < 40 && focused_row(client) != "Display theme"; ++i) type('d');
+  ASSERT_EQ(focused_row(client), "Display theme");
+  const std::size_t view_rows = menu_rows(client).size();
+  key("ArrowRight");
+  ASSERT_GT(menu_rows(client).size(), view_rows);
+  EXPECT_EQ(focused_row(client), "Use system setting");
+  key("ArrowLeft");
+  EXPECT_EQ(menu_rows(client).size(), view_rows);
+  EXPECT_EQ(focused_row(client), "Display theme");
+  key("Enter");
+  ASSERT_GT(menu_rows(client).size(), view_rows);
+  key("End");
+  EXPECT_EQ(focused_row(client), "Dark gray");
+  key("Enter");
+  EXPECT_EQ(wait_for_state(client, [](const Json& st) { return st["theme_preference"] == "Dark"; })["theme_preference"],
+            "Dark");
+  EXPECT_TRUE(menu_rows(client).empty());
+
+  // Enter runs the lit entry as a click does.
+  ASSERT_TRUE(s.open_menu("Pages").contains("result"));
+  for (int i = 0; i < 40 && focused_row(client) != "Rotate pages clockwise"; ++i) type('r');
+  ASSERT_EQ(focused_row(client), "Rotate pages clockwise");
+  key("Enter");
+  const Json done = wait_for_state(client, [](const Json& st) { return st["documents"][0]["dirty"] == true; });
+  EXPECT_EQ(done["documents"][0]["dirty"], true);
+  EXPECT_TRUE(menu_rows(client).empty());
+  // Opened again, nothing is lit until a key lights it.
+  ASSERT_TRUE(s.open_menu("Pages").contains("result"));
+  EXPECT_EQ(focused_row(client), "(none)");
+}
+
 // With View > Side panels opened by the pointer resting on its entry,
 // Escape closes the submenu alone, though the pointer stays there, and then
 // the View menu.

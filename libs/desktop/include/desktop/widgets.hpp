@@ -301,6 +301,18 @@ class Widgets {
   bool close_innermost_menu();
   // Closes every open menu and popup above the topmost modal window.
   void close_menus();
+  // -1 or 1 when Left or Right in the innermost menu asked this frame for
+  // the menu beside it (not opening or closing a submenu); 0 otherwise.
+  // The menu opened for it lights its first entry.
+  int take_menu_step();
+
+  // What the keys of an open menu know of one of its entries.
+  struct MenuRowKeys {
+    bool enabled = false;
+    bool submenu = false;
+    char32_t initial = 0;         // the label's first letter, without its case
+    std::array<float, 4> rect{};  // where it was drawn; none while its submenu shows
+  };
   // One row of a result list, the full width and `height` high: the named
   // icon (when given) and the label left (muted when not available), the
   // secondary text right, the hover fill under them; true when clicked,
@@ -406,6 +418,34 @@ class Widgets {
   std::vector<shell::WidgetAction> actions_;
   // The menu a key closed last (the toolkit's popup id), 0 for none.
   unsigned held_shut_ = 0;
+  // One open menu's entries (by depth in the popup stack): those drawn last
+  // frame and this one, the entry the keys or the pointer lit, whether
+  // Enter or Right chose it this frame.
+  struct MenuLevel {
+    unsigned popup = 0;
+    bool light_first = false;
+    int frame = -1;
+    int lit = -1;
+    bool chosen = false;
+    bool moved = false;  // the keys lit another entry this frame
+    std::vector<MenuRowKeys> rows, drawn;
+  };
+  struct MenuRowState {
+    int depth = -1;  // in the popup stack; -1 outside an open menu
+    bool lit = false;
+    bool moved = false;
+    bool chosen = false;
+  };
+  // Before an entry is drawn: takes the innermost menu's keys once a frame
+  // and paints the entry lit; after it, where it was drawn.
+  MenuRowState menu_row_begin(std::string_view label, bool enabled, bool submenu);
+  void menu_row_end(const MenuRowState& state, a11y::NodeId id, bool drawn_here);
+  void menu_keys(MenuLevel& level, int depth);
+  std::vector<MenuLevel> menu_levels_;
+  int menu_keys_frame_ = -1;
+  int menu_step_ = 0;
+  int menu_step_frame_ = -1;
+  int light_first_frame_ = -100;  // the frame the keys opened a menu in
   const theme::Palette* palette_ = &theme::palette(false);
 };
 

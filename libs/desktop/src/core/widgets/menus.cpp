@@ -27,10 +27,14 @@ constexpr float kRowLabel = 34;  // from the row's left edge
 bool Widgets::menu_row(std::string_view label, bool checked, const theme::Palette& palette, std::string_view hover) {
   const std::string text(label);
   const a11y::NodeId id = ImGui::GetID(text.c_str());
-  const bool pressed = ImGui::InvisibleButton(text.c_str(), ImVec2(ui_scale::px(kRowWidth), ui_scale::px(kRowHeight)));
+  const MenuRowState keys = menu_row_begin(text, true, false);
+  const bool pressed =
+      ImGui::InvisibleButton(text.c_str(), ImVec2(ui_scale::px(kRowWidth), ui_scale::px(kRowHeight))) || keys.chosen;
+  menu_row_end(keys, id, true);
   const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
   ImDrawList& list = *ImGui::GetWindowDrawList();
-  if (ImGui::IsItemHovered()) list.AddRectFilled(min, max, theme::packed(palette.hover_fill), ui_scale::px(4));
+  if (ImGui::IsItemHovered() || keys.lit)
+    list.AddRectFilled(min, max, theme::packed(palette.hover_fill), ui_scale::px(4));
   const std::string shown = drawable(shown_part(text));
   const ImVec2 extent = text_size(theme::proportional(kToolText), shown);
   draw_text(ImVec2(std::round(min.x + ui_scale::px(kRowLabel)), std::round((min.y + max.y - extent.y) / 2)),
@@ -57,8 +61,11 @@ bool Widgets::menu_item(std::string_view label, std::string_view shortcut, bool 
   // column so that every label of the menu starts at one edge.
   const std::optional<char32_t> glyph = icon.empty() || !icons::available() ? std::nullopt : icons::code(icon);
   const std::string mark = glyph ? base::utf8::encode(*glyph) : std::string();
+  const MenuRowState lit = menu_row_begin(text, enabled, false);
   const bool pressed = ImGui::MenuItemEx(toolkit_label(text).c_str(), mark.empty() ? nullptr : mark.c_str(),
-                                         keys.empty() ? nullptr : keys.c_str(), checked, enabled);
+                                         keys.empty() ? nullptr : keys.c_str(), checked, enabled) ||
+                       (enabled && lit.chosen);
+  menu_row_end(lit, id, true);
   const bool chosen = clickable(id, "MenuItem", std::string(shown_part(text)), enabled, pressed);
   tree_.nodes[id].selected = checked;
   return chosen;
@@ -69,7 +76,8 @@ bool Widgets::submenu(std::string_view label, bool enabled) {
   const a11y::NodeId id = ImGui::GetID(text.c_str());
   const std::string toolkit = toolkit_label(text);
   const ImGuiID popup = ImGui::GetID(toolkit.c_str());
-  const bool asked = enabled && action_for(id, shell::WidgetActionKind::Click);
+  const MenuRowState keys = menu_row_begin(text, enabled, true);
+  const bool asked = enabled && (action_for(id, shell::WidgetActionKind::Click) || keys.chosen);
   if (asked) ImGui::OpenPopup(text.c_str());
   // A menu a key closed stays shut under the resting pointer, which would
   // open it again at once, until the pointer moves or clicks.
@@ -77,6 +85,8 @@ bool Widgets::submenu(std::string_view label, bool enabled) {
   if (held_shut_ == popup && (asked || io.MouseDelta.x != 0 || io.MouseDelta.y != 0 || ImGui::IsAnyMouseDown()))
     held_shut_ = 0;
   bool open = ImGui::BeginMenu(toolkit.c_str(), enabled);
+  // Open, its entry is the toolkit's last item no longer.
+  menu_row_end(keys, id, !open);
   if (open && held_shut_ == popup) {
     ImGui::ClosePopupToLevel(ImGui::GetCurrentContext()->BeginPopupStack.Size - 1, true);
     ImGui::EndMenu();

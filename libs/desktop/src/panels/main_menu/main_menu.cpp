@@ -2,7 +2,9 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "desktop/core/commands.hpp"
@@ -101,29 +103,37 @@ void MainMenu::draw(Ctx& ctx, bool compact) {
     ImGui::PopID();
     return;
   }
-  bool first = true;
-  for (const std::string_view menu : kMenus) {
-    if (!std::exchange(first, false)) ImGui::SameLine();
+  std::optional<std::size_t> beside;
+  for (std::size_t index = 0; index < kMenus.size(); ++index) {
+    const std::string_view menu = kMenus[index];
+    if (index > 0) ImGui::SameLine();
     const std::string popup = popup_of(menu);
     // A dialog, a prompt or a file choice keeps the menus shut: opening one
     // would close it.
     if (widgets.icon_text_button({}, i18n::tr(menu), ctx.palette(), !modal, ImGui::IsPopupOpen(popup.c_str()))) {
       ImGui::OpenPopup(popup.c_str());
     }
-    // While another menu is open, pointing at this one's name opens it.
-    if (!modal && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByPopup) &&
-        !ImGui::IsPopupOpen(popup.c_str())) {
+    // While another menu is open, pointing at this one's name opens it; a
+    // pointer resting there leaves the menu the keys went to.
+    const ImGuiIO& io = ImGui::GetIO();
+    if (!modal && (io.MouseDelta.x != 0 || io.MouseDelta.y != 0) &&
+        ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByPopup) && !ImGui::IsPopupOpen(popup.c_str())) {
       for (const std::string_view each : kMenus) {
         if (ImGui::IsPopupOpen(popup_of(each).c_str())) ImGui::OpenPopup(popup.c_str());
       }
     }
     ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y));
-    ImGui::SetNextWindowSizeConstraints(ImVec2(ui_scale::px(kMenuWidth), 0), ImVec2(FLT_MAX, FLT_MAX));
+    // A menu taller than the room below its name scrolls within the window.
+    const float below = std::max(ImGui::GetIO().DisplaySize.y - ImGui::GetItemRectMax().y, ImGui::GetFrameHeight());
+    ImGui::SetNextWindowSizeConstraints(ImVec2(ui_scale::px(kMenuWidth), 0), ImVec2(FLT_MAX, below));
     if (!ImGui::BeginPopup(popup.c_str())) continue;
     const bool chosen = menu == "View" ? menu::view_menu(ctx) : menu::command_items(ctx, menu);
     if (chosen) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
+    // Left and Right that open or close no submenu go to the menu beside.
+    if (const int step = widgets.take_menu_step()) beside = (index + kMenus.size() + step) % kMenus.size();
   }
+  if (beside) ImGui::OpenPopup(popup_of(kMenus[*beside]).c_str());
   ImGui::PopID();
 }
 

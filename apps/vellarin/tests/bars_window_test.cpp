@@ -73,6 +73,35 @@ TEST(BarsWindow, FourFilesGiveFourTabsThatSwitchAndClose) {
   EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }
 
+// Ctrl with a digit switches tabs while a text box has the keys, as it
+// does over the pages; Ctrl+3, a command's key, leaves the tab.
+TEST(BarsWindow, TabDigitsSwitchTabsWhileATextBoxHasTheKeys) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  if (!have_corpus()) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  Window window(files(3));
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  const Json documents = wait_for_state(client, [](const Json& s) { return s["documents"].size() == 3; })["documents"];
+  ASSERT_EQ(documents.size(), 3u);
+  const struct {
+    const char* key;
+    std::size_t active;
+  } presses[] = {{"1", 0}, {"2", 1}, {"3", 1}, {"9", 2}, {"1", 0}};
+  for (const auto& press : presses) {
+    ASSERT_TRUE(client.call("ui.key", {{"key", "F"}, {"modifiers", {"ctrl"}}}).contains("result"));
+    wait_for_state(client, [&](const Json&) {
+      return client.call("ui.inspect", {{"role", "TextInput"}, {"focused", true}})["result"]["count"] == 1;
+    });
+    ASSERT_EQ(client.call("ui.inspect", {{"role", "TextInput"}, {"focused", true}})["result"]["count"], 1) << press.key;
+    client.call("ui.key", {{"key", press.key}, {"modifiers", {"ctrl"}}});
+    const Json& expected = documents[press.active]["doc"];
+    const Json state = wait_for_state(client, [&](const Json& s) { return s["active"]["doc"] == expected; });
+    EXPECT_EQ(state["active"]["doc"], expected) << "Ctrl+" << press.key;
+  }
+  client.call("ui.quit", Json::object());
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
+}
+
 TEST(BarsWindow, TitleStripWithAnUnsavedTabLightAndDark) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   if (!have_corpus()) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;

@@ -8,6 +8,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <optional>
+#include <string>
+
 #include "command_table/commands.hpp"
 #include "desktop/core/app.hpp"
 #include "desktop/requests/tools.hpp"
@@ -36,6 +39,15 @@ bool shortcut_pressed(const command_table::Shortcut& shortcut) {
   if (io.KeyAlt || io.KeyCtrl != (shortcut.primary || shortcut.control) || io.KeyShift != shortcut.shift) return false;
   const std::optional<shell::Key> key = shell::key_from_name(shortcut.key);
   return key && pressed(*key);
+}
+
+// Whether Command with that key alone is a command's shortcut.
+bool command_key(const std::string& key) {
+  for (const command_table::Command& command : command_table::all()) {
+    const std::optional<command_table::Shortcut>& shortcut = command.shortcut;
+    if (shortcut && shortcut->key == key && (shortcut->primary || shortcut->control) && !shortcut->shift) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -78,9 +90,12 @@ void App::handle_keys() {
   if (under_popup) return;
   // Command + 1 ... 8 make that tab active, Command + 9 the last one; a
   // digit past the tabs, or with a single tab, is taken and does nothing.
-  if (!typing && !tabs_.views().empty() && io.KeyCtrl && !io.KeyAlt && !io.KeyShift) {
+  // A text box takes no Command + digit, so they switch tabs while typing,
+  // but for a digit that is a command's key.
+  if (!tabs_.views().empty() && io.KeyCtrl && !io.KeyAlt && !io.KeyShift) {
     for (int digit = 1; digit <= 9; ++digit) {
       if (!pressed(static_cast<shell::Key>(static_cast<int>(shell::Key::Num1) + digit - 1))) continue;
+      if (typing && command_key(std::to_string(digit))) return;
       if (digit == 9) {
         tabs_.activate(tabs_.views().size() - 1);
       } else if (static_cast<std::size_t>(digit) <= tabs_.views().size()) {

@@ -26,10 +26,10 @@ namespace {
 using Rect = std::array<float, 4>;
 
 // The pages' views scroll up and down: a page's picture, its card in the
-// grid and the insert mark before it may run past the window's bottom,
+// grid and the insert marks before and after them may run past the window's bottom,
 // cut off by the view, but never past its sides.
 bool scrolls(const Json& widget) {
-  static const std::regex content("Page [0-9]+|Insert a file before page [0-9]+");
+  static const std::regex content("Page [0-9]+|Insert a file before page [0-9]+|Insert a file at the end");
   return std::regex_match(widget.value("label", ""), content);
 }
 
@@ -309,6 +309,16 @@ TEST(BarsScaleWindow, TheOrganiseBarKeepsToOneRowBetweenThePanels) {
       keep_picture(*client, std::string("organise-more-") + scale);
       ASSERT_TRUE(client->call("ui.click", {{"label", "Larger pages"}, {"role", "MenuItem"}})["result"].is_object());
       EXPECT_EQ(wait_for(*client, [](const Json& a) { return a["grid_zoom"] == 1.25; })["grid_zoom"], 1.25);
+    }
+    // Picking a page changes the status text and nothing else on the row.
+    const Json unpicked = client->call("ui.inspect", Json::object())["result"]["widgets"];
+    ASSERT_TRUE(client->call("ui.click", {{"label", "Page 2"}})["result"].is_object());
+    wait_for(*client, [](const Json& a) { return a["selected_pages"].size() == 1; });
+    const Json picked = client->call("ui.inspect", Json::object())["result"]["widgets"];
+    labels.push_back("More page controls");
+    for (const std::string& label : labels) {
+      EXPECT_EQ(Json(of_role(picked, "Button", {label})), Json(of_role(unpicked, "Button", {label})))
+          << "\"" << label << "\" moved or left the row when a page was picked";
     }
     client->call("ui.quit", Json::object());
     EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);

@@ -227,7 +227,15 @@ std::optional<engine::Edit> organize_status_bar(DocView& view, const engine::Doc
   const std::vector<PagesSlot> slots = pages_slots();
   std::vector<float> controls;
   for (const PagesSlot& slot : slots) controls.push_back(slot.gap + px(kButtonWidth));
-  const float text = ImGui::GetFont()->CalcTextSizeA(px(kStatusText), FLT_MAX, 0, status.c_str()).x;
+  // The row is laid out for the widest text the status may show, so that
+  // picking pages moves no button and sends none to the More menu.
+  const std::uint64_t count = document.view().pages.size();
+  float text = 0;
+  for (const std::size_t selected :
+       {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{5}, static_cast<std::size_t>(count)}) {
+    const std::string shown = organise_status_text(selected, count > 0 ? count - 1 : 0, count);
+    text = std::max(text, ImGui::GetFont()->CalcTextSizeA(px(kStatusText), FLT_MAX, 0, shown.c_str()).x);
+  }
   const float zoom = px(kGap) + 2 * px(kButtonWidth) + percent_width + 2 * spacing;
   const float save = px(kGap) + Widgets::pill_size(i18n::tr("Save pages"))[0];
   const float close = spacing + Widgets::icon_text_width("x", i18n::tr("Close"));

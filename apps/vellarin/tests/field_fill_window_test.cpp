@@ -155,6 +155,40 @@ TEST(FieldFillWindow, TypedAndTickedValuesSaveAsTheCommandLineFillsThem) {
   EXPECT_NE(text.out.find("Hello"), std::string::npos) << text.out;
 }
 
+// At any zoom, the field Tab goes to is scrolled into sight before it
+// takes the keys, and what is typed lands in it.
+TEST(FieldFillWindow, TabScrollsTheNextFieldIntoSightAtAnyZoom) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path source = corpus_file("qpdf__field-types.pdf");
+  if (!fs::exists(source)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  for (const char* zoom : {"100", "400", "1600"}) {
+    SCOPED_TRACE(std::string("zoom ") + zoom);
+    testkit::ScratchDir folder;
+    const fs::path filled = folder / "window.pdf";
+    fs::copy_file(source, filled);
+    Window window({filled.string()});
+    ASSERT_TRUE(window.client);
+    Client& client = *window.client;
+    const std::optional<Page> page = shown_page(client);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(client.call("ui.click", page->at(192, 697))["result"].is_object());
+    ASSERT_TRUE(widget(client, "TextInput", "text").is_object());
+    ASSERT_TRUE(client.call("ui.set", {{"key", "zoom"}, {"value", zoom}}).contains("result"));
+    ASSERT_TRUE(client.call("ui.key", {{"key", "Tab"}}).contains("result"));
+    const Json field = widget(client, "TextInput", "text2");
+    ASSERT_TRUE(field.is_object());
+    const Json viewport = client.call("ui.state")["result"]["active"]["viewport"];
+    const Json& r = field["rect"];
+    EXPECT_TRUE(r[0] >= viewport[0] && r[1] >= viewport[1] && r[3] <= viewport[3] &&
+                r[0].get<float>() < viewport[2].get<float>())
+        << r.dump() << " outside the canvas " << viewport.dump();
+    ASSERT_TRUE(client.call("ui.type", {{"text", "Seen"}}).contains("result"));
+    ASSERT_TRUE(client.call("ui.key", {{"key", "Enter"}}).contains("result"));
+    save_and_quit(window);
+    EXPECT_EQ(field_values(filled).at("text2"), "\"u:Seen\"");
+  }
+}
+
 TEST(FieldFillWindow, TheLibreOfficeFormFillsAsTheCommandLineFillsIt) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   const fs::path source = corpus_file("pypdf__libreoffice-form.pdf");

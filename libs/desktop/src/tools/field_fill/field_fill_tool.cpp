@@ -47,6 +47,27 @@ void outline(ImDrawList& list, const canvas::Rect& r, float outside, ImU32 colou
                line);
 }
 
+// Room kept between a widget Tab went to and the canvas's edge.
+constexpr float kRevealMargin = 24;
+
+// Asks the canvas to scroll by as much as brings the rectangle (screen
+// points) inside it with a margin, its top-left first when it is larger;
+// whether it had to.
+bool reveal(DocView& view, const canvas::Rect& rect) {
+  const canvas::Rect& shown = view.viewport;
+  const float margin = ui_scale::px(kRevealMargin);
+  const auto shift = [margin](float low, float high, float from, float to) {
+    if (low < from + margin || high - low > to - from - 2 * margin) return low - from - margin;
+    if (high > to - margin) return high - to + margin;
+    return 0.0f;
+  };
+  const float dx = shift(rect[0], rect[2], shown[0], shown[2]);
+  const float dy = shift(rect[1], rect[3], shown[1], shown[3]);
+  view.canvas.scroll_dx += dx;
+  view.canvas.scroll_dy += dy;
+  return dx != 0 || dy != 0;
+}
+
 }  // namespace
 
 void FieldFillTool::attach(CommandTable& commands, Requests& requests) {
@@ -202,6 +223,12 @@ void FieldFillTool::run_editor(Ctx& ctx, DocView& view, FillState& state) {
       .today = {static_cast<std::int32_t>(today.year), today.month},
       .today_day = today.day,
   };
+  // The widget Tab went to comes into sight, at any zoom, before its
+  // editor takes the keys.
+  if (std::exchange(state.reveal, false) && reveal(view, place.widget)) {
+    if (ctx.window()) ctx.window()->request_repaint();
+    return;
+  }
   forms_ui::EditorOutcome outcome =
       forms_ui::editor_frame(ctx.widgets(), ctx.palette(), *state.editor, *field, place, state.popups);
   if (ctx.window() && outcome.step != forms_ui::EditorStep::Stay) ctx.window()->request_repaint();
@@ -246,6 +273,7 @@ void FieldFillTool::move(Ctx& ctx, DocView& view, FillState& state, bool forward
       forms_ui::next_stop(stops, static_cast<std::size_t>(field - state.fields.begin()), from.widget, forward);
   if (!next) return;
   state.editor = InlineEditor::open(state.fields[next->field], next->widget);
+  state.reveal = true;
   const engine::Document* document = ctx.engine().document(view.id);
   if (document && !placement_of(view, next->page)) canvas::go_to_page(view, next->page, document->view().pages.size());
 }

@@ -51,6 +51,7 @@ class FieldFillTool final : public PageToolUnit {
     // This frame's widget under the pointer and click.
     std::optional<forms_ui::WidgetHit> hover;
     std::optional<forms_ui::WidgetHit> click;
+    bool reveal = false;  // Tab opened the editor: its widget is brought into sight
   };
   FillState& read(const engine::Document& document);
   // Whether the form tool edits the fields now.

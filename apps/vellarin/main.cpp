@@ -32,6 +32,7 @@
 #include "desktop/requests/files.hpp"
 #include "desktop/requests/recovery.hpp"
 #include "desktop/requests/session.hpp"
+#include "desktop/requests/windows.hpp"
 #include "desktop/start/control_file.hpp"
 #include "desktop/start/logging.hpp"
 #include "desktop/start/portable.hpp"
@@ -220,29 +221,37 @@ int main(int argc, char** argv) {
   creation.storage = desktop::open_settings_storage();
   std::optional<std::string> stored;
   if (creation.storage) stored = creation.storage->get_string(desktop::kSettingsKey);
-  creation.prepared = std::async(
-      std::launch::async, [files = creation.args.files, stored = std::move(stored), overrides = creation.args.overrides,
-                           create_images = creation.args.create_images] {
-        base::set_thread_name("vellarin-open");
-        auto app = std::make_unique<desktop::App>(desktop::register_units);
-        if (stored) app->load_settings(*stored);
-        apply_overrides(*app, overrides, true);
-        if (const auto folder = desktop::recovery_dir()) {
-          app->ctx().requests().ask(
-              app->ctx(), desktop::StartRecovery{std::make_shared<desktop::RecoveryFolder>(*folder, ::getpid())});
-        }
-        // The last run's documents first, so the files given now end active.
-        app->ctx().requests().ask(app->ctx(), desktop::ReopenSession{files});
-        if (create_images) {
-          // The pictures named go to the Create PDF from images dialog.
-          app->ctx().requests().ask(app->ctx(), desktop::OpenCreateImages{{files.begin(), files.end()}});
-        } else {
-          for (const std::string& file : files) app->ctx().requests().ask(app->ctx(), desktop::OpenFile{file});
-        }
-        if (app->active_view()) base::start_trace::phase("document open");
-        app->prefetch(shell::WindowOptions{}.inner_size, 1);
-        return app;
-      });
+  creation.prepared = std::async(std::launch::async, [files = creation.args.files, stored = std::move(stored),
+                                                      overrides = creation.args.overrides,
+                                                      create_images = creation.args.create_images, instance] {
+    base::set_thread_name("vellarin-open");
+    auto app = std::make_unique<desktop::App>(desktop::register_units);
+    if (stored) app->load_settings(*stored);
+    apply_overrides(*app, overrides, true);
+    if (const auto folder = desktop::recovery_dir()) {
+      app->ctx().requests().ask(app->ctx(),
+                                desktop::StartRecovery{std::make_shared<desktop::RecoveryFolder>(*folder, ::getpid())});
+    }
+    // Before any file opens: one another window holds is shown there.
+    if (instance.inbox) {
+      app->ctx().requests().ask(
+          app->ctx(),
+          desktop::ShareWithOtherWindows{
+              [own = instance.socket](const std::string& path) { return desktop::show_in_another_window(own, path); },
+              [inbox = instance.inbox](std::vector<std::string> paths) { inbox->hold(std::move(paths)); }});
+    }
+    // The last run's documents first, so the files given now end active.
+    app->ctx().requests().ask(app->ctx(), desktop::ReopenSession{files});
+    if (create_images) {
+      // The pictures named go to the Create PDF from images dialog.
+      app->ctx().requests().ask(app->ctx(), desktop::OpenCreateImages{{files.begin(), files.end()}});
+    } else {
+      for (const std::string& file : files) app->ctx().requests().ask(app->ctx(), desktop::OpenFile{file});
+    }
+    if (app->active_view()) base::start_trace::phase("document open");
+    app->prefetch(shell::WindowOptions{}.inner_size, 1);
+    return app;
+  });
 
   const char* variable = std::getenv("VELLARIN_RENDERER");
   const desktop::RendererChoice choice =

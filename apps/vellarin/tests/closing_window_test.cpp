@@ -1,8 +1,9 @@
 // Closing with unsaved changes and the page dialogs in the real window,
 // driven over the control channel: the save prompt's answers leave the
 // file as it was or write the edit into it, quitting asks first, also in
-// view over an open dialog, and the Split and Extract dialogs write files
-// qpdf reads with the right pages.
+// view over an open dialog, and waits for the answer while an undo takes
+// the change back, and the Split and Extract dialogs write files qpdf
+// reads with the right pages.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -103,6 +104,35 @@ TEST(ClosingWindow, SaveWritesTheEditAndQuittingAsksFirst) {
   ASSERT_NE(rotation, std::string::npos) << info.out;
   const std::string line = info.out.substr(rotation, info.out.find('\n', rotation) - rotation);
   EXPECT_TRUE(line.ends_with(" 90")) << line;
+}
+
+// A quit waiting behind the save prompt waits for its answer: an undo that
+// takes the last change back while the prompt shows does not close the
+// window under it; Cancel keeps the window, and the next quit, with nothing
+// unsaved, asks nothing.
+TEST(ClosingWindow, AnUndoWhileTheQuitAsksDoesNotCloseTheWindow) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  Window window("qpdf__boxes.pdf");
+  if (window.document.empty()) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  ASSERT_TRUE(window.client);
+  const std::string before = testkit::read_text(window.document);
+  window.rotate_all();
+  EXPECT_EQ(window.client->call("ui.quit", Json::object())["result"]["needs_confirmation"], true);
+  ASSERT_TRUE(window.command("edit.undo").contains("result"));
+  EXPECT_EQ(window.state()["documents"][0]["dirty"], false);
+  // Frames go by; the prompt still waits.
+  for (int frame = 0; frame < 10; ++frame) {
+    window.client->call("ui.move", {{"x", 100 + frame}, {"y", 100}});
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(window.app->running());
+  EXPECT_EQ(window.state()["close_prompt"], true);
+  ASSERT_TRUE(window.click("Cancel").contains("result"));
+  EXPECT_EQ(window.state()["close_prompt"], false);
+  EXPECT_TRUE(window.app->running());
+  EXPECT_EQ(window.client->call("ui.quit", Json::object())["result"]["needs_confirmation"], false);
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
+  EXPECT_EQ(testkit::read_text(window.document), before);
 }
 
 // How many widgets of the last frame carry that text.

@@ -4,7 +4,8 @@
 // findings, and its PDF/A-2b copy, saved through the save dialog, is
 // identified as part 2 conformance B in its XMP, passes qpdf and is clean
 // by vellarin-cli's pdfa_verify, or, when findings that can't be fixed
-// remain, nothing is written and the dialog says why.
+// remain, nothing is written and the dialog says why; either way the open
+// document stays as it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 
 #include "golden.hpp"
 #include "gui_support.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 
 namespace vl::gui_test {
@@ -159,11 +161,48 @@ TEST(PdfaWindow, APapersFindingsThenItsPdfA2bCopyOrTheReasonThereIsNone) {
     EXPECT_EQ(verified["compliant"], true) << verified.dump();
     EXPECT_EQ(verified["issues"], Json::array()) << verified.dump();
   }
-  // A converted paper is a change in its tab, which the quit asks about;
-  // the window closes before it can answer the click.
-  if (client.call("ui.quit", Json::object())["result"]["needs_confirmation"] == true) {
-    client.call("ui.click", {{"label", "Don't save"}});
+  // The copy leaves the open paper as it was: the quit asks nothing.
+  EXPECT_EQ(client.call("ui.quit", Json::object())["result"]["needs_confirmation"], false);
+  EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
+}
+
+// Whether the command may run now, as ui.commands lists it.
+bool enabled(Client& client, const std::string& id) {
+  for (const Json& command : client.call("ui.commands")["result"]["commands"]) {
+    if (command["id"] == id) return command["enabled"] == true;
   }
+  return false;
+}
+
+// A file the fixes bring all the way: its copy is written and conforms,
+// while its tab stays as it was opened, with nothing to undo or to save.
+TEST(PdfaWindow, SaveAsPdfaWritesTheCopyAndLeavesTheOpenDocumentAsItWas) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  if (!fs::exists(corpus_file("pdfjs__issue15367.pdf"))) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  for (const char* tool : {"pdfinfo", "qpdf", "pdftotext"}) {
+    if (!testkit::tool_available(tool)) GTEST_SKIP() << "no " << tool;
+  }
+  AnsweringDialog dialog("pdfjs__issue15367.pdf", "outline.pdf");
+  const fs::path copy = dialog.folder / "archived.pdf";
+  const std::string original = testkit::read_text(dialog.document);
+  Window window({dialog.document.string()}, {.programs = dialog.programs});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  open_pdfa_dialog(client);
+  std::ofstream(dialog.answer) << copy.string() << "\n";
+  click(client, "Button", "Save as PDF/A");
+  EXPECT_EQ(wait_for_notice(client, "Saved "), "Saved " + copy.string());
+  EXPECT_EQ(declared_by_pdfinfo(copy), "PDF/A-2b");
+  const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", copy.string()}, {.seconds = 120});
+  EXPECT_TRUE(check.exited_with(0)) << check.out << check.err;
+  EXPECT_EQ(page_count(copy), page_count(dialog.document));
+  EXPECT_EQ(page_text(copy, 1), page_text(dialog.document, 1));
+  const Json state = client.call("ui.state")["result"];
+  EXPECT_EQ(state["documents"][0]["dirty"], false);
+  EXPECT_FALSE(enabled(client, "edit.undo"));
+  EXPECT_EQ(declared_by_pdfinfo(dialog.document), "");
+  EXPECT_EQ(testkit::read_text(dialog.document), original);
+  EXPECT_EQ(client.call("ui.quit", Json::object())["result"]["needs_confirmation"], false);
   EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }
 

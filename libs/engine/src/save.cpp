@@ -11,6 +11,7 @@
 #include "engine/engine.hpp"
 #include "engine/source_document.hpp"
 #include "model/page_index.hpp"
+#include "preflight/fix.hpp"
 
 namespace vl::engine {
 namespace {
@@ -68,6 +69,27 @@ base::Result<FileBytes, EngineError> Engine::save_full_bytes(DocumentId id) {
   const cos::Document& doc = tidied ? *tidied : session->parsed_->document;
   const cos::SaveOptions options = detail::with_metadata_dates(save_options(), doc);
   return written([&] { return doc.save(options); });
+}
+
+base::Result<PdfaCopy, EngineError> Engine::pdfa_copy(DocumentId id, preflight::PdfaLevel level) const {
+  const Document* session = document(id);
+  if (!session) return base::err(EngineError(EngineError::NoSuchDocument{}));
+  if (session->is_signed()) return base::err(EngineError(EngineError::SignedFullSave{}));
+  if (!session->parsed_) return base::err(EngineError(EngineError::NotEditable{*session->not_editable_reason_}));
+  if (const auto permissions = session->parsed_->document.permissions()) {
+    VL_CHECK(Edit(SaveAsPdfa{level}).required_permission(*permissions));
+  }
+  cos::Document copy = session->parsed_->document;
+  auto fixed = detail::capture_failure([&] { return preflight::preflight_fix(copy, level); });
+  if (!fixed.ok()) return base::err(EngineError(EngineError::Other{fixed.error()}));
+  if (!fixed->ok()) return base::err(EngineError(EngineError::Other{fixed->error().fmt()}));
+  PdfaCopy made{std::move(fixed->value().remaining), nullptr};
+  if (!made.remaining.empty()) return made;
+  const std::optional<cos::Document> tidied = detail::with_stream_contents(copy);
+  const cos::Document& doc = tidied ? *tidied : copy;
+  const cos::SaveOptions options = detail::with_metadata_dates(save_options(), doc);
+  VL_TRY(made.bytes, written([&] { return doc.save(options); }));
+  return made;
 }
 
 base::Result<FileBytes, EngineError> Engine::new_document_bytes(cos::Document document,

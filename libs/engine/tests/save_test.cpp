@@ -276,6 +276,17 @@ preflight::xmp::Properties metadata_of(const FileBytes& bytes) {
   return doc.ok() ? preflight::xmp::document_properties(*doc) : preflight::xmp::Properties{};
 }
 
+// A page of text in a font that is not embedded, with a printed link:
+// short of PDF/A whatever the fixes do.
+FileBytes unembedded_font_page() {
+  return test::helvetica_page(0, "BT /F1 12 Tf 10 10 Td (x) Tj ET",
+                              cos::Dictionary::from_iter({{cos::names::kType, cos::Object::name("Annot")},
+                                                          {cos::names::kSubtype, cos::Object::name("Link")},
+                                                          {cos::names::kRect, cos::Object::Array{0, 0, 1, 1}},
+                                                          {cos::names::kF, cos::Object(4)}}),
+                              [](cos::Document&, cos::ObjectId) {});
+}
+
 // Every save stamps /ModDate and the packet's xmp:ModifyDate and
 // xmp:MetadataDate with the same instant, whether or not the conversion
 // could identify the file as PDF/A: a check after the save finds what it
@@ -287,14 +298,7 @@ TEST(Save, EverySaveDatesTheInformationAndTheMetadataAlike) {
     bool identified;
   } rows[] = {
       {"identified as PDF/A", test::one_page_pdf(), true},
-      {"short of PDF/A: its font is not embedded",
-       test::helvetica_page(0, "BT /F1 12 Tf 10 10 Td (x) Tj ET",
-                            cos::Dictionary::from_iter({{cos::names::kType, cos::Object::name("Annot")},
-                                                        {cos::names::kSubtype, cos::Object::name("Link")},
-                                                        {cos::names::kRect, cos::Object::Array{0, 0, 1, 1}},
-                                                        {cos::names::kF, cos::Object(4)}}),
-                            [](cos::Document&, cos::ObjectId) {}),
-       false},
+      {"short of PDF/A: its font is not embedded", unembedded_font_page(), false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -316,6 +320,45 @@ TEST(Save, EverySaveDatesTheInformationAndTheMetadataAlike) {
       ASSERT_TRUE(reread.ok());
       EXPECT_EQ(preflight::preflight_check(*reread, preflight::PdfaLevel::Pdfa2b), converted);
     }
+  }
+}
+
+// A PDF/A copy is made from a copy of the document: the session stays as it
+// was (unchanged, no undo step, its own findings), and the copy's bytes,
+// when the fixes left nothing, read back conforming and identified; a
+// document the fixes can't bring there gives what remains and no bytes.
+TEST(Save, APdfaCopyLeavesTheDocumentAsItWas) {
+  const struct {
+    const char* what;
+    FileBytes bytes;
+    bool conforms;
+  } rows[] = {
+      {"conforms once fixed", test::one_page_pdf(), true},
+      {"its font is not embedded", unembedded_font_page(), false},
+  };
+  const preflight::PdfaLevel level = preflight::PdfaLevel::Pdfa2b;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Engine engine;
+    const DocumentId id = engine.open("a.pdf", std::nullopt, row.bytes, std::nullopt).value();
+    const std::uint64_t revision = engine.document(id)->revision();
+    const std::vector<preflight::Finding> before = engine.document(id)->preflight(level);
+    ASSERT_FALSE(before.empty());
+    auto copy = engine.pdfa_copy(id, level);
+    ASSERT_TRUE(copy.ok()) << copy.error().message();
+    const Document& session = *engine.document(id);
+    EXPECT_EQ(session.revision(), revision);
+    EXPECT_FALSE(session.changed());
+    EXPECT_TRUE(session.parsed()->undo.empty());
+    EXPECT_EQ(session.preflight(level), before);
+    EXPECT_EQ(session.pdfa_status(), std::nullopt);
+    EXPECT_EQ(copy->remaining.empty(), row.conforms);
+    ASSERT_EQ(copy->bytes != nullptr, row.conforms);
+    if (!row.conforms) continue;
+    auto reread = cos::Document::load(copy->bytes);
+    ASSERT_TRUE(reread.ok());
+    EXPECT_EQ(preflight::preflight_check(*reread, level), std::vector<preflight::Finding>());
+    EXPECT_EQ(metadata_of(copy->bytes).get("pdfaid:part"), "2");
   }
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "desktop/canvas/canvas_state.hpp"
+#include "desktop/core/on_disk.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
 
@@ -57,6 +58,7 @@ bool about_fields(NoticeKind kind) {
 
 std::string_view notice_kind_name(NoticeKind kind) {
   switch (kind) {
+    case NoticeKind::ChangedOnDisk: return "changed_on_disk";
     case NoticeKind::Signatures: return "signatures";
     case NoticeKind::Secured: return "secured";
     case NoticeKind::XfaLaidOut: return "xfa_laid_out";
@@ -139,6 +141,12 @@ std::optional<std::string> page_warning_text(const PageWarnings& warnings, std::
 
 std::optional<DocumentNotice> choose_notice(const std::optional<SignatureSummary>& signatures, const NoticeFacts& facts,
                                             bool dismissed, const theme::Palette& palette) {
+  if (facts.changed_on_disk) {
+    return DocumentNotice{NoticeKind::ChangedOnDisk,
+                          i18n::fill(i18n::tr("{name} was changed by another program since you opened it."),
+                                     {{"name", *facts.changed_on_disk}}),
+                          "triangle-alert", kAttention};
+  }
   if (signatures) return DocumentNotice{NoticeKind::Signatures, signatures->text, signatures->icon, signatures->colour};
   if (dismissed) return std::nullopt;
   const auto notice = [](NoticeKind kind, std::string text, std::string_view icon, const theme::Colour& tint) {
@@ -198,7 +206,9 @@ std::optional<std::string_view> notice_command(NoticeAction action) {
     case NoticeAction::Details: return kDetailsCommand;
     case NoticeAction::SignaturePanel: return kSignaturesCommand;
     case NoticeAction::Dismiss:
-    case NoticeAction::HighlightFields: break;
+    case NoticeAction::HighlightFields:
+    case NoticeAction::Reload:
+    case NoticeAction::KeepThisVersion: break;
   }
   return std::nullopt;
 }
@@ -212,6 +222,12 @@ std::vector<NoticeButton> notice_buttons(const DocumentNotice& notice, const Not
   };
   if (notice.kind == NoticeKind::Signatures) {
     offer(NoticeAction::SignaturePanel, "Signature panel");
+    return buttons;
+  }
+  if (notice.kind == NoticeKind::ChangedOnDisk) {
+    buttons.push_back({NoticeAction::KeepThisVersion, std::string(i18n::tr("Dismiss")), false, true});
+    if (!facts.changes_of_its_own)
+      buttons.push_back({NoticeAction::Reload, std::string(i18n::tr("Reload")), true, false});
     return buttons;
   }
   buttons.push_back({NoticeAction::Dismiss, std::string(i18n::tr("Dismiss")), false, true});
@@ -229,13 +245,15 @@ std::vector<NoticeButton> notice_buttons(const DocumentNotice& notice, const Not
 std::optional<std::string_view> apply_notice_action(DocView& view, NoticeAction action, bool& default_highlight) {
   switch (action) {
     case NoticeAction::Dismiss: canvas_state(view).notice_dismissed = true; return std::nullopt;
+    case NoticeAction::KeepThisVersion: on_disk_of(view).changed = false; return std::nullopt;
     case NoticeAction::HighlightFields:
       view.highlight_fields = !view.highlight_fields;
       default_highlight = view.highlight_fields;
       return std::nullopt;
     case NoticeAction::SecuritySettings:
     case NoticeAction::Details:
-    case NoticeAction::SignaturePanel: break;
+    case NoticeAction::SignaturePanel:
+    case NoticeAction::Reload: break;
   }
   return notice_command(action);
 }

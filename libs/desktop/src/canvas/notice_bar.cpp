@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "desktop/canvas/canvas_state.hpp"
+#include "desktop/core/on_disk.hpp"
 #include "desktop/ui_scale.hpp"
 #include "notice_icon.hpp"
 
@@ -77,6 +78,10 @@ const std::optional<ShownNotice>& update_notice(DocView& view, const engine::Doc
   }
   // Pages warn as they are drawn, between the document's revisions.
   state.notice_facts->second.page_warning = page_warning_text(state.images.warnings(), view.canvas.current_page);
+  // A look at the file may have found it changed between two revisions.
+  state.notice_facts->second.changed_on_disk =
+      on_disk_of(view).changed ? std::optional<std::string>(document.name()) : std::nullopt;
+  state.notice_facts->second.changes_of_its_own = document.changed();
   const NoticeFacts& facts = state.notice_facts->second;
   std::optional<DocumentNotice> notice =
       choose_notice(signature_summary(document), facts, state.notice_dismissed, palette);
@@ -92,7 +97,7 @@ const std::optional<ShownNotice>& update_notice(DocView& view, const engine::Doc
 NoticeBarOutcome show_notice_bar(DocView& view, const engine::Document& document, Rect area, Widgets& widgets,
                                  const theme::Palette& palette, const CommandCheck& can_run, bool& default_highlight) {
   const std::optional<ShownNotice>& shown = update_notice(view, document, palette, can_run);
-  if (!shown) return {area, std::nullopt};
+  if (!shown) return {area, std::nullopt, std::nullopt};
   const DocumentNotice& notice = shown->notice;
   std::vector<std::array<float, 2>> sizes;
   for (const NoticeButton& button : shown->buttons) sizes.push_back(button_size(button));
@@ -131,7 +136,7 @@ NoticeBarOutcome show_notice_bar(DocView& view, const engine::Document& document
   }
   ImGui::SetCursorScreenPos(cursor);
 
-  NoticeBarOutcome outcome{{area[0], layout.band[3], area[2], area[3]}, std::nullopt};
+  NoticeBarOutcome outcome{{area[0], layout.band[3], area[2], area[3]}, std::nullopt, clicked};
   if (clicked) {
     outcome.command = apply_notice_action(view, *clicked, default_highlight);
     // What the view records is what the next frame shows.

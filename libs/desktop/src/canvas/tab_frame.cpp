@@ -9,6 +9,7 @@
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/models/organise_state.hpp"
+#include "desktop/requests/files.hpp"
 #include "desktop/requests/pages.hpp"
 #include "desktop/requests/prompts.hpp"
 #include "desktop/settings.hpp"
@@ -23,6 +24,7 @@ Rect show_tab_notice(Ctx& ctx, DocView& view, const engine::Document& document, 
     ctx.commands().queue(ctx, std::string(*bar.command));
     if (ctx.waker()) ctx.waker()->wake();
   }
+  if (bar.clicked == NoticeAction::Reload) ctx.requests().ask(ctx, ReloadDocument{view.id});
   return bar.rest;
 }
 

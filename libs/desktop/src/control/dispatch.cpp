@@ -5,6 +5,7 @@
 #include "command_table/commands.hpp"
 #include "desktop/control/methods.hpp"
 #include "desktop/control/screenshot.hpp"
+#include "desktop/core/on_disk.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/requests/closing.hpp"
 #include "desktop/requests/files.hpp"
@@ -81,7 +82,11 @@ Outcome open(const Json& params, MethodContext& context) {
   ctx.requests().ask(ctx, OpenFile{path.value()});
   bool password_prompt = false;
   ctx.requests().ask(ctx, ReadPasswordPrompt{[&password_prompt](bool waiting) { password_prompt = waiting; }});
-  if (context.app.documents().size() > before || password_prompt) {
+  // A file open already has its tab made active instead.
+  const DocView* active = context.app.active_view();
+  const engine::Document* shown = active ? context.app.engine().document(active->id) : nullptr;
+  const bool showing = shown && shown->path() && same_file(*shown->path(), path.value());
+  if (context.app.documents().size() > before || password_prompt || showing) {
     return Answer(Json{{"opened", path.value()}, {"password_prompt", password_prompt}});
   }
   if (const auto& notice = context.app.notice()) return fail(notice->text);

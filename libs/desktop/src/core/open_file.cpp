@@ -30,6 +30,12 @@ std::optional<std::string> document_file_problem(const std::string& path) {
 }
 
 base::Result<engine::FileBytes, std::string> read_document_file(const std::string& path) {
+  auto read = read_stamped_document_file(path);
+  if (!read.ok()) return base::err(std::move(read).error());
+  return std::move(read).value().bytes;
+}
+
+base::Result<StampedBytes, std::string> read_stamped_document_file(const std::string& path) {
   // Opened without blocking, so a FIFO with no writer cannot hold the UI
   // thread, and checked on the open descriptor, so the file cannot be
   // swapped between the check and the read.
@@ -49,7 +55,8 @@ base::Result<engine::FileBytes, std::string> read_document_file(const std::strin
     done += static_cast<std::size_t>(got);
   }
   bytes.resize(done);
-  return std::make_shared<const base::ReadOnlyBytes>(std::move(bytes));
+  const DiskStamp stamp = disk_stamp(info, bytes);
+  return StampedBytes{std::make_shared<const base::ReadOnlyBytes>(std::move(bytes)), stamp};
 }
 
 }  // namespace vl::desktop

@@ -19,6 +19,18 @@ const DocView* Tabs::active_view() const {
   return &views_[*active_];
 }
 
+std::optional<std::size_t> Tabs::index_of(engine::DocumentId document) const {
+  for (std::size_t tab = 0; tab < views_.size(); ++tab) {
+    if (views_[tab].id == document) return tab;
+  }
+  return std::nullopt;
+}
+
+DocView* Tabs::find(engine::DocumentId document) {
+  const std::optional<std::size_t> tab = index_of(document);
+  return tab ? &views_[*tab] : nullptr;
+}
+
 void Tabs::activate(std::size_t index) {
   if (index < views_.size()) active_ = index;
 }
@@ -39,6 +51,16 @@ void Tabs::remove(std::size_t index) {
   } else if (active_ && *active_ >= views_.size()) {
     active_ = views_.size() - 1;
   }
+}
+
+void Tabs::move(std::size_t from, std::size_t to) {
+  if (from >= views_.size() || to >= views_.size() || from == to) return;
+  const std::optional<engine::DocumentId> shown =
+      active_ && *active_ < views_.size() ? std::optional(views_[*active_].id) : std::nullopt;
+  DocView moved = std::move(views_[from]);
+  views_.erase(views_.begin() + static_cast<std::ptrdiff_t>(from));
+  views_.insert(views_.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
+  if (shown) active_ = index_of(*shown);
 }
 
 void Tabs::open_result(Ctx& ctx, std::string name, engine::FileBytes bytes, std::string_view message) {

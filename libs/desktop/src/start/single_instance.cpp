@@ -17,6 +17,7 @@
 
 #include "base/log.hpp"
 #include "base/thread_name.hpp"
+#include "desktop/core/on_disk.hpp"
 #include "desktop/start/portable.hpp"
 #include "socket_io.hpp"
 
@@ -27,6 +28,9 @@ using detail::send_all;
 
 constexpr const char* kLogTarget = "vellarin::single_instance";
 constexpr auto kIoTimeLimit = std::chrono::seconds(5);
+// A window asked whether it holds a file answers from its listener thread
+// at once; one that does not within this time is taken as not holding it.
+constexpr auto kShowTimeLimit = std::chrono::seconds(1);
 constexpr auto kLockWait = std::chrono::seconds(5);
 constexpr int kAttempts = 3;
 
@@ -41,8 +45,8 @@ struct Fd {
   }
 };
 
-void set_time_limits(int fd) {
-  timeval limit{static_cast<time_t>(kIoTimeLimit.count()), 0};
+void set_time_limits(int fd, std::chrono::seconds seconds = kIoTimeLimit) {
+  timeval limit{static_cast<time_t>(seconds.count()), 0};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
 }
@@ -115,6 +119,10 @@ base::Status<std::string> serve_launch(int fd, InstanceInbox& inbox) {
   const std::optional<std::string> line = read_line(fd, kMaxHandOffLine);
   if (!line) return base::err(std::string("not an open request"));
   if (line->empty()) return base::ok_status<std::string>();
+  if (const std::optional<std::string> asked = parse_show_request(*line)) {
+    if (!send_all(fd, inbox.show_if_held(*asked) ? "shown\n" : "no\n")) return base::err(system_error());
+    return base::ok_status<std::string>();
+  }
   std::optional<std::vector<std::string>> paths = parse_open_request(*line);
   if (!paths) return base::err(std::string("not an open request"));
   inbox.deliver(std::move(*paths));
@@ -151,7 +159,64 @@ InstanceStart start_listener(Fd listener, const std::filesystem::path& socket) {
   return InstanceStart{HandOff::Listening, inbox, socket};
 }
 
+// A window of its own, listening beside the first one's socket so that the
+// other windows can ask whether it holds a file.
+InstanceStart listen_beside(const std::filesystem::path& socket) {
+  const std::filesystem::path own = window_socket_path(socket, ::getpid());
+  bool fits = false;
+  const sockaddr_un address = socket_address(own, fits);
+  if (!fits) return {};
+  // Left by an earlier process that had this id.
+  ::unlink(own.c_str());
+  Fd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (listener.fd < 0 || ::bind(listener.fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+      ::chmod(own.c_str(), 0600) != 0 || ::listen(listener.fd, 8) != 0) {
+    VL_LOG(Info, kLogTarget,
+           "other windows can't ask this one: can't listen at " << own.string() << " (" << system_error() << ")");
+    return {};
+  }
+  return start_listener(std::move(listener), own);
+}
+
+// Whether the window listening at socket holds the file, and shows it.
+bool asked_to_show(const std::filesystem::path& socket, const std::string& path) {
+  bool fits = false;
+  const sockaddr_un address = socket_address(socket, fits);
+  Fd client(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fits || client.fd < 0) return false;
+  if (::connect(client.fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    // No one listens at a window's socket: that window ended without
+    // taking it away. The first window's is the election's to clear.
+    const std::string name = socket.filename().string();
+    if (errno == ECONNREFUSED && std::count(name.begin(), name.end(), '.') == 2) ::unlink(socket.c_str());
+    return false;
+  }
+  set_time_limits(client.fd, kShowTimeLimit);
+  if (!peer_is_us(client.fd) || !send_all(client.fd, show_request_line(path))) return false;
+  const std::optional<std::string> reply = read_line(client.fd, 16);
+  return reply && *reply == "shown\n";
+}
+
 }  // namespace
+
+void InstanceInbox::hold(std::vector<std::string> paths) {
+  std::lock_guard lock(mutex_);
+  held_ = std::move(paths);
+}
+
+bool InstanceInbox::show_if_held(const std::string& path) {
+  std::vector<std::string> held;
+  {
+    std::lock_guard lock(mutex_);
+    held = held_;
+  }
+  // Looked at without the lock: the UI thread may tell new files meanwhile.
+  if (std::none_of(held.begin(), held.end(), [&path](const std::string& file) { return same_file(file, path); })) {
+    return false;
+  }
+  deliver({path});
+  return true;
+}
 
 void InstanceInbox::deliver(std::vector<std::string> paths) {
   std::lock_guard lock(mutex_);
@@ -201,6 +266,38 @@ base::Status<std::string> secure_folder(const std::filesystem::path& folder) {
   if (info.st_uid != ::getuid()) return base::err(folder.string() + " belongs to another user");
   if ((info.st_mode & 077) != 0) return base::err(folder.string() + " is open to other users");
   return base::ok_status<std::string>();
+}
+
+std::filesystem::path window_socket_path(const std::filesystem::path& instance_socket, int pid) {
+  std::filesystem::path own = instance_socket;
+  own.replace_extension(std::to_string(pid) + ".sock");
+  return own;
+}
+
+bool show_in_another_window(const std::filesystem::path& own, const std::string& path) {
+  const std::string name = own.filename().string();
+  const std::string stem = name.substr(0, name.find('.')) + ".";
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(own.parent_path(), error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string other = entry->path().filename().string();
+    if (entry->path() == own || !other.starts_with(stem) || !other.ends_with(".sock")) continue;
+    if (asked_to_show(entry->path(), path)) return true;
+  }
+  return false;
+}
+
+std::string show_request_line(const std::string& path) {
+  nlohmann::json request = {{"show", path}};
+  return request.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+std::optional<std::string> parse_show_request(const std::string& line) {
+  const nlohmann::json value = nlohmann::json::parse(line, nullptr, false);
+  if (!value.is_object()) return std::nullopt;
+  const auto show = value.find("show");
+  if (show == value.end() || !show->is_string()) return std::nullopt;
+  return show->get<std::string>();
 }
 
 std::string open_request_line(const std::vector<std::string>& paths) {
@@ -253,11 +350,11 @@ InstanceStart hand_off_files(const std::filesystem::path& socket, const std::vec
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     Fd client(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (client.fd >= 0 && ::connect(client.fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
-      if (!hand_over_allowed) return {};
+      if (!hand_over_allowed) return listen_beside(socket);
       if (auto sent = send_open_request(client.fd, paths); !sent.ok()) {
         VL_LOG(Warn, kLogTarget,
                "couldn't hand the files to the running Vellarin (" << sent.error() << "); opening a new window");
-        return {};
+        return listen_beside(socket);
       }
       return InstanceStart{HandOff::HandedOver, nullptr, {}};
     }

@@ -25,6 +25,7 @@
 #include "dialogs/marks/marks_dialog.hpp"
 #include "dialogs/number_pages/number_pages_dialog.hpp"
 #include "dialogs/optimizer/optimizer_dialog.hpp"
+#include "dialogs/overwrite/overwrite_prompt.hpp"
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
 #include "dialogs/password/password_prompt.hpp"
 #include "dialogs/pdfa/pdfa_dialog.hpp"
@@ -108,6 +109,7 @@
 #include "workflows/print/print_workflow.hpp"
 #include "workflows/recovery/recovery_workflow.hpp"
 #include "workflows/session/session_workflow.hpp"
+#include "workflows/windows/windows_workflow.hpp"
 
 namespace vl::desktop {
 
@@ -119,6 +121,7 @@ void register_units(Registry& registry) {
   registry.add<CombineUnlockPrompt>();
   registry.add<LinkConfirmPrompt>();
   registry.add<SignedEditPrompt>();
+  registry.add<OverwritePrompt>();
   // dialogs
   const auto offers = std::make_shared<RecoveryOffers>();
   registry.add<RecoveryDialog>(offers);
@@ -181,6 +184,7 @@ void register_units(Registry& registry) {
   registry.add<InsertFilesWorkflow>();
   registry.add<SessionWorkflow>(offers);
   registry.add<OpenSaveWorkflow>();
+  registry.add<WindowsWorkflow>();
   registry.add<PrintWorkflow>(print_ui::system_printers(), print_ui::system_spooler());
   registry.add<ClosingWorkflow>(question);
   registry.add<RecoveryWorkflow>(offers);

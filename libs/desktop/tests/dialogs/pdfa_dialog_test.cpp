@@ -2,8 +2,9 @@
 // lines for what a document's metadata says; a finding's two lines; a
 // level switched after a check drops the findings; a document with
 // findings the program can't fix is refused with their count and nothing
-// changes or is written; a fixable one is converted as one undo step and
-// its copy, read back, conforms to the level chosen; and the veraPDF rows
+// changes or is written; a fixable one gets a copy written that, read
+// back, conforms to the level chosen, while the open document stays as it
+// was (no change, no undo step); and the veraPDF rows
 // of the corpus checked as the dialog checks them, against the result
 // their names give.
 #include <gtest/gtest.h>
@@ -216,20 +217,32 @@ TEST_F(PdfaFlow, FindingsThatCantBeFixedAreCountedAndNothingIsChangedOrWritten) 
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
-TEST_F(PdfaFlow, SaveAsPdfaConvertsAsOneStepAndItsCopyConformsToTheChosenLevel) {
+TEST_F(PdfaFlow, SaveAsPdfaWritesAConformingCopyAndLeavesTheDocumentAsItWas) {
   for (const PdfaLevel level : standards_ui::kLevelChoices) {
     SCOPED_TRACE(level.label());
     open_dialog("Report.pdf", testkit::pdf(testkit::document("", 2)));
+    const engine::Document& open = *h.engine().document(*h.active());
+    const std::uint64_t revision = open.revision();
+    const bool changed = open.changed();
     choose_level(std::string(level.label()));
     click("Button", "Save as PDF/A");
-    EXPECT_EQ(notice(), "The document now conforms to " + std::string(level.label()) + "; save it to keep the changes");
-    EXPECT_EQ(h.engine().document(*h.active())->undo_label(), "Save as " + std::string(level.label()));
+    // Nothing of the open document changed: no step to undo, nothing to
+    // save, its own findings still there.
+    const auto unchanged = [&] {
+      EXPECT_EQ(open.undo_label(), std::nullopt);
+      EXPECT_EQ(open.revision(), revision);
+      EXPECT_EQ(open.changed(), changed);
+      EXPECT_EQ(open.pdfa_status(), std::nullopt);
+      EXPECT_FALSE(open.preflight(level).empty());
+    };
+    unchanged();
     ASSERT_TRUE(save);
     EXPECT_EQ(save->name, "Report (PDF-A).pdf");
     const fs::path copy = dir / (std::string(level.label()).substr(6) + ".pdf");
     ChooseSaveFile asked = *std::exchange(save, std::nullopt);
     asked.chosen(h.ctx(), copy);
     EXPECT_EQ(notice(), "Saved " + copy.string());
+    unchanged();
 
     auto bytes = platform::read_whole_file(copy);
     ASSERT_TRUE(bytes.ok());

@@ -33,7 +33,7 @@ struct MenuFixture : ::testing::Test {
     for (const std::string_view id : {"view.layout.continuous", "view.layout.single", "view.layout.two_up"}) {
       h.commands().add(id, {[id](Ctx& ctx) { canvas::run_view_command(*ctx.tabs().active_view(), id); }, nullptr});
     }
-    h.ctx().requests().answer<OpenPath>([this](Ctx&, OpenPath asked) { opened.push_back(asked.path); });
+    h.ctx().requests().answer<OpenFile>([this](Ctx&, OpenFile asked) { opened.push_back(asked.path); });
   }
   void open_document() { ASSERT_TRUE(h.open("two.pdf", testkit::pdf(testkit::document("", 2)))); }
 

@@ -90,6 +90,69 @@ TEST(SingleInstance, OpenRequests) {
   }
 }
 
+// A start that does not hand its files over keeps a window of its own,
+// listening beside the first one's socket so that the other windows can
+// ask it what it holds; leaving takes that socket away.
+void expect_own_window(const InstanceStart& start, const std::filesystem::path& first) {
+  EXPECT_EQ(start.outcome, HandOff::Listening);
+  EXPECT_EQ(start.socket, window_socket_path(first, ::getpid()));
+  EXPECT_TRUE(std::filesystem::exists(start.socket));
+  leave_single_instance(start);
+  EXPECT_FALSE(std::filesystem::exists(start.socket));
+}
+
+TEST(SingleInstance, ShowRequests) {
+  EXPECT_EQ(show_request_line("/a \"b\".pdf"), "{\"show\":\"/a \\\"b\\\".pdf\"}\n");
+  EXPECT_EQ(parse_show_request(show_request_line("/a \"b\".pdf")), "/a \"b\".pdf");
+  for (const char* bad : {"{\"show\": 1}", "{\"show\": [\"a\"]}", "{\"open\": [\"a\"]}", "\"a\"", "show"}) {
+    EXPECT_FALSE(parse_show_request(bad)) << bad;
+  }
+  EXPECT_EQ(window_socket_path("/r/Vellarin/instance-7.sock", 4242), "/r/Vellarin/instance-7.4242.sock");
+}
+
+// Each window is asked whether it holds a file (the same file on disk, by
+// whichever path): the one that does answers and gets the file delivered,
+// so that its tab comes forward; a window's socket nobody listens at any
+// more is taken away; the windows of another session are not asked.
+TEST(SingleInstance, AWindowHoldingAFileShowsItWhenAnotherAsks) {
+  Folder base;
+  const std::filesystem::path folder = base.path() / "Vellarin";
+  const std::filesystem::path socket = folder / "instance-7.sock";
+  const InstanceStart first = hand_off_files(socket, {}, false);
+  ASSERT_EQ(first.outcome, HandOff::Listening);
+  const std::filesystem::path held = base.path() / "held.pdf", other = base.path() / "other.pdf";
+  for (const auto& file : {held, other}) std::fclose(std::fopen(file.c_str(), "w"));
+  std::filesystem::create_symlink(held, base.path() / "link.pdf");
+  first.inbox->hold({held.string()});
+  // A second window of its own, beside the first: it asks, the first shows.
+  const InstanceStart second = hand_off_files(socket, {}, false);
+  ASSERT_EQ(second.outcome, HandOff::Listening);
+  EXPECT_TRUE(show_in_another_window(second.socket, (base.path() / "link.pdf").string()));
+  EXPECT_EQ(first.inbox->take(), (std::vector<std::string>{(base.path() / "link.pdf").string()}));
+  EXPECT_FALSE(show_in_another_window(second.socket, other.string()));
+  EXPECT_TRUE(first.inbox->take().empty());
+  // And the other way round.
+  second.inbox->hold({other.string()});
+  EXPECT_TRUE(show_in_another_window(first.socket, other.string()));
+  EXPECT_EQ(second.inbox->take(), (std::vector<std::string>{other.string()}));
+  // A window asks nobody when no other window listens; a window's socket
+  // left by a window that ended goes, another session's is not asked.
+  const std::filesystem::path left = window_socket_path(socket, 999999999), elsewhere = folder / "instance-8.sock";
+  for (const auto& path : {left, elsewhere}) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);
+  }
+  leave_single_instance(first);
+  EXPECT_FALSE(show_in_another_window(second.socket, other.string()));
+  EXPECT_FALSE(std::filesystem::exists(left));
+  EXPECT_TRUE(std::filesystem::exists(elsewhere));
+  leave_single_instance(second);
+}
+
 TEST(SingleInstance, FolderMustBeOwnedAndClosedToOthers) {
   Folder base;
   std::filesystem::create_directories(base.path());
@@ -125,7 +188,8 @@ TEST(SingleInstance, SecondStartHandsItsFilesToTheFirst) {
   EXPECT_EQ(first.inbox->take(), (std::vector<std::string>{"/x/a.pdf", "/x/b.pdf", "/x/c.pdf"}));
   EXPECT_EQ(wakes, 2);
   // Without files, or with --new-window, a start keeps its own window.
-  EXPECT_EQ(hand_off_files(socket, {"/x/d.pdf"}, false).outcome, HandOff::Alone);
+  expect_own_window(hand_off_files(socket, {"/x/d.pdf"}, false), socket);
+  EXPECT_TRUE(first.inbox->take().empty());
 }
 
 TEST(SingleInstance, LeavingRemovesTheSocketAndTheLockFile) {
@@ -219,7 +283,8 @@ TEST(SingleInstance, ReplyOtherThanOkLineIsNoConfirmation) {
       ::close(fd);
     });
     // The files then open in a window of this start's own.
-    EXPECT_EQ(hand_off_files(stand_in.socket, {"/x/a.pdf"}, true).outcome, HandOff::Alone) << reply;
+    SCOPED_TRACE(reply);
+    expect_own_window(hand_off_files(stand_in.socket, {"/x/a.pdf"}, true), stand_in.socket);
     fake.join();
   }
 }
@@ -280,7 +345,10 @@ TEST(SingleInstance, PrimaryOfAnotherUserIsNotHandedTheFiles) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_EQ(hand_off_files(socket, {"/x/mine.pdf"}, true).outcome, HandOff::Alone);
+  const InstanceStart own = hand_off_files(socket, {"/x/mine.pdf"}, true);
+  // Nor does this window tell the other user what it holds.
+  EXPECT_FALSE(show_in_another_window(own.socket, "/x/theirs.pdf"));
+  expect_own_window(own, socket);
   ::kill(child, SIGKILL);
   int status = 0;
   ::waitpid(child, &status, 0);

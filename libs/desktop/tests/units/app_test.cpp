@@ -139,8 +139,9 @@ TEST(App, ZoomFromOutsideTheWindow) {
 TEST(App, ClosingATabKeepsTheActiveDocumentWhereItCan) {
   VL_SKIP_WITHOUT_CORPUS();
   App app{register_units};
-  const std::string file = (testkit::corpus_dir() / "pdfjs__tracemonkey.pdf").string();
-  for (int i = 0; i < 3; ++i) test::open_file(app, file);  // three tabs of one file
+  for (const char* file : {"pdfjs__tracemonkey.pdf", "qpdf__boxes.pdf", "pdfjs__two_pages.pdf"}) {
+    test::open_file(app, (testkit::corpus_dir() / file).string());
+  }
   ASSERT_EQ(app.documents().size(), 3u);
   EXPECT_EQ(app.active(), 2u);
   const engine::DocumentId last = app.documents()[2].id;

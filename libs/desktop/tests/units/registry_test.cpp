@@ -181,6 +181,10 @@ const std::map<std::string_view, std::function<void(UnitHarness&)>> kPromptAsked
        h.ask(ConfirmSignedEdit{
            *h.active(), 0, engine::DeletePages{{0}}, {{"Ann Lee", false, {"pages added or removed"}}}});
      }},
+    {"prompt.overwrite",
+     [](UnitHarness& h) {
+       h.ask(ConfirmOverwrite{*h.active(), "two.pdf", nullptr, nullptr});
+     }},
     {"prompt.combine_unlock",
      [](UnitHarness& h) {
        h.ask(OpenCombineUnlock{

@@ -176,10 +176,11 @@ TEST(Closing, SaveWritesTheFileAndThenCloses) {
 
 TEST(Closing, QuitAsksAboutEachUnsavedDocumentInTurn) {
   Fixture f;
-  const fs::path second = f.scratch / "second.pdf";
+  const fs::path second = f.scratch / "second.pdf", clean = f.scratch / "clean.pdf";
   ASSERT_TRUE(testkit::write_file(second, *testkit::pdf(testkit::document("", 1))));
+  ASSERT_TRUE(testkit::write_file(clean, *testkit::pdf(testkit::document("", 1))));
   f.open_and_edit(f.file);
-  test::open_file(f.app, second.string());  // clean
+  test::open_file(f.app, clean.string());
   f.open_and_edit(second);
   ASSERT_EQ(f.app.documents().size(), 3u);
   EXPECT_FALSE(f.app.unit<ClosingWorkflow>().request_quit(f.app.ctx()));
@@ -201,9 +202,13 @@ TEST(Closing, QuitAsksAboutEachUnsavedDocumentInTurn) {
 
 TEST(Closing, CloseAllClosesTheCleanTabsAndAsksAboutTheRest) {
   Fixture f;
-  test::open_file(f.app, f.file.string());
+  // One tab per file: three files.
+  const fs::path before = f.scratch / "before.pdf", after = f.scratch / "after.pdf";
+  fs::copy_file(f.file, before);
+  fs::copy_file(f.file, after);
+  test::open_file(f.app, before.string());
   const engine::DocumentId edited = f.open_and_edit(f.file);
-  test::open_file(f.app, f.file.string());
+  test::open_file(f.app, after.string());
   ASSERT_TRUE(f.app.run_command("file.close_all").ok());
   ASSERT_EQ(f.app.documents().size(), 1u);
   EXPECT_EQ(f.app.documents()[0].id, edited);
@@ -230,11 +235,47 @@ TEST(Closing, WindowCloseButtonWaitsForThePromptAndKeysAnswerIt) {
   EXPECT_TRUE(shell.closed());
 }
 
+// The quit waits for the answer about the document it asked about: an undo
+// that leaves that document unchanged while the prompt shows neither
+// answers the prompt nor lets the window close under it.
+TEST(Closing, AQuitWaitsForItsAnswerWhenAnUndoClearsTheChange) {
+  const struct {
+    CloseChoice answer;
+    bool closes;
+  } cases[] = {
+      {CloseChoice::Cancel, false},
+      {CloseChoice::DontSave, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.answer));
+    Fixture f;
+    shell::TestShell shell;
+    const engine::DocumentId id = f.open_and_edit(f.file);
+    shell.send({shell::CloseRequested{}});
+    shell.pump_until_idle(f.app);
+    ASSERT_EQ(f.app.unit<ClosingWorkflow>().prompt(), ClosePrompt(Quit{}));
+    ASSERT_TRUE(f.app.engine().undo(id).ok());
+    ASSERT_FALSE(f.app.engine().document(id)->changed());
+    shell.request_repaint();
+    shell.pump_until_idle(f.app);
+    EXPECT_FALSE(shell.closed());
+    EXPECT_EQ(f.app.unit<ClosingWorkflow>().prompt(), ClosePrompt(Quit{}));
+    EXPECT_EQ(f.app.documents().size(), 1u);
+    f.app.unit<ClosingWorkflow>().answer(f.app.ctx(), c.answer);
+    shell.request_repaint();
+    shell.pump_until_idle(f.app);
+    EXPECT_EQ(shell.closed(), c.closes);
+    EXPECT_FALSE(f.app.unit<ClosingWorkflow>().prompt());
+  }
+}
+
 TEST(Closing, QueuedCommandIsDroppedWhenAnotherTabBecameActive) {
   Fixture f;
   shell::TestShell shell;
+  const fs::path other = f.scratch / "other.pdf";
+  fs::copy_file(f.file, other);
   test::open_file(f.app, f.file.string());
-  test::open_file(f.app, f.file.string());
+  test::open_file(f.app, other.string());
   shell.request_repaint();
   shell.pump_until_idle(f.app);
   f.app.ctx().tabs().activate(0);

@@ -328,7 +328,11 @@ TEST_F(InsertFiles, WhereThePagesCannotTakeThemDroppedFilesOpenAsTabs) {
   ASSERT_TRUE(app_.run_command("page.split").ok());
   settle();
   ASSERT_TRUE(organise_of(app_.documents()[0]).shown && app_.dialog());
-  send({shell::FilesDropped{{two_.string()}}});
+  // Another file: two.pdf has its tab already, which a drop of it shows.
+  const fs::path copy = scratch_ / "copy.pdf", another = scratch_ / "another.pdf";
+  fs::copy_file(two_, copy);
+  fs::copy_file(two_, another);
+  send({shell::FilesDropped{{copy.string()}}});
   ASSERT_EQ(app_.documents().size(), 3u);
   EXPECT_EQ(rotations(0).size(), 5u);
   ASSERT_TRUE(app_.apply_setting_override("dialog", "none").ok());
@@ -344,10 +348,10 @@ TEST_F(InsertFiles, WhereThePagesCannotTakeThemDroppedFilesOpenAsTabs) {
   ASSERT_TRUE(app_.run_command("page.organize").ok());
   settle();
   ASSERT_TRUE(organise_of(app_.documents()[3]).shown);
-  send({shell::FilesDropped{{two_.string()}}});
+  send({shell::FilesDropped{{another.string()}}});
   ASSERT_EQ(app_.documents().size(), 5u);
   EXPECT_EQ(document(3).view().pages.size(), 1u);
-  EXPECT_EQ(document(4).name(), "two.pdf");
+  EXPECT_EQ(document(4).name(), "another.pdf");
 }
 
 // Replacing pages takes the chosen file's pages into a run of the

@@ -3,11 +3,14 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include "desktop/core/app.hpp"
 #include "desktop/document_names.hpp"
 #include "desktop/initial_view.hpp"
+#include "desktop/recent.hpp"
+#include "desktop/requests/files.hpp"
 #include "desktop/requests/session.hpp"
 #include "desktop/units/units.hpp"
 #include "dialogs/password/password_prompt.hpp"
@@ -82,9 +85,10 @@ TEST(Opening, RecentListHoldsEachPathOnceNewestFirst) {
   }
   App app{register_units};
   for (const std::string& path : {paths[0], paths[1], paths[0], paths[2]}) test::open_file(app, path);
-  EXPECT_EQ(app.documents().size(), 4u);  // the same file twice is two tabs
+  // The same file again shows its tab, read once and remembered once.
+  EXPECT_EQ(app.documents().size(), 3u);
   const std::vector<RecentFile> expected = {
-      {"A.pdf", paths[2], 2, pdf->size()}, {"a.pdf", paths[0], 2, pdf->size()}, {"b.pdf", paths[1], 2, pdf->size()}};
+      {"A.pdf", paths[2], 2, pdf->size()}, {"b.pdf", paths[1], 2, pdf->size()}, {"a.pdf", paths[0], 2, pdf->size()}};
   EXPECT_EQ(app.settings().recent, expected);
 
   App limited{register_units};
@@ -101,8 +105,8 @@ TEST(Opening, RecentListHoldsEachPathOnceNewestFirst) {
   ASSERT_TRUE(app.apply_setting_override("home", "").ok());
   EXPECT_FALSE(app.active());
   ASSERT_TRUE(app.run_command("file.open_recent").ok());
-  EXPECT_EQ(app.documents().size(), 4u);
-  EXPECT_EQ(app.active(), 3u);
+  EXPECT_EQ(app.documents().size(), 3u);
+  EXPECT_EQ(app.active(), 2u);
   ASSERT_TRUE(app.run_command("file.clear_recent").ok());
   EXPECT_TRUE(app.settings().recent.empty());
   for (const char* command : {"file.clear_recent", "file.open_recent"}) {
@@ -110,7 +114,7 @@ TEST(Opening, RecentListHoldsEachPathOnceNewestFirst) {
     ASSERT_TRUE(app.notice());
     EXPECT_EQ(app.notice()->text, "No recent files");
   }
-  EXPECT_EQ(app.documents().size(), 4u);
+  EXPECT_EQ(app.documents().size(), 3u);
 
   std::vector<RecentFile> list;
   for (int i = 0; i < 4; ++i) remember_recent(list, 3, {std::to_string(i), std::to_string(i), 1, 1});
@@ -138,7 +142,7 @@ TEST(Opening, LastSessionReopensItsFilesAtTheirPages) {
     test::open_file(app, paths[0]);
     test::go_to_page(app, 2);
     ASSERT_TRUE(app.apply_setting_override("home", "").ok());
-    OpenSaveWorkflow::open_path(app.ctx(), paths[1]);
+    OpenSaveWorkflow::open_file(app.ctx(), paths[1]);
     captured = SessionWorkflow::capture(app.ctx());
   }
   // Files with a path, in tab order, each at its page; the active one.
@@ -180,6 +184,58 @@ TEST(Opening, DroppedFilesOpenAsTabs) {
   EXPECT_EQ(app.documents().size(), 1u);
   ASSERT_TRUE(app.notice());
   EXPECT_EQ(app.notice()->text, "Couldn't read pipe.pdf: not a regular file");
+}
+
+// One tab per file: opening a file a tab shows already, by whatever path
+// leads to it (a link, another spelling, another name of it) and whichever
+// way (the open dialog, ui.open, Home's Recent and a hand-off all ask to
+// open a file; a drop on the window; Open Recent), makes that tab active
+// and opens none, its edits kept: a second tab would save over them.
+TEST(Opening, AFileATabShowsIsShownThereHoweverItIsOpened) {
+  testkit::ScratchDir scratch;
+  const auto pdf = testkit::pdf(testkit::document("", 2));
+  const fs::path file = scratch / "a.pdf";
+  ASSERT_TRUE(testkit::write_file(file, *pdf));
+  ASSERT_TRUE(testkit::write_file(scratch / "b.pdf", *pdf));
+  fs::create_directory(scratch / "sub");
+  fs::create_symlink(file, scratch / "link.pdf");
+  fs::create_hard_link(file, scratch / "other name.pdf");
+  const std::string spellings[] = {file.string(), (scratch / "link.pdf").string(),
+                                   (scratch / "sub" / ".." / "a.pdf").string(), (scratch / "other name.pdf").string()};
+  const struct {
+    const char* way;
+    std::function<void(App&, shell::TestShell&, const std::string&)> open;
+  } ways[] = {
+      {"asked to open", [](App& app, shell::TestShell&,
+                           const std::string& path) { app.ctx().requests().ask(app.ctx(), OpenFile{path}); }},
+      {"dropped on the window",
+       [](App& app, shell::TestShell& shell, const std::string& path) {
+         shell.send({shell::FilesDropped{{path}}});
+         shell.pump_until_idle(app);
+       }},
+      {"Open Recent",
+       [](App& app, shell::TestShell&, const std::string& path) {
+         app.settings().recent.insert(app.settings().recent.begin(), RecentFile{"a.pdf", path, 2, 0});
+         ASSERT_TRUE(app.run_command("file.open_recent").ok());
+       }},
+  };
+  for (const auto& way : ways) {
+    for (const std::string& spelling : spellings) {
+      SCOPED_TRACE(std::string(way.way) + ": " + spelling);
+      shell::TestShell shell;
+      App app{register_units};
+      test::open_file(app, file.string());
+      ASSERT_EQ(app.documents().size(), 1u);
+      const engine::DocumentId edited = app.documents()[0].id;
+      ASSERT_TRUE(app.engine().apply(edited, engine::RotatePages{{0}, 90}).ok());
+      test::open_file(app, (scratch / "b.pdf").string());
+      ASSERT_EQ(app.active(), 1u);
+      way.open(app, shell, spelling);
+      ASSERT_EQ(app.documents().size(), 2u);
+      EXPECT_EQ(app.active(), 0u);
+      EXPECT_TRUE(app.engine().document(edited)->changed());
+    }
+  }
 }
 
 TEST(Opening, FailuresNameTheFileAndChangeNothing) {

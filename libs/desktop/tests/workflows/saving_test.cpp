@@ -19,6 +19,7 @@
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
+#include "widget_lookup.hpp"
 #include "workflows/closing/closing_workflow.hpp"
 #include "workflows/open_save/open_save_workflow.hpp"
 
@@ -216,8 +217,9 @@ TEST(Saving, ClosingAnUntitledDocumentWithSaveGoesOnOnceItIsWritten) {
 }
 
 // A file mapped while open that is cut short, emptied or deleted on disk:
-// the window keeps drawing what it loaded, and Save writes every page back
-// as a whole new file, which other readers take.
+// the window keeps drawing what it loaded, and Save (once told to write
+// over what is there now) writes every page back as a whole new file,
+// which other readers take.
 TEST(Saving, AFileCutShortOrDeletedOnDiskIsStillSavedWhole) {
   if (!testkit::tool_available("qpdf") || !testkit::tool_available("pdftotext")) {
     GTEST_SKIP() << "qpdf or pdftotext is not installed";
@@ -229,10 +231,11 @@ TEST(Saving, AFileCutShortOrDeletedOnDiskIsStillSavedWhole) {
   const struct {
     const char* what;
     std::function<void(const fs::path&)> damage;
+    bool asks;  // another program changed the file: Save asks before it writes over it
   } cases[] = {
-      {"cut short", [&](const fs::path& file) { fs::resize_file(file, original.size() / 2); }},
-      {"emptied", [](const fs::path& file) { fs::resize_file(file, 0); }},
-      {"deleted", [](const fs::path& file) { fs::remove(file); }},
+      {"cut short", [&](const fs::path& file) { fs::resize_file(file, original.size() / 2); }, true},
+      {"emptied", [](const fs::path& file) { fs::resize_file(file, 0); }, true},
+      {"deleted", [](const fs::path& file) { fs::remove(file); }, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -252,6 +255,14 @@ TEST(Saving, AFileCutShortOrDeletedOnDiskIsStillSavedWhole) {
     shell.pump_until_idle(app);
     ASSERT_TRUE(app.engine().apply(id, engine::RotatePages{{0}, 90}).ok());
     ASSERT_TRUE(app.run_command("file.save").ok());
+    shell.request_repaint();
+    shell.pump_until_idle(app);
+    const std::optional<a11y::NodeId> anyway = button(app, "Save anyway");
+    EXPECT_EQ(anyway.has_value(), c.asks);
+    if (anyway) {
+      shell.send({shell::WidgetAction{shell::WidgetActionKind::Click, *anyway}});
+      shell.pump_until_idle(app);
+    }
     ASSERT_TRUE(app.notice());
     EXPECT_EQ(app.notice()->text.rfind("Saved long.pdf", 0), 0u) << app.notice()->text;
     EXPECT_FALSE(app.engine().document(id)->changed());

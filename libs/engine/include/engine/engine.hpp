@@ -32,6 +32,7 @@
 #include "engine/optimizer.hpp"
 #include "engine/prepared_edit.hpp"
 #include "engine/session.hpp"
+#include "engine/standards_edits.hpp"
 #include "engine/text_recognition.hpp"
 #include "js/outcome.hpp"
 #include "render/inspect/open_document.hpp"
@@ -247,6 +248,11 @@ class Engine {
   base::Result<FileBytes, EngineError> save_incremental_bytes(DocumentId id);
   // A full rewrite; refused for a signed document.
   base::Result<FileBytes, EngineError> save_full_bytes(DocumentId id);
+  // A PDF/A copy of the session for the level: its document copied, the
+  // fixes made on the copy, and what the copy still breaks; a full rewrite
+  // of the copy when nothing is left. Refused as save_full_bytes refuses
+  // and as the edit SaveAsPdfa is refused; the session is never changed.
+  base::Result<PdfaCopy, EngineError> pdfa_copy(DocumentId id, preflight::PdfaLevel level) const;
   // Reads saved bytes back with the session's file password; nothing of the
   // session changes. Write the bytes only when this succeeds.
   base::Result<SavedBytes, EngineError> check_saved_bytes(DocumentId id, FileBytes bytes) const;

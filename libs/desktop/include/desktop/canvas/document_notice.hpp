@@ -25,6 +25,7 @@ namespace vl::desktop::canvas {
 
 // In the order they are tried: the first that applies is shown.
 enum class NoticeKind : std::uint8_t {
+  ChangedOnDisk,  // another program changed the document's file since it was read or saved
   Signatures,
   Secured,
   XfaLaidOut,      // a dynamic XFA form this program laid out on opening
@@ -35,7 +36,7 @@ enum class NoticeKind : std::uint8_t {
   Warning,  // the first thing the viewing reader, then the drawing of a page, warned about
 };
 
-// "signatures", "secured", "xfa_laid_out", "xfa_placeholder", "xfa_form",
+// "changed_on_disk", "signatures", "secured", "xfa_laid_out", "xfa_placeholder", "xfa_form",
 // "form_fields", "repaired" or "warning".
 std::string_view notice_kind_name(NoticeKind kind);
 
@@ -74,6 +75,10 @@ struct NoticeFacts {
   // What drawing the pages warned about (page_warning_text), told after the
   // opening's warnings; kept up to date as pages are drawn.
   std::optional<std::string> page_warning;
+  // The file's name while a look found it changed by another program, and
+  // whether the document has changes of its own (a reload would lose them).
+  std::optional<std::string> changed_on_disk;
+  bool changes_of_its_own = false;
 };
 NoticeFacts notice_facts(const engine::Document& document);
 
@@ -82,8 +87,9 @@ NoticeFacts notice_facts(const engine::Document& document);
 // has: one sentence per font; none when no page drawn so far has any.
 std::optional<std::string> page_warning_text(const PageWarnings& warnings, std::uint64_t current_page);
 
-// The notice: the signature state always, when there is one; the others
-// only while the view's notice is not dismissed. None when nothing applies.
+// The notice: a change of the file on disk first, then the signature state
+// always, when there is one; the others only while the view's notice is
+// not dismissed. None when nothing applies.
 std::optional<DocumentNotice> choose_notice(const std::optional<SignatureSummary>& signatures, const NoticeFacts& facts,
                                             bool dismissed, const theme::Palette& palette);
 
@@ -94,7 +100,15 @@ std::optional<SignatureSummary> signature_summary(const engine::Document& docume
 std::optional<DocumentNotice> document_notice(const engine::Document& document, bool dismissed,
                                               const theme::Palette& palette);
 
-enum class NoticeAction : std::uint8_t { Dismiss, HighlightFields, SecuritySettings, Details, SignaturePanel };
+enum class NoticeAction : std::uint8_t {
+  Dismiss,
+  HighlightFields,
+  SecuritySettings,
+  Details,
+  SignaturePanel,
+  Reload,          // the file read again in place of the document
+  KeepThisVersion  // the change on disk no longer told (a save still asks)
+};
 
 struct NoticeButton {
   NoticeAction action = NoticeAction::Dismiss;
@@ -103,8 +117,8 @@ struct NoticeButton {
   bool icon = false;  // drawn as the small "x" button
 };
 
-// The registry command an action runs; none for the two the view carries
-// out itself (dismissing, switching the field highlights).
+// The registry command an action runs; none for those the view carries
+// out itself (dismissing, switching the field highlights, reloading).
 std::optional<std::string_view> notice_command(NoticeAction action);
 
 // Whether a command can run here now.
@@ -113,7 +127,8 @@ using CommandCheck = std::function<bool(std::string_view id)>;
 // The notice's buttons in the order they are added, which on screen is
 // right to left. Those that run a command are offered only while it can
 // run; the highlight switch only on a notice about form fields of a
-// document that has any.
+// document that has any; Reload only on a change on disk of a document
+// without changes of its own.
 std::vector<NoticeButton> notice_buttons(const DocumentNotice& notice, const NoticeFacts& facts, bool highlighting,
                                          const CommandCheck& can_run);
 
@@ -125,7 +140,8 @@ struct ShownNotice {
 
 // Carries out a click on the view: dismissing, or switching the field
 // highlights (the new choice also becomes default_highlight, which newly
-// opened documents start with). For the others, the command to run.
+// opened documents start with). For the others, the command to run
+// (reloading is the caller's).
 std::optional<std::string_view> apply_notice_action(DocView& view, NoticeAction action, bool& default_highlight);
 
 }  // namespace vl::desktop::canvas

@@ -44,6 +44,7 @@ const std::optional<ShownNotice>& update_notice(DocView& view, const engine::Doc
 struct NoticeBarOutcome {
   Rect rest{};                              // what is left of the area for the pages
   std::optional<std::string_view> command;  // what a click asks to run
+  std::optional<NoticeAction> clicked;
 };
 
 // Draws the view's notice bar at the top of area and carries out a click

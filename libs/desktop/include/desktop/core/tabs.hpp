@@ -29,6 +29,9 @@ class Tabs {
   std::optional<std::size_t> active() const { return active_; }
   DocView* active_view();
   const DocView* active_view() const;
+  // The tab that shows the document; none when no tab does.
+  std::optional<std::size_t> index_of(engine::DocumentId document) const;
+  DocView* find(engine::DocumentId document);
   // Out of range: nothing changes.
   void activate(std::size_t index);
   // The Home view (or the combine view) shows in the centre.
@@ -38,6 +41,9 @@ class Tabs {
   // The one to its left stays active when the active tab goes, the last one
   // when it was the last.
   void remove(std::size_t index);
+  // The tab at from goes to to, the others keeping their order; the active
+  // tab stays active. Out of range: nothing changes.
+  void move(std::size_t from, std::size_t to);
   // A made document (extracted pages, combined files) as a new active tab,
   // unsaved; then the message. "Couldn't open the result: {e}" when the
   // engine refuses the bytes.

@@ -27,9 +27,13 @@ using ClosePrompt = std::variant<CloseDocument, Quit, CloseAll>;
 // The answer's number is the one the prompt hands on.
 enum class CloseChoice : std::uint8_t { DontSave = 0, Save = 1, Cancel = 2 };
 
-// The close waiting for the prompt's answer, none while nothing is asked.
+// The close waiting for the prompt's answer, none while nothing is asked,
+// and the document it asks about: fixed as it is asked, so the close
+// waits for the answer about it even when an undo leaves it unchanged
+// meanwhile.
 struct CloseQuestion {
   std::optional<ClosePrompt> asking;
+  std::optional<engine::DocumentId> about;
 };
 
 }  // namespace vl::desktop

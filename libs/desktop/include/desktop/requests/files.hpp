@@ -44,13 +44,6 @@ struct ChooseImage {
   std::function<void(Ctx&, const std::filesystem::path& file)> then = nullptr;
 };
 
-// A file the user picked by its path (a recent file): its tab made active
-// when it is open, else opened.
-struct OpenPath {
-  static constexpr std::string_view kName = "OpenPath";
-  std::string path;
-};
-
 // The file dialog for the purpose, with its title and file types, and the
 // files chosen read and handed on by purpose: each opened as a tab, their
 // pages inserted or replacing pages, or added to the combine list
@@ -61,11 +54,30 @@ struct PickFiles {
   bool several = false;
 };
 
-// A file opened as a new active tab; "Couldn't read {name}: {e}" or
-// "Couldn't open {name}: {e}" as the notice when it cannot be.
+// A file opened as a new active tab, or the tab that shows it already made
+// active (one tab per file, whichever path leads to it); "Couldn't read
+// {name}: {e}" or "Couldn't open {name}: {e}" as the notice when it cannot
+// be.
 struct OpenFile {
   static constexpr std::string_view kName = "OpenFile";
   std::string path;
+};
+
+// A tab's document was written to path and is that file's now (saved,
+// saved as, signed): the tab takes the file's stamp anew, and another tab
+// of that file closes, or, with changes of its own, says its file changed.
+struct DocumentWritten {
+  static constexpr std::string_view kName = "DocumentWritten";
+  engine::DocumentId document = 0;
+  std::filesystem::path path;
+};
+
+// The document's file read again in place of the tab's document, which
+// has no changes of its own (another program changed the file); at the
+// start of the next frame, the tab keeping its place and page.
+struct ReloadDocument {
+  static constexpr std::string_view kName = "ReloadDocument";
+  engine::DocumentId document = 0;
 };
 
 // Bytes from inside a document (an attachment) opened as a new active tab

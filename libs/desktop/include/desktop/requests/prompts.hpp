@@ -1,5 +1,6 @@
 // The prompts that wait for the user's yes or a typed answer: the link
-// prompt, the signed-edit prompt and the password prompt.
+// prompt, the signed-edit prompt, the password prompt and the question
+// before a save writes over a file another program changed.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +53,19 @@ struct AskPassword {
   std::string name;
   std::optional<std::string> error;
   std::function<void(Ctx&, std::optional<std::string>)> answered;
+};
+
+// A save about to write over the document's file, which another program
+// changed since the window read or wrote it: "{name} was changed by
+// another program since you opened it." waits for Save anyway, Save As…
+// (the answer's continuations) or Cancel (nothing happens). It replaces a
+// question waiting already.
+struct ConfirmOverwrite {
+  static constexpr std::string_view kName = "ConfirmOverwrite";
+  engine::DocumentId document = 0;
+  std::string name;
+  std::function<void(Ctx&)> save_anyway;
+  std::function<void(Ctx&)> save_as;
 };
 
 // A waiting password prompt closed unanswered (another document opened).

@@ -1,9 +1,12 @@
 // Single-instance hand-off: the first start of a login session listens on a
 // Unix socket; a later start with files sends them there and ends, and the
-// first window opens them. The socket lives in a folder only the user can
-// enter, and each side checks that the other runs as the same user, so no
-// other account can open files in the user's window. An election lock
-// keeps simultaneous starts from racing.
+// first window opens them. A later start that keeps a window of its own
+// (a new window asked for, no files) listens beside it, so that every
+// window can be asked whether it holds a file: one that does brings its
+// tab forward, and the file is not opened a second time. The sockets live
+// in a folder only the user can enter, and each side checks that the other
+// runs as the same user, so no other account can open files in the user's
+// window. An election lock keeps simultaneous starts from racing.
 #pragma once
 
 #include <filesystem>
@@ -28,10 +31,16 @@ class InstanceInbox {
   // Runs after each delivery (a repaint request, so an idle window wakes).
   void set_wake(std::function<void()> wake);
   std::vector<std::string> take();
+  // The files the window's tabs hold, as the UI thread last told them.
+  void hold(std::vector<std::string> paths);
+  // Whether one of them is that file (the same file on disk); it is then
+  // delivered, so that its tab comes forward.
+  bool show_if_held(const std::string& path);
 
  private:
   std::mutex mutex_;
   std::vector<std::string> pending_;
+  std::vector<std::string> held_;
   std::function<void()> wake_;
 };
 
@@ -40,7 +49,7 @@ enum class HandOff { HandedOver, Listening, Alone };
 struct InstanceStart {
   HandOff outcome = HandOff::Alone;
   std::shared_ptr<InstanceInbox> inbox;  // when listening
-  std::filesystem::path socket;          // when listening
+  std::filesystem::path socket;          // when listening: the first window's, or one beside it
 };
 
 // "instance-{tag}.sock": the tag's letters, digits and '-' (at most 32),
@@ -59,9 +68,22 @@ std::optional<std::filesystem::path> instance_socket_path();
 // one else in (made so when missing); the reason when it does not.
 base::Status<std::string> secure_folder(const std::filesystem::path& folder);
 
+// The socket a window that is not the first listens at: the first one's
+// name with the process id before ".sock" (instance-7.4242.sock).
+std::filesystem::path window_socket_path(const std::filesystem::path& instance_socket, int pid);
+
 // {"open":[...]} and a line feed; the paths of a request, or none.
 std::string open_request_line(const std::vector<std::string>& paths);
 std::optional<std::vector<std::string>> parse_open_request(const std::string& line);
+// {"show":"..."} and a line feed: a window that holds the file brings its
+// tab forward and answers "shown", another answers "no".
+std::string show_request_line(const std::string& path);
+std::optional<std::string> parse_show_request(const std::string& line);
+
+// Whether another window of the program (the first one, or one listening
+// beside it) holds the file; that window then brings its tab forward.
+// own: the socket this window listens at, which is not asked.
+bool show_in_another_window(const std::filesystem::path& own, const std::string& path);
 
 // The whole procedure at start-up: hand the files over when allowed and a
 // first instance answers, else listen when none does.

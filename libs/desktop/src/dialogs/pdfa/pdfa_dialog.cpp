@@ -10,7 +10,6 @@
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/dialog_host.hpp"
-#include "desktop/core/edits.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
@@ -51,15 +50,13 @@ void refuse(Ctx& ctx, std::size_t unfixable, preflight::PdfaLevel level) {
                        {{"n", n}, {"level", level.label()}});
 }
 
-// The converted document's full rewrite, read back before it is written.
-void write_copy(Ctx& ctx, engine::DocumentId document, const fs::path& path) {
-  auto bytes = ctx.engine().save_full_bytes(document);
-  if (!bytes.ok()) return ctx.notices().notify_error("Couldn't save: {e}", bytes.error());
-  if (auto checked = ctx.engine().check_saved_bytes(document, bytes.value()); !checked.ok()) {
+// The copy's bytes, read back before they are written; the open document
+// stays as it was.
+void write_copy(Ctx& ctx, engine::DocumentId document, const engine::FileBytes& bytes, const fs::path& path) {
+  if (auto checked = ctx.engine().check_saved_bytes(document, bytes); !checked.ok()) {
     return ctx.notices().notify_error("Couldn't save: {e}", checked.error());
   }
-  const auto written =
-      platform::staging::replace_file(path, bytes.value()->span(), platform::staging::NameForm::Desktop);
+  const auto written = platform::staging::replace_file(path, bytes->span(), platform::staging::NameForm::Desktop);
   if (!written.ok()) {
     return ctx.notices().notify("Couldn't write {path}: {e}",
                                 {{"path", path.string()}, {"e", written.error().message}});
@@ -144,34 +141,30 @@ void PdfaDialog::save_as_pdfa(Ctx& ctx) {
   const auto stay = [&ctx] { ctx.dialogs().open(Dialog{DialogKind::PdfA}); };
   check(ctx);
   if (!findings_) return stay();
-  // Converting could not remove these: refused before the document changes.
+  // Converting could not remove these: refused before anything is made.
   if (const std::size_t unfixable = standards_ui::unfixable_count(*findings_); unfixable > 0) {
     refuse(ctx, unfixable, level_);
     return stay();
   }
   const engine::DocumentId document = *document_;
-  // A refused conversion has been reported as the notice.
-  if (!ctx.edits().apply(document, engine::SaveAsPdfa{level_})) return stay();
-  check(ctx);
-  const std::size_t left = findings_ ? findings_->size() : 0;
-  if (left > 0) {
-    if (const std::size_t unfixable = standards_ui::unfixable_count(*findings_); unfixable > 0) {
-      refuse(ctx, unfixable, level_);
-    } else if (left == 1) {
-      ctx.notices().notify("Fixed what could be fixed; 1 problem remains", {});
-    } else {
-      ctx.notices().notify("Fixed what could be fixed; {n} problems remain", {{"n", std::to_string(left)}});
-    }
+  // The fixes are made on a copy: the open document, its undo history and
+  // its saved state stay as they were.
+  auto copy = ctx.engine().pdfa_copy(document, level_);
+  if (!copy.ok()) {
+    ctx.notices().notify_error("Couldn't save: {e}", copy.error());
     return stay();
   }
-  ctx.notices().notify("The document now conforms to {level}; save it to keep the changes",
-                       {{"level", level_.label()}});
-  const engine::Document* converted = ctx.engine().document(document);
-  ctx.requests().ask(
-      ctx, ChooseSaveFile{document,
-                          standards_ui::copy_name(files::document_stem(converted)),
-                          {pdf_filter()},
-                          [document](Ctx& chosen_in, const fs::path& path) { write_copy(chosen_in, document, path); }});
+  if (!copy->remaining.empty()) {
+    refuse(ctx, copy->remaining.size(), level_);
+    return stay();
+  }
+  ctx.requests().ask(ctx,
+                     ChooseSaveFile{document,
+                                    standards_ui::copy_name(files::document_stem(ctx.engine().document(document))),
+                                    {pdf_filter()},
+                                    [document, bytes = std::move(copy->bytes)](Ctx& chosen_in, const fs::path& path) {
+                                      write_copy(chosen_in, document, bytes, path);
+                                    }});
 }
 
 }  // namespace vl::desktop

@@ -4,7 +4,6 @@
 
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/requests.hpp"
-#include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/requests/closing.hpp"
 #include "desktop/ui_scale.hpp"
@@ -33,17 +32,10 @@ std::optional<CloseChoice> key_choice() {
   return prompt_key_choice(keys);
 }
 
-// The document asked about: the one tab's, else the first unsaved one.
-const engine::Document* asked_about(const Ctx& ctx, const ClosePrompt& prompt) {
-  for (const DocView& view : ctx.tabs().views()) {
-    const engine::Document* document = ctx.engine().document(view.id);
-    if (const auto* one = std::get_if<CloseDocument>(&prompt)) {
-      if (view.id == one->doc) return document;
-    } else if (document && document->changed()) {
-      return document;
-    }
-  }
-  return nullptr;
+// The document asked about, fixed when the question was asked; none once
+// it is gone.
+const engine::Document* asked_about(const Ctx& ctx, const CloseQuestion& question) {
+  return question.about ? ctx.engine().document(*question.about) : nullptr;
 }
 
 }  // namespace
@@ -55,7 +47,7 @@ void SaveChangesPrompt::draw(Ctx& ctx) {
   // The prompt takes its own keys; the next question of a quit shows at once.
   if (const std::optional<CloseChoice> choice = key_choice()) answer(*choice);
   if (!question_->asking) return;
-  const engine::Document* document = asked_about(ctx, *question_->asking);
+  const engine::Document* document = asked_about(ctx, *question_);
   if (!document) {
     // The document went while the prompt was up: nothing is left to save.
     return answer(CloseChoice::DontSave);

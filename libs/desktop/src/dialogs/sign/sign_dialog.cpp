@@ -20,6 +20,7 @@
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/requests/dialogs.hpp"
+#include "desktop/requests/files.hpp"
 #include "desktop/requests/recovery.hpp"
 #include "desktop/settings.hpp"
 #include "desktop/theme_fonts.hpp"
@@ -148,6 +149,7 @@ void SignDialogUnit::attach(CommandTable& commands, Requests& requests) {
     open(ctx, target, std::move(asked.field), asked.certify);
   });
   requests.expect<ForgetRecoveryCopy>();
+  requests.expect<DocumentWritten>();
 }
 
 void SignDialogUnit::attach_settings(SettingTable& settings) {
@@ -418,6 +420,7 @@ std::optional<std::string> SignDialogUnit::sign(Ctx& ctx) {
           return chosen_in.notices().show(reopened.error().message());
         }
         chosen_in.requests().ask(chosen_in, ForgetRecoveryCopy{id});
+        chosen_in.requests().ask(chosen_in, DocumentWritten{id, path});
         chosen_in.notices().notify("Signed and saved to {path}", {{"path", path.string()}});
       });
   if (!shown) return std::string();

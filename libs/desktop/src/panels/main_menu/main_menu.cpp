@@ -47,7 +47,7 @@ void MainMenu::attach(CommandTable& commands, Requests& requests) {
       "view.theme",
       {[](Ctx& ctx) { ctx.settings().theme = ctx.palette().is_dark ? ThemePreference::Light : ThemePreference::Dark; },
        nullptr});
-  requests.expect<OpenPath>();
+  requests.expect<OpenFile>();
 }
 
 // Alt pressed and let go with no other key between opens File, as menu

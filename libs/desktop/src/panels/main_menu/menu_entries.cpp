@@ -157,7 +157,7 @@ bool recent_files(Ctx& ctx, std::string_view label) {
   const std::size_t shown = std::min(recent.size(), kRecentShown);
   for (std::size_t i = 0; i < shown && !chosen; ++i) {
     if (widgets.menu_item(recent[i].name + "##recent-" + std::to_string(i), {})) {
-      ctx.requests().ask(ctx, OpenPath{recent[i].path});
+      ctx.requests().ask(ctx, OpenFile{recent[i].path});
       chosen = true;
     } else if (ImGui::IsItemHovered()) {
       ImGui::SetTooltip("%s", recent[i].path.c_str());

@@ -33,6 +33,7 @@
 #include "desktop/models/preview_images.hpp"
 #include "desktop/models/quick_tool_names.hpp"
 #include "desktop/palette.hpp"
+#include "desktop/requests/files.hpp"
 #include "desktop/requests/tools.hpp"
 #include "desktop/requests/view.hpp"
 #include "desktop/settings.hpp"
@@ -173,6 +174,7 @@ void DocumentView::attach(CommandTable& commands, Requests& requests) {
     }
   });
   requests.expect<ShowCommentTool>();
+  requests.expect<ReloadDocument>();  // the notice bar's Reload
   commands.add("edit.find", {[](Ctx& ctx) {
                                if (DocView* view = ctx.tabs().active_view()) canvas::open_find_bar(*view);
                              },

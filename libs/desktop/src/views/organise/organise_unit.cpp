@@ -72,6 +72,7 @@ void OrganiseView::attach(CommandTable& commands, Requests& requests) {
     asked.done(organise::step_history(ctx.engine(), asked.document, asked.undo, picked));
   });
   requests.expect<PickFilesToInsert>();
+  requests.expect<ReloadDocument>();  // the notice bar's Reload
 }
 
 void OrganiseView::tab_closing(Ctx& ctx, DocView& view) {

@@ -1,5 +1,7 @@
 #include "closing_workflow.hpp"
 
+#include <utility>
+
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/pickers.hpp"
@@ -44,9 +46,11 @@ std::optional<std::size_t> asked_about(const Ctx& ctx, const ClosePrompt& prompt
 
 // The prompt shows in the frame that follows a change made outside one,
 // over the tab it asks about.
-void ask(Ctx& ctx, std::optional<ClosePrompt>& asking, ClosePrompt prompt) {
-  if (const std::optional<std::size_t> tab = asked_about(ctx, prompt)) ctx.tabs().activate(*tab);
-  asking = prompt;
+void ask(Ctx& ctx, CloseQuestion& question, ClosePrompt prompt) {
+  const std::optional<std::size_t> tab = asked_about(ctx, prompt);
+  if (tab) ctx.tabs().activate(*tab);
+  question.asking = prompt;
+  question.about = tab ? std::optional(ctx.tabs().views()[*tab].id) : std::nullopt;
   if (shell::Context* window = ctx.window()) window->request_repaint();
 }
 
@@ -86,7 +90,7 @@ void ClosingWorkflow::upkeep(Ctx& ctx) {
 
 void ClosingWorkflow::close_document(Ctx& ctx, std::size_t index) {
   if (index >= ctx.tabs().views().size()) return;
-  if (unsaved(ctx, index)) return ask(ctx, question_->asking, CloseDocument{ctx.tabs().views()[index].id});
+  if (unsaved(ctx, index)) return ask(ctx, *question_, CloseDocument{ctx.tabs().views()[index].id});
   ctx.requests().ask(ctx, CloseTab{index});
 }
 
@@ -94,7 +98,7 @@ void ClosingWorkflow::close_all(Ctx& ctx) {
   for (std::size_t tab = ctx.tabs().views().size(); tab-- > 0;) {
     if (!unsaved(ctx, tab)) ctx.requests().ask(ctx, CloseTab{tab});
   }
-  if (first_unsaved_doc(ctx)) ask(ctx, question_->asking, CloseAll{});
+  if (first_unsaved_doc(ctx)) ask(ctx, *question_, CloseAll{});
 }
 
 bool ClosingWorkflow::request_quit(Ctx& ctx) {
@@ -107,7 +111,7 @@ bool ClosingWorkflow::request_quit(Ctx& ctx) {
     // The session is remembered as it was left, before the prompt shows the
     // tab it asks about.
     ctx.requests().ask(ctx, RememberSession{});
-    ask(ctx, question_->asking, Quit{});
+    ask(ctx, *question_, Quit{});
     return false;
   }
   confirm_quit(ctx);
@@ -123,6 +127,7 @@ void ClosingWorkflow::confirm_quit(Ctx& ctx) {
 void ClosingWorkflow::answer(Ctx& ctx, CloseChoice choice) {
   if (!question_->asking) return;
   const ClosePrompt prompt = *question_->asking;
+  const std::optional<engine::DocumentId> about = std::exchange(question_->about, std::nullopt);
   question_->asking.reset();
   if (std::holds_alternative<Quit>(prompt)) {
     if (choice == CloseChoice::Cancel) {
@@ -131,9 +136,10 @@ void ClosingWorkflow::answer(Ctx& ctx, CloseChoice choice) {
       ctx.requests().ask(ctx, RememberSession{});
     }
   }
-  const std::optional<std::size_t> index = asked_about(ctx, prompt);
-  if (!index && std::holds_alternative<Quit>(prompt)) confirm_quit(ctx);
-  if (!index || choice == CloseChoice::Cancel) return;
+  if (choice == CloseChoice::Cancel) return;
+  const std::optional<std::size_t> index = about ? ctx.tabs().index_of(*about) : std::nullopt;
+  // The document went while the prompt was up: the others are asked about.
+  if (!index) return ask_next(ctx, prompt);
   // A failed save keeps the tab and ends the closing; a document without a
   // file goes on closing once the file is chosen and written.
   if (choice == CloseChoice::Save) return (void)ctx.requests().ask(ctx, SaveThenClose{*index, prompt});
@@ -142,9 +148,13 @@ void ClosingWorkflow::answer(Ctx& ctx, CloseChoice choice) {
 
 void ClosingWorkflow::continue_close(Ctx& ctx, std::size_t index, ClosePrompt prompt) {
   ctx.requests().ask(ctx, CloseTab{index});
+  ask_next(ctx, prompt);
+}
+
+void ClosingWorkflow::ask_next(Ctx& ctx, const ClosePrompt& prompt) {
   if (std::holds_alternative<CloseDocument>(prompt) || question_->asking) return;
   if (first_unsaved_doc(ctx)) {
-    ask(ctx, question_->asking, prompt);
+    ask(ctx, *question_, prompt);
   } else if (std::holds_alternative<Quit>(prompt)) {
     confirm_quit(ctx);
   }

@@ -35,6 +35,9 @@ class ClosingWorkflow final : public Unit {
 
  private:
   void continue_close(Ctx& ctx, std::size_t index, ClosePrompt prompt);
+  // After one document of a quit or Close all: the next unsaved one is
+  // asked about, or the window closes once none is left.
+  void ask_next(Ctx& ctx, const ClosePrompt& prompt);
   void confirm_quit(Ctx& ctx);
 
   std::shared_ptr<CloseQuestion> question_;

@@ -5,6 +5,7 @@
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"
+#include "desktop/core/on_disk.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/recent.hpp"
@@ -16,7 +17,11 @@
 #include "desktop/requests/pages.hpp"
 #include "desktop/requests/prompts.hpp"
 #include "desktop/requests/recovery.hpp"
+#include "desktop/requests/view.hpp"
+#include "desktop/requests/windows.hpp"
 #include "desktop/settings.hpp"
+#include "shell/context.hpp"
+#include "shell/event.hpp"
 
 namespace vl::desktop {
 
@@ -29,7 +34,7 @@ void OpenSaveWorkflow::attach(CommandTable& commands, Requests& requests) {
                                       if (recent.empty())
                                         return ctx.notices().show(std::string(i18n::tr("No recent files")));
                                       const std::string path = recent.front().path;
-                                      open_path(ctx, path);
+                                      open_file(ctx, path);
                                     },
                                     nullptr});
   commands.add("file.clear_recent", {[](Ctx& ctx) {
@@ -60,10 +65,15 @@ void OpenSaveWorkflow::attach(CommandTable& commands, Requests& requests) {
   requests.expect<ForgetRecoveryCopy>();
   requests.answer<ChooseFiles>(
       [](Ctx& ctx, ChooseFiles asked) { pick_files_for(ctx, asked.purpose, asked.several, std::move(asked.then)); });
-  requests.answer<OpenPath>([](Ctx& ctx, OpenPath asked) { open_path(ctx, asked.path); });
   requests.answer<PickFiles>([](Ctx& ctx, PickFiles asked) { pick_files(ctx, asked.purpose, asked.several); });
   requests.answer<ChooseImage>([this](Ctx& ctx, ChooseImage request) { choose_image(ctx, std::move(request)); });
   requests.answer<OpenFile>([](Ctx& ctx, OpenFile asked) { open_file(ctx, asked.path); });
+  requests.answer<DocumentWritten>([](Ctx& ctx, DocumentWritten told) { note_written(ctx, told.document, told.path); });
+  // The tab is replaced once the frame that asked is drawn.
+  requests.answer<ReloadDocument>([this](Ctx& ctx, ReloadDocument asked) {
+    reload_ = asked.document;
+    if (ctx.window()) ctx.window()->request_repaint();
+  });
   requests.answer<OpenDocumentBytes>([](Ctx& ctx, OpenDocumentBytes asked) {
     const auto opened =
         open_pdf_bytes(ctx, asked.name, std::nullopt, std::move(asked.bytes), std::nullopt, std::nullopt);
@@ -72,6 +82,10 @@ void OpenSaveWorkflow::attach(CommandTable& commands, Requests& requests) {
   requests.answer<PickFilesToInsert>(
       [](Ctx& ctx, PickFilesToInsert asked) { pick_files_to_insert(ctx, asked.position); });
   requests.expect<AddTab>();
+  requests.expect<CloseTab>();
+  requests.expect<GoToPage>();
+  requests.expect<ShowInAnotherWindow>();
+  requests.expect<ConfirmOverwrite>();
   requests.expect<AddToCombine>();
   requests.expect<AskPassword>();
   requests.expect<DropPasswordPrompt>();
@@ -81,6 +95,8 @@ void OpenSaveWorkflow::attach(CommandTable& commands, Requests& requests) {
 }
 
 void OpenSaveWorkflow::upkeep(Ctx& ctx) {
+  if (const std::optional<engine::DocumentId> asked = std::exchange(reload_, std::nullopt)) reload(ctx, *asked);
+  look_at_shown_file(ctx);
   // A follow-up runs on the frame after its choice, once that is drawn,
   // and not for a document closed meanwhile.
   std::vector<ChosenImage> due = std::exchange(due_, std::exchange(chosen_, {}));
@@ -95,6 +111,25 @@ void OpenSaveWorkflow::upkeep(Ctx& ctx) {
     const auto follow_up = follow_ups_.find(chosen.purpose);
     if (follow_up != follow_ups_.end() && follow_up->second) follow_up->second(ctx, chosen.file, chosen.data);
   }
+}
+
+void OpenSaveWorkflow::look_at_shown_file(Ctx& ctx) {
+  DocView* view = ctx.tabs().active_view();
+  const std::optional<engine::DocumentId> shown = view ? std::optional(view->id) : std::nullopt;
+  bool focused = false;
+  if (const shell::Context* window = ctx.window()) {
+    for (const shell::Event& event : window->input().events) {
+      if (const auto* focus = std::get_if<shell::FocusChanged>(&event)) focused = focus->focused;
+    }
+  }
+  if (!view || (std::exchange(shown_, shown) == shown && !focused)) return;
+  const engine::Document* document = ctx.engine().document(view->id);
+  if (!document || !document->path()) return;
+  FileOnDisk& on_disk = on_disk_of(*view);
+  const bool told = on_disk.changed;
+  look_at_file(on_disk, *document->path());
+  // The notice bar says so in the next frame.
+  if (on_disk.changed != told && ctx.window()) ctx.window()->request_repaint();
 }
 
 }  // namespace vl::desktop

@@ -13,6 +13,7 @@
 
 #include "base/bytes.hpp"
 #include "base/result.hpp"
+#include "desktop/core/on_disk.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/unit.hpp"
 #include "desktop/requests/files.hpp"
@@ -25,26 +26,33 @@ class OpenSaveWorkflow final : public Unit {
  public:
   std::string_view id() const override { return "workflow.open_save"; }
   void attach(CommandTable& commands, Requests& requests) override;
+  // The follow-ups of chosen images, a reload asked for, and a look at the
+  // file of a tab that shows anew (another tab, or the window again).
   void upkeep(Ctx& ctx) override;
   // Asks for an image file for the purpose; its follow-up runs after the
   // frame the file was chosen in, never on Cancel.
   void choose_image(Ctx& ctx, ChooseImage request);
   void set_follow_up(ImagePurpose purpose, ImageFollowUp follow_up) { follow_ups_[purpose] = std::move(follow_up); }
-  // Reads and opens the file as a new active tab; failures become the
-  // notice ("Couldn't read {name}: {e}", "Couldn't open {name}: {e}").
+  // Activates the tab of the file when one shows it (the same file on
+  // disk, whichever path leads there), else reads and opens it as a new
+  // active tab; failures become the notice ("Couldn't read {name}: {e}",
+  // "Couldn't open {name}: {e}").
   static void open_file(Ctx& ctx, const std::string& path);
-  // Activates the tab of the document opened from that path, else opens it.
-  static void open_path(Ctx& ctx, const std::string& path);
+  // The tab's file read again as a new document in its place, at its page;
+  // not for a document with changes of its own.
+  static void reload(Ctx& ctx, engine::DocumentId id);
   // Pictures and text files open as new one-document PDFs, the rest as
-  // PDF files.
+  // PDF files; a PDF read from its file keeps the file's stamp on its tab.
   static base::Status<std::string> open_contents(Ctx& ctx, std::string name, std::optional<std::string> path,
-                                                 engine::FileBytes bytes);
+                                                 engine::FileBytes bytes,
+                                                 std::optional<DiskStamp> stamp = std::nullopt);
   // Success also when the file needs a password (the prompt then shows).
   // A recovery copy is opened with its description, so it goes on being
   // kept under its key.
   static base::Status<std::string> open_pdf_bytes(Ctx& ctx, std::string name, std::optional<std::string> path,
                                                   engine::FileBytes bytes, std::optional<std::string> password,
-                                                  std::optional<RecoveryMeta> recovery);
+                                                  std::optional<RecoveryMeta> recovery,
+                                                  std::optional<DiskStamp> stamp = std::nullopt);
   // The file dialog for the purpose with its file types; Insert and
   // ReplacePages stamp the active document, so an answer for a document
   // closed or changed meanwhile is dropped with a notice.
@@ -66,6 +74,10 @@ class OpenSaveWorkflow final : public Unit {
   static void focus_document(Ctx& ctx, engine::DocumentId id);
   static bool save_document(Ctx& ctx, std::size_t index, bool save_as, std::optional<ClosePrompt> then = std::nullopt);
   static void choose_save_file(Ctx& ctx, ChooseSaveFile asked);
+  // The document was written to path and is that file's now: its tab's
+  // stamp is taken anew, and another tab of the file closes (or, with
+  // changes of its own, says its file changed).
+  static void note_written(Ctx& ctx, engine::DocumentId id, const std::filesystem::path& path);
   // "Saved {name}" or "Couldn't save: {e}".
   static void save_bytes(Ctx& ctx, base::ByteSpan bytes, const std::filesystem::path& path);
 
@@ -77,9 +89,13 @@ class OpenSaveWorkflow final : public Unit {
     std::optional<engine::DocumentId> document;  // active when it was asked
     std::filesystem::path file;
   };
+  void look_at_shown_file(Ctx& ctx);
+
   std::map<ImagePurpose, ImageFollowUp> follow_ups_;
   std::vector<ChosenImage> chosen_;  // this frame's
   std::vector<ChosenImage> due_;     // the frame before's
+  std::optional<engine::DocumentId> reload_;
+  std::optional<engine::DocumentId> shown_;  // the active tab's at the last look
 };
 
 }  // namespace vl::desktop

@@ -15,13 +15,16 @@
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/jobs.hpp"
 #include "desktop/core/notices.hpp"
+#include "desktop/core/on_disk.hpp"
 #include "desktop/core/pickers.hpp"
 #include "desktop/core/requests.hpp"
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/recent.hpp"
 #include "desktop/requests/closing.hpp"
+#include "desktop/requests/core.hpp"
 #include "desktop/requests/files.hpp"
+#include "desktop/requests/prompts.hpp"
 #include "desktop/requests/recovery.hpp"
 #include "desktop/result_files.hpp"
 #include "desktop/settings.hpp"
@@ -70,10 +73,8 @@ bool not_saved(Ctx& ctx, const SaveStart& start, const std::string& reason) {
 // The close that waited for the document to be written goes on.
 void go_on_closing(Ctx& ctx, engine::DocumentId id, const std::optional<ClosePrompt>& then) {
   if (!then) return;
-  const std::vector<DocView>& views = ctx.tabs().views();
-  for (std::size_t tab = 0; tab < views.size(); ++tab) {
-    if (views[tab].id == id) return (void)ctx.requests().ask(ctx, ContinueClose{tab, *then});
-  }
+  if (const std::optional<std::size_t> tab = ctx.tabs().index_of(id))
+    ctx.requests().ask(ctx, ContinueClose{*tab, *then});
 }
 
 // The file written becomes the document's state, and a notice says so. A
@@ -88,6 +89,8 @@ bool adopt_written(Ctx& ctx, const SaveStart& start, engine::SavedBytes saved) {
     ctx.notices().notify("Saved {name}", {{"name", name}});
     return false;
   }
+  // The file is this tab's as written, whatever the document became since.
+  OpenSaveWorkflow::note_written(ctx, start.id, start.path);
   if (document->revision() != start.revision) {
     ctx.notices().notify("Saved {name} as it was when saving began; the changes made since are not saved yet",
                          {{"name", name}});
@@ -183,13 +186,38 @@ bool save_doc(Ctx& ctx, engine::DocumentId id, const std::filesystem::path& path
   return false;
 }
 
+// Save as, and a document without a file: written where the user says.
+void save_to_chosen_file(Ctx& ctx, engine::DocumentId id, std::optional<ClosePrompt> then) {
+  const engine::Document* document = ctx.engine().document(id);
+  if (!document) return;
+  OpenSaveWorkflow::choose_save_file(
+      ctx, {id,
+            files::save_as_name(document->name()),
+            {pdf_filter()},
+            [id, then](Ctx& chosen_in, const std::filesystem::path& path) { save_doc(chosen_in, id, path, then); }});
+}
+
 }  // namespace
 
-void OpenSaveWorkflow::focus_document(Ctx& ctx, engine::DocumentId id) {
+void OpenSaveWorkflow::note_written(Ctx& ctx, engine::DocumentId id, const std::filesystem::path& path) {
+  if (DocView* view = ctx.tabs().find(id)) on_disk_of(*view) = FileOnDisk{file_stamp(path)};
+  // Another tab of the file just written over (saved as onto it) would
+  // write its older document over this one at its next save.
   std::vector<DocView>& views = ctx.tabs().views();
-  const auto tab = std::find_if(views.begin(), views.end(), [id](const DocView& view) { return view.id == id; });
+  for (std::size_t tab = views.size(); tab-- > 0;) {
+    const engine::Document* document = ctx.engine().document(views[tab].id);
+    if (views[tab].id == id || !document || !document->path() || !same_file(*document->path(), path)) continue;
+    if (document->changed()) {
+      on_disk_of(views[tab]).changed = true;
+    } else {
+      ctx.requests().ask(ctx, CloseTab{tab});
+    }
+  }
+}
+
+void OpenSaveWorkflow::focus_document(Ctx& ctx, engine::DocumentId id) {
   // The tab shows while it is saved or asked about.
-  if (tab != views.end()) ctx.tabs().activate(static_cast<std::size_t>(tab - views.begin()));
+  if (const std::optional<std::size_t> tab = ctx.tabs().index_of(id)) ctx.tabs().activate(*tab);
 }
 
 bool OpenSaveWorkflow::save_document(Ctx& ctx, std::size_t index, bool save_as, std::optional<ClosePrompt> then) {
@@ -199,13 +227,21 @@ bool OpenSaveWorkflow::save_document(Ctx& ctx, std::size_t index, bool save_as, 
   focus_document(ctx, id);
   const engine::Document* document = ctx.engine().document(id);
   if (!document) return false;
-  if (!save_as && document->path()) return save_doc(ctx, id, *document->path(), std::move(then));
-  choose_save_file(
-      ctx, {id,
-            files::save_as_name(document->name()),
-            {pdf_filter()},
-            [id, then](Ctx& chosen_in, const std::filesystem::path& path) { save_doc(chosen_in, id, path, then); }});
-  return false;
+  if (save_as || !document->path()) {
+    save_to_chosen_file(ctx, id, std::move(then));
+    return false;
+  }
+  const std::filesystem::path path = *document->path();
+  const FileOnDisk& on_disk = on_disk_of(tabs.views()[index]);
+  // Another program's version is never written over unseen.
+  if (on_disk.stamp && disk_state(path, *on_disk.stamp) == DiskState::Changed) {
+    ctx.requests().ask(ctx,
+                       ConfirmOverwrite{id, document->name(),
+                                        [id, path, then](Ctx& answered_in) { save_doc(answered_in, id, path, then); },
+                                        [id, then](Ctx& answered_in) { save_to_chosen_file(answered_in, id, then); }});
+    return false;
+  }
+  return save_doc(ctx, id, path, std::move(then));
 }
 
 void OpenSaveWorkflow::choose_save_file(Ctx& ctx, ChooseSaveFile asked) {

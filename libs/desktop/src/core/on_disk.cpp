@@ -100,9 +100,12 @@ DiskState disk_state(const std::filesystem::path& path, const DiskStamp& stamp, 
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
   struct stat first {
   }, second{};
-  if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0) {
-    return platform::FileIdentity::of(first).same_file(platform::FileIdentity::of(second));
-  }
+  const bool has_a = ::stat(a.c_str(), &first) == 0;
+  const bool has_b = ::stat(b.c_str(), &second) == 0;
+  if (has_a && has_b) return platform::FileIdentity::of(first).same_file(platform::FileIdentity::of(second));
+  // A file is never the same as a name that leads to none: spelt alike,
+  // "link/../a.pdf" may still lead elsewhere than "a.pdf".
+  if (has_a || has_b) return false;
   std::error_code error;
   const std::filesystem::path absolute_a = std::filesystem::absolute(a, error).lexically_normal();
   if (error) return a == b;

@@ -117,6 +117,8 @@ TEST(OnDisk, PathsNameOneFileWhenTheyLeadToOneInode) {
   fs::create_directory(scratch / "sub");
   fs::create_symlink(file, scratch / "link.pdf");
   fs::create_hard_link(file, scratch / "hard.pdf");
+  fs::create_directories(scratch / "elsewhere" / "inner");
+  fs::create_directory_symlink(scratch / "elsewhere" / "inner", scratch / "away");
   const struct {
     fs::path other;
     bool same;
@@ -127,6 +129,9 @@ TEST(OnDisk, PathsNameOneFileWhenTheyLeadToOneInode) {
       {scratch / "hard.pdf", true},
       {scratch / "twin.pdf", false},  // the same bytes, another file
       {scratch / "missing.pdf", false},
+      // Spelt as doc.pdf once normalised, it leads through the link to
+      // elsewhere/doc.pdf, which is not there.
+      {scratch / "away" / ".." / "doc.pdf", false},
   };
   for (const auto& c : cases) EXPECT_EQ(same_file(file, c.other), c.same) << c.other;
   // Files that are not there are told apart by their spelling.

@@ -53,8 +53,9 @@ enum class DiskState : std::uint8_t {
 DiskState disk_state(const std::filesystem::path& path, const DiskStamp& stamp, bool read_content = true);
 
 // Whether the two paths name one file: the same device and inode, so a
-// link or another spelling of the path is the same file. When either
-// cannot be looked at, their absolute, normal spellings are compared.
+// link or another spelling of the path is the same file. A file and a
+// name that leads to none are not; when neither can be looked at, their
+// absolute, normal spellings are compared.
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // What a tab knows of its document's file: the stamp taken when it was

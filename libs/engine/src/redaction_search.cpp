@@ -269,7 +269,10 @@ class Search {
     unshown_values(pages, pattern);
     undrawn_annotations(pages, pattern);
     std::vector<std::pair<std::string, std::string>> told;
-    for (const auto& [term, field] : in_signatures_) {
+    for (const auto& signature : in_signatures_) {
+      // Plain names: not every compiler lets a lambda capture a structured binding.
+      const std::string& term = signature.first;
+      const std::string& field = signature.second;
       if (std::find(told.begin(), told.end(), std::pair(term, field)) != told.end()) continue;
       told.emplace_back(term, field);
       const auto phrase =
@@ -333,10 +336,11 @@ class Search {
     const FileBytes& shown = document_.placeholder_bytes();
     if (!shown) return;
     std::vector<const std::string*> missing;
-    for (const auto& [phrase, count] : out_.phrases) {
+    for (const auto& entry : out_.phrases) {
+      const std::string& phrase = entry.first;
       const bool told =
           std::any_of(in_signatures_.begin(), in_signatures_.end(), [&](const auto& s) { return s.first == phrase; });
-      if (count == 0 && !told) missing.push_back(&phrase);
+      if (entry.second == 0 && !told) missing.push_back(&phrase);
     }
     if (missing.empty() && !(pattern && out_.marks.empty())) return;
     render::RenderOptions options;

@@ -99,8 +99,9 @@ std::optional<StillRead> term_read(PageReader& reader, const PageReading& page) 
   const std::optional<render::text::PageText> text = reader.text(page.page, render::text::TextOrder::Content);
   if (!text || !to_user) return std::nullopt;
   const auto in_marks = [&](const render::text::TextGlyph& g) {
-    const auto [x, y] = glyph_origin(g, *to_user);
+    const auto origin = glyph_origin(g, *to_user);
     return std::any_of(page.areas.begin(), page.areas.end(), [&](const cos::Rect& a) {
+      const auto [x, y] = origin;
       return x >= a.x0 - 1 && x <= a.x1 + 1 && y >= a.y0 - 1 && y <= a.y1 + 1;
     });
   };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "base/ligatures.hpp"
@@ -226,13 +227,52 @@ TEST(EditParagraph, AutomaticStandardFontsKeepEarlierEdits) {
           "Resources")),
       "Font");
   ASSERT_TRUE(fonts);
-  EXPECT_TRUE(fonts->get("VLEdHelveticaBold")->as_dict()->get("BaseFont")->is_name("Helvetica-Bold"));
-  EXPECT_TRUE(fonts->get("VLEdTimesRoman")->as_dict()->get("BaseFont")->is_name("Times-Roman"));
+  EXPECT_TRUE(cos::dictionary(document, fonts, "VLEdHelveticaBold")->get("BaseFont")->is_name("Helvetica-Bold"));
+  EXPECT_TRUE(cos::dictionary(document, fonts, "VLEdTimesRoman")->get("BaseFont")->is_name("Times-Roman"));
   // A named font is not reported.
   ParagraphChange courier;
   courier.font = FontChoice{false, added::FontFamily::Courier, true};
   EXPECT_EQ(outcome(edit_paragraph(document, 0, 0, std::nullopt, courier)), "own font");
   EXPECT_NE(page_content(document).find("/VLEdCourierOblique"), std::string::npos);
+}
+
+// Font lists and checkers read a page's fonts as objects of their own; a
+// second edit in the same font refers to the first one's.
+TEST(EditText, StandardFontsAreStoredAsObjectsOnce) {
+  struct Case {
+    const char* what;
+    std::function<base::Status<Error>(cos::Document&, std::string_view)> edit;
+  };
+  const auto status = [](const auto& result) {
+    return result.ok() ? base::ok_status<Error>() : base::Status<Error>(base::err(result.error()));
+  };
+  const std::vector<Case> cases = {
+      {"paragraph",
+       [&](cos::Document& d, std::string_view text) { return status(edit_paragraph(d, 0, 0, std::string(text), {})); }},
+      {"line", [&](cos::Document& d, std::string_view text) { return status(replace_line_text(d, 0, 0, text)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cos::Document document = subset_page("BT /F3 10 Tf 72 700 Td (ABC) Tj ET");
+    const auto entry = [&] {
+      const cos::Resolved<cos::Dictionary> fonts = cos::dictionary(
+          document,
+          cos::Resolved<cos::Dictionary>(*cos::dictionary(
+              document, cos::Resolved<cos::Dictionary>(*document.object(test::page(document, 0).id.number)->as_dict()),
+              "Resources")),
+          "Font");
+      const cos::Object* font = fonts ? fonts->get("VLEdTimesRoman") : nullptr;
+      return font ? font->as_reference() : std::nullopt;
+    };
+    ASSERT_TRUE(c.edit(document, "abc").ok());
+    const std::optional<cos::ObjectId> first = entry();
+    ASSERT_TRUE(first);
+    const auto font = document.object(first->number);
+    ASSERT_TRUE(font && font->as_dict());
+    EXPECT_TRUE(font->as_dict()->get("BaseFont")->is_name("Times-Roman"));
+    ASSERT_TRUE(c.edit(document, "abcd").ok());
+    EXPECT_EQ(entry(), first);
+  }
 }
 
 TEST(EditParagraph, RefusalsLeaveTheFileAsItWas) {

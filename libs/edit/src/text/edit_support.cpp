@@ -4,6 +4,8 @@
 
 #include "base/ascii.hpp"
 #include "cos/names.hpp"
+#include "cos/resolve.hpp"
+#include "edit/font_family.hpp"
 
 namespace vl::edit::text {
 namespace detail {
@@ -14,6 +16,20 @@ std::string standard_resource_name(std::string_view base_font) {
     if (c != '-') out += c;
   }
   return out;
+}
+
+base::Status<Error> set_standard_font(cos::Document& document, cos::Dictionary& fonts, std::string_view base_font) {
+  const std::string name = standard_resource_name(base_font);
+  cos::Dictionary font = added::type1_font(base_font);
+  const cos::Object* entry = fonts.get(cos::KeyView(name));
+  if (entry != nullptr && entry->as_reference()) {
+    const cos::Resolved<cos::Dictionary> stored =
+        cos::dictionary(document, cos::Resolved<cos::Dictionary>(fonts), cos::KeyView(name));
+    if (stored && *stored == font) return base::ok_status<Error>();
+  }
+  VL_TRY(const cos::ObjectId id, document.add_object(cos::Object(std::move(font))));
+  fonts.set(cos::KeyView(name), cos::Object(id));
+  return base::ok_status<Error>();
 }
 
 bool half_overlap(const cos::Rect& a, const cos::Rect& b) {

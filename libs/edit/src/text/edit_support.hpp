@@ -23,6 +23,11 @@ namespace vl::edit::text::detail {
 
 // "VLEd" and the base font without hyphens (VLEdTimesBoldItalic).
 std::string standard_resource_name(std::string_view base_font);
+// Sets the standard font (WinAnsi) in fonts under its standard resource
+// name as an object of its own, which font lists and checkers expect of a
+// page's fonts; an entry already referring to that font is kept, so
+// repeated edits add no copies.
+base::Status<Error> set_standard_font(cos::Document& document, cos::Dictionary& fonts, std::string_view base_font);
 
 // More than half of the smaller box covered.
 bool half_overlap(const cos::Rect& a, const cos::Rect& b);

@@ -84,7 +84,7 @@ base::Result<std::optional<std::string>, Error> replace_line_text(cos::Document&
     } else {
       const std::string base_font(added::base_font_name(family, line.bold, line.italic));
       name = detail::standard_resource_name(base_font);
-      fonts.set(cos::KeyView(name), added::type1_font(base_font));
+      VL_CHECK(detail::set_standard_font(document, fonts, base_font));
       bytes = fonts::encode_winansi(text);
       reported = base_font;
     }

@@ -299,6 +299,7 @@ base::Result<ParagraphOutcome, Error> edit_paragraph(cos::Document& document, st
 
   std::string font_name = first.start.state.font->first;
   std::optional<std::string> reported;
+  std::optional<std::string> standard_font;
   if (japanese) {
     font_name = japanese->resource_name;
     reported = japanese->family + " Type3";
@@ -306,7 +307,7 @@ base::Result<ParagraphOutcome, Error> edit_paragraph(cos::Document& document, st
     const std::string base_font(added::base_font_name(style.family, bold, style.italic));
     // Named after its base font, so an earlier edit's text keeps its own.
     font_name = detail::standard_resource_name(base_font);
-    fonts.set(cos::KeyView(font_name), added::type1_font(base_font));
+    standard_font = base_font;
     if (!change.font) reported = base_font;
   }
   const auto encode = [&](std::string_view line) {
@@ -435,6 +436,8 @@ base::Result<ParagraphOutcome, Error> edit_paragraph(cos::Document& document, st
 
   std::optional<cos::Dictionary> new_resources;
   if (!own) {
+    // Stored last: a refused edit adds no object.
+    if (standard_font) VL_CHECK(detail::set_standard_font(document, fonts, *standard_font));
     resources.set(cos::names::kFont, std::move(fonts));
     new_resources = std::move(resources);
   }

@@ -2,6 +2,8 @@
 // in a scratch folder.
 #pragma once
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +33,18 @@ inline testkit::ProcessResult run_cli(std::vector<std::string> args, unsigned se
                                       std::vector<std::string> environment = {}) {
   args.insert(args.begin(), VL_CLI_PROGRAM);
   return testkit::run_tool(args, {.seconds = seconds, .environment = std::move(environment)});
+}
+
+// The names in the folder, sorted, only those that end with the suffix when
+// one is given, so that a test sees a file a write left behind.
+inline std::vector<std::string> names_in(const std::filesystem::path& folder, std::string_view suffix = {}) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::string name = entry.path().filename().string();
+    if (name.ends_with(suffix)) names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // The same, standard input read from the file.

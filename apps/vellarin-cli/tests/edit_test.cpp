@@ -14,17 +14,10 @@ namespace vl::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using test::names_in;
 using test::run_cli;
 using test::write_in;
 using testkit::ScratchDir;
-
-// The names in the folder, so that a test sees a temporary file left behind.
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // The text of one page as pdftotext reads it, white space trimmed.
 std::string page_text(const std::string& path, int page) {

@@ -22,6 +22,7 @@ namespace vl::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using test::names_in;
 using testkit::ScratchDir;
 
 // Mounts a tmpfs of $1 (options) at $2, puts the original $3 in it as
@@ -52,14 +53,6 @@ bool can_mount() {
 std::string text_of(const fs::path& path) {
   const base::ByteVec bytes = testkit::read_file(path);
   return std::string(bytes.begin(), bytes.end());
-}
-
-// The names in the folder, sorted.
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // A document a little over 100 KB, so that a file system of a few pages

@@ -19,19 +19,10 @@ namespace vl::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using test::names_in;
 using test::run_cli;
 using test::write_in;
 using testkit::ScratchDir;
-
-// The temporary files in the folder.
-std::vector<std::string> leftovers_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name.ends_with(".vellarin-tmp")) names.push_back(name);
-  }
-  return names;
-}
 
 TEST(TempLeftovers, AKilledWriteLeavesNothingOnceTheNextRunWritesThere) {
   if (!testkit::tool_available("strace")) GTEST_SKIP() << "strace is not installed";
@@ -80,11 +71,11 @@ TEST(TempLeftovers, AKilledWriteLeavesNothingOnceTheNextRunWritesThere) {
     killed.insert(killed.end(), args.begin(), args.end());
     const testkit::ProcessResult first = testkit::run_tool(killed);
     ASSERT_EQ(first.end, testkit::ProcessResult::End::Signalled) << first.describe() << first.err;
-    ASSERT_FALSE(leftovers_in(written_in).empty()) << "killed before a temporary file was written";
+    ASSERT_FALSE(names_in(written_in, ".vellarin-tmp").empty()) << "killed before a temporary file was written";
 
     const testkit::ProcessResult next = run_cli(args);
     ASSERT_TRUE(next.ok()) << next.describe() << next.err;
-    EXPECT_EQ(leftovers_in(written_in), std::vector<std::string>{});
+    EXPECT_EQ(names_in(written_in, ".vellarin-tmp"), std::vector<std::string>{});
   }
 }
 
@@ -100,7 +91,7 @@ TEST(TempLeftovers, AWritePastTheFileSizeLimitFailsAndRemovesItsOwn) {
   EXPECT_TRUE(r.exited_with(1)) << r.describe();
   EXPECT_EQ(r.err, "vellarin-cli: " + doc + ": File too large\n");
   EXPECT_EQ(testkit::read_file(doc), original);
-  EXPECT_EQ(leftovers_in(folder.path()), std::vector<std::string>{});
+  EXPECT_EQ(names_in(folder.path(), ".vellarin-tmp"), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
+#include "automation/tools/catalogue.hpp"
 #include "cos/document.hpp"
 #include "platform/whole_file.hpp"
 #include "testkit/peer_tool.hpp"
@@ -418,10 +420,16 @@ TEST(SigningTools, EditsASignatureDoesNotPermitAreAnnounced) {
 }
 
 // The certificate store where the system has none: a folder of certificates
-// and keys under XDG_DATA_HOME.
+// and keys under XDG_DATA_HOME, the one the tool's description names.
 TEST(SigningTools, StoreIdentitiesListAndSign) {
   Fixture f;
   if (!testkit::tool_available("openssl")) GTEST_SKIP() << "openssl is not installed";
+  const auto all = tools::catalogue();
+  const auto record =
+      std::find_if(all.begin(), all.end(), [](const tools::Tool& t) { return t.name == "sign_windows_ids"; });
+  ASSERT_NE(record, all.end());
+  EXPECT_NE(record->description.find("$XDG_DATA_HOME/vellarin/certificate-store"), std::string::npos)
+      << record->description;
   const std::filesystem::path store = f.dir / "data" / "vellarin" / "certificate-store";
   std::filesystem::create_directories(store);
   ASSERT_TRUE(testkit::run_tool({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256",

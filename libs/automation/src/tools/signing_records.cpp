@@ -61,8 +61,12 @@ Tool sign_windows_ids_record() {
   return ToolDraft("sign_windows_ids", "List Windows store digital IDs",
                    "Windows: signing identities in the Current User Personal certificate store (certificate details "
                    "and the windows: reference sign_document takes). Private keys remain in CNG; Windows may ask "
-                   "permission to use them. `unusable` lists the store's other certificates with why they can't sign "
-                   "(no private key, an unsupported key type, a key CNG can't open).")
+                   "permission to use them. Linux and macOS have no such store: there the folder "
+                   "$XDG_DATA_HOME/vellarin/certificate-store (by default ~/.local/share/vellarin/certificate-store) "
+                   "stands in for it, its .pem, .crt and .der certificates each with an unencrypted PKCS #8 key of "
+                   "the same name ending .key that only its owner may read. `unusable` lists the store's other "
+                   "certificates with why they can't sign (no private key, an unsupported key type, a key that "
+                   "can't be opened).")
       .command("sign.digital")
       .read_only()
       .with_schema(object_schema(Json::object(), {}));

@@ -84,8 +84,8 @@ function(vl_add_benchmark name lib)
 endfunction()
 
 # A library under libs/<name>: sources are src/*.cpp (and src/*/*.cpp), tests
-# tests/*_test.cpp (one binary, <name>_tests), fuzz targets fuzz/*_fuzz.cpp,
-# benchmarks bench/*_bench.cpp. Globs keep the list in one place while many
+# tests/*_test.cpp (and tests/*/*_test.cpp; one binary, <name>_tests), fuzz
+# targets fuzz/*_fuzz.cpp, benchmarks bench/*_bench.cpp. Globs keep the list in one place while many
 # files are added.
 #   vl_library(name PUBLIC_DEPS ... PRIVATE_DEPS ... [PARTS dir...])
 # With PARTS the folder holds several libraries (named <folder>_<part> by
@@ -117,7 +117,12 @@ function(vl_library name)
     list(APPEND srcs ${found})
   endforeach()
   foreach(dir ${tests_dirs})
-    file(GLOB found CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+    if(ARG_PARTS)
+      file(GLOB found CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+    else()
+      # The tests of a foldered source lie in the folder of the same name.
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+    endif()
     list(APPEND tests ${found})
   endforeach()
   foreach(dir ${fuzz_dirs})

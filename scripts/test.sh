@@ -44,8 +44,9 @@ run_tests build/release --timeout 900 -L gui -j "$(( (jobs + 3) / 4 ))"
 drop_tree build/release
 
 # Every library reads untrusted bytes somewhere: run the tests again under
-# the sanitizers.
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVL_SANITIZE=ON -DVL_BENCH=OFF >/dev/null
+# the sanitizers. The window tests run only in the release build, so their
+# program, the slowest to compile instrumented, is left out here.
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVL_SANITIZE=ON -DVL_BENCH=OFF -DVL_WINDOW_TESTS=OFF >/dev/null
 cmake --build build/asan -j "$jobs"
 # The sanitizer's dlopen interceptor hides the caller's run path, so there
 # the script host module is found through the library path.

@@ -40,8 +40,23 @@ run_tests build/release -j "$jobs" --timeout 900 -LE gui
 # The desktop program's window tests, each on a virtual display and with a
 # home folder of its own, under Mesa's software renderer; a quarter of the
 # cores runs them side by side, as each window draws on several threads.
+# The ThreadSanitizer build, whose tests run last, uses the other cores
+# meanwhile, at a lower priority so the windows keep the pace they have
+# alone.
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVL_SANITIZE_THREAD=ON -DVL_BENCH=OFF >/dev/null
+nice -n 10 cmake --build build/tsan -j "$jobs" --target base_tests cos_tests model_tests organize_tests engine_tests \
+  render_raster_tests render_inspect_tests interp_tests shell_tests desktop_units_tests desktop_control_tests \
+  desktop_start_tests >build/tsan/build.log 2>&1 &
+tsan_build=$!
+trap 'pkill -P "$tsan_build" 2>/dev/null; kill "$tsan_build" 2>/dev/null || true' EXIT
 run_tests build/release --timeout 900 -L gui -j "$(( (jobs + 3) / 4 ))"
 drop_tree build/release
+if ! wait "$tsan_build"; then
+  tail -80 build/tsan/build.log
+  echo "the ThreadSanitizer build failed"
+  exit 1
+fi
+trap - EXIT
 
 # Every library reads untrusted bytes somewhere: run the tests again under
 # the sanitizers. The window tests run only in the release build, so their
@@ -67,14 +82,11 @@ drop_tree build/fuzz
 # service's workers, queue and time limits, the window's drawing in bands
 # and its fonts baked side by side, and the desktop program's channel
 # threads, jobs (combining and printing among them), hand-off listener and
-# page wake-up, under ThreadSanitizer: only those tests, so the build stays
-# short.
+# page wake-up, under ThreadSanitizer: only those tests, so the build (made
+# beside the window tests) stays short.
 # System libraries are not instrumented; scripts/tsan.supp names what of
 # theirs the checker misreads.
 tsan_options="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp"
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVL_SANITIZE_THREAD=ON -DVL_BENCH=OFF >/dev/null
-cmake --build build/tsan -j "$jobs" --target base_tests cos_tests model_tests organize_tests engine_tests render_raster_tests \
-  render_inspect_tests interp_tests shell_tests desktop_units_tests desktop_control_tests desktop_start_tests
 TSAN_OPTIONS="$tsan_options" build/tsan/libs/base/base_tests \
   --gtest_filter='ParallelChunks*:HelpedChunks*'
 TSAN_OPTIONS="$tsan_options" build/tsan/libs/cos/cos_tests \

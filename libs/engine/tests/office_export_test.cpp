@@ -612,6 +612,92 @@ print('xlsx', any(found([[str(v) if v is not None else '' for v in r] for r in s
   EXPECT_EQ(read.out, "docx True\nxlsx True\n");
 }
 
+// The rows of the paper's table of trace statistics (26 benchmarks, a
+// name and nine figures, the figures set flush right) in each reading:
+// python3 -c kStatisticsRows docx|xlsx|html|csv file prints how many rows
+// start with a benchmark's name, their cell counts and whether the rows
+// checked read cell by cell as on the page.
+constexpr const char* kStatisticsRows = R"(import sys, csv, html.parser
+names = '''3d-cube 3d-morph 3d-raytrace access-binary-trees access-fannkuch access-nbody access-nsieve
+bitops-3bit-bits-in-byte bitops-bits-in-byte bitops-bitwise-and bitops-nsieve-bits controlflow-recursive
+crypto-aes crypto-md5 crypto-sha1 date-format-tofte date-format-xparb math-cordic math-partial-sums
+math-spectral-norm regexp-dna string-base64 string-fasta string-tagcloud string-unpack-code
+string-validate-input'''.split()
+want = [['3d-cube', '25', '27', '29', '3', '0', '1.1', '1.1', '1.2', '2.20x'],
+        ['3d-raytrace', '10', '25', '100', '10', '1', '2.5', '4.0', '10.0', '1.18x'],
+        ['access-binary-trees', '0', '0', '0', '5', '0', '-', '-', '-', '0.93x'],
+        ['string-validate-input', '6', '10', '13', '1', '0', '1.7', '1.3', '2.2', '1.86x']]
+kind, path = sys.argv[1], sys.argv[2]
+rows = []
+if kind == 'docx':
+    import docx
+    for t in docx.Document(path).tables:
+        rows += [[c.text for c in r.cells] for r in t.rows]
+elif kind == 'xlsx':
+    import openpyxl
+    sheet = openpyxl.load_workbook(path)['Page 12']
+    rows = [[str(v) if v is not None else '' for v in r] for r in sheet.iter_rows(values_only=True)]
+elif kind == 'csv':
+    rows = list(csv.reader(open(path, encoding='utf-8')))
+else:
+    class Cells(html.parser.HTMLParser):
+        inside = False
+        def handle_starttag(self, tag, attrs):
+            if tag == 'tr': rows.append([])
+            if tag == 'td' and rows: rows[-1].append(''); self.inside = True
+        def handle_endtag(self, tag):
+            if tag == 'td': self.inside = False
+        def handle_data(self, data):
+            if self.inside: rows[-1][-1] += data
+    Cells().feed(open(path, encoding='utf-8', errors='replace').read())
+rows = [[c.strip() for c in r if c and c.strip()] for r in rows]
+body = [r for r in rows if r and r[0] in names]
+print(len(body), sorted(set(len(r) for r in body)), all(w in body for w in want))
+)";
+
+// The paper's table of trace statistics is a table of its rows: each
+// benchmark's name and nine figures stand in a row of their own, a figure a
+// cell, in the word-processing file, in the sheet, and as LibreOffice
+// reads each.
+TEST(OfficeExport, CorpusTableKeepsItsRowsAndColumns) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const std::string python = "/usr/bin/python3";
+  if (!std::filesystem::exists(python)) GTEST_SKIP() << "no python3";
+  const std::filesystem::path pdf = testkit::corpus_dir() / "pdfjs__tracemonkey.pdf";
+  const base::ByteVec bytes = testkit::read_file(pdf);
+  if (bytes.empty()) GTEST_SKIP() << "pdfjs__tracemonkey.pdf is missing";
+  Engine engine;
+  const DocumentId id = engine.open("tracemonkey.pdf", std::nullopt, shared(bytes), std::nullopt).value();
+  const testkit::ScratchDir dir;
+  const bool office = testkit::tool_available("soffice");
+  const std::string profile = "-env:UserInstallation=file://" + (dir / "profile").string();
+  struct Reading {
+    OfficeFormat format;
+    const char* filter;  // LibreOffice's reading: the filter, the file it makes and its kind
+    const char* file;
+    const char* kind;
+  } const readings[] = {{OfficeFormat::Docx, "html", "tracemonkey.html", "html"},
+                        {OfficeFormat::Xlsx, kEverySheetAsCsv, "tracemonkey-Page 12.csv", "csv"}};
+  for (const Reading& r : readings) {
+    const std::string name(office_format_name(r.format));
+    const auto made = export_office(*engine.document(id), r.format);
+    ASSERT_TRUE(made.ok()) << name << ": " << made.error();
+    const std::filesystem::path file = dir / ("tracemonkey." + name);
+    ASSERT_TRUE(testkit::write_file(file, *made));
+    const auto ours = testkit::run_tool({python, "-c", kStatisticsRows, name, file.string()});
+    ASSERT_TRUE(ours.ok()) << name << ": " << ours.err;
+    EXPECT_EQ(ours.out, "26 [10] True\n") << name;
+    if (!office) continue;
+    const auto converted = testkit::run_tool(
+        {"soffice", profile, "--headless", "--convert-to", r.filter, "--outdir", (dir / name).string(), file.string()},
+        {.seconds = 180});
+    ASSERT_TRUE(converted.ok()) << name << ": " << converted.describe() << converted.err;
+    const auto theirs = testkit::run_tool({python, "-c", kStatisticsRows, r.kind, (dir / name / r.file).string()});
+    ASSERT_TRUE(theirs.ok()) << name << ": " << theirs.err;
+    EXPECT_EQ(theirs.out, "26 [10] True\n") << name << " as LibreOffice reads it";
+  }
+}
+
 // What an export holds of its pictures: python3 -c kPictures file.docx or
 // file.pptx prints the media files' count, then each picture of the first
 // page or slide as x y width height in points (DOCX pictures stand in the

@@ -24,8 +24,11 @@ bool is_cell_line(const TextLine& line) {
   return line.y1 - line.y0 <= 5 * line.size && !base::utf8::trim(line.text).empty();
 }
 
+// Lines that overlap in half their height, or whose baselines differ by
+// less than a line's size (a label set a little above its figures).
 bool same_row(const TextLine& a, const TextLine& b) {
-  return std::min(a.y1, b.y1) - std::max(a.y0, b.y0) > 0.5 * std::min(a.y1 - a.y0, b.y1 - b.y0);
+  return std::min(a.y1, b.y1) - std::max(a.y0, b.y0) > 0.5 * std::min(a.y1 - a.y0, b.y1 - b.y0) ||
+         std::abs(a.y0 - b.y0) < std::min(a.size, b.size);
 }
 
 struct Cluster {
@@ -39,6 +42,9 @@ struct Detection {
   std::span<const TextLine> lines;
   std::vector<Cluster> clusters;
   std::vector<std::optional<std::size_t>> member_of;  // per line
+
+  // Where the line's column starts: its cluster's, else its own left edge.
+  double anchor(std::size_t l) const { return member_of[l] ? clusters[*member_of[l]].x : lines[l].x0; }
 
   std::optional<std::size_t> column_at(double x) const {
     const auto it = std::lower_bound(clusters.begin(), clusters.end(), x - kNear,
@@ -95,10 +101,74 @@ std::size_t columns_inside(const std::vector<double>& columns, std::size_t from,
   return n;
 }
 
+// Figures set flush right start where their widths leave them: clusters of
+// left edges whose lines all end at one right edge are one column, starting
+// at its leftmost line. The clusters stay in the order of their starts.
+void merge_flush_right(std::span<const TextLine> lines, std::vector<Cluster>& all,
+                       std::vector<std::vector<std::size_t>>& members) {
+  std::vector<std::pair<double, std::size_t>> ends;  // (right edge, cluster) of clusters with one
+  for (std::size_t c = 0; c < all.size(); ++c) {
+    double low = HUGE_VAL, high = -HUGE_VAL;
+    for (const std::size_t l : members[c]) low = std::min(low, lines[l].x1), high = std::max(high, lines[l].x1);
+    if (high - low <= kNear) ends.emplace_back(high, c);
+  }
+  std::stable_sort(ends.begin(), ends.end(),
+                   [](const auto& a, const auto& b) { return std::strong_order(a.first, b.first) < 0; });
+  std::vector<std::optional<std::size_t>> into(all.size());  // the cluster each merges into
+  for (std::size_t i = 0; i < ends.size();) {
+    std::size_t end = i + 1;
+    while (end < ends.size() && near(ends[end].first, ends[i].first)) ++end;
+    std::vector<std::size_t> group;
+    for (std::size_t k = i; k < end; ++k) group.push_back(ends[k].second);
+    // A line across another column's start (a heading over the columns, a
+    // paragraph) is no figure of this one.
+    const auto crosses = [&](std::size_t c) {
+      return std::any_of(members[c].begin(), members[c].end(), [&](std::size_t l) {
+        const auto starts_after = [](const Cluster& k, double x) { return k.x <= x; };
+        const auto from = std::lower_bound(all.begin(), all.end(), lines[l].x0 + kNear, starts_after);
+        const auto to =
+            std::lower_bound(from, all.end(), lines[l].x1 - kNear, [](const Cluster& k, double x) { return k.x < x; });
+        const auto own = std::count_if(group.begin(), group.end(), [&](std::size_t o) {
+          return all[o].x > lines[l].x0 + kNear && all[o].x < lines[l].x1 - kNear;
+        });
+        return to - from > own;
+      });
+    };
+    std::vector<std::size_t> kept;
+    for (const std::size_t c : group) {
+      if (!crosses(c)) kept.push_back(c);
+    }
+    if (kept.size() >= 2) {
+      const std::size_t first = *std::min_element(kept.begin(), kept.end());
+      for (const std::size_t c : kept) into[c] = first;
+    }
+    i = end;
+  }
+  std::vector<Cluster> merged;
+  std::vector<std::vector<std::size_t>> merged_members;
+  std::vector<std::size_t> at(all.size());
+  for (std::size_t c = 0; c < all.size(); ++c) {
+    if (!into[c] || *into[c] == c) {
+      at[c] = merged.size();
+      merged.push_back(all[c]);
+      merged_members.emplace_back();
+    }
+    const std::size_t m = at[into[c] ? *into[c] : c];
+    if (into[c] && *into[c] != c) merged[m].members += all[c].members;
+    if (into[c]) {
+      for (const std::size_t l : members[c]) merged[m].x = std::min(merged[m].x, lines[l].x0);
+    }
+    merged_members[m].insert(merged_members[m].end(), members[c].begin(), members[c].end());
+  }
+  all = std::move(merged);
+  members = std::move(merged_members);
+}
+
 bool attachable(const Detection& d, const Row& row, const std::vector<double>& run_columns) {
   if (row.size() != 1) return false;
   const TextLine& line = d.lines[row[0].second];
-  return std::any_of(run_columns.begin(), run_columns.end(), [&](double c) { return near(c, line.x0); }) &&
+  const double x = d.anchor(row[0].second);
+  return std::any_of(run_columns.begin(), run_columns.end(), [&](double c) { return near(c, x); }) &&
          columns_inside(run_columns, 0, line) > 0;
 }
 
@@ -120,8 +190,9 @@ std::optional<Table> build_table(const Detection& d, const std::vector<const Row
     std::vector<std::optional<TableCell>> slots(m);
     for (const auto& [cluster, l] : *row) {
       const TextLine& line = d.lines[l];
+      const double x = d.anchor(l);
       const auto column =
-          std::find_if(table.columns.begin(), table.columns.end(), [&](double c) { return near(c, line.x0); });
+          std::find_if(table.columns.begin(), table.columns.end(), [&](double c) { return near(c, x); });
       if (column == table.columns.end()) continue;
       const auto k = static_cast<std::size_t>(column - table.columns.begin());
       const std::string text(base::utf8::trim(line.text));
@@ -262,6 +333,7 @@ PageTables detect_tables(std::span<const TextLine> lines) {
       members.push_back({l});
     }
   }
+  merge_flush_right(lines, all, members);
   for (std::size_t c = 0; c < all.size(); ++c) {
     if (all[c].members < 2) continue;
     for (const std::size_t l : members[c]) d.member_of[l] = d.clusters.size();
@@ -287,7 +359,7 @@ PageTables detect_tables(std::span<const TextLine> lines) {
       }
       continue;
     }
-    const std::optional<std::size_t> column = d.column_at(lines[l].x0);
+    const std::optional<std::size_t> column = d.member_of[l] ? d.member_of[l] : d.column_at(lines[l].x0);
     if (!column) continue;
     if (!rows.empty() && !rows.back().empty() && same_row(lines[l], lines[rows.back().front().second])) {
       rows.back().emplace_back(*column, l);

@@ -64,8 +64,11 @@ void add_reader_line(std::span<const ReaderGlyph> glyphs, std::size_t begin, std
   for (std::size_t i = 0; i < by_x.size(); ++i) {
     const ReaderGlyph& g = glyphs[by_x[i]];
     const ReaderGlyph* before = i > 0 ? &glyphs[by_x[i - 1]] : nullptr;
-    const bool apart =
-        before != nullptr && (g.run == 0 || g.run != before->run) && g.x0 - reach > std::max(em(*before), em(g));
+    // Within one run a gap of up to two ems may be a glyph without text
+    // (a justified line's wide space); a wider one is the run's own offset
+    // between the cells of a table row.
+    const double gap = before == nullptr ? 0 : (g.x0 - reach) / std::max(em(*before), em(g));
+    const bool apart = before != nullptr && (gap > 2 || (gap > 1 && (g.run == 0 || g.run != before->run)));
     if (apart) ++parts;
     reach = i == 0 || apart ? g.x1 : std::max(reach, g.x1);
     part[by_x[i] - begin] = parts;
@@ -84,7 +87,7 @@ void add_reader_line(std::span<const ReaderGlyph> glyphs, std::size_t begin, std
     out.push_back(part_line(glyphs, members[p]));
     y0 = std::min(y0, out.back().y0), y1 = std::max(y1, out.back().y1);
   }
-  for (std::size_t k = first; k < out.size(); ++k) out[k].y0 = y0, out[k].y1 = y1;
+  for (std::size_t k = first; k < out.size(); ++k) out[k].y0 = y0, out[k].y1 = y1, out[k].cell = read.size() > 1;
 }
 
 bool is_space(char c) { return c == ' ' || c == '\t'; }
@@ -128,6 +131,14 @@ void append_line(std::string& text, std::string_view next) {
   text += next;
 }
 
+// The paragraph's box grown over the line's.
+void cover(TextLine& paragraph, const TextLine& line) {
+  paragraph.x0 = std::min(paragraph.x0, line.x0);
+  paragraph.y0 = std::min(paragraph.y0, line.y0);
+  paragraph.x1 = std::max(paragraph.x1, line.x1);
+  paragraph.y1 = std::max(paragraph.y1, line.y1);
+}
+
 }  // namespace
 
 std::vector<TextLine> reader_lines(std::span<const ReaderGlyph> glyphs) {
@@ -141,25 +152,36 @@ std::vector<TextLine> reader_lines(std::span<const ReaderGlyph> glyphs) {
   return lines;
 }
 
-std::vector<TextLine> join_paragraph_lines(std::vector<TextLine> lines) {
-  std::vector<TextLine> paragraphs;
+std::vector<std::vector<std::size_t>> paragraph_lines(std::span<const TextLine> lines) {
+  std::vector<std::vector<std::size_t>> paragraphs;
   std::optional<OpenParagraph> open;
-  for (TextLine& line : lines) {
-    if (open && continues_paragraph(*open, line)) {
-      TextLine& p = open->paragraph;
-      append_line(p.text, line.text);
-      p.x0 = std::min(p.x0, line.x0);
-      p.y0 = std::min(p.y0, line.y0);
-      p.x1 = std::max(p.x1, line.x1);
-      p.y1 = std::max(p.y1, line.y1);
-      open->last = std::move(line);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const TextLine& line = lines[k];
+    if (!line.cell && open && continues_paragraph(*open, line)) {
+      cover(open->paragraph, line);
+      open->last = line;
       ++open->lines;
+      paragraphs.back().push_back(k);
       continue;
     }
-    if (open) paragraphs.push_back(std::move(open->paragraph));
-    open = OpenParagraph{line, line};
+    paragraphs.push_back({k});
+    open.reset();
+    if (!line.cell) open = OpenParagraph{line, line};
   }
-  if (open) paragraphs.push_back(std::move(open->paragraph));
+  return paragraphs;
+}
+
+std::vector<TextLine> join_paragraph_lines(std::vector<TextLine> lines) {
+  std::vector<TextLine> paragraphs;
+  for (const std::vector<std::size_t>& members : paragraph_lines(lines)) {
+    TextLine p = std::move(lines[members.front()]);
+    for (std::size_t i = 1; i < members.size(); ++i) {
+      const TextLine& line = lines[members[i]];
+      append_line(p.text, line.text);
+      cover(p, line);
+    }
+    paragraphs.push_back(std::move(p));
+  }
   return paragraphs;
 }
 

@@ -8,6 +8,8 @@
 #include <compare>
 
 #include "base/utf8.hpp"
+#include "office/blocks.hpp"
+#include "office/line_runs.hpp"
 #include "office/zip.hpp"
 #include "package.hpp"
 
@@ -32,33 +34,6 @@ std::string cell_text(std::string_view text) {
   return xml_escape(kept);
 }
 
-std::string worksheet(const Page& page) {
-  std::vector<const TextLine*> lines;
-  for (const TextLine& line : page.lines) lines.push_back(&line);
-  std::stable_sort(lines.begin(), lines.end(), [](const TextLine* a, const TextLine* b) {
-    if (const auto order = std::strong_order(b->y1, a->y1); order != 0) return order < 0;
-    return std::strong_order(a->x0, b->x0) < 0;
-  });
-  std::string out = "<worksheet xmlns=\"" + std::string(kMainNs) + "\"><sheetData>";
-  std::size_t row = 0;
-  std::size_t column = 0;
-  double top = 0;
-  for (const TextLine* line : lines) {
-    if (row == 0 || std::abs(top - line->y1) > std::max(line->size, 4.0) * 0.5) {
-      if (row > 0) out += "</row>";
-      ++row;
-      column = 0;
-      top = line->y1;
-      out += "<row r=\"" + std::to_string(row) + "\">";
-    }
-    if (++column > kMaxColumns) continue;
-    out += "<c r=\"" + column_letters(column) + std::to_string(row) +
-           "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + cell_text(line->text) + "</t></is></c>";
-  }
-  if (row > 0) out += "</row>";
-  return out + "</sheetData></worksheet>";
-}
-
 // Rows from 1, cells from column A; empty cells are left out, so the
 // others keep their columns.
 std::string table_worksheet(std::span<const std::vector<std::string>> rows) {
@@ -74,6 +49,70 @@ std::string table_worksheet(std::span<const std::vector<std::string>> rows) {
     out += "</row>";
   }
   return out + "</sheetData></worksheet>";
+}
+
+// A sheet row: its cells from column A, an empty one left out.
+struct SheetRow {
+  double top = 0;
+  std::vector<std::string> cells;
+};
+
+// Rows of lines that share a top, or a baseline within a line's size, each
+// line a cell from column A, left to right.
+void band_rows(std::vector<const TextLine*> lines, std::vector<SheetRow>& out) {
+  std::stable_sort(lines.begin(), lines.end(), [](const TextLine* a, const TextLine* b) {
+    if (const auto order = std::strong_order(b->y1, a->y1); order != 0) return order < 0;
+    return std::strong_order(a->x0, b->x0) < 0;
+  });
+  std::vector<std::vector<const TextLine*>> bands;
+  for (const TextLine* line : lines) {
+    const TextLine* first = bands.empty() ? nullptr : bands.back().front();
+    const bool same_top = first != nullptr && std::abs(first->y1 - line->y1) <= std::max(line->size, 4.0) * 0.5;
+    const bool same_baseline = first != nullptr && std::abs(first->y0 - line->y0) < std::min(first->size, line->size);
+    if (!same_top && !same_baseline) bands.emplace_back();
+    bands.back().push_back(line);
+  }
+  for (std::vector<const TextLine*>& band : bands) {
+    SheetRow row{band.front()->y1, {}};
+    std::stable_sort(band.begin(), band.end(),
+                     [](const TextLine* a, const TextLine* b) { return std::strong_order(a->x0, b->x0) < 0; });
+    for (const TextLine* line : band) row.cells.push_back(line->text);
+    out.push_back(std::move(row));
+  }
+}
+
+// A table's rows, each cell in its column (a cell over several columns in
+// the first of them).
+void table_rows(const Table& table, std::vector<SheetRow>& out) {
+  for (const std::vector<TableCell>& row : table.rows) {
+    SheetRow sheet_row{table.top, {}};
+    for (const TableCell& cell : row) {
+      sheet_row.cells.push_back(cell.text);
+      sheet_row.cells.resize(sheet_row.cells.size() + cell.span - 1);
+    }
+    out.push_back(std::move(sheet_row));
+  }
+}
+
+std::string worksheet(const Page& page) {
+  // Tables are found among the paragraphs, as the flowing formats find
+  // them: the lines of a column of prose are no table's rows.
+  const std::vector<std::vector<std::size_t>> paragraphs = paragraph_lines(page.lines);
+  const PageTables found = detect_tables(join_paragraph_lines(page.lines));
+  std::vector<const TextLine*> lines;
+  for (std::size_t p = 0; p < paragraphs.size(); ++p) {
+    if (found.used[p]) continue;
+    for (const std::size_t l : paragraphs[p]) lines.push_back(&page.lines[l]);
+  }
+  std::vector<SheetRow> rows;
+  band_rows(std::move(lines), rows);
+  for (const Table& table : found.tables) table_rows(table, rows);
+  // A table's rows stay together where its top stands.
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const SheetRow& a, const SheetRow& b) { return std::strong_order(b.top, a.top) < 0; });
+  std::vector<std::vector<std::string>> cells;
+  for (SheetRow& row : rows) cells.push_back(std::move(row.cells));
+  return table_worksheet(cells);
 }
 
 std::string content_types(std::size_t sheets) {

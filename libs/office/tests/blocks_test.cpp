@@ -136,6 +136,31 @@ TEST(Blocks, ColumnsHoldTheirWidestCellAndItsMargins) {
   EXPECT_EQ(found.tables[0].rows[1][1].x1, 300);
 }
 
+// Figures set flush right, one to three digits wide, are one column each;
+// a note across the columns that ends where the last ends is no figure of
+// it, and a label a little above its figures' baseline is in their row.
+TEST(Blocks, FiguresSetFlushRightMakeOneColumn) {
+  std::vector<TextLine> lines;
+  const std::vector<std::vector<std::string>> rows = {{"one", "5", "100"}, {"two", "25", "7"}, {"three", "100", "42"}};
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const double y1 = 700 - 20.0 * static_cast<double>(r);
+    lines.push_back(line(rows[r][0], 72, y1 + (r == 2 ? 6 : 0)));
+    for (std::size_t c = 1; c < 3; ++c) {
+      const double width = 5.0 * static_cast<double>(rows[r][c].size());
+      lines.push_back(line(rows[r][c], (c == 1 ? 200 : 260) - width, y1, width));
+    }
+  }
+  lines.push_back(line("A note", 72, 640, 188));
+  const PageTables found = detect_tables(lines);
+  ASSERT_EQ(found.tables.size(), 1u);
+  const Table& table = found.tables[0];
+  EXPECT_EQ(table.columns.size(), 3u);
+  std::vector<std::vector<std::string>> read;
+  for (const auto& row : table.rows) read.push_back(texts(row));
+  EXPECT_EQ(read, (std::vector<std::vector<std::string>>{
+                      {"one", "5", "100"}, {"two", "25", "7"}, {"three", "100", "42"}, {"A note/3"}}));
+}
+
 // A one-cell row between two runs joins the upper table only: its text
 // must not appear twice.
 TEST(Blocks, ARowBetweenTwoRunsBelongsToTheUpperOnly) {

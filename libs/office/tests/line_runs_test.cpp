@@ -64,6 +64,9 @@ TEST(LineRuns, ReaderLinesPartedOnlyAtWideGaps) {
       {"the reader's lines", word("one", 72) + word("two", 72, 1), {"one", "two"}},
       {"one run's gap kept", drawn(word("or", 72) + word("-", 98, 0, true), 3), {"or -"}},
       {"two runs' gap parted", drawn(word("or", 72), 3) + drawn(word("-", 98, 0, true), 4), {"or", "-"}},
+      {"one run's figures over two ems apart parted",
+       drawn(word("25", 72) + word("27", 107, 0, true), 3),
+       {"25", "27"}},
       {"parts in the reader's order, right to left here", rtl, {"ab", "cd"}},
       {"a space starting a part dropped", word("ab", 72) + word("cd", 200, 0, true), {"ab", "cd"}},
   };
@@ -73,7 +76,8 @@ TEST(LineRuns, ReaderLinesPartedOnlyAtWideGaps) {
   row[0].y1 = 714, row.back().y0 = 698;
   const std::vector<TextLine> cells = reader_lines(row);
   ASSERT_EQ(cells.size(), 2u);
-  for (const TextLine& cell : cells) EXPECT_TRUE(cell.y0 == 698 && cell.y1 == 714) << cell.text;
+  for (const TextLine& cell : cells) EXPECT_TRUE(cell.y0 == 698 && cell.y1 == 714 && cell.cell) << cell.text;
+  EXPECT_FALSE(reader_lines(word("one", 72) + word("two", 92, 0, true))[0].cell);
 }
 
 TEST(LineRuns, ReaderLineTakesTheStyleOfItsLongestRun) {
@@ -99,6 +103,12 @@ TEST(LineRuns, ReaderLineTakesTheStyleOfItsLongestRun) {
 // Lines of 10 pt text 12 pt apart, from the top of a column at x = 72.
 TextLine line_at(std::string text, int row, double x0 = 72, double x1 = 290) {
   return run(std::move(text), x0, x1, 700 - 12.0 * row, 710 - 12.0 * row);
+}
+
+TextLine cell_at(std::string text, int row) {
+  TextLine cell = line_at(std::move(text), row);
+  cell.cell = true;
+  return cell;
 }
 
 TEST(LineRuns, ParagraphsFromTheLinesOfAColumn) {
@@ -128,6 +138,10 @@ TEST(LineRuns, ParagraphsFromTheLinesOfAColumn) {
       {"a gap of two lines apart", {line_at("one", 0), line_at("two", 2)}, {"one", "two"}},
       {"the other column apart", {line_at("left", 0), line_at("right", 1, 310, 528)}, {"left", "right"}},
       {"a line feed apart", {line_at("one", 0), line_at("two\nlines", 1)}, {"one", "two\nlines"}},
+      {"a table's cells stay lines, the paragraph before them ends",
+       {line_at("one", 0), line_at("two", 1), cell_at("25", 2), cell_at("8", 3), line_at("after", 4),
+        line_at("more", 5)},
+       {"one two", "25", "8", "after more"}},
   };
   for (const Case& c : cases) EXPECT_EQ(texts(join_paragraph_lines(c.lines)), c.paragraphs) << c.what;
   const std::vector<TextLine> joined = join_paragraph_lines({line_at("one", 0, 80), line_at("two", 1, 72, 300)});

@@ -104,6 +104,35 @@ for row in ws.iter('{%s}row' % ns['m']):
             "4:\n");
 }
 
+// A table's cells keep their columns where a row has none in one, and a
+// label a little above its figures, set flush right, is in their row.
+TEST(Xlsx, TableCellsKeepTheirColumns) {
+  std::vector<Page> pages(1);
+  const auto figure = [](std::string text, double right, double y1) {
+    TextLine l = line(text, right - 5.0 * static_cast<double>(text.size()), y1);
+    l.x1 = right;
+    return l;
+  };
+  pages[0].lines = {line("Item", 72, 700),    figure("Qty", 215, 700),         figure("Cost", 320, 700),
+                    line("Apples", 72, 680),  figure("3.20", 320, 680),        line("Pears", 72, 660),
+                    figure("4", 215, 660),    figure("1.10", 320, 660),        line("Total", 72, 645),
+                    figure("4.30", 320, 640), line("Below the table", 72, 500)};
+  const base::ByteVec package = to_xlsx(pages).value();
+  if (!testkit::tool_available("python3")) GTEST_SKIP() << "python3 is not installed";
+  const testkit::ScratchDir dir;
+  ASSERT_TRUE(testkit::write_file(dir / "book.xlsx", package));
+  const std::string script = R"(import sys, zipfile
+import xml.etree.ElementTree as ET
+ns = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}
+ws = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml'))
+print('|'.join('%s=%s' % (c.get('r'), c.find('m:is/m:t', ns).text) for c in ws.iter('{%s}c' % ns['m'])))
+)";
+  const auto run = testkit::run_tool({"python3", "-c", script, (dir / "book.xlsx").string()});
+  ASSERT_TRUE(run.ok()) << run.err;
+  EXPECT_EQ(run.out,
+            "A1=Item|B1=Qty|C1=Cost|A2=Apples|C2=3.20|A3=Pears|B3=4|C3=1.10|A4=Total|C4=4.30|A5=Below the table\n");
+}
+
 TEST(Xlsx, CellsKeepAtMost32767CharactersAndRowsAtMostXfd) {
   std::vector<Page> pages(1);
   pages[0].lines.push_back(line(std::string(40000, 'x'), 0, 700));

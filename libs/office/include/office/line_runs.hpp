@@ -34,12 +34,14 @@ struct ReaderGlyph {
 
 // The reader's lines as export lines, in the reader's order. A line whose
 // glyphs, side by side, stand more than an em apart (the cells of a table
-// row, text across a gutter) is parted there, unless one run drew both
-// (where a glyph without text left the gap), its parts in the order the
+// row, text across a gutter) is parted there, unless one run drew both and
+// they stand at most two ems apart (where a glyph without text left the
+// gap), its parts in the order the
 // reader meets them; each keeps the reader's order and word spaces. A line's
 // size, colour, bold and italic are those of its style run (consecutive
 // glyphs of one style) with the most text, the first of equals; its box
-// covers its glyphs, and the parts of one line are all as tall as it.
+// covers its glyphs, and the parts of one line are all as tall as it and,
+// when there are several, cells.
 std::vector<TextLine> reader_lines(std::span<const ReaderGlyph> glyphs);
 
 // Lines (from reader_lines) joined, in their order, into the paragraphs
@@ -52,6 +54,10 @@ std::vector<TextLine> reader_lines(std::span<const ReaderGlyph> glyphs);
 // a letter and "-" goes on without one: before a lower-case letter the
 // hyphen (a word broken across the lines) is dropped, before anything else
 // it is kept (Just-in-Time). The paragraph keeps its first line's style; its box covers all.
+// A cell (its column's next row is no continuation) stays a line of its
+// own and ends the paragraph before it.
 std::vector<TextLine> join_paragraph_lines(std::vector<TextLine> lines);
+// The lines join_paragraph_lines joins, each paragraph's in order.
+std::vector<std::vector<std::size_t>> paragraph_lines(std::span<const TextLine> lines);
 
 }  // namespace vl::office

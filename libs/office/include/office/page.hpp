@@ -24,6 +24,9 @@ struct TextLine {
   Colour colour{};
   bool bold = false;
   bool italic = false;
+  // One of several parts the page's line stands in, apart: a table row's
+  // cell, never a paragraph's line.
+  bool cell = false;
 };
 
 struct PageImage {

@@ -1,7 +1,9 @@
 // The spreadsheet export: one worksheet per page ("Page 1", "Page 2", ...),
-// a row per band of lines that share a top, one inline-string cell per
-// line from column A, left to right; and a table of texts as one worksheet.
-// No styles, shared strings or images.
+// a table found on the page (blocks.hpp) as its rows, each cell in its
+// column, where the table's top stands; the other lines a row per band of
+// lines that share a top or whose baselines differ by less than a line's
+// size, one inline-string cell per line from column A, left to right; and
+// a table of texts as one worksheet. No styles, shared strings or images.
 #pragma once
 
 #include <span>

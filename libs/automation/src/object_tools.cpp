@@ -8,6 +8,7 @@
 
 #include "automation/args.hpp"
 #include "conventions.hpp"
+#include "edit/limits.hpp"
 #include "edit/objects.hpp"
 #include "handlers.hpp"
 
@@ -78,8 +79,7 @@ JsonResult object_move(Session& session, const Json& args) {
   VL_TRY(const auto doc_page, session.doc_page(args));
   const auto page = doc_page.second;
   const Json* objects = args::get(args, "objects");
-  if (objects == nullptr || !objects->is_array() || objects->empty() ||
-      objects->size() > edit::objects::kMaxMovedObjects) {
+  if (objects == nullptr || !objects->is_array() || objects->empty() || objects->size() > edit::kMaxMovedObjects) {
     return base::err(invalid("objects must contain 1–1000 references from object_list"));
   }
   std::vector<ObjectRef> references;

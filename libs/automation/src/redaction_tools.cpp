@@ -15,6 +15,7 @@
 #include "engine/redaction_search.hpp"
 #include "handlers.hpp"
 #include "redact/codes.hpp"
+#include "redact/limits.hpp"
 #include "redact/patterns.hpp"
 
 namespace vl::automation {
@@ -94,7 +95,7 @@ ToolRead<engine::RedactionQuery> redaction_query(const Json& args) {
     return query;
   }
   VL_TRY(const std::vector<std::string> words, args::req_str_list(args, "words"));
-  if (words.size() > redact::patterns::kMaxTerms) {
+  if (words.size() > redact::kMaxTerms) {
     return base::err(ToolError::invalid_argument("words has " + std::to_string(words.size()) +
                                                  " entries; at most 1000 are allowed"));
   }

@@ -12,6 +12,7 @@
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "edit/added.hpp"
+#include "edit/limits.hpp"
 #include "fonts/standard_text.hpp"
 #include "names.hpp"
 #include "type3_font.hpp"
@@ -25,7 +26,6 @@ using fonts::arabic::ShapedCluster;
 using fonts::script::GlyphOutline;
 
 constexpr std::size_t kGlyphsPerFont = 240;
-constexpr std::size_t kMaxGlyphs = 3840;
 constexpr std::size_t kCmapBlock = 100;
 constexpr double kUnitsPerEm = 1000;
 constexpr double kLineStep = 1.2;
@@ -177,7 +177,7 @@ base::Status<Error> write_arabic_text(cos::Document& document, const TextItem& i
       }
     }
   }
-  if (table.size() > kMaxGlyphs) {
+  if (table.size() > kMaxArabicGlyphs) {
     return base::err(Error::message("the text uses too many different Arabic glyphs; split it into several boxes"));
   }
   Outlines outlines;

@@ -11,6 +11,7 @@
 #include "content/source_map.hpp"
 #include "cos/resolve.hpp"
 #include "edit/added.hpp"
+#include "edit/limits.hpp"
 #include "edit/objects.hpp"
 #include "edit/text/splice.hpp"
 #include "matrix_array.hpp"
@@ -25,8 +26,6 @@ namespace en = detail::names;
 
 // The largest number of an item's placement.
 constexpr double kLargestPlacement = 1e12;
-// The matrices saved while the content is walked.
-constexpr std::size_t kMaxSaved = 1024;
 
 Error message(const char* text) { return Error::message(text); }
 
@@ -137,7 +136,7 @@ base::Result<ItemContent, Error> item_content(const cos::Document& document, std
         saved.pop_back();
       }
     } else if (op.is("q")) {
-      if (saved.size() >= kMaxSaved) return base::err(message("the page graphics state is nested too deeply"));
+      if (saved.size() >= kMaxSavedMatrices) return base::err(message("the page graphics state is nested too deeply"));
       saved.push_back(ctm);
     } else if (op.is("cm")) {
       if (const std::optional<std::array<double, 6>> m = op.numbers6(); m && op.operands().size() == 6) {

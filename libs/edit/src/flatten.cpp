@@ -16,6 +16,7 @@
 #include "model/page.hpp"
 
 #include "dictionary_copy.hpp"
+#include "edit/limits.hpp"
 
 namespace vl::edit {
 namespace {
@@ -29,10 +30,6 @@ constexpr std::string_view kNamePrefix = "VLFl";
 // removed.
 constexpr std::int64_t kInvisible = 2 | 32;
 constexpr double kThinnest = 1e-9;
-// Field trees deeper than this are left as they are.
-constexpr int kMaxFieldDepth = 64;
-// Field nodes decided in one pruning; past it the rest are kept.
-constexpr std::size_t kMaxFieldNodes = 100000;
 
 using Ids = std::set<cos::ObjectId>;
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "content/matrix.hpp"
+#include "edit/limits.hpp"
 #include "edit/objects.hpp"
 #include "edit_fixture.hpp"
 #include "testkit/corpus.hpp"
@@ -200,7 +201,7 @@ std::string listing(const cos::Document& document) {
 
 TEST(PageImages, ContentLimitsAtTheirBounds) {
   const base::ByteVec q = base::to_vec("q ");
-  const std::vector<base::ByteVec> many_streams(objects::kMaxContentStreams, base::to_vec("q Q "));
+  const std::vector<base::ByteVec> many_streams(kMaxContentStreams, base::to_vec("q Q "));
   std::vector<base::ByteVec> too_many_streams = many_streams;
   too_many_streams.push_back(q);
   const struct {
@@ -212,10 +213,10 @@ TEST(PageImages, ContentLimitsAtTheirBounds) {
       {{repeated("q ", 1000), repeated("q ", 25)}, "the page graphics state is nested too deeply"},
       {{repeated("q Q ", 50000)}, "ok"},
       {{repeated("q Q ", 50000), base::to_vec("n")}, "this page has too many content operations for group selection"},
-      {{base::ByteVec(objects::kMaxStreamBytes, ' ')}, "ok"},
-      {{base::ByteVec(objects::kMaxStreamBytes + 1, ' ')}, "the page content cannot be decoded within its size limit"},
-      {{base::ByteVec(objects::kMaxStreamBytes, ' '), base::ByteVec(objects::kMaxStreamBytes, ' ')}, "ok"},
-      {{base::ByteVec(objects::kMaxStreamBytes, ' '), base::ByteVec(objects::kMaxStreamBytes, ' '), q},
+      {{base::ByteVec(kMaxStreamBytes, ' ')}, "ok"},
+      {{base::ByteVec(kMaxStreamBytes + 1, ' ')}, "the page content cannot be decoded within its size limit"},
+      {{base::ByteVec(kMaxStreamBytes, ' '), base::ByteVec(kMaxStreamBytes, ' ')}, "ok"},
+      {{base::ByteVec(kMaxStreamBytes, ' '), base::ByteVec(kMaxStreamBytes, ' '), q},
        "the page content cannot be decoded within its size limit"},
       {many_streams, "ok"},
       {too_many_streams, "this page has too many content streams to select objects together"},

@@ -9,6 +9,7 @@
 #include "cos/resolve.hpp"
 #include "cos/writer.hpp"
 #include "model/page.hpp"
+#include "optimize/limits.hpp"
 
 namespace vl::optimize::audit {
 namespace {
@@ -78,7 +79,7 @@ class Auditor {
           const cos::Resolved<cos::Dictionary> inner = cos::dictionary(
               document_, cos::Resolved<cos::Dictionary>(cos::Resolved<cos::Object>(object), &stream->dict),
               "Resources");
-          if (inner && depth < kMaxFormDepth) audit_resources(*inner, depth + 1);
+          if (inner && depth < kMaxAuditFormDepth) audit_resources(*inner, depth + 1);
         }
         walk(value, Category::XObjectForms);
       }
@@ -142,9 +143,6 @@ class Auditor {
   }
 
  private:
-  // Forms below this many levels of resources are left to the walks.
-  static constexpr unsigned kMaxFormDepth = 64;
-
   static bool is_page_node(const cos::Object& object) {
     const cos::Dictionary* dict = object.as_dict();
     const cos::Object* type = dict ? dict->get("Type") : nullptr;

@@ -11,6 +11,7 @@
 #include "imaging/encode_image.hpp"
 #include "imaging/resample.hpp"
 #include "optimize/images.hpp"
+#include "optimize/limits.hpp"
 
 namespace vl::optimize::images::detail {
 namespace {

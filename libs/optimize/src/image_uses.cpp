@@ -6,6 +6,7 @@
 #include "content/content.hpp"
 #include "cos/stream.hpp"
 #include "optimize/images.hpp"
+#include "optimize/limits.hpp"
 
 namespace vl::optimize::images::detail {
 namespace {
@@ -36,7 +37,7 @@ void note_image_use(Scan& scan, cos::ObjectId id, const cos::Stream& image, cons
 
 void scan_content(Scan& scan, base::ByteSpan bytes, const cos::Resolved<cos::Dictionary>& resources,
                   const content::Matrix& start, unsigned depth) {
-  if (depth > kMaxFormDepth) return;
+  if (depth > kMaxImageFormDepth) return;
   const cos::Resolved<cos::Dictionary> xobjects =
       resources ? cos::dictionary(scan.document, resources, "XObject") : cos::Resolved<cos::Dictionary>();
   const content::Content parsed = content::parse(bytes);

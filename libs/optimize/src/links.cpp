@@ -9,6 +9,7 @@
 
 #include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
+#include "optimize/limits.hpp"
 
 namespace vl::optimize::links {
 namespace {

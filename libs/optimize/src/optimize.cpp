@@ -6,6 +6,7 @@
 #include "annot/addressing.hpp"
 #include "cos/stream.hpp"
 #include "optimize/images.hpp"
+#include "optimize/limits.hpp"
 #include "optimize/links.hpp"
 #include "optimize/unused.hpp"
 

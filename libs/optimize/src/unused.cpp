@@ -14,6 +14,7 @@
 #include "cos/resolve.hpp"
 #include "cos/stream.hpp"
 #include "filters/byte_classes.hpp"
+#include "optimize/limits.hpp"
 
 namespace vl::optimize::unused {
 namespace {

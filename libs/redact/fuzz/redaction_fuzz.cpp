@@ -19,6 +19,7 @@
 #include "cos/document.hpp"
 #include "fuzz/saves.hpp"
 #include "redact/apply.hpp"
+#include "redact/limits.hpp"
 #include "redact/marks.hpp"
 #include "redact/patterns.hpp"
 #include "redact/sanitize.hpp"
@@ -45,8 +46,8 @@ void search_text(std::string_view input) {
     }
   }
   const std::vector<std::u32string> terms = redact::patterns::parse_word_list(text);
-  check(terms.size() <= redact::patterns::kMaxTerms);
-  for (const std::u32string& term : terms) check(!term.empty() && term.size() <= redact::patterns::kMaxTermLength);
+  check(terms.size() <= redact::kMaxTerms);
+  for (const std::u32string& term : terms) check(!term.empty() && term.size() <= redact::kMaxTermLength);
 }
 
 void add_marks(cos::Document& document) {

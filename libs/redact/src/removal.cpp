@@ -6,6 +6,7 @@
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
 #include "model/page.hpp"
+#include "redact/limits.hpp"
 #include "redact/marks.hpp"
 #include "redact/tags.hpp"
 
@@ -116,7 +117,7 @@ base::Status<RedactError> erase_objects(cos::Document& document, std::span<const
       continue;
     }
     const std::optional<cos::ObjectId> id = item.as_reference();
-    if (!id || !visited.insert(id->number).second || visited.size() > tags::kMaxVisited) continue;
+    if (!id || !visited.insert(id->number).second || visited.size() > kMaxStructureVisited) continue;
     const cos::Document::ObjectPtr object = document.object(id->number);
     const cos::Dictionary* element = object->as_dict();
     if (element == nullptr || !element->contains_key(cn::kS)) continue;

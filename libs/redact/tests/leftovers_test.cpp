@@ -10,6 +10,7 @@
 
 #include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
+#include "redact/limits.hpp"
 #include "redact/sanitize.hpp"
 #include "redaction_fixture.hpp"
 

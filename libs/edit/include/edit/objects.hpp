@@ -21,14 +21,9 @@
 #include "cos/document.hpp"
 #include "cos/object.hpp"
 #include "edit/error.hpp"
+#include "edit/limits.hpp"
 
 namespace vl::edit::objects {
-
-inline constexpr std::size_t kMaxContentStreams = 10000;
-inline constexpr std::uint64_t kMaxStreamBytes = std::uint64_t{64} << 20;
-inline constexpr std::uint64_t kMaxPageBytes = std::uint64_t{128} << 20;
-inline constexpr std::size_t kMaxOperations = 100000;
-inline constexpr std::size_t kMaxNesting = 1024;
 
 // One entry of the page's Contents as stored (a reference stays one) with
 // its decoded bytes.
@@ -77,8 +72,6 @@ base::Result<std::vector<PageStream>, Error> read_content_streams(const cos::Doc
 
 // ---- Page objects ----
 
-inline constexpr std::size_t kMaxObjects = 10000;
-inline constexpr std::size_t kMaxMovedObjects = 1000;
 // The largest coordinate of a valid rectangle and component of a move.
 inline constexpr double kLargestCoordinate = 1e9;
 

@@ -8,6 +8,7 @@
 
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
+#include "edit/limits.hpp"
 #include "model/page_index.hpp"
 #include "page_content.hpp"
 #include "walk.hpp"
@@ -16,10 +17,6 @@ namespace vl::edit::text {
 namespace {
 
 namespace cn = cos::names;
-
-// The twelfth open form is the deepest walked; 4,096 forms a page at most.
-constexpr std::size_t kMaxOpenForms = 12;
-constexpr std::size_t kMaxFormsEntered = 4096;
 
 // A form's content, decoded and parsed once per walk however often it is
 // drawn.

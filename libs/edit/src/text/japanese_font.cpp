@@ -6,6 +6,7 @@
 #include "base/utf8.hpp"
 #include "content/number_text.hpp"
 #include "cos/names.hpp"
+#include "edit/limits.hpp"
 #include "fonts/standard_text.hpp"
 #include "names.hpp"
 #include "type3_font.hpp"
@@ -16,7 +17,6 @@ namespace {
 namespace cn = cos::names;
 namespace en = edit::detail::names;
 
-constexpr std::size_t kMaxCharacters = 240;
 constexpr double kUnitsPerEm = 1000;
 constexpr int kProcedureDecimals = 4;
 // Greek and Cyrillic ink starts this far in and gets twice it as room.
@@ -148,7 +148,7 @@ base::Result<JapaneseFont, Error> build_japanese_type3_font(cos::Document& docum
   for (std::size_t at = 0; at < text.size();) {
     const char32_t c = base::utf8::next_char(text, at);
     if (std::find(characters.begin(), characters.end(), c) != characters.end()) continue;
-    if (characters.size() == kMaxCharacters) {
+    if (characters.size() == kMaxJapaneseCharacters) {
       return base::err(Error::message("Japanese replacement has too many unique characters"));
     }
     characters.push_back(c);
@@ -184,7 +184,7 @@ base::Result<JapaneseFont, Error> build_japanese_type3_font(cos::Document& docum
     font.glyphs.push_back({c, code, drawn[i].second});
   }
   VL_TRY(const cos::ObjectId to_unicode,
-         document.add_object(plain_stream(edit::detail::to_unicode_cmap(unicode, kMaxCharacters))));
+         document.add_object(plain_stream(edit::detail::to_unicode_cmap(unicode, kMaxJapaneseCharacters))));
 
   cos::Dictionary descriptor;
   descriptor.set(cn::kType, cos::Object::name(cn::kFontDescriptor));

@@ -5,14 +5,13 @@
 #include "content/content.hpp"
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
+#include "edit/limits.hpp"
 
 namespace vl::edit::text {
 namespace {
 
 namespace cn = cos::names;
 
-constexpr int kMaxSteps = 8;
-constexpr std::uint64_t kMaxCMapBytes = std::uint64_t{8} << 20;
 constexpr std::string_view kUseCMap = "UseCMap";
 
 Error message(const char* text) { return Error::message(text); }
@@ -32,7 +31,7 @@ base::Result<bool, Error> is_vertical_font(const cos::Document& document, const 
   std::optional<cos::Object> next;
   if (const cos::Object* encoding = font.get(cn::kEncoding)) next = *encoding;
   std::set<cos::ObjectId> followed;
-  for (int step = 0; step < kMaxSteps; ++step) {
+  for (int step = 0; step < kMaxEncodingSteps; ++step) {
     if (!next || next->is_null()) return false;
     cos::Object object = std::move(*next);
     next.reset();

@@ -13,17 +13,6 @@
 
 namespace vl::optimize::images {
 
-// Larger images are left as they are (the bound on one image's memory).
-inline constexpr std::uint64_t kMaxImagePixels = 80'000'000;
-// Forms nested deeper below the page are not looked into.
-inline constexpr unsigned kMaxFormDepth = 12;
-// A form already scanned is scanned again only this deep or less.
-inline constexpr unsigned kRescanFormDepth = 4;
-// Page-tree nodes looked at for a page's resources.
-inline constexpr unsigned kMaxResourceNodes = 64;
-// Re-encoding alone is not tried below this many pixels.
-inline constexpr std::uint64_t kMinRecompressPixels = 4096;
-
 // Progress is asked before each image (Images{i, total}) and once at the
 // end (Images{total, total}); false stops with Cancelled, and images
 // replaced before stay replaced. Every other problem leaves that one image

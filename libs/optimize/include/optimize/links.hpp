@@ -13,11 +13,6 @@
 
 namespace vl::optimize::links {
 
-// Name-tree levels below this are not read.
-inline constexpr unsigned kMaxNameTreeDepth = 64;
-// Outline items handled at most.
-inline constexpr std::uint64_t kMaxOutlineItems = 100000;
-
 struct LinkCleanup {
   std::uint64_t links_removed = 0;
   std::uint64_t bookmarks_cleared = 0;

@@ -19,8 +19,6 @@ namespace vl::optimize {
 inline constexpr std::array<std::string_view, 7> kPrintSettingKeys = {
     "PrintScaling", "Duplex", "PickTrayByPDFSize", "PrintPageRange", "NumCopies", "PrintArea", "PrintClip",
 };
-// Unencoded streams shorter than this are left alone.
-inline constexpr std::size_t kMinFlateBytes = 64;
 
 base::Result<OptimizeReport, OptimizeError> optimize_document(cos::Document& document, const OptimizeOptions& options,
                                                               const ProgressFn& progress);

@@ -13,8 +13,6 @@
 
 namespace vl::optimize::unused {
 
-// More decoded stream data than this and the step removes nothing.
-inline constexpr std::uint64_t kMaxScannedBytes = std::uint64_t{2} << 30;
 // Progress (CleaningUp) is asked once per this much decoded data.
 inline constexpr std::uint64_t kProgressStep = std::uint64_t{64} << 20;
 

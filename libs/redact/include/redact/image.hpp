@@ -16,10 +16,6 @@
 
 namespace vl::redact::image {
 
-// Above this many pixels an image is removed instead of edited: the bound
-// on the memory and time of hostile images.
-inline constexpr std::uint64_t kMaxPixels = 67108864;
-
 struct CannotEdit {};
 struct Unchanged {};
 // The edited copy, Flate-compressed, with alternates, OPI and metadata

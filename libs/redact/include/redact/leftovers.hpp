@@ -17,16 +17,6 @@
 
 namespace vl::redact {
 
-// Bounds on what the search reads of one item; a larger one is reported
-// as not searched.
-inline constexpr std::uint64_t kMaxMetadataSearched = std::uint64_t{1} << 20;
-inline constexpr std::uint64_t kMaxAttachmentSearched = std::uint64_t{16} << 20;
-inline constexpr std::uint64_t kMaxScriptSearched = std::uint64_t{256} << 10;
-// All of an XFA form's packets together.
-inline constexpr std::uint64_t kMaxXfaSearched = std::uint64_t{16} << 20;
-// Tooltips past this many are not read: a form rarely has a thousand.
-inline constexpr std::uint64_t kMaxTooltipsSearched = 100'000;
-
 struct LeftoverPlace {
   std::string_view place;     // "document title", "bookmarks", ...
   std::string_view category;  // the category id that removes it: "metadata", ...

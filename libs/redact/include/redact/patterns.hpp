@@ -34,10 +34,9 @@ std::vector<std::pair<std::size_t, std::size_t>> find_pattern_matches(PatternKin
 
 namespace patterns {
 
-// Lines trimmed, cut to 256 characters, blank and repeated ones dropped;
-// at most 1000 terms, in order of first appearance.
-inline constexpr std::size_t kMaxTerms = 1000;
-inline constexpr std::size_t kMaxTermLength = 256;
+// Lines trimmed, cut to kMaxTermLength characters, blank and repeated ones
+// dropped; at most kMaxTerms terms (redact/limits.hpp), in order of first
+// appearance.
 std::vector<std::u32string> parse_word_list(Text text);
 
 // Each: the length of the match starting at position, if any.

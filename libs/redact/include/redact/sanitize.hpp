@@ -50,13 +50,6 @@ std::optional<SanitizeCategory> category_from_id(std::string_view id);
 
 namespace sanitize {
 
-// Chains of outline items end after this many, and deeper items are not
-// counted: the bounds on a looping or hostile outline.
-inline constexpr std::uint64_t kMaxOutlineItems = 100000;
-inline constexpr std::uint64_t kMaxOutlineDepth = 64;
-// Name tree levels below this are not counted.
-inline constexpr std::uint64_t kMaxNameTreeDepth = 32;
-
 struct CategoryCount {
   SanitizeCategory category = SanitizeCategory::Metadata;
   std::uint64_t count = 0;

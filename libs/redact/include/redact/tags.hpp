@@ -17,9 +17,6 @@
 
 namespace vl::redact::tags {
 
-// Distinct structure objects followed: bounds the walk of damaged trees.
-inline constexpr std::size_t kMaxVisited = 2000000;
-
 // One marked-content section: the operations inside it, and whether one of
 // them paints.
 struct McidContent {

@@ -9,6 +9,7 @@
 #include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
 #include "model/page.hpp"
+#include "redact/limits.hpp"
 #include "redact/marks.hpp"
 #include "redact/patterns.hpp"
 #include "sanitize/document_parts.hpp"
@@ -332,11 +333,10 @@ void search_xfa(const cos::Document& document, const cos::Dictionary& catalog, C
 // Every text string under value, references followed to a small depth:
 // pdfTeX's info dictionary of the imported file nests one level.
 void collect_strings(const cos::Document& document, const cos::Object& value, unsigned depth, std::string& out) {
-  constexpr unsigned kMaxDepth = 4;
   const cos::Resolved<cos::Object> resolved = cos::resolve(document, cos::Resolved<cos::Object>(value));
   if (const cos::PdfString* string = resolved->as_string()) {
     out += string->to_text() + "\n";
-  } else if (depth >= kMaxDepth) {
+  } else if (depth >= kMaxInfoStringDepth) {
     return;
   } else if (const cos::Object::Array* items = resolved->as_array()) {
     for (const cos::Object& item : *items) collect_strings(document, item, depth + 1, out);

@@ -8,6 +8,7 @@
 #include "cos/resolve.hpp"
 #include "filter/runner.hpp"
 #include "redact/image.hpp"
+#include "redact/limits.hpp"
 
 namespace vl::redact::interp::detail {
 namespace {

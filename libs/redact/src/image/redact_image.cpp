@@ -12,6 +12,7 @@
 #include "filters/decode.hpp"
 #include "imaging/dct.hpp"
 #include "imaging/jpx.hpp"
+#include "redact/limits.hpp"
 
 namespace vl::redact::image {
 namespace {
@@ -115,7 +116,7 @@ std::optional<Samples> codec_samples(const cos::Document& document, const cos::S
       filters::decode(chain, image.data.bytes(), cos::kDecodeLimit);
   if (!coded) return std::nullopt;
   imaging::Limits limits;
-  limits.max_pixels = kMaxPixels;
+  limits.max_pixels = kMaxImagePixels;
   Samples out;
   out.width = w;
   out.height = h;
@@ -174,7 +175,7 @@ std::optional<Samples> samples(const cos::Document& document, const cos::Stream&
   if (!width || !height || *width <= 0 || *height <= 0) return std::nullopt;
   const auto w = static_cast<std::uint64_t>(*width);
   const auto h = static_cast<std::uint64_t>(*height);
-  if (w > kMaxPixels || h > kMaxPixels || w * h > kMaxPixels) return std::nullopt;
+  if (w > kMaxImagePixels || h > kMaxImagePixels || w * h > kMaxImagePixels) return std::nullopt;
 
   const cos::Object* mask_flag = dict.get(cn::kImageMask);
   const bool mask = mask_flag != nullptr && mask_flag->as_bool() == std::optional<bool>(true);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "redact/limits.hpp"
 #include "redact/patterns.hpp"
 
 namespace vl::redact::patterns {

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "cos/names.hpp"
+#include "redact/limits.hpp"
 #include "redact/tags.hpp"
 #include "sanitize/document_parts.hpp"
 
@@ -49,7 +50,7 @@ void for_each_live_object(const cos::Document& document,
   std::deque<cos::ObjectId> queue;
   std::unordered_set<std::uint32_t> seen;
   auto note = [&](cos::ObjectId id) {
-    if (seen.size() < tags::kMaxVisited && seen.insert(id.number).second) queue.push_back(id);
+    if (seen.size() < kMaxStructureVisited && seen.insert(id.number).second) queue.push_back(id);
   };
   for (const auto& [key, value] : document.trailer()) {
     if (base::as_chars(key) != cn::kEncrypt) value.for_each_reference(note);

@@ -3,6 +3,7 @@
 #include "cos/names.hpp"
 #include "cos/pdf_string.hpp"
 #include "cos/resolve.hpp"
+#include "redact/limits.hpp"
 #include "sanitize/document_parts.hpp"
 
 namespace vl::redact::sanitize {

@@ -4,6 +4,7 @@
 
 #include "cos/names.hpp"
 #include "cos/resolve.hpp"
+#include "redact/limits.hpp"
 #include "redact/tags.hpp"
 
 namespace vl::redact::tags {
@@ -85,7 +86,7 @@ base::Result<std::uint64_t, cos::Error> clean_structure(cos::Document& document,
     }
     const std::optional<cos::ObjectId> id = item.object.as_reference();
     if (!id) continue;
-    if (!visited.insert(id->number).second || visited.size() > kMaxVisited) continue;
+    if (!visited.insert(id->number).second || visited.size() > kMaxStructureVisited) continue;
     const cos::Document::ObjectPtr object = document.object(id->number);
     const cos::Dictionary* element = object->as_dict();
     if (element == nullptr || !element->contains_key(cn::kS)) continue;

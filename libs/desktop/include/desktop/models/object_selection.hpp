@@ -20,6 +20,7 @@
 #include "desktop/core/group_moves.hpp"
 #include "desktop/core/view_types.hpp"
 #include "desktop/doc_view.hpp"
+#include "edit/limits.hpp"
 #include "edit/objects.hpp"
 #include "engine/content_edits.hpp"
 #include "render/inspect/page_geometry.hpp"
@@ -79,7 +80,7 @@ struct ObjectSelection {
 
 namespace object_ui {
 
-inline constexpr std::size_t kMostSelected = edit::objects::kMaxMovedObjects;
+inline constexpr std::size_t kMostSelected = edit::kMaxMovedObjects;
 inline constexpr std::size_t kKeptPages = 8;
 // Pointer travel (screen) a move must exceed to become an edit, and both
 // sides of a selection rectangle to catch anything.

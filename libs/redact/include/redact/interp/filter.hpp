@@ -31,10 +31,6 @@
 
 namespace vl::redact::interp {
 
-// Forms nested deeper than this are removed (apply) or left (verify): the
-// bound on recursion, also for a form that draws itself.
-inline constexpr std::uint64_t kMaxFormDepth = 12;
-
 // A font of the content with what the font layer does not tell: whether
 // it writes vertically (WMode 1 through its CMap). Glyphs advance by the
 // widths the page is drawn with, so kept glyphs stay where they were.

@@ -109,6 +109,84 @@ class BudgetedReader {
   bool warned_ = false;
 };
 
+// The dictionaries of cross-reference streams, which may hold the only
+// trailer keys of a file, and the object streams found among the objects
+// the scan found headers of.
+struct StreamScan {
+  std::vector<TrailerCandidate> candidates;
+  std::vector<std::uint32_t> object_streams;
+};
+
+StreamScan scan_streams(const Document& doc, const detail::HeaderScan& scan, BudgetedReader& reader) {
+  StreamScan out;
+  std::unordered_set<std::uint32_t> seen;
+  for (const auto& h : scan.repair_headers) {
+    if (!seen.insert(h.number).second) continue;
+    const auto read = reader.read(h.number);
+    if (!read) break;
+    const Stream* stream = read->ok() ? (**read)->as_stream() : nullptr;
+    if (!stream) continue;
+    const Object* type = stream->dict.get(names::kType);
+    if (type && type->is_name(names::kXRef)) {
+      // Cross-reference streams are never encrypted: take the dictionary as
+      // stored, so that /ID is not run through a decryption.
+      const std::uint64_t position = doc.xref().find(h.number)->position;
+      auto stored = parse_indirect_object_shared(doc.data(), static_cast<std::size_t>(position), detail::kNoLength);
+      if (!stored.ok() || !stored->object.as_dict()) continue;
+      Dictionary dict = *stored->object.as_dict();
+      detail::remove_section_keys(dict);
+      out.candidates.push_back({position, std::move(dict)});
+      continue;
+    }
+    if (type && type->is_name(names::kObjStm)) out.object_streams.push_back(h.number);
+  }
+  return out;
+}
+
+// A catalog leads to pages when its /Pages names a dictionary with kids.
+bool leads_to_pages(BudgetedReader& reader, std::uint32_t number) {
+  const auto catalog = reader.read(number);
+  if (!catalog || !catalog->ok() || (**catalog)->as_dict() == nullptr) return false;
+  const auto pages = (**catalog)->as_dict()->get_reference(names::kPages);
+  if (!pages) return false;
+  const auto tree = reader.read(pages->number);
+  if (!tree || !tree->ok() || (**tree)->as_dict() == nullptr) return false;
+  const Object::Array* kids = (**tree)->as_dict()->get_array(names::kKids);
+  return kids != nullptr && !kids->empty();
+}
+
+// The last candidate whose /Root leads to pages, else the last whose /Root
+// names a dictionary at all.
+TrailerCandidate* chosen_trailer(std::vector<TrailerCandidate>& candidates, BudgetedReader& reader) {
+  TrailerCandidate* chosen = nullptr;
+  TrailerCandidate* with_pages = nullptr;
+  for (auto& c : candidates) {
+    const auto root = c.dict.get_reference(names::kRoot);
+    if (!root) continue;
+    const auto catalog = reader.read(root->number);
+    if (!catalog || !catalog->ok() || (**catalog)->kind() != Object::Kind::Dictionary) continue;
+    chosen = &c;
+    if (leads_to_pages(reader, root->number)) with_pages = &c;
+  }
+  return with_pages != nullptr ? with_pages : chosen;
+}
+
+// The catalog the scan finds under the rebuilt index: the first that leads
+// to pages, else (when no trailer was found) the first at all.
+std::optional<std::uint32_t> scanned_catalog(const Document& doc, BudgetedReader& reader, bool have_trailer) {
+  std::optional<std::uint32_t> first_catalog;
+  for (const auto& [number, entry] : doc.xref()) {
+    const auto read = reader.read(number);
+    if (!read) break;
+    if (!read->ok() || (**read)->kind() != Object::Kind::Dictionary) continue;
+    const Object* type = (**read)->as_dict()->get(names::kType);
+    if (!type || !type->is_name(names::kCatalog)) continue;
+    if (!first_catalog) first_catalog = number;
+    if (leads_to_pages(reader, number)) return number;
+  }
+  return have_trailer ? std::nullopt : first_catalog;
+}
+
 }  // namespace
 
 base::Status<Error> Document::rebuild_xref(const Unlock& unlock, std::vector<std::string>& warnings) {
@@ -123,32 +201,10 @@ base::Status<Error> Document::rebuild_xref(const Unlock& unlock, std::vector<std
   VL_CHECK(object_stream_cache_->clear());
   VL_CHECK(clear_object_caches());
 
-  // The dictionaries of cross-reference streams, which may hold the only
-  // trailer keys of a file, and the object streams found.
   BudgetedReader reader(*this, warnings);
-  std::vector<TrailerCandidate> candidates;
-  std::vector<std::uint32_t> object_streams;
-  std::unordered_set<std::uint32_t> seen;
-  for (const auto& h : scan.repair_headers) {
-    if (!seen.insert(h.number).second) continue;
-    const auto read = reader.read(h.number);
-    if (!read) break;
-    const Stream* stream = read->ok() ? (**read)->as_stream() : nullptr;
-    if (!stream) continue;
-    const Object* type = stream->dict.get(names::kType);
-    if (type && type->is_name(names::kXRef)) {
-      // Cross-reference streams are never encrypted: take the dictionary as
-      // stored, so that /ID is not run through a decryption.
-      const std::uint64_t position = xref_->find(h.number)->position;
-      auto stored = parse_indirect_object_shared(data_, static_cast<std::size_t>(position), detail::kNoLength);
-      if (!stored.ok() || !stored->object.as_dict()) continue;
-      Dictionary dict = *stored->object.as_dict();
-      detail::remove_section_keys(dict);
-      candidates.push_back({position, std::move(dict)});
-      continue;
-    }
-    if (type && type->is_name(names::kObjStm)) object_streams.push_back(h.number);
-  }
+  StreamScan streams = scan_streams(*this, scan, reader);
+  std::vector<TrailerCandidate>& candidates = streams.candidates;
+  const std::vector<std::uint32_t>& object_streams = streams.object_streams;
   for (auto& c : trailer_keyword_dictionaries(*data_, warnings)) candidates.push_back(std::move(c));
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const auto& a, const auto& b) { return a.position < b.position; });
@@ -169,34 +225,8 @@ base::Status<Error> Document::rebuild_xref(const Unlock& unlock, std::vector<std
     xref_ = std::make_shared<const XrefTable>(std::move(working));
     return clear_object_caches();
   };
-  // A catalog leads to pages when its /Pages names a dictionary with kids.
-  const auto leads_to_pages = [&](std::uint32_t number) {
-    const auto catalog = reader.read(number);
-    if (!catalog || !catalog->ok() || (**catalog)->as_dict() == nullptr) return false;
-    const auto pages = (**catalog)->as_dict()->get_reference(names::kPages);
-    if (!pages) return false;
-    const auto tree = reader.read(pages->number);
-    if (!tree || !tree->ok() || (**tree)->as_dict() == nullptr) return false;
-    const Object::Array* kids = (**tree)->as_dict()->get_array(names::kKids);
-    return kids != nullptr && !kids->empty();
-  };
-  // The last candidate whose /Root leads to pages, else the last whose
-  // /Root names a dictionary at all.
-  const auto chosen_trailer = [&]() -> TrailerCandidate* {
-    TrailerCandidate* chosen = nullptr;
-    TrailerCandidate* with_pages = nullptr;
-    for (auto& c : candidates) {
-      const auto root = c.dict.get_reference(names::kRoot);
-      if (!root) continue;
-      const auto catalog = reader.read(root->number);
-      if (!catalog || !catalog->ok() || (**catalog)->kind() != Object::Kind::Dictionary) continue;
-      chosen = &c;
-      if (leads_to_pages(root->number)) with_pages = &c;
-    }
-    return with_pages != nullptr ? with_pages : chosen;
-  };
   VL_CHECK(index_with_members());
-  TrailerCandidate* chosen = chosen_trailer();
+  TrailerCandidate* chosen = chosen_trailer(candidates, reader);
 
   // Object streams of an encrypted file are ciphertext until the key is
   // known: their members (the catalog among them, possibly) can only be
@@ -224,7 +254,7 @@ base::Status<Error> Document::rebuild_xref(const Unlock& unlock, std::vector<std
         // An /Encrypt naming no dictionary was dropped (with a warning).
         if (!trailer_.contains_key(names::kEncrypt)) source->dict.remove(names::kEncrypt);
         VL_CHECK(index_with_members());
-        chosen = chosen_trailer();
+        chosen = chosen_trailer(candidates, reader);
       } else {
         warnings.push_back("decryption could not be set up while rebuilding (" + opened.error().fmt() +
                            "); objects are read as stored");
@@ -239,22 +269,8 @@ base::Status<Error> Document::rebuild_xref(const Unlock& unlock, std::vector<std
   // main section keeps only a first-page trailer, which may name anything),
   // the catalog is the one the scan finds: the first that leads to pages,
   // else the first at all when no trailer names one.
-  if (!chosen || !leads_to_pages(chosen->dict.get_reference(names::kRoot)->number)) {
-    std::optional<std::uint32_t> first_catalog;
-    std::optional<std::uint32_t> with_pages;
-    for (const auto& [number, entry] : *xref_) {
-      const auto read = reader.read(number);
-      if (!read) break;
-      if (!read->ok() || (**read)->kind() != Object::Kind::Dictionary) continue;
-      const Object* type = (**read)->as_dict()->get(names::kType);
-      if (!type || !type->is_name(names::kCatalog)) continue;
-      if (!first_catalog) first_catalog = number;
-      if (leads_to_pages(number)) {
-        with_pages = number;
-        break;
-      }
-    }
-    const std::optional<std::uint32_t> root = with_pages ? with_pages : trailer ? std::nullopt : first_catalog;
+  if (!chosen || !leads_to_pages(reader, chosen->dict.get_reference(names::kRoot)->number)) {
+    const std::optional<std::uint32_t> root = scanned_catalog(*this, reader, trailer.has_value());
     if (root) {
       if (trailer) {
         warnings.push_back("the rebuilt trailer's /Root leads to no pages; the catalog found at object " +

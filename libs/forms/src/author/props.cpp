@@ -199,10 +199,9 @@ base::Status<Error> write_af_scripts(cos::Document& document, const std::string&
   return base::ok_status<Error>();
 }
 
-}  // namespace
-
-base::Result<std::string, Error> apply_field_props(cos::Document& document, std::string_view name,
-                                                   const FieldProps& p) {
+// The checks of values that need no field: a size, and an appearance
+// patch or a complete look.
+base::Status<Error> check_values(const FieldProps& p) {
   if (p.font_size && !(std::isfinite(*p.font_size) && *p.font_size >= 0)) {
     return base::err(invalid("font size must be a finite, non-negative number"));
   }
@@ -211,6 +210,143 @@ base::Result<std::string, Error> apply_field_props(cos::Document& document, std:
     VL_CHECK(validate_appearance_patch(*p.appearance));
   }
   if (p.look) VL_CHECK(validate_look(*p.look));
+  return base::ok_status<Error>();
+}
+
+// The Locked annotation flag of each of the field's widgets.
+base::Status<Error> set_locked(cos::Document& document, const Field& field, bool locked) {
+  for (const Widget& w : field.widgets) {
+    const cos::Document::ObjectPtr object = document.object(w.id.number);
+    const cos::Resolved<cos::Dictionary> dict = cos::dictionary(document, cos::Resolved<cos::Object>(object));
+    const std::int64_t f = dict ? cos::integer(document, dict, names::kF).value_or(0) : 0;
+    const std::int64_t next = locked ? (f | kLockedFlag) : (f & ~kLockedFlag);
+    VL_CHECK(forms::detail::update(document, w.id, [&](cos::Dictionary& d) { d.set(names::kF, cos::Object(next)); }));
+  }
+  return base::ok_status<Error>();
+}
+
+// The field dictionary's own entries: flags, tooltip, length, options,
+// alignment, default value, and da when given.
+void write_field_entries(cos::Dictionary& d, const Field& field, const FieldProps& p, std::uint32_t flags,
+                         const std::string* da) {
+  d.set(names::kFf, cos::Object(std::int64_t{flags}));
+  if (p.tooltip) {
+    if (p.tooltip->empty()) {
+      d.remove(names::kTU);
+    } else {
+      d.set(names::kTU, cos::Object(cos::PdfString::from_text(*p.tooltip)));
+    }
+  }
+  if (p.max_length) {
+    if (*p.max_length) {
+      d.set(names::kMaxLen, cos::Object(static_cast<std::int64_t>(**p.max_length)));
+    } else {
+      d.remove(names::kMaxLen);
+    }
+  }
+  if (p.options) {
+    cos::Object::Array opts;
+    for (const std::string& o : *p.options) opts.push_back(cos::Object(cos::PdfString::from_text(o)));
+    d.set(names::kOpt, cos::Object(std::move(opts)));
+  }
+  if ((flags & kFlagSort) != 0 && (field.kind == FieldKind::Combo || field.kind == FieldKind::List)) {
+    std::vector<FieldOption> options = field.options;
+    if (p.options) {
+      options.clear();
+      for (const std::string& o : *p.options) options.push_back({o, o});
+    }
+    d.set(names::kOpt, sorted_options(std::move(options)));
+  }
+  if (p.align) d.set(names::kQ, cos::Object(*p.align));
+  if (p.default_value) {
+    if (!*p.default_value) {
+      d.remove(names::kDV);
+    } else if (field.kind == FieldKind::CheckBox || field.kind == FieldKind::Radio) {
+      d.set(names::kDV, cos::Object::name(base::ByteSpan(decode_pdf_name(**p.default_value))));
+    } else {
+      d.set(names::kDV, cos::Object(cos::PdfString::from_text(**p.default_value)));
+    }
+  }
+  if (da != nullptr) d.set(names::kDA, cos::Object(cos::PdfString::literal(*da)));
+}
+
+// A complete look on one widget: its colours, its border, and the field's
+// new /DA on a widget of its own that had one.
+base::Status<Error> write_widget_look(cos::Document& document, const Widget& w, bool own_object, const FieldLook& look,
+                                      const std::string& da) {
+  VL_CHECK(edit_mk(document, w.id, false, [&](cos::Dictionary& mk) {
+    if (look.border_colour) {
+      mk.set(names::kBC, rgb_array(clamp_rgb(*look.border_colour)));
+    } else {
+      mk.remove(names::kBC);
+    }
+    if (look.background_colour) {
+      mk.set(names::kBG, rgb_array(clamp_rgb(*look.background_colour)));
+    } else {
+      mk.remove(names::kBG);
+    }
+  }));
+  cos::Dictionary bs;
+  bs.set(names::kW, cos::Object(std::clamp(look.border_width, 0.0, 12.0)));
+  bs.set(names::kS, cos::Object::name(pdf_name(look.border_style)));
+  if (look.border_style == BorderStyle::Dashed) bs.set(names::kD, cos::Object(cos::Object::Array{cos::Object(3)}));
+  return forms::detail::update(document, w.id, [&](cos::Dictionary& d) {
+    d.set(names::kBS, cos::Object(bs));
+    if (own_object && d.get(names::kDA) != nullptr) d.set(names::kDA, cos::Object(cos::PdfString::literal(da)));
+  });
+}
+
+// What the props change on widget i of the field: its appearance patch
+// and own /DA, its look, check style, rectangle and rotation.
+base::Status<Error> write_widget(cos::Document& document, const Field& field, std::size_t i, const FieldProps& p,
+                                 const Plan& plan, const AppearancePatch& patch, const std::string& da) {
+  const Widget& w = field.widgets[i];
+  const bool own_object = w.id != field.id;
+  const bool widget_da = p.font_size || patch.font || (patch.text_colour && *patch.text_colour);
+  if (p.appearance || (p.font_size && !p.look)) {
+    VL_CHECK(apply_appearance_patch(document, w, patch));
+    if (own_object && widget_da && !p.look) {
+      const cos::Document::ObjectPtr object = document.object(w.id.number);
+      const cos::Object* own = object->as_dict() != nullptr ? object->as_dict()->get(names::kDA) : nullptr;
+      if (own != nullptr && own->as_string() != nullptr) {
+        const std::string merged = patch_default_appearance(own->as_string()->to_text(), p.font_size, patch);
+        VL_CHECK(forms::detail::update(document, w.id, [&](cos::Dictionary& d) {
+          d.set(names::kDA, cos::Object(cos::PdfString::literal(merged)));
+        }));
+      }
+    }
+  }
+  if (p.look) VL_CHECK(write_widget_look(document, w, own_object, *p.look, da));
+  if (p.check_style) {
+    VL_CHECK(edit_mk(document, w.id, false, [&](cos::Dictionary& mk) {
+      mk.set(names::kCA, cos::Object(cos::PdfString::from_text(zapf_char(*p.check_style))));
+    }));
+  }
+  if (p.rect && p.rect->widget == i) {
+    VL_CHECK(forms::detail::update(document, w.id,
+                                   [&](cos::Dictionary& d) { d.set(names::kRect, rect_array(*plan.rect)); }));
+  }
+  if (p.rotation && p.rotation->widget == i) {
+    if (plan.turned) {
+      VL_CHECK(forms::detail::update(document, w.id,
+                                     [&](cos::Dictionary& d) { d.set(names::kRect, rect_array(*plan.turned)); }));
+    }
+    VL_CHECK(edit_mk(document, w.id, true, [&](cos::Dictionary& mk) {
+      if (p.rotation->degrees == 0) {
+        mk.remove(names::kR);
+      } else {
+        mk.set(names::kR, cos::Object(p.rotation->degrees));
+      }
+    }));
+  }
+  return base::ok_status<Error>();
+}
+
+}  // namespace
+
+base::Result<std::string, Error> apply_field_props(cos::Document& document, std::string_view name,
+                                                   const FieldProps& p) {
+  VL_CHECK(check_values(p));
   const std::vector<Field> fields = read_fields(document);
   const Field* found = forms::detail::find_field(fields, name);
   if (found == nullptr) return base::err(Error(Error::NoSuchField{std::string(name)}));
@@ -226,13 +362,7 @@ base::Result<std::string, Error> apply_field_props(cos::Document& document, std:
   }
 
   if (p.locked) {
-    for (const Widget& w : field.widgets) {
-      const cos::Document::ObjectPtr object = document.object(w.id.number);
-      const cos::Resolved<cos::Dictionary> dict = cos::dictionary(document, cos::Resolved<cos::Object>(object));
-      const std::int64_t f = dict ? cos::integer(document, dict, names::kF).value_or(0) : 0;
-      const std::int64_t next = *p.locked ? (f | kLockedFlag) : (f & ~kLockedFlag);
-      VL_CHECK(forms::detail::update(document, w.id, [&](cos::Dictionary& d) { d.set(names::kF, cos::Object(next)); }));
-    }
+    VL_CHECK(set_locked(document, field, *p.locked));
     if (only_locked(p)) return field.name;
   }
   if (plan.new_partial) {
@@ -253,110 +383,9 @@ base::Result<std::string, Error> apply_field_props(cos::Document& document, std:
 
   const std::uint32_t flags = new_flags(field, p);
   VL_CHECK(forms::detail::update(document, field.id, [&](cos::Dictionary& d) {
-    d.set(names::kFf, cos::Object(std::int64_t{flags}));
-    if (p.tooltip) {
-      if (p.tooltip->empty()) {
-        d.remove(names::kTU);
-      } else {
-        d.set(names::kTU, cos::Object(cos::PdfString::from_text(*p.tooltip)));
-      }
-    }
-    if (p.max_length) {
-      if (*p.max_length) {
-        d.set(names::kMaxLen, cos::Object(static_cast<std::int64_t>(**p.max_length)));
-      } else {
-        d.remove(names::kMaxLen);
-      }
-    }
-    if (p.options) {
-      cos::Object::Array opts;
-      for (const std::string& o : *p.options) opts.push_back(cos::Object(cos::PdfString::from_text(o)));
-      d.set(names::kOpt, cos::Object(std::move(opts)));
-    }
-    if ((flags & kFlagSort) != 0 && (field.kind == FieldKind::Combo || field.kind == FieldKind::List)) {
-      std::vector<FieldOption> options = field.options;
-      if (p.options) {
-        options.clear();
-        for (const std::string& o : *p.options) options.push_back({o, o});
-      }
-      d.set(names::kOpt, sorted_options(std::move(options)));
-    }
-    if (p.align) d.set(names::kQ, cos::Object(*p.align));
-    if (p.default_value) {
-      if (!*p.default_value) {
-        d.remove(names::kDV);
-      } else if (field.kind == FieldKind::CheckBox || field.kind == FieldKind::Radio) {
-        d.set(names::kDV, cos::Object::name(base::ByteSpan(decode_pdf_name(**p.default_value))));
-      } else {
-        d.set(names::kDV, cos::Object(cos::PdfString::from_text(**p.default_value)));
-      }
-    }
-    if (write_da) d.set(names::kDA, cos::Object(cos::PdfString::literal(da)));
+    write_field_entries(d, field, p, flags, write_da ? &da : nullptr);
   }));
-
-  const bool widget_da = p.font_size || patch.font || (patch.text_colour && *patch.text_colour);
-  for (std::size_t i = 0; i < field.widgets.size(); ++i) {
-    const Widget& w = field.widgets[i];
-    const bool own_object = w.id != field.id;
-    if (p.appearance || (p.font_size && !p.look)) {
-      VL_CHECK(apply_appearance_patch(document, w, patch));
-      if (own_object && widget_da && !p.look) {
-        const cos::Document::ObjectPtr object = document.object(w.id.number);
-        const cos::Object* own = object->as_dict() != nullptr ? object->as_dict()->get(names::kDA) : nullptr;
-        if (own != nullptr && own->as_string() != nullptr) {
-          const std::string merged = patch_default_appearance(own->as_string()->to_text(), p.font_size, patch);
-          VL_CHECK(forms::detail::update(document, w.id, [&](cos::Dictionary& d) {
-            d.set(names::kDA, cos::Object(cos::PdfString::literal(merged)));
-          }));
-        }
-      }
-    }
-    if (p.look) {
-      const FieldLook& look = *p.look;
-      VL_CHECK(edit_mk(document, w.id, false, [&](cos::Dictionary& mk) {
-        if (look.border_colour) {
-          mk.set(names::kBC, rgb_array(clamp_rgb(*look.border_colour)));
-        } else {
-          mk.remove(names::kBC);
-        }
-        if (look.background_colour) {
-          mk.set(names::kBG, rgb_array(clamp_rgb(*look.background_colour)));
-        } else {
-          mk.remove(names::kBG);
-        }
-      }));
-      cos::Dictionary bs;
-      bs.set(names::kW, cos::Object(std::clamp(look.border_width, 0.0, 12.0)));
-      bs.set(names::kS, cos::Object::name(pdf_name(look.border_style)));
-      if (look.border_style == BorderStyle::Dashed) bs.set(names::kD, cos::Object(cos::Object::Array{cos::Object(3)}));
-      VL_CHECK(forms::detail::update(document, w.id, [&](cos::Dictionary& d) {
-        d.set(names::kBS, cos::Object(bs));
-        if (own_object && d.get(names::kDA) != nullptr) d.set(names::kDA, cos::Object(cos::PdfString::literal(da)));
-      }));
-    }
-    if (p.check_style) {
-      VL_CHECK(edit_mk(document, w.id, false, [&](cos::Dictionary& mk) {
-        mk.set(names::kCA, cos::Object(cos::PdfString::from_text(zapf_char(*p.check_style))));
-      }));
-    }
-    if (p.rect && p.rect->widget == i) {
-      VL_CHECK(forms::detail::update(document, w.id,
-                                     [&](cos::Dictionary& d) { d.set(names::kRect, rect_array(*plan.rect)); }));
-    }
-    if (p.rotation && p.rotation->widget == i) {
-      if (plan.turned) {
-        VL_CHECK(forms::detail::update(document, w.id,
-                                       [&](cos::Dictionary& d) { d.set(names::kRect, rect_array(*plan.turned)); }));
-      }
-      VL_CHECK(edit_mk(document, w.id, true, [&](cos::Dictionary& mk) {
-        if (p.rotation->degrees == 0) {
-          mk.remove(names::kR);
-        } else {
-          mk.set(names::kR, cos::Object(p.rotation->degrees));
-        }
-      }));
-    }
-  }
+  for (std::size_t i = 0; i < field.widgets.size(); ++i) VL_CHECK(write_widget(document, field, i, p, plan, patch, da));
   VL_CHECK(refresh_field_appearance(document, plan.full_name));
   // A new calculation takes effect at once.
   if (p.calculation) VL_CHECK(run_calculations_without_scripts(document));

@@ -1,13 +1,15 @@
 // The Inspector's Search tab end to end on real papers: the count it
 // shows for a word is the count of that word in pdftotext's text, and
 // clicking a result takes the canvas to that result's page; the box has
-// the keys however the tab opens.
+// the keys however the tab opens; a match inside a word shows that word
+// whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -113,6 +115,51 @@ TEST(SearchPanelWindow, TheCountIsPdftotextsAndAResultTakesTheCanvasToItsPage) {
   // The canvas drew that page with the current match on it.
   const Json shown = wait_for(client, [](const Json& a) { return !a["find"]["current"]["rects"].empty(); });
   EXPECT_EQ(shown["find"]["current"]["rects"].size(), 1u);
+}
+
+// A match inside a word shows the whole word in its row: "trace" in
+// "Trace-based" and "traces" reads as pdftotext spells those words.
+TEST(SearchPanelWindow, AResultRowShowsTheMatchedWordWhole) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path file = corpus_file("pdfjs__tracemonkey.pdf");
+  if (!fs::exists(file)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  // The words of pdftotext's layout text, which joins no word broken at a
+  // line's end, without their stops and commas.
+  const auto bare = [](std::string word) {
+    while (!word.empty() && std::string_view(".,;:").find(word.back()) != std::string_view::npos) word.pop_back();
+    return word;
+  };
+  std::set<std::string> text_words;
+  std::istringstream layout(oracle_text(file, true));
+  for (std::string word; layout >> word;) text_words.insert(bare(word));
+  if (text_words.empty()) GTEST_SKIP() << "no pdftotext";
+  ASSERT_TRUE(text_words.contains("trace-based") && text_words.contains("traces"));
+  Window window({file.string()});
+  ASSERT_TRUE(window.client);
+  Client& client = *window.client;
+  ASSERT_TRUE(client.call("ui.key", {{"key", "F"}, {"modifiers", {"ctrl", "shift"}}})["result"].is_object());
+  ASSERT_TRUE(client.call("ui.type", {{"text", "trace"}})["result"].is_object());
+  ASSERT_TRUE(wait_for_search(client, "trace").is_object());
+  // No row parts a word holding "trace" from its end: that word run into
+  // the word after it is never one of pdftotext's ("trace" "s", "trace"
+  // "-based").
+  const Json rows = widgets(client, "listitem", "trace");
+  ASSERT_GT(rows.size(), 20u);
+  std::set<std::string> split;
+  for (const Json& row : rows) {
+    std::string label = row["label"];
+    std::transform(label.begin(), label.end(), label.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::istringstream in(label);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+      if (words[i].find("trace") != std::string::npos && text_words.contains(bare(words[i] + words[i + 1]))) {
+        split.insert(words[i] + " " + words[i + 1]);
+      }
+    }
+  }
+  EXPECT_EQ(split, std::set<std::string>{});
 }
 
 // However the tab opens, its box has the keys: what is typed next is the

@@ -37,7 +37,18 @@ MatchContext match_context(const render::text::PageText& text, std::size_t start
     // fonts have none.
     return base::spell_out_ligatures(collapse_whitespace(text.text_range(from, to)));
   };
-  return {"\u2026" + shown(before_from, first) + " ", shown(first, last), " " + shown(last, after_to) + "\u2026"};
+  // A match inside a word ("trace" in "traces") keeps the rest of the
+  // word against it; the page's ends still read as a space.
+  const auto gap = [&](std::size_t at) {
+    if (at == 0 || at >= n) return std::string(" ");
+    const std::string joint = text.text_range(at - 1, at + 1);
+    for (std::size_t i = 0; i < joint.size();) {
+      if (base::utf8::is_white_space(base::utf8::next_char(joint, i))) return std::string(" ");
+    }
+    return std::string();
+  };
+  return {"\u2026" + shown(before_from, first) + gap(first), shown(first, last),
+          gap(last) + shown(last, after_to) + "\u2026"};
 }
 
 }  // namespace vl::desktop::canvas

@@ -67,6 +67,7 @@ TEST(MatchContext, SidesAreCutAtTheirGlyphCountAndMarkedWithEllipses) {
   const PageText lines = page("one two\nthree _four\nfive");
   const PageText long_page = page(long_before + " hit");
   const PageText ligature = page("a dif*cult b");
+  const PageText hyphened = page("Trace-based traces");
   const std::size_t hit_at = 40;
   const struct {
     const PageText* text;
@@ -84,6 +85,10 @@ TEST(MatchContext, SidesAreCutAtTheirGlyphCountAndMarkedWithEllipses) {
       // A ligature glyph reads as its letters.
       {&ligature, 1, 9, {"\u2026a ", "difficult", " b\u2026"}},
       {&long_page, hit_at, hit_at + 3, {"\u2026efghijklmnopqrstuvwxyz0123456789ABCD ", "hit", " \u2026"}},
+      // A match inside a word keeps the rest of the word against it.
+      {&hyphened, 0, 5, {"\u2026 ", "Trace", "-based traces\u2026"}},
+      {&hyphened, 11, 16, {"\u2026Trace-based ", "trace", "s\u2026"}},
+      {&hyphened, 2, 5, {"\u2026Tr", "ace", "-based traces\u2026"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(match_context(*c.text, c.start, c.end), c.context) << c.start << ".." << c.end;

@@ -85,6 +85,9 @@ TEST(SnippetLayout, WordsWrapWholeAndOnlyAnOverlongWordIsBroken) {
       {{"abc ", "", "  d"}, 3, {{0, "abc ", 0, 4, 0}, {2, "  ", 4, 2, 0}, {2, "d", 0, 1, 1}}},
       {{"abcdefghij"}, 4, {{0, "abcd", 0, 4, 0}, {0, "efgh", 0, 4, 1}, {0, "ij", 0, 2, 2}}},
       {{"", "", ""}, 10, {}},
+      // A word the hit ends in the middle of wraps whole, its end with it.
+      {{"aa ", "bb", "cc d"}, 8, {{0, "aa ", 0, 3, 0}, {1, "bb", 0, 4, 1}, {2, "cc d", 4, 4, 1}}},
+      {{"aa b", "cc", " d"}, 7, {{0, "aa ", 0, 3, 0}, {0, "b", 0, 1, 1}, {1, "cc", 1, 4, 1}, {2, " d", 5, 2, 1}}},
   };
   for (const auto& c : cases) {
     const std::vector<PlacedPiece> pieces = lay_out_runs(c.runs, c.width, measure);

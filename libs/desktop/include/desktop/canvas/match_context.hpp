@@ -15,9 +15,9 @@ namespace vl::desktop::canvas {
 inline constexpr std::size_t kContextGlyphs = 36;
 
 struct MatchContext {
-  std::string before;  // "…", the words before the match, a space
+  std::string before;  // "…", the words before the match, a space unless the match starts mid-word
   std::string hit;     // the matched words
-  std::string after;   // a space, the words after the match, "…"
+  std::string after;   // a space unless the match ends mid-word, the words after the match, "…"
 
   bool operator==(const MatchContext&) const = default;
 };

@@ -37,6 +37,18 @@ std::vector<PlacedPiece> lay_out_runs(std::span<const std::string_view> runs, fl
     }
     x += w;
   };
+  // A word's end in the runs after it, when no space parts them ("trace"
+  // bold and "s" plain): it wraps with the word.
+  const auto rest_of_word = [&](std::size_t run) {
+    float w = 0;
+    for (std::size_t next = run + 1; next < runs.size(); ++next) {
+      const std::size_t end = std::min(runs[next].find(' '), runs[next].size());
+      w += measure(next, runs[next].substr(0, end));
+      if (end < runs[next].size()) break;
+    }
+    return w;
+  };
+  bool in_word = false;
   for (std::size_t run = 0; run < runs.size(); ++run) {
     std::string_view rest = runs[run];
     while (!rest.empty()) {
@@ -44,9 +56,12 @@ std::vector<PlacedPiece> lay_out_runs(std::span<const std::string_view> runs, fl
       const std::size_t spaces_end = std::min(rest.find_first_not_of(' ', word_end), rest.size());
       std::string_view word = rest.substr(0, word_end);
       const std::string_view spaces = rest.substr(word_end, spaces_end - word_end);
+      const bool continues = in_word && !word.empty();
+      const float tail = spaces_end == rest.size() && spaces.empty() ? rest_of_word(run) : 0;
       rest.remove_prefix(spaces_end);
+      in_word = spaces.empty() && (in_word || !word.empty());
       // Spaces never wrap: at a line's end they may reach past it unseen.
-      if (!word.empty() && x > 0 && x + measure(run, word) > width) {
+      if (!word.empty() && !continues && x > 0 && x + measure(run, word) + tail > width) {
         ++line;
         x = 0;
       }

@@ -1,6 +1,7 @@
 // A result row's text, runs of it in different fonts, laid out in lines
 // of a given width: a word that does not fit on the line goes whole to
-// the next one, and a word wider than a whole line is broken between its
+// the next one (with its end in the runs after it when no space comes
+// between), and a word wider than a whole line is broken between its
 // characters.
 #pragma once
 

@@ -25,6 +25,7 @@
 #include "desktop/control/pump.hpp"
 #include "desktop/control/server.hpp"
 #include "desktop/core/app.hpp"
+#include "desktop/core/software_notice.hpp"
 #include "desktop/fonts_ahead.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/recovery.hpp"
@@ -128,12 +129,10 @@ base::Result<std::unique_ptr<shell::Application>, std::string> create_app(Creati
         {{"folder", warning->folder.string()}, {"error", warning->error}}));
   }
   VL_LOG(Info, kLogTarget, "renderer: " << context.renderer_name());
-  // A file that could not be opened keeps its own notice.
-  if (context.renders_in_software() && !app->notice()) {
-    app->ctx().notices().show(
-        "Vellarin is drawing without a graphics processor, so it may be slow. Updating the graphics driver may help.");
-  }
   apply_overrides(*app, creation.args.overrides, false);
+  // In the language the overrides may have named.
+  desktop::i18n::set_current(desktop::i18n::catalog_for_setting(app->settings().language));
+  if (context.renders_in_software()) desktop::tell_software_rendering(app->ctx().notices());
   return std::unique_ptr<shell::Application>(std::move(app));
 }
 

@@ -2,10 +2,11 @@
 // open menu show the Arabic catalog's texts in the order they are read
 // right to left (fribidi, reading the catalog file itself, says which),
 // and the title strip and the open File menu look as recorded. In every
-// other language the menu bar, the tools hub, the open File menu, the
-// Print dialog and Preferences show no English text their catalog
-// translates, and at twice the size the Preferences page of a language
-// with long words keeps its rows inside it.
+// other language the start notice, the page's accessible name, the menu
+// bar, the tools hub, the open File menu, the Print dialog and
+// Preferences show no English text their catalog translates, and at
+// twice the size the Preferences page of a language with long words
+// keeps its rows inside it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,7 +124,19 @@ TEST_P(EveryLanguage, TheMenusToolsAndDialogsShowNoEnglishTheCatalogTranslates) 
   Window window({"--language", code, document.string()});
   ASSERT_TRUE(window.client);
   Client& client = *window.client;
-  EXPECT_EQ(client.call("ui.state")["result"]["language"], code);
+  const Json state = client.call("ui.state")["result"];
+  EXPECT_EQ(state["language"], code);
+  // The start notice about drawing in software (Xvfb's renderer) and the
+  // page's accessible name read in the language too.
+  const std::string software =
+      "Vellarin is drawing without a graphics processor, so it may be slow. Updating the graphics driver may help.";
+  ASSERT_TRUE(catalog.contains(software) && catalog.contains("Page {label}")) << code;
+  if (state["notice"].is_string()) {
+    EXPECT_EQ(state["notice"], catalog.at(software));
+  }
+  std::string first_page = catalog.at("Page {label}");
+  first_page.replace(first_page.find("{label}"), 7, "1");
+  EXPECT_TRUE(labels(client, "image").contains(first_page)) << Json(labels(client, "image")).dump();
   // The menu bar, the mode bar and the tools hub beside the document.
   ASSERT_TRUE(labels(client, "button").contains(catalog.at("File")));
   EXPECT_EQ(english_left(client, catalog), std::set<std::string>{});

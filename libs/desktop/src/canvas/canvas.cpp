@@ -12,6 +12,7 @@
 #include "desktop/canvas/canvas_state.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/tool_host.hpp"
+#include "desktop/i18n.hpp"
 #include "desktop/models/comment_state.hpp"
 #include "desktop/models/organise_state.hpp"
 #include "desktop/models/preview_images.hpp"
@@ -451,7 +452,9 @@ void show(DocView& view, engine::Document& document, const Frame& frame, Rect ar
   detail::paint_jump_flash(list, view, document, context);
   list.PopClipRect();
   detail::find_bar_frame(view, document, area, area[0] + strip_right, widgets);
-  for (const PageOnScreen& page : plan.on_screen) widgets.picture("Page " + std::to_string(page.page + 1), page.rect);
+  for (const PageOnScreen& page : plan.on_screen) {
+    widgets.picture(i18n::fill(i18n::tr("Page {label}"), {{"label", std::to_string(page.page + 1)}}), page.rect);
+  }
   std::erase_if(state.render_started, [&](const auto& entry) { return !plan.visible.contains(entry.first); });
 
   if (service) request(view, *service, plan, pages);

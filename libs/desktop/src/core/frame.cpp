@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "desktop/core/app.hpp"
+#include "desktop/default_author.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/progress_notice.hpp"
 #include "desktop/requests/closing.hpp"
@@ -70,7 +71,11 @@ void App::update_title(shell::Context& context) {
 }
 
 void App::draw_frame(shell::Context& context) {
-  i18n::set_current(i18n::catalog_for_setting(settings_.language));
+  const i18n::Catalog& language = i18n::catalog_for_setting(settings_.language);
+  // The default name on new comments, saved in English, reads in the
+  // language shown.
+  put_default_author_in(settings_.author, i18n::english(), language);
+  i18n::set_current(language);
   update_title(context);
   ctx_.set_palette(theme::palette(dark_in_effect()));
   const shell::Size size = context.window_size();

@@ -9,6 +9,7 @@
 #include "desktop/comment_styles.hpp"
 #include "desktop/core/app.hpp"
 #include "desktop/core/inspector_tab.hpp"
+#include "desktop/default_author.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/requests/recovery.hpp"
 #include "desktop/ui_scale.hpp"
@@ -76,6 +77,9 @@ void add_look(SettingTable& table) {
       for (const i18n::Catalog& catalog : i18n::catalogs()) message += ", " + std::string(catalog.code());
       return refuse(std::move(message));
     }
+    // The default author follows into the new language.
+    put_default_author_in(ctx.settings().author, i18n::catalog_for_setting(ctx.settings().language),
+                          i18n::catalog_for_setting(*language));
     ctx.settings().language = std::move(*language);
     return ok();
   });

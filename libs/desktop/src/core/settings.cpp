@@ -13,6 +13,7 @@
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "desktop/core/settings_table.hpp"
+#include "desktop/default_author.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/ui_scale.hpp"
 #include "engine/engine.hpp"
@@ -151,12 +152,18 @@ std::optional<std::string> process_environment(const char* name) {
   return std::string(value);
 }
 
+constexpr std::string_view kDefaultAuthor = "Guest";
+
 std::string default_author(const Environment& environment) {
   for (const char* name : {"USER", "USERNAME", "LOGNAME"}) {
     const std::optional<std::string> value = environment(name);
     if (value && base::utf8::is_valid(*value) && !base::utf8::trim(*value).empty()) return *value;
   }
-  return "Guest";
+  return std::string(kDefaultAuthor);
+}
+
+void put_default_author_in(std::string& author, const i18n::Catalog& from, const i18n::Catalog& to) {
+  if (author == from.tr(kDefaultAuthor)) author = std::string(to.tr(kDefaultAuthor));
 }
 
 Settings initial_settings(const Environment& environment) {

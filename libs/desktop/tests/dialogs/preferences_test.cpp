@@ -194,6 +194,24 @@ TEST_F(Preferences, PickingDeutschSwitchesTheInterfaceInTheSameFrame) {
   EXPECT_EQ(restarted.language, "de");
 }
 
+TEST_F(Preferences, TheDefaultNameOnNewCommentsReadsInTheInterfaceLanguage) {
+  const struct {
+    std::string author, language, shown;
+  } cases[] = {
+      {"Guest", "de", "Gast"},
+      {"Gast", "ru", "\u0413\u043e\u0441\u0442\u044c"},
+      {"\u0413\u043e\u0441\u0442\u044c", "en", "Guest"},
+      {"Ada", "ru", "Ada"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.author + " in " + c.language);
+    app.settings().author = c.author;
+    ASSERT_TRUE(app.apply_setting_override("language", c.language).ok());
+    pump();
+    EXPECT_EQ(app.settings().author, c.shown);
+  }
+}
+
 TEST_F(Preferences, ThePatternIsCheckedAsItIsTyped) {
   struct Case {
     std::string typed;

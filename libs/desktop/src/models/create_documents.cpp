@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "desktop/i18n.hpp"
 
@@ -39,6 +40,36 @@ std::string combined_message(std::size_t parts, std::span<const std::string> lef
   }
   if (given > kMaxCombinedFiles) return i18n::fill(i18n::tr("Created a PDF from the first {n} files"), {{"n", n}});
   return i18n::fill(i18n::tr("Created a PDF from {n} files"), {{"n", n}});
+}
+
+namespace {
+
+// Office files, which the converter takes for none of its kinds; each
+// kind's message is one text so that it translates whole.
+struct OfficeKind {
+  std::string_view message;
+  std::initializer_list<std::string_view> extensions;
+};
+const OfficeKind kOfficeKinds[] = {
+    {"{name}: Word documents can't be converted here; print them to PDF first", {"doc", "docx", "docm", "odt", "rtf"}},
+    {"{name}: Spreadsheets can't be converted here; print them to PDF first", {"xls", "xlsx", "xlsm", "ods"}},
+    {"{name}: Presentations can't be converted here; print them to PDF first", {"ppt", "pptx", "pptm", "odp"}},
+};
+
+}  // namespace
+
+std::optional<std::string> unconvertible(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  const std::string_view extension = name.substr(dot + 1);
+  for (const OfficeKind& kind : kOfficeKinds) {
+    for (const std::string_view known : kind.extensions) {
+      if (base::equals_ignoring_ascii_case(extension, known)) {
+        return i18n::fill(i18n::tr(kind.message), {{"name", name}});
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace vl::desktop::create_ui

@@ -186,6 +186,40 @@ TEST(Opening, DroppedFilesOpenAsTabs) {
   EXPECT_EQ(app.notice()->text, "Couldn't read pipe.pdf: not a regular file");
 }
 
+// An office file is not parsed as a PDF: the notice says it can't be
+// converted and what to do; a file of another name is read as a PDF, and
+// so is a PDF whatever its name.
+TEST(Opening, AnOfficeFileSaysItCantBeConvertedHere) {
+  testkit::ScratchDir scratch;
+  const std::string zip = std::string("PK\x03\x04", 4) + std::string(64, 'x');
+  const auto pdf = testkit::pdf(testkit::document("", 1));
+  const std::string pdf_bytes(pdf->begin(), pdf->end());
+  const struct {
+    std::string name, bytes, notice;
+    std::size_t tabs;
+  } cases[] = {
+      {"report.docx", zip, "report.docx: Word documents can't be converted here; print them to PDF first", 0},
+      {"old.DOC", "\xd0\xcf\x11\xe0", "old.DOC: Word documents can't be converted here; print them to PDF first", 0},
+      {"sheet.xlsx", zip, "sheet.xlsx: Spreadsheets can't be converted here; print them to PDF first", 0},
+      {"slides.odp", zip, "slides.odp: Presentations can't be converted here; print them to PDF first", 0},
+      {"archive.zip", zip, "", 0},
+      {"printed.docx", pdf_bytes, "", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(testkit::write_file(
+        scratch / c.name, base::ByteSpan(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size())));
+    shell::TestShell shell;
+    App app{register_units};
+    shell.send({shell::FilesDropped{{(scratch / c.name).string()}}});
+    shell.pump_until_idle(app);
+    EXPECT_EQ(app.documents().size(), c.tabs);
+    if (c.notice.empty()) continue;
+    ASSERT_TRUE(app.notice());
+    EXPECT_EQ(app.notice()->text, c.notice);
+  }
+}
+
 // One tab per file: opening a file a tab shows already, by whatever path
 // leads to it (a link, another spelling, another name of it) and whichever
 // way (the open dialog, ui.open, Home's Recent and a hand-off all ask to

@@ -1,6 +1,7 @@
 // New documents made from things that are not PDFs: the Create PDF from
-// images dialog's choices, the names the new documents get, and the
-// message of a PDF made from several files. Pure functions; shared by the
+// images dialog's choices, the names the new documents get, the message of
+// a PDF made from several files, and what a kind of file that can't be
+// converted says. Pure functions; shared by the
 // dialog and the workflow that makes the documents.
 #pragma once
 
@@ -45,5 +46,11 @@ std::string images_document_name(std::span<const std::filesystem::path> files);
 // What a PDF made from `given` files says once `parts` of them went in and
 // the named ones were left out.
 std::string combined_message(std::size_t parts, std::span<const std::string> left_out, std::size_t given);
+
+// Why a file the converter takes for no PDF, picture or text can't be
+// opened, when its name's extension says what it is ("{name}: Word
+// documents can't be converted here; print them to PDF first"), in the
+// current language; none otherwise (the file is then read as a PDF).
+std::optional<std::string> unconvertible(std::string_view name);
 
 }  // namespace vl::desktop::create_ui

@@ -9,6 +9,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/document_names.hpp"
 #include "desktop/i18n.hpp"
+#include "desktop/models/create_documents.hpp"
 #include "desktop/open_file.hpp"
 #include "desktop/recent.hpp"
 #include "desktop/requests/core.hpp"
@@ -66,6 +67,11 @@ void OpenSaveWorkflow::open_file(Ctx& ctx, const std::string& path) {
   if (elsewhere) return ctx.notices().show(fill("{name} is open in another Vellarin window.", name, ""));
   auto read = read_stamped_document_file(path);
   if (!read.ok()) return ctx.notices().show(fill("Couldn't read {name}: {e}", name, read.error()));
+  // An office file is no PDF to parse: the user is told what to do instead.
+  const engine::FileBytes& bytes = read.value().bytes;
+  if (!create::input_kind(name, bytes ? base::ByteSpan(*bytes) : base::ByteSpan())) {
+    if (const std::optional<std::string> refused = create_ui::unconvertible(name)) return ctx.notices().show(*refused);
+  }
   const auto opened = open_contents(ctx, name, path, std::move(read.value().bytes), read.value().stamp);
   if (!opened.ok()) ctx.notices().show(fill("Couldn't open {name}: {e}", name, opened.error()));
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/utf8.hpp"
+#include "desktop/i18n.hpp"
 #include "desktop/text_fit.hpp"
 
 namespace vl::desktop::tab_layout {
@@ -21,6 +22,14 @@ std::size_t prefix_bytes(std::string_view text, std::size_t count) {
 }
 
 }  // namespace
+
+std::string tooltip(std::string_view name, std::string_view title, std::string_view path, bool unsaved) {
+  std::string out(name);
+  for (const std::string_view line : {title, path}) {
+    if (!line.empty() && line != name) out += "\n" + std::string(line);
+  }
+  return unsaved ? i18n::fill(i18n::tr("{name} \u2014 unsaved changes"), {{"name", out}}) : out;
+}
 
 std::string short_name(std::string_view name) {
   if (prefix_bytes(name, kShortName) == name.size()) return std::string(name);

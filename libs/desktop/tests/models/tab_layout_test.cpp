@@ -1,5 +1,6 @@
 // The title strip's sizing rules: short names, fitted titles, the common
-// cap for wide tabs, when the arrows show and how far a click scrolls.
+// cap for wide tabs, when the arrows show and how far a click scrolls; a
+// tab's tooltip.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +25,21 @@ std::string repeat(std::string_view piece, std::size_t times) {
 // Every character 10 wide.
 std::function<bool(std::string_view)> at_most(float width) {
   return [width](std::string_view text) { return 10.0f * static_cast<float>(characters(text)) <= width; };
+}
+
+TEST(TabLayout, TheTooltipNamesTheFileThenTheDocumentsTitleAndThePath) {
+  const struct {
+    std::string_view name, title, path;
+    bool unsaved;
+    std::string tooltip;
+  } cases[] = {
+      {"a.pdf", "a.pdf", "/srv/a.pdf", false, "a.pdf\n/srv/a.pdf"},
+      {"a.pdf", "Annual report", "/srv/a.pdf", false, "a.pdf\nAnnual report\n/srv/a.pdf"},
+      // Never saved: no path.
+      {"Combined.pdf", "Combined.pdf", "", false, "Combined.pdf"},
+      {"a.pdf", "Annual report", "/srv/a.pdf", true, "a.pdf\nAnnual report\n/srv/a.pdf \u2014 unsaved changes"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tooltip(c.name, c.title, c.path, c.unsaved), c.tooltip) << c.title;
 }
 
 TEST(TabLayout, ShortNamesKeep28CharactersOr27AndTheEllipsis) {

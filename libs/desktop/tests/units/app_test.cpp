@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <thread>
 
 #include "app_window_fixture.hpp"
@@ -62,6 +63,25 @@ TEST(App, TitleFollowsTheActiveDocument) {
   shell.pump_until_idle(app);
   EXPECT_EQ(shell.title(), "Vellarin");
   EXPECT_FALSE(app.active());
+}
+
+// A document whose viewer preferences ask for its title: the window's
+// title shows it, the tab the file's name.
+TEST(App, TheTabNamesTheFileAndTheWindowTitleTheDocumentsTitle) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const std::string name = "vera-UA1__7.11-t01-pass-a.pdf";
+  shell::TestShell shell;
+  App app{register_units};
+  test::open_file(app, (testkit::corpus_dir() / name).string());
+  shell.request_repaint();
+  shell.pump_until_idle(app);
+  EXPECT_EQ(shell.title(), "Embedded files-pass \u2014 Vellarin");
+  std::set<std::string> tabs;
+  for (const auto& [id, node] : app.tree().nodes) {
+    if (node.role == "Tab") tabs.insert(node.label.value_or(""));
+  }
+  EXPECT_TRUE(tabs.contains(name));
+  EXPECT_FALSE(tabs.contains("Embedded files-pass"));
 }
 
 TEST(App, ReadyPagesWakeTheIdleWindowAndAreShownAsTextures) {

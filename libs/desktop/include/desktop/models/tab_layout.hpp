@@ -24,6 +24,12 @@ inline constexpr std::size_t kFitLimit = 64;   // characters a fitted title star
 // characters are Unicode scalar values, never cut inside one.
 std::string short_name(std::string_view name);
 
+// A document tab's tooltip from its pieces, each in display order already:
+// the file's name, on lines of their own the document's title when it is
+// not that name and the file's path when it has one (both may be empty);
+// "{name} — unsaved changes" made of it all while there are changes.
+std::string tooltip(std::string_view name, std::string_view title, std::string_view path, bool unsaved);
+
 // The text when it passes the test, else its first 64 characters shortened
 // one character at a time, each candidate ending in "…", until one passes;
 // "…" alone when none does.

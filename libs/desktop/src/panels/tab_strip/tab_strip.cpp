@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/utf8.hpp"
 #include "desktop/core/commands.hpp"
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/panel_host.hpp"
@@ -47,7 +48,7 @@ float text_width(const theme::Font& font, std::string_view text) {
 struct TabFace {
   engine::DocumentId id = 0;
   std::size_t index = 0;
-  std::string name;  // the display title, whole
+  std::string name;  // the file's name, whole
   std::string tooltip;
   bool unsaved = false;
   float natural = 0;  // width at its short name
@@ -75,11 +76,14 @@ std::vector<TabFace> faces(const Ctx& ctx) {
     TabFace face;
     face.id = views[i].id;
     face.index = i;
-    face.name = document->display_title();
+    // The file's name on the tab; the title the document asks to show is in
+    // the window's title and the tooltip.
+    face.name = document->name();
     face.unsaved = document->changed();
-    face.tooltip = std::string(widgets::display_order(face.name));
-    if (face.name != document->name()) face.tooltip += "\n" + std::string(widgets::display_order(document->name()));
-    if (face.unsaved) face.tooltip = i18n::fill(i18n::tr("{name} \u2014 unsaved changes"), {{"name", face.tooltip}});
+    const std::string path = document->path() ? base::utf8::lossy(document->path()->string()) : std::string();
+    face.tooltip =
+        tab_layout::tooltip(widgets::display_order(face.name), widgets::display_order(document->display_title()),
+                            widgets::display_order(path), face.unsaved);
     face.natural = text_width(font, std::string(widgets::display_order(tab_layout::short_name(face.name)))) +
                    px(tab_layout::kAroundLabel);
     out.push_back(std::move(face));

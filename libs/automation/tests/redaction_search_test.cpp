@@ -48,9 +48,9 @@ std::string fake_bold(const std::string& word, double x, double y) {
   return content + "ET";
 }
 
-// One page with a text field of that value and no appearance stream, the
-// form asking viewers to make appearances.
-base::ByteVec unshown_field_pdf(const std::string& value) {
+// One page with a form field of those entries (its kind, value, options)
+// and no appearance stream, the form asking viewers to make appearances.
+base::ByteVec unshown_field_pdf(const std::string& entries) {
   using testkit::obj;
   const std::string content = "BT /F1 12 Tf 72 700 Td (Name:) Tj ET";
   return testkit::pdf(
@@ -63,8 +63,8 @@ base::ByteVec unshown_field_pdf(const std::string& value) {
                  ">> >> /Contents 4 0 R /Annots [6 0 R] >>") +
              obj(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream") +
              obj(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>") +
-             obj(6, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (" + value +
-                        ") /Rect [120 695 300 715] /P 3 0 R /DA (/Helv 12 Tf 0 g) >>"))
+             obj(6, "<< /Type /Annot /Subtype /Widget " + entries +
+                        " /T (name) /Rect [120 640 300 715] /P 3 0 R /DA (/Helv 12 Tf 0 g) >>"))
       ->to_vec();
 }
 
@@ -125,7 +125,9 @@ TEST(RedactionSearch, FindsTheWordHoweverThePageDrawsIt) {
        testkit::content_pdf({"BT /F1 12 Tf 72 700 Td (THE LAW TO LOCK DOWN CULTURE) Tj ET "
                              "BT /F1 12 Tf 74 702 Td (THE LAW TO LOCK DOWN CULTURE) Tj ET"}),
        "culture", 1},
-      {"a field value a viewer draws itself", unshown_field_pdf("Jane Secret"), "secret", 1},
+      {"a field value a viewer draws itself", unshown_field_pdf("/FT /Tx /V (Jane Secret)"), "secret", 1},
+      {"an option of a list box a viewer draws itself, not its value",
+       unshown_field_pdf("/FT /Ch /Opt [(Alpha) (Secret plan) (Gamma)] /V (Alpha)"), "secret", 1},
       {"a name across a column's lines, the page drawn row by row across a narrow gutter",
        testkit::content_pdf({"BT /F1 12 Tf 1 0 0 1 72 700 Tm (Our guest of honour tonight is John) Tj "
                              "1 0 0 1 290 700 Tm (Meanwhile the right column says) Tj "

@@ -209,14 +209,19 @@ class Search {
 
   // Text and choice fields whose value a viewer draws itself (no
   // appearance, or appearances to be made again) are not in the page's
-  // text: their values are searched too, and a hit marks the widget.
+  // text: their values are searched too, and a list box's options, which
+  // it draws all of, and a hit marks the widget.
   void unshown_values(const std::vector<std::size_t>& pages, const std::optional<redact::PatternKind>& pattern) {
     for (const forms::Field& field : document_.fields()) {
       const bool text_like = field.kind == forms::FieldKind::Text || field.kind == forms::FieldKind::Combo ||
                              field.kind == forms::FieldKind::List;
-      if (!text_like || field.value.empty()) continue;
+      if (!text_like) continue;
       std::string value;
       for (const std::string& v : field.value) value += (value.empty() ? "" : "\n") + v;
+      if (field.kind == forms::FieldKind::List) {
+        for (const forms::FieldOption& option : field.options) value += (value.empty() ? "" : "\n") + option.display;
+      }
+      if (value.empty()) continue;
       std::vector<std::size_t> phrase_hits;
       const std::size_t hits = hits_in(value, pattern, phrase_hits);
       if (hits == 0) continue;

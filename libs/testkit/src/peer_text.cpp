@@ -24,13 +24,14 @@ std::string lower(std::string_view text) {
 std::vector<PeerReading> read_with_peers(const std::filesystem::path& pdf, const PeerOptions& options) {
   const std::string path = pdf.string();
   const std::string page = options.page ? std::to_string(*options.page) : std::string();
+  const std::string last = options.page ? std::to_string(options.last_page.value_or(*options.page)) : std::string();
   std::vector<std::string> pdftotext = {"pdftotext", "-q"};
   std::vector<std::string> mutool = {"mutool", "draw", "-q", "-F", "txt", "-o", "-"};
   std::vector<std::string> gs = {"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=txtwrite", "-sOutputFile=-"};
   std::vector<std::string> qpdf = {"qpdf", "--qdf", "--object-streams=disable", "--decode-level=all"};
   if (options.page) {
-    pdftotext.insert(pdftotext.end(), {"-f", page, "-l", page});
-    gs.insert(gs.end(), {"-dFirstPage=" + page, "-dLastPage=" + page});
+    pdftotext.insert(pdftotext.end(), {"-f", page, "-l", last});
+    gs.insert(gs.end(), {"-dFirstPage=" + page, "-dLastPage=" + last});
   }
   if (options.password) {
     pdftotext.insert(pdftotext.end(), {"-upw", *options.password});
@@ -42,7 +43,7 @@ std::vector<PeerReading> read_with_peers(const std::filesystem::path& pdf, const
   raw.push_back("-raw");
   for (std::vector<std::string>* argv : {&pdftotext, &raw}) argv->insert(argv->end(), {path, "-"});
   mutool.push_back(path);
-  if (options.page) mutool.push_back(page);
+  if (options.page) mutool.push_back(last == page ? page : page + "-" + last);
   gs.push_back(path);
   qpdf.insert(qpdf.end(), {path, "-"});
   struct Reader {

@@ -20,8 +20,10 @@ struct PeerReading {
 
 struct PeerOptions {
   unsigned seconds = 60;
-  // One page (from 1) rather than all; qpdf's form is the whole file.
+  // One page (from 1) rather than all, or with last_page the pages from
+  // page to last_page; qpdf's form is the whole file.
   std::optional<unsigned> page;
+  std::optional<unsigned> last_page;
   std::optional<std::string> password;
   // The text readers alone, without qpdf.
   bool text_only = false;

@@ -698,6 +698,93 @@ TEST(OfficeExport, CorpusTableKeepsItsRowsAndColumns) {
   }
 }
 
+// What a file holds of a table and a label beside it: python3 -c
+// kTableAndLabel docx|html|xlsx file prints the table's rows (cells parted
+// by "|", rows by "/") and the rows (paragraphs, or a sheet's rows) that
+// are the label alone.
+constexpr const char* kTableAndLabel = R"(import sys, html.parser
+kind, path = sys.argv[1], sys.argv[2]
+tables, texts = [], []
+if kind == 'docx':
+    import docx
+    d = docx.Document(path)
+    tables = [[[c.text for c in r.cells] for r in t.rows] for t in d.tables]
+    texts = [p.text for p in d.paragraphs]
+elif kind == 'xlsx':
+    import openpyxl
+    rows = [[str(v) for v in r if v is not None] for r in openpyxl.load_workbook(path).worksheets[0].iter_rows(values_only=True)]
+    tables = [[r for r in rows if len(r) > 1]]
+    texts = [' '.join(r) for r in rows if len(r) == 1]
+else:
+    class Reader(html.parser.HTMLParser):
+        cell = None
+        def handle_starttag(self, tag, attrs):
+            if tag == 'table': tables.append([])
+            if tag == 'tr': tables[-1].append([])
+            if tag == 'td': self.cell = ''
+            if tag == 'p' and self.cell is None: texts.append('')
+        def handle_endtag(self, tag):
+            if tag == 'td': tables[-1][-1].append(self.cell); self.cell = None
+        def handle_data(self, data):
+            if self.cell is not None: self.cell += data
+            elif texts: texts[-1] += data
+    Reader().feed(open(path, encoding='utf-8', errors='replace').read())
+print('/'.join('|'.join(c.strip() for c in r) for t in tables for r in t))
+print([t.strip() for t in texts if t.strip() == 'Speedup'])
+)";
+
+// A label whose letters are set one by one up or down a table's side
+// reads as its word beside the table, never as letters in its cells, in
+// the word-processing file and the sheet and as LibreOffice reads them.
+TEST(OfficeExport, ALabelSetLetterByLetterReadsAsItsWord) {
+  const std::string python = "/usr/bin/python3";
+  if (!std::filesystem::exists(python)) GTEST_SKIP() << "no python3";
+  const std::vector<std::vector<std::string>> rows = {
+      {"Name", "Qty", "Cost"}, {"Apples", "3", "3.20"}, {"Pears", "4", "1.10"}, {"Plums", "7", "2.50"}};
+  std::string table;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      table += "1 0 0 1 " + std::to_string(100 + 100 * c) + " " + std::to_string(700 - 14 * static_cast<int>(r)) +
+               " Tm (" + rows[r][c] + ") Tj ";
+    }
+  }
+  struct Case {
+    const char* what;
+    int first, step;  // the baseline of "S", and of each next letter from the last
+  } const cases[] = {{"down the side", 704, -8}, {"up the side", 652, 8}};
+  const testkit::ScratchDir dir;
+  const std::string profile = "-env:UserInstallation=file://" + (dir / "profile").string();
+  const std::string want = "Name|Qty|Cost/Apples|3|3.20/Pears|4|1.10/Plums|7|2.50\n['Speedup']\n";
+  for (const Case& c : cases) {
+    std::string label;
+    const std::string word = "Speedup";
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      label += "1 0 0 1 85 " + std::to_string(c.first + c.step * static_cast<int>(i)) + " Tm (" + word[i] + ") Tj ";
+    }
+    test::Opened o;
+    test::open(o, shared(testkit::content_pdf({"BT /F1 10 Tf " + table + label + "ET"})));
+    for (const OfficeFormat format : {OfficeFormat::Docx, OfficeFormat::Xlsx}) {
+      const std::string name(office_format_name(format));
+      const auto made = export_office(o.session(), format);
+      ASSERT_TRUE(made.ok()) << made.error();
+      const std::filesystem::path file = dir / ("label." + name);
+      ASSERT_TRUE(testkit::write_file(file, *made));
+      const auto ours = testkit::run_tool({python, "-c", kTableAndLabel, name, file.string()});
+      ASSERT_TRUE(ours.ok()) << ours.err;
+      EXPECT_EQ(ours.out, want) << c.what << " " << name;
+      if (format != OfficeFormat::Docx || !testkit::tool_available("soffice")) continue;
+      const auto converted = testkit::run_tool({"soffice", profile, "--headless", "--convert-to", "html", "--outdir",
+                                                (dir / "back").string(), file.string()},
+                                               {.seconds = 180});
+      ASSERT_TRUE(converted.ok()) << converted.describe() << converted.err;
+      const auto theirs =
+          testkit::run_tool({python, "-c", kTableAndLabel, "html", (dir / "back" / "label.html").string()});
+      ASSERT_TRUE(theirs.ok()) << theirs.err;
+      EXPECT_EQ(theirs.out, want) << c.what << " as LibreOffice reads it";
+    }
+  }
+}
+
 // What an export holds of its pictures: python3 -c kPictures file.docx or
 // file.pptx prints the media files' count, then each picture of the first
 // page or slide as x y width height in points (DOCX pictures stand in the

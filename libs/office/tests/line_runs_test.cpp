@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vl::office {
 namespace {
 
@@ -80,6 +82,44 @@ TEST(LineRuns, ReaderLinesPartedOnlyAtWideGaps) {
   EXPECT_FALSE(reader_lines(word("one", 72) + word("two", 92, 0, true))[0].cell);
 }
 
+// Letters set one by one (each its own run, one after another) up the side
+// of lines the reader meets them with: with the lines, in the order the
+// reader meets them, they would read backwards.
+std::vector<ReaderGlyph> stacked(std::string_view letters, double x0, double y0, double step, std::size_t run,
+                                 bool one_reader_line) {
+  std::vector<ReaderGlyph> out;
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    std::vector<ReaderGlyph> letter = drawn(word(letters.substr(i, 1), x0), run + i);
+    letter[0].y0 = y0 + step * static_cast<double>(i), letter[0].y1 = letter[0].y0 + 10;
+    letter[0].line = one_reader_line ? 9 : static_cast<std::uint32_t>(9 + i);
+    out.push_back(letter[0]);
+  }
+  return out;
+}
+
+TEST(LineRuns, LettersSetOneByOneReadInTheirOrder) {
+  const auto reversed = [](std::vector<ReaderGlyph> g) {
+    std::reverse(g.begin(), g.end());
+    return g;
+  };
+  struct Case {
+    const char* what;
+    std::vector<ReaderGlyph> glyphs;
+    std::vector<std::string> lines;
+  } const cases[] = {
+      {"two letters are no label", reversed(stacked("Up", 60, 700, 9, 5, false)), {"p", "U"}},
+      {"three up a side, met from the top", reversed(stacked("Sum", 60, 700, 9, 5, false)), {"Sum"}},
+      {"three down a side", stacked("Top", 60, 700, -9, 5, false), {"Top"}},
+      {"figures are a column's cells", reversed(stacked("123", 60, 700, 9, 5, false)), {"3", "2", "1"}},
+      {"letters far apart are no label", reversed(stacked("abc", 60, 700, 30, 5, false)), {"c", "b", "a"}},
+      {"one reader line stays as read", stacked("abc", 60, 700, 9, 5, true), {"abc"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(texts(reader_lines(c.glyphs)), c.lines) << c.what;
+  // The label goes after the reader's line that holds its first letter.
+  const std::vector<ReaderGlyph> beside = word("Apples", 80, 10) + reversed(stacked("Sum", 60, 700, 9, 5, false));
+  EXPECT_EQ(texts(reader_lines(beside)), (std::vector<std::string>{"Apples", "Sum"}));
+}
+
 TEST(LineRuns, ReaderLineTakesTheStyleOfItsLongestRun) {
   std::vector<ReaderGlyph> x = word("x", 72, 0, false, 10);
   x[0].italic = true;
@@ -138,6 +178,13 @@ TEST(LineRuns, ParagraphsFromTheLinesOfAColumn) {
       {"a gap of two lines apart", {line_at("one", 0), line_at("two", 2)}, {"one", "two"}},
       {"the other column apart", {line_at("left", 0), line_at("right", 1, 310, 528)}, {"left", "right"}},
       {"a line feed apart", {line_at("one", 0), line_at("two\nlines", 1)}, {"one", "two\nlines"}},
+      {"a column's short cells apart",
+       {line_at("Apples", 0, 72, 102), line_at("Pears", 1, 72, 100), line_at("Red ripe plums", 2, 72, 140),
+        line_at("Figs", 3, 72, 92)},
+       {"Apples", "Pears", "Red ripe plums", "Figs"}},
+      {"four words run on",
+       {line_at("one two three four", 0, 72, 140), line_at("five", 1, 72, 92)},
+       {"one two three four five"}},
       {"a table's cells stay lines, the paragraph before them ends",
        {line_at("one", 0), line_at("two", 1), cell_at("25", 2), cell_at("8", 3), line_at("after", 4),
         line_at("more", 5)},

@@ -42,6 +42,13 @@ struct ReaderGlyph {
 // glyphs of one style) with the most text, the first of equals; its box
 // covers its glyphs, and the parts of one line are all as tall as it and,
 // when there are several, cells.
+// Letters set one by one, each in a content run of its own, one run after
+// another (a third at the least, no figures), each next to the last and on
+// the way the last went (a label stacked upright or set along a curve),
+// when the reader reads them in several lines, are taken out of those into
+// a line of their own, in the
+// order they were set, a space where a run between two was left out; it
+// goes after the reader's line that holds its first letter.
 std::vector<TextLine> reader_lines(std::span<const ReaderGlyph> glyphs);
 
 // Lines (from reader_lines) joined, in their order, into the paragraphs
@@ -49,8 +56,9 @@ std::vector<TextLine> reader_lines(std::span<const ReaderGlyph> glyphs);
 // is set in the same face and size (within a tenth), lies the next line
 // down (baselines at most 1.6 em apart), starts within 1.5 em of the line
 // above and overlaps it sideways; a line ending 3 em short of the
-// paragraph's widest, or a line indented by half an em more than the one
-// above, ends it. Joined lines are parted by a space, but a line ending in
+// paragraph's widest, a line narrower than 10 em with fewer than four
+// words, or a line indented by half an em more than the one above, ends
+// it. Joined lines are parted by a space, but a line ending in
 // a letter and "-" goes on without one: before a lower-case letter the
 // hyphen (a word broken across the lines) is dropped, before anything else
 // it is kept (Just-in-Time). The paragraph keeps its first line's style; its box covers all.

@@ -68,23 +68,29 @@ bool excused(const std::string& file, const std::string& word) {
                      [&](const CountException& e) { return file == e.file && (word == e.word || *e.word == '\0'); });
 }
 
-// Faults not mended yet where a kept word is read fewer times afterwards:
-// the file, the reader ("" for all) and what goes wrong.
-struct KeptFault {
+// Where a kept word is read fewer times afterwards: the file, the reader
+// ("" for all) and why.
+struct KeptException {
   const char* file;
   const char* reader;
-  const char* fault;
+  const char* why;
 };
-const KeptFault kKeptFaults[] = {
+constexpr const char* kJoinedAfterGap =
+    "Ghostscript reads \"and that\" as \"andthat\" once the word before them is a gap in their TJ array "
+    "((commercial) -4487 (and) -229 (that)); the gap between the two is as it was, and the other readers keep it";
+const KeptException kKeptExceptions[] = {
+    // A fault not mended yet.
     {"pdfjs__knockout_groups_test.pdf", "",
-     "the box of a title's word reaches a point into the line below, whose glyphs there go too"},
-    {"pdfjs__issue14438.pdf", "gs", "Ghostscript reads one \"that\" fewer after redacting on another line"},
-    {"pdfjs__issue15012.pdf", "gs", "Ghostscript reads one \"that\" fewer after redacting on another line"},
+     "a 17-point title's word is marked down to its descent, which reaches 1.6 points into the 9-point line below, "
+     "and that line's glyphs there go too"},
+    {"pdfjs__issue14438.pdf", "gs", kJoinedAfterGap},
+    {"pdfjs__issue15012.pdf", "gs", kJoinedAfterGap},
 };
 
-bool kept_fault(const std::string& file, const std::string& reader) {
-  return std::any_of(std::begin(kKeptFaults), std::end(kKeptFaults),
-                     [&](const KeptFault& f) { return file == f.file && (*f.reader == '\0' || reader == f.reader); });
+bool kept_excused(const std::string& file, const std::string& reader) {
+  return std::any_of(std::begin(kKeptExceptions), std::end(kKeptExceptions), [&](const KeptException& e) {
+    return file == e.file && (*e.reader == '\0' || reader == e.reader);
+  });
 }
 
 // What a refusal may rightly say: the words stand only where redaction
@@ -398,7 +404,7 @@ TEST(RedactionCorpus, WordsFoundAsOthersReadThemAndRedactedFromEveryReader) {
         }
       }
       // A rewritten content stream may break a kept word's bytes apart.
-      if (bytes || kept_fault(run.name, reader)) continue;
+      if (bytes || kept_excused(run.name, reader)) continue;
       for (const std::string& word : run.words.kept) {
         EXPECT_EQ(testkit::whole_word_count(text, word), testkit::whole_word_count(run.before[k].text, word))
             << reader << " on kept \"" << word << "\"";

@@ -8,8 +8,13 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 # Seconds, before anything is built: includes and links follow the layer
-# order, and every C++ file follows .clang-format.
+# order, the desktop's units reach one another only through the ways its
+# structure allows and draw with its own widgets, and every C++ file
+# follows .clang-format.
 python3 scripts/check_layers
+python3 scripts/check_units
+python3 scripts/check_units_test
+python3 scripts/check_widgets
 bash scripts/check_format
 
 jobs=$(nproc)

@@ -189,8 +189,8 @@ int main(int argc, char** argv) {
   // thread started later leaves SIGTERM to the one that waits for it.
   shell::keep_compose_cache(desktop::cache_folder());
   const std::shared_ptr<desktop::Termination> termination = desktop::Termination::watch();
-  // Settings and logs of an earlier version's data folder move to the
-  // XDG folders once, before either is opened.
+  // Settings and logs of an earlier version's folders move to the XDG
+  // folders once, before either is opened.
   const std::vector<std::string> moved = desktop::move_former_data();
   if (const auto folder = desktop::log_folder(); sink && folder) {
     const auto attached = desktop::attach_log_file(*sink, *folder);

@@ -32,7 +32,7 @@ class Home {
   ~Home();
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path control_file() const { return path_ / "control.json"; }
-  std::filesystem::path log_file() const { return path_ / ".local" / "state" / "Vellarin" / "logs" / "vellarin.log"; }
+  std::filesystem::path log_file() const { return path_ / ".local" / "state" / "vellarin" / "logs" / "vellarin.log"; }
   std::filesystem::path settings_file() const { return path_ / "config" / "vellarin" / "settings.json"; }
   std::filesystem::path runtime() const { return path_ / "run"; }
   std::vector<std::string> environment(const std::string& log_filter = "") const;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "gui_support.hpp"
+#include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/small_pdfs.hpp"
 
@@ -112,8 +113,10 @@ std::vector<std::string> names_in(const fs::path& folder) {
 }
 
 // Settings are written under XDG_CONFIG_HOME; those an earlier version
-// kept in its data folder move there once, with a line in the log; a window
-// that quits leaves no socket or lock file of its instance behind.
+// kept in its data folder move there once, and its logs from the state
+// folder's Vellarin/logs into vellarin/logs, each with a line in the log,
+// which only its owner may read; a window that quits leaves no socket or
+// lock file of its instance behind.
 TEST(SettingsWindow, AnEarlierDataFolderMovesOnceAndQuittingLeavesNoInstanceFiles) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
   Home home;
@@ -131,6 +134,9 @@ TEST(SettingsWindow, AnEarlierDataFolderMovesOnceAndQuittingLeavesNoInstanceFile
   const fs::path former = home.path() / "data" / "Vellarin" / "data";
   fs::create_directories(former);
   fs::rename(settings_file(home), former / "settings.json");
+  const fs::path former_logs = home.path() / ".local" / "state" / "Vellarin" / "logs";
+  fs::create_directories(former_logs);
+  std::ofstream(former_logs / "vellarin.2.log") << "an earlier version's log\n";
   {
     Session run(home, {});
     ASSERT_TRUE(run.client);
@@ -144,6 +150,13 @@ TEST(SettingsWindow, AnEarlierDataFolderMovesOnceAndQuittingLeavesNoInstanceFile
   EXPECT_NE(logged.find("moved " + (former / "settings.json").string() + " to " + settings_file(home).string()),
             std::string::npos)
       << logged;
+  const fs::path moved_log = home.log_file().parent_path() / "vellarin.2.log";
+  EXPECT_NE(logged.find("moved " + (former_logs / "vellarin.2.log").string() + " to " + moved_log.string()),
+            std::string::npos)
+      << logged;
+  EXPECT_EQ(testkit::read_text(moved_log), "an earlier version's log\n");
+  EXPECT_FALSE(fs::exists(former_logs));
+  EXPECT_EQ(fs::status(home.log_file()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(names_in(instance_folder), std::vector<std::string>{});
 }
 

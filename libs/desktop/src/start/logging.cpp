@@ -1,5 +1,9 @@
 #include "desktop/start/logging.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -162,9 +166,21 @@ base::Result<std::filesystem::path, std::string> attach_log_file(LogSink& sink, 
   };
   for (const auto& [from, to] : rotations) {
     if (std::rename(from.c_str(), to.c_str()) != 0 && errno != ENOENT) return failure(std::strerror(errno));
+    // The log names the files opened: only its owner reads it, the older
+    // logs an earlier version wrote for everyone too.
+    ::chmod(to.c_str(), S_IRUSR | S_IWUSR);
   }
-  std::FILE* file = std::fopen(log.c_str(), "we");
-  if (!file) return failure(std::strerror(errno));
+  const int descriptor = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (descriptor < 0) return failure(std::strerror(errno));
+  const auto closing = [&failure, descriptor] {
+    const int reason = errno;
+    ::close(descriptor);
+    return failure(std::strerror(reason));
+  };
+  // A file left by an earlier run keeps its mode through O_CREAT.
+  if (::fchmod(descriptor, S_IRUSR | S_IWUSR) != 0) return closing();
+  std::FILE* file = ::fdopen(descriptor, "w");
+  if (!file) return closing();
   sink.attach(file);
   return log;
 }

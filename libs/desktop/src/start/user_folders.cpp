@@ -1,6 +1,8 @@
 #include "desktop/start/user_folders.hpp"
 
+#include <initializer_list>
 #include <system_error>
+#include <utility>
 
 #include "desktop/start/portable.hpp"
 #include "desktop/start/settings_file.hpp"
@@ -35,6 +37,34 @@ std::optional<std::string> move_file(const fs::path& from, const fs::path& to) {
   return std::nullopt;
 }
 
+using Moves = std::vector<std::pair<fs::path, fs::path>>;
+
+// Each file of the folder to the same name in another.
+void add_folder_moves(Moves& moves, const fs::path& from, const fs::path& to) {
+  std::error_code error;
+  for (fs::directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
+    moves.emplace_back(it->path(), to / it->path().filename());
+  }
+}
+
+// Each move only where the new place has none yet; one note a move or a
+// failed move. Folders left empty go; anything else stays for the user to
+// see.
+std::vector<std::string> move_files(const Moves& moves, std::initializer_list<fs::path> emptied) {
+  std::vector<std::string> notes;
+  std::error_code error;
+  for (const auto& [from, to] : moves) {
+    if (!fs::exists(from, error) || fs::exists(to, error)) continue;
+    if (const auto failed = move_file(from, to)) {
+      notes.push_back("could not move " + from.string() + " to " + to.string() + ": " + *failed);
+    } else {
+      notes.push_back("moved " + from.string() + " to " + to.string());
+    }
+  }
+  for (const fs::path& folder : emptied) fs::remove(folder, error);
+  return notes;
+}
+
 }  // namespace
 
 std::optional<fs::path> settings_folder(const Environment& environment) {
@@ -46,6 +76,13 @@ std::optional<fs::path> settings_folder(const Environment& environment) {
 
 std::optional<fs::path> log_folder(const Environment& environment) {
   if (const auto portable = app_data_dir()) return *portable / "logs";
+  const auto state = base_folder(environment, "XDG_STATE_HOME", ".local/state");
+  if (!state) return std::nullopt;
+  return *state / "vellarin" / "logs";
+}
+
+std::optional<fs::path> former_log_folder(const Environment& environment) {
+  if (app_data_dir()) return std::nullopt;
   const auto state = base_folder(environment, "XDG_STATE_HOME", ".local/state");
   if (!state) return std::nullopt;
   return *state / "Vellarin" / "logs";
@@ -66,32 +103,32 @@ std::optional<fs::path> former_data_folder(const Environment& environment) {
 }
 
 std::vector<std::string> move_former_data(const fs::path& former, const fs::path& settings, const fs::path& logs) {
-  std::vector<std::string> notes;
   std::error_code error;
-  if (!fs::is_directory(former, error)) return notes;
-  std::vector<std::pair<fs::path, fs::path>> moves = {{former / kStorageFileName, settings / kStorageFileName}};
-  for (fs::directory_iterator it(former / "logs", error), end; !error && it != end; it.increment(error)) {
-    moves.emplace_back(it->path(), logs / it->path().filename());
-  }
-  for (const auto& [from, to] : moves) {
-    if (!fs::exists(from, error) || fs::exists(to, error)) continue;
-    if (const auto failed = move_file(from, to)) {
-      notes.push_back("could not move " + from.string() + " to " + to.string() + ": " + *failed);
-    } else {
-      notes.push_back("moved " + from.string() + " to " + to.string());
-    }
-  }
-  // Folders left empty go; anything else stays for the user to see.
-  for (const fs::path& folder : {former / "logs", former, former.parent_path()}) fs::remove(folder, error);
-  return notes;
+  if (!fs::is_directory(former, error)) return {};
+  Moves moves = {{former / kStorageFileName, settings / kStorageFileName}};
+  add_folder_moves(moves, former / "logs", logs);
+  return move_files(moves, {former / "logs", former, former.parent_path()});
+}
+
+std::vector<std::string> move_former_logs(const fs::path& former, const fs::path& logs) {
+  Moves moves;
+  add_folder_moves(moves, former, logs);
+  // Its parent holds the recovery copies and digital IDs: it goes only when
+  // empty.
+  return move_files(moves, {former, former.parent_path()});
 }
 
 std::vector<std::string> move_former_data() {
   const auto former = former_data_folder();
   const auto settings = settings_folder();
   const auto logs = log_folder();
-  if (!former || !settings || !logs) return {};
-  return move_former_data(*former, *settings, *logs);
+  if (!logs) return {};
+  std::vector<std::string> notes;
+  if (former && settings) notes = move_former_data(*former, *settings, *logs);
+  if (const auto former_logs = former_log_folder()) {
+    for (std::string& note : move_former_logs(*former_logs, *logs)) notes.push_back(std::move(note));
+  }
+  return notes;
 }
 
 }  // namespace vl::desktop

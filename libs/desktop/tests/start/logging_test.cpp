@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include "testkit/scratch_dir.hpp"
 
@@ -85,6 +86,25 @@ TEST(LogSink, EachStartRotatesTheTwoPreviousLogs) {
   EXPECT_EQ(read(folder.path() / "vellarin.1.log"), "run 3\n");
   EXPECT_EQ(read(folder.path() / "vellarin.2.log"), "run 2\n");
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "vellarin.3.log"));
+}
+
+TEST(LogSink, OnlyItsOwnerReadsTheLogWhateverTheUmaskOrAnOlderLogsMode) {
+  Folder folder;
+  const auto owner_only = [&folder](const char* name) {
+    struct stat status {};
+    EXPECT_EQ(::stat((folder.path() / name).c_str(), &status), 0) << name;
+    EXPECT_EQ(status.st_mode & 0777, 0600u) << name;
+  };
+  // An earlier version's log, readable by all.
+  std::ofstream(folder.path() / "vellarin.log") << "old run\n";
+  ::chmod((folder.path() / "vellarin.log").c_str(), 0644);
+  const mode_t umask_before = ::umask(0);
+  LogSink sink;
+  const auto attached = attach_log_file(sink, folder.path());
+  ::umask(umask_before);
+  ASSERT_TRUE(attached.ok());
+  owner_only("vellarin.log");
+  owner_only("vellarin.1.log");
 }
 
 }  // namespace

@@ -95,6 +95,13 @@ if leaks=$(grep -rlF -e "$build" -e "$build_named" "$root"); then
   fail "installed files name the build folder $build: $leaks"
 fi
 
+# Linked as Debian's hardening asks: every symbol bound at start and the
+# relocated table read-only after it (full RELRO).
+for program in "$root"/usr/bin/* "$root"/usr/lib/vellarin/*.so; do
+  readelf -d "$program" | grep -qE '\(FLAGS_1\) +Flags:.* NOW' || fail "$program does not bind its symbols at start"
+  readelf -lW "$program" | grep -q GNU_RELRO || fail "$program has no read-only relocations"
+done
+
 desktop-file-validate "$root/usr/share/applications/vellarin.desktop" || fail "desktop-file-validate failed"
 appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.vellarin.Vellarin.metainfo.xml" >"$scratch/as.log" 2>&1 ||
   { cat "$scratch/as.log" >&2; fail "appstreamcli validate failed"; }

@@ -10,7 +10,9 @@ here="$(pwd)"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash scripts/setup.sh >&2
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
+# Configured as scripts/test.sh configures it, so that its build goes on
+# from what this one built.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVL_WARNINGS_AS_ERRORS=ON >&2
 cmake --build build/release -j "$(nproc)" --target vellarin-cli vellarin-sample-pdf >&2
 cli="$root/build/release/apps/vellarin-cli/vellarin-cli"
 

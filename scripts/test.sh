@@ -75,8 +75,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LD_LIBRARY_PATH="$P
 drop_tree build/asan
 
 # A short fuzz pass: every fuzz target replays its kept inputs and then
-# runs 3,000 inputs from a fixed seed under the sanitizers, several at once,
-# so every machine runs the same inputs; any finding fails the run
+# runs 3,000 inputs under the sanitizers, several at once, those of whole
+# files starting from the corpus too; the seed changes from run to run and
+# is printed, so a failed run can be repeated; any finding fails the run
 # (scripts/fuzz.sh shows the target's log).
 JOBS="$jobs" PARALLEL="$jobs" RUNS=3000 LD_LIBRARY_PATH="$PWD/build/fuzz/lib/vellarin" bash scripts/fuzz.sh all
 drop_tree build/fuzz

@@ -1,4 +1,5 @@
 #include "platform/file_dialog.hpp"
+#include "platform/file_dialog_answer.hpp"
 
 #include <unistd.h>
 
@@ -85,8 +86,12 @@ std::vector<std::filesystem::path> run(const Request& request, std::string_view 
     VL_LOG(Warn, "vellarin::platform", "the file dialog failed with status " << answer->exit_status);
     return {};
   }
+  return chosen_paths(answer->out);
+}
+
+std::vector<std::filesystem::path> chosen_paths(std::string_view answer) {
   std::vector<std::filesystem::path> chosen;
-  std::string_view rest = answer->out;
+  std::string_view rest = answer;
   while (!rest.empty()) {
     const std::size_t end = rest.find(kSeparator);
     if (const std::string_view one = rest.substr(0, end); !one.empty()) chosen.emplace_back(one);

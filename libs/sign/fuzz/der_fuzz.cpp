@@ -8,10 +8,12 @@
 namespace vl::sign::der {
 namespace {
 
-// An element whose contents are one element has it both as its inner and
-// as its child, so walking both doubles the work at every level of such
-// nesting: the walk stops after this many elements.
+// The walk stops after this many elements, however the input nests.
 constexpr unsigned kMaxElements = 20000;
+
+bool same_element(const Element& a, const Element& b) {
+  return a.raw.data() == b.raw.data() && a.raw.size() == b.raw.size();
+}
 
 void walk(const Element& e, unsigned depth, unsigned& budget) {
   if (budget == 0) return;
@@ -23,8 +25,15 @@ void walk(const Element& e, unsigned depth, unsigned& budget) {
   (void)e.text();
   (void)e.time();
   if (depth > 64) return;
-  if (auto inside = inner(e); inside.ok()) walk(*inside, depth + 1, budget);
-  if (auto children = e.children(); children.ok())
+  const auto children = e.children();
+  // Contents that are one element have it both as the inner element and
+  // as the only child: walked twice, each level of such nesting would
+  // double the work.
+  if (auto inside = inner(e);
+      inside.ok() && !(children.ok() && children->size() == 1 && same_element(*inside, children->front()))) {
+    walk(*inside, depth + 1, budget);
+  }
+  if (children.ok())
     for (const Element& c : *children) walk(c, depth + 1, budget);
 }
 

@@ -56,8 +56,8 @@ packages=(
   # installing: cpack's Debian package with its dependencies from
   # dpkg-shlibdeps (dpkg-dev, file), the icons drawn from their SVG, and the
   # package's checks of its desktop entry, AppStream data, man pages and zsh
-  # completions
-  dpkg-dev file librsvg2-bin desktop-file-utils appstream man-db zsh
+  # and fish completions
+  dpkg-dev file librsvg2-bin desktop-file-utils appstream man-db zsh fish
   # xdg-open handing a PDF to the installed desktop entry (a window test)
   xdg-utils
   # printing end to end: the print tests run a private cupsd whose cups-pdf

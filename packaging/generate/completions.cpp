@@ -132,6 +132,34 @@ std::string list_arms(const NamedLists& lists, std::string_view open, std::strin
   return out;
 }
 
+// In single quotes for fish, which reads a backslash there too.
+std::string fish_quoted(std::string_view text) {
+  std::string out = "'";
+  for (const char c : text) {
+    if (c == '\'' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "'";
+}
+
+// fish's spelling of an option: its long or its one-letter name.
+std::string fish_option(std::string_view name) {
+  if (name.starts_with("--")) return "-l " + std::string(name.substr(2));
+  return "-s " + std::string(name.substr(1));
+}
+
+// What fish offers for the option's value: files, folders, or nothing for
+// a value the user types; a flag takes none.
+std::string fish_value(const ValueOptions& values, const std::string& name) {
+  const auto holds = [&name](const std::vector<std::string>& list) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+  };
+  if (holds(values.files)) return " -r -F";
+  if (holds(values.folders)) return " -x -a '(__fish_complete_directories)'";
+  if (holds(values.typed)) return " -x";
+  return "";
+}
+
 // The first lines of every script.
 std::string header(std::string_view shell, std::string_view program, bool commands) {
   std::string out = "# " + std::string(shell) + " completion for " + std::string(program) + ": its " +
@@ -255,6 +283,49 @@ std::string cli_zsh_completion(const std::vector<CommandEntry>& entries, const s
   return out;
 }
 
+std::string cli_fish_completion(const std::vector<CommandEntry>& entries, const std::vector<ToolArguments>& tools) {
+  const std::vector<Command> commands = commands_of(entries);
+  const ValueOptions values = value_options_of(entries);
+  std::string out = header("fish", "vellarin-cli", true);
+  out +=
+      "# File names only where a command takes them.\n"
+      "complete -c vellarin-cli -f\n"
+      "function __vellarin_cli_tool_at\n"
+      "    set -l words (commandline -opc)\n"
+      "    test (count $words) -eq 2; and test \"$words[2]\" = run\n"
+      "end\n"
+      "function __vellarin_cli_tool\n"
+      "    set -l words (commandline -opc)\n"
+      "    test (count $words) -ge 3; and test \"$words[2]\" = run; and contains -- $words[3] $argv\n"
+      "end\n";
+  std::vector<std::string> taking_files;
+  for (const Command& command : commands) {
+    out += "complete -c vellarin-cli -n __fish_use_subcommand -a " + fish_quoted(command.word);
+    if (!command.description.empty()) out += " -d " + fish_quoted(command.description);
+    out += "\n";
+    const std::string when = " -n " + fish_quoted("__fish_seen_subcommand_from " + command.word) + " ";
+    for (const std::string& option : command.options) {
+      out += "complete -c vellarin-cli" + when + fish_option(option) + fish_value(values, option) + "\n";
+    }
+    if (command.word != "run" && !command.word.starts_with("-")) taking_files.push_back(command.word);
+  }
+  if (!taking_files.empty()) {
+    out += "complete -c vellarin-cli -n " + fish_quoted("__fish_seen_subcommand_from " + joined(taking_files, " ")) +
+           " -F\n";
+  }
+  for (const ToolArguments& tool : tools) {
+    out += "complete -c vellarin-cli -n __vellarin_cli_tool_at -a " + fish_quoted(tool.name);
+    if (!tool.title.empty()) out += " -d " + fish_quoted(tool.title);
+    out += "\n";
+    if (tool.arguments.empty()) continue;
+    std::vector<std::string> pairs;
+    for (const std::string& argument : tool.arguments) pairs.push_back(argument + "=");
+    out += "complete -c vellarin-cli -n " + fish_quoted("__vellarin_cli_tool " + tool.name) + " -a " +
+           fish_quoted(joined(pairs, " ")) + "\n";
+  }
+  return out;
+}
+
 std::string program_bash_completion(const ProgramUsage& usage) {
   std::vector<std::string> options;
   ValueOptions values;
@@ -301,6 +372,19 @@ std::string program_zsh_completion(const ProgramUsage& usage) {
          "  return\n"
          "fi\n"
          "_files\n";
+}
+
+std::string program_fish_completion(const ProgramUsage& usage) {
+  ValueOptions values;
+  for (const OptionEntry& option : usage.options) values.add(option.use);
+  std::string out = header("fish", "vellarin", false);
+  for (const OptionEntry& option : usage.options) {
+    if (!completable_option(option.use.name)) continue;
+    out += "complete -c vellarin " + fish_option(option.use.name) + fish_value(values, option.use.name);
+    if (!option.description.empty()) out += " -d " + fish_quoted(option.description);
+    out += "\n";
+  }
+  return out;
 }
 
 }  // namespace vl::packaging

@@ -19,7 +19,9 @@ struct ToolArguments {
 
 std::string cli_bash_completion(const std::vector<CommandEntry>& entries, const std::vector<ToolArguments>& tools);
 std::string cli_zsh_completion(const std::vector<CommandEntry>& entries, const std::vector<ToolArguments>& tools);
+std::string cli_fish_completion(const std::vector<CommandEntry>& entries, const std::vector<ToolArguments>& tools);
 std::string program_bash_completion(const ProgramUsage& usage);
 std::string program_zsh_completion(const ProgramUsage& usage);
+std::string program_fish_completion(const ProgramUsage& usage);
 
 }  // namespace vl::packaging

@@ -6,7 +6,8 @@
 //
 // writes OUT_DIR/man/vellarin.1 and vellarin-cli.1 (from TEMPLATE_DIR's
 // vellarin.1.in and vellarin-cli.1.in), OUT_DIR/bash/vellarin and
-// vellarin-cli, and OUT_DIR/zsh/_vellarin and _vellarin-cli.
+// vellarin-cli, OUT_DIR/zsh/_vellarin and _vellarin-cli, and
+// OUT_DIR/fish/vellarin.fish and vellarin-cli.fish.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
       {out / "bash" / "vellarin", program_bash_completion(program)},
       {out / "zsh" / "_vellarin-cli", cli_zsh_completion(commands, tools)},
       {out / "zsh" / "_vellarin", program_zsh_completion(program)},
+      {out / "fish" / "vellarin-cli.fish", cli_fish_completion(commands, tools)},
+      {out / "fish" / "vellarin.fish", program_fish_completion(program)},
   };
   for (const auto& [path, text] : files) {
     if (!write_text(path, text)) {

@@ -5,7 +5,8 @@
 # those that start with what was typed, each tool's own argument names),
 # options and file names where the usage puts them, and a command or tool
 # that doesn't exist completes nothing and prints nothing. zsh's completion
-# functions stand in as stubs that print what they were given.
+# functions stand in as stubs that print what they were given; fish answers
+# for itself (complete -C).
 #   completions_test.sh TEXTS_DIR CLI
 set -euo pipefail
 texts=$(cd "$1" && pwd)
@@ -72,6 +73,17 @@ zsh_complete() {
   if [ -s "$scratch/stderr" ]; then fail "zsh completion of '$*' printed: $(cat "$scratch/stderr")"; fi
 }
 
+# fish: the words joined into a command line, as fish's own completion
+# lists them (without their descriptions).
+fish_complete() {
+  local line
+  line=$(printf '%s ' "$@")
+  line=${line% }
+  (cd "$scratch/files" && fish --no-config -c 'source $argv[1]; complete -C $argv[2]' "$SCRIPT" "$line") \
+    2>"$scratch/stderr" | cut -f1 | sort
+  if [ -s "$scratch/stderr" ]; then fail "fish completion of '$*' printed: $(cat "$scratch/stderr")"; fi
+}
+
 mkdir -p "$scratch/files/a folder"
 touch "$scratch/files/a b.pdf"
 
@@ -82,14 +94,12 @@ expect() {
 empty="$scratch/empty"
 : >"$empty"
 
-for shell in bash zsh; do
-  if [ $shell = bash ]; then
-    SCRIPT="$texts/bash/vellarin-cli" FUNCTION=_vellarin_cli
-    complete=bash_complete
-  else
-    SCRIPT="$texts/zsh/_vellarin-cli" FUNCTION=
-    complete=zsh_complete
-  fi
+for shell in bash zsh fish; do
+  case $shell in
+    bash) SCRIPT="$texts/bash/vellarin-cli" FUNCTION=_vellarin_cli complete=bash_complete ;;
+    zsh) SCRIPT="$texts/zsh/_vellarin-cli" FUNCTION= complete=zsh_complete ;;
+    fish) SCRIPT="$texts/fish/vellarin-cli.fish" FUNCTION= complete=fish_complete ;;
+  esac
   export SCRIPT FUNCTION
   $complete vellarin-cli "" >"$scratch/got"
   expect "$shell: commands" "$scratch/got" "$scratch/commands"
@@ -109,7 +119,7 @@ for shell in bash zsh; do
   printf -- '--dpi\n' >"$scratch/want"
   expect "$shell: render's options" "$scratch/got" "$scratch/want"
   $complete vellarin-cli run "$widest" "" >"$scratch/got"
-  if [ $shell = bash ]; then
+  if [ $shell != zsh ]; then
     expect "$shell: $widest's arguments" "$scratch/got" "$scratch/widest_arguments"
   else
     sed 's/=$//' "$scratch/widest_arguments" >"$scratch/want"
@@ -117,14 +127,20 @@ for shell in bash zsh; do
   fi
 done
 
-# File names where the usage puts them, in bash, spaces kept.
-SCRIPT="$texts/bash/vellarin-cli" FUNCTION=_vellarin_cli
-bash_complete vellarin-cli info "a" >"$scratch/got"
-printf '%s\n' "a b.pdf" "a folder" >"$scratch/want"
-expect "bash: a document" "$scratch/got" "$scratch/want"
-bash_complete vellarin-cli split x.pdf --out-dir "a" >"$scratch/got"
-printf '%s\n' "a folder" >"$scratch/want"
-expect "bash: a folder for --out-dir" "$scratch/got" "$scratch/want"
+# File names where the usage puts them, spaces kept; fish shows a folder
+# with its slash.
+for shell in bash fish; do
+  case $shell in
+    bash) SCRIPT="$texts/bash/vellarin-cli" FUNCTION=_vellarin_cli complete=bash_complete slash= ;;
+    fish) SCRIPT="$texts/fish/vellarin-cli.fish" FUNCTION= complete=fish_complete slash=/ ;;
+  esac
+  $complete vellarin-cli info "a" >"$scratch/got"
+  printf '%s\n' "a b.pdf" "a folder$slash" >"$scratch/want"
+  expect "$shell: a document" "$scratch/got" "$scratch/want"
+  $complete vellarin-cli split x.pdf --out-dir "a" >"$scratch/got"
+  printf '%s\n' "a folder$slash" >"$scratch/want"
+  expect "$shell: a folder for --out-dir" "$scratch/got" "$scratch/want"
+done
 
 # The desktop program: its options, and files.
 SCRIPT="$texts/bash/vellarin" FUNCTION=_vellarin
@@ -135,6 +151,9 @@ SCRIPT="$texts/zsh/_vellarin"
 zsh_complete vellarin --two >"$scratch/got"
 printf -- '--two-paged\n' >"$scratch/want"
 expect "zsh: vellarin's options" "$scratch/got" "$scratch/want"
+SCRIPT="$texts/fish/vellarin.fish"
+fish_complete vellarin --two >"$scratch/got"
+expect "fish: vellarin's options" "$scratch/got" "$scratch/want"
 
 if ((failures)); then
   echo "completions_test: $failures failed" >&2

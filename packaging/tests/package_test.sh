@@ -50,6 +50,7 @@ required=(
   ./usr/share/man/man1/vellarin.1.gz ./usr/share/man/man1/vellarin-cli.1.gz
   ./usr/share/bash-completion/completions/vellarin ./usr/share/bash-completion/completions/vellarin-cli
   ./usr/share/zsh/vendor-completions/_vellarin ./usr/share/zsh/vendor-completions/_vellarin-cli
+  ./usr/share/fish/vendor_completions.d/vellarin.fish ./usr/share/fish/vendor_completions.d/vellarin-cli.fish
 )
 for size in 16 22 24 32 48 64 128 256 512; do
   required+=("./usr/share/icons/hicolor/${size}x${size}/apps/vellarin.png")

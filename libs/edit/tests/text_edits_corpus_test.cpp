@@ -172,6 +172,20 @@ std::string spaced_words(std::string_view text) {
   return out;
 }
 
+// A word broken at a line's end ("com- pile") made one again.
+std::string joined_at_breaks(std::string text) {
+  for (std::size_t at = 1; (at = text.find("- ", at)) != std::string::npos;) {
+    const bool letters = at + 2 < text.size() && std::islower(static_cast<unsigned char>(text[at - 1])) &&
+                         std::islower(static_cast<unsigned char>(text[at + 2]));
+    if (letters) {
+      text.erase(at, 2);
+    } else {
+      ++at;
+    }
+  }
+  return text;
+}
+
 std::optional<std::size_t> paragraph_starting(const std::vector<Paragraph>& paragraphs, std::string_view start) {
   for (std::size_t i = 0; i < paragraphs.size(); ++i) {
     if (paragraphs[i].text.starts_with(start)) return i;
@@ -227,10 +241,12 @@ TEST(EditParagraphCorpus, RewrittenWordsStayApartInFontsWithoutASpace) {
     const std::string shown = spaced_words(testkit::run_tool({"pdftotext", "-f", "1", "-l", "1", path, "-"}).out);
     EXPECT_NE(shown.find(wanted), std::string::npos) << shown;
 
-    // MuPDF reads words apart by the gaps drawn, as no space is drawn.
-    const std::string traced =
-        spaced_words(testkit::run_tool({"mutool", "draw", "-q", "-F", "txt", "-o", "-", path, "1"}).out);
-    EXPECT_NE(traced.find(wanted), std::string::npos) << traced;
+    // MuPDF reads words apart by the gaps drawn, as no space is drawn. A
+    // paragraph set again in its own words keeps its hyphenated line
+    // breaks, which MuPDF reads as a hyphen and a space.
+    const std::string traced = joined_at_breaks(
+        spaced_words(testkit::run_tool({"mutool", "draw", "-q", "-F", "txt", "-o", "-", path, "1"}).out));
+    EXPECT_NE(traced.find(joined_at_breaks(wanted)), std::string::npos) << traced;
   }
 }
 

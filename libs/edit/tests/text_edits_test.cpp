@@ -40,6 +40,16 @@ std::vector<std::string> line_texts(const cos::Document& document) {
   return out;
 }
 
+// The first page's /Font dictionary.
+cos::Resolved<cos::Dictionary> page_fonts(const cos::Document& document) {
+  return cos::dictionary(
+      document,
+      cos::Resolved<cos::Dictionary>(*cos::dictionary(
+          document, cos::Resolved<cos::Dictionary>(*document.object(test::page(document, 0).id.number)->as_dict()),
+          "Resources")),
+      "Font");
+}
+
 base::ByteVec saved(const cos::Document& document) { return document.save(cos::SaveOptions::defaults())->bytes; }
 
 std::string outcome(const base::Result<std::optional<std::string>, Error>& result) {
@@ -196,6 +206,56 @@ TEST(EditParagraph, JustifyWritesWordSpacingOnlyWhenItChanges) {
       << content;
 }
 
+// A justified paragraph of four lines, 60 points wide, its spaces widened
+// by Tw, broken looser than a greedy wrap would: a change of words keeps
+// it justified and keeps the breaks of the lines the change left alone.
+TEST(EditParagraph, AJustifiedParagraphStaysJustifiedWithItsLineBreaks) {
+  const std::string justified =
+      "BT /F1 10 Tf 72 700 Td 30 Tw (aaa bb) Tj 0 -12 Td 2.5 Tw (cccc dd eee) Tj 0 -12 Td 10 Tw (ff gg hh) Tj "
+      "0 -12 Td 0 Tw (ii) Tj ET";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> lines;
+    std::vector<std::string> written;  // lines with their word spacing
+  };
+  const std::vector<Case> cases = {
+      {"a word of the last line",
+       "aaa bb cccc dd eee ff gg hh jj",
+       {"aaa bb", "cccc dd eee", "ff gg hh", "jj"},
+       {"30 Tw\n(aaa bb) Tj", "2.5 Tw\n(cccc dd eee) Tj", "0 Tw\n(jj) Tj"}},
+      // The first line takes no more words than before: the rest follow.
+      {"a longer first word",
+       "aaaaaaa bb cccc dd eee ff gg hh ii",
+       {"aaaaaaa bb", "cccc dd eee", "ff gg hh", "ii"},
+       {"10 Tw\n(aaaaaaa bb) Tj", "2.5 Tw\n(cccc dd eee) Tj", "0 Tw\n(ii) Tj"}},
+      // A line a little too long closes up its spaces.
+      {"a longer word in a full line",
+       "aaa bb cccc dddd eee ff gg hh ii",
+       {"aaa bb", "cccc dddd eee", "ff gg hh", "ii"},
+       {"-2.5 Tw\n(cccc dddd eee) Tj", "10 Tw\n(ff gg hh) Tj"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cos::Document document = subset_page(justified);
+    ASSERT_EQ(page_paragraphs(document, 0)->size(), 1u);
+    ASSERT_EQ(outcome(edit_paragraph(document, 0, 0, c.text, {})), "own font");
+    EXPECT_EQ(line_texts(document), c.lines);
+    const std::string content = page_content(document);
+    for (const std::string& piece : c.written) EXPECT_NE(content.find(piece), std::string::npos) << piece << content;
+  }
+}
+
+// A word broken over two lines by a hyphen stays broken there when the
+// change is elsewhere, and a line the change reaches joins it again.
+TEST(EditParagraph, AHyphenatedWordKeepsItsBreak) {
+  cos::Document document =
+      subset_page("BT /F1 10 Tf 72 700 Td 2.5 Tw (aaa bbb cc-) Tj 0 -12 Td (dd eeee fff) Tj 0 -12 Td 0 Tw (gg) Tj ET");
+  ASSERT_EQ(page_paragraphs(document, 0)->front().text, "aaa bbb ccdd eeee fff gg");
+  ASSERT_EQ(outcome(edit_paragraph(document, 0, 0, "aaa bbb ccdd eeee fff hh", {})), "own font");
+  EXPECT_EQ(line_texts(document), (std::vector<std::string>{"aaa bbb cc-", "dd eeee fff", "hh"}));
+}
+
 // The fallback font gives codes by first appearance, so byte 32 may be
 // any character: justified lines widen their spaces by kerning, not Tw.
 TEST(EditParagraph, FallbackFontJustifiesByKerning) {
@@ -220,12 +280,7 @@ TEST(EditParagraph, AutomaticStandardFontsKeepEarlierEdits) {
   bold.bold = true;
   EXPECT_EQ(outcome(edit_paragraph(document, 0, 0, std::nullopt, bold)), "Helvetica-Bold");
   EXPECT_EQ(outcome(edit_paragraph(document, 0, 1, "serif", {})), "Times-Roman");
-  const cos::Resolved<cos::Dictionary> fonts = cos::dictionary(
-      document,
-      cos::Resolved<cos::Dictionary>(*cos::dictionary(
-          document, cos::Resolved<cos::Dictionary>(*document.object(test::page(document, 0).id.number)->as_dict()),
-          "Resources")),
-      "Font");
+  const cos::Resolved<cos::Dictionary> fonts = page_fonts(document);
   ASSERT_TRUE(fonts);
   EXPECT_TRUE(cos::dictionary(document, fonts, "VLEdHelveticaBold")->get("BaseFont")->is_name("Helvetica-Bold"));
   EXPECT_TRUE(cos::dictionary(document, fonts, "VLEdTimesRoman")->get("BaseFont")->is_name("Times-Roman"));
@@ -255,12 +310,7 @@ TEST(EditText, StandardFontsAreStoredAsObjectsOnce) {
     SCOPED_TRACE(c.what);
     cos::Document document = subset_page("BT /F3 10 Tf 72 700 Td (ABC) Tj ET");
     const auto entry = [&] {
-      const cos::Resolved<cos::Dictionary> fonts = cos::dictionary(
-          document,
-          cos::Resolved<cos::Dictionary>(*cos::dictionary(
-              document, cos::Resolved<cos::Dictionary>(*document.object(test::page(document, 0).id.number)->as_dict()),
-              "Resources")),
-          "Font");
+      const cos::Resolved<cos::Dictionary> fonts = page_fonts(document);
       const cos::Object* font = fonts ? fonts->get("VLEdTimesRoman") : nullptr;
       return font ? font->as_reference() : std::nullopt;
     };

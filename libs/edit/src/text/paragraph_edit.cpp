@@ -4,6 +4,7 @@
 // standard one.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "base/ligatures.hpp"
 #include "base/utf8.hpp"
@@ -97,22 +98,165 @@ double measure_width(const Measure& m, std::string_view text) {
   return width * m.horizontal_scale * m.scale;
 }
 
-// A word wider than the maximum stands alone on its line; the first line
-// has its own maximum.
-std::vector<std::string> wrap_words(std::string_view text, double first_width, double width, const Measure& measure) {
-  std::vector<std::string> lines;
-  std::string current;
-  for (const std::string& word : split_words(text)) {
-    std::string candidate = current.empty() ? word : current + " " + word;
-    if (current.empty() || measure_width(measure, candidate) <= (lines.empty() ? first_width : width)) {
-      current = std::move(candidate);
-    } else {
-      lines.push_back(std::move(current));
-      current = word;
+// Whether the candidate text fits on the line of that index.
+using Fits = std::function<bool(std::size_t line, const std::string& candidate)>;
+
+// A piece of a line: a word, or the part of one before the hyphen that
+// ends its line, the rest of the word starting the next; the hyphen goes
+// when the word's parts meet on one line again, unless the word has it.
+struct Piece {
+  std::string text;
+  bool joins = false;
+  bool drops_hyphen = false;
+};
+
+// The old lines as pieces: where each line starts among them and where
+// each of the paragraph's words does (and the end), when the lines make up
+// those words; else nothing.
+struct OldLines {
+  std::vector<Piece> pieces;
+  std::vector<std::size_t> line_starts;
+  std::vector<std::size_t> word_starts;
+};
+
+std::optional<OldLines> old_lines(const std::vector<TextLine>& lines, const Paragraph& paragraph,
+                                  const std::vector<std::string>& words) {
+  OldLines out;
+  std::size_t word = 0;
+  std::string pending;  // a broken word's text so far
+  for (const std::size_t l : paragraph.lines) {
+    const std::vector<std::string> line = split_words(lines[l].text);
+    if (line.empty()) continue;
+    out.line_starts.push_back(out.pieces.size());
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (word >= words.size()) return std::nullopt;
+      if (pending.empty()) out.word_starts.push_back(out.pieces.size());
+      const std::string joined = pending + line[i];
+      const std::string& whole = words[word];
+      if (joined == whole) {
+        out.pieces.push_back({line[i], false, false});
+        pending.clear();
+        ++word;
+        continue;
+      }
+      if (i + 1 != line.size() || joined.size() < 2 || joined.back() != '-') return std::nullopt;
+      if (whole.starts_with(joined)) {
+        out.pieces.push_back({line[i], true, false});
+        pending = joined;
+      } else if (whole.starts_with(std::string_view(joined).substr(0, joined.size() - 1))) {
+        out.pieces.push_back({line[i], true, true});
+        pending = joined.substr(0, joined.size() - 1);
+      } else {
+        return std::nullopt;
+      }
     }
   }
-  if (!current.empty() || lines.empty()) lines.push_back(std::move(current));
+  if (!pending.empty() || word != words.size()) return std::nullopt;
+  out.word_starts.push_back(out.pieces.size());
+  return out;
+}
+
+// The pieces joined as a line shows them.
+std::string line_text(const std::vector<Piece>& pieces, std::size_t from, std::size_t to) {
+  std::string line;
+  for (std::size_t i = from; i < to; ++i) {
+    if (i > from && pieces[i - 1].drops_hyphen) {
+      line.pop_back();
+    } else if (i > from && !pieces[i - 1].joins) {
+      line += ' ';
+    }
+    line += pieces[i].text;
+  }
+  return line;
+}
+
+// The words set in lines, greedily: as many as fit on each line, a word
+// wider than the line alone. Given the old lines, the lines whose words
+// did not change keep their breaks and hyphens: those before the first
+// changed word stay as they were, and once a new line ends where an old
+// one did after the last changed word, the old lines follow. Given how a
+// line fits with its spaces closed up (justified lines), a line may close
+// up to end where its old one did, or end one piece early to.
+std::vector<std::string> wrap_words(const std::vector<std::string>& words, const Fits& fits,
+                                    const std::vector<std::string>& old_words = {},
+                                    const std::optional<OldLines>& old = std::nullopt, const Fits& tight = nullptr) {
+  std::size_t same_start = 0;
+  std::size_t same_end = 0;
+  if (old) {
+    while (same_start < words.size() && same_start < old_words.size() && words[same_start] == old_words[same_start]) {
+      ++same_start;
+    }
+    while (same_end < words.size() - same_start && same_end < old_words.size() - same_start &&
+           words[words.size() - 1 - same_end] == old_words[old_words.size() - 1 - same_end]) {
+      ++same_end;
+    }
+  }
+  // The unchanged words keep their old pieces, the others are whole.
+  std::vector<Piece> pieces;
+  const auto old_pieces = [&](std::size_t word) {
+    for (std::size_t i = old->word_starts[word]; i < old->word_starts[word + 1]; ++i) pieces.push_back(old->pieces[i]);
+  };
+  for (std::size_t i = 0; i < same_start; ++i) old_pieces(i);
+  for (std::size_t i = same_start; i < words.size() - same_end; ++i) pieces.push_back({words[i], false, false});
+  for (std::size_t i = old_words.size() - same_end; i < old_words.size(); ++i) old_pieces(i);
+  // Old line starts among the new pieces: those within the unchanged
+  // beginning, and those within the unchanged end.
+  std::vector<std::size_t> before;
+  std::vector<std::size_t> after;
+  if (old) {
+    const std::size_t kept_start = old->word_starts[same_start];
+    const std::size_t kept_end = old->word_starts[old_words.size() - same_end];
+    for (const std::size_t start : old->line_starts) {
+      if (start > 0 && start <= kept_start) before.push_back(start);
+      if (start > kept_start && start >= kept_end) after.push_back(start - old->pieces.size() + pieces.size());
+    }
+  }
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  std::size_t kept = 0;
+  bool following = false;
+  while (at < pieces.size()) {
+    std::size_t end = at + 1;
+    if (kept < before.size()) {
+      end = before[kept++];
+    } else if (following) {
+      const auto next = std::upper_bound(after.begin(), after.end(), at);
+      end = next == after.end() ? pieces.size() : *next;
+    } else {
+      // Among kept justified lines the new ones are set as tightly.
+      const Fits& fit = old && tight ? tight : fits;
+      while (end < pieces.size() && fit(lines.size(), line_text(pieces, at, end + 1))) ++end;
+      // Where a justified line can close up to end where its old one did,
+      // or can give up its last piece to, the old lines follow.
+      const auto next = std::lower_bound(after.begin(), after.end(), end);
+      if (next != after.end() && *next == end) {
+        following = true;
+      } else if (tight && next != after.end() && tight(lines.size(), line_text(pieces, at, *next))) {
+        end = *next;
+        following = true;
+      } else if (tight && next != after.begin() && *(next - 1) + 1 == end && *(next - 1) > at) {
+        end = *(next - 1);
+        following = true;
+      }
+    }
+    lines.push_back(line_text(pieces, at, end));
+    at = end;
+  }
+  if (lines.empty()) lines.emplace_back();
   return lines;
+}
+
+// Lines set flush with both edges: every line but the last ends within a
+// small tolerance of the right edge, and there are at least two such
+// lines or the first one widens its spaces.
+bool is_justified(const std::vector<TextLine>& lines, const Paragraph& paragraph) {
+  if (paragraph.lines.size() < 2) return false;
+  const double tolerance = std::max(1.0, 0.25 * paragraph.size);
+  for (std::size_t i = 0; i + 1 < paragraph.lines.size(); ++i) {
+    if (std::fabs(lines[paragraph.lines[i]].box.x1 - paragraph.box.x1) > tolerance) return false;
+  }
+  if (std::fabs(lines[paragraph.lines.back()].box.x1 - paragraph.box.x1) <= tolerance) return false;
+  return paragraph.lines.size() >= 3 || lines[paragraph.lines.front()].start.state.word_spacing != 0;
 }
 
 content::Operation operation(std::string_view keyword, std::initializer_list<double> numbers) {
@@ -274,18 +418,21 @@ base::Result<ParagraphOutcome, Error> edit_paragraph(cos::Document& document, st
   } else {
     width = std::max(box.x1 - box.x0, size * s);
   }
+  // A justified paragraph stays justified unless asked otherwise.
+  const Align align = change.align.value_or(is_justified(content.lines, paragraph) ? Align::Justify : Align::Left);
+  // Justified lines widen their spaces afresh: the page's own widening is
+  // not part of their words' width.
   Measure measure{own ? &*own_font : nullptr,
                   japanese ? &*japanese : nullptr,
                   size,
                   working.char_spacing,
-                  working.word_spacing,
+                  align == Align::Justify ? 0 : working.word_spacing,
                   working.horizontal_scale,
                   bold,
                   style.family,
                   s,
                   own ? detail::blank_space(*own_font, style.family) : std::nullopt};
 
-  const Align align = change.align.value_or(Align::Left);
   // Text-space x where each line starts before alignment, from the first
   // line's origin, and the box's left edge there.
   const double rest_x = paragraph.lines.size() >= 2
@@ -295,7 +442,22 @@ base::Result<ParagraphOutcome, Error> edit_paragraph(cos::Document& document, st
   const bool indented = align == Align::Left || align == Align::Justify;
   const auto line_base = [&](std::size_t i) { return !indented ? left : i == 0 ? 0 : rest_x; };
   const auto line_width = [&](std::size_t i) { return std::max(width - (line_base(i) - left) * s, size * s); };
-  const std::vector<std::string> lines = wrap_words(text, line_width(0) + 0.5, line_width(1) + 0.5, measure);
+  const Fits fits = [&](std::size_t line, const std::string& candidate) {
+    return measure_width(measure, candidate) <= line_width(line) + 0.5;
+  };
+  // In its own font and measure, the lines the edit leaves alone keep
+  // their breaks.
+  const bool same_measure =
+      own && !change.width && !change.size && !change.scale && !change.char_spacing && !change.font && !change.bold;
+  const std::vector<std::string> old_words = split_words(paragraph.text);
+  // Spaces of a justified line close up to half their width at most.
+  const Fits tight = [&](std::size_t line, const std::string& candidate) {
+    const auto spaces = static_cast<double>(std::count(candidate.begin(), candidate.end(), ' '));
+    return measure_width(measure, candidate) - spaces * measure_width(measure, " ") / 2 <= line_width(line) + 0.5;
+  };
+  const std::vector<std::string> lines = wrap_words(
+      split_words(text), fits, old_words, same_measure ? old_lines(content.lines, paragraph, old_words) : std::nullopt,
+      align == Align::Justify ? tight : nullptr);
 
   std::string font_name = first.start.state.font->first;
   std::optional<std::string> reported;
@@ -358,7 +520,8 @@ base::Result<ParagraphOutcome, Error> edit_paragraph(cos::Document& document, st
     const auto spaces = static_cast<double>(std::count(line.begin(), line.end(), ' '));
     double tw = 0;
     if (align == Align::Justify && word_spacing_applies && i + 1 < lines.size() && spaces > 0) {
-      tw = std::max(room - measured, 0.0) / s / working.horizontal_scale / spaces;
+      // A kept line the page set tighter than its font's spaces closes up.
+      tw = (room - measured) / s / working.horizontal_scale / spaces;
     }
     if (japanese) {
       // Tw would act on whichever character has code 32 in the fallback

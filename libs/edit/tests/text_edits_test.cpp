@@ -256,6 +256,27 @@ TEST(EditParagraph, AHyphenatedWordKeepsItsBreak) {
   EXPECT_EQ(line_texts(document), (std::vector<std::string>{"aaa bbb cc-", "dd eeee fff", "hh"}));
 }
 
+// The window hands the text back with its ligatures spelled out: those
+// words are not changes, and their lines keep their breaks.
+TEST(EditParagraph, LigaturesSpelledOutAreTheSameWords) {
+  // F4: the fixture's round font with the fi ligature at code 251.
+  std::string widths;
+  for (int i = 32; i <= 251; ++i) widths += "500 ";
+  const std::string font = testkit::obj(
+      15, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 /LastChar 251 /Widths [" + widths +
+              "] /Encoding << /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [251 /fi] >> >>");
+  cos::Document document = test::text_page(
+      std::vector<std::string>{"BT /F4 10 Tf 72 700 Td 30 Tw (aaa bb) Tj 0 -12 Td 2.5 Tw <6363636320FB20656565> Tj "
+                               "0 -12 Td 0 Tw (gg) Tj ET"},
+      font, "", "/F4 15 0 R");
+  const std::string fi = "\xEF\xAC\x81";
+  const std::vector<Paragraph> before = *page_paragraphs(document, 0);
+  ASSERT_EQ(before.size(), 1u);
+  ASSERT_EQ(before.front().text, "aaa bb cccc " + fi + " eee gg");
+  ASSERT_EQ(outcome(edit_paragraph(document, 0, 0, "aaa bb cccc fi eee hh", {})), "own font");
+  EXPECT_EQ(line_texts(document), (std::vector<std::string>{"aaa bb", "cccc " + fi + " eee", "hh"}));
+}
+
 // The fallback font gives codes by first appearance, so byte 32 may be
 // any character: justified lines widen their spaces by kerning, not Tw.
 TEST(EditParagraph, FallbackFontJustifiesByKerning) {

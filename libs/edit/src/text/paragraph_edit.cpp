@@ -180,14 +180,17 @@ std::string line_text(const std::vector<Piece>& pieces, std::size_t from, std::s
 std::vector<std::string> wrap_words(const std::vector<std::string>& words, const Fits& fits,
                                     const std::vector<std::string>& old_words = {},
                                     const std::optional<OldLines>& old = std::nullopt, const Fits& tight = nullptr) {
+  // A word typed with its ligatures spelled out is the same word.
+  const auto same = [&](std::size_t word, std::size_t old_word) {
+    return words[word] == old_words[old_word] ||
+           base::spell_out_ligatures(words[word]) == base::spell_out_ligatures(old_words[old_word]);
+  };
   std::size_t same_start = 0;
   std::size_t same_end = 0;
   if (old) {
-    while (same_start < words.size() && same_start < old_words.size() && words[same_start] == old_words[same_start]) {
-      ++same_start;
-    }
+    while (same_start < words.size() && same_start < old_words.size() && same(same_start, same_start)) ++same_start;
     while (same_end < words.size() - same_start && same_end < old_words.size() - same_start &&
-           words[words.size() - 1 - same_end] == old_words[old_words.size() - 1 - same_end]) {
+           same(words.size() - 1 - same_end, old_words.size() - 1 - same_end)) {
       ++same_end;
     }
   }

@@ -2,8 +2,9 @@
 // session's SIGTERM, a terminal's SIGHUP, the X server going away) writes
 // its unsaved document to a recovery copy on the way out, well before the
 // next autosave; pdfinfo reads the edit in the copy, and the next start
-// offers it as after a crash. An autosave that cannot write its copy says
-// so, and says so again once a later interval's copy is written.
+// offers it as after a crash; restored over a file changed since, it asks
+// before it writes over that file. An autosave that cannot write its copy
+// says so, and says so again once a later interval's copy is written.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include <thread>
 
 #include "gui_support.hpp"
+#include "testkit/corpus.hpp"
+#include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"
 
@@ -113,6 +116,72 @@ INSTANTIATE_TEST_SUITE_P(Endings, EndingWindow,
                                   : info.param.signal == SIGHUP ? std::string("HungUp")
                                                                 : std::string("DisplayGone");
                          });
+
+// A copy restored after another program wrote its own version of the
+// file: the tab says so and offers Save As…, Save asks before it writes
+// over that version (Cancel leaves it), and Save As… keeps both (qpdf, pdfinfo and pdftotext
+// read them).
+TEST(RecoveryWindow, ACopyRestoredOverAFileChangedSinceSaysSoAndSaveAsksFirst) {
+  if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  const fs::path ours = corpus_file("qpdf__boxes.pdf"), theirs_file = corpus_file("pdfjs__tracemonkey.pdf");
+  if (!fs::exists(ours) || !fs::exists(theirs_file)) GTEST_SKIP() << "no corpus at " << VL_CORPUS_DIR;
+  testkit::ScratchDir scratch;
+  const fs::path document = scratch / "plain.pdf";
+  fs::copy_file(ours, document);
+  const std::uint64_t our_pages = page_count(document);
+  std::vector<int> turned = rotations(document);
+  for (int& turn : turned) turn = (turn + 90) % 360;
+  Home home;
+  {
+    AppProcess app(home, {"--control", home.control_file().string(), document.string()});
+    std::optional<Client> client = connect(home);
+    ASSERT_TRUE(client);
+    wait_for_page(*client);
+    ok(*client, "ui.set", {{"key", "autosave"}, {"value", "on"}});
+    rotate_all(*client);
+    ASSERT_EQ(::kill(app.pid(), SIGTERM), 0);
+    ASSERT_TRUE(app.wait_exit(std::chrono::seconds(20)).has_value());
+  }
+  ASSERT_EQ(recovery_copies(home).size(), 1u);
+  // Another program's version.
+  fs::copy_file(theirs_file, document, fs::copy_options::overwrite_existing);
+  const std::string theirs = testkit::read_text(document);
+  const std::string their_text = page_text(document, 1);
+
+  fs::remove(home.control_file());
+  // No file chooser of the desktop's: the window's own takes the typed name.
+  home.add_environment("PATH=");
+  AppProcess again(home, {"--control", home.control_file().string()});
+  std::optional<Client> client = connect(home);
+  ASSERT_TRUE(client);
+  wait_for_state(*client, [](const Json& s) { return s["dialog"] == "Recovery"; });
+  click_widget(*client, "Button", "Recover");
+  const Json notice = wait_for(*client, [](const Json& active) { return active["document_notice"].is_object(); });
+  ASSERT_TRUE(notice.is_object() && notice["document_notice"].is_object()) << "nothing said: " << notice.dump();
+  EXPECT_EQ(notice["document_notice"]["kind"], "changed_on_disk") << notice.dump();
+  EXPECT_EQ(notice["document_notice"]["text"], "plain.pdf was changed by another program since you opened it.");
+  EXPECT_EQ(notice["document_notice"]["buttons"], (Json{"Dismiss", "Save As\u2026"}));
+
+  ok(*client, "ui.command", {{"id", "file.save"}});
+  ASSERT_TRUE(shown_widget(*client, "Button", "Save anyway").is_object()) << "Save did not ask";
+  EXPECT_EQ(testkit::read_text(document), theirs);
+  click_widget(*client, "Button", "Cancel");
+  EXPECT_EQ(testkit::read_text(document), theirs);
+  // The notice bar's Save As…, once the question is gone.
+  click_widget(*client, "Button", "Save As\u2026");
+  const fs::path kept = scratch / "kept.pdf";
+  type_file_choice(*client, kept, "Save");
+  EXPECT_EQ(wait_for_notice(*client, "Saved"), "Saved kept.pdf");
+  const testkit::ProcessResult check = testkit::run_tool({"qpdf", "--check", kept.string()}, {.seconds = 60});
+  EXPECT_TRUE(check.exited_with(0)) << check.out << check.err;
+  EXPECT_EQ(page_count(kept), our_pages);
+  EXPECT_EQ(rotations(kept), turned);
+  EXPECT_EQ(page_text(kept, 1), page_text(ours, 1));
+  EXPECT_EQ(testkit::read_text(document), theirs);
+  EXPECT_EQ(page_text(document, 1), their_text);
+  client->call("ui.quit", Json::object());
+  again.wait_exit(std::chrono::seconds(30));
+}
 
 TEST(RecoveryWindow, AnAutosaveThatCannotWriteSaysSoAndSaysWhenItWorksAgain) {
   if (!have_display()) GTEST_SKIP() << "no X display (run under xvfb-run)";

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/result.hpp"
+#include "desktop/core/on_disk.hpp"
 #include "desktop/settings.hpp"
 #include "engine/file_bytes.hpp"
 
@@ -33,13 +34,18 @@ struct RecoveryMeta {
   std::optional<std::string> path;
   std::uint64_t saved_at = 0;  // seconds since 1970 UTC
   bool encrypted = false;
+  // What the file at path was when the document was read from it or last
+  // written there, so that a restored copy is never saved unasked over a
+  // file another program changed since; none without one.
+  std::optional<DiskStamp> file = std::nullopt;
   bool operator==(const RecoveryMeta&) const = default;
 };
 
 std::string new_recovery_key(std::uint64_t seconds, pid_t pid, std::uint64_t document);
 // The process id a key names; none for a key of another form.
 std::optional<pid_t> recovery_key_pid(std::string_view key);
-// Pretty JSON, two-space indentation, fields in the order above.
+// Pretty JSON, two-space indentation, fields in the order above; "file"
+// only when there is one.
 std::string recovery_meta_json(const RecoveryMeta& meta);
 std::optional<RecoveryMeta> parse_recovery_meta(std::string_view text);
 

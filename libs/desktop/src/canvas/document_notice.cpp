@@ -23,6 +23,7 @@ constexpr theme::Colour kValid{45, 157, 120, 255};
 constexpr std::string_view kSecurityCommand = "protect.properties";
 constexpr std::string_view kDetailsCommand = "file.properties";
 constexpr std::string_view kSignaturesCommand = "sign.panel";
+constexpr std::string_view kSaveAsCommand = "file.save_as";
 
 // "Name, Organisation, certificate issued by Issuer."
 std::string certified_by(const SignatureInfo& signature) {
@@ -205,6 +206,7 @@ std::optional<std::string_view> notice_command(NoticeAction action) {
     case NoticeAction::SecuritySettings: return kSecurityCommand;
     case NoticeAction::Details: return kDetailsCommand;
     case NoticeAction::SignaturePanel: return kSignaturesCommand;
+    case NoticeAction::SaveAs: return kSaveAsCommand;
     case NoticeAction::Dismiss:
     case NoticeAction::HighlightFields:
     case NoticeAction::Reload:
@@ -226,8 +228,12 @@ std::vector<NoticeButton> notice_buttons(const DocumentNotice& notice, const Not
   }
   if (notice.kind == NoticeKind::ChangedOnDisk) {
     buttons.push_back({NoticeAction::KeepThisVersion, std::string(i18n::tr("Dismiss")), false, true});
-    if (!facts.changes_of_its_own)
+    if (!facts.changes_of_its_own) {
       buttons.push_back({NoticeAction::Reload, std::string(i18n::tr("Reload")), true, false});
+    } else {
+      // Its changes and the other program's version both kept.
+      offer(NoticeAction::SaveAs, "Save As\u2026");
+    }
     return buttons;
   }
   buttons.push_back({NoticeAction::Dismiss, std::string(i18n::tr("Dismiss")), false, true});
@@ -253,6 +259,7 @@ std::optional<std::string_view> apply_notice_action(DocView& view, NoticeAction 
     case NoticeAction::SecuritySettings:
     case NoticeAction::Details:
     case NoticeAction::SignaturePanel:
+    case NoticeAction::SaveAs:
     case NoticeAction::Reload: break;
   }
   return notice_command(action);

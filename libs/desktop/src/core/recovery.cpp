@@ -43,6 +43,28 @@ void remove_quietly(const std::filesystem::path& path) {
   std::filesystem::remove(path, error);
 }
 
+// The stamp as recovery_meta_json writes it; none unless every member
+// is a number of its kind.
+std::optional<DiskStamp> parse_stamp(const Json& record) {
+  if (!record.is_object()) return std::nullopt;
+  const auto whole = [&record](const char* key, bool sign) -> std::optional<Json> {
+    const auto found = record.find(key);
+    if (found == record.end() || !found->is_number_integer() || (!sign && !found->is_number_unsigned())) {
+      return std::nullopt;
+    }
+    return *found;
+  };
+  const auto device = whole("device", false), inode = whole("inode", false), size = whole("size", true),
+             seconds = whole("modified_seconds", true), nanoseconds = whole("modified_nanoseconds", true),
+             content = whole("content", false);
+  if (!device || !inode || !size || !seconds || !nanoseconds || !content) return std::nullopt;
+  DiskStamp stamp;
+  stamp.identity = {device->get<std::uint64_t>(), inode->get<std::uint64_t>(), size->get<std::int64_t>(),
+                    seconds->get<std::int64_t>(), nanoseconds->get<std::int64_t>()};
+  stamp.content = content->get<std::uint64_t>();
+  return stamp;
+}
+
 // The description of the json file, none when it is damaged: unreadable,
 // too large, no record, or naming another key than its own file's.
 std::optional<RecoveryMeta> read_meta(const std::filesystem::path& file) {
@@ -77,6 +99,15 @@ std::string recovery_meta_json(const RecoveryMeta& meta) {
   record["path"] = meta.path ? Json(*meta.path) : Json(nullptr);
   record["saved_at"] = meta.saved_at;
   record["encrypted"] = meta.encrypted;
+  if (meta.file) {
+    const platform::FileIdentity& identity = meta.file->identity;
+    record["file"] = Json{{"device", identity.device},
+                          {"inode", identity.inode},
+                          {"size", identity.size},
+                          {"modified_seconds", identity.modified_seconds},
+                          {"modified_nanoseconds", identity.modified_nanoseconds},
+                          {"content", meta.file->content}};
+  }
   return record.dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -103,6 +134,10 @@ std::optional<RecoveryMeta> parse_recovery_meta(std::string_view text) {
   if (path && path->is_string()) meta.path = path->get<std::string>();
   meta.saved_at = saved_at->get<std::uint64_t>();
   meta.encrypted = encrypted->get<bool>();
+  if (const Json* file = member("file"); file && !file->is_null()) {
+    meta.file = parse_stamp(*file);
+    if (!meta.file) return std::nullopt;
+  }
   return meta;
 }
 

@@ -53,9 +53,17 @@ TEST(Recovery, DescriptionIsPrettyJsonInFieldOrderAndReadsBack) {
   pathless.path.reset();
   EXPECT_NE(recovery_meta_json(pathless).find("\"path\": null"), std::string::npos);
   EXPECT_EQ(parse_recovery_meta(recovery_meta_json(pathless)), pathless);
+  // The file as the document knew it comes back whole, the largest numbers too.
+  RecoveryMeta stamped = record;
+  stamped.file = DiskStamp{{UINT64_MAX, 77, 1234, -5, 999'999'999}, UINT64_MAX - 1};
+  EXPECT_NE(recovery_meta_json(stamped).find("\"file\": {"), std::string::npos);
+  EXPECT_EQ(parse_recovery_meta(recovery_meta_json(stamped)), stamped);
   for (const char* bad : {"", "[]", R"({"key":"k","name":"n","path":null,"saved_at":-1,"encrypted":false})",
                           R"({"key":"k","name":"n","path":3,"saved_at":1,"encrypted":false})",
-                          R"({"key":"k","name":"n","path":null,"saved_at":1})"}) {
+                          R"({"key":"k","name":"n","path":null,"saved_at":1})",
+                          R"({"key":"k","name":"n","saved_at":1,"encrypted":false,"file":{"device":1}})",
+                          R"({"key":"k","name":"n","saved_at":1,"encrypted":false,"file":{"device":-1,"inode":1,)"
+                          R"("size":1,"modified_seconds":1,"modified_nanoseconds":1,"content":1}})"}) {
     EXPECT_FALSE(parse_recovery_meta(bad)) << bad;
   }
   // Members in any order, unknown ones skipped, a missing path read as none.

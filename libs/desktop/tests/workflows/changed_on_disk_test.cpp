@@ -177,7 +177,7 @@ TEST_F(ChangedOnDisk, ATabShownAgainSaysSoAndReloadsWithoutChangesOfItsOwn) {
   // One with changes keeps them: dismissed, the bar goes, and Save still asks.
   app.ctx().tabs().activate(1);
   pump();
-  EXPECT_EQ(bar(), (std::pair<std::string, std::vector<std::string>>{"changed_on_disk", {"Dismiss"}}));
+  EXPECT_EQ(bar(), (std::pair<std::string, std::vector<std::string>>{"changed_on_disk", {"Dismiss", "Save As\u2026"}}));
   click("Dismiss");
   EXPECT_EQ(bar(), (std::pair<std::string, std::vector<std::string>>{}));
   EXPECT_EQ(app.documents()[1].id, edited);
@@ -212,7 +212,7 @@ TEST_F(ChangedOnDisk, SaveAsOntoAFileAnotherTabShowsLetsThatTabGo) {
   ASSERT_EQ(app.documents().size(), 2u);
   app.ctx().tabs().activate(0);
   pump();
-  EXPECT_EQ(bar(), (std::pair<std::string, std::vector<std::string>>{"changed_on_disk", {"Dismiss"}}));
+  EXPECT_EQ(bar(), (std::pair<std::string, std::vector<std::string>>{"changed_on_disk", {"Dismiss", "Save As\u2026"}}));
   ASSERT_TRUE(app.run_command("file.save").ok());
   pump();
   EXPECT_TRUE(button(app, "Save anyway"));

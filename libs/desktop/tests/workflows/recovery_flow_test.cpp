@@ -1,5 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <functional>
+
+#include "desktop/canvas/canvas_state.hpp"
 #include "desktop/core/app.hpp"
 #include "desktop/requests/recovery.hpp"
 #include "desktop/units/units.hpp"
@@ -11,6 +16,8 @@
 #include "testkit/corpus.hpp"
 #include "testkit/peer_tool.hpp"
 #include "testkit/scratch_dir.hpp"
+#include "testkit/small_pdfs.hpp"
+#include "widget_lookup.hpp"
 #include "workflows/recovery/recovery_workflow.hpp"
 
 namespace vl::desktop {
@@ -107,6 +114,72 @@ TEST(RecoveryFlow, EditedDocumentComesBackAfterTheWindowDied) {
   test::close_document_at(restarted.app, 0);
   EXPECT_EQ(files_in(folder, ".pdf"), 0u);
   EXPECT_EQ(files_in(folder, ".json"), 0u);
+}
+
+// What another program does to the file between the copy and its restore.
+const struct Meanwhile {
+  const char* what;
+  std::function<void(const fs::path&)> change;  // none: nothing
+} kMeanwhile[] = {
+    {"nothing", nullptr},
+    {"rewritten", [](const fs::path& file) { ASSERT_TRUE(testkit::write_file(file, testkit::numbered_pdf(1))); }},
+    {"only touched",
+     [](const fs::path& file) {
+       const struct timespec times[2] = {{0, UTIME_NOW}, {1'000'000, 0}};
+       ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+     }},
+};
+
+TEST(RecoveryFlow, ACopyRestoredOverAFileChangedSinceSaysSoAndSaveAsksFirst) {
+  for (const Meanwhile& meanwhile : kMeanwhile) {
+    SCOPED_TRACE(meanwhile.what);
+    testkit::ScratchDir scratch;
+    const fs::path folder = scratch / "Recovery";
+    const fs::path file = scratch / "doc.pdf";
+    ASSERT_TRUE(testkit::write_file(file, testkit::numbered_pdf(3)));
+    {
+      Window window(folder, 464646);
+      test::open_file(window.app, file.string());
+      ASSERT_EQ(window.app.documents().size(), 1u);
+      ASSERT_TRUE(window.app.engine().apply(window.app.documents()[0].id, engine::RotatePages{{0}, 90}).ok());
+      window.wait_for_copies();
+      ASSERT_EQ(files_in(folder, ".pdf"), 1u);
+    }
+    if (meanwhile.change) meanwhile.change(file);
+    const std::string on_disk = testkit::read_text(file);
+    Window restarted(folder, 474747);
+    ASSERT_EQ(restarted.offered().size(), 1u);
+    restarted.restore({restarted.offered()[0].key});
+    restarted.shell.request_repaint();
+    restarted.shell.pump_until_idle(restarted.app);
+    const auto& shown = canvas_state(*restarted.app.ctx().tabs().active_view()).notice;
+    ASSERT_TRUE(restarted.app.run_command("file.save").ok());
+    restarted.shell.request_repaint();
+    restarted.shell.pump_until_idle(restarted.app);
+    if (!meanwhile.change) {
+      EXPECT_FALSE(shown && shown->notice.kind == canvas::NoticeKind::ChangedOnDisk);
+      EXPECT_FALSE(button(restarted.app, "Save anyway"));
+      EXPECT_EQ(restarted.app.notice() ? restarted.app.notice()->text : "", "Saved doc.pdf");
+      auto saved = platform::read_whole_file(file);
+      ASSERT_TRUE(saved.ok());
+      engine::Engine reader;
+      const auto opened = reader.open("doc.pdf", std::nullopt, saved.value(), std::nullopt);
+      ASSERT_TRUE(opened.ok());
+      EXPECT_EQ(reader.document(opened.value())->view().pages.at(0).rotation, 90);
+      if (testkit::tool_available("qpdf")) {
+        const auto checked = testkit::run_tool({"qpdf", "--check", file.string()});
+        EXPECT_TRUE(checked.exited_with(0)) << checked.describe();
+      }
+      continue;
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->notice.kind, canvas::NoticeKind::ChangedOnDisk);
+    ASSERT_EQ(shown->buttons.size(), 2u);
+    EXPECT_EQ(shown->buttons[1].label, "Save As\u2026");
+    EXPECT_TRUE(button(restarted.app, "Save anyway")) << "Save did not ask";
+    EXPECT_TRUE(button(restarted.app, "Save As\u2026"));
+    EXPECT_EQ(testkit::read_text(file), on_disk);
+  }
 }
 
 TEST(RecoveryFlow, RestoredDocumentWithoutAFileStaysUnsaved) {

@@ -106,8 +106,9 @@ enum class NoticeAction : std::uint8_t {
   SecuritySettings,
   Details,
   SignaturePanel,
-  Reload,          // the file read again in place of the document
-  KeepThisVersion  // the change on disk no longer told (a save still asks)
+  Reload,           // the file read again in place of the document
+  KeepThisVersion,  // the change on disk no longer told (a save still asks)
+  SaveAs            // the document written to another file, both versions kept
 };
 
 struct NoticeButton {
@@ -127,8 +128,8 @@ using CommandCheck = std::function<bool(std::string_view id)>;
 // The notice's buttons in the order they are added, which on screen is
 // right to left. Those that run a command are offered only while it can
 // run; the highlight switch only on a notice about form fields of a
-// document that has any; Reload only on a change on disk of a document
-// without changes of its own.
+// document that has any; on a change on disk, Reload for a document
+// without changes of its own and Save As… for one with them.
 std::vector<NoticeButton> notice_buttons(const DocumentNotice& notice, const NoticeFacts& facts, bool highlighting,
                                          const CommandCheck& can_run);
 

@@ -58,7 +58,11 @@ void OpenSaveWorkflow::attach(CommandTable& commands, Requests& requests) {
   requests.answer<ChooseSaveFile>([](Ctx& ctx, ChooseSaveFile asked) { choose_save_file(ctx, std::move(asked)); });
   requests.answer<OpenRecoveryCopy>([](Ctx& ctx, OpenRecoveryCopy asked) {
     const std::string name = asked.meta.name;
-    auto opened = open_pdf_bytes(ctx, name, std::nullopt, std::move(asked.bytes), std::nullopt, std::move(asked.meta));
+    // The tab takes the file as the copy knew it: Save then asks before
+    // writing over a file another program changed since, and the tab says so.
+    const std::optional<DiskStamp> stamp = asked.meta.file;
+    auto opened =
+        open_pdf_bytes(ctx, name, std::nullopt, std::move(asked.bytes), std::nullopt, std::move(asked.meta), stamp);
     if (!opened.ok()) asked.failed(ctx, opened.error());
   });
   requests.expect<ContinueClose>();

@@ -8,7 +8,9 @@
 #include "desktop/core/dialog_host.hpp"
 #include "desktop/core/jobs.hpp"
 #include "desktop/core/notices.hpp"
+#include "desktop/core/on_disk.hpp"
 #include "desktop/core/requests.hpp"
+#include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/requests/files.hpp"
 #include "desktop/requests/recovery.hpp"
@@ -107,6 +109,7 @@ std::vector<RecoveryWorkflow::Copy> RecoveryWorkflow::copies_to_write(Ctx& ctx) 
     if (snapshot.path) meta.path = snapshot.path->string();
     meta.saved_at = unix_now();
     meta.encrypted = snapshot.encrypted;
+    if (const DocView* view = ctx.tabs().find(snapshot.id)) meta.file = on_disk_of(*view).stamp;
     copies.push_back({std::move(meta), std::move(snapshot.bytes), snapshot.revision});
   }
   return copies;

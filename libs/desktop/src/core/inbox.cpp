@@ -6,6 +6,7 @@
 #include "desktop/core/ctx.hpp"
 #include "desktop/core/notices.hpp"
 #include "desktop/core/tabs.hpp"
+#include "engine/engine.hpp"
 
 namespace vl::desktop {
 namespace {

@@ -19,6 +19,7 @@
 #include "desktop/requests/dialogs.hpp"
 #include "desktop/widgets.hpp"
 #include "dialogs/page_boxes/page_boxes_dialog.hpp"
+#include "engine/engine.hpp"
 #include "locked_pdf.hpp"
 #include "support/open_save.hpp"
 #include "support/unit_harness.hpp"

@@ -12,6 +12,7 @@
 #include "app_window_fixture.hpp"
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/models/organise_state.hpp"
+#include "engine/engine.hpp"
 #include "support/open_save.hpp"
 #include "testkit/scratch_dir.hpp"
 #include "testkit/small_pdfs.hpp"

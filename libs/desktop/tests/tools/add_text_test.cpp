@@ -19,6 +19,7 @@
 #include "desktop/models/text_format.hpp"
 #include "desktop/models/unsupported_char.hpp"
 #include "desktop/requests/files.hpp"
+#include "engine/engine.hpp"
 #include "imaging/straight_png.hpp"
 #include "letter_app_fixture.hpp"
 #include "testkit/scratch_dir.hpp"

@@ -13,6 +13,7 @@
 #include "dialogs/js_console/script_outcome.hpp"
 #include "dialogs/link_confirm/link_confirm_prompt.hpp"
 #include "dialogs/print/print_dialog.hpp"
+#include "engine/engine.hpp"
 #include "support/unit_harness.hpp"
 #include "testkit/small_pdfs.hpp"
 #include "widget_lookup.hpp"

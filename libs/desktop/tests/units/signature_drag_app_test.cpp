@@ -12,6 +12,7 @@
 #include "desktop/canvas/canvas.hpp"
 #include "desktop/canvas/canvas_state.hpp"
 #include "desktop/models/comment_state.hpp"
+#include "engine/engine.hpp"
 #include "engine/signature_image.hpp"
 #include "imaging/straight_png.hpp"
 #include "support/open_save.hpp"

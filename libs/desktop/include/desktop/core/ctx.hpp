@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "desktop/palette.hpp"
-#include "engine/engine.hpp"
 #include "shell/context.hpp"
+
+namespace vl::engine {
+class Engine;
+}
 
 namespace vl::desktop {
 

@@ -19,6 +19,7 @@
 #include "desktop/widgets.hpp"
 #include "dialogs/scrolled_body.hpp"
 #include "dialogs/titled_card.hpp"
+#include "engine/engine.hpp"
 
 namespace vl::desktop {
 namespace {

@@ -10,6 +10,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/requests/dialogs.hpp"
+#include "engine/engine.hpp"
 
 namespace vl::desktop {
 

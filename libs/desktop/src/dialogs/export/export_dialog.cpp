@@ -19,6 +19,7 @@
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "dialogs/page_range_row.hpp"
+#include "engine/engine.hpp"
 
 namespace vl::desktop {
 namespace {

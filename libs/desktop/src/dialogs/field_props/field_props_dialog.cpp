@@ -7,6 +7,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/requests/dialogs.hpp"
+#include "engine/engine.hpp"
 #include "field_props_ui.hpp"
 
 namespace vl::desktop {

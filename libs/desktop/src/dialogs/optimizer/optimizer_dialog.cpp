@@ -19,6 +19,7 @@
 #include "desktop/requests/optimize.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
+#include "engine/engine.hpp"
 #include "image_group.hpp"
 
 namespace vl::desktop {

@@ -19,6 +19,7 @@
 #include "desktop/widgets.hpp"
 #include "dialogs/titled_card.hpp"
 #include "engine/dates.hpp"
+#include "engine/engine.hpp"
 #include "preference_choices.hpp"
 
 namespace vl::desktop::prefs {

@@ -15,6 +15,7 @@
 #include "desktop/models/preview_requests.hpp"
 #include "desktop/requests/print.hpp"
 #include "desktop/widgets.hpp"
+#include "engine/engine.hpp"
 #include "print/print_document.hpp"
 #include "print_body.hpp"
 

@@ -9,6 +9,7 @@
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
 #include "dialogs/prompt_heading.hpp"
+#include "engine/engine.hpp"
 #include "save_prompt_rules.hpp"
 #include "shell/key.hpp"
 

@@ -19,6 +19,7 @@
 #include "desktop/requests/files.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
+#include "engine/engine.hpp"
 #include "platform/staging.hpp"
 
 namespace vl::desktop {

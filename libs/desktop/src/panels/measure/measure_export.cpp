@@ -11,6 +11,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/requests/files.hpp"
+#include "engine/engine.hpp"
 #include "measure/csv.hpp"
 #include "measure_panel.hpp"
 #include "platform/staging.hpp"

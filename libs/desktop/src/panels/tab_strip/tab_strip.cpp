@@ -22,6 +22,7 @@
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
+#include "engine/engine.hpp"
 
 namespace vl::desktop {
 namespace {

@@ -11,6 +11,7 @@
 #include "desktop/core/tool_host.hpp"
 #include "desktop/doc_view.hpp"
 #include "desktop/i18n.hpp"
+#include "engine/engine.hpp"
 #include "render/raster/renderer.hpp"
 
 namespace vl::desktop {

@@ -26,6 +26,7 @@
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
+#include "engine/engine.hpp"
 #include "shell/key.hpp"
 
 namespace vl::desktop {

@@ -12,6 +12,7 @@
 #include "desktop/requests/files.hpp"
 #include "desktop/requests/recovery.hpp"
 #include "desktop/requests/session.hpp"
+#include "engine/engine.hpp"
 
 namespace vl::desktop {
 namespace {

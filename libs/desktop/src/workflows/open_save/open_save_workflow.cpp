@@ -20,6 +20,7 @@
 #include "desktop/requests/view.hpp"
 #include "desktop/requests/windows.hpp"
 #include "desktop/settings.hpp"
+#include "engine/engine.hpp"
 #include "shell/context.hpp"
 #include "shell/event.hpp"
 

@@ -17,6 +17,7 @@
 #include "desktop/requests/recovery.hpp"
 #include "desktop/requests/view.hpp"
 #include "desktop/requests/windows.hpp"
+#include "engine/engine.hpp"
 #include "engine/new_documents.hpp"
 #include "open_save_workflow.hpp"
 

@@ -15,6 +15,7 @@
 #include "desktop/requests/files.hpp"
 #include "desktop/requests/recovery.hpp"
 #include "desktop/settings.hpp"
+#include "engine/engine.hpp"
 
 namespace vl::desktop {
 namespace {

@@ -9,6 +9,7 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/requests/files.hpp"
 #include "desktop/requests/session.hpp"
+#include "engine/engine.hpp"
 
 namespace vl::desktop {
 

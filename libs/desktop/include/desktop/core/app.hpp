@@ -1,7 +1,6 @@
 // desktop::App: the desktop program's whole state for the life of the
-// window, built once on the UI thread and called by the window shell once
-// per frame. Background threads never touch it: they hand their results
-// over through channels that frame hooks drain.
+// window, built on the UI thread and called by the window shell once a
+// frame. Background threads never touch it: their results come by the inbox.
 #pragma once
 
 #include <cstdint>
@@ -53,8 +52,7 @@ class App : public shell::Application {
 
   engine::Engine& engine() { return engine_; }
   const engine::Engine& engine() const { return engine_; }
-  // The services the frame and the units share; control calls and tests
-  // reach them here.
+  // The services the frame and the units share, for control calls and tests.
   Ctx& ctx() { return ctx_; }
   const Ctx& ctx() const { return ctx_; }
   // The units, for ui.state and the registry's own checks.
@@ -70,21 +68,17 @@ class App : public shell::Application {
   const a11y::Tree& tree() const { return widgets_.tree(); }
   // The dialog on screen, as ui.state reports it.
   std::optional<Dialog> dialog() const { return dialogs_.on_screen(ctx_); }
-
-  // Asks for the active page's picture at the size that window will show
-  // it, before the window exists, so drawing it overlaps the window's start.
+  // Asks for the active page's picture before the window exists, so drawing
+  // it overlaps the window's start.
   void prefetch(shell::Size window, float pixels_per_point);
-
   // Whether a registry command has an action here and may run now.
   bool command_enabled(std::string_view id) const;
   // Runs it; "unknown command ..." or "{id} is disabled right now".
   base::Status<std::string> run_command(std::string_view id);
-
   // A setting changed from outside the window (--name value at start-up,
   // ui.set). A refused one leaves everything as it was; its message says why.
   base::Status<std::string> apply_setting_override(std::string_view name, std::string_view value);
-  // Whether that override changes a stored setting (start-up applies those
-  // before the files it opens), the units' names included.
+  // Whether it changes a stored setting (start-up applies those first).
   bool override_changes_stored_setting(std::string_view name) const;
   // The units' members of the stored record and every ui.set name.
   const SettingTable& setting_table() const { return setting_table_; }
@@ -95,7 +89,6 @@ class App : public shell::Application {
   // The System theme follows the desktop's light or dark look from now on.
   void watch_desktop_theme();
   bool dark_in_effect() const { return look_.dark(settings_); }
-
   // Runs at the start of every frame, before anything is drawn.
   void add_frame_hook(FrameHook hook) { hooks_.push_back(std::move(hook)); }
   void set_plugin(std::shared_ptr<FramePlugin> plugin) { plugin_ = std::move(plugin); }
@@ -108,11 +101,9 @@ class App : public shell::Application {
   void ending(shell::Context& context) override;
 
  private:
-  // The actions behind the command ids (app_commands.cpp).
   void register_commands();
-  // The program's own ui.set names (setting_override.cpp).
-  void add_setting_options();
-  // The steps of a frame (core/frame.cpp).
+  void add_setting_options();  // the program's own ui.set names
+  // The steps of a frame.
   void begin_frame(shell::Context& context);
   void take_window_events(shell::Context& context);
   // Dropped files the organise grid did not take.
@@ -122,7 +113,6 @@ class App : public shell::Application {
   void update_title(shell::Context& context);
   void handle_keys();
   void close_document_at(std::size_t index);
-  // Drops the view's images and stops its renderer waking the window.
   // The new session as the active tab, in the view its file asks for.
   void add_tab(engine::DocumentId id, std::optional<RecoveryMeta> recovery);
   void go_to_page(std::uint64_t page);
@@ -142,8 +132,7 @@ class App : public shell::Application {
   std::vector<FrameHook> hooks_;
   std::shared_ptr<FramePlugin> plugin_;
   std::vector<shell::TextureId> retired_textures_;
-  // The interface language whose texts' characters were last handed to the
-  // fonts, so a newly chosen one is baked in full once.
+  // The language whose characters the fonts last baked in full.
   const i18n::Catalog* glyphs_noted_for_ = nullptr;
   std::shared_ptr<LateWaker> wake_ = std::make_shared<LateWaker>();
   // After the waker its workers wake, before the units that use them.

@@ -3,7 +3,7 @@
 // page rotation, what it drops and refuses), and in the application on
 // pages built here: a drag crops the page in one undo step, read back as
 // the page's crop box, and a document that forbids page changes refuses.
-#include "desktop/canvas/crop_tool.hpp"
+#include "tools/crop/crop_steps.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // its keys and colours, and in the application on a page built here: a
 // drag opens the link dialog whose OK makes one link with that area in one
 // undo step, a click selects it and Delete removes it.
-#include "desktop/canvas/link_tool.hpp"
+#include "tools/link/link_steps.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "desktop/canvas/crop_tool.hpp"
+#include "crop_steps.hpp"
 #include "desktop/core/page_tool.hpp"
 #include "desktop/core/per_document.hpp"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "annot/links.hpp"
-#include "desktop/canvas/link_tool.hpp"
 #include "desktop/core/page_tool.hpp"
 #include "desktop/core/per_document.hpp"
+#include "link_steps.hpp"
 
 namespace vl::desktop {
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "base/result.hpp"
-#include "desktop/canvas/zoom_snap.hpp"
 #include "desktop/core/page_tool.hpp"
 #include "desktop/core/per_document.hpp"
+#include "zoom_snap.hpp"
 
 namespace vl::desktop {
 

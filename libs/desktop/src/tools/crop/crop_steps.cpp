@@ -1,4 +1,4 @@
-#include "desktop/canvas/crop_tool.hpp"
+#include "crop_steps.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "desktop/canvas/zoom_snap.hpp"
+#include "zoom_snap.hpp"
 
 #include <imgui.h>
 

@@ -1,4 +1,4 @@
-#include "desktop/canvas/link_tool.hpp"
+#include "link_steps.hpp"
 
 #include <algorithm>
 #include <utility>

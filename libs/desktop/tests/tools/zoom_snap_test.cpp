@@ -1,7 +1,7 @@
 // The pure parts of the zoom and snapshot tools: which pixels are ink and
 // the box around them, points under the view's turn, the marquee on a page
 // and the zoom moves it leads to.
-#include "desktop/canvas/zoom_snap.hpp"
+#include "tools/zoom_snap/zoom_snap.hpp"
 
 #include <gtest/gtest.h>
 

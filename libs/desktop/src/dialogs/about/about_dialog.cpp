@@ -13,7 +13,7 @@
 #include "desktop/ui_scale.hpp"
 #include "desktop/version.hpp"
 #include "desktop/widgets.hpp"
-#include "dialogs/button_row.hpp"
+#include "shared/button_row.hpp"
 
 namespace vl::desktop {
 namespace {

@@ -17,9 +17,9 @@
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
-#include "dialogs/scrolled_body.hpp"
-#include "dialogs/titled_card.hpp"
 #include "engine/engine.hpp"
+#include "shared/scrolled_body.hpp"
+#include "shared/titled_card.hpp"
 
 namespace vl::desktop {
 namespace {

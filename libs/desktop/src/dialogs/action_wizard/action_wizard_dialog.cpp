@@ -18,10 +18,10 @@
 #include "desktop/requests/actions.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
-#include "dialogs/button_row.hpp"
-#include "dialogs/grid_row.hpp"
-#include "dialogs/outlined_fields.hpp"
-#include "dialogs/scrolled_body.hpp"
+#include "shared/button_row.hpp"
+#include "shared/grid_row.hpp"
+#include "shared/outlined_fields.hpp"
+#include "shared/scrolled_body.hpp"
 
 namespace vl::desktop {
 namespace {

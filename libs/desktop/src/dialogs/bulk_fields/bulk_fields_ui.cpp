@@ -10,7 +10,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
-#include "dialogs/scrolled_body.hpp"
+#include "shared/scrolled_body.hpp"
 
 namespace vl::desktop::bulk_fields {
 namespace {

@@ -18,9 +18,9 @@
 #include "desktop/requests/files.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
-#include "dialogs/button_row.hpp"
 #include "dialogs/certificate_viewer/certificate_rows.hpp"
 #include "platform/staging.hpp"
+#include "shared/button_row.hpp"
 
 namespace vl::desktop {
 namespace {

@@ -13,8 +13,8 @@
 #include "desktop/models/comment_list.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
-#include "dialogs/grid_row.hpp"
 #include "render/inspect/pdf_date.hpp"
+#include "shared/grid_row.hpp"
 
 namespace vl::desktop::comment_props {
 namespace {

@@ -18,8 +18,8 @@
 #include "desktop/requests/export.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
-#include "dialogs/page_range_row.hpp"
 #include "engine/engine.hpp"
+#include "shared/page_range_row.hpp"
 
 namespace vl::desktop {
 namespace {

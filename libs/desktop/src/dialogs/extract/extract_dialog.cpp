@@ -11,7 +11,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/result_files.hpp"
 #include "desktop/ui_scale.hpp"
-#include "dialogs/page_actions.hpp"
+#include "shared/page_actions.hpp"
 
 namespace vl::desktop {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "desktop/i18n.hpp"
 #include "desktop/ui_scale.hpp"
-#include "dialogs/scrolled_body.hpp"
+#include "shared/scrolled_body.hpp"
 
 namespace vl::desktop::prepare {
 namespace {

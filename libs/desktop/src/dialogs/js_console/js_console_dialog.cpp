@@ -17,10 +17,10 @@
 #include "desktop/requests/scripts.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
-#include "dialogs/button_row.hpp"
 #include "dialogs/js_console/script_outcome.hpp"
-#include "dialogs/outlined_fields.hpp"
 #include "engine/engine.hpp"
+#include "shared/button_row.hpp"
+#include "shared/outlined_fields.hpp"
 
 namespace vl::desktop {
 namespace {

@@ -12,7 +12,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
-#include "dialogs/grid_row.hpp"
+#include "shared/grid_row.hpp"
 
 namespace vl::desktop::link_ui {
 namespace {

@@ -18,8 +18,8 @@
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "dialogs/marks/marks_ui.hpp"
-#include "dialogs/scrolled_body.hpp"
 #include "engine/engine.hpp"
+#include "shared/scrolled_body.hpp"
 
 namespace vl::desktop {
 namespace {

@@ -15,8 +15,8 @@
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
-#include "dialogs/page_range_row.hpp"
-#include "dialogs/row_wrap.hpp"
+#include "shared/page_range_row.hpp"
+#include "shared/row_wrap.hpp"
 
 namespace vl::desktop::marks_ui {
 namespace {

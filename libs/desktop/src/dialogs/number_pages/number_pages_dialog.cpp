@@ -14,9 +14,9 @@
 #include "desktop/i18n.hpp"
 #include "desktop/palette.hpp"
 #include "desktop/ui_scale.hpp"
-#include "dialogs/grid_row.hpp"
-#include "dialogs/outlined_fields.hpp"
-#include "dialogs/page_actions.hpp"
+#include "shared/grid_row.hpp"
+#include "shared/outlined_fields.hpp"
+#include "shared/page_actions.hpp"
 
 namespace vl::desktop {
 namespace {

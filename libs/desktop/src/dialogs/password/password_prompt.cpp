@@ -12,7 +12,7 @@
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
-#include "dialogs/prompt_heading.hpp"
+#include "shared/prompt_heading.hpp"
 #include "shell/key.hpp"
 
 namespace vl::desktop {

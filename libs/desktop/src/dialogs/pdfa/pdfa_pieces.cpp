@@ -7,7 +7,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
-#include "dialogs/button_row.hpp"
+#include "shared/button_row.hpp"
 
 namespace vl::desktop::standards_ui {
 namespace {

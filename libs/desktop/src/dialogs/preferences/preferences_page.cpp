@@ -17,10 +17,10 @@
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
-#include "dialogs/titled_card.hpp"
 #include "engine/dates.hpp"
 #include "engine/engine.hpp"
 #include "preference_choices.hpp"
+#include "shared/titled_card.hpp"
 
 namespace vl::desktop::prefs {
 namespace {

@@ -14,7 +14,7 @@
 #include "desktop/i18n.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
-#include "dialogs/titled_card.hpp"
+#include "shared/titled_card.hpp"
 
 namespace vl::desktop::print_ui {
 namespace {

@@ -19,11 +19,11 @@
 #include "desktop/requests/core.hpp"
 #include "desktop/rtl_display.hpp"
 #include "desktop/ui_scale.hpp"
-#include "dialogs/scrolled_body.hpp"
 #include "engine/revisions.hpp"
 #include "initial_view_editor.hpp"
 #include "property_rows.hpp"
 #include "property_texts.hpp"
+#include "shared/scrolled_body.hpp"
 
 namespace vl::desktop {
 namespace {

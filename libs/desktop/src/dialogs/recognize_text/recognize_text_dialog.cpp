@@ -15,10 +15,10 @@
 #include "desktop/i18n.hpp"
 #include "desktop/requests/recognition.hpp"
 #include "desktop/ui_scale.hpp"
-#include "dialogs/button_row.hpp"
-#include "dialogs/grid_row.hpp"
-#include "dialogs/titled_card.hpp"
 #include "engine/engine.hpp"
+#include "shared/button_row.hpp"
+#include "shared/grid_row.hpp"
+#include "shared/titled_card.hpp"
 
 namespace vl::desktop {
 namespace {

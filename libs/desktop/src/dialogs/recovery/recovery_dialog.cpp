@@ -9,8 +9,8 @@
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
-#include "dialogs/prompt_heading.hpp"
 #include "recovery_age.hpp"
+#include "shared/prompt_heading.hpp"
 
 namespace vl::desktop {
 namespace {

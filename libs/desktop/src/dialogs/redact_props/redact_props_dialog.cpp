@@ -13,8 +13,8 @@
 #include "desktop/core/dialog_host.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/ui_scale.hpp"
-#include "dialogs/grid_row.hpp"
-#include "dialogs/scrolled_body.hpp"
+#include "shared/grid_row.hpp"
+#include "shared/scrolled_body.hpp"
 
 namespace vl::desktop {
 namespace {

@@ -18,8 +18,8 @@
 #include "desktop/requests/dialogs.hpp"
 #include "desktop/requests/files.hpp"
 #include "desktop/ui_scale.hpp"
-#include "dialogs/page_actions.hpp"
 #include "engine/source_document.hpp"
+#include "shared/page_actions.hpp"
 
 namespace vl::desktop {
 namespace {

@@ -12,8 +12,8 @@
 #include "desktop/core/tabs.hpp"
 #include "desktop/i18n.hpp"
 #include "desktop/ui_scale.hpp"
-#include "dialogs/page_actions.hpp"
 #include "engine/source_document.hpp"
+#include "shared/page_actions.hpp"
 
 namespace vl::desktop {
 namespace {

@@ -8,9 +8,9 @@
 #include "desktop/requests/closing.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
-#include "dialogs/prompt_heading.hpp"
 #include "engine/engine.hpp"
 #include "save_prompt_rules.hpp"
+#include "shared/prompt_heading.hpp"
 #include "shell/key.hpp"
 
 namespace vl::desktop {

@@ -10,8 +10,8 @@
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
-#include "dialogs/button_row.hpp"
-#include "dialogs/scrolled_body.hpp"
+#include "shared/button_row.hpp"
+#include "shared/scrolled_body.hpp"
 #include "shortcut_rows.hpp"
 
 namespace vl::desktop {

@@ -25,13 +25,13 @@
 #include "desktop/settings.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
-#include "dialogs/button_row.hpp"
-#include "dialogs/grid_row.hpp"
-#include "dialogs/outlined_fields.hpp"
 #include "dialogs/sign/digital_id_files.hpp"
 #include "dialogs/sign/digital_id_list.hpp"
 #include "engine/engine.hpp"
 #include "platform/staging.hpp"
+#include "shared/button_row.hpp"
+#include "shared/grid_row.hpp"
+#include "shared/outlined_fields.hpp"
 
 namespace vl::desktop {
 namespace {

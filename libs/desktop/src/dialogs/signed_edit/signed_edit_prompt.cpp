@@ -12,8 +12,8 @@
 #include "desktop/requests/prompts.hpp"
 #include "desktop/ui_scale.hpp"
 #include "desktop/widgets.hpp"
-#include "dialogs/button_row.hpp"
-#include "dialogs/prompt_heading.hpp"
+#include "shared/button_row.hpp"
+#include "shared/prompt_heading.hpp"
 
 namespace vl::desktop {
 namespace {

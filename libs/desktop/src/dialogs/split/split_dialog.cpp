@@ -22,7 +22,7 @@
 #include "desktop/models/organise_state.hpp"
 #include "desktop/result_files.hpp"
 #include "desktop/ui_scale.hpp"
-#include "dialogs/page_actions.hpp"
+#include "shared/page_actions.hpp"
 
 namespace vl::desktop {
 

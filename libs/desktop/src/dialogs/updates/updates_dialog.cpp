@@ -15,7 +15,7 @@
 #include "desktop/ui_scale.hpp"
 #include "desktop/version.hpp"
 #include "desktop/widgets.hpp"
-#include "dialogs/prompt_heading.hpp"
+#include "shared/prompt_heading.hpp"
 #include "versions.hpp"
 
 namespace vl::desktop {

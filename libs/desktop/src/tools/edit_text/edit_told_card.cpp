@@ -8,8 +8,8 @@
 #include "desktop/i18n.hpp"
 #include "desktop/theme_fonts.hpp"
 #include "desktop/ui_scale.hpp"
-#include "dialogs/button_row.hpp"
-#include "dialogs/prompt_heading.hpp"
+#include "shared/button_row.hpp"
+#include "shared/prompt_heading.hpp"
 
 namespace vl::desktop::edit_text {
 namespace {

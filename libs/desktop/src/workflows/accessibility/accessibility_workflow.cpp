@@ -16,10 +16,10 @@
 #include "desktop/i18n.hpp"
 #include "desktop/result_files.hpp"
 #include "desktop/settings.hpp"
-#include "dialogs/page_actions.hpp"
 #include "engine/a11y_fix.hpp"
 #include "engine/dates.hpp"
 #include "engine/engine.hpp"
+#include "shared/page_actions.hpp"
 
 namespace vl::desktop {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "desktop/i18n.hpp"
 #include "desktop/ui_scale.hpp"
-#include "dialogs/row_wrap.hpp"
+#include "shared/row_wrap.hpp"
 
 namespace vl::desktop {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "desktop/palette.hpp"
 #include "desktop/widgets.hpp"
-#include "dialogs/outlined_fields.hpp"
+#include "shared/outlined_fields.hpp"
 
 namespace vl::desktop {
 

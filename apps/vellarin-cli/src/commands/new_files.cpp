@@ -4,6 +4,8 @@
 // error when a protected file was read, extract prints nothing, split
 // prints each file it wrote and fails unless it wrote them all. Combine and
 // split show their progress (progress_display.hpp).
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -12,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "commands/commands.hpp"
@@ -171,8 +174,14 @@ Status cmd_split(Args args) {
   };
   // Each part is synced to disk, and a sync waits on the device: a few
   // parts are written at once so that their syncs overlap one another and
-  // the making of the next parts, while at most that many are held.
+  // the making of the next parts, while at most that many are held, and
+  // no more of their bytes than a quarter of the file's size (or 64 MiB):
+  // a part larger than that is written before the next is made, so that
+  // the file and the parts in hand stay near one and a half times its size.
   constexpr std::size_t kWritesAtOnce = 4;
+  std::error_code size_error;
+  const std::uintmax_t file_size = std::filesystem::file_size(files[0], size_error);
+  const std::uint64_t held_limit = std::max<std::uint64_t>(std::uint64_t{64} << 20, size_error ? 0 : file_size / 4);
   struct PartWrite {
     std::string path;
     bool existed = false;
@@ -180,9 +189,12 @@ Status cmd_split(Args args) {
   };
   // In part order; a deque keeps each at its address while it is written.
   std::deque<PartWrite> outcomes;
-  std::deque<std::future<void>> writing;
-  const auto finish_oldest = [&writing] {
-    writing.front().get();
+  // Each write with the size of the part it holds.
+  std::deque<std::pair<std::future<void>, std::uint64_t>> writing;
+  std::uint64_t held = 0;
+  const auto finish_oldest = [&writing, &held] {
+    writing.front().first.get();
+    held -= writing.front().second;
     writing.pop_front();
   };
   std::size_t parts = 0;
@@ -197,11 +209,20 @@ Status cmd_split(Args args) {
         PartWrite& outcome = outcomes.emplace_back();
         outcome.path = folder + "/" + part_name(stem, part);
         if (writing.size() == kWritesAtOnce) finish_oldest();
-        writing.push_back(std::async(std::launch::async, [&outcome, bytes = std::move(part.bytes)] {
-          std::error_code ec;
-          outcome.existed = std::filesystem::exists(outcome.path, ec);
-          if (auto wrote = write_output(outcome.path, *bytes); !wrote.ok()) outcome.failure = wrote.error();
-        }));
+        const std::uint64_t size = part.bytes ? part.bytes->size() : 0;
+        held += size;
+        writing.emplace_back(std::async(std::launch::async,
+                                        [&outcome, bytes = std::move(part.bytes)]() mutable {
+                                          std::error_code ec;
+                                          outcome.existed = std::filesystem::exists(outcome.path, ec);
+                                          if (auto wrote = write_output(outcome.path, *bytes); !wrote.ok()) {
+                                            outcome.failure = wrote.error();
+                                          }
+                                          // Let go as soon as written, not when the write is collected.
+                                          bytes.reset();
+                                        }),
+                             size);
+        while (held > held_limit && !writing.empty()) finish_oldest();
       },
       display->progress());
   while (!writing.empty()) finish_oldest();

@@ -78,6 +78,9 @@ std::uint64_t PageExtractor::page_count() const { return prepared_->pages.entrie
 base::Result<cos::Document, Error> PageExtractor::extract(std::span<const std::uint64_t> indices) const {
   VL_CHECK(check_page_indices(indices, page_count()));
   cos::Document extract = cos::Document::new_document();
+  // Made to be written out while the source is loaded: its streams view
+  // the source's bytes, so a large split holds no second copy of them.
+  extract.share_foreign_buffers();
   VL_TRY(const cos::ObjectId root, page_tree_root(extract));
   VL_TRY(CopiedPages copied, copy_unlisted_pages(extract, prepared_->pages, indices, root));
   std::vector<PageEntry> order;

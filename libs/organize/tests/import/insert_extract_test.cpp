@@ -165,6 +165,18 @@ TEST(ExtractPages, SplittingReadsTheSourceOnce) {
   EXPECT_EQ(marks(source), (std::vector<std::string>{"0", "1", "2", "3", "4"}));
 }
 
+TEST(ExtractPages, ThePagesStreamsViewTheSourcesBytesUncopied) {
+  const cos::Document source = five_pages();
+  auto extracted = extract_pages(source, Indices{2});
+  ASSERT_TRUE(extracted.ok());
+  const std::string contents = entry(*extracted, page_numbers(*extracted).at(0), "Contents");
+  const cos::Document::ObjectPtr stream = extracted->object(static_cast<std::uint32_t>(std::stoul(contents)));
+  ASSERT_TRUE(stream && stream->as_stream());
+  EXPECT_EQ(stream->as_stream()->data.buffer(), source.data());
+  const base::ByteSpan bytes = stream->as_stream()->data.bytes();
+  EXPECT_EQ(std::string(base::as_chars(bytes)), "PAGE 2");
+}
+
 TEST(DuplicatePages, CopiesFollowTheLastChosenPage) {
   cos::Document document = five_pages("", obj(40, "<< /Subtype /Text /Rect [0 0 1 1] /Contents (c) >>"));
   ASSERT_TRUE(document

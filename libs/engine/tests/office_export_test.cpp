@@ -698,6 +698,37 @@ TEST(OfficeExport, CorpusTableKeepsItsRowsAndColumns) {
   }
 }
 
+// The book's pages number their lines in the margin: its prose exports as
+// paragraphs, not as tables of numbers and lines, in the word-processing
+// file as python-docx reads it (a few real tables stay).
+TEST(OfficeExport, CorpusProseWithNumberedLinesStaysProse) {
+  VL_SKIP_WITHOUT_CORPUS();
+  const std::string python = "/usr/bin/python3";
+  if (!std::filesystem::exists(python)) GTEST_SKIP() << "no python3";
+  const std::filesystem::path pdf = testkit::corpus_dir() / "pdfjs__freeculture.pdf";
+  const base::ByteVec bytes = testkit::read_file(pdf);
+  if (bytes.empty()) GTEST_SKIP() << "pdfjs__freeculture.pdf is missing";
+  Engine engine;
+  const DocumentId id = engine.open("freeculture.pdf", std::nullopt, shared(bytes), std::nullopt).value();
+  const auto made = export_office(*engine.document(id), OfficeFormat::Docx);
+  ASSERT_TRUE(made.ok()) << made.error();
+  const testkit::ScratchDir dir;
+  const std::filesystem::path file = dir / "freeculture.docx";
+  ASSERT_TRUE(testkit::write_file(file, *made));
+  const auto counted = testkit::run_tool(
+      {python, "-c",
+       "import sys, docx\nd = docx.Document(sys.argv[1])\nprint(len(d.tables))\n"
+       "print(any('A doujinshi comic can thus take a mainstream comic and develop it differently' in p.text "
+       "for p in d.paragraphs))",
+       file.string()},
+      {.seconds = 300});
+  ASSERT_TRUE(counted.ok()) << counted.err;
+  const std::size_t newline = counted.out.find('\n');
+  ASSERT_NE(newline, std::string::npos) << counted.out;
+  EXPECT_LT(std::stoi(counted.out.substr(0, newline)), 100) << counted.out;
+  EXPECT_EQ(counted.out.substr(newline + 1), "True\n") << "a paragraph's numbered lines joined";
+}
+
 // What a file holds of a table and a label beside it: python3 -c
 // kTableAndLabel docx|html|xlsx file prints the table's rows (cells parted
 // by "|", rows by "/") and the rows (paragraphs, or a sheet's rows) that

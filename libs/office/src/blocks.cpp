@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "base/utf8.hpp"
+#include "prose_width.hpp"
 #include "reading_box.hpp"
 
 namespace vl::office {
@@ -20,8 +21,9 @@ constexpr double kNear = 4;
 
 bool near(double a, double b) { return std::abs(a - b) <= kNear; }
 
-bool is_cell_line(const TextLine& line) {
-  return line.y1 - line.y0 <= 5 * line.size && !base::utf8::trim(line.text).empty();
+bool is_cell_line(const TextLine& line, double text_width) {
+  return line.y1 - line.y0 <= 5 * line.size && !detail::is_prose(line, text_width) &&
+         !base::utf8::trim(line.text).empty();
 }
 
 // Lines that overlap in half their height, or whose baselines differ by
@@ -313,10 +315,11 @@ PageTables detect_tables(std::span<const TextLine> lines) {
   PageTables out;
   out.used.assign(lines.size(), false);
   Detection d{lines, {}, std::vector<std::optional<std::size_t>>(lines.size())};
+  const double width = detail::text_width(lines);
 
   std::vector<std::size_t> cells;
   for (std::size_t l = 0; l < lines.size(); ++l) {
-    if (is_cell_line(lines[l])) cells.push_back(l);
+    if (is_cell_line(lines[l], width)) cells.push_back(l);
   }
   std::stable_sort(cells.begin(), cells.end(),
                    [&](std::size_t a, std::size_t b) { return std::strong_order(lines[a].x0, lines[b].x0) < 0; });
@@ -349,7 +352,7 @@ PageTables detect_tables(std::span<const TextLine> lines) {
   });
   std::vector<Row> rows;
   for (const std::size_t l : order) {
-    if (!is_cell_line(lines[l])) {
+    if (!is_cell_line(lines[l], width)) {
       // A paragraph under the last row ends the run: the rows around it
       // are no one table, and one table across it would take lines from
       // before and after it out of their reading order.

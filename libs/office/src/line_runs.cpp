@@ -9,6 +9,8 @@
 #include <optional>
 #include <string_view>
 
+#include "prose_width.hpp"
+
 namespace vl::office {
 namespace {
 
@@ -245,20 +247,27 @@ std::vector<TextLine> reader_lines(std::span<const ReaderGlyph> glyphs) {
 }
 
 std::vector<std::vector<std::size_t>> paragraph_lines(std::span<const TextLine> lines) {
+  const double width = detail::text_width(lines);
   std::vector<std::vector<std::size_t>> paragraphs;
   std::optional<OpenParagraph> open;
+  std::size_t open_at = 0;  // the open paragraph's place in paragraphs
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const TextLine& line = lines[k];
-    if (!line.cell && open && continues_paragraph(*open, line)) {
+    const bool cell = line.cell && !detail::is_prose(line, width);
+    // Under a line of prose a cell may be its paragraph's short last line.
+    if (open && (!cell || detail::is_prose(open->last, width)) && continues_paragraph(*open, line)) {
       cover(open->paragraph, line);
       open->last = line;
       ++open->lines;
-      paragraphs.back().push_back(k);
+      paragraphs[open_at].push_back(k);
       continue;
     }
     paragraphs.push_back({k});
+    // A mark of a few ems beside the paragraph's last line (its number in
+    // the margin) leaves the paragraph open.
+    if (open && line.x1 - line.x0 <= 3 * em(line) && (line.x1 <= open->last.x0 || line.x0 >= open->last.x1)) continue;
     open.reset();
-    if (!line.cell) open = OpenParagraph{line, line};
+    if (!cell) open = OpenParagraph{line, line}, open_at = paragraphs.size() - 1;
   }
   return paragraphs;
 }

@@ -163,6 +163,21 @@ TEST(Blocks, FiguresSetFlushRightMakeOneColumn) {
 
 // A one-cell row between two runs joins the upper table only: its text
 // must not appear twice.
+// Prose whose lines are numbered in the margin is no table of numbers and
+// lines, whichever side the numbers stand on; its short lines stay out of
+// one too.
+TEST(Blocks, NumberedProseLinesAreNoTable) {
+  for (const double number_x0 : {40.0, 380.0}) {
+    std::vector<TextLine> lines;
+    for (int r = 0; r < 12; ++r) {
+      const double y1 = 700 - 14.0 * r;
+      lines.push_back(line(std::to_string(r + 1), number_x0, y1, 6));
+      lines.push_back(line("words of a line of prose " + std::to_string(r), 72, y1, r % 4 == 3 ? 120 : 300));
+    }
+    EXPECT_TRUE(detect_tables(lines).tables.empty()) << "numbers at " << number_x0;
+  }
+}
+
 TEST(Blocks, ARowBetweenTwoRunsBelongsToTheUpperOnly) {
   std::vector<TextLine> lines = grid(3, {72, 200, 330}, 700);
   lines.push_back(line("Note across", 72, 640, 200));

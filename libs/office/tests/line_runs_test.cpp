@@ -199,6 +199,42 @@ TEST(LineRuns, ParagraphsFromTheLinesOfAColumn) {
   EXPECT_EQ(joined[0].y1, 710);
 }
 
+// Prose with its lines numbered in the margin joins into its paragraphs,
+// whether the reader gives each number a line of its own or parts it from
+// its line; the numbers stay lines of their own.
+TEST(LineRuns, NumberedProseLinesJoinIntoParagraphs) {
+  struct Case {
+    const char* what;
+    double number_x0;  // the numbers' column, left or right of the prose
+    bool parted;       // the reader parted number and prose from one line
+  } const cases[] = {{"numbers on the left", 40, false},
+                     {"numbers on the right", 300, false},
+                     {"numbers parted on the left", 40, true},
+                     {"numbers parted on the right", 300, true}};
+  const char* const prose[] = {"the first line of prose runs", "on across the column to its", "end, and the next one",
+                               "A second paragraph starts here", "and ends on this line"};
+  for (const Case& c : cases) {
+    std::vector<TextLine> lines;
+    for (int r = 0; r < 5; ++r) {
+      TextLine number = line_at(std::to_string(r + 1), r, c.number_x0, c.number_x0 + 6);
+      TextLine text = line_at(prose[r], r);
+      number.cell = text.cell = c.parted;
+      if (r == 2) text.x1 = 150;  // the paragraph's short last line
+      if (r == 3) text.x0 = 84;   // the next one's indent
+      lines.push_back(number);
+      lines.push_back(text);
+    }
+    std::vector<std::string> joined;
+    for (const std::string& t : texts(join_paragraph_lines(lines))) {
+      if (t.size() > 1) joined.push_back(t);
+    }
+    EXPECT_EQ(joined, (std::vector<std::string>{
+                          "the first line of prose runs on across the column to its end, and the next one",
+                          "A second paragraph starts here and ends on this line"}))
+        << c.what;
+  }
+}
+
 // Lines drawn row by row across two columns, or bottom up, come in reading
 // order, so that each column's lines join into its paragraphs.
 }  // namespace

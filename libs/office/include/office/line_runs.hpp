@@ -63,7 +63,10 @@ std::vector<TextLine> reader_lines(std::span<const ReaderGlyph> glyphs);
 // hyphen (a word broken across the lines) is dropped, before anything else
 // it is kept (Just-in-Time). The paragraph keeps its first line's style; its box covers all.
 // A cell (its column's next row is no continuation) stays a line of its
-// own and ends the paragraph before it.
+// own and ends the paragraph before it, unless it fills most of the page's
+// widest line in four words or more (prose parted from its line number) or
+// runs on under such a line (its paragraph's last); a mark of a few ems
+// beside the paragraph's last line (a margin's line number) leaves it open.
 std::vector<TextLine> join_paragraph_lines(std::vector<TextLine> lines);
 // The lines join_paragraph_lines joins, each paragraph's in order.
 std::vector<std::vector<std::size_t>> paragraph_lines(std::span<const TextLine> lines);

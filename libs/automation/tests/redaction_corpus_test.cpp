@@ -79,10 +79,6 @@ constexpr const char* kJoinedAfterGap =
     "Ghostscript reads \"and that\" as \"andthat\" once the word before them is a gap in their TJ array "
     "((commercial) -4487 (and) -229 (that)); the gap between the two is as it was, and the other readers keep it";
 const KeptException kKeptExceptions[] = {
-    // A fault not mended yet.
-    {"pdfjs__knockout_groups_test.pdf", "",
-     "a 17-point title's word is marked down to its descent, which reaches 1.6 points into the 9-point line below, "
-     "and that line's glyphs there go too"},
     {"pdfjs__issue14438.pdf", "gs", kJoinedAfterGap},
     {"pdfjs__issue15012.pdf", "gs", kJoinedAfterGap},
 };

@@ -51,6 +51,34 @@ bool has_area(const render::Rect& r) {
   return annot::all_sane(numbers) && r.x1 - r.x0 > 0 && r.y1 - r.y0 > 0;
 }
 
+// Where lines are set closer than their glyphs' boxes are tall, a hit's box
+// reaches into the line below or above it, and the cut would take the
+// glyphs it grazes there. A mark stops short of another line's glyphs by a
+// tenth of their height, where the box the cut judges them by starts (a
+// font's ascent is 0.9 em unless it says otherwise, the text's box 0.8 em),
+// as long as it keeps most of the hit's height, so the hit still goes whole.
+constexpr float kOtherLineMargin = 0.1F;
+constexpr float kKeptHeight = 0.6F;
+
+render::Rect clear_of_other_lines(const render::text::PageText& text, const render::text::GlyphRange& hit,
+                                  const render::Rect& whole) {
+  render::Rect r = whole;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i >= hit.start && i < hit.end) continue;
+    const render::Rect& box = text.glyphs()[i].bbox;
+    if (std::min(box.x1, whole.x1) <= std::max(box.x0, whole.x0)) continue;
+    const float middle = (box.y0 + box.y1) / 2;
+    if (middle >= whole.y0 && middle <= whole.y1) continue;
+    const float margin = kOtherLineMargin * (box.y1 - box.y0);
+    if (middle > whole.y1) {
+      r.y1 = std::min(r.y1, box.y0 - margin);
+    } else {
+      r.y0 = std::max(r.y0, box.y1 + margin);
+    }
+  }
+  return r.y1 - r.y0 >= kKeptHeight * (whole.y1 - whole.y0) ? r : whole;
+}
+
 // The texts of pages of bytes; a page that can't be read has an empty text
 // and its error.
 struct PageRead {
@@ -157,7 +185,8 @@ class Search {
     const auto add = [&](const render::text::GlyphRange& hit, std::string term) {
       RedactionMatch mark{page, {}, {term}, {}};
       const inspect::PageGeometry& geometry = document_.view().pages[page];
-      for (const render::Rect& r : text.selection_rects(hit.start, hit.end)) {
+      for (const render::Rect& run : text.selection_rects(hit.start, hit.end)) {
+        const render::Rect r = clear_of_other_lines(text, hit, run);
         if (has_area(r)) mark.quads.push_back(geometry.pixel_rect_to_page(r.x0, r.y0, r.x1, r.y1));
       }
       if (mark.quads.empty()) {

@@ -7,6 +7,7 @@
 // says where the shorter document has no page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -177,6 +178,16 @@ TEST(CompareWindow, FindsWhatTheCommandLineFindsMarksItAndPairsThePages) {
 // With both files open, the active one compared through the dialog with
 // the other one, which the dialog offers by name: ui.state's comparison
 // once it shows, else null.
+// The texts of the labels shown, in the order they were drawn.
+std::vector<std::string> shown_labels(Client& client) {
+  std::vector<std::string> out;
+  const Json answer = client.call("ui.inspect", {{"role", "Label"}, {"limit", 5000}});
+  for (const Json& widget : answer["result"]["widgets"]) {
+    if (widget.contains("label")) out.push_back(widget["label"].get<std::string>());
+  }
+  return out;
+}
+
 Json compare_with(Client& client, const std::string& older) {
   wait_for_state(client, [](const Json& s) { return s["documents"].size() == 2; });
   if (!client.call("ui.command", {{"id", "doc.compare"}}).contains("result") || !shows(client, older)) return nullptr;
@@ -232,8 +243,20 @@ TEST(CompareWindow, AnInsertedBlankPageIsADifference) {
   EXPECT_EQ(compared["changes"].size(), 0u) << compared["changes"].dump();
   EXPECT_EQ(compared["pages_added"], Json::array({3}));
   EXPECT_EQ(compared["pages_removed"], Json::array());
+  // The pages after it are drawn against the old pages they follow.
+  EXPECT_EQ(compared["visual"], Json::array());
   EXPECT_EQ(wait_for_notice(client, "1 difference"), "1 difference found");
   EXPECT_TRUE(shows(client, "Page 3 added"));
+  // The Compare heading counts what the notice counts, and the legend
+  // counts nothing the pages did not show.
+  const std::vector<std::string> labels = shown_labels(client);
+  const auto heading = std::find(labels.begin(), labels.end(), "Compare");
+  ASSERT_NE(heading, labels.end()) << ::testing::PrintToString(labels);
+  ASSERT_NE(heading + 1, labels.end());
+  EXPECT_EQ(*(heading + 1), "1");
+  for (const char* chip : {"0 Replaced", "0 Inserted", "0 Deleted", "0 Visual"}) {
+    EXPECT_NE(std::find(labels.begin(), labels.end(), chip), labels.end()) << chip;
+  }
   client.call("ui.quit", Json::object());
   EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(30)), 0);
 }

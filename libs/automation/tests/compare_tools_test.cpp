@@ -286,6 +286,38 @@ TEST(CompareTools, PagesAddedOrRemovedAndOnlyPageContent) {
   }
 }
 
+// Pages are drawn against the pages their text pairs them with: those a
+// page inserted moves along look unchanged, and a change on one of them is
+// found on its own page.
+TEST(CompareTools, PagesMovedByAnInsertedPageLookUnchanged) {
+  std::vector<std::string> pages;
+  for (int i = 1; i <= 5; ++i) pages.push_back("page " + std::to_string(i) + " of the old file");
+  std::vector<std::string> inserted = pages;
+  inserted.insert(inserted.begin() + 2, "a page put in");
+  std::vector<std::string> edited = inserted;
+  edited[4] = "page 4 of the new file";
+  const struct {
+    const char* what;
+    std::vector<std::string> pages;
+    Json looks_changed;  // the pages of the visual regions
+  } cases[] = {
+      {"a page inserted at 3", inserted, Json::array()},
+      {"and old page 4 changed", edited, Json::array({5})},
+  };
+  for (const auto& c : cases) {
+    Session session;
+    const Json older = test::open_pdf(session, testkit::text_pdf(pages));
+    const Json newer = test::open_pdf(session, testkit::text_pdf(c.pages));
+    const Json result = call(session, "doc_compare", {{"doc", newer}, {"other", older}, {"visual", true}});
+    EXPECT_EQ(result["pages_added"], Json::array({3})) << c.what;
+    Json looks_changed = Json::array();
+    for (const Json& region : result["visual"]) {
+      if (looks_changed.empty() || looks_changed.back() != region["page"]) looks_changed.push_back(region["page"]);
+    }
+    EXPECT_EQ(looks_changed, c.looks_changed) << c.what;
+  }
+}
+
 TEST(BlankPageTool, OneBasedCandidatesForReview) {
   Session session;
   const Json doc = test::open_pdf(session, testkit::content_pdf({"", "BT /F1 12 Tf 72 700 Td (text) Tj ET", ""}));

@@ -1,5 +1,6 @@
 #include "compare/pages.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "compare/words.hpp"
@@ -32,7 +33,8 @@ PageChanges compare_pages(std::span<const Word> old_words, std::size_t old_pages
   std::uint64_t j = 0;
   for (std::size_t at = 0; at < script.size();) {
     if (script[at] == DiffOp::Equal) {
-      ++i, ++j, ++at;
+      out.pairs.emplace_back(i++, j++);
+      ++at;
       continue;
     }
     std::vector<std::uint64_t> deleted;
@@ -43,6 +45,9 @@ PageChanges compare_pages(std::span<const Word> old_words, std::size_t old_pages
       } else {
         inserted.push_back(j++);
       }
+    }
+    for (std::size_t k = 0; k < std::min(deleted.size(), inserted.size()); ++k) {
+      out.pairs.emplace_back(deleted[k], inserted[k]);
     }
     if (inserted.size() > deleted.size()) {
       out.added.insert(out.added.end(), inserted.begin() + static_cast<std::ptrdiff_t>(deleted.size()), inserted.end());

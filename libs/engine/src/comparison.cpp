@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compare/pages.hpp"
 #include "compare/raster.hpp"
 #include "detail/failure.hpp"
 #include "detail/page_words.hpp"
@@ -128,14 +129,19 @@ base::Result<std::vector<VisualDifference>, EngineError> compare_visual(const En
   if (old_doc == nullptr || new_doc == nullptr) return base::err(EngineError(EngineError::NoSuchDocument{}));
   // NaN takes the lowest resolution, the cheapest.
   const float scale = (dpi >= kMinCompareDpi ? std::min(dpi, kMaxCompareDpi) : kMinCompareDpi) / 72.0f;
+  // Pages as the text comparison lines them up: with a page inserted, the
+  // old page after it is drawn against the new one after it.
+  VL_TRY(const std::vector<vl::compare::Word> old_words, document_words(*old_doc));
+  VL_TRY(const std::vector<vl::compare::Word> new_words, document_words(*new_doc));
+  const std::vector<render::inspect::PageGeometry>& pages = new_doc->view().pages;
+  const vl::compare::PageChanges paired =
+      vl::compare::compare_pages(old_words, old_doc->view().pages.size(), new_words, pages.size());
   render::raster::Renderer old_renderer = old_doc->page_renderer();
   render::raster::Renderer new_renderer = new_doc->page_renderer();
-  const std::vector<render::inspect::PageGeometry>& pages = new_doc->view().pages;
-  const std::size_t count = std::min(old_doc->view().pages.size(), pages.size());
   std::vector<VisualDifference> out;
-  for (std::size_t page = 0; page < count; ++page) {
+  for (const auto& [old_page, page] : paired.pairs) {
     const render::raster::PageImage old_image =
-        old_renderer.render({.page = page, .tag = 0, .region = std::nullopt, .scale = scale});
+        old_renderer.render({.page = old_page, .tag = 0, .region = std::nullopt, .scale = scale});
     const render::raster::PageImage new_image =
         new_renderer.render({.page = page, .tag = 0, .region = std::nullopt, .scale = scale});
     if (!old_image.ok() || !new_image.ok()) continue;

@@ -271,6 +271,39 @@ TEST(CompareVisual, FindsTheChangedAreaInPageSpace) {
   EXPECT_EQ(compare_visual(engine, older, 5, 72).error(), EngineError(EngineError::NoSuchDocument{}));
 }
 
+// Pages are drawn against the pages the text pairs them with: with a page
+// inserted, the unchanged pages after it show no change, and a change on
+// one of them is found on its own page.
+TEST(CompareVisual, PagesAfterAnInsertedPageAreComparedWithTheirOwn) {
+  std::vector<std::string> pages;
+  for (int i = 1; i <= 6; ++i) pages.push_back("page " + std::to_string(i) + " of the old file");
+  std::vector<std::string> inserted = pages;
+  inserted.insert(inserted.begin() + 2, "a page put in");
+  std::vector<std::string> edited = inserted;
+  edited[5] = "page 5 of the new file";
+  Engine engine;
+  const DocumentId older = open(engine, shared(testkit::text_pdf(pages)), "old.pdf");
+  const struct {
+    const char* what;
+    std::vector<std::string> pages;
+    std::vector<std::uint64_t> changed;
+  } cases[] = {
+      {"a page inserted at 3", inserted, {}},
+      {"and old page 5 changed", edited, {5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DocumentId newer = open(engine, shared(testkit::text_pdf(c.pages)));
+    EXPECT_EQ(compare_documents(engine, older, newer).value().pages.added, std::vector<std::uint64_t>{2});
+    const std::vector<VisualDifference> regions = compare_visual(engine, older, newer, 36).value();
+    std::vector<std::uint64_t> changed;
+    for (const VisualDifference& found : regions) {
+      if (changed.empty() || changed.back() != found.page) changed.push_back(found.page);
+    }
+    EXPECT_EQ(changed, c.changed);
+  }
+}
+
 // A corpus document against a copy carrying one added comment: one region
 // over it, on its page.
 TEST(CompareVisual, OneAddedMarkOnACorpusPageIsOneRegion) {

@@ -23,7 +23,9 @@ Tool doc_compare_record() {
             {{"type", "integer"}, {"minimum", 1}, {"description", "List at most this many changes (default 500)."}}},
            {"visual",
             {{"type", "boolean"},
-             {"description", "Also compare how pages look (page n with page n): regions that differ visually."}}}},
+             {"description",
+              "Also compare how pages look, each page with the one its text is paired with (pages after an inserted "
+              "page with the old ones they follow): regions that differ visually."}}}},
           {"doc", "other"}));
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace vl::compare {
@@ -14,6 +15,9 @@ struct Word;
 struct PageChanges {
   std::vector<std::uint64_t> added;    // 0-based pages of the new document
   std::vector<std::uint64_t> removed;  // 0-based pages of the old document
+  // Every other page of each as (old, new), 0-based and ascending: the
+  // pages that stand for each other, alike or changed.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs;
 
   bool is_empty() const { return added.empty() && removed.empty(); }
 };
@@ -22,7 +26,8 @@ struct PageChanges {
 // has the key of no words), and the old pages are diffed against the new
 // ones. In a run of differing pages, as many pages as both sides have are
 // changed pages; the pages past them on the longer side are added or
-// removed. Documents whose page counts differ always give some.
+// removed; the rest are paired in order. Documents whose page counts
+// differ always give some added or removed.
 PageChanges compare_pages(std::span<const Word> old_words, std::size_t old_pages, std::span<const Word> new_words,
                           std::size_t new_pages);
 

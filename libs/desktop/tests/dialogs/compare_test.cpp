@@ -153,10 +153,10 @@ TEST(CompareRows, PagesAddedAndRemoved) {
   };
   const Row rows[] = {
       {{}, {}},
-      {{{2}, {}}, {"Page 3 added"}},
-      {{{2, 3, 4, 9}, {}}, {"Pages 3-5, 10 added"}},
-      {{{}, {0}}, {"Page 1 removed from the older file"}},
-      {{{5}, {1, 2}}, {"Page 6 added", "Pages 2-3 removed from the older file"}},
+      {{{2}, {}, {}}, {"Page 3 added"}},
+      {{{2, 3, 4, 9}, {}, {}}, {"Pages 3-5, 10 added"}},
+      {{{}, {0}, {}}, {"Page 1 removed from the older file"}},
+      {{{5}, {1, 2}, {}}, {"Page 6 added", "Pages 2-3 removed from the older file"}},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(page_lines(row.pages), row.lines);

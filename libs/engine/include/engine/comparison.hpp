@@ -47,9 +47,11 @@ annot::Rgb change_color(vl::compare::ChangeKind kind);
 // to compare" past kMaxCompareWords words in either.
 base::Result<vl::compare::Comparison, EngineError> compare_documents(const Engine& engine, DocumentId old_id,
                                                                      DocumentId new_id);
-// Pages of equal index rendered at dpi (kept within 18..150) and compared;
-// changed areas in the newer document's page space, in page order. Pages
-// that fail to render are skipped.
+// The pages the text comparison pairs (compare_pages: an inserted page
+// moves the rest along) rendered at dpi (kept within 18..150) and
+// compared; changed areas in the newer document's page space, in page
+// order. Pages one side lacks and pages that fail to render are skipped;
+// "the documents are too large to compare" as compare_documents.
 base::Result<std::vector<VisualDifference>, EngineError> compare_visual(const Engine& engine, DocumentId old_id,
                                                                         DocumentId new_id, float dpi);
 // The report text as a document "Compare Report" (US Letter, 11-point

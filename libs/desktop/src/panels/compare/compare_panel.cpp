@@ -43,7 +43,7 @@ std::string shown_summary(std::string text) {
 
 std::string kind_label(ChangeKind kind) { return std::string(i18n::tr(vl::compare::kind_name(kind))); }
 
-void legend_item(const std::array<std::uint8_t, 3>& colour, std::size_t n, std::string_view kind) {
+void legend_item(Widgets& widgets, const std::array<std::uint8_t, 3>& colour, std::size_t n, std::string_view kind) {
   const float side = px(10);
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float line = ImGui::GetTextLineHeight();
@@ -51,8 +51,7 @@ void legend_item(const std::array<std::uint8_t, 3>& colour, std::size_t n, std::
                                             ImVec2(at.x + side, at.y + (line + side) / 2), opaque(colour), px(2));
   ImGui::Dummy(ImVec2(side, line));
   ImGui::SameLine(0, px(4));
-  ImGui::TextUnformatted(
-      i18n::fill(i18n::tr("{n} {kind}"), {{"n", std::to_string(n)}, {"kind", std::string(kind)}}).c_str());
+  widgets.label(i18n::fill(i18n::tr("{n} {kind}"), {{"n", std::to_string(n)}, {"kind", std::string(kind)}}));
   ImGui::SameLine(0, px(12));
 }
 
@@ -109,7 +108,8 @@ void ComparePanel::state(nlohmann::json& out, const Ctx&) const {
 std::optional<std::size_t> ComparePanel::count(const Ctx&, const TabFrame& frame) const {
   const compare_ui::CompareState* state = shown_for(frame.view.id);
   if (!state) return std::nullopt;
-  return state->result.changes.size();
+  // What the notice after the comparison counted.
+  return compare_ui::differences(state->result);
 }
 
 void ComparePanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests& requests) {
@@ -133,9 +133,9 @@ void ComparePanel::body(Ctx& ctx, TabFrame& frame, InspectorRequests& requests) 
   if (result.changes.empty()) widgets.label(i18n::tr("No differences in the text."));
   for (const std::string& line : compare_ui::page_lines(result.pages)) widgets.label(line);
   for (const ChangeKind kind : {ChangeKind::Replaced, ChangeKind::Inserted, ChangeKind::Deleted}) {
-    legend_item(compare_ui::kind_colour(kind), result.count(kind), kind_label(kind));
+    legend_item(widgets, compare_ui::kind_colour(kind), result.count(kind), kind_label(kind));
   }
-  legend_item(compare_ui::kVisualColour, state->visual.size(), i18n::tr("Visual"));
+  legend_item(widgets, compare_ui::kVisualColour, state->visual.size(), i18n::tr("Visual"));
   ImGui::NewLine();
   ImGui::Dummy(ImVec2(0, px(6)));
   if (widgets.button(i18n::tr("Mark as comments"))) action = Action::MarkAsComments;

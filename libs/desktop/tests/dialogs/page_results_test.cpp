@@ -327,6 +327,22 @@ TEST(PageResults, SplitPartsAreWrittenIntoTheChosenFolder) {
   EXPECT_FALSE(fs::exists(out / "Report (page 1).pdf"));
 }
 
+// A Cancel while the parts are cut says so, and no folder is asked for:
+// nothing is written.
+TEST(PageResults, ACancelledSplitSaysSoAndWritesNothing) {
+  Opened o;
+  const fs::path long_file = o.scratch / "Long.pdf";
+  ASSERT_TRUE(testkit::write_file(long_file, *testkit::pdf(testkit::document("", 400))));
+  test::open_file(o.app, long_file.string());
+  ASSERT_EQ(o.app.documents().size(), 2u);
+  o.app.unit<SplitDialog>().split(o.app.ctx(), dialogs::split_choice({1, 2.0, dialogs::SplitMode::PageCount}, {}));
+  o.app.ctx().jobs().cancel();
+  ASSERT_TRUE(o.finish_jobs());
+  EXPECT_FALSE(test::folder_request(o.app));
+  ASSERT_TRUE(o.app.notice());
+  EXPECT_EQ(o.app.notice()->text, "Split cancelled; no files were written");
+}
+
 TEST(PageResults, ExtractOpensANewTabAndDeletesThePagesAsOneStep) {
   Opened o;
   test::go_to_page(o.app, 3);

@@ -87,11 +87,13 @@ void SplitDialog::confirmed(Ctx& ctx) {
 namespace {
 
 using Pieces = std::vector<engine::SplitPiece>;
+// None when the split was cancelled.
+using Cut = std::optional<Pieces>;
 
 // On the worker, in an engine of its own: the copy cut as chosen, each
 // part counted as it is made, and a Cancel stopping it between parts.
-base::Result<Pieces, std::string> split_copy(const WorkerCopy& copy, const dialogs::SplitChoice& choice,
-                                             const std::vector<engine::BookmarkTarget>& outline, JobProgress& job) {
+base::Result<Cut, std::string> split_copy(const WorkerCopy& copy, const dialogs::SplitChoice& choice,
+                                          const std::vector<engine::BookmarkTarget>& outline, JobProgress& job) {
   engine::Engine engine;
   VL_TRY(const engine::DocumentId id, reopen(engine, copy));
   Pieces pieces;
@@ -111,9 +113,11 @@ base::Result<Pieces, std::string> split_copy(const WorkerCopy& copy, const dialo
         return each(before);
       },
   };
-  if (auto done = std::visit(cut, choice); !done.ok()) return base::err(done.error().message());
-  if (job.stop.stop_requested()) return base::err(std::string("cancelled"));
-  return pieces;
+  const auto done = std::visit(cut, choice);
+  // A stop the cut saw ends it with an error of its own: cancelled all the same.
+  if (job.stop.stop_requested()) return Cut{};
+  if (!done.ok()) return base::err(done.error().message());
+  return Cut{std::move(pieces)};
 }
 
 }  // namespace
@@ -141,23 +145,26 @@ void SplitDialog::split(Ctx& ctx, const dialogs::SplitChoice& choice) {
   auto work = [inputs, choice](JobProgress& progress) {
     return split_copy(inputs->first, choice, inputs->second, progress);
   };
-  auto done = [inputs, choice, id](Ctx& ctx, base::Result<Pieces, std::string> pieces) {
-    if (!pieces.ok()) return ctx.notices().notify("Couldn't split: {e}", {{"e", pieces.error()}});
+  auto done = [inputs, choice, id](Ctx& ctx, base::Result<Cut, std::string> cut) {
+    if (!cut.ok()) return ctx.notices().notify("Couldn't split: {e}", {{"e", cut.error()}});
+    // The parts are only ever in memory until a folder is chosen for them.
+    if (!cut.value()) return ctx.notices().notify("Split cancelled; no files were written", {});
+    const Pieces& pieces = *cut.value();
     const engine::Document* document = ctx.engine().document(id);
     if (!document) return ctx.notices().notify("Couldn't split: {e}", {{"e", "the document is no longer open"}});
     // Only a split at the bookmarks names its parts by their titles.
     const bool by_bookmarks = std::holds_alternative<dialogs::SplitAtBookmarks>(choice);
     const std::vector<engine::BookmarkTarget>& outline = inputs->second;
     const std::vector<std::string> names = files::split_part_names(
-        files::document_stem(document), pieces.value(),
+        files::document_stem(document), pieces,
         by_bookmarks ? std::span<const engine::BookmarkTarget>(outline) : std::span<const engine::BookmarkTarget>());
     FolderRequest request{std::string(i18n::tr("Choose a folder for the split files")), {}, std::nullopt};
     for (std::size_t part = 0; part < names.size(); ++part) {
-      request.files.push_back({names[part], pieces.value()[part].bytes});
+      request.files.push_back({names[part], pieces[part].bytes});
     }
     ask_folder(ctx, std::move(request), document);
   };
-  const base::Status<std::string> started = ctx.jobs().start<Pieces>(std::move(spec), std::move(work), std::move(done));
+  const base::Status<std::string> started = ctx.jobs().start<Cut>(std::move(spec), std::move(work), std::move(done));
   if (!started.ok()) ctx.notices().show(started.error());
 }
 

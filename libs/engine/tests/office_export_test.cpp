@@ -29,6 +29,16 @@ namespace {
 
 FileBytes shared(base::ByteVec bytes) { return std::make_shared<const base::ReadOnlyBytes>(std::move(bytes)); }
 
+// A corpus file opened under its name without the suite's prefix; none
+// when the corpus lacks it.
+std::optional<DocumentId> open_corpus_file(Engine& engine, const std::string& file) {
+  base::ByteVec bytes = testkit::read_file(testkit::corpus_dir() / file);
+  if (bytes.empty()) return std::nullopt;
+  const std::size_t prefix = file.find("__");
+  const std::string name = prefix == std::string::npos ? file : file.substr(prefix + 2);
+  return engine.open(name, std::nullopt, shared(std::move(bytes)), std::nullopt).value();
+}
+
 constexpr OfficeFormat kFormats[] = {OfficeFormat::Docx, OfficeFormat::Html, OfficeFormat::Rtf, OfficeFormat::Xlsx,
                                      OfficeFormat::Pptx};
 
@@ -466,16 +476,15 @@ print('%.3f' % (kept / max(len(theirs), 1)))
 TEST(OfficeExport, CorpusPaperKeepsItsWordsInEveryFormat) {
   VL_SKIP_WITHOUT_CORPUS();
   if (!testkit::tool_available("python3") || !testkit::tool_available("pdftotext")) GTEST_SKIP() << "no peers";
-  const std::filesystem::path pdf = testkit::corpus_dir() / "pdfjs__tracemonkey.pdf";
-  const base::ByteVec bytes = testkit::read_file(pdf);
-  if (bytes.empty()) GTEST_SKIP() << "pdfjs__tracemonkey.pdf is missing";
   Engine engine;
-  const DocumentId id = engine.open("tracemonkey.pdf", std::nullopt, shared(bytes), std::nullopt).value();
+  const std::optional<DocumentId> id = open_corpus_file(engine, "pdfjs__tracemonkey.pdf");
+  if (!id) GTEST_SKIP() << "pdfjs__tracemonkey.pdf is missing";
+  const std::filesystem::path pdf = testkit::corpus_dir() / "pdfjs__tracemonkey.pdf";
   const testkit::ScratchDir dir;
   ASSERT_TRUE(testkit::run_tool({"pdftotext", pdf.string(), (dir / "peer.txt").string()}).ok());
   for (const OfficeFormat format : kFormats) {
     const std::string name(office_format_name(format));
-    const auto made = export_office(*engine.document(id), format);
+    const auto made = export_office(*engine.document(*id), format);
     ASSERT_TRUE(made.ok()) << name << ": " << made.error();
     ASSERT_TRUE(testkit::write_file(dir / ("out." + name), *made));
     if (format != OfficeFormat::Html && format != OfficeFormat::Rtf && testkit::tool_available("unzip")) {
@@ -522,15 +531,14 @@ print('%.3f %d' % (sum((theirs & pairs(words)).values()) / sum(theirs.values()),
 TEST(OfficeExport, TwoColumnPaperReadsColumnByColumn) {
   VL_SKIP_WITHOUT_CORPUS();
   if (!testkit::tool_available("python3") || !testkit::tool_available("pdftotext")) GTEST_SKIP() << "no peers";
-  const std::filesystem::path pdf = testkit::corpus_dir() / "pdfjs__tracemonkey.pdf";
-  const base::ByteVec bytes = testkit::read_file(pdf);
-  if (bytes.empty()) GTEST_SKIP() << "pdfjs__tracemonkey.pdf is missing";
   Engine engine;
-  const DocumentId id = engine.open("tracemonkey.pdf", std::nullopt, shared(bytes), std::nullopt).value();
+  const std::optional<DocumentId> id = open_corpus_file(engine, "pdfjs__tracemonkey.pdf");
+  if (!id) GTEST_SKIP() << "pdfjs__tracemonkey.pdf is missing";
+  const std::filesystem::path pdf = testkit::corpus_dir() / "pdfjs__tracemonkey.pdf";
   const testkit::ScratchDir dir;
   ASSERT_TRUE(
       testkit::run_tool({"pdftotext", "-raw", "-f", "1", "-l", "1", pdf.string(), (dir / "raw.txt").string()}).ok());
-  const auto made = export_office(*engine.document(id), OfficeFormat::Docx);
+  const auto made = export_office(*engine.document(*id), OfficeFormat::Docx);
   ASSERT_TRUE(made.ok()) << made.error();
   ASSERT_TRUE(testkit::write_file(dir / "out.docx", *made));
   const auto kept =
@@ -663,11 +671,9 @@ TEST(OfficeExport, CorpusTableKeepsItsRowsAndColumns) {
   VL_SKIP_WITHOUT_CORPUS();
   const std::string python = "/usr/bin/python3";
   if (!std::filesystem::exists(python)) GTEST_SKIP() << "no python3";
-  const std::filesystem::path pdf = testkit::corpus_dir() / "pdfjs__tracemonkey.pdf";
-  const base::ByteVec bytes = testkit::read_file(pdf);
-  if (bytes.empty()) GTEST_SKIP() << "pdfjs__tracemonkey.pdf is missing";
   Engine engine;
-  const DocumentId id = engine.open("tracemonkey.pdf", std::nullopt, shared(bytes), std::nullopt).value();
+  const std::optional<DocumentId> id = open_corpus_file(engine, "pdfjs__tracemonkey.pdf");
+  if (!id) GTEST_SKIP() << "pdfjs__tracemonkey.pdf is missing";
   const testkit::ScratchDir dir;
   const bool office = testkit::tool_available("soffice");
   const std::string profile = "-env:UserInstallation=file://" + (dir / "profile").string();
@@ -680,7 +686,7 @@ TEST(OfficeExport, CorpusTableKeepsItsRowsAndColumns) {
                         {OfficeFormat::Xlsx, kEverySheetAsCsv, "tracemonkey-Page 12.csv", "csv"}};
   for (const Reading& r : readings) {
     const std::string name(office_format_name(r.format));
-    const auto made = export_office(*engine.document(id), r.format);
+    const auto made = export_office(*engine.document(*id), r.format);
     ASSERT_TRUE(made.ok()) << name << ": " << made.error();
     const std::filesystem::path file = dir / ("tracemonkey." + name);
     ASSERT_TRUE(testkit::write_file(file, *made));
@@ -705,12 +711,10 @@ TEST(OfficeExport, CorpusProseWithNumberedLinesStaysProse) {
   VL_SKIP_WITHOUT_CORPUS();
   const std::string python = "/usr/bin/python3";
   if (!std::filesystem::exists(python)) GTEST_SKIP() << "no python3";
-  const std::filesystem::path pdf = testkit::corpus_dir() / "pdfjs__freeculture.pdf";
-  const base::ByteVec bytes = testkit::read_file(pdf);
-  if (bytes.empty()) GTEST_SKIP() << "pdfjs__freeculture.pdf is missing";
   Engine engine;
-  const DocumentId id = engine.open("freeculture.pdf", std::nullopt, shared(bytes), std::nullopt).value();
-  const auto made = export_office(*engine.document(id), OfficeFormat::Docx);
+  const std::optional<DocumentId> id = open_corpus_file(engine, "pdfjs__freeculture.pdf");
+  if (!id) GTEST_SKIP() << "pdfjs__freeculture.pdf is missing";
+  const auto made = export_office(*engine.document(*id), OfficeFormat::Docx);
   ASSERT_TRUE(made.ok()) << made.error();
   const testkit::ScratchDir dir;
   const std::filesystem::path file = dir / "freeculture.docx";

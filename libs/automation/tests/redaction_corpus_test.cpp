@@ -37,13 +37,21 @@ constexpr std::size_t kKept = 2;
 // The pages of a file worked on: the first ones, up to this many.
 constexpr unsigned kPages = 12;
 
-// Where text_find and pdftotext -raw rightly count a word differently: the
-// file, the word and why.
-struct CountException {
+// A file where a check rightly reads otherwise: what it concerns (a word,
+// or a reader; empty for all) and why.
+struct Exception {
   const char* file;
-  const char* word;
-  const char* reason;
+  const char* what;
+  const char* why;
 };
+
+template <std::size_t N>
+bool listed(const Exception (&exceptions)[N], const std::string& file, const std::string& what) {
+  return std::any_of(std::begin(exceptions), std::end(exceptions),
+                     [&](const Exception& e) { return file == e.file && (*e.what == '\0' || what == e.what); });
+}
+
+// Where text_find and pdftotext -raw rightly count a word differently.
 constexpr const char* kViewerDrawn =
     "a field's value that a viewer draws itself: text_find searches what the page's content draws, redact_mark the "
     "values too";
@@ -51,7 +59,7 @@ constexpr const char* kXfaForm =
     "a form held in XFA: text_find searches the form laid out, pdftotext the page the file shows to readers that "
     "can't lay it out";
 // An empty word: every word of the file.
-const CountException kCountExceptions[] = {
+const Exception kCountExceptions[] = {
     {"pypdf__libreoffice-form.pdf", "alice", kViewerDrawn},
     {"qpdf__field-types.pdf", "", kViewerDrawn},
     {"opf__504076.pdf", "were",
@@ -63,31 +71,14 @@ const CountException kCountExceptions[] = {
     {"vera-A2b__veraPDF test suite 6-4-2-t01-fail-a.pdf", "", kXfaForm},
 };
 
-bool excused(const std::string& file, const std::string& word) {
-  return std::any_of(std::begin(kCountExceptions), std::end(kCountExceptions),
-                     [&](const CountException& e) { return file == e.file && (word == e.word || *e.word == '\0'); });
-}
-
-// Where a kept word is read fewer times afterwards: the file, the reader
-// ("" for all) and why.
-struct KeptException {
-  const char* file;
-  const char* reader;
-  const char* why;
-};
+// Where a kept word is read fewer times afterwards, by a reader.
 constexpr const char* kJoinedAfterGap =
     "Ghostscript reads \"and that\" as \"andthat\" once the word before them is a gap in their TJ array "
     "((commercial) -4487 (and) -229 (that)); the gap between the two is as it was, and the other readers keep it";
-const KeptException kKeptExceptions[] = {
+const Exception kKeptExceptions[] = {
     {"pdfjs__issue14438.pdf", "gs", kJoinedAfterGap},
     {"pdfjs__issue15012.pdf", "gs", kJoinedAfterGap},
 };
-
-bool kept_excused(const std::string& file, const std::string& reader) {
-  return std::any_of(std::begin(kKeptExceptions), std::end(kKeptExceptions), [&](const KeptException& e) {
-    return file == e.file && (*e.reader == '\0' || reader == e.reader);
-  });
-}
 
 // What a refusal may rightly say: the words stand only where redaction
 // can't reach them, and it names the place.
@@ -364,7 +355,7 @@ TEST(RedactionCorpus, WordsFoundAsOthersReadThemAndRedactedFromEveryReader) {
     std::vector<std::string> all = run.words.redacted;
     all.insert(all.end(), run.words.kept.begin(), run.words.kept.end());
     for (std::size_t w = 0; w < all.size(); ++w) {
-      if (excused(run.name, all[w])) continue;
+      if (listed(kCountExceptions, run.name, all[w])) continue;
       EXPECT_EQ(r["found"][w], testkit::whole_word_count(run.raw, all[w])) << "text_find \"" << all[w] << "\"";
     }
     const std::string refusal = r.value("mark_error", r.value("apply_error", ""));
@@ -400,7 +391,7 @@ TEST(RedactionCorpus, WordsFoundAsOthersReadThemAndRedactedFromEveryReader) {
         }
       }
       // A rewritten content stream may break a kept word's bytes apart.
-      if (bytes || kept_excused(run.name, reader)) continue;
+      if (bytes || listed(kKeptExceptions, run.name, reader)) continue;
       for (const std::string& word : run.words.kept) {
         EXPECT_EQ(testkit::whole_word_count(text, word), testkit::whole_word_count(run.before[k].text, word))
             << reader << " on kept \"" << word << "\"";
